@@ -1,0 +1,39 @@
+// State of the calculation being set up or run, and the phase-mapping settings.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/fixed_text.hpp"
+
+namespace qv {
+
+struct CalculationControl {
+    double target_parameter = 0.0;  // 0..1, position of a varied amount between its limits
+    double pressure = 0.0;          // bar
+    double rt = 0.0;                // R T, J/mol
+    double temperature = 0.0;       // K
+    double volume = 0.0;            // given total volume, dm3; 0 when the pressure is given
+    double total_volume = 0.0;      // volume after a calculation, dm3
+    double target_value = 0.0;
+    std::int32_t target_kind = 0;       // 0 no target; 6 phase mapping; 7 first mapping step
+    std::int32_t input_mode = 0;        // 1 stream amounts, 2 global conditions
+    std::int32_t target_variable = 0;  // 0 nothing, 1 P, 2 V, 3 T, 4 amounts or potentials
+    std::int32_t target_index = 0;     // phase or constituent of the target
+    std::int32_t calculation_code = 0;  // 0 success, >0 failure, <0 mapping continues
+};
+
+struct MappingSettings {
+    double mapping_end = 0.0;                     // bar or dm3
+    double mapping_start = 0.0;                   // bar or dm3
+    double mapping_ratio = 0.0;                   // end / start of a pressure mapping, else 1
+    double mapping_end_temperature = 0.0;         // K
+    double mapping_start_temperature = 0.0;       // K
+    double mapping_temperature_difference = 0.0;  // K, end - start
+    FixedText<12> amount_heading;                 // " AMOUNT/mol " ...
+    FixedText<15> pressure_heading;               // "   PRESSURE/bar" ...
+};
+
+extern CalculationControl calculation_control;
+extern MappingSettings mapping_settings;
+
+}  // namespace qv

@@ -1,0 +1,34 @@
+// Configuration of calculations, target limits and saved equilibrium amounts.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/fixed_text.hpp"
+
+namespace qv {
+
+struct CalculationOptions {
+    std::int32_t electron_constraint = 0;  // -1 once a component is marked as electron
+    OneBased<std::int32_t, kMaxComponents> electron_component;  // -1 marked
+    std::int32_t stream_properties = 0;    // -1 evaluate stream properties, 0 not
+};
+
+// PLOW, PHIGH, VLOW, VHIGH, TLOW, THIGH in bar, dm3 and K.
+inline constexpr int kTargetLimitCount = 6;
+struct TargetLimits {
+    OneBased<double, kTargetLimitCount> limit;
+    OneBased<double, kTargetLimitCount> default_limit;  // copy taken at the reset
+};
+
+struct SavedCalculationState {
+    OneBased2<double, kMaxSavedAmounts, kMaxConstituents> saved_amount;  // mol
+    std::int32_t save_count = 0;
+    OneBased<FixedText<kStreamNameWidth>, kMaxSaveNames> save_name;
+};
+
+extern CalculationOptions calculation_options;
+extern TargetLimits target_limits;
+extern SavedCalculationState saved_calculation_state;
+
+}  // namespace qv

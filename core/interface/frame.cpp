@@ -1,0 +1,37 @@
+// The common frame of the exported routines.
+#include "interface/frame.hpp"
+
+#include "interface/error_reporter.hpp"
+#include "interface/interface_state.hpp"
+#include "interface/io_settings.hpp"
+#include "interface/keywords.hpp"
+#include "platform/fixed_text.hpp"
+
+namespace qv {
+
+bool enter_routine(std::string_view name, StateNeed need, std::int32_t* info)
+{
+    interface_state.routine_name.assign(name);
+    if (interface_state.state_word <= 0) {
+        // Before TQINI the message must reach the console in English, whatever was set.
+        io_settings.error_unit = 6;
+        io_settings.language = 1;
+        report_error(101, " ", 1, 0, info);
+        return false;
+    }
+    if (need == StateNeed::data_read && interface_state.state_word == 1) {
+        report_error(104, " ", 1, 0, info);
+        return false;
+    }
+    *info = 0;
+    return true;
+}
+
+int match_option(int table, const char* option, std::int64_t option_len, std::int32_t* info)
+{
+    match_keyword(table, field_view(option, option_len), info);
+    if (*info != 0) return 0;
+    return interface_state.keyword_index;
+}
+
+}  // namespace qv

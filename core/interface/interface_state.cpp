@@ -1,0 +1,92 @@
+// Storage of the interface records, TQINI, TQVERS and the reset of the interface defaults.
+#include "interface/interface_state.hpp"
+
+#include "data/unit_labels.hpp"
+#include "interface/calculation_control.hpp"
+#include "interface/calculation_options.hpp"
+#include "interface/conditions.hpp"
+#include "interface/frame.hpp"
+#include "interface/io_settings.hpp"
+#include "interface/message_buffer.hpp"
+#include "interface/unit_settings.hpp"
+#include "quorvin/tq.h"
+
+namespace qv {
+
+InterfaceState interface_state;
+IoSettings io_settings;
+UnitSettings unit_settings;
+MessageBuffer message_buffer;
+TextLineBuffer text_line_buffer;
+NameWorkBuffer name_work_buffer;
+CalculationControl calculation_control;
+MappingSettings mapping_settings;
+ConditionList condition_list;
+StreamTable stream_table;
+CalculationOptions calculation_options;
+TargetLimits target_limits;
+SavedCalculationState saved_calculation_state;
+
+void reset_interface_defaults(std::int32_t mode)
+{
+    calculation_control.target_kind = 0;
+    calculation_control.target_variable = 0;
+    calculation_control.target_index = 0;
+    if (mode == -2) return;
+
+    io_settings.plot_unit = 6;
+    io_settings.file_unit = 10;
+    io_settings.error_unit = 6;
+    io_settings.list_unit = 6;
+    io_settings.language = 1;
+
+    saved_calculation_state.save_count = 0;
+
+    calculation_control.temperature = 1000.0;
+    calculation_control.volume = 0.0;
+    calculation_control.pressure = 1.0;
+    calculation_control.rt = 0.0;
+
+    mapping_settings.mapping_ratio = 1.0;
+    mapping_settings.mapping_temperature_difference = 0.0;
+
+    constexpr double kDefaultLimits[kTargetLimitCount] = {1e-50, 1e7, 1e-7, 1e50, 298.15, 6000.0};
+    for (int i = 1; i <= kTargetLimitCount; ++i) {
+        target_limits.limit[i] = kDefaultLimits[i - 1];
+        target_limits.default_limit[i] = kDefaultLimits[i - 1];
+    }
+
+    unit_settings.pressure_unit = 0;
+    unit_settings.volume_unit = 0;
+    unit_settings.temperature_unit = 0;
+    unit_settings.energy_unit = 0;
+    unit_settings.amount_unit = 0;
+
+    stream_table.stream_pressure[1] = -1.0;  // no stream defined since the reset
+
+    calculation_options.electron_constraint = 0;
+    calculation_options.electron_component.fill(0);
+    calculation_options.stream_properties = -1;
+
+    set_unit_labels();
+}
+
+}  // namespace qv
+
+extern "C" QV_API void TQINI(int32_t* INFO)
+{
+    using namespace qv;
+    interface_state.routine_name.assign("TQINI");
+    reset_interface_defaults(0);
+    interface_state.reader_mode = 1;
+    interface_state.state_word = 1;
+    interface_state.result_flag = 1;
+    *INFO = 0;
+}
+
+extern "C" QV_API void TQVERS(int32_t* VERSION, int32_t* INFO)
+{
+    using namespace qv;
+    if (!enter_routine("TQVERS", StateNeed::initialised, INFO)) return;
+    *VERSION = kCoreVersion;
+}

@@ -1,0 +1,308 @@
+// Numbered file units: a fixed table of connections between unit numbers and C streams.
+//
+// Every file is opened in binary mode and read and written in place, the way a sequential unit
+// behaves: a unit opened for an existing file is positioned at its start, reads move forward,
+// and the first write after opening or after a read cuts the file at the current position, so
+// a write replaces whatever followed. Text records end in LF on every platform; on reading, a CR
+// before the LF and a Ctrl-Z at the very end of the file are dropped, so files written on
+// Windows read the same.
+#include "platform/file_units.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace qv {
+namespace {
+
+enum class LastOperation { none, read, write };
+
+struct UnitConnection {
+    bool in_use = false;
+    std::int32_t unit = 0;
+    std::FILE* file = nullptr;
+    AccessForm form = AccessForm::formatted;
+    LastOperation last = LastOperation::none;
+};
+
+// Longest path accepted; std::fopen needs a terminated copy of the caller's text.
+constexpr std::size_t kMaxPathLength = 4096;
+
+constexpr int kCarriageReturn = '\r';
+constexpr int kEndOfFileMark = 0x1A;  // Ctrl-Z
+
+UnitConnection connections[kMaxOpenUnits];
+
+UnitConnection* find_connection(std::int32_t unit)
+{
+    for (UnitConnection& c : connections) {
+        if (c.in_use && c.unit == unit) return &c;
+    }
+    return nullptr;
+}
+
+UnitConnection* free_connection()
+{
+    for (UnitConnection& c : connections) {
+        if (!c.in_use) return &c;
+    }
+    return nullptr;
+}
+
+bool file_exists(const char* path)
+{
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
+}
+
+// Opens for reading and writing; an existing file that may only be read is opened read-only,
+// so read-only data-files can still be read.
+std::FILE* open_existing(const char* path)
+{
+    std::FILE* f = std::fopen(path, "r+b");
+    if (f == nullptr) f = std::fopen(path, "rb");
+    return f;
+}
+
+// The C library requires a positioning call between a read and a following write or the
+// reverse; fseek to the current position also flushes and drops the read-ahead.
+bool prepare_read(UnitConnection& c)
+{
+    if (c.last == LastOperation::write) {
+        if (std::fseek(c.file, 0, SEEK_CUR) != 0) return false;
+    }
+    c.last = LastOperation::read;
+    return true;
+}
+
+bool truncate_here(std::FILE* f)
+{
+    const long position = std::ftell(f);
+    if (position < 0) return false;
+#if defined(_WIN32)
+    return _chsize_s(_fileno(f), position) == 0;
+#else
+    return ftruncate(fileno(f), static_cast<off_t>(position)) == 0;
+#endif
+}
+
+bool prepare_write(UnitConnection& c)
+{
+    if (c.last != LastOperation::write) {
+        if (std::fseek(c.file, 0, SEEK_CUR) != 0) return false;
+        if (!truncate_here(c.file)) return false;
+    }
+    c.last = LastOperation::write;
+    return true;
+}
+
+void put_length(unsigned char* out, std::uint32_t n)
+{
+    out[0] = static_cast<unsigned char>(n & 0xFFu);
+    out[1] = static_cast<unsigned char>((n >> 8) & 0xFFu);
+    out[2] = static_cast<unsigned char>((n >> 16) & 0xFFu);
+    out[3] = static_cast<unsigned char>((n >> 24) & 0xFFu);
+}
+
+std::uint32_t get_length(const unsigned char* in)
+{
+    return static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
+           (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
+}
+
+}  // namespace
+
+bool open_unit(std::int32_t unit, std::string_view path, OpenStatus status, AccessForm form)
+{
+    if (!close_unit(unit)) return false;
+    if (path.empty() || path.size() >= kMaxPathLength) return false;
+    UnitConnection* c = free_connection();
+    if (c == nullptr) return false;
+
+    char name[kMaxPathLength];
+    std::memcpy(name, path.data(), path.size());
+    name[path.size()] = '\0';
+    // A name with an embedded NUL would open a different file than the caller named.
+    if (std::memchr(name, '\0', path.size()) != nullptr) return false;
+
+    std::FILE* f = nullptr;
+    switch (status) {
+    case OpenStatus::old_file:
+        f = open_existing(name);
+        break;
+    case OpenStatus::new_file:
+        if (!file_exists(name)) f = std::fopen(name, "w+b");
+        break;
+    case OpenStatus::unknown:
+        f = open_existing(name);
+        if (f == nullptr && errno == ENOENT) f = std::fopen(name, "w+b");
+        break;
+    }
+    if (f == nullptr) return false;
+
+    c->in_use = true;
+    c->unit = unit;
+    c->file = f;
+    c->form = form;
+    c->last = LastOperation::none;
+    return true;
+}
+
+bool close_unit(std::int32_t unit)
+{
+    UnitConnection* c = find_connection(unit);
+    if (c == nullptr) return true;
+    const bool closed = std::fclose(c->file) == 0;
+    *c = UnitConnection{};
+    return closed;
+}
+
+bool unit_is_open(std::int32_t unit)
+{
+    return unit == kConsoleUnit || find_connection(unit) != nullptr;
+}
+
+void close_all_units()
+{
+    for (UnitConnection& c : connections) {
+        if (c.in_use) std::fclose(c.file);
+        c = UnitConnection{};
+    }
+}
+
+IoResult read_record(std::int32_t unit, char* buffer, std::size_t capacity, std::size_t* length)
+{
+    *length = 0;
+    UnitConnection* c = find_connection(unit);
+    if (c == nullptr || c->form != AccessForm::formatted) return IoResult::error;
+    if (!prepare_read(*c)) return IoResult::error;
+
+    std::FILE* f = c->file;
+    std::size_t count = 0;  // characters of the line, stored or not
+    int last = 0;           // the last two characters of the line
+    int before_last = 0;
+    bool line_end = false;
+    for (;;) {
+        const int ch = std::getc(f);
+        if (ch == EOF) break;
+        if (ch == '\n') {
+            line_end = true;
+            break;
+        }
+        if (count < capacity) buffer[count] = static_cast<char>(ch);
+        ++count;
+        before_last = last;
+        last = ch;
+    }
+    if (std::ferror(f)) return IoResult::error;
+    if (!line_end && count == 0) return IoResult::end_of_file;
+
+    if (count > 0 && last == kCarriageReturn) {
+        --count;
+        last = before_last;
+    }
+    if (count > 0 && last == kEndOfFileMark) {
+        // Dropped only when nothing follows it in the file.
+        bool at_end = !line_end;
+        if (line_end) {
+            const int next = std::getc(f);
+            if (next == EOF) {
+                if (std::ferror(f)) return IoResult::error;
+                at_end = true;
+            } else {
+                std::ungetc(next, f);
+            }
+        }
+        if (at_end) {
+            --count;
+            if (count == 0) return IoResult::end_of_file;
+        }
+    }
+
+    const std::size_t kept = count < capacity ? count : capacity;
+    for (std::size_t i = kept; i < capacity; ++i) buffer[i] = ' ';
+    *length = kept;
+    return IoResult::ok;
+}
+
+IoResult write_record(std::int32_t unit, std::string_view text)
+{
+    return write_record(unit, text, std::string_view());
+}
+
+IoResult write_record(std::int32_t unit, std::string_view head, std::string_view tail)
+{
+    UnitConnection* c = find_connection(unit);
+    std::FILE* f = nullptr;
+    if (c != nullptr) {
+        if (c->form != AccessForm::formatted) return IoResult::error;
+        if (!prepare_write(*c)) return IoResult::error;
+        f = c->file;
+    } else if (unit == kConsoleUnit) {
+        f = stdout;
+    } else {
+        return IoResult::error;
+    }
+    for (const std::string_view part : {head, tail}) {
+        if (!part.empty() && std::fwrite(part.data(), 1, part.size(), f) != part.size()) {
+            return IoResult::error;
+        }
+    }
+    if (std::fputc('\n', f) == EOF) return IoResult::error;
+    if (f == stdout && std::fflush(f) != 0) return IoResult::error;
+    return IoResult::ok;
+}
+
+IoResult read_unformatted_record(std::int32_t unit, void* buffer, std::size_t capacity,
+                                 std::size_t* length)
+{
+    *length = 0;
+    UnitConnection* c = find_connection(unit);
+    if (c == nullptr || c->form != AccessForm::unformatted) return IoResult::error;
+    if (!prepare_read(*c)) return IoResult::error;
+    std::FILE* f = c->file;
+
+    unsigned char frame[4];
+    const std::size_t got = std::fread(frame, 1, sizeof frame, f);
+    if (got == 0 && std::feof(f) && !std::ferror(f)) return IoResult::end_of_file;
+    if (got != sizeof frame) return IoResult::error;
+    const std::uint32_t n = get_length(frame);
+
+    if (n > capacity) {
+        // Move past the record so the unit stays framed, but report the loss.
+        std::fseek(f, static_cast<long>(n) + 4, SEEK_CUR);
+        return IoResult::error;
+    }
+    if (n > 0 && std::fread(buffer, 1, n, f) != n) return IoResult::error;
+    if (std::fread(frame, 1, sizeof frame, f) != sizeof frame) return IoResult::error;
+    if (get_length(frame) != n) return IoResult::error;
+    *length = n;
+    return IoResult::ok;
+}
+
+IoResult write_unformatted_record(std::int32_t unit, const void* data, std::size_t length)
+{
+    UnitConnection* c = find_connection(unit);
+    if (c == nullptr || c->form != AccessForm::unformatted) return IoResult::error;
+    if (length > 0xFFFFFFFFu) return IoResult::error;
+    if (!prepare_write(*c)) return IoResult::error;
+    std::FILE* f = c->file;
+
+    unsigned char frame[4];
+    put_length(frame, static_cast<std::uint32_t>(length));
+    if (std::fwrite(frame, 1, sizeof frame, f) != sizeof frame) return IoResult::error;
+    if (length > 0 && std::fwrite(data, 1, length, f) != length) return IoResult::error;
+    if (std::fwrite(frame, 1, sizeof frame, f) != sizeof frame) return IoResult::error;
+    return IoResult::ok;
+}
+
+}  // namespace qv

@@ -1,0 +1,72 @@
+// Numbered file units: the connections of the core to files and to the console.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qv {
+
+inline constexpr int kConsoleUnit = 6;   // standard output, flushed after each record
+inline constexpr int kMaxOpenUnits = 32;  // connections open at one time
+
+enum class OpenStatus {
+    old_file,  // must exist
+    new_file,  // must not exist; created
+    unknown,   // opened when it exists, created when not
+};
+
+enum class AccessForm {
+    formatted,    // text records (lines)
+    unformatted,  // binary records framed by 4-byte little-endian lengths
+};
+
+enum class IoResult {
+    ok,
+    end_of_file,
+    error,
+};
+
+// Connects `unit` to the file `path`. A unit already connected is closed first. Returns
+// false when the platform refuses the open or all kMaxOpenUnits connections are in use.
+// The file is open for reading and writing, positioned at its start (an existing file that may
+// only be read is opened for reading); the first write after the open or after a read cuts the
+// file at the current position, so writing replaces what followed, as on a sequential unit.
+// Connecting the console unit to a file sends its records there until the unit is closed.
+[[nodiscard]] bool open_unit(std::int32_t unit, std::string_view path, OpenStatus status,
+                             AccessForm form);
+
+// Disconnects `unit`, keeping the file. Closing a unit that is not connected succeeds, as
+// does closing the console; false only when the platform reports a failure.
+[[nodiscard]] bool close_unit(std::int32_t unit);
+
+// Whether `unit` is connected (the console always is).
+[[nodiscard]] bool unit_is_open(std::int32_t unit);
+
+// Disconnects every unit but the console (test set-up).
+void close_all_units();
+
+// Reads the next record (line) of a formatted unit into `buffer` of `capacity` characters,
+// without its line end; carriage returns before the line end and a trailing Ctrl-Z are
+// dropped. The record is blank-padded to `capacity`; a longer one is cut. *length receives
+// the characters the record held (before padding, after cutting).
+[[nodiscard]] IoResult read_record(std::int32_t unit, char* buffer, std::size_t capacity,
+                                   std::size_t* length);
+
+// Writes one record (line) on a formatted unit; the console is flushed after each record.
+[[nodiscard]] IoResult write_record(std::int32_t unit, std::string_view text);
+
+// Writes one record made of `head` followed by `tail`, without joining them in a buffer.
+[[nodiscard]] IoResult write_record(std::int32_t unit, std::string_view head,
+                                    std::string_view tail);
+
+// Reads the next unformatted record into `buffer`; *length receives its byte count. A record
+// larger than `capacity` is an error (the unit moves past it).
+[[nodiscard]] IoResult read_unformatted_record(std::int32_t unit, void* buffer,
+                                               std::size_t capacity, std::size_t* length);
+
+// Writes one unformatted record.
+[[nodiscard]] IoResult write_unformatted_record(std::int32_t unit, const void* data,
+                                                std::size_t length);
+
+}  // namespace qv

@@ -1,0 +1,58 @@
+/* Quorvin core: the exported TQ routines.
+ *
+ * Every argument is passed by pointer; a character argument is followed by its length as a
+ * 64-bit integer passed by value; the status INFO (0 or an error number) is always last.
+ * Indexes are one-based. Text results are blank-padded to the length the caller passes. */
+#ifndef QUORVIN_TQ_H
+#define QUORVIN_TQ_H
+
+#include <stdint.h>
+
+#if defined(QV_BUILDING_CORE)
+#define QV_API __attribute__((visibility("default")))
+#else
+#define QV_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Initialisation, version, banner and messages */
+QV_API void TQINI(int32_t* INFO);
+QV_API void TQVERS(int32_t* VERSION, int32_t* INFO);
+QV_API void TQCPRT(int32_t* INFO);
+QV_API void TQERR(char* MESS, int64_t MESS_len, int32_t* INFO);
+
+/* I/O units and files */
+QV_API void TQOPEN(const char* FILENAME, int64_t FILENAME_len, const int32_t* UNIT, int32_t* INFO);
+QV_API void TQOPNA(const char* FILENAME, int64_t FILENAME_len, const int32_t* UNIT, int32_t* INFO);
+QV_API void TQOPNB(const char* FILENAME, int64_t FILENAME_len, const int32_t* UNIT, int32_t* INFO);
+QV_API void TQCLOS(const int32_t* UNIT, int32_t* INFO);
+QV_API void TQWSTR(const char* OPTION, int64_t OPTION_len, const char* TEXT, int64_t TEXT_len,
+                   int32_t* INFO);
+QV_API void TQGIO(const char* OPTION, int64_t OPTION_len, int32_t* VALUE, int32_t* INFO);
+QV_API void TQCIO(const char* OPTION, int64_t OPTION_len, const int32_t* VALUE, int32_t* INFO);
+
+/* Units of measure */
+QV_API void TQGSU(const char* OPTION, int64_t OPTION_len, char* UNIT, int64_t UNIT_len, int32_t* INFO);
+QV_API void TQCSU(const char* OPTION, int64_t OPTION_len, const char* UNIT, int64_t UNIT_len,
+                  int32_t* INFO);
+
+/* Capacities and usage */
+QV_API void TQSIZE(int32_t* NA, int32_t* NB, int32_t* NC, int32_t* ND, int32_t* NE, int32_t* NF,
+                   int32_t* NG, int32_t* NH, int32_t* NI, int32_t* NJ, int32_t* NK, int32_t* INFO);
+QV_API void TQUSED(int32_t* NA, int32_t* NB, int32_t* NC, int32_t* ND, int32_t* NE, int32_t* NF,
+                   int32_t* NG, int32_t* NH, int32_t* NI, int32_t* NJ, int32_t* NK, int32_t* INFO);
+QV_API void TQNSIZ(int32_t* NA, int32_t* NB, int32_t* NC, int32_t* ND, int32_t* NE, int32_t* NF,
+                   int32_t* NG, int32_t* NH, int32_t* NI, int32_t* NJ, int32_t* NK, int32_t* NL,
+                   int32_t* NM, int32_t* NN, int32_t* INFO);
+QV_API void TQNUSE(int32_t* NA, int32_t* NB, int32_t* NC, int32_t* ND, int32_t* NE, int32_t* NF,
+                   int32_t* NG, int32_t* NH, int32_t* NI, int32_t* NJ, int32_t* NK, int32_t* NL,
+                   int32_t* NM, int32_t* NN, int32_t* INFO);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUORVIN_TQ_H */

@@ -1,0 +1,1 @@
+"""Quorvin: thermochemical equilibrium calculations."""

@@ -1,0 +1,1 @@
+"""Enumerations, records and error classes shared by the quorvinvesk modules."""

@@ -1,0 +1,124 @@
+// Calling order, TQINI defaults and the target-only reset.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interface/calculation_control.hpp"
+#include "interface/calculation_options.hpp"
+#include "interface/conditions.hpp"
+#include "interface/interface_state.hpp"
+#include "interface/io_settings.hpp"
+#include "interface/unit_settings.hpp"
+#include "quorvin/tq.h"
+
+namespace {
+
+std::string kept_line(int k)
+{
+    char lines[3 * 80];
+    int32_t info = -1;
+    TQERR(lines, 80, &info);
+    EXPECT_EQ(info, 0);
+    std::string line(lines + (k - 1) * 80, 80);
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+TEST(InterfaceState, VersionBeforeInitialisationIsRefusedInEnglishOnTheConsole)
+{
+    qv::interface_state.state_word = 0;
+    qv::io_settings.error_unit = 0;
+    qv::io_settings.language = 3;
+    int32_t version = -5;
+    int32_t info = 0;
+    testing::internal::CaptureStdout();
+    TQVERS(&version, &info);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(info, 101);
+    EXPECT_EQ(version, -5);
+    EXPECT_EQ(qv::io_settings.error_unit, 6);
+    EXPECT_EQ(qv::io_settings.language, 1);
+    EXPECT_NE(printed.find(" Error number: 101"), std::string::npos) << printed;
+    EXPECT_EQ(kept_line(1), " The subroutine \"TQINI\" must be called first");
+    EXPECT_EQ(kept_line(2), " The error appeared after a call of \"TQVERS\"");
+
+    TQINI(&info);
+    EXPECT_EQ(info, 0);
+    TQVERS(&version, &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(version, 837);
+}
+
+TEST(InterfaceState, ErrorRoutineKeepsTheNameOfTheRefusedRoutine)
+{
+    qv::interface_state.state_word = 0;
+    int32_t version = 0;
+    int32_t info = 0;
+    testing::internal::CaptureStdout();
+    TQVERS(&version, &info);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(info, 101);
+    kept_line(1);
+    kept_line(1);
+    EXPECT_EQ(qv::interface_state.routine_name.view(), "TQVERS");
+}
+
+TEST(InterfaceState, InitialisationSetsEveryDefaultAndRepeatsIdentically)
+{
+    int32_t info = -1;
+    qv::io_settings = {99, 99, 99, 99, 4};
+    qv::unit_settings.pressure_unit = 3;
+    qv::unit_settings.amount_unit = 2;
+    qv::calculation_control.temperature = 5.0;
+    qv::calculation_control.target_kind = 9;
+    qv::target_limits.limit[2] = 1.0;
+    qv::interface_state.state_word = 2;
+
+    for (int round = 0; round < 2; ++round) {
+        TQINI(&info);
+        EXPECT_EQ(info, 0);
+        EXPECT_EQ(qv::interface_state.state_word, 1);
+        EXPECT_EQ(qv::interface_state.reader_mode, 1);
+        EXPECT_EQ(qv::interface_state.result_flag, 1);
+        EXPECT_EQ(qv::interface_state.routine_name.view(), "TQINI ");
+        EXPECT_EQ(qv::io_settings.file_unit, 10);
+        EXPECT_EQ(qv::io_settings.error_unit, 6);
+        EXPECT_EQ(qv::io_settings.list_unit, 6);
+        EXPECT_EQ(qv::io_settings.plot_unit, 6);
+        EXPECT_EQ(qv::io_settings.language, 1);
+        EXPECT_EQ(qv::unit_settings.pressure_unit, 0);
+        EXPECT_EQ(qv::unit_settings.amount_unit, 0);
+        EXPECT_EQ(qv::calculation_control.temperature, 1000.0);
+        EXPECT_EQ(qv::calculation_control.pressure, 1.0);
+        EXPECT_EQ(qv::calculation_control.volume, 0.0);
+        EXPECT_EQ(qv::calculation_control.target_kind, 0);
+        EXPECT_EQ(qv::mapping_settings.mapping_ratio, 1.0);
+        EXPECT_EQ(qv::stream_table.stream_pressure[1], -1.0);
+        EXPECT_EQ(qv::calculation_options.stream_properties, -1);
+        const double limits[] = {1e-50, 1e7, 1e-7, 1e50, 298.15, 6000.0};
+        for (int i = 1; i <= 6; ++i) {
+            EXPECT_EQ(qv::target_limits.limit[i], limits[i - 1]);
+            EXPECT_EQ(qv::target_limits.default_limit[i], limits[i - 1]);
+        }
+    }
+}
+
+TEST(InterfaceState, TargetOnlyResetLeavesUnitsSettingsAndLimitsAlone)
+{
+    int32_t info = 0;
+    TQINI(&info);
+    qv::calculation_control.target_kind = 10;
+    qv::calculation_control.target_variable = 3;
+    qv::calculation_control.target_index = 4;
+    qv::unit_settings.temperature_unit = 1;
+    qv::io_settings.list_unit = 22;
+    qv::target_limits.limit[6] = 3000.0;
+    qv::reset_interface_defaults(-2);
+    EXPECT_EQ(qv::calculation_control.target_kind, 0);
+    EXPECT_EQ(qv::calculation_control.target_variable, 0);
+    EXPECT_EQ(qv::calculation_control.target_index, 0);
+    EXPECT_EQ(qv::unit_settings.temperature_unit, 1);
+    EXPECT_EQ(qv::io_settings.list_unit, 22);
+    EXPECT_EQ(qv::target_limits.limit[6], 3000.0);
+}
+
+}  // namespace

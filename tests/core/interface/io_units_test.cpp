@@ -1,0 +1,274 @@
+// The exported I/O routines: opening and closing files, writing a line, getting and setting units.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
+
+#include "interface/interface_state.hpp"
+#include "interface/io_settings.hpp"
+#include "platform/file_units.hpp"
+#include "quorvin/tq.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The kept message without its trailing blanks; line k of the three.
+std::string kept_line(int k)
+{
+    char lines[3 * 80];
+    int32_t info = -1;
+    TQERR(lines, 80, &info);
+    std::string line(lines + (k - 1) * 80, 80);
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+std::string kept_message() { return kept_line(1) + kept_line(2) + kept_line(3); }
+
+int32_t get_io(const char* option)
+{
+    int32_t value = -999;
+    int32_t info = -1;
+    TQGIO(option, static_cast<int64_t>(std::strlen(option)), &value, &info);
+    EXPECT_EQ(info, 0) << option;
+    return value;
+}
+
+int32_t change_io(const char* option, int32_t value)
+{
+    int32_t info = -1;
+    TQCIO(option, static_cast<int64_t>(std::strlen(option)), &value, &info);
+    return info;
+}
+
+int32_t write_string(const char* option, const std::string& text)
+{
+    int32_t info = -1;
+    TQWSTR(option, static_cast<int64_t>(std::strlen(option)), text.data(),
+           static_cast<int64_t>(text.size()), &info);
+    return info;
+}
+
+class IoUnits : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv::close_all_units();
+        int32_t info = -1;
+        TQINI(&info);
+        ASSERT_EQ(info, 0);
+        ASSERT_EQ(change_io("ERROR", 0), 0);  // keep messages off the console
+        // Short, so that file names fit whole into one message line.
+        dir_ = fs::temp_directory_path() / ("qv_iou_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        qv::close_all_units();
+        fs::remove_all(dir_);
+    }
+
+    std::string path(const char* name) const { return (dir_ / name).string(); }
+
+    static std::string contents(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(IoUnits, SettingsAfterInitialisation)
+{
+    int32_t info = -1;
+    TQINI(&info);
+    EXPECT_EQ(get_io("FILE"), 10);
+    EXPECT_EQ(get_io("ERROR"), 6);
+    EXPECT_EQ(get_io("LIST"), 6);
+    EXPECT_EQ(get_io("PLOT"), 6);
+    EXPECT_EQ(get_io("LANGUAGE"), 1);
+}
+
+TEST_F(IoUnits, RoutinesRefuseBeforeInitialisation)
+{
+    qv::interface_state.state_word = 0;
+    int32_t value = -7;
+    int32_t info = 0;
+    testing::internal::CaptureStdout();
+    TQGIO("FILE", 4, &value, &info);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(info, 101);
+    EXPECT_EQ(value, -7);
+    EXPECT_NE(kept_message().find("\"TQGIO\""), std::string::npos) << kept_message();
+
+    const int32_t unit = 30;
+    testing::internal::CaptureStdout();
+    TQOPEN(path("never").c_str(), static_cast<int64_t>(path("never").size()), &unit, &info);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(info, 101);
+    EXPECT_FALSE(fs::exists(path("never")));
+}
+
+TEST_F(IoUnits, ChangeSettingsWithTheirChecks)
+{
+    struct Case {
+        const char* option;
+        int32_t value;
+        int32_t info;
+        const char* setting;  // read back with TQGIO
+        int32_t expected;     // the setting afterwards
+    };
+    const Case cases[] = {
+        {"FILE", 11, 105, "FILE", 10},
+        {"LIST", 19, 105, "LIST", 6},
+        {"PLOT", 15, 105, "PLOT", 6},
+        {"LIST", 20, 0, "LIST", 20},
+        {"LIST", 10, 0, "LIST", 10},
+        {"FILE", -3, 0, "FILE", -3},
+        {"LANGUAGE", 0, 106, "LANGUAGE", 1},
+        {"LANGUAGE", 6, 106, "LANGUAGE", 1},
+        {"LANGUAGE", 5, 0, "LANGUAGE", 5},
+        {"L", 3, 201, "LANGUAGE", 1},
+        {"LA", 3, 0, "LANGUAGE", 3},
+        {"li", 21, 0, "LIST", 21},
+    };
+    for (const Case& c : cases) {
+        int32_t info = -1;
+        TQINI(&info);
+        ASSERT_EQ(change_io("ERROR", 0), 0);
+        EXPECT_EQ(change_io(c.option, c.value), c.info) << c.option << " " << c.value;
+        EXPECT_EQ(get_io(c.setting), c.expected) << c.option << " " << c.value;
+    }
+}
+
+TEST_F(IoUnits, RefusedNumbersAppearInTheMessage)
+{
+    EXPECT_EQ(change_io("FILE", 15), 105);
+    EXPECT_NE(kept_message().find("(= 15)"), std::string::npos) << kept_message();
+    EXPECT_EQ(change_io("LANGUAGE", 9), 106);
+    EXPECT_NE(kept_message().find("(= 9)"), std::string::npos) << kept_message();
+}
+
+TEST_F(IoUnits, SilentErrorUnitStillKeepsTheMessage)
+{
+    testing::internal::CaptureStdout();
+    const int32_t info = change_io("LANGUAGE", 0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(info, 106);
+    EXPECT_EQ(printed, "");
+    EXPECT_NE(kept_message().find("language index"), std::string::npos) << kept_message();
+
+    ASSERT_EQ(change_io("ERROR", 6), 0);
+    testing::internal::CaptureStdout();
+    change_io("LANGUAGE", 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("106"), std::string::npos);
+}
+
+TEST_F(IoUnits, OpenOldFailsOnAMissingFileAndUnknownCreatesIt)
+{
+    const std::string name = path("missing.dat");
+    const int32_t unit = 25;
+    int32_t info = -1;
+    TQOPNA(name.c_str(), static_cast<int64_t>(name.size()), &unit, &info);
+    EXPECT_EQ(info, 107);
+    EXPECT_NE(kept_message().find(name), std::string::npos) << kept_message();
+    EXPECT_FALSE(qv::unit_is_open(unit));
+
+    TQOPNB(name.c_str(), static_cast<int64_t>(name.size()), &unit, &info);
+    EXPECT_EQ(info, 107);
+
+    // Trailing blanks are not part of the name.
+    const std::string padded = name + "      ";
+    TQOPEN(padded.c_str(), static_cast<int64_t>(padded.size()), &unit, &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_TRUE(fs::exists(name));
+    EXPECT_TRUE(qv::unit_is_open(unit));
+    TQCLOS(&unit, &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_FALSE(qv::unit_is_open(unit));
+    EXPECT_TRUE(fs::exists(name));  // closing keeps the file
+
+    TQOPNA(padded.c_str(), static_cast<int64_t>(padded.size()), &unit, &info);
+    EXPECT_EQ(info, 0);
+    TQCLOS(&unit, &info);
+    TQCLOS(&unit, &info);  // a unit that is not connected closes quietly
+    EXPECT_EQ(info, 0);
+}
+
+TEST_F(IoUnits, OpeningDoesNotChangeTheUnitSettings)
+{
+    const std::string name = path("listing.txt");
+    const int32_t unit = 21;
+    int32_t info = -1;
+    TQOPEN(name.c_str(), static_cast<int64_t>(name.size()), &unit, &info);
+    ASSERT_EQ(info, 0);
+    EXPECT_EQ(get_io("LIST"), 6);
+    EXPECT_EQ(get_io("FILE"), 10);
+}
+
+TEST_F(IoUnits, BinaryOpenGivesAnUnformattedUnit)
+{
+    const std::string name = path("data.bin");
+    {
+        std::ofstream out(name, std::ios::binary);
+        out << std::string("\x01\0\0\0Q\x01\0\0\0", 9);
+    }
+    const int32_t unit = 10;
+    int32_t info = -1;
+    TQOPNB(name.c_str(), static_cast<int64_t>(name.size()), &unit, &info);
+    ASSERT_EQ(info, 0);
+    char byte = 0;
+    std::size_t length = 0;
+    ASSERT_EQ(qv::read_unformatted_record(unit, &byte, 1, &length), qv::IoResult::ok);
+    EXPECT_EQ(byte, 'Q');
+}
+
+TEST_F(IoUnits, WriteStringGoesToTheChosenUnit)
+{
+    const std::string name = path("capture.txt");
+    const int32_t unit = 21;
+    int32_t info = -1;
+    TQOPEN(name.c_str(), static_cast<int64_t>(name.size()), &unit, &info);
+    ASSERT_EQ(info, 0);
+    ASSERT_EQ(change_io("LIST", 21), 0);
+    EXPECT_EQ(write_string("LIST", "hello world   "), 0);
+    EXPECT_EQ(write_string("L", "    "), 0);  // all blank: a record of one blank
+    EXPECT_EQ(write_string("LIST", ""), 0);
+    TQCLOS(&unit, &info);
+    ASSERT_EQ(info, 0);
+    EXPECT_EQ(contents(name), " hello world\n \n \n");
+
+    ASSERT_EQ(change_io("ERROR", 6), 0);
+    testing::internal::CaptureStdout();
+    info = write_string("E", "to the console ");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " to the console\n");
+    EXPECT_EQ(info, 0);
+}
+
+TEST_F(IoUnits, WriteStringWithoutAUnitWritesNothing)
+{
+    ASSERT_EQ(change_io("LIST", 0), 0);
+    testing::internal::CaptureStdout();
+    const int32_t info = write_string("LIST", "not shown");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(write_string("ERROR", "not shown either"), 0);  // ERROR is 0 here
+}
+
+TEST_F(IoUnits, WriteStringFailures)
+{
+    ASSERT_EQ(change_io("LIST", 30), 0);  // unit 30 is not connected
+    EXPECT_EQ(write_string("LIST", "lost"), 109);
+    EXPECT_NE(kept_message().find("unit 30"), std::string::npos) << kept_message();
+    EXPECT_EQ(write_string("X", "text"), 201);
+}
+
+}  // namespace
