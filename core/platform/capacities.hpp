@@ -65,7 +65,6 @@ inline constexpr int kNameWorkWidth = 78;      // name work field and reader inp
 inline constexpr int kRoutineNameWidth = 6;    // exported routine names
 
 inline constexpr int kLanguages = 5;           // message languages
-inline constexpr int kMaxFileUnits = 100;      // file unit numbers 0..99 of the platform layer
 
 // Version number reported by TQVERS.
 inline constexpr int kCoreVersion = 837;
