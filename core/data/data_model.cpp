@@ -1,6 +1,8 @@
 // Storage of the system records.
 #include "data/data_model.hpp"
 
+#include "data/phase_model_extras.hpp"
+
 namespace qv {
 
 SystemCounts system_counts;
@@ -20,5 +22,6 @@ DataFileFlags data_file_flags;
 PhaseHeaderData phase_header_data;
 SpeciesModelData species_model_data;
 PhaseGroupData phase_group_data;
+PhaseModelExtras phase_model_extras;
 
 }  // namespace qv

@@ -51,6 +51,33 @@ QV_API void TQNUSE(int32_t* NA, int32_t* NB, int32_t* NC, int32_t* ND, int32_t* 
                    int32_t* NG, int32_t* NH, int32_t* NI, int32_t* NJ, int32_t* NK, int32_t* NL,
                    int32_t* NM, int32_t* NN, int32_t* INFO);
 
+
+/* Data-files */
+QV_API void TQRFIL(int32_t* INFO);
+QV_API void TQRBIN(int32_t* INFO);
+
+/* System components */
+QV_API void TQINSC(const char* NAME, int64_t NAME_len, int32_t* INDEXC, int32_t* INFO);
+QV_API void TQGNSC(const int32_t* INDEXC, char* NAME, int64_t NAME_len, int32_t* INFO);
+QV_API void TQCNSC(const int32_t* INDEXC, const char* NAME, int64_t NAME_len, int32_t* INFO);
+QV_API void TQNOSC(int32_t* NUMBER, int32_t* INFO);
+QV_API void TQSTSC(const int32_t* INDEXC, double* STOICHIOMETRY, double* MASS, int32_t* INFO);
+
+/* Phases and phase constituents */
+QV_API void TQMODL(const int32_t* INDEXP, char* MODEL, int64_t MODEL_len, int32_t* INFO);
+QV_API void TQINP(const char* NAME, int64_t NAME_len, int32_t* INDEXP, int32_t* INFO);
+QV_API void TQGNP(const int32_t* INDEXP, char* NAME, int64_t NAME_len, int32_t* INFO);
+QV_API void TQNOP(int32_t* NUMBER, int32_t* INFO);
+QV_API void TQINPC(const char* NAME, int64_t NAME_len, const int32_t* INDEXP, int32_t* INDEXC,
+                   int32_t* INFO);
+QV_API void TQGNPC(const int32_t* INDEXP, const int32_t* INDEXC, char* NAME, int64_t NAME_len,
+                   int32_t* INFO);
+QV_API void TQPCIS(const int32_t* INDEXP, const int32_t* INDEXC, int32_t* PERMITTED, int32_t* INFO);
+QV_API void TQNOPC(const int32_t* INDEXP, int32_t* NUMBER, int32_t* INFO);
+QV_API void TQSTPC(const int32_t* INDEXP, const int32_t* INDEXC, double* STOICHIOMETRY, double* MASS,
+                   int32_t* INFO);
+QV_API void TQCHAR(const int32_t* INDEXP, const int32_t* INDEXC, double* CHARGE, int32_t* INFO);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,649 @@
+// Reader of a complete thermodynamic data-file: header, function block, counts, components,
+// term lists, the phase sections, and the names, copies and settings derived from them.
+//
+// Every count is checked against the capacities before anything is stored under it; a file
+// that breaks one is refused with the state word -2 and leaves the core able to read the next.
+#include "data/datafile_reader.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "data/data_model.hpp"
+#include "data/datafile_input.hpp"
+#include "data/derived_data.hpp"
+#include "data/excess_parameters.hpp"
+#include "data/model_names.hpp"
+#include "data/named_functions.hpp"
+#include "data/phase_model_extras.hpp"
+#include "data/phase_reader.hpp"
+#include "data/sublattice_tables.hpp"
+#include "data/unit_labels.hpp"
+#include "interface/calculation_control.hpp"
+#include "interface/calculation_options.hpp"
+#include "interface/conditions.hpp"
+#include "interface/interface_state.hpp"
+#include "platform/record_io.hpp"
+#include "properties/cp_form_data.hpp"
+#include "properties/gibbs_data_conversion.hpp"
+
+namespace qv {
+namespace {
+
+constexpr double kGasConstant = 8.31451;                  // J/(mol K)
+constexpr double kElectronChargeFactor = 2.899158905e-22;  // gas electron charge term
+constexpr int kBinaryTitleWidth = 78;
+
+void fail() { interface_state.state_word = -2; }
+
+int last_nonblank(std::string_view text)
+{
+    const std::size_t pos = text.find_last_not_of(' ');
+    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
+// Record 1: the title and its flags.
+bool read_title(std::int32_t unit)
+{
+    char title[kTitleWidth];
+    std::fill(title, title + kTitleWidth, ' ');
+    const std::size_t width = binary_read() ? kBinaryTitleWidth : kTitleWidth;
+    if (read_text_record(unit, title, width) != IoResult::ok) {
+        interface_state.state_word = -1;
+        return false;
+    }
+    phase_header_data.title.assign({title, kTitleWidth});
+    const auto& t = phase_header_data.title;
+    phase_header_data.name_length = (t[77] == ' ' && (t[78] == 'L' || t[78] == 'l')) ? kNameWidth : kComponentNameWidth;
+    const bool functions = !binary_read() && t[79] == ' ' && (t[80] == 'F' || t[80] == 'f');
+    data_file_flags.function_block_flag = functions ? kTrue : kFalse;
+    return true;
+}
+
+// Records 2 to 7: the named functions, converted to Gibbs-energy ranges one at a time through
+// constituent slot i and ranges 1..n, then copied into the function range table.
+bool read_function_block(std::int32_t unit)
+{
+    auto& functions = named_function_data;
+    auto& thermo = species_thermo_data;
+    auto& cp = cp_form_data;
+    {
+        ReadStatement statement(unit, false);
+        std::int32_t count = 0;
+        if (statement.integer(&count) != IoResult::ok) return false;
+        if (count < 0 || count > kMaxNamedFunctions) return false;
+        functions.function_count = count;
+    }
+    data_file_flags.function_range_total = 0;
+    for (int i = 1; i <= functions.function_count; ++i) {
+        char name[kFunctionNameWidth];
+        if (read_text_record(unit, name, kFunctionNameWidth) != IoResult::ok) return false;
+        functions.function_name[i].assign({name, kFunctionNameWidth});
+
+        std::int32_t n = 0;
+        {
+            ReadStatement statement(unit, false);
+            if (statement.integer(&n) != IoResult::ok) return false;
+        }
+        if (n < 0 || n > kMaxRangesPerConstituent || data_file_flags.function_range_total + n > kMaxFunctionRanges) {
+            return false;
+        }
+        thermo.first_range[i] = 1;
+        thermo.range_count[i] = n;
+        function_reference_table.function_range_count[i] = n;
+        {
+            ReadStatement statement(unit, false);
+            if (statement.real(&cp.reference_enthalpy) != IoResult::ok ||
+                statement.real(&cp.reference_entropy) != IoResult::ok) {
+                return false;
+            }
+        }
+        for (int k = 1; k <= n; ++k) {
+            {
+                ReadStatement statement(unit, false);
+                if (statement.real(&thermo.range_upper_temperature[k]) != IoResult::ok) return false;
+                for (int c = 1; c <= 4; ++c) {
+                    if (statement.real(&cp.cp_coefficient(c, k)) != IoResult::ok) return false;
+                }
+            }
+            // The block gives no transitions: a function's enthalpy is continuous.
+            if (k < n) cp.transition_enthalpy[k] = 0.0;
+            ReadStatement statement(unit, false);
+            std::int32_t m = 0;
+            if (statement.integer(&m) != IoResult::ok) return false;
+            if (m < 0 || m > kMaxExtraTerms) return false;
+            thermo.extra_term_count[k] = m;
+            for (int t = 1; t <= kMaxExtraTerms; ++t) {
+                cp.cp_extra_coefficient(t, k) = 0.0;
+                thermo.extra_term_exponent(k, t) = 1.0;
+            }
+            for (int t = 1; t <= m; ++t) {
+                double& exponent = thermo.extra_term_exponent(k, t);
+                if (statement.real(&cp.cp_extra_coefficient(t, k)) != IoResult::ok) return false;
+                if (statement.real(&exponent) != IoResult::ok) return false;
+                exponent = exponent == -1.0 ? 99.0 : exponent + 1.0;
+            }
+        }
+        convert_species_gibbs_data(i, 1);
+        for (int k = 1; k <= n; ++k) {
+            const int slot = data_file_flags.function_range_total + k;
+            const int m = thermo.extra_term_count[k];
+            for (int c = 1; c <= kRangeCoefficients; ++c) {
+                functions.function_range_coefficient(slot, c) = c <= kGibbsTermColumns + m ? thermo.gibbs_coefficient(k, c) : 0.0;
+            }
+            for (int t = 1; t <= kMaxExtraTerms; ++t) {
+                functions.function_range_exponent(slot, t) = t <= m ? thermo.extra_term_exponent(k, t) : 1.0;
+            }
+            functions.function_range_upper_temperature[slot] = thermo.range_upper_temperature[k];
+        }
+        data_file_flags.function_range_total += n;
+    }
+    return true;
+}
+
+// Record 8: the counts, checked against the capacities before they are used.
+bool read_counts(std::int32_t unit)
+{
+    auto& counts = system_counts;
+    auto& table = phase_table;
+    std::int32_t components = 0;
+    std::int32_t mixtures = 0;
+    std::int32_t group_counts[kMaxGroups] = {};
+    {
+        ReadStatement statement(unit, binary_read());
+        if (statement.integer(&components) != IoResult::ok || statement.integer(&mixtures) != IoResult::ok) return false;
+        const int listed = binary_read() ? std::min(mixtures < 0 ? -static_cast<std::int64_t>(mixtures) : mixtures,
+                                                    static_cast<std::int64_t>(kMaxMixturePhases)) + 1
+                                         : std::clamp(mixtures, -1, kMaxMixturePhases) + 1;
+        for (int g = 0; g < listed; ++g) {
+            if (statement.integer(&group_counts[g]) != IoResult::ok) return false;
+        }
+    }
+    counts.component_count = components;
+    counts.mixture_phase_count = mixtures;
+    usage_counts.components_used = components;
+    usage_counts.mixture_phases_used = mixtures;
+    if (components < 0 || components > kMaxComponents) return false;
+    if (mixtures < 1 || mixtures > kMaxMixturePhases) return false;
+
+    std::int64_t total = 0;
+    bool negative = false;
+    for (int g = 1; g <= mixtures + 1; ++g) {
+        negative = negative || group_counts[g - 1] < 0;
+        total += group_counts[g - 1];
+    }
+    const std::int64_t pure = group_counts[mixtures];
+    usage_counts.constituents_used = static_cast<std::int32_t>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
+    if (negative || total > kMaxConstituents || total + components > kMaxSlots) return false;
+
+    for (int g = 1; g <= mixtures + 1; ++g) {
+        table.constituent_count[g] = group_counts[g - 1];
+        table.constituent_offset[g] = g == 1 ? 0 : table.last_constituent[g - 1];
+        table.first_constituent[g] = table.constituent_offset[g] + 1;
+        table.last_constituent[g] = table.constituent_offset[g] + table.constituent_count[g];
+    }
+    counts.declared_constituent_count[1] = 0;
+    counts.condensed_group = mixtures + 1;
+    counts.species_count = table.last_constituent[mixtures + 1];
+    counts.last_component_slot = components + counts.species_count;
+    counts.gas_constituent_count = table.constituent_count[1];
+    counts.mixture_constituent_count = table.last_constituent[mixtures];
+    counts.first_condensed_constituent = table.first_constituent[mixtures + 1];
+    counts.first_component_slot = counts.species_count + 1;
+    counts.first_phase = 2 - std::min(table.constituent_count[1], 1);
+    counts.phase_offset = 1 - std::min(table.constituent_count[1], 1);
+    counts.phase_count = static_cast<std::int32_t>(mixtures + pure);
+    usage_counts.phases_used = counts.phase_count;
+    if (counts.phase_count > kMaxPhases) return false;
+
+    const int condensed = counts.condensed_group;
+    table.last_gibbs_constituent[condensed] = counts.species_count;
+    table.model_name[condensed].assign(" IDMX ");
+    phase_attributes.excess_storage_class[condensed] = 0;
+    phase_attributes.pair_fraction_phase[condensed] = kFalse;
+    phase_attributes.quadruplet_phase[condensed] = kFalse;
+    phase_attributes.sublattice_phase[condensed] = kFalse;
+    phase_attributes.site_constrained_phase[condensed] = kFalse;
+    phase_header_data.extra_value_phase[condensed] = kFalse;
+    for (int m = 0; counts.first_condensed_constituent + m <= counts.species_count; ++m) {
+        const int j = counts.first_condensed_constituent + m;
+        const int phase = mixtures + 1 + m;
+        table.pure_phase_constituent[phase] = j;
+        species_table.pure_phase[j] = phase;
+        phase_copy_table.order_partner[phase] = 0;
+        phase_copy_table.copy_count[phase] = 0;
+    }
+    return true;
+}
+
+// Records 9 and 10: component names, normalised, with the electron spelling, and their masses.
+bool read_components(std::int32_t unit)
+{
+    const auto& counts = system_counts;
+    char names[kMaxComponents * kComponentNameWidth];
+    std::fill(std::begin(names), std::end(names), ' ');
+    for (int j = counts.first_component_slot; j <= counts.last_component_slot; ++j) species_table.species_name[j].blank();
+    if (counts.component_count > 0) {
+        if (!binary_read()) {
+            std::size_t length = 0;
+            const std::size_t width = static_cast<std::size_t>(counts.component_count) * kComponentNameWidth;
+            if (read_record(unit, names, width, &length) != IoResult::ok) return false;
+        } else {
+            ReadStatement statement(unit, true);
+            for (int k = 0; k < counts.component_count; ++k) {
+                if (statement.text(names + k * kComponentNameWidth, kComponentNameWidth) != IoResult::ok) return false;
+            }
+        }
+    }
+    for (int k = 1; k <= counts.component_count; ++k) {
+        const int j = counts.species_count + k;
+        const std::string_view read{names + (k - 1) * kComponentNameWidth, kComponentNameWidth};
+        const std::size_t nonblank = read.find_first_not_of(' ');
+        const int p = nonblank == std::string_view::npos ? 31 : static_cast<int>(nonblank) + 1;
+        const int from = std::min(p, kComponentNameWidth);
+        const int to = p < 3 ? p + 23 : kComponentNameWidth;
+        char name[kSpeciesNameWidth];
+        std::fill(std::begin(name), std::end(name), ' ');
+        for (int c = from; c <= to; ++c) name[1 + c - from] = read[static_cast<std::size_t>(c - 1)];
+        auto& slot = species_table.species_name[j];
+        slot.assign({name, kSpeciesNameWidth});
+        species_table.full_name[j].assign({name, kSpeciesNameWidth});
+        const int length = std::max(last_nonblank(slot.view()), 2);
+        species_table.name_length[j] = length;
+        species_table.full_name_length[j] = length;
+
+        const char symbol[2] = {slot[2], slot[3]};
+        if (lookup_element_symbol({symbol, 2}) == kElectronSymbol && slot[2] != 'Q') {
+            slot[2] = 'e';
+            if (slot[3] != '[' && slot[3] != '(') slot[3] = '[';
+        }
+        const char spelled[2] = {slot[2], slot[3]};
+        const std::int32_t found = lookup_element_symbol({spelled, 2});
+        phase_model_extras.component_symbol_flag[k] = found > 100 && found != kUnknownSymbol ? kTrue : kFalse;
+    }
+
+    ReadStatement statement(unit, binary_read());
+    for (int j = counts.first_component_slot; j <= counts.last_component_slot; ++j) {
+        if (statement.real(&species_table.molar_mass[j]) != IoResult::ok) return false;
+    }
+    return statement.status() == IoResult::ok;
+}
+
+// Records 11 and 12: a count and that many basis numbers; the lists hold at most the
+// coefficient columns of a range or of a parameter.
+bool read_term_list(std::int32_t unit, std::int32_t* count, std::int32_t* basis, int capacity)
+{
+    ReadStatement statement(unit, binary_read());
+    if (statement.integer(count) != IoResult::ok) return false;
+    if (*count > capacity) return false;
+    for (int i = 0; i < *count; ++i) {
+        if (statement.integer(&basis[i]) != IoResult::ok) return false;
+    }
+    return true;
+}
+
+bool read_term_lists(std::int32_t unit)
+{
+    std::int32_t basis[kMaxGibbsTermList] = {};
+    auto& thermo = species_thermo_data;
+    if (!read_term_list(unit, &thermo.term_count, basis, kGibbsTermColumns)) return false;
+    for (int i = 1; i <= thermo.term_count; ++i) thermo.term_basis[i] = basis[i - 1];
+    auto& excess = excess_parameter_data;
+    if (!read_term_list(unit, &excess.excess_term_count, basis, kMaxExcessTermList)) return false;
+    for (int i = 1; i <= excess.excess_term_count; ++i) excess.excess_term_basis[i] = basis[i - 1];
+    return true;
+}
+
+void reset_usage_of_blocks()
+{
+    species_thermo_data.range_total = 0;
+    auto& u = usage_counts;
+    u.excess_per_phase_used = 0;
+    u.magnetic_per_phase_used = 0;
+    u.sublattices_used = 0;
+    u.sublattice_constituents_used = 0;
+    u.oxide_constituents_used = 0;
+    u.ranges_per_constituent_used = 0;
+    u.ranges_used = 0;
+    u.volume_constituents_used = 0;
+}
+
+// Step after the phases: component slots are pseudo-constituents of the condensed group.
+void set_component_slots()
+{
+    const auto& counts = system_counts;
+    for (int j = counts.first_component_slot; j <= counts.last_component_slot; ++j) {
+        const int k = j - counts.species_count;
+        phase_group_data.constituent_phase[j] = counts.condensed_group;
+        constituent_status.status[j] = species_table.species_name[j][29];
+        for (int c = 1; c <= counts.component_count; ++c) {
+            const double unit_entry = c == k ? 1.0 : 0.0;
+            stoichiometry_data.stoichiometry(j, c) = unit_entry;
+            derived_composition_data.model_composition(j, c) = unit_entry;
+        }
+    }
+}
+
+bool same_phase_name(int p, int q) { return phase_table.phase_name[p] == phase_table.phase_name[q]; }
+
+// The 25-character name " e(" + phase name + ")" of the electron component of phase p.
+FixedText<kComponentNameWidth> electron_name(int p)
+{
+    char name[kComponentNameWidth];
+    std::fill(std::begin(name), std::end(name), ' ');
+    std::size_t n = 0;
+    name[n++] = ' ';
+    name[n++] = 'e';
+    name[n++] = '(';
+    const int length = std::min(phase_table.phase_name_length[p] - 1, 21);
+    for (int i = 2; i <= length + 1; ++i) name[n++] = phase_table.phase_name[p][i];
+    name[n++] = ')';
+    FixedText<kComponentNameWidth> text;
+    text.assign({name, kComponentNameWidth});
+    return text;
+}
+
+std::string_view component_name25(int k)
+{
+    return species_table.species_name[system_counts.species_count + k].view().substr(0, kComponentNameWidth);
+}
+
+bool row_is(int j, int h, double in_h, int e, double in_e)
+{
+    for (int k = 1; k <= system_counts.component_count; ++k) {
+        const double expected = k == h ? in_h : (k == e ? in_e : 0.0);
+        if (stoichiometry_data.stoichiometry(j, k) != expected) return false;
+    }
+    return true;
+}
+
+// Steps 10 to 12: copies, partners, aqueous hydrogen ions and electrons, the gas electron.
+bool set_phase_relations()
+{
+    const auto& counts = system_counts;
+    auto& copies = phase_copy_table;
+    auto& extras = phase_model_extras;
+    extras.electron_constituent = 0;
+    stoichiometry_data.has_subi_phase = kFalse;
+    stoichiometry_data.has_subo_phase = kFalse;
+    extras.hydrogen_gas_constituent = 0;
+    if (counts.mixture_constituent_count < 1) return true;
+
+    const int last = counts.mixture_phase_count;
+    for (int p = counts.first_phase; p <= last; ++p) {
+        copies.order_partner[p] = 0;
+        phase_table.phase_state[p] = 1;
+        extras.hydrogen_ion_constituent[p] = 0;
+        if (p == 1) extras.gas_electron_component = 0;
+        copies.copy_list(p, 0) = p;
+        copies.copy_list(p, 1) = p;
+        int c = 0;
+        for (int q = counts.first_phase; q <= last; ++q) {
+            if (q == p || !same_phase_name(p, q)) continue;
+            // The copy list holds two others: a fourth phase of one name is refused.
+            if (c == 2) {
+                read_failure_context.phase = q;
+                return false;
+            }
+            copies.copy_list(p, ++c) = q;
+        }
+        if (c < 2) copies.copy_list(p, 2) = copies.copy_list(p, 1);
+        copies.copy_count[p] = c;
+    }
+
+    int hydrogen = 0;
+    for (int p = counts.first_phase; p <= last; ++p) {
+        if (model_name_begins(p, " SUBO")) {
+            for (int q = counts.phase_offset + 1; q <= last; ++q) {
+                if (phase_table.phase_name[q] != phase_header_data.order_partner_name[p]) continue;
+                if (copies.order_partner[q] == 0) {
+                    copies.order_partner[q] = p;
+                    copies.order_partner[p] = q;
+                    for (int j = phase_table.first_constituent[q]; j <= phase_table.last_constituent[q]; ++j) {
+                        for (int k = 1; k <= counts.component_count; ++k) {
+                            extras.partner_composition(j, k) = stoichiometry_data.stoichiometry(j, k);
+                        }
+                    }
+                    break;
+                }
+                copies.order_partner[p] = q;
+            }
+            stoichiometry_data.has_subo_phase = kTrue;
+        } else if (model_name_begins(p, " SUBI ")) {
+            stoichiometry_data.has_subi_phase = kTrue;
+        } else if (is_aqueous_phase(p)) {
+            const auto electron = electron_name(p);
+            int h = 0;
+            int e = 0;
+            for (int k = 1; k <= counts.component_count; ++k) {
+                const int j = counts.species_count + k;
+                const auto name = species_table.species_name[j].view();
+                if (h == 0 && name.substr(0, static_cast<std::size_t>(species_table.name_length[j])) == " H") h = k;
+                if (e == 0 && (component_name25(k) == electron.view() || name.substr(0, 3) == " e[")) e = k;
+            }
+            if (h != 0) hydrogen = h;
+            if (e != 0 && counts.first_condensed_constituent <= counts.species_count && extras.electron_constituent == 0) {
+                for (int j = counts.first_condensed_constituent; j <= counts.species_count; ++j) {
+                    if (stoichiometry_data.stoichiometry(j, e) != 0.0) extras.electron_constituent = j;
+                }
+            }
+            if (h != 0 && e != 0) {
+                for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+                    if (row_is(j, h, 1.0, e, -1.0)) {
+                        extras.hydrogen_ion_constituent[p] = j;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    if (counts.gas_constituent_count > 0) {
+        if (hydrogen != 0) {
+            for (int j = 1; j <= counts.gas_constituent_count; ++j) {
+                if (row_is(j, hydrogen, 2.0, 0, 0.0)) {
+                    extras.hydrogen_gas_constituent = j;
+                    break;
+                }
+            }
+        }
+        const auto electron = electron_name(1);
+        for (int k = 1; k <= counts.component_count; ++k) {
+            if (component_name25(k) != electron.view()) continue;
+            for (int c = 1; c <= counts.gas_constituent_count; ++c) {
+                const double s = stoichiometry_data.stoichiometry(c, k);
+                species_table.charge_squared[c] = s * s * kElectronChargeFactor;
+            }
+            extras.gas_electron_component = k;
+        }
+    }
+    return true;
+}
+
+// Step 13.1: the "#1", "#2", "#3" suffixes of phase copies and the full names that carry them.
+void name_phase_copies(int p)
+{
+    auto& table = phase_table;
+    const auto& copies = phase_copy_table;
+    if (copies.copy_count[p] > 0) {
+        const int l = std::min(table.phase_name_length[p], 26);
+        char digit = '3';
+        if (p < copies.copy_list(p, 1)) {
+            digit = '1';
+        } else if (copies.copy_count[p] == 1 || p < copies.copy_list(p, 2)) {
+            digit = '2';
+        }
+        table.phase_name[p][l + 1] = '#';
+        table.phase_name[p][l + 2] = digit;
+        table.phase_name_length[p] = l + 2;
+        for (int j = table.first_constituent[p]; j <= table.last_gibbs_constituent[p]; ++j) {
+            char full[kFullNameWidth];
+            std::size_t n = 0;
+            const int length = species_table.name_length[j];
+            for (int i = 1; i <= length; ++i) full[n++] = species_table.species_name[j][i];
+            full[n++] = '/';
+            for (int i = 2; i <= table.phase_name_length[p]; ++i) full[n++] = table.phase_name[p][i];
+            full[n++] = '/';
+            species_table.full_name[j].assign({full, n});
+            species_table.full_name_length[j] = length + table.phase_name_length[p] + 1;
+        }
+    }
+}
+
+// Step 13.2: a phase without sublattices holds its constituents on one.
+void name_single_sublattice(int p)
+{
+    const auto& table = phase_table;
+    for (int j = table.first_constituent[p]; j <= table.last_gibbs_constituent[p]; ++j) {
+        auto& name = sublattice_table.sublattice_constituent_name(j, 1);
+        name.assign(species_table.species_name[j].view().substr(0, kSublatticeNameWidth));
+        sublattice_table.sublattice_name_length(j, 1) = std::max(last_nonblank(name.view()), 2);
+    }
+    sublattice_bounds.sublattice_last_slot(p, 1) = table.last_gibbs_constituent[p];
+}
+
+// Step 13.4: the solver's kind of phase p and what its model prepares.
+void prepare_phase_model(int p)
+{
+    const auto& table = phase_table;
+    int kind = 0;
+    if (is_set(phase_attributes.sublattice_phase[p]) || model_name_begins(p, " QUAS ")) {
+        kind = 1;
+        if (model_name_begins(p, " SUBS ") || model_name_begins(p, " QUAS ") || is_set(phase_attributes.quadruplet_phase[p])) {
+            for (int j = table.last_gibbs_constituent[p] + 1; j <= table.last_constituent[p]; ++j) {
+                species_table.molar_mass[j] = 0.0;
+            }
+        }
+    } else if (model_name_begins(p, " GAYE ") || model_name_begins(p, " QSOL ")) {
+        kind = sublattice_table.sublattice_constituent_count(p, 2) > 2 ? 1 : 0;
+    } else if (model_name_begins(p, " IDV") || model_name_begins(p, " USG")) {
+        kind = 1;
+    } else if (model_name_begins(p, " BDEF ")) {
+        kind = 1;
+        const int third = table.first_constituent[p] + 2;
+        if (third <= table.last_constituent[p]) {
+            species_table.species_name[third][29] = '#';
+            species_table.full_name[third][1] = '1';
+        }
+        for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = 0.01;
+    } else if (model_name_begins(p, " WAGN") || is_aqueous_phase(p)) {
+        kind = 2;
+    }
+    species_type_codes.solver_kind[p] = kind;
+}
+
+// Step 13.9: term counts of the phase's parameters.
+void set_parameter_term_counts(int p)
+{
+    const auto& data = excess_parameter_data;
+    auto& counts = parameter_index_tables.parameter_term_count;
+    const int first = data.first_parameter[p];
+    const int last = data.last_parameter[p];
+    if (!model_name_begins(p, " SUBX ") && phase_attributes.excess_storage_class[p] != 0) {
+        // The reader checked every code and term count, so the walk advances by at least 1.
+        for (int k = first; k <= last;) {
+            const int m = data.parameter_type_code[k] % 100;
+            const int terms = data.parameter_constituents(k, m + 1);
+            counts[k] = terms;
+            k += std::max(terms, 1);
+        }
+    } else {
+        for (int k = first; k <= last; ++k) counts[k] = 1;
+    }
+}
+
+void finish_mixture_phases()
+{
+    const auto& counts = system_counts;
+    const auto& table = phase_table;
+    for (int p = counts.first_phase; p <= counts.mixture_phase_count; ++p) {
+        name_phase_copies(p);
+        if (!is_set(phase_attributes.sublattice_phase[p])) name_single_sublattice(p);
+
+        bool extra_values = false;
+        if (!model_name_begins(p, " ID") && !is_aqueous_phase(p)) {
+            for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
+                const double v = phase_header_data.constituent_extra_value_1[j];
+                if (v != 0.0 && v != 1.0) extra_values = true;
+            }
+        }
+        phase_header_data.extra_value_phase[p] = extra_values ? kTrue : kFalse;
+        prepare_phase_model(p);
+
+        if (is_magnetic_phase(p)) {
+            auto& thermo = species_thermo_data;
+            for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
+                if (thermo.type_group[j] % 2 == 0) continue;
+                thermo.type_magnitude[j] += 12;
+                thermo.type_group[j] += 1;
+                thermo.magnetic_critical_temperature[j] = 0.0;
+                thermo.magnetic_moment[j] = 0.0;
+            }
+        }
+        set_parameter_term_counts(p);
+    }
+    for (int k = 1; k <= counts.component_count; ++k) calculation_options.electron_component[k] = 0;
+}
+
+// Step 14: statuses, groups, molar masses and the model compositions' first values.
+void final_pass()
+{
+    const auto& counts = system_counts;
+    const auto& table = phase_table;
+    stoichiometry_data.has_reference_constituents = kFalse;
+    for (int g = counts.first_phase; g <= counts.condensed_group; ++g) {
+        phase_model_extras.group_setting[g] = -1;
+        for (int j = table.first_constituent[g]; j <= table.last_constituent[g]; ++j) {
+            constituent_status.status[j] = species_table.species_name[j][29];
+            phase_group_data.constituent_phase[j] = g;
+        }
+        for (int j = table.first_constituent[g]; j <= table.last_gibbs_constituent[g]; ++j) {
+            double mass = 0.0;
+            for (int k = 1; k <= counts.component_count; ++k) {
+                const double s = stoichiometry_data.stoichiometry(j, k);
+                mass += s * species_table.molar_mass[counts.species_count + k];
+                derived_composition_data.model_composition(j, k) = s;
+            }
+            species_table.molar_mass[j] = mass;
+            const int magnitude = species_thermo_data.type_magnitude[j];
+            if (magnitude >= 73 && magnitude <= 96) stoichiometry_data.has_reference_constituents = kTrue;
+        }
+    }
+}
+
+}  // namespace
+
+void read_datafile(std::int32_t unit)
+{
+    evaluation_state.gas_constant = kGasConstant;
+    data_file_flags.ascii_flag = interface_state.reader_mode == 0 ? kTrue : kFalse;
+    read_failure_context.excess_parameter_number = 0;
+    read_failure_context.magnetic_parameter_number = 0;
+    read_failure_context.constituent = 0;
+    read_failure_context.phase = 0;
+    read_failure_context.block_status = 0;
+    calculation_control.target_kind = 0;
+    calculation_control.target_variable = 0;
+    condition_list.condition_count = 0;
+    stream_table.stream_count = 0;
+
+    if (!read_title(unit)) return;
+    if (is_set(data_file_flags.function_block_flag) && !read_function_block(unit)) return fail();
+    if (!is_set(data_file_flags.function_block_flag)) named_function_data.function_count = 0;
+    if (!read_counts(unit)) return fail();
+    if (!read_components(unit)) return fail();
+    if (!read_term_lists(unit)) return fail();
+
+    reset_usage_of_blocks();
+    read_datafile_phases(unit);
+    if (interface_state.state_word == -2) return;
+
+    set_component_slots();
+    if (!set_phase_relations()) return fail();
+    finish_mixture_phases();
+    final_pass();
+    update_derived_phase_data(0);
+    set_unit_labels();
+}
+
+}  // namespace qv

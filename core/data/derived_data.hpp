@@ -1,0 +1,34 @@
+// Data derived once from the thermochemical data after a read or a change of the data.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+struct DerivedCompositionData {
+    // Composition of each slot in system components as its solution model counts it.
+    OneBased2<double, kMaxSlots, kMaxComponents> model_composition;
+    OneBased<double, kMaxSlots> inverse_composition_sum;  // 0 where the sum is not positive
+    OneBased2<std::int32_t, kMaxMixturePhases, kMaxSublattices> equivalent_sublattices;
+    OneBased<std::int32_t, kMaxMixturePhases> equivalent_sublattice_count;
+};
+
+struct PhaseEvaluationFlags {
+    std::int32_t comparison_flag = 0;  // false when two constituents carry the same data
+    OneBased<std::int32_t, kMaxMixturePhases> vacancy_constituent;
+    OneBased<std::int32_t, kMaxMixturePhases> multi_sublattice_flag;
+    OneBased<std::int32_t, kMaxMixturePhases> single_mixed_sublattice_flag;
+};
+
+extern DerivedCompositionData derived_composition_data;
+extern PhaseEvaluationFlags phase_evaluation_flags;
+
+// Recomputes the model compositions, composition sums, vacancy constituents and sublattice
+// flags. Mode 0 after a data-file read, 1 after a stoichiometry change, 2 after a change of
+// system components.
+void update_derived_phase_data(int mode);
+
+}  // namespace qv

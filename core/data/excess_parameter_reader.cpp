@@ -1,0 +1,240 @@
+// Readers of the magnetic and the interaction parameter blocks of a mixture phase.
+//
+// Every count and constituent number is checked before it is used: a list longer than the
+// record holds, a term count below 1 or past the last number, or a constituent that the phase
+// does not have fails the block, with the parameter's number left in ReadFailureContext.
+#include <string_view>
+
+#include "data/data_model.hpp"
+#include "data/datafile_input.hpp"
+#include "data/excess_parameters.hpp"
+#include "data/sublattice_tables.hpp"
+#include "platform/record_io.hpp"
+
+namespace qv {
+namespace {
+
+bool model_begins(int p, std::string_view name)
+{
+    return phase_table.model_name[p].view().substr(0, name.size()) == name;
+}
+
+// Constituent numbers a parameter of phase p may name: its phase-wide sublattice constituents.
+int addressable_constituents(int p)
+{
+    int count = sublattice_table.sublattice_count[p];
+    if (count < 1 || count > kMaxSublattices) return 0;
+    return sublattice_table.sublattice_cumulative_count(p, count);
+}
+
+int excess_terms()
+{
+    const int n = excess_parameter_data.excess_term_count;
+    return n < 0 ? 0 : n;
+}
+
+void fail_magnetic(std::int32_t k)
+{
+    read_failure_context.block_status = 1;
+    read_failure_context.magnetic_parameter_number = k;
+}
+
+void fail_excess(std::int32_t k)
+{
+    read_failure_context.block_status = 1;
+    read_failure_context.excess_parameter_number = k;
+}
+
+// Reads the coefficients of term `number`: n, or 2n for a code of 100 or more.
+bool read_term(std::int32_t unit, int number, bool two_sets)
+{
+    ReadStatement statement(unit, binary_read());
+    const int n = excess_terms();
+    for (int i = 1; i <= n; ++i) {
+        if (statement.real(&excess_parameter_data.parameter_coefficient(number, i)) != IoResult::ok) return false;
+    }
+    if (two_sets) {
+        for (int i = 1; i <= n; ++i) {
+            if (statement.real(&excess_parameter_data.parameter_coefficient(number, kGibbsTermColumns + i)) !=
+                IoResult::ok) {
+                return false;
+            }
+        }
+    }
+    return statement.status() == IoResult::ok;
+}
+
+// A ternary parameter given with one term stands for three equal terms.
+void copy_first_term(int k, bool two_sets)
+{
+    const int columns = two_sets ? kParameterCoefficients : kGibbsTermColumns;
+    for (int copy = k + 1; copy <= k + 2; ++copy) {
+        for (int i = 1; i <= columns; ++i) {
+            excess_parameter_data.parameter_coefficient(copy, i) = excess_parameter_data.parameter_coefficient(k, i);
+        }
+    }
+}
+
+bool listed_in_sublattice_order(int p, int number, int m)
+{
+    std::int32_t list[kMaxParameterEntries] = {};
+    for (int i = 1; i <= m; ++i) list[i - 1] = excess_parameter_data.parameter_constituents(number, i);
+    return in_sublattice_order(p, list, m);
+}
+
+void read_pair_fraction_parameters(int p, std::int32_t* k, std::int32_t unit)
+{
+    auto& data = excess_parameter_data;
+    const int addressable = addressable_constituents(p);
+    for (;;) {
+        std::int32_t code = 0;
+        {
+            ReadStatement statement(unit, binary_read());
+            if (statement.integer(&code) != IoResult::ok) return fail_excess(*k);
+        }
+        if (code < 1) {
+            read_failure_context.block_status = code;
+            return;
+        }
+        const int number = *k;
+        const int m = code % 100;
+        if (number > kMaxParameterNumber || m < 1 || 2 * m > kMaxParameterEntries) return fail_excess(number);
+        data.parameter_type_code[number] = code;
+        ReadStatement statement(unit, binary_read());
+        for (int i = 1; i <= 2 * m; ++i) {
+            std::int32_t& entry = data.parameter_constituents(number, i);
+            if (statement.integer(&entry) != IoResult::ok) return fail_excess(number);
+            if (entry < 0 || entry > addressable) return fail_excess(number);
+        }
+        const int n = excess_terms();
+        const int sets = code >= 100 ? 2 : 1;
+        for (int set = 0; set < sets; ++set) {
+            for (int i = 1; i <= n; ++i) {
+                if (statement.real(&data.parameter_coefficient(number, set * kGibbsTermColumns + i)) != IoResult::ok) {
+                    return fail_excess(number);
+                }
+            }
+        }
+        register_excess_parameter(p, number, 3, m);
+        *k = number + 1;
+    }
+}
+
+}  // namespace
+
+void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit)
+{
+    auto& data = excess_parameter_data;
+    const int addressable = addressable_constituents(p);
+    for (;;) {
+        const int number = *k;
+        std::int32_t n = 0;
+        {
+            ReadStatement statement(unit, binary_read());
+            if (statement.integer(&n) != IoResult::ok) return fail_magnetic(number);
+        }
+        if (n == 0) {
+            read_failure_context.block_status = 0;
+            return;
+        }
+        if (n < 0 || n + 1 > kMaxParameterEntries || number < 1 || number > kMaxMagneticNumber) {
+            return fail_magnetic(number);
+        }
+        data.magnetic_constituent_count[number] = n;
+        std::int32_t terms = 0;
+        {
+            ReadStatement statement(unit, binary_read());
+            for (int i = 1; i <= n; ++i) {
+                std::int32_t& constituent = data.magnetic_constituents(number, i);
+                if (statement.integer(&constituent) != IoResult::ok) return fail_magnetic(number);
+                if (constituent < 1 || constituent > addressable) return fail_magnetic(number);
+            }
+            if (statement.integer(&terms) != IoResult::ok) return fail_magnetic(number);
+        }
+        if (terms < 1 || terms > kMaxMagneticCoefficients - number) return fail_magnetic(number);
+        data.magnetic_constituents(number, n + 1) = terms;
+
+        if (is_set(phase_attributes.sublattice_phase[p])) {
+            register_excess_parameter(p, number, 1, n);
+        } else {
+            parameter_index_tables.magnetic_kind[number] = n + 1;
+        }
+        for (int t = number; t < number + terms; ++t) {
+            ReadStatement statement(unit, binary_read());
+            if (statement.real(&data.magnetic_value_1[t]) != IoResult::ok ||
+                statement.real(&data.magnetic_value_2[t]) != IoResult::ok) {
+                return fail_magnetic(number);
+            }
+        }
+        if (parameter_index_tables.magnetic_kind[number] == 4 && terms == 1) {
+            terms = 3;
+            if (terms > kMaxMagneticCoefficients - number) return fail_magnetic(number);
+            for (int t = number + 1; t <= number + 2; ++t) {
+                data.magnetic_value_1[t] = data.magnetic_value_1[number];
+                data.magnetic_value_2[t] = data.magnetic_value_2[number];
+            }
+            data.magnetic_constituents(number, n + 1) = terms;
+        }
+        *k = number + terms;
+    }
+}
+
+void read_excess_parameters(int p, std::int32_t* k, std::int32_t unit)
+{
+    if (is_set(phase_attributes.pair_fraction_phase[p])) return read_pair_fraction_parameters(p, k, unit);
+
+    auto& data = excess_parameter_data;
+    const int addressable = addressable_constituents(p);
+    const bool redlich_kister = model_begins(p, " RKMP");
+    for (;;) {
+        const int number = *k;
+        std::int32_t code = 0;
+        {
+            ReadStatement statement(unit, binary_read());
+            if (statement.integer(&code) != IoResult::ok) return fail_excess(number);
+        }
+        if (code < 1) {
+            read_failure_context.block_status = code;
+            return;
+        }
+        const int m = code % 100;
+        if (number < 1 || number > kMaxParameterNumber || m < 1 || m + 1 > kMaxParameterEntries) {
+            return fail_excess(number);
+        }
+        data.parameter_type_code[number] = code;
+        std::int32_t terms = 0;
+        {
+            ReadStatement statement(unit, binary_read());
+            for (int i = 1; i <= m; ++i) {
+                std::int32_t& constituent = data.parameter_constituents(number, i);
+                if (statement.integer(&constituent) != IoResult::ok) return fail_excess(number);
+                if (constituent < 1 || constituent > addressable) return fail_excess(number);
+            }
+            if (statement.integer(&terms) != IoResult::ok) return fail_excess(number);
+        }
+        if (terms < 1 || terms > kMaxExcessCoefficients - number) return fail_excess(number);
+        data.parameter_constituents(number, m + 1) = terms;
+
+        if (redlich_kister) {
+            parameter_index_tables.parameter_kind[number] = m + 1;
+        } else if (m >= 3 && listed_in_sublattice_order(p, number, m)) {
+            register_excess_parameter(p, number, 2, m);
+        } else {
+            register_unordered_parameter(p, number, m);
+        }
+
+        const bool two_sets = code >= 100;
+        for (int t = number; t < number + terms; ++t) {
+            if (!read_term(unit, t, two_sets)) return fail_excess(number);
+        }
+        if (parameter_index_tables.parameter_kind[number] == 4 && terms == 1) {
+            terms = 3;
+            if (terms > kMaxExcessCoefficients - number) return fail_excess(number);
+            copy_first_term(number, code > 100);
+            data.parameter_constituents(number, m + 1) = terms;
+        }
+        *k = number + terms;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,76 @@
+// Excess Gibbs-energy and magnetic interaction parameters of the mixture phases.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+// Numbers 1..499 of the excess table and 1..29 of the magnetic table can be taken. A parameter
+// of t terms takes t consecutive numbers; its code and list are stored under the first.
+struct ExcessParameterData {
+    std::int32_t excess_term_count = 0;  // excess term list of the header
+    OneBased<std::int32_t, kMaxExcessTermList> excess_term_basis;
+
+    OneBased<std::int32_t, kMaxMixturePhases> first_parameter;
+    OneBased<std::int32_t, kMaxMixturePhases> last_parameter;
+    OneBased<std::int32_t, kMaxExcessCoefficients> parameter_type_code;  // m = code mod 100
+    // The m constituent numbers, then the term count at m + 1.
+    OneBased2<std::int32_t, kMaxExcessCoefficients, kMaxParameterEntries> parameter_constituents;
+    // 1-6 the first coefficient set, 7-12 the second (codes of 100 or more).
+    OneBased2<double, kMaxExcessCoefficients, kParameterCoefficients> parameter_coefficient;
+    OneBased2<double, kMaxExcessCoefficients, kMaxExtraTerms> parameter_exponent;
+    OneBased<double, kMaxExcessCoefficients> parameter_value;  // term / RT at the current state
+    OneBased<double, kMaxExcessCoefficients> parameter_additional_value;
+
+    OneBased<std::int32_t, kMaxMixturePhases> first_magnetic_term;
+    OneBased<std::int32_t, kMaxMixturePhases> last_magnetic_term;
+    OneBased<std::int32_t, kMaxMagneticCoefficients> magnetic_constituent_count;
+    // The n constituent numbers, then the term count at n + 1.
+    OneBased2<std::int32_t, kMaxMagneticCoefficients, kMaxParameterEntries> magnetic_constituents;
+    OneBased<double, kMaxMagneticCoefficients> magnetic_value_1;
+    OneBased<double, kMaxMagneticCoefficients> magnetic_value_2;
+
+    OneBased<std::int32_t, kMaxMixturePhases> designation_count;
+    OneBased<std::int32_t, kMaxMixturePhases> first_designation;
+    OneBased<std::int32_t, kMaxMixturePhases> last_designation;
+    std::int32_t designation_total = 0;
+};
+
+struct ParameterIndexTables {
+    OneBased<std::int32_t, kMaxExcessCoefficients> parameter_kind;
+    OneBased2<std::int32_t, kMaxExcessCoefficients, kMaxParameterEntries> parameter_sublattice;
+    OneBased2<std::int32_t, kMaxExcessCoefficients, kMaxParameterEntries> parameter_slot;
+    OneBased<std::int32_t, kMaxMagneticCoefficients> magnetic_kind;
+    OneBased2<std::int32_t, kMaxMagneticCoefficients, kMaxParameterEntries> magnetic_sublattice;
+    OneBased2<std::int32_t, kMaxMagneticCoefficients, kMaxParameterEntries> magnetic_slot;
+    OneBased<std::int32_t, kMaxExcessCoefficients> parameter_term_count;
+};
+
+extern ExcessParameterData excess_parameter_data;
+extern ParameterIndexTables parameter_index_tables;
+
+// Registers parameter k of phase p: mode 1 a magnetic parameter of a sublattice phase, mode 2
+// an interaction parameter listed in sublattice order, mode 3 a " SUBM"/" SUBK " parameter;
+// m is the length of the list.
+void register_excess_parameter(int p, int k, int mode, int m);
+
+// Registers an interaction parameter whose list is not in sublattice order: each constituent
+// on the sublattice that holds its number; kind 0 for one constituent or a first number below 1.
+void register_unordered_parameter(int p, int k, int m);
+
+// Whether the m numbers of the list lie in sublattice order in phase p: sublattice 1 first,
+// then at least one of each further sublattice.
+[[nodiscard]] bool in_sublattice_order(int p, const std::int32_t* list, int m);
+
+// Reads the magnetic block of phase p, storing from *k on; *k ends one past the last number
+// stored. Leaves ReadFailureContext::block_status (0 or 1) and, on failure, the parameter.
+void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit);
+
+// Reads the interaction block of phase p likewise; a negative block status announces
+// ternary designations.
+void read_excess_parameters(int p, std::int32_t* k, std::int32_t unit);
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+// Per-phase and per-constituent values that the reader prepares for the solver and the models.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+struct PhaseModelExtras {
+    std::int32_t electron_constituent = 0;    // pure condensed carrier of an aqueous electron
+    std::int32_t gas_electron_component = 0;  // component " e(" + gas phase name + ")"
+    OneBased<std::int32_t, kMaxGroups> hydrogen_ion_constituent;
+    OneBased2<double, kMaxGroups, 3> bdef_setting;
+    OneBased<std::int32_t, kMaxGroups> quadruplet_value_count;
+    std::int32_t hydrogen_gas_constituent = 0;
+    OneBased<std::int32_t, kMaxGroups> group_setting;
+    OneBased<std::int32_t, kMaxComponents> component_symbol_flag;  // flag
+    OneBased2<double, kMaxConstituents, kMaxComponents + 1> partner_composition;
+    OneBased<double, kMaxConstituents> quadruplet_extra_gibbs;
+};
+
+extern PhaseModelExtras phase_model_extras;
+
+}  // namespace qv

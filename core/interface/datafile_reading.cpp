@@ -1,0 +1,80 @@
+// TQRFIL and TQRBIN: reading an ASCII or a binary data-file from the FILE unit.
+#include <string_view>
+
+#include "data/data_model.hpp"
+#include "data/datafile_reader.hpp"
+#include "interface/error_reporter.hpp"
+#include "interface/frame.hpp"
+#include "interface/interface_state.hpp"
+#include "interface/io_settings.hpp"
+#include "quorvin/tq.h"
+
+namespace qv {
+namespace {
+
+// The name proper of a stored name record of significant length `length`.
+std::string_view name_insert(std::string_view record, int length)
+{
+    if (length < 2) return " ";
+    return record.substr(1, static_cast<std::size_t>(length - 1));
+}
+
+void report_read_failure(std::int32_t* info)
+{
+    const auto& where = read_failure_context;
+    if (interface_state.state_word == -1) {
+        report_error(102, " ", 1, 0, info);
+    } else if (where.phase > 0 && where.phase <= kMaxPhases) {
+        const std::string_view name =
+            name_insert(phase_table.phase_name[where.phase].view(), phase_table.phase_name_length[where.phase]);
+        report_error(110, name, static_cast<std::int32_t>(name.size()), 0, info);
+    } else if (where.constituent > 0 && where.constituent <= kMaxSlots) {
+        const std::string_view name = name_insert(species_table.species_name[where.constituent].view(),
+                                                  species_table.name_length[where.constituent]);
+        report_error(110, name, static_cast<std::int32_t>(name.size()), 0, info);
+    } else if (where.magnetic_parameter_number >= 1) {
+        report_error(111, " ", 1, where.magnetic_parameter_number, info);
+    } else if (where.excess_parameter_number >= 1) {
+        report_error(112, " ", 1, where.excess_parameter_number, info);
+    } else {
+        report_error(103, " ", 1, 0, info);
+    }
+    interface_state.state_word = 1;
+}
+
+// Runs the reader on the FILE unit and turns its outcome into the state and an error number.
+void read_from_file_unit(bool ascii, std::int32_t* info)
+{
+    interface_state.state_word = 2;
+    // Results of the previous system must not be read against the new data.
+    interface_state.result_flag = 1;
+    read_datafile(io_settings.file_unit);
+    interface_state.reader_mode = 1;
+    if (interface_state.state_word < 2) return report_read_failure(info);
+
+    if (ascii) interface_state.datafile_unit = io_settings.file_unit;
+    interface_state.data_flag = 1;
+    if (interface_state.state_word >= 4) {
+        // The data are loaded; only the mass amount unit could not be kept.
+        interface_state.state_word -= 2;
+        report_error(204, " ", 1, 0, info);
+    }
+}
+
+}  // namespace
+}  // namespace qv
+
+extern "C" QV_API void TQRFIL(int32_t* INFO)
+{
+    using namespace qv;
+    if (!enter_routine("TQRFIL", StateNeed::initialised, INFO)) return;
+    interface_state.reader_mode = 0;
+    read_from_file_unit(true, INFO);
+}
+
+extern "C" QV_API void TQRBIN(int32_t* INFO)
+{
+    using namespace qv;
+    if (!enter_routine("TQRBIN", StateNeed::initialised, INFO)) return;
+    read_from_file_unit(false, INFO);
+}

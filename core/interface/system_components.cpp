@@ -1,0 +1,65 @@
+// The system components: lookup by name, names, renaming, count, stoichiometry and mass.
+#include <algorithm>
+
+#include "data/data_model.hpp"
+#include "interface/frame.hpp"
+#include "interface/name_lookup.hpp"
+#include "interface/unit_settings.hpp"
+#include "platform/fixed_text.hpp"
+#include "quorvin/tq.h"
+
+namespace {
+constexpr int kComponentNameShown = 24;   // characters of a component name returned
+constexpr int kComponentNameStored = 25;  // characters a new component name keeps
+}  // namespace
+
+extern "C" QV_API void TQINSC(const char* NAME, int64_t NAME_len, int32_t* INDEXC, int32_t* INFO)
+{
+    using namespace qv;
+    if (!enter_routine("TQINSC", StateNeed::data_read, INFO)) return;
+    lookup_name_index(INDEXC, field_view(NAME, NAME_len), system_counts.first_component_slot,
+                      system_counts.last_component_slot, INFO);
+}
+
+extern "C" QV_API void TQGNSC(const int32_t* INDEXC, char* NAME, int64_t NAME_len, int32_t* INFO)
+{
+    using namespace qv;
+    if (!enter_routine("TQGNSC", StateNeed::data_read, INFO)) return;
+    const std::int32_t slot = check_component_index(*INDEXC, INFO);
+    if (slot == 0) return;
+    copy_to_field(species_table.species_name[slot].view().substr(1, kComponentNameShown), NAME, NAME_len);
+}
+
+extern "C" QV_API void TQCNSC(const int32_t* INDEXC, const char* NAME, int64_t NAME_len, int32_t* INFO)
+{
+    using namespace qv;
+    if (!enter_routine("TQCNSC", StateNeed::data_read, INFO)) return;
+    const std::int32_t slot = check_component_index(*INDEXC, INFO);
+    if (slot == 0) return;
+    auto& name = species_table.species_name[slot];
+    const std::string_view given = field_view(NAME, NAME_len).substr(0, kComponentNameStored);
+    for (int i = 2; i <= kNameWidth; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i - 2);
+        name[i] = at < given.size() ? given[at] : ' ';
+    }
+    species_table.name_length[slot] = std::max(static_cast<int>(name.view().substr(0, kNameWidth).find_last_not_of(' ')) + 1, 2);
+}
+
+extern "C" QV_API void TQNOSC(int32_t* NUMBER, int32_t* INFO)
+{
+    using namespace qv;
+    if (!enter_routine("TQNOSC", StateNeed::data_read, INFO)) return;
+    *NUMBER = system_counts.last_component_slot - system_counts.species_count;
+}
+
+extern "C" QV_API void TQSTSC(const int32_t* INDEXC, double* STOICHIOMETRY, double* MASS, int32_t* INFO)
+{
+    using namespace qv;
+    if (!enter_routine("TQSTSC", StateNeed::data_read, INFO)) return;
+    const std::int32_t slot = check_component_index(*INDEXC, INFO);
+    if (slot == 0) return;
+    for (int k = 1; k <= system_counts.component_count; ++k) {
+        STOICHIOMETRY[k - 1] = stoichiometry_data.stoichiometry(slot, k);
+    }
+    *MASS = unit_settings.amount_factors[slot];
+}

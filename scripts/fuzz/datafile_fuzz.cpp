@@ -1,0 +1,153 @@
+// Mutation fuzzer of the data-file reader: reads seed files changed at random, ASCII and binary,
+// for a bounded time, and stops at the first outcome that the interface does not document.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "data/binary_datafile_writer.hpp"
+#include "interface/interface_state.hpp"
+#include "interface/io_settings.hpp"
+#include "platform/file_units.hpp"
+#include "quorvin/tq.h"
+
+namespace {
+
+std::string contents(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::int32_t read_once(const std::string& path, bool binary)
+{
+    std::int32_t info = 0;
+    const std::int32_t unit = 10;
+    binary ? TQOPNB(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info)
+           : TQOPNA(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info);
+    if (info != 0) return -1;
+    binary ? TQRBIN(&info) : TQRFIL(&info);
+    std::int32_t ignored = 0;
+    TQCLOS(&unit, &ignored);
+    return info;
+}
+
+std::string mutate(std::string bytes, std::mt19937_64& random)
+{
+    static const std::string kInteresting = "0123456789 -+.,EeDd\n\t!#?/'\"";
+    const int changes = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < changes && !bytes.empty(); ++i) {
+        const std::size_t at = random() % bytes.size();
+        switch (random() % 6) {
+        case 0: bytes[at] = static_cast<char>(random() % 256); break;
+        case 1: bytes.erase(at, 1 + random() % 16); break;
+        case 2: bytes.insert(at, std::string(1 + random() % 4, kInteresting[random() % kInteresting.size()])); break;
+        case 3: bytes.resize(at); break;
+        case 4: {  // copy a run of the file elsewhere: repeats records and blocks
+            const std::size_t from = random() % bytes.size();
+            bytes.insert(at, bytes.substr(from, 1 + random() % 64));
+            break;
+        }
+        default: bytes[at] = kInteresting[random() % kInteresting.size()]; break;
+        }
+    }
+    return bytes;
+}
+
+// A binary system with a gas, a magnetic polynomial liquid and a pure phase.
+std::string binary_seed(const std::string& path)
+{
+    qv::testing::BinaryDataFileWriter w;
+    w.text_record("Binary system", 78);
+    w.integers({2, 2, 1, 2, 1});
+    w.text("Fe", 25).text("Ni", 25).end_record();
+    w.reals({55.845, 58.6934});
+    w.integers({6, 1, 2, 3, 4, 5, 6});
+    w.integers({2, 1, 2});
+    w.text_record("GAS", 25);
+    w.text_record("IDMX", 6);
+    w.text_record("Fe(g)", 26);
+    w.integer(1).integer(1).real(1).real(0).end_record();
+    w.reals({6000.0, 400000.0, -60.0, -25.0, 0.0, 0.0, 0.0});
+    w.text_record("LIQUID", 25);
+    w.text_record("RKMPM", 6);
+    w.reals({-3.0, 0.28});
+    for (int k = 0; k < 2; ++k) {
+        w.text(k == 0 ? "Fe" : "Ni", 26).real(0.0).real(0.0).end_record();
+        w.integer(13).integer(1).real(k == 0 ? 1 : 0).real(k == 0 ? 0 : 1).end_record();
+        w.reals({6000.0, -9000.0, 290.0, -46.0, 0.0, 0.0, 0.0});
+        w.reals({1043.0, 2.22});
+    }
+    w.integers({2});
+    w.integers({1, 2, 1});
+    w.reals({-200.0, 1.5});
+    w.integers({0});
+    w.integers({3});
+    w.integers({1, 2, 2, 1});
+    w.reals({-12054.0, 3.27});
+    w.integers({0});
+    w.text_record("Ni(s)", 26);
+    w.integer(7).integer(2).real(0).real(1).end_record();
+    w.reals({0.0, 29.8});
+    w.reals({1000.0, 20.0, 0.01, 0.0, 0.0});
+    w.reals({500.0});
+    w.reals({3000.0, 35.0, 0.0, 0.0, 0.0});
+    if (!w.save(path)) return {};
+    return contents(path.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s SECONDS SEED_FILE... (files ending in .bin are binary)\n", argv[0]);
+        return 2;
+    }
+    const double seconds = std::atof(argv[1]);
+    std::vector<std::pair<std::string, bool>> seeds;
+    for (int i = 2; i < argc; ++i) {
+        const std::string name = argv[i];
+        seeds.emplace_back(contents(argv[i]), name.size() > 4 && name.substr(name.size() - 4) == ".bin");
+    }
+    const std::string path = "/tmp/qv_datafile_fuzz_" + std::to_string(::getpid());
+    seeds.emplace_back(binary_seed(path), true);
+    std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::int32_t info = 0;
+    TQINI(&info);
+    qv::io_settings.error_unit = 0;
+    for (const auto& [seed, binary] : seeds) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << seed;
+        if (read_once(path, binary) != 0) {
+            std::fprintf(stderr, "a seed file does not read as it stands\n");
+            return 2;
+        }
+    }
+    long runs = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto& [seed, binary] = seeds[random() % seeds.size()];
+        const std::string bytes = mutate(seed, random);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        const std::int32_t outcome = read_once(path, binary);
+        const std::int32_t state = qv::interface_state.state_word;
+        const bool documented = outcome == 0 || outcome == 102 || outcome == 103 || outcome == 110 ||
+                                outcome == 111 || outcome == 112 || outcome == 204;
+        if (!documented || (state != 1 && state != 2)) {
+            std::ofstream(path + ".crash", std::ios::binary) << bytes;
+            std::fprintf(stderr, "outcome %d, state %d; input kept in %s.crash\n", outcome, state, path.c_str());
+            return 1;
+        }
+        ++runs;
+    }
+    std::remove(path.c_str());
+    std::printf("%ld reads, no undocumented outcome\n", runs);
+    return 0;
+}

@@ -1,0 +1,353 @@
+// Broken data-files: truncated at each block, counts over each capacity, bad numbers and indexes
+// out of range are refused with their error, and the core then reads the next good file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/binary_datafile_writer.hpp"
+#include "data/data_model.hpp"
+#include "data/datafile_test_support.hpp"
+#include "data/excess_parameters.hpp"
+#include "interface/interface_state.hpp"
+
+namespace {
+
+using qv::testing::data_file;
+using qv::testing::read_ascii;
+using qv::testing::read_file;
+using qv::testing::ScratchDirectory;
+using qv::testing::start_clean;
+
+using Lines = std::vector<std::string>;
+
+Lines lines_of(const std::string& name)
+{
+    std::ifstream in(data_file(name));
+    Lines lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string joined(const Lines& lines)
+{
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+std::function<void(Lines*)> keep(std::size_t count)
+{
+    return [count](Lines* lines) { lines->resize(count); };
+}
+
+// Replaces the n-th line (1-based) that reads exactly `old`.
+std::function<void(Lines*)> replace(std::string old, std::string now, int n = 1)
+{
+    return [=](Lines* lines) {
+        int seen = 0;
+        for (auto& line : *lines) {
+            if (line == old && ++seen == n) {
+                line = now;
+                return;
+            }
+        }
+        ADD_FAILURE() << "no line " << old;
+    };
+}
+
+std::string kept_message()
+{
+    char lines[3 * 80];
+    std::int32_t info = 0;
+    TQERR(lines, 80, &info);
+    return std::string(lines, sizeof lines);
+}
+
+struct BrokenCase {
+    const char* id;
+    const char* file;
+    std::function<void(Lines*)> edit;
+    std::int32_t error;
+    const char* insert;  // text the message must hold, or empty
+};
+
+class BrokenAsciiFile : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenAsciiFile, IsRefusedAndTheNextFileReads)
+{
+    const BrokenCase& c = GetParam();
+    Lines lines = lines_of(c.file);
+    ASSERT_FALSE(lines.empty());
+    c.edit(&lines);
+    ScratchDirectory scratch;
+    const std::string path = scratch.file("broken.dat");
+    std::ofstream(path) << joined(lines);
+
+    start_clean();
+    EXPECT_EQ(read_file(path, false), c.error);
+    EXPECT_EQ(qv::interface_state.state_word, 1);
+    EXPECT_EQ(qv::interface_state.reader_mode, 1);
+    if (*c.insert != '\0') {
+        EXPECT_NE(kept_message().find(c.insert), std::string::npos) << kept_message();
+    }
+    std::int32_t number = -1;
+    std::int32_t info = 0;
+    TQNOSC(&number, &info);
+    EXPECT_EQ(info, 104);
+
+    EXPECT_EQ(read_ascii("gas_liquid_magnetic.dat"), 0);
+    EXPECT_EQ(qv::system_counts.species_count, 10);
+    EXPECT_EQ(qv::excess_parameter_data.last_parameter[3], 6);
+}
+
+const char* const kGas = "ideal_gas_pure_solids.dat";
+const char* const kMagnetic = "gas_liquid_magnetic.dat";
+const char* const kFunctions = "named_functions.dat";
+
+INSTANTIATE_TEST_SUITE_P(
+    Truncated, BrokenAsciiFile,
+    ::testing::Values(BrokenCase{"empty", kGas, keep(0), 102, ""},
+                      BrokenCase{"after_title", kGas, keep(1), 103, ""},
+                      BrokenCase{"after_counts", kGas, keep(2), 103, ""},
+                      BrokenCase{"after_masses", kGas, keep(4), 103, ""},
+                      BrokenCase{"before_first_phase", kGas, keep(6), 110, ""},
+                      BrokenCase{"in_gas_data", kGas, keep(10), 110, "<GAS>"},
+                      BrokenCase{"in_a_range_over_two_lines", kGas, keep(15), 110, "<GAS>"},
+                      BrokenCase{"before_extra_terms", kGas, keep(19), 110, "<GAS>"},
+                      BrokenCase{"before_volume", kGas, keep(23), 110, "<C(s)>"},
+                      BrokenCase{"in_last_constituent", kGas, keep(26), 110, "<C(diamond)>"},
+                      BrokenCase{"in_magnetic_header", kMagnetic, keep(26), 110, "<LIQUID>"},
+                      BrokenCase{"in_magnetic_block", kMagnetic, keep(44), 110, "<LIQUID>"},
+                      BrokenCase{"in_excess_block", kMagnetic, keep(52), 110, "<LIQUID>"},
+                      BrokenCase{"in_function_block", kFunctions, keep(5), 103, ""},
+                      BrokenCase{"in_references", kFunctions, keep(29), 110, "<Al(s)>"},
+                      BrokenCase{"in_volume_reference", kFunctions, keep(44), 110, "<AlCu(s)>"}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+INSTANTIATE_TEST_SUITE_P(
+    OverCapacity, BrokenAsciiFile,
+    ::testing::Values(BrokenCase{"four_components", kGas, replace("2 1 3 2", "4 1 3 2"), 103, ""},
+                      BrokenCase{"six_mixture_phases", kGas, replace("2 1 3 2", "2 6 3 0 0 0 0 0 2"), 103, ""},
+                      BrokenCase{"no_gas_slot", kGas, replace("2 1 3 2", "2 0 3 2"), 103, ""},
+                      BrokenCase{"negative_count", kGas, replace("2 1 3 2", "2 1 -3 2"), 103, ""},
+                      BrokenCase{"fifty_one_constituents", kGas, replace("2 1 3 2", "2 1 3 48"), 103, ""},
+                      BrokenCase{"fifty_one_phases", kGas, replace("2 1 3 2", "1 5 0 1 1 1 1 46"), 103, ""},
+                      BrokenCase{"seven_gibbs_terms", kGas, replace("6 1 2 3 4 5 6", "7 1 2 3 4 5 6 7"), 103, ""},
+                      BrokenCase{"seven_excess_terms", kGas, replace("2 1 2", "7 1 2 3 4 5 6 7"), 103, ""},
+                      BrokenCase{"twenty_one_ranges", kGas, replace("1 1 0.0 2.0", "1 21 0.0 2.0"), 110, "<GAS>"},
+                      BrokenCase{"seven_extra_terms", kGas, replace("3 5.0 0.0 2.0 1.0 0.0 3.0", "7 5.0 0.0 2.0 1.0 0.0 3.0"),
+                                 110, "<GAS>"},
+                      BrokenCase{"fifty_one_functions", kFunctions, replace("2", "51"), 103, ""},
+                      BrokenCase{"four_references", kFunctions, replace("1 0", "4 0"), 110, "<Al(s)>"},
+                      BrokenCase{"magnetic_terms_past_29", kMagnetic, replace("1 2 1", "1 2 30"), 110, "<LIQUID>"},
+                      BrokenCase{"parameter_list_too_long", kMagnetic, replace("102", "108"), 110, "<LIQUID>"}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+INSTANTIATE_TEST_SUITE_P(
+    BadValues, BrokenAsciiFile,
+    ::testing::Values(
+        BrokenCase{"letters_in_a_range", kGas,
+                   replace("6000.0 -6960.7 -51.03 -22.27 -0.0102 1.2E-6 -76729.7", "6000.0 -6960.7 x51 -22.27 0 0 0"), 110,
+                   "<GAS>"},
+        BrokenCase{"bad_mass", kGas, replace("12.011 15.9994", "12.011 1x.9"), 103, ""},
+        BrokenCase{"real_as_count", kGas, replace("2 1 3 2", "2.5 1 3 2"), 103, ""},
+        BrokenCase{"type_code_zero", kGas, replace("1 1 0.0 2.0", "0 1 0.0 2.0"), 110, "<GAS>"},
+        BrokenCase{"type_code_huge", kGas, replace("1 1 0.0 2.0", "-2147483648 1 0.0 2.0"), 110, "<GAS>"},
+        BrokenCase{"negative_range_count", kGas, replace("2 1 1.0 0.0", "2 -1 1.0 0.0"), 110, "<C(s)>"},
+        BrokenCase{"excess_constituent_out_of_range", kMagnetic, replace("1 2 3 1", "1 2 5 1", 2), 110, "<LIQUID>"},
+        BrokenCase{"magnetic_constituent_zero", kMagnetic, replace("1 2 1", "0 2 1"), 110, "<LIQUID>"},
+        BrokenCase{"excess_terms_zero", kMagnetic, replace("1 2 2", "1 2 0"), 110, "<LIQUID>"},
+        BrokenCase{"magnetic_count_negative", kMagnetic, replace("2", "-1", 1), 110, "<LIQUID>"},
+        BrokenCase{"unknown_function", kFunctions, replace("GHSERCU", "GHSERZZ", 2), 110, "<Cu(s)>"},
+        BrokenCase{"reference_slot_51", kFunctions, replace("5 1 2 1.0", "51 1 2 1.0"), 110, "<Cu(s)>"},
+        BrokenCase{"more_positions_than_ranges", kFunctions, replace("5 1 2 1.0", "5 1 3 1.0"), 110, "<Cu(s)>"},
+        BrokenCase{"position_past_the_work_area", kFunctions, replace("5 1 2 1.0", "5 250 251 1.0"), 110, "<Cu(s)>"}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+TEST(BrokenDataFile, FailedParameterIsRecorded)
+{
+    for (const char* now : {"1 2 5 1", "1 2 3 1"}) {
+        Lines lines = lines_of(kMagnetic);
+        replace("1 2 2", "1 2 0")(&lines);
+        replace("1 2 3 1", now, 2)(&lines);
+        ScratchDirectory scratch;
+        const std::string path = scratch.file("broken.dat");
+        std::ofstream(path) << joined(lines);
+        start_clean();
+        EXPECT_EQ(read_file(path, false), 110);
+        EXPECT_EQ(qv::read_failure_context.excess_parameter_number, 1);
+        EXPECT_EQ(qv::read_failure_context.phase, 3);
+    }
+}
+
+// A magnetic parameter of the first phase may take numbers 1 to 29, not 30.
+TEST(BrokenDataFile, MagneticTermsEndAtNumberTwentyNine)
+{
+    for (int terms : {29, 30}) {
+        Lines lines = lines_of(kMagnetic);
+        Lines edited;
+        bool in_block = false;
+        for (const auto& line : lines) {
+            if (line == "0.3333333 0.4") in_block = false;
+            if (!in_block) edited.push_back(line);
+            if (line == "1043.0 2.22" && edited.size() > 40) continue;
+            if (line == "-1000.0 0.5") {
+                edited.push_back("2");
+                edited.push_back("1 2 " + std::to_string(terms));
+                for (int t = 0; t < terms; ++t) edited.push_back("-200.0 1.5");
+                edited.push_back("0");
+                in_block = true;
+            }
+            if (in_block && line == "0") in_block = false;
+        }
+        ScratchDirectory scratch;
+        const std::string path = scratch.file("terms.dat");
+        std::ofstream(path) << joined(edited);
+        start_clean();
+        const std::int32_t info = read_file(path, false);
+        if (terms == 29) {
+            EXPECT_EQ(info, 0);
+            EXPECT_EQ(qv::excess_parameter_data.last_magnetic_term[3], 29);
+            EXPECT_EQ(qv::usage_counts.magnetic_total_used, 29);
+        } else {
+            EXPECT_EQ(info, 110);
+            EXPECT_EQ(qv::read_failure_context.magnetic_parameter_number, 1);
+        }
+    }
+}
+
+// Pure constituents of 20 ranges each: 12 and 10 more fill the 250 ranges, 13 pass them.
+TEST(BrokenDataFile, RangesEndAtTwoHundredFifty)
+{
+    for (int last_ranges : {10, 20}) {
+        std::ostringstream file;
+        file << "Twenty ranges each\n1 1 0 13\nX\n10.0\n6 1 2 3 4 5 6\n0\n";
+        for (int j = 1; j <= 13; ++j) {
+            const int ranges = j == 13 ? last_ranges : 20;
+            file << "X" << j << "\n1 " << ranges << " 1.0\n";
+            for (int r = 1; r <= ranges; ++r) file << 100.0 * r << " -1000.0 10.0 0 0 0 0\n";
+        }
+        ScratchDirectory scratch;
+        const std::string path = scratch.file("ranges.dat");
+        std::ofstream(path) << file.str();
+        start_clean();
+        const std::int32_t info = read_file(path, false);
+        if (last_ranges == 10) {
+            EXPECT_EQ(info, 0);
+            EXPECT_EQ(qv::usage_counts.ranges_used, 250);
+            EXPECT_EQ(qv::usage_counts.ranges_per_constituent_used, 20);
+        } else {
+            EXPECT_EQ(info, 110);
+            EXPECT_NE(kept_message().find("<X13>"), std::string::npos) << kept_message();
+        }
+        EXPECT_EQ(read_ascii(kGas), 0);
+    }
+}
+
+TEST(BrokenDataFile, UsageShowsTheRefusedSizes)
+{
+    struct Case {
+        const char* counts;
+        std::int32_t components, mixtures, constituents, phases;
+    };
+    for (const Case& c : {Case{"4 1 3 2", 4, 1, -1, -1}, Case{"3 1 3 48", 3, 1, 51, -1},
+                          Case{"1 5 0 1 1 1 1 46", 1, 5, 50, 51}}) {
+        Lines lines = lines_of(kGas);
+        replace("2 1 3 2", c.counts)(&lines);
+        ScratchDirectory scratch;
+        const std::string path = scratch.file("counts.dat");
+        std::ofstream(path) << joined(lines);
+        start_clean();
+        EXPECT_EQ(read_file(path, false), 103) << c.counts;
+        EXPECT_EQ(qv::usage_counts.components_used, c.components) << c.counts;
+        EXPECT_EQ(qv::usage_counts.mixture_phases_used, c.mixtures) << c.counts;
+        if (c.constituents >= 0) {
+            EXPECT_EQ(qv::usage_counts.constituents_used, c.constituents) << c.counts;
+        }
+        if (c.phases >= 0) {
+            EXPECT_EQ(qv::usage_counts.phases_used, c.phases) << c.counts;
+        }
+    }
+}
+
+TEST(BrokenDataFile, FourPhasesOfOneNameAreRefused)
+{
+    Lines lines = lines_of("phase_copies.dat");
+    replace("1 4 0 1 1 1 1", "1 5 0 1 1 1 1 1")(&lines);
+    const Lines section = {"LIQUID", "IDMX", "Cu(l)", "1 1 1.0", "3000.0 5194.3 120.9 -24.1 0.0 0.0 0.0"};
+    lines.insert(lines.begin() + 6, section.begin(), section.end());
+    ScratchDirectory scratch;
+    const std::string path = scratch.file("copies.dat");
+    std::ofstream(path) << joined(lines);
+    start_clean();
+    EXPECT_EQ(read_file(path, false), 110);
+    EXPECT_EQ(read_ascii("phase_copies.dat"), 0);
+}
+
+struct BinaryBroken {
+    const char* id;
+    std::function<void(qv::testing::BinaryDataFileWriter*)> write;
+    std::size_t drop_bytes;
+    std::int32_t error;
+};
+
+class BrokenBinaryFile : public ::testing::TestWithParam<BinaryBroken> {};
+
+TEST_P(BrokenBinaryFile, IsRefusedAndTheNextFileReads)
+{
+    qv::testing::BinaryDataFileWriter writer;
+    GetParam().write(&writer);
+    ScratchDirectory scratch;
+    const std::string path = scratch.file("broken.bin");
+    ASSERT_TRUE(writer.save(path, GetParam().drop_bytes));
+    start_clean();
+    EXPECT_EQ(read_file(path, true), GetParam().error);
+    EXPECT_EQ(qv::interface_state.state_word, 1);
+    EXPECT_EQ(read_ascii(kGas), 0);
+}
+
+void header(qv::testing::BinaryDataFileWriter* w, std::initializer_list<std::int32_t> counts)
+{
+    w->text_record("Binary", 78);
+    w->integers(counts);
+}
+
+void small_system(qv::testing::BinaryDataFileWriter* w)
+{
+    header(w, {1, 1, 0, 1});
+    w->text("Cu", 25).end_record();
+    w->reals({63.546});
+    w->integers({6, 1, 2, 3, 4, 5, 6});
+    w->integers({0});
+    w->text_record("Cu(s)", 26);
+    w->integer(1).integer(1).real(1.0).end_record();
+    w->reals({3200.0, -7770.5, 130.5, -24.1, -0.00266, 1.3E-7, 52478.0});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Binary, BrokenBinaryFile,
+    ::testing::Values(BinaryBroken{"empty", [](auto*) {}, 0, 102},
+                      BinaryBroken{"title_cut", [](auto* w) { w->text_record("Short", 40); }, 0, 102},
+                      BinaryBroken{"negative_phase_count", [](auto* w) { header(w, {1, -1, 0, 1}); }, 0, 103},
+                      BinaryBroken{"counts_record_short", [](auto* w) { header(w, {1, 1}); }, 0, 103},
+                      BinaryBroken{"last_record_cut", small_system, 3, 110},
+                      BinaryBroken{"last_record_missing", small_system, 64, 110}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+TEST(BrokenDataFile, GoodSmallBinarySystemReads)
+{
+    qv::testing::BinaryDataFileWriter writer;
+    small_system(&writer);
+    ScratchDirectory scratch;
+    const std::string path = scratch.file("small.bin");
+    ASSERT_TRUE(writer.save(path));
+    start_clean();
+    EXPECT_EQ(read_file(path, true), 0);
+    EXPECT_EQ(qv::system_counts.first_phase, 2);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Shared set-up of the data-file tests: a clean core, reading files, and a Gibbs-energy evaluator
+// written from the G-form definition, independent of the core's evaluation.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "data/data_model.hpp"
+#include "interface/interface_state.hpp"
+#include "interface/io_settings.hpp"
+#include "platform/file_units.hpp"
+#include "quorvin/tq.h"
+
+namespace qv::testing {
+
+inline std::string data_file(std::string_view name) { return std::string(QV_TEST_DATA_DIR) + "/" + std::string(name); }
+
+// TQINI with the messages kept rather than printed, and no unit left open.
+inline void start_clean()
+{
+    close_all_units();
+    std::int32_t info = 0;
+    TQINI(&info);
+    io_settings.error_unit = 0;
+}
+
+inline std::int32_t read_file(const std::string& path, bool binary)
+{
+    std::int32_t info = 0;
+    const std::int32_t unit = 10;
+    if (binary) {
+        TQOPNB(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info);
+    } else {
+        TQOPNA(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info);
+    }
+    if (info != 0) return -info;
+    binary ? TQRBIN(&info) : TQRFIL(&info);
+    std::int32_t close_info = 0;
+    TQCLOS(&unit, &close_info);
+    return info;
+}
+
+inline std::int32_t read_ascii(std::string_view name) { return read_file(data_file(name), false); }
+
+// Characters up to the last non-blank one.
+template <class Text>
+std::string trimmed(const Text& text)
+{
+    return std::string(text.trimmed());
+}
+
+// G of range r at temperature t from the coefficients of 1, T, T lnT, T^2, T^3, 1/T and the
+// extra terms x T^e (x lnT for e = 0 or 99), J/mol.
+inline double range_gibbs_energy(int r, double t)
+{
+    const auto& d = species_thermo_data;
+    double g = d.gibbs_coefficient(r, 1) + d.gibbs_coefficient(r, 2) * t + d.gibbs_coefficient(r, 3) * t * std::log(t) +
+               d.gibbs_coefficient(r, 4) * t * t + d.gibbs_coefficient(r, 5) * t * t * t + d.gibbs_coefficient(r, 6) / t;
+    for (int i = 1; i <= d.extra_term_count[r]; ++i) {
+        const double x = d.extra_term_coefficient(r, i);
+        const double e = d.extra_term_exponent(r, i);
+        g += (e == 0.0 || e == 99.0) ? x * std::log(t) : x * std::pow(t, e);
+    }
+    return g;
+}
+
+// G of constituent j at t from the range that holds t.
+inline double gibbs_energy(int j, double t)
+{
+    const auto& d = species_thermo_data;
+    const int first = d.first_range[j];
+    int r = first;
+    while (r < first + d.range_count[j] - 1 && t > d.range_upper_temperature[r]) ++r;
+    return range_gibbs_energy(r, t);
+}
+
+// A directory of its own for files a test writes, removed afterwards.
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+        : path_(std::filesystem::temp_directory_path() /
+                ("qv_datafile_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++)))
+    {
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    std::string file(std::string_view name) const { return (path_ / std::string(name)).string(); }
+
+private:
+    static int& counter()
+    {
+        static int n = 0;
+        return n;
+    }
+    std::filesystem::path path_;
+};
+
+}  // namespace qv::testing
