@@ -1,0 +1,16 @@
+// Real numbers inserted into the shared listing line in fixed-width fields.
+#pragma once
+
+#include <cstdint>
+
+namespace qv {
+
+// Inserts `value` into TextLineBuffer at column |column| as an integer, a general or a
+// scientific field chosen by its magnitude; a negative column forbids the integer form for
+// values other than 0. Mode 1 then writes the line up to its last non-blank on `unit`.
+void format_real_field(std::int32_t mode, std::int32_t column, double value, std::int32_t unit);
+
+// Inserts `value` at `column` as an integer or as a fixed field with two decimals.
+void format_real_field_short(std::int32_t column, double value);
+
+}  // namespace qv
