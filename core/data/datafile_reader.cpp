@@ -152,8 +152,9 @@ bool read_counts(std::int32_t unit)
     {
         ReadStatement statement(unit, binary_read());
         if (statement.integer(&components) != IoResult::ok || statement.integer(&mixtures) != IoResult::ok) return false;
-        const int listed = binary_read() ? std::min(mixtures < 0 ? -static_cast<std::int64_t>(mixtures) : mixtures,
-                                                    static_cast<std::int64_t>(kMaxMixturePhases)) + 1
+        // A binary record lists |NSOL| + 1 counts, an ASCII read NSOL + 1; never more than the groups.
+        const std::int64_t magnitude = mixtures < 0 ? -static_cast<std::int64_t>(mixtures) : mixtures;
+        const int listed = binary_read() ? static_cast<int>(std::min<std::int64_t>(magnitude, kMaxMixturePhases)) + 1
                                          : std::clamp(mixtures, -1, kMaxMixturePhases) + 1;
         for (int g = 0; g < listed; ++g) {
             if (statement.integer(&group_counts[g]) != IoResult::ok) return false;

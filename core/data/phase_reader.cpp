@@ -99,6 +99,9 @@ bool read_phase_header(int p, std::int32_t unit)
 {
     const int name_width = binary_read() ? phase_header_data.name_length : kNameWorkWidth;
     char line[kNameWorkWidth];
+    // A failure message must not name a phase of the system read before.
+    phase_table.phase_name[p].blank();
+    phase_table.phase_name_length[p] = 2;
     if (read_text_record(unit, line, static_cast<std::size_t>(name_width)) != IoResult::ok) return fail();
     left_justify({line, static_cast<std::size_t>(name_width)}, kNameWidth - 1, &phase_table.phase_name[p]);
     phase_table.phase_name_length[p] = std::max(last_nonblank(phase_table.phase_name[p].view()), 2);
@@ -166,6 +169,8 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
     std::fill(work, work + kNameWorkWidth, ' ');
     phase_header_data.constituent_extra_value_1[j] = 0.0;
     phase_header_data.constituent_extra_value_2[j] = 0.0;
+    species_table.species_name[j].blank();
+    species_table.name_length[j] = 2;
 
     if (!binary_read()) {
         char line[kNameWorkWidth];

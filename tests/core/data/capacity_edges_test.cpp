@@ -21,29 +21,25 @@ std::string system_file(int components, const std::string& counts, int gas, int 
 {
     std::ostringstream file;
     file << "Capacity edge\n" << components << ' ' << mixture_phases << ' ' << counts << '\n';
-    for (int k = 1; k <= components; ++k) {
-        std::string name = "El" + std::to_string(k);
-        name.resize(25, ' ');
-        file << name;
-    }
+    for (int k = 1; k <= components; ++k) file << "El" << k << std::string(22, ' ');
     file << '\n';
     for (int k = 1; k <= components; ++k) file << 10.0 * k << ' ';
     file << "\n6 1 2 3 4 5 6\n0\n";
-    auto constituent = [&](const std::string& name) {
-        file << name << "\n1 1";
+    auto constituent = [&](char prefix, int number) {
+        file << prefix << number << "\n1 1";
         for (int k = 1; k <= components; ++k) file << (k == 1 ? " 1.0" : " 0.0");
         file << "\n3000.0 -1000.0 10.0 -20.0 0 0 0\n";
     };
     int j = 0;
     if (gas > 0) {
         file << "GAS\nIDMX\n";
-        for (int i = 0; i < gas; ++i) constituent("G" + std::to_string(++j));
+        for (int i = 0; i < gas; ++i) constituent('G', ++j);
     }
     for (int p = 2; p <= mixture_phases; ++p) {
         file << "PHASE" << p << "\nIDMX\n";
-        for (int i = 0; i < mixture_counts[p - 2]; ++i) constituent("M" + std::to_string(++j));
+        for (int i = 0; i < mixture_counts[p - 2]; ++i) constituent('M', ++j);
     }
-    for (int i = 0; i < pure; ++i) constituent("P" + std::to_string(++j));
+    for (int i = 0; i < pure; ++i) constituent('P', ++j);
     return file.str();
 }
 
