@@ -121,15 +121,14 @@ void set_unit_labels()
     unit_settings.energy_label_last = energy.last;
 
     // Energy per degree: the significant part of the energy label and the degree.
-    std::array<char, 7> entropy{};
     const std::string_view energy_name =
         energy.text.substr(static_cast<std::size_t>(energy.first - 1),
                            static_cast<std::size_t>(energy.last - energy.first + 1));
     const std::string_view degree = temperature == kFahrenheit ? ".F-1" : ".K-1";
-    std::size_t n = 0;
-    for (char c : energy_name) entropy[n++] = c;
-    for (char c : degree) entropy[n++] = c;
-    unit_settings.entropy_label.assign({entropy.data(), n});
+    unit_settings.entropy_label.assign(energy_name);
+    const int after_name = static_cast<int>(energy_name.size());
+    for (int i = 0; i < static_cast<int>(degree.size()); ++i)
+        unit_settings.entropy_label[after_name + i + 1] = degree[static_cast<std::size_t>(i)];
 
     std::size_t amount = unit_position(unit_settings.amount_unit, kAmountLabels);
     set_amount_label(amount);
