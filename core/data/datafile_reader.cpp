@@ -583,7 +583,10 @@ void finish_mixture_phases()
         }
         set_parameter_term_counts(p);
     }
-    for (int k = 1; k <= counts.component_count; ++k) calculation_options.electron_component[k] = 0;
+    // Electron marks belong to the components of the file read before; a new file starts
+    // without any.
+    calculation_options.electron_component.fill(0);
+    calculation_options.electron_constraint = 0;
 }
 
 // Step 14: statuses, groups, molar masses and the model compositions' first values.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/capacities.hpp"
 #include "platform/fixed_text.hpp"
@@ -34,5 +35,28 @@ struct StreamTable {
 
 extern ConditionList condition_list;
 extern StreamTable stream_table;
+
+// Condition number of every system-level condition and target; TQREMC accepts and ignores it.
+inline constexpr std::int32_t kSystemConditionNumber = kMaxSlots + 1;
+
+// Stores a system-level condition (P, VT, T) or a target by the keyword index that the match of
+// `option` in table 4 left. Errors 201, 203, 401, 402, 403; a refused call changes nothing.
+[[nodiscard]] bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t indexc, double val,
+                                 std::int32_t* info);
+
+// Validates the indexes of a constituent-level condition and returns its slot: mode 1 takes a
+// system component when indexp <= 0, mode 2 always reads indexp as a phase. Errors 401, 402,
+// 403, 514.
+[[nodiscard]] bool check_condition_slot(std::int32_t mode, std::int32_t indexp, std::int32_t indexc,
+                                        std::int32_t* slot, std::int32_t* info);
+
+// Finds the condition of (slot, stream) or appends one (error 405 when the list is full), and
+// initialises it for the current keyword; its value is left to the caller.
+[[nodiscard]] bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t* position,
+                                      std::int32_t* info);
+
+// Both of the above for the current stream.
+[[nodiscard]] bool check_stream_condition(std::int32_t mode, std::int32_t indexp, std::int32_t indexc,
+                                          std::int32_t* slot, std::int32_t* position, std::int32_t* info);
 
 }  // namespace qv

@@ -78,6 +78,18 @@ QV_API void TQSTPC(const int32_t* INDEXP, const int32_t* INDEXC, double* STOICHI
                    int32_t* INFO);
 QV_API void TQCHAR(const int32_t* INDEXP, const int32_t* INDEXC, double* CHARGE, int32_t* INFO);
 
+/* Conditions */
+QV_API void TQSETC(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                   const double* VAL, int32_t* NUMCON, int32_t* INFO);
+QV_API void TQREMC(const int32_t* NUMCON, int32_t* INFO);
+
+/* Configuration, target limits and saved results */
+QV_API void TQCONF(const char* OPTION, int64_t OPTION_len, const int32_t* IVALA, const int32_t* IVALB,
+                   const int32_t* IVALC, int32_t* INFO);
+QV_API void TQCLIM(const char* OPTION, int64_t OPTION_len, const double* VAL, int32_t* INFO);
+QV_API void TQYSAV(const char* NAME, int64_t NAME_len, int32_t* INFO);
+QV_API void TQYGET(const char* NAME, int64_t NAME_len, int32_t* INFO);
+
 #ifdef __cplusplus
 }
 #endif
