@@ -26,6 +26,7 @@
 #include "platform/record_io.hpp"
 #include "properties/cp_form_data.hpp"
 #include "properties/gibbs_data_conversion.hpp"
+#include "solver/equilibrium_results.hpp"
 
 namespace qv {
 namespace {
@@ -322,6 +323,10 @@ void set_component_slots()
             stoichiometry_data.stoichiometry(j, c) = unit_entry;
             derived_composition_data.model_composition(j, c) = unit_entry;
         }
+        // A component slot is no phase constituent: its energy stays far above any real one
+        // until the minimiser gives it a potential.
+        equilibrium_results.standard_gibbs_energy[j] = 1e11;
+        equilibrium_results.partial_gibbs_energy[j] = 1e11;
     }
 }
 

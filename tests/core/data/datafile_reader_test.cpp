@@ -13,6 +13,7 @@
 #include "data/sublattice_tables.hpp"
 #include "interface/interface_state.hpp"
 #include "interface/unit_settings.hpp"
+#include "solver/equilibrium_results.hpp"
 
 namespace {
 
@@ -53,6 +54,10 @@ TEST_F(IdealGasWithPureSolids, NumbersTheSystemAsTheCountsSay)
     EXPECT_EQ(qv::species_table.pure_phase[5], 3);
     EXPECT_EQ(qv::interface_state.state_word, 2);
     EXPECT_EQ(qv::interface_state.data_flag, 1);
+    for (int j = c.first_component_slot; j <= c.last_component_slot; ++j) {
+        EXPECT_EQ(qv::equilibrium_results.standard_gibbs_energy[j], 1e11);
+        EXPECT_EQ(qv::equilibrium_results.partial_gibbs_energy[j], 1e11);
+    }
 }
 
 TEST_F(IdealGasWithPureSolids, KeepsNamesStatusesAndFullNames)
