@@ -178,3 +178,180 @@ VolumeEstimateSetting = _keywords(
     ["ALWAYS", "IFMISSING", "NEVER"],
     "When result records estimate volumes from densities.",
 )
+
+
+# ---------------------------------------------------------------------------------------------
+# Compositions, the density-setting holder and the library-information record
+# (used by quorvinvesk.density and the frame of quorvinvesk.friendly)
+# ---------------------------------------------------------------------------------------------
+
+import re as _re
+from dataclasses import dataclass as _dataclass, field as _field
+
+__all__ += ["Composition", "Object", "QuorvinInfo"]
+
+_FORMULA_TOKEN = _re.compile(r"\s*(?:([A-Z][a-z]*)|([(\[])|([)\]])|(\d+(?:\.\d*)?|\.\d+))")
+
+
+def _parse_formula(formula):
+    """Element amounts of a formula such as "Fe2O3", "Ca3(PO4)2" or "Al0.5Cr[NO3]1.5"."""
+    stack = [{}]
+    pos = 0
+    last = None  # what a following number multiplies: ("element", symbol) or ("group", dict)
+    text = formula.rstrip()
+    while pos < len(text):
+        match = _FORMULA_TOKEN.match(text, pos)
+        if match is None:
+            raise ValueError(f"Cannot read the formula {formula!r} at position {pos + 1}")
+        pos = match.end()
+        symbol, opening, closing, number = match.groups()
+        if symbol:
+            stack[-1][symbol] = stack[-1].get(symbol, 0) + 1
+            last = ("element", symbol)
+        elif opening:
+            stack.append({})
+            last = None
+        elif closing:
+            if len(stack) == 1:
+                raise ValueError(f"Unbalanced bracket in the formula {formula!r}")
+            group = stack.pop()
+            for element, amount in group.items():
+                stack[-1][element] = stack[-1].get(element, 0) + amount
+            last = ("group", group)
+        else:
+            if last is None:
+                raise ValueError(f"A number without an element or group in the formula {formula!r}")
+            factor = float(number) if "." in number else int(number)
+            kind, what = last
+            if kind == "element":
+                stack[-1][what] += factor - 1
+            else:
+                for element, amount in what.items():
+                    stack[-1][element] += amount * (factor - 1)
+            last = None
+    if len(stack) != 1:
+        raise ValueError(f"Unbalanced bracket in the formula {formula!r}")
+    return stack[0]
+
+
+def _is_electron_name(name):
+    upper = name.upper()
+    return upper.startswith("E(") or upper == "EA" or upper.startswith("E[")
+
+
+class Composition:
+    """Amounts of elements: `Composition("Fe2O3")` or `Composition({"Fe": 2, "O": 3})`.
+
+    Entries of zero amount are dropped. Electron components (names such as "e(-)", "EA" or
+    "e[1]") are kept as elements but are not atoms, so they do not count in `num_atoms`.
+    """
+
+    def __init__(self, formula_or_amounts):
+        if isinstance(formula_or_amounts, str):
+            amounts = _parse_formula(formula_or_amounts)
+        elif isinstance(formula_or_amounts, dict):
+            amounts = dict(formula_or_amounts)
+        else:
+            raise TypeError("Composition expects a formula text or a dictionary of element amounts")
+        self._amounts = {element: amount for element, amount in amounts.items() if amount != 0}
+
+    @property
+    def elements(self):
+        """The element symbols, as a new set."""
+        return set(self._amounts)
+
+    @property
+    def num_atoms(self):
+        """Number of atoms in one formula unit; electrons do not count."""
+        return sum(amount for element, amount in self._amounts.items() if not _is_electron_name(element))
+
+    def to_dict(self):
+        """A new dictionary from element symbol to amount, in the order of the formula."""
+        return dict(self._amounts)
+
+    def __eq__(self, other):
+        if not isinstance(other, Composition):
+            return NotImplemented
+        return self._amounts == other._amounts
+
+    def __repr__(self):
+        return f"Composition({self._amounts!r})"
+
+
+class Object:
+    """Holder of the density setting: when result records use estimated volumes.
+
+    `friendly` publishes the setting of the user configuration file here at every read.
+    """
+
+    _density_config = VolumeEstimateSetting.IFMISSING
+    _volume_char = "V+~"
+
+
+@_dataclass
+class QuorvinInfo:
+    """Library information: copyright banner, package version and the core's array sizes.
+
+    The user-configuration reader of `friendly` publishes `_CONFIG_FILENAME`,
+    `_UPDATES_ENABLED` and `_NEXT_CHECK` as class attributes.
+    """
+
+    copyright_message: str
+    version_number: str
+    array_size_max: dict = _field(default_factory=dict)   # keys "na" to "nk"
+    array_size_used: dict = _field(default_factory=dict)  # keys "na" to "nk"
+
+    _CONFIG_FILENAME = None
+    _UPDATES_ENABLED = None
+    _NEXT_CHECK = None
+
+
+# ---------------------------------------------------------------------------------------------
+# Names the friendly classes of the thermochemical system and the calculations fill in.
+# They exist so that quorvinvesk.friendly imports; each refuses use until its fields and
+# behaviour are built, rather than handing out an empty record.
+# ---------------------------------------------------------------------------------------------
+
+
+def _pending_record(class_name, doc):
+    def __init__(self, *args, **kwargs):
+        raise NotImplementedError(f"{class_name} records are not available in this build")
+
+    return type(class_name, (), {"__doc__": doc, "__init__": __init__, "__module__": __name__})
+
+
+ThermochemicalSystemConfig = _pending_record("ThermochemicalSystemConfig", "A loaded thermochemical system.")
+SystemComponentConfig = _pending_record("SystemComponentConfig", "A system component of the loaded system.")
+PhaseConfig = _pending_record("PhaseConfig", "A phase of the loaded system.")
+PhaseConstituentConfig = _pending_record("PhaseConstituentConfig", "A phase constituent of the loaded system.")
+EquilibriumCalculationResult = _pending_record("EquilibriumCalculationResult", "Result of an equilibrium calculation.")
+StreamCalculationResult = _pending_record("StreamCalculationResult", "Result of a stream calculation.")
+PhaseState = _pending_record("PhaseState", "Equilibrium state of a phase.")
+PhaseConstituentState = _pending_record("PhaseConstituentState", "Equilibrium state of a phase constituent.")
+SystemComponentState = _pending_record("SystemComponentState", "Equilibrium state of a system component.")
+PhaseConstituentIncomingAmountState = _pending_record(
+    "PhaseConstituentIncomingAmountState", "Incoming amount of a phase constituent."
+)
+SystemComponentIncomingAmountState = _pending_record(
+    "SystemComponentIncomingAmountState", "Incoming amount of a system component."
+)
+ChemicalFormulaIncomingAmountState = _pending_record(
+    "ChemicalFormulaIncomingAmountState", "Incoming amount given by a chemical formula."
+)
+StreamState = _pending_record("StreamState", "State of an input stream.")
+ErrorStrings = _pending_record("ErrorStrings", "Texts of the errors that friendly raises itself.")
+
+
+def get_error_info_dict(*args, **kwargs):
+    """Details of a core error as a dictionary."""
+    raise NotImplementedError("get_error_info_dict is not available in this build")
+
+
+def calculate_aggregate_Vs_rhos(*args, **kwargs):
+    """Volumes and densities of a phase from the states of its constituents."""
+    raise NotImplementedError("calculate_aggregate_Vs_rhos is not available in this build")
+
+
+def switch_components(*args, **kwargs):
+    """Change the system components of a loaded system."""
+    raise NotImplementedError("switch_components is not available in this build")

@@ -1,0 +1,1901 @@
+"""The friendly interface to the Quorvin core: static classes that load data, set conditions and calculate.
+
+Importing this module initialises the core (errors are kept for retrieval, not printed), starts
+the background update check, reads the density setting of the user configuration file and
+creates the classes. The classes are used without instances: `Units.set(...)`,
+`ThermochemicalSystem.load(...)`.
+"""
+
+import struct
+import time
+import warnings
+import json
+import os
+import tempfile
+import threading
+import ipaddress
+import urllib.error
+import urllib.parse
+import urllib.request
+
+from collections import namedtuple
+from copy import copy, deepcopy
+from pathlib import Path
+from tempfile import NamedTemporaryFile
+from math import isnan
+from datetime import datetime
+
+from .core import (
+    get_error_info_dict,
+    calculate_aggregate_Vs_rhos,
+    QuorvinPyError,
+    QuorvinError,
+    ErrorStrings,
+    QuorvinInfo,
+    ThermochemicalSystemConfig,
+    Status,
+    SolutionModel,
+    switch_components,
+    Composition,
+    PhaseConfig,
+    PhaseConstituentConfig,
+    SystemComponentConfig,
+    EquilibriumCalculationResult,
+    StreamCalculationResult,
+    PhaseConstituentIncomingAmountState,
+    ChemicalFormulaIncomingAmountState,
+    SystemComponentIncomingAmountState,
+    StreamState,
+    PhaseState,
+    PhaseConstituentState,
+    SystemComponentState,
+    ConfigurationOption,
+    IoOption,
+    Quantity,
+    PressureUnit,
+    VolumeUnit,
+    TemperatureUnit,
+    EnergyUnit,
+    AmountUnit,
+    ConditionVariable,
+    TargetVariable,
+    PhaseMapVariable,
+    ResultVariable,
+    PhaseConstituentVariable,
+    StreamVariable,
+    PhaseConstituentData,
+    InteractionVariable,
+    VolumeEstimateSetting,
+    Object,
+)
+from . import basic as qvb
+from .density import DensityError, estimate_density_composition
+
+LIST_STDOUT_NUMBER = 6
+LIST_FILE_NUMBER = 21
+ERROR_FILE_NUMBER = 22
+
+qvb.tqini()
+qvb.tqcio(IoOption.ERROR, 0)
+
+
+class _Caches:
+    """The module's name and index caches, rebuilt by ThermochemicalSystem after every load and unit change.
+
+    `_cache`, `_scs_cache` (system components) and `_phs_cache` (phases and their constituents)
+    are None until a data-file is loaded; the other classes read them here.
+    """
+
+    __slots__ = ("_cache", "_scs_cache", "_phs_cache")
+
+    def __init__(self):
+        self._cache = None
+        self._scs_cache = None
+        self._phs_cache = None
+
+
+_caches = _Caches()
+
+# One lock around every read-modify-write of the user configuration file, so that the update
+# thread and the caller's thread never write back an older copy over the other's change.
+_config_lock = threading.RLock()
+
+
+def _not_available(qualified_name):
+    return NotImplementedError(f"{qualified_name} is not available in this build")
+
+
+def _query_stoich_list(stoich, scs=None):
+    """_query_stoich_list(stoich, scs=None)
+
+    Query the stoichiometry list and only return those system components
+    specified in the list of system components.
+    """
+    if scs is None:
+        return stoich
+    cache = _caches._scs_cache
+    indexes = [cache[sc]["index"] for sc in scs]
+    return [stoich[index] for index in indexes]
+
+
+def _build_stoich_dict(stoich, scs=None):
+    """_build_stoich_dict(stoich, scs=None)
+
+    Build a stoichiometry dictionary and only return those elements specified
+    in the list of system components.
+    """
+    cache = _caches._scs_cache
+    result = {}
+    for index in range(cache["count"]):
+        name = cache[index]["name"]
+        if scs is None or index in scs or name in scs:
+            result[name] = stoich[index]
+    return result
+
+
+def _is_electron_component(name):
+    """_is_electron_component(name)
+
+    True if the system component represents electrons.
+    Matches legacy 'e(...)' as well as shorthand 'EA'.
+    """
+    try:
+        upper = name.upper()
+    except AttributeError:
+        return False
+    if upper.startswith("E("):
+        return True
+    if upper == "EA":
+        return True
+    return upper.startswith("E[")
+
+
+def _volume_char_of(setting):
+    if setting == VolumeEstimateSetting.ALWAYS:
+        return "V~"
+    if setting == VolumeEstimateSetting.IFMISSING:
+        return "V+~"
+    return "V"
+
+
+def _volume_setting_of(text):
+    text = text.lower()
+    if text == "always":
+        return VolumeEstimateSetting.ALWAYS
+    if text == "never":
+        return VolumeEstimateSetting.NEVER
+    return VolumeEstimateSetting.IFMISSING
+
+
+def _config_text(value):
+    # The density setting is stored as its lower-case name so that it reads back as itself.
+    if isinstance(value, VolumeEstimateSetting):
+        return value.name.lower()
+    if isinstance(value, str):
+        return value
+    return format(value, "")
+
+
+def _is_loopback(host):
+    if host is None:
+        return False
+    if host.lower() == "localhost":
+        return True
+    try:
+        return ipaddress.ip_address(host).is_loopback
+    except ValueError:
+        return False
+
+
+def _check_service_address(url):
+    """Refuses every address but HTTPS, and plain HTTP to this machine."""
+    parts = urllib.parse.urlsplit(url)
+    if parts.scheme == "https" or (parts.scheme == "http" and _is_loopback(parts.hostname)):
+        return parts
+    raise ValueError(f"Update service address refused (HTTPS required): {url}")
+
+
+class _CheckedRedirects(urllib.request.HTTPRedirectHandler):
+    def redirect_request(self, req, fp, code, msg, headers, newurl):
+        _check_service_address(newurl)
+        return super().redirect_request(req, fp, code, msg, headers, newurl)
+
+
+_ARRAY_SIZE_KEYS = ("na", "nb", "nc", "nd", "ne", "nf", "ng", "nh", "ni", "nj", "nk")
+_ARRAY_SIZE_ROWS = (
+    "a %5i Constituents.\n",
+    "b %5i System components.\n",
+    "c %5i Mixture phases.\n",
+    "d %5i Excess Gibbs energy coefficients for a mixture phase.\n",
+    "e %5i Excess magnetic coefficients for a mixture phase.\n",
+    "f %5i Sublattices for a mixture phase.\n",
+    "g %5i Constituents of a sublattice.\n",
+    "h %5i Oxide constituents of a phase described by the Gaye-Kapoor-Frohberg or modified quasichemical formalisms.\n",
+    "i %5i Gibbs energy/heat capacity equations for a constituent.\n",
+    "j %5i Gibbs energy/heat capacity equations.\n",
+    "k %5i Constituents with P,T-dependent molar volumes.\n",
+)
+
+
+def _array_size_report(title, sizes):
+    text = title + "\n" + "=" * len(title) + "\n"
+    for row, size in zip(_ARRAY_SIZE_ROWS, sizes):
+        text += row % size
+    return text
+
+
+class Info:
+    """Information about the library and the user's settings: a static class, used without instances.
+
+    It reports the core's copyright banner, the package version and the core's array sizes,
+    keeps the user configuration file (update-check preferences and the density setting) and
+    runs the update check.
+    """
+
+    _CONFIG_FILENAME = ".quorvin_python.cfg"
+    # No update service is configured by default: the check is then skipped without any
+    # network traffic. Set this (or the configuration key "update_server_url") to the full
+    # address of the service's "/INFO" endpoint.
+    _UPDATE_SERVER_URL = None
+    _PACKAGE_URL = None          # None: "/packages" on the update service's host
+    _RELEASE_NOTES_URL = None    # None: "/doc/quorvin/release-notes.html" on that host
+    _DEFAULT_COOLDOWN_DAYS = 30
+    _FAILED_CHECK_RETRY_DAYS = 1
+    _DEFAULT_NOTIFY_LEVEL = "patch"
+    _CONFIG_DEFAULTS = {
+        "last_check": 0,
+        "last_result": "",
+        "cooldown_days": _DEFAULT_COOLDOWN_DAYS,
+        "notify_level": _DEFAULT_NOTIFY_LEVEL,
+        "disable_update_check": False,
+        "use_estimate_volume": "IfMissing",
+    }
+    _UPDATE_SERVER_CONFIG_KEY = "update_server_url"
+    _MAX_RESPONSE_BYTES = 1 << 20   # the version list is small; refuse anything larger
+
+    @classmethod
+    def get_copyright_message(cls):
+        """Info.get_copyright_message(cls)
+
+        Get the Quorvin copyright message.
+        """
+        return qvb.tqcprt()
+
+    @classmethod
+    def _get_config_path(cls):
+        """Info._get_config_path(cls)"""
+        try:
+            return str(Path.home() / cls._CONFIG_FILENAME)
+        except Exception:
+            return cls._CONFIG_FILENAME
+
+    @classmethod
+    def _read_config(cls):
+        """Info._read_config(cls)"""
+        config = dict(cls._CONFIG_DEFAULTS)
+        path = cls._get_config_path()
+        try:
+            if os.path.exists(path):
+                with open(path, "r", encoding="utf-8") as stream:
+                    for line in stream:
+                        if "=" not in line:
+                            continue
+                        key, value = line.strip().split("=", 1)
+                        try:
+                            if key == "disable_update_check":
+                                config[key] = value.lower() == "true"
+                            elif key in ("last_check", "cooldown_days"):
+                                config[key] = int(value)
+                            elif key == "use_estimate_volume":
+                                config[key] = _volume_setting_of(value)
+                            else:
+                                config[key] = value
+                        except ValueError:
+                            continue  # a bad value costs its own line only
+        except Exception:
+            pass
+        # The default is the text "IfMissing"; the setting in force is always a member.
+        if not isinstance(config["use_estimate_volume"], VolumeEstimateSetting):
+            config["use_estimate_volume"] = _volume_setting_of(str(config["use_estimate_volume"]))
+        setting = config["use_estimate_volume"]
+
+        QuorvinInfo._CONFIG_FILENAME = path
+        QuorvinInfo._UPDATES_ENABLED = config["disable_update_check"] is False
+        try:
+            next_check = datetime.fromtimestamp(config["last_check"] + config["cooldown_days"] * 86400)
+            QuorvinInfo._NEXT_CHECK = next_check.strftime("%Y-%m-%d %H:%M")
+        except (OverflowError, OSError, ValueError, TypeError):
+            # A time the platform cannot convert must not break every read (the import included).
+            QuorvinInfo._NEXT_CHECK = None
+        Object._density_config = setting
+        Object._volume_char = _volume_char_of(setting)
+        return config
+
+    @classmethod
+    def _write_config(cls, config):
+        """Info._write_config(cls, config)"""
+        path = cls._get_config_path()
+        try:
+            lines = []
+            for key, value in config.items():
+                key, text = str(key), _config_text(value)
+                if "=" in key or any(c in key or c in text for c in "\r\n"):
+                    return None  # would not read back as itself: write nothing
+                lines.append(f"{key}={text}\n")
+            # A new file beside the old one, renamed over it: a failure never leaves a cut file.
+            folder = os.path.dirname(os.path.abspath(path))
+            handle, temp_path = tempfile.mkstemp(prefix=".quorvin_python.", suffix=".tmp", dir=folder)
+            try:
+                with os.fdopen(handle, "w", encoding="utf-8") as stream:
+                    stream.writelines(lines)
+                    stream.flush()
+                    os.fsync(stream.fileno())
+                if os.path.exists(path):
+                    os.chmod(temp_path, os.stat(path).st_mode & 0o7777)
+                os.replace(temp_path, path)
+            except BaseException:
+                try:
+                    os.unlink(temp_path)
+                except OSError:
+                    pass
+                raise
+        except Exception:
+            pass
+        return None
+
+    @classmethod
+    def set_density_config(cls, *, new_setting: "object"):
+        """Info.set_density_config(cls, *, new_setting: object)
+
+        Set persistent density configuration.
+        """
+        if not isinstance(new_setting, VolumeEstimateSetting):
+            raise TypeError("Invalid option type. VolumeEstimateSetting expected.")
+        with _config_lock:
+            config = cls._read_config()
+            config["use_estimate_volume"] = new_setting.name.lower()
+            Object._density_config = new_setting
+            EquilibriumCalculationBase._density_config = new_setting
+            volume_char = _volume_char_of(new_setting)
+            EquilibriumCalculationBase._volume_char = volume_char
+            Object._volume_char = volume_char
+            cls._write_config(config)
+        return None
+
+    @classmethod
+    def read_density_config(cls, /) -> "VolumeEstimateSetting":
+        """Info.read_density_config(cls, /) -> VolumeEstimateSetting
+
+        Get the current persistent density configuration.
+        """
+        return cls._read_config()["use_estimate_volume"]
+
+    @classmethod
+    def set_update_check_config(cls, *, cooldown_days=None, notify_level=None, disable_update_check=None):
+        """Info.set_update_check_config(cls, *, cooldown_days=None, notify_level=None, disable_update_check=None)
+
+        Set persistent update check configuration.
+        """
+        with _config_lock:
+            config = cls._read_config()
+            if cooldown_days is not None:
+                config["cooldown_days"] = int(cooldown_days)
+            if notify_level is not None:
+                text = str(notify_level)
+                if "\n" in text or "\r" in text:
+                    raise ValueError("notify_level must not contain a line break")
+                config["notify_level"] = text
+            if disable_update_check is not None:
+                config["disable_update_check"] = bool(disable_update_check)
+            cls._write_config(config)
+        return None
+
+    @classmethod
+    def get_update_check_config(cls):
+        """Info.get_update_check_config(cls)
+
+        Get current update check configuration.
+        """
+        return cls._read_config()
+
+
+    @classmethod
+    def check_for_updates(cls, force=False):
+        """Info.check_for_updates(cls, force=False)
+
+        Check whether a newer release of Quorvin for Python is published. Returns a dictionary
+        describing the outcome; with force=True the waiting windows are ignored.
+        """
+        config = cls._read_config()
+        if config.get("disable_update_check"):
+            return {"skipped": True, "reason": "opted-out"}
+        if not cls._service_address(config):
+            return {"skipped": True, "reason": "no-service"}
+        now = int(time.time())
+        last_check = int(config.get("last_check", 0))
+        cooldown_days = int(config.get("cooldown_days", cls._DEFAULT_COOLDOWN_DAYS))
+        notify_level = config.get("notify_level", cls._DEFAULT_NOTIFY_LEVEL)
+        last_result = config.get("last_result", "")
+        if not force:
+            elapsed = now - last_check
+            if last_result == "fail":
+                if elapsed < cls._FAILED_CHECK_RETRY_DAYS * 86400:
+                    return {"skipped": True, "reason": "recent-fail"}
+            elif elapsed < cooldown_days * 86400:
+                return {"skipped": True, "reason": "cooldown"}
+        try:
+            latest = cls._get_latest_version(timeout=8)
+        except Exception as error:
+            cls._record_check(now, "fail")
+            warnings.warn("Could not check for Quorvin for Python updates: network error.", RuntimeWarning)
+            return {"skipped": False, "error": str(error), "network_error": True}
+        current = cls.get_version_number()
+        notify, level = cls._is_update_available(current, latest, notify_level)
+        cls._record_check(now, "ok")
+
+        class QuorvinUpdateWarning(UserWarning):
+            pass
+
+        if notify:
+            package_url, release_notes_url = cls._service_pages()
+            message = (
+                "A new version of Quorvin for Python is available!\n"
+                f"Current version: {current}\n"
+                f"Latest version: {latest}\n"
+                f"Check the release notes: {release_notes_url}\n"
+                f"To update, use the Installer in Tessaron or visit: {package_url}\n"
+            )
+            warnings.warn(message, QuorvinUpdateWarning, stacklevel=1)
+            return {
+                "update_available": True,
+                "current_version": current,
+                "latest_version": latest,
+                "level": level,
+                "notified": True,
+            }
+        return {"update_available": False, "current_version": current, "latest_version": latest, "notified": False}
+
+
+
+    @classmethod
+    def _get_latest_version(cls, timeout=8):
+        """Info._get_latest_version(cls, timeout=8)
+
+        The newest published version text of the package; raises on every failure.
+        """
+
+        def parse_version(text):
+            return tuple(int(part) for part in text.split("."))
+
+        url = cls._service_address()
+        if not url:
+            raise ValueError("No update service configured.")
+        parts = _check_service_address(url)
+        handlers = [_CheckedRedirects()]
+        if _is_loopback(parts.hostname):
+            handlers.append(urllib.request.ProxyHandler({}))  # never send a local request to a proxy
+        opener = urllib.request.build_opener(*handlers)
+        request = urllib.request.Request(url, headers={"Accept": "application/json"}, method="GET")
+        with opener.open(request, timeout=timeout) as response:
+            body = response.read(cls._MAX_RESPONSE_BYTES + 1)
+            if len(body) > cls._MAX_RESPONSE_BYTES:
+                raise ValueError(f"Update server response exceeds {cls._MAX_RESPONSE_BYTES} bytes.")
+            document = json.loads(body.decode("utf-8"))
+        if not isinstance(document, list):
+            raise ValueError("Update server response is not a list.")
+        candidates = []
+        for entry in document:
+            if not isinstance(entry, dict):
+                raise ValueError("Update server response holds an entry that is not an object.")
+            if entry.get("Package") == "quorvin" and "Version" in entry:
+                candidates.append(entry)
+        if not candidates:
+            raise ValueError("No Quorvin versions found in update server response.")
+        return max(candidates, key=lambda entry: parse_version(entry["Version"]))["Version"]
+
+    @classmethod
+    def _is_update_available(cls, current, latest, notify_level):
+        """Info._is_update_available(cls, current, latest, notify_level)
+
+        (notify, level): whether `latest` is newer than `current` by at least `notify_level`,
+        and the level of the change ("major", "minor", "patch"; None when it is not newer).
+        """
+
+        def parse(text):
+            numbers = []
+            for part in text.split("."):
+                if not (part.isascii() and part.isdigit()):
+                    break
+                numbers.append(int(part))
+            numbers += [0, 0, 0]
+            return tuple(numbers[:3])
+
+        current_numbers, latest_numbers = parse(current), parse(latest)
+        if latest_numbers <= current_numbers:
+            return False, None
+        names = ("major", "minor", "patch")
+        level = next(names[i] for i in range(3) if latest_numbers[i] > current_numbers[i])
+        ranks = {"major": 0, "minor": 1, "patch": 2}
+        return ranks[level] <= ranks.get(notify_level, 2), level
+
+    @staticmethod
+    def _auto_check_on_import():
+        def run():
+            try:
+                Info.check_for_updates(force=False)
+            except Exception:
+                pass
+
+        threading.Thread(target=run, daemon=True).start()
+
+    @classmethod
+    def get_version_number(cls):
+        """Info.get_version_number(cls)
+
+        Get the Quorvin for Python version number.
+        """
+        return "837.0.0"
+
+    @classmethod
+    def get_array_size_max_dict(cls):
+        """Info.get_array_size_max_dict(cls)
+
+        Get Quorvin's maximum internal array dimensions as a dictionary.
+        """
+        return dict(zip(_ARRAY_SIZE_KEYS, qvb.tqsize()))
+
+    @classmethod
+    def get_array_size_max_list(cls):
+        """Info.get_array_size_max_list(cls)
+
+        Get Quorvin's maximum internal array dimensions as a list.
+        """
+        return list(qvb.tqsize())
+
+    @classmethod
+    def get_array_size_max_str(cls):
+        """Info.get_array_size_max_str(cls)
+
+        Print Quorvin's maximum internal array dimensions to a string.
+        """
+        return _array_size_report("Quorvin Maximum Internal Array Dimensions", qvb.tqsize())
+
+    @classmethod
+    def get_array_size_used_dict(cls):
+        """Info.get_array_size_used_dict(cls)
+
+        Get Quorvin's currently used internal array dimensions as a dictionary.
+        """
+        return dict(zip(_ARRAY_SIZE_KEYS, qvb.tqused()))
+
+    @classmethod
+    def get_array_size_used_list(cls):
+        """Info.get_array_size_used_list(cls)
+
+        Get Quorvin's currently used internal array dimensions as a list.
+        """
+        return list(qvb.tqused())
+
+    @classmethod
+    def get_array_size_used_str(cls):
+        """Info.get_array_size_used_str(cls)
+
+        Print Quorvin's currently used internal array dimensions to a string.
+        """
+        return _array_size_report("Quorvin Currently Used Internal Array Dimensions", qvb.tqused())
+
+    @classmethod
+    def get_object(cls):
+        """Info.get_object(cls)
+
+        Extract the information about Quorvin into a
+        quorvin.core.QuorvinInfo object.
+        """
+        return QuorvinInfo(
+            cls.get_copyright_message(),
+            cls.get_version_number(),
+            cls.get_array_size_max_dict(),
+            cls.get_array_size_used_dict(),
+        )
+
+    # Helpers of the update check.
+
+    @classmethod
+    def _service_address(cls, config=None):
+        """The update service's "/INFO" address: the class attribute, else the configuration key."""
+        if cls._UPDATE_SERVER_URL:
+            return cls._UPDATE_SERVER_URL
+        if config is None:
+            config = cls._read_config()
+        return config.get(cls._UPDATE_SERVER_CONFIG_KEY) or None
+
+    @classmethod
+    def _record_check(cls, now, result):
+        # Re-read under the lock so that a setting stored while the request was out survives.
+        with _config_lock:
+            config = cls._read_config()
+            config["last_check"] = now
+            config["last_result"] = result
+            cls._write_config(config)
+
+    @classmethod
+    def _service_pages(cls):
+        base = cls._service_address() or ""
+        package_url = cls._PACKAGE_URL or urllib.parse.urljoin(base, "/packages")
+        release_notes_url = cls._RELEASE_NOTES_URL or urllib.parse.urljoin(base, "/doc/quorvin/release-notes.html")
+        return package_url, release_notes_url
+
+
+Info._auto_check_on_import()
+Info.read_density_config()
+
+
+class Units:
+    """Units of measure of the values that cross the interface: a static class, used without instances.
+
+    The current units live in the core; every change rebuilds the caches of the loaded
+    thermochemical system, whose values depend on them.
+    """
+
+    @classmethod
+    def set(cls, P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg):
+        """Units.set(cls, P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg)
+
+        Set all five units; a unit not given takes the default shown, not its current value.
+        """
+        qvb.tqcsu(Quantity.Pressure, P)
+        qvb.tqcsu(Quantity.Volume, V)
+        qvb.tqcsu(Quantity.Temperature, T)
+        qvb.tqcsu(Quantity.Energy, E)
+        qvb.tqcsu(Quantity.Amount, A)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def use_quorvin_defaults(cls):
+        """Units.use_quorvin_defaults(cls)
+
+        Set the units atm, m3, C, kWh and kg.
+        """
+        cls.set(P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg)
+
+    @classmethod
+    def set_P_unit(cls, unit):
+        """Units.set_P_unit(cls, unit)
+
+        Set the pressure unit (a PressureUnit member).
+        """
+        qvb.tqcsu(Quantity.Pressure, unit)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def set_V_unit(cls, unit):
+        """Units.set_V_unit(cls, unit)
+
+        Set the volume unit (a VolumeUnit member).
+        """
+        qvb.tqcsu(Quantity.Volume, unit)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def set_T_unit(cls, unit):
+        """Units.set_T_unit(cls, unit)
+
+        Set the temperature unit (a TemperatureUnit member).
+        """
+        qvb.tqcsu(Quantity.Temperature, unit)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def set_E_unit(cls, unit):
+        """Units.set_E_unit(cls, unit)
+
+        Set the energy unit (an EnergyUnit member).
+        """
+        qvb.tqcsu(Quantity.Energy, unit)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def set_A_unit(cls, unit):
+        """Units.set_A_unit(cls, unit)
+
+        Set the amount unit (an AmountUnit member).
+        """
+        qvb.tqcsu(Quantity.Amount, unit)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def get(cls):
+        """Units.get(cls)
+
+        The current units as a new dictionary with the keys "P", "V", "T", "E", "A".
+        """
+        return {
+            "P": qvb.tqgsu(Quantity.Pressure),
+            "V": qvb.tqgsu(Quantity.Volume),
+            "T": qvb.tqgsu(Quantity.Temperature),
+            "E": qvb.tqgsu(Quantity.Energy),
+            "A": qvb.tqgsu(Quantity.Amount),
+        }
+
+    @classmethod
+    def get_P_unit(cls):
+        """Units.get_P_unit(cls)
+
+        The current pressure unit.
+        """
+        return qvb.tqgsu(Quantity.Pressure)
+
+    @classmethod
+    def get_V_unit(cls):
+        """Units.get_V_unit(cls)
+
+        The current volume unit.
+        """
+        return qvb.tqgsu(Quantity.Volume)
+
+    @classmethod
+    def get_T_unit(cls):
+        """Units.get_T_unit(cls)
+
+        The current temperature unit.
+        """
+        return qvb.tqgsu(Quantity.Temperature)
+
+    @classmethod
+    def get_E_unit(cls):
+        """Units.get_E_unit(cls)
+
+        The current energy unit.
+        """
+        return qvb.tqgsu(Quantity.Energy)
+
+    @classmethod
+    def get_A_unit(cls):
+        """Units.get_A_unit(cls)
+
+        The current amount unit.
+        """
+        return qvb.tqgsu(Quantity.Amount)
+
+    @classmethod
+    def get_str(cls):
+        """Units.get_str(cls)
+
+        A report of the current units, one row per quantity.
+        """
+        text = "Units Currently Used by Quorvin\n" + "=" * 31 + "\n"
+        text += "Pressure:    %s\n" % qvb.tqgsu(Quantity.Pressure).name
+        text += "Volume:      %s\n" % qvb.tqgsu(Quantity.Volume).name
+        text += "Temperature: %s\n" % qvb.tqgsu(Quantity.Temperature).name
+        text += "Energy:      %s\n" % qvb.tqgsu(Quantity.Energy).name
+        text += "Amount:      %s\n" % qvb.tqgsu(Quantity.Amount).name
+        return text
+
+
+class ThermochemicalSystem:
+    """The loaded thermochemical system: a static class, used without instances.
+
+    It loads a data-file and answers queries on its system components, phases and phase
+    constituents by zero-based index or by name, from caches rebuilt after every load and
+    every change of units.
+    """
+
+    current_file_path = None
+    current_file_md5 = None
+    ts = None
+
+    @classmethod
+    def load(cls, file_path):
+        raise _not_available("ThermochemicalSystem.load")
+
+    @classmethod
+    def _build_cache(cls):
+        if cls.current_file_path is None:
+            return  # no data-file: the caches stay as they are
+        raise _not_available("ThermochemicalSystem._build_cache")
+
+    @classmethod
+    def get_str_scs(cls):
+        raise _not_available("ThermochemicalSystem.get_str_scs")
+
+    @classmethod
+    def get_count_scs(cls):
+        raise _not_available("ThermochemicalSystem.get_count_scs")
+
+    @classmethod
+    def get_index_sc(cls, sc):
+        raise _not_available("ThermochemicalSystem.get_index_sc")
+
+    @classmethod
+    def get_name_sc(cls, sc):
+        raise _not_available("ThermochemicalSystem.get_name_sc")
+
+    @classmethod
+    def get_name_scs(cls, include_electrons=True):
+        raise _not_available("ThermochemicalSystem.get_name_scs")
+
+    @classmethod
+    def get_mm_sc(cls, sc):
+        raise _not_available("ThermochemicalSystem.get_mm_sc")
+
+    @classmethod
+    def get_mm_scs(cls):
+        raise _not_available("ThermochemicalSystem.get_mm_scs")
+
+    @classmethod
+    def get_stoich_sc(cls, sc, scs=None):
+        raise _not_available("ThermochemicalSystem.get_stoich_sc")
+
+    @classmethod
+    def get_stoich_scs(cls, scs=None):
+        raise _not_available("ThermochemicalSystem.get_stoich_scs")
+
+    @classmethod
+    def get_config_sc(cls, sc):
+        raise _not_available("ThermochemicalSystem.get_config_sc")
+
+    @classmethod
+    def get_config_scs(cls):
+        raise _not_available("ThermochemicalSystem.get_config_scs")
+
+    @classmethod
+    def get_str_phs(cls):
+        raise _not_available("ThermochemicalSystem.get_str_phs")
+
+    @classmethod
+    def get_count_phs(cls):
+        raise _not_available("ThermochemicalSystem.get_count_phs")
+
+    @classmethod
+    def get_index_ph(cls, ph):
+        raise _not_available("ThermochemicalSystem.get_index_ph")
+
+    @classmethod
+    def get_name_ph(cls, ph):
+        raise _not_available("ThermochemicalSystem.get_name_ph")
+
+    @classmethod
+    def get_name_phs(cls):
+        raise _not_available("ThermochemicalSystem.get_name_phs")
+
+    @classmethod
+    def get_status_ph(cls, ph):
+        raise _not_available("ThermochemicalSystem.get_status_ph")
+
+    @classmethod
+    def get_status_phs(cls):
+        raise _not_available("ThermochemicalSystem.get_status_phs")
+
+    @classmethod
+    def set_status_ph(cls, ph, status):
+        raise _not_available("ThermochemicalSystem.set_status_ph")
+
+    @classmethod
+    def set_status_phs(cls, status):
+        raise _not_available("ThermochemicalSystem.set_status_phs")
+
+    @classmethod
+    def get_model_ph(cls, ph):
+        raise _not_available("ThermochemicalSystem.get_model_ph")
+
+    @classmethod
+    def get_model_phs(cls):
+        raise _not_available("ThermochemicalSystem.get_model_phs")
+
+    @classmethod
+    def get_config_ph(cls, ph):
+        raise _not_available("ThermochemicalSystem.get_config_ph")
+
+    @classmethod
+    def get_config_phs(cls):
+        raise _not_available("ThermochemicalSystem.get_config_phs")
+
+    @classmethod
+    def get_str_phs_pcs(cls):
+        raise _not_available("ThermochemicalSystem.get_str_phs_pcs")
+
+    @classmethod
+    def get_count_pcs_in_ph(cls, ph):
+        raise _not_available("ThermochemicalSystem.get_count_pcs_in_ph")
+
+    @classmethod
+    def get_count_pcs(cls):
+        raise _not_available("ThermochemicalSystem.get_count_pcs")
+
+    @classmethod
+    def get_index_pc(cls, ph, pc):
+        raise _not_available("ThermochemicalSystem.get_index_pc")
+
+    @classmethod
+    def get_name_pc(cls, ph, pc):
+        raise _not_available("ThermochemicalSystem.get_name_pc")
+
+    @classmethod
+    def get_name_pcs_in_ph(cls, ph):
+        raise _not_available("ThermochemicalSystem.get_name_pcs_in_ph")
+
+    @classmethod
+    def get_name_pcs(cls):
+        raise _not_available("ThermochemicalSystem.get_name_pcs")
+
+    @classmethod
+    def get_name_ph_pcs(cls):
+        raise _not_available("ThermochemicalSystem.get_name_ph_pcs")
+
+    @classmethod
+    def get_mm_pc(cls, ph, pc):
+        raise _not_available("ThermochemicalSystem.get_mm_pc")
+
+    @classmethod
+    def get_mm_pcs_in_ph(cls, ph):
+        raise _not_available("ThermochemicalSystem.get_mm_pcs_in_ph")
+
+    @classmethod
+    def get_mm_pcs(cls):
+        raise _not_available("ThermochemicalSystem.get_mm_pcs")
+
+    @classmethod
+    def get_stoich_pc(cls, ph, pc, scs=None):
+        raise _not_available("ThermochemicalSystem.get_stoich_pc")
+
+    @classmethod
+    def get_stoich_pcs_in_ph(cls, ph, scs=None):
+        raise _not_available("ThermochemicalSystem.get_stoich_pcs_in_ph")
+
+    @classmethod
+    def get_stoich_pcs(cls, scs=None):
+        raise _not_available("ThermochemicalSystem.get_stoich_pcs")
+
+    @classmethod
+    def get_density_estimate_pc(cls, ph, pc):
+        raise _not_available("ThermochemicalSystem.get_density_estimate_pc")
+
+    @classmethod
+    def get_density_estimate_pcs_in_ph(cls, ph):
+        raise _not_available("ThermochemicalSystem.get_density_estimate_pcs_in_ph")
+
+    @classmethod
+    def get_density_estimate_pcs(cls, scs=None):
+        raise _not_available("ThermochemicalSystem.get_density_estimate_pcs")
+
+    @classmethod
+    def get_y_sc_pc(cls, ph, pc, sc):
+        raise _not_available("ThermochemicalSystem.get_y_sc_pc")
+
+    @classmethod
+    def get_y_scs_pc(cls, ph, pc, scs=None):
+        raise _not_available("ThermochemicalSystem.get_y_scs_pc")
+
+    @classmethod
+    def get_y_sc_pcs_in_ph(cls, ph, sc):
+        raise _not_available("ThermochemicalSystem.get_y_sc_pcs_in_ph")
+
+    @classmethod
+    def get_y_scs_pcs_in_ph(cls, ph, scs=None):
+        raise _not_available("ThermochemicalSystem.get_y_scs_pcs_in_ph")
+
+    @classmethod
+    def get_y_sc_pcs(cls, sc):
+        raise _not_available("ThermochemicalSystem.get_y_sc_pcs")
+
+    @classmethod
+    def get_y_scs_pcs(cls, scs=None):
+        raise _not_available("ThermochemicalSystem.get_y_scs_pcs")
+
+    @classmethod
+    def get_config_pc(cls, ph, pc):
+        raise _not_available("ThermochemicalSystem.get_config_pc")
+
+    @classmethod
+    def get_config_pcs_in_ph(cls, ph):
+        raise _not_available("ThermochemicalSystem.get_config_pcs_in_ph")
+
+    @classmethod
+    def get_status_pc(cls, ph, pc):
+        raise _not_available("ThermochemicalSystem.get_status_pc")
+
+    @classmethod
+    def get_status_pcs_in_ph(cls, ph):
+        raise _not_available("ThermochemicalSystem.get_status_pcs_in_ph")
+
+    @classmethod
+    def get_status_pcs(cls):
+        raise _not_available("ThermochemicalSystem.get_status_pcs")
+
+    @classmethod
+    def set_status_pc(cls, ph, pc, status):
+        raise _not_available("ThermochemicalSystem.set_status_pc")
+
+    @classmethod
+    def set_status_pcs_in_ph(cls, ph, status):
+        raise _not_available("ThermochemicalSystem.set_status_pcs_in_ph")
+
+    @classmethod
+    def set_status_pcs(cls, status):
+        raise _not_available("ThermochemicalSystem.set_status_pcs")
+
+    @classmethod
+    def _build_object_ph_pcs(cls, i_ph, ts):
+        raise _not_available("ThermochemicalSystem._build_object_ph_pcs")
+
+    @classmethod
+    def _build_object_phs(cls, ts):
+        raise _not_available("ThermochemicalSystem._build_object_phs")
+
+    @classmethod
+    def _build_object_scs(cls, ts):
+        raise _not_available("ThermochemicalSystem._build_object_scs")
+
+    @classmethod
+    def _build_object(cls):
+        if cls.current_file_path is None:
+            return None
+        raise _not_available("ThermochemicalSystem._build_object")
+
+    @classmethod
+    def _update(cls):
+        """Rebuild the caches and the system record after a load or a change of units."""
+        cls._build_cache()
+        cls.ts = cls._build_object()
+
+    @classmethod
+    def get_object(cls):
+        raise _not_available("ThermochemicalSystem.get_object")
+
+
+class EquilibriumCalculationBase:
+    """What every calculation shares: conditions, result getters, listing capture and the result record.
+
+    A static class, used through its subclasses without instances.
+    """
+
+    result_type = EquilibriumCalculationResult
+    t_start = None
+    t_end = None
+    dt = None
+    _volume_char = "V"
+    _density_config = VolumeEstimateSetting.ALWAYS
+    _to_cm3 = {
+        VolumeUnit.dm3: 1000.0,
+        VolumeUnit.cm3: 1.0,
+        VolumeUnit.m3: 1000000.0,
+        VolumeUnit.ft3: 28316.846592,
+        VolumeUnit.in3: 16.387064,
+    }
+    _to_g = {AmountUnit.gram: 1.0, AmountUnit.kg: 1000.0, AmountUnit.tonne: 1000000.0, AmountUnit.mol: None}
+
+    @classmethod
+    def remove_eq_condition(cls, number):
+        raise _not_available("EquilibriumCalculationBase.remove_eq_condition")
+
+    @classmethod
+    def remove_eq_conditions_IA(cls):
+        raise _not_available("EquilibriumCalculationBase.remove_eq_conditions_IA")
+
+    @classmethod
+    def remove_eq_conditions_all(cls):
+        raise _not_available("EquilibriumCalculationBase.remove_eq_conditions_all")
+
+    @classmethod
+    def _set_eq_condition_sys(cls, variable, value):
+        raise _not_available("EquilibriumCalculationBase._set_eq_condition_sys")
+
+    @classmethod
+    def set_eq_P(cls, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_P")
+
+    @classmethod
+    def set_eq_VT(cls, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_VT")
+
+    @classmethod
+    def set_eq_T(cls, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_T")
+
+    @classmethod
+    def set_eq_Cp(cls, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_Cp")
+
+    @classmethod
+    def set_eq_H(cls, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_H")
+
+    @classmethod
+    def set_eq_S(cls, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_S")
+
+    @classmethod
+    def set_eq_G(cls, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_G")
+
+    @classmethod
+    def set_eq_V(cls, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_V")
+
+    @classmethod
+    def _set_eq_condition_ph(cls, variable, ph, value):
+        raise _not_available("EquilibriumCalculationBase._set_eq_condition_ph")
+
+    @classmethod
+    def set_eq_A_ph(cls, ph, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_A_ph")
+
+    @classmethod
+    def set_eq_Cp_ph(cls, ph, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_Cp_ph")
+
+    @classmethod
+    def set_eq_H_ph(cls, ph, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_H_ph")
+
+    @classmethod
+    def set_eq_S_ph(cls, ph, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_S_ph")
+
+    @classmethod
+    def set_eq_G_ph(cls, ph, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_G_ph")
+
+    @classmethod
+    def set_eq_V_ph(cls, ph, value):
+        raise _not_available("EquilibriumCalculationBase.set_eq_V_ph")
+
+    @classmethod
+    def _start_calc(cls):
+        raise _not_available("EquilibriumCalculationBase._start_calc")
+
+    @classmethod
+    def _end_calc(cls):
+        raise _not_available("EquilibriumCalculationBase._end_calc")
+
+    @classmethod
+    def get_eq_P(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_P")
+
+    @classmethod
+    def get_eq_VT(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_VT")
+
+    @classmethod
+    def get_eq_T(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_T")
+
+    @classmethod
+    def get_eq_A(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_A")
+
+    @classmethod
+    def get_eq_Cp(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_Cp")
+
+    @classmethod
+    def get_eq_H(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_H")
+
+    @classmethod
+    def get_eq_S(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_S")
+
+    @classmethod
+    def get_eq_G(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_G")
+
+    @classmethod
+    def get_eq_V(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_V")
+
+    @classmethod
+    def get_eq_CpM(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_CpM")
+
+    @classmethod
+    def get_eq_HM(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_HM")
+
+    @classmethod
+    def get_eq_SM(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_SM")
+
+    @classmethod
+    def get_eq_GM(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_GM")
+
+    @classmethod
+    def get_eq_VM(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_VM")
+
+    @classmethod
+    def get_eq_A_sc(cls, sc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_A_sc")
+
+    @classmethod
+    def get_eq_AC_sc(cls, sc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_AC_sc")
+
+    @classmethod
+    def get_eq_MU_sc(cls, sc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_MU_sc")
+
+    @classmethod
+    def get_eq_X_sc(cls, sc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_X_sc")
+
+    @classmethod
+    def get_eq_A_scs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_A_scs")
+
+    @classmethod
+    def get_eq_AC_scs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_AC_scs")
+
+    @classmethod
+    def get_eq_MU_scs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_MU_scs")
+
+    @classmethod
+    def get_eq_X_scs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_X_scs")
+
+    @classmethod
+    def get_eq_A_sc_in_ph(cls, ph, sc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_A_sc_in_ph")
+
+    @classmethod
+    def get_eq_X_sc_in_ph(cls, ph, sc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_X_sc_in_ph")
+
+    @classmethod
+    def get_eq_A_scs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_A_scs_in_ph")
+
+    @classmethod
+    def get_eq_X_scs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_X_scs_in_ph")
+
+    @classmethod
+    def get_eq_A_scs_in_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_A_scs_in_phs")
+
+    @classmethod
+    def get_eq_X_scs_in_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_X_scs_in_phs")
+
+    @classmethod
+    def get_eq_A_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_A_ph")
+
+    @classmethod
+    def get_eq_AC_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_AC_ph")
+
+    @classmethod
+    def get_eq_MU_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_MU_ph")
+
+    @classmethod
+    def get_eq_Cp_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_Cp_ph")
+
+    @classmethod
+    def get_eq_H_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_H_ph")
+
+    @classmethod
+    def get_eq_S_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_S_ph")
+
+    @classmethod
+    def get_eq_G_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_G_ph")
+
+    @classmethod
+    def get_eq_V_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_V_ph")
+
+    @classmethod
+    def get_eq_CpM_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_CpM_ph")
+
+    @classmethod
+    def get_eq_HM_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_HM_ph")
+
+    @classmethod
+    def get_eq_SM_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_SM_ph")
+
+    @classmethod
+    def get_eq_GM_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_GM_ph")
+
+    @classmethod
+    def get_eq_VM_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_VM_ph")
+
+    @classmethod
+    def get_eq_A_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_A_phs")
+
+    @classmethod
+    def get_eq_AC_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_AC_phs")
+
+    @classmethod
+    def get_eq_MU_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_MU_phs")
+
+    @classmethod
+    def get_eq_Cp_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_Cp_phs")
+
+    @classmethod
+    def get_eq_H_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_H_phs")
+
+    @classmethod
+    def get_eq_S_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_S_phs")
+
+    @classmethod
+    def get_eq_G_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_G_phs")
+
+    @classmethod
+    def get_eq_V_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_V_phs")
+
+    @classmethod
+    def get_eq_CpM_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_CpM_phs")
+
+    @classmethod
+    def get_eq_HM_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_HM_phs")
+
+    @classmethod
+    def get_eq_SM_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_SM_phs")
+
+    @classmethod
+    def get_eq_GM_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_GM_phs")
+
+    @classmethod
+    def get_eq_VM_phs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_VM_phs")
+
+    @classmethod
+    def get_eq_A_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_A_pc")
+
+    @classmethod
+    def get_eq_IA_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_IA_pc")
+
+    @classmethod
+    def get_eq_AC_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_AC_pc")
+
+    @classmethod
+    def get_eq_MU_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_MU_pc")
+
+    @classmethod
+    def get_eq_Cp_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_Cp_pc")
+
+    @classmethod
+    def get_eq_H_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_H_pc")
+
+    @classmethod
+    def get_eq_S_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_S_pc")
+
+    @classmethod
+    def get_eq_G_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_G_pc")
+
+    @classmethod
+    def get_eq_V_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_V_pc")
+
+    @classmethod
+    def get_eq_CpM_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_CpM_pc")
+
+    @classmethod
+    def get_eq_HM_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_HM_pc")
+
+    @classmethod
+    def get_eq_SM_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_SM_pc")
+
+    @classmethod
+    def get_eq_GM_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_GM_pc")
+
+    @classmethod
+    def get_eq_VM_pc(cls, ph, pc):
+        raise _not_available("EquilibriumCalculationBase.get_eq_VM_pc")
+
+    @classmethod
+    def get_eq_A_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_A_pcs")
+
+    @classmethod
+    def get_eq_IA_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_IA_pcs")
+
+    @classmethod
+    def get_eq_AC_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_AC_pcs")
+
+    @classmethod
+    def get_eq_MU_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_MU_pcs")
+
+    @classmethod
+    def get_eq_Cp_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_Cp_pcs")
+
+    @classmethod
+    def get_eq_H_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_H_pcs")
+
+    @classmethod
+    def get_eq_S_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_S_pcs")
+
+    @classmethod
+    def get_eq_G_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_G_pcs")
+
+    @classmethod
+    def get_eq_V_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_V_pcs")
+
+    @classmethod
+    def get_eq_CpM_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_CpM_pcs")
+
+    @classmethod
+    def get_eq_HM_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_HM_pcs")
+
+    @classmethod
+    def get_eq_SM_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_SM_pcs")
+
+    @classmethod
+    def get_eq_GM_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_GM_pcs")
+
+    @classmethod
+    def get_eq_VM_pcs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_eq_VM_pcs")
+
+    @classmethod
+    def get_eq_A_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_A_pcs_in_ph")
+
+    @classmethod
+    def get_eq_IA_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_IA_pcs_in_ph")
+
+    @classmethod
+    def get_eq_AC_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_AC_pcs_in_ph")
+
+    @classmethod
+    def get_eq_MU_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_MU_pcs_in_ph")
+
+    @classmethod
+    def get_eq_Cp_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_Cp_pcs_in_ph")
+
+    @classmethod
+    def get_eq_H_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_H_pcs_in_ph")
+
+    @classmethod
+    def get_eq_S_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_S_pcs_in_ph")
+
+    @classmethod
+    def get_eq_G_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_G_pcs_in_ph")
+
+    @classmethod
+    def get_eq_V_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_V_pcs_in_ph")
+
+    @classmethod
+    def get_eq_CpM_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_CpM_pcs_in_ph")
+
+    @classmethod
+    def get_eq_HM_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_HM_pcs_in_ph")
+
+    @classmethod
+    def get_eq_SM_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_SM_pcs_in_ph")
+
+    @classmethod
+    def get_eq_GM_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_GM_pcs_in_ph")
+
+    @classmethod
+    def get_eq_VM_pcs_in_ph(cls, ph):
+        raise _not_available("EquilibriumCalculationBase.get_eq_VM_pcs_in_ph")
+
+    @classmethod
+    def _list_to_file(cls):
+        raise _not_available("EquilibriumCalculationBase._list_to_file")
+
+    @classmethod
+    def _list_back(cls, file_name, old_list_number):
+        raise _not_available("EquilibriumCalculationBase._list_back")
+
+    @classmethod
+    def get_str_inputs(cls):
+        raise _not_available("EquilibriumCalculationBase.get_str_inputs")
+
+    @classmethod
+    def _get_result_ph_pcs(cls, i_ph, A_ph):
+        raise _not_available("EquilibriumCalculationBase._get_result_ph_pcs")
+
+    @classmethod
+    def _get_result_ph_scs(cls, i_ph, A_ph):
+        raise _not_available("EquilibriumCalculationBase._get_result_ph_scs")
+
+    @classmethod
+    def _get_result_phs(cls):
+        raise _not_available("EquilibriumCalculationBase._get_result_phs")
+
+    @classmethod
+    def _get_result_scs(cls):
+        raise _not_available("EquilibriumCalculationBase._get_result_scs")
+
+    @classmethod
+    def get_result_object(cls, result_type=EquilibriumCalculationResult, error=False):
+        raise _not_available("EquilibriumCalculationBase.get_result_object")
+
+
+class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
+    """What absolute calculations share: incoming amounts of constituents, components and formulas.
+
+    Calculations are either absolute (EquilibriumCalculation, PhaseMapCalculation), whose
+    results stand on their own, or relative (StreamCalculation), whose input streams give the
+    initial state against which the changes of the extensive properties are computed.
+    """
+
+    @classmethod
+    def _set_eq_condition_sc(cls, variable, sc, value):
+        raise _not_available("AbsoluteEquilibriumCalculationBase._set_eq_condition_sc")
+
+    @classmethod
+    def set_IA_sc(cls, sc, value):
+        raise _not_available("AbsoluteEquilibriumCalculationBase.set_IA_sc")
+
+    @classmethod
+    def set_IA_cfs(cls, cfs, values):
+        raise _not_available("AbsoluteEquilibriumCalculationBase.set_IA_cfs")
+
+    @classmethod
+    def set_eq_AC_sc(cls, sc, value):
+        raise _not_available("AbsoluteEquilibriumCalculationBase.set_eq_AC_sc")
+
+    @classmethod
+    def _set_eq_condition_pc(cls, variable, ph, pc, value):
+        raise _not_available("AbsoluteEquilibriumCalculationBase._set_eq_condition_pc")
+
+    @classmethod
+    def set_IA_pc(cls, ph, pc, value):
+        raise _not_available("AbsoluteEquilibriumCalculationBase.set_IA_pc")
+
+    @classmethod
+    def set_eq_AC_pc(cls, ph, pc, value):
+        raise _not_available("AbsoluteEquilibriumCalculationBase.set_eq_AC_pc")
+
+    @classmethod
+    def set_eq_MU_pc(cls, ph, pc, value):
+        raise _not_available("AbsoluteEquilibriumCalculationBase.set_eq_MU_pc")
+
+    @classmethod
+    def _get_result_IAs(cls):
+        raise _not_available("AbsoluteEquilibriumCalculationBase._get_result_IAs")
+
+    @classmethod
+    def get_result_object(cls, result_type=EquilibriumCalculationResult, error=False):
+        raise _not_available("AbsoluteEquilibriumCalculationBase.get_result_object")
+
+
+class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
+    """Equilibrium and target calculations at given conditions: a static class, used without instances."""
+
+    @classmethod
+    def set_tg_formation_of_ph(cls, ph):
+        raise _not_available("EquilibriumCalculation.set_tg_formation_of_ph")
+
+    @classmethod
+    def set_tg_precipitation_from_ph(cls, ph):
+        raise _not_available("EquilibriumCalculation.set_tg_precipitation_from_ph")
+
+    @classmethod
+    def set_tg_AC_pc(cls, ph, pc, value):
+        raise _not_available("EquilibriumCalculation.set_tg_AC_pc")
+
+    @classmethod
+    def set_tg_XT_pc(cls, ph, pc, value):
+        raise _not_available("EquilibriumCalculation.set_tg_XT_pc")
+
+    @classmethod
+    def set_tg_XT_sc_in_ph(cls, sc, ph, value):
+        raise _not_available("EquilibriumCalculation.set_tg_XT_sc_in_ph")
+
+    @classmethod
+    def set_target_formation_of_ph(cls, ph):
+        raise _not_available("EquilibriumCalculation.set_target_formation_of_ph")
+
+    @classmethod
+    def set_target_precipitation_from_ph(cls, ph):
+        raise _not_available("EquilibriumCalculation.set_target_precipitation_from_ph")
+
+    @classmethod
+    def set_target_AC_pc(cls, ph, pc, value):
+        raise _not_available("EquilibriumCalculation.set_target_AC_pc")
+
+    @classmethod
+    def set_target_XT_pc(cls, ph, pc, value):
+        raise _not_available("EquilibriumCalculation.set_target_XT_pc")
+
+    @classmethod
+    def set_target_XT_sc_in_ph(cls, sc, ph, value):
+        raise _not_available("EquilibriumCalculation.set_target_XT_sc_in_ph")
+
+    @classmethod
+    def calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs):
+        raise _not_available("EquilibriumCalculation.calculate_eq")
+
+    @classmethod
+    def _calculate_eq(cls, variable, guess, print_results):
+        raise _not_available("EquilibriumCalculation._calculate_eq")
+
+    @classmethod
+    def calculate_eq_P(cls, P_guess, print_results=False):
+        raise _not_available("EquilibriumCalculation.calculate_eq_P")
+
+    @classmethod
+    def calculate_eq_V(cls, V_guess, print_results=False):
+        raise _not_available("EquilibriumCalculation.calculate_eq_V")
+
+    @classmethod
+    def calculate_eq_T(cls, T_guess, print_results=False):
+        raise _not_available("EquilibriumCalculation.calculate_eq_T")
+
+    @classmethod
+    def calculate_eq_IA(cls, IA_ranges, print_results=False):
+        raise _not_available("EquilibriumCalculation.calculate_eq_IA")
+
+
+class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
+    IA_range = namedtuple("IA_range", ["ph", "pc", "start", "end"])
+
+    @classmethod
+    def _calculate_ph_txs(cls, var_first, var_next, val_min, val_max, print_results):
+        raise _not_available("PhaseMapCalculation._calculate_ph_txs")
+
+    @classmethod
+    def calculate_ph_txs_T(cls, T_min, T_max, print_results=False):
+        raise _not_available("PhaseMapCalculation.calculate_ph_txs_T")
+
+    @classmethod
+    def calculate_ph_txs_P(cls, P_min, P_max, print_results=False):
+        raise _not_available("PhaseMapCalculation.calculate_ph_txs_P")
+
+    @classmethod
+    def calculate_ph_txs_IA(cls, IA_ranges, print_results=False):
+        raise _not_available("PhaseMapCalculation.calculate_ph_txs_IA")
+
+
+class StreamCalculation(EquilibriumCalculationBase):
+    result_type = StreamCalculationResult
+    streams = {}
+    V_ini = 0.0
+    V_estimated_ini = 0.0
+    is_calculated = False
+
+    @classmethod
+    def get_eq_V(cls):
+        raise _not_available("StreamCalculation.get_eq_V")
+
+    @classmethod
+    def get_eq_dV(cls):
+        raise _not_available("StreamCalculation.get_eq_dV")
+
+    @classmethod
+    def get_eq_G(cls):
+        raise _not_available("StreamCalculation.get_eq_G")
+
+    @classmethod
+    def get_eq_dG(cls):
+        raise _not_available("StreamCalculation.get_eq_dG")
+
+    @classmethod
+    def get_eq_S(cls):
+        raise _not_available("StreamCalculation.get_eq_S")
+
+    @classmethod
+    def get_eq_dS(cls):
+        raise _not_available("StreamCalculation.get_eq_dS")
+
+    @classmethod
+    def get_eq_H(cls):
+        raise _not_available("StreamCalculation.get_eq_H")
+
+    @classmethod
+    def get_eq_dH(cls):
+        raise _not_available("StreamCalculation.get_eq_dH")
+
+    @classmethod
+    def get_eq_Cp(cls):
+        raise _not_available("StreamCalculation.get_eq_Cp")
+
+    @classmethod
+    def get_eq_dCp(cls):
+        raise _not_available("StreamCalculation.get_eq_dCp")
+
+    @classmethod
+    def create_st(cls, name, T, P):
+        raise _not_available("StreamCalculation.create_st")
+
+    @classmethod
+    def create_stream_from_complex_formulas(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):
+        raise _not_available("StreamCalculation.create_stream_from_complex_formulas")
+
+    @classmethod
+    def create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):
+        raise _not_available("StreamCalculation.create_st_cfs")
+
+    @classmethod
+    def remove_st(cls, st):
+        raise _not_available("StreamCalculation.remove_st")
+
+    @classmethod
+    def remove_sts(cls):
+        raise _not_available("StreamCalculation.remove_sts")
+
+    @classmethod
+    def _set_eq_condition_sys(cls, variable, value):
+        raise _not_available("StreamCalculation._set_eq_condition_sys")
+
+    @classmethod
+    def _set_eq_condition_ph(cls, variable, ph, value):
+        raise _not_available("StreamCalculation._set_eq_condition_ph")
+
+    @classmethod
+    def set_IA_pc(cls, name, ph, pc, value):
+        raise _not_available("StreamCalculation.set_IA_pc")
+
+    @classmethod
+    def set_st(cls, stream, name=None, A=-1.0):
+        raise _not_available("StreamCalculation.set_st")
+
+    @classmethod
+    def _set_target_ph(cls, ph, value):
+        raise _not_available("StreamCalculation._set_target_ph")
+
+    @classmethod
+    def set_tg_formation_of_ph(cls, ph):
+        raise _not_available("StreamCalculation.set_tg_formation_of_ph")
+
+    @classmethod
+    def set_tg_precipitation_from_ph(cls, ph):
+        raise _not_available("StreamCalculation.set_tg_precipitation_from_ph")
+
+    @classmethod
+    def set_target_formation_of_ph(cls, ph):
+        raise _not_available("StreamCalculation.set_target_formation_of_ph")
+
+    @classmethod
+    def set_target_precipitation_from_ph(cls, ph):
+        raise _not_available("StreamCalculation.set_target_precipitation_from_ph")
+
+    @classmethod
+    def calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs):
+        raise _not_available("StreamCalculation.calculate_eq")
+
+    @classmethod
+    def _calculate_eq(cls, variable, guess, print_results):
+        raise _not_available("StreamCalculation._calculate_eq")
+
+    @classmethod
+    def calculate_eq_P(cls, P_guess, print_results=False):
+        raise _not_available("StreamCalculation.calculate_eq_P")
+
+    @classmethod
+    def calculate_eq_V(cls, V_guess, print_results=False):
+        raise _not_available("StreamCalculation.calculate_eq_V")
+
+    @classmethod
+    def calculate_eq_T(cls, T_guess, print_results=False):
+        raise _not_available("StreamCalculation.calculate_eq_T")
+
+    @classmethod
+    def calculate_eq_IA(cls, IA_ranges, print_results=False):
+        raise _not_available("StreamCalculation.calculate_eq_IA")
+
+    @classmethod
+    def get_st_Cp(cls, name):
+        raise _not_available("StreamCalculation.get_st_Cp")
+
+    @classmethod
+    def get_st_H(cls, name):
+        raise _not_available("StreamCalculation.get_st_H")
+
+    @classmethod
+    def get_st_S(cls, name):
+        raise _not_available("StreamCalculation.get_st_S")
+
+    @classmethod
+    def get_st_G(cls, name):
+        raise _not_available("StreamCalculation.get_st_G")
+
+    @classmethod
+    def get_st_V(cls, name):
+        raise _not_available("StreamCalculation.get_st_V")
+
+    @classmethod
+    def get_result_object(cls, stream_extensive_properties=False, error=False):
+        raise _not_available("StreamCalculation.get_result_object")
+
+    @classmethod
+    def stream_reaction_result(cls, streams, T=800.0, P=1.0):
+        raise _not_available("StreamCalculation.stream_reaction_result")
+
+    @classmethod
+    def reaction(cls, streams, setters, calculate=None, **kwargs):
+        raise _not_available("StreamCalculation.reaction")
+
+    @classmethod
+    def reaction_isothermal(cls, streams, T=800.0, P=1.0, print_results=False):
+        raise _not_available("StreamCalculation.reaction_isothermal")
+
+    @classmethod
+    def reaction_diathermal(cls, streams: "list", dH=0, P=1.0, T_guess=800.0, print_results=False):
+        raise _not_available("StreamCalculation.reaction_diathermal")
+
+    @classmethod
+    def reaction_adiabatic(cls, streams: "list", P=1.0, print_results=False):
+        raise _not_available("StreamCalculation.reaction_adiabatic")
+
+
+EquilibriumCalculationBase._volume_char = Object._volume_char
+EquilibriumCalculationBase._density_config = Object._density_config
+
+
+def _unwrap_callable(fn):
+    try:
+        return fn.__func__
+    except AttributeError:
+        return fn
+
+
+ALLOWED_REACTION_SETTERS = set()
+for _klass in StreamCalculation.__mro__:
+    for _value in _klass.__dict__.values():
+        if callable(_value) or isinstance(_value, (staticmethod, classmethod)):
+            ALLOWED_REACTION_SETTERS.add(_unwrap_callable(_value))
+
+_ALLOWED_REACTION_CALC_NAMES = ("calculate_eq", "calculate_eq_IA", "calculate_eq_P", "calculate_eq_T", "calculate_eq_V")
+
+ALLOWED_REACTION_CALC = set()
+for _klass in StreamCalculation.__mro__:
+    for _name in _ALLOWED_REACTION_CALC_NAMES:
+        if _name in _klass.__dict__:
+            ALLOWED_REACTION_CALC.add(_unwrap_callable(getattr(_klass, _name)))
+del _klass, _value, _name
