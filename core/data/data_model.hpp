@@ -46,6 +46,9 @@ struct PhaseTable {
     OneBased<std::int32_t, kMaxPhases> pure_phase_constituent;
     OneBased<std::int32_t, kMaxPhases> phase_name_length;  // leading blank counted, >= 2
     OneBased<Name28, kMaxPhases> phase_name;
+    // Written by the minimiser for every calculation and kept until the next one.
+    OneBased<std::int32_t, kMaxSlots> constituent_code;  // 1 excluded, 3 kept out, 5 takes part, 7 start candidate
+    OneBased<std::int32_t, kMaxPhases> species_of_phase;  // pure phase: its constituent; mixture: its only active one or 0
 };
 
 struct SpeciesTable {

@@ -17,6 +17,7 @@
 #include "data/named_functions.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/phase_reader.hpp"
+#include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "data/unit_labels.hpp"
 #include "interface/calculation_control.hpp"
@@ -508,13 +509,122 @@ void name_single_sublattice(int p)
     sublattice_bounds.sublattice_last_slot(p, 1) = table.last_gibbs_constituent[p];
 }
 
+// Name proper of constituent j (from its second character) appended to `text`.
+void append_name_proper(int j, char* text, std::size_t* n)
+{
+    const int length = std::clamp(species_table.name_length[j], 1, kNameWidth);
+    for (int i = 2; i <= length; ++i) text[(*n)++] = species_table.species_name[j][i];
+}
+
+// " " + name of i + "-" + name of k, the form of the pair names; its length with the blank.
+std::int32_t pair_name_of(int i, int k, PairName* name)
+{
+    char text[kPairNameWidth];
+    std::size_t n = 0;
+    text[n++] = ' ';
+    append_name_proper(i, text, &n);
+    text[n++] = '-';
+    append_name_proper(k, text, &n);
+    name->assign({text, n});
+    return static_cast<std::int32_t>(n);
+}
+
+// " SUBS ": the phase's constituents, in order, name the constituents of its sublattices; those
+// so used take no incoming amount.
+void name_substitutional_sublattices(int p)
+{
+    const auto& table = phase_table;
+    const int offset = table.constituent_offset[p];
+    int j = table.first_constituent[p];
+    for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
+        for (int k = 1; k <= sublattice_table.sublattice_constituent_count(p, s); ++k, ++j) {
+            auto& name = sublattice_table.sublattice_constituent_name(offset + k, s);
+            if (j > table.last_constituent[p]) {
+                name.blank();
+                sublattice_table.sublattice_name_length(offset + k, s) = 2;
+                continue;
+            }
+            name.assign(species_table.species_name[j].view().substr(0, kSublatticeNameWidth));
+            sublattice_table.sublattice_name_length(offset + k, s) = std::max(last_nonblank(name.view()), 2);
+            species_table.full_name[j][1] = '1';
+        }
+    }
+}
+
+void merge_pair_marker(int pair, int i, int k)
+{
+    const char a = species_table.species_name[i][29];
+    const char b = species_table.species_name[k][29];
+    char& marker = species_table.species_name[pair][29];
+    if (a == '#' || b == '#') {
+        marker = '#';
+    } else if (a == '!' || b == '!') {
+        marker = '!';
+    }
+}
+
+// " QUAS ": end-member names i-i and pair names i-k of the pairs after the end members.
+void name_quasichemical_pairs(int p)
+{
+    const auto& table = phase_table;
+    auto& names = pair_fraction_data;
+    const int f = table.first_constituent[p];
+    const int d = table.last_model_constituent[p];
+    names.longest_pair_name[p] = 35;
+    for (int i = f; i <= d; ++i) {
+        pair_name_of(i, i, &names.pair_name[i]);
+        names.longest_pair_name[p] = std::max(names.longest_pair_name[p], 2 * species_table.name_length[i]);
+    }
+    int pair = table.last_gibbs_constituent[p] + 1;
+    for (int i = f; i <= d - 1; ++i) {
+        for (int k = i + 1; k <= d && pair <= table.last_constituent[p]; ++k, ++pair) {
+            pair_name_of(i, k, &names.pair_name[pair]);
+            names.longest_pair_name[p] =
+                std::max(names.longest_pair_name[p], species_table.name_length[i] + species_table.name_length[k]);
+            merge_pair_marker(pair, i, k);
+        }
+    }
+}
+
+// " QSOL ": the entries (j, j) of the constituents with a positive model real, then (i, k).
+bool list_qsol_entries(int p)
+{
+    const auto& table = phase_table;
+    auto& entries = pair_fraction_data;
+    int positive[kMaxConstituents];
+    int n = 0;
+    for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
+        if (species_table.charge[j] > 0.0) positive[n++] = j;
+    }
+    const int count = n * (n + 1) / 2;
+    if (count > kMaxPairEntries - entries.entry_total) return false;
+    entries.longest_pair_name[p] = 35;
+    entries.first_entry[p] = entries.entry_total + 1;
+    entries.entry_count[p] = count;
+    const auto add = [&](int i, int k) {
+        const int e = ++entries.entry_total;
+        entries.entry_constituent(e, 1) = i;
+        entries.entry_constituent(e, 2) = k;
+        const std::int32_t length = pair_name_of(i, k, &entries.entry_name[e]);
+        entries.longest_pair_name[p] = std::max(entries.longest_pair_name[p], length);
+    };
+    for (int a = 0; a < n; ++a) add(positive[a], positive[a]);
+    for (int a = 0; a < n; ++a) {
+        for (int b = a + 1; b < n; ++b) add(positive[a], positive[b]);
+    }
+    entries.last_entry[p] = entries.entry_total;
+    return true;
+}
+
 // Step 13.4: the solver's kind of phase p and what its model prepares.
-void prepare_phase_model(int p)
+bool prepare_phase_model(int p)
 {
     const auto& table = phase_table;
     int kind = 0;
     if (is_set(phase_attributes.sublattice_phase[p]) || model_name_begins(p, " QUAS ")) {
         kind = 1;
+        if (model_name_begins(p, " SUBS ")) name_substitutional_sublattices(p);
+        if (model_name_begins(p, " QUAS ")) name_quasichemical_pairs(p);
         if (model_name_begins(p, " SUBS ") || model_name_begins(p, " QUAS ") || is_set(phase_attributes.quadruplet_phase[p])) {
             for (int j = table.last_gibbs_constituent[p] + 1; j <= table.last_constituent[p]; ++j) {
                 species_table.molar_mass[j] = 0.0;
@@ -522,6 +632,7 @@ void prepare_phase_model(int p)
         }
     } else if (model_name_begins(p, " GAYE ") || model_name_begins(p, " QSOL ")) {
         kind = sublattice_table.sublattice_constituent_count(p, 2) > 2 ? 1 : 0;
+        if (model_name_begins(p, " QSOL ") && !list_qsol_entries(p)) return false;
     } else if (model_name_begins(p, " IDV") || model_name_begins(p, " USG")) {
         kind = 1;
     } else if (model_name_begins(p, " BDEF ")) {
@@ -536,6 +647,7 @@ void prepare_phase_model(int p)
         kind = 2;
     }
     species_type_codes.solver_kind[p] = kind;
+    return true;
 }
 
 // Step 13.9: term counts of the phase's parameters.
@@ -558,7 +670,7 @@ void set_parameter_term_counts(int p)
     }
 }
 
-void finish_mixture_phases()
+bool finish_mixture_phases()
 {
     const auto& counts = system_counts;
     const auto& table = phase_table;
@@ -574,7 +686,10 @@ void finish_mixture_phases()
             }
         }
         phase_header_data.extra_value_phase[p] = extra_values ? kTrue : kFalse;
-        prepare_phase_model(p);
+        if (!prepare_phase_model(p)) {
+            read_failure_context.phase = p;
+            return false;
+        }
 
         if (is_magnetic_phase(p)) {
             auto& thermo = species_thermo_data;
@@ -592,6 +707,7 @@ void finish_mixture_phases()
     // without any.
     calculation_options.electron_component.fill(0);
     calculation_options.electron_constraint = 0;
+    return true;
 }
 
 // Step 14: statuses, groups, molar masses and the model compositions' first values.
@@ -635,6 +751,7 @@ void read_datafile(std::int32_t unit)
     calculation_control.target_variable = 0;
     condition_list.condition_count = 0;
     stream_table.stream_count = 0;
+    pair_fraction_data.entry_total = 0;
 
     if (!read_title(unit)) return;
     if (is_set(data_file_flags.function_block_flag) && !read_function_block(unit)) return fail();
@@ -649,7 +766,7 @@ void read_datafile(std::int32_t unit)
 
     set_component_slots();
     if (!set_phase_relations()) return fail();
-    finish_mixture_phases();
+    if (!finish_mixture_phases()) return fail();
     final_pass();
     update_derived_phase_data(0);
     set_unit_labels();

@@ -1,11 +1,17 @@
-// Model compositions, composition sums, vacancy constituents and sublattice flags.
+// Model compositions, composition sums, vacancy constituents, sublattice flags, equivalent
+// sublattices and the reference values at 298.15 K and 1 bar.
 #include "data/derived_data.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/constituent_comparison.hpp"
 #include "data/sublattice_tables.hpp"
+#include "interface/calculation_control.hpp"
+#include "models/model_status.hpp"
+#include "properties/partial_properties.hpp"
 
 namespace qv {
 
@@ -57,7 +63,9 @@ void set_model_compositions(int p)
         }
         for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
             for (int j = f; j <= b; ++j) {
-                const int occupant = offset + sublattice_table.constituent_sublattice_index(j, s);
+                // The phase's constituents name the sublattice constituents in sublattice order.
+                const int occupant = offset + sublattice_table.sublattice_cumulative_count(p, s - 1) +
+                                     sublattice_table.constituent_sublattice_index(j, s);
                 if (occupant < f || occupant > b) continue;
                 for (int k = 1; k <= nk; ++k) {
                     row(j, k) += sublattice_table.site_number(p, s) * stoich(occupant, k);
@@ -84,36 +92,123 @@ void set_model_compositions(int p)
     }
 }
 
-}  // namespace
-
-void update_derived_phase_data(int mode)
+bool rows_equal(int j1, int j2)
 {
-    bool final_pass = mode == 0;
-    if (system_counts.mixture_constituent_count >= 1) {
-        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            if (mode == 0 || mode == 1) {
-                derived_composition_data.equivalent_sublattice_count[p] = 0;
-                phase_evaluation_flags.single_mixed_sublattice_flag[p] = kFalse;
+    const auto& row = derived_composition_data.model_composition;
+    for (int k = 1; k <= component_count(); ++k) {
+        if (row(j1, k) != row(j2, k)) return false;
+    }
+    return true;
+}
+
+// Step 1.3: composition sums, the single-mixed flag, and the sublattices of an order/disorder
+// phase whose constituents are interchangeable (equal compositions and equal data).
+void analyse_sublattices(int p)
+{
+    auto& derived = derived_composition_data;
+    const auto& sub = sublattice_table;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    const int nk = component_count();
+    const int sublattices = std::clamp(sub.sublattice_count[p], 0, kMaxSublattices);
+
+    for (int j = f; j <= d; ++j) {
+        derived.inverse_composition_sum[j] = 0.0;
+        if (nk < 1) continue;
+        double sum = 0.0;
+        bool negative = false;
+        for (int k = 1; k <= nk; ++k) {
+            const double x = derived.model_composition(j, k);
+            negative = negative || x < 0.0;
+            sum += x;
+        }
+        if (negative) continue;
+        derived.inverse_composition_sum[j] = sum > 0.0 ? 1.0 / sum : sum;
+    }
+
+    int mixed = 0;
+    bool available[kMaxSublattices + 1] = {};
+    for (int s = 1; s <= sublattices; ++s) {
+        if (sub.sublattice_constituent_count(p, s) >= 2) ++mixed;
+        available[s] = true;
+    }
+    phase_evaluation_flags.single_mixed_sublattice_flag[p] = mixed == 1 ? kTrue : kFalse;
+
+    int appended = 0;
+    for (int j1 = f; j1 <= d; ++j1) {
+        for (int j2 = j1 + 1; j2 <= d; ++j2) {
+            if (derived.inverse_composition_sum[j2] != derived.inverse_composition_sum[j1] || !rows_equal(j1, j2)) continue;
+            compare_constituent_data(j1, j2);
+            if (is_set(phase_evaluation_flags.comparison_flag)) continue;
+            for (int s = 1; s <= sublattices; ++s) {
+                if (!available[s]) continue;
+                if (sub.constituent_sublattice_index(j1, s) == sub.constituent_sublattice_index(j2, s)) continue;
+                derived.equivalent_sublattices(p, ++appended) = s;
+                available[s] = false;
             }
-            set_model_compositions(p);
-            if ((mode == 0 || mode == 1) && in_sublattice_family(p)) {
-                // The equivalent-sublattice analysis compares the constituents' Gibbs-energy data
-                // and comes with the sublattice models; the single-mixed flag is known already.
-                int mixed = 0;
-                for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
-                    if (sublattice_table.sublattice_constituent_count(p, s) >= 2) ++mixed;
-                }
-                phase_evaluation_flags.single_mixed_sublattice_flag[p] = mixed == 1 ? kTrue : kFalse;
-                final_pass = true;
-            }
-            const bool multi = in_multi_sublattice_class(p) && !model_is(p, " RKMP") &&
-                               !is_set(phase_evaluation_flags.single_mixed_sublattice_flag[p]);
-            phase_evaluation_flags.multi_sublattice_flag[p] = multi ? kTrue : kFalse;
-            phase_evaluation_flags.vacancy_constituent[p] = 0;
         }
     }
-    if (!final_pass) return;
+    if (appended < 2) return;
+    const int n = sub.sublattice_constituent_count(p, derived.equivalent_sublattices(p, 1));
+    for (int i = 2; i <= appended; ++i) {
+        if (sub.sublattice_constituent_count(p, derived.equivalent_sublattices(p, i)) != n) return;
+    }
+    int twins = 0;
+    for (int j = f; j <= d; ++j) {
+        for (int i = f; i <= d; ++i) {
+            if (i != j && (nk < 1 || rows_equal(i, j))) {
+                ++twins;
+                break;
+            }
+        }
+    }
+    long needed = 1;
+    for (int i = 1; i <= appended; ++i) needed *= n;
+    if (twins < needed - n) return;
+    derived.equivalent_sublattice_count[p] = appended;
+    for (int a = 1; a <= appended; ++a) {
+        for (int b = a + 1; b <= appended; ++b) {
+            if (derived.equivalent_sublattices(p, b) < derived.equivalent_sublattices(p, a)) {
+                std::swap(derived.equivalent_sublattices(p, a), derived.equivalent_sublattices(p, b));
+            }
+        }
+    }
+}
 
+// Reference values at 298.15 K and 1 bar of the constituents whose data refer to them.
+void reset_reference_state()
+{
+    auto& control = calculation_control;
+    const double pressure = control.pressure;
+    const double rt = control.rt;
+    const double temperature = control.temperature;
+    control.pressure = 1.0;
+    control.temperature = 298.15;
+    control.rt = evaluation_state.gas_constant * 298.15;
+    evaluation_state.evaluation_pressure = 1.0;
+    evaluation_state.evaluation_temperature = 298.15;
+    auto& reference = reference_state_data.reference_value;
+    for (int g = system_counts.first_phase; g <= system_counts.condensed_group; ++g) {
+        for (int j = phase_table.first_constituent[g]; j <= phase_table.last_gibbs_constituent[g]; ++j) {
+            const int magnitude = species_thermo_data.type_magnitude[j];
+            if (magnitude < 73 || magnitude > 96) continue;
+            for (int i = 1; i <= 3; ++i) reference(j, i) = 0.0;
+            // A constituent whose evaluation is refused keeps reference values of 0.
+            if (compute_partial_properties(kNoVolume, j, j, kStandardState) != ModelStatus::ok) continue;
+            const double t = control.temperature;
+            reference(j, 1) = partial_properties.cp[j] * t;
+            reference(j, 2) = partial_properties.enthalpy[j] * t;
+            reference(j, 3) = partial_properties.entropy[j] * t;
+        }
+    }
+    control.temperature = temperature;
+    control.pressure = pressure;
+    control.rt = rt;
+}
+
+// Step 2: composition sums over absolute values, and the vacancy constituents.
+void run_final_pass()
+{
     const int nk = component_count();
     for (int j = 1; j <= system_counts.species_count; ++j) {
         double sum = 0.0;
@@ -129,6 +224,32 @@ void update_derived_phase_data(int mode)
             phase_evaluation_flags.vacancy_constituent[phase] = j;
         }
     }
+}
+
+}  // namespace
+
+void update_derived_phase_data(int mode)
+{
+    bool final_pass = mode == 0;
+    if (system_counts.mixture_constituent_count >= 1) {
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            if (mode == 0 || mode == 1) {
+                derived_composition_data.equivalent_sublattice_count[p] = 0;
+                phase_evaluation_flags.single_mixed_sublattice_flag[p] = kFalse;
+            }
+            set_model_compositions(p);
+            if ((mode == 0 || mode == 1) && in_sublattice_family(p)) {
+                analyse_sublattices(p);
+                final_pass = true;
+            }
+            const bool multi = in_multi_sublattice_class(p) && !model_is(p, " RKMP") &&
+                               !is_set(phase_evaluation_flags.single_mixed_sublattice_flag[p]);
+            phase_evaluation_flags.multi_sublattice_flag[p] = multi ? kTrue : kFalse;
+            phase_evaluation_flags.vacancy_constituent[p] = 0;
+        }
+    }
+    if (final_pass) run_final_pass();
+    if (is_set(stoichiometry_data.has_reference_constituents) && (mode == 0 || mode == 1)) reset_reference_state();
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/capacities.hpp"
+#include "platform/fixed_text.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
@@ -37,6 +38,19 @@ struct ExcessParameterData {
     OneBased<std::int32_t, kMaxMixturePhases> first_designation;
     OneBased<std::int32_t, kMaxMixturePhases> last_designation;
     std::int32_t designation_total = 0;
+
+    // Ternary designations, numbered across all phases. Pair text k belongs to members 1 and 2
+    // (k = 1), 1 and 3 (k = 2) or 2 and 3 (k = 3). The interpolation routines know them as the
+    // species triple (designation_member), the rule letter (designation_text) and the asymmetric
+    // species (designation_target).
+    OneBased2<std::int32_t, kMaxTernaryDesignations, kDesignationMembers> designation_member;
+    OneBased2<std::int32_t, kMaxTernaryDesignations, kDesignationMembers> designation_member_as_read;
+    OneBased2<std::int32_t, kMaxTernaryDesignations, kDesignationMembers> designation_target;
+    // "K    ", "M    ", or "T" and four characters.
+    OneBased2<FixedText<kDesignationTextWidth>, kMaxTernaryDesignations, kDesignationMembers> designation_text;
+    OneBased<std::int32_t, kMaxTernaryDesignations> designation_fixed_member;
+
+    OneBased<double, kPitzerDefaults> pitzer_default;  // set when a " PI" phase is read
 };
 
 struct ParameterIndexTables {
@@ -47,6 +61,7 @@ struct ParameterIndexTables {
     OneBased2<std::int32_t, kMaxMagneticCoefficients, kMaxParameterEntries> magnetic_sublattice;
     OneBased2<std::int32_t, kMaxMagneticCoefficients, kMaxParameterEntries> magnetic_slot;
     OneBased<std::int32_t, kMaxExcessCoefficients> parameter_term_count;
+    OneBased<char, kMaxExcessCoefficients> quadruplet_parameter_tag;  // upper case
 };
 
 extern ExcessParameterData excess_parameter_data;

@@ -14,10 +14,14 @@
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/model_block_readers.hpp"
 #include "data/model_names.hpp"
 #include "data/named_functions.hpp"
+#include "data/phase_model_extras.hpp"
 #include "data/species_gibbs_ranges.hpp"
+#include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
+#include "data/ternary_designations.hpp"
 #include "interface/interface_state.hpp"
 #include "platform/record_io.hpp"
 
@@ -551,14 +555,25 @@ void mark_volume_constituents(int p, bool* has_volume_data)
     }
 }
 
-// The parameter block of phase p by its model. Only the blocks of the Redlich-Kister family are
-// read here; a phase whose model needs another block reader is refused as unreadable.
+// The parameter block of phase p by its model.
 void read_model_parameters(int p, std::int32_t* position, std::int32_t unit)
 {
     const bool excess_family = is_set(phase_attributes.pair_fraction_phase[p]) ||
                                (phase_attributes.excess_storage_class[p] != 0 && !model_name_begins(p, " SUBX "));
     if (excess_family) return read_excess_parameters(p, position, unit);
-    read_failure_context.block_status = 1;
+    if (model_name_begins(p, " GAYE ")) return read_gaye_block(p, position, unit);
+    if (is_set(phase_attributes.quadruplet_phase[p])) {
+        int count = 0;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+            for (int i = 1; i <= kQuadrupletValues; ++i) {
+                if (phase_header_data.quadruplet_values(j, i) != 0.0) ++count;
+            }
+        }
+        phase_model_extras.quadruplet_value_count[p] = count;
+        return read_quasichemical_block(p, position, unit);
+    }
+    if (model_name_begins(p, " Q")) return read_q_model_block(p, position, unit);
+    read_aqueous_model_block(p, position, unit);
 }
 
 bool read_parameter_blocks(int p, std::int32_t unit)
@@ -587,14 +602,40 @@ bool read_parameter_blocks(int p, std::int32_t unit)
     usage_counts.excess_per_phase_used = std::max(usage_counts.excess_per_phase_used, position - data.first_parameter[p]);
     data.designation_count[p] = -read_failure_context.block_status;
     if (read_failure_context.block_status < 0) {
-        // Ternary designations are read by the reader of the interpolated models.
-        return fail();
+        read_ternary_designations(p, unit);
+        if (data.designation_count[p] == 0) return fail();
     }
     if (model_name_begins(p, " SUBOM") && (data.last_parameter[p] >= data.first_parameter[p] ||
                                            data.last_magnetic_term[p] >= data.first_magnetic_term[p])) {
         snap_to_sixtieths(p, 1);
     }
+    if (is_set(phase_attributes.quadruplet_phase[p]) && data.last_parameter[p] >= data.first_parameter[p]) {
+        link_quadruplet_parameters(p);
+    }
     return true;
+}
+
+// The pair rows of a quadruplet phase, then its quadruplets.
+bool read_quadruplet_set_up(int p, std::int32_t unit)
+{
+    auto& header = phase_header_data;
+    const int first = phase_table.first_constituent[p];
+    const int last = phase_table.constituent_offset[p] + header.quadruplet_header_count[p];
+    for (int i = first; i <= last; ++i) {
+        ReadStatement statement(unit, binary_read());
+        for (int k = 1; k <= kPairRowEntries; ++k) {
+            if (statement.integer(&header.pair_row_index(i, k)) != IoResult::ok) return fail();
+        }
+        for (int k = 1; k <= kPairRowEntries; ++k) {
+            if (statement.real(&header.pair_row_value(i, k)) != IoResult::ok) return fail();
+        }
+    }
+    for (int i = first; i <= last; ++i) {
+        for (int k = 1; k <= kPairRowEntries; ++k) header.pair_row_value(i, k) = snap_to_coordination_grid(header.pair_row_value(i, k));
+    }
+    std::int32_t position = 0;
+    read_quasichemical_block(p, &position, unit);
+    return read_failure_context.block_status != 1 || fail();
 }
 
 // Header, constituents and blocks of group p.
@@ -638,9 +679,9 @@ bool read_group(int p, std::int32_t unit, bool* has_volume_data)
         constituent_status.ordinary_constituent[j] = kTrue;
     }
     if (is_set(phase_attributes.sublattice_phase[p])) {
-        // The sublattice block comes with the sublattice models; without it the phase cannot be read.
-        sublattice_table.sublattice_count[p] = 0;
-        return fail();
+        read_sublattice_block(p, unit);
+        if (sublattice_table.sublattice_count[p] == 0) return fail();
+        if (is_set(phase_attributes.quadruplet_phase[p]) && !read_quadruplet_set_up(p, unit)) return false;
     }
     return read_parameter_blocks(p, unit);
 }

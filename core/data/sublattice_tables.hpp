@@ -68,6 +68,10 @@ inline constexpr std::int32_t kUnknownSymbol = 107;
 // Gives mixture phase p one sublattice holding its declared constituents, site number 1.
 void set_single_sublattice_defaults(int p);
 
+// Reads the sublattice block of mixture phase p and derives its slot bounds; on failure leaves
+// sublattice_count(p) at 0.
+void read_sublattice_block(int p, std::int32_t unit);
+
 // Mode 0 snaps the stoichiometries of phase p's constituents to multiples of 1/60; modes 1
 // and 2 its site numbers, which are then divided by their total (mode 1 leaves a last
 // vacancy-only sublattice out of the total).

@@ -20,7 +20,14 @@ struct CalculationControl {
     std::int32_t target_variable = 0;  // 0 nothing, 1 P, 2 V, 3 T, 4 amounts or potentials
     std::int32_t target_index = 0;     // phase or constituent of the target
     std::int32_t calculation_code = 0;  // 0 success, >0 failure, <0 mapping continues
+    // Work fields of the solver.
+    std::int32_t potential_condition_count = 0;  // conditions of kind 3 and above
+    std::int32_t phase_count_limit = 0;          // left by the minimiser; -1 marks restored zero-amount rows
 };
+// The solver's name for target_parameter is the amount parameter x (amounts = start + x span);
+// its names for the mapping fields are end_value (mapping_end), ratio (mapping_ratio),
+// end_temperature (mapping_end_temperature) and temperature_difference
+// (mapping_temperature_difference).
 
 struct MappingSettings {
     double mapping_end = 0.0;                     // bar or dm3

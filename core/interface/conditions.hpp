@@ -19,7 +19,14 @@ struct ConditionList {
     OneBased<std::int32_t, kMaxConditions> slot;  // constituent or component slot
     OneBased<std::int32_t, kMaxConditions> kind;  // 1 incoming amount, 4 potential, 5 activity
     std::int32_t condition_count = 0;
+    // Written by the solver: the value in its own units (amounts in the phase's internal units,
+    // potentials as mu/RT); after a successful minimisation the potential conditions hold the
+    // amount they supplied.
+    OneBased<double, kMaxConditions> internal_value;
 };
+// The solver's names for these fields: given_value (value), current_value (saved_value),
+// target_span (target_interval), map_end_value (end_value), map_span (mapping_interval),
+// condition_item (slot), condition_kind (kind).
 
 using StreamName = FixedText<kStreamNameWidth>;
 

@@ -118,8 +118,11 @@ void lookup_sublattice_constituent(std::int32_t* result, std::string_view name, 
     int found = 0;
     if (phase >= 1 && phase <= kMaxMixturePhases && sublattice >= 1 && sublattice <= kMaxSublattices) {
         const int offset = phase_table.constituent_offset[phase];
-        const int count = std::min(sublattice_table.sublattice_constituent_count(phase, sublattice),
-                                   kMaxSublatticeConstituents - offset);
+        // A phase without sublattice structure holds its constituents' names on sublattice 1.
+        const int held = is_set(phase_attributes.sublattice_phase[phase])
+                             ? sublattice_table.sublattice_constituent_count(phase, sublattice)
+                             : phase_table.last_gibbs_constituent[phase] - offset;
+        const int count = std::min(held, kMaxSublatticeConstituents - offset);
         found = find_entry(
             wanted, count,
             [&](int i) {
@@ -181,12 +184,16 @@ bool check_sublattice_index(std::int32_t indexp, std::int32_t indexl, std::int32
         }
         return true;
     }
-    const int count = is_set(phase_attributes.sublattice_phase[p]) ? sublattice_table.sublattice_count[p] : 0;
+    // A mixture phase without sublattice structure is one sublattice holding all its constituents.
+    const bool structured = is_set(phase_attributes.sublattice_phase[p]);
+    const int count = structured ? sublattice_table.sublattice_count[p] : 1;
     if (indexl < 1 || indexl > count) {
         report_error(406, " ", 1, indexl, info);
         return false;
     }
-    if (indexs < 1 || indexs > sublattice_table.sublattice_constituent_count(p, indexl)) {
+    const int constituents = structured ? sublattice_table.sublattice_constituent_count(p, indexl)
+                                        : phase_table.last_constituent[p] - phase_table.constituent_offset[p];
+    if (indexs < 1 || indexs > constituents) {
         report_error(407, " ", 1, indexs, info);
         return false;
     }

@@ -53,6 +53,13 @@ inline constexpr int kSpeciesNameWidth = 31;           // name slots: name, stat
 inline constexpr int kFullNameWidth = 57;              // name qualified by its phase
 inline constexpr int kPairRowEntries = 4;              // integers and reals of a pair row
 inline constexpr int kQuadrupletValues = 3;            // quadruplet values of a constituent
+inline constexpr int kQuadrupletPositions = 8;         // pairs and binary quadruplets of a quadruplet
+inline constexpr int kMaxRelatedConstituents = 24;     // constituents sharing members with one constituent
+inline constexpr int kPairNameWidth = 100;             // pair and quadruplet names
+inline constexpr int kMaxPairEntries = 30;             // pair entries of the " QSOL " phases together
+inline constexpr int kDesignationTextWidth = 5;        // pair texts of a ternary designation
+inline constexpr int kDesignationRecordWidth = 65;     // designation record of an ASCII data-file
+inline constexpr int kPitzerDefaults = 4;              // default values of the Pitzer-type models
 
 // Widths of the fixed text fields exchanged with callers and kept in the records.
 inline constexpr int kNameWidth = 28;          // phase, constituent and component names

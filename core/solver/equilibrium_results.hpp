@@ -1,23 +1,61 @@
 // Results of the last equilibrium calculation, kept for the interface and the next calculation.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
 
-// Per species values are indexed by slot; per phase values by internal phase number.
+// Marker values shared by the minimiser, the result step and the interface.
+inline constexpr double kUnboundedValue = 1e75;            // no bound, or not computed
+inline constexpr double kSmallestKept = 1e-75;             // smallest amount or activity kept
+inline constexpr double kSaturatedLog = 172.693881974553;  // ln 1e75
+inline constexpr double kAbsentLogActivity = -kSaturatedLog;
+
+// Per species values are indexed by slot, per phase values by internal phase number, per
+// group values by mixture phase with the condensed group after them. Storage order of the
+// fields follows the order the interface documents.
 struct EquilibriumResults {
-    OneBased<double, kMaxSlots> standard_gibbs_energy;  // G/RT at the current T and P
-    OneBased<double, kMaxSlots> partial_gibbs_energy;   // mu/RT from the last phase evaluation
-    OneBased<double, kMaxSlots> species_amount;         // mol
-    OneBased<double, kMaxSlots> mole_fraction;          // in its phase
-    OneBased<double, kMaxPhases> phase_amount;          // mol
-    OneBased<double, kMaxSlots> step_solution;          // work vector of the minimiser steps
-    OneBased<double, kMaxSlots> activity;
     // Magnetic results per mixture phase, left by the magnetic contribution.
-    OneBased<double, kMaxMixturePhases> phase_curie_temperature;  // K; negative: antiferromagnetic
     OneBased<double, kMaxMixturePhases> phase_magnetic_moment;
+    OneBased<double, kMaxMixturePhases> phase_curie_temperature;  // K; negative: antiferromagnetic
+    // Deletion code of the phase notes: 0 none, 1 removed at high T or P, 2 no solvent.
+    OneBased<std::int32_t, kMaxMixturePhases> phase_note_flag;
+    OneBased2<double, kMaxGroups, kMaxComponents> phase_component_fraction;  // (phase, component)
+    double system_density = 0.0;                 // kg/dm3 = g/cm3; 1e75 without a volume
+    OneBased<double, kMaxMixturePhases> phase_eh;  // V; 1e75 not computed
+    OneBased<double, kMaxMixturePhases> phase_ph;  // 1e75 not computed
+    OneBased<double, kMaxPhases> phase_density;     // g/cm3; 1e75 absent or no volume
+    OneBased<double, kMaxPhases> phase_expansivity;  // 1/K
+    OneBased<double, kMaxPhases> phase_bulk_modulus;  // bar
+    OneBased<double, kMaxPhases> phase_cv;          // J/(mol K)
+    OneBased<double, kMaxPhases> phase_gruneisen;
+    OneBased<double, kMaxSlots> ln_activity;  // the driving force while the minimiser runs
+    OneBased<double, kMaxSlots> activity;     // amount changes while the minimiser runs
+    OneBased<double, kMaxMixturePhases> phase_driving_force;
+    OneBased<double, kMaxSlots> trial_amount;
+    OneBased<double, kMaxSlots> remembered_fraction;  // restart fractions of the minimiser
+    // Moles of each component per mole of one phase. Kept apart from remembered_fraction, so
+    // that reading results never disturbs a continued calculation.
+    OneBased<double, kMaxComponents> component_work;
+    OneBased<double, kMaxSlots> remembered_amount;
+    OneBased<std::int32_t, kMaxSlots> order_index;  // positions ordered by build_order_index
+    // Mixture constituent: the minimiser's working class; pure condensed species: the phase
+    // that stands for it (build_order_index). The result table keeps its phase order here.
+    OneBased<std::int32_t, kMaxSlots> constituent_class;
+    OneBased<double, kMaxMixturePhases> phase_activity;
+    OneBased<double, kMaxSlots> standard_gibbs_energy;  // G/RT at the current T and P
+    OneBased<double, kMaxSlots> partial_gibbs_energy;   // mu/RT; also the sort keys of build_order_index
+    OneBased<double, kMaxSlots> mole_fraction;          // in its phase
+    OneBased<double, kMaxSlots> species_amount;         // mol
+    OneBased<double, kMaxPhases> phase_amount;          // mol, per mixture phase
+    OneBased<double, kMaxSlots> step_solution;          // work vector of the minimiser steps
+    // Display values of the result table, in the current user units.
+    OneBased<double, kMaxSlots> displayed_amount;
+    OneBased<double, kMaxSlots> displayed_fraction;
+    OneBased<double, kMaxGroups> displayed_phase_amount;
 };
 
 extern EquilibriumResults equilibrium_results;

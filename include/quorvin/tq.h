@@ -90,6 +90,35 @@ QV_API void TQCLIM(const char* OPTION, int64_t OPTION_len, const double* VAL, in
 QV_API void TQYSAV(const char* NAME, int64_t NAME_len, int32_t* INFO);
 QV_API void TQYGET(const char* NAME, int64_t NAME_len, int32_t* INFO);
 
+/* Sublattices */
+QV_API void TQNOSL(const int32_t* INDEXP, int32_t* NUMBER, int32_t* INFO);
+QV_API void TQNOLC(const int32_t* INDEXP, const int32_t* INDEXL, int32_t* NUMBER, int32_t* INFO);
+QV_API void TQGNLC(const int32_t* INDEXP, const int32_t* INDEXL, const int32_t* INDEXS, char* NAME, int64_t NAME_len,
+                   int32_t* INFO);
+QV_API void TQINLC(const char* NAME, int64_t NAME_len, int32_t* INDEXP, const int32_t* INDEXL, int32_t* INDEXS,
+                   int32_t* INFO);
+
+/* Phase and constituent statuses */
+QV_API void TQGSP(const int32_t* INDEXP, char* STATUS, int64_t STATUS_len, int32_t* INFO);
+QV_API void TQCSP(const int32_t* INDEXP, const char* OPTION, int64_t OPTION_len, int32_t* INFO);
+QV_API void TQGSPC(const int32_t* INDEXP, const int32_t* INDEXC, char* STATUS, int64_t STATUS_len, int32_t* INFO);
+QV_API void TQCSPC(const int32_t* INDEXP, const int32_t* INDEXC, const char* OPTION, int64_t OPTION_len,
+                   int32_t* INFO);
+
+/* Settings listing */
+QV_API void TQSHOW(int32_t* INFO);
+
+/* Results */
+QV_API void TQGETR(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, double* VAL,
+                   int32_t* INFO);
+QV_API void TQGTLC(const int32_t* INDEXP, const int32_t* INDEXL, const int32_t* INDEXC, double* VAL, int32_t* INFO);
+QV_API void DEVURI(const int32_t* INDEXP, const int32_t* INDEXA, const int32_t* INDEXB, const int32_t* INDEXC,
+                   const int32_t* INDEXD, double* VAL, int32_t* INFO);
+QV_API void TQGDPC(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, double* VAL,
+                   int32_t* INFO);
+QV_API void TQFLOW(const int32_t* INDEXP, const int32_t* INDEXC, char* NAME, int64_t NAME_len, double* VAL,
+                   int32_t* INFO);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,7 +7,9 @@
 #include "error_messages.hpp"
 #include "module_state.hpp"
 #include "owned_ref.hpp"
+#include "result_limit_wrappers.hpp"
 #include "settings_wrappers.hpp"
+#include "status_wrappers.hpp"
 #include "system_wrappers.hpp"
 
 namespace qv::basic {
@@ -38,6 +40,7 @@ PyMethodDef module_functions[] = {
     {"tqini", as_cfunction(tqini), METH_NOARGS, tqini_doc},
     {"tqcprt", as_cfunction(tqcprt), METH_NOARGS, tqcprt_doc},
     {"tqvers", as_cfunction(tqvers), METH_NOARGS, tqvers_doc},
+    {"tqconf", as_cfunction(tqconf), kWithArguments, tqconf_doc},
     {"tqsize", as_cfunction(tqsize), METH_NOARGS, tqsize_doc},
     {"tqused", as_cfunction(tqused), METH_NOARGS, tqused_doc},
     {"tqgio", as_cfunction(tqgio), kWithArguments, tqgio_doc},
@@ -64,7 +67,16 @@ PyMethodDef module_functions[] = {
     {"tqnopc", as_cfunction(tqnopc), kWithArguments, tqnopc_doc},
     {"tqstpc", as_cfunction(tqstpc), kWithArguments, tqstpc_doc},
     {"tqchar", as_cfunction(tqchar), kWithArguments, tqchar_doc},
+    {"tqinlc", as_cfunction(tqinlc), kWithArguments, tqinlc_doc},
+    {"tqgnlc", as_cfunction(tqgnlc), kWithArguments, tqgnlc_doc},
+    {"tqnosl", as_cfunction(tqnosl), kWithArguments, tqnosl_doc},
+    {"tqnolc", as_cfunction(tqnolc), kWithArguments, tqnolc_doc},
+    {"tqgsp", as_cfunction(tqgsp), kWithArguments, tqgsp_doc},
+    {"tqcsp", as_cfunction(tqcsp), kWithArguments, tqcsp_doc},
+    {"tqgspc", as_cfunction(tqgspc), kWithArguments, tqgspc_doc},
+    {"tqcspc", as_cfunction(tqcspc), kWithArguments, tqcspc_doc},
     {"capture_qv_stdout", as_cfunction(capture_qv_stdout), kWithArguments, capture_qv_stdout_doc},
+    {"tqshow", as_cfunction(tqshow), METH_NOARGS, tqshow_doc},
     {"tqerr", as_cfunction(tqerr), METH_NOARGS, tqerr_doc},
     {nullptr, nullptr, 0, nullptr},
 };

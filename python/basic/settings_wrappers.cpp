@@ -151,6 +151,43 @@ PyObject* tqvers(PyObject* module, PyObject*)
     return PyLong_FromLong(version);
 }
 
+const char tqconf_doc[] =
+    "tqconf(option, int valuea=-1, int valueb=-1, int valuec=-1)\n\n"
+    "Set a calculation option. ConfigurationOption E marks system component valuea (zero-based)\n"
+    "as an electron component, or every electron component when valuea is omitted; S switches the\n"
+    "calculation of stream properties on (valuea not 0) or off. valueb and valuec are not used.";
+
+PyObject* tqconf(PyObject* module, PyObject* args, PyObject* kwargs)
+{
+    static const char* const kNames[] = {"option", "valuea", "valueb", "valuec"};
+    PyObject* values[4];
+    if (bind_arguments({"tqconf", kNames, 4, 1}, args, kwargs, values) < 0) return nullptr;
+    std::int32_t numbers[3] = {-1, -1, -1};
+    for (int i = 0; i < 3; ++i) {
+        if (values[i + 1] != nullptr && to_int32(values[i + 1], &numbers[i]) < 0) return nullptr;
+    }
+    OwnedRef option(option_keyword(module, values[0], "ConfigurationOption"));
+    if (!option) return nullptr;
+    if (log_line(module, LogLevel::debug, "char* opt") < 0) return nullptr;
+
+    // For E, valuea is a zero-based component index; an omitted one arrives as 0 (all of them).
+    PyObject* options = module_name(module, "ConfigurationOption");
+    if (options == nullptr) return nullptr;
+    OwnedRef electron(PyObject_GetAttrString(options, "E"));
+    if (!electron) return nullptr;
+    const int is_electron = PyObject_RichCompareBool(values[0], electron.get(), Py_EQ);
+    if (is_electron < 0) return nullptr;
+    std::int32_t a = numbers[0];
+    if (is_electron > 0) a = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + 1u);
+
+    std::int32_t info = 0;
+    TQCONF(text_data(option.get()), text_length(option.get()), &a, &numbers[1], &numbers[2], &info);
+    if (log_line(module, LogLevel::debug, "tqconf(opt, %d, %d, %d, &error)", a, numbers[1], numbers[2]) < 0)
+        return nullptr;
+    if (info != 0) return raise_core_error(module, info);
+    Py_RETURN_NONE;
+}
+
 const char tqsize_doc[] =
     "tqsize()\n\n"
     "Return the capacities of the core as a tuple of 11 ints (a to k): constituents, system\n"

@@ -9,6 +9,7 @@ namespace qv::basic {
 PyObject* tqini(PyObject* module, PyObject* unused);
 PyObject* tqcprt(PyObject* module, PyObject* unused);
 PyObject* tqvers(PyObject* module, PyObject* unused);
+PyObject* tqconf(PyObject* module, PyObject* args, PyObject* kwargs);
 PyObject* tqsize(PyObject* module, PyObject* unused);
 PyObject* tqused(PyObject* module, PyObject* unused);
 PyObject* tqgio(PyObject* module, PyObject* args, PyObject* kwargs);
@@ -23,6 +24,7 @@ PyObject* tqcsu(PyObject* module, PyObject* args, PyObject* kwargs);
 extern const char tqini_doc[];
 extern const char tqcprt_doc[];
 extern const char tqvers_doc[];
+extern const char tqconf_doc[];
 extern const char tqsize_doc[];
 extern const char tqused_doc[];
 extern const char tqgio_doc[];

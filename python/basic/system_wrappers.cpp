@@ -1,4 +1,4 @@
-// Wrappers of TQRFIL and of the queries of system components, phases and phase constituents.
+// Wrappers of TQRFIL and of the queries of system components, phases, phase constituents and sublattices.
 //
 // Indexes are zero-based in Python and reach the core plus 1; index results come back minus 1.
 #include "system_wrappers.hpp"
@@ -435,6 +435,85 @@ PyObject* tqchar(PyObject* module, PyObject* args, PyObject* kwargs)
         if (!text || log_line(module, LogLevel::warning, "// (tqchar) result = %U", text.get()) < 0) return nullptr;
     }
     return PyFloat_FromDouble(charge);
+}
+
+const char tqinlc_doc[] =
+    "tqinlc(str name, int indexp, int indexl)\n\n"
+    "Return the zero-based index of the constituent `name` on sublattice `indexl` of phase `indexp`\n"
+    "(both zero-based).";
+
+PyObject* tqinlc(PyObject* module, PyObject* args, PyObject* kwargs)
+{
+    static const char* const kNames[] = {"name", "indexp", "indexl"};
+    PyObject* values[3];
+    std::int32_t pl1[3];
+    if (one_based_indexes({"tqinlc", kNames, 3, 3}, args, kwargs, values, pl1, 0) < 0) return nullptr;
+    OwnedRef name(encode_ascii(values[0]));
+    if (!name) return nullptr;
+    std::int32_t index = 0;
+    std::int32_t info = 0;
+    TQINLC(text_data(name.get()), text_length(name.get()), &pl1[1], &pl1[2], &index, &info);
+    if (log_line(module, LogLevel::debug, "tqinlc(chr_name, %d, %d, &result, &error)", pl1[1], pl1[2]) < 0)
+        return nullptr;
+    if (info != 0) return raise_core_error(module, info);
+    return index_result(module, "tqinlc", index);
+}
+
+const char tqgnlc_doc[] =
+    "tqgnlc(int indexp, int indexl, int indexc)\n\n"
+    "Return the name of constituent `indexc` on sublattice `indexl` of phase `indexp` (all zero-based).";
+
+PyObject* tqgnlc(PyObject* module, PyObject* args, PyObject* kwargs)
+{
+    static const char* const kNames[] = {"indexp", "indexl", "indexc"};
+    PyObject* values[3];
+    std::int32_t plc1[3];
+    if (one_based_indexes({"tqgnlc", kNames, 3, 3}, args, kwargs, values, plc1) < 0) return nullptr;
+    if (log_line(module, LogLevel::debug, "char result[25]") < 0) return nullptr;
+    char field[kNameFieldWidth];
+    std::int32_t info = 0;
+    TQGNLC(&plc1[0], &plc1[1], &plc1[2], field, kNameFieldWidth, &info);
+    trim_field(field, kNameFieldWidth);
+    if (log_line(module, LogLevel::debug, "tqgnlc(%d, %d, %d, result, &error)", plc1[0], plc1[1], plc1[2]) < 0)
+        return nullptr;
+    if (info != 0) return raise_core_error(module, info);
+    return name_result(module, "tqgnlc", field);
+}
+
+const char tqnosl_doc[] =
+    "tqnosl(int indexp)\n\n"
+    "Return the number of sublattices of the phase `indexp` (zero-based).";
+
+PyObject* tqnosl(PyObject* module, PyObject* args, PyObject* kwargs)
+{
+    static const char* const kNames[] = {"indexp"};
+    PyObject* values[1];
+    std::int32_t p1[1];
+    if (one_based_indexes({"tqnosl", kNames, 1, 1}, args, kwargs, values, p1) < 0) return nullptr;
+    std::int32_t count = 0;
+    std::int32_t info = 0;
+    TQNOSL(&p1[0], &count, &info);
+    if (log_line(module, LogLevel::debug, "tqnosl(%d, &result, &error)", p1[0]) < 0) return nullptr;
+    if (info != 0) return raise_core_error(module, info);
+    return count_result(module, "tqnosl", count);
+}
+
+const char tqnolc_doc[] =
+    "tqnolc(int indexp, int indexl)\n\n"
+    "Return the number of constituents on sublattice `indexl` of phase `indexp` (both zero-based).";
+
+PyObject* tqnolc(PyObject* module, PyObject* args, PyObject* kwargs)
+{
+    static const char* const kNames[] = {"indexp", "indexl"};
+    PyObject* values[2];
+    std::int32_t pl1[2];
+    if (one_based_indexes({"tqnolc", kNames, 2, 2}, args, kwargs, values, pl1) < 0) return nullptr;
+    std::int32_t count = 0;
+    std::int32_t info = 0;
+    TQNOLC(&pl1[0], &pl1[1], &count, &info);
+    if (log_line(module, LogLevel::debug, "tqnolc(%d, %d, &result, &error)", pl1[0], pl1[1]) < 0) return nullptr;
+    if (info != 0) return raise_core_error(module, info);
+    return count_result(module, "tqnolc", count);
 }
 
 }  // namespace qv::basic

@@ -1,4 +1,4 @@
-// Wrappers of reading a data-file and of the system data: components, phases, constituents.
+// Wrappers of reading a data-file and of the system data: components, phases, constituents, sublattices.
 #pragma once
 
 #define PY_SSIZE_T_CLEAN
@@ -22,6 +22,10 @@ PyObject* tqpcis(PyObject* module, PyObject* args, PyObject* kwargs);
 PyObject* tqnopc(PyObject* module, PyObject* args, PyObject* kwargs);
 PyObject* tqstpc(PyObject* module, PyObject* args, PyObject* kwargs);
 PyObject* tqchar(PyObject* module, PyObject* args, PyObject* kwargs);
+PyObject* tqinlc(PyObject* module, PyObject* args, PyObject* kwargs);
+PyObject* tqgnlc(PyObject* module, PyObject* args, PyObject* kwargs);
+PyObject* tqnosl(PyObject* module, PyObject* args, PyObject* kwargs);
+PyObject* tqnolc(PyObject* module, PyObject* args, PyObject* kwargs);
 
 extern const char tqrfil_doc[];
 extern const char tqinsc_doc[];
@@ -39,5 +43,9 @@ extern const char tqpcis_doc[];
 extern const char tqnopc_doc[];
 extern const char tqstpc_doc[];
 extern const char tqchar_doc[];
+extern const char tqinlc_doc[];
+extern const char tqgnlc_doc[];
+extern const char tqnosl_doc[];
+extern const char tqnolc_doc[];
 
 }  // namespace qv::basic

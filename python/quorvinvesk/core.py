@@ -51,7 +51,9 @@ class QuorvinError(Exception):
             self.message = args[0] if args else ""
 
     def __str__(self):
-        if self.number is None:
+        # The form follows the arguments, so a re-raised text keeps its form when `friendly`
+        # sets the core's number on it afterwards.
+        if len(self.args) < 2:
             return str(self.message)
         return f"Error {self.number}: {self.message}"
 
@@ -307,6 +309,62 @@ class QuorvinInfo:
 
 
 # ---------------------------------------------------------------------------------------------
+# Configuration records of a loaded thermochemical system, built by friendly.ThermochemicalSystem
+# from its caches. Molar masses are the amount, in the amount unit current at the build, of one
+# mole of the item (1.0 under mol, g/mol under gram).
+# ---------------------------------------------------------------------------------------------
+
+__all__ += ["ThermochemicalSystemConfig", "SystemComponentConfig", "PhaseConfig", "PhaseConstituentConfig"]
+
+
+@_dataclass
+class SystemComponentConfig:
+    """A system component: zero-based index, name and molar mass."""
+
+    index: int
+    name: str
+    mm: float
+
+
+@_dataclass
+class PhaseConstituentConfig:
+    """A phase constituent: zero-based index within its phase, name, molar mass, and per system
+    component name its stoichiometric coefficient and its fraction (amount of the component in
+    one amount of the constituent: the coefficient under mol, the mass fraction under a mass unit).
+    """
+
+    index: int
+    name: str
+    mm: float
+    stoich: dict
+    y_scs: dict
+
+
+@_dataclass
+class PhaseConfig:
+    """A phase: zero-based index, name, solution model and its constituents by name."""
+
+    index: int
+    name: str
+    model: "SolutionModel"
+    pcs: dict = _field(default_factory=dict)
+
+
+@_dataclass
+class ThermochemicalSystemConfig:
+    """A loaded thermochemical system: data-file path, its digest (None unless a program sets
+    one), the units of the build (keys "P", "V", "T", "E", "A"), its system components and its
+    phases by name.
+    """
+
+    file_path: object
+    md5: object
+    units: dict
+    scs: dict = _field(default_factory=dict)
+    phs: dict = _field(default_factory=dict)
+
+
+# ---------------------------------------------------------------------------------------------
 # Names the friendly classes of the thermochemical system and the calculations fill in.
 # They exist so that quorvinvesk.friendly imports; each refuses use until its fields and
 # behaviour are built, rather than handing out an empty record.
@@ -320,10 +378,6 @@ def _pending_record(class_name, doc):
     return type(class_name, (), {"__doc__": doc, "__init__": __init__, "__module__": __name__})
 
 
-ThermochemicalSystemConfig = _pending_record("ThermochemicalSystemConfig", "A loaded thermochemical system.")
-SystemComponentConfig = _pending_record("SystemComponentConfig", "A system component of the loaded system.")
-PhaseConfig = _pending_record("PhaseConfig", "A phase of the loaded system.")
-PhaseConstituentConfig = _pending_record("PhaseConstituentConfig", "A phase constituent of the loaded system.")
 EquilibriumCalculationResult = _pending_record("EquilibriumCalculationResult", "Result of an equilibrium calculation.")
 StreamCalculationResult = _pending_record("StreamCalculationResult", "Result of a stream calculation.")
 PhaseState = _pending_record("PhaseState", "Equilibrium state of a phase.")

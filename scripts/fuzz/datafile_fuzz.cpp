@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <string>
@@ -103,6 +104,100 @@ std::string binary_seed(const std::string& path)
     return contents(path.c_str());
 }
 
+// One constituent of a non-ideal phase (name record with two reals) or of the ideal condensed
+// group: name, data record with the stoichiometry, one Gibbs-energy range.
+void constituent(qv::testing::BinaryDataFileWriter& w, const char* name, std::initializer_list<double> stoichiometry,
+                 double a, bool ideal = false)
+{
+    w.text(name, 26);
+    if (!ideal) w.real(0.0).real(0.0);
+    w.end_record();
+    w.integer(1).integer(1);
+    for (double s : stoichiometry) w.real(s);
+    w.end_record();
+    w.reals({6000.0, a, 100.0, -20.0, 0.0, 0.0, 0.0});
+}
+
+// A binary two-sublattice phase with a ternary designation, and a quadruplet phase of two cations
+// and two anions with tagged parameters.
+std::string binary_block_seed(const std::string& path, bool quadruplets)
+{
+    qv::testing::BinaryDataFileWriter w;
+    w.text_record("Binary model blocks", 78);
+    if (!quadruplets) {
+        w.integers({3, 2, 0, 6, 1});
+        w.text("Fe", 25).text("Ni", 25).text("O", 25).end_record();
+        w.reals({55.845, 58.6934, 15.9994});
+        w.integers({6, 1, 2, 3, 4, 5, 6});
+        w.integers({2, 1, 2});
+        w.text_record("SPINEL", 25);
+        w.text_record("SUBL", 6);
+        constituent(w, "Fe+2:O-2", {1, 0, 1}, -270000);
+        constituent(w, "Fe+2:Va", {1, 0, 0}, 10000);
+        constituent(w, "Fe+3:O-2", {1, 0, 1}, -250000);
+        constituent(w, "Fe+3:Va", {1, 0, 0}, 12000);
+        constituent(w, "Ni+2:O-2", {0, 1, 1}, -240000);
+        constituent(w, "Ni+2:Va", {0, 1, 0}, 8000);
+        w.integers({2});
+        w.reals({1.0, 1.0});
+        w.integers({3, 2});
+        w.text("Fe+2", 25).text("Fe+3", 25).text("ni", 25).end_record();
+        w.text("O-2", 25).text("va", 25).end_record();
+        w.integers({1, 1, 2, 2, 3, 3});
+        w.integers({1, 2, 1, 2, 1, 2});
+        w.integers({3});
+        w.integers({1, 2, 4, 1});
+        w.reals({-5000.0, 2.0});
+        w.integers({-1});
+        w.integer(1).integer(2).integer(3);
+        w.text("M", 5).integer(1).integer(2).text("t1", 5).integer(1).integer(3).text("k", 5).integer(2).integer(3);
+        w.integer(0).end_record();
+        constituent(w, "NiO", {0, 1, 1}, -240000, true);
+    } else {
+        w.integers({3, 2, 0, 9, 1});
+        w.text("Fe", 25).text("O", 25).text("S", 25).end_record();
+        w.reals({55.845, 15.9994, 32.065});
+        w.integers({6, 1, 2, 3, 4, 5, 6});
+        w.integers({2, 1, 2});
+        w.text_record("OXYSULFIDE", 25);
+        w.text_record("SUBG", 6);
+        w.reals({1.0});
+        w.integers({4, 5});
+        constituent(w, "FeO", {1, 1, 0}, -250000);
+        w.reals({1.0, 1.0, 0.0, 0.0, 0.0});
+        constituent(w, "FeS", {1, 0, 1}, -100000);
+        w.reals({1.0, 1.0, 0.0, 0.0, 0.0});
+        constituent(w, "FeO1.5", {1, 1.5, 0}, -400000);
+        w.reals({1.0, 1.0, 0.0, 0.0, 0.0});
+        constituent(w, "FeS1.5", {1, 0, 1.5}, -150000);
+        w.reals({1.0, 1.0, 0.0, 0.0, 0.0});
+        w.integers({2, 2});
+        w.text("Fe+2", 25).text("Fe+3", 25).end_record();
+        w.text("O-2", 25).text("S-2", 25).end_record();
+        w.reals({2.0, 3.0});
+        w.integers({1, 2});
+        w.reals({-2.0, -2.0});
+        w.integers({1, 1});
+        w.integers({1, 1, 2, 2});
+        w.integers({1, 2, 1, 2});
+        const int rows[5][4] = {{1, 1, 3, 3}, {1, 1, 4, 4}, {2, 2, 3, 3}, {2, 2, 4, 4}, {1, 1, 3, 4}};
+        for (int r = 0; r < 5; ++r) {
+            for (int i = 0; i < 4; ++i) w.integer(rows[r][i]);
+            for (int i = 0; i < 4; ++i) w.real(r == 4 ? 3.0 + i : 6.0);
+            w.end_record();
+        }
+        w.integers({3});
+        w.text("g", 1).integer(1).integer(2).integer(3).integer(3).integer(1).integer(0).integer(0).integer(0);
+        w.end_record();
+        w.reals({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1});
+        w.integer(0).integer(4).real(-1000.0).real(1.0).end_record();
+        w.integers({0});
+        constituent(w, "Fe(s)", {1, 0, 0}, 0, true);
+    }
+    if (!w.save(path)) return {};
+    return contents(path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -119,6 +214,8 @@ int main(int argc, char** argv)
     }
     const std::string path = "/tmp/qv_datafile_fuzz_" + std::to_string(::getpid());
     seeds.emplace_back(binary_seed(path), true);
+    seeds.emplace_back(binary_block_seed(path, false), true);
+    seeds.emplace_back(binary_block_seed(path, true), true);
     std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::int32_t info = 0;

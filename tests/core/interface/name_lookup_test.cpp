@@ -60,7 +60,12 @@ TEST(SublatticeChecks, PhasesWithoutSublatticesAndPureConstituents)
     ASSERT_EQ(read_ascii("gas_liquid_magnetic.dat"), 0);
     std::int32_t phase = 0;
     std::int32_t info = 0;
-    EXPECT_FALSE(qv::check_sublattice_index(2, 1, 1, &phase, &info));
+    // A mixture phase without sublattice structure is one sublattice of all its constituents.
+    EXPECT_TRUE(qv::check_sublattice_index(2, 1, 3, &phase, &info));
+    EXPECT_EQ(phase, 2);
+    EXPECT_FALSE(qv::check_sublattice_index(2, 1, 4, &phase, &info));
+    EXPECT_EQ(info, 407);
+    EXPECT_FALSE(qv::check_sublattice_index(2, 2, 1, &phase, &info));
     EXPECT_EQ(info, 406);
     info = 0;
     EXPECT_TRUE(qv::check_sublattice_index(4, 1, 1, &phase, &info));

@@ -154,3 +154,38 @@ def test_name_arguments_are_checked_before_the_core():
     with pytest.raises(TypeError, match="^an integer is required$"):
         qvb.tqgnpc(0, "1")
     assert qvb.tqgnpc(0.0, 1.9) == "CO"  # floats truncate before the shift
+
+
+SUBLATTICE_FILE = Path(__file__).resolve().parents[2] / "data" / "sublattices.dat"
+
+
+def test_sublattices_of_a_two_sublattice_phase(tmp_path):
+    # sublattices.dat: SPINEL has the sublattices (Fe+2, Fe+3, Ni) and (O-2, va); a pure phase has one.
+    qvb.tqopna(SUBLATTICE_FILE, 10)
+    try:
+        qvb.tqrfil()
+    finally:
+        qvb.tqclos(10)
+    log = tmp_path / "calls.log"
+    qvb.enable_logging(str(log))
+    assert qvb.tqnosl(0) == 2
+    assert qvb.tqnolc(0, 1) == 2
+    assert qvb.tqgnlc(0, 0, 2) == "Ni"
+    assert qvb.tqinlc("Fe+3", 0, 0) == 1
+    qvb.disable_logging()
+    assert log.read_text(encoding="utf-8").splitlines() == [
+        "tqnosl(1, &result, &error)",
+        "// (tqnosl) result = 2",
+        "tqnolc(1, 2, &result, &error)",
+        "// (tqnolc) result = 2",
+        "char result[25]",
+        "tqgnlc(1, 1, 3, result, &error)",
+        "// (tqgnlc) result = Ni",
+        "tqinlc(chr_name, 1, 1, &result, &error)",
+        "// (tqinlc) result = 2",
+    ]
+    assert [qvb.tqnolc(0, 0), qvb.tqnosl(2)] == [3, 1]
+    assert [qvb.tqgnlc(0, 1, c) for c in range(2)] == ["O-2", "va"]
+    with pytest.raises(QuorvinError) as refused:
+        qvb.tqnosl(3)
+    assert refused.value.number == 402

@@ -1,0 +1,234 @@
+// Excess Gibbs-energy dispatcher: model loop by name, then the magnetic term or the screening
+// term of an ionized gas.
+#include "models/excess_dispatcher.hpp"
+
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "data/excess_parameters.hpp"
+#include "data/model_names.hpp"
+#include "data/phase_model_extras.hpp"
+#include "data/sublattice_tables.hpp"
+#include "interface/calculation_control.hpp"
+#include "models/excess_model_work.hpp"
+#include "models/ionic_liquid.hpp"
+#include "models/ionic_sublattice.hpp"
+#include "models/magnetic.hpp"
+#include "models/power_product.hpp"
+#include "models/redlich_kister.hpp"
+#include "models/site_pair.hpp"
+#include "models/solution_model_state.hpp"
+#include "models/sublattice.hpp"
+#include "models/term_distribution.hpp"
+#include "solver/equilibrium_results.hpp"
+
+namespace qv {
+namespace {
+
+enum class ExcessBranch {
+    none,              // ideal, or a family without parameters
+    polynomial,        // RKMP, HOCH
+    power_product,     // QKTO
+    sublattice,        // general compound-energy loop
+    ionic_sublattice,  // SUBM, SUBK
+    site_pair,         // QUSL
+    pressure_terms,    // IDSR gas
+    not_built,
+};
+
+bool is_name(int p, const char* text) { return phase_table.model_name[p].view() == text; }
+
+bool has_parameters(int p)
+{
+    return excess_parameter_data.last_parameter[p] >= excess_parameter_data.first_parameter[p] &&
+           excess_parameter_data.first_parameter[p] >= 1;
+}
+
+ExcessBranch choose_branch(int p)
+{
+    const auto& a = phase_attributes;
+    if (is_name(p, " IDMX ")) return ExcessBranch::none;
+    if (is_set(a.quadruplet_phase[p])) return ExcessBranch::not_built;
+    if (model_name_begins(p, " RKMP") || model_name_begins(p, " HOCH")) {
+        return has_parameters(p) ? ExcessBranch::polynomial : ExcessBranch::none;
+    }
+    if (model_name_begins(p, " QKTO")) return has_parameters(p) ? ExcessBranch::power_product : ExcessBranch::none;
+    if (model_name_begins(p, " SUB") && !is_name(p, " SUBX ")) {
+        if (!has_parameters(p)) return ExcessBranch::none;
+        return is_set(a.pair_fraction_phase[p]) ? ExcessBranch::ionic_sublattice : ExcessBranch::sublattice;
+    }
+    if (is_set(a.site_constrained_phase[p])) return has_parameters(p) ? ExcessBranch::site_pair : ExcessBranch::none;
+    if (is_name(p, " GAYE ") || model_name_begins(p, " Q") || is_name(p, " BDEF ")) return ExcessBranch::not_built;
+    if (model_name_begins(p, " WAGN")) return has_parameters(p) ? ExcessBranch::not_built : ExcessBranch::none;
+    if (is_aqueous_phase(p) && !model_name_begins(p, " US")) return ExcessBranch::not_built;
+    if (model_name_begins(p, " IDV") || model_name_begins(p, " USG")) return ExcessBranch::not_built;
+    if (is_name(p, " IDSR ")) return ExcessBranch::pressure_terms;
+    if (is_name(p, " IDBS ")) return ExcessBranch::not_built;
+    if (!model_name_begins(p, " US")) return ExcessBranch::none;
+    const auto& name = phase_table.model_name[p];
+    if (name[4] == 'P' || name[5] == 'Z' || name[4] == 'X') return ExcessBranch::not_built;
+    return ExcessBranch::none;
+}
+
+void run_polynomial(int p)
+{
+    auto& work = excess_model_work;
+    const int f = phase_table.first_constituent[p];
+    for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
+        work.excess_derivatives[j] = 0.0;
+        work.fraction_copy[j] = equilibrium_results.mole_fraction[j];
+    }
+    work.phase_excess = 0.0;
+    if (model_name_begins(p, " RKMP")) {
+        run_redlich_kister_loop(p);
+    } else {
+        run_hoch_loop(p);
+    }
+    add_term_to_partials(p, 6);
+}
+
+// Weighted fractions w_j = q_j x_j / sum q x; the partials are per weighted mole, hence the
+// final factor q_j.
+void run_power_product(int p)
+{
+    auto& work = excess_model_work;
+    const auto& data = excess_parameter_data;
+    const auto& x = equilibrium_results.mole_fraction;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    const int offset = phase_table.constituent_offset[p];
+    double sum = 0.0;
+    for (int j = f; j <= d; ++j) {
+        work.constituent_labels[j] = sublattice_table.sublattice_constituent_code(j, 1);
+        work.excess_derivatives[j] = 0.0;
+        work.fraction_copy[j] = species_table.charge[j] * x[j];
+        sum += work.fraction_copy[j];
+    }
+    if (sum != 0.0) {
+        for (int j = f; j <= d; ++j) work.fraction_copy[j] /= sum;
+    }
+    work.phase_excess = 0.0;
+    for (int q = data.first_parameter[p]; q <= data.last_parameter[p]; ++q) {
+        const int n = data.parameter_type_code[q] % 100;
+        // A parameter naming no fraction has no term to form.
+        if (n < 1 || n > kTermPositions) continue;
+        bool present = true;
+        for (int m = 1; m <= n && present; ++m) {
+            const int c = data.parameter_constituents(q, m) + offset;
+            if (c < f || c > d) {
+                present = false;
+                break;
+            }
+            work.term_constituents[m] = c;
+            work.selected_fractions[c] = work.fraction_copy[c];
+            present = work.fraction_copy[c] != 0.0;
+        }
+        if (present) compute_power_product_terms(p, q, d, n, 1);
+    }
+    add_term_to_partials(p, 6);
+    for (int j = f; j <= d; ++j) equilibrium_results.partial_gibbs_energy[j] *= species_table.charge[j];
+}
+
+void run_sublattice(int p)
+{
+    const int f = phase_table.first_constituent[p];
+    for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
+        for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
+            solution_model_state.excess_site_derivative(k, s) = 0.0;
+        }
+    }
+    excess_model_work.phase_excess = 0.0;
+    if (is_set(phase_attributes.pair_fraction_phase[p])) {
+        run_ionic_sublattice_loop(p);
+        add_term_to_partials(p, 6);
+        if (model_name_begins(p, " SUBM")) {
+            for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
+                equilibrium_results.partial_gibbs_energy[j] *= species_table.charge[j];
+            }
+        }
+        return;
+    }
+    if (is_name(p, " SUBI ")) {
+        run_ionic_liquid_loop(p);
+        add_term_to_partials(p, 6);
+        return;
+    }
+    run_sublattice_loop(p);
+    add_term_to_partials(p, 6);
+    if (has_component_terms(p)) {
+        for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
+            equilibrium_results.partial_gibbs_energy[j] += stoichiometry_data.work_row[j];
+        }
+    }
+}
+
+void add_magnetic_term(int p)
+{
+    auto& work = excess_model_work;
+    auto& mu = equilibrium_results.partial_gibbs_energy;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    for (int j = f; j <= d; ++j) work.saved_partials[j] = mu[j];
+    compute_magnetic_contribution(p, 2);
+    for (int j = f; j <= d; ++j) {
+        const double saved = work.saved_partials[j];
+        const double sum = mu[j] + saved;
+        mu[j] = std::fabs(sum) * 1e10 < std::fabs(saved) ? 0.0 : sum;
+    }
+}
+
+// Debye-Hueckel screening of the charged gas constituents, -z^2 e^2 kappa / (8 pi eps0 kT (1 + kappa L)).
+void add_screening_term(int p)
+{
+    const int gas_count = phase_table.last_constituent[1];
+    if (p != 1 || !(phase_model_extras.gas_electron_component > 0) || !(gas_count > 0)) return;
+    const auto& x = equilibrium_results.mole_fraction;
+    double s = 0.0;
+    for (int j = 1; j <= gas_count; ++j) s += species_table.charge_squared[j] * x[j];
+    if (s == 0.0) return;
+    const double a = calculation_control.rt * 1.6605389210321898e-24;
+    const double b = std::sqrt(a) * 1.227259841e-19;
+    const double d = 1.0 / (a * a / std::sqrt(s * calculation_control.pressure) + b);
+    for (int j = 1; j <= gas_count; ++j) {
+        equilibrium_results.partial_gibbs_energy[j] = -3.97887357729737e-07 * species_table.charge_squared[j] * d;
+    }
+}
+
+}  // namespace
+
+bool excess_model_built(int p)
+{
+    if (choose_branch(p) == ExcessBranch::not_built) return false;
+    // The extra pair terms of marked phases belong to the quasichemical family.
+    return !is_set(phase_header_data.extra_value_phase[p]);
+}
+
+ModelStatus compute_excess_gibbs_energy(int p, int mode)
+{
+    if (!excess_model_built(p)) return ModelStatus::model_not_built;
+    auto& mu = equilibrium_results.partial_gibbs_energy;
+    const int f = phase_table.first_constituent[p];
+    for (int j = f; j <= phase_table.last_constituent[p]; ++j) mu[j] = 0.0;
+
+    switch (choose_branch(p)) {
+    case ExcessBranch::polynomial: run_polynomial(p); break;
+    case ExcessBranch::power_product: run_power_product(p); break;
+    case ExcessBranch::sublattice:
+    case ExcessBranch::ionic_sublattice: run_sublattice(p); break;
+    case ExcessBranch::site_pair: run_site_pair_loop(p); break;
+    case ExcessBranch::pressure_terms:
+        for (int j = 1; j <= phase_table.last_constituent[1]; ++j) mu[j] = excess_model_work.excess_derivatives[j];
+        break;
+    case ExcessBranch::none:
+    case ExcessBranch::not_built: break;
+    }
+
+    if (is_magnetic_phase(p) && mode > 2) {
+        add_magnetic_term(p);
+    } else {
+        add_screening_term(p);
+    }
+    return ModelStatus::ok;
+}
+
+}  // namespace qv

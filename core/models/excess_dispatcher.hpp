@@ -1,0 +1,16 @@
+// Chooses and runs the excess model of a mixture phase by its solution model name.
+#pragma once
+
+#include "models/model_status.hpp"
+
+namespace qv {
+
+// Whether every term the phase needs (excess family, extra pair terms) is built here.
+[[nodiscard]] bool excess_model_built(int phase);
+
+// Leaves each constituent's partial excess Gibbs energy / RT in
+// EquilibriumResults::partial_gibbs_energy; magnetic term when the sixth model character is
+// "M" and mode > 2. A phase whose model family is missing is refused and nothing is written.
+[[nodiscard]] ModelStatus compute_excess_gibbs_energy(int phase, int mode);
+
+}  // namespace qv

@@ -1,0 +1,10 @@
+// The process-wide scratch record of the excess models.
+#include "models/excess_model_work.hpp"
+
+namespace qv {
+
+ExcessModelWork excess_model_work;
+
+void reset_excess_model_work() { excess_model_work = ExcessModelWork{}; }
+
+}  // namespace qv

@@ -1,0 +1,54 @@
+// Scratch record shared by the excess dispatcher and its term routines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+inline constexpr int kTermPositions = 8;      // fractions of one parameter
+inline constexpr int kDisorderValues = 7;     // averaged labels 0..6, components 1..7
+
+// Nothing here survives from one phase evaluation to the next except what a caller reads at once.
+struct ExcessModelWork {
+    std::int32_t current_parameter = 0;
+    std::int32_t term_count = 0;
+    std::int32_t first_sublattice = 0;
+    std::int32_t second_sublattice = 0;
+    std::int32_t first_species_label = 0;
+    std::int32_t second_species_label = 0;
+    OneBased<double, kTermPositions> term_fractions;
+    double term_factor = 0.0;
+    double term_derivative_first = 0.0;
+    double term_derivative_second = 0.0;
+    double term_derivative_extra = 0.0;
+    double term_value = 0.0;  // term / RT
+    OneBased<std::int32_t, kMaxConstituents> constituent_labels;
+    OneBased<std::int32_t, kTermPositions> term_constituents;
+    OneBased<double, kMaxConstituents> excess_derivatives;  // dG/dx per constituent, or end-member values
+    double phase_excess = 0.0;                               // G_ex / RT of one mole of phase
+    std::array<double, kDisorderValues> disorder_average{};  // indexed by label from 0
+    OneBased<double, kDisorderValues> disorder_potential;    // indexed by system component
+    double magnetic_inverse_moment = 0.0;
+    double magnetic_log_moment = 0.0;
+    double magnetic_log_moment_per_tc = 0.0;
+    double magnetic_quantity = 0.0;
+    double magnetic_companion = 0.0;
+    OneBased<double, kMaxConstituents> selected_fractions;
+    OneBased<double, kMaxConstituents> saved_partials;
+    OneBased<double, kMaxConstituents> fraction_copy;
+    OneBased2<double, kMaxSublatticeConstituents, kMaxSublattices> aux_site_derivatives_first;   // for beta
+    OneBased2<double, kMaxSublatticeConstituents, kMaxSublattices> aux_site_derivatives_second;  // for Tc
+    // Save areas of the order/disorder steps.
+    OneBased<double, kMaxConstituents> saved_mole_fraction;
+    OneBased<double, kMaxConstituents> saved_partial_gibbs;
+};
+
+extern ExcessModelWork excess_model_work;
+
+void reset_excess_model_work();
+
+}  // namespace qv

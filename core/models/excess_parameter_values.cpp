@@ -1,0 +1,235 @@
+// Parameter values L = sum_m c_m b_m(T) / RT + (P - 1) sum_m c'_m b_m(T) / RT over the excess
+// term list, and the model forms of the standard Gibbs energies (per site, from sublattice
+// components, per weighting factor).
+#include "models/excess_parameter_values.hpp"
+
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "data/excess_parameters.hpp"
+#include "data/model_names.hpp"
+#include "data/sublattice_tables.hpp"
+#include "interface/calculation_control.hpp"
+#include "models/excess_model_work.hpp"
+#include "solver/equilibrium_results.hpp"
+
+namespace qv {
+namespace {
+
+bool is_name(int p, const char* text) { return phase_table.model_name[p].view() == text; }
+
+// Basis values of the term list: 0 the volume factor 0.1/RT, then 1/RT, T/RT, T ln T/RT,
+// T^2/RT, T^3/RT, 1/(T RT), P/RT, P^2/RT.
+double basis(int b)
+{
+    const double t = calculation_control.temperature;
+    const double p = calculation_control.pressure;
+    const double inverse_rt = 1.0 / calculation_control.rt;
+    switch (b) {
+    case 0: return 0.1 * inverse_rt;
+    case 1: return inverse_rt;
+    case 2: return t * inverse_rt;
+    case 3: return t * std::log(t) * inverse_rt;
+    case 4: return t * t * inverse_rt;
+    case 5: return t * t * t * inverse_rt;
+    case 6: return inverse_rt / t;
+    case 7: return p * inverse_rt;
+    case 8: return p * p * inverse_rt;
+    default: return 0.0;
+    }
+}
+
+int step_of(int k)
+{
+    const int t = parameter_index_tables.parameter_term_count[k];
+    return t >= 1 ? t : 1;
+}
+
+void pressure_terms_of_gas()
+{
+    const double p = calculation_control.pressure;
+    const double inverse_t = 1.0 / calculation_control.temperature;
+    const auto& c = excess_parameter_data.parameter_coefficient;
+    for (int j = 1; j <= phase_table.last_constituent[1] && j <= kMaxExcessCoefficients; ++j) {
+        excess_model_work.excess_derivatives[j] =
+            p * (c(j, 3) + c(j, 6) * p / 2.0 +
+                 inverse_t * (c(j, 2) + c(j, 5) * p / 2.0 + inverse_t * (c(j, 1) + c(j, 4) * p / 2.0)));
+    }
+}
+
+void parameter_values(int p)
+{
+    auto& data = excess_parameter_data;
+    const double dp = calculation_control.pressure - 1.0;
+    const int n = data.excess_term_count;
+    for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(k)) {
+        const bool with_pressure = data.parameter_type_code[k] > 100;
+        for (int kk = k; kk < k + step_of(k) && kk <= kMaxExcessCoefficients; ++kk) {
+            double value = 0.0;
+            double pressure_value = 0.0;
+            for (int m = 1; m <= n; ++m) {
+                const double b = basis(data.excess_term_basis[m]);
+                value += data.parameter_coefficient(kk, m) * b;
+                if (with_pressure) pressure_value += data.parameter_coefficient(kk, kGibbsTermColumns + m) * b;
+            }
+            data.parameter_value[kk] = value + dp * pressure_value;
+        }
+    }
+}
+
+void scale_parameters(int p, double factor)
+{
+    auto& data = excess_parameter_data;
+    for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
+        data.parameter_value[k] *= factor;
+    }
+}
+
+void per_site_energies(int p)
+{
+    auto& g = equilibrium_results.standard_gibbs_energy;
+    const auto& data = excess_parameter_data;
+    const double h = sublattice_table.site_total_inverse[p];
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    for (int j = f; j <= d; ++j) g[j] *= h;
+    if (!(data.last_parameter[p] >= data.first_parameter[p])) return;
+    if (!is_name(p, " SUBX ")) {
+        scale_parameters(p, h);
+        return;
+    }
+    // End-member corrections: each parameter adds to the constituents it names.
+    const auto& index = sublattice_table.constituent_sublattice_index;
+    for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
+        for (int j = f; j <= d; ++j) {
+            if (index(j, 1) == data.parameter_constituents(k, 1) &&
+                index(j, 2) == data.parameter_constituents(k, 2) - sublattice_table.sublattice_cumulative_count(p, 1) &&
+                index(j, 3) == data.parameter_constituents(k, 3) - sublattice_table.sublattice_cumulative_count(p, 2)) {
+                g[j] += data.parameter_value[k] / h;
+            }
+        }
+    }
+}
+
+void component_energies(int p)
+{
+    auto& data = excess_parameter_data;
+    auto& g = equilibrium_results.standard_gibbs_energy;
+    auto& mu = equilibrium_results.partial_gibbs_energy;
+    const auto& index = parameter_index_tables;
+    for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(k)) {
+        if (!(index.parameter_kind[k] < 0)) continue;
+        const double wa = sublattice_table.site_number(p, index.parameter_sublattice(k, 1));
+        const double wb = sublattice_table.site_number(p, index.parameter_sublattice(k, 2));
+        for (int kk = k; kk < k + step_of(k) && kk <= kMaxExcessCoefficients; ++kk) {
+            data.parameter_value[kk] *= wa * wb / (wa + wb);
+        }
+    }
+    const int f = phase_table.first_constituent[p];
+    const int b = phase_table.last_constituent[p];
+    for (int j = f; j <= phase_table.last_gibbs_constituent[p]; ++j) mu[j] = g[j];
+    for (int j = f; j <= b; ++j) g[j] = 0.0;
+    for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
+        for (int j = f; j <= b; ++j) {
+            const int i = phase_table.constituent_offset[p] + sublattice_table.sublattice_cumulative_count(p, s - 1) +
+                          sublattice_table.constituent_sublattice_index(j, s);
+            g[j] += sublattice_table.site_number(p, s) * mu[i];
+        }
+    }
+}
+
+void model_energies(int p, int mode)
+{
+    auto& g = equilibrium_results.standard_gibbs_energy;
+    const auto& a = phase_attributes;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    const int storage = a.excess_storage_class[p];
+    if (storage != 0) {
+        if (storage == 1) {
+            per_site_energies(p);
+        } else if (is_name(p, " SUBS ")) {
+            component_energies(p);
+        }
+        return;
+    }
+    if (is_set(a.quadruplet_phase[p])) return;  // the quadruplet model prepares its own energies
+    if (is_set(a.site_constrained_phase[p])) {
+        for (int j = f; j <= d; ++j) g[j] /= species_table.charge[j];
+        return;
+    }
+    if (is_name(p, " QUAS ") && mode == 3) {
+        for (int j = f; j <= d; ++j) g[j] /= species_table.charge[j];
+        if (phase_table.constituent_count[p] > 1 && f < d) {
+            int m = phase_table.last_gibbs_constituent[p];
+            for (int i = f; i <= d - 1; ++i) {
+                for (int k = i + 1; k <= d; ++k) {
+                    if (++m > kMaxConstituents) return;
+                    g[m] = (g[i] + g[k]) / 2.0;
+                }
+            }
+        }
+        return;
+    }
+    if (is_name(p, " BDEF ") && f + 2 <= phase_table.last_constituent[p]) {
+        g[f] = g[f + 2];
+        g[f + 1] = g[f + 2];
+    }
+}
+
+}  // namespace
+
+void evaluate_excess_parameters(int p, int mode)
+{
+    if (model_name_begins(p, " ID")) {
+        if (is_name(p, " IDSR ") && phase_table.last_constituent[1] >= 1) pressure_terms_of_gas();
+        return;
+    }
+    parameter_values(p);
+    model_energies(p, mode);
+    if (is_set(phase_header_data.extra_value_phase[p])) {
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+            phase_header_data.extra_value_2_over_rt[j] = phase_header_data.constituent_extra_value_2[j] / calculation_control.rt;
+        }
+    }
+    if (is_aqueous_phase(p) && !is_name(p, " IDWZ ") && !is_name(p, " HTSZ ")) {
+        reference_state_data.debye_hueckel_slope =
+            compute_water_dielectric_constant(calculation_control.pressure, calculation_control.temperature);
+    }
+}
+
+double compute_water_dielectric_constant(double p, double t)
+{
+    // Dielectric constant, Bradley-Pitzer.
+    const double bp = 2.1417 * t + 4214200.0 / t - 8032.5;
+    double epsilon = 342.79 * std::exp((9.469e-7 * t - 0.0050866) * t);
+    const double ratio = (bp + p) / (bp + 1000.0);
+    if (ratio > 0.0) epsilon += (3115.9 / (t - 182.89) - 2.0525) * std::log(ratio);
+
+    // Specific volume of liquid water (m3/kg), subregion 1 of the 1967 IFC formulation.
+    const double theta = t * 0.001545420686692228;
+    const double beta = p * 0.004532269760696157;
+    const double theta2 = theta * theta;
+    const double theta6 = theta2 * theta2 * theta2;
+    const double y = 1.0 - 0.8438375405 * theta2 - 0.0005362162162 / theta6;
+    const double z =
+        std::fabs(y + std::sqrt(std::fabs(1.72 * y * y + 2.0 * (0.00022551934689992752 * p - 0.00011346909064355955 * t))));
+    const double theta11 = std::pow(theta, 11);
+    const double theta18 = std::pow(theta, 18);
+    const double theta19 = theta18 * theta;
+    const double theta20 = theta19 * theta;
+    const double chi = 0.3972075236236885 * std::pow(z, -5.0 / 17.0) - 0.02616571843 + 2.352766673930144e-06 * t +
+                       0.02284279054 * theta2 + 242.1647003 * std::pow(0.65371543 - theta, 10) +
+                       1.269716088e-10 / (theta19 + 1.15e-06) +
+                       (-2.074838328e-07 - 1.970649338288615e-10 * p - 3.3171314939999997e-09 * beta * beta) /
+                           (theta11 + 1.51e-05) +
+                       12.93441934 * theta18 * (0.14188 + theta2) *
+                           (3.0 / std::pow(beta + 7.002753165, 4) - 0.0002995284926) +
+                       beta * beta *
+                           (8.00568872064e-06 - 6.06478282357632e-08 * t + 1.0963789590282816e-15 * p / theta20);
+    const double v = 0.00317 * chi;
+    const double et = epsilon * t;
+    return 44290.7596 / std::sqrt(std::fabs(et * et * et * v));
+}
+
+}  // namespace qv

@@ -1,0 +1,14 @@
+// Interaction parameters and model-adapted standard Gibbs energies at the current state.
+#pragma once
+
+namespace qv {
+
+// Values / RT of the phase's interaction parameters at the current T and P, and the standard
+// Gibbs energies of its constituents in the form its solution model expects. Only mode 3
+// (pair energies of " QUAS " phases) differs from the others.
+void evaluate_excess_parameters(int phase, int mode);
+
+// Debye-Hueckel slope of water (natural-logarithm scale) at p bar and t K.
+[[nodiscard]] double compute_water_dielectric_constant(double p, double t);
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+// Magnetic contribution G_mag = R T ln(beta + 1) f(T / Tc) with the Inden function f.
+#pragma once
+
+namespace qv {
+
+// f and the derivative sums of the Inden function: g = -tau f'(tau), g2 = sum n_t^2 t_t,
+// c3 = sum (n_t^2 + n_t^3) t_t over its power terms. The region is chosen on t_region (the
+// evaluation temperature), the terms use t.
+struct IndenTerms {
+    double f = 0.0;
+    double g = 0.0;
+    double g2 = 0.0;
+    double c3 = 0.0;
+};
+[[nodiscard]] IndenTerms inden_function(double tc, double structure_factor, double t, double t_region);
+
+// Magnetic Cp, H, S and G of one constituent, each divided by R T (S and Cp per kelvin).
+struct MagneticProperties {
+    double cp = 0.0;
+    double enthalpy = 0.0;
+    double entropy = 0.0;
+    double gibbs = 0.0;
+};
+
+// Constituent j of phase `phase` (which supplies p and the antiferromagnetic factor of its
+// model constituents), at the current temperature.
+[[nodiscard]] MagneticProperties compute_constituent_magnetic(int phase, int j);
+
+// Leaves the magnetic part of each model constituent's G_j/RT in
+// EquilibriumResults::partial_gibbs_energy and the phase's signed Tc and beta among its results.
+// Every mode gives this Gibbs-energy pass; the H, S and Cp passes of the integral properties
+// (mode 1) are not formed here.
+void compute_magnetic_contribution(int phase, int mode);
+
+}  // namespace qv

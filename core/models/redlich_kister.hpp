@@ -1,0 +1,40 @@
+// Polynomial excess terms: Redlich-Kister series, Muggianu ternary, reciprocal and quaternary
+// products, the species-pair series, and the RKMP and HOCH term loops.
+#pragma once
+
+namespace qv {
+
+// Where a term routine adds its site-fraction derivatives.
+enum class DerivativeTable {
+    site,             // SolutionModelState::excess_site_derivative
+    magnetic_moment,  // ExcessModelWork::aux_site_derivatives_first
+    magnetic_tc,      // ExcessModelWork::aux_site_derivatives_second
+};
+
+// Binary series G = xa xb sum_k L_k (xa - xb)^k over the term_count values l[0..]; sets
+// term_value, term_derivative_first and term_derivative_second of ExcessModelWork.
+void sum_redlich_kister_series(double xa, double xb, const double* l, int n);
+
+// Muggianu ternary term of term_fractions y1..y3 with the values l[0..2] and weights u; adds
+// the derivatives at slots i, j, k of first_sublattice. Mode 5-9 also form term_derivative_extra
+// (ionic-liquid kinds); mode 1-4 only pick the table.
+void add_ternary_term(int i, int j, int k, double u1, double u2, double u3, const double* l, int mode,
+                      DerivativeTable table);
+
+// Reciprocal term of y1, y2 (first_sublattice) and y3, y4 (second_sublattice) over term_count values.
+void add_reciprocal_term(int i, int j, int k, int l_slot, const double* l, DerivativeTable table);
+
+// Product term L y1 y2 y3 y4, derivatives at slots i..l of first_sublattice.
+void add_quaternary_term(int i, int j, int k, int l_slot, const double* l, DerivativeTable table);
+
+// Series in the overall fractions of two species codes summed over the sublattices of phase p.
+// Mode 1 scales the derivatives by term_factor; any other mode adds the term to phase_excess.
+void add_species_pair_series(int p, int mode);
+
+// Term loop of " RKMP" phases on fraction_copy, into excess_derivatives and phase_excess.
+void run_redlich_kister_loop(int p);
+
+// Term loop of " HOCH" phases likewise.
+void run_hoch_loop(int p);
+
+}  // namespace qv

@@ -1,0 +1,10 @@
+// Term loop of the site-constrained quasichemical liquid (" QUSL").
+#pragma once
+
+namespace qv {
+
+// Leaves the partial excess values of phase p's model constituents in
+// EquilibriumResults::partial_gibbs_energy, parameter by parameter.
+void run_site_pair_loop(int p);
+
+}  // namespace qv

@@ -1,0 +1,357 @@
+// Solution-phase Gibbs energy: mu_j / RT = g_j + ideal mixing + partial excess, with the
+// additional constituents of a phase treated as ideal solutes:
+//   constituent models:  mu_j = g_j + ln x_j + mu_ex_j
+//   compound energy:     mu_j = reference surface + sum_s a_s ln y(c_s(j), s) + mu_ex_j
+#include "models/solution_gibbs_energy.hpp"
+
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "data/model_names.hpp"
+#include "data/sublattice_tables.hpp"
+#include "models/excess_dispatcher.hpp"
+#include "models/excess_model_work.hpp"
+#include "models/order_disorder.hpp"
+#include "models/solution_model_state.hpp"
+#include "models/term_distribution.hpp"
+#include "solver/equilibrium_results.hpp"
+
+namespace qv {
+namespace {
+
+constexpr double kNegligible = 1e-75;
+
+bool is_name(int p, const char* text) { return phase_table.model_name[p].view() == text; }
+
+// Site numbers of the ionic liquid: Q = sum of cation charges, P = sum of anion charges; each
+// constituent holds as many cations as its anion's charge and as many anions as its cation's
+// charge. Liquids with a vacancy, whose constituents' stoichiometry follows Q, are refused.
+void set_ionic_site_numbers(int p)
+{
+    auto& t = sublattice_table;
+    auto& w = solution_model_state.work_fraction;
+    const auto& y = solution_model_state.site_fraction;
+    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    const int last1 = sublattice_bounds.sublattice_last_slot(p, 1);
+    const int last2 = sublattice_bounds.sublattice_last_slot(p, 2);
+    double q = 0.0;
+    for (int k = f; k <= last1; ++k) q += y(k, 1) * t.sublattice_charge(k, 1);
+    t.site_number(p, 2) = q;
+    double pp = 0.0;
+    for (int k = f; k <= last2; ++k) pp += y(k, 2) * t.sublattice_charge(k, 2);
+    t.site_number(p, 1) = pp;
+    for (int j = f; j <= d; ++j) {
+        t.constituent_coordination(j, 1) = t.sublattice_charge(slot(j, 2), 2);
+        t.constituent_coordination(j, 2) = t.sublattice_charge(slot(j, 1), 1);
+        w(j, 1) = pp > 0.0 ? t.constituent_coordination(j, 1) / pp : 0.0;
+        w(j, 2) = q > 0.0 ? t.constituent_coordination(j, 2) / q : 0.0;
+    }
+}
+
+// What step 1.4 did, for step 5 to undo.
+struct ModelShare {
+    double t = 1.0;      // share of the model constituents
+    double scale = 0.0;  // the sum the mole fractions were divided by, 0 when untouched
+};
+
+ModelShare take_out_additional(int p)
+{
+    auto& y_model = excess_model_work.fraction_copy;
+    auto& x = equilibrium_results.mole_fraction;
+    auto& w = solution_model_state.work_fraction;
+    const int f = phase_table.first_constituent[p];
+    const int b = phase_table.last_constituent[p];
+    const int c = phase_table.last_gibbs_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    const double h = sublattice_table.site_total_inverse[p];
+    const bool per_site = phase_attributes.excess_storage_class[p] == 1;
+    for (int j = f; j <= d; ++j) {
+        if (per_site) {
+            y_model[j] = x[j] * h;
+        } else if (model_name_begins(p, " QUSL")) {
+            y_model[j] = x[j] / species_table.charge[j];
+        } else {
+            y_model[j] = x[j];
+        }
+    }
+    double s1 = 0.0;
+    for (int j = f; j <= d; ++j) s1 += y_model[j];
+    double s = s1;
+    for (int j = d + 1; j <= c; ++j) {
+        y_model[j] = x[j];
+        x[j] = 0.0;
+        s += y_model[j];
+    }
+    if (s > 0.0) s = 1.0 / s;
+    for (int j = d + 1; j <= c; ++j) {
+        w(j, 1) = y_model[j] * s;
+        w(j, 2) = y_model[j];
+    }
+    ModelShare share;
+    share.t = s * s1;
+    if (share.t > 0.0 && share.t < 1.0) {
+        double sum = 0.0;
+        for (int j = f; j <= b; ++j) sum += x[j];
+        if (sum != 0.0) {
+            for (int j = f; j <= b; ++j) x[j] /= sum;
+            share.scale = sum;
+        }
+    }
+    return share;
+}
+
+void put_back_additional(int p, const ModelShare& share)
+{
+    auto& x = equilibrium_results.mole_fraction;
+    auto& mu = equilibrium_results.partial_gibbs_energy;
+    const auto& g = equilibrium_results.standard_gibbs_energy;
+    const auto& w = solution_model_state.work_fraction;
+    const int f = phase_table.first_constituent[p];
+    const int b = phase_table.last_constituent[p];
+    const int c = phase_table.last_gibbs_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    if (share.t > 0.0 && share.t < 1.0) {
+        const double l = std::log(share.t);
+        const double h = sublattice_table.site_total_inverse[p];
+        for (int j = f; j <= d; ++j) {
+            if (phase_attributes.excess_storage_class[p] == 1) {
+                mu[j] += h * l;
+            } else if (model_name_begins(p, " QUSL")) {
+                mu[j] += l / species_table.charge[j];
+            } else {
+                mu[j] += l;
+            }
+        }
+        if (share.scale != 0.0) {
+            for (int j = f; j <= b; ++j) x[j] *= share.scale;
+        }
+    }
+    for (int j = d + 1; j <= c; ++j) {
+        mu[j] = g[j];
+        if (is_aqueous_phase(p) && reference_state_data.molality_factor[p] > 0.0) {
+            mu[j] += std::log(reference_state_data.molality_factor[p]);
+        }
+        if (w(j, 1) > 0.0) mu[j] += std::log(w(j, 1));
+        x[j] = w(j, 2);
+    }
+}
+
+void constituent_phase(int p, int mode)
+{
+    auto& mu = equilibrium_results.partial_gibbs_energy;
+    const auto& x = equilibrium_results.mole_fraction;
+    const auto& g = equilibrium_results.standard_gibbs_energy;
+    const int f = phase_table.first_constituent[p];
+    (void)compute_excess_gibbs_energy(p, mode);
+    for (int j = f; j <= phase_table.last_constituent[p]; ++j) mu[j] += g[j];
+    if (is_name(p, " GAYE ") || is_name(p, " QUAS ") || is_name(p, " QSOL ")) return;
+    for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
+        if (x[j] > 0.0) mu[j] += std::log(x[j]);
+    }
+}
+
+void sublattice_phase(int p, int mode)
+{
+    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& saved = excess_model_work.saved_partials;
+    const auto& x = equilibrium_results.mole_fraction;
+    const auto& y = solution_model_state.site_fraction;
+    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    update_site_fractions(p);
+    if (is_name(p, " SUBI ")) set_ionic_site_numbers(p);
+    (void)compute_excess_gibbs_energy(p, mode);
+    for (int j = f; j <= d; ++j) saved[j] = mu[j];
+    add_term_to_partials(p, mode < 4 ? mode : 4);
+    for (int j = f; j <= d; ++j) mu[j] += saved[j];
+
+    if (is_name(p, " SUBS ") || phase_attributes.excess_storage_class[p] > 0) {
+        const int ns = sublattice_table.sublattice_count[p];
+        for (int j = f; j <= d; ++j) {
+            for (int s = 1; s <= ns; ++s) {
+                const double ys = y(slot(j, s), s);
+                if (ys > 0.0) mu[j] += sublattice_table.site_number(p, s) * std::log(ys);
+            }
+        }
+        if (model_name_begins(p, " SUBO")) {
+            const int r = phase_copy_table.order_partner[p];
+            compute_order_disorder_contribution(1, p, r);
+            compute_order_disorder_contribution(3, p, r);
+            compute_order_disorder_contribution(3, p, p);
+        }
+        return;
+    }
+    if (is_name(p, " SUBP ") || is_name(p, " SUBK ")) {
+        for (int j = f; j <= d; ++j) {
+            if (x[j] > 0.0) mu[j] += std::log(x[j]);
+        }
+        return;
+    }
+    // Two-sublattice models with coordination numbers a(j), b(j).
+    for (int j = f; j <= d; ++j) {
+        if (!(x[j] > 0.0)) continue;
+        const double y1 = y(slot(j, 1), 1);
+        const double y2 = y(slot(j, 2), 2);
+        if (y1 > 0.0) mu[j] += sublattice_table.constituent_coordination(j, 1) * std::log(y1);
+        if (y2 > 0.0) mu[j] += sublattice_table.constituent_coordination(j, 2) * std::log(y2);
+    }
+    if (is_set(phase_attributes.site_constrained_phase[p])) {
+        const auto& eq = solution_model_state.equivalent_fraction;
+        for (int j = f; j <= d; ++j) {
+            const double pp = eq(slot(j, 1), 1) * eq(slot(j, 2), 2);
+            if (x[j] > 0.0 && pp > 0.0) mu[j] += phase_header_data.model_header_value[p] * std::log(x[j] / pp);
+        }
+    }
+}
+
+void set_sublattice_amounts(int p, int mode)
+{
+    const double amount = equilibrium_results.phase_amount[p];
+    if (!(mode > 3) || amount == 0.0) return;
+    if (is_set(phase_attributes.quadruplet_phase[p]) || !model_name_begins(p, " SUB") || is_name(p, " SUBP ") ||
+        is_name(p, " SUBK ")) {
+        return;
+    }
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        if (equilibrium_results.species_amount[j] > 0.0) {
+            equilibrium_results.species_amount[j] = amount * equilibrium_results.mole_fraction[j];
+        }
+    }
+}
+
+}  // namespace
+
+bool solution_model_built(int p)
+{
+    if (!excess_model_built(p)) return false;
+    // Fractions of these families are prepared by their own models.
+    if (is_set(phase_attributes.quadruplet_phase[p]) || is_name(p, " QUAS ")) return false;
+    // The vacancy of an ionic liquid rescales the solver's working stoichiometry with Q.
+    if (is_name(p, " SUBI ") && sublattice_table.ionic_marker[p] != 0) return false;
+    if (model_name_begins(p, " SUBO")) {
+        const int r = phase_copy_table.order_partner[p];
+        if (!(r >= 1 && r <= system_counts.mixture_phase_count) || r == p) return false;
+        if (model_name_begins(r, " SUBO") || !solution_model_built(r)) return false;
+    }
+    return true;
+}
+
+ModelStatus compute_solution_gibbs_energy(int p, int mode)
+{
+    if (!solution_model_built(p)) return ModelStatus::model_not_built;
+    const bool additional = phase_table.last_model_constituent[p] < phase_table.last_gibbs_constituent[p];
+    ModelShare share;
+    if (additional) share = take_out_additional(p);
+    if (!is_set(phase_attributes.sublattice_phase[p])) {
+        constituent_phase(p, mode);
+    } else {
+        sublattice_phase(p, mode);
+    }
+    if (additional) put_back_additional(p, share);
+    set_sublattice_amounts(p, mode);
+    return ModelStatus::ok;
+}
+
+void update_site_fractions(int p)
+{
+    const auto& a = phase_attributes;
+    if (is_set(a.site_constrained_phase[p]) || is_set(a.pair_fraction_phase[p])) {
+        auto& y = solution_model_state.site_fraction;
+        const auto& x = equilibrium_results.mole_fraction;
+        const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+        compute_site_fractions(p, 0);
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+            y(slot(j, 1), 1) += sublattice_table.constituent_coordination(j, 1) * x[j];
+            y(slot(j, 2), 2) += sublattice_table.constituent_coordination(j, 2) * x[j];
+        }
+        compute_site_fractions(p, 2);
+        return;
+    }
+    compute_site_fractions(p, is_set(a.quadruplet_phase[p]) ? 0 : 1);
+    compute_site_fractions(p, 2);
+}
+
+void compute_site_fractions(int p, int mode)
+{
+    auto& y = solution_model_state.site_fraction;
+    auto& eq = solution_model_state.equivalent_fraction;
+    auto& x = equilibrium_results.mole_fraction;
+    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    const int ns = sublattice_table.sublattice_count[p];
+    if (mode == 0) {
+        for (int s = 1; s <= ns; ++s) {
+            for (int j = f; j <= d; ++j) {
+                y(j, s) = 0.0;
+                eq(j, s) = 0.0;
+            }
+        }
+        return;
+    }
+    if (mode == 1) {
+        for (int s = 1; s <= ns; ++s) {
+            for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) y(k, s) = 0.0;
+            for (int j = f; j <= d; ++j) y(slot(j, s), s) += x[j];
+        }
+        return;
+    }
+    if (model_name_begins(p, " SUBM") || model_name_begins(p, " QUSL")) {
+        for (int s = 1; s <= 2; ++s) {
+            double sy = 0.0;
+            double sz = 0.0;
+            const int last = sublattice_bounds.sublattice_last_slot(p, s);
+            for (int k = f; k <= last; ++k) {
+                eq(k, s) = sublattice_table.sublattice_charge(k, s) * y(k, s);
+                sy += y(k, s);
+                sz += eq(k, s);
+            }
+            if (sy > 0.0) {
+                for (int k = f; k <= last; ++k) {
+                    y(k, s) /= sy;
+                    eq(k, s) = sz != 0.0 ? eq(k, s) / sz : 0.0;
+                }
+            }
+        }
+        if (model_name_begins(p, " SUBM")) {
+            double sum = 0.0;
+            for (int j = f; j <= d; ++j) {
+                if (x[j] > 0.0) x[j] = eq(slot(j, 1), 1) * eq(slot(j, 2), 2) / species_table.charge[j];
+                sum += x[j];
+            }
+            if (sum != 0.0) {
+                for (int j = f; j <= d; ++j) x[j] /= sum;
+            }
+        }
+        return;
+    }
+    if (is_set(phase_attributes.site_constrained_phase[p]) || is_set(phase_attributes.pair_fraction_phase[p])) {
+        for (int s = 1; s <= 2; ++s) {
+            const int last = sublattice_bounds.sublattice_last_slot(p, s);
+            double sum = 0.0;
+            for (int k = f; k <= last; ++k) sum += y(k, s);
+            if (sum > 0.0) {
+                for (int k = f; k <= last; ++k) {
+                    y(k, s) /= sum;
+                    eq(k, s) = y(k, s);
+                }
+            }
+        }
+        return;
+    }
+    if (is_set(phase_attributes.quadruplet_phase[p])) return;  // prepared by the quadruplet model
+    if (is_set(phase_evaluation_flags.single_mixed_sublattice_flag[p]) && !(phase_copy_table.order_partner[p] > 0)) {
+        return;
+    }
+    for (int j = f; j <= d; ++j) {
+        double product = 1.0;
+        for (int s = 1; s <= ns; ++s) product *= y(slot(j, s), s);
+        x[j] = product < kNegligible ? 0.0 : product;
+    }
+}
+
+}  // namespace qv

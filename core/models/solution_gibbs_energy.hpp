@@ -1,0 +1,24 @@
+// Gibbs energy and chemical potentials of one mixture phase, and its site fractions.
+#pragma once
+
+#include "models/model_status.hpp"
+
+namespace qv {
+
+// Leaves G_j/RT of every constituent of the phase in EquilibriumResults::partial_gibbs_energy.
+// Modes 0-2: constituent evaluation (no magnetic term); 3: solver iteration; 4: final
+// evaluation, which also sets the amounts of sublattice phases from the phase amount.
+// A phase whose model family is missing is refused and its fractions are left as they were.
+[[nodiscard]] ModelStatus compute_solution_gibbs_energy(int phase, int mode);
+
+// Whether the phase can be evaluated by compute_solution_gibbs_energy in this build.
+[[nodiscard]] bool solution_model_built(int phase);
+
+// Refreshes the site and equivalent fractions of a sublattice phase from its mole fractions,
+// re-projecting the mole fractions of ordinary sublattice phases onto the site fractions.
+void update_site_fractions(int phase);
+
+// Mode 0 clears, 1 clears and accumulates the site fractions, 2 finishes them.
+void compute_site_fractions(int phase, int mode);
+
+}  // namespace qv

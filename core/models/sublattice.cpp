@@ -1,0 +1,185 @@
+// Compound-energy excess terms on site fractions y(c, s):
+//   binary on one sublattice  L y1 y2 sum_k L_k (y1 - y2)^k times the occupations of the others,
+//   ternary (Muggianu), reciprocal and quaternary products, species-pair series across sublattices,
+//   and the component terms V = sum_k L_k N_k / N of SUBS/SUBE phases.
+// Source: M. Hillert, J. Alloys Compd. 320 (2001) 161-176 (compound energy formalism).
+#include "models/sublattice.hpp"
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "data/excess_parameters.hpp"
+#include "data/model_names.hpp"
+#include "data/sublattice_tables.hpp"
+#include "models/excess_model_work.hpp"
+#include "models/redlich_kister.hpp"
+#include "models/solution_model_state.hpp"
+#include "solver/equilibrium_results.hpp"
+
+namespace qv {
+namespace {
+
+constexpr double kNegligible = 1e-75;
+
+double& derivative(int slot, int s) { return solution_model_state.excess_site_derivative(slot, s); }
+
+void component_sums(int p)
+{
+    auto& work = excess_model_work;
+    const int f = phase_table.first_constituent[p];
+    const int b = phase_table.last_constituent[p];
+    for (int k = 1; k <= system_counts.component_count; ++k) {
+        double sum = 0.0;
+        for (int j = f; j <= b; ++j) {
+            sum += equilibrium_results.mole_fraction[j] * derived_composition_data.model_composition(j, k);
+        }
+        work.saved_partials[k] = sum;
+    }
+    for (int j = f; j <= b; ++j) stoichiometry_data.work_row[j] = 0.0;
+}
+
+void component_term(int p, int q)
+{
+    auto& work = excess_model_work;
+    const auto& data = excess_parameter_data;
+    const int m = data.parameter_constituents(q, 2);
+    if (!(m > 0) || m > system_counts.component_count) return;
+    double total = 0.0;
+    for (int k = 1; k <= m; ++k) total += work.saved_partials[k];
+    if (total == 0.0) return;
+    double v = 0.0;
+    for (int k = 1; k <= m; ++k) {
+        work.fraction_copy[k] = work.saved_partials[k] / total;
+        v += data.parameter_value[q + k - 1] * work.fraction_copy[k];
+    }
+    const int s = parameter_index_tables.parameter_sublattice(q, 1);
+    const int member = data.parameter_constituents(q, 1) - sublattice_table.sublattice_cumulative_count(p, s - 1);
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        if (sublattice_table.constituent_sublattice_index(j, s) == member) {
+            stoichiometry_data.work_row[j] += v * sublattice_table.site_number(p, s);
+        }
+    }
+}
+
+// Interactions with kind below 1: series on one sublattice, products across two, species pairs.
+void simple_term(int p, int q, int n, int kind)
+{
+    auto& work = excess_model_work;
+    const auto& data = excess_parameter_data;
+    const auto& index = parameter_index_tables;
+    const auto& y = solution_model_state.site_fraction;
+    const double l = data.parameter_value[q];
+    if (data.parameter_constituents(q, 1) <= 0) {
+        work.term_value = l;
+        work.first_species_label = data.parameter_constituents(q, 1);
+        work.second_species_label = data.parameter_constituents(q, 2);
+        add_species_pair_series(p, 2);
+        return;
+    }
+    const int s1 = index.parameter_sublattice(q, 1);
+    const int c1 = index.parameter_slot(q, 1);
+    const int c2 = index.parameter_slot(q, 2);
+    work.first_sublattice = s1;
+    const double y1 = y(c1, s1);
+    if (kind < 0 || n == 3) {
+        const int s2 = index.parameter_sublattice(q, 2);
+        work.second_sublattice = s2;
+        const double y2 = y(c2, s2);
+        work.term_factor = y1 * y2;
+        work.term_value = l;
+        if (n == 3) {
+            const int c3 = index.parameter_slot(q, 3);
+            derivative(c3, s1) += l * y1 * y2;
+            work.term_value = l * y(c3, s1);
+        } else if (data.parameter_constituents(q, 3) > 1) {
+            work.first_species_label = sublattice_table.sublattice_constituent_code(c1, s1);
+            work.second_species_label = sublattice_table.sublattice_constituent_code(c2, s2);
+            add_species_pair_series(p, 1);
+        }
+        derivative(c1, s1) += y2 * work.term_value;
+        derivative(c2, s2) += y1 * work.term_value;
+        work.phase_excess += y1 * y2 * work.term_value;
+        return;
+    }
+    const double y2 = y(c2, s1);
+    sum_redlich_kister_series(y1, y2, &data.parameter_value[q], data.parameter_constituents(q, 3));
+    derivative(c1, s1) += work.term_derivative_first;
+    derivative(c2, s1) += work.term_derivative_second;
+    work.phase_excess += work.term_value;
+}
+
+// Compound-energy interactions, kind 1 or more: the term's own form times the occupations of
+// the other sublattices (positions o..n).
+void compound_term(int q, int n, int kind)
+{
+    auto& work = excess_model_work;
+    const auto& index = parameter_index_tables;
+    const auto& y = solution_model_state.site_fraction;
+    if (n < 1 || n > kTermPositions) return;
+    for (int m = 1; m <= n; ++m) {
+        work.term_fractions[m] = y(index.parameter_slot(q, m), index.parameter_sublattice(q, m));
+        if (work.term_fractions[m] == 0.0) return;
+    }
+    const int o = kind == 6 ? 5 : kind;
+    double factor = 1.0;
+    for (int m = o; m <= n; ++m) factor *= work.term_fractions[m];
+    if (factor < kNegligible) return;
+    work.term_factor = factor;
+    auto slot = [&](int m) { return index.parameter_slot(q, m); };
+    auto sub = [&](int m) { return index.parameter_sublattice(q, m); };
+    work.first_sublattice = sub(1);
+    const double* l = &excess_parameter_data.parameter_value[q];
+    const double y1 = work.term_fractions[1];
+    const double y2 = work.term_fractions[2];
+    if (kind == 3) {
+        sum_redlich_kister_series(y1, y2, l, work.term_count);
+        derivative(slot(1), sub(1)) += work.term_derivative_first * factor;
+        derivative(slot(2), sub(1)) += work.term_derivative_second * factor;
+    } else if (kind == 4) {
+        add_ternary_term(slot(1), slot(2), slot(3), y1, y2, work.term_fractions[3], l, 4, DerivativeTable::site);
+    } else if (kind == 5) {
+        work.second_sublattice = sub(3);
+        add_reciprocal_term(slot(1), slot(2), slot(3), slot(4), l, DerivativeTable::site);
+    } else {
+        add_quaternary_term(slot(1), slot(2), slot(3), slot(4), l, DerivativeTable::site);
+    }
+    for (int m = o; m <= n; ++m) {
+        double others = 1.0;
+        for (int k = o; k <= n; ++k) {
+            if (k != m) others *= work.term_fractions[k];
+        }
+        derivative(slot(m), sub(m)) += work.term_value * others;
+    }
+    work.phase_excess += work.term_value * factor;
+}
+
+}  // namespace
+
+bool has_component_terms(int p)
+{
+    return phase_table.model_name[p].view() == " SUBS " || model_name_begins(p, " SUBE");
+}
+
+void run_sublattice_loop(int p)
+{
+    auto& work = excess_model_work;
+    const auto& data = excess_parameter_data;
+    if (has_component_terms(p)) component_sums(p);
+    for (int q = data.first_parameter[p]; q >= 1 && q <= data.last_parameter[p];) {
+        const int terms = parameter_index_tables.parameter_term_count[q];
+        const int next = q + (terms >= 1 ? terms : 1);
+        const int n = data.parameter_type_code[q] % 100;
+        const int kind = parameter_index_tables.parameter_kind[q];
+        work.current_parameter = q;
+        work.term_count = terms;
+        if (kind < 1 && n == 1) {
+            component_term(p, q);
+        } else if (kind < 1) {
+            simple_term(p, q, n, kind);
+        } else {
+            compound_term(q, n, kind);
+        }
+        q = next;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,15 @@
+// Term loop of the compound-energy (sublattice) models, with the component terms of SUBS/SUBE.
+#pragma once
+
+namespace qv {
+
+// General sublattice loop of phase p: adds to SolutionModelState::excess_site_derivative and
+// ExcessModelWork::phase_excess, and for SUBS/SUBE phases collects the component terms of each
+// constituent in StoichiometryData::work_row. The caller clears the tables first and
+// distributes afterwards.
+void run_sublattice_loop(int p);
+
+// Whether phase p carries the component terms of SUBS and SUBE phases.
+[[nodiscard]] bool has_component_terms(int p);
+
+}  // namespace qv

@@ -1,0 +1,237 @@
+// Gibbs-Duhem bookkeeping of every solution model: mu_i = dG/dn_i from G and its derivatives.
+#include "models/term_distribution.hpp"
+
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "data/model_names.hpp"
+#include "data/sublattice_tables.hpp"
+#include "models/excess_model_work.hpp"
+#include "models/solution_model_state.hpp"
+#include "solver/equilibrium_results.hpp"
+
+namespace qv {
+namespace {
+
+constexpr double kNegligible = 1e-75;
+
+bool is_name(int p, const char* text) { return phase_table.model_name[p].view() == text; }
+
+bool general_case(int p)
+{
+    return is_name(p, " SUBS ") || phase_attributes.excess_storage_class[p] > 0;
+}
+
+// Modes 0-4: the end-member values e(j) and the reference G; false when g is copied as it is.
+bool prepare_end_members(int p)
+{
+    auto& work = excess_model_work;
+    auto& results = equilibrium_results;
+    const auto& sm = solution_model_state;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    if (general_case(p) || is_name(p, " SUBI ")) {
+        double g_sum = 0.0;
+        for (int j = f; j <= d; ++j) {
+            work.excess_derivatives[j] = results.standard_gibbs_energy[j];
+            g_sum += results.mole_fraction[j] * results.standard_gibbs_energy[j];
+        }
+        work.phase_excess = g_sum;
+        return true;
+    }
+    if (model_name_begins(p, " SUBM")) {
+        double g_sum = 0.0;
+        for (int j = f; j <= d; ++j) {
+            work.excess_derivatives[j] = results.standard_gibbs_energy[j] / species_table.charge[j];
+            if (results.mole_fraction[j] > 0.0) {
+                g_sum += work.excess_derivatives[j] *
+                         sm.equivalent_fraction(sublattice_bounds.constituent_sublattice_slot(j, 1), 1) *
+                         sm.equivalent_fraction(sublattice_bounds.constituent_sublattice_slot(j, 2), 2);
+            }
+        }
+        work.phase_excess = g_sum;
+        return true;
+    }
+    for (int j = f; j <= d; ++j) results.partial_gibbs_energy[j] = results.standard_gibbs_energy[j];
+    return false;
+}
+
+void distribute_end_members(int p, int mode)
+{
+    auto& work = excess_model_work;
+    auto& mu = equilibrium_results.partial_gibbs_energy;
+    const auto& y = solution_model_state.site_fraction;
+    const auto& equivalent = solution_model_state.equivalent_fraction;
+    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+    const auto& index = sublattice_table.constituent_sublattice_index;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    const int ns = sublattice_table.sublattice_count[p];
+    const auto& e = work.excess_derivatives;
+
+    if (general_case(p)) {
+        // G = sum_j e(j) prod_s y; mu(i) = sum_s dG/dy(c_s(i), s) - (ns - 1) G.
+        const int k = mode == 5 ? ns : ns - 1;
+        work.phase_excess *= k;
+        for (int i = f; i <= d; ++i) mu[i] = -work.phase_excess;
+        for (int j = f; j <= d; ++j) {
+            for (int s = 1; s <= ns; ++s) {
+                double t = e[j];
+                for (int other = 1; other <= ns; ++other) {
+                    if (other != s) t *= y(slot(j, other), other);
+                }
+                if (!(std::fabs(t) > kNegligible)) continue;
+                for (int i = f; i <= d; ++i) {
+                    if (index(i, s) == index(j, s)) mu[i] += t;
+                }
+            }
+        }
+        return;
+    }
+    if (is_name(p, " SUBI ")) {
+        const auto& w = solution_model_state.work_fraction;
+        for (int i = f; i <= d; ++i) mu[i] = -work.phase_excess * w(i, 1) * w(i, 2);
+        for (int j = f; j <= d; ++j) {
+            for (int i = f; i <= d; ++i) {
+                if (index(i, 1) == index(j, 1)) mu[i] += w(i, 1) * y(slot(j, 2), 2) * e[j];
+                if (index(i, 2) == index(j, 2)) mu[i] += w(i, 2) * y(slot(j, 1), 1) * e[j];
+            }
+        }
+        return;
+    }
+    if (model_name_begins(p, " SUBM")) {
+        if (mode == 5) work.phase_excess *= 2.0;
+        for (int i = f; i <= d; ++i) mu[i] = -work.phase_excess;
+        for (int j = f; j <= d; ++j) {
+            for (int i = f; i <= d; ++i) {
+                if (index(i, 1) == index(j, 1)) mu[i] += equivalent(slot(j, 2), 2) * e[j];
+                if (index(i, 2) == index(j, 2)) mu[i] += equivalent(slot(j, 1), 1) * e[j];
+            }
+        }
+        for (int i = f; i <= d; ++i) mu[i] *= species_table.charge[i];
+        return;
+    }
+    for (int j = f; j <= d; ++j) mu[j] = e[j];
+}
+
+// Mode 7, first stage: the magnetic derivatives in the form rule 1 or the site tables expect.
+void prepare_magnetic(int p)
+{
+    auto& work = excess_model_work;
+    const auto& thermo = species_thermo_data;
+    work.phase_excess = work.magnetic_log_moment * work.magnetic_quantity;
+    const double a = work.magnetic_quantity * work.magnetic_inverse_moment;
+    const double b = work.magnetic_companion * work.magnetic_log_moment_per_tc;
+    const int f = phase_table.first_constituent[p];
+    if (!is_set(phase_attributes.sublattice_phase[p])) {
+        for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
+            work.excess_derivatives[j] = thermo.critical_temperature_derivative[j] * b + thermo.moment_derivative[j] * a;
+            work.fraction_copy[j] = equilibrium_results.mole_fraction[j];
+        }
+        return;
+    }
+    for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
+        for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
+            solution_model_state.excess_site_derivative(k, s) =
+                work.aux_site_derivatives_first(k, s) * a + work.aux_site_derivatives_second(k, s) * b;
+        }
+    }
+}
+
+void convert_derivatives(int p)
+{
+    auto& work = excess_model_work;
+    auto& mu = equilibrium_results.partial_gibbs_energy;
+    const auto& sm = solution_model_state;
+    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+    const int f = phase_table.first_constituent[p];
+    const int b_last = phase_table.last_constituent[p];
+    const int c_last = phase_table.last_gibbs_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    const int storage = phase_attributes.excess_storage_class[p];
+    const double g = work.phase_excess;
+
+    const bool constituent_model = !is_name(p, " SUBS ") && !is_name(p, " SUBP ") && storage <= 0 &&
+                                   (is_set(phase_attributes.quadruplet_phase[p]) || !model_name_begins(p, " SUB"));
+    if (constituent_model) {
+        const bool all = d == c_last;
+        auto counted = [&](int j) { return all || is_set(constituent_status.ordinary_constituent[j]); };
+        double phi = g;
+        for (int j = f; j <= b_last; ++j) {
+            if (counted(j)) phi -= work.fraction_copy[j] * work.excess_derivatives[j];
+        }
+        for (int j = f; j <= b_last; ++j) {
+            if (counted(j)) mu[j] = work.excess_derivatives[j] + phi;
+        }
+        return;
+    }
+    if (storage <= 0 && !is_name(p, " SUBS ") && !is_name(p, " SUBP ") && !is_name(p, " SUBI ")) {
+        double phi = g;
+        for (int s = 1; s <= 2; ++s) {
+            for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
+                phi -= sm.excess_site_derivative(k, s) * sm.equivalent_fraction(k, s);
+            }
+        }
+        for (int j = f; j <= d; ++j) {
+            mu[j] = sm.excess_site_derivative(slot(j, 1), 1) + sm.excess_site_derivative(slot(j, 2), 2) + phi;
+        }
+        return;
+    }
+    if (is_name(p, " SUBI ")) {
+        double phi1 = 0.0;
+        double phi2 = 0.0;
+        for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, 1); ++k) {
+            phi1 -= sm.excess_site_derivative(k, 1) * sm.site_fraction(k, 1);
+        }
+        for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, 2); ++k) {
+            phi2 -= sm.excess_site_derivative(k, 2) * sm.site_fraction(k, 2);
+        }
+        for (int j = f; j <= d; ++j) {
+            const double w1 = sm.work_fraction(j, 1);
+            const double w2 = sm.work_fraction(j, 2);
+            mu[j] = w1 * (sm.excess_site_derivative(slot(j, 1), 1) + phi1) +
+                    w2 * (sm.excess_site_derivative(slot(j, 2), 2) + phi2) + (w1 + w2 - w1 * w2) * g;
+        }
+        return;
+    }
+    const int ns = sublattice_table.sublattice_count[p];
+    double phi = g;
+    for (int s = 1; s <= ns; ++s) {
+        for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
+            phi -= sm.site_fraction(k, s) * sm.excess_site_derivative(k, s);
+        }
+    }
+    for (int j = f; j <= d; ++j) {
+        double sum = phi;
+        for (int s = 1; s <= ns; ++s) sum += sm.excess_site_derivative(slot(j, s), s);
+        mu[j] = sum;
+    }
+}
+
+}  // namespace
+
+void add_term_to_partials(int p, int mode)
+{
+    if (mode <= 5) {
+        if (mode <= 4 && !prepare_end_members(p)) return;
+        distribute_end_members(p, mode);
+        return;
+    }
+    if (mode == 7) prepare_magnetic(p);
+    convert_derivatives(p);
+    if (mode != 7) return;
+    // Second stage of the magnetic distribution, for every rule but the plain constituent one.
+    const bool constituent_rule = !is_name(p, " SUBS ") && !is_name(p, " SUBP ") &&
+                                  phase_attributes.excess_storage_class[p] <= 0 &&
+                                  (is_set(phase_attributes.quadruplet_phase[p]) || !model_name_begins(p, " SUB"));
+    if (constituent_rule && !is_set(phase_attributes.sublattice_phase[p])) return;
+    const auto& work = excess_model_work;
+    const double a = work.magnetic_quantity * work.magnetic_inverse_moment;
+    const double b = work.magnetic_companion * work.magnetic_log_moment_per_tc;
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+        equilibrium_results.partial_gibbs_energy[j] +=
+            species_thermo_data.moment_derivative[j] * a + species_thermo_data.critical_temperature_derivative[j] * b;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,109 @@
+// Standard-state values, or standard state plus the phase's solution terms at its current
+// composition, for the listed phases; everything the phase evaluation touches is put back.
+#include "properties/constituent_gibbs_energies.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "data/data_model.hpp"
+#include "data/model_names.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "properties/partial_properties.hpp"
+#include "properties/species_property_work.hpp"
+#include "properties/standard_gibbs_energies.hpp"
+#include "solver/equilibrium_results.hpp"
+
+namespace qv {
+
+namespace {
+
+// What a phase evaluation may change and the caller expects back.
+struct SavedComposition {
+    OneBased<double, kMaxPhases> phase_amount;
+    OneBased<double, kMaxSlots> mole_fraction;
+    OneBased<double, kMaxSlots> species_amount;
+    OneBased<double, kMaxSlots> activity;
+    OneBased<double, kMaxMixturePhases> curie_temperature;
+    OneBased<double, kMaxMixturePhases> magnetic_moment;
+};
+
+void save(SavedComposition& s)
+{
+    const EquilibriumResults& r = equilibrium_results;
+    s.phase_amount = r.phase_amount;
+    s.mole_fraction = r.mole_fraction;
+    s.species_amount = r.species_amount;
+    s.activity = r.activity;
+    s.curie_temperature = r.phase_curie_temperature;
+    s.magnetic_moment = r.phase_magnetic_moment;
+}
+
+void restore(const SavedComposition& s)
+{
+    EquilibriumResults& r = equilibrium_results;
+    r.phase_amount = s.phase_amount;
+    r.mole_fraction = s.mole_fraction;
+    // Site fractions follow the restored mole fractions; the update may project the mole
+    // fractions, so they are put back once more.
+    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
+        if (is_set(phase_attributes.sublattice_phase[p])) update_site_fractions(p);
+    }
+    r.mole_fraction = s.mole_fraction;
+    r.phase_curie_temperature = s.curie_temperature;
+    r.phase_magnetic_moment = s.magnetic_moment;
+    r.species_amount = s.species_amount;
+    r.activity = s.activity;
+}
+
+void copy_standard_values(int first, int last)
+{
+    for (int j = first; j <= last; ++j) {
+        equilibrium_results.partial_gibbs_energy[j] = equilibrium_results.standard_gibbs_energy[j];
+    }
+}
+
+}  // namespace
+
+ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mode)
+{
+    const int m = std::abs(composition_mode);
+    if (m == 3) return ModelStatus::model_not_built;  // relaxation needs the potential system
+    const int e = (list_mode == 3) ? m : std::min(m, 2);
+    const SpeciesPropertyWork& w = species_property_work;
+    if (w.entry_count < 1) return ModelStatus::ok;
+
+    for (int k = 1; k <= w.entry_count; ++k) {
+        const ModelStatus status = compute_standard_gibbs_energies(e, w.entry_first_constituent[k], w.entry_last_constituent[k]);
+        if (status != ModelStatus::ok) return status;
+        const int phase = w.entry_phase[k];
+        if (phase <= system_counts.mixture_phase_count && model_name_begins(phase, " SUBO")) {
+            const int partner = phase_copy_table.order_partner[phase];
+            if (partner >= 1 && partner <= system_counts.mixture_phase_count) {
+                const ModelStatus partner_status =
+                    compute_standard_gibbs_energies(e, phase_table.first_constituent[partner], phase_table.last_constituent[partner]);
+                if (partner_status != ModelStatus::ok) return partner_status;
+            }
+        }
+    }
+
+    const int first = w.entry_first_constituent[1];
+    const int last = w.entry_last_constituent[1];
+    const int phase = w.entry_phase[1];
+    if (e == 0 || phase > system_counts.mixture_phase_count) {
+        copy_standard_values(first, last);
+        return ModelStatus::ok;
+    }
+    if ((e == 1 || e == 3) && phase_table.phase_state[phase] <= 0) {
+        for (int j = first; j <= last; ++j) equilibrium_results.partial_gibbs_energy[j] = 0.0;
+        return ModelStatus::ok;
+    }
+
+    // Below the assemblage mode the list holds the one phase of the first entry.
+    SavedComposition saved;
+    save(saved);
+    const ModelStatus status = compute_solution_gibbs_energy(phase, e);
+    restore(saved);
+    return status;
+}
+
+}  // namespace qv

@@ -1,0 +1,15 @@
+// Standard-state Gibbs energies G/RT of constituents at the current temperature and pressure.
+#pragma once
+
+#include "models/model_status.hpp"
+
+namespace qv {
+
+// Evaluates constituents first..last (across all phases) into
+// EquilibriumResults::standard_gibbs_energy and sets CalculationControl::rt. excess_mode above 0
+// also refreshes the excess parameters of the mixture phases touched. Refused, with the values
+// of the range incomplete, when the range needs the water model or a real-fluid equation of
+// state, which this build lacks.
+[[nodiscard]] ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last);
+
+}  // namespace qv

@@ -1,0 +1,172 @@
+// Statuses of phases and constituents through the interface: reading, changing in both marker
+// styles, derived pairs and quadruplets, miscibility-gap copies, and the refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/data_model.hpp"
+#include "data/datafile_test_support.hpp"
+#include "interface/interface_state.hpp"
+#include "quorvin/tq.h"
+
+namespace {
+
+using qv::testing::read_ascii;
+using qv::testing::start_clean;
+
+std::string text(const char* field, std::size_t width)
+{
+    const std::string s(field, width);
+    const std::size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+std::string phase_status(std::int32_t p, std::int32_t* info)
+{
+    char status[12];
+    TQGSP(&p, status, sizeof status, info);
+    return text(status, sizeof status);
+}
+
+std::string constituent_status(std::int32_t p, std::int32_t c, std::int32_t* info)
+{
+    char status[12];
+    TQGSPC(&p, &c, status, sizeof status, info);
+    return text(status, sizeof status);
+}
+
+void set_phase(std::int32_t p, const std::string& option, std::int32_t* info)
+{
+    TQCSP(&p, option.data(), static_cast<std::int64_t>(option.size()), info);
+}
+
+void set_constituent(std::int32_t p, std::int32_t c, const std::string& option, std::int32_t* info)
+{
+    TQCSPC(&p, &c, option.data(), static_cast<std::int64_t>(option.size()), info);
+}
+
+std::string kept_message()
+{
+    char lines[3 * 80];
+    std::int32_t info = 0;
+    TQERR(lines, 80, &info);
+    return std::string(lines, sizeof lines);
+}
+
+TEST(Statuses, PhaseStatusFollowsItsMostActiveConstituent)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("sublattices.dat"), 0);
+    std::int32_t info = 0;
+    EXPECT_EQ(phase_status(1, &info), "ENTERED");
+    for (std::int32_t c = 2; c <= 6; ++c) set_constituent(1, c, "ELIMINATED", &info);
+    EXPECT_EQ(phase_status(1, &info), "ENTERED") << "one entered, five eliminated";
+    set_constituent(1, 1, "DORMANT", &info);
+    EXPECT_EQ(phase_status(1, &info), "DORMANT");
+    set_constituent(1, 1, "EL", &info);
+    EXPECT_EQ(phase_status(1, &info), "ELIMINATED");
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(phase_status(3, &info), "ENTERED") << "a pure condensed phase";
+}
+
+TEST(Statuses, ChangingAPhaseMarksTheDataOnlyWhenAStatusChanges)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("sublattices.dat"), 0);
+    std::int32_t info = 0;
+    qv::interface_state.data_flag = 2;
+    set_phase(1, "ENTERED", &info);
+    EXPECT_EQ(qv::interface_state.data_flag, 2) << "nothing changed";
+    set_phase(1, "dormant", &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(qv::interface_state.data_flag, 1);
+    for (std::int32_t c = 1; c <= 6; ++c) EXPECT_EQ(constituent_status(1, c, &info), "DORMANT") << c;
+    // The name record carries the same character.
+    EXPECT_EQ(qv::species_table.species_name[1][29], '!');
+    EXPECT_EQ(qv::constituent_status.status[1], '!');
+}
+
+TEST(Statuses, MarkedConstituentsKeepTheirStyle)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("gas_liquid_magnetic.dat"), 0);
+    // LIQUID (caller's phase 3): Fe, Ni, Cr and the marked FeNi (+).
+    const int feni = qv::phase_table.first_constituent[3] + 3;
+    ASSERT_EQ(qv::constituent_status.status[feni], '+');
+    std::int32_t info = 0;
+    set_phase(3, "DORMANT", &info);
+    EXPECT_EQ(qv::constituent_status.status[feni], '-');
+    EXPECT_EQ(qv::constituent_status.status[feni - 1], '!');
+    EXPECT_EQ(constituent_status(3, 4, &info), "DORMANT");
+    set_constituent(3, 4, "ELIMINATED", &info);
+    EXPECT_EQ(qv::constituent_status.status[feni], '?');
+    EXPECT_EQ(constituent_status(3, 4, &info), "ELIMINATED");
+    set_constituent(3, 4, "ENTERED", &info);
+    EXPECT_EQ(qv::constituent_status.status[feni], '+');
+    EXPECT_EQ(info, 0);
+}
+
+TEST(Statuses, Refusals)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("sublattices.dat"), 0);
+    std::int32_t info = 0;
+    set_constituent(1, 1, "E", &info);
+    EXPECT_EQ(info, 201) << "E begins ENTERED and ELIMINATED";
+    info = 0;
+    set_phase(1, "ACTIVE", &info);
+    EXPECT_EQ(info, 201);
+    info = 0;
+    set_phase(4, "DORMANT", &info);
+    EXPECT_EQ(info, 402);
+    info = 0;
+    set_constituent(1, 7, "DORMANT", &info);
+    EXPECT_EQ(info, 403);
+    info = 0;
+    constituent_status(1, 0, &info);
+    EXPECT_EQ(info, 403);
+    info = 0;
+    set_constituent(2, 1, "DORMANT", &info);
+    EXPECT_EQ(info, 309);
+    EXPECT_NE(kept_message().find("Status for Fe/SUBST/"), std::string::npos) << kept_message();
+    EXPECT_EQ(qv::constituent_status.status[7], ' ') << "nothing changes";
+}
+
+TEST(Statuses, QuadrupletsFollowTheirPairs)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("quadruplet_liquid.dat"), 0);
+    std::int32_t info = 0;
+    set_constituent(1, 1, "ELIMINATED", &info);  // FeO
+    ASSERT_EQ(info, 0);
+    // Quadruplets 5 (FeO, FeS), 6 (FeO, FeO1.5) and 9 (all four pairs) hold FeO; 7 and 8 do not.
+    const char expected[] = {'#', ' ', ' ', ' ', '#', '#', ' ', ' ', '#'};
+    for (int j = 1; j <= 9; ++j) EXPECT_EQ(qv::constituent_status.status[j], expected[j - 1]) << j;
+    set_constituent(1, 4, "DORMANT", &info);  // FeS1.5
+    EXPECT_EQ(qv::constituent_status.status[7], '!');
+    EXPECT_EQ(qv::constituent_status.status[9], '#') << "eliminated stays eliminated";
+}
+
+TEST(Statuses, PairsFollowTheirEndMembers)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("pair_liquid.dat"), 0);
+    std::int32_t info = 0;
+    set_constituent(1, 1, "DORMANT", &info);  // Fe
+    EXPECT_EQ(constituent_status(1, 4, &info), "DORMANT");  // Fe-Ni
+    EXPECT_EQ(constituent_status(1, 5, &info), "DORMANT");  // Fe-Cu
+    EXPECT_EQ(constituent_status(1, 6, &info), "ENTERED");  // Ni-Cu
+}
+
+TEST(Statuses, CopiesOfAPhaseFollowTogether)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("phase_copies.dat"), 0);
+    std::int32_t info = 0;
+    set_constituent(2, 1, "ELIMINATED", &info);
+    ASSERT_EQ(info, 0);
+    for (std::int32_t p = 1; p <= 3; ++p) EXPECT_EQ(phase_status(p, &info), "ELIMINATED") << p;
+    EXPECT_EQ(phase_status(4, &info), "ENTERED") << "the pure solid is no copy";
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// Sublattice queries through the interface: counts, names and lookup, for sublattice phases,
+// phases without sublattice structure and pure condensed phases, with their index errors.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/datafile_test_support.hpp"
+#include "quorvin/tq.h"
+
+namespace {
+
+using qv::testing::read_ascii;
+using qv::testing::start_clean;
+
+std::string text(const char* field, std::size_t width)
+{
+    const std::string s(field, width);
+    const std::size_t end = s.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+std::int32_t sublattices(std::int32_t p, std::int32_t* info)
+{
+    std::int32_t n = -1;
+    TQNOSL(&p, &n, info);
+    return n;
+}
+
+std::int32_t sublattice_constituents(std::int32_t p, std::int32_t l, std::int32_t* info)
+{
+    std::int32_t n = -1;
+    TQNOLC(&p, &l, &n, info);
+    return n;
+}
+
+std::string sublattice_constituent(std::int32_t p, std::int32_t l, std::int32_t s, std::int32_t* info)
+{
+    char name[30];
+    TQGNLC(&p, &l, &s, name, sizeof name, info);
+    return *info == 0 ? text(name, sizeof name) : std::string();
+}
+
+std::int32_t find(const std::string& name, std::int32_t* p, std::int32_t l, std::int32_t* info)
+{
+    std::int32_t s = -1;
+    TQINLC(name.data(), static_cast<std::int64_t>(name.size()), p, &l, &s, info);
+    return s;
+}
+
+// Caller's phases: 1 SPINEL (Fe+2, Fe+3, Ni : O-2, va), 2 SUBST, 3 NiO (pure).
+class SublatticeQueries : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start_clean();
+        ASSERT_EQ(read_ascii("sublattices.dat"), 0);
+    }
+};
+
+TEST_F(SublatticeQueries, TwoSublatticePhase)
+{
+    std::int32_t info = 0;
+    EXPECT_EQ(sublattices(1, &info), 2);
+    EXPECT_EQ(sublattice_constituents(1, 1, &info), 3);
+    EXPECT_EQ(sublattice_constituents(1, 2, &info), 2);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(sublattice_constituent(1, 1, 3, &info), "Ni");
+    EXPECT_EQ(sublattice_constituent(1, 2, 2, &info), "va");
+    std::int32_t p = 1;
+    EXPECT_EQ(find("Fe+3", &p, 1, &info), 2);
+    EXPECT_EQ(find("O", &p, 2, &info), 1) << "a unique abbreviation";
+    EXPECT_EQ(info, 0);
+}
+
+TEST_F(SublatticeQueries, RefusedIndexesAndNames)
+{
+    struct Case {
+        const char* id;
+        std::int32_t p, l, s, error;
+    };
+    const Case cases[] = {
+        {"phase", 4, 1, 1, 402},       {"phase_zero", 0, 1, 1, 402},   {"sublattice", 1, 3, 1, 406},
+        {"sublattice_zero", 1, 0, 1, 406}, {"constituent", 1, 2, 3, 407}, {"pure_sublattice", 3, 2, 1, 406},
+        {"pure_constituent", 3, 1, 2, 407},
+    };
+    for (const Case& c : cases) {
+        std::int32_t info = 0;
+        sublattice_constituent(c.p, c.l, c.s, &info);
+        EXPECT_EQ(info, c.error) << c.id;
+    }
+    std::int32_t info = 0;
+    EXPECT_EQ(sublattice_constituents(1, 3, &info), -1);
+    EXPECT_EQ(info, 406);
+    std::int32_t p = 1;
+    info = 0;
+    find("Fe", &p, 1, &info);
+    EXPECT_EQ(info, 302) << "Fe+2 and Fe+3";
+    info = 0;
+    find("Cu", &p, 1, &info);
+    EXPECT_EQ(info, 311);
+}
+
+TEST_F(SublatticeQueries, PureCondensedPhaseIsOneSublatticeOfItself)
+{
+    std::int32_t info = 0;
+    EXPECT_EQ(sublattices(3, &info), 1);
+    EXPECT_EQ(sublattice_constituents(3, 1, &info), 1);
+    EXPECT_EQ(sublattice_constituent(3, 1, 1, &info), "NiO");
+    std::int32_t p = 3;
+    EXPECT_EQ(find("NiO", &p, 1, &info), 1);
+    EXPECT_EQ(p, 3);
+    EXPECT_EQ(info, 0);
+}
+
+TEST(SublatticeQueriesWithoutStructure, PhaseIsOneSublatticeOfAllItsConstituents)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("gas_liquid_magnetic.dat"), 0);
+    std::int32_t info = 0;
+    EXPECT_EQ(sublattices(1, &info), 1);
+    EXPECT_EQ(sublattice_constituents(1, 1, &info), 2);
+    EXPECT_EQ(sublattice_constituent(1, 1, 2, &info), "Ni(g)");
+    std::int32_t p = 1;
+    EXPECT_EQ(find("Ni(g)", &p, 1, &info), 2);
+    EXPECT_EQ(info, 0);
+    sublattice_constituents(1, 2, &info);
+    EXPECT_EQ(info, 406);
+}
+
+TEST(SublatticeQueriesOfQuadruplets, PairPhaseHasTwoSublattices)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("quadruplet_liquid.dat"), 0);
+    std::int32_t info = 0;
+    EXPECT_EQ(sublattices(1, &info), 2);
+    EXPECT_EQ(sublattice_constituent(1, 2, 2, &info), "S-2");
+    std::int32_t count = -1;
+    const std::int32_t p = 1;
+    TQNOPC(&p, &count, &info);
+    EXPECT_EQ(count, 9) << "pairs and quadruplets";
+}
+
+}  // namespace

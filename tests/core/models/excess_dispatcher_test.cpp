@@ -1,0 +1,156 @@
+// Dispatch by model name: families without an implementation are refused whole, and the
+// model-independent additions.
+#include "models/excess_dispatcher.hpp"
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "model_fixture.hpp"
+
+namespace qv {
+namespace {
+
+using namespace qv::testing;
+
+class ExcessDispatcher : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        reset_model_records();
+        set_state(1000.0);
+    }
+};
+
+// Each of these needs terms that are not built here; the evaluation must leave every value as
+// it was rather than return a partial energy.
+TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
+{
+    const int p = add_phase(GetParam(), 2);
+    add_parameter(p, 2, {1, 2}, {-1.0}, 3, {{1, 1}, {1, 2}});
+    const int f = phase_table.first_constituent[p];
+    equilibrium_results.partial_gibbs_energy[f] = 42.0;
+    equilibrium_results.partial_gibbs_energy[f + 1] = 43.0;
+    set_amounts(p, {0.25, 0.75});
+    EXPECT_FALSE(solution_model_built(p));
+    EXPECT_EQ(compute_solution_gibbs_energy(p, 3), ModelStatus::model_not_built);
+    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[f], 42.0);
+    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[f + 1], 43.0);
+    EXPECT_EQ(equilibrium_results.mole_fraction[f], 0.25);
+    EXPECT_EQ(compute_excess_gibbs_energy(p, 3) == ModelStatus::model_not_built, !excess_model_built(p));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
+                         ::testing::Values(" SUBGM", " SUBQ ",
+                                           " GAYE ", " QUAS ", " QSOL ", " BDEF ", " WAGN ", " IDWZ ",
+                                           " PITZ ", " IDVD ", " USGM ", " IDBS ", " USPZ ", " USXM ",
+                                           " SUBO "));  // an ordered phase without a partner
+
+class ExcessAdditions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_model_records();
+        set_state(1000.0);
+    }
+};
+
+// A phase marked for the extra pair terms is refused even when its own family is built.
+TEST_F(ExcessAdditions, ExtraPairTermsRefuse)
+{
+    const int p = add_phase(" RKMP ", 2);
+    phase_header_data.extra_value_phase[p] = kTrue;
+    set_amounts(p, {0.5, 0.5});
+    EXPECT_EQ(compute_solution_gibbs_energy(p, 3), ModelStatus::model_not_built);
+}
+
+// Ideal names take no excess term; " SUBX " none of the sublattice loops.
+TEST_F(ExcessAdditions, IdealAndSubxHaveNoExcess)
+{
+    for (const char* name : {" IDMX ", " SUBX ", " RKMP ", " NONE "}) {
+        reset_model_records();
+        set_state(1000.0);
+        const int p = add_phase(name, 2);
+        set_amounts(p, {0.3, 0.7});
+        equilibrium_results.partial_gibbs_energy[1] = 5.0;
+        ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok) << name;
+        EXPECT_EQ(equilibrium_results.partial_gibbs_energy[1], 0.0) << name;
+    }
+}
+
+// The magnetic term only from mode 3 on.
+TEST_F(ExcessAdditions, MagneticTermNeedsModeThree)
+{
+    set_state(300.0);
+    const int p = add_phase(" RKMPM", 2);
+    const int f = phase_table.first_constituent[p];
+    species_thermo_data.magnetic_critical_temperature[f] = 1043.0;
+    species_thermo_data.magnetic_moment[f] = 2.22;
+    species_thermo_data.structure_factor[f] = 0.4;
+    set_amounts(p, {0.5, 0.5});
+    ASSERT_EQ(compute_excess_gibbs_energy(p, 2), ModelStatus::ok);
+    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[f], 0.0);
+    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    EXPECT_LT(equilibrium_results.partial_gibbs_energy[f], -0.1);
+}
+
+// Screening of charged gas constituents: -3.97887357729737e-07 q_j / (a^2 / sqrt(S P) + b),
+// a = RT / N_A, b = sqrt(a) 1.227259841e-19, S = sum q_j x_j; neutral constituents get 0.
+TEST_F(ExcessAdditions, IonizedGasScreening)
+{
+    set_state(5000.0, 2.0);
+    const int gas = add_phase(" IDMX ", 3);
+    phase_model_extras.gas_electron_component = 1;
+    const double q = 2.899158905e-22;
+    species_table.charge_squared[1] = q;       // singly charged
+    species_table.charge_squared[2] = 0.0;     // neutral
+    species_table.charge_squared[3] = 4.0 * q; // doubly charged
+    set_amounts(gas, {0.1, 0.85, 0.05});
+    ASSERT_EQ(compute_excess_gibbs_energy(gas, 3), ModelStatus::ok);
+    const double s = q * 0.1 + 4.0 * q * 0.05;
+    const double a = kGasConstant * 5000.0 * 1.6605389210321898e-24;
+    const double d = 1.0 / (a * a / std::sqrt(s * 2.0) + std::sqrt(a) * 1.227259841e-19);
+    EXPECT_DOUBLE_EQ(equilibrium_results.partial_gibbs_energy[1], -3.97887357729737e-07 * q * d);
+    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[2], 0.0);
+    EXPECT_DOUBLE_EQ(equilibrium_results.partial_gibbs_energy[3], -3.97887357729737e-07 * 4.0 * q * d);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// " SUBS " component term: V = sum_k L_k N_k / N over the first m components, times the site
+// number, for the constituents holding the parameter's member. (A,B)2(X)1 with x = (0.4, 0.6):
+// N_A = 0.8, N_B = 1.2, so V = 0.5 (0.4) - 0.3 (0.6) = 0.02 and A2X gains 2 V.
+TEST(SublatticeComponentTerm, AddsToConstituentsOfTheMember)
+{
+    reset_model_records();
+    set_state(1000.0);
+    system_counts.component_count = 3;
+    const int p = add_phase(" SUBS ", 2);
+    set_sublattices(p, {2.0, 1.0}, {2, 1});
+    const int f = phase_table.first_constituent[p];
+    set_members(f, {1, 1});
+    set_members(f + 1, {2, 1});
+    derived_composition_data.model_composition(f, 1) = 2.0;
+    derived_composition_data.model_composition(f, 3) = 1.0;
+    derived_composition_data.model_composition(f + 1, 2) = 2.0;
+    derived_composition_data.model_composition(f + 1, 3) = 1.0;
+    const int q = add_parameter(p, 1, {1}, {0.5, -0.3}, 0, {{1, 1}});
+    set_amounts(p, {0.4, 0.6});
+    compute_site_fractions(p, 1);
+    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    const double with_a = equilibrium_results.partial_gibbs_energy[f];
+    const double with_b = equilibrium_results.partial_gibbs_energy[f + 1];
+    excess_parameter_data.parameter_value[q] = 0.0;
+    excess_parameter_data.parameter_value[q + 1] = 0.0;
+    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    EXPECT_NEAR(with_a - equilibrium_results.partial_gibbs_energy[f], 2.0 * 0.02, 1e-15);
+    EXPECT_EQ(with_b, equilibrium_results.partial_gibbs_energy[f + 1]);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,305 @@
+// Small mixture phases built directly in the records, and the evaluation helpers of the model tests.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "data/excess_parameters.hpp"
+#include "data/model_names.hpp"
+#include "data/phase_model_extras.hpp"
+#include "data/sublattice_tables.hpp"
+#include "interface/calculation_control.hpp"
+#include "interface/io_settings.hpp"
+#include "models/excess_model_work.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "models/solution_model_state.hpp"
+#include "platform/file_units.hpp"
+#include "quorvin/tq.h"
+#include "solver/equilibrium_results.hpp"
+#include "solver/linear_solver.hpp"
+
+namespace qv::testing {
+
+inline constexpr double kGasConstant = 8.31451;
+
+// TQINI and every record the models read back at their load state.
+inline void reset_model_records()
+{
+    close_all_units();
+    std::int32_t info = 0;
+    TQINI(&info);
+    io_settings.error_unit = 0;
+    system_counts = {};
+    phase_table = {};
+    species_table = {};
+    stoichiometry_data = {};
+    constituent_status = {};
+    species_thermo_data = {};
+    phase_attributes = {};
+    phase_copy_table = {};
+    phase_header_data = {};
+    reference_state_data = {};
+    excess_parameter_data = {};
+    parameter_index_tables = {};
+    sublattice_table = {};
+    sublattice_bounds = {};
+    phase_model_extras = {};
+    derived_composition_data = {};
+    phase_evaluation_flags = {};
+    phase_group_data = {};
+    reset_equilibrium_results();
+    reset_solution_model_state();
+    reset_excess_model_work();
+}
+
+inline void set_state(double t, double p = 1.0)
+{
+    calculation_control.temperature = t;
+    calculation_control.pressure = p;
+    calculation_control.rt = kGasConstant * t;
+    evaluation_state.gas_constant = kGasConstant;
+    evaluation_state.evaluation_temperature = t;
+    evaluation_state.evaluation_pressure = p;
+}
+
+// The model classes the reader derives from a model name.
+inline void set_model_attributes(int p)
+{
+    auto& a = phase_attributes;
+    const char sixth = phase_table.model_name[p][6];
+    int storage = 0;
+    if (model_name_begins(p, " SUBOM")) {
+        storage = 1;
+    } else if (model_name_begins(p, " SUBL") || model_name_begins(p, " SUBO") || model_name_begins(p, " SUBE") ||
+               model_name_begins(p, " SUBX")) {
+        storage = sixth == ' ' ? 1 : 2;
+    } else if (model_name_begins(p, " RKMP") || model_name_begins(p, " SUBS ") || model_name_begins(p, " SUBI ") ||
+               model_name_begins(p, " SUBP ")) {
+        storage = -2;
+    }
+    a.excess_storage_class[p] = storage;
+    a.pair_fraction_phase[p] = model_name_begins(p, " SUBM") || model_name_begins(p, " SUBK ") ? kTrue : kFalse;
+    a.quadruplet_phase[p] = model_name_begins(p, " SUBG") || model_name_begins(p, " SUBQ") ? kTrue : kFalse;
+    a.sublattice_phase[p] = model_name_begins(p, " SUB") || model_name_begins(p, " QUSL") ? kTrue : kFalse;
+    a.site_constrained_phase[p] = model_name_begins(p, " QUSL") || model_name_begins(p, " SUBP") ? kTrue : kFalse;
+}
+
+// Appends mixture phase p with `model` constituents of its own model and `additional` ideal solutes.
+inline int add_phase(const char* model, int constituents, int additional = 0)
+{
+    auto& counts = system_counts;
+    const int p = ++counts.mixture_phase_count;
+    const int first = counts.species_count + 1;
+    const int last = first + constituents + additional - 1;
+    phase_table.model_name[p].assign(model);
+    phase_table.first_constituent[p] = first;
+    phase_table.constituent_offset[p] = first - 1;
+    phase_table.last_model_constituent[p] = first + constituents - 1;
+    phase_table.last_gibbs_constituent[p] = last;
+    phase_table.last_constituent[p] = last;
+    phase_table.constituent_count[p] = constituents + additional;
+    for (int j = first; j <= last; ++j) {
+        constituent_status.ordinary_constituent[j] = j < first + constituents ? kTrue : kFalse;
+        species_table.charge[j] = 1.0;
+        phase_group_data.constituent_phase[j] = p;
+    }
+    counts.species_count = last;
+    counts.phase_count = p;
+    counts.first_phase = 1;
+    set_model_attributes(p);
+    sublattice_table.site_total_inverse[p] = 1.0;
+    excess_parameter_data.first_parameter[p] = 1;  // empty until parameters are added
+    excess_parameter_data.last_parameter[p] = 0;
+    return p;
+}
+
+// Sublattices of phase p with their site numbers and constituent counts; slot of member k on
+// sublattice s is offset + k.
+inline void set_sublattices(int p, std::initializer_list<double> sites, std::initializer_list<int> counts)
+{
+    auto& t = sublattice_table;
+    const int offset = phase_table.constituent_offset[p];
+    int s = 0;
+    double total = 0.0;
+    for (double w : sites) {
+        ++s;
+        t.site_number(p, s) = w;
+        total += w;
+    }
+    t.sublattice_count[p] = s;
+    t.site_total_inverse[p] = 1.0 / total;
+    s = 0;
+    for (int n : counts) {
+        ++s;
+        t.sublattice_constituent_count(p, s) = n;
+        t.sublattice_cumulative_count(p, s) = t.sublattice_cumulative_count(p, s - 1) + n;
+        sublattice_bounds.sublattice_last_slot(p, s) = offset + n;
+        sublattice_bounds.sublattice_slot_base(p, s) = offset - t.sublattice_cumulative_count(p, s - 1);
+        for (int k = 1; k <= n; ++k) t.sublattice_constituent_code(offset + k, s) = k;
+    }
+}
+
+// Constituent j holds member k_s on each sublattice s.
+inline void set_members(int j, std::initializer_list<int> members)
+{
+    const int p = phase_group_data.constituent_phase[j];
+    int s = 0;
+    for (int k : members) {
+        ++s;
+        sublattice_table.constituent_sublattice_index(j, s) = k;
+        sublattice_bounds.constituent_sublattice_slot(j, s) = phase_table.constituent_offset[p] + k;
+    }
+}
+
+// Adds interaction parameter (values / RT given directly) to phase p; `members` are the
+// phase-relative constituent numbers (or, for sublattice phases, phase-wide sublattice numbers);
+// `places` the (sublattice, member) of each fraction for sublattice phases.
+struct Place {
+    int sublattice;
+    int member;
+};
+inline int add_parameter(int p, int type_code, std::initializer_list<int> members, std::initializer_list<double> values,
+                         int kind = 0, std::initializer_list<Place> places = {})
+{
+    auto& d = excess_parameter_data;
+    auto& ix = parameter_index_tables;
+    int q = 1;
+    for (int other = 1; other <= system_counts.mixture_phase_count; ++other) {
+        if (d.last_parameter[other] >= q) q = d.last_parameter[other] + 1;
+    }
+    if (d.last_parameter[p] < d.first_parameter[p]) d.first_parameter[p] = q;
+    d.parameter_type_code[q] = type_code;
+    int m = 0;
+    for (int c : members) d.parameter_constituents(q, ++m) = c;
+    const int terms = static_cast<int>(values.size());
+    if (m + 1 <= kMaxParameterEntries) d.parameter_constituents(q, m + 1) = terms;
+    int t = q;
+    for (double v : values) d.parameter_value[t++] = v;
+    ix.parameter_term_count[q] = terms;
+    for (int k = q + 1; k < q + terms; ++k) ix.parameter_term_count[k] = 1;
+    ix.parameter_kind[q] = kind;
+    int i = 0;
+    for (const Place& place : places) {
+        ++i;
+        ix.parameter_sublattice(q, i) = place.sublattice;
+        ix.parameter_slot(q, i) = phase_table.constituent_offset[p] + place.member;
+    }
+    d.last_parameter[p] = q + terms - 1;
+    return q;
+}
+
+// Magnetic interaction of phase p: values as (Tc, beta) per term.
+inline void add_magnetic_parameter(int p, std::initializer_list<int> members,
+                                   std::initializer_list<std::pair<double, double>> values, int kind = 0,
+                                   std::initializer_list<Place> places = {})
+{
+    auto& d = excess_parameter_data;
+    auto& ix = parameter_index_tables;
+    int k = 1;
+    for (int other = 1; other <= system_counts.mixture_phase_count; ++other) {
+        if (d.last_magnetic_term[other] >= k) k = d.last_magnetic_term[other] + 1;
+    }
+    if (d.last_magnetic_term[p] < d.first_magnetic_term[p] || d.first_magnetic_term[p] < 1) d.first_magnetic_term[p] = k;
+    int n = 0;
+    for (int c : members) d.magnetic_constituents(k, ++n) = c;
+    d.magnetic_constituent_count[k] = n;
+    d.magnetic_constituents(k, n + 1) = static_cast<int>(values.size());
+    int t = k;
+    for (const auto& v : values) {
+        d.magnetic_value_1[t] = v.first;
+        d.magnetic_value_2[t] = v.second;
+        ++t;
+    }
+    ix.magnetic_kind[k] = kind;
+    int i = 0;
+    for (const Place& place : places) {
+        ++i;
+        ix.magnetic_sublattice(k, i) = place.sublattice;
+        ix.magnetic_slot(k, i) = phase_table.constituent_offset[p] + place.member;
+    }
+    d.last_magnetic_term[p] = t - 1;
+}
+
+// Amounts n of the phase's constituents (f..B) become its mole fractions and amounts.
+inline void set_amounts(int p, const std::vector<double>& n)
+{
+    const int f = phase_table.first_constituent[p];
+    double total = 0.0;
+    for (double v : n) total += v;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        const int j = f + static_cast<int>(i);
+        equilibrium_results.species_amount[j] = n[i];
+        equilibrium_results.mole_fraction[j] = n[i] / total;
+    }
+    equilibrium_results.phase_amount[p] = total;
+}
+
+// Chemical potentials / RT of the phase's constituents at amounts n (mode 3), and the phase's
+// total Gibbs energy / RT, N sum_j x_j mu_j with the fractions the evaluation left.
+struct PhaseValues {
+    std::vector<double> mu;
+    std::vector<double> x;
+    double total = 0.0;
+    ModelStatus status = ModelStatus::ok;
+};
+inline PhaseValues evaluate_phase(int p, const std::vector<double>& n, int mode = 3)
+{
+    set_amounts(p, n);
+    PhaseValues r;
+    r.status = compute_solution_gibbs_energy(p, mode);
+    const int f = phase_table.first_constituent[p];
+    double amount = 0.0;
+    for (double v : n) amount += v;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        const int j = f + static_cast<int>(i);
+        r.mu.push_back(equilibrium_results.partial_gibbs_energy[j]);
+        r.x.push_back(equilibrium_results.mole_fraction[j]);
+        r.total += amount * equilibrium_results.mole_fraction[j] * equilibrium_results.partial_gibbs_energy[j];
+    }
+    return r;
+}
+
+// Partner (A,B) on one sublattice and ordered (A,B)0.5(A,B)0.5 with symmetric ordering energies
+// and interactions; components A and B. Returns the ordered phase; the partner is the one before.
+inline int add_order_disorder_pair()
+{
+    system_counts.component_count = 2;
+    const int partner = add_phase(" SUBL ", 2);
+    set_sublattices(partner, {1.0}, {2});
+    const int fp = phase_table.first_constituent[partner];
+    set_members(fp, {1});
+    set_members(fp + 1, {2});
+    phase_model_extras.partner_composition(fp, 1) = 1.0;
+    phase_model_extras.partner_composition(fp + 1, 2) = 1.0;
+    equilibrium_results.standard_gibbs_energy[fp] = -1.0;
+    equilibrium_results.standard_gibbs_energy[fp + 1] = 0.5;
+    add_parameter(partner, 2, {1, 2}, {-1.5, 0.4}, 0, {{1, 1}, {1, 2}});
+
+    const int ordered = add_phase(" SUBO ", 4);
+    set_sublattices(ordered, {0.5, 0.5}, {2, 2});
+    const int fo = phase_table.first_constituent[ordered];
+    set_members(fo, {1, 1});
+    set_members(fo + 1, {1, 2});
+    set_members(fo + 2, {2, 1});
+    set_members(fo + 3, {2, 2});
+    // Averaging labels (partner constituent numbers) in the member slots, component labels after them.
+    for (int s = 1; s <= 2; ++s) {
+        const int last = sublattice_bounds.sublattice_last_slot(ordered, s);
+        sublattice_table.sublattice_constituent_code(last + 1, s) = 1;
+        sublattice_table.sublattice_constituent_code(last + 2, s) = 2;
+    }
+    equilibrium_results.standard_gibbs_energy[fo] = 0.0;
+    equilibrium_results.standard_gibbs_energy[fo + 1] = -1.6;
+    equilibrium_results.standard_gibbs_energy[fo + 2] = -1.6;
+    equilibrium_results.standard_gibbs_energy[fo + 3] = 0.0;
+    add_parameter(ordered, 3, {1, 2, 3}, {0.8}, 3, {{1, 1}, {1, 2}, {2, 1}});
+    add_parameter(ordered, 3, {3, 4, 1}, {0.8}, 3, {{2, 1}, {2, 2}, {1, 1}});
+    phase_copy_table.order_partner[ordered] = partner;
+    return ordered;
+}
+
+}  // namespace qv::testing

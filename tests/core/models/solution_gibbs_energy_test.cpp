@@ -1,0 +1,345 @@
+// Chemical potentials of every built model family against the numerical derivative of the
+// phase's total Gibbs energy, and the Gibbs-Duhem sum.
+#include "models/solution_gibbs_energy.hpp"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model_fixture.hpp"
+
+namespace qv {
+namespace {
+
+using namespace qv::testing;
+
+struct ModelCase {
+    std::string id;
+    double temperature;
+    std::function<int()> build;  // returns the phase
+    std::vector<double> amounts;
+};
+
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.id; }
+
+void set_gibbs(int p, std::initializer_list<double> g)
+{
+    int j = phase_table.first_constituent[p];
+    for (double v : g) equilibrium_results.standard_gibbs_energy[j++] = v;
+}
+
+void set_magnetic(int p, std::initializer_list<double> tc, std::initializer_list<double> beta, double af,
+                  double structure)
+{
+    const int f = phase_table.first_constituent[p];
+    int j = f;
+    for (double v : tc) species_thermo_data.magnetic_critical_temperature[j++] = v;
+    j = f;
+    for (double v : beta) species_thermo_data.magnetic_moment[j++] = v;
+    species_thermo_data.antiferromagnetic_factor[f] = af;
+    species_thermo_data.structure_factor[f] = structure;
+}
+
+int ideal_phase()
+{
+    const int p = add_phase(" IDMX ", 3);
+    set_gibbs(p, {-1.0, 0.5, 2.0});
+    return p;
+}
+
+int redlich_kister_phase()
+{
+    const int p = add_phase(" RKMP ", 3);
+    set_gibbs(p, {-1.0, 0.5, 2.0});
+    add_parameter(p, 2, {1, 2}, {-2.0, 0.8, 0.3}, 3);
+    add_parameter(p, 2, {1, 3}, {1.1, -0.4}, 3);
+    add_parameter(p, 2, {2, 3}, {0.7}, 3);
+    add_parameter(p, 3, {1, 2, 3}, {2.0, -1.0, 0.5}, 4);
+    return p;
+}
+
+int quaternary_phase()
+{
+    const int p = add_phase(" RKMP ", 4);
+    set_gibbs(p, {0.2, -0.3, 0.1, 0.0});
+    add_parameter(p, 2, {1, 2}, {-1.5}, 3);
+    add_parameter(p, 4, {1, 2, 3, 4}, {3.0}, 5);
+    return p;
+}
+
+int additional_constituent_phase()
+{
+    const int p = add_phase(" RKMP ", 2, 1);
+    set_gibbs(p, {-1.0, 0.4, 1.5});
+    add_parameter(p, 2, {1, 2}, {-2.0, 0.5}, 3);
+    return p;
+}
+
+int hoch_phase()
+{
+    const int p = add_phase(" HOCH ", 2);
+    set_gibbs(p, {0.3, -0.6});
+    add_parameter(p, 2, {1, 2, 3}, {-1.5});  // exponent 3 in the third integer
+    return p;
+}
+
+int magnetic_phase()
+{
+    const int p = add_phase(" RKMPM", 3);
+    set_gibbs(p, {-1.0, 0.5, 2.0});
+    add_parameter(p, 2, {1, 2}, {-1.2, 0.4}, 3);
+    set_magnetic(p, {1043.0, 633.0, 300.0}, {2.22, 0.6, 0.1}, 1.0 / 3.0, 0.4);
+    add_magnetic_parameter(p, {1, 2}, {{-500.0, -0.5}, {200.0, 0.3}});
+    add_magnetic_parameter(p, {1, 2, 3}, {{100.0, 0.1}, {-50.0, 0.2}, {30.0, -0.1}});
+    return p;
+}
+
+int antiferromagnetic_phase()
+{
+    const int p = add_phase(" RKMPM", 2);
+    set_gibbs(p, {0.1, -0.2});
+    set_magnetic(p, {-300.0, -100.0}, {-1.5, -0.5}, 1.0 / 3.0, 0.28);
+    add_magnetic_parameter(p, {1, 2}, {{-60.0, 0.2}});
+    return p;
+}
+
+// (A,B,E)0.6 (C,D)0.4 with every kind of compound-energy term.
+int sublattice_phase()
+{
+    const int p = add_phase(" SUBL ", 6);
+    set_sublattices(p, {0.6, 0.4}, {3, 2});
+    const int f = phase_table.first_constituent[p];
+    set_members(f, {1, 1});
+    set_members(f + 1, {1, 2});
+    set_members(f + 2, {2, 1});
+    set_members(f + 3, {2, 2});
+    set_members(f + 4, {3, 1});
+    set_members(f + 5, {3, 2});
+    set_gibbs(p, {-1.0, 0.3, 0.5, -0.7, 1.2, 0.1});
+    add_parameter(p, 3, {1, 2, 4}, {-1.2, 0.4}, 3, {{1, 1}, {1, 2}, {2, 1}});
+    add_parameter(p, 3, {1, 3, 5}, {0.8}, 3, {{1, 1}, {1, 3}, {2, 2}});
+    add_parameter(p, 4, {1, 2, 3, 4}, {1.0, -0.5, 0.3}, 4, {{1, 1}, {1, 2}, {1, 3}, {2, 1}});
+    add_parameter(p, 4, {1, 2, 4, 5}, {-0.9, 0.6}, 5, {{1, 1}, {1, 2}, {2, 1}, {2, 2}});
+    add_parameter(p, 2, {4, 5}, {0.5, 0.2}, 0, {{2, 1}, {2, 2}});
+    add_parameter(p, 2, {1, 4}, {0.7}, -1, {{1, 1}, {2, 1}});
+    return p;
+}
+
+int sublattice_magnetic_phase()
+{
+    const int p = add_phase(" SUBLM", 4);
+    set_sublattices(p, {0.5, 0.5}, {2, 2});
+    const int f = phase_table.first_constituent[p];
+    set_members(f, {1, 1});
+    set_members(f + 1, {1, 2});
+    set_members(f + 2, {2, 1});
+    set_members(f + 3, {2, 2});
+    set_gibbs(p, {-0.5, 0.2, 0.4, -0.1});
+    set_magnetic(p, {1000.0, 800.0, 300.0, 100.0}, {2.0, 1.5, 0.5, 0.2}, 0.25, 0.28);
+    add_parameter(p, 3, {1, 2, 4}, {-1.0}, 3, {{1, 1}, {1, 2}, {2, 2}});
+    add_magnetic_parameter(p, {1, 2, 3}, {{-200.0, -0.3}, {100.0, 0.1}}, 3, {{1, 1}, {1, 2}, {2, 1}});
+    return p;
+}
+
+// Weighted fractions with factors 1, 2 and 1.5; binary terms with exponents (fields 3, 4) and a
+// ternary product (exponents in fields 4 to 6). Groups 1, 1, 1 make every third species Kohler.
+int power_product_phase(std::initializer_list<int> groups)
+{
+    const int p = add_phase(" QKTO ", 3);
+    const int f = phase_table.first_constituent[p];
+    set_gibbs(p, {-0.4, 0.2, 0.9});
+    species_table.charge[f + 1] = 2.0;
+    species_table.charge[f + 2] = 1.5;
+    int j = f;
+    for (int g : groups) sublattice_table.sublattice_constituent_code(j++, 1) = g;
+    add_parameter(p, 2, {1, 2, 1, 1}, {-2.0});
+    add_parameter(p, 2, {1, 2, 2, 1}, {0.8});
+    add_parameter(p, 2, {1, 3, 1, 2}, {1.1});
+    add_parameter(p, 2, {2, 3, 1, 1}, {-0.6});
+    add_parameter(p, 3, {1, 2, 3, 1, 1, 1}, {1.7});
+    return p;
+}
+
+int kohler_phase() { return power_product_phase({1, 1, 1}); }
+
+// Groups: constituent 3 sides with constituent 1 against 2 (Toop by groups); a neutral group 0.
+int group_phase() { return power_product_phase({1, 2, 1}); }
+int neutral_group_phase() { return power_product_phase({1, 2, 0}); }
+
+// The designation of triple (1, 2, 3): Toop for (1, 2) towards 1, Muggianu for (1, 3), Kohler for (2, 3).
+int designated_phase()
+{
+    const int p = power_product_phase({1, 1, 1});
+    const int f = phase_table.first_constituent[p];
+    auto& d = excess_parameter_data;
+    d.first_designation[p] = 1;
+    d.last_designation[p] = 1;
+    d.designation_total = 1;
+    for (int m = 1; m <= 3; ++m) d.designation_member(1, m) = f + m - 1;
+    d.designation_text(1, 1).assign("T");
+    d.designation_target(1, 1) = f;  // the third species goes with constituent 1
+    d.designation_text(1, 2).assign("M");
+    d.designation_text(1, 3).assign("K");
+    return p;
+}
+
+// (A,B)(X,Y) on equivalent fractions with unit coordination: a pair term (A,B interpolated
+// binary at X, exponents 2 and 1) and a power term L P_A P_B P_X^2 P_Y.
+int ionic_phase()
+{
+    const int p = add_phase(" SUBK ", 4);
+    set_sublattices(p, {1.0, 1.0}, {2, 2});
+    const int f = phase_table.first_constituent[p];
+    set_members(f, {1, 1});
+    set_members(f + 1, {1, 2});
+    set_members(f + 2, {2, 1});
+    set_members(f + 3, {2, 2});
+    for (int j = f; j <= f + 3; ++j) {
+        sublattice_table.constituent_coordination(j, 1) = 1.0;
+        sublattice_table.constituent_coordination(j, 2) = 1.0;
+    }
+    set_gibbs(p, {-0.5, 0.2, 0.4, -0.1});
+    add_parameter(p, 3, {1, 2, 2, 1, 0, 3}, {-1.4}, 0, {{1, 1}, {1, 2}, {1, 1}, {1, 1}, {1, 1}, {2, 1}});
+    add_parameter(p, 4, {1, 2, 3, 4, 1, 1, 2, 1}, {2.5}, 0, {{1, 1}, {1, 2}, {2, 1}, {2, 2}});
+    return p;
+}
+
+// The same phase as " SUBM" with unit charges and weights: equivalent fractions equal the site
+// fractions and the constituent fractions follow their product.
+int charge_weighted_phase()
+{
+    const int p = ionic_phase();
+    phase_table.model_name[p].assign(" SUBM ");
+    set_model_attributes(p);
+    const int f = phase_table.first_constituent[p];
+    for (int k = f; k <= f + 1; ++k) {
+        sublattice_table.sublattice_charge(k, 1) = 1.0;
+        sublattice_table.sublattice_charge(k, 2) = 1.0;
+    }
+    return p;
+}
+
+// (A,B)(X,Y) site-constrained liquid without the quasichemical correction: a binary between
+// AX and BX on the constituents that share X.
+int site_pair_phase()
+{
+    const int p = add_phase(" QUSL ", 4);
+    set_sublattices(p, {1.0, 1.0}, {2, 2});
+    const int f = phase_table.first_constituent[p];
+    set_members(f, {1, 1});
+    set_members(f + 1, {2, 1});
+    set_members(f + 2, {1, 2});
+    set_members(f + 3, {2, 2});
+    for (int j = f; j <= f + 3; ++j) {
+        sublattice_table.constituent_coordination(j, 1) = 1.0;
+        sublattice_table.constituent_coordination(j, 2) = 1.0;
+    }
+    for (int k = f; k <= f + 1; ++k) {
+        sublattice_table.sublattice_charge(k, 1) = 1.0;
+        sublattice_table.sublattice_charge(k, 2) = 1.0;
+    }
+    set_gibbs(p, {-0.5, 0.2, 0.4, -0.1});
+    add_parameter(p, 2, {1, 2, 1, 1}, {-1.3});
+    return p;
+}
+
+// (A,B)0.6(A,B)0.4 with the species codes A = 0 and B = -1 on both sublattices: a series in the
+// overall fractions of A and B, and a cross-sublattice product A:B carrying such a series.
+int species_pair_phase()
+{
+    const int p = add_phase(" SUBL ", 4);
+    set_sublattices(p, {0.6, 0.4}, {2, 2});
+    const int f = phase_table.first_constituent[p];
+    set_members(f, {1, 1});
+    set_members(f + 1, {1, 2});
+    set_members(f + 2, {2, 1});
+    set_members(f + 3, {2, 2});
+    for (int s = 1; s <= 2; ++s) {
+        sublattice_table.sublattice_constituent_code(f, s) = 0;
+        sublattice_table.sublattice_constituent_code(f + 1, s) = -1;
+    }
+    set_gibbs(p, {-0.3, 0.6, 0.1, 0.2});
+    add_parameter(p, 2, {0, -1}, {-1.1, 0.5, 0.2}, 0);
+    add_parameter(p, 2, {1, 4}, {0.9, -0.7}, -1, {{1, 1}, {2, 2}});
+    return p;
+}
+
+const std::vector<ModelCase>& model_cases()
+{
+    static const std::vector<ModelCase> cases = {
+        {"ideal_mixing", 1000.0, ideal_phase, {0.2, 0.5, 0.3}},
+        {"redlich_kister_muggianu", 1000.0, redlich_kister_phase, {0.2, 0.5, 0.3}},
+        {"quaternary_product", 1000.0, quaternary_phase, {0.1, 0.4, 0.3, 0.2}},
+        {"additional_constituent", 1000.0, additional_constituent_phase, {0.4, 0.45, 0.15}},
+        {"hoch", 1000.0, hoch_phase, {0.35, 0.65}},
+        {"magnetic_below_tc", 400.0, magnetic_phase, {0.5, 0.3, 0.2}},
+        {"magnetic_above_tc", 1500.0, magnetic_phase, {0.5, 0.3, 0.2}},
+        {"antiferromagnetic", 50.0, antiferromagnetic_phase, {0.6, 0.4}},
+        {"compound_energy", 1000.0, sublattice_phase, {0.1, 0.2, 0.15, 0.25, 0.12, 0.18}},
+        {"species_pair_series", 1000.0, species_pair_phase, {0.1, 0.2, 0.3, 0.4}},
+        {"compound_energy_magnetic", 400.0, sublattice_magnetic_phase, {0.3, 0.2, 0.1, 0.4}},
+        {"order_disorder", 800.0, add_order_disorder_pair, {0.04, 0.76, 0.01, 0.19}},
+        {"ionic_equivalent_fractions", 1000.0, ionic_phase, {0.3, 0.2, 0.1, 0.4}},
+        {"ionic_charge_weighted", 1000.0, charge_weighted_phase, {0.3, 0.2, 0.1, 0.4}},
+        {"site_pair", 1000.0, site_pair_phase, {0.3, 0.2, 0.1, 0.4}},
+        {"kohler", 1000.0, kohler_phase, {0.3, 0.45, 0.25}},
+        {"toop_by_groups", 1000.0, group_phase, {0.3, 0.45, 0.25}},
+        {"neutral_group", 1000.0, neutral_group_phase, {0.3, 0.45, 0.25}},
+        {"designated_toop_muggianu", 1000.0, designated_phase, {0.3, 0.45, 0.25}},
+    };
+    return cases;
+}
+
+class ModelConsistency : public ::testing::TestWithParam<ModelCase> {
+protected:
+    void SetUp() override
+    {
+        reset_model_records();
+        set_state(GetParam().temperature);
+        phase_ = GetParam().build();
+    }
+    int phase_ = 0;
+};
+
+TEST_P(ModelConsistency, PotentialIsDerivativeOfTotalGibbsEnergy)
+{
+    const auto& n = GetParam().amounts;
+    const PhaseValues centre = evaluate_phase(phase_, n);
+    ASSERT_EQ(centre.status, ModelStatus::ok);
+    const double h = 1e-6;
+    for (std::size_t k = 0; k < n.size(); ++k) {
+        auto up = n;
+        auto down = n;
+        up[k] += h;
+        down[k] -= h;
+        const double derivative = (evaluate_phase(phase_, up).total - evaluate_phase(phase_, down).total) / (2.0 * h);
+        EXPECT_NEAR(derivative, centre.mu[k], 1e-6) << "constituent " << k + 1;
+    }
+}
+
+TEST_P(ModelConsistency, GibbsDuhemSumVanishes)
+{
+    const auto& n = GetParam().amounts;
+    const PhaseValues centre = evaluate_phase(phase_, n);
+    const double h = 1e-6;
+    for (std::size_t k = 0; k < n.size(); ++k) {
+        auto up = n;
+        auto down = n;
+        up[k] += h;
+        down[k] -= h;
+        const PhaseValues a = evaluate_phase(phase_, up);
+        const PhaseValues b = evaluate_phase(phase_, down);
+        double sum = 0.0;
+        for (std::size_t j = 0; j < n.size(); ++j) sum += centre.x[j] * (a.mu[j] - b.mu[j]) / (2.0 * h);
+        EXPECT_NEAR(sum, 0.0, 1e-6) << "amount changed: " << k + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ModelConsistency, ::testing::ValuesIn(model_cases()),
+                         [](const auto& info) { return info.param.id; });
+
+}  // namespace
+}  // namespace qv

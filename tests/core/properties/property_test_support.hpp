@@ -1,0 +1,150 @@
+// Hand-built systems for the property tests: records set directly, no data-file involved.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "data/excess_parameters.hpp"
+#include "data/phase_model_extras.hpp"
+#include "data/sublattice_tables.hpp"
+#include "interface/calculation_control.hpp"
+#include "platform/file_units.hpp"
+#include "properties/partial_properties.hpp"
+#include "properties/species_property_work.hpp"
+#include "quorvin/tq.h"
+#include "solver/equilibrium_results.hpp"
+
+namespace qv::testing {
+
+inline constexpr double kR = 8.31451;
+
+// One temperature range: upper limit, the six coefficients of 1, T, T lnT, T^2, T^3, 1/T (J/mol),
+// and extra terms (coefficient, exponent).
+struct Range {
+    double upper;
+    std::vector<double> coefficients;
+    std::vector<std::pair<double, double>> extra = {};
+};
+
+// TQINI, then every record the property routines read back to its empty state.
+inline void reset_property_records()
+{
+    close_all_units();
+    std::int32_t info = 0;
+    TQINI(&info);
+    system_counts = SystemCounts{};
+    phase_table = PhaseTable{};
+    phase_group_data = PhaseGroupData{};
+    phase_attributes = PhaseAttributes{};
+    phase_copy_table = PhaseCopyTable{};
+    phase_header_data = PhaseHeaderData{};
+    phase_model_extras = PhaseModelExtras{};
+    reference_state_data = ReferenceStateData{};
+    species_model_data = SpeciesModelData{};
+    species_thermo_data = SpeciesThermoData{};
+    excess_parameter_data = ExcessParameterData{};
+    parameter_index_tables = ParameterIndexTables{};
+    sublattice_table = SublatticeTable{};
+    sublattice_bounds = SublatticeBounds{};
+    derived_composition_data = DerivedCompositionData{};
+    phase_evaluation_flags = PhaseEvaluationFlags{};
+    reset_equilibrium_results();
+    reset_species_property_work();
+    reset_partial_properties();
+    evaluation_state.gas_constant = kR;
+}
+
+// Mixture phases in order (the first is the gas slot; a count of 0 leaves it empty), then one
+// group of pure condensed constituents. Every constituent gets the G-form term list 1..6,
+// data-type magnitude 1 and no volume data.
+inline void build_system(std::initializer_list<std::pair<const char*, int>> mixtures, int condensed)
+{
+    reset_property_records();
+    int j = 0;
+    int p = 0;
+    for (const auto& [model, count] : mixtures) {
+        ++p;
+        phase_table.model_name[p].assign(model);
+        phase_table.constituent_offset[p] = j;
+        phase_table.first_constituent[p] = j + 1;
+        phase_table.constituent_count[p] = count;
+        j += count;
+        phase_table.last_constituent[p] = j;
+        phase_table.last_gibbs_constituent[p] = j;
+        phase_table.last_model_constituent[p] = j;
+        phase_table.phase_state[p] = 1;
+        for (int k = phase_table.first_constituent[p]; k <= j; ++k) phase_group_data.constituent_phase[k] = p;
+    }
+    const int group = p + 1;
+    system_counts.mixture_phase_count = p;
+    system_counts.condensed_group = group;
+    system_counts.gas_constituent_count = phase_table.constituent_count[1];
+    system_counts.first_condensed_constituent = j + 1;
+    phase_table.model_name[group].assign(" IDMX ");
+    phase_table.first_constituent[group] = j + 1;
+    phase_table.constituent_offset[group] = j;
+    j += condensed;
+    phase_table.last_constituent[group] = j;
+    phase_table.last_gibbs_constituent[group] = j;
+    for (int k = system_counts.first_condensed_constituent; k <= j; ++k) phase_group_data.constituent_phase[k] = group;
+    system_counts.species_count = j;
+    system_counts.phase_count = p + condensed;
+
+    SpeciesThermoData& d = species_thermo_data;
+    d.term_count = 6;
+    for (int k = 1; k <= 6; ++k) d.term_basis[k] = k;
+    for (int k = 1; k <= j; ++k) {
+        d.type_magnitude[k] = 1;
+        d.type_group[k] = 1;
+        d.volume_class[k] = 1;
+    }
+    calculation_control.temperature = 1000.0;
+    calculation_control.pressure = 1.0;
+    evaluation_state.evaluation_temperature = 1000.0;
+}
+
+// Appends the ranges of constituent j to the range table.
+inline void set_ranges(int j, std::initializer_list<Range> ranges)
+{
+    SpeciesThermoData& d = species_thermo_data;
+    d.first_range[j] = d.range_total + 1;
+    d.range_count[j] = static_cast<std::int32_t>(ranges.size());
+    for (const Range& range : ranges) {
+        const int r = ++d.range_total;
+        d.range_upper_temperature[r] = range.upper;
+        for (std::size_t k = 0; k < range.coefficients.size(); ++k) {
+            d.gibbs_coefficient(r, static_cast<int>(k) + 1) = range.coefficients[k];
+        }
+        d.extra_term_count[r] = static_cast<std::int32_t>(range.extra.size());
+        for (std::size_t m = 0; m < range.extra.size(); ++m) {
+            d.extra_term_coefficient(r, static_cast<int>(m) + 1) = range.extra[m].first;
+            d.extra_term_exponent(r, static_cast<int>(m) + 1) = range.extra[m].second;
+        }
+    }
+}
+
+// Volume data: class, V0 (cm3/mol) and c1..c10.
+inline void set_volume(int j, int volume_class, int magnitude, double v0, std::initializer_list<double> c = {})
+{
+    SpeciesThermoData& d = species_thermo_data;
+    d.volume_class[j] = volume_class;
+    d.type_magnitude[j] = magnitude;
+    d.type_group[j] = (magnitude + 11) / 12;
+    d.molar_volume[j] = v0;
+    int m = 0;
+    for (double value : c) d.volume_coefficient(j, ++m) = value;
+}
+
+inline void set_state(double t, double p)
+{
+    calculation_control.temperature = t;
+    calculation_control.pressure = p;
+    evaluation_state.evaluation_temperature = t;
+    evaluation_state.evaluation_pressure = p;
+}
+
+}  // namespace qv::testing
