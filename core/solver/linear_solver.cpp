@@ -81,6 +81,12 @@ void solve_linear_system(int first, int last_row, int n)
 
     // Every row that can be swapped into the pivot block gets its scale, not only rows first..n:
     // a row below n brought up by the pivot search would otherwise carry a stale scale.
+    // With fewer equations than unknowns the rows after the last equation are no equations:
+    // clear them, or elimination would pivot on whatever an earlier solve left there.
+    for (int i = std::max(first, last_row + 1); i <= n; ++i) {
+        w.b(i) = 0.0;
+        for (int j = first; j <= n; ++j) w.a(i, j) = 0.0;
+    }
     const int last_scaled = std::max(n, last_row);
     for (int i = first; i <= last_scaled; ++i) w.row_scale[i] = std::fabs(w.b(i));
     for (int i = first; i <= n; ++i) w.unknown_order[i] = i;
