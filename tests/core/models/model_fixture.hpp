@@ -21,10 +21,12 @@
 #include "quorvin/tq.h"
 #include "solver/equilibrium_results.hpp"
 #include "solver/linear_solver.hpp"
+#include "evaluation_state_support.hpp"
 
 namespace qv::testing {
 
 inline constexpr double kGasConstant = 8.31451;
+
 
 // TQINI and every record the models read back at their load state.
 inline void reset_model_records()
@@ -54,16 +56,6 @@ inline void reset_model_records()
     reset_equilibrium_results();
     reset_solution_model_state();
     reset_excess_model_work();
-}
-
-inline void set_state(double t, double p = 1.0)
-{
-    calculation_control.temperature = t;
-    calculation_control.pressure = p;
-    calculation_control.rt = kGasConstant * t;
-    evaluation_state.gas_constant = kGasConstant;
-    evaluation_state.evaluation_temperature = t;
-    evaluation_state.evaluation_pressure = p;
 }
 
 // The model classes the reader derives from a model name.

@@ -11,6 +11,7 @@
 #include "data/excess_parameters.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
+#include "evaluation_state_support.hpp"
 #include "interface/calculation_control.hpp"
 #include "platform/file_units.hpp"
 #include "properties/partial_properties.hpp"
@@ -139,12 +140,5 @@ inline void set_volume(int j, int volume_class, int magnitude, double v0, std::i
     for (double value : c) d.volume_coefficient(j, ++m) = value;
 }
 
-inline void set_state(double t, double p)
-{
-    calculation_control.temperature = t;
-    calculation_control.pressure = p;
-    evaluation_state.evaluation_temperature = t;
-    evaluation_state.evaluation_pressure = p;
-}
 
 }  // namespace qv::testing
