@@ -21,7 +21,7 @@
 #include "quorvin/tq.h"
 #include "solver/equilibrium_results.hpp"
 #include "solver/linear_solver.hpp"
-#include "evaluation_state_support.hpp"
+#include "../evaluation_state_support.hpp"
 
 namespace qv::testing {
 
