@@ -2,9 +2,9 @@
 //
 // Counts and positions read from the file are checked before anything is stored under them: a
 // header count that would move a phase's constituents past its own range, a data-type code or
-// range count out of range, a reference to a slot or function that does not exist, more
-// additional volume sets than the table holds, or a block the phase's model cannot read ends the
-// read with the state word -2.
+// range count out of range, a reference to a slot or function that does not exist, or more
+// additional volume sets than the table holds ends the read with the state word -2, as does any
+// block that its reader refuses.
 #include "data/phase_reader.hpp"
 
 #include <algorithm>

@@ -8,6 +8,8 @@
 // more than four pairs, a related-constituent list past its room and a marked constituent among
 // the pairs fail the block. Constituents that the pairs do not form (the counts give more) keep no
 // members and no slots.
+#include "data/quasichemical_tables.hpp"
+
 #include <algorithm>
 #include <string_view>
 
@@ -15,7 +17,6 @@
 #include "data/datafile_input.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/model_names.hpp"
-#include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "data/ternary_designations.hpp"
 #include "platform/record_io.hpp"

@@ -5,6 +5,8 @@
 // constituents or with more than its slots hold, an index outside its sublattice, an ionic
 // marker past sublattice 2, or a " SUBS " phase whose constituents are not the product of its
 // sublattice counts fails the block (the table would otherwise stay incomplete).
+#include "data/sublattice_tables.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -13,7 +15,6 @@
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
 #include "data/model_names.hpp"
-#include "data/sublattice_tables.hpp"
 #include "platform/file_units.hpp"
 #include "platform/record_io.hpp"
 

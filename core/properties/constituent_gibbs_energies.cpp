@@ -9,8 +9,10 @@
 #include "data/model_names.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/partial_properties.hpp"
+#include "properties/relax_listed_phases.hpp"
 #include "properties/species_property_work.hpp"
 #include "properties/standard_gibbs_energies.hpp"
+#include "solver/assemblage_state.hpp"
 #include "solver/equilibrium_results.hpp"
 
 namespace qv {
@@ -55,6 +57,53 @@ void restore(const SavedComposition& s)
     r.activity = s.activity;
 }
 
+// The minimiser's assemblage and rows, which the relaxation borrows.
+struct SavedAssemblage {
+    decltype(AssemblageState::row_stoichiometry) row_stoichiometry;
+    decltype(AssemblageState::phase_list) phase_list;
+    decltype(AssemblageState::pure_list) pure_list;
+    std::int32_t active_count = 0;
+    std::int32_t pure_count = 0;
+    std::int32_t pure_unknown_base = 0;
+};
+
+// Composition mode 3: the listed phases are brought to internal equilibrium at fixed amounts of
+// the system components first; only the constituent Gibbs energies remain of it.
+ModelStatus relaxed_gibbs_energies(int list_mode, int e, int phase)
+{
+    AssemblageState& a = assemblage_state;
+    for (int q = 1; q <= a.active_count; ++q) {
+        if (!solution_model_built(a.phase_list[q])) return ModelStatus::model_not_built;
+    }
+    if (list_mode < 3 && !solution_model_built(phase)) return ModelStatus::model_not_built;
+    SavedAssemblage assemblage;
+    assemblage.row_stoichiometry = a.row_stoichiometry;
+    assemblage.phase_list = a.phase_list;
+    assemblage.pure_list = a.pure_list;
+    assemblage.active_count = a.active_count;
+    assemblage.pure_count = a.pure_count;
+    assemblage.pure_unknown_base = a.pure_unknown_base;
+    if (list_mode < 3) {
+        a.phase_list[1] = phase;
+        a.active_count = 1;
+        a.pure_count = 0;
+    }
+    SavedComposition saved;
+    save(saved);
+    const RelaxationEnd end = relax_listed_phases(list_mode, e, species_property_work.relaxation_tolerance);
+    if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {
+        for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(a.phase_list[q], e);
+    }
+    restore(saved);
+    a.row_stoichiometry = assemblage.row_stoichiometry;
+    a.phase_list = assemblage.phase_list;
+    a.pure_list = assemblage.pure_list;
+    a.active_count = assemblage.active_count;
+    a.pure_count = assemblage.pure_count;
+    a.pure_unknown_base = assemblage.pure_unknown_base;
+    return ModelStatus::ok;
+}
+
 void copy_standard_values(int first, int last)
 {
     for (int j = first; j <= last; ++j) {
@@ -67,7 +116,6 @@ void copy_standard_values(int first, int last)
 ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mode)
 {
     const int m = std::abs(composition_mode);
-    if (m == 3) return ModelStatus::model_not_built;  // relaxation needs the potential system
     const int e = (list_mode == 3) ? m : std::min(m, 2);
     const SpeciesPropertyWork& w = species_property_work;
     if (w.entry_count < 1) return ModelStatus::ok;
@@ -98,12 +146,15 @@ ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mo
         return ModelStatus::ok;
     }
 
-    // Below the assemblage mode the list holds the one phase of the first entry.
-    SavedComposition saved;
-    save(saved);
-    const ModelStatus status = compute_solution_gibbs_energy(phase, e);
-    restore(saved);
-    return status;
+    if (m != 3) {
+        // Below the assemblage mode the list holds the one phase of the first entry.
+        SavedComposition saved;
+        save(saved);
+        const ModelStatus status = compute_solution_gibbs_energy(phase, e);
+        restore(saved);
+        return status;
+    }
+    return relaxed_gibbs_energies(list_mode, e, phase);
 }
 
 }  // namespace qv

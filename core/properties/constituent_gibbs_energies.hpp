@@ -7,10 +7,10 @@ namespace qv {
 
 // Fills EquilibriumResults::partial_gibbs_energy for the constituents of the evaluation list
 // in SpeciesPropertyWork. list_mode is the evaluation mode of the partial properties;
-// composition_mode 0 (standard state) or 2 (current composition), negated on the central
-// evaluation. Amounts, fractions and the phases' model values are as before the call. The
-// relaxed mode 3 needs the minimiser's potential system and is refused, as is a phase whose
-// model this build lacks.
+// composition_mode 0 (standard state), 2 (current composition) or 3 (after the listed phases
+// were brought to internal equilibrium at fixed component amounts), negated on the central
+// evaluation. Amounts, fractions, the phases' model values and the minimiser's assemblage are
+// as before the call. A phase whose model this build lacks is refused.
 [[nodiscard]] ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mode);
 
 }  // namespace qv

@@ -108,6 +108,12 @@ QV_API void TQCSPC(const int32_t* INDEXP, const int32_t* INDEXC, const char* OPT
 /* Settings listing */
 QV_API void TQSHOW(int32_t* INFO);
 
+/* Calculation */
+QV_API void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                 const double* VALS, int32_t* INFO);
+QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                  const double* VALS, int32_t* INFO);
+
 /* Results */
 QV_API void TQGETR(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, double* VAL,
                    int32_t* INFO);
@@ -118,6 +124,12 @@ QV_API void TQGDPC(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP
                    int32_t* INFO);
 QV_API void TQFLOW(const int32_t* INDEXP, const int32_t* INDEXC, char* NAME, int64_t NAME_len, double* VAL,
                    int32_t* INFO);
+
+/* Calculation with the result table on the LIST unit */
+QV_API void TQCEL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                  const double* VALS, int32_t* INFO);
+QV_API void TQCENL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                   const double* VALS, int32_t* INFO);
 
 #ifdef __cplusplus
 }

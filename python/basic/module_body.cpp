@@ -2,15 +2,21 @@
 //
 // The core routines are bound by the loader (the module links libqv_py_x64 through an $ORIGIN run
 // path); importing the module calls none of them, so the core stays uninitialised until tqini.
+#include "calculation_listing_wrappers.hpp"
+#include "calculation_wrappers.hpp"
 #include "call_log.hpp"
+#include "condition_wrappers.hpp"
 #include "console_capture.hpp"
+#include "constituent_result_wrappers.hpp"
 #include "error_messages.hpp"
 #include "module_state.hpp"
 #include "owned_ref.hpp"
 #include "result_limit_wrappers.hpp"
+#include "result_retrieval.hpp"
 #include "settings_wrappers.hpp"
 #include "status_wrappers.hpp"
 #include "system_wrappers.hpp"
+#include "target_limit_wrappers.hpp"
 
 namespace qv::basic {
 namespace {
@@ -75,8 +81,19 @@ PyMethodDef module_functions[] = {
     {"tqcsp", as_cfunction(tqcsp), kWithArguments, tqcsp_doc},
     {"tqgspc", as_cfunction(tqgspc), kWithArguments, tqgspc_doc},
     {"tqcspc", as_cfunction(tqcspc), kWithArguments, tqcspc_doc},
+    {"tqsetc", as_cfunction(tqsetc), kWithArguments, tqsetc_doc},
+    {"tqremc", as_cfunction(tqremc), kWithArguments, tqremc_doc},
     {"capture_qv_stdout", as_cfunction(capture_qv_stdout), kWithArguments, capture_qv_stdout_doc},
+    {"tqce", as_cfunction(tqce), kWithArguments, tqce_doc},
+    {"tqcel", as_cfunction(tqcel), kWithArguments, tqcel_doc},
+    {"tqcen", as_cfunction(tqcen), kWithArguments, tqcen_doc},
+    {"tqcenl", as_cfunction(tqcenl), kWithArguments, tqcenl_doc},
+    {"tqclim", as_cfunction(tqclim), kWithArguments, tqclim_doc},
     {"tqshow", as_cfunction(tqshow), METH_NOARGS, tqshow_doc},
+    {"tqgetr", as_cfunction(tqgetr), kWithArguments, tqgetr_doc},
+    {"tqgdpc", as_cfunction(tqgdpc), kWithArguments, tqgdpc_doc},
+    {"tqgtlc", as_cfunction(tqgtlc), kWithArguments, tqgtlc_doc},
+    {"devuri", as_cfunction(devuri), kWithArguments, devuri_doc},
     {"tqerr", as_cfunction(tqerr), METH_NOARGS, tqerr_doc},
     {nullptr, nullptr, 0, nullptr},
 };

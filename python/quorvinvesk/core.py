@@ -35,6 +35,10 @@ __all__ = [
 ]
 
 
+# Number and text of the last core error raised, read by get_error_info_dict.
+_last_core_error = {"number": None, "message": None}
+
+
 class QuorvinError(Exception):
     """An error the core reported: `QuorvinError(number, message)`.
 
@@ -46,6 +50,7 @@ class QuorvinError(Exception):
         super().__init__(*args)
         if len(args) >= 2:
             self.number, self.message = args[0], args[1]
+            _last_core_error["number"], _last_core_error["message"] = self.number, self.message
         else:
             self.number = None
             self.message = args[0] if args else ""
@@ -378,34 +383,213 @@ def _pending_record(class_name, doc):
     return type(class_name, (), {"__doc__": doc, "__init__": __init__, "__module__": __name__})
 
 
-EquilibriumCalculationResult = _pending_record("EquilibriumCalculationResult", "Result of an equilibrium calculation.")
 StreamCalculationResult = _pending_record("StreamCalculationResult", "Result of a stream calculation.")
-PhaseState = _pending_record("PhaseState", "Equilibrium state of a phase.")
-PhaseConstituentState = _pending_record("PhaseConstituentState", "Equilibrium state of a phase constituent.")
-SystemComponentState = _pending_record("SystemComponentState", "Equilibrium state of a system component.")
-PhaseConstituentIncomingAmountState = _pending_record(
-    "PhaseConstituentIncomingAmountState", "Incoming amount of a phase constituent."
-)
-SystemComponentIncomingAmountState = _pending_record(
-    "SystemComponentIncomingAmountState", "Incoming amount of a system component."
-)
-ChemicalFormulaIncomingAmountState = _pending_record(
-    "ChemicalFormulaIncomingAmountState", "Incoming amount given by a chemical formula."
-)
 StreamState = _pending_record("StreamState", "State of an input stream.")
 ErrorStrings = _pending_record("ErrorStrings", "Texts of the errors that friendly raises itself.")
-
-
-def get_error_info_dict(*args, **kwargs):
-    """Details of a core error as a dictionary."""
-    raise NotImplementedError("get_error_info_dict is not available in this build")
-
-
-def calculate_aggregate_Vs_rhos(*args, **kwargs):
-    """Volumes and densities of a phase from the states of its constituents."""
-    raise NotImplementedError("calculate_aggregate_Vs_rhos is not available in this build")
 
 
 def switch_components(*args, **kwargs):
     """Change the system components of a loaded system."""
     raise NotImplementedError("switch_components is not available in this build")
+
+
+# ---------------------------------------------------------------------------------------------
+# Result records filled by the equilibrium calculations of quorvinvesk.friendly, and the helpers
+# they call. Amounts, energies and volumes are in the units current when the record was built
+# (record.units); densities are in g/cm3.
+# ---------------------------------------------------------------------------------------------
+
+import math as _math
+
+__all__ += [
+    "EquilibriumCalculationResult",
+    "PhaseState",
+    "PhaseConstituentState",
+    "SystemComponentState",
+    "PhaseConstituentIncomingAmountState",
+    "SystemComponentIncomingAmountState",
+    "ChemicalFormulaIncomingAmountState",
+    "get_error_info_dict",
+    "calculate_aggregate_Vs_rhos",
+]
+
+_NAN = float("nan")
+
+
+class SystemComponentState:
+    """A system component in a result: amount A, fraction X, activity AC, chemical potential MU.
+
+    Values not filled by the calculation stay NaN (AC, MU) or 0.0 (A, X).
+    """
+
+    def __init__(self, index, name):
+        self.index = index
+        self.name = name
+        self.A = 0.0
+        self.X = 0.0
+        self.AC = _NAN
+        self.MU = _NAN
+
+    def __repr__(self):
+        return f"SystemComponentState({self.index!r}, {self.name!r}, A={self.A!r}, X={self.X!r})"
+
+
+class PhaseConstituentState:
+    """A phase constituent in a result: amounts, activity, potential, properties and densities.
+
+    The properties (Cp .. VM), densities and volume estimates are filled only for a constituent
+    with a positive amount; otherwise they keep 0.0 and `is_rho_estimated` keeps False.
+    """
+
+    def __init__(self, index, name, status):
+        self.index = index
+        self.name = name
+        self.status = status
+        self.A = 0.0
+        self.AC = _NAN
+        self.MU = _NAN
+        self.X = 0.0
+        self.Cp = self.H = self.S = self.G = self.V = 0.0
+        self.CpM = self.HM = self.SM = self.GM = self.VM = 0.0
+        self.rho = 0.0
+        self.rho_estimated = 0.0
+        self.V_estimated = 0.0
+        self.VM_estimated = 0.0
+        self.is_rho_estimated = False
+
+    def __repr__(self):
+        return f"{type(self).__name__}({self.index!r}, {self.name!r}, {self.status!r}, A={self.A!r})"
+
+
+class PhaseState(PhaseConstituentState):
+    """A phase in a result: the values of a constituent state plus the states of its system
+    components (`scs`) and of its constituents (`pcs`), both by name."""
+
+    def __init__(self, index, name, status):
+        super().__init__(index, name, status)
+        self.scs = {}
+        self.pcs = {}
+
+
+class EquilibriumCalculationResult:
+    """The record of one calculation: units, timing, system values and the states of every
+    system component (`scs`) and phase (`phs`), the incoming amounts in force (`IAs`) and the
+    core's settings listing (`str_inputs`). An error record carries `error` instead of results;
+    its system values stay None.
+    """
+
+    def __init__(self, units=None, ts_md5=None, t_start=None, t_end=None, dt=None):
+        self.units = units
+        self.ts_md5 = ts_md5
+        self.t_start = t_start
+        self.t_end = t_end
+        self.dt = dt
+        self.error = None
+        self.P = self.T = self.A = None
+        self.Cp = self.H = self.S = self.G = self.V = None
+        self.CpM = self.HM = self.SM = self.GM = self.VM = None
+        self.V_estimated = None
+        self.VM_estimated = None
+        self.rho = None
+        self.rho_estimated = None
+        self.is_rho_estimated = False
+        self.scs = {}
+        self.phs = {}
+        self.IAs = []
+        self.str_inputs = ""
+
+    def get_stable_phases(self):
+        """The states of the phases with an amount above 0, in phase order."""
+        return [phase for phase in self.phs.values() if phase.A is not None and phase.A > 0.0]
+
+    def create_stream(self, name=None):
+        """A stream made from this result; streams come with the stream calculations."""
+        raise NotImplementedError("Streams are not available in this build")
+
+    def __repr__(self):
+        return f"EquilibriumCalculationResult(T={self.T!r}, P={self.P!r}, A={self.A!r}, phases={list(self.phs)!r})"
+
+
+class PhaseConstituentIncomingAmountState:
+    """An incoming amount of a phase constituent: phase name `ph`, constituent name `pc`, amount `A`."""
+
+    def __init__(self, ph, pc, A):
+        self.ph = ph
+        self.pc = pc
+        self._A = A
+
+    @property
+    def A(self):
+        return self._A
+
+    def __repr__(self):
+        return f"PhaseConstituentIncomingAmountState({self.ph!r}, {self.pc!r}, {self._A!r})"
+
+
+class SystemComponentIncomingAmountState:
+    """An incoming amount of a system component: name `sc`, amount `A`."""
+
+    def __init__(self, sc, A):
+        self.sc = sc
+        self._A = A
+
+    @property
+    def A(self):
+        return self._A
+
+    def __repr__(self):
+        return f"SystemComponentIncomingAmountState({self.sc!r}, {self._A!r})"
+
+
+class ChemicalFormulaIncomingAmountState:
+    """An incoming amount given by a formula: `scs_A` maps each element of the formula, in the
+    formula's order, to its coefficient times the amount. A formula that cannot be read raises
+    ValueError."""
+
+    def __init__(self, formula, A):
+        if not isinstance(formula, str):
+            raise TypeError("A chemical formula must be a str, not %s" % type(formula).__name__)
+        self.formula = formula
+        self._A = A
+        self.scs_A = {element: coefficient * A for element, coefficient in _parse_formula(formula).items()
+                      if coefficient != 0}
+
+    @property
+    def A(self):
+        return self._A
+
+    def __repr__(self):
+        return f"ChemicalFormulaIncomingAmountState({self.formula!r}, {self._A!r})"
+
+
+def get_error_info_dict():
+    """The last core error raised as QuorvinError: {"number": int or None, "message": str or None}."""
+    return dict(_last_core_error)
+
+
+def _finite(value):
+    return value is not None and not _math.isnan(value)
+
+
+def calculate_aggregate_Vs_rhos(states):
+    """(V, V_estimated, rho, rho_estimated, is_rho_estimated) of a list of phase or constituent states.
+
+    The volumes add up; each density is the summed mass (rho times V of each state) over the
+    summed volume, 0.0 when that volume is 0. Values that are NaN count as 0. The flag is true
+    when any state's density is estimated.
+    """
+    V = V_estimated = mass = mass_estimated = 0.0
+    is_rho_estimated = False
+    for state in states:
+        if _finite(state.V):
+            V += state.V
+            if _finite(state.rho):
+                mass += state.rho * state.V
+        if _finite(state.V_estimated):
+            V_estimated += state.V_estimated
+            if _finite(state.rho_estimated):
+                mass_estimated += state.rho_estimated * state.V_estimated
+        is_rho_estimated = is_rho_estimated or bool(state.is_rho_estimated)
+    rho = mass / V if V > 0.0 else 0.0
+    rho_estimated = mass_estimated / V_estimated if V_estimated > 0.0 else 0.0
+    return V, V_estimated, rho, rho_estimated, is_rho_estimated

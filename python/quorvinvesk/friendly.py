@@ -1773,6 +1773,52 @@ def _stoichiometry_row(entry):
     return [entry["stoich"][j] for j in range(_caches._scs_cache["count"])]
 
 
+def _real(value):
+    """`value` as a float, as a compiled float parameter takes it: any real number, no text."""
+    if isinstance(value, (str, bytes, bytearray)):
+        raise TypeError("must be real number, not %s" % type(value).__name__)
+    return float(value)
+
+
+def _int32(value):
+    """`value` as a 32-bit signed integer through its integer conversion (a float is truncated)."""
+    if isinstance(value, (str, bytes, bytearray)) or not hasattr(type(value), "__int__") and not hasattr(
+        type(value), "__index__"
+    ):
+        raise TypeError("'%s' object cannot be interpreted as an integer" % type(value).__name__)
+    number = int(value)
+    if not -(2**31) <= number < 2**31:
+        raise OverflowError("signed integer is greater than maximum" if number > 0 else "signed integer is less than minimum")
+    return number
+
+
+def _check_list(value, name):
+    """Refuses anything but an exact list or None, as a compiled list parameter does."""
+    if value is not None and type(value) is not list:
+        raise TypeError("Argument '%s' has incorrect type (expected list, got %s)" % (name, type(value).__name__))
+
+
+def _read_capture(file_name):
+    """The text of a capture file with every line end as "\\n"; bytes that are not UTF-8 are read as Latin-1."""
+    with open(file_name, "rb") as handle:
+        data = handle.read()
+    try:
+        text = data.decode("utf-8")
+    except UnicodeDecodeError:
+        # Messages in the other languages of the core may carry single-byte accented letters.
+        text = data.decode("latin-1")
+    return text.replace("\r\n", "\n").replace("\r", "\n")
+
+
+# Chemical elements of atomic numbers 1 to 103: a system component of one of these names counts
+# in the element total of a result record.
+_ELEMENT_SYMBOLS = frozenset(
+    """H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As Se Br Kr
+    Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd Tb Dy Ho Er Tm Yb
+    Lu Hf Ta W Re Os Ir Pt Au Hg Tl Pb Bi Po At Rn Fr Ra Ac Th Pa U Np Pu Am Cm Bk Cf Es Fm Md No Lr""".split()
+)
+
+
 class EquilibriumCalculationBase:
     """What every calculation shares: conditions, result getters, listing capture and the result record.
 
@@ -1792,507 +1838,1919 @@ class EquilibriumCalculationBase:
         VolumeUnit.ft3: 28316.846592,
         VolumeUnit.in3: 16.387064,
     }
-    _to_g = {AmountUnit.gram: 1.0, AmountUnit.kg: 1000.0, AmountUnit.tonne: 1000000.0, AmountUnit.mol: None}
+    # Grams per amount unit; every mass unit of the core has its entry (the pound included).
+    _to_g = {
+        AmountUnit.gram: 1.0,
+        AmountUnit.kg: 1000.0,
+        AmountUnit.tonne: 1000000.0,
+        AmountUnit.lb: 453.59237,
+        AmountUnit.mol: None,
+    }
+
+    # ---- conditions ------------------------------------------------------------------------
 
     @classmethod
     def remove_eq_condition(cls, number):
-        raise _not_available("EquilibriumCalculationBase.remove_eq_condition")
+        """EquilibriumCalculationBase.remove_eq_condition(cls, number)
+
+        Remove the condition with the number that its setter returned (0, 54 and the negative
+        numbers act as the core's condition remover says).
+
+        :param number: condition number (int)
+        :return: None
+        """
+        number = _int32(number)
+        qvb.tqremc(number)
 
     @classmethod
     def remove_eq_conditions_IA(cls):
-        raise _not_available("EquilibriumCalculationBase.remove_eq_conditions_IA")
+        """EquilibriumCalculationBase.remove_eq_conditions_IA(cls)
+
+        Remove every incoming amount, chemical potential and activity condition; the system-level
+        conditions and the target stay.
+
+        :return: None
+        """
+        qvb.tqremc(0)
 
     @classmethod
     def remove_eq_conditions_all(cls):
-        raise _not_available("EquilibriumCalculationBase.remove_eq_conditions_all")
+        """EquilibriumCalculationBase.remove_eq_conditions_all(cls)
+
+        Remove every condition of the condition list and the target.
+
+        :return: None
+        """
+        qvb.tqremc(-2)
 
     @classmethod
     def _set_eq_condition_sys(cls, variable, value):
-        raise _not_available("EquilibriumCalculationBase._set_eq_condition_sys")
+        """EquilibriumCalculationBase._set_eq_condition_sys(cls, variable, value)
+
+        Set a condition on the whole system and return the core's condition number.
+        """
+        value = _real(value)
+        return qvb.tqsetc(variable, -1, -1, value)
 
     @classmethod
     def set_eq_P(cls, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_P")
+        """EquilibriumCalculationBase.set_eq_P(cls, value)
+
+        Set the pressure of the system for the next calculation, in the current unit.
+
+        :param value: the value (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_sys(ConditionVariable.P, value)
 
     @classmethod
     def set_eq_VT(cls, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_VT")
+        """EquilibriumCalculationBase.set_eq_VT(cls, value)
+
+        Set the total volume of the system for the next calculation, in the current unit.
+
+        :param value: the value (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_sys(ConditionVariable.VT, value)
 
     @classmethod
     def set_eq_T(cls, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_T")
+        """EquilibriumCalculationBase.set_eq_T(cls, value)
+
+        Set the temperature of the system for the next calculation, in the current unit.
+
+        :param value: the value (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_sys(ConditionVariable.T, value)
 
     @classmethod
     def set_eq_Cp(cls, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_Cp")
+        """EquilibriumCalculationBase.set_eq_Cp(cls, value)
+
+        Set the heat capacity of the system for the next calculation, in the current unit.
+
+        :param value: the value (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_sys(ConditionVariable.CP, value)
 
     @classmethod
     def set_eq_H(cls, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_H")
+        """EquilibriumCalculationBase.set_eq_H(cls, value)
+
+        Set the enthalpy of the system for the next calculation, in the current unit.
+
+        :param value: the value (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_sys(ConditionVariable.H, value)
 
     @classmethod
     def set_eq_S(cls, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_S")
+        """EquilibriumCalculationBase.set_eq_S(cls, value)
+
+        Set the entropy of the system for the next calculation, in the current unit.
+
+        :param value: the value (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_sys(ConditionVariable.S, value)
 
     @classmethod
     def set_eq_G(cls, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_G")
+        """EquilibriumCalculationBase.set_eq_G(cls, value)
+
+        Set the Gibbs energy of the system for the next calculation, in the current unit.
+
+        :param value: the value (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_sys(ConditionVariable.G, value)
 
     @classmethod
     def set_eq_V(cls, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_V")
+        """EquilibriumCalculationBase.set_eq_V(cls, value)
+
+        Set the volume of the system for the next calculation, in the current unit.
+
+        :param value: the value (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_sys(ConditionVariable.V, value)
 
     @classmethod
     def _set_eq_condition_ph(cls, variable, ph, value):
-        raise _not_available("EquilibriumCalculationBase._set_eq_condition_ph")
+        """EquilibriumCalculationBase._set_eq_condition_ph(cls, variable, ph, value)
+
+        Set a condition on one phase (as the target of the next calculation) and return the
+        core's condition number.
+        """
+        value = _real(value)
+        if type(variable) is not ConditionVariable:
+            raise TypeError("Invalid variable type. ConditionVariable expected.")
+        index = _caches._phs_cache[ph]["index"]
+        return qvb.tqsetc(variable, index, -2, value)
 
     @classmethod
     def set_eq_A_ph(cls, ph, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_A_ph")
+        """EquilibriumCalculationBase.set_eq_A_ph(cls, ph, value)
+
+        Set the amount of one phase as the target of the next calculation.
+
+        :param ph: phase name or zero-based index
+        :param value: the value (float), in the current unit
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_ph(ConditionVariable.A, ph, value)
 
     @classmethod
     def set_eq_Cp_ph(cls, ph, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_Cp_ph")
+        """EquilibriumCalculationBase.set_eq_Cp_ph(cls, ph, value)
+
+        Set the heat capacity of one phase as the target of the next calculation.
+
+        :param ph: phase name or zero-based index
+        :param value: the value (float), in the current unit
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_ph(ConditionVariable.CP, ph, value)
 
     @classmethod
     def set_eq_H_ph(cls, ph, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_H_ph")
+        """EquilibriumCalculationBase.set_eq_H_ph(cls, ph, value)
+
+        Set the enthalpy of one phase as the target of the next calculation.
+
+        :param ph: phase name or zero-based index
+        :param value: the value (float), in the current unit
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_ph(ConditionVariable.H, ph, value)
 
     @classmethod
     def set_eq_S_ph(cls, ph, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_S_ph")
+        """EquilibriumCalculationBase.set_eq_S_ph(cls, ph, value)
+
+        Set the entropy of one phase as the target of the next calculation.
+
+        :param ph: phase name or zero-based index
+        :param value: the value (float), in the current unit
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_ph(ConditionVariable.S, ph, value)
 
     @classmethod
     def set_eq_G_ph(cls, ph, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_G_ph")
+        """EquilibriumCalculationBase.set_eq_G_ph(cls, ph, value)
+
+        Set the Gibbs energy of one phase as the target of the next calculation.
+
+        :param ph: phase name or zero-based index
+        :param value: the value (float), in the current unit
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_ph(ConditionVariable.G, ph, value)
 
     @classmethod
     def set_eq_V_ph(cls, ph, value):
-        raise _not_available("EquilibriumCalculationBase.set_eq_V_ph")
+        """EquilibriumCalculationBase.set_eq_V_ph(cls, ph, value)
+
+        Set the volume of one phase as the target of the next calculation.
+
+        :param ph: phase name or zero-based index
+        :param value: the value (float), in the current unit
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_ph(ConditionVariable.V, ph, value)
+
+    # ---- timing ----------------------------------------------------------------------------
 
     @classmethod
     def _start_calc(cls):
-        raise _not_available("EquilibriumCalculationBase._start_calc")
+        """EquilibriumCalculationBase._start_calc(cls)
+
+        Record the start of a calculation on the class it is called on.
+        """
+        cls.t_start = time.time()
+        cls.t_end = None
+        cls.dt = None
 
     @classmethod
     def _end_calc(cls):
-        raise _not_available("EquilibriumCalculationBase._end_calc")
+        """EquilibriumCalculationBase._end_calc(cls)
+
+        Record the end of a calculation and its duration on the class it is called on.
+        """
+        cls.t_end = time.time()
+        cls.dt = cls.t_end - cls.t_start
+
+    # ---- results of the system, components, phases and constituents ------------------------
 
     @classmethod
     def get_eq_P(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_P")
+        """EquilibriumCalculationBase.get_eq_P(cls)
+
+        The pressure of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.P, -1, -1)
 
     @classmethod
     def get_eq_VT(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_VT")
+        """EquilibriumCalculationBase.get_eq_VT(cls)
+
+        The total volume of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.VT, -1, -1)
 
     @classmethod
     def get_eq_T(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_T")
+        """EquilibriumCalculationBase.get_eq_T(cls)
+
+        The temperature of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.T, -1, -1)
 
     @classmethod
     def get_eq_A(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_A")
+        """EquilibriumCalculationBase.get_eq_A(cls)
+
+        The amount of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.A, -1, -1)
 
     @classmethod
     def get_eq_Cp(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_Cp")
+        """EquilibriumCalculationBase.get_eq_Cp(cls)
+
+        The heat capacity of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.CP, -1, -1)
 
     @classmethod
     def get_eq_H(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_H")
+        """EquilibriumCalculationBase.get_eq_H(cls)
+
+        The enthalpy of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.H, -1, -1)
 
     @classmethod
     def get_eq_S(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_S")
+        """EquilibriumCalculationBase.get_eq_S(cls)
+
+        The entropy of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.S, -1, -1)
 
     @classmethod
     def get_eq_G(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_G")
+        """EquilibriumCalculationBase.get_eq_G(cls)
+
+        The Gibbs energy of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.G, -1, -1)
 
     @classmethod
     def get_eq_V(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_V")
+        """EquilibriumCalculationBase.get_eq_V(cls)
+
+        The volume of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.V, -1, -1)
 
     @classmethod
     def get_eq_CpM(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_CpM")
+        """EquilibriumCalculationBase.get_eq_CpM(cls)
+
+        The heat capacity per amount of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.CPM, -1, -1)
 
     @classmethod
     def get_eq_HM(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_HM")
+        """EquilibriumCalculationBase.get_eq_HM(cls)
+
+        The enthalpy per amount of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.HM, -1, -1)
 
     @classmethod
     def get_eq_SM(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_SM")
+        """EquilibriumCalculationBase.get_eq_SM(cls)
+
+        The entropy per amount of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.SM, -1, -1)
 
     @classmethod
     def get_eq_GM(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_GM")
+        """EquilibriumCalculationBase.get_eq_GM(cls)
+
+        The Gibbs energy per amount of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.GM, -1, -1)
 
     @classmethod
     def get_eq_VM(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_VM")
+        """EquilibriumCalculationBase.get_eq_VM(cls)
+
+        The volume per amount of the whole system from the last calculation, in the current units.
+
+        :return: float
+        """
+        return qvb.tqgetr(ResultVariable.VM, -1, -1)
 
     @classmethod
     def get_eq_A_sc(cls, sc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_A_sc")
+        """EquilibriumCalculationBase.get_eq_A_sc(cls, sc)
+
+        The amount of one system component in the whole system.
+
+        :param sc: system-component name or zero-based index
+        :return: float
+        """
+        index = _caches._scs_cache[sc]["index"]
+        return qvb.tqgetr(ResultVariable.A, -1, index)
 
     @classmethod
     def get_eq_AC_sc(cls, sc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_AC_sc")
+        """EquilibriumCalculationBase.get_eq_AC_sc(cls, sc)
+
+        The activity of one system component in the whole system.
+
+        :param sc: system-component name or zero-based index
+        :return: float
+        """
+        index = _caches._scs_cache[sc]["index"]
+        return qvb.tqgetr(ResultVariable.AC, -1, index)
 
     @classmethod
     def get_eq_MU_sc(cls, sc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_MU_sc")
+        """EquilibriumCalculationBase.get_eq_MU_sc(cls, sc)
+
+        The chemical potential of one system component in the whole system.
+
+        :param sc: system-component name or zero-based index
+        :return: float
+        """
+        index = _caches._scs_cache[sc]["index"]
+        return qvb.tqgetr(ResultVariable.MU, -1, index)
 
     @classmethod
     def get_eq_X_sc(cls, sc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_X_sc")
+        """EquilibriumCalculationBase.get_eq_X_sc(cls, sc)
+
+        The amount fraction of one system component in the whole system.
+
+        :param sc: system-component name or zero-based index
+        :return: float
+        """
+        index = _caches._scs_cache[sc]["index"]
+        return qvb.tqgetr(ResultVariable.X, -1, index)
 
     @classmethod
     def get_eq_A_scs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_A_scs")
+        """EquilibriumCalculationBase.get_eq_A_scs(cls)
+
+        The amount of every system component in the whole system, in index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._scs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.A, -1, i))
+        return result
 
     @classmethod
     def get_eq_AC_scs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_AC_scs")
+        """EquilibriumCalculationBase.get_eq_AC_scs(cls)
+
+        The activity of every system component in the whole system, in index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._scs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.AC, -1, i))
+        return result
 
     @classmethod
     def get_eq_MU_scs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_MU_scs")
+        """EquilibriumCalculationBase.get_eq_MU_scs(cls)
+
+        The chemical potential of every system component in the whole system, in index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._scs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.MU, -1, i))
+        return result
 
     @classmethod
     def get_eq_X_scs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_X_scs")
+        """EquilibriumCalculationBase.get_eq_X_scs(cls)
+
+        The amount fraction of every system component in the whole system, in index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._scs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.X, -1, i))
+        return result
 
     @classmethod
     def get_eq_A_sc_in_ph(cls, ph, sc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_A_sc_in_ph")
+        """EquilibriumCalculationBase.get_eq_A_sc_in_ph(cls, ph, sc)
+
+        The amount of one system component within one phase.
+
+        :param ph: phase name or zero-based index
+        :param sc: system-component name or zero-based index
+        :return: float
+        """
+        i_sc = _caches._scs_cache[sc]["index"]
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.AP, i_ph, i_sc)
 
     @classmethod
     def get_eq_X_sc_in_ph(cls, ph, sc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_X_sc_in_ph")
+        """EquilibriumCalculationBase.get_eq_X_sc_in_ph(cls, ph, sc)
+
+        The amount fraction of one system component within one phase.
+
+        :param ph: phase name or zero-based index
+        :param sc: system-component name or zero-based index
+        :return: float
+        """
+        i_sc = _caches._scs_cache[sc]["index"]
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.XP, i_ph, i_sc)
 
     @classmethod
     def get_eq_A_scs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_A_scs_in_ph")
+        """EquilibriumCalculationBase.get_eq_A_scs_in_ph(cls, ph)
+
+        The amount of every system component within one phase, in component index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        result = []
+        n = _caches._scs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.AP, i_ph, i))
+        return result
 
     @classmethod
     def get_eq_X_scs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_X_scs_in_ph")
+        """EquilibriumCalculationBase.get_eq_X_scs_in_ph(cls, ph)
+
+        The amount fraction of every system component within one phase; 0.0 where a QuorvinPyError stands in.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        result = [0.0] * _caches._scs_cache["count"]
+        for i in range(_caches._scs_cache["count"]):
+            try:
+                result[i] = qvb.tqgetr(ResultVariable.XP, i_ph, i)
+            except QuorvinPyError:
+                pass
+        return result
 
     @classmethod
     def get_eq_A_scs_in_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_A_scs_in_phs")
+        """EquilibriumCalculationBase.get_eq_A_scs_in_phs(cls)
+
+        The amount of every system component within every phase, by phase name.
+
+        :return: dict of phase name to list of float
+        """
+        result = {}
+        m = _caches._phs_cache["count"]
+        for i in range(m):
+            values = cls.get_eq_A_scs_in_ph(i)
+            result[_caches._phs_cache[i]["name"]] = values
+        return result
 
     @classmethod
     def get_eq_X_scs_in_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_X_scs_in_phs")
+        """EquilibriumCalculationBase.get_eq_X_scs_in_phs(cls)
+
+        The amount fraction of every system component within every phase, by phase name.
+
+        :return: dict of phase name to list of float
+        """
+        result = {}
+        m = _caches._phs_cache["count"]
+        for i in range(m):
+            values = cls.get_eq_X_scs_in_ph(i)
+            result[_caches._phs_cache[i]["name"]] = values
+        return result
 
     @classmethod
     def get_eq_A_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_A_ph")
+        """EquilibriumCalculationBase.get_eq_A_ph(cls, ph)
+
+        The amount of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.A, i_ph, -1)
 
     @classmethod
     def get_eq_AC_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_AC_ph")
+        """EquilibriumCalculationBase.get_eq_AC_ph(cls, ph)
+
+        The activity of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.AC, i_ph, -1)
 
     @classmethod
     def get_eq_MU_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_MU_ph")
+        """EquilibriumCalculationBase.get_eq_MU_ph(cls, ph)
+
+        The chemical potential of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.MU, i_ph, -1)
 
     @classmethod
     def get_eq_Cp_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_Cp_ph")
+        """EquilibriumCalculationBase.get_eq_Cp_ph(cls, ph)
+
+        The heat capacity of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.CP, i_ph, -1)
 
     @classmethod
     def get_eq_H_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_H_ph")
+        """EquilibriumCalculationBase.get_eq_H_ph(cls, ph)
+
+        The enthalpy of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.H, i_ph, -1)
 
     @classmethod
     def get_eq_S_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_S_ph")
+        """EquilibriumCalculationBase.get_eq_S_ph(cls, ph)
+
+        The entropy of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.S, i_ph, -1)
 
     @classmethod
     def get_eq_G_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_G_ph")
+        """EquilibriumCalculationBase.get_eq_G_ph(cls, ph)
+
+        The Gibbs energy of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.G, i_ph, -1)
 
     @classmethod
     def get_eq_V_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_V_ph")
+        """EquilibriumCalculationBase.get_eq_V_ph(cls, ph)
+
+        The volume of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.V, i_ph, -1)
 
     @classmethod
     def get_eq_CpM_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_CpM_ph")
+        """EquilibriumCalculationBase.get_eq_CpM_ph(cls, ph)
+
+        The heat capacity per amount of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.CPM, i_ph, -1)
 
     @classmethod
     def get_eq_HM_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_HM_ph")
+        """EquilibriumCalculationBase.get_eq_HM_ph(cls, ph)
+
+        The enthalpy per amount of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.HM, i_ph, -1)
 
     @classmethod
     def get_eq_SM_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_SM_ph")
+        """EquilibriumCalculationBase.get_eq_SM_ph(cls, ph)
+
+        The entropy per amount of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.SM, i_ph, -1)
 
     @classmethod
     def get_eq_GM_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_GM_ph")
+        """EquilibriumCalculationBase.get_eq_GM_ph(cls, ph)
+
+        The Gibbs energy per amount of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.GM, i_ph, -1)
 
     @classmethod
     def get_eq_VM_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_VM_ph")
+        """EquilibriumCalculationBase.get_eq_VM_ph(cls, ph)
+
+        The volume per amount of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        return qvb.tqgetr(ResultVariable.VM, i_ph, -1)
 
     @classmethod
     def get_eq_A_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_A_phs")
+        """EquilibriumCalculationBase.get_eq_A_phs(cls)
+
+        The amount of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.A, i, -1))
+        return result
 
     @classmethod
     def get_eq_AC_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_AC_phs")
+        """EquilibriumCalculationBase.get_eq_AC_phs(cls)
+
+        The activity of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.AC, i, -1))
+        return result
 
     @classmethod
     def get_eq_MU_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_MU_phs")
+        """EquilibriumCalculationBase.get_eq_MU_phs(cls)
+
+        The chemical potential of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.MU, i, -1))
+        return result
 
     @classmethod
     def get_eq_Cp_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_Cp_phs")
+        """EquilibriumCalculationBase.get_eq_Cp_phs(cls)
+
+        The heat capacity of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.CP, i, -1))
+        return result
 
     @classmethod
     def get_eq_H_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_H_phs")
+        """EquilibriumCalculationBase.get_eq_H_phs(cls)
+
+        The enthalpy of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.H, i, -1))
+        return result
 
     @classmethod
     def get_eq_S_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_S_phs")
+        """EquilibriumCalculationBase.get_eq_S_phs(cls)
+
+        The entropy of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.S, i, -1))
+        return result
 
     @classmethod
     def get_eq_G_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_G_phs")
+        """EquilibriumCalculationBase.get_eq_G_phs(cls)
+
+        The Gibbs energy of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.G, i, -1))
+        return result
 
     @classmethod
     def get_eq_V_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_V_phs")
+        """EquilibriumCalculationBase.get_eq_V_phs(cls)
+
+        The volume of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.V, i, -1))
+        return result
 
     @classmethod
     def get_eq_CpM_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_CpM_phs")
+        """EquilibriumCalculationBase.get_eq_CpM_phs(cls)
+
+        The heat capacity per amount of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.CPM, i, -1))
+        return result
 
     @classmethod
     def get_eq_HM_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_HM_phs")
+        """EquilibriumCalculationBase.get_eq_HM_phs(cls)
+
+        The enthalpy per amount of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.HM, i, -1))
+        return result
 
     @classmethod
     def get_eq_SM_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_SM_phs")
+        """EquilibriumCalculationBase.get_eq_SM_phs(cls)
+
+        The entropy per amount of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.SM, i, -1))
+        return result
 
     @classmethod
     def get_eq_GM_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_GM_phs")
+        """EquilibriumCalculationBase.get_eq_GM_phs(cls)
+
+        The Gibbs energy per amount of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.GM, i, -1))
+        return result
 
     @classmethod
     def get_eq_VM_phs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_VM_phs")
+        """EquilibriumCalculationBase.get_eq_VM_phs(cls)
+
+        The volume per amount of every phase, in phase index order.
+
+        :return: list of float
+        """
+        result = []
+        n = _caches._phs_cache["count"]
+        for i in range(n):
+            result.append(qvb.tqgetr(ResultVariable.VM, i, -1))
+        return result
 
     @classmethod
     def get_eq_A_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_A_pc")
+        """EquilibriumCalculationBase.get_eq_A_pc(cls, ph, pc)
+
+        The amount of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.A, i_ph, i_pc)
 
     @classmethod
     def get_eq_IA_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_IA_pc")
+        """EquilibriumCalculationBase.get_eq_IA_pc(cls, ph, pc)
+
+        The incoming amount of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.IA, i_ph, i_pc)
 
     @classmethod
     def get_eq_AC_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_AC_pc")
+        """EquilibriumCalculationBase.get_eq_AC_pc(cls, ph, pc)
+
+        The activity of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.AC, i_ph, i_pc)
 
     @classmethod
     def get_eq_MU_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_MU_pc")
+        """EquilibriumCalculationBase.get_eq_MU_pc(cls, ph, pc)
+
+        The chemical potential of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.MU, i_ph, i_pc)
 
     @classmethod
     def get_eq_Cp_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_Cp_pc")
+        """EquilibriumCalculationBase.get_eq_Cp_pc(cls, ph, pc)
+
+        The heat capacity of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.CP, i_ph, i_pc)
 
     @classmethod
     def get_eq_H_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_H_pc")
+        """EquilibriumCalculationBase.get_eq_H_pc(cls, ph, pc)
+
+        The enthalpy of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.H, i_ph, i_pc)
 
     @classmethod
     def get_eq_S_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_S_pc")
+        """EquilibriumCalculationBase.get_eq_S_pc(cls, ph, pc)
+
+        The entropy of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.S, i_ph, i_pc)
 
     @classmethod
     def get_eq_G_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_G_pc")
+        """EquilibriumCalculationBase.get_eq_G_pc(cls, ph, pc)
+
+        The Gibbs energy of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.G, i_ph, i_pc)
 
     @classmethod
     def get_eq_V_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_V_pc")
+        """EquilibriumCalculationBase.get_eq_V_pc(cls, ph, pc)
+
+        The volume of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.V, i_ph, i_pc)
 
     @classmethod
     def get_eq_CpM_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_CpM_pc")
+        """EquilibriumCalculationBase.get_eq_CpM_pc(cls, ph, pc)
+
+        The heat capacity per amount of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.CPM, i_ph, i_pc)
 
     @classmethod
     def get_eq_HM_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_HM_pc")
+        """EquilibriumCalculationBase.get_eq_HM_pc(cls, ph, pc)
+
+        The enthalpy per amount of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.HM, i_ph, i_pc)
 
     @classmethod
     def get_eq_SM_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_SM_pc")
+        """EquilibriumCalculationBase.get_eq_SM_pc(cls, ph, pc)
+
+        The entropy per amount of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.SM, i_ph, i_pc)
 
     @classmethod
     def get_eq_GM_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_GM_pc")
+        """EquilibriumCalculationBase.get_eq_GM_pc(cls, ph, pc)
+
+        The Gibbs energy per amount of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.GM, i_ph, i_pc)
 
     @classmethod
     def get_eq_VM_pc(cls, ph, pc):
-        raise _not_available("EquilibriumCalculationBase.get_eq_VM_pc")
+        """EquilibriumCalculationBase.get_eq_VM_pc(cls, ph, pc)
+
+        The volume per amount of one constituent of one phase, in the current units.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :return: float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return qvb.tqgetr(ResultVariable.VM, i_ph, i_pc)
 
     @classmethod
     def get_eq_A_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_A_pcs")
+        """EquilibriumCalculationBase.get_eq_A_pcs(cls)
+
+        The amount of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.A, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_IA_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_IA_pcs")
+        """EquilibriumCalculationBase.get_eq_IA_pcs(cls)
+
+        The incoming amount of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.IA, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_AC_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_AC_pcs")
+        """EquilibriumCalculationBase.get_eq_AC_pcs(cls)
+
+        The activity of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.AC, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_MU_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_MU_pcs")
+        """EquilibriumCalculationBase.get_eq_MU_pcs(cls)
+
+        The chemical potential of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.MU, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_Cp_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_Cp_pcs")
+        """EquilibriumCalculationBase.get_eq_Cp_pcs(cls)
+
+        The heat capacity of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.CP, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_H_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_H_pcs")
+        """EquilibriumCalculationBase.get_eq_H_pcs(cls)
+
+        The enthalpy of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.H, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_S_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_S_pcs")
+        """EquilibriumCalculationBase.get_eq_S_pcs(cls)
+
+        The entropy of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.S, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_G_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_G_pcs")
+        """EquilibriumCalculationBase.get_eq_G_pcs(cls)
+
+        The Gibbs energy of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.G, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_V_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_V_pcs")
+        """EquilibriumCalculationBase.get_eq_V_pcs(cls)
+
+        The volume of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.V, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_CpM_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_CpM_pcs")
+        """EquilibriumCalculationBase.get_eq_CpM_pcs(cls)
+
+        The heat capacity per amount of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.CPM, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_HM_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_HM_pcs")
+        """EquilibriumCalculationBase.get_eq_HM_pcs(cls)
+
+        The enthalpy per amount of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.HM, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_SM_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_SM_pcs")
+        """EquilibriumCalculationBase.get_eq_SM_pcs(cls)
+
+        The entropy per amount of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.SM, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_GM_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_GM_pcs")
+        """EquilibriumCalculationBase.get_eq_GM_pcs(cls)
+
+        The Gibbs energy per amount of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.GM, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_VM_pcs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_eq_VM_pcs")
+        """EquilibriumCalculationBase.get_eq_VM_pcs(cls)
+
+        The volume per amount of every constituent of every phase, flat and phase-major.
+
+        :return: list of float
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            values = []
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                values.append(qvb.tqgetr(ResultVariable.VM, i, j))
+            result += values
+        return result
 
     @classmethod
     def get_eq_A_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_A_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_A_pcs_in_ph(cls, ph)
+
+        The amount of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.A, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_IA_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_IA_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_IA_pcs_in_ph(cls, ph)
+
+        The incoming amount of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.IA, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_AC_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_AC_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_AC_pcs_in_ph(cls, ph)
+
+        The activity of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.AC, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_MU_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_MU_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_MU_pcs_in_ph(cls, ph)
+
+        The chemical potential of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.MU, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_Cp_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_Cp_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_Cp_pcs_in_ph(cls, ph)
+
+        The heat capacity of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.CP, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_H_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_H_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_H_pcs_in_ph(cls, ph)
+
+        The enthalpy of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.H, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_S_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_S_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_S_pcs_in_ph(cls, ph)
+
+        The entropy of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.S, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_G_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_G_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_G_pcs_in_ph(cls, ph)
+
+        The Gibbs energy of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.G, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_V_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_V_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_V_pcs_in_ph(cls, ph)
+
+        The volume of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.V, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_CpM_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_CpM_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_CpM_pcs_in_ph(cls, ph)
+
+        The heat capacity per amount of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.CPM, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_HM_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_HM_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_HM_pcs_in_ph(cls, ph)
+
+        The enthalpy per amount of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.HM, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_SM_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_SM_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_SM_pcs_in_ph(cls, ph)
+
+        The entropy per amount of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.SM, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_GM_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_GM_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_GM_pcs_in_ph(cls, ph)
+
+        The Gibbs energy per amount of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.GM, i_ph, k))
+        return result
 
     @classmethod
     def get_eq_VM_pcs_in_ph(cls, ph):
-        raise _not_available("EquilibriumCalculationBase.get_eq_VM_pcs_in_ph")
+        """EquilibriumCalculationBase.get_eq_VM_pcs_in_ph(cls, ph)
+
+        The volume per amount of every constituent of one phase, in constituent index order.
+
+        :param ph: phase name or zero-based index
+        :return: list of float
+        """
+        i_ph = _caches._phs_cache[ph]["index"]
+        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        result = []
+        for k in range(n):
+            result.append(qvb.tqgetr(ResultVariable.VM, i_ph, k))
+        return result
+
+    # ---- listing capture -------------------------------------------------------------------
 
     @classmethod
     def _list_to_file(cls):
-        raise _not_available("EquilibriumCalculationBase._list_to_file")
+        """EquilibriumCalculationBase._list_to_file(cls)
+
+        Point the core's LIST unit at a new temporary file; return (file name, previous LIST unit)
+        for _list_back. If the file cannot be opened, the LIST unit is set back before the error
+        propagates.
+        """
+        old_list_number = qvb.tqgio(IoOption.LIST)
+        if old_list_number != LIST_STDOUT_NUMBER:
+            qvb.tqclos(old_list_number)
+        qvb.tqcio(IoOption.LIST, LIST_FILE_NUMBER)
+        file_name = None
+        try:
+            capture = NamedTemporaryFile(delete=False)
+            file_name = capture.name
+            capture.close()
+            qvb.tqopen(file_name, LIST_FILE_NUMBER)
+        except BaseException:
+            try:
+                qvb.tqcio(IoOption.LIST, old_list_number)
+            finally:
+                if file_name is not None:
+                    _remove_quietly(file_name)
+            raise
+        return (file_name, old_list_number)
 
     @classmethod
     def _list_back(cls, file_name, old_list_number):
-        raise _not_available("EquilibriumCalculationBase._list_back")
+        """EquilibriumCalculationBase._list_back(cls, file_name, old_list_number)
+
+        End a capture: close the capture unit, read the file, set the LIST unit back and remove
+        the file (the last two also when closing or reading fails). Returns the captured text.
+        """
+        try:
+            qvb.tqclos(LIST_FILE_NUMBER)
+            return _read_capture(file_name)
+        finally:
+            try:
+                qvb.tqcio(IoOption.LIST, old_list_number)
+            finally:
+                _remove_quietly(file_name)
 
     @classmethod
     def get_str_inputs(cls):
-        raise _not_available("EquilibriumCalculationBase.get_str_inputs")
+        """EquilibriumCalculationBase.get_str_inputs(cls)
+
+        The core's listing of the present settings: units, conditions, streams, target limits
+        and statuses.
+
+        :return: str
+        """
+        file_name, old_list_number = cls._list_to_file()
+        try:
+            qvb.tqshow()
+        finally:
+            text = cls._list_back(file_name, old_list_number)
+        return text
+
+    # ---- result records ----------------------------------------------------------------------
 
     @classmethod
     def _get_result_ph_pcs(cls, i_ph, A_ph):
-        raise _not_available("EquilibriumCalculationBase._get_result_ph_pcs")
+        """EquilibriumCalculationBase._get_result_ph_pcs(cls, i_ph, A_ph)
+
+        The states of the constituents of one phase, by constituent name.
+        """
+        i_ph = _int32(i_ph)
+        A_ph = _real(A_ph)
+        result = {}
+        A_ph = float(qvb.tqgetr(ResultVariable.A, i_ph, -1))
+        for i_pc in range(_caches._phs_cache[i_ph]["pcs"]["count"]):
+            name = _caches._phs_cache[i_ph]["pcs"][i_pc]["name"]
+            pc = PhaseConstituentState(i_pc, name, qvb.tqgspc(i_ph, i_pc))
+            result[name] = pc
+            pc.A = qvb.tqgetr(ResultVariable.A, i_ph, i_pc)
+            pc.AC = qvb.tqgetr(ResultVariable.AC, i_ph, i_pc)
+            pc.MU = qvb.tqgetr(ResultVariable.MU, i_ph, i_pc)
+            if not pc.A > 0.0:
+                continue
+            pc.X = pc.A / A_ph
+            pc.Cp = qvb.tqgetr(ResultVariable.CP, i_ph, i_pc)
+            pc.H = qvb.tqgetr(ResultVariable.H, i_ph, i_pc)
+            pc.S = qvb.tqgetr(ResultVariable.S, i_ph, i_pc)
+            pc.G = qvb.tqgetr(ResultVariable.G, i_ph, i_pc)
+            pc.V = qvb.tqgetr(ResultVariable.V, i_ph, i_pc)
+            pc.CpM = qvb.tqgetr(ResultVariable.CPM, i_ph, i_pc)
+            pc.HM = qvb.tqgetr(ResultVariable.HM, i_ph, i_pc)
+            pc.SM = qvb.tqgetr(ResultVariable.SM, i_ph, i_pc)
+            pc.GM = qvb.tqgetr(ResultVariable.GM, i_ph, i_pc)
+            pc.VM = qvb.tqgetr(ResultVariable.VM, i_ph, i_pc)
+            entry = _caches._phs_cache[i_ph]["pcs"][i_pc]
+            A_unit, V_unit, A_g, V_cm3 = _mass_and_volume(i_ph, i_pc, pc.A, entry["mm_g"], cls._to_g)
+            pc.rho = A_g / V_cm3 if V_cm3 > 0.0 else 0.0
+            pc.rho_estimated = _caches._phs_cache[i_ph]["pcs"][i_pc]["rho_estimated"]
+            V_conversion = cls._to_cm3[V_unit]
+            V_cm3_estimated = 0.0
+            if pc.rho_estimated > 0.0:
+                if A_unit == AmountUnit.mol:
+                    A_g = pc.A * _caches._phs_cache[i_ph]["pcs"][i_pc]["mm_g"]
+                else:
+                    A_conversion = cls._to_g[A_unit]
+                    A_g = pc.A * A_conversion
+                V_cm3_estimated = A_g / pc.rho_estimated
+            pc.V_estimated = V_cm3_estimated / V_conversion
+            # A constituent without mass (an electron) has no estimated volume: 0.0, not a division by zero.
+            if A_g > 0.0:
+                pc.VM_estimated = (V_cm3_estimated * _caches._phs_cache[i_ph]["pcs"][i_pc]["mm_g"]) / (A_g * V_conversion)
+            else:
+                pc.VM_estimated = 0.0
+            if cls._density_config == VolumeEstimateSetting.IFMISSING:
+                if isnan(pc.V) or pc.V == 0.0:
+                    pc.is_rho_estimated = True
+                    pc.rho = pc.rho_estimated
+                    pc.V = pc.V_estimated
+                    pc.VM = pc.VM_estimated
+            elif cls._density_config == VolumeEstimateSetting.ALWAYS:
+                pc.is_rho_estimated = True
+                pc.rho = pc.rho_estimated
+                pc.V = pc.V_estimated
+                pc.VM = pc.VM_estimated
+            elif cls._density_config == VolumeEstimateSetting.NEVER:
+                pc.is_rho_estimated = False
+        return result
 
     @classmethod
     def _get_result_ph_scs(cls, i_ph, A_ph):
-        raise _not_available("EquilibriumCalculationBase._get_result_ph_scs")
+        """EquilibriumCalculationBase._get_result_ph_scs(cls, i_ph, A_ph)
+
+        The amounts and fractions of the system components within one phase, by component name.
+        """
+        i_ph = _int32(i_ph)
+        A_ph = _real(A_ph)
+        result = {}
+        for i_sc in range(_caches._scs_cache["count"]):
+            name = _caches._scs_cache[i_sc]["name"]
+            sc = SystemComponentState(i_sc, name)
+            result[name] = sc
+            if A_ph > 0.0:
+                try:
+                    sc.A = qvb.tqgetr(ResultVariable.AP, i_ph, i_sc)
+                except QuorvinError:
+                    pass
+                try:
+                    sc.X = qvb.tqgetr(ResultVariable.XP, i_ph, i_sc)
+                except QuorvinError:
+                    pass
+            else:
+                sc.A = 0.0
+        return result
 
     @classmethod
     def _get_result_phs(cls):
-        raise _not_available("EquilibriumCalculationBase._get_result_phs")
+        """EquilibriumCalculationBase._get_result_phs(cls)
+
+        The states of all phases, by phase name, in phase index order.
+        """
+        result = {}
+        A_sys = qvb.tqgetr(ResultVariable.A)
+        for i_ph in range(_caches._phs_cache["count"]):
+            A_ph = qvb.tqgetr(ResultVariable.A, i_ph)
+            ph = PhaseState(i_ph, _caches._phs_cache[i_ph]["name"], qvb.tqgsp(i_ph))
+            ph.A = A_ph
+            ph.AC = qvb.tqgetr(ResultVariable.AC, i_ph)
+            ph.MU = qvb.tqgetr(ResultVariable.MU, i_ph)
+            ph.scs.update(cls._get_result_ph_scs(i_ph, A_ph))
+            ph.pcs.update(cls._get_result_ph_pcs(i_ph, A_ph))
+            if A_ph > 0.0:
+                ph.X = A_ph / A_sys
+                ph.Cp = qvb.tqgetr(ResultVariable.CP, i_ph)
+                ph.H = qvb.tqgetr(ResultVariable.H, i_ph)
+                ph.S = qvb.tqgetr(ResultVariable.S, i_ph)
+                ph.G = qvb.tqgetr(ResultVariable.G, i_ph)
+                ph.V = qvb.tqgetr(ResultVariable.V, i_ph)
+                ph.CpM = qvb.tqgetr(ResultVariable.CPM, i_ph)
+                ph.HM = qvb.tqgetr(ResultVariable.HM, i_ph)
+                ph.SM = qvb.tqgetr(ResultVariable.SM, i_ph)
+                ph.GM = qvb.tqgetr(ResultVariable.GM, i_ph)
+                ph.VM = qvb.tqgetr(ResultVariable.VM, i_ph)
+                _, ph.V_estimated, ph.rho, ph.rho_estimated, ph.is_rho_estimated = calculate_aggregate_Vs_rhos(
+                    list(ph.pcs.values())
+                )
+                A_mol = _amount_in_mol(lambda: qvb.tqgetr(ResultVariable.A, i_ph))
+                ph.VM_estimated = ph.V_estimated / A_mol if A_mol > 0.0 else 0.0
+                if cls._density_config == VolumeEstimateSetting.IFMISSING:
+                    if isnan(ph.V) or ph.V == 0.0:
+                        ph.is_rho_estimated = True
+                        ph.rho = ph.rho_estimated
+                        ph.V = ph.V_estimated
+                        ph.VM = ph.VM_estimated
+                elif cls._density_config == VolumeEstimateSetting.ALWAYS:
+                    ph.is_rho_estimated = True
+                    ph.rho = ph.rho_estimated
+                    ph.V = ph.V_estimated
+                    ph.VM = ph.VM_estimated
+                elif cls._density_config == VolumeEstimateSetting.NEVER:
+                    ph.is_rho_estimated = False
+            result[ph.name] = ph
+        return result
 
     @classmethod
     def _get_result_scs(cls):
-        raise _not_available("EquilibriumCalculationBase._get_result_scs")
+        """EquilibriumCalculationBase._get_result_scs(cls)
+
+        The states of all system components in the whole system, by component name. X is the
+        amount relative to the summed amount of the components that are chemical elements
+        (NaN when there are none); AC and MU are NaN where the amount is 0 or the core refuses them.
+        """
+        n = _caches._scs_cache["count"]
+        element_total = 0.0
+        for i in range(n):
+            if _caches._scs_cache[i]["name"] in _ELEMENT_SYMBOLS:
+                element_total += qvb.tqgetr(ResultVariable.A, -1, i)
+        result = {}
+        for i in range(n):
+            A = qvb.tqgetr(ResultVariable.A, -1, i)
+            X = A / element_total if element_total > 0.0 else float("nan")
+            if A == 0.0:
+                AC = MU = float("nan")
+            else:
+                try:
+                    AC = qvb.tqgetr(ResultVariable.AC, -1, i)
+                except QuorvinError:
+                    AC = float("nan")
+                try:
+                    MU = qvb.tqgetr(ResultVariable.MU, -1, i)
+                except QuorvinError:
+                    MU = float("nan")
+            name = _caches._scs_cache[i]["name"]
+            sc = SystemComponentState(i, name)
+            result[name] = sc
+            sc.A = A
+            sc.X = X
+            sc.AC = AC
+            sc.MU = MU
+        return result
 
     @classmethod
     def get_result_object(cls, result_type=EquilibriumCalculationResult, error=False):
-        raise _not_available("EquilibriumCalculationBase.get_result_object")
+        """EquilibriumCalculationBase.get_result_object(cls, result_type=EquilibriumCalculationResult, error=False)
+
+        The complete record of the last calculation: units, timing, system values, the states of
+        every system component and phase, aggregated volume and density, and the settings listing.
+
+        :param result_type: record class, called with the keywords units, ts_md5, t_start, t_end, dt
+        :param error: true for an error record (units, timing, error information, settings listing)
+        :return: the record
+        """
+        t_start = time.localtime(cls.t_start) if cls.t_start is not None else None
+        t_end = time.localtime(cls.t_end) if cls.t_end is not None else None
+        record = result_type(
+            units=Units.get(), ts_md5=ThermochemicalSystem.current_file_md5, t_start=t_start, t_end=t_end, dt=cls.dt
+        )
+        if error:
+            record.error = get_error_info_dict()
+        else:
+            record.P = qvb.tqgetr(ResultVariable.P)
+            record.T = qvb.tqgetr(ResultVariable.T)
+            record.A = qvb.tqgetr(ResultVariable.A)
+            record.CpM = qvb.tqgetr(ResultVariable.CPM)
+            record.HM = qvb.tqgetr(ResultVariable.HM)
+            record.SM = qvb.tqgetr(ResultVariable.SM)
+            record.GM = qvb.tqgetr(ResultVariable.GM)
+            record.VM = qvb.tqgetr(ResultVariable.VM)
+            record.Cp = qvb.tqgetr(ResultVariable.CP)
+            record.H = qvb.tqgetr(ResultVariable.H)
+            record.S = qvb.tqgetr(ResultVariable.S)
+            record.G = qvb.tqgetr(ResultVariable.G)
+            record.V = qvb.tqgetr(ResultVariable.V)
+            record.scs.update(cls._get_result_scs())
+            record.phs.update(cls._get_result_phs())
+            if len(record.phs) > 0:
+                (record.V, record.V_estimated, record.rho, record.rho_estimated,
+                 record.is_rho_estimated) = calculate_aggregate_Vs_rhos(list(record.phs.values()))
+                A_mol = _amount_in_mol(lambda: qvb.tqgetr(ResultVariable.A))
+                record.VM = record.V / A_mol if A_mol > 0.0 else 0.0
+                record.VM_estimated = record.V_estimated / A_mol if A_mol > 0.0 else 0.0
+        record.str_inputs = cls.get_str_inputs()
+        return record
+
+
+def _remove_quietly(file_name):
+    try:
+        os.remove(file_name)
+    except OSError:
+        pass
+
+
+def _mass_and_volume(i_ph, i_pc, A, mm_g, to_g):
+    """(amount unit, volume unit, mass in g, volume in cm3) of a constituent.
+
+    The core's units are switched to gram and cm3 for the two queries and set back whatever
+    happens. Where the core refuses the gram unit (a system with a massless electron
+    constituent), the mass comes from the amount and the cached molar mass instead.
+    """
+    A_unit = qvb.tqgsu(Quantity.Amount)
+    V_unit = qvb.tqgsu(Quantity.Volume)
+    try:
+        try:
+            qvb.tqcsu(Quantity.Amount, AmountUnit.gram)
+            in_grams = True
+        except QuorvinError as error:
+            if error.number != _NO_MASS_UNIT_ERROR:
+                raise
+            in_grams = False
+        qvb.tqcsu(Quantity.Volume, VolumeUnit.cm3)
+        if in_grams:
+            A_g = qvb.tqgetr(ResultVariable.A, i_ph, i_pc)
+        elif A_unit == AmountUnit.mol:
+            A_g = A * mm_g
+        else:
+            A_g = A * to_g[A_unit]
+        V_cm3 = qvb.tqgetr(ResultVariable.V, i_ph, i_pc)
+    finally:
+        try:
+            qvb.tqcsu(Quantity.Amount, A_unit)
+        finally:
+            qvb.tqcsu(Quantity.Volume, V_unit)
+    return A_unit, V_unit, A_g, V_cm3
+
+
+def _amount_in_mol(query):
+    """Runs the amount query `query` with the amount unit mol and sets the previous unit back whatever happens."""
+    unit = qvb.tqgsu(Quantity.Amount)
+    try:
+        qvb.tqcsu(Quantity.Amount, AmountUnit.mol)
+        return query()
+    finally:
+        qvb.tqcsu(Quantity.Amount, unit)
 
 
 class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
@@ -2305,43 +3763,183 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
 
     @classmethod
     def _set_eq_condition_sc(cls, variable, sc, value):
-        raise _not_available("AbsoluteEquilibriumCalculationBase._set_eq_condition_sc")
+        """AbsoluteEquilibriumCalculationBase._set_eq_condition_sc(cls, variable, sc, value)
+
+        Set a condition on one system component and return the core's condition number.
+        """
+        value = _real(value)
+        if type(variable) is not ConditionVariable:
+            raise TypeError("Invalid variable type. ConditionVariable expected.")
+        try:
+            index = _caches._scs_cache[sc]["index"]
+        except KeyError:
+            raise QuorvinPyError("System component '" + str(sc) + "' does not exist.")
+        return qvb.tqsetc(variable, -1, index, value)
 
     @classmethod
     def set_IA_sc(cls, sc, value):
-        raise _not_available("AbsoluteEquilibriumCalculationBase.set_IA_sc")
+        """AbsoluteEquilibriumCalculationBase.set_IA_sc(cls, sc, value)
+
+        Set the incoming amount of a system component.
+
+        :param sc: system-component name or zero-based index
+        :param value: amount in the current amount unit (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_sc(ConditionVariable.IA, sc, value)
 
     @classmethod
     def set_IA_cfs(cls, cfs, values):
-        raise _not_available("AbsoluteEquilibriumCalculationBase.set_IA_cfs")
+        """AbsoluteEquilibriumCalculationBase.set_IA_cfs(cls, cfs, values)
+
+        Set the incoming amounts of all system components from chemical formulas and their
+        amounts; a component that no formula contains gets 0.
+
+        :param cfs: list of formulas (str)
+        :param values: list of amounts in the current amount unit, one per formula
+        :return: list of condition numbers, one per system component in index order
+        """
+        _check_list(cfs, "cfs")
+        _check_list(values, "values")
+        totals = {name: 0 for name in ThermochemicalSystem.get_name_scs()}
+        result = [0] * len(totals)
+        for formula, amount in zip(cfs, values):
+            record = ChemicalFormulaIncomingAmountState(formula, amount)
+            if amount == 0.0:
+                continue
+            factors = [1.0] * len(record.scs_A)
+            if Units.get_A_unit() != AmountUnit.mol:
+                M = 0.0
+                for sc, A in record.scs_A.items():
+                    M = M + (_caches._scs_cache[sc]["mm_g"] * A) / amount
+                # A formula of massless components only (electrons) has no mass to share out.
+                if not M > 0.0:
+                    raise QuorvinPyError(
+                        "The formula '%s' has no mass; its amount cannot be given in a mass unit." % formula
+                    )
+                for i, (sc, A) in enumerate(record.scs_A.items()):
+                    factors[i] = _caches._scs_cache[sc]["mm_g"] / M
+            for i, (sc, A) in enumerate(record.scs_A.items()):
+                totals[sc] = totals[sc] + A * factors[i]
+        for i, (sc, total) in enumerate(totals.items()):
+            result[i] = cls._set_eq_condition_sc(ConditionVariable.IA, sc, total)
+        return result
 
     @classmethod
     def set_eq_AC_sc(cls, sc, value):
-        raise _not_available("AbsoluteEquilibriumCalculationBase.set_eq_AC_sc")
+        """AbsoluteEquilibriumCalculationBase.set_eq_AC_sc(cls, sc, value)
+
+        Set the activity of a system component.
+
+        :param sc: system-component name or zero-based index
+        :param value: activity (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_sc(ConditionVariable.AC, sc, value)
 
     @classmethod
     def _set_eq_condition_pc(cls, variable, ph, pc, value):
-        raise _not_available("AbsoluteEquilibriumCalculationBase._set_eq_condition_pc")
+        """AbsoluteEquilibriumCalculationBase._set_eq_condition_pc(cls, variable, ph, pc, value)
+
+        Set a condition on one constituent of one phase and return the core's condition number.
+        """
+        if type(variable) is not ConditionVariable:
+            raise TypeError("Invalid variable type. ConditionVariable expected.")
+        try:
+            i_ph = _caches._phs_cache[ph]["index"]
+        except KeyError:
+            raise QuorvinPyError("Phase '" + str(ph) + "' does not exist.")
+        try:
+            i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        except KeyError:
+            raise QuorvinPyError("Phase constituent '" + str(pc) + "' of phase '" + str(ph) + "' does not exist.")
+        return qvb.tqsetc(variable, i_ph, i_pc, value)
 
     @classmethod
     def set_IA_pc(cls, ph, pc, value):
-        raise _not_available("AbsoluteEquilibriumCalculationBase.set_IA_pc")
+        """AbsoluteEquilibriumCalculationBase.set_IA_pc(cls, ph, pc, value)
+
+        Set the incoming amount of a phase constituent.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :param value: amount in the current amount unit (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_pc(ConditionVariable.IA, ph, pc, value)
 
     @classmethod
     def set_eq_AC_pc(cls, ph, pc, value):
-        raise _not_available("AbsoluteEquilibriumCalculationBase.set_eq_AC_pc")
+        """AbsoluteEquilibriumCalculationBase.set_eq_AC_pc(cls, ph, pc, value)
+
+        Set the activity of a phase constituent.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :param value: activity (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_pc(ConditionVariable.AC, ph, pc, value)
 
     @classmethod
     def set_eq_MU_pc(cls, ph, pc, value):
-        raise _not_available("AbsoluteEquilibriumCalculationBase.set_eq_MU_pc")
+        """AbsoluteEquilibriumCalculationBase.set_eq_MU_pc(cls, ph, pc, value)
+
+        Set the chemical potential of a phase constituent.
+
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :param value: chemical potential in the current energy unit per amount (float)
+        :return: the condition number (int)
+        """
+        value = _real(value)
+        return cls._set_eq_condition_pc(ConditionVariable.MU, ph, pc, value)
 
     @classmethod
     def _get_result_IAs(cls):
-        raise _not_available("AbsoluteEquilibriumCalculationBase._get_result_IAs")
+        """AbsoluteEquilibriumCalculationBase._get_result_IAs(cls)
+
+        The incoming amounts in force that are above 0: those of phase constituents first
+        (phases and constituents in index order), then those of system components.
+        """
+        result = []
+        for i in range(_caches._phs_cache["count"]):
+            ph_name = _caches._phs_cache[i]["name"]
+            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+                A = qvb.tqgetr(ResultVariable.IA, i, j)
+                if A > 0.0:
+                    pc_name = _caches._phs_cache[i]["pcs"][j]["name"]
+                    result.append(PhaseConstituentIncomingAmountState(ph_name, pc_name, A))
+        for k in range(_caches._scs_cache["count"]):
+            sc_name = _caches._scs_cache[k]["name"]
+            A = qvb.tqgetr(ResultVariable.IA, -1, k)
+            if A > 0.0:
+                result.append(SystemComponentIncomingAmountState(sc_name, A))
+        return result
 
     @classmethod
     def get_result_object(cls, result_type=EquilibriumCalculationResult, error=False):
-        raise _not_available("AbsoluteEquilibriumCalculationBase.get_result_object")
+        """AbsoluteEquilibriumCalculationBase.get_result_object(cls, result_type=EquilibriumCalculationResult, error=False)
+
+        The record of the last calculation with the system volume of the core (unless the density
+        is estimated) and the incoming amounts in force.
+
+        :param result_type: record class, called with the keywords units, ts_md5, t_start, t_end, dt
+        :param error: true for an error record
+        :return: the record
+        """
+        error = bool(error)
+        record = super(AbsoluteEquilibriumCalculationBase, cls).get_result_object(result_type=result_type, error=error)
+        if error:
+            return record
+        if not record.is_rho_estimated:
+            record.V = qvb.tqgetr(ResultVariable.V)
+        record.IAs.extend(cls._get_result_IAs())
+        return record
 
 
 class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
@@ -2389,7 +3987,38 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
 
     @classmethod
     def calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs):
-        raise _not_available("EquilibriumCalculation.calculate_eq")
+        """EquilibriumCalculation.calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs)
+
+        Calculate the equilibrium at the conditions set.
+
+        :param print_results: true to print the core's result table
+        :param estimate: true to start from the results of the previous calculation
+        :param return_result: true to return the result record
+        :param kwargs: passed to get_result_object when return_result is true
+        :return: the result record, or None
+        """
+        if print_results:
+            name = "tqcenl" if estimate else "tqcel"
+            if not hasattr(qvb, name):
+                raise NotImplementedError("Printed result tables (%s) are not available in this build" % name)
+        cls._start_calc()
+        vals = [0.0, 0.0]
+        if print_results:
+            routine = qvb.tqcenl if estimate else qvb.tqcel
+            file_name, old_list_number = cls._list_to_file()
+            try:
+                routine(TargetVariable.NoTarget, -1, -1, vals)
+            finally:
+                text = cls._list_back(file_name, old_list_number)
+            print(text)
+        elif estimate:
+            qvb.tqcen(TargetVariable.NoTarget, -1, -1, vals)
+        else:
+            qvb.tqce(TargetVariable.NoTarget, -1, -1, vals)
+        cls._end_calc()
+        if return_result:
+            return cls.get_result_object(**kwargs)
+        return None
 
     @classmethod
     def _calculate_eq(cls, variable, guess, print_results):

@@ -115,4 +115,42 @@ TEST(AqueousBlock, PitzerParametersWithTheirAdditionalValues)
     EXPECT_FALSE(qv::is_set(qv::phase_model_extras.component_symbol_flag[1]));
 }
 
+
+// B2_DEFECT (" BDEF ", three reals in its header) and DILUTE (" WAGN ").
+class DefectFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start_clean();
+        ASSERT_EQ(read_ascii("defect_dilute.dat"), 0);
+    }
+    static constexpr int defect = 2;
+    static constexpr int dilute = 3;
+};
+
+TEST_F(DefectFile, DefectPhaseEliminatesItsThirdConstituentFromTheStart)
+{
+    EXPECT_DOUBLE_EQ(qv::species_thermo_data.bdef_phase_value(defect, 3), 0.125);
+    EXPECT_DOUBLE_EQ(qv::phase_model_extras.bdef_setting(defect, 2), 0.01);
+    EXPECT_EQ(qv::species_type_codes.solver_kind[defect], 1);
+    EXPECT_EQ(qv::constituent_status.status[3], '#');
+    EXPECT_EQ(qv::species_table.full_name[3][1], '1');
+    const auto& data = qv::excess_parameter_data;
+    EXPECT_EQ(data.parameter_constituents(1, 1), 2) << "one integer";
+    EXPECT_DOUBLE_EQ(data.parameter_coefficient(1, 1), -2000.0);
+}
+
+TEST_F(DefectFile, InteractionCoefficientsTakeAsManyIntegersAsTheirCodeSays)
+{
+    const auto& data = qv::excess_parameter_data;
+    EXPECT_EQ(qv::species_type_codes.solver_kind[dilute], 2);
+    ASSERT_EQ(data.first_parameter[dilute], 2);
+    ASSERT_EQ(data.last_parameter[dilute], 3);
+    EXPECT_EQ(data.parameter_constituents(2, 2), 2);
+    EXPECT_DOUBLE_EQ(data.parameter_coefficient(2, 1), -5.5);
+    // Code 5: one integer only.
+    EXPECT_EQ(data.parameter_constituents(3, 1), 3);
+    EXPECT_DOUBLE_EQ(data.parameter_coefficient(3, 1), 7.0);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // the interpolation roles, and the designations of a pair phase.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "data/data_model.hpp"
@@ -135,6 +136,34 @@ TEST_F(QuadrupletFile, ParametersAreTiedToTheirQuadruplets)
     EXPECT_EQ(roles.interpolation_role(2, 2), 3);
     EXPECT_EQ(roles.third_ion_slot[2], 2);
     EXPECT_EQ(roles.interpolation_limit[p], 8);
+}
+
+// The same phase as " SUBQ": no header real, one more real after each pair's model record.
+TEST(QuadrupletRoles, SubqPhaseGivesQuadrupletsTheRolesOfTheirMixingPairs)
+{
+    std::ifstream in(qv::testing::data_file("quadruplet_liquid.dat"));
+    qv::testing::ScratchDirectory scratch;
+    const std::string path = scratch.file("subq.dat");
+    {
+        std::ofstream out(path);
+        for (std::string line; std::getline(in, line);) {
+            if (line == "1.0") continue;  // the " SUBG" header real
+            if (line == "SUBG") line = "SUBQ";
+            out << line << "\n";
+            if (line == "1.0 1.0 0.0 0.0 0.0") out << "0.6887\n";
+        }
+    }
+    start_clean();
+    ASSERT_EQ(qv::testing::read_file(path, false), 0);
+    EXPECT_DOUBLE_EQ(qv::phase_header_data.constituent_header_value[2], 120 * 0.00573934896284056);
+    const auto& roles = qv::subq_model_data;
+    EXPECT_EQ(roles.interpolation_limit[2], 9);
+    // Parameter 1 (Fe+2, Fe+3 / O-2): quadruplets holding O-2 take the role of the pair or
+    // quadruplet with their cations, plus 3.
+    EXPECT_EQ(roles.interpolation_role(1, 5), 5) << "Fe+2, Fe+2 as FeO";
+    EXPECT_EQ(roles.interpolation_role(1, 8), 6) << "Fe+3, Fe+3 as FeO1.5";
+    EXPECT_EQ(roles.interpolation_role(1, 9), 7) << "Fe+2, Fe+3 as the parameter's quadruplet";
+    EXPECT_EQ(roles.interpolation_role(1, 7), 0) << "no O-2";
 }
 
 // LIQUID: end members Fe, Ni, Cu; three pairs derived; one designation.

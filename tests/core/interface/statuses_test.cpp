@@ -169,4 +169,23 @@ TEST(Statuses, CopiesOfAPhaseFollowTogether)
     EXPECT_EQ(phase_status(4, &info), "ENTERED") << "the pure solid is no copy";
 }
 
+
+TEST(Statuses, DefectPhaseKeepsItsThirdConstituentOut)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("defect_dilute.dat"), 0);
+    std::int32_t info = 0;
+    set_phase(1, "ENTERED", &info);
+    EXPECT_EQ(constituent_status(1, 2, &info), "ENTERED");
+    EXPECT_EQ(constituent_status(1, 3, &info), "ELIMINATED");
+    set_constituent(1, 3, "ENTERED", &info);
+    EXPECT_EQ(info, 309);
+    std::int32_t permitted = -1;
+    const std::int32_t p = 1;
+    const std::int32_t c = 3;
+    info = 0;
+    TQPCIS(&p, &c, &permitted, &info);
+    EXPECT_EQ(permitted, 0);
+}
+
 }  // namespace

@@ -87,8 +87,7 @@ def test_allow_lists(friendly):
 
 def test_methods_of_later_work_refuse_instead_of_answering(friendly):
     f = friendly
-    for call in (lambda: f.EquilibriumCalculation.calculate_eq(),
-                 lambda: f.StreamCalculation.create_st("s", 1000.0, 1.0), lambda: f.EquilibriumCalculationBase.get_eq_T()):
+    for call in (lambda: f.StreamCalculation.create_st("s", 1000.0, 1.0),):
         with pytest.raises(NotImplementedError):
             call()
 

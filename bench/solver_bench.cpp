@@ -1,0 +1,121 @@
+// Equilibria per second and outer iterations per equilibrium over a fixed suite of systems:
+// cold (the data-file read again before each calculation) and warm (a 100-point temperature
+// sweep, each point continuing from the last with TQCEN).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "interface/io_settings.hpp"
+#include "platform/file_units.hpp"
+#include "quorvin/tq.h"
+#include "solver/iteration_work.hpp"
+
+#ifndef QV_BENCH_DATA_DIR
+#define QV_BENCH_DATA_DIR "tests/data"
+#endif
+
+namespace {
+
+struct SystemCase {
+    const char* file;
+    std::vector<double> amounts;  // incoming amounts of the system components, mol
+    double temperature;           // K
+};
+
+const SystemCase kSuite[] = {
+    {"minimiser_dimer_gas.dat", {1.0}, 1000.0},
+    {"minimiser_water_gas.dat", {2.0, 1.5}, 2000.0},
+    {"minimiser_carbonate.dat", {1.0, 1.0}, 1000.0},
+    {"minimiser_eutectic.dat", {0.9, 0.1}, 900.0},
+    {"minimiser_regular_gap.dat", {0.6, 0.4}, 1000.0},
+};
+
+bool load(const SystemCase& c)
+{
+    qv::close_all_units();
+    std::int32_t info = 0;
+    TQINI(&info);
+    qv::io_settings.error_unit = 0;
+    const std::string path = std::string(QV_BENCH_DATA_DIR) + "/" + c.file;
+    const std::int32_t unit = 10;
+    TQOPNA(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info);
+    if (info != 0) return false;
+    TQRFIL(&info);
+    std::int32_t close_info = 0;
+    TQCLOS(&unit, &close_info);
+    if (info != 0) return false;
+    for (std::size_t k = 0; k < c.amounts.size(); ++k) {
+        const std::int32_t zero = 0;
+        const std::int32_t component = static_cast<std::int32_t>(k + 1);
+        std::int32_t number = 0;
+        TQSETC("IA", 2, &zero, &component, &c.amounts[k], &number, &info);
+        if (info != 0) return false;
+    }
+    return true;
+}
+
+bool calculate_at(double t, bool continued)
+{
+    const std::int32_t zero = 0;
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC("T", 1, &zero, &zero, &t, &number, &info);
+    const double vals[2] = {0.0, 0.0};
+    if (continued)
+        TQCEN(" ", 1, &zero, &zero, vals, &info);
+    else
+        TQCE(" ", 1, &zero, &zero, vals, &info);
+    return info == 0;
+}
+
+void report(benchmark::State& state, double equilibria, double iterations)
+{
+    state.counters["equilibria_per_second"] = benchmark::Counter(equilibria, benchmark::Counter::kIsRate);
+    state.counters["iterations_per_equilibrium"] = equilibria > 0 ? iterations / equilibria : 0.0;
+}
+
+void cold(benchmark::State& state)
+{
+    double equilibria = 0.0;
+    double iterations = 0.0;
+    for (auto _ : state) {
+        for (const SystemCase& c : kSuite) {
+            if (!load(c) || !calculate_at(c.temperature, false)) {
+                state.SkipWithError(c.file);
+                return;
+            }
+            equilibria += 1.0;
+            iterations += qv::iteration_work.iterations_taken;
+        }
+    }
+    report(state, equilibria, iterations);
+}
+BENCHMARK(cold);
+
+void warm(benchmark::State& state)
+{
+    double equilibria = 0.0;
+    double iterations = 0.0;
+    for (auto _ : state) {
+        for (const SystemCase& c : kSuite) {
+            if (!load(c) || !calculate_at(c.temperature, false)) {
+                state.SkipWithError(c.file);
+                return;
+            }
+            for (int i = 1; i <= 100; ++i) {
+                if (!calculate_at(c.temperature + 2.0 * i, true)) {
+                    state.SkipWithError(c.file);
+                    return;
+                }
+                equilibria += 1.0;
+                iterations += qv::iteration_work.iterations_taken;
+            }
+        }
+    }
+    report(state, equilibria, iterations);
+}
+BENCHMARK(warm);
+
+}  // namespace

@@ -1,0 +1,271 @@
+// TQCE and TQCEN: the calculation option, the input checks, the solver and its outcome.
+#include "interface/calculation_driver.hpp"
+
+#include <string_view>
+
+#include "data/data_model.hpp"
+#include "data/sublattice_tables.hpp"
+#include "data/unit_labels.hpp"
+#include "interface/calculation_control.hpp"
+#include "interface/conditions.hpp"
+#include "interface/error_reporter.hpp"
+#include "interface/frame.hpp"
+#include "interface/interface_state.hpp"
+#include "interface/io_settings.hpp"
+#include "interface/unit_settings.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "platform/fixed_text.hpp"
+#include "quorvin/tq.h"
+#include "solver/calculate_equilibrium.hpp"
+#include "solver/clear_phase_amounts.hpp"
+
+namespace qv {
+
+namespace {
+
+// Keyword positions of table 5.
+enum CalculationOption : std::int32_t {
+    kPressureTarget = 1,
+    kVolumeTarget = 2,
+    kTemperatureTarget = 3,
+    kAmountTarget = 5,
+    kPotentialTarget = 6,
+    kAmountVaried = 8,
+    kPotentialVaried = 9,
+    kPlain = 10,
+};
+constexpr int kCalculationOptions = 5;
+
+void refuse(std::int32_t number, std::int32_t* info) { report_error(number, " ", 1, 0, info); }
+
+// Error 203 naming what this build cannot calculate.
+void refuse_not_built(std::string_view what, std::int32_t* info)
+{
+    report_error(203, what, static_cast<std::int32_t>(what.size()), 0, info);
+}
+
+std::string_view option_keyword(const char* option, std::int64_t option_len)
+{
+    std::string_view word = field_view(option, option_len);
+    while (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+    const std::size_t end = word.find(' ');
+    if (end != std::string_view::npos) word = word.substr(0, end);
+    return word.empty() ? std::string_view(" ") : word;
+}
+
+// IA, MU, IA0, MU0: the varied condition, registered under the current stream.
+bool register_varied_condition(int k, std::int32_t indexp, std::int32_t indexc, const double* vals, std::int32_t* info)
+{
+    if (vals[0] == vals[1]) {
+        refuse(506, info);
+        return false;
+    }
+    const bool amount = k == kAmountTarget || k == kAmountVaried;
+    if (amount && vals[1] < 0.0) {
+        refuse(507, info);
+        return false;
+    }
+    std::int32_t slot = 0;
+    std::int32_t position = 0;
+    if (!check_stream_condition(2, indexp, indexc, &slot, &position, info)) return false;
+    const double factor = amount ? unit_settings.amount_factors[slot] : 1.0;
+    condition_list.value[position] = 0.0;
+    condition_list.start_value[position] = vals[0] / factor;
+    condition_list.target_interval[position] = (vals[1] - vals[0]) / factor;
+    return true;
+}
+
+// The first mixture phase whose model family this build lacks, with a constituent that may
+// take part; 0 when every phase can be evaluated.
+int unbuilt_phase()
+{
+    const SystemCounts& c = system_counts;
+    for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
+        bool used = false;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            const char s = constituent_status.status[j];
+            used = used || (s != '#' && s != '?');
+        }
+        if (used && !solution_model_built(p)) return p;
+    }
+    return 0;
+}
+
+bool check_input(int k, std::int32_t* info)
+{
+    const SystemCounts& c = system_counts;
+    ConditionList& list = condition_list;
+    if (!(calculation_control.pressure > 0.0)) {
+        refuse(509, info);
+        return false;
+    }
+    if (!(calculation_control.temperature > 0.0)) {
+        refuse(510, info);
+        return false;
+    }
+    if (list.condition_count == 0) {
+        refuse(508, info);
+        return false;
+    }
+    bool amount = false;
+    for (int i = 1; i <= list.condition_count; ++i) amount = amount || list.kind[i] < 3;
+    if (!amount) {
+        refuse(513, info);
+        return false;
+    }
+    if (c.mixture_constituent_count > 0) {
+        for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
+            std::int32_t phase = p;
+            count_entered_sublattice_constituents(phase);
+            if (phase == 0) {
+                report_error(310, phase_table.phase_name[p].view(), phase_table.phase_name_length[p], 0, info);
+                return false;
+            }
+        }
+    }
+    if (k == kPlain) {
+        for (int i = 1; i <= list.condition_count; ++i) {
+            if (list.target_interval[i] == 0.0) continue;
+            list.value[i] = list.start_value[i];
+            list.start_value[i] = 0.0;
+            list.target_interval[i] = 0.0;
+        }
+    }
+    for (int i = 1; i <= c.last_component_slot; ++i) stream_table.incoming_amount[i] = 0.0;
+    if (const int p = unbuilt_phase(); p != 0) {
+        // The model name without its leading blank, as the user sees it.
+        std::string_view model = phase_table.model_name[p].view().substr(1);
+        while (!model.empty() && model.back() == ' ') model.remove_suffix(1);
+        refuse_not_built(model, info);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void count_entered_sublattice_constituents(std::int32_t& phase)
+{
+    const int p = phase;
+    const std::string_view model = phase_table.model_name[p].view();
+    if (model == " QUAS " || model == " SUBS " || !is_set(phase_attributes.sublattice_phase[p])) return;
+    // Constituents of " GAYE " and " QSOL " phases stand for groups, not sublattice products.
+    if (model == " GAYE " || model == " QSOL ") return;
+    const int first = phase_table.first_constituent[p];
+    const int last = phase_table.last_model_constituent[p];
+    for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
+        OneBased<int, kMaxSublatticeConstituents> counter{};
+        int remembered = 0;
+        for (int j = first; j <= last; ++j) {
+            if (constituent_status.status[j] != ' ') continue;
+            const int index = sublattice_table.constituent_sublattice_index(j, s);
+            if (index < 1 || index > kMaxSublatticeConstituents) continue;
+            ++counter[index];
+            remembered = index;
+        }
+        if (remembered == 0) continue;
+        for (int i = 1; i <= kMaxSublatticeConstituents; ++i) {
+            if (counter[i] >= 1 && counter[i] != counter[remembered]) {
+                phase = 0;
+                return;
+            }
+        }
+    }
+}
+
+void run_equilibrium(int mode, const char* option, std::int64_t option_len, std::int32_t indexp, std::int32_t indexc,
+                     const double* vals, std::int32_t* info)
+{
+    InterfaceState& state = interface_state;
+    CalculationControl& control = calculation_control;
+    state.result_flag = 1;
+    *info = 0;
+    if ((mode == 3 || mode == 4) && state.data_flag == 1) {
+        refuse(516, info);
+        return;
+    }
+    const int k = match_option(kCalculationOptions, option, option_len, info);
+    if (*info != 0) return;
+    mapping_settings.mapping_ratio = 1.0;
+    mapping_settings.mapping_temperature_difference = 0.0;
+    switch (k) {
+    case kPressureTarget:
+        control.target_variable = k;
+        control.pressure = vals[0] * unit_factor(6);
+        control.volume = 0.0;
+        break;
+    case kVolumeTarget:
+        control.target_variable = k;
+        control.volume = vals[0] * unit_factor(5);
+        control.pressure = 1.0;
+        break;
+    case kTemperatureTarget:
+        control.target_variable = k;
+        control.temperature = convert_temperature(vals[0], 1);
+        break;
+    case kAmountTarget:
+    case kPotentialTarget:
+    case kAmountVaried:
+    case kPotentialVaried:
+        if (!register_varied_condition(k, indexp, indexc, vals, info)) return;
+        if (k == kAmountVaried || k == kPotentialVaried) {
+            state.result_flag = 0;
+            return;
+        }
+        control.target_variable = 4;
+        control.target_parameter = 0.5;
+        break;
+    default:
+        reset_interface_defaults(-2);
+        break;
+    }
+    if (k != kPlain) {
+        if (control.target_kind == 0 && control.target_variable > 0) {
+            refuse(511, info);
+            return;
+        }
+        // Target searches come with their own routines; a target is not calculated without them.
+        refuse_not_built(option_keyword(option, option_len), info);
+        return;
+    }
+    if (!check_input(k, info)) return;
+
+    const CalculationOutcome outcome = calculate_equilibrium(mode, io_settings.list_unit);
+    state.data_flag = 2;
+    if (outcome == CalculationOutcome::needs_target_search) {
+        // A given volume at which no gas forms needs the pressure search.
+        refuse_not_built("VT", info);
+        return;
+    }
+    if (outcome != CalculationOutcome::done) {
+        refuse_not_built(option_keyword(option, option_len), info);
+        return;
+    }
+    const int code = control.calculation_code;
+    if (code <= 0) {
+        state.result_flag = 0;
+        return;
+    }
+    if (system_counts.mixture_constituent_count > 0) clear_phase_amounts();
+    report_error(700 + code, " ", 1, 0, info);
+}
+
+}  // namespace qv
+
+extern "C" QV_API void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                            const double* VALS, int32_t* INFO)
+{
+    using namespace qv;
+    interface_state.result_flag = 1;
+    if (!enter_routine("TQCE", StateNeed::data_read, INFO)) return;
+    run_equilibrium(1, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
+}
+
+extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                             const double* VALS, int32_t* INFO)
+{
+    using namespace qv;
+    interface_state.result_flag = 1;
+    if (!enter_routine("TQCEN", StateNeed::data_read, INFO)) return;
+    run_equilibrium(3, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
+}

@@ -1,0 +1,47 @@
+// TQCEL and TQCENL: TQCE and TQCEN followed by the result table on the LIST unit.
+#include <cstdint>
+
+#include "interface/calculation_driver.hpp"
+#include "interface/error_reporter.hpp"
+#include "interface/frame.hpp"
+#include "interface/interface_state.hpp"
+#include "interface/io_settings.hpp"
+#include "platform/file_units.hpp"
+#include "quorvin/tq.h"
+
+namespace qv {
+namespace {
+
+// The blank record that opens every listing; a LIST unit that cannot take it refuses the call
+// before anything is calculated.
+bool open_listing(std::int32_t* info)
+{
+    if (write_record(io_settings.list_unit, " ") == IoResult::ok) return true;
+    report_error(102, " ", 1, 0, info);
+    return false;
+}
+
+void calculate_with_listing(const char* name, int mode, const char* option, std::int64_t option_len,
+                            const std::int32_t* indexp, const std::int32_t* indexc, const double* vals,
+                            std::int32_t* info)
+{
+    interface_state.result_flag = 1;
+    if (!enter_routine(name, StateNeed::data_read, info)) return;
+    if (!open_listing(info)) return;
+    run_equilibrium(mode, option, option_len, *indexp, *indexc, vals, info);
+}
+
+}  // namespace
+}  // namespace qv
+
+extern "C" QV_API void TQCEL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                             const double* VALS, int32_t* INFO)
+{
+    qv::calculate_with_listing("TQCEL", 2, OPTION, OPTION_len, INDEXP, INDEXC, VALS, INFO);
+}
+
+extern "C" QV_API void TQCENL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                              const double* VALS, int32_t* INFO)
+{
+    qv::calculate_with_listing("TQCENL", 4, OPTION, OPTION_len, INDEXP, INDEXC, VALS, INFO);
+}

@@ -1,0 +1,71 @@
+// TQGDPC: a property of one phase constituent at the current T and P, independent of results.
+#include <cstdint>
+#include <string_view>
+
+#include "data/data_model.hpp"
+#include "interface/calculation_control.hpp"
+#include "interface/frame.hpp"
+#include "interface/interface_state.hpp"
+#include "interface/keywords.hpp"
+#include "interface/name_lookup.hpp"
+#include "platform/fixed_text.hpp"
+#include "properties/partial_properties.hpp"
+#include "quorvin/tq.h"
+#include "solver/partial_property.hpp"
+
+namespace qv {
+namespace {
+
+constexpr int kConstituentPropertyTable = 7;
+constexpr int kUpperTemperature = 6;  // keyword T
+
+// Upper limit (K) of the Gibbs-energy range in effect at temperature t.
+double range_upper_limit(int j, double t)
+{
+    const auto& thermo = species_thermo_data;
+    int r = thermo.first_range[j];
+    if (r < 1 || thermo.range_count[j] < 1) return 0.0;
+    const int last = r + thermo.range_count[j] - 1;
+    while (t > thermo.range_upper_temperature[r] && r < last) ++r;
+    return thermo.range_upper_temperature[r];
+}
+
+void get_constituent_property(std::string_view option, std::int32_t indexp, std::int32_t indexc, double* val,
+                              std::int32_t* info)
+{
+    match_keyword(kConstituentPropertyTable, option, info);
+    if (*info != 0) return;
+    const int kind = interface_state.keyword_index;
+    std::int32_t p = 0;
+    std::int32_t j = 0;
+    if (!check_phase_constituent_index(indexp, indexc, &p, &j, info)) return;
+    auto& control = calculation_control;
+    if (kind == kUpperTemperature) {
+        *val = range_upper_limit(j, control.temperature);
+        return;
+    }
+    // Evaluated at the current state; RT is formed here, as no calculation may have run yet.
+    auto& state = evaluation_state;
+    const double saved_t = state.evaluation_temperature;
+    const double saved_p = state.evaluation_pressure;
+    const double saved_rt = control.rt;
+    state.evaluation_temperature = control.temperature;
+    state.evaluation_pressure = control.pressure;
+    control.rt = state.gas_constant * control.temperature;
+    static_cast<void>(compute_partial_properties(kAllProperties, j, j, kStandardState));
+    *val = partial_property(kind, j);
+    state.evaluation_temperature = saved_t;
+    state.evaluation_pressure = saved_p;
+    control.rt = saved_rt;
+}
+
+}  // namespace
+}  // namespace qv
+
+extern "C" QV_API void TQGDPC(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                              double* VAL, int32_t* INFO)
+{
+    using namespace qv;
+    if (!enter_routine("TQGDPC", StateNeed::data_read, INFO)) return;
+    get_constituent_property(field_view(OPTION, OPTION_len), *INDEXP, *INDEXC, VAL, INFO);
+}

@@ -1,0 +1,20 @@
+// Internal equilibrium of the listed phases at fixed amounts of the system components.
+#pragma once
+
+namespace qv {
+
+// What ended a relaxation.
+enum class RelaxationEnd {
+    converged,         // every change below the tolerance
+    update_limit,      // 1000 updates
+    empty_after_updates,
+    stopped,           // a failed linear step, a repeated absent potential, a diverging change, or an empty list
+};
+
+// Moves the amounts of the listed phases (the minimiser's phase list and pure constituents;
+// below list mode 3 the one phase left in that list) towards internal equilibrium by damped
+// steps of the minimiser's potential system. e is the excess mode of the phase evaluations.
+// The caller saves and restores amounts, fractions, the activity array and the stoichiometry rows.
+[[nodiscard]] RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance);
+
+}  // namespace qv

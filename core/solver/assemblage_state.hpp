@@ -1,0 +1,53 @@
+// The current phase assemblage of the minimiser: component rows, active phases, candidates.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+struct AssemblageState {
+    OneBased<double, kMaxMixturePhases> copy_reference_force;  // parent's force at seeding; 1e75 none
+    OneBased<std::int32_t, kMaxSlots> start_candidate;          // -1 fresh; 0 used as start constituent
+    std::int32_t first_mapping_step = 0;                        // flag
+    OneBased<double, kMaxComponents> row_saved_value;
+    OneBased<std::int32_t, kMaxComponents> potential_conditions;  // condition numbers
+    // Active mixture phases first, then the inactive candidates in their groups.
+    OneBased<std::int32_t, kMaxGroups> phase_list;
+    // Species of the active pure phases; room for every pure species, since the lists are built
+    // from the amounts before the phase rule trims the assemblage.
+    OneBased<std::int32_t, kMaxConstituents> pure_list;
+    std::int32_t pure_unknown_base = 0;  // determined_rows + active_count
+    std::int32_t active_count = 0;
+    std::int32_t assemblage_size = 0;
+    std::int32_t pure_count = 0;
+    std::int32_t determined_rows = 0;
+    std::int32_t first_open_row = 0;
+    OneBased<double, kMaxMixturePhases> phase_factor;  // site ratio of " SUBI " phases, else 1
+    double tolerance = 0.0;                            // relative change of the inner iteration
+    std::int32_t inner_iteration = 0;
+    // -1 phase-change tests pending, 0 none, above 0 a count of slow damping iterations.
+    std::int32_t last_change_flag = 0;
+    OneBased<std::int32_t, kMaxComponents> pinned_species;
+    std::int32_t pinned_count = 0;
+    std::int32_t rank_rows = 0;
+    OneBased<std::int32_t, kMaxPhases> phase_active;  // flag
+    OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;  // (row k, slot j)
+    OneBased<double, kMaxComponents> row_value;
+    OneBased<double, kMaxComponents> basis_amount;
+    OneBased<std::int32_t, kMaxComponents> basis_species;
+    std::int32_t first_free_row = 0;
+    std::int32_t row_count = 0;
+
+    // A(j, k) of the algorithms: amount of component row k in species j.
+    double& a(int j, int k) { return row_stoichiometry(k, j); }
+    double a(int j, int k) const { return row_stoichiometry(k, j); }
+};
+
+extern AssemblageState assemblage_state;
+
+void reset_assemblage_state();
+
+}  // namespace qv

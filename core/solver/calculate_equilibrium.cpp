@@ -1,0 +1,129 @@
+// Calculation control: reset of the condition values, dispatch, the plain equilibrium and the
+// continuation of modes 3 and 4.
+#include "solver/calculate_equilibrium.hpp"
+
+#include <cmath>
+
+#include "interface/calculation_control.hpp"
+#include "interface/conditions.hpp"
+#include "interface/listing_work.hpp"
+#include "interface/result_table.hpp"
+#include "solver/assemblage_state.hpp"
+#include "solver/equilibrium_results.hpp"
+#include "solver/linear_solver.hpp"
+#include "solver/solve_equilibrium.hpp"
+#include "solver/solver_fields.hpp"
+
+namespace qv {
+
+namespace {
+
+bool is_amount_condition(int i) { return condition_list.kind[i] == 1 || condition_list.kind[i] == 2; }
+
+// Row r's amount in the previous equilibrium and in the incoming amounts now given.
+void row_sums(int r, double& previous, double& incoming)
+{
+    const AssemblageState& s = assemblage_state;
+    const EquilibriumResults& res = equilibrium_results;
+    previous = 0.0;
+    const int first_group = system_counts.first_phase;
+    const int last_group = last_phase_group();
+    if (first_group <= last_group) {
+        for (int j = phase_table.first_constituent[first_group]; j <= phase_table.last_constituent[last_group]; ++j) {
+            const double term = res.species_amount[j] * s.row_stoichiometry(r, j);
+            previous = cut_sum(previous + term, term, kSolveCut);
+        }
+    }
+    incoming = 0.0;
+    for (int i = 1; i <= condition_list.condition_count; ++i) {
+        if (!is_amount_condition(i)) continue;
+        const double term = condition_list.saved_value[i] * s.row_stoichiometry(r, condition_list.slot[i]);
+        incoming = cut_sum(incoming + term, term, kSolveCut);
+    }
+}
+
+// Step 6b: the previous assemblage is continued unless a component appeared or vanished.
+void solve_continued()
+{
+    const AssemblageState& s = assemblage_state;
+    const bool any_conditions = condition_list.condition_count > 0;
+    bool fresh = false;
+    for (int r = calculation_control.potential_condition_count + 1; r <= s.row_count && !fresh; ++r) {
+        double previous = 0.0;
+        double incoming = 0.0;
+        row_sums(r, previous, incoming);
+        fresh = any_conditions ? (previous == 0.0) != (incoming == 0.0) : previous != 0.0;
+    }
+    if (fresh) {
+        solve_equilibrium(1);
+        return;
+    }
+    solve_equilibrium(2);
+    if (calculation_control.calculation_code > 0) solve_equilibrium(1);
+}
+
+// The incoming amount each condition applied (mol): the amount of an amount condition, the
+// amount a potential or activity condition supplied.
+void record_incoming_amounts()
+{
+    const ConditionList& list = condition_list;
+    for (int i = 1; i <= list.condition_count; ++i) {
+        stream_table.incoming_amount[i] = is_amount_condition(i) ? list.saved_value[i] : list.internal_value[i];
+    }
+}
+
+}  // namespace
+
+CalculationOutcome calculate_equilibrium(int mode, int list_unit)
+{
+    CalculationControl& control = calculation_control;
+    ConditionList& list = condition_list;
+    const int entry_code = control.calculation_code;
+    const int variable = control.target_variable;
+    // Nothing the listings mark may outlive the calculation that set it.
+    clear_listing_marks();
+
+    if (entry_code < 0 || control.target_kind == 6 || control.target_kind == 7) return CalculationOutcome::needs_phase_map;
+
+    // A failure left while the amount parameter varies keeps the current values.
+    if (entry_code == 0 || variable < 4) {
+        for (int i = 1; i <= list.condition_count; ++i) list.saved_value[i] = list.value[i];
+    }
+
+    if (variable != 0) {
+        if (control.target_index == 0) {
+            for (int i = 1; i <= list.condition_count; ++i) {
+                if (control.input_mode == 1 && list.kind[i] > 2) {
+                    control.calculation_code = 8;
+                    return CalculationOutcome::done;
+                }
+                if (list.saved_value[i] < 0.0) {
+                    control.calculation_code = 9;
+                    return CalculationOutcome::done;
+                }
+            }
+        }
+        return CalculationOutcome::needs_target_search;
+    }
+
+    if (mode == 3 || mode == 4) {
+        solve_continued();
+    } else {
+        solve_equilibrium(1);
+    }
+    const double p = control.pressure;
+    if (p == 0.0) control.pressure = 1.0;
+    if (control.calculation_code <= 0 && p <= 0.0) {
+        if (control.potential_condition_count != 0 || control.volume <= control.total_volume) {
+            control.calculation_code = 6;
+            return CalculationOutcome::done;
+        }
+        return CalculationOutcome::needs_target_search;
+    }
+    if (control.calculation_code > 0) return CalculationOutcome::done;
+    record_incoming_amounts();
+    if (mode % 2 == 0) write_result_table(list_unit);
+    return CalculationOutcome::done;
+}
+
+}  // namespace qv

@@ -1,0 +1,11 @@
+// Independent component rows of this calculation, chosen by the rank of the taking-part constituents.
+#pragma once
+
+namespace qv {
+
+// Sets AssemblageState::row_count (the rank) with the dependent rows behind it. Leaves code 4
+// when no mass-balance row is independent of the potential rows, 5 when a dependent row has a
+// non-zero total.
+void choose_component_basis();
+
+}  // namespace qv

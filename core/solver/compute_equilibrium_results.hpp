@@ -1,0 +1,25 @@
+// The result step after a converged minimisation: totals, activities, masses, derivatives.
+#pragma once
+
+namespace qv {
+
+// Partial properties of the current state and, from them, the molar properties of the mixture
+// phases, SystemTotals::equilibrium, ResultWork::phase_volume and the total volume.
+void compute_phase_integral_properties();
+
+// The summing half of compute_phase_integral_properties, from the partial properties as they
+// stand (no evaluation).
+void sum_phase_integral_properties();
+
+// Every result quantity of the current state: reported totals, phase composition results,
+// pH and Eh, activities, masses and densities, thermophysical derivatives of present phases.
+void compute_equilibrium_results();
+
+// Named steps of compute_equilibrium_results, in their order.
+void compute_reported_totals();
+void compute_phase_results();            // composition, component content, magnetic, pH, Eh
+void compute_activities();
+void compute_masses_and_densities();
+void compute_thermophysical_derivatives();
+
+}  // namespace qv

@@ -1,0 +1,71 @@
+// Work record of the minimisation iterations: step control, potential limits, signatures.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/fixed_text.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+inline constexpr int kMaxOuterIterations = 2500;  // one assemblage signature each
+inline constexpr int kSignatureWidth = kMaxPhases;  // character p: "T" when phase p is present
+inline constexpr int kNewtonSize = 6;               // unknowns of the potential system
+
+using AssemblageSignature = FixedText<kSignatureWidth>;
+
+struct IterationWork {
+    OneBased<double, kMaxComponents> upper_limit;  // potential limits of the open rows
+    OneBased<double, kMaxComponents> lower_limit;
+    OneBased<std::int32_t, kMaxComponents> upper_limit_species;
+    OneBased<std::int32_t, kMaxComponents> lower_limit_species;
+    OneBased<std::int32_t, kMaxComponents> row_open;  // flag
+    OneBased<std::int32_t, kMaxConstituents> free_constituent;   // moved by the step
+    OneBased<std::int32_t, kMaxConstituents> free_phase_unknown;  // unknown of its phase
+    std::int32_t free_constituent_count = 0;
+    OneBased<double, kMaxComponents> proposed_potential;  // 1e75: undetermined row
+    OneBased<double, kMaxComponents> previous_potential;
+    OneBased<std::int32_t, kMaxSlots> trial_retry_count;
+    OneBased<std::int32_t, kMaxSlots> basis_candidate;
+    std::int32_t candidate_first = 0;  // groups of inactive mixture phases in phase_list
+    std::int32_t simple_candidate_last = 0;
+    std::int32_t candidate_last = 0;
+    std::int32_t trial_candidate_last = 0;
+    std::int32_t candidate_end = 0;
+    double trial_last_change = 0.0;
+    double trial_step = 0.0;  // step factor; 1e-9 marks a collapsed step
+    double best_gain = 0.0;
+    double trial_tracked_change = 0.0;
+    std::int32_t phase_to_add = 0;  // also the tracked or re-entered species
+    std::int32_t cycle_detected = 0;
+    OneBased<std::int32_t, kMaxComponents> forced_phase;
+    OneBased<std::int32_t, kMaxComponents> forced_row_state;  // 0 none, 1 one carrier, 2 several
+    std::int32_t gas_skip_flag = 0;         // flag
+    std::int32_t gas_skip_repeat_flag = 0;  // flag
+    std::int32_t trial_number = 0;
+    std::int32_t first_trial_phase = 0;
+    std::int32_t single_trial_count = 0;
+    std::int32_t pair_trial_limit = 0;
+    std::int32_t triple_trial_limit = 0;
+    OneBased2<double, kNewtonSize, kNewtonSize> newton_matrix;  // element (row, column)
+    OneBased<double, kNewtonSize> newton_rhs;
+    double saved_pressure = 0.0;  // bar
+    // Entry 0 is the signature under comparison, entry n that of outer iteration n.
+    OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
+    AssemblageSignature signature_zero;
+    // Outer iterations the last minimisation took; the calculation code replaces the counter
+    // when it ends, so it is kept here for callers that measure the solver.
+    std::int32_t iterations_taken = 0;
+
+    AssemblageSignature& assemblage_signature(int n)
+    {
+        return n == 0 ? signature_zero : signature_items[n];
+    }
+};
+
+extern IterationWork iteration_work;
+
+void reset_iteration_work();
+
+}  // namespace qv

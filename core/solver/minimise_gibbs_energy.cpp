@@ -1,0 +1,440 @@
+// The minimiser driver: set-up of one minimisation as named steps, the iterations, and the
+// completion of activities, phase values and remembered amounts.
+#include "solver/minimise_gibbs_energy.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/sublattice_tables.hpp"
+#include "interface/calculation_control.hpp"
+#include "interface/conditions.hpp"
+#include "properties/standard_gibbs_energies.hpp"
+#include "solver/assemblage_state.hpp"
+#include "solver/assign_phase_classes.hpp"
+#include "solver/choose_component_basis.hpp"
+#include "solver/classify_constituents.hpp"
+#include "solver/clear_phase_amounts.hpp"
+#include "solver/copy_component_matrix.hpp"
+#include "solver/drop_zero_amount_components.hpp"
+#include "solver/equilibrium_results.hpp"
+#include "solver/find_identical_constituents.hpp"
+#include "solver/linear_solver.hpp"
+#include "solver/minimiser_start_values.hpp"
+#include "solver/minimiser_work.hpp"
+#include "solver/order_copies_by_amount.hpp"
+#include "solver/run_minimisation_iterations.hpp"
+#include "solver/solve_equilibrium.hpp"
+#include "solver/solver_fields.hpp"
+#include "solver/target_search_state.hpp"
+
+namespace qv {
+
+namespace {
+
+// A set-up that keeps asking to start again without progress is ended with code 5.
+constexpr int kMaxSetupRestarts = 50;
+
+enum class DriverStep {
+    setup,            // fresh start or restart: electron option, saved row values
+    continue_start,   // continued start: keep basis, codes and amounts
+    classify,         // constituent codes, zero-amount components, targets
+    reclassify,       // classification again after the zero-amount rows were restored
+    basis,            // independent component rows
+    identical,        // one member of each group of identical species
+    classes,          // phase classes and the potentials of the potential rows
+    start_values,     // start basis, amounts, potentials and compositions
+    iterate,          // the minimisation iterations
+    restart_checks,   // the first mapping step may start again from another copy
+    complete,         // activities, phase values, remembered amounts
+    done,
+};
+
+struct DriverState {
+    int start_mode = 1;
+    bool restart = false;
+    bool use_remembered = false;
+    bool first_pass = true;
+    bool reclassified = false;
+    int setup_restarts = 0;
+    int limit_after_drop = 0;  // CalculationControl::phase_count_limit after the zero-amount drops
+};
+
+bool fresh_or_restart(const DriverState& d) { return d.start_mode == 1 || d.restart; }
+bool failed() { return calculation_control.calculation_code > 0; }
+
+void reset_rows_from_conditions()
+{
+    AssemblageState& s = assemblage_state;
+    const int components = system_counts.component_count;
+    for (int k = 1; k <= components; ++k) {
+        for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
+    }
+    for (int k = 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
+}
+
+// Step 2: marks of the first mapping step and the fresh-start candidate marks.
+void prepare_marks(int start_mode)
+{
+    const SystemCounts& c = system_counts;
+    const TargetSearchState& t = target_search_state;
+    MinimiserWork& m = minimiser_work;
+    AssemblageState& s = assemblage_state;
+    if (is_set(s.first_mapping_step)) {
+        int stable = 0;
+        for (int p = c.first_phase; p <= c.phase_count; ++p) {
+            m.phase_mark[p] = 0;
+            if (is_set(t.stable_previous[p])) ++stable;
+        }
+        if (has_solution_constituents() && stable > 1) {
+            for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
+                const int first_copy = phase_copy_table.copy_list(p, 1);
+                if (!is_set(t.stable_previous[p]) && is_set(t.stable_previous[first_copy]) && t.boundary_mark[p] < 2) {
+                    m.phase_mark[p] = 1;
+                }
+            }
+        }
+    }
+    if (start_mode == 1) {
+        for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = kTrue;
+        for (int k = 1; k <= c.component_count; ++k) {
+            for (int j = 1; j <= c.last_component_slot; ++j) m.saved_row_stoichiometry(k, j) = s.row_stoichiometry(k, j);
+        }
+    }
+}
+
+DriverStep run_setup(DriverState& d)
+{
+    AssemblageState& s = assemblage_state;
+    if (++d.setup_restarts > kMaxSetupRestarts) {
+        calculation_control.calculation_code = 5;
+        return DriverStep::done;
+    }
+    apply_electron_option();
+    for (int k = 1; k <= system_counts.component_count; ++k) s.row_saved_value[k] = s.row_value[k];
+    d.reclassified = false;
+    return DriverStep::classify;
+}
+
+DriverStep run_continue_start()
+{
+    AssemblageState& s = assemblage_state;
+    MinimiserWork& m = minimiser_work;
+    if (calculation_control.target_variable == 4) {
+        m.largest_amount = 0.0;
+        for (int k = s.first_free_row; k <= s.row_count; ++k) {
+            s.basis_amount[k] = s.row_value[k];
+            m.largest_amount = std::max(m.largest_amount, s.row_value[k]);
+        }
+    } else if (s.row_count < system_counts.component_count) {
+        for (int d = s.row_count + 1; d <= system_counts.component_count; ++d) {
+            if (s.row_value[d] != 0.0) {
+                calculation_control.calculation_code = 5;
+                return DriverStep::done;
+            }
+        }
+    }
+    return DriverStep::iterate;
+}
+
+DriverStep run_start_values(DriverState& d)
+{
+    switch (choose_start_values(d.first_pass)) {
+    case StartOutcome::restart_setup:
+        return DriverStep::setup;
+    case StartOutcome::failed:
+        return DriverStep::done;
+    case StartOutcome::pressure_zero:
+        calculation_control.total_volume = 0.0;
+        calculation_control.calculation_code = 0;
+        return DriverStep::done;
+    case StartOutcome::ready:
+        break;
+    }
+    AssemblageState& s = assemblage_state;
+    copy_component_matrix(s.row_count, s.row_count);
+    if (has_solution_constituents() && !d.reclassified) {
+        bool unrepresented = false;
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            unrepresented = unrepresented || (is_set(s.phase_active[p]) && phase_table.species_of_phase[p] == 0);
+        }
+        if (unrepresented) {
+            drop_zero_amount_components(2);
+            if (calculation_control.phase_count_limit == -1) {
+                d.reclassified = true;  // the restored rows are not dropped again
+                return DriverStep::reclassify;
+            }
+        }
+    }
+    complete_start_values(fresh_or_restart(d), d.use_remembered);
+    return DriverStep::iterate;
+}
+
+DriverStep run_restart_checks(DriverState& d)
+{
+    const SystemCounts& c = system_counts;
+    EquilibriumResults& r = equilibrium_results;
+    MinimiserWork& m = minimiser_work;
+    const bool mapping = is_set(assemblage_state.first_mapping_step) && has_solution_constituents();
+    if (failed()) {
+        if (!(mapping && d.start_mode == 1)) return DriverStep::done;
+        int p = 0;
+        for (int q = c.first_phase; q <= c.mixture_phase_count && p == 0; ++q) {
+            if (m.phase_mark[q] == 1) p = q;
+        }
+        if (p == 0) {
+            if (m.restart_count != 1) calculation_control.calculation_code = 5;
+            return DriverStep::done;
+        }
+        for (int q = p; q <= c.mixture_phase_count; ++q) {
+            if (m.phase_mark[q] == 1) m.phase_mark[q] = 2;
+        }
+    } else {
+        if (!mapping) return DriverStep::complete;
+        int p = 0;
+        for (int q = c.first_phase; q <= c.mixture_phase_count && p == 0; ++q) {
+            if (m.phase_mark[q] == 1 && r.phase_amount[q] > 0.0) p = q;
+        }
+        if (p == 0) return DriverStep::complete;
+        m.phase_mark[p] = 2;
+        const int second = phase_copy_table.copy_list(p, 2);
+        if (m.phase_mark[second] == 1) m.phase_mark[second] = 2;
+        for (int j = 1; j <= c.mixture_constituent_count; ++j) {
+            r.remembered_fraction[j] = r.mole_fraction[j];
+            r.remembered_amount[j] = r.species_amount[j];
+        }
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) r.remembered_amount[j] = 0.0;
+        d.restart = true;
+        d.use_remembered = true;
+    }
+    AssemblageState& s = assemblage_state;
+    for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = kTrue;
+    if (calculation_control.potential_condition_count == 0) reset_rows_from_conditions();
+    calculation_control.calculation_code = 0;
+    return DriverStep::setup;
+}
+
+// Step 12b and c: remembered amounts and the phase values of the mixture phases.
+void complete_mixture_phases()
+{
+    const SystemCounts& c = system_counts;
+    EquilibriumResults& r = equilibrium_results;
+    const AssemblageState& s = assemblage_state;
+    double total = 0.0;
+    for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) total += r.phase_amount[p];
+    const double a = std::max(total / (c.mixture_phase_count - c.phase_offset), minimiser_work.smallest_amount);
+    for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
+        const int first = phase_table.first_constituent[p];
+        const int last = phase_table.last_constituent[p];
+        if (r.phase_amount[p] > 0.0) {
+            for (int j = first; j <= last; ++j) r.remembered_amount[j] = r.species_amount[j];
+        } else if (is_set(s.phase_active[p]) && phase_copy_table.copy_count[p] == 0) {
+            for (int j = first; j <= last; ++j) r.remembered_amount[j] = r.mole_fraction[j] * a;
+        }
+    }
+    auto& value = target_search_state.phase_value;
+    for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
+        const double activity = r.phase_activity[p];
+        double v = 0.0;
+        if (activity == kUnboundedValue) {
+            v = kSaturatedLog;
+        } else if (!(activity > 0.0)) {
+            v = -1e6;
+        } else {
+            v = std::log(activity);
+        }
+        const int single = phase_table.species_of_phase[p];
+        if (single > 0 && v != -1e6 && v != kSaturatedLog) v *= unit_weight(single);
+        value[p] = v;
+    }
+    for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
+        if (phase_copy_table.copy_count[p] > 0) order_copies_by_amount(p);
+    }
+}
+
+// Step 12d: activities of the constituents that the iterations left open.
+void complete_open_activities()
+{
+    const SystemCounts& c = system_counts;
+    const AssemblageState& s = assemblage_state;
+    EquilibriumResults& r = equilibrium_results;
+    for (int g = c.first_phase; g <= last_phase_group(); ++g) {
+        for (int j = phase_table.first_constituent[g]; j <= phase_table.last_gibbs_constituent[g]; ++j) {
+            if (r.ln_activity[j] != 0.0) continue;
+            const double mu0 = r.standard_gibbs_energy[j];
+            double v = -mu0;
+            bool absent = false;
+            for (int k = 1; k <= s.row_count; ++k) {
+                if (s.a(j, k) == 0.0) continue;
+                v += s.a(j, k) * linear_solver_work.solution[k];
+                absent = absent || linear_solver_work.solution[k] == kSmallestKept;
+            }
+            const int code = phase_table.constituent_code[j];
+            if (code >= 2) {
+                r.ln_activity[j] = absent ? kAbsentLogActivity : v;
+            } else if (status_of(j) == '#') {
+                const bool no_field = s.row_count == 0 || std::fabs(v + mu0) < 1e-14 * std::fabs(mu0);
+                r.ln_activity[j] = absent || no_field ? kAbsentLogActivity : v;
+            } else {
+                r.ln_activity[j] = kAbsentLogActivity;
+            }
+        }
+    }
+    const PhaseHeaderData& h = phase_header_data;
+    const double t = calculation_control.temperature;
+    for (int i = 1; i <= h.log10_term_count; ++i) {
+        const int j = h.log10_term_constituent[i];
+        if (r.ln_activity[j] != kAbsentLogActivity) r.ln_activity[j] += h.log10_term_a[i] + h.log10_term_b[i] / t;
+    }
+}
+
+// Step 12f: phase values and stable flags of all phases.
+void complete_phase_values()
+{
+    const SystemCounts& c = system_counts;
+    EquilibriumResults& r = equilibrium_results;
+    AssemblageState& s = assemblage_state;
+    TargetSearchState& t = target_search_state;
+    const bool mapping = is_set(s.first_mapping_step);
+    for (int p = c.first_phase; p <= c.phase_count; ++p) {
+        double v = t.phase_value[p];
+        double amount = 0.0;
+        const bool pure = p > c.mixture_phase_count;
+        const int species = pure ? phase_table.species_of_phase[p] : 0;
+        if (pure) {
+            if (r.species_amount[species] > 0.0) {
+                v = 0.0;
+            } else {
+                v = r.ln_activity[species] == kAbsentLogActivity ? -1e6 : r.ln_activity[species] * unit_weight(species);
+            }
+            t.phase_value[p] = v;
+            if (r.species_amount[species] == kSmallestKept) {
+                if (s.pinned_count < kMaxComponents) s.pinned_species[++s.pinned_count] = species;
+                --calculation_control.phase_count_limit;
+                r.ln_activity[species] = 0.0;
+                r.species_amount[species] = 0.0;
+            }
+            amount = r.species_amount[species];
+        } else {
+            amount = r.phase_amount[p];
+        }
+        std::int32_t f = mapping ? t.stable_previous[p] : kFalse;
+        if (!(v > 1e-7)) f = kFalse;
+        if (amount > 0.0) f = kTrue;
+        t.stable_now[p] = f;
+        if (pure && f == kFalse && std::fabs(v) < 1e-14) t.phase_value[p] = -1e-14;
+    }
+}
+
+// Step 12g: the constant-volume pressure mark, and the amounts the potential conditions supplied.
+void complete_conditions()
+{
+    const SystemCounts& c = system_counts;
+    const EquilibriumResults& r = equilibrium_results;
+    const AssemblageState& s = assemblage_state;
+    CalculationControl& control = calculation_control;
+    ConditionList& list = condition_list;
+    if (control.volume > 0.0 && c.gas_constituent_count > 0 && phase_table.phase_state[1] == 3 && r.phase_amount[1] == 0.0) {
+        control.pressure = 0.0;
+        return;
+    }
+    if (control.potential_condition_count == 0 || !(control.pressure > 0.0)) return;
+    for (int k = 1; k <= control.potential_condition_count && k <= kMaxComponents; ++k) {
+        double sum = 0.0;
+        for (int j = 1; j <= c.species_count; ++j) {
+            if (!(r.species_amount[j] > 0.0)) continue;
+            const double term = r.species_amount[j] * s.a(j, k);
+            sum = cut_sum(sum + term, term, 1e10);
+        }
+        for (int i = 1; i <= list.condition_count; ++i) {
+            if (list.kind[i] != 1 && list.kind[i] != 2) continue;
+            const double term = list.internal_value[i] * s.a(list.slot[i], k);
+            sum = cut_sum(sum - term, term, 1e10);
+        }
+        const int j = s.basis_species[k];
+        const int g = group_of(j);
+        if (g <= c.mixture_phase_count && phase_table.model_name[g].view() == " SUBI " && j <= last_species_constituent(g) &&
+            sublattice_bounds.constituent_sublattice_slot(j, 1) == sublattice_bounds.ionic_marker_slot[g] && s.a(j, k) != 0.0) {
+            sum = sum * s.phase_factor[g] / s.a(j, k);
+        }
+        list.internal_value[s.potential_conditions[k]] = sum;
+    }
+    for (int i = 1; i <= list.condition_count; ++i) {
+        const int slot = list.slot[i];
+        const int g = group_of(slot);
+        if (scales_condition_amounts(g) && slot <= last_species_constituent(g)) list.internal_value[i] /= species_table.charge[slot];
+    }
+}
+
+DriverStep run_complete(const DriverState& d)
+{
+    if (has_solution_constituents()) {
+        if (is_set(assemblage_state.first_mapping_step)) {
+            for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+                if (is_set(assemblage_state.phase_active[p]) && minimiser_work.phase_mark[p] > 0) phase_table.phase_state[p] = 2;
+            }
+        }
+        complete_mixture_phases();
+    }
+    complete_open_activities();
+    complete_phase_values();
+    complete_conditions();
+    assemblage_state.first_open_row = minimiser_work.free_component_count - d.limit_after_drop;
+    return DriverStep::done;
+}
+
+DriverStep run_step(DriverStep step, DriverState& d)
+{
+    switch (step) {
+    case DriverStep::setup:
+        return run_setup(d);
+    case DriverStep::continue_start:
+        return run_continue_start();
+    case DriverStep::classify:
+    case DriverStep::reclassify:
+        classify_constituents(step == DriverStep::reclassify, step == DriverStep::reclassify);
+        if (step == DriverStep::classify) d.limit_after_drop = calculation_control.phase_count_limit;
+        return failed() ? DriverStep::done : DriverStep::basis;
+    case DriverStep::basis:
+        choose_component_basis();
+        return failed() ? DriverStep::done : DriverStep::identical;
+    case DriverStep::identical:
+        if (system_counts.phase_count > 2) find_identical_constituents();
+        return DriverStep::classes;
+    case DriverStep::classes:
+        assign_phase_classes();
+        set_potential_row_potentials();
+        clear_phase_amounts();
+        return DriverStep::start_values;
+    case DriverStep::start_values:
+        return run_start_values(d);
+    case DriverStep::iterate:
+        minimiser_work.restart_count = 0;
+        run_minimisation_iterations(fresh_or_restart(d) ? 1 : 2);
+        return DriverStep::restart_checks;
+    case DriverStep::restart_checks:
+        return run_restart_checks(d);
+    case DriverStep::complete:
+        return run_complete(d);
+    case DriverStep::done:
+        break;
+    }
+    return DriverStep::done;
+}
+
+}  // namespace
+
+void minimise_gibbs_energy(int start_mode)
+{
+    CalculationControl& control = calculation_control;
+    evaluation_state.evaluation_pressure = control.pressure;
+    evaluation_state.evaluation_temperature = control.temperature;
+    (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);  // unbuilt data are refused before the solver runs
+
+    DriverState d;
+    d.start_mode = start_mode;
+    prepare_marks(start_mode);
+    DriverStep step = start_mode == 1 ? DriverStep::setup : DriverStep::continue_start;
+    while (step != DriverStep::done) step = run_step(step, d);
+}
+
+}  // namespace qv

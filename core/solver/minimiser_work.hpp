@@ -1,0 +1,35 @@
+// Work record of the minimiser driver: start values, bounds, marks and the saved component rows.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+struct MinimiserWork {
+    OneBased<std::int32_t, kMaxConstituents> constituent_list;  // constituents of the phase under evaluation
+    std::int32_t reseed_count = 0;
+    std::int32_t reseed_corner = 0;
+    std::int32_t constituent_list_count = 0;
+    std::int32_t reseed_direction = 0;                       // flag
+    OneBased<std::int32_t, kMaxPhases> removal_excluded;     // flag per phase (per constituent in the start compositions)
+    OneBased<double, kMaxComponents> saved_potential;        // component potentials saved by the iterations
+    OneBased<std::int32_t, kMaxPhases> phase_mark;           // first mapping step: 1 marked, 2 used for a restart
+    double largest_amount = 0.0;                             // largest start amount of a basis constituent, mol
+    double smallest_amount = 0.0;                            // smallest positive one; 1e75 when none
+    OneBased<double, kMaxConstituents> constituent_bound;    // largest reachable amount of a start candidate; 1e75 unbounded
+    double amount_floor = 0.0;                               // smallest amount kept in an active phase, mol
+    std::int32_t restart_count = 0;
+    std::int32_t active_mixture_count = 0;
+    std::int32_t free_component_count = 0;                   // rank of the basis minus the potential rows
+    std::int32_t basis_candidate_count = 0;
+    OneBased2<double, kMaxComponents, kMaxSlots> saved_row_stoichiometry;  // (row, slot), moves with its row
+};
+
+extern MinimiserWork minimiser_work;
+
+void reset_minimiser_work();
+
+}  // namespace qv

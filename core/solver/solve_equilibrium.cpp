@@ -1,0 +1,135 @@
+// Conditions into component rows, then the minimiser and the result quantities.
+#include "solver/solve_equilibrium.hpp"
+
+#include <cmath>
+
+#include "data/phase_model_extras.hpp"
+#include "data/unit_labels.hpp"
+#include "interface/calculation_control.hpp"
+#include "interface/conditions.hpp"
+#include "solver/assemblage_state.hpp"
+#include "solver/compute_equilibrium_results.hpp"
+#include "solver/copy_component_matrix.hpp"
+#include "solver/linear_solver.hpp"
+#include "solver/minimise_gibbs_energy.hpp"
+#include "solver/solver_fields.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr double kFaraday = 96485.3365;    // C/mol
+constexpr double kLn10 = 2.30258509299405;
+constexpr double kSmallestCondition = 1e-61;  // mol; smaller incoming amounts count as 0
+
+bool is_amount_condition(int i) { return condition_list.kind[i] == 1 || condition_list.kind[i] == 2; }
+
+// Amount of an incoming-amount condition in the phase's internal units.
+double internal_amount(int slot, double v)
+{
+    const int g = group_of(slot);
+    if (scales_condition_amounts(g) && slot <= last_species_constituent(g)) return v * species_table.charge[slot];
+    return v;
+}
+
+// Potential condition as mu/RT, a natural logarithm of an activity.
+double internal_potential(int kind, int slot, double v)
+{
+    const double t = calculation_control.temperature;
+    const double r = evaluation_state.gas_constant;
+    if (kind == 4) {
+        v = v * unit_factor(2) / (t * r);
+    } else if (kind == 5) {
+        v = std::log(v);
+    } else if (slot == phase_model_extras.electron_constituent && slot != 0) {
+        v = v * kFaraday / (t * r);  // an electric potential in volts
+    } else {
+        v = v * kLn10;
+    }
+    const int g = group_of(slot);
+    if (scales_condition_amounts(g) && slot <= last_species_constituent(g)) v /= species_table.charge[slot];
+    return v;
+}
+
+void convert_conditions()
+{
+    ConditionList& c = condition_list;
+    AssemblageState& s = assemblage_state;
+    int& npot = calculation_control.potential_condition_count;
+    npot = 0;
+    for (int i = 1; i <= c.condition_count; ++i) {
+        const int slot = c.slot[i];
+        const double v = c.saved_value[i];
+        if (is_amount_condition(i)) {
+            const double internal = internal_amount(slot, v);
+            c.internal_value[i] = internal;
+            if (internal != 0.0 && std::fabs(internal) < kSmallestCondition) {
+                c.saved_value[i] = 0.0;
+                c.internal_value[i] = 0.0;
+            }
+        } else {
+            // Capacity of the potential list: more than the components is refused below anyway.
+            if (npot < kMaxComponents) s.potential_conditions[npot + 1] = i;
+            ++npot;
+            c.internal_value[i] = internal_potential(c.kind[i], slot, v);
+        }
+    }
+}
+
+}  // namespace
+
+double condition_row_total(int k)
+{
+    const ConditionList& c = condition_list;
+    const AssemblageState& s = assemblage_state;
+    double sum = 0.0;
+    for (int i = 1; i <= c.condition_count; ++i) {
+        if (!is_amount_condition(i)) continue;
+        const double term = c.internal_value[i] * s.row_stoichiometry(k, c.slot[i]);
+        sum = cut_sum(sum + term, term, kSolveCut);
+    }
+    return sum;
+}
+
+void solve_equilibrium(int start_mode)
+{
+    AssemblageState& s = assemblage_state;
+    CalculationControl& control = calculation_control;
+    const int components = system_counts.component_count;
+    // The outcome of this solve only; a code left by an earlier calculation must not end it.
+    control.calculation_code = 0;
+    convert_conditions();
+    const int npot = control.potential_condition_count;
+
+    if (start_mode == 1) {
+        for (int k = 1; k <= components; ++k) {
+            for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
+        }
+        if (npot > 0) {
+            if (npot >= components) {
+                control.calculation_code = 3;
+                return;
+            }
+            for (int k = 1; k <= npot; ++k) s.basis_species[k] = condition_list.slot[s.potential_conditions[k]];
+            copy_component_matrix(npot, components);
+            for (int k = 1; k <= components; ++k) {
+                if (linear_solver_work.a(k, k) == 0.0) {
+                    control.calculation_code = 3;
+                    return;
+                }
+            }
+        }
+    }
+    for (int k = 1; k <= npot && k <= kMaxComponents; ++k) {
+        s.row_value[k] = condition_list.internal_value[s.potential_conditions[k]];
+    }
+    s.first_free_row = npot + 1;
+    for (int k = npot + 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
+    s.first_mapping_step = control.target_kind == 7 ? kTrue : kFalse;
+
+    minimise_gibbs_energy(start_mode);
+
+    if (control.target_variable == 0 || control.target_kind == 6) compute_equilibrium_results();
+}
+
+}  // namespace qv

@@ -1,0 +1,14 @@
+// One equilibrium at fixed temperature, pressure (or volume) and conditions.
+#pragma once
+
+namespace qv {
+
+// start_mode 1: fresh start; 2: continue from the previous assemblage and amounts. Converts the
+// conditions into component rows, minimises and, unless a target search runs, derives the
+// results. The outcome is CalculationControl::calculation_code (3 set here).
+void solve_equilibrium(int start_mode);
+
+// Row k's total from the amount conditions, with the cancellation cut 1e13 after every term.
+[[nodiscard]] double condition_row_total(int k);
+
+}  // namespace qv

@@ -1,0 +1,13 @@
+// The small symmetric system of component potentials, phase amount changes and pure amounts.
+#pragma once
+
+namespace qv {
+
+// Mode 0 solves the system the caller left in IterationWork::newton_matrix and newton_rhs;
+// a negative mode assembles the system of the current assemblage first, a positive mode p
+// that of the single phase p. Rows and unknowns first..last are solved into
+// LinearSolverWork::solution by unknown number. In a negative mode a negligible or huge pivot
+// of a phase unknown, or of a row with a non-zero value, sets the shared flag and stops.
+void solve_potential_system(int mode, int first, int last);
+
+}  // namespace qv

@@ -1,0 +1,63 @@
+// The minimiser's names for values that the data model keeps under its own names.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+
+namespace qv {
+
+// Cancellation cut: a sum s becomes 0 when |s| * cut < |term| (NaN keeps its value).
+inline double cut_sum(double sum, double term, double cut)
+{
+    const double a = sum < 0.0 ? -sum : sum;
+    const double t = term < 0.0 ? -term : term;
+    return a * cut < t ? 0.0 : sum;
+}
+
+// Whether the model name of group g begins with `prefix`.
+inline bool model_begins(int g, std::string_view prefix)
+{
+    return phase_table.model_name[g].view().substr(0, prefix.size()) == prefix;
+}
+
+inline bool has_solution_constituents() { return system_counts.mixture_constituent_count > 0; }
+inline bool has_pure_condensed() { return system_counts.first_condensed_constituent <= system_counts.species_count; }
+
+// Phase groups run from first_phase to this: the mixture phases, then the group of all pure
+// condensed constituents when there are any.
+inline int last_phase_group() { return system_counts.mixture_phase_count + (has_pure_condensed() ? 1 : 0); }
+
+// The last constituent that is a species of its own (before marked and derived ones).
+inline int last_species_constituent(int g) { return phase_table.last_model_constituent[g]; }
+inline bool is_solution_constituent(int j) { return j < system_counts.first_condensed_constituent; }
+
+// Amount of system component k in slot j as the models count it: the rows of the component basis.
+inline double basis_stoichiometry(int k, int j) { return derived_composition_data.model_composition(j, k); }
+
+// 1 / (sum of the composition of j), 0 when that sum is not positive: per mole of component units.
+inline double unit_weight(int j) { return derived_composition_data.inverse_composition_sum[j]; }
+
+// The group (mixture phase, or the condensed group) that holds slot j.
+inline int group_of(int j) { return phase_group_data.constituent_phase[j]; }
+
+// Quadruplet phases scale between condition amounts and internal amounts by the charge field.
+inline bool scales_condition_amounts(int g)
+{
+    return g <= system_counts.mixture_phase_count &&
+           (is_set(phase_attributes.quadruplet_phase[g]) || model_begins(g, " QU"));
+}
+
+// Fifth character "Z" of the model name: an aqueous phase.
+inline bool is_aqueous(int g) { return phase_table.model_name[g][5] == 'Z'; }
+
+inline char status_of(int j) { return constituent_status.status[j]; }
+inline bool is_dormant(int j) { return status_of(j) == '!' || status_of(j) == '-'; }
+inline bool is_eliminated(int j) { return status_of(j) == '#' || status_of(j) == '?'; }
+
+// The one-logical answer that several routines leave for their caller.
+inline std::int32_t& shared_flag() { return phase_evaluation_flags.comparison_flag; }
+
+}  // namespace qv

@@ -1,0 +1,70 @@
+// Amount, mole fractions and constituent potentials of one mixture phase after its amounts changed.
+#include "solver/sum_phase_amount.hpp"
+
+#include "interface/calculation_control.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "properties/standard_gibbs_energies.hpp"
+#include "solver/compute_equilibrium_results.hpp"
+#include "solver/equilibrium_results.hpp"
+#include "solver/find_identical_constituents.hpp"
+#include "solver/iteration_work.hpp"
+#include "solver/result_work.hpp"
+#include "solver/solver_view.hpp"
+
+namespace qv {
+
+namespace {
+
+// The pressure of a given-volume calculation from the gas amount and the condensed volume.
+void follow_given_volume()
+{
+    auto& cc = calculation_control;
+    auto& w = iteration_work;
+    evaluation_state.evaluation_pressure = cc.pressure;
+    (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);
+    if (system_counts.phase_count > 2) find_identical_constituents();
+    const double last_change = w.trial_last_change;
+    const double step = w.trial_step;
+    const double gain = w.best_gain;
+    const double tracked = w.trial_tracked_change;
+    const int to_add = w.phase_to_add;
+    const int cycle = w.cycle_detected;
+    w.saved_pressure = cc.pressure;
+    compute_phase_integral_properties();
+    cc.pressure = cc.rt * 0.01 * equilibrium_results.phase_amount[1] /
+                  (cc.volume + result_work.phase_volume[1] - cc.total_volume);
+    w.trial_last_change = last_change;
+    w.trial_step = step;
+    w.best_gain = gain;
+    w.trial_tracked_change = tracked;
+    w.phase_to_add = to_add;
+    w.cycle_detected = cycle;
+}
+
+}  // namespace
+
+void sum_phase_amount(int p)
+{
+    using namespace qv::solver;
+    auto& er = equilibrium_results;
+    const int first = first_constituent(p);
+    const int last = last_constituent(p);
+    if (last < first) {
+        er.phase_amount[p] = 0.0;
+        return;
+    }
+    double amount = 0.0;
+    for (int j = first; j <= last; ++j) amount += er.species_amount[j];
+    er.phase_amount[p] = amount;
+    if (amount == 0.0) return;
+    for (int j = first; j <= last; ++j) er.mole_fraction[j] = er.species_amount[j] / amount;
+    auto& cc = calculation_control;
+    if (p == 1 && cc.volume > 0.0) follow_given_volume();
+    (void)compute_solution_gibbs_energy(p, 4);
+    if (p == 1 && !(cc.pressure > 0.0) && cc.volume != 0.0) {
+        iteration_work.cycle_detected = 1;
+        cc.pressure = -cc.pressure;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,45 @@
+// State that the target search and the phase map keep from one trial, step and call to the next.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+// Logical fields are -1 true, 0 false; tests look at bit 0. Per-phase arrays by phase number.
+struct TargetSearchState {
+    OneBased<std::int32_t, kMaxPhases> stable_now;        // stable set of the latest equilibrium
+    OneBased<std::int32_t, kMaxPhases> stable_reported;   // stable set at the end of the mapping interval
+    OneBased<std::int32_t, kMaxPhases> stable_previous;   // stable set at the near side of the search
+    OneBased<std::int32_t, kMaxPhases> stable_reference;  // set the boundary search compares against
+    OneBased<std::int32_t, kMaxPhases> stable_negative;   // set at the negative end of the bracket
+    OneBased<std::int32_t, kMaxPhases> boundary_mark;     // 0 none, 1 left the set at the last boundary, 2, 3
+    double saved_pressure = 0.0;     // bar, start of a map
+    double saved_temperature = 0.0;  // K
+    double saved_volume = 0.0;       // dm3
+    double trial_value = 0.0;        // ln P, ln V, T or ln x
+    double direction = 0.0;
+    double map_start = 0.0;
+    double map_end = 0.0;
+    double map_start_saved = 0.0;
+    double map_end_saved = 0.0;
+    double start_nudge = 0.0;
+    std::int32_t boundary_phase = 0;
+    std::int32_t previous_boundary_phase = 0;
+    std::int32_t search_stage = 0;
+    double last_reported_value = 0.0;
+    std::int32_t partner_stable = 0;  // flag
+    std::int32_t phase_limit = 0;
+    std::int32_t change_count = 0;
+    OneBased<double, kMaxPhases> phase_value;  // ln activity of the phase: 0 stable, < 0 not, -1e6 not evaluated
+    std::int32_t target_phase = 0;
+    OneBased<std::int32_t, kMaxPhases> duplicate_phase;  // flag
+};
+
+extern TargetSearchState target_search_state;
+
+void reset_target_search_state();
+
+}  // namespace qv

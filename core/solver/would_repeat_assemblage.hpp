@@ -1,0 +1,12 @@
+// Cycle test on assemblage signatures.
+#pragma once
+
+#include <cstdint>
+
+namespace qv {
+
+// Signature 0 := the signature of the current outer iteration with phase p present (mode 1) or
+// absent (mode 2); true (-1) when an earlier outer iteration had that signature, else 0.
+[[nodiscard]] std::int32_t would_repeat_assemblage(int p, int mode);
+
+}  // namespace qv

@@ -1,0 +1,431 @@
+// TQCE and TQCEN: the refusals of the calculation driver, and equilibria whose answers are known
+// in closed form, each checked by its mass balance, its potentials and its absent phases.
+#include "interface/calculation_driver.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../data/datafile_test_support.hpp"
+#include "interface/calculation_control.hpp"
+#include "interface/conditions.hpp"
+#include "interface/interface_state.hpp"
+#include "interface/message_buffer.hpp"
+#include "solver/equilibrium_results.hpp"
+
+// Not yet in the public header.
+extern "C" {
+void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, const double* VALS,
+          int32_t* INFO);
+void TQCEN(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, const double* VALS,
+           int32_t* INFO);
+}
+
+namespace qv {
+namespace {
+
+using testing::read_ascii;
+using testing::start_clean;
+
+constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the data-files
+
+// Tolerances of the equilibrium checks: the minimiser converges its amounts to far better than
+// these, which are those every reported equilibrium must meet.
+constexpr double kBalance = 1e-8;    // relative to the total amount
+constexpr double kPotential = 1e-5;  // in units of RT
+constexpr double kActivity = 1e-5;   // an absent phase's activity may exceed 1 by this much
+
+std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
+{
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
+    return info;
+}
+
+struct Request {
+    std::string option = " ";
+    bool continued = false;
+    std::int32_t indexp = 0;
+    std::int32_t indexc = 0;
+    double start = 0.0;
+    double end = 0.0;
+};
+
+std::int32_t calculate(const Request& q = {})
+{
+    const double vals[2] = {q.start, q.end};
+    std::int32_t info = 0;
+    auto* routine = q.continued ? &TQCEN : &TQCE;
+    routine(q.option.data(), static_cast<std::int64_t>(q.option.size()), &q.indexp, &q.indexc, vals, &info);
+    return info;
+}
+
+std::string kept_message()
+{
+    return std::string(message_buffer.lines[1].view()) + std::string(message_buffer.lines[2].view());
+}
+
+double amount(int j) { return equilibrium_results.species_amount[j]; }
+double activity(int j) { return equilibrium_results.activity[j]; }
+
+// ---------------------------------------------------------------------------------------------
+// Refusals
+
+struct RefusalCase {
+    const char* id;
+    const char* file;
+    std::function<void()> setup;
+    Request request;
+    std::int32_t error;
+    const char* message_piece;  // a stable piece of the kept message, or ""
+};
+
+void amount_of_a() { ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0); }
+
+class DriverRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DriverRefusal, IsRefusedWithItsNumberAndLeavesNoResult)
+{
+    const RefusalCase& c = GetParam();
+    start_clean();
+    ASSERT_EQ(read_ascii(c.file), 0);
+    c.setup();
+    EXPECT_EQ(calculate(c.request), c.error);
+    EXPECT_EQ(interface_state.result_flag, 1);
+    if (*c.message_piece != '\0') EXPECT_NE(kept_message().find(c.message_piece), std::string::npos) << kept_message();
+}
+
+Request option(const char* text, double start = 0.0, double end = 0.0, std::int32_t p = 0, std::int32_t k = 0)
+{
+    Request q;
+    q.option = text;
+    q.start = start;
+    q.end = end;
+    q.indexp = p;
+    q.indexc = k;
+    return q;
+}
+
+Request continued()
+{
+    Request q;
+    q.continued = true;
+    return q;
+}
+
+const RefusalCase kRefusals[] = {
+        RefusalCase{"continued_before_any_calculation", "dissociating_gas.dat", amount_of_a, continued(), 516, ""},
+        RefusalCase{"no_condition", "dissociating_gas.dat", [] {}, {}, 508, ""},
+        RefusalCase{"pressure_zero", "dissociating_gas.dat", [] { amount_of_a(); ASSERT_EQ(set_condition("P", 0, 0, 0.0), 0); },
+                    {}, 509, ""},
+        RefusalCase{"temperature_zero", "dissociating_gas.dat",
+                    [] { amount_of_a(); ASSERT_EQ(set_condition("T", 0, 0, 0.0), 0); }, {}, 510, ""},
+        RefusalCase{"only_an_activity_condition", "dissociating_gas.dat",
+                    [] { ASSERT_EQ(set_condition("AC", 1, 1, 0.5), 0); }, {}, 513, ""},
+        RefusalCase{"unknown_option", "dissociating_gas.dat", amount_of_a, option("Q"), 201, ""},
+        RefusalCase{"temperature_option_without_target", "dissociating_gas.dat", amount_of_a, option("T", 1200.0), 511, ""},
+        RefusalCase{"varied_amount_with_equal_ends", "dissociating_gas.dat", amount_of_a, option("IA", 1.0, 1.0, 1, 1), 506, ""},
+        RefusalCase{"varied_amount_ending_below_zero", "dissociating_gas.dat", amount_of_a, option("IA", 1.0, -1.0, 1, 1), 507,
+                    ""},
+        // Target searches come with their own routines: a target calculation is refused by name.
+        RefusalCase{"target_search", "decomposition.dat",
+                    [] {
+                        amount_of_a();
+                        ASSERT_EQ(set_condition("A", 1, 0, 0.0), 0);  // formation of the gas
+                    },
+                    option("T", 1200.0), 203, "T"},
+        // A phase whose model family this build lacks: refused, with the model named.
+        RefusalCase{"unbuilt_model", "cell_slag.dat", amount_of_a, {}, 203, "GAYE"},
+        // A given volume at which no gas forms needs the pressure search.
+        RefusalCase{"pressure_search_of_a_given_volume", "decomposition.dat",
+                    [] {
+                        amount_of_a();
+                        ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+                        ASSERT_EQ(set_condition("T", 0, 0, 1200.0), 0);
+                        ASSERT_EQ(set_condition("VT", 0, 0, 10.0), 0);
+                    },
+                    {}, 203, "VT"},
+        // The rows of A and B are proportional; B's row is dependent with a non-zero total.
+        RefusalCase{"dependent_component_with_an_amount", "proportional_rows.dat",
+                    [] {
+                        amount_of_a();
+                        ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+                    },
+                    {}, 705, ""},
+        // Two potential conditions in a system of two components.
+        RefusalCase{"as_many_potential_conditions_as_components", "oxidation.dat",
+                    [] {
+                        amount_of_a();
+                        ASSERT_EQ(set_condition("AC", 1, 1, 1e-20), 0);
+                        ASSERT_EQ(set_condition("AC", 2, 1, 0.5), 0);
+                    },
+                    {}, 703, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(CalculationDriver, DriverRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+TEST(CalculationDriver, PlainOptionRevertsAVariedAmountToItsStart)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("dissociating_gas.dat"), 0);
+    // IA0 stores a varied amount of the gas constituent A (2 to 4 mol) and calculates nothing.
+    EXPECT_EQ(calculate(option("IA0", 2.0, 4.0, 1, 1)), 0);
+    ASSERT_EQ(condition_list.condition_count, 1);
+    EXPECT_EQ(condition_list.target_interval[1], 2.0);
+    // A plain calculation makes it a fixed condition at its start amount again.
+    EXPECT_EQ(calculate(), 0);
+    EXPECT_EQ(condition_list.value[1], 2.0);
+    EXPECT_EQ(condition_list.target_interval[1], 0.0);
+    EXPECT_NEAR(amount(1) + 2.0 * amount(2), 2.0, kBalance * 2.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Equilibria
+
+// A2 = 2A in an ideal gas: x_A^2 P / x_A2 = K = exp(-(2 G_A - G_A2)/RT), with G_A = 0 and
+// G_A2 = -20000 J, so that x_A = (-K/P + sqrt((K/P)^2 + 4 K/P)) / 2 for 1 mol of A.
+struct GasCase {
+    const char* id;
+    double temperature;  // K
+    double pressure;     // bar
+};
+
+class DissociatingGas : public ::testing::TestWithParam<GasCase> {};
+
+TEST_P(DissociatingGas, MatchesTheClosedForm)
+{
+    const GasCase& c = GetParam();
+    start_clean();
+    ASSERT_EQ(read_ascii("dissociating_gas.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_EQ(calculation_control.calculation_code, 0);
+
+    const double rt = kR * c.temperature;
+    const double kp = std::exp(-20000.0 / rt) / c.pressure;
+    const double xa = (-kp + std::sqrt(kp * kp + 4.0 * kp)) / 2.0;
+    const double total = amount(1) + amount(2);
+    EXPECT_NEAR(amount(1) / total, xa, 1e-8);
+    EXPECT_NEAR(equilibrium_results.mole_fraction[1], xa, 1e-8);
+    // Mass balance of A, and mu(A2) = 2 mu(A) from the activities the core keeps, which for a
+    // gas are relative to the current pressure (a = x; the interface reports a P).
+    EXPECT_NEAR(amount(1) + 2.0 * amount(2), 1.0, kBalance);
+    EXPECT_NEAR(activity(1), xa, 1e-8);
+    EXPECT_NEAR(std::log(activity(2)) - 2.0 * std::log(activity(1)), 20000.0 / rt + std::log(c.pressure), kPotential);
+}
+
+INSTANTIATE_TEST_SUITE_P(CalculationDriver, DissociatingGas,
+                         ::testing::Values(GasCase{"one_bar", 1000.0, 1.0}, GasCase{"ten_bar", 1000.0, 10.0},
+                                           GasCase{"hot", 3000.0, 1.0}),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+// AB(s) = A(s) + B(g) with G_AB = -100000 + 80 T: below T = 1250 K the solid is stable and the
+// gas could reach only p_B = exp(-(100000 - 80 T)/RT) < 1 bar; above it AB decomposes fully.
+struct DecompositionCase {
+    const char* id;
+    double temperature;
+    bool decomposed;
+};
+
+class Decomposition : public ::testing::TestWithParam<DecompositionCase> {};
+
+TEST_P(Decomposition, IsDecidedByTheSignOfTheReactionGibbsEnergy)
+{
+    const DecompositionCase& c = GetParam();
+    start_clean();
+    ASSERT_EQ(read_ascii("decomposition.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
+    ASSERT_EQ(calculate(), 0);
+
+    const double k = std::exp(-(100000.0 - 80.0 * c.temperature) / (kR * c.temperature));
+    // Slots: 1 B(g), 2 A(s), 3 AB(s).
+    const double expected_ab = c.decomposed ? 0.0 : 1.0;
+    EXPECT_NEAR(amount(3), expected_ab, kBalance);
+    EXPECT_NEAR(amount(2), 1.0 - expected_ab, kBalance);
+    EXPECT_NEAR(amount(1), 1.0 - expected_ab, kBalance);
+    EXPECT_NEAR(amount(2) + amount(3), 1.0, kBalance);  // A
+    EXPECT_NEAR(amount(1) + amount(3), 1.0, kBalance);  // B
+    if (c.decomposed) {
+        // Present: A(s) and the gas at 1 bar; absent AB(s) has activity 1/K.
+        EXPECT_NEAR(activity(2), 1.0, kPotential);
+        EXPECT_NEAR(activity(1), 1.0, kPotential);
+        EXPECT_NEAR(activity(3), 1.0 / k, kPotential);
+        EXPECT_LE(activity(3), 1.0 + kActivity);
+    } else {
+        // AB(s) is present; with a_A a_B = K no absent phase may reach activity 1.
+        EXPECT_NEAR(activity(3), 1.0, kPotential);
+        EXPECT_NEAR(activity(1) * activity(2), k, kPotential);
+        EXPECT_LE(activity(1), 1.0 + kActivity);
+        EXPECT_LE(activity(2), 1.0 + kActivity);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CalculationDriver, Decomposition,
+                         ::testing::Values(DecompositionCase{"below", 1200.0, false}, DecompositionCase{"above", 1300.0, true}),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+// M + 1/2 O2 = MO with G_MO = -400000 + 100 T: at 1000 K the oxide is stable above
+// a_O2 = exp(2 (-300000)/RT) = 4.3e-32 and the metal below it.
+struct OxidationCase {
+    const char* id;
+    double oxygen_activity;
+    bool oxide;
+    bool as_potential = false;  // given as the chemical potential RT ln a in J instead
+};
+
+class Oxidation : public ::testing::TestWithParam<OxidationCase> {};
+
+TEST_P(Oxidation, FollowsTheFixedOxygenActivity)
+{
+    const OxidationCase& c = GetParam();
+    start_clean();
+    ASSERT_EQ(read_ascii("oxidation.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    if (c.as_potential) {
+        ASSERT_EQ(set_condition("MU", 1, 1, kR * 1000.0 * std::log(c.oxygen_activity)), 0);
+    } else {
+        ASSERT_EQ(set_condition("AC", 1, 1, c.oxygen_activity), 0);
+    }
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(calculate(), 0);
+
+    // Slots: 1 O2, 2 M(s), 3 MO(s). The gas cannot form at a_O2 < 1.
+    EXPECT_NEAR(amount(3), c.oxide ? 1.0 : 0.0, kBalance);
+    EXPECT_NEAR(amount(2), c.oxide ? 0.0 : 1.0, kBalance);
+    EXPECT_EQ(amount(1), 0.0);
+    const double rt = kR * 1000.0;
+    // ln a_MO - ln a_M = -(G_MO - G_M)/RT + ln a_O2 / 2 whatever phase is present.
+    EXPECT_NEAR(std::log(activity(3)) - std::log(activity(2)), 300000.0 / rt + 0.5 * std::log(c.oxygen_activity),
+                kPotential);
+    EXPECT_LE(activity(c.oxide ? 2 : 3), 1.0 + kActivity);
+    EXPECT_NEAR(activity(c.oxide ? 3 : 2), 1.0, kPotential);
+    // After success a potential condition holds the amount it supplied: 0.5 mol O2 per MO.
+    EXPECT_NEAR(condition_list.internal_value[2], c.oxide ? 0.5 : 0.0, kBalance);
+}
+
+INSTANTIATE_TEST_SUITE_P(CalculationDriver, Oxidation,
+                         ::testing::Values(OxidationCase{"oxidising", 1e-25, true}, OxidationCase{"reducing", 1e-40, false},
+                                           OxidationCase{"oxidising_potential", 1e-25, true, true},
+                                           OxidationCase{"reducing_potential", 1e-40, false, true}),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+TEST(CalculationDriver, ZeroAmountComponentDropsItsConstituents)
+{
+    // No B at all: B(g) and AB(s) are excluded for the calculation and A(s) holds all of A.
+    start_clean();
+    ASSERT_EQ(read_ascii("decomposition.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1200.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(amount(2), 1.0, kBalance);
+    EXPECT_EQ(amount(1), 0.0);
+    EXPECT_EQ(amount(3), 0.0);
+}
+
+TEST(CalculationDriver, TinyIncomingAmountsBecomeZero)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("decomposition.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 5e-62), 0);
+    (void)calculate();
+    EXPECT_EQ(condition_list.saved_value[2], 0.0);
+    EXPECT_EQ(condition_list.internal_value[2], 0.0);
+
+    ASSERT_EQ(set_condition("IA", 0, 2, 2e-61), 0);
+    (void)calculate();
+    EXPECT_EQ(condition_list.saved_value[2], 2e-61);
+    EXPECT_EQ(condition_list.internal_value[2], 2e-61);
+}
+
+TEST(CalculationDriver, LowerGibbsEnergyPerMoleOfComponentWinsBetweenIdenticalCompositions)
+{
+    // A(s) at -1000 J and A2(s) at -2000 J carry equal energies per mole of A: the earlier phase
+    // keeps all of A.
+    start_clean();
+    ASSERT_EQ(read_ascii("identical_solids.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(amount(1), 1.0, kBalance);
+    EXPECT_EQ(amount(2), 0.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Continuation and repeatability
+
+struct Amounts {
+    double a = 0.0;
+    double a2 = 0.0;
+};
+
+Amounts gas_at(double temperature, bool continued)
+{
+    EXPECT_EQ(set_condition("T", 0, 0, temperature), 0);
+    Request q;
+    q.continued = continued;
+    EXPECT_EQ(calculate(q), 0);
+    return {amount(1), amount(2)};
+}
+
+TEST(CalculationDriver, ContinuedCalculationGivesTheFreshAnswer)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("dissociating_gas.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    (void)gas_at(1000.0, false);
+    const Amounts continued = gas_at(1400.0, true);
+    const Amounts fresh = gas_at(1400.0, false);
+    EXPECT_NEAR(continued.a, fresh.a, 1e-9);
+    EXPECT_NEAR(continued.a2, fresh.a2, 1e-9);
+}
+
+TEST(CalculationDriver, ContinuationStartsFreshWhenAComponentAppears)
+{
+    // Without B the previous calculation excluded every carrier of B; continuing from it would
+    // keep them out. With B given now, the continued call starts fresh: AB(s) forms at 1200 K.
+    start_clean();
+    ASSERT_EQ(read_ascii("decomposition.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1200.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_EQ(amount(3), 0.0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+    ASSERT_EQ(calculate(continued()), 0);
+    EXPECT_NEAR(amount(3), 1.0, kBalance);
+    EXPECT_NEAR(amount(2), 0.0, kBalance);
+}
+
+TEST(CalculationDriver, SameInputGivesTheSameAnswerWhateverCameBefore)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("dissociating_gas.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    const Amounts first = gas_at(1000.0, false);
+
+    // Another system in between.
+    start_clean();
+    ASSERT_EQ(read_ascii("decomposition.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+    ASSERT_EQ(calculate(), 0);
+
+    start_clean();
+    ASSERT_EQ(read_ascii("dissociating_gas.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    (void)gas_at(2500.0, false);
+    const Amounts again = gas_at(1000.0, false);
+    EXPECT_NEAR(again.a, first.a, 1e-10);
+    EXPECT_NEAR(again.a2, first.a2, 1e-10);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,326 @@
+// Equilibria with closed-form answers, calculated through TQCE and checked from TQGETR alone.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../data/datafile_test_support.hpp"
+#include "quorvin/tq.h"
+
+extern "C" {
+void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, const double* VALS,
+          int32_t* INFO);
+}
+
+namespace qv {
+namespace {
+
+using testing::read_ascii;
+using testing::start_clean;
+
+constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
+
+// Tolerances of the equilibrium certificate. The minimiser stops when no amount changes by more
+// than 1e-8 of itself and the potentials of its step equations are exact to the solver's
+// cancellation cut, so these hold with a wide margin.
+constexpr double kMassBalance = 1e-8;  // relative to the total amount
+constexpr double kPotential = 1e-5;    // in units of RT
+constexpr double kActivity = 1e-5;     // above 1, for an absent phase
+
+struct Constituent {
+    std::string phase;
+    std::string name;
+    std::vector<double> stoichiometry;  // per system component
+    double g_a = 0.0;                   // G = g_a + g_b T, J/mol, as the data-file gives it
+    double g_b = 0.0;
+};
+
+std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
+{
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
+    return info;
+}
+
+std::int32_t calculate()
+{
+    const std::int32_t zero = 0;
+    const double vals[2] = {0.0, 0.0};
+    std::int32_t info = 0;
+    TQCE(" ", 1, &zero, &zero, vals, &info);
+    return info;
+}
+
+double result(const std::string& option, std::int32_t indexp, std::int32_t indexc)
+{
+    double v = 0.0;
+    std::int32_t info = 0;
+    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &v, &info);
+    EXPECT_EQ(info, 0) << option << " " << indexp << " " << indexc;
+    return v;
+}
+
+std::int32_t phase_index(const std::string& name)
+{
+    std::int32_t p = 0;
+    std::int32_t info = 0;
+    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
+    EXPECT_EQ(info, 0) << name;
+    return p;
+}
+
+std::int32_t constituent_index(std::int32_t p, const std::string& name)
+{
+    std::int32_t c = 0;
+    std::int32_t info = 0;
+    TQINPC(name.data(), static_cast<std::int64_t>(name.size()), &p, &c, &info);
+    EXPECT_EQ(info, 0) << name;
+    return c;
+}
+
+struct State {
+    std::vector<double> amount;     // mol, per listed constituent
+    std::vector<double> potential;  // J/mol
+    std::vector<double> activity;
+};
+
+State read_state(const std::vector<Constituent>& system)
+{
+    State s;
+    for (const Constituent& c : system) {
+        const std::int32_t p = phase_index(c.phase);
+        const std::int32_t j = constituent_index(p, c.name);
+        s.amount.push_back(result("A", p, j));
+        s.potential.push_back(result("MU", p, j));
+        s.activity.push_back(result("AC", p, j));
+    }
+    return s;
+}
+
+// Mass balance, equal potentials of every present constituent, no absent constituent above
+// activity 1: the equilibrium certificate, from the results and the data-file's G = a + b T.
+// A constituent's potential is G + RT ln(activity), the gas activity being its fugacity in bar.
+void expect_certificate(const std::vector<Constituent>& system, const std::vector<double>& input, double t)
+{
+    const State s = read_state(system);
+    const double rt = kR * t;
+    double total = 0.0;
+    for (double b : input) total += std::fabs(b);
+    std::vector<double> component_potential;
+    for (std::size_t k = 0; k < input.size(); ++k)
+        component_potential.push_back(result("MU", 0, static_cast<std::int32_t>(k + 1)));
+    for (std::size_t k = 0; k < input.size(); ++k) {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < system.size(); ++i) sum += s.amount[i] * system[i].stoichiometry[k];
+        EXPECT_NEAR(sum, input[k], kMassBalance * total) << "component " << k + 1;
+    }
+    for (std::size_t i = 0; i < system.size(); ++i) {
+        double field = 0.0;
+        for (std::size_t k = 0; k < input.size(); ++k) field += system[i].stoichiometry[k] * component_potential[k];
+        if (s.amount[i] > 0.0) {
+            const double mu = system[i].g_a + system[i].g_b * t + rt * std::log(s.activity[i]);
+            EXPECT_NEAR(mu, field, kPotential * rt) << system[i].name;
+        } else {
+            EXPECT_LE(s.activity[i], 1.0 + kActivity) << system[i].name;
+        }
+    }
+}
+
+void load(const char* file)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii(file), 0) << file;
+}
+
+void set_amounts(const std::vector<double>& input)
+{
+    for (std::size_t k = 0; k < input.size(); ++k)
+        ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), input[k]), 0);
+}
+
+TEST(ClosedFormEquilibria, DimerisingGasAtTwoBar)
+{
+    // A2 = 2 A, dG = 20000 J at 1000 K: x_A^2 P / (1 - x_A) = exp(-dG/RT), x_A = 0.19103645605038372.
+    const std::vector<Constituent> system = {{"GAS", "A", {1.0}}, {"GAS", "A2", {2.0}, -20000.0}};
+    load("minimiser_dimer_gas.dat");
+    set_amounts({1.0});
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 2.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    const State s = read_state(system);
+    EXPECT_NEAR(s.amount[0] / (s.amount[0] + s.amount[1]), 0.19103645605038372, 1e-8);
+    expect_certificate(system, {1.0}, 1000.0);
+}
+
+const std::vector<Constituent> kWaterGas = {
+    {"GAS", "H2", {2.0, 0.0}}, {"GAS", "O2", {0.0, 2.0}}, {"GAS", "H2O", {2.0, 1.0}, -200000.0, 50.0}};
+
+void water_gas_at(double t)
+{
+    set_amounts({2.0, 1.5});
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(calculate(), 0);
+}
+
+TEST(ClosedFormEquilibria, HydrogenOxygenWater)
+{
+    // 2 H2 + O2 = 2 H2O with G(H2O) = -200000 + 50 T J; at 2000 K and 1 bar, with 2 mol H and
+    // 1.5 mol O, bisection on the mass-action law gives n(H2O) = 0.9945850852735227 mol.
+    load("minimiser_water_gas.dat");
+    water_gas_at(2000.0);
+    const State s = read_state(kWaterGas);
+    EXPECT_NEAR(s.amount[2], 0.9945850852735227, 1e-8);
+    EXPECT_NEAR(s.amount[0], 0.00541491472647726, 1e-8);
+    EXPECT_NEAR(s.amount[1], 0.25270745736323863, 1e-8);
+    expect_certificate(kWaterGas, {2.0, 1.5}, 2000.0);
+}
+
+TEST(ClosedFormEquilibria, SameInputSameResultWhateverCameBefore)
+{
+    load("minimiser_water_gas.dat");
+    water_gas_at(2000.0);
+    const State first = read_state(kWaterGas);
+    water_gas_at(3500.0);
+    load("minimiser_eutectic.dat");
+    set_amounts({0.9, 0.1});
+    ASSERT_EQ(set_condition("T", 0, 0, 900.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    load("minimiser_water_gas.dat");
+    water_gas_at(2000.0);
+    const State again = read_state(kWaterGas);
+    water_gas_at(2000.0);
+    const State twice = read_state(kWaterGas);
+    for (std::size_t i = 0; i < kWaterGas.size(); ++i) {
+        EXPECT_NEAR(again.amount[i], first.amount[i], 1e-9) << kWaterGas[i].name;
+        EXPECT_NEAR(twice.amount[i], first.amount[i], 1e-9) << kWaterGas[i].name;
+        EXPECT_NEAR(again.potential[i], first.potential[i], 1e-6 * kR * 2000.0) << kWaterGas[i].name;
+    }
+}
+
+struct CarbonateCase {
+    const char* id;
+    double t;
+    double caco3, cao, co2;
+    double absent_activity;  // exp(-|dG|/RT) of the solid that is absent
+};
+
+class ClosedFormCarbonate : public ::testing::TestWithParam<CarbonateCase> {};
+
+TEST_P(ClosedFormCarbonate, SwitchesAtTheTemperatureOfZeroReactionEnergy)
+{
+    // CaCO3 = CaO + CO2 with dG = 178000 - 150 T J: T = dH/dS = 1186.67 K. Components CaO and
+    // CO2, 1 and 1.5 mol: below it CaCO3 and 0.5 mol CO2, above it CaO and 1.5 mol CO2.
+    const CarbonateCase& c = GetParam();
+    const std::vector<Constituent> system = {{"GAS", "CO2", {0.0, 1.0}, -400000.0},
+                                             {"CaO(s)", "CaO(s)", {1.0, 0.0}, -600000.0},
+                                             {"CaCO3(s)", "CaCO3(s)", {1.0, 1.0}, -1178000.0, 150.0}};
+    load("minimiser_carbonate.dat");
+    set_amounts({1.0, 1.5});
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    ASSERT_EQ(calculate(), 0);
+    const State s = read_state(system);
+    EXPECT_NEAR(s.amount[0], c.co2, 1e-8);
+    EXPECT_NEAR(s.amount[1], c.cao, 1e-8);
+    EXPECT_NEAR(s.amount[2], c.caco3, 1e-8);
+    const double absent = c.caco3 > 0.0 ? s.activity[1] : s.activity[2];
+    EXPECT_NEAR(absent, c.absent_activity, 1e-6);
+    expect_certificate(system, {1.0, 1.5}, c.t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosedFormCarbonate,
+    ::testing::Values(CarbonateCase{"below", 1166.6666666666667, 1.0, 0.0, 0.5, 0.7339825623510503},
+                      CarbonateCase{"above", 1206.6666666666667, 0.0, 1.0, 1.5, 0.7415460887659425}),
+    [](const ::testing::TestParamInfo<CarbonateCase>& info) { return info.param.id; });
+
+TEST(ClosedFormEquilibria, IdealEutecticFollowsTheSchroederVanLaarLiquidus)
+{
+    // ln x_A(liquid) = -dH/R (1/T - 1/Tm) with dH = 10000 J and Tm = 1000 K: at 900 K
+    // x_A = 0.8749091833247651; with 0.9 mol A and 0.1 mol B the liquid holds 0.1 / (1 - x_A) mol.
+    const std::vector<Constituent> system = {{"LIQUID", "A(l)", {1.0, 0.0}},
+                                             {"LIQUID", "B(l)", {0.0, 1.0}},
+                                             {"A(s)", "A(s)", {1.0, 0.0}, -10000.0, 10.0},
+                                             {"B(s)", "B(s)", {0.0, 1.0}, -12000.0, 10.0}};
+    load("minimiser_eutectic.dat");
+    set_amounts({0.9, 0.1});
+    ASSERT_EQ(set_condition("T", 0, 0, 900.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    const State s = read_state(system);
+    const double x_a = 0.8749091833247651;
+    EXPECT_NEAR(s.amount[0] / (s.amount[0] + s.amount[1]), x_a, 1e-8);
+    EXPECT_NEAR(s.amount[0] + s.amount[1], 0.1 / (1.0 - x_a), 1e-7);
+    EXPECT_NEAR(s.amount[3], 0.0, 1e-12);
+    expect_certificate(system, {0.9, 0.1}, 900.0);
+}
+
+TEST(ClosedFormEquilibria, RegularSolutionGapAgainstItsBinodal)
+{
+    // L0 = 3 RT at 1000 K: the binodal solves ln((1 - x)/x) = 3 (1 - 2 x), x = 0.0707201816799448.
+    const double binodal = 0.0707201816799448;
+    load("minimiser_regular_gap.dat");
+    set_amounts({0.6, 0.4});
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    // Both copies carry the name LIQUID; read them by number.
+    double x_b[2] = {0.0, 0.0};
+    double amount[2] = {0.0, 0.0};
+    for (std::int32_t p = 1; p <= 2; ++p) {
+        const double a = result("A", p, 1);
+        const double b = result("A", p, 2);
+        amount[p - 1] = a + b;
+        x_b[p - 1] = a + b > 0.0 ? b / (a + b) : -1.0;
+    }
+    ASSERT_GT(amount[0], 0.0);
+    ASSERT_GT(amount[1], 0.0);
+    EXPECT_NEAR(std::min(x_b[0], x_b[1]), binodal, 1e-7);
+    EXPECT_NEAR(std::max(x_b[0], x_b[1]), 1.0 - binodal, 1e-7);
+    EXPECT_NEAR(amount[0] + amount[1], 1.0, 1e-10);
+    const double mu_a = result("MU", 0, 1);
+    const double mu_b = result("MU", 0, 2);
+    for (std::int32_t p = 1; p <= 2; ++p) {
+        EXPECT_NEAR(result("MU", p, 1), mu_a, kPotential * kR * 1000.0);
+        EXPECT_NEAR(result("MU", p, 2), mu_b, kPotential * kR * 1000.0);
+    }
+}
+
+struct OxideCase {
+    const char* id;
+    double oxygen_activity;
+    double metal, oxide;
+};
+
+class ClosedFormMetalOxide : public ::testing::TestWithParam<OxideCase> {};
+
+TEST_P(ClosedFormMetalOxide, OxideFormsAboveTheDissociationActivity)
+{
+    // M + 1/2 O2 = MO with dG = -200000 J at 1000 K: MO is stable above
+    // a(O2) = exp(2 dG / RT) = 1.23e-21.
+    const OxideCase& c = GetParam();
+    load("minimiser_metal_oxide.dat");
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(set_condition("AC", phase_index("GAS"), constituent_index(phase_index("GAS"), "O2"), c.oxygen_activity), 0);
+    ASSERT_EQ(calculate(), 0);
+    const std::int32_t metal = phase_index("M(s)");
+    const std::int32_t oxide = phase_index("MO(s)");
+    EXPECT_NEAR(result("A", metal, 1), c.metal, 1e-8);
+    EXPECT_NEAR(result("A", oxide, 1), c.oxide, 1e-8);
+    const double rt = kR * 1000.0;
+    // The oxygen potential is the one given; the absent solid has activity below 1.
+    EXPECT_NEAR(result("MU", 0, 2), 0.5 * rt * std::log(c.oxygen_activity), kPotential * rt);
+    const double mu_m = result("MU", 0, 1);
+    const double mu_o = result("MU", 0, 2);
+    const double absent_force = c.oxide > 0.0 ? mu_m / rt : (mu_m + mu_o + 200000.0) / rt;
+    EXPECT_LE(absent_force, kActivity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClosedFormMetalOxide,
+                         ::testing::Values(OxideCase{"oxidising", 1e-20, 0.0, 1.0},
+                                           OxideCase{"reducing", 1e-22, 1.0, 0.0}),
+                         [](const ::testing::TestParamInfo<OxideCase>& info) { return info.param.id; });
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,88 @@
+// A hand-set result state on the C-O test system: gas O2, CO, CO2 and pure C(s), C(diamond).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../data/datafile_test_support.hpp"
+#include "data/data_model.hpp"
+#include "interface/calculation_control.hpp"
+#include "interface/interface_state.hpp"
+#include "properties/partial_properties.hpp"
+#include "quorvin/tq.h"
+#include "solver/compute_equilibrium_results.hpp"
+#include "solver/equilibrium_results.hpp"
+#include "solver/result_work.hpp"
+#include "solver/system_totals.hpp"
+
+namespace qv::testing {
+
+// Slots of the system: 1 O2, 2 CO, 3 CO2 (gas), 4 C(s), 5 C(diamond); components C, O.
+inline constexpr int kO2 = 1, kCO = 2, kCO2 = 3, kGraphite = 4, kDiamond = 5;
+inline constexpr double kT = 1000.0;
+inline constexpr double kP = 2.0;  // bar
+inline constexpr double kGasConstant = 8.31451;
+inline constexpr double kRT = kGasConstant * kT;
+
+// Per species the partial Cp, H, S, G, V over RT, chosen by hand. The G values follow
+// component potentials mu_C/RT = -3 and mu_O/RT = -4 (G(C(diamond)) = -3 + 0.3 with its
+// ln activity of -0.3).
+struct SpeciesValues {
+    double amount;
+    double ln_activity;
+    double cp, h, s, g, v;
+};
+inline constexpr SpeciesValues kSpecies[] = {
+    {0.5, -2.0, 4.0e-3, 0.1, 2.0e-2, -8.0, 4.0e-3},
+    {1.5, -0.5, 3.5e-3, -2.0, 2.5e-2, -7.0, 4.0e-3},
+    {1.0, -1.0, 5.0e-3, -5.0, 3.0e-2, -11.0, 4.0e-3},
+    {2.0, 0.0, 2.5e-3, 0.05, 1.0e-3, -3.0, 6.5e-7},
+    {0.0, -0.3, 2.4e-3, 0.07, 0.5e-3, -2.7, 4.0e-7},
+};
+
+class ResultStateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start_clean();
+        ASSERT_EQ(read_ascii("ideal_gas_pure_solids.dat"), 0);
+        ASSERT_EQ(system_counts.species_count, 5);
+        reset_equilibrium_results();
+        reset_result_work();
+        reset_system_totals();
+        auto& results = equilibrium_results;
+        calculation_control.temperature = kT;
+        calculation_control.pressure = kP;
+        calculation_control.rt = kRT;
+        calculation_control.input_mode = 2;
+        calculation_control.target_kind = 0;
+        for (int j = 1; j <= 5; ++j) {
+            const SpeciesValues& v = kSpecies[j - 1];
+            results.species_amount[j] = v.amount;
+            results.ln_activity[j] = v.ln_activity;
+            partial_properties.cp[j] = v.cp;
+            partial_properties.enthalpy[j] = v.h;
+            partial_properties.entropy[j] = v.s;
+            partial_properties.gibbs_energy[j] = v.g;
+            partial_properties.volume[j] = v.v;
+        }
+        results.phase_amount[1] = 3.0;
+        results.phase_activity[1] = 1.0;
+        results.mole_fraction[kO2] = 0.5 / 3.0;
+        results.mole_fraction[kCO] = 1.5 / 3.0;
+        results.mole_fraction[kCO2] = 1.0 / 3.0;
+        results.mole_fraction[kGraphite] = 1.0;
+        results.mole_fraction[kDiamond] = 1.0;
+        sum_phase_integral_properties();
+        compute_reported_totals();
+        compute_phase_results();
+        compute_activities();
+        compute_masses_and_densities();
+        interface_state.result_flag = 0;
+    }
+};
+
+}  // namespace qv::testing
