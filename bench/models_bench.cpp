@@ -25,7 +25,7 @@ void run(benchmark::State& state, int p, int n)
         set_amounts(p, a);
         ModelStatus status = compute_solution_gibbs_energy(p, 3);
         benchmark::DoNotOptimize(status);
-        benchmark::DoNotOptimize(equilibrium_results.partial_gibbs_energy.data());
+        benchmark::DoNotOptimize(equilibrium_results.species_potential.data());
     }
     state.counters["ns_per_evaluation"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

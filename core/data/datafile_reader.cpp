@@ -326,8 +326,8 @@ void set_component_slots()
         }
         // A component slot is no phase constituent: its energy stays far above any real one
         // until the minimiser gives it a potential.
-        equilibrium_results.standard_gibbs_energy[j] = 1e11;
-        equilibrium_results.partial_gibbs_energy[j] = 1e11;
+        equilibrium_results.standard_potential[j] = 1e11;
+        equilibrium_results.species_potential[j] = 1e11;
     }
 }
 

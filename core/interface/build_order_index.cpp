@@ -14,7 +14,7 @@ namespace {
 void sort_by_key(int first, int last)
 {
     auto& order = equilibrium_results.order_index;
-    auto& key = equilibrium_results.partial_gibbs_energy;
+    auto& key = equilibrium_results.species_potential;
     for (int top = last; top >= first + 1; --top) {
         for (int k = first; k <= top - 1; ++k) {
             // Written so that a NaN key never moves.
@@ -39,7 +39,7 @@ void build_order_index(int first, int last, int mode)
 {
     auto& results = equilibrium_results;
     auto& order = results.order_index;
-    auto& key = results.partial_gibbs_energy;
+    auto& key = results.species_potential;
     if (mode != 3) {
         if (last <= first) {
             if (mode < 3) order[first] = first;
@@ -65,7 +65,7 @@ void build_order_index(int first, int last, int mode)
             for (int k = first; k <= last; ++k) {
                 const int j = order[k];
                 key[k] = results.species_amount[j] > 0.0
-                             ? -(derived_composition_data.inverse_composition_sum[j] * results.standard_gibbs_energy[j])
+                             ? -(derived_composition_data.inverse_composition_sum[j] * results.standard_potential[j])
                              : -kUnboundedValue;
             }
             mode = 2;

@@ -4,7 +4,7 @@
 namespace qv {
 
 // Orders positions first..last of EquilibriumResults by descending key (the keys are the
-// values of partial_gibbs_energy at those positions; equal keys keep their order). The
+// values of species_potential at those positions; equal keys keep their order). The
 // order is left in order_index and the keys move with it. Then by mode:
 //   0 done;
 //   1 (and above 5) re-key by displayed_amount of the constituent at each position, mode - 1;

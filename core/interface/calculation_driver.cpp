@@ -14,6 +14,7 @@
 #include "interface/io_settings.hpp"
 #include "interface/unit_settings.hpp"
 #include "models/solution_gibbs_energy.hpp"
+#include "platform/file_units.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
 #include "solver/calculate_equilibrium.hpp"
@@ -36,21 +37,116 @@ enum CalculationOption : std::int32_t {
 };
 constexpr int kCalculationOptions = 5;
 
+// Keyword positions of table 6 (phase maps).
+enum MappingOption : std::int32_t {
+    kPressureMap = 1,
+    kVolumeMap = 2,
+    kTemperatureMap = 3,
+    kAmountMap = 5,
+    kPotentialMap = 6,
+    kAmountMapVaried = 8,
+    kPotentialMapVaried = 9,
+    kContinueFirst = 11,  // PN, VN, TN, IAN, MUN
+};
+constexpr int kMappingOptions = 6;
+
 void refuse(std::int32_t number, std::int32_t* info) { report_error(number, " ", 1, 0, info); }
+
+// Runs the solver and turns its code into the outcome of the call.
+void finish_run(int mode, std::int32_t* info);
+
+// IAF, MUF, IA0, MU0 of a map: the mapped condition, registered under the current stream.
+bool register_mapped_condition(int k, std::int32_t indexp, std::int32_t indexc, const double* vals, std::int32_t* info)
+{
+    const bool amount = k == kAmountMap || k == kAmountMapVaried;
+    if (amount && vals[1] < 0.0) {
+        refuse(507, info);
+        return false;
+    }
+    std::int32_t slot = 0;
+    std::int32_t position = 0;
+    if (!check_stream_condition(2, indexp, indexc, &slot, &position, info)) return false;
+    const double factor = amount ? unit_settings.amount_factors[slot] : 1.0;
+    condition_list.value[position] = vals[0] / factor;
+    condition_list.end_value[position] = vals[1] / factor;
+    condition_list.mapping_interval[position] = (vals[1] - vals[0]) / factor;
+    return true;
+}
+
+// Step 4 of the driver for the map modes: stores the mapping variable and its ends. Returns
+// false when the call ends here (a refusal, or IA0 and MU0, which only register).
+bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const double* vals, std::int32_t* info)
+{
+    CalculationControl& control = calculation_control;
+    MappingSettings& map = mapping_settings;
+    if (k >= kContinueFirst) return true;
+    if (vals[0] == vals[1]) {
+        refuse(506, info);
+        return false;
+    }
+    map.mapping_ratio = 1.0;
+    map.mapping_temperature_difference = 0.0;
+    switch (k) {
+    case kPressureMap: {
+        if (!(vals[1] > 0.0)) {
+            refuse(507, info);
+            return false;
+        }
+        const double start = vals[0] * unit_factor(6);
+        const double end = vals[1] * unit_factor(6);
+        map.mapping_start = start;
+        map.mapping_end = end;
+        map.mapping_ratio = end / start;
+        control.pressure = start;
+        control.volume = 0.0;
+        break;
+    }
+    case kVolumeMap:
+        if (!(vals[1] > 0.0)) {
+            refuse(507, info);
+            return false;
+        }
+        map.mapping_start = vals[0] * unit_factor(5);
+        map.mapping_end = vals[1] * unit_factor(5);
+        control.volume = map.mapping_start;
+        control.pressure = 1.0;
+        break;
+    case kTemperatureMap: {
+        const double start = convert_temperature(vals[0], 1);
+        const double end = convert_temperature(vals[1], 1);
+        if (!(end > 0.0)) {
+            refuse(507, info);
+            return false;
+        }
+        map.mapping_start_temperature = start;
+        map.mapping_end_temperature = end;
+        map.mapping_temperature_difference = end - start;
+        control.temperature = start;
+        break;
+    }
+    default:
+        if (!register_mapped_condition(k, indexp, indexc, vals, info)) return false;
+        if (k == kAmountMapVaried || k == kPotentialMapVaried) {
+            interface_state.result_flag = 0;
+            return false;
+        }
+        control.target_parameter = 0.5;
+        break;
+    }
+    control.target_kind = 6;
+    control.target_variable = k <= kTemperatureMap ? k : 4;
+    // A map starts afresh, whatever the previous calculation left: neither its failure code nor
+    // the phase or constituent of a target set before may reach the map's equilibria.
+    control.calculation_code = 0;
+    control.target_index = 0;
+    control.target_value = 0.0;
+    return true;
+}
 
 // Error 203 naming what this build cannot calculate.
 void refuse_not_built(std::string_view what, std::int32_t* info)
 {
     report_error(203, what, static_cast<std::int32_t>(what.size()), 0, info);
-}
-
-std::string_view option_keyword(const char* option, std::int64_t option_len)
-{
-    std::string_view word = field_view(option, option_len);
-    while (!word.empty() && word.front() == ' ') word.remove_prefix(1);
-    const std::size_t end = word.find(' ');
-    if (end != std::string_view::npos) word = word.substr(0, end);
-    return word.empty() ? std::string_view(" ") : word;
 }
 
 // IA, MU, IA0, MU0: the varied condition, registered under the current stream.
@@ -103,6 +199,8 @@ bool check_input(int k, std::int32_t* info)
         refuse(510, info);
         return false;
     }
+    // The N options of a map continue with the input of its first call.
+    if (k >= kContinueFirst) return true;
     if (list.condition_count == 0) {
         refuse(508, info);
         return false;
@@ -184,6 +282,15 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
         refuse(516, info);
         return;
     }
+    if (mode == 5 || mode == 6) {
+        const int k = match_option(kMappingOptions, option, option_len, info);
+        if (*info != 0) return;
+        if (!read_mapping_option(k, indexp, indexc, vals, info)) return;
+        // Every F option is a blank calculation option for the input checks.
+        if (!check_input(k >= kContinueFirst ? static_cast<int>(kContinueFirst) : static_cast<int>(kPlain), info)) return;
+        finish_run(mode, info);
+        return;
+    }
     const int k = match_option(kCalculationOptions, option, option_len, info);
     if (*info != 0) return;
     mapping_settings.mapping_ratio = 1.0;
@@ -224,23 +331,19 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
             refuse(511, info);
             return;
         }
-        // Target searches come with their own routines; a target is not calculated without them.
-        refuse_not_built(option_keyword(option, option_len), info);
-        return;
     }
     if (!check_input(k, info)) return;
+    finish_run(mode, info);
+}
 
-    const CalculationOutcome outcome = calculate_equilibrium(mode, io_settings.list_unit);
+namespace {
+
+void finish_run(int mode, std::int32_t* info)
+{
+    InterfaceState& state = interface_state;
+    CalculationControl& control = calculation_control;
+    calculate_equilibrium(mode, io_settings.list_unit);
     state.data_flag = 2;
-    if (outcome == CalculationOutcome::needs_target_search) {
-        // A given volume at which no gas forms needs the pressure search.
-        refuse_not_built("VT", info);
-        return;
-    }
-    if (outcome != CalculationOutcome::done) {
-        refuse_not_built(option_keyword(option, option_len), info);
-        return;
-    }
     const int code = control.calculation_code;
     if (code <= 0) {
         state.result_flag = 0;
@@ -249,6 +352,8 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     if (system_counts.mixture_constituent_count > 0) clear_phase_amounts();
     report_error(700 + code, " ", 1, 0, info);
 }
+
+}  // namespace
 
 }  // namespace qv
 
@@ -268,4 +373,37 @@ extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32
     interface_state.result_flag = 1;
     if (!enter_routine("TQCEN", StateNeed::data_read, INFO)) return;
     run_equilibrium(3, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
+}
+
+namespace {
+
+void run_map_step(int mode, const char* name, const char* option, int64_t option_len, const int32_t* indexp,
+                  const int32_t* indexc, const double* vals, int32_t* icont, int32_t* info)
+{
+    using namespace qv;
+    interface_state.result_flag = 1;
+    if (enter_routine(name, StateNeed::data_read, info)) {
+        // The listing opens with a blank record; a LIST unit that cannot take it refuses the call.
+        if (mode == 6 && write_record(io_settings.list_unit, " ") != IoResult::ok) {
+            report_error(102, " ", 1, 0, info);
+        } else {
+            run_equilibrium(mode, option, option_len, *indexp, *indexc, vals, info);
+        }
+    }
+    // Set even when the call was refused: it then reflects the previous calculation.
+    *icont = -calculation_control.calculation_code;
+}
+
+}  // namespace
+
+extern "C" QV_API void TQMAP(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                             const double* VALS, int32_t* ICONT, int32_t* INFO)
+{
+    run_map_step(5, "TQMAP", OPTION, OPTION_len, INDEXP, INDEXC, VALS, ICONT, INFO);
+}
+
+extern "C" QV_API void TQMAPL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                              const double* VALS, int32_t* ICONT, int32_t* INFO)
+{
+    run_map_step(6, "TQMAPL", OPTION, OPTION_len, INDEXP, INDEXC, VALS, ICONT, INFO);
 }

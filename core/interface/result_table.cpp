@@ -91,7 +91,8 @@ void prepare_fractions(int p)
         }
         return;
     }
-    for (int j = first; j <= last; ++j) r.displayed_fraction[j] = r.displayed_amount[j] / d;
+    // A phase of massless constituents shows no amount in a mass unit, and no fraction.
+    for (int j = first; j <= last; ++j) r.displayed_fraction[j] = d != 0.0 ? r.displayed_amount[j] / d : 0.0;
 }
 
 // Step 1: the T, P and V lines and the display values, orders and keys.
@@ -112,7 +113,7 @@ void write_result_table_header(std::int32_t unit)
                     for (int k = 1; k <= c.gas_constituent_count; ++k) {
                         w.saved_gas_activity[k] = r.activity[k];
                         if (r.activity[k] > kSmallestKept) r.activity[k] = std::max(r.activity[k] * f, kSmallestKept);
-                        r.partial_gibbs_energy[k] = r.activity[k];
+                        r.species_potential[k] = r.activity[k];
                         r.displayed_fraction[k] = r.mole_fraction[k];
                         r.displayed_amount[k] = r.species_amount[k];
                     }
@@ -133,15 +134,15 @@ void write_result_table_header(std::int32_t unit)
 
         // Phase order: the gas first, then by displayed amount, ties by phase activity. Copies
         // of one phase with nearly equal activities keep their copy order.
-        r.partial_gibbs_energy[1] = kUnboundedValue;
-        for (int p = 2; p <= c.mixture_phase_count; ++p) r.partial_gibbs_energy[p] = r.phase_activity[p];
+        r.species_potential[1] = kUnboundedValue;
+        for (int p = 2; p <= c.mixture_phase_count; ++p) r.species_potential[p] = r.phase_activity[p];
         for (int p = 2; p <= c.mixture_phase_count; ++p) {
             const int n = phase_copy_table.copy_count[p];
             for (int e = 0; e + 1 <= n && e + 1 <= 2; ++e) {
                 const int a = phase_copy_table.copy_list(p, e);
                 const int b = phase_copy_table.copy_list(p, e + 1);
                 if (a < 1 || b < 1 || a > kMaxMixturePhases || b > kMaxMixturePhases) continue;
-                auto& key = r.partial_gibbs_energy;
+                auto& key = r.species_potential;
                 if (std::fabs(key[a] - key[b]) < 1e-10 * key[b]) key[a] = key[b];
             }
         }
@@ -152,7 +153,7 @@ void write_result_table_header(std::int32_t unit)
     if (c.phase_count > c.mixture_phase_count && c.first_condensed_constituent >= 1) {
         for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
             r.displayed_amount[j] = r.species_amount[j] * unit_settings.amount_factors[j];
-            r.partial_gibbs_energy[j] = r.activity[j];
+            r.species_potential[j] = r.activity[j];
         }
         build_order_index(c.first_condensed_constituent, c.species_count, 1);
     }
@@ -205,7 +206,7 @@ void write_mixture_constituent(int p, int j, std::int32_t unit)
     write_table_footnotes(j, unit);
 }
 
-// The 20-character label of a phase heading followed by `word`.
+// The 20-character label of a phase heading, without its "ACTIVITY".
 std::string_view heading_label(int p) { return listing_work.phase_heading[p].view().substr(0, 20); }
 
 // Phase line, constituents, total line and details of mixture phase p.

@@ -121,7 +121,7 @@ void compute_composition_range_terms(int p, int mode)
             for (int k = i + 1; k <= last_member && pair < last; ++k) g[++pair] = 0.5 * (g[i] + g[k]);
         }
     }
-    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& mu = equilibrium_results.species_potential;
     for (int j = f; j <= last; ++j) {
         if (is_set(constituent_status.ordinary_constituent[j])) mu[j] += g[j];
     }

@@ -23,7 +23,7 @@ struct CompositionRangeMarkers {
 
 extern CompositionRangeMarkers composition_range_markers;
 
-// Adds the composition-range terms of mixture phase p to EquilibriumResults::partial_gibbs_energy
+// Adds the composition-range terms of mixture phase p to EquilibriumResults::species_potential
 // of its counted constituents. `mode` is the evaluation mode of the dispatcher; in modes 3 and
 // above a " QUAS " phase takes its end-member fractions from its pair fractions.
 void compute_composition_range_terms(int p, int mode);

@@ -126,7 +126,7 @@ void run_power_product(int p)
         if (present) compute_power_product_terms(p, q, d, n, 1);
     }
     add_term_to_partials(p, 6);
-    for (int j = f; j <= d; ++j) equilibrium_results.partial_gibbs_energy[j] *= species_table.charge[j];
+    for (int j = f; j <= d; ++j) equilibrium_results.species_potential[j] *= species_table.charge[j];
 }
 
 void run_sublattice(int p)
@@ -143,7 +143,7 @@ void run_sublattice(int p)
         add_term_to_partials(p, 6);
         if (model_name_begins(p, " SUBM")) {
             for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
-                equilibrium_results.partial_gibbs_energy[j] *= species_table.charge[j];
+                equilibrium_results.species_potential[j] *= species_table.charge[j];
             }
         }
         return;
@@ -157,7 +157,7 @@ void run_sublattice(int p)
     add_term_to_partials(p, 6);
     if (has_component_terms(p)) {
         for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
-            equilibrium_results.partial_gibbs_energy[j] += stoichiometry_data.work_row[j];
+            equilibrium_results.species_potential[j] += stoichiometry_data.work_row[j];
         }
     }
 }
@@ -165,7 +165,7 @@ void run_sublattice(int p)
 void add_magnetic_term(int p)
 {
     auto& work = excess_model_work;
-    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& mu = equilibrium_results.species_potential;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     for (int j = f; j <= d; ++j) work.saved_partials[j] = mu[j];
@@ -190,7 +190,7 @@ void add_screening_term(int p)
     const double b = std::sqrt(a) * 1.227259841e-19;
     const double d = 1.0 / (a * a / std::sqrt(s * calculation_control.pressure) + b);
     for (int j = 1; j <= gas_count; ++j) {
-        equilibrium_results.partial_gibbs_energy[j] = -3.97887357729737e-07 * species_table.charge_squared[j] * d;
+        equilibrium_results.species_potential[j] = -3.97887357729737e-07 * species_table.charge_squared[j] * d;
     }
 }
 
@@ -206,7 +206,7 @@ bool excess_model_built(int p)
 ModelStatus compute_excess_gibbs_energy(int p, int mode)
 {
     if (!excess_model_built(p)) return ModelStatus::model_not_built;
-    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& mu = equilibrium_results.species_potential;
     const int f = phase_table.first_constituent[p];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) mu[j] = 0.0;
 

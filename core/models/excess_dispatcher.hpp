@@ -9,7 +9,7 @@ namespace qv {
 [[nodiscard]] bool excess_model_built(int phase);
 
 // Leaves each constituent's partial excess Gibbs energy / RT in
-// EquilibriumResults::partial_gibbs_energy; magnetic term when the sixth model character is
+// EquilibriumResults::species_potential; magnetic term when the sixth model character is
 // "M" and mode > 2. A phase whose model family is missing is refused and nothing is written.
 [[nodiscard]] ModelStatus compute_excess_gibbs_energy(int phase, int mode);
 

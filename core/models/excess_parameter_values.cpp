@@ -11,6 +11,7 @@
 #include "data/sublattice_tables.hpp"
 #include "interface/calculation_control.hpp"
 #include "models/excess_model_work.hpp"
+#include "solver/assemblage_state.hpp"
 #include "solver/equilibrium_results.hpp"
 
 namespace qv {
@@ -87,7 +88,7 @@ void scale_parameters(int p, double factor)
 
 void per_site_energies(int p)
 {
-    auto& g = equilibrium_results.standard_gibbs_energy;
+    auto& g = equilibrium_results.standard_potential;
     const auto& data = excess_parameter_data;
     const double h = sublattice_table.site_total_inverse[p];
     const int f = phase_table.first_constituent[p];
@@ -114,8 +115,8 @@ void per_site_energies(int p)
 void component_energies(int p)
 {
     auto& data = excess_parameter_data;
-    auto& g = equilibrium_results.standard_gibbs_energy;
-    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& g = equilibrium_results.standard_potential;
+    auto& mu = equilibrium_results.species_potential;
     const auto& index = parameter_index_tables;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(k)) {
         if (!(index.parameter_kind[k] < 0)) continue;
@@ -140,12 +141,14 @@ void component_energies(int p)
 
 void model_energies(int p, int mode)
 {
-    auto& g = equilibrium_results.standard_gibbs_energy;
+    auto& g = equilibrium_results.standard_potential;
     const auto& a = phase_attributes;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     const int storage = a.excess_storage_class[p];
     if (storage != 0) {
+        // The energies are fresh, so the ionic liquid's Q rescaling starts again from them.
+        assemblage_state.ionic_q_for_gibbs[p] = 1.0;
         if (storage == 1) {
             per_site_energies(p);
         } else if (is_name(p, " SUBS ")) {

@@ -14,6 +14,17 @@
 
 namespace qv {
 
+bool holds_cations_only(int p)
+{
+    if (sublattice_table.ionic_marker[p] == 0) return false;
+    const auto& y = solution_model_state.site_fraction;
+    const int kv = sublattice_bounds.ionic_marker_slot[p];
+    for (int k = phase_table.first_constituent[p]; k <= sublattice_bounds.sublattice_last_slot(p, 2); ++k) {
+        if (k != kv && y(k, 2) > 0.0) return false;
+    }
+    return true;
+}
+
 void run_ionic_liquid_loop(int p)
 {
     auto& work = excess_model_work;
@@ -22,6 +33,8 @@ void run_ionic_liquid_loop(int p)
     const auto& data = excess_parameter_data;
     const auto& index = parameter_index_tables;
     const double q = sublattice_table.site_number(p, 2);
+    // Cations alone fix Q at 1, so no term depends on the cations through Q.
+    const bool spread_q = !holds_cations_only(p);
     for (int par = data.first_parameter[p]; par >= 1 && par <= data.last_parameter[p];) {
         const int terms = index.parameter_term_count[par];
         const int next = par + (terms >= 1 ? terms : 1);
@@ -117,7 +130,7 @@ void run_ionic_liquid_loop(int p)
             d(c(3), s2) += 2.0 * q * y3 * work.term_value;
             if (kind == 7) z = work.term_value * y3 * y3;
         }
-        if (kind >= 7) {
+        if (kind >= 7 && spread_q) {
             work.term_derivative_extra = z;
             for (int k = phase_table.first_constituent[p]; k <= sublattice_bounds.sublattice_last_slot(p, 1); ++k) {
                 d(k, 1) += sublattice_table.sublattice_charge(k, 1) * z;

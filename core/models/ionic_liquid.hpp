@@ -8,4 +8,8 @@ namespace qv {
 // caller clears them first and distributes afterwards.
 void run_ionic_liquid_loop(int p);
 
+// True when ionic liquid p has a vacancy and no other anion-sublattice fraction above 0: a liquid
+// of cations alone, whose formula unit holds one cation (Q = 1) whatever their charges.
+[[nodiscard]] bool holds_cations_only(int p);
+
 }  // namespace qv

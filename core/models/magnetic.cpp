@@ -107,7 +107,7 @@ void end_member_partials(int p, const double* values, double* derivative_base)
     }
     work.phase_excess = sum;
     add_term_to_partials(p, 5);
-    for (int j = f; j <= d; ++j) derivative_base[j - 1] = equilibrium_results.partial_gibbs_energy[j];
+    for (int j = f; j <= d; ++j) derivative_base[j - 1] = equilibrium_results.species_potential[j];
 }
 
 // Interaction terms of a sublattice phase on site fractions, into one of the site tables.

@@ -27,7 +27,7 @@ struct MagneticProperties {
 [[nodiscard]] MagneticProperties compute_constituent_magnetic(int phase, int j);
 
 // Leaves the magnetic part of each model constituent's G_j/RT in
-// EquilibriumResults::partial_gibbs_energy and the phase's signed Tc and beta among its results.
+// EquilibriumResults::species_potential and the phase's signed Tc and beta among its results.
 // Every mode gives this Gibbs-energy pass; the H, S and Cp passes of the integral properties
 // (mode 1) are not formed here.
 void compute_magnetic_contribution(int phase, int mode);

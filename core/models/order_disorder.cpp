@@ -102,7 +102,7 @@ double configurational(int t, int j)
 
 void correct_ordered(int t)
 {
-    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& mu = equilibrium_results.species_potential;
     const auto& work = excess_model_work;
     for (int j = phase_table.first_constituent[t]; j <= phase_table.last_constituent[t]; ++j) {
         if (!is_set(constituent_status.ordinary_constituent[j])) continue;
@@ -126,7 +126,7 @@ void correct_ordered(int t)
 // The component potentials that reproduce the partner's potentials at the averaged composition.
 void partner_potentials(int t)
 {
-    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& mu = equilibrium_results.species_potential;
     auto& work = excess_model_work;
     auto& lin = linear_solver_work;
     const int n = system_counts.component_count;
@@ -167,10 +167,10 @@ void compute_order_disorder_contribution(int mode, int p, int t)
     const bool magnetic = is_magnetic_phase(t);
     const double saved_tc = magnetic ? equilibrium_results.phase_curie_temperature[t] : 0.0;
     const double saved_moment = magnetic ? equilibrium_results.phase_magnetic_moment[t] : 0.0;
-    for (int j = ft; j <= bt; ++j) work.saved_partial_gibbs[j] = equilibrium_results.partial_gibbs_energy[j];
+    for (int j = ft; j <= bt; ++j) work.saved_partial_gibbs[j] = equilibrium_results.species_potential[j];
     // Both phases were checked as built before the ordered phase was evaluated.
     (void)compute_excess_gibbs_energy(t, mode);
-    for (int j = ft; j <= bt; ++j) work.saved_partials[j] = equilibrium_results.partial_gibbs_energy[j];
+    for (int j = ft; j <= bt; ++j) work.saved_partials[j] = equilibrium_results.species_potential[j];
     add_term_to_partials(t, mode);
     if (t == p) {
         correct_ordered(t);

@@ -19,7 +19,7 @@ namespace qv {
 void run_site_pair_loop(int p)
 {
     auto& work = excess_model_work;
-    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& mu = equilibrium_results.species_potential;
     const auto& data = excess_parameter_data;
     const auto& index = sublattice_table.constituent_sublattice_index;
     const auto& slot = sublattice_bounds.constituent_sublattice_slot;

@@ -4,7 +4,7 @@
 namespace qv {
 
 // Leaves the partial excess values of phase p's model constituents in
-// EquilibriumResults::partial_gibbs_energy, parameter by parameter.
+// EquilibriumResults::species_potential, parameter by parameter.
 void run_site_pair_loop(int p);
 
 }  // namespace qv

@@ -12,9 +12,11 @@
 #include "data/sublattice_tables.hpp"
 #include "models/excess_dispatcher.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/ionic_liquid.hpp"
 #include "models/order_disorder.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
+#include "solver/assemblage_state.hpp"
 #include "solver/equilibrium_results.hpp"
 
 namespace qv {
@@ -24,9 +26,20 @@ constexpr double kNegligible = 1e-75;
 
 bool is_name(int p, const char* text) { return phase_table.model_name[p].view() == text; }
 
-// Site numbers of the ionic liquid: Q = sum of cation charges, P = sum of anion charges; each
-// constituent holds as many cations as its anion's charge and as many anions as its cation's
-// charge. Liquids with a vacancy, whose constituents' stoichiometry follows Q, are refused.
+// A remembered site number of the ionic liquid; 0 means none was applied yet, that is 1.
+double applied_q(double q) { return q > 0.0 ? q : 1.0; }
+
+// Constituent j of ionic liquid p pairs its cation with the anion-sublattice vacancy.
+bool is_vacancy_constituent(int p, int j)
+{
+    return sublattice_table.ionic_marker[p] > 0 &&
+           sublattice_table.constituent_sublattice_index(j, 2) == sublattice_table.ionic_marker[p];
+}
+
+// Site numbers of the ionic liquid: Q = sum of cation charges, P = sum of anion charges, the
+// vacancy counting with charge Q; each constituent holds as many cations as its anion's charge
+// and as many anions as its cation's charge. A vacancy end member thus holds Q cations, so its
+// entries in the minimiser's component rows and its standard Gibbs energy follow Q.
 void set_ionic_site_numbers(int p)
 {
     auto& t = sublattice_table;
@@ -37,8 +50,17 @@ void set_ionic_site_numbers(int p)
     const int d = phase_table.last_model_constituent[p];
     const int last1 = sublattice_bounds.sublattice_last_slot(p, 1);
     const int last2 = sublattice_bounds.sublattice_last_slot(p, 2);
+    const int v = t.ionic_marker[p];
+    const int kv = sublattice_bounds.ionic_marker_slot[p];
     double q = 0.0;
-    for (int k = f; k <= last1; ++k) q += y(k, 1) * t.sublattice_charge(k, 1);
+    if (holds_cations_only(p)) {
+        // A liquid of cations alone: one site each, as a metal.
+        q = 1.0;
+        if (kv >= 1) t.sublattice_charge(kv, 2) = 1.0;
+    } else {
+        for (int k = f; k <= last1; ++k) q += y(k, 1) * t.sublattice_charge(k, 1);
+        if (v > 0 && kv >= 1) t.sublattice_charge(kv, 2) = q;
+    }
     t.site_number(p, 2) = q;
     double pp = 0.0;
     for (int k = f; k <= last2; ++k) pp += y(k, 2) * t.sublattice_charge(k, 2);
@@ -48,6 +70,19 @@ void set_ionic_site_numbers(int p)
         t.constituent_coordination(j, 2) = t.sublattice_charge(slot(j, 1), 1);
         w(j, 1) = pp > 0.0 ? t.constituent_coordination(j, 1) / pp : 0.0;
         w(j, 2) = q > 0.0 ? t.constituent_coordination(j, 2) / q : 0.0;
+    }
+    if (!(v > 0 && q > 0.0)) return;
+    auto& as = assemblage_state;
+    auto& g = equilibrium_results.standard_potential;
+    const double row_scale = q / applied_q(as.phase_factor[p]);
+    const double gibbs_scale = q / applied_q(as.ionic_q_for_gibbs[p]);
+    as.phase_factor[p] = q;
+    as.ionic_q_for_gibbs[p] = q;
+    const int rows = as.row_count < kMaxComponents ? as.row_count : kMaxComponents;
+    for (int j = f; j <= d; ++j) {
+        if (!is_vacancy_constituent(p, j)) continue;
+        for (int r = 1; r <= rows; ++r) as.row_stoichiometry(r, j) *= row_scale;
+        g[j] *= gibbs_scale;
     }
 }
 
@@ -71,6 +106,8 @@ ModelShare take_out_additional(int p)
     for (int j = f; j <= d; ++j) {
         if (per_site) {
             y_model[j] = x[j] * h;
+        } else if (is_name(p, " SUBI ")) {
+            y_model[j] = is_vacancy_constituent(p, j) ? x[j] * applied_q(assemblage_state.phase_factor[p]) : x[j];
         } else if (model_name_begins(p, " QUSL")) {
             y_model[j] = x[j] / species_table.charge[j];
         } else {
@@ -106,8 +143,8 @@ ModelShare take_out_additional(int p)
 void put_back_additional(int p, const ModelShare& share)
 {
     auto& x = equilibrium_results.mole_fraction;
-    auto& mu = equilibrium_results.partial_gibbs_energy;
-    const auto& g = equilibrium_results.standard_gibbs_energy;
+    auto& mu = equilibrium_results.species_potential;
+    const auto& g = equilibrium_results.standard_potential;
     const auto& w = solution_model_state.work_fraction;
     const int f = phase_table.first_constituent[p];
     const int b = phase_table.last_constituent[p];
@@ -119,6 +156,8 @@ void put_back_additional(int p, const ModelShare& share)
         for (int j = f; j <= d; ++j) {
             if (phase_attributes.excess_storage_class[p] == 1) {
                 mu[j] += h * l;
+            } else if (is_name(p, " SUBI ")) {
+                mu[j] += is_vacancy_constituent(p, j) ? applied_q(assemblage_state.phase_factor[p]) * l : l;
             } else if (model_name_begins(p, " QUSL")) {
                 mu[j] += l / species_table.charge[j];
             } else {
@@ -141,9 +180,9 @@ void put_back_additional(int p, const ModelShare& share)
 
 void constituent_phase(int p, int mode)
 {
-    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& mu = equilibrium_results.species_potential;
     const auto& x = equilibrium_results.mole_fraction;
-    const auto& g = equilibrium_results.standard_gibbs_energy;
+    const auto& g = equilibrium_results.standard_potential;
     const int f = phase_table.first_constituent[p];
     (void)compute_excess_gibbs_energy(p, mode);
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) mu[j] += g[j];
@@ -155,7 +194,7 @@ void constituent_phase(int p, int mode)
 
 void sublattice_phase(int p, int mode)
 {
-    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& mu = equilibrium_results.species_potential;
     auto& saved = excess_model_work.saved_partials;
     const auto& x = equilibrium_results.mole_fraction;
     const auto& y = solution_model_state.site_fraction;
@@ -199,6 +238,20 @@ void sublattice_phase(int p, int mode)
         if (y1 > 0.0) mu[j] += sublattice_table.constituent_coordination(j, 1) * std::log(y1);
         if (y2 > 0.0) mu[j] += sublattice_table.constituent_coordination(j, 2) * std::log(y2);
     }
+    if (is_name(p, " SUBI ") && sublattice_table.ionic_marker[p] > 0) {
+        // The vacancy's share of sublattice 2 changes with Q, which every cation moves.
+        const int kv = sublattice_bounds.ionic_marker_slot[p];
+        const double yv = kv >= 1 ? y(kv, 2) : 0.0;
+        if (yv > 0.0) {
+            const double q = sublattice_table.site_number(p, 2);
+            const double yv_ln_yv = yv * std::log(yv);
+            const auto& w = solution_model_state.work_fraction;
+            for (int j = f; j <= d; ++j) {
+                mu[j] += (q - sublattice_table.constituent_coordination(j, 2)) * w(j, 1) * yv_ln_yv;
+            }
+        }
+        return;
+    }
     if (is_set(phase_attributes.site_constrained_phase[p])) {
         const auto& eq = solution_model_state.equivalent_fraction;
         for (int j = f; j <= d; ++j) {
@@ -230,8 +283,6 @@ bool solution_model_built(int p)
     if (!excess_model_built(p)) return false;
     // Fractions of these families are prepared by their own models.
     if (is_set(phase_attributes.quadruplet_phase[p]) || is_name(p, " QUAS ")) return false;
-    // The vacancy of an ionic liquid rescales the solver's working stoichiometry with Q.
-    if (is_name(p, " SUBI ") && sublattice_table.ionic_marker[p] != 0) return false;
     if (model_name_begins(p, " SUBO")) {
         const int r = phase_copy_table.order_partner[p];
         if (!(r >= 1 && r <= system_counts.mixture_phase_count) || r == p) return false;

@@ -5,7 +5,7 @@
 
 namespace qv {
 
-// Leaves G_j/RT of every constituent of the phase in EquilibriumResults::partial_gibbs_energy.
+// Leaves G_j/RT of every constituent of the phase in EquilibriumResults::species_potential.
 // Modes 0-2: constituent evaluation (no magnetic term); 3: solver iteration; 4: final
 // evaluation, which also sets the amounts of sublattice phases from the phase amount.
 // A phase whose model family is missing is refused and its fractions are left as they were.

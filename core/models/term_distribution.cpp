@@ -7,6 +7,7 @@
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/ionic_liquid.hpp"
 #include "models/solution_model_state.hpp"
 #include "solver/equilibrium_results.hpp"
 
@@ -33,8 +34,8 @@ bool prepare_end_members(int p)
     if (general_case(p) || is_name(p, " SUBI ")) {
         double g_sum = 0.0;
         for (int j = f; j <= d; ++j) {
-            work.excess_derivatives[j] = results.standard_gibbs_energy[j];
-            g_sum += results.mole_fraction[j] * results.standard_gibbs_energy[j];
+            work.excess_derivatives[j] = results.standard_potential[j];
+            g_sum += results.mole_fraction[j] * results.standard_potential[j];
         }
         work.phase_excess = g_sum;
         return true;
@@ -42,7 +43,7 @@ bool prepare_end_members(int p)
     if (model_name_begins(p, " SUBM")) {
         double g_sum = 0.0;
         for (int j = f; j <= d; ++j) {
-            work.excess_derivatives[j] = results.standard_gibbs_energy[j] / species_table.charge[j];
+            work.excess_derivatives[j] = results.standard_potential[j] / species_table.charge[j];
             if (results.mole_fraction[j] > 0.0) {
                 g_sum += work.excess_derivatives[j] *
                          sm.equivalent_fraction(sublattice_bounds.constituent_sublattice_slot(j, 1), 1) *
@@ -52,14 +53,14 @@ bool prepare_end_members(int p)
         work.phase_excess = g_sum;
         return true;
     }
-    for (int j = f; j <= d; ++j) results.partial_gibbs_energy[j] = results.standard_gibbs_energy[j];
+    for (int j = f; j <= d; ++j) results.species_potential[j] = results.standard_potential[j];
     return false;
 }
 
 void distribute_end_members(int p, int mode)
 {
     auto& work = excess_model_work;
-    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& mu = equilibrium_results.species_potential;
     const auto& y = solution_model_state.site_fraction;
     const auto& equivalent = solution_model_state.equivalent_fraction;
     const auto& slot = sublattice_bounds.constituent_sublattice_slot;
@@ -141,7 +142,7 @@ void prepare_magnetic(int p)
 void convert_derivatives(int p)
 {
     auto& work = excess_model_work;
-    auto& mu = equilibrium_results.partial_gibbs_energy;
+    auto& mu = equilibrium_results.species_potential;
     const auto& sm = solution_model_state;
     const auto& slot = sublattice_bounds.constituent_sublattice_slot;
     const int f = phase_table.first_constituent[p];
@@ -186,11 +187,24 @@ void convert_derivatives(int p)
         for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, 2); ++k) {
             phi2 -= sm.excess_site_derivative(k, 2) * sm.site_fraction(k, 2);
         }
+        // The rule above holds the vacancies' share of the anion sublattice fixed. A constituent
+        // whose cation charge b differs from Q changes Q and with it that share, which adds
+        // w1 (Q - b) (y_Va / Q) (d(Va) + phi2 + G); the configurational term gets the same
+        // correction in the solution model. Cations alone count Q as 1, which nothing moves.
+        const bool vacancy = sublattice_table.ionic_marker[p] > 0 && !holds_cations_only(p);
+        const int kv = vacancy ? sublattice_bounds.ionic_marker_slot[p] : 0;
+        const double q = sublattice_table.site_number(p, 2);
+        const double yv = kv >= 1 ? sm.site_fraction(kv, 2) : 0.0;
+        const double vacancy_term =
+            yv > 0.0 && q > 0.0 ? yv / q * (sm.excess_site_derivative(kv, 2) + phi2 + g) : 0.0;
         for (int j = f; j <= d; ++j) {
             const double w1 = sm.work_fraction(j, 1);
             const double w2 = sm.work_fraction(j, 2);
             mu[j] = w1 * (sm.excess_site_derivative(slot(j, 1), 1) + phi1) +
                     w2 * (sm.excess_site_derivative(slot(j, 2), 2) + phi2) + (w1 + w2 - w1 * w2) * g;
+            if (vacancy_term != 0.0) {
+                mu[j] += w1 * (q - sublattice_table.constituent_coordination(j, 2)) * vacancy_term;
+            }
         }
         return;
     }
@@ -229,7 +243,7 @@ void add_term_to_partials(int p, int mode)
     const double a = work.magnetic_quantity * work.magnetic_inverse_moment;
     const double b = work.magnetic_companion * work.magnetic_log_moment_per_tc;
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
-        equilibrium_results.partial_gibbs_energy[j] +=
+        equilibrium_results.species_potential[j] +=
             species_thermo_data.moment_derivative[j] * a + species_thermo_data.critical_temperature_derivative[j] * b;
     }
 }

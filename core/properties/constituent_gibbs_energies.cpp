@@ -107,7 +107,7 @@ ModelStatus relaxed_gibbs_energies(int list_mode, int e, int phase)
 void copy_standard_values(int first, int last)
 {
     for (int j = first; j <= last; ++j) {
-        equilibrium_results.partial_gibbs_energy[j] = equilibrium_results.standard_gibbs_energy[j];
+        equilibrium_results.species_potential[j] = equilibrium_results.standard_potential[j];
     }
 }
 
@@ -142,7 +142,7 @@ ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mo
         return ModelStatus::ok;
     }
     if ((e == 1 || e == 3) && phase_table.phase_state[phase] <= 0) {
-        for (int j = first; j <= last; ++j) equilibrium_results.partial_gibbs_energy[j] = 0.0;
+        for (int j = first; j <= last; ++j) equilibrium_results.species_potential[j] = 0.0;
         return ModelStatus::ok;
     }
 

@@ -5,7 +5,7 @@
 
 namespace qv {
 
-// Fills EquilibriumResults::partial_gibbs_energy for the constituents of the evaluation list
+// Fills EquilibriumResults::species_potential for the constituents of the evaluation list
 // in SpeciesPropertyWork. list_mode is the evaluation mode of the partial properties;
 // composition_mode 0 (standard state), 2 (current composition) or 3 (after the listed phases
 // were brought to internal equilibrium at fixed component amounts), negated on the central

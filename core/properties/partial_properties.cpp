@@ -37,7 +37,7 @@ ModelStatus add_stencil_point(int evaluation_mode, int composition_mode, double 
     if (status != ModelStatus::ok) return status;
     const SpeciesPropertyWork& w = species_property_work;
     for (int j = w.entry_first_constituent[1]; j <= w.entry_last_constituent[1]; ++j) {
-        const double g = equilibrium_results.partial_gibbs_energy[j];
+        const double g = equilibrium_results.species_potential[j];
         partial_properties.cp[j] += weight_cp * g;
         partial_properties.enthalpy[j] += weight_h * g;
     }
@@ -107,7 +107,7 @@ ModelStatus volume_difference(int composition_mode)
     ModelStatus status = compute_constituent_gibbs_energies(kCurrentComposition, composition_mode);
     if (status == ModelStatus::ok) {
         // The fluid volumes are not needed any more; their slots hold g(P0 - step).
-        for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = equilibrium_results.partial_gibbs_energy[j];
+        for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = equilibrium_results.species_potential[j];
         calculation_control.pressure = p0 + step;
         status = compute_constituent_gibbs_energies(kCurrentComposition, composition_mode);
     }
@@ -116,7 +116,7 @@ ModelStatus volume_difference(int composition_mode)
 
     for (int j = first; j <= last; ++j) {
         const double g_below = w.constituent_fluid_volume[j];
-        double diff = equilibrium_results.partial_gibbs_energy[j] - g_below;
+        double diff = equilibrium_results.species_potential[j] - g_below;
         if (std::fabs(g_below) > 1e13 * std::fabs(diff)) diff = 0.0;
         partial_properties.volume[j] = diff * 0.005 / step;  // d(G/RT)/dP per bar in dm3/J
     }
@@ -157,7 +157,7 @@ ModelStatus compute_partial_properties(int evaluation_mode, int first, int last,
         const double t0 = calculation_control.temperature;
         const double rt0 = calculation_control.rt;
         for (int j = first; j <= last; ++j) {
-            const double g0 = equilibrium_results.partial_gibbs_energy[j];
+            const double g0 = equilibrium_results.species_potential[j];
             pp.cp[j] = 50.0 * t0 * g0;
             pp.enthalpy[j] = g0;
             pp.gibbs_energy[j] = g0;

@@ -240,7 +240,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
         t.value = tolerance;
         for (int i = 1; i <= list.active; ++i) {
             const int j = list.constituent[i];
-            double d = r.partial_gibbs_energy[j] - w.solution[s.determined_rows + list.phase_term[i]];
+            double d = r.species_potential[j] - w.solution[s.determined_rows + list.phase_term[i]];
             for (int k = 1; k <= s.determined_rows; ++k) d -= s.row_stoichiometry(k, j) * w.solution[k];
             const double previous = r.activity[j];
             r.activity[j] = d;

@@ -186,7 +186,7 @@ ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last
     // constituent of the gas phase never sees those of an earlier temperature.
     const VolumeEvaluationState s = volume_evaluation_state(t, p, gas_constant, evaluation_state.evaluation_temperature);
     const double ln_p = species_property_work.log_pressure;
-    OneBased<double, kMaxSlots>& g = equilibrium_results.standard_gibbs_energy;
+    OneBased<double, kMaxSlots>& g = equilibrium_results.standard_potential;
     int list_position = 1;
 
     const int first_phase = phase_group_data.constituent_phase[first];

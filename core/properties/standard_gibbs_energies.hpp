@@ -6,7 +6,7 @@
 namespace qv {
 
 // Evaluates constituents first..last (across all phases) into
-// EquilibriumResults::standard_gibbs_energy and sets CalculationControl::rt. excess_mode above 0
+// EquilibriumResults::standard_potential and sets CalculationControl::rt. excess_mode above 0
 // also refreshes the excess parameters of the mixture phases touched. Refused, with the values
 // of the range incomplete, when the range needs the water model or a real-fluid equation of
 // state, which this build lacks.

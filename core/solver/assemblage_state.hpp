@@ -25,7 +25,13 @@ struct AssemblageState {
     std::int32_t pure_count = 0;
     std::int32_t determined_rows = 0;
     std::int32_t first_open_row = 0;
-    OneBased<double, kMaxMixturePhases> phase_factor;  // site ratio of " SUBI " phases, else 1
+    // Site number Q of a " SUBI " phase last applied to the vacancy end members' entries of
+    // row_stoichiometry (rows 1..row_count); else 1. The ionic-liquid model calls the three
+    // ionic_q_for_rows, working_stoichiometry and working_row_count.
+    OneBased<double, kMaxMixturePhases> phase_factor;
+    // Site number Q last applied to the standard Gibbs energies of a " SUBI " phase's vacancy
+    // end members; 1 whenever those energies are computed afresh.
+    OneBased<double, kMaxMixturePhases> ionic_q_for_gibbs;
     double tolerance = 0.0;                            // relative change of the inner iteration
     std::int32_t inner_iteration = 0;
     // -1 phase-change tests pending, 0 none, above 0 a count of slow damping iterations.

@@ -13,6 +13,8 @@
 #include "solver/linear_solver.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/solver_fields.hpp"
+#include "solver/map_next_phase_boundary.hpp"
+#include "solver/target_search_in_limits.hpp"
 
 namespace qv {
 
@@ -72,9 +74,34 @@ void record_incoming_amounts()
     }
 }
 
+void finish_calculation(int mode, int list_unit, int entry_code)
+{
+    if (calculation_control.calculation_code > 0) return;
+    record_incoming_amounts();
+    if (mode % 2 == 0) write_result_table(list_unit);
+    if (calculation_control.target_kind == 6) finish_map_end_point(entry_code);
+}
+
+// First call of an amount map: the mapped amounts start a hair against the mapping direction,
+// a zero amount a hair along it.
+void move_mapped_amounts_back()
+{
+    ConditionList& list = condition_list;
+    for (int i = 1; i <= list.condition_count; ++i) {
+        const double span = list.mapping_interval[i];
+        if (span == 0.0) continue;
+        const double y = list.saved_value[i];
+        if (y != 0.0) {
+            list.saved_value[i] = span >= 0.0 ? y - std::fabs(y) * 1e-8 : y + std::fabs(y) * 1e-8;
+        } else {
+            list.saved_value[i] = span * 1e-9;
+        }
+    }
+}
+
 }  // namespace
 
-CalculationOutcome calculate_equilibrium(int mode, int list_unit)
+void calculate_equilibrium(int mode, int list_unit)
 {
     CalculationControl& control = calculation_control;
     ConditionList& list = condition_list;
@@ -83,27 +110,47 @@ CalculationOutcome calculate_equilibrium(int mode, int list_unit)
     // Nothing the listings mark may outlive the calculation that set it.
     clear_listing_marks();
 
-    if (entry_code < 0 || control.target_kind == 6 || control.target_kind == 7) return CalculationOutcome::needs_phase_map;
-
-    // A failure left while the amount parameter varies keeps the current values.
-    if (entry_code == 0 || variable < 4) {
+    if (entry_code <= -2) {
+        map_next_phase_boundary(mode, list_unit, entry_code);
+        return;
+    }
+    if (entry_code == -1) {
+        // Second call of a map: the end point.
+        switch (variable) {
+        case 1: control.pressure = mapping_settings.mapping_end; break;
+        case 2: control.volume = mapping_settings.mapping_end; break;
+        case 3: control.temperature = mapping_settings.mapping_end_temperature; break;
+        default:
+            for (int i = 1; i <= list.condition_count; ++i) {
+                if (list.mapping_interval[i] != 0.0) list.saved_value[i] = list.end_value[i];
+            }
+            break;
+        }
+        if (variable < 4) {
+            for (int i = 1; i <= list.condition_count; ++i) list.saved_value[i] = list.value[i];
+        }
+    } else if (entry_code == 0 || variable < 4) {
+        // A failure left while the amount parameter varies keeps the current values.
         for (int i = 1; i <= list.condition_count; ++i) list.saved_value[i] = list.value[i];
+        if (variable == 4 && control.target_kind == 6) move_mapped_amounts_back();
     }
 
-    if (variable != 0) {
+    if (variable != 0 && control.target_kind != 6) {
         if (control.target_index == 0) {
             for (int i = 1; i <= list.condition_count; ++i) {
                 if (control.input_mode == 1 && list.kind[i] > 2) {
                     control.calculation_code = 8;
-                    return CalculationOutcome::done;
+                    return;
                 }
                 if (list.saved_value[i] < 0.0) {
                     control.calculation_code = 9;
-                    return CalculationOutcome::done;
+                    return;
                 }
             }
         }
-        return CalculationOutcome::needs_target_search;
+        target_search_in_limits();
+        finish_calculation(mode, list_unit, entry_code);
+        return;
     }
 
     if (mode == 3 || mode == 4) {
@@ -116,14 +163,11 @@ CalculationOutcome calculate_equilibrium(int mode, int list_unit)
     if (control.calculation_code <= 0 && p <= 0.0) {
         if (control.potential_condition_count != 0 || control.volume <= control.total_volume) {
             control.calculation_code = 6;
-            return CalculationOutcome::done;
+            return;
         }
-        return CalculationOutcome::needs_target_search;
+        search_constant_volume_pressure();
     }
-    if (control.calculation_code > 0) return CalculationOutcome::done;
-    record_incoming_amounts();
-    if (mode % 2 == 0) write_result_table(list_unit);
-    return CalculationOutcome::done;
+    finish_calculation(mode, list_unit, entry_code);
 }
 
 }  // namespace qv

@@ -36,7 +36,7 @@ double species_driving_force(int j)
 {
     bool absent = false;
     const double phi = row_potential(j, assemblage_state.row_count, absent);
-    return absent ? kAbsentLog : phi - equilibrium_results.standard_gibbs_energy[j];
+    return absent ? kAbsentLog : phi - equilibrium_results.standard_potential[j];
 }
 
 // Rows exchanged during a phase trial take their potentials and proposed potentials along.
@@ -237,7 +237,7 @@ void PhaseTrial::reset_absent_amounts()
     for (int i = 1; i <= mw.constituent_list_count; ++i) {
         const int j = mw.constituent_list[i];
         if (er.species_amount[j] != 0.0 || iteration_work.trial_retry_count[j] >= 3) continue;
-        double t = -er.standard_gibbs_energy[j];
+        double t = -er.standard_potential[j];
         for (int k = 1; k <= as.rank_rows; ++k) t += as.a(j, k) * potential(k);
         t = std::clamp(t, kAbsentLog, kLogBig);
         if (!(std::fabs(t) < kLogBig)) continue;
@@ -305,7 +305,7 @@ PhaseTrial::Step PhaseTrial::pass()
     for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) {
         if (!(er.species_amount[j] > 0.0)) continue;
         const double r = er.activity[j] - er.species_amount[j];
-        double g = -er.partial_gibbs_energy[j];
+        double g = -er.species_potential[j];
         for (int k = 1; k <= as.rank_rows; ++k) g += as.a(j, k) * potential(k);
         er.activity[j] = -g;
         last_change = r;

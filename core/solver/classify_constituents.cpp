@@ -72,7 +72,7 @@ void keep_out_empty_order_phase(int p)
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_constituent[p];
     for (int j = first; j <= last; ++j) {
-        if (code()[j] == 7 && equilibrium_results.standard_gibbs_energy[j] != 0.0) return;
+        if (code()[j] == 7 && equilibrium_results.standard_potential[j] != 0.0) return;
     }
     for (int j = first; j <= last; ++j) {
         if (code()[j] == 7) code()[j] = 3;

@@ -46,7 +46,7 @@ void evaluate_single_constituent(int p, int rows)
     const int j = first_constituent(p);
     bool absent = false;
     const double phi = row_potential(j, rows, absent);
-    const double d = absent ? kAbsentLog : phi - er.standard_gibbs_energy[j];
+    const double d = absent ? kAbsentLog : phi - er.standard_potential[j];
     er.phase_driving_force[p] = d;
     // Clamped so that a strongly stable phase cannot overflow the activity.
     er.phase_activity[p] = std::exp(std::clamp(d, kAbsentLog, kLogBig));
@@ -196,7 +196,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
             n[j] = 0.0;
             continue;
         }
-        const double delta = std::min(phi_[j] - er.partial_gibbs_energy[j], kLogBig);
+        const double delta = std::min(phi_[j] - er.species_potential[j], kLogBig);
         double change = delta <= kAbsentLog ? -n[j] : std::exp(delta) * x[j] - n[j];
         if (change > 0.0) change = std::min(change, n[j] * d_.v);
         if (change < 0.0) change = std::max(change, -n[j] * d_.c);
@@ -334,7 +334,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
             bool absent = false;
             phi[j] = row_potential(j, rows, absent);
             if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68)
-                er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_gibbs_energy[j], kAbsentLog, -0.5));
+                er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], kAbsentLog, -0.5));
         }
         if (mw.constituent_list_count > 0) {
             mw.reseed_direction = kTrue;

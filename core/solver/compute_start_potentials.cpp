@@ -39,7 +39,7 @@ void set_basis_compositions(const OneBased<double, kMaxComponents>& amounts)
             ++counter[p];
             r.mole_fraction[j] = amounts[k] / r.phase_amount[p];
         }
-        if (j >= 1) r.partial_gibbs_energy[j] = r.standard_gibbs_energy[j];
+        if (j >= 1) r.species_potential[j] = r.standard_potential[j];
     }
     for (int p = 1; p <= c.mixture_phase_count; ++p) {
         if (counter[p] > 1 || (counter[p] == 1 && is_set(phase_header_data.extra_value_phase[p]))) {
@@ -57,7 +57,7 @@ void compute_start_potentials(const OneBased<double, kMaxComponents>& amounts)
     EquilibriumResults& r = equilibrium_results;
     LinearSolverWork& w = linear_solver_work;
     if (!has_solution_constituents()) {
-        for (int j = 1; j <= c.species_count; ++j) r.partial_gibbs_energy[j] = r.standard_gibbs_energy[j];
+        for (int j = 1; j <= c.species_count; ++j) r.species_potential[j] = r.standard_potential[j];
     } else {
         set_basis_compositions(amounts);
     }
@@ -65,12 +65,12 @@ void compute_start_potentials(const OneBased<double, kMaxComponents>& amounts)
     const int last = s.row_count;
     for (int k = first; k <= last; ++k) {
         const int j = s.basis_species[k];
-        w.b(k) = r.partial_gibbs_energy[j];
+        w.b(k) = r.species_potential[j];
         for (int col = 1; col <= last; ++col) w.a(k, col) = s.a(j, col);
     }
     for (int k = 1; k <= calculation_control.potential_condition_count; ++k) {
         const int j = s.basis_species[k];
-        double pi = r.standard_gibbs_energy[j] + s.row_value[k];
+        double pi = r.standard_potential[j] + s.row_value[k];
         if (j <= c.gas_constituent_count) pi -= std::log(calculation_control.pressure * unit_factor(12));
         w.solution[k] = pi;
         for (int i = first; i <= last; ++i) w.b(i) -= s.a(s.basis_species[i], k) * pi;

@@ -46,12 +46,11 @@ struct EquilibriumResults {
     // that stands for it (build_order_index). The result table keeps its phase order here.
     OneBased<std::int32_t, kMaxSlots> constituent_class;
     OneBased<double, kMaxMixturePhases> phase_activity;
-    OneBased<double, kMaxSlots> standard_gibbs_energy;  // G/RT at the current T and P
-    OneBased<double, kMaxSlots> partial_gibbs_energy;   // mu/RT; also the sort keys of build_order_index
+    OneBased<double, kMaxSlots> standard_potential;  // G/RT at the current T and P
+    OneBased<double, kMaxSlots> species_potential;   // mu/RT; also the sort keys of build_order_index
     OneBased<double, kMaxSlots> mole_fraction;          // in its phase
     OneBased<double, kMaxSlots> species_amount;         // mol
     OneBased<double, kMaxPhases> phase_amount;          // mol, per mixture phase
-    OneBased<double, kMaxSlots> step_solution;          // work vector of the minimiser steps
     // Display values of the result table, in the current user units.
     OneBased<double, kMaxSlots> displayed_amount;
     OneBased<double, kMaxSlots> displayed_fraction;

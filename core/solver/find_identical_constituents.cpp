@@ -35,9 +35,9 @@ double unit_potential(int p, int j)
             r.mole_fraction[i] = i == j ? 1.0 : 0.0;
         }
         (void)compute_solution_gibbs_energy(p, 3);  // unbuilt models are refused before the solver runs
-        return unit_weight(j) * r.partial_gibbs_energy[j];
+        return unit_weight(j) * r.species_potential[j];
     }
-    return unit_weight(j) * r.standard_gibbs_energy[j];
+    return unit_weight(j) * r.standard_potential[j];
 }
 
 bool same_composition(int a, int b)

@@ -260,7 +260,7 @@ void complete_open_activities()
     for (int g = c.first_phase; g <= last_phase_group(); ++g) {
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_gibbs_constituent[g]; ++j) {
             if (r.ln_activity[j] != 0.0) continue;
-            const double mu0 = r.standard_gibbs_energy[j];
+            const double mu0 = r.standard_potential[j];
             double v = -mu0;
             bool absent = false;
             for (int k = 1; k <= s.row_count; ++k) {

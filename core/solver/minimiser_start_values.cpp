@@ -118,7 +118,7 @@ void update_constant_volume_pressure()
     // The ln term of the potential rows only applies once there is a pressure.
     for (int k = 1; k <= control.potential_condition_count; ++k) {
         const int j = s.basis_species[k];
-        double pi = s.row_value[k] + equilibrium_results.standard_gibbs_energy[j];
+        double pi = s.row_value[k] + equilibrium_results.standard_potential[j];
         if (is_gas(j) && p > 0.0) pi -= std::log(p * unit_factor(12));
         linear_solver_work.solution[k] = pi;
     }
@@ -133,7 +133,7 @@ double candidate_force(int j, int group)
 {
     const AssemblageState& s = assemblage_state;
     const EquilibriumResults& r = equilibrium_results;
-    double d = -r.standard_gibbs_energy[j];
+    double d = -r.standard_potential[j];
     for (int k = 1; k <= s.row_count; ++k) d += s.a(j, k) * linear_solver_work.solution[k];
     if (group <= system_counts.mixture_phase_count && is_aqueous(group) && j != phase_table.first_constituent[group]) {
         const double x1 = r.mole_fraction[phase_table.first_constituent[group]];
@@ -473,7 +473,7 @@ void remembered_start_amounts(int p, double a)
             r.remembered_amount[j] = r.remembered_amount[o + 1 + i] * factor;
             continue;
         }
-        double d = -r.standard_gibbs_energy[j];
+        double d = -r.standard_potential[j];
         for (int k = 1; k <= s.row_count; ++k) d += s.a(j, k) * linear_solver_work.solution[k];
         d = std::clamp(d, -kSaturatedLog, -0.5);
         r.remembered_amount[j] = std::exp(d) * (first + i) * a / (first + 2 + i);
@@ -571,7 +571,7 @@ void set_potential_row_potentials()
     if (calculation_control.potential_condition_count == 0 || calculation_control.volume != 0.0) return;
     for (int k = 1; k <= calculation_control.potential_condition_count; ++k) {
         const int j = s.basis_species[k];
-        double pi = s.row_value[k] + equilibrium_results.standard_gibbs_energy[j];
+        double pi = s.row_value[k] + equilibrium_results.standard_potential[j];
         if (is_gas(j)) pi -= gas_pressure_term();
         linear_solver_work.solution[k] = pi;
     }

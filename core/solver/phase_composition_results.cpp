@@ -185,7 +185,7 @@ void convert_site_phase(int p)
         }
         for (int c = 1; c <= nc; ++c) rows.a(j, c) = stoichiometry_data.stoichiometry(j, c);
         static_cast<void>(compute_standard_gibbs_energies(0, j, j));
-        double l = -results.standard_gibbs_energy[j];
+        double l = -results.standard_potential[j];
         bool absent = false;
         for (int c = 1; c <= rows.row_count && c <= nc; ++c) {
             l += rows.a(j, c) * y[c];
@@ -230,13 +230,13 @@ void compute_phase_component_composition(int p)
     }
     if (l2 < f) return;
     // The fractions are summed from the smallest up, so that opposite-signed residues cancel.
-    for (int j = f; j <= l2; ++j) results.partial_gibbs_energy[j] = results.mole_fraction[j];
+    for (int j = f; j <= l2; ++j) results.species_potential[j] = results.mole_fraction[j];
     build_order_index(f, l2, 0);
     double total = 0.0;
     for (int c = 1; c <= nc; ++c) {
         double b = 0.0;
         for (int k = l2; k >= f; --k) {
-            const double term = results.partial_gibbs_energy[k] * stoichiometry_data.stoichiometry(results.order_index[k], c);
+            const double term = results.species_potential[k] * stoichiometry_data.stoichiometry(results.order_index[k], c);
             b += term;
             if (std::fabs(b) * kComponentCut < std::fabs(term)) b = 0.0;
         }

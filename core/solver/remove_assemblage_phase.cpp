@@ -48,7 +48,7 @@ double molar_gibbs_energy(int p)
 {
     double g = 0.0;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j)
-        g += equilibrium_results.mole_fraction[j] * equilibrium_results.partial_gibbs_energy[j];
+        g += equilibrium_results.mole_fraction[j] * equilibrium_results.species_potential[j];
     return g;
 }
 
@@ -91,7 +91,7 @@ double phase_gibbs_energy(int p)
 {
     double g = 0.0;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j)
-        g += equilibrium_results.species_amount[j] * equilibrium_results.partial_gibbs_energy[j];
+        g += equilibrium_results.species_amount[j] * equilibrium_results.species_potential[j];
     return g;
 }
 
@@ -166,7 +166,7 @@ int choose_phase(int protected_phase)
             if (!independent && as.pure_count > 2)
                 qualifies = species_rank(as.pure_list, as.pure_count, 1, as.row_count, i) >= as.pure_count - 1;
             if (is_set(would_repeat_assemblage(ph, 2))) qualifies = false;
-            const double value = er.species_amount[s] * er.standard_gibbs_energy[s];
+            const double value = er.species_amount[s] * er.standard_potential[s];
             if (qualifies && value > best) {
                 best = value;
                 candidate = ph;

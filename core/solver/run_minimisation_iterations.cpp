@@ -215,7 +215,7 @@ Step MinimisationRun::start(bool first_entry)
         const int last = system_counts.species_count;
         for (int j = first; j <= last; ++j) {
             if (er.species_amount[er.order_index[j]] > 0.0) er.trial_amount[j] = kBig;
-            er.partial_gibbs_energy[j] = er.trial_amount[j];
+            er.species_potential[j] = er.trial_amount[j];
         }
         build_order_index(first, last, 3);
     }
@@ -493,7 +493,7 @@ Step MinimisationRun::step_factor()
         }
         bool absent = false;
         const double ps = rows_potential(s, absent);
-        if (absent || ps - er.partial_gibbs_energy[s] == kAbsentLog) return Step::abandon;
+        if (absent || ps - er.species_potential[s] == kAbsentLog) return Step::abandon;
         const double r = (n - xs) / n;
         const double previous = er.activity[s];
         w.trial_last_change = previous;
@@ -512,7 +512,7 @@ Step MinimisationRun::step_factor()
         const int j = w.free_constituent[i];
         bool absent = false;
         const double pj = rows_potential(j, absent);
-        const double d = pj - er.partial_gibbs_energy[j] + x(w.free_phase_unknown[i]);
+        const double d = pj - er.species_potential[j] + x(w.free_phase_unknown[i]);
         if (absent || d == kAbsentLog) {
             er.activity[j] = 0.0;
             continue;

@@ -25,7 +25,7 @@ double critical_potential(int j, int r)
     const auto& as = assemblage_state;
     const double kept = potential(r);
     potential(r) = 0.0;
-    double d = -equilibrium_results.standard_gibbs_energy[j];
+    double d = -equilibrium_results.standard_potential[j];
     for (int k = 1; k <= as.row_count; ++k) d += as.a(j, k) * potential(k);
     potential(r) = kept;
     return -d / as.a(j, r);

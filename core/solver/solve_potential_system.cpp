@@ -29,7 +29,7 @@ double fixed_row_potential(int i)
     const AssemblageState& s = assemblage_state;
     const int species = s.basis_species[i];
     const int h = group_of(species);
-    const double mu0 = equilibrium_results.standard_gibbs_energy[species];
+    const double mu0 = equilibrium_results.standard_potential[species];
     if (h <= system_counts.mixture_phase_count && phase_table.model_name[h].view() == " SUBI " &&
         species <= last_species_constituent(h)) {
         if (sublattice_table.constituent_sublattice_index(species, 2) == sublattice_table.ionic_marker[h]) {
@@ -69,7 +69,7 @@ void assemble_assemblage(int first, int last)
             ++w.free_constituent_count;
             w.free_constituent[w.free_constituent_count] = j;
             w.free_phase_unknown[w.free_constituent_count] = c;
-            const double mu = r.partial_gibbs_energy[j];
+            const double mu = r.species_potential[j];
             rhs(c) += mu * n;
             for (int k = 1; k <= std::min(first - 1, rows); ++k) {
                 if (s.a(j, k) == 0.0) continue;
@@ -95,7 +95,7 @@ void assemble_assemblage(int first, int last)
     for (int i = 1; i <= s.pure_count; ++i) {
         const int species = s.pure_list[i];
         const int c = s.pure_unknown_base + i;
-        rhs(c) = r.standard_gibbs_energy[species];
+        rhs(c) = r.standard_potential[species];
         for (int k = 1; k <= rows; ++k) element(k, c) = s.a(species, k);
     }
     for (int c = 2; c <= last; ++c) {
@@ -117,8 +117,8 @@ void assemble_phase(int p, int first, int last)
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
         const double n = r.species_amount[j];
         if (!(n > 0.0)) continue;
-        r.partial_gibbs_energy[j] += ln_amount;
-        const double mu = r.partial_gibbs_energy[j];
+        r.species_potential[j] += ln_amount;
+        const double mu = r.species_potential[j];
         for (int k = 1; k <= std::min(last, first - 1); ++k) {
             if (s.a(j, k) == 0.0) continue;
             add_row_terms(j, k, s.a(j, k) * n, last);

@@ -31,14 +31,17 @@ void follow_given_volume()
     const int cycle = w.cycle_detected;
     w.saved_pressure = cc.pressure;
     compute_phase_integral_properties();
-    cc.pressure = cc.rt * 0.01 * equilibrium_results.phase_amount[1] /
-                  (cc.volume + result_work.phase_volume[1] - cc.total_volume);
+    // The volume left for the gas; when the condensed phases fill the given volume or more, no
+    // pressure follows and the assemblage is treated as a cycle instead of dividing by it.
+    const double free_volume = cc.volume + result_work.phase_volume[1] - cc.total_volume;
+    const bool gas_has_room = free_volume > 0.0;
+    if (gas_has_room) cc.pressure = cc.rt * 0.01 * equilibrium_results.phase_amount[1] / free_volume;
     w.trial_last_change = last_change;
     w.trial_step = step;
     w.best_gain = gain;
     w.trial_tracked_change = tracked;
     w.phase_to_add = to_add;
-    w.cycle_detected = cycle;
+    w.cycle_detected = gas_has_room ? cycle : 1;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ void swap_phases(int a, int b)
     for (int i = 0; i <= last_constituent(b) - fb; ++i) {
         const int ja = fa + i;
         const int jb = fb + i;
-        std::swap(er.partial_gibbs_energy[ja], er.partial_gibbs_energy[jb]);
+        std::swap(er.species_potential[ja], er.species_potential[jb]);
         std::swap(er.mole_fraction[ja], er.mole_fraction[jb]);
         std::swap(er.species_amount[ja], er.species_amount[jb]);
         std::swap(er.trial_amount[ja], er.trial_amount[jb]);

@@ -36,6 +36,37 @@ struct TargetSearchState {
     OneBased<double, kMaxPhases> phase_value;  // ln activity of the phase: 0 stable, < 0 not, -1e6 not evaluated
     std::int32_t target_phase = 0;
     OneBased<std::int32_t, kMaxPhases> duplicate_phase;  // flag
+
+    // The bracket of the bracketing step, in search units.
+    double lower_limit = 0.0;  // the interval the search may use
+    double upper_limit = 0.0;
+    double step = 0.0;  // signed first step
+    std::int32_t step_count = 0;
+    OneBased<double, 3> stage_points;
+    OneBased<double, 3> stage_values;  // -1e6: the trial failed or the target cannot be formed
+    double negative_point = 0.0;
+    double negative_value = 0.0;  // 0: end not set
+    double positive_point = 0.0;
+    double positive_value = 0.0;  // 0: end not set
+    OneBased<std::int32_t, kMaxPhases> stable_positive;  // set at the positive end of the bracket
+    // Condition values converted by the solver at each end (an amount map's convergence test).
+    OneBased<double, kMaxConditions> negative_state;
+    OneBased<double, kMaxConditions> positive_state;
+    // The equilibrium at each end: constituent amounts (mol) and mixture-phase amounts (mol).
+    OneBased<double, kMaxSlots> negative_amount;
+    OneBased<double, kMaxSlots> positive_amount;
+    OneBased<double, kMaxPhases> negative_phase_amount;
+    OneBased<double, kMaxPhases> positive_phase_amount;
+    double search_lower = 0.0;  // bounds the next trial may use
+    double search_upper = 0.0;
+    double flat_tolerance = 0.0;
+    double retry_point = 0.0;
+    std::int32_t reverse_first_step = 0;  // flag
+    std::int32_t limit_count = 0;         // 0..2
+    std::int32_t failure_count = 0;       // 0..2
+    std::int32_t skip_loose_test = 0;     // flag
+    std::int32_t lower_tried = 0;         // flag
+    std::int32_t upper_tried = 0;         // flag
 };
 
 extern TargetSearchState target_search_state;

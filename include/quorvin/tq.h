@@ -131,6 +131,13 @@ QV_API void TQCEL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP,
 QV_API void TQCENL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                    const double* VALS, int32_t* INFO);
 
+
+/* One step of a one-dimensional phase map; ICONT > 0 asks for another call */
+QV_API void TQMAP(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                  const double* VALS, int32_t* ICONT, int32_t* INFO);
+QV_API void TQMAPL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                   const double* VALS, int32_t* ICONT, int32_t* INFO);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,4 +1,5 @@
-// Wrappers of the equilibrium calculation: tqce, and tqcen, which starts from the previous results.
+// Wrappers of the equilibrium calculation: tqce, tqcen, which starts from the previous results,
+// and tqmap and tqmapl, one step of a phase map each.
 //
 // Indexes are zero-based in Python and reach the core plus 1; `vals` carries the value pair of
 // the target (an initial estimate, or the limits of a varied amount or potential).
@@ -18,6 +19,7 @@ namespace qv::basic {
 namespace {
 
 using CalculationRoutine = void (*)(const char*, int64_t, const int32_t*, const int32_t*, const double*, int32_t*);
+using MapRoutine = void (*)(const char*, int64_t, const int32_t*, const int32_t*, const double*, int32_t*, int32_t*);
 
 // A `list` parameter: exactly list, or None.
 int check_list(PyObject* object, const char* name)
@@ -104,6 +106,45 @@ PyObject* calculate(PyObject* module, PyObject* args, PyObject* kwargs, const ch
     Py_RETURN_NONE;
 }
 
+// One step of a phase map by `routine`; returns the continuation value as an int.
+PyObject* map_step(PyObject* module, PyObject* args, PyObject* kwargs, const char* name, MapRoutine routine)
+{
+    static const char* const kNames[] = {"option", "indexp", "indexc", "vals"};
+    PyObject* values[4];
+    if (bind_arguments({name, kNames, 4, 1}, args, kwargs, values) < 0) return nullptr;
+    std::int32_t indexp = -1;
+    std::int32_t indexc = -1;
+    if (values[1] != nullptr && to_int32(values[1], &indexp) < 0) return nullptr;
+    if (values[2] != nullptr && to_int32(values[2], &indexc) < 0) return nullptr;
+    if (values[3] != nullptr && check_list(values[3], "vals") < 0) return nullptr;
+    if (require_member(module, values[0], "PhaseMapVariable") < 0) return nullptr;
+    OwnedRef keyword(member_keyword(values[0]));
+    if (!keyword) return nullptr;
+    double pair[2];
+    if (value_pair(values[3], pair) < 0) return nullptr;
+
+    const std::int32_t p1 = one_based(indexp);
+    const std::int32_t c1 = one_based(indexc);
+    std::int32_t icont = 0;
+    std::int32_t info = 0;
+    routine(text_data(keyword.get()), text_length(keyword.get()), &p1, &c1, pair, &icont, &info);
+
+    const int on = logging_on(module);
+    if (on < 0) return nullptr;
+    if (on > 0) {
+        OwnedRef first(fixed_six(pair[0]));
+        OwnedRef second(fixed_six(pair[1]));
+        if (!first || !second) return nullptr;
+        if (log_line(module, LogLevel::debug, "%s(%s, %d, %d, [%U, %U], &icont, &error)", name,
+                     text_data(keyword.get()), p1, c1, first.get(), second.get()) < 0) {
+            return nullptr;
+        }
+        if (info == 0 && log_line(module, LogLevel::warning, "// (%s) result = %d", name, icont) < 0) return nullptr;
+    }
+    if (info != 0) return raise_core_error(module, info);
+    return PyLong_FromLong(icont);
+}
+
 }  // namespace
 
 const char tqce_doc[] =
@@ -129,6 +170,29 @@ const char tqcen_doc[] =
 PyObject* tqcen(PyObject* module, PyObject* args, PyObject* kwargs)
 {
     return calculate(module, args, kwargs, "tqcen", TQCEN);
+}
+
+const char tqmap_doc[] =
+    "tqmap(option, int indexp=-1, int indexc=-1, list vals=None)\n\n"
+    "One step of a one-dimensional phase map. `option` is a PhaseMapVariable member: PF, VF, TF,\n"
+    "IAF or MUF start a map over vals[0] to vals[1] (for IAF and MUF of constituent `indexc` of\n"
+    "phase `indexp`, zero-based); PN, VN, TN, IAN or MUN make its next step; IA0 or MU0 store\n"
+    "the range of a further amount or potential. Returns the continuation value: non-zero while\n"
+    "the map needs another call with the next member, 0 after its last step. Read the results\n"
+    "of each step with tqgetr.";
+
+PyObject* tqmap(PyObject* module, PyObject* args, PyObject* kwargs)
+{
+    return map_step(module, args, kwargs, "tqmap", TQMAP);
+}
+
+const char tqmapl_doc[] =
+    "tqmapl(option, int indexp=-1, int indexc=-1, list vals=None)\n\n"
+    "As tqmap, writing the result table of each step to the LIST unit.";
+
+PyObject* tqmapl(PyObject* module, PyObject* args, PyObject* kwargs)
+{
+    return map_step(module, args, kwargs, "tqmapl", TQMAPL);
 }
 
 }  // namespace qv::basic

@@ -88,6 +88,8 @@ PyMethodDef module_functions[] = {
     {"tqcel", as_cfunction(tqcel), kWithArguments, tqcel_doc},
     {"tqcen", as_cfunction(tqcen), kWithArguments, tqcen_doc},
     {"tqcenl", as_cfunction(tqcenl), kWithArguments, tqcenl_doc},
+    {"tqmap", as_cfunction(tqmap), kWithArguments, tqmap_doc},
+    {"tqmapl", as_cfunction(tqmapl), kWithArguments, tqmapl_doc},
     {"tqclim", as_cfunction(tqclim), kWithArguments, tqclim_doc},
     {"tqshow", as_cfunction(tqshow), METH_NOARGS, tqshow_doc},
     {"tqgetr", as_cfunction(tqgetr), kWithArguments, tqgetr_doc},

@@ -385,7 +385,12 @@ def _pending_record(class_name, doc):
 
 StreamCalculationResult = _pending_record("StreamCalculationResult", "Result of a stream calculation.")
 StreamState = _pending_record("StreamState", "State of an input stream.")
-ErrorStrings = _pending_record("ErrorStrings", "Texts of the errors that friendly raises itself.")
+class ErrorStrings:
+    """Texts of the errors that friendly raises itself."""
+
+    ERROR_PHASE_TRANSITION_LIMIT_EXCEEDED = (
+        "The phase map found more than 100 phase transitions along the incoming amounts; it was stopped."
+    )
 
 
 def switch_components(*args, **kwargs):

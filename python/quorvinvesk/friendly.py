@@ -1773,6 +1773,29 @@ def _stoichiometry_row(entry):
     return [entry["stoich"][j] for j in range(_caches._scs_cache["count"])]
 
 
+def _renamed(new_name, old_name):
+    """The warning text of a deprecated method name."""
+    return "This function is renamed to `%s`. `%s` will be removed in a future version." % (new_name, old_name)
+
+
+def _target_phase_index(ph):
+    """Zero-based index of phase `ph` (name or index) for a target; QuorvinPyError when unknown."""
+    try:
+        return _caches._phs_cache[ph]["index"]
+    except KeyError:
+        raise QuorvinPyError("Phase '" + str(ph) + "' does not exist.")
+
+
+def _target_constituent_indexes(ph, pc):
+    """Zero-based phase and constituent indexes of constituent `pc` of phase `ph` for a target."""
+    i_ph = _target_phase_index(ph)
+    try:
+        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+    except KeyError:
+        raise QuorvinPyError("Phase constituent '" + str(pc) + "' of phase '" + str(ph) + "' does not exist.")
+    return i_ph, i_pc
+
+
 def _real(value):
     """`value` as a float, as a compiled float parameter takes it: any real number, no text."""
     if isinstance(value, (str, bytes, bytearray)):
@@ -3947,43 +3970,89 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
 
     @classmethod
     def set_tg_formation_of_ph(cls, ph):
-        raise _not_available("EquilibriumCalculation.set_tg_formation_of_ph")
+        """Deprecated name of set_target_formation_of_ph."""
+        warnings.warn(_renamed("set_target_formation_of_ph", "set_tg_formation_of_ph"), DeprecationWarning)
+        cls.set_target_formation_of_ph(ph)
 
     @classmethod
     def set_tg_precipitation_from_ph(cls, ph):
-        raise _not_available("EquilibriumCalculation.set_tg_precipitation_from_ph")
+        """Deprecated name of set_target_precipitation_from_ph."""
+        warnings.warn(_renamed("set_target_precipitation_from_ph", "set_tg_precipitation_from_ph"), DeprecationWarning)
+        cls.set_target_precipitation_from_ph(ph)
 
     @classmethod
     def set_tg_AC_pc(cls, ph, pc, value):
-        raise _not_available("EquilibriumCalculation.set_tg_AC_pc")
+        """Deprecated name of set_target_AC_pc."""
+        value = _real(value)
+        warnings.warn(_renamed("set_target_AC_pc", "set_tg_AC_pc"), DeprecationWarning)
+        cls.set_target_AC_pc(ph, pc, value)
 
     @classmethod
     def set_tg_XT_pc(cls, ph, pc, value):
-        raise _not_available("EquilibriumCalculation.set_tg_XT_pc")
+        """Deprecated name of set_target_XT_pc."""
+        value = _real(value)
+        warnings.warn(_renamed("set_target_XT_pc", "set_tg_XT_pc"), DeprecationWarning)
+        cls.set_target_XT_pc(ph, pc, value)
 
     @classmethod
     def set_tg_XT_sc_in_ph(cls, sc, ph, value):
-        raise _not_available("EquilibriumCalculation.set_tg_XT_sc_in_ph")
+        """Deprecated name of set_target_XT_sc_in_ph."""
+        value = _real(value)
+        warnings.warn(_renamed("set_target_XT_sc_in_ph", "set_tg_XT_sc_in_ph"), DeprecationWarning)
+        cls.set_target_XT_sc_in_ph(sc, ph, value)
 
     @classmethod
     def set_target_formation_of_ph(cls, ph):
-        raise _not_available("EquilibriumCalculation.set_target_formation_of_ph")
+        """EquilibriumCalculation.set_target_formation_of_ph(cls, ph)
+
+        Target of the next target calculation: phase `ph` (name or zero-based index) forms.
+        """
+        qvb.tqsetc(ConditionVariable.A, _target_phase_index(ph), -1, 0.0)
 
     @classmethod
     def set_target_precipitation_from_ph(cls, ph):
-        raise _not_available("EquilibriumCalculation.set_target_precipitation_from_ph")
+        """EquilibriumCalculation.set_target_precipitation_from_ph(cls, ph)
+
+        Target of the next target calculation: a further phase precipitates from phase `ph`.
+        """
+        qvb.tqsetc(ConditionVariable.A, _target_phase_index(ph), -1, -1.0)
 
     @classmethod
     def set_target_AC_pc(cls, ph, pc, value):
-        raise _not_available("EquilibriumCalculation.set_target_AC_pc")
+        """EquilibriumCalculation.set_target_AC_pc(cls, ph, pc, value)
+
+        Target of the next target calculation: constituent `pc` of phase `ph` reaches activity `value`.
+        """
+        value = _real(value)
+        i_ph, i_pc = _target_constituent_indexes(ph, pc)
+        qvb.tqsetc(ConditionVariable.AT, i_ph, i_pc, value)
 
     @classmethod
     def set_target_XT_pc(cls, ph, pc, value):
-        raise _not_available("EquilibriumCalculation.set_target_XT_pc")
+        """EquilibriumCalculation.set_target_XT_pc(cls, ph, pc, value)
+
+        Target of the next target calculation: constituent `pc` of phase `ph` reaches mole fraction `value`.
+        """
+        value = _real(value)
+        i_ph, i_pc = _target_constituent_indexes(ph, pc)
+        qvb.tqsetc(ConditionVariable.XT, i_ph, i_pc, value)
 
     @classmethod
     def set_target_XT_sc_in_ph(cls, sc, ph, value):
-        raise _not_available("EquilibriumCalculation.set_target_XT_sc_in_ph")
+        """EquilibriumCalculation.set_target_XT_sc_in_ph(cls, sc, ph, value)
+
+        Target of the next target calculation: system component `sc` reaches mole fraction `value`
+        in phase `ph`.
+        """
+        value = _real(value)
+        try:
+            i_sc = _caches._scs_cache[sc]["index"]
+        except KeyError:
+            raise QuorvinPyError("System component '" + str(sc) + "' does not exist.")
+        i_ph = _target_phase_index(ph)
+        # XPT is the core's mole fraction of a system component in a phase; XT would read the
+        # component's index as a constituent of the phase.
+        qvb.tqsetc(ConditionVariable.XPT, i_ph, i_sc, value)
 
     @classmethod
     def calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs):
@@ -4022,23 +4091,93 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
 
     @classmethod
     def _calculate_eq(cls, variable, guess, print_results):
-        raise _not_available("EquilibriumCalculation._calculate_eq")
+        """EquilibriumCalculation._calculate_eq(cls, variable, guess, print_results)
+
+        One target calculation that adjusts `variable` (TargetVariable P, V or T) from `guess`, in
+        the current unit; returns the value found.
+        """
+        guess = _real(guess)
+        print_results = _int32(print_results)
+        if type(variable) is not TargetVariable:
+            raise TypeError("Invalid variable type. TargetVariable expected.")
+        vals = [guess, 0.0]
+        if print_results:
+            file_name, old_list_number = cls._list_to_file()
+            try:
+                qvb.tqcel(variable, -1, -1, vals)
+            finally:
+                text = cls._list_back(file_name, old_list_number)
+            print(text)
+        else:
+            qvb.tqce(variable, -1, -1, vals)
+        return qvb.tqgetr(ResultVariable[variable.name], -1, -1)
 
     @classmethod
     def calculate_eq_P(cls, P_guess, print_results=False):
-        raise _not_available("EquilibriumCalculation.calculate_eq_P")
+        """EquilibriumCalculation.calculate_eq_P(cls, P_guess, print_results=False)
+
+        Find the pressure at which the target holds, starting from `P_guess` (current pressure unit).
+        """
+        cls._start_calc()
+        value = cls._calculate_eq(TargetVariable.P, P_guess, print_results)
+        cls._end_calc()
+        return value
 
     @classmethod
     def calculate_eq_V(cls, V_guess, print_results=False):
-        raise _not_available("EquilibriumCalculation.calculate_eq_V")
+        """EquilibriumCalculation.calculate_eq_V(cls, V_guess, print_results=False)
+
+        Find the volume at which the target holds, starting from `V_guess` (current volume unit).
+        """
+        cls._start_calc()
+        value = cls._calculate_eq(TargetVariable.V, V_guess, print_results)
+        cls._end_calc()
+        return value
 
     @classmethod
     def calculate_eq_T(cls, T_guess, print_results=False):
-        raise _not_available("EquilibriumCalculation.calculate_eq_T")
+        """EquilibriumCalculation.calculate_eq_T(cls, T_guess, print_results=False)
+
+        Find the temperature at which the target holds, starting from `T_guess` (current temperature unit).
+        """
+        cls._start_calc()
+        value = cls._calculate_eq(TargetVariable.T, T_guess, print_results)
+        cls._end_calc()
+        return value
 
     @classmethod
     def calculate_eq_IA(cls, IA_ranges, print_results=False):
-        raise _not_available("EquilibriumCalculation.calculate_eq_IA")
+        """EquilibriumCalculation.calculate_eq_IA(cls, IA_ranges, print_results=False)
+
+        Find incoming amounts of phase constituents, each within its (ph, pc, start, end) range, at
+        which the target holds; returns a list of (ph, pc, amount) in the current amount unit.
+        """
+        cls._start_calc()
+        i = 0
+        while i < len(IA_ranges):
+            ph, pc, start, end = IA_ranges[i]
+            i_ph = _caches._phs_cache[ph]["index"]
+            i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+            vals = [start, end]
+            if i < len(IA_ranges) - 1:
+                qvb.tqce(TargetVariable.IA0, i_ph, i_pc, vals)
+            elif print_results:
+                file_name, old_list_number = cls._list_to_file()
+                try:
+                    qvb.tqcel(TargetVariable.IA, i_ph, i_pc, vals)
+                finally:
+                    text = cls._list_back(file_name, old_list_number)
+                print(text)
+            else:
+                qvb.tqce(TargetVariable.IA, i_ph, i_pc, vals)
+            i += 1
+        found = []
+        for ph, pc, start, end in IA_ranges:
+            i_ph = _caches._phs_cache[ph]["index"]
+            i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+            found.append((ph, pc, qvb.tqgetr(ResultVariable.IA, i_ph, i_pc)))
+        cls._end_calc()
+        return found
 
 
 class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
@@ -4046,19 +4185,94 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
 
     @classmethod
     def _calculate_ph_txs(cls, var_first, var_next, val_min, val_max, print_results):
-        raise _not_available("PhaseMapCalculation._calculate_ph_txs")
+        """PhaseMapCalculation._calculate_ph_txs(cls, var_first, var_next, val_min, val_max, print_results)
+
+        Run a map with `var_first` from `val_min` to `val_max` and `var_next` for its further
+        points; returns the result records: the start, the boundaries, then the end point.
+        """
+        val_min = _real(val_min)
+        val_max = _real(val_max)
+        print_results = bool(print_results)
+        if type(var_first) is not PhaseMapVariable:
+            raise TypeError("Invalid var_first type. PhaseMapVariable expected.")
+        if type(var_next) is not PhaseMapVariable:
+            raise TypeError("Invalid var_next type. PhaseMapVariable expected.")
+        step = qvb.tqmapl if print_results else qvb.tqmap
+        records = []
+        vals = [val_min, val_max]
+        step(var_first, -1, -1, vals)
+        records.append(cls.get_result_object())
+        flag = step(var_next, -1, -1, vals)
+        end_record = cls.get_result_object()
+        while flag:
+            flag = step(var_next, -1, -1, vals)
+            records.append(cls.get_result_object())
+        records.append(end_record)
+        return records
 
     @classmethod
     def calculate_ph_txs_T(cls, T_min, T_max, print_results=False):
-        raise _not_available("PhaseMapCalculation.calculate_ph_txs_T")
+        """PhaseMapCalculation.calculate_ph_txs_T(cls, T_min, T_max, print_results=False)
+
+        Map the phase boundaries between two temperatures (current unit); records sorted by T.
+        """
+        T_min = _real(T_min)
+        T_max = _real(T_max)
+        cls._start_calc()
+        records = cls._calculate_ph_txs(PhaseMapVariable.TF, PhaseMapVariable.TN, T_min, T_max, bool(print_results))
+        records.sort(key=lambda record: record.T)
+        cls._end_calc()
+        return records
 
     @classmethod
     def calculate_ph_txs_P(cls, P_min, P_max, print_results=False):
-        raise _not_available("PhaseMapCalculation.calculate_ph_txs_P")
+        """PhaseMapCalculation.calculate_ph_txs_P(cls, P_min, P_max, print_results=False)
+
+        Map the phase boundaries between two pressures (current unit); records sorted by P.
+        """
+        P_min = _real(P_min)
+        P_max = _real(P_max)
+        cls._start_calc()
+        records = cls._calculate_ph_txs(PhaseMapVariable.PF, PhaseMapVariable.PN, P_min, P_max, bool(print_results))
+        records.sort(key=lambda record: record.P)
+        cls._end_calc()
+        return records
 
     @classmethod
     def calculate_ph_txs_IA(cls, IA_ranges, print_results=False):
-        raise _not_available("PhaseMapCalculation.calculate_ph_txs_IA")
+        """PhaseMapCalculation.calculate_ph_txs_IA(cls, IA_ranges, print_results=False)
+
+        Map the phase boundaries along incoming amounts, each IA_range from its start to its end;
+        records in the order calculated, the end point last.
+        """
+        if type(IA_ranges) is not list:
+            raise TypeError(
+                "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
+            )
+        step = qvb.tqmapl if print_results else qvb.tqmap
+        cls._start_calc()
+        records = []
+        for i, item in enumerate(IA_ranges):
+            key = item.ph if item.pc is None or item.pc == "" else item.pc
+            i_ph = _caches._phs_cache[item.ph]["index"]
+            i_pc = _caches._phs_cache[item.ph]["pcs"][key]["index"]
+            if i < len(IA_ranges) - 1:
+                step(PhaseMapVariable.IA0, i_ph, i_pc, [item.start, item.end])
+            else:
+                step(PhaseMapVariable.IAF, i_ph, i_pc, [item.start, item.end])
+                records.append(cls.get_result_object())
+        flag = step(PhaseMapVariable.IAN, -1, -1, [0.0, 1.0])
+        end_record = cls.get_result_object()
+        counter = 0
+        while flag:
+            if counter > 100:
+                raise QuorvinPyError(ErrorStrings.ERROR_PHASE_TRANSITION_LIMIT_EXCEEDED)
+            flag = step(PhaseMapVariable.IAN, -1, -1, [0.0, 1.0])
+            records.append(cls.get_result_object())
+            counter += 1
+        records.append(end_record)
+        cls._end_calc()
+        return records
 
 
 class StreamCalculation(EquilibriumCalculationBase):

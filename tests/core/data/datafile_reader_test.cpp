@@ -55,8 +55,8 @@ TEST_F(IdealGasWithPureSolids, NumbersTheSystemAsTheCountsSay)
     EXPECT_EQ(qv::interface_state.state_word, 2);
     EXPECT_EQ(qv::interface_state.data_flag, 1);
     for (int j = c.first_component_slot; j <= c.last_component_slot; ++j) {
-        EXPECT_EQ(qv::equilibrium_results.standard_gibbs_energy[j], 1e11);
-        EXPECT_EQ(qv::equilibrium_results.partial_gibbs_energy[j], 1e11);
+        EXPECT_EQ(qv::equilibrium_results.standard_potential[j], 1e11);
+        EXPECT_EQ(qv::equilibrium_results.species_potential[j], 1e11);
     }
 }
 

@@ -28,7 +28,7 @@ protected:
     static void set_keys(int first, const std::vector<double>& keys)
     {
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            equilibrium_results.partial_gibbs_energy[first + static_cast<int>(i)] = keys[i];
+            equilibrium_results.species_potential[first + static_cast<int>(i)] = keys[i];
         }
     }
     static std::vector<int> order(int first, int last)
@@ -44,9 +44,9 @@ TEST_F(BuildOrderIndexTest, DescendingKeysEqualKeysKeepTheirOrder)
     set_keys(3, {3.0, 1.0, 3.0, 2.0, 1.0});
     build_order_index(3, 7, 0);
     EXPECT_EQ(order(3, 7), (std::vector<int>{3, 5, 6, 4, 7}));
-    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[3], 3.0);
-    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[6], 1.0);
-    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[7], 1.0);
+    EXPECT_EQ(equilibrium_results.species_potential[3], 3.0);
+    EXPECT_EQ(equilibrium_results.species_potential[6], 1.0);
+    EXPECT_EQ(equilibrium_results.species_potential[7], 1.0);
 }
 
 TEST_F(BuildOrderIndexTest, SinglePositionIsOnlySet)
@@ -75,15 +75,15 @@ TEST_F(BuildOrderIndexTest, ModeThreeRanksPresentPureSpeciesAndRecordsTheirPhase
     const double amount[] = {1.0, 1.0, 0.0};
     for (int k = 0; k < 3; ++k) {
         derived_composition_data.inverse_composition_sum[3 + k] = weight[k];
-        equilibrium_results.standard_gibbs_energy[3 + k] = g[k];
+        equilibrium_results.standard_potential[3 + k] = g[k];
         equilibrium_results.species_amount[3 + k] = amount[k];
         species_table.pure_phase[3 + k] = 10 + k;
         equilibrium_results.order_index[3 + k] = 3 + k;
     }
     build_order_index(3, 5, 3);
     EXPECT_EQ(order(3, 5), (std::vector<int>{4, 3, 5}));
-    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[3], 6.0);
-    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[5], -1e75);
+    EXPECT_EQ(equilibrium_results.species_potential[3], 6.0);
+    EXPECT_EQ(equilibrium_results.species_potential[5], -1e75);
     // The species at position k is represented by the pure phase of slot k.
     EXPECT_EQ(equilibrium_results.constituent_class[4], 10);
     EXPECT_EQ(equilibrium_results.constituent_class[3], 11);

@@ -32,12 +32,14 @@
 #include "interface/interface_state.hpp"
 #include "interface/io_settings.hpp"
 #include "interface/listing_work.hpp"
+#include "interface/phase_details.hpp"
 #include "interface/result_table.hpp"
 #include "interface/table_footnotes.hpp"
 #include "interface/unit_settings.hpp"
 #include "interface/write_phase_notes.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
+#include "models/solution_model_state.hpp"
 #include "solver/equilibrium_results.hpp"
 
 namespace {
@@ -159,7 +161,9 @@ TEST_P(GoldenResultTable, MatchesGoldenFileByteForByte)
 {
     const GoldenCase& c = GetParam();
     ASSERT_EQ(qv::testing::read_ascii(c.data_file), 0);
-    if (c.amount_unit != nullptr) ASSERT_EQ(change_unit("AMOUNT", c.amount_unit), 0);
+    if (c.amount_unit != nullptr) {
+        ASSERT_EQ(change_unit("AMOUNT", c.amount_unit), 0);
+    }
     ASSERT_EQ(setc("T", 0, 0, c.temperature), 0);
     for (std::size_t k = 0; k < c.incoming.size(); ++k) {
         ASSERT_EQ(setc("IA", -1, static_cast<int32_t>(k + 1), c.incoming[k]), 0);
@@ -221,9 +225,23 @@ TEST_F(ResultTable, ResultsReadAfterTheTableAreThoseOfTheCalculation)
 
 TEST_F(ResultTable, ContinuedCalculationListsTheSameTable)
 {
-    load("decomposition.dat", 1000.0, {1.0, 2.0});
-    const std::string first = listing(TQCEL);
-    EXPECT_EQ(listing(TQCENL), first);
+    // The table writes its orders into records the minimiser continues from; a continued
+    // calculation after a table must still find the same equilibrium.
+    const struct {
+        const char* file;
+        double t;
+        std::vector<double> incoming;
+    } cases[] = {
+        {"decomposition.dat", 1000.0, {1.0, 2.0}},
+        {"ideal_gas_pure_solids.dat", 1000.0, {2.0, 1.0}},
+        {"minimiser_regular_gap.dat", 1000.0, {0.3, 0.7}},
+    };
+    for (const auto& c : cases) {
+        qv::testing::start_clean();
+        load(c.file, c.t, c.incoming);
+        const std::string first = listing(TQCEL);
+        EXPECT_EQ(listing(TQCENL), first) << c.file;
+    }
 }
 
 TEST_F(ResultTable, ContinuedListingBeforeAnyCalculationIsRefused)
@@ -273,6 +291,34 @@ TEST_F(ResultTable, WithoutMixturePhasesTheCondensedBlockOpensTheTable)
         }
     }
     EXPECT_TRUE(opened);
+}
+
+TEST_F(ResultTable, DormantPhaseAboveUnitActivityIsNamedBeforeThePhases)
+{
+    // Graphite made dormant: diamond takes its place and graphite's activity is
+    // exp((G_D - G_C)/RT) = 1 / 0.49308 = 2.0281.
+    load("ideal_gas_pure_solids.dat", 1000.0, {2.0, 1.0});
+    int32_t graphite = 0;
+    int32_t info = -1;
+    TQINP("C(s)", 4, &graphite, &info);
+    ASSERT_EQ(info, 0);
+    TQCSP(&graphite, "DORMANT", 7, &info);
+    ASSERT_EQ(info, 0);
+    const Lines lines = split_lines(listing());
+    const std::string warning = " C(s), selected as a dormant phase, has an activity > 1";
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == warning) at = i;
+    }
+    ASSERT_GT(at, 0u);
+    EXPECT_EQ(lines[at - 1], "  ");
+    bool listed = false;
+    for (const std::string& line : lines) {
+        if (line.rfind(" C(s)" + std::string(23, ' ') + "!", 0) == 0) {
+            listed = line.substr(63) == " 2.0281E+00";
+        }
+    }
+    EXPECT_TRUE(listed);
 }
 
 // --- Footnotes ------------------------------------------------------------------------------
@@ -425,6 +471,44 @@ TEST_F(ResultTable, RemovalNotesNameTheRemovedAqueousPhase)
               name + " is deleted when the solvent is not present in the system\n");
 }
 
+TEST_F(ResultTable, SiteFractionsOfEachSublatticeWithTheirStoichiometry)
+{
+    // SPINEL of sublattices.dat: Fe+2, Fe+3, Ni on one sublattice and O-2, Va on the other,
+    // one site each, so each sublattice holds half of the sites.
+    ASSERT_EQ(qv::testing::read_ascii("sublattices.dat"), 0);
+    int p = 0;
+    for (int q = qv::system_counts.first_phase; q <= qv::system_counts.mixture_phase_count; ++q) {
+        if (qv::phase_table.phase_name[q].trimmed() == " SPINEL") p = q;
+    }
+    ASSERT_NE(p, 0);
+    const int offset = qv::phase_table.constituent_offset[p];
+    auto& y = qv::solution_model_state.site_fraction;
+    y(offset + 1, 1) = 0.25;
+    y(offset + 2, 1) = 0.75;
+    y(offset + 3, 1) = 0.0;  // not listed
+    y(offset + 1, 2) = 0.4;
+    y(offset + 2, 2) = 0.6;
+    for (int k = 1; k <= qv::system_counts.component_count; ++k) {
+        qv::equilibrium_results.phase_component_fraction(p, k) = k == 1 ? 1.0 : 0.0;  // no composition block
+    }
+    qv::equilibrium_results.phase_curie_temperature[p] = 0.0;
+    qv::equilibrium_results.phase_magnetic_moment[p] = 0.0;
+    const auto row = [](std::string_view name, std::string_view fraction, bool first) {
+        std::string line = "    " + std::string(name) + std::string(25 - name.size() + 4, ' ') + std::string(fraction);
+        if (first) line += std::string(15 - fraction.size(), ' ') + "Stoichiometry = 0.50000";
+        return line;
+    };
+    const Lines expected = {
+        "    Site fraction of sublattice constituents:",
+        row("Fe+2", " 0.25000", true),
+        row("Fe+3", " 0.75000", false),
+        "    " + std::string(70, '-'),
+        row("O-2", " 0.40000", true),
+        row("va", " 0.60000", false),
+    };
+    EXPECT_EQ(split_lines(written([p](int32_t unit) { qv::write_phase_details(p, unit); })), expected);
+}
+
 // --- Labels of the incoming amounts --------------------------------------------------------
 
 TEST_F(ResultTable, JoinedNamesOfMixtureConstituentsAndMarkedConditions)
@@ -437,6 +521,18 @@ TEST_F(ResultTable, JoinedNamesOfMixtureConstituentsAndMarkedConditions)
     EXPECT_EQ(label.trimmed(), " *CO/GAS/");
     qv::join_names(label, 4, 1);  // graphite, a pure condensed constituent
     EXPECT_EQ(label.trimmed(), " C(s)");
+}
+
+TEST_F(ResultTable, JoinedNamesTooLongForTheLabelCutThePhaseName)
+{
+    // "Monosilicon_gaseous_species" (27 characters) in "GASEOUS_SILICON_VAPOUR_PHASE": the
+    // name keeps all its characters and the phase name gets what is left of 32 columns.
+    ASSERT_EQ(qv::testing::read_ascii("long_names.dat"), 0);
+    qv::FixedText<qv::kJoinedLabelWidth> label;
+    qv::join_names(label, 1, 1);
+    EXPECT_EQ(std::string(label.view()), " Monosilicon_gaseous_species/GA/");
+    qv::join_names(label, 1, 2);
+    EXPECT_EQ(std::string(label.view()), " *Monosilicon_gaseous_species/G/");
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ protected:
     {
         equilibrium_results.mole_fraction[1] = y1;
         equilibrium_results.mole_fraction[2] = 1.0 - y1;
-        equilibrium_results.partial_gibbs_energy[1] = 0.0;
-        equilibrium_results.partial_gibbs_energy[2] = 0.0;
+        equilibrium_results.species_potential[1] = 0.0;
+        equilibrium_results.species_potential[2] = 0.0;
         compute_composition_range_terms(2, 3);
-        return {equilibrium_results.partial_gibbs_energy[1], equilibrium_results.partial_gibbs_energy[2]};
+        return {equilibrium_results.species_potential[1], equilibrium_results.species_potential[2]};
     }
 };
 

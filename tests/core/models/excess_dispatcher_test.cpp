@@ -30,13 +30,13 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
     const int p = add_phase(GetParam(), 2);
     add_parameter(p, 2, {1, 2}, {-1.0}, 3, {{1, 1}, {1, 2}});
     const int f = phase_table.first_constituent[p];
-    equilibrium_results.partial_gibbs_energy[f] = 42.0;
-    equilibrium_results.partial_gibbs_energy[f + 1] = 43.0;
+    equilibrium_results.species_potential[f] = 42.0;
+    equilibrium_results.species_potential[f + 1] = 43.0;
     set_amounts(p, {0.25, 0.75});
     EXPECT_FALSE(solution_model_built(p));
     EXPECT_EQ(compute_solution_gibbs_energy(p, 3), ModelStatus::model_not_built);
-    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[f], 42.0);
-    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[f + 1], 43.0);
+    EXPECT_EQ(equilibrium_results.species_potential[f], 42.0);
+    EXPECT_EQ(equilibrium_results.species_potential[f + 1], 43.0);
     EXPECT_EQ(equilibrium_results.mole_fraction[f], 0.25);
     EXPECT_EQ(compute_excess_gibbs_energy(p, 3) == ModelStatus::model_not_built, !excess_model_built(p));
 }
@@ -73,9 +73,9 @@ TEST_F(ExcessAdditions, IdealAndSubxHaveNoExcess)
         set_state(1000.0);
         const int p = add_phase(name, 2);
         set_amounts(p, {0.3, 0.7});
-        equilibrium_results.partial_gibbs_energy[1] = 5.0;
+        equilibrium_results.species_potential[1] = 5.0;
         ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok) << name;
-        EXPECT_EQ(equilibrium_results.partial_gibbs_energy[1], 0.0) << name;
+        EXPECT_EQ(equilibrium_results.species_potential[1], 0.0) << name;
     }
 }
 
@@ -90,9 +90,9 @@ TEST_F(ExcessAdditions, MagneticTermNeedsModeThree)
     species_thermo_data.structure_factor[f] = 0.4;
     set_amounts(p, {0.5, 0.5});
     ASSERT_EQ(compute_excess_gibbs_energy(p, 2), ModelStatus::ok);
-    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[f], 0.0);
+    EXPECT_EQ(equilibrium_results.species_potential[f], 0.0);
     ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
-    EXPECT_LT(equilibrium_results.partial_gibbs_energy[f], -0.1);
+    EXPECT_LT(equilibrium_results.species_potential[f], -0.1);
 }
 
 // Screening of charged gas constituents: -3.97887357729737e-07 q_j / (a^2 / sqrt(S P) + b),
@@ -111,9 +111,9 @@ TEST_F(ExcessAdditions, IonizedGasScreening)
     const double s = q * 0.1 + 4.0 * q * 0.05;
     const double a = kGasConstant * 5000.0 * 1.6605389210321898e-24;
     const double d = 1.0 / (a * a / std::sqrt(s * 2.0) + std::sqrt(a) * 1.227259841e-19);
-    EXPECT_DOUBLE_EQ(equilibrium_results.partial_gibbs_energy[1], -3.97887357729737e-07 * q * d);
-    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[2], 0.0);
-    EXPECT_DOUBLE_EQ(equilibrium_results.partial_gibbs_energy[3], -3.97887357729737e-07 * 4.0 * q * d);
+    EXPECT_DOUBLE_EQ(equilibrium_results.species_potential[1], -3.97887357729737e-07 * q * d);
+    EXPECT_EQ(equilibrium_results.species_potential[2], 0.0);
+    EXPECT_DOUBLE_EQ(equilibrium_results.species_potential[3], -3.97887357729737e-07 * 4.0 * q * d);
 }
 
 }  // namespace
@@ -143,13 +143,13 @@ TEST(SublatticeComponentTerm, AddsToConstituentsOfTheMember)
     set_amounts(p, {0.4, 0.6});
     compute_site_fractions(p, 1);
     ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
-    const double with_a = equilibrium_results.partial_gibbs_energy[f];
-    const double with_b = equilibrium_results.partial_gibbs_energy[f + 1];
+    const double with_a = equilibrium_results.species_potential[f];
+    const double with_b = equilibrium_results.species_potential[f + 1];
     excess_parameter_data.parameter_value[q] = 0.0;
     excess_parameter_data.parameter_value[q + 1] = 0.0;
     ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
-    EXPECT_NEAR(with_a - equilibrium_results.partial_gibbs_energy[f], 2.0 * 0.02, 1e-15);
-    EXPECT_EQ(with_b, equilibrium_results.partial_gibbs_energy[f + 1]);
+    EXPECT_NEAR(with_a - equilibrium_results.species_potential[f], 2.0 * 0.02, 1e-15);
+    EXPECT_EQ(with_b, equilibrium_results.species_potential[f + 1]);
 }
 
 }  // namespace

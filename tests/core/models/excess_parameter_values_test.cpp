@@ -29,11 +29,11 @@ TEST_F(ExcessParameterValues, PerSiteForClassOne)
     excess_parameter_data.excess_term_basis[1] = 1;
     const int q = add_parameter(p, 3, {1, 2, 3}, {0.0}, 3, {{1, 1}, {1, 2}, {2, 1}});
     excess_parameter_data.parameter_coefficient(q, 1) = 8000.0;
-    equilibrium_results.standard_gibbs_energy[f] = 4.0;
-    equilibrium_results.standard_gibbs_energy[f + 1] = -2.0;
+    equilibrium_results.standard_potential[f] = 4.0;
+    equilibrium_results.standard_potential[f + 1] = -2.0;
     evaluate_excess_parameters(p, 0);
-    EXPECT_DOUBLE_EQ(equilibrium_results.standard_gibbs_energy[f], 1.0);
-    EXPECT_DOUBLE_EQ(equilibrium_results.standard_gibbs_energy[f + 1], -0.5);
+    EXPECT_DOUBLE_EQ(equilibrium_results.standard_potential[f], 1.0);
+    EXPECT_DOUBLE_EQ(equilibrium_results.standard_potential[f + 1], -0.5);
     EXPECT_NEAR(excess_parameter_data.parameter_value[q], 2000.0 / (kGasConstant * 1000.0), 1e-15);
 }
 
@@ -50,9 +50,9 @@ TEST_F(ExcessParameterValues, SublatticeComponentEnergies)
     set_members(f + 3, {2, 2});
     // Components in phase-wide order: A, B on sublattice 1, X, Y on sublattice 2.
     const double component[] = {1.0, 2.0, 10.0, 20.0};
-    for (int k = 0; k < 4; ++k) equilibrium_results.standard_gibbs_energy[f + k] = component[k];
+    for (int k = 0; k < 4; ++k) equilibrium_results.standard_potential[f + k] = component[k];
     evaluate_excess_parameters(p, 0);
-    const auto& g = equilibrium_results.standard_gibbs_energy;
+    const auto& g = equilibrium_results.standard_potential;
     EXPECT_DOUBLE_EQ(g[f], 2.0 * 1.0 + 10.0);      // A2X
     EXPECT_DOUBLE_EQ(g[f + 1], 2.0 * 1.0 + 20.0);  // A2Y
     EXPECT_DOUBLE_EQ(g[f + 2], 2.0 * 2.0 + 10.0);  // B2X
@@ -65,9 +65,9 @@ TEST_F(ExcessParameterValues, WeightingFactorOfSiteConstrainedPhase)
     const int p = add_phase(" QUSL ", 2);
     const int f = phase_table.first_constituent[p];
     species_table.charge[f + 1] = 4.0;
-    equilibrium_results.standard_gibbs_energy[f + 1] = -6.0;
+    equilibrium_results.standard_potential[f + 1] = -6.0;
     evaluate_excess_parameters(p, 0);
-    EXPECT_DOUBLE_EQ(equilibrium_results.standard_gibbs_energy[f + 1], -1.5);
+    EXPECT_DOUBLE_EQ(equilibrium_results.standard_potential[f + 1], -1.5);
 }
 
 // The osmotic Debye-Hueckel slope of water at 25 C and 1 bar is about 0.3915.

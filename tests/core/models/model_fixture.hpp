@@ -19,6 +19,7 @@
 #include "models/solution_model_state.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
+#include "solver/assemblage_state.hpp"
 #include "solver/equilibrium_results.hpp"
 #include "solver/linear_solver.hpp"
 #include "../evaluation_state_support.hpp"
@@ -54,6 +55,7 @@ inline void reset_model_records()
     phase_evaluation_flags = {};
     phase_group_data = {};
     reset_equilibrium_results();
+    reset_assemblage_state();
     reset_solution_model_state();
     reset_excess_model_work();
 }
@@ -248,9 +250,96 @@ inline PhaseValues evaluate_phase(int p, const std::vector<double>& n, int mode 
     for (double v : n) amount += v;
     for (std::size_t i = 0; i < n.size(); ++i) {
         const int j = f + static_cast<int>(i);
-        r.mu.push_back(equilibrium_results.partial_gibbs_energy[j]);
+        r.mu.push_back(equilibrium_results.species_potential[j]);
         r.x.push_back(equilibrium_results.mole_fraction[j]);
-        r.total += amount * equilibrium_results.mole_fraction[j] * equilibrium_results.partial_gibbs_energy[j];
+        r.total += amount * equilibrium_results.mole_fraction[j] * equilibrium_results.species_potential[j];
+    }
+    return r;
+}
+
+// Ionic liquid (A+, B2+)_P (X-, Y2-)_Q, or with `vacancy` (A+, B2+)_P (X-, Va)_Q: constituents
+// A:X, A:Y|Va, B:X, B:Y|Va, no parameters; g/RT of a vacancy end member per one cation.
+inline int add_ionic_liquid(bool vacancy)
+{
+    const int p = add_phase(" SUBI ", 4);
+    set_sublattices(p, {1.0, 1.0}, {2, 2});
+    const int f = phase_table.first_constituent[p];
+    const int offset = phase_table.constituent_offset[p];
+    sublattice_table.sublattice_charge(offset + 1, 1) = 1.0;
+    sublattice_table.sublattice_charge(offset + 2, 1) = 2.0;
+    sublattice_table.sublattice_charge(offset + 1, 2) = 1.0;
+    sublattice_table.sublattice_charge(offset + 2, 2) = vacancy ? 0.0 : 2.0;
+    if (vacancy) {
+        sublattice_table.ionic_marker[p] = 2;
+        sublattice_bounds.ionic_marker_slot[p] = offset + 2;
+    }
+    set_members(f, {1, 1});
+    set_members(f + 1, {1, 2});
+    set_members(f + 2, {2, 1});
+    set_members(f + 3, {2, 2});
+    // As the minimiser does before an equilibrium: no site number applied yet.
+    assemblage_state.phase_factor[p] = 1.0;
+    assemblage_state.ionic_q_for_gibbs[p] = 1.0;
+    return p;
+}
+
+// Evaluates ionic liquid p at constituent amounts n, counted per formula unit: constituent c:a
+// holds z_a cations c and z_c anions a; a vacancy end member c:Va is counted per one cation c,
+// whatever Q is. The ions fix the state: Q = sum z_c N_c / sum N_c, the vacancies make up the
+// charge (N_Va = sum N_c - sum z_a N_a / Q) and the formula units are (sum N_a + N_Va) / Q.
+// A vacancy end member holds Q cations in the model, so its potential is divided by Q to be
+// that of the counted one-cation unit. x holds n / sum n, the weights of the Gibbs-Duhem sum.
+inline PhaseValues evaluate_ionic_liquid(int p, const std::vector<double>& n)
+{
+    const auto& charge = sublattice_table.sublattice_charge;
+    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+    const int f = phase_table.first_constituent[p];
+    const int vacancy = sublattice_table.ionic_marker[p] > 0 ? sublattice_bounds.ionic_marker_slot[p] : 0;
+    std::vector<double> cations(kMaxSlots + 1, 0.0);
+    std::vector<double> anions(kMaxSlots + 1, 0.0);
+    double amount = 0.0;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        const int j = f + static_cast<int>(i);
+        amount += n[i];
+        if (slot(j, 2) == vacancy) {
+            cations[slot(j, 1)] += n[i];
+        } else {
+            cations[slot(j, 1)] += charge(slot(j, 2), 2) * n[i];
+            anions[slot(j, 2)] += charge(slot(j, 1), 1) * n[i];
+        }
+    }
+    double cation_total = 0.0;
+    double cation_charge = 0.0;
+    for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, 1); ++k) {
+        cation_total += cations[k];
+        cation_charge += charge(k, 1) * cations[k];
+    }
+    const double q = cation_charge / cation_total;
+    double anion_total = 0.0;
+    double anion_charge = 0.0;
+    for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, 2); ++k) {
+        if (k == vacancy) continue;
+        anion_total += anions[k];
+        anion_charge += charge(k, 2) * anions[k];
+    }
+    if (vacancy != 0) anions[vacancy] = cation_total - anion_charge / q;
+    const double second = anion_total + anions[vacancy];
+    const double units = second / q;
+    PhaseValues r;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        const int j = f + static_cast<int>(i);
+        const double x = cations[slot(j, 1)] / cation_total * anions[slot(j, 2)] / second;
+        equilibrium_results.mole_fraction[j] = x;
+        equilibrium_results.species_amount[j] = units * x;
+    }
+    equilibrium_results.phase_amount[p] = units;
+    r.status = compute_solution_gibbs_energy(p, 3);
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        const int j = f + static_cast<int>(i);
+        const double mu = equilibrium_results.species_potential[j];
+        r.total += units * equilibrium_results.mole_fraction[j] * mu;
+        r.mu.push_back(slot(j, 2) == vacancy ? mu / q : mu);
+        r.x.push_back(n[i] / amount);
     }
     return r;
 }
@@ -267,8 +356,8 @@ inline int add_order_disorder_pair()
     set_members(fp + 1, {2});
     phase_model_extras.partner_composition(fp, 1) = 1.0;
     phase_model_extras.partner_composition(fp + 1, 2) = 1.0;
-    equilibrium_results.standard_gibbs_energy[fp] = -1.0;
-    equilibrium_results.standard_gibbs_energy[fp + 1] = 0.5;
+    equilibrium_results.standard_potential[fp] = -1.0;
+    equilibrium_results.standard_potential[fp + 1] = 0.5;
     add_parameter(partner, 2, {1, 2}, {-1.5, 0.4}, 0, {{1, 1}, {1, 2}});
 
     const int ordered = add_phase(" SUBO ", 4);
@@ -284,10 +373,10 @@ inline int add_order_disorder_pair()
         sublattice_table.sublattice_constituent_code(last + 1, s) = 1;
         sublattice_table.sublattice_constituent_code(last + 2, s) = 2;
     }
-    equilibrium_results.standard_gibbs_energy[fo] = 0.0;
-    equilibrium_results.standard_gibbs_energy[fo + 1] = -1.6;
-    equilibrium_results.standard_gibbs_energy[fo + 2] = -1.6;
-    equilibrium_results.standard_gibbs_energy[fo + 3] = 0.0;
+    equilibrium_results.standard_potential[fo] = 0.0;
+    equilibrium_results.standard_potential[fo + 1] = -1.6;
+    equilibrium_results.standard_potential[fo + 2] = -1.6;
+    equilibrium_results.standard_potential[fo + 3] = 0.0;
     add_parameter(ordered, 3, {1, 2, 3}, {0.8}, 3, {{1, 1}, {1, 2}, {2, 1}});
     add_parameter(ordered, 3, {3, 4, 1}, {0.8}, 3, {{2, 1}, {2, 2}, {1, 1}});
     phase_copy_table.order_partner[ordered] = partner;

@@ -45,8 +45,8 @@ TEST_F(RedlichKister, BinaryTwoTermSeriesFromCoefficients)
 
     set_amounts(p, {0.3, 0.7});
     ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
-    EXPECT_NEAR(equilibrium_results.partial_gibbs_energy[1] * rt, -4704.0, 1e-8);
-    EXPECT_NEAR(equilibrium_results.partial_gibbs_energy[2] * rt, -1224.0, 1e-8);
+    EXPECT_NEAR(equilibrium_results.species_potential[1] * rt, -4704.0, 1e-8);
+    EXPECT_NEAR(equilibrium_results.species_potential[2] * rt, -1224.0, 1e-8);
     EXPECT_NEAR(excess_model_work.phase_excess * rt, -2268.0, 1e-8);
 }
 
@@ -152,9 +152,9 @@ TEST_F(RedlichKister, LiquidReadFromDataFile)
     const double d3 = x1 * lc + lt * x1 * x2;
     const double phi = g - (x1 * d1 + x2 * d2 + x3 * d3);
     const double rt = kGasConstant * 1000.0;
-    EXPECT_NEAR(equilibrium_results.partial_gibbs_energy[f] * rt, d1 + phi, 1e-7);
-    EXPECT_NEAR(equilibrium_results.partial_gibbs_energy[f + 1] * rt, d2 + phi, 1e-7);
-    EXPECT_NEAR(equilibrium_results.partial_gibbs_energy[f + 2] * rt, d3 + phi, 1e-7);
+    EXPECT_NEAR(equilibrium_results.species_potential[f] * rt, d1 + phi, 1e-7);
+    EXPECT_NEAR(equilibrium_results.species_potential[f + 1] * rt, d2 + phi, 1e-7);
+    EXPECT_NEAR(equilibrium_results.species_potential[f + 2] * rt, d3 + phi, 1e-7);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ struct ModelCase {
     double temperature;
     std::function<int()> build;  // returns the phase
     std::vector<double> amounts;
+    // How amounts become a state; the ionic liquids count theirs per formula unit.
+    std::function<PhaseValues(int, const std::vector<double>&)> evaluate = [](int p, const std::vector<double>& n) {
+        return evaluate_phase(p, n);
+    };
 };
 
 void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.id; }
@@ -28,7 +32,7 @@ void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.id; }
 void set_gibbs(int p, std::initializer_list<double> g)
 {
     int j = phase_table.first_constituent[p];
-    for (double v : g) equilibrium_results.standard_gibbs_energy[j++] = v;
+    for (double v : g) equilibrium_results.standard_potential[j++] = v;
 }
 
 void set_magnetic(int p, std::initializer_list<double> tc, std::initializer_list<double> beta, double af,
@@ -267,6 +271,32 @@ int species_pair_phase()
     return p;
 }
 
+// (A+, B2+)(X-, Y2-) with a binary of the cations at X, one of the anions at A and a reciprocal term.
+int ionic_liquid_phase()
+{
+    const int p = add_ionic_liquid(false);
+    set_gibbs(p, {-2.0, -3.5, -4.0, -6.5});
+    add_parameter(p, 3, {1, 2, 3}, {-1.0, 0.4}, 3, {{1, 1}, {1, 2}, {2, 1}});
+    add_parameter(p, 3, {3, 4, 1}, {0.6}, 3, {{2, 1}, {2, 2}, {1, 1}});
+    add_parameter(p, 4, {1, 2, 3, 4}, {-0.8, 0.3}, 5, {{1, 1}, {1, 2}, {2, 1}, {2, 2}});
+    return p;
+}
+
+// (A+, B2+)(X-, Va): the cations' binary at the vacancy carries Q y_Va^2 (kind 7), besides the
+// cations at X, the anion and vacancy at A and the reciprocal term.
+int ionic_liquid_vacancy_phase()
+{
+    const int p = add_ionic_liquid(true);
+    set_gibbs(p, {-2.0, -0.7, -4.0, 0.4});
+    add_parameter(p, 3, {1, 2, 3}, {-1.0, 0.4}, 3, {{1, 1}, {1, 2}, {2, 1}});
+    add_parameter(p, 3, {1, 2, 4}, {1.3, -0.5}, 7, {{1, 1}, {1, 2}, {2, 2}});
+    add_parameter(p, 3, {3, 4, 1}, {0.6, 0.2}, 3, {{2, 1}, {2, 2}, {1, 1}});
+    add_parameter(p, 4, {1, 2, 3, 4}, {-0.8, 0.3}, 5, {{1, 1}, {1, 2}, {2, 1}, {2, 2}});
+    return p;
+}
+
+PhaseValues evaluate_ionic(int p, const std::vector<double>& n) { return evaluate_ionic_liquid(p, n); }
+
 const std::vector<ModelCase>& model_cases()
 {
     static const std::vector<ModelCase> cases = {
@@ -289,6 +319,9 @@ const std::vector<ModelCase>& model_cases()
         {"toop_by_groups", 1000.0, group_phase, {0.3, 0.45, 0.25}},
         {"neutral_group", 1000.0, neutral_group_phase, {0.3, 0.45, 0.25}},
         {"designated_toop_muggianu", 1000.0, designated_phase, {0.3, 0.45, 0.25}},
+        {"ionic_liquid", 1200.0, ionic_liquid_phase, {0.3, 0.15, 0.2, 0.35}, evaluate_ionic},
+        {"ionic_liquid_vacancy", 1200.0, ionic_liquid_vacancy_phase, {0.3, 0.15, 0.2, 0.35}, evaluate_ionic},
+        {"ionic_liquid_vacancy_rich", 1200.0, ionic_liquid_vacancy_phase, {0.05, 0.5, 0.1, 0.35}, evaluate_ionic},
     };
     return cases;
 }
@@ -307,7 +340,8 @@ protected:
 TEST_P(ModelConsistency, PotentialIsDerivativeOfTotalGibbsEnergy)
 {
     const auto& n = GetParam().amounts;
-    const PhaseValues centre = evaluate_phase(phase_, n);
+    const auto& evaluate = GetParam().evaluate;
+    const PhaseValues centre = evaluate(phase_, n);
     ASSERT_EQ(centre.status, ModelStatus::ok);
     const double h = 1e-6;
     for (std::size_t k = 0; k < n.size(); ++k) {
@@ -315,7 +349,7 @@ TEST_P(ModelConsistency, PotentialIsDerivativeOfTotalGibbsEnergy)
         auto down = n;
         up[k] += h;
         down[k] -= h;
-        const double derivative = (evaluate_phase(phase_, up).total - evaluate_phase(phase_, down).total) / (2.0 * h);
+        const double derivative = (evaluate(phase_, up).total - evaluate(phase_, down).total) / (2.0 * h);
         EXPECT_NEAR(derivative, centre.mu[k], 1e-6) << "constituent " << k + 1;
     }
 }
@@ -323,15 +357,16 @@ TEST_P(ModelConsistency, PotentialIsDerivativeOfTotalGibbsEnergy)
 TEST_P(ModelConsistency, GibbsDuhemSumVanishes)
 {
     const auto& n = GetParam().amounts;
-    const PhaseValues centre = evaluate_phase(phase_, n);
+    const auto& evaluate = GetParam().evaluate;
+    const PhaseValues centre = evaluate(phase_, n);
     const double h = 1e-6;
     for (std::size_t k = 0; k < n.size(); ++k) {
         auto up = n;
         auto down = n;
         up[k] += h;
         down[k] -= h;
-        const PhaseValues a = evaluate_phase(phase_, up);
-        const PhaseValues b = evaluate_phase(phase_, down);
+        const PhaseValues a = evaluate(phase_, up);
+        const PhaseValues b = evaluate(phase_, down);
         double sum = 0.0;
         for (std::size_t j = 0; j < n.size(); ++j) sum += centre.x[j] * (a.mu[j] - b.mu[j]) / (2.0 * h);
         EXPECT_NEAR(sum, 0.0, 1e-6) << "amount changed: " << k + 1;

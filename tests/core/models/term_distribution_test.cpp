@@ -27,13 +27,13 @@ TEST_F(TermDistribution, SingleSublatticeKeepsOwnEnergy)
     const int f = phase_table.first_constituent[p];
     for (int k = 0; k < 3; ++k) {
         set_members(f + k, {k + 1});
-        equilibrium_results.standard_gibbs_energy[f + k] = 1.5 - k;
+        equilibrium_results.standard_potential[f + k] = 1.5 - k;
     }
     set_amounts(p, {0.2, 0.3, 0.5});
     compute_site_fractions(p, 1);
     add_term_to_partials(p, 3);
     EXPECT_EQ(excess_model_work.phase_excess, 0.0);
-    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(equilibrium_results.partial_gibbs_energy[f + k], 1.5 - k);
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(equilibrium_results.species_potential[f + k], 1.5 - k);
 }
 
 // (A0,A)(X0,X) with y(A0) = y(X0) = 1: A0:X0, A0:X and A:X0 take their own g, and
@@ -48,11 +48,11 @@ TEST_F(TermDistribution, ReciprocalEndMemberFromTheOthers)
     set_members(f + 2, {2, 1});  // A:X0
     set_members(f + 3, {2, 2});  // A:X
     const double g[] = {-3.0, 1.0, 2.5, 10.0};
-    for (int k = 0; k < 4; ++k) equilibrium_results.standard_gibbs_energy[f + k] = g[k];
+    for (int k = 0; k < 4; ++k) equilibrium_results.standard_potential[f + k] = g[k];
     set_amounts(p, {1.0, 0.0, 0.0, 0.0});
     compute_site_fractions(p, 1);
     add_term_to_partials(p, 3);
-    const auto& mu = equilibrium_results.partial_gibbs_energy;
+    const auto& mu = equilibrium_results.species_potential;
     EXPECT_DOUBLE_EQ(mu[f], g[0]);
     EXPECT_DOUBLE_EQ(mu[f + 1], g[1]);
     EXPECT_DOUBLE_EQ(mu[f + 2], g[2]);
@@ -64,7 +64,7 @@ TEST_F(TermDistribution, AdditionalConstituentsKeepTheirValue)
 {
     const int p = add_phase(" RKMP ", 2, 1);
     const int f = phase_table.first_constituent[p];
-    equilibrium_results.partial_gibbs_energy[f + 2] = 9.0;
+    equilibrium_results.species_potential[f + 2] = 9.0;
     excess_model_work.phase_excess = 0.5;
     excess_model_work.excess_derivatives[f] = 1.0;
     excess_model_work.excess_derivatives[f + 1] = 2.0;
@@ -74,9 +74,9 @@ TEST_F(TermDistribution, AdditionalConstituentsKeepTheirValue)
     excess_model_work.fraction_copy[f + 2] = 0.5;
     add_term_to_partials(p, 6);
     // phi = 0.5 - (0.25 + 1.5) = -1.25
-    EXPECT_DOUBLE_EQ(equilibrium_results.partial_gibbs_energy[f], -0.25);
-    EXPECT_DOUBLE_EQ(equilibrium_results.partial_gibbs_energy[f + 1], 0.75);
-    EXPECT_EQ(equilibrium_results.partial_gibbs_energy[f + 2], 9.0);
+    EXPECT_DOUBLE_EQ(equilibrium_results.species_potential[f], -0.25);
+    EXPECT_DOUBLE_EQ(equilibrium_results.species_potential[f + 1], 0.75);
+    EXPECT_EQ(equilibrium_results.species_potential[f + 2], 9.0);
 }
 
 }  // namespace

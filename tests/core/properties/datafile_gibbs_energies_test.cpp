@@ -32,7 +32,7 @@ protected:
     {
         set_state(t, p);
         EXPECT_EQ(compute_standard_gibbs_energies(0, 1, system_counts.species_count), ModelStatus::ok);
-        return equilibrium_results.standard_gibbs_energy[j];
+        return equilibrium_results.standard_potential[j];
     }
 };
 
@@ -74,7 +74,7 @@ TEST_F(DatafileGibbsEnergies, ConstantVolumeOfACondensedConstituent)
     const double graphite = g_form(t, -17368.4, 170.73, -24.3, -4.72e-4, 0.0, 250000.0) / rt;
     const double diamond = g_form(t, -16359.4, 175.6, -24.3, -4.72e-4, 0.0, 250000.0) / rt;
     EXPECT_NEAR(g_over_rt(4, t, 11.0), graphite + 5.3 * 10.0 * 0.1 / rt, 1e-12);
-    EXPECT_NEAR(equilibrium_results.standard_gibbs_energy[5], diamond, 1e-12);
+    EXPECT_NEAR(equilibrium_results.standard_potential[5], diamond, 1e-12);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(RelaxedGibbsEnergies, PhaseIsRelaxedAndLeftAsItWas)
     ASSERT_EQ(compute_constituent_gibbs_energies(0, -3), ModelStatus::ok);
 
     // Internal equilibrium: mu(A2) = 2 mu(A), whatever composition the call started from.
-    EXPECT_NEAR(r.partial_gibbs_energy[2] - 2.0 * r.partial_gibbs_energy[1], 0.0, 1e-7);
+    EXPECT_NEAR(r.species_potential[2] - 2.0 * r.species_potential[1], 0.0, 1e-7);
     EXPECT_EQ(r.mole_fraction[1], 0.7);
     EXPECT_EQ(r.mole_fraction[2], 0.3);
     EXPECT_EQ(r.phase_amount[1], 3.0);

@@ -17,7 +17,7 @@ using namespace qv::testing;
 double standard_g(int first, int last, int j)
 {
     EXPECT_EQ(compute_standard_gibbs_energies(0, first, last), ModelStatus::ok);
-    return equilibrium_results.standard_gibbs_energy[j];
+    return equilibrium_results.standard_potential[j];
 }
 
 double standard_g(int j) { return standard_g(j, j, j); }
@@ -296,8 +296,8 @@ TEST(StandardGibbsEnergies, MagneticTermOnlyOutsideAPhaseModel)
         set_state(t, 1.0);
         ASSERT_EQ(compute_standard_gibbs_energies(0, 1, 2), ModelStatus::ok);
         const double g0 = (-8000.0 + 3.0 * t) / (kR * t);
-        EXPECT_NEAR(equilibrium_results.standard_gibbs_energy[1], g0, 1e-14) << t;
-        EXPECT_NEAR(equilibrium_results.standard_gibbs_energy[2], g0 + magnetic_g(t, 1043.0, 2.22, 0.4), 1e-10) << t;
+        EXPECT_NEAR(equilibrium_results.standard_potential[1], g0, 1e-14) << t;
+        EXPECT_NEAR(equilibrium_results.standard_potential[2], g0 + magnetic_g(t, 1043.0, 2.22, 0.4), 1e-10) << t;
     }
 }
 
@@ -320,8 +320,8 @@ TEST(StandardGibbsEnergies, AdditionalVolumeSetsAddTermsAndLeaveTheDataAsTheyWer
     const SpeciesThermoData before = species_thermo_data;
     set_state(298.15, 3.0);
     ASSERT_EQ(compute_standard_gibbs_energies(0, 1, 2), ModelStatus::ok);
-    EXPECT_NEAR(equilibrium_results.standard_gibbs_energy[1], 2.0 * 60.0 * 0.1 / kRT298, 1e-14);
-    EXPECT_NEAR(equilibrium_results.standard_gibbs_energy[2], 2.0 * 5.0 * 0.1 / kRT298, 1e-14);
+    EXPECT_NEAR(equilibrium_results.standard_potential[1], 2.0 * 60.0 * 0.1 / kRT298, 1e-14);
+    EXPECT_NEAR(equilibrium_results.standard_potential[2], 2.0 * 5.0 * 0.1 / kRT298, 1e-14);
     EXPECT_EQ(species_thermo_data.molar_volume[1], before.molar_volume[1]);
     EXPECT_EQ(species_thermo_data.volume_coefficient.items, before.volume_coefficient.items);
 }
@@ -338,23 +338,23 @@ TEST(StandardGibbsEnergies, ElectronAndDecimalLogarithmTerms)
     phase_header_data.log10_term_b[2] = -0.25;
     set_state(1000.0, 0.0);
     ASSERT_EQ(compute_standard_gibbs_energies(0, 1, 2), ModelStatus::ok);
-    EXPECT_NEAR(equilibrium_results.standard_gibbs_energy[1], -0.5 * 800.0 / kRT1000, 1e-14);
-    EXPECT_NEAR(equilibrium_results.standard_gibbs_energy[2], 400.0 / kRT1000 + 0.05 - 0.25, 1e-14);
+    EXPECT_NEAR(equilibrium_results.standard_potential[1], -0.5 * 800.0 / kRT1000, 1e-14);
+    EXPECT_NEAR(equilibrium_results.standard_potential[2], 400.0 / kRT1000 + 0.05 - 0.25, 1e-14);
 
     set_state(1000.0, 4.0);  // ln P joins the electron's value at a positive pressure
     ASSERT_EQ(compute_standard_gibbs_energies(0, 1, 1), ModelStatus::ok);
-    EXPECT_NEAR(equilibrium_results.standard_gibbs_energy[1], -0.5 * (800.0 / kRT1000 + std::log(4.0)), 1e-14);
+    EXPECT_NEAR(equilibrium_results.standard_potential[1], -0.5 * (800.0 / kRT1000 + std::log(4.0)), 1e-14);
 }
 
 TEST(StandardGibbsEnergies, OnlyTheRequestedRangeIsWritten)
 {
     build_system({{" IDMX ", 2}}, 1);
     for (int j = 1; j <= 3; ++j) set_ranges(j, {{6000.0, {100.0 * j}}});
-    equilibrium_results.standard_gibbs_energy.fill(-99.0);
+    equilibrium_results.standard_potential.fill(-99.0);
     ASSERT_EQ(compute_standard_gibbs_energies(0, 2, 2), ModelStatus::ok);
-    EXPECT_EQ(equilibrium_results.standard_gibbs_energy[1], -99.0);
-    EXPECT_EQ(equilibrium_results.standard_gibbs_energy[3], -99.0);
-    EXPECT_NEAR(equilibrium_results.standard_gibbs_energy[2], 200.0 / kRT1000, 1e-14);
+    EXPECT_EQ(equilibrium_results.standard_potential[1], -99.0);
+    EXPECT_EQ(equilibrium_results.standard_potential[3], -99.0);
+    EXPECT_NEAR(equilibrium_results.standard_potential[2], 200.0 / kRT1000, 1e-14);
 }
 
 TEST(StandardGibbsEnergies, WaterAndRealFluidPhasesAreRefusedNotSkipped)

@@ -44,7 +44,7 @@ inline void set_species(int j, std::initializer_list<double> rows, double g0)
 {
     int k = 0;
     for (double a : rows) assemblage_state.a(j, ++k) = a;
-    equilibrium_results.standard_gibbs_energy[j] = g0;
+    equilibrium_results.standard_potential[j] = g0;
     phase_table.constituent_code[j] = 7;
     equilibrium_results.constituent_class[j] = 7;
     constituent_status.status[j] = ' ';

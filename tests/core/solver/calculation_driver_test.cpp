@@ -131,24 +131,20 @@ const RefusalCase kRefusals[] = {
         RefusalCase{"varied_amount_with_equal_ends", "dissociating_gas.dat", amount_of_a, option("IA", 1.0, 1.0, 1, 1), 506, ""},
         RefusalCase{"varied_amount_ending_below_zero", "dissociating_gas.dat", amount_of_a, option("IA", 1.0, -1.0, 1, 1), 507,
                     ""},
-        // Target searches come with their own routines: a target calculation is refused by name.
-        RefusalCase{"target_search", "decomposition.dat",
+        // A phase that never forms inside the temperature limits: no solution in the interval.
+        RefusalCase{"target_without_a_solution_in_the_limits", "decomposition.dat",
                     [] {
                         amount_of_a();
-                        ASSERT_EQ(set_condition("A", 1, 0, 0.0), 0);  // formation of the gas
+                        ASSERT_EQ(set_condition("IA", 0, 2, 1.5), 0);
+                        ASSERT_EQ(set_condition("A", 2, 0, 0.0), 0);  // A(s), which forms at 1250 K
+                        std::int32_t info = 0;
+                        const double high = 1000.0;
+                        TQCLIM("THIGH", 5, &high, &info);
+                        ASSERT_EQ(info, 0);
                     },
-                    option("T", 1200.0), 203, "T"},
+                    option("T", 800.0), 711, ""},
         // A phase whose model family this build lacks: refused, with the model named.
         RefusalCase{"unbuilt_model", "cell_slag.dat", amount_of_a, {}, 203, "GAYE"},
-        // A given volume at which no gas forms needs the pressure search.
-        RefusalCase{"pressure_search_of_a_given_volume", "decomposition.dat",
-                    [] {
-                        amount_of_a();
-                        ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
-                        ASSERT_EQ(set_condition("T", 0, 0, 1200.0), 0);
-                        ASSERT_EQ(set_condition("VT", 0, 0, 10.0), 0);
-                    },
-                    {}, 203, "VT"},
         // The rows of A and B are proportional; B's row is dependent with a non-zero total.
         RefusalCase{"dependent_component_with_an_amount", "proportional_rows.dat",
                     [] {

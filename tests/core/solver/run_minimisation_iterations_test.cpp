@@ -84,7 +84,7 @@ TEST(RunMinimisationIterations, DissociatingIdealSolutionMatchesItsEquilibriumCo
     EXPECT_NEAR(er.mole_fraction[1], x_a, 1e-7);
     EXPECT_NEAR(er.species_amount[1] + 2.0 * er.species_amount[2], 1.0, 1e-8);
     // Equal potentials: mu(A2) = 2 mu(A).
-    EXPECT_NEAR(er.partial_gibbs_energy[2], 2.0 * er.partial_gibbs_energy[1], 1e-5);
+    EXPECT_NEAR(er.species_potential[2], 2.0 * er.species_potential[1], 1e-5);
 }
 
 struct CarbonateCase {

@@ -1,0 +1,20 @@
+// The bracketing step shared by the target search and the phase map: keeps the bracket of a
+// one-variable search and chooses the next trial value.
+#pragma once
+
+namespace qv {
+
+inline constexpr double kFailedTrialValue = -1e6;  // the trial's equilibrium failed or the target cannot be formed
+
+// Records the target-function value of the latest trial, TargetSearchState::stage_values(stage);
+// stage 1 starts a new search.
+void record_trial_in_bracket(int stage);
+
+// Leaves the next TargetSearchState::trial_value and the code in CalculationControl: negative
+// asks for another trial, 0 converged, 7, 11, 12 or 13 failed. Moves `stage` from 1 to 3.
+void step_target_variable(int& stage);
+
+// Phases whose stability differs between the two bracket ends.
+[[nodiscard]] int count_end_set_differences();
+
+}  // namespace qv

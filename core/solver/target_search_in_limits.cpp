@@ -1,0 +1,410 @@
+// Target search within the target limits: trial equilibria driven by the bracketing step.
+#include "solver/target_search_in_limits.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "interface/calculation_control.hpp"
+#include "interface/calculation_options.hpp"
+#include "interface/conditions.hpp"
+#include "interface/message_buffer.hpp"
+#include "interface/unit_settings.hpp"
+#include "properties/partial_properties.hpp"
+#include "solver/apply_trial_value.hpp"
+#include "solver/bracketing_step.hpp"
+#include "solver/compute_equilibrium_results.hpp"
+#include "solver/equilibrium_results.hpp"
+#include "solver/solve_equilibrium.hpp"
+#include "solver/system_totals.hpp"
+#include "solver/target_search_state.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr double kFailed = kFailedTrialValue;
+
+// Target kinds.
+constexpr int kPrecipitation = 9;
+constexpr int kFormation = 10;
+constexpr int kActivityTarget = 16;
+constexpr int kMoleFractionTarget = 17;
+constexpr int kComponentFractionTarget = 18;
+
+bool is_pure_phase(int p) { return p > system_counts.mixture_phase_count; }
+int pure_constituent(int p) { return phase_table.pure_phase_constituent[p]; }
+
+double property_of(int q, int j)
+{
+    const PartialProperties& pp = partial_properties;
+    switch (q) {
+    case kPropertyCp: return pp.cp[j];
+    case kPropertyH: return pp.enthalpy[j];
+    case kPropertyS: return pp.entropy[j];
+    case kPropertyG: return pp.gibbs_energy[j];
+    default: return pp.volume[j];
+    }
+}
+
+// Amount of phase p times RT times its molar property q: the constituents' partial properties
+// weighted by their amounts.
+double phase_property(int p, int q)
+{
+    const EquilibriumResults& r = equilibrium_results;
+    const double rt = evaluation_state.gas_constant * calculation_control.temperature;
+    double sum = 0.0;
+    if (is_pure_phase(p)) {
+        const int j = pure_constituent(p);
+        return r.species_amount[j] > 0.0 ? r.species_amount[j] * property_of(q, j) * rt : 0.0;
+    }
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        if (r.species_amount[j] > 0.0) sum += r.species_amount[j] * property_of(q, j);
+    }
+    return sum * rt;
+}
+
+int phase_of_constituent(int j)
+{
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (j >= phase_table.first_constituent[p] && j <= phase_table.last_constituent[p]) return p;
+    }
+    return 0;
+}
+
+// Precipitation from the target phase: the largest ln activity of the other phases.
+double precipitation_value()
+{
+    TargetSearchState& s = target_search_state;
+    const int target = calculation_control.target_index;
+    double f = kFailed;
+    s.target_phase = 0;
+    for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
+        if (p == target) continue;
+        const double v = s.phase_value[p];
+        if (v == kFailed || !(v > f)) continue;
+        f = v;
+        s.target_phase = p;
+    }
+    if (f != kFailed && s.target_phase > 0) s.stable_now[s.target_phase] = -1;
+    return f;
+}
+
+double formation_value()
+{
+    TargetSearchState& s = target_search_state;
+    const CalculationControl& c = calculation_control;
+    const EquilibriumResults& r = equilibrium_results;
+    const int p = c.target_index;
+    if (c.target_value == 0.0) {
+        const double v = s.phase_value[p];
+        if (v != kFailed) s.stable_now[p] = -1;
+        return v;
+    }
+    if (is_pure_phase(p)) {
+        const int j = pure_constituent(p);
+        return r.species_amount[j] - c.target_value / unit_settings.amount_factors[j];
+    }
+    return r.phase_amount[p] - c.target_value;
+}
+
+double constituent_value()
+{
+    const CalculationControl& c = calculation_control;
+    const EquilibriumResults& r = equilibrium_results;
+    if (c.target_kind == kComponentFractionTarget) {
+        const int p = c.target_index;
+        const int k = name_work_buffer.target_component;
+        double component = 0.0;
+        double total = 0.0;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            if (!(r.species_amount[j] > 0.0)) continue;
+            for (int m = 1; m <= system_counts.component_count; ++m) {
+                const double a = r.species_amount[j] * derived_composition_data.model_composition(j, m);
+                total += a;
+                if (m == k) component += a;
+            }
+        }
+        if (!(component > 0.0) || !(total > 0.0)) return kFailed;
+        return std::log(component / total) - std::log(c.target_value);
+    }
+    const int j = c.target_index;
+    if (r.ln_activity[j] == -kSaturatedLog || !(r.activity[j] > 0.0)) return kFailed;
+    if (c.target_kind == kActivityTarget) return std::log(r.activity[j]) - std::log(c.target_value);
+    if (!(r.mole_fraction[j] > 0.0)) return kFailed;
+    return std::log(r.mole_fraction[j]) - std::log(c.target_value);
+}
+
+// The target function F of the latest equilibrium.
+double target_value_of_trial()
+{
+    const CalculationControl& c = calculation_control;
+    const int k = c.target_kind;
+    if (c.input_mode >= 3) return c.total_volume - c.target_value;
+    if (k >= 1 && k <= 5) {
+        const double property = system_totals.equilibrium[k];
+        if (c.input_mode == 1) return property - (system_totals.incoming[k] + c.target_value);
+        return property - c.target_value;
+    }
+    if (k == kPrecipitation) return precipitation_value();
+    if (k == kFormation) return formation_value();
+    if (k >= kActivityTarget && k <= kComponentFractionTarget) return constituent_value();
+    if (k > 10 && k % 10 >= 1 && k % 10 <= 5) return phase_property(k / 10, k % 10) - c.target_value;
+    return kFailed;
+}
+
+struct SearchRange {
+    double lower = 0.0;
+    double upper = 0.0;
+    double step = 0.0;
+    int code = 0;  // 12 or 13 when an amount search has no permitted parameter
+};
+
+SearchRange search_range(int variable)
+{
+    const auto& limit = target_limits.limit;
+    SearchRange r;
+    switch (variable) {
+    case 1:
+    case 2: {
+        const int first = variable == 1 ? 1 : 3;
+        r.lower = std::log(limit[first]);
+        r.upper = std::log(limit[first + 1]);
+        r.step = std::min((r.upper - r.lower) / 4.0, 0.25);
+        return r;
+    }
+    case 3:
+        r.lower = limit[5];
+        r.upper = limit[6];
+        r.step = std::min((r.upper - r.lower) / 4.0, 50.0);
+        return r;
+    default: break;
+    }
+    double lo = 1e-9;
+    double hi = 1.0;
+    const ConditionList& list = condition_list;
+    for (int i = 1; i <= list.condition_count; ++i) {
+        const double span = list.target_interval[i];
+        if (list.kind[i] >= 3 || span == 0.0) continue;
+        // The parameter at which this amount would become 0.
+        const double zero_at = -list.start_value[i] / span;
+        if (span > 0.0) {
+            if (zero_at >= hi) {
+                r.code = 13;
+                return r;
+            }
+            lo = std::max(lo, zero_at);
+        } else {
+            if (zero_at <= lo) {
+                r.code = 12;
+                return r;
+            }
+            hi = std::min(hi, zero_at);
+        }
+    }
+    r.upper = std::log(hi * 0.999999999);
+    r.lower = std::log(lo * 1.000000001);
+    r.step = std::min((r.upper - r.lower) / 4.0, 0.05);
+    return r;
+}
+
+double current_search_value(int variable)
+{
+    const CalculationControl& c = calculation_control;
+    switch (variable) {
+    case 1: return c.pressure > 0.0 ? std::log(c.pressure) : -1e300;
+    case 2: return c.volume > 0.0 ? std::log(c.volume) : -1e300;
+    case 3: return c.temperature;
+    default: return c.target_parameter > 0.0 ? std::log(c.target_parameter) : -1e300;
+    }
+}
+
+// The weight of the positive end at the final trial: linear in F, or in the activity for the
+// logarithmic target functions of phase targets.
+double bracket_weight()
+{
+    const TargetSearchState& s = target_search_state;
+    const double fn = s.negative_value;
+    const double fp = s.positive_value;
+    const int k = calculation_control.target_kind;
+    double t = 0.5;
+    if (fn == kFailed || std::fabs(fp) == 1e6) {
+        t = fn == kFailed ? 1.0 : 0.0;
+    } else if (k >= 6 && k <= 9) {
+        if (fn < -kSaturatedLog) {
+            t = 1.0;
+        } else if (fp > kSaturatedLog) {
+            t = 0.0;
+        } else {
+            t = (std::exp(fn) - 1.0) / (std::exp(fn) - std::exp(fp));
+        }
+    } else {
+        t = fn / (fn - fp);
+    }
+    return t >= 0.0 && t <= 1.0 ? t : 0.5;
+}
+
+// The final state between the bracket ends: the equilibrium at the interpolated value gives the
+// potentials; where the ends hold different assemblages (a phase boundary, a volume that a
+// coexisting gas fills), the amounts are interpolated between the two ends.
+void settle_between_ends()
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    const double t = bracket_weight();
+    s.trial_value = s.negative_point + (s.positive_point - s.negative_point) * t;
+    if (s.negative_value == kFailed) s.trial_value = s.positive_point;
+    if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
+    apply_trial_value();
+    solve_equilibrium(1);
+    if (c.calculation_code > 0) return;
+    if (c.pressure == 0.0) c.pressure = 1.0;
+    const bool both_genuine = s.negative_value != kFailed && s.positive_value != kFailed &&
+                              std::fabs(s.positive_value) != 1e6;
+    if (both_genuine && count_end_set_differences() > 0) {
+        EquilibriumResults& r = equilibrium_results;
+        const SystemCounts& n = system_counts;
+        for (int j = 1; j <= n.species_count; ++j) {
+            const double a = (1.0 - t) * s.negative_amount[j] + t * s.positive_amount[j];
+            r.species_amount[j] = a < 1e-75 ? 0.0 : a;
+        }
+        for (int p = n.first_phase; p <= n.mixture_phase_count; ++p) {
+            double sum = 0.0;
+            for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+                sum += r.species_amount[j];
+            }
+            r.phase_amount[p] = sum;
+            if (!(sum > 0.0)) continue;
+            for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+                r.mole_fraction[j] = r.species_amount[j] / sum;
+            }
+        }
+    }
+    compute_equilibrium_results();
+    record_stable_phases();
+}
+
+}  // namespace
+
+void record_stable_phases()
+{
+    TargetSearchState& s = target_search_state;
+    const EquilibriumResults& r = equilibrium_results;
+    const SystemCounts& c = system_counts;
+    for (int p = std::max(c.first_phase, 1); p <= std::min(c.phase_count, kMaxPhases); ++p) {
+        if (is_pure_phase(p)) {
+            const int j = pure_constituent(p);
+            const bool present = r.species_amount[j] > 0.0;
+            s.stable_now[p] = present ? -1 : 0;
+            if (present) {
+                s.phase_value[p] = 0.0;
+            } else {
+                s.phase_value[p] = r.activity[j] > 0.0 ? std::log(r.activity[j]) : kFailed;
+            }
+        } else {
+            s.stable_now[p] = r.phase_amount[p] > 0.0 ? -1 : 0;
+            if (r.phase_amount[p] > 0.0) s.phase_value[p] = 0.0;
+        }
+    }
+}
+
+void target_search_in_limits()
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    const int variable = c.target_variable;
+    const SearchRange range = search_range(variable);
+    if (range.code != 0) {
+        c.calculation_code = range.code;
+        return;
+    }
+    s.lower_limit = range.lower;
+    s.upper_limit = range.upper;
+    s.step = range.step;
+    const double current = current_search_value(variable);
+    if (current > range.upper - range.step) {
+        s.trial_value = range.upper - range.step;
+        s.step = -s.step;
+    } else if (current <= range.lower) {
+        s.trial_value = range.lower;
+    } else {
+        s.trial_value = current;
+    }
+    const double first_trial = s.trial_value;
+    const bool continue_temperature = variable == 3 && !is_set(calculation_options.electron_constraint);
+    s.step_count = 0;
+    int stage = 1;
+    int start_mode = 1;
+    bool retry_allowed = true;
+    for (;;) {
+        apply_trial_value();
+        solve_equilibrium(start_mode);
+        s.stage_values[stage] = kFailed;
+        if (c.calculation_code > 0) {
+            if (start_mode == 2) {
+                start_mode = 1;
+                continue;
+            }
+            if (retry_allowed) {
+                retry_allowed = false;
+                s.trial_value = s.upper_limit - std::fabs(s.step);
+                continue;
+            }
+            break;
+        }
+        if (c.pressure == 0.0) {
+            c.pressure = 1.0;
+            if (c.target_index == 0 || c.potential_condition_count > 0) {
+                c.calculation_code = 6;
+                break;
+            }
+            s.stage_values[stage] = -kSaturatedLog;
+        } else {
+            compute_equilibrium_results();
+            record_stable_phases();
+            s.stage_values[stage] = target_value_of_trial();
+        }
+        record_trial_in_bracket(stage);
+        step_target_variable(stage);
+        if (c.calculation_code >= 0) break;
+        const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
+        start_mode = continue_temperature && !on_limit ? 2 : 1;
+    }
+    // A flag left by the last step is no part of the variable.
+    if (c.target_variable > 4) c.target_variable -= 4;
+
+    if (c.calculation_code == 0) {
+        settle_between_ends();
+    }
+    if (c.calculation_code == 0) {
+        if (variable == 4) {
+            ConditionList& list = condition_list;
+            for (int i = 1; i <= list.condition_count; ++i) {
+                if (list.kind[i] >= 3 || list.target_interval[i] == 0.0) continue;
+                list.value[i] = list.saved_value[i];
+                list.end_value[i] = list.saved_value[i];
+            }
+        }
+        return;
+    }
+    // A failed search leaves the variable at its first trial and the given values as they were.
+    s.trial_value = first_trial;
+    apply_trial_value();
+}
+
+void search_constant_volume_pressure()
+{
+    CalculationControl& control = calculation_control;
+    const int variable = control.target_variable;
+    control.input_mode += 2;
+    control.target_variable = 1;
+    control.target_value = control.volume;
+    control.volume = 0.0;
+    target_search_in_limits();
+    control.input_mode -= 2;
+    control.target_variable = variable;
+    control.volume = control.target_value;
+}
+
+}  // namespace qv

@@ -1,0 +1,185 @@
+// The bracketing step driven by synthetic target functions, one search per case.
+#include "solver/bracketing_step.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "data/data_model.hpp"
+#include "interface/calculation_control.hpp"
+#include "quorvin/tq.h"
+#include "solver/target_search_state.hpp"
+
+namespace qv {
+namespace {
+
+// The searches here set the target fields by hand; none of it may reach the next test.
+void clear_target_fields()
+{
+    calculation_control.target_kind = 0;
+    calculation_control.target_variable = 0;
+    calculation_control.target_value = 0.0;
+    calculation_control.calculation_code = 0;
+    reset_target_search_state();
+}
+
+struct SearchOutcome {
+    int code = 0;
+    int trials = 0;
+    double negative_point = 0.0;
+    double positive_point = 0.0;
+};
+
+// Runs one search the way the target search does: evaluate, record, step, until a code >= 0.
+SearchOutcome run_search(const std::function<double(double)>& f, double lower, double upper, double step,
+                         double start, int kind = 10, double target_value = 1.0)
+{
+    std::int32_t info = 0;
+    TQINI(&info);
+    reset_target_search_state();
+    calculation_control.target_kind = kind;
+    calculation_control.target_variable = 3;
+    calculation_control.target_value = target_value;
+    TargetSearchState& s = target_search_state;
+    s.lower_limit = lower;
+    s.upper_limit = upper;
+    s.step = step;
+    s.trial_value = start;
+    s.step_count = 0;
+    int stage = 1;
+    SearchOutcome out;
+    for (;;) {
+        s.stage_values[stage] = f(s.trial_value);
+        ++out.trials;
+        record_trial_in_bracket(stage);
+        step_target_variable(stage);
+        if (calculation_control.calculation_code >= 0) break;
+        if (out.trials > 1000) break;
+    }
+    out.code = calculation_control.calculation_code;
+    out.negative_point = s.negative_point;
+    out.positive_point = s.positive_point;
+    clear_target_fields();
+    return out;
+}
+
+struct RootCase {
+    const char* id;
+    std::function<double(double)> f;
+    double lower, upper, step, start;
+    double root;
+};
+
+class BracketingRoots : public ::testing::TestWithParam<RootCase> {};
+
+TEST_P(BracketingRoots, ConvergesWithTheRootInsideTheBracket)
+{
+    const RootCase& c = GetParam();
+    const SearchOutcome out = run_search(c.f, c.lower, c.upper, c.step, c.start);
+    ASSERT_EQ(out.code, 0) << c.id;
+    const double lo = std::min(out.negative_point, out.positive_point);
+    const double hi = std::max(out.negative_point, out.positive_point);
+    const double tolerance = 1e-6 * std::fabs(c.root) + 1e-9;
+    EXPECT_LE(lo, c.root + tolerance) << c.id;
+    EXPECT_GE(hi, c.root - tolerance) << c.id;
+    EXPECT_LT(hi - lo, 1e-5 * std::max(1.0, std::fabs(c.root))) << c.id;
+    EXPECT_LT(out.trials, 100) << c.id;
+}
+
+// Roots worked out by hand: 3.7; ln 20 = 2.995732273553991; 1000 K for dG = 178000 - 178 T
+// scaled by RT; the cube root of 2 = 1.2599210498948732.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BracketingRoots,
+    ::testing::Values(RootCase{"linear", [](double x) { return x - 3.7; }, 0.0, 10.0, 2.5, 1.0, 3.7},
+                      RootCase{"exponential", [](double x) { return std::exp(x) - 20.0; }, -5.0, 5.0, 0.25, 0.0,
+                               2.995732273553991},
+                      RootCase{"reaction_energy_over_rt",
+                               [](double t) { return -(178000.0 - 178.0 * t) / (8.31451 * t); }, 298.15, 6000.0,
+                               50.0, 400.0, 1000.0},
+                      RootCase{"decreasing_from_the_top", [](double x) { return 2.0 - x * x * x; }, 0.0, 5.0, 1.0,
+                               4.9, 1.2599210498948732},
+                      RootCase{"step_function", [](double x) { return x < 2.5 ? -1.0 : 1.0; }, 0.0, 10.0, 1.0,
+                               0.5, 2.5}),
+    [](const ::testing::TestParamInfo<RootCase>& info) { return info.param.id; });
+
+TEST(BracketingStep, NoSignChangeInsideTheLimitsGivesCode11)
+{
+    EXPECT_EQ(run_search([](double x) { return -1.0 - 0.1 * x; }, 0.0, 10.0, 2.5, 5.0).code, 11);
+    EXPECT_EQ(run_search([](double) { return -1.0; }, 0.0, 10.0, 2.5, 5.0).code, 11);
+    EXPECT_EQ(run_search([](double) { return kFailedTrialValue; }, 0.0, 10.0, 2.5, 5.0).code, 11);
+}
+
+TEST(BracketingStep, TheHundredthStepGivesCode7WithoutMovingTheTrial)
+{
+    std::int32_t info = 0;
+    TQINI(&info);
+    reset_target_search_state();
+    TargetSearchState& s = target_search_state;
+    s.lower_limit = 0.0;
+    s.upper_limit = 10.0;
+    s.step = 1.0;
+    s.trial_value = 4.0;
+    s.stage_values[1] = -1.0;
+    int stage = 1;
+    record_trial_in_bracket(stage);
+    s.step_count = 99;
+    step_target_variable(stage);
+    EXPECT_EQ(calculation_control.calculation_code, 7);
+    EXPECT_EQ(s.trial_value, 4.0);
+    EXPECT_EQ(stage, 1);
+    clear_target_fields();
+}
+
+TEST(BracketingStep, FirstStepsAndTheirContinuationCodes)
+{
+    std::int32_t info = 0;
+    TQINI(&info);
+    reset_target_search_state();
+    calculation_control.target_kind = 9;
+    calculation_control.target_variable = 3;
+    TargetSearchState& s = target_search_state;
+    s.lower_limit = 0.0;
+    s.upper_limit = 10.0;
+    s.step = 1.0;
+    s.trial_value = 4.0;
+    // A precipitation target with a negative first value steps against the given step.
+    s.stage_values[1] = -2.0;
+    int stage = 1;
+    record_trial_in_bracket(stage);
+    step_target_variable(stage);
+    EXPECT_EQ(calculation_control.calculation_code, -3);
+    EXPECT_EQ(stage, 2);
+    EXPECT_EQ(s.trial_value, 3.0);
+    // A second value within 1e-5 relative of the first: a further step of the same size.
+    s.stage_values[2] = -2.0 * (1.0 + 1e-7);
+    record_trial_in_bracket(stage);
+    step_target_variable(stage);
+    EXPECT_EQ(calculation_control.calculation_code, -3);
+    EXPECT_EQ(stage, 3);
+    EXPECT_EQ(s.trial_value, 4.0);
+    clear_target_fields();
+}
+
+TEST(BracketingStep, AFirstValueOfZeroCountsAsPositive)
+{
+    std::int32_t info = 0;
+    TQINI(&info);
+    reset_target_search_state();
+    TargetSearchState& s = target_search_state;
+    s.lower_limit = 0.0;
+    s.upper_limit = 10.0;
+    s.step = 1.0;
+    s.trial_value = 4.0;
+    s.stage_values[1] = 0.0;
+    record_trial_in_bracket(1);
+    EXPECT_EQ(s.stage_values[1], 1e-14);
+    EXPECT_EQ(s.positive_value, 1e-14);
+    EXPECT_EQ(s.positive_point, 4.0);
+    EXPECT_EQ(s.negative_value, 0.0);
+    clear_target_fields();
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,226 @@
+// Target calculations through TQCE: the variable at which a phase forms or precipitates, or a
+// property reaches its value, against closed forms; constant-volume pressures; the failures.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../data/datafile_test_support.hpp"
+#include "quorvin/tq.h"
+
+extern "C" {
+void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, const double* VALS,
+          int32_t* INFO);
+}
+
+namespace qv {
+namespace {
+
+using testing::read_ascii;
+using testing::start_clean;
+
+constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
+
+std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
+{
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
+    return info;
+}
+
+std::int32_t calculate(const std::string& option, double start, double end = 0.0, std::int32_t indexp = 0,
+                       std::int32_t indexc = 0)
+{
+    const double vals[2] = {start, end};
+    std::int32_t info = 0;
+    TQCE(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, vals, &info);
+    return info;
+}
+
+double result(const std::string& option, std::int32_t indexp = 0, std::int32_t indexc = 0)
+{
+    double v = 0.0;
+    std::int32_t info = 0;
+    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &v, &info);
+    EXPECT_EQ(info, 0) << option << " " << indexp << " " << indexc;
+    return v;
+}
+
+std::int32_t phase_index(const std::string& name)
+{
+    std::int32_t p = 0;
+    std::int32_t info = 0;
+    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
+    EXPECT_EQ(info, 0) << name;
+    return p;
+}
+
+void load(const char* file)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii(file), 0) << file;
+}
+
+void set_amounts(double a, double b)
+{
+    ASSERT_EQ(set_condition("IA", 0, 1, a), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, b), 0);
+}
+
+// A phase that forms at a temperature (an excess of the gas keeps the potentials defined on both sides), found by a formation target of value 0 (the phase's
+// activity reaches 1), against dH/dS of the reaction; 1 bar.
+struct FormationCase {
+    const char* id;
+    const char* file;
+    const char* phase;
+    double a, b;       // incoming amounts of the two components, mol
+    double start;      // K
+    double expected;   // K
+};
+
+class TemperatureFormationTarget : public ::testing::TestWithParam<FormationCase> {};
+
+TEST_P(TemperatureFormationTarget, FindsTheTemperatureOfTheClosedForm)
+{
+    const FormationCase& c = GetParam();
+    load(c.file);
+    set_amounts(c.a, c.b);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition("A", phase_index(c.phase), 0, 0.0), 0);
+    ASSERT_EQ(calculate("T", c.start), 0);
+    EXPECT_NEAR(result("T"), c.expected, 1e-4 * c.expected) << c.id;
+}
+
+// CaCO3 = CaO + CO2: dG = 178000 - 150 T J, T = 1186.67 K with the gas at 1 bar of CO2.
+// AB(s) = A(s) + B(g): dG = 100000 - 80 T J, T = 1250 K.
+// Ideal eutectic (A(s): Tm 1000 K, dH 10000 J; B(s): Tm 1200 K, dH 12000 J): B(s) joins at the
+// eutectic, where both Schroeder-van Laar liquidus fractions add to 1: 692.3460809021412 K
+// (bisection, x_A = 0.5859947619654517).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemperatureFormationTarget,
+    ::testing::Values(FormationCase{"carbonate_from_below", "minimiser_carbonate.dat", "CaO(s)", 1.0, 1.5, 1000.0,
+                                    1186.6666666666667},
+                      FormationCase{"carbonate_from_above", "minimiser_carbonate.dat", "CaO(s)", 1.0, 1.5, 1400.0,
+                                    1186.6666666666667},
+                      FormationCase{"decomposition", "decomposition.dat", "A(s)", 1.0, 1.5, 1000.0, 1250.0},
+                      FormationCase{"eutectic", "minimiser_eutectic.dat", "B(s)", 0.9, 0.1, 900.0,
+                                    692.3460809021412}),
+    [](const ::testing::TestParamInfo<FormationCase>& info) { return info.param.id; });
+
+TEST(TargetSearch, PrecipitationFromTheLiquidFindsTheLiquidus)
+{
+    // 0.9 mol A, 0.1 mol B: A(s) precipitates where ln 0.9 = -dH/R (1/T - 1/Tm), T = 919.4539017416897 K.
+    load("minimiser_eutectic.dat");
+    set_amounts(0.9, 0.1);
+    ASSERT_EQ(set_condition("A", phase_index("LIQUID"), 0, -1.0), 0);
+    ASSERT_EQ(calculate("T", 1100.0), 0);
+    EXPECT_NEAR(result("T"), 919.4539017416897, 1e-3);
+    EXPECT_NEAR(result("A", phase_index("A(s)"), 1), 0.0, 1e-6);
+}
+
+TEST(TargetSearch, AmountAtWhichASolidJoinsTheLiquid)
+{
+    // 950 K, 1 mol A: B(s) forms once the liquid holds x_B = exp(-12000/R (1/950 - 1/1200)) =
+    // 0.7286918098201576, that is after 2.68584523503374 mol B.
+    load("minimiser_eutectic.dat");
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 950.0), 0);
+    ASSERT_EQ(set_condition("A", phase_index("B(s)"), 0, 0.0), 0);
+    const std::int32_t liquid = phase_index("LIQUID");
+    ASSERT_EQ(calculate("IA", 0.5, 5.0, liquid, 2), 0);
+    EXPECT_NEAR(result("A", liquid, 2), 2.68584523503374, 1e-5);
+}
+
+TEST(TargetSearch, AmountNegativeOverTheWholeRangeIsCode13WithoutAnEquilibrium)
+{
+    load("minimiser_eutectic.dat");
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 950.0), 0);
+    ASSERT_EQ(set_condition("A", phase_index("B(s)"), 0, 0.0), 0);
+    EXPECT_EQ(calculate("IA", -2.0, 0.0, phase_index("LIQUID"), 2), 713);
+}
+
+// Constant Cp = 30 J/(mol K), 2 mol of an ideal gas at 1 bar: H = 60 T J, S = 2 (30 + 30 ln T) J/K.
+struct PropertyCase {
+    const char* id;
+    const char* keyword;
+    double value;     // J or J/K
+    double expected;  // K
+};
+
+class PropertyTarget : public ::testing::TestWithParam<PropertyCase> {};
+
+TEST_P(PropertyTarget, FindsTheTemperatureOfTheProperty)
+{
+    const PropertyCase& c = GetParam();
+    load("constant_cp_gas.dat");
+    ASSERT_EQ(set_condition("IA", 0, 1, 2.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition(c.keyword, 0, 0, c.value), 0);
+    ASSERT_EQ(calculate("T", 500.0), 0);
+    EXPECT_NEAR(result("T"), c.expected, 1e-6 * c.expected) << c.id;
+    EXPECT_NEAR(result(c.keyword), c.value, 1e-6 * std::fabs(c.value)) << c.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PropertyTarget,
+                         ::testing::Values(PropertyCase{"enthalpy", "H", 60000.0, 1000.0},
+                                           PropertyCase{"entropy", "S", 2.0 * (30.0 + 30.0 * std::log(1500.0)),
+                                                        1500.0}),
+                         [](const ::testing::TestParamInfo<PropertyCase>& info) { return info.param.id; });
+
+TEST(TargetSearch, EnthalpyBetweenTwoAssemblagesSplitsTheReaction)
+{
+    // AB(s) = A(s) + B(g) at 1250 K takes 100000 J per mol; H = -40000 J leaves 0.4 mol AB(s).
+    load("decomposition.dat");
+    set_amounts(1.0, 1.0);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition("H", 0, 0, -40000.0), 0);
+    ASSERT_EQ(calculate("T", 1000.0), 0);
+    EXPECT_NEAR(result("T"), 1250.0, 1e-3);
+    EXPECT_NEAR(result("A", phase_index("AB(s)"), 1), 0.4, 1e-6);
+    EXPECT_NEAR(result("A", phase_index("GAS"), 1), 0.6, 1e-6);
+}
+
+TEST(ConstantVolume, IdealGasPressureIsNRTOverV)
+{
+    // 2 mol at 1000 K in 100 dm3: P = 2 R 1000 / (100 dm3) = 1.662902 bar.
+    load("constant_cp_gas.dat");
+    ASSERT_EQ(set_condition("IA", 0, 1, 2.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, 100.0), 0);
+    ASSERT_EQ(calculate(" ", 0.0), 0);
+    EXPECT_NEAR(result("P"), 2.0 * kR * 1000.0 / (100.0 * 100.0), 1e-8);
+}
+
+TEST(ConstantVolume, PressureSearchWhenNoGasFormsAtTheStart)
+{
+    // AB(s) = A(s) + B(g) at 1200 K: P(B) = exp(-4000 / (1200 R)) bar; the gas fills 10 dm3 with
+    // n = P V / RT of B decomposed from AB(s).
+    load("decomposition.dat");
+    set_amounts(1.0, 1.0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1200.0), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, 10.0), 0);
+    ASSERT_EQ(calculate(" ", 0.0), 0);
+    const double p = std::exp(-4000.0 / (1200.0 * kR));
+    EXPECT_NEAR(result("P"), p, 1e-6 * p);
+    const double n = p * 10.0 * 100.0 / (kR * 1200.0);
+    EXPECT_NEAR(result("A", phase_index("GAS"), 1), n, 1e-6);
+    EXPECT_NEAR(result("A", phase_index("AB(s)"), 1), 1.0 - n, 1e-6);
+    // The search stops once ln P is known to 1e-6 of itself; the volume follows within 1e-5.
+    EXPECT_NEAR(result("VT"), 10.0, 1e-5 * 10.0);
+}
+
+TEST(ConstantVolume, NoGasAndAPotentialConditionIsCode6)
+{
+    load("decomposition.dat");
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("AC", phase_index("AB(s)"), 1, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, 10.0), 0);
+    EXPECT_EQ(calculate(" ", 0.0), 706);
+}
+
+}  // namespace
+}  // namespace qv
