@@ -1,5 +1,6 @@
 // Wrappers of the equilibrium calculation: tqce, tqcen, which starts from the previous results,
-// and tqmap and tqmapl, one step of a phase map each.
+// tqcel and tqcenl, which also write the result table, and tqmap and tqmapl, one step of a
+// phase map each.
 //
 // Indexes are zero-based in Python and reach the core plus 1; `vals` carries the value pair of
 // the target (an initial estimate, or the limits of a varied amount or potential).
@@ -170,6 +171,26 @@ const char tqcen_doc[] =
 PyObject* tqcen(PyObject* module, PyObject* args, PyObject* kwargs)
 {
     return calculate(module, args, kwargs, "tqcen", TQCEN);
+}
+
+const char tqcel_doc[] =
+    "tqcel(option=TargetVariable.NoTarget, int indexp=-1, int indexc=-1, list vals=None)\n\n"
+    "As tqce, and writes the result table on the LIST unit (QuorvinError 102 when that unit\n"
+    "cannot be written). Read the results with tqgetr.";
+
+PyObject* tqcel(PyObject* module, PyObject* args, PyObject* kwargs)
+{
+    return calculate(module, args, kwargs, "tqcel", TQCEL);
+}
+
+const char tqcenl_doc[] =
+    "tqcenl(option=TargetVariable.NoTarget, int indexp=-1, int indexc=-1, list vals=None)\n\n"
+    "As tqcel, starting from the results of the previous calculation (QuorvinError 516 when\n"
+    "there are none).";
+
+PyObject* tqcenl(PyObject* module, PyObject* args, PyObject* kwargs)
+{
+    return calculate(module, args, kwargs, "tqcenl", TQCENL);
 }
 
 const char tqmap_doc[] =

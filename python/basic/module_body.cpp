@@ -2,7 +2,6 @@
 //
 // The core routines are bound by the loader (the module links libqv_py_x64 through an $ORIGIN run
 // path); importing the module calls none of them, so the core stays uninitialised until tqini.
-#include "calculation_listing_wrappers.hpp"
 #include "calculation_wrappers.hpp"
 #include "call_log.hpp"
 #include "condition_wrappers.hpp"
