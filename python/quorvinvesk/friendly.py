@@ -1842,6 +1842,15 @@ _ELEMENT_SYMBOLS = frozenset(
 )
 
 
+def _flat_pcs_results(variable):
+    """One result of every constituent of every phase, flat and phase-major."""
+    result = []
+    for i in range(_caches._phs_cache["count"]):
+        for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+            result.append(qvb.tqgetr(variable, i, j))
+    return result
+
+
 class EquilibriumCalculationBase:
     """What every calculation shares: conditions, result getters, listing capture and the result record.
 
@@ -3003,13 +3012,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.A, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.A)
 
     @classmethod
     def get_eq_IA_pcs(cls):
@@ -3019,13 +3022,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.IA, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.IA)
 
     @classmethod
     def get_eq_AC_pcs(cls):
@@ -3035,13 +3032,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.AC, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.AC)
 
     @classmethod
     def get_eq_MU_pcs(cls):
@@ -3051,13 +3042,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.MU, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.MU)
 
     @classmethod
     def get_eq_Cp_pcs(cls):
@@ -3067,13 +3052,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.CP, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.CP)
 
     @classmethod
     def get_eq_H_pcs(cls):
@@ -3083,13 +3062,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.H, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.H)
 
     @classmethod
     def get_eq_S_pcs(cls):
@@ -3099,13 +3072,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.S, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.S)
 
     @classmethod
     def get_eq_G_pcs(cls):
@@ -3115,13 +3082,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.G, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.G)
 
     @classmethod
     def get_eq_V_pcs(cls):
@@ -3131,13 +3092,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.V, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.V)
 
     @classmethod
     def get_eq_CpM_pcs(cls):
@@ -3147,13 +3102,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.CPM, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.CPM)
 
     @classmethod
     def get_eq_HM_pcs(cls):
@@ -3163,13 +3112,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.HM, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.HM)
 
     @classmethod
     def get_eq_SM_pcs(cls):
@@ -3179,13 +3122,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.SM, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.SM)
 
     @classmethod
     def get_eq_GM_pcs(cls):
@@ -3195,13 +3132,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.GM, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.GM)
 
     @classmethod
     def get_eq_VM_pcs(cls):
@@ -3211,13 +3142,7 @@ class EquilibriumCalculationBase:
 
         :return: list of float
         """
-        result = []
-        for i in range(_caches._phs_cache["count"]):
-            values = []
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
-                values.append(qvb.tqgetr(ResultVariable.VM, i, j))
-            result += values
-        return result
+        return _flat_pcs_results(ResultVariable.VM)
 
     @classmethod
     def get_eq_A_pcs_in_ph(cls, ph):
