@@ -202,6 +202,45 @@ void convert_site_phase(int p)
     finish_present_phase(p);
 }
 
+// Sublattice phases whose model composition is the stoichiometry times the site-total inverse h
+// (derived data): the minimiser counts them per mole of sites, the caller per formula unit.
+bool counted_per_site(int p)
+{
+    const std::string_view model = phase_table.model_name[p].view();
+    const bool family = model == " SUBL " || model == " SUBO " || model == " SUBE " || model == " SUBX " ||
+                        model == " SUBOM";
+    const double h = sublattice_table.site_total_inverse[p];
+    return family && h > 0.0 && h != 1.0;
+}
+
+// Reports a per-site phase per formula unit: amounts times h, ln activities and partial
+// properties divided by h, the same extensive properties.
+void convert_per_site_phase(int p)
+{
+    auto& results = equilibrium_results;
+    const double h = sublattice_table.site_total_inverse[p];
+    const int f = phase_table.first_constituent[p];
+    const int d = last_species_constituent(p);
+    const int l3 = phase_table.last_constituent[p];
+    for (int j = f; j <= d; ++j) scale_constituent(j, 1.0 / h);
+    auto& activity = results.phase_activity[p];
+    if (activity > 0.0) activity = std::exp(std::log(activity) / h);
+    if (d < l3) {
+        // Additional constituents are counted per mole already: the fractions shift between them.
+        double sum = 0.0;
+        for (int j = f; j <= l3; ++j) sum += results.mole_fraction[j] * (j <= d ? h : 1.0);
+        if (sum > 0.0) {
+            for (int j = f; j <= l3; ++j) results.mole_fraction[j] *= (j <= d ? h : 1.0) / sum;
+        }
+    }
+    if (results.phase_amount[p] == 0.0) return finish_absent_phase(p);
+    for (int j = f; j <= d; ++j) results.species_amount[j] *= h;
+    double amount = 0.0;
+    for (int j = f; j <= l3; ++j) amount += results.species_amount[j];
+    results.phase_amount[p] = amount;
+    finish_present_phase(p);
+}
+
 }  // namespace
 
 void compute_phase_composition_results(int p)
@@ -213,7 +252,8 @@ void compute_phase_composition_results(int p)
     const std::string_view model = phase_table.model_name[p].view();
     if (model == " SUBS ") return convert_site_phase(p);
     if (model == " SUBI ") return convert_scaled_sublattice_phase(p);
-    if (model.substr(0, 3) == " QU") convert_pair_phase(p);
+    if (model.substr(0, 3) == " QU") return convert_pair_phase(p);
+    if (counted_per_site(p)) return convert_per_site_phase(p);
     // Every other phase is described per mole of its listed constituents already.
 }
 
@@ -276,6 +316,8 @@ void compute_phase_partial_results(int p)
         }
     } else if (model.substr(0, 5) == " QUSL" || is_set(phase_attributes.quadruplet_phase[p])) {
         for (int j = f; j <= l1; ++j) partial_properties.volume[j] *= species_table.charge[j];
+    } else if (counted_per_site(p)) {
+        for (int j = f; j <= l1; ++j) partial_properties.volume[j] /= sublattice_table.site_total_inverse[p];
     }
     double v = 0.0;
     for (int j = f; j <= listed_last_constituent(p); ++j) v += partial_properties.volume[j] * results.mole_fraction[j];
