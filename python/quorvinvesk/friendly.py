@@ -1842,6 +1842,13 @@ _ELEMENT_SYMBOLS = frozenset(
 )
 
 
+def _pc_result(variable, ph, pc):
+    """One result of constituent `pc` (name or index) of phase `ph` (name or index)."""
+    i_ph = _caches._phs_cache[ph]["index"]
+    i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+    return qvb.tqgetr(variable, i_ph, i_pc)
+
+
 def _flat_pcs_results(variable):
     """One result of every constituent of every phase, flat and phase-major."""
     result = []
@@ -2818,9 +2825,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.A, i_ph, i_pc)
+        return _pc_result(ResultVariable.A, ph, pc)
 
     @classmethod
     def get_eq_IA_pc(cls, ph, pc):
@@ -2832,9 +2837,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.IA, i_ph, i_pc)
+        return _pc_result(ResultVariable.IA, ph, pc)
 
     @classmethod
     def get_eq_AC_pc(cls, ph, pc):
@@ -2846,9 +2849,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.AC, i_ph, i_pc)
+        return _pc_result(ResultVariable.AC, ph, pc)
 
     @classmethod
     def get_eq_MU_pc(cls, ph, pc):
@@ -2860,9 +2861,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.MU, i_ph, i_pc)
+        return _pc_result(ResultVariable.MU, ph, pc)
 
     @classmethod
     def get_eq_Cp_pc(cls, ph, pc):
@@ -2874,9 +2873,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.CP, i_ph, i_pc)
+        return _pc_result(ResultVariable.CP, ph, pc)
 
     @classmethod
     def get_eq_H_pc(cls, ph, pc):
@@ -2888,9 +2885,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.H, i_ph, i_pc)
+        return _pc_result(ResultVariable.H, ph, pc)
 
     @classmethod
     def get_eq_S_pc(cls, ph, pc):
@@ -2902,9 +2897,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.S, i_ph, i_pc)
+        return _pc_result(ResultVariable.S, ph, pc)
 
     @classmethod
     def get_eq_G_pc(cls, ph, pc):
@@ -2916,9 +2909,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.G, i_ph, i_pc)
+        return _pc_result(ResultVariable.G, ph, pc)
 
     @classmethod
     def get_eq_V_pc(cls, ph, pc):
@@ -2930,9 +2921,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.V, i_ph, i_pc)
+        return _pc_result(ResultVariable.V, ph, pc)
 
     @classmethod
     def get_eq_CpM_pc(cls, ph, pc):
@@ -2944,9 +2933,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.CPM, i_ph, i_pc)
+        return _pc_result(ResultVariable.CPM, ph, pc)
 
     @classmethod
     def get_eq_HM_pc(cls, ph, pc):
@@ -2958,9 +2945,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.HM, i_ph, i_pc)
+        return _pc_result(ResultVariable.HM, ph, pc)
 
     @classmethod
     def get_eq_SM_pc(cls, ph, pc):
@@ -2972,9 +2957,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.SM, i_ph, i_pc)
+        return _pc_result(ResultVariable.SM, ph, pc)
 
     @classmethod
     def get_eq_GM_pc(cls, ph, pc):
@@ -2986,9 +2969,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.GM, i_ph, i_pc)
+        return _pc_result(ResultVariable.GM, ph, pc)
 
     @classmethod
     def get_eq_VM_pc(cls, ph, pc):
@@ -3000,9 +2981,7 @@ class EquilibriumCalculationBase:
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
-        return qvb.tqgetr(ResultVariable.VM, i_ph, i_pc)
+        return _pc_result(ResultVariable.VM, ph, pc)
 
     @classmethod
     def get_eq_A_pcs(cls):
