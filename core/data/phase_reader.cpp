@@ -18,7 +18,7 @@
 #include "data/model_names.hpp"
 #include "data/named_functions.hpp"
 #include "data/phase_model_extras.hpp"
-#include "data/species_gibbs_ranges.hpp"
+#include "data/constituent_gibbs_ranges.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "data/ternary_designations.hpp"

@@ -10,7 +10,7 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/relax_listed_phases.hpp"
-#include "properties/species_property_work.hpp"
+#include "properties/property_work.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 #include "solver/assemblage_state.hpp"
 #include "solver/equilibrium_results.hpp"

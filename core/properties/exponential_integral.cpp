@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "properties/species_property_work.hpp"
+#include "properties/property_work.hpp"
 
 namespace qv {
 

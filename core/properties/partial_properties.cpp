@@ -8,7 +8,7 @@
 #include "interface/calculation_control.hpp"
 #include "models/magnetic.hpp"
 #include "properties/constituent_gibbs_energies.hpp"
-#include "properties/species_property_work.hpp"
+#include "properties/property_work.hpp"
 #include "solver/equilibrium_results.hpp"
 
 namespace qv {

@@ -13,7 +13,7 @@
 #include "models/excess_parameter_values.hpp"
 #include "models/magnetic.hpp"
 #include "properties/partial_properties.hpp"
-#include "properties/species_property_work.hpp"
+#include "properties/property_work.hpp"
 #include "properties/virial_coefficient.hpp"
 #include "properties/volume_equations_of_state.hpp"
 #include "solver/equilibrium_results.hpp"

@@ -12,7 +12,7 @@
 
 #include "properties/bounded_relative_step.hpp"
 #include "properties/exponential_integral.hpp"
-#include "properties/species_property_work.hpp"
+#include "properties/property_work.hpp"
 
 namespace qv {
 

@@ -19,7 +19,7 @@
 #include "solver/set_potential_limits.hpp"
 #include "solver/solve_potential_system.hpp"
 #include "solver/solver_view.hpp"
-#include "solver/species_rank.hpp"
+#include "solver/constituent_rank.hpp"
 #include "solver/sum_phase_amount.hpp"
 #include "solver/swap_component_rows.hpp"
 

@@ -9,7 +9,7 @@
 #include "solver/iteration_work.hpp"
 #include "solver/minimiser_work.hpp"
 #include "solver/solver_view.hpp"
-#include "solver/species_rank.hpp"
+#include "solver/constituent_rank.hpp"
 
 namespace qv {
 

@@ -7,7 +7,7 @@
 #include "solver/linear_solver.hpp"
 #include "solver/minimiser_work.hpp"
 #include "solver/solver_view.hpp"
-#include "solver/species_rank.hpp"
+#include "solver/constituent_rank.hpp"
 #include "solver/swap_phases.hpp"
 #include "solver/would_repeat_assemblage.hpp"
 

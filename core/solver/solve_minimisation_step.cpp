@@ -13,7 +13,7 @@
 #include "solver/minimiser_work.hpp"
 #include "solver/refresh_phase_composition.hpp"
 #include "solver/solver_view.hpp"
-#include "solver/species_rank.hpp"
+#include "solver/constituent_rank.hpp"
 #include "solver/sum_phase_amount.hpp"
 #include "solver/swap_component_rows.hpp"
 

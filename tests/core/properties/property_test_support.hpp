@@ -15,7 +15,7 @@
 #include "interface/calculation_control.hpp"
 #include "platform/file_units.hpp"
 #include "properties/partial_properties.hpp"
-#include "properties/species_property_work.hpp"
+#include "properties/property_work.hpp"
 #include "quorvin/tq.h"
 #include "solver/equilibrium_results.hpp"
 

@@ -1,5 +1,5 @@
 // Storage of the standard-state work values.
-#include "properties/species_property_work.hpp"
+#include "properties/property_work.hpp"
 
 namespace qv {
 

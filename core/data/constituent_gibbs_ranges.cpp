@@ -1,5 +1,5 @@
 // Reader of one constituent's temperature ranges, in the Gibbs-energy or the heat-capacity form.
-#include "data/species_gibbs_ranges.hpp"
+#include "data/constituent_gibbs_ranges.hpp"
 
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
