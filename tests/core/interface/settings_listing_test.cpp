@@ -155,6 +155,29 @@ TEST_F(SettingsListing, ConditionsAndTargetInUserUnitsMatchGoldenListing)
     EXPECT_EQ(show(), file_contents(golden_file("settings_conditions_target.txt")));
 }
 
+// The settings of a volume map once TQMAP has set it up and calculated its start point,
+// towards a larger and towards a smaller volume: 1 mol C and 0.3 mol O2 at 1000 K.
+class VolumeMapListing : public SettingsListing, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(VolumeMapListing, MatchesGoldenListing)
+{
+    const bool up = std::string_view(GetParam()) == "settings_volume_map_up.txt";
+    ASSERT_EQ(setc("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(setc("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(setc("IA", kGas, 1, 0.3), 0);
+    const double vals[2] = {up ? 5.0 : 10.0, up ? 10.0 : 5.0};
+    const int32_t zero = 0;
+    int32_t icont = 0;
+    int32_t info = -1;
+    TQMAP("VF", 2, &zero, &zero, vals, &icont, &info);
+    ASSERT_EQ(info, 0);
+    ASSERT_EQ(icont, 1);
+    EXPECT_EQ(show(), file_contents(golden_file(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, VolumeMapListing,
+                         ::testing::Values("settings_volume_map_up.txt", "settings_volume_map_down.txt"));
+
 TEST_F(SettingsListing, ListingLeavesResultsAndConditionsAsTheyAre)
 {
     ASSERT_EQ(setc("VT", 0, 0, 5.0), 0);

@@ -72,7 +72,8 @@ std::vector<double> run_map(const std::string& first, const std::string& next, d
         step = map_step(next);
         EXPECT_EQ(step.info, 0);
         if (step.info == 0) {
-            boundaries.push_back(variable == "IA" ? result("A", indexp, indexc) : result(variable));
+            boundaries.push_back(variable == "IA" || variable == "MU" ? result(variable == "IA" ? "A" : "MU", indexp, indexc)
+                                                                   : result(variable));
         }
     }
     EXPECT_EQ(step.icont, 0);
@@ -194,6 +195,19 @@ TEST(PhaseMap, RefusalsOfTheFirstCall)
     EXPECT_EQ(map_step("TF", 1000.0, 1000.0).info, 506);
     EXPECT_EQ(map_step("PF", 1.0, 0.0).info, 507);
     EXPECT_EQ(map_step("TF", 1000.0, -5.0).info, 507);
+}
+
+// M(s) + 1/2 O2 = MO(s) with G(MO) = -200000 J and G(M) = G(O2) = 0: with 1 mol M, MO(s)
+// takes over from M(s) where the oxygen potential reaches 2 x -200000 J, at any temperature.
+TEST(PhaseMap, PotentialMapFindsWhereTheOxideTakesOver)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("minimiser_metal_oxide.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    const std::vector<double> mu = run_map("MUF", "MUN", -500000.0, -300000.0, "MU", 1, 1);
+    ASSERT_EQ(mu.size(), 1u);
+    EXPECT_NEAR(mu[0], -400000.0, 1.0);
 }
 
 }  // namespace
