@@ -43,6 +43,10 @@ struct PhaseTable {
     OneBased<std::int32_t, kMaxGroups> last_model_constituent;
     OneBased<std::int32_t, kMaxGroups> constituent_offset;
     OneBased<std::int32_t, kMaxGroups> phase_state;
+    // Set by the derived-data set-up (update_derived_phase_data).
+    OneBased<std::int32_t, kMaxGroups> order_constituent;    // 0: no order/disorder test
+    OneBased<std::int32_t, kMaxGroups> formula_unit_mode;    // 1: amounts counted per formula unit
+    OneBased<double, kMaxGroups> formula_unit_factor;        // caller's amount per amount of the minimiser
     OneBased<std::int32_t, kMaxPhases> pure_phase_constituent;
     OneBased<std::int32_t, kMaxPhases> phase_name_length;  // leading blank counted, >= 2
     OneBased<Name28, kMaxPhases> phase_name;

@@ -202,11 +202,8 @@ bool read_counts(std::int32_t unit)
     const int condensed = counts.condensed_group;
     table.last_gibbs_constituent[condensed] = counts.species_count;
     table.model_name[condensed].assign(" IDMX ");
-    phase_attributes.excess_storage_class[condensed] = 0;
-    phase_attributes.pair_fraction_phase[condensed] = kFalse;
-    phase_attributes.quadruplet_phase[condensed] = kFalse;
-    phase_attributes.sublattice_phase[condensed] = kFalse;
-    phase_attributes.site_constrained_phase[condensed] = kFalse;
+    // Phases this file does not read (a missing gas slot) must not keep the last file's model.
+    phase_attributes = PhaseAttributes{};
     phase_header_data.extra_value_phase[condensed] = kFalse;
     for (int m = 0; counts.first_condensed_constituent + m <= counts.species_count; ++m) {
         const int j = counts.first_condensed_constituent + m;

@@ -231,6 +231,14 @@ void run_final_pass()
 void update_derived_phase_data(int mode)
 {
     bool final_pass = mode == 0;
+    // No data-file record names an order constituent or a formula unit: no phase read from a file
+    // is tested for disorder by one constituent's fraction, and every phase counts its amounts as
+    // the caller does.
+    for (int p = 1; p <= kMaxGroups; ++p) {
+        phase_table.order_constituent[p] = 0;
+        phase_table.formula_unit_mode[p] = 0;
+        phase_table.formula_unit_factor[p] = 1.0;
+    }
     if (system_counts.mixture_constituent_count >= 1) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             if (mode == 0 || mode == 1) {

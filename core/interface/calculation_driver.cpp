@@ -50,6 +50,10 @@ enum MappingOption : std::int32_t {
 };
 constexpr int kMappingOptions = 6;
 
+// Target kinds a map leaves behind.
+constexpr int kMapEndPoints = 6;
+constexpr int kMapBoundarySearch = 7;
+
 void refuse(std::int32_t number, std::int32_t* info) { report_error(number, " ", 1, 0, info); }
 
 // Runs the solver and turns its code into the outcome of the call.
@@ -293,6 +297,10 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     }
     const int k = match_option(kCalculationOptions, option, option_len, info);
     if (*info != 0) return;
+    // A calculation is never the next step of a map: neither an unfinished map nor the "unstable"
+    // code of the last result may send it into the boundary search.
+    if (control.calculation_code < 0) control.calculation_code = 0;
+    if (control.target_kind == kMapEndPoints || control.target_kind == kMapBoundarySearch) control.target_kind = 0;
     mapping_settings.mapping_ratio = 1.0;
     mapping_settings.mapping_temperature_difference = 0.0;
     switch (k) {

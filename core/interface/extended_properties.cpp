@@ -48,7 +48,7 @@ void phase_values(int p, double (&v)[10])
     } else {
         amount = r.phase_amount[p];
         for (int k = 0; k < 5; ++k) {
-            v[k] = result_work.phase_molar_property(p, k + 1) * amount * rt * unit_factor(7 + k);
+            v[k] = partial_properties.phase_molar_property(p, k + 1) * amount * rt * unit_factor(7 + k);
         }
     }
     v[5] = r.phase_density[p];

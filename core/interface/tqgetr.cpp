@@ -14,6 +14,7 @@
 #include "interface/name_lookup.hpp"
 #include "interface/unit_settings.hpp"
 #include "platform/fixed_text.hpp"
+#include "properties/partial_properties.hpp"
 #include "quorvin/tq.h"
 #include "solver/equilibrium_results.hpp"
 #include "solver/linear_solver.hpp"
@@ -242,7 +243,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
         return results.species_amount[j] * factor * partial_property(kind, j);
     };
     auto phase_value = [&](int p) {
-        const double integral = result_work.phase_molar_property(p, kind);
+        const double integral = partial_properties.phase_molar_property(p, kind);
         if (!molar) return results.phase_amount[p] * factor * integral;
         double m = 0.0;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {

@@ -35,11 +35,12 @@ void split_pair_fractions(int mode, int p, OneBased<double, kMaxSlots>& target)
     const int d = phase_table.last_model_constituent[p];
     const auto& x = equilibrium_results.mole_fraction;
     if (f < d) {
+        // Pairs beyond the phase's last constituent have no slot and contribute nothing.
+        const int last = phase_table.last_constituent[p];
         int pair = phase_table.last_gibbs_constituent[p];
-        for (int i = f; i < d; ++i) {
-            for (int k = i + 1; k <= d; ++k) {
+        for (int i = f; i < d && pair < last; ++i) {
+            for (int k = i + 1; k <= d && pair < last; ++k) {
                 ++pair;
-                if (pair > phase_table.last_constituent[p]) return;
                 if (x[pair] > 0.0) {
                     target[k] += 0.5 * x[pair];
                     target[i] += 0.5 * x[pair];

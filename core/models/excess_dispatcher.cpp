@@ -10,6 +10,7 @@
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
 #include "interface/calculation_control.hpp"
+#include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/ionic_liquid.hpp"
 #include "models/ionic_sublattice.hpp"
@@ -196,12 +197,7 @@ void add_screening_term(int p)
 
 }  // namespace
 
-bool excess_model_built(int p)
-{
-    if (choose_branch(p) == ExcessBranch::not_built) return false;
-    // The extra pair terms of marked phases belong to the quasichemical family.
-    return !is_set(phase_header_data.extra_value_phase[p]);
-}
+bool excess_model_built(int p) { return choose_branch(p) != ExcessBranch::not_built; }
 
 ModelStatus compute_excess_gibbs_energy(int p, int mode)
 {
@@ -228,6 +224,8 @@ ModelStatus compute_excess_gibbs_energy(int p, int mode)
     } else {
         add_screening_term(p);
     }
+    // Composition-range terms come last, on top of the model and magnetic values.
+    if (is_set(phase_header_data.extra_value_phase[p])) compute_composition_range_terms(p, mode);
     return ModelStatus::ok;
 }
 

@@ -5,12 +5,13 @@
 
 namespace qv {
 
-// Whether every term the phase needs (excess family, extra pair terms) is built here.
+// Whether the excess family of the phase is built here.
 [[nodiscard]] bool excess_model_built(int phase);
 
 // Leaves each constituent's partial excess Gibbs energy / RT in
 // EquilibriumResults::species_potential; magnetic term when the sixth model character is
-// "M" and mode > 2. A phase whose model family is missing is refused and nothing is written.
+// "M" and mode > 2, then the composition-range terms of a phase whose constituent records carry
+// them. A phase whose model family is missing is refused and nothing is written.
 [[nodiscard]] ModelStatus compute_excess_gibbs_energy(int phase, int mode);
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include "models/model_status.hpp"
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
+#include "solver/system_totals.hpp"
 
 namespace qv {
 
@@ -14,6 +15,8 @@ struct PartialProperties {
     OneBased<double, kMaxConstituents> entropy;       // S/RT, 1/K
     OneBased<double, kMaxConstituents> gibbs_energy;  // G/RT
     OneBased<double, kMaxConstituents> volume;        // V/RT, dm3/J
+    // Molar Cp, H, S, G, V of each mixture phase over RT (property order of SystemTotals).
+    OneBased2<double, kMaxMixturePhases, kPropertyCount> phase_molar_property;
     // Magnetic terms of one constituent, left by the magnetic contribution.
     double magnetic_cp = 0.0;
     double magnetic_enthalpy = 0.0;
@@ -39,9 +42,10 @@ inline constexpr int kRelaxed = 3;          // after internal re-equilibration o
 // Partial Cp, H, S, G and V over RT of constituents first..last of one phase at the current
 // T and P (CalculationControl), with the temperature ranges chosen at
 // EvaluationState::evaluation_temperature, into PartialProperties: a five-point stencil of
-// 0.1 K steps for Cp and H, a central pressure difference for V. The assemblage mode and the
-// relaxed composition mode need the minimiser's potential system and are refused, as is a
-// phase whose model this build lacks. T, RT and P are as before the call.
+// 0.1 K steps for Cp and H, a central pressure difference for V. The assemblage mode takes the
+// minimiser's listed phases (first and last unused; nothing without a listed phase) and is
+// refused when they and its pure constituents overfill the evaluation list, as is a phase whose
+// model this build lacks. T, RT and P are as before the call.
 [[nodiscard]] ModelStatus compute_partial_properties(int evaluation_mode, int first, int last, int composition_mode);
 
 // Pressure step of the volume difference, bar: half of P below 20 bar, 10 bar below 1000 bar,

@@ -111,7 +111,7 @@ void calculate_equilibrium(int mode, int list_unit)
     clear_listing_marks();
 
     if (entry_code <= -2) {
-        map_next_phase_boundary(mode, list_unit, entry_code);
+        continue_phase_map(mode, list_unit, entry_code);
         return;
     }
     if (entry_code == -1) {

@@ -37,29 +37,29 @@ void open_mass_balance_rows()
     for (int k = s.first_free_row; k <= s.row_count; ++k) s.basis_species[k] = -1;
 }
 
-// An uncharged first-sublattice species of an ionic liquid keeps only the candidates that share
-// their second-sublattice species with a charged (or the special) candidate.
+// A neutral anion-sublattice species of an ionic liquid keeps only the candidates that share
+// their cation with a candidate of a charged anion or of the vacancy.
 void restrict_ionic_candidates(int p)
 {
     assemblage_state.phase_factor[p] = 1.0;
     const int first = phase_table.first_constituent[p];
     const int last = last_species_constituent(p);
-    const int special = sublattice_bounds.ionic_marker_slot[p];
-    auto first_partner = [](int k) { return sublattice_bounds.constituent_sublattice_slot(k, 1); };
-    auto second_partner = [](int k) { return sublattice_bounds.constituent_sublattice_slot(k, 2); };
-    auto charge = [](int slot) { return slot >= 1 ? sublattice_table.sublattice_charge(slot, 1) : 0.0; };
-    for (int j = first; j <= sublattice_bounds.sublattice_last_slot(p, 1); ++j) {
-        if (j == special || charge(j) != 0.0) continue;
+    const int vacancy = sublattice_bounds.ionic_marker_slot[p];
+    auto anion = [](int k) { return sublattice_bounds.constituent_sublattice_slot(k, 2); };
+    auto cation = [](int k) { return sublattice_bounds.constituent_sublattice_slot(k, 1); };
+    auto charge = [](int slot) { return slot >= 1 ? sublattice_table.sublattice_charge(slot, 2) : 0.0; };
+    for (int j = first; j <= sublattice_bounds.sublattice_last_slot(p, 2); ++j) {
+        if (j == vacancy || charge(j) != 0.0) continue;
         for (int k = first; k <= last; ++k) {
-            if (code()[k] != 7 || first_partner(k) != j) continue;
+            if (code()[k] != 7 || anion(k) != j) continue;
             int count = 0;
             bool shared = false;
             for (int m = first; m <= last; ++m) {
                 if (m == k || code()[m] != 7) continue;
-                const int partner = first_partner(m);
-                if (!(charge(partner) > 0.0 || partner == special)) continue;
+                const int partner = anion(m);
+                if (!(charge(partner) != 0.0 || partner == vacancy)) continue;
                 ++count;
-                shared = shared || second_partner(m) == second_partner(k);
+                shared = shared || cation(m) == cation(k);
             }
             if (!shared && count > 0) code()[k] = 1;
         }

@@ -7,6 +7,7 @@
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
+#include "data/sublattice_tables.hpp"
 #include "interface/calculation_control.hpp"
 #include "models/magnetic.hpp"
 #include "properties/partial_properties.hpp"
@@ -32,9 +33,9 @@ constexpr double kOtherPropertyCut = 1e9;      // of reported stream H, S, G and
 constexpr double kLog10e = 0.434294481903252;  // pH = -log10 a(H+)
 constexpr double kHalfReciprocalFaraday = 5.182134593063268e-06;  // 1 / (2 x 96485.3365)
 
-// Partial properties of one phase's constituents; where the relaxed composition is not
-// available in this build the current composition is used, which is the same for every
-// phase without internal ordering.
+// Partial properties of one phase's constituents; where the relaxed evaluation is refused (a
+// model this build lacks) the current composition is used, which is the same for every phase
+// without internal ordering.
 void evaluate_partials(int mode, int first, int last, int composition_mode)
 {
     if (compute_partial_properties(mode, first, last, composition_mode) == ModelStatus::ok) return;
@@ -57,12 +58,28 @@ double phase_molar_sum(int p, int k)
     return sum;
 }
 
+// Whether the minimiser's phase list holds every present mixture phase, so that the assemblage
+// evaluation reaches them all; a state set up without the minimiser may list none.
+bool assemblage_lists_present_phases()
+{
+    const AssemblageState& a = assemblage_state;
+    if (a.active_count < 1) return false;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!(equilibrium_results.phase_amount[p] > 0.0)) continue;
+        bool listed = false;
+        for (int q = 1; q <= a.active_count && !listed; ++q) listed = a.phase_list[q] == p;
+        if (!listed) return false;
+    }
+    return true;
+}
+
 // Evaluation half of compute_phase_integral_properties.
 void evaluate_phase_integral_partials()
 {
     const auto& results = equilibrium_results;
     if (has_solution_constituents()) {
-        if (compute_partial_properties(kAssemblage, 1, system_counts.species_count, kRelaxed) != ModelStatus::ok) {
+        if (!assemblage_lists_present_phases() ||
+            compute_partial_properties(kAssemblage, 1, system_counts.species_count, kRelaxed) != ModelStatus::ok) {
             for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
                 if (results.phase_amount[p] > 0.0) {
                     evaluate_partials(kAllProperties, phase_table.first_constituent[p], phase_table.last_constituent[p],
@@ -132,6 +149,23 @@ VolumeSteps step_volumes(VolumeOf volume_of, bool pressure_steps, double p_centr
     return s;
 }
 
+// Back to factor 1, with the vacancy end members' row entries of an ionic liquid divided by the
+// factor they carry: a calculation continued from this one (TQCEN, the mapping and target steps)
+// keeps the rows, and the model scales them again from the factor it finds.
+void reset_phase_factor(int p)
+{
+    AssemblageState& s = assemblage_state;
+    const double factor = s.phase_factor[p];
+    s.phase_factor[p] = 1.0;
+    const int vacancy = sublattice_table.ionic_marker[p];
+    if (!(factor > 0.0) || factor == 1.0 || vacancy <= 0 || phase_table.model_name[p].view() != " SUBI ") return;
+    const int rows = std::min(s.row_count, kMaxComponents);
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+        if (sublattice_table.constituent_sublattice_index(j, 2) != vacancy) continue;
+        for (int r = 1; r <= rows; ++r) s.row_stoichiometry(r, j) /= factor;
+    }
+}
+
 }  // namespace
 
 void sum_phase_integral_properties()
@@ -148,14 +182,14 @@ void sum_phase_integral_properties()
             if (!(amount > 0.0)) {
                 // An absent phase that may form keeps molar values for the driving-force report.
                 if (takes_part(p)) {
-                    for (int k = 1; k <= kPropertyCount; ++k) work.phase_molar_property(p, k) = phase_molar_sum(p, k);
+                    for (int k = 1; k <= kPropertyCount; ++k) partial_properties.phase_molar_property(p, k) = phase_molar_sum(p, k);
                 }
                 continue;
             }
             const double t = amount * rt;
-            for (int k = 1; k <= kPropertyCount; ++k) work.phase_molar_property(p, k) = phase_molar_sum(p, k);
-            for (int k = 1; k < kPropertyV; ++k) totals.equilibrium[k] += work.phase_molar_property(p, k) * t;
-            const double v = t * work.phase_molar_property(p, kPropertyV);
+            for (int k = 1; k <= kPropertyCount; ++k) partial_properties.phase_molar_property(p, k) = phase_molar_sum(p, k);
+            for (int k = 1; k < kPropertyV; ++k) totals.equilibrium[k] += partial_properties.phase_molar_property(p, k) * t;
+            const double v = t * partial_properties.phase_molar_property(p, kPropertyV);
             totals.equilibrium[kPropertyV] += v;
             work.phase_volume[p] = v;
         }
@@ -202,7 +236,7 @@ void compute_reported_totals()
         const double rt = control.rt;
         for (int k = 1; k <= kPropertyCount; ++k) {
             if (p <= system_counts.mixture_phase_count) {
-                totals.reported[k] = result_work.phase_molar_property(p, k) * equilibrium_results.phase_amount[p] * rt;
+                totals.reported[k] = partial_properties.phase_molar_property(p, k) * equilibrium_results.phase_amount[p] * rt;
             } else {
                 const int j = phase_table.pure_phase_constituent[p];
                 totals.reported[k] = partial_property(k, j) * equilibrium_results.species_amount[j] * rt;
@@ -337,15 +371,15 @@ void compute_thermophysical_derivatives()
                 work.saved_partial_volume[j] = partial_properties.volume[j];
                 pressure_steps = pressure_steps || has_pressure_dependent_volume(j);
             }
-            vr = work.phase_molar_property(p, kPropertyV);
-            molar_cp = work.phase_molar_property(p, kPropertyCp);
-            auto volume_of = [p, &work] {
+            vr = partial_properties.phase_molar_property(p, kPropertyV);
+            molar_cp = partial_properties.phase_molar_property(p, kPropertyCp);
+            auto volume_of = [p] {
                 compute_phase_partial_results(p);
-                return work.phase_molar_property(p, kPropertyV);
+                return partial_properties.phase_molar_property(p, kPropertyV);
             };
             s = step_volumes(volume_of, pressure_steps, p_centre, step);
             for (int j = f; j <= l; ++j) partial_properties.volume[j] = work.saved_partial_volume[j];
-            work.phase_molar_property(p, kPropertyV) = vr;
+            partial_properties.phase_molar_property(p, kPropertyV) = vr;
         }
         control.pressure = p_evaluated;
         const double rt = control.rt;
@@ -375,7 +409,7 @@ void compute_equilibrium_results()
     compute_activities();
     compute_masses_and_densities();
     compute_thermophysical_derivatives();
-    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) assemblage_state.phase_factor[p] = 1.0;
+    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
 }
 
 }  // namespace qv

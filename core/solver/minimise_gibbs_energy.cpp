@@ -353,7 +353,9 @@ void complete_conditions()
         const int j = s.basis_species[k];
         const int g = group_of(j);
         if (g <= c.mixture_phase_count && phase_table.model_name[g].view() == " SUBI " && j <= last_species_constituent(g) &&
-            sublattice_bounds.constituent_sublattice_slot(j, 1) == sublattice_bounds.ionic_marker_slot[g] && s.a(j, k) != 0.0) {
+            sublattice_table.ionic_marker[g] > 0 &&
+            sublattice_table.constituent_sublattice_index(j, 2) == sublattice_table.ionic_marker[g] && s.a(j, k) != 0.0) {
+            // A vacancy end member's row entries carry the site number Q.
             sum = sum * s.phase_factor[g] / s.a(j, k);
         }
         list.internal_value[s.potential_conditions[k]] = sum;

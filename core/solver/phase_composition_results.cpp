@@ -44,7 +44,7 @@ void finish_present_phase(int p)
     const double before = result_work.saved_phase_amount[p];
     const double after = equilibrium_results.phase_amount[p];
     if (after == 0.0) return;
-    for (int k = 1; k <= kPropertyCount; ++k) result_work.phase_molar_property(p, k) *= before / after;
+    for (int k = 1; k <= kPropertyCount; ++k) partial_properties.phase_molar_property(p, k) *= before / after;
 }
 
 // An absent phase gets molar properties from its converted fractions.
@@ -55,7 +55,7 @@ void finish_absent_phase(int p)
     for (int k = 1; k <= kPropertyCount; ++k) {
         double sum = 0.0;
         for (int j = f; j <= l2; ++j) sum += equilibrium_results.mole_fraction[j] * partial_property(k, j);
-        result_work.phase_molar_property(p, k) = sum;
+        partial_properties.phase_molar_property(p, k) = sum;
     }
 }
 
@@ -310,7 +310,9 @@ void compute_phase_partial_results(int p)
         project_onto_components(p, kPropertyV);
     } else if (model == " SUBI ") {
         for (int j = f; j <= l1; ++j) {
-            if (sublattice_bounds.constituent_sublattice_slot(j, 1) == sublattice_bounds.ionic_marker_slot[p]) {
+            // Vacancy end members: the vacancy is on sublattice 2, as the model counts it.
+            if (sublattice_table.ionic_marker[p] > 0 &&
+                sublattice_table.constituent_sublattice_index(j, 2) == sublattice_table.ionic_marker[p]) {
                 partial_properties.volume[j] /= assemblage_state.phase_factor[p];
             }
         }
@@ -321,7 +323,7 @@ void compute_phase_partial_results(int p)
     }
     double v = 0.0;
     for (int j = f; j <= listed_last_constituent(p); ++j) v += partial_properties.volume[j] * results.mole_fraction[j];
-    work.phase_molar_property(p, kPropertyV) = v;
+    partial_properties.phase_molar_property(p, kPropertyV) = v;
 }
 
 }  // namespace qv

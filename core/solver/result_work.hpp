@@ -18,8 +18,6 @@ struct ResultWork {
     OneBased<double, kMaxPhases> phase_volume;                // dm3, present phases
     OneBased<double, kMaxPhases> phase_mass;                  // g, present phases
     std::int32_t negative_volume_flag = 0;                    // -1 when a phase volume is negative
-    // Molar Cp, H, S, G, V of each mixture phase over RT (property order of SystemTotals).
-    OneBased2<double, kMaxMixturePhases, kPropertyCount> phase_molar_property;
 };
 
 extern ResultWork result_work;

@@ -46,8 +46,8 @@ inline bool keeps_site_fractions(int p) { return is_set(phase_evaluation_flags.m
 inline bool renormalised_phase(int p) { return is_set(phase_evaluation_flags.multi_sublattice_flag[p]); }
 inline int equivalent_sublattice_count(int p) { return derived_composition_data.equivalent_sublattice_count[p]; }
 inline int sublattice_count(int p) { return sublattice_table.sublattice_count[p]; }
-// Constituent whose fraction decides the order test (0: no test). The data set-up derives none.
-inline int order_constituent(int /*p*/) { return 0; }
+// Constituent whose fraction decides the order test (0: no test).
+inline int order_constituent(int p) { return phase_table.order_constituent[p]; }
 
 // The pure condensed species of pure phase p (its data-file constituent).
 inline int pure_species_of_phase(int p) { return phase_table.pure_phase_constituent[p]; }

@@ -16,6 +16,10 @@
 #include "solver/bracketing_step.hpp"
 #include "solver/compute_equilibrium_results.hpp"
 #include "solver/equilibrium_results.hpp"
+#include "solver/is_disordered_order_phase.hpp"
+#include "models/order_disorder.hpp"
+#include "solver/assemblage_state.hpp"
+#include "solver/solver_view.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/system_totals.hpp"
 #include "solver/target_search_state.hpp"
@@ -65,15 +69,26 @@ double phase_property(int p, int q)
     return sum * rt;
 }
 
-int phase_of_constituent(int j)
+// The constituent of a phase that the minimiser may pin: a pure phase's own, a mixture phase's
+// only active one.
+int phase_constituent(int p)
 {
-    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (j >= phase_table.first_constituent[p] && j <= phase_table.last_constituent[p]) return p;
-    }
-    return 0;
+    return is_pure_phase(p) ? pure_constituent(p) : phase_table.species_of_phase[p];
 }
 
-// Precipitation from the target phase: the largest ln activity of the other phases.
+// A miscibility-gap copy is examined only as the first of its copies (or beside the target).
+bool examined_for_precipitation(int p)
+{
+    using namespace solver;
+    if (!has_copies(p)) return true;
+    const int first = linked_phase_1(p);
+    const int second = linked_phase_2(p);
+    const bool before_first = !(p > first) || first == calculation_control.target_index;
+    const bool before_second = !(second > first) || !(p > second);
+    return before_first && before_second;
+}
+
+// Precipitation from the target phase: the largest ln activity of the phases that may form.
 double precipitation_value()
 {
     TargetSearchState& s = target_search_state;
@@ -81,14 +96,27 @@ double precipitation_value()
     double f = kFailed;
     s.target_phase = 0;
     for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
-        if (p == target) continue;
+        if (p == target || !examined_for_precipitation(p)) continue;
         const double v = s.phase_value[p];
-        if (v == kFailed || !(v > f)) continue;
-        f = v;
-        s.target_phase = p;
+        if (v == kFailed) continue;
+        if (is_pinned_constituent(phase_constituent(p)) && std::fabs(v) < 1e-10) continue;
+        if (v > f) offer_phase_candidate(0, p, s.target_phase, f);
     }
-    if (f != kFailed && s.target_phase > 0) s.stable_now[s.target_phase] = -1;
+    if (f != kFailed && s.target_phase > 0) s.stable_now[s.target_phase] = kTrue;
     return f;
+}
+
+// A formation target whose order/disorder partner is stable and alike: the target is there.
+bool formed_as_partner(int p)
+{
+    using namespace solver;
+    if (!has_partner(p)) return false;
+    for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
+        if (partner_phase(q) != p || !(equilibrium_results.phase_amount[q] > 0.0)) continue;
+        compare_ordered_disordered(q, p, 1e-8);
+        if (is_set(shared_flag())) return true;
+    }
+    return false;
 }
 
 double formation_value()
@@ -98,8 +126,12 @@ double formation_value()
     const EquilibriumResults& r = equilibrium_results;
     const int p = c.target_index;
     if (c.target_value == 0.0) {
+        if (formed_as_partner(p)) {
+            s.stable_now[p] = kTrue;
+            return kFailed;
+        }
         const double v = s.phase_value[p];
-        if (v != kFailed) s.stable_now[p] = -1;
+        if (v != kFailed) s.stable_now[p] = kTrue;
         return v;
     }
     if (is_pure_phase(p)) {
@@ -287,6 +319,66 @@ void settle_between_ends()
 
 }  // namespace
 
+bool is_pinned_constituent(int j)
+{
+    const AssemblageState& a = assemblage_state;
+    if (j <= 0) return false;
+    for (int i = 1; i <= a.pinned_count && i <= kMaxComponents; ++i) {
+        if (a.pinned_species[i] == j) return true;
+    }
+    return false;
+}
+
+void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double& best_value)
+{
+    using namespace solver;
+    TargetSearchState& s = target_search_state;
+    EquilibriumResults& r = equilibrium_results;
+    if (is_mixture_phase(phase)) {
+        const int cls = phase_class(phase);
+        if ((mode == 0 && cls != 2) || (mode == 2 && cls != 3)) return;
+        // At the composition of a present copy of its miscibility gap the phase is that copy.
+        for (int e = 1; e <= copy_count(phase); ++e) {
+            const int c = copy_entry(phase, e);
+            if (c == phase || c <= 0 || !(r.phase_amount[c] > 0.0)) continue;
+            bool same = true;
+            const int offset = phase_table.first_constituent[c] - phase_table.first_constituent[phase];
+            for (int j = phase_table.first_constituent[phase]; j <= phase_table.last_constituent[phase] && same; ++j) {
+                same = std::fabs(r.mole_fraction[j] - r.mole_fraction[j + offset]) <= 1e-4;
+            }
+            if (same) {
+                r.phase_activity[phase] = r.phase_activity[c];
+                return;
+            }
+        }
+        if (is_disordered_order_phase(phase)) return;
+    }
+    std::int32_t offered = phase;
+    if (has_partner(phase)) {
+        compare_ordered_disordered(phase, partner_phase(phase), 1e-8);
+        if (is_set(shared_flag())) offered = partner_phase(phase);
+    }
+    best_phase = offered;
+    best_value = s.phase_value[phase];
+}
+
+bool flag_formation_bracket()
+{
+    const TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    if (c.target_kind != kFormation || c.target_variable < 1 || c.target_variable > 3) return false;
+    const bool complete = s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0;
+    if (!complete || !has_pure_condensed()) return false;
+    int differing = 0;
+    for (int p = system_counts.mixture_phase_count + 1; p <= std::min(system_counts.phase_count, kMaxPhases); ++p) {
+        if (is_set(s.stable_negative[p]) != is_set(s.stable_positive[p])) ++differing;
+    }
+    if (differing != 1) return false;
+    // The bracketing step takes the 4 off again and then demands the tight bracket.
+    c.target_variable += 4;
+    return true;
+}
+
 void record_stable_phases()
 {
     TargetSearchState& s = target_search_state;
@@ -366,6 +458,7 @@ void target_search_in_limits()
             s.stage_values[stage] = target_value_of_trial();
         }
         record_trial_in_bracket(stage);
+        flag_formation_bracket();
         step_target_variable(stage);
         if (c.calculation_code >= 0) break;
         const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;

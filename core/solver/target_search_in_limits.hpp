@@ -1,6 +1,8 @@
 // The target search: the value of one variable at which the target condition holds.
 #pragma once
 
+#include <cstdint>
+
 namespace qv {
 
 // Varies CalculationControl::target_variable inside the target limits until the target of
@@ -13,6 +15,21 @@ void target_search_in_limits();
 // gas phase formed at the pressure tried: a target search on the system volume over the
 // pressure. The volume, the variable and the input mode are as before afterwards.
 void search_constant_volume_pressure();
+
+// Offers `phase` as the candidate of a precipitation target or of a phase boundary: best_phase
+// and best_value take it (or its alike order/disorder partner) with its ln activity. Mode 0
+// offers only mixture phases kept out of the calculation, mode 2 only active ones, mode 1 any;
+// a copy at the composition of a present copy and a disordered order/disorder phase are never
+// offered.
+void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double& best_value);
+
+// Whether constituent j is one the minimiser pinned (AssemblageState::pinned_species).
+[[nodiscard]] bool is_pinned_constituent(int j);
+
+// A formation target over T, P or V whose complete bracket ends differ in exactly one pure
+// condensed phase raises CalculationControl::target_variable by 4 for the next step, so that the
+// bracket is closed tightly there. Returns whether it did.
+bool flag_formation_bracket();
 
 // TargetSearchState::stable_now and ::phase_value of every phase from the results of the
 // latest equilibrium (mixture phases keep the value the minimiser left).

@@ -36,6 +36,10 @@ struct TargetSearchState {
     OneBased<double, kMaxPhases> phase_value;  // ln activity of the phase: 0 stable, < 0 not, -1e6 not evaluated
     std::int32_t target_phase = 0;
     OneBased<std::int32_t, kMaxPhases> duplicate_phase;  // flag
+    // Boundary searches of one map: continuation calls made, and the retries of one call.
+    std::int32_t boundary_call_count = 0;
+    std::int32_t search_restarted = 0;     // flag: the failed search was restarted once
+    std::int32_t boundary_repeated = 0;    // flag: the last boundary was found again and stepped past
 
     // The bracket of the bracketing step, in search units.
     double lower_limit = 0.0;  // the interval the search may use

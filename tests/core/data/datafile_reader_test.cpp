@@ -242,7 +242,12 @@ TEST(DataFileReader, GivesEveryMixturePhaseOneSublatticeOfItsConstituents)
 TEST(DataFileReader, ConvertsHeatCapacityDataWithATransition)
 {
     start_clean();
+    // A gas slot left marked as a sublattice phase must not survive a file without gas.
+    qv::phase_attributes.sublattice_phase[1] = qv::kTrue;
+    qv::phase_attributes.excess_storage_class[1] = 2;
     ASSERT_EQ(read_ascii("heat_capacity_form.dat"), 0);
+    EXPECT_EQ(qv::phase_attributes.sublattice_phase[1], 0);
+    EXPECT_EQ(qv::phase_attributes.excess_storage_class[1], 0);
     EXPECT_EQ(qv::system_counts.first_phase, 2);
     EXPECT_EQ(qv::system_counts.phase_offset, 1);
     EXPECT_EQ(qv::system_counts.species_count, 2);

@@ -138,6 +138,18 @@ TEST_F(PairSplitTest, HalvesOfThePairsAndTheFactorOnlyOutsideModeOne)
     EXPECT_NEAR(w[3], 0.2, 1e-15);
 }
 
+// With a slot missing for the last pair, the pairs that have one are split and the factors
+// still divide.
+TEST_F(PairSplitTest, MissingPairSlotStillDividesByTheFactors)
+{
+    phase_table.last_constituent[1] = 5;
+    OneBased<double, kMaxSlots> w{};
+    split_pair_fractions(2, 1, w);
+    EXPECT_NEAR(w[1], 0.1, 1e-15);
+    EXPECT_NEAR(w[2], 0.05, 1e-15);  // (1,2)/2 over q = 2
+    EXPECT_NEAR(w[3], 0.0, 1e-15);
+}
+
 TEST_F(PairSplitTest, ASingleEndMemberIsOnlyDividedByItsFactor)
 {
     phase_table.last_model_constituent[1] = 1;

@@ -56,13 +56,26 @@ protected:
     }
 };
 
-// A phase marked for the extra pair terms is refused even when its own family is built.
-TEST_F(ExcessAdditions, ExtraPairTermsRefuse)
+// A phase with composition ranges gets the range term after its model: an ideal RKMP phase
+// with constituent 1 above its upper limit 0.8 (weight 1.5 over RT) at y1 = 0.9.
+TEST_F(ExcessAdditions, CompositionRangeTermsFollowTheModel)
 {
     const int p = add_phase(" RKMP ", 2);
+    const int f = phase_table.first_constituent[p];
     phase_header_data.extra_value_phase[p] = kTrue;
-    set_amounts(p, {0.5, 0.5});
-    EXPECT_EQ(compute_solution_gibbs_energy(p, 3), ModelStatus::model_not_built);
+    phase_header_data.constituent_extra_value_1[f] = 0.8;
+    phase_header_data.extra_value_2_over_rt[f] = 1.5;
+    constituent_status.ordinary_constituent[f] = kTrue;
+    constituent_status.ordinary_constituent[f + 1] = kTrue;
+    set_amounts(p, {0.9, 0.1});
+    evaluation_state.evaluation_temperature = calculation_control.temperature;
+    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    // z = 0.1/0.2 = 0.5, S = W (1 + 2 z ln z - z^2); slope of constituent 2: 2W (ln z - z + 1)/0.2.
+    const double w = 1.5;
+    const double s = w * (0.75 - std::log(2.0));
+    const double d2 = 2.0 * w * (std::log(0.5) + 0.5) / 0.2;
+    EXPECT_NEAR(equilibrium_results.species_potential[f], s - 0.1 * d2, 1e-13);
+    EXPECT_NEAR(equilibrium_results.species_potential[f + 1], s + 0.9 * d2, 1e-13);
 }
 
 // Ideal names take no excess term; " SUBX " none of the sublattice loops.

@@ -133,12 +133,15 @@ TEST_F(RedlichKister, LiquidReadFromDataFile)
     equilibrium_results.mole_fraction[f] = x1;
     equilibrium_results.mole_fraction[f + 1] = x2;
     equilibrium_results.mole_fraction[f + 2] = x3;
-    // The file's extra constituent values call for the extra pair terms of another family: refused
-    // as a whole until it is built; without them the polynomial part is evaluated.
+    // The file's composition ranges (Fe up to 1, Ni from 0.5 with no weight) are not left at
+    // this composition, so the flagged phase keeps its polynomial values exactly.
     ASSERT_TRUE(is_set(phase_header_data.extra_value_phase[liquid]));
-    EXPECT_EQ(compute_excess_gibbs_energy(liquid, 2), ModelStatus::model_not_built);
+    ASSERT_EQ(compute_excess_gibbs_energy(liquid, 2), ModelStatus::ok);
+    const double flagged[3] = {equilibrium_results.species_potential[f], equilibrium_results.species_potential[f + 1],
+                               equilibrium_results.species_potential[f + 2]};
     phase_header_data.extra_value_phase[liquid] = kFalse;
     ASSERT_EQ(compute_excess_gibbs_energy(liquid, 2), ModelStatus::ok);  // no magnetic term below mode 3
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(flagged[i], equilibrium_results.species_potential[f + i]);
 
     // L0 = -12054 + 3.27 T, L1 = 11082 - 4.45 T; Fe-Cr 100 + 1.0 T; ternary 5000 - 1.0 T (J).
     const double l0 = -12054.0 + 3270.0;

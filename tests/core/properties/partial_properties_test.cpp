@@ -224,15 +224,6 @@ TEST(PartialProperties, PureMagneticModelConstituentGetsItsMagneticTerm)
     EXPECT_NEAR(partial_properties.entropy[1], (partial_properties.enthalpy[1] - partial_properties.gibbs_energy[1]) / t, 1e-15);
 }
 
-TEST(PartialProperties, RelaxedAndAssemblageModesAreRefused)
-{
-    build_system({{" IDMX ", 0}, {" IDMX ", 2}}, 0);
-    set_ranges(1, {{6000.0, {0.0}}});
-    set_ranges(2, {{6000.0, {0.0}}});
-    EXPECT_EQ(compute_partial_properties(kAllProperties, 1, 2, kRelaxed), ModelStatus::model_not_built);
-    EXPECT_EQ(compute_partial_properties(kAssemblage, 1, 2, kRelaxed), ModelStatus::model_not_built);
-}
-
 TEST(PartialProperties, PhaseWithoutItsModelIsRefused)
 {
     build_system({{" IDMX ", 0}, {" GAYE ", 2}}, 0);

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundCase{"small_change_not_tracked", 0.05, 0.3, 0.1, 1.0, 1.0, 1.0, false, 0},
                       BoundCase{"equal_magnitude_takes_over", -0.1, 0.3, 0.1, 1.0, 1.0, 1.0, true, 0},
                       BoundCase{"exact_tie_with_reversal_does_not", 0.1, -0.3, 0.1, 1.0, 1.0, 1.0, false, 0},
+                      BoundCase{"exact_tie_same_sign_takes_over", 0.1, 0.3, 0.1, 1.0, 1.0, 1.0, true, 0},
+                      BoundCase{"no_move_records_nothing", -0.5, 0.0, 0.1, 2.0, 1.0, 1.0, false, 0},
                       BoundCase{"unchanged_amount_sets_no_bound", 0.0, 0.3, 0.0, 1.0, 1.0, 1.0, true, 0}),
     [](const ::testing::TestParamInfo<BoundCase>& info) { return info.param.id; });
 

@@ -423,5 +423,34 @@ TEST(CalculationDriver, SameInputGivesTheSameAnswerWhateverCameBefore)
     EXPECT_NEAR(again.a2, first.a2, 1e-10);
 }
 
+// A map left after its first boundary: the next calculation is a plain equilibrium, not the
+// map's next step, and a target option without a target is refused as usual.
+TEST(CalculationDriver, CalculationAfterAnUnfinishedMapIsNoMapStep)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("minimiser_eutectic.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 0.9), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 0.1), 0);
+    const double vals[2] = {1100.0, 600.0};
+    const std::int32_t zero = 0;
+    std::int32_t icont = 0;
+    std::int32_t info = 0;
+    for (const char* option : {"TF", "TN", "TN"}) {
+        TQMAP(option, 2, &zero, &zero, vals, &icont, &info);
+        ASSERT_EQ(info, 0) << option;
+    }
+    ASSERT_GT(icont, 0);  // the eutectic is still to come
+
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    // Above the liquidus everything is liquid: no A(s), no B(s).
+    EXPECT_NEAR(equilibrium_results.phase_amount[2], 1.0, kBalance);
+    EXPECT_EQ(amount(system_counts.first_condensed_constituent), 0.0);
+    EXPECT_EQ(amount(system_counts.first_condensed_constituent + 1), 0.0);
+    EXPECT_EQ(calculation_control.calculation_code, 0);
+
+    EXPECT_EQ(calculate({.option = "T", .start = 900.0}), 511);
+}
+
 }  // namespace
 }  // namespace qv

@@ -27,7 +27,7 @@ TEST_F(ResultStateTest, SystemTotalsAreTheAmountWeightedPartialProperties)
     EXPECT_EQ(calculation_control.total_volume, e[5]);
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(system_totals.reported[k], e[k]);
     // Molar H of the gas: sum of x_j h_j = 0.1/6 - 1 - 5/3.
-    EXPECT_NEAR(result_work.phase_molar_property(1, 2), -2.65, kTight);
+    EXPECT_NEAR(partial_properties.phase_molar_property(1, 2), -2.65, kTight);
     EXPECT_NEAR(result_work.phase_volume[1], kRT * 0.012, kRT * kTight);
     EXPECT_NEAR(result_work.phase_volume[species_table.pure_phase[kGraphite]], kRT * 1.3e-6, kRT * kTight);
 }

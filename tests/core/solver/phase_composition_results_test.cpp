@@ -6,6 +6,7 @@
 #include "../properties/property_test_support.hpp"
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
+#include "properties/partial_properties.hpp"
 #include "solver/assemblage_state.hpp"
 #include "solver/result_work.hpp"
 
@@ -31,7 +32,7 @@ protected:
         }
         for (int j = 1; j <= 3; ++j) species_table.charge[j] = q[j - 1];
         equilibrium_results.ln_activity[3] = -172.693881974553;
-        result_work.phase_molar_property(1, 2) = 5.0;
+        partial_properties.phase_molar_property(1, 2) = 5.0;
     }
 };
 
@@ -50,7 +51,7 @@ TEST_F(PairPhaseResultTest, PresentPhaseKeepsItsExtensiveProperties)
         EXPECT_EQ(equilibrium_results.species_amount[j], 0.0);
     }
     EXPECT_NEAR(equilibrium_results.phase_amount[1], 2.4, 1e-15);
-    EXPECT_NEAR(equilibrium_results.phase_amount[1] * result_work.phase_molar_property(1, 2), 10.0, 1e-14);
+    EXPECT_NEAR(equilibrium_results.phase_amount[1] * partial_properties.phase_molar_property(1, 2), 10.0, 1e-14);
     EXPECT_EQ(equilibrium_results.ln_activity[2], -4.0);                // scaled by q = 2
     EXPECT_EQ(equilibrium_results.ln_activity[3], -172.693881974553);  // the absent marker stays
     EXPECT_EQ(partial_properties.enthalpy[3], 0.5);
@@ -62,7 +63,7 @@ TEST_F(PairPhaseResultTest, AbsentPhaseTakesMolarValuesFromItsConvertedFractions
     equilibrium_results.phase_amount[1] = 0.0;
     compute_phase_composition_results(1);
     // Fractions 1/6, 1/6, 2/3 with partial H/RT scaled to 1, 2 and 0.5.
-    EXPECT_NEAR(result_work.phase_molar_property(1, 2), 1.0 / 6 + 2.0 / 6 + 1.0 / 3, 1e-15);
+    EXPECT_NEAR(partial_properties.phase_molar_property(1, 2), 1.0 / 6 + 2.0 / 6 + 1.0 / 3, 1e-15);
     EXPECT_EQ(equilibrium_results.phase_amount[1], 0.0);
 }
 
@@ -92,7 +93,7 @@ TEST(ScaledSublatticeResultTest, ScaledConstituentsCountPerFormulaUnit)
     equilibrium_results.phase_amount[2] = 1.0;
     equilibrium_results.phase_activity[2] = 1.0;
     assemblage_state.phase_factor[2] = 2.0;
-    result_work.phase_molar_property(2, 4) = -3.0;
+    partial_properties.phase_molar_property(2, 4) = -3.0;
     compute_phase_composition_results(2);
     // t = 1 + (2 - 1)(0.2 + 0.3) = 1.5; w = 0.4, 0.5, 0.6.
     const double w[] = {0.4, 0.5, 0.6};
@@ -104,7 +105,7 @@ TEST(ScaledSublatticeResultTest, ScaledConstituentsCountPerFormulaUnit)
     EXPECT_EQ(equilibrium_results.ln_activity[2], -1.0);
     EXPECT_EQ(partial_properties.gibbs_energy[3], -2.0);
     EXPECT_NEAR(equilibrium_results.phase_amount[2], 1.5, 1e-15);
-    EXPECT_NEAR(equilibrium_results.phase_amount[2] * result_work.phase_molar_property(2, 4), -3.0, 1e-15);
+    EXPECT_NEAR(equilibrium_results.phase_amount[2] * partial_properties.phase_molar_property(2, 4), -3.0, 1e-15);
 }
 
 }  // namespace

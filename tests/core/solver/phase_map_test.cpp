@@ -1,7 +1,8 @@
-// One-dimensional phase maps through TQMAP: the boundaries of closed-form systems in order, and
-// the protocol of the continuation flag.
+// One-dimensional phase maps through TQMAP and TQMAPL: the boundaries of closed-form systems in
+// order, the protocol of the continuation flag, and the tables of a listing map.
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "../data/datafile_test_support.hpp"
+#include "interface/calculation_control.hpp"
+#include "platform/file_units.hpp"
 #include "quorvin/tq.h"
+#include "solver/target_search_state.hpp"
 
 namespace qv {
 namespace {
@@ -173,6 +177,157 @@ TEST(PhaseMap, PressureMapFindsTheDecompositionPressure)
     const std::vector<double> boundaries = run_map("PF", "PN", 0.1, 10.0, "P");
     ASSERT_EQ(boundaries.size(), 1u);
     EXPECT_NEAR(boundaries[0], p, 1e-5 * p);
+}
+
+TEST(PhaseMap, PressureMapStartingAtExactlyOneBar)
+{
+    // From 1 bar down: AB(s) gives way to A(s) at the same decomposition pressure. ln 1 is 0,
+    // so a near end taken as ln P would leave the relative nudges of the search at nothing.
+    start_clean();
+    ASSERT_EQ(read_ascii("decomposition.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 1.5), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1200.0), 0);
+    const double p = std::exp(-4000.0 / (1200.0 * 8.31451));
+    const std::vector<double> boundaries = run_map("PF", "PN", 1.0, 0.1, "P");
+    ASSERT_EQ(boundaries.size(), 1u);
+    EXPECT_NEAR(boundaries[0], p, 1e-5 * p);
+}
+
+TEST(PhaseMap, ASolidIndistinguishableFromTheStableOneGivesNoBoundary)
+{
+    // A(s) and A2(s) have the same Gibbs energy per mole of A, so whichever is not stable sits at
+    // activity 1 beside the other: only the melting at G(A(l)) = G(A(s)), 1000 K, is a boundary.
+    start_clean();
+    ASSERT_EQ(read_ascii("melting_identical_solids.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    const std::vector<double> t = run_map("TF", "TN", 800.0, 1200.0, "T");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_NEAR(t[0], 1000.0, 1e-3);
+}
+
+TEST(PhaseMap, AmountMapAcrossTheLiquidFindsWhereASolidLeavesAndTheOtherJoins)
+{
+    // 950 K, 1 mol A, B mapped from 0.01 to 5 mol: A(s) is used up once the liquid holds
+    // x_A = exp(-10000/R (1/950 - 1/1000)), after 0.06534733140019132 mol B; B(s) joins after
+    // 2.68584523503374 mol B, as above.
+    start_clean();
+    ASSERT_EQ(read_ascii("minimiser_eutectic.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 950.0), 0);
+    const std::int32_t liquid = phase_index("LIQUID");
+    const std::vector<double> b = run_map("IAF", "IAN", 0.01, 5.0, "IA", liquid, 2);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_NEAR(b[0], 0.06534733140019132, 1e-6);
+    EXPECT_NEAR(b[1], 2.68584523503374, 1e-4);
+}
+
+// A(s2) lies 5e-8 J below A(s), some 1e-11 in ln activity: whichever solid the minimiser keeps, the
+// other sits at the edge of forming, with the noise on either side of 0. Only the melting at
+// G(A(l)) = G(A(s)), 9000 - 10 T = -1000, is a boundary.
+class TwinSolidsMap : public ::testing::TestWithParam<std::pair<double, double>> {};
+
+TEST_P(TwinSolidsMap, TheTwinOfTheStableSolidGivesNoBoundary)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("melting_twin_solids.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    const std::vector<double> t = run_map("TF", "TN", GetParam().first, GetParam().second, "T");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_NEAR(t[0], 1000.0, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, TwinSolidsMap,
+                         ::testing::Values(std::make_pair(800.0, 1200.0), std::make_pair(1200.0, 800.0)));
+
+// Listing maps: TQMAPL with the LIST unit on a file. Every table begins with its temperature line.
+class ListingMap : public ::testing::Test {
+protected:
+    static constexpr std::int32_t kListUnit = 31;
+
+    void SetUp() override
+    {
+        start_clean();
+        ASSERT_EQ(read_ascii("minimiser_eutectic.dat"), 0);
+        ASSERT_EQ(set_condition("IA", 0, 1, 0.9), 0);
+        ASSERT_EQ(set_condition("IA", 0, 2, 0.1), 0);
+        path_ = scratch_.file("map.txt");
+        std::int32_t info = 0;
+        TQOPEN(path_.data(), static_cast<std::int64_t>(path_.size()), &kListUnit, &info);
+        ASSERT_EQ(info, 0);
+        TQCIO("LIST", 4, &kListUnit, &info);
+        ASSERT_EQ(info, 0);
+    }
+    void TearDown() override { close_all_units(); }
+
+    MapStep step(const std::string& option, double start = 0.0, double end = 0.0)
+    {
+        const double vals[2] = {start, end};
+        const std::int32_t zero = 0;
+        MapStep s;
+        TQMAPL(option.data(), static_cast<std::int64_t>(option.size()), &zero, &zero, vals, &s.icont, &s.info);
+        return s;
+    }
+
+    // The temperatures of the tables written, from their header lines; closes the unit.
+    std::vector<double> table_temperatures()
+    {
+        std::int32_t info = 0;
+        TQCLOS(&kListUnit, &info);
+        EXPECT_EQ(info, 0);
+        std::ifstream in(path_);
+        std::vector<double> t;
+        for (std::string line; std::getline(in, line);) {
+            // A boundary's table stars the temperature that was searched.
+            for (const std::string head : {" T = ", " *T = "}) {
+                if (line.rfind(head, 0) == 0) t.push_back(std::stod(line.substr(head.size())));
+            }
+        }
+        return t;
+    }
+
+    testing::ScratchDirectory scratch_;
+    std::string path_;
+};
+
+// Upwards, the search past the eutectic meets it once more (B(s), which left there, sits at
+// activity 1) and steps past it to the liquidus: four tables, start, end and the two boundaries.
+TEST_F(ListingMap, OneTablePerBoundaryAndNoneForTheRepeatedOne)
+{
+    ASSERT_EQ(step("TF", 600.0, 1100.0).icont, 1);
+    ASSERT_EQ(step("TN").icont, 2);  // the end point, with boundaries to find
+    MapStep s = step("TN");
+    ASSERT_EQ(s.info, 0);
+    ASSERT_EQ(s.icont, 3);  // the eutectic, more to come
+    s = step("TN");
+    ASSERT_EQ(s.info, 0);
+    EXPECT_EQ(s.icont, 0);
+    const std::vector<double> t = table_temperatures();
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_NEAR(t[0], 600.0, 0.01);
+    EXPECT_NEAR(t[1], 1100.0, 0.01);
+    EXPECT_NEAR(t[2], 692.3460809021412, 0.01);
+    EXPECT_NEAR(t[3], 919.4539017416897, 0.01);
+}
+
+// With the rest of the map ending at 800 K, past the eutectic there is nothing to find: the
+// search steps past the repeated eutectic, fails, starts again behind it and meets it a second
+// time. That is error 711, without a table, and the temperature stays at that boundary.
+TEST_F(ListingMap, TheSameBoundaryFoundASecondTimeIsError711)
+{
+    ASSERT_EQ(step("TF", 600.0, 1100.0).icont, 1);
+    ASSERT_EQ(step("TN").icont, 2);  // the end point, with boundaries to find
+    MapStep s = step("TN");
+    ASSERT_EQ(s.info, 0);
+    ASSERT_EQ(s.icont, 3);  // the eutectic, more to come
+    target_search_state.map_end = 800.0;
+    s = step("TN");
+    EXPECT_EQ(s.info, 711);
+    EXPECT_NEAR(calculation_control.temperature, 692.3460809021412, 0.01);
+    EXPECT_EQ(target_search_state.map_end, 800.0);
+    const std::vector<double> t = table_temperatures();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_NEAR(t[2], 692.3460809021412, 0.01);
 }
 
 TEST(PhaseMap, NoTransitionEndsAfterTheEndPoint)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "../data/datafile_test_support.hpp"
+#include "data/data_model.hpp"
 #include "quorvin/tq.h"
+#include "solver/target_search_state.hpp"
 
 extern "C" {
 void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, const double* VALS,
@@ -119,6 +121,53 @@ TEST(TargetSearch, PrecipitationFromTheLiquidFindsTheLiquidus)
     EXPECT_NEAR(result("T"), 919.4539017416897, 1e-3);
     EXPECT_NEAR(result("A", phase_index("A(s)"), 1), 0.0, 1e-6);
 }
+
+TEST(TargetSearch, PrecipitationBesideACopyOfTheLiquidPicksTheSolid)
+{
+    // The ideal liquid of the eutectic in two copies: the second copy only ever sits on the
+    // composition of the first, at activity 1, and is that liquid. A(s) precipitates from 0.9 mol A,
+    // 0.1 mol B where ln 0.9 = -dH/R (1/T - 1/Tm), T = 919.4539017416897 K.
+    load("eutectic_liquid_copies.dat");
+    set_amounts(0.9, 0.1);
+    ASSERT_EQ(set_condition("A", phase_index("LIQUID#1"), 0, -1.0), 0);
+    ASSERT_EQ(calculate("T", 1100.0), 0);
+    EXPECT_NEAR(result("T"), 919.4539017416897, 1e-3);
+    const int picked = target_search_state.target_phase;
+    ASSERT_GT(picked, 0);
+    EXPECT_EQ(testing::trimmed(phase_table.phase_name[picked]), " A(s)");
+}
+
+// Regular solution, L = 3 R 1000 J (critical point 1500 K), in two copies: a second liquid
+// separates from x_B = x at the binodal, where ln((1 - x) / x) = L (1 - 2 x) / (R T), so
+// T = 3000 (1 - 2 x) / ln((1 - x) / x) K. The searches start inside the gap: higher up, where no
+// second liquid can exist, the second copy sits on the composition of the first and is no candidate.
+struct BinodalCase {
+    const char* id;
+    double x;         // x_B of the system
+    double start;     // K
+    double expected;  // K
+};
+
+class PrecipitationOfASecondLiquid : public ::testing::TestWithParam<BinodalCase> {};
+
+TEST_P(PrecipitationOfASecondLiquid, FindsTheBinodal)
+{
+    const BinodalCase& c = GetParam();
+    load("minimiser_regular_gap.dat");
+    set_amounts(1.0 - c.x, c.x);
+    const std::int32_t liquid = phase_index("LIQUID#1");
+    ASSERT_EQ(set_condition("A", liquid, 0, -1.0), 0);
+    ASSERT_EQ(calculate("T", c.start), 0) << c.id;
+    EXPECT_NEAR(result("T"), c.expected, 1e-3) << c.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrecipitationOfASecondLiquid,
+    ::testing::Values(BinodalCase{"x02_from_1250", 0.2, 1250.0, 1298.425536800067},
+                      BinodalCase{"x02_from_1000", 0.2, 1000.0, 1298.425536800067},
+                      BinodalCase{"x01_from_1000", 0.1, 1000.0, 1092.2870719522048},
+                      BinodalCase{"x03_from_1350", 0.3, 1350.0, 1416.2670013725942}),
+    [](const ::testing::TestParamInfo<BinodalCase>& info) { return info.param.id; });
 
 TEST(TargetSearch, AmountAtWhichASolidJoinsTheLiquid)
 {

@@ -260,7 +260,11 @@ def test_result_record_under_each_density_setting(boudouard, monkeypatch, settin
         assert record.is_rho_estimated
         assert record.V == pytest.approx(gas.V_estimated + graphite.V_estimated, rel=1e-12)
     elif setting == VolumeEstimateSetting.IFMISSING:
-        assert not gas.is_rho_estimated and graphite.is_rho_estimated
+        # CO and CO2 keep the core's volumes; the trace of O2 has none after re-equilibration at
+        # fixed element amounts (its fraction goes as 1/P), so it is estimated, and the gas with it.
+        assert graphite.is_rho_estimated
+        assert not gas.pcs["CO"].is_rho_estimated and not gas.pcs["CO2"].is_rho_estimated
+        assert gas.is_rho_estimated == any(pc.is_rho_estimated for pc in gas.pcs.values())
         assert gas.V == core_gas_V
         assert graphite.V == graphite.V_estimated and graphite.rho == rho_graphite
         assert record.is_rho_estimated

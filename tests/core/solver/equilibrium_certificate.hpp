@@ -1,0 +1,128 @@
+// Calculations through the programming interface and the equilibrium certificate read from the
+// results alone: mass balance, equal potentials of present constituents, absent ones at most 1.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "quorvin/tq.h"
+
+namespace qv::testing {
+
+inline constexpr double kCertificateR = 8.31451;     // J/(mol K), the gas constant of the core
+inline constexpr double kCertificateMass = 1e-8;     // relative to the total amount
+inline constexpr double kCertificatePotential = 1e-5;  // in units of RT
+inline constexpr double kCertificateActivity = 1e-5;   // above 1, for an absent constituent
+
+// A constituent as the data-file gives it: G = g_a + g_b T (J/mol) and its stoichiometry.
+struct CertifiedConstituent {
+    std::string phase;
+    std::string name;
+    std::vector<double> stoichiometry;  // per system component
+    double g_a = 0.0;
+    double g_b = 0.0;
+};
+
+inline std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
+{
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
+    return info;
+}
+
+// TQCE, or TQCEN when `from_previous`.
+inline std::int32_t calculate(bool from_previous = false)
+{
+    const std::int32_t zero = 0;
+    const double vals[2] = {0.0, 0.0};
+    std::int32_t info = 0;
+    if (from_previous) {
+        TQCEN(" ", 1, &zero, &zero, vals, &info);
+    } else {
+        TQCE(" ", 1, &zero, &zero, vals, &info);
+    }
+    return info;
+}
+
+inline double result(const std::string& option, std::int32_t indexp, std::int32_t indexc)
+{
+    double v = 0.0;
+    std::int32_t info = 0;
+    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &v, &info);
+    EXPECT_EQ(info, 0) << option << " " << indexp << " " << indexc;
+    return v;
+}
+
+inline std::int32_t phase_index(const std::string& name)
+{
+    std::int32_t p = 0;
+    std::int32_t info = 0;
+    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
+    EXPECT_EQ(info, 0) << name;
+    return p;
+}
+
+inline std::int32_t constituent_index(std::int32_t p, const std::string& name)
+{
+    std::int32_t c = 0;
+    std::int32_t info = 0;
+    TQINPC(name.data(), static_cast<std::int64_t>(name.size()), &p, &c, &info);
+    EXPECT_EQ(info, 0) << name;
+    return c;
+}
+
+struct CertifiedState {
+    std::vector<double> amount;     // mol
+    std::vector<double> potential;  // J/mol
+    std::vector<double> activity;
+};
+
+inline CertifiedState read_certified_state(const std::vector<CertifiedConstituent>& system)
+{
+    CertifiedState s;
+    for (const CertifiedConstituent& c : system) {
+        const std::int32_t p = phase_index(c.phase);
+        const std::int32_t j = constituent_index(p, c.name);
+        s.amount.push_back(result("A", p, j));
+        s.potential.push_back(result("MU", p, j));
+        s.activity.push_back(result("AC", p, j));
+    }
+    return s;
+}
+
+// The potential of a constituent is G + RT ln(activity); a present one equals the sum of its
+// component potentials, an absent one may not exceed it.
+inline void expect_certificate(const std::vector<CertifiedConstituent>& system, const std::vector<double>& input,
+                               double t)
+{
+    const CertifiedState s = read_certified_state(system);
+    const double rt = kCertificateR * t;
+    double total = 0.0;
+    for (double b : input) total += std::fabs(b);
+    std::vector<double> component_potential;
+    for (std::size_t k = 0; k < input.size(); ++k) {
+        component_potential.push_back(result("MU", 0, static_cast<std::int32_t>(k + 1)));
+    }
+    for (std::size_t k = 0; k < input.size(); ++k) {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < system.size(); ++i) sum += s.amount[i] * system[i].stoichiometry[k];
+        EXPECT_NEAR(sum, input[k], kCertificateMass * total) << "component " << k + 1;
+    }
+    for (std::size_t i = 0; i < system.size(); ++i) {
+        double field = 0.0;
+        for (std::size_t k = 0; k < input.size(); ++k) field += system[i].stoichiometry[k] * component_potential[k];
+        if (s.amount[i] > 0.0) {
+            const double mu = system[i].g_a + system[i].g_b * t + rt * std::log(s.activity[i]);
+            EXPECT_NEAR(mu, field, kCertificatePotential * rt) << system[i].name;
+        } else {
+            EXPECT_LE(s.activity[i], 1.0 + kCertificateActivity) << system[i].name;
+        }
+    }
+}
+
+}  // namespace qv::testing
