@@ -418,10 +418,13 @@ ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
             break;
         }
     }
-    // A full equilibrium at a given volume may not take up a phase whose activity just passed 1;
-    // the sign change of the bracket shows the boundary phase changing there all the same.
+    // A full equilibrium just past the boundary may not take up a phase whose activity just passed
+    // 1 (at a given volume; a second liquid whose driving force is still tiny): when the boundary
+    // phase's activity rises through 1 in the direction of the map, it changes there all the same.
+    // A crossing the other way round is no boundary ahead.
     const bool genuine_bracket = s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0;
-    if (!changed && b0 > 0 && genuine_bracket && full_trials()) {
+    const bool rises_ahead = (s.positive_point - s.negative_point) * sign > 0.0;
+    if (!changed && b0 > 0 && genuine_bracket && rises_ahead) {
         copy_set(past, near);
         past[b0] = is_set(near[b0]) ? kFalse : kTrue;
         s.boundary_phase = b0;

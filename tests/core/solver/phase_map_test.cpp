@@ -206,21 +206,50 @@ TEST(PhaseMap, ASolidIndistinguishableFromTheStableOneGivesNoBoundary)
     EXPECT_NEAR(t[0], 1000.0, 1e-3);
 }
 
-TEST(PhaseMap, AmountMapAcrossTheLiquidFindsWhereASolidLeavesAndTheOtherJoins)
+// 950 K, 1 mol A, B mapped across the liquid: A(s) is used up once the liquid holds
+// x_A = exp(-10000/R (1/950 - 1/1000)), after 0.06534733140019132 mol B; B(s) joins after
+// 2.68584523503374 mol B, as above. Either way one solid leaves and the other joins.
+class AmountMapAcrossTheLiquid : public ::testing::TestWithParam<std::pair<double, double>> {};
+
+TEST_P(AmountMapAcrossTheLiquid, FindsBothLiquidusAmounts)
 {
-    // 950 K, 1 mol A, B mapped from 0.01 to 5 mol: A(s) is used up once the liquid holds
-    // x_A = exp(-10000/R (1/950 - 1/1000)), after 0.06534733140019132 mol B; B(s) joins after
-    // 2.68584523503374 mol B, as above.
     start_clean();
     ASSERT_EQ(read_ascii("minimiser_eutectic.dat"), 0);
     ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
     ASSERT_EQ(set_condition("T", 0, 0, 950.0), 0);
     const std::int32_t liquid = phase_index("LIQUID");
-    const std::vector<double> b = run_map("IAF", "IAN", 0.01, 5.0, "IA", liquid, 2);
+    const double start = GetParam().first;
+    const double end = GetParam().second;
+    const std::vector<double> b = run_map("IAF", "IAN", start, end, "IA", liquid, 2);
     ASSERT_EQ(b.size(), 2u);
-    EXPECT_NEAR(b[0], 0.06534733140019132, 1e-6);
-    EXPECT_NEAR(b[1], 2.68584523503374, 1e-4);
+    // In the order met from the start.
+    const std::size_t a_side = start < end ? 0 : 1;
+    EXPECT_NEAR(b[a_side], 0.06534733140019132, 1e-6);
+    EXPECT_NEAR(b[1 - a_side], 2.68584523503374, 1e-4);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, AmountMapAcrossTheLiquid,
+                         ::testing::Values(std::make_pair(0.01, 5.0), std::make_pair(5.0, 0.01)));
+
+// Regular solution in two copies, L = 3 R 1000 J, x_B = 0.2: the second liquid separates at the
+// binodal, ln 4 = L 0.6 / (R T), T = 1298.425536800067 K. Downwards, a full equilibrium a hair
+// below it does not take up the second liquid yet; the rise of its activity through 1 marks the
+// boundary all the same.
+class MiscibilityGapMap : public ::testing::TestWithParam<std::pair<double, double>> {};
+
+TEST_P(MiscibilityGapMap, FindsTheBinodal)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("minimiser_regular_gap.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 0.8), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 0.2), 0);
+    const std::vector<double> t = run_map("TF", "TN", GetParam().first, GetParam().second, "T");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_NEAR(t[0], 1298.425536800067, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, MiscibilityGapMap,
+                         ::testing::Values(std::make_pair(1400.0, 1100.0), std::make_pair(1100.0, 1400.0)));
 
 // A(s2) lies 5e-8 J below A(s), some 1e-11 in ln activity: whichever solid the minimiser keeps, the
 // other sits at the edge of forming, with the noise on either side of 0. Only the melting at
