@@ -464,7 +464,7 @@ bool set_phase_relations()
     return true;
 }
 
-// Step 13.1: the "#1", "#2", "#3" suffixes of phase copies and the full names that carry them.
+// The "#1", "#2", "#3" suffixes of phase copies and the full names that carry them.
 void name_phase_copies(int p)
 {
     auto& table = phase_table;
@@ -494,7 +494,7 @@ void name_phase_copies(int p)
     }
 }
 
-// Step 13.2: a phase without sublattices holds its constituents on one.
+// A phase without sublattices holds its constituents on one.
 void name_single_sublattice(int p)
 {
     const auto& table = phase_table;
@@ -613,7 +613,7 @@ bool list_qsol_entries(int p)
     return true;
 }
 
-// Step 13.4: the solver's kind of phase p and what its model prepares.
+// The solver's kind of phase p and what its model prepares.
 bool prepare_phase_model(int p)
 {
     const auto& table = phase_table;
@@ -647,7 +647,7 @@ bool prepare_phase_model(int p)
     return true;
 }
 
-// Step 13.9: term counts of the phase's parameters.
+// Term counts of the phase's parameters.
 void set_parameter_term_counts(int p)
 {
     const auto& data = excess_parameter_data;
@@ -707,7 +707,7 @@ bool finish_mixture_phases()
     return true;
 }
 
-// Step 14: statuses, groups, molar masses and the model compositions' first values.
+// Statuses, groups, molar masses and the model compositions' first values.
 void final_pass()
 {
     const auto& counts = system_counts;

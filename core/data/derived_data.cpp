@@ -101,7 +101,7 @@ bool rows_equal(int j1, int j2)
     return true;
 }
 
-// Step 1.3: composition sums, the single-mixed flag, and the sublattices of an order/disorder
+// Composition sums, the single-mixed flag, and the sublattices of an order/disorder
 // phase whose constituents are interchangeable (equal compositions and equal data).
 void analyse_sublattices(int p)
 {
@@ -206,7 +206,7 @@ void reset_reference_state()
     control.rt = rt;
 }
 
-// Step 2: composition sums over absolute values, and the vacancy constituents.
+// Composition sums over absolute values, and the vacancy constituents.
 void run_final_pass()
 {
     const int nk = component_count();

@@ -75,7 +75,7 @@ void clear_constituent(int j)
     for (int i = 1; i <= kQuadrupletPositions; ++i) t.quadruplet_pair(j, i) = 0;
 }
 
-// Step 3: each couple of pairs sharing one member gives a binary quadruplet, each couple with two
+// Each couple of pairs sharing one member gives a binary quadruplet, each couple with two
 // different members on both sublattices a reciprocal one.
 bool build_quadruplets(const Bounds& n)
 {
@@ -110,7 +110,7 @@ bool build_quadruplets(const Bounds& n)
     return true;
 }
 
-// Step 4: slots and names; step 5: related constituents.
+// Slots and names, then the related constituents.
 bool set_slots_names_relations(int p, const Bounds& n)
 {
     auto& t = quasichemical_pair_table;
@@ -158,7 +158,7 @@ bool set_slots_names_relations(int p, const Bounds& n)
     return true;
 }
 
-// Step 6: the coordination numbers and charges of the pairs.
+// The coordination numbers and charges of the pairs.
 bool set_pair_coordination(const Bounds& n)
 {
     const auto& header = phase_header_data;
@@ -418,7 +418,7 @@ void read_parameters(int p, std::int32_t* position, std::int32_t unit)
     }
 }
 
-// Step 6 of the linking: the role a designation gives pair u, or `role` unchanged.
+// The role a designation gives pair u, or `role` unchanged.
 std::uint8_t designated_role(int p, int u, int p1, int p2, std::uint8_t role, bool* found)
 {
     auto& work = subq_model_data;

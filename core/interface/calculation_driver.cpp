@@ -77,7 +77,7 @@ bool register_mapped_condition(int k, std::int32_t indexp, std::int32_t indexc, 
     return true;
 }
 
-// Step 4 of the driver for the map modes: stores the mapping variable and its ends. Returns
+// The map modes: stores the mapping variable and its ends. Returns
 // false when the call ends here (a refusal, or IA0 and MU0, which only register).
 bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const double* vals, std::int32_t* info)
 {

@@ -95,7 +95,7 @@ void prepare_fractions(int p)
     for (int j = first; j <= last; ++j) r.displayed_fraction[j] = d != 0.0 ? r.displayed_amount[j] / d : 0.0;
 }
 
-// Step 1: the T, P and V lines and the display values, orders and keys.
+// The T, P and V lines and the display values, orders and keys.
 void write_result_table_header(std::int32_t unit)
 {
     const SystemCounts& c = system_counts;
@@ -266,7 +266,7 @@ void list_mixture_phase(int p, bool first, std::int32_t unit)
     }
 }
 
-// Step 4: the mixture phases in phase order, each followed by its unmerged copies.
+// The mixture phases in phase order, each followed by its unmerged copies.
 void write_mixture_phases(std::int32_t unit)
 {
     const SystemCounts& c = system_counts;
@@ -293,7 +293,7 @@ void write_mixture_phases(std::int32_t unit)
     }
 }
 
-// Step 5: the pure condensed phases by displayed amount, ties by activity.
+// The pure condensed phases by displayed amount, ties by activity.
 void write_pure_phases(std::int32_t unit)
 {
     const SystemCounts& c = system_counts;
@@ -333,7 +333,7 @@ void write_pure_phases(std::int32_t unit)
     }
 }
 
-// Step 3.3: the incoming amounts, with the stream values in stream input.
+// The incoming amounts, with the stream values in stream input.
 void write_incoming_amounts(std::int32_t unit)
 {
     const auto& control = calculation_control;
@@ -435,7 +435,7 @@ void write_warnings(std::int32_t unit)
     }
 }
 
-// Steps 3.8 and 3.9: phase headings and activity markers.
+// Phase headings and activity markers.
 void prepare_headings_and_markers()
 {
     const SystemCounts& c = system_counts;

@@ -86,7 +86,7 @@ void set_ionic_site_numbers(int p)
     }
 }
 
-// What step 1.4 did, for step 5 to undo.
+// What the share scaling did, for the end of the evaluation to undo.
 struct ModelShare {
     double t = 1.0;      // share of the model constituents
     double scale = 0.0;  // the sum the mole fractions were divided by, 0 when untouched

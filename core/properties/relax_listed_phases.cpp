@@ -102,7 +102,7 @@ int count_rank(const ActiveList& list, int components, int replaced, int source)
     return test_matrix_rank(list.total, components);
 }
 
-// Step 4: the rank of the listed entries, with dependent components moved behind it.
+// The rank of the listed entries, with dependent components moved behind it.
 int order_components(const ActiveList& list)
 {
     AssemblageState& s = assemblage_state;

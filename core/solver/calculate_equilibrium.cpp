@@ -44,7 +44,7 @@ void row_sums(int r, double& previous, double& incoming)
     }
 }
 
-// Step 6b: the previous assemblage is continued unless a component appeared or vanished.
+// The previous assemblage is continued unless a component appeared or vanished.
 void solve_continued()
 {
     const AssemblageState& s = assemblage_state;

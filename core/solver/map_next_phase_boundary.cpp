@@ -113,7 +113,7 @@ void settle_trial()
     record_stable_phases();
 }
 
-// Step 1: the near end of the interval is the present value of the variable.
+// The near end of the interval is the present value of the variable.
 void set_near_end()
 {
     TargetSearchState& s = state();
@@ -130,7 +130,7 @@ void set_near_end()
     s.map_end_saved = s.map_end;
 }
 
-// Step 2: phases that cannot be told from a phase stable on the near side.
+// Phases that cannot be told from a phase stable on the near side.
 void mark_duplicate_phases()
 {
     using namespace solver;
@@ -150,7 +150,7 @@ void mark_duplicate_phases()
     }
 }
 
-// Step 3: after a phase disappeared inside the last interval, the search starts again from the
+// After a phase disappeared inside the last interval, the search starts again from the
 // near end without the phases that left.
 void begin_re_search()
 {
@@ -164,7 +164,7 @@ void begin_re_search()
     s.start_nudge = 0.0;
 }
 
-// Steps 4a and 4b: the limits and the first step of the interval [map_start, map_end].
+// The limits and the first step of the interval [map_start, map_end].
 void set_interval_limits()
 {
     TargetSearchState& s = state();
@@ -181,7 +181,7 @@ void set_interval_limits()
     s.step = std::copysign(std::min(std::fabs(s.direction), (upper - lower) / 4.0), s.direction);
 }
 
-// Step 4c: the first trial of the interval.
+// The first trial of the interval.
 double first_trial(bool disappeared_seen)
 {
     const TargetSearchState& s = state();
@@ -201,7 +201,7 @@ double first_trial(bool disappeared_seen)
     return a + direction_sign() * std::fabs(a) * 1e-6;
 }
 
-// Step 4e: a failed first trial is retried close to the near end, fresh each time.
+// A failed first trial is retried close to the near end, fresh each time.
 bool solve_first_trial()
 {
     TargetSearchState& s = state();
@@ -233,7 +233,7 @@ bool same_column_as_near_pure_phase(int j)
     return false;
 }
 
-// Step 4g: the largest ln activity among the phases outside the near-side set; `disappeared`
+// The largest ln activity among the phases outside the near-side set; `disappeared`
 // counts the near-side phases the trial lost.
 double boundary_function(int stage, int& disappeared)
 {
@@ -271,7 +271,7 @@ double boundary_function(int stage, int& disappeared)
     return f;
 }
 
-// Step 4h: a near-side phase vanished before any other phase could form, so the boundary lies
+// A near-side phase vanished before any other phase could form, so the boundary lies
 // before this trial: the phases that left become candidates and the far end is pulled in.
 // False when that changed nothing: no phase left anew and the end hardly moved.
 bool pull_in_end()
@@ -297,7 +297,7 @@ bool pull_in_end()
 
 enum class SearchEnd { converged, failed, no_gas, no_progress };
 
-// Step 4: the bracketing search over [map_start, map_end] for the zero of the boundary function.
+// The bracketing search over [map_start, map_end] for the zero of the boundary function.
 SearchEnd search_interval(bool& disappeared_seen)
 {
     TargetSearchState& s = state();
@@ -333,7 +333,7 @@ SearchEnd search_interval(bool& disappeared_seen)
             }
         }
         c.calculation_code = 0;
-        // Step 4i: a value just below 0 at a limit closes the bracket there.
+        // A value just below 0 at a limit closes the bracket there.
         const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
         if (stage > 2 && on_limit && s.stage_values[1] < 0.0 && s.stage_values[1] != kFailed && s.stage_values[2] < 0.0 &&
             s.stage_values[2] != kFailed && value < 0.0 && value > -1e-10) {
@@ -348,7 +348,7 @@ SearchEnd search_interval(bool& disappeared_seen)
     }
 }
 
-// The value between the bracket ends, linear in the activity (Part of the bracketing step's
+// The value between the bracket ends, linear in the activity (as the bracketing step's
 // interpolation for logarithmic target functions).
 double interpolated_boundary()
 {
@@ -371,7 +371,7 @@ double interpolated_boundary()
 
 enum class ReportEnd { reported, repeated, failed };
 
-// Step 5: the bracket has converged on boundary u. The set past it is taken from a full
+// The bracket has converged on boundary u. The set past it is taken from a full
 // equilibrium just beyond; a boundary that changes nothing, or the one reported last, is not
 // reported again.
 ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
@@ -650,7 +650,7 @@ void map_next_phase_boundary(int mode, int list_unit)
             s.map_end = s.map_end_saved;
             return;
         case SearchEnd::failed: {
-            // Step 7: restart once from a little behind the near end.
+            // Restart once from a little behind the near end.
             s.map_end = s.map_end_saved;
             if (is_set(s.search_restarted)) {
                 c.calculation_code = kNoSolution;
@@ -674,7 +674,7 @@ void map_next_phase_boundary(int mode, int list_unit)
                 s.map_end = s.map_end_saved;
                 return;
             case ReportEnd::repeated: {
-                // Step 7: past the same boundary once; a second time there is none to find.
+                // Past the same boundary once; a second time there is none to find.
                 s.map_end = s.map_end_saved;
                 if (is_set(s.boundary_repeated)) {
                     c.calculation_code = kNoSolution;

@@ -72,7 +72,7 @@ void reset_rows_from_conditions()
     for (int k = 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
 }
 
-// Step 2: marks of the first mapping step and the fresh-start candidate marks.
+// Marks of the first mapping step and the fresh-start candidate marks.
 void prepare_marks(int start_mode)
 {
     const SystemCounts& c = system_counts;
@@ -213,7 +213,7 @@ DriverStep run_restart_checks(DriverState& d)
     return DriverStep::setup;
 }
 
-// Step 12b and c: remembered amounts and the phase values of the mixture phases.
+// Remembered amounts and the phase values of the mixture phases.
 void complete_mixture_phases()
 {
     const SystemCounts& c = system_counts;
@@ -251,7 +251,7 @@ void complete_mixture_phases()
     }
 }
 
-// Step 12d: activities of the constituents that the iterations left open.
+// Activities of the constituents that the iterations left open.
 void complete_open_activities()
 {
     const SystemCounts& c = system_counts;
@@ -287,7 +287,7 @@ void complete_open_activities()
     }
 }
 
-// Step 12f: phase values and stable flags of all phases.
+// Phase values and stable flags of all phases.
 void complete_phase_values()
 {
     const SystemCounts& c = system_counts;
@@ -325,7 +325,7 @@ void complete_phase_values()
     }
 }
 
-// Step 12g: the constant-volume pressure mark, and the amounts the potential conditions supplied.
+// The constant-volume pressure mark, and the amounts the potential conditions supplied.
 void complete_conditions()
 {
     const SystemCounts& c = system_counts;

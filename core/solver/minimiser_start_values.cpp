@@ -67,7 +67,7 @@ double gas_pressure_term() { return std::log(calculation_control.pressure * unit
 
 bool is_candidate_code(int j, bool first_pass) { return code()[j] == 7 || (first_pass && code()[j] == 5); }
 
-// Step 3: a representative for every mass-balance row; false when a row has none.
+// A representative for every mass-balance row; false when a row has none.
 bool choose_representatives(bool first_pass)
 {
     AssemblageState& s = assemblage_state;
@@ -102,7 +102,7 @@ void restore_saved_rows()
     }
 }
 
-// Step 4a: the pressure of a given volume from the gas amounts of the basis.
+// The pressure of a given volume from the gas amounts of the basis.
 void update_constant_volume_pressure()
 {
     CalculationControl& control = calculation_control;
@@ -128,7 +128,7 @@ void update_constant_volume_pressure()
     (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);
 }
 
-// Step 4d: driving force per component unit of a candidate in the field of the potentials.
+// Driving force per component unit of a candidate in the field of the potentials.
 double candidate_force(int j, int group)
 {
     const AssemblageState& s = assemblage_state;
@@ -252,7 +252,7 @@ void bar_candidate(int b)
 
 enum class ChoiceResult { ended, next_step };
 
-// One choice step (steps 4a to 4g).
+// One choice step.
 ChoiceResult run_choice_step(bool first_pass)
 {
     AssemblageState& s = assemblage_state;
@@ -326,7 +326,7 @@ void run_start_choice(bool first_pass)
     }
 }
 
-// Step 6: tiny basis amounts are cut to zero, relative to the row totals.
+// Tiny basis amounts are cut to zero, relative to the row totals.
 void clear_small_amounts()
 {
     const AssemblageState& s = assemblage_state;
@@ -383,7 +383,7 @@ int equal_composition_slot(int j)
 
 enum class Code5Result { go_on, choose_again, restart_setup };
 
-// Step 7: basis constituents that may take part but are no start candidates.
+// Basis constituents that may take part but are no start candidates.
 Code5Result replace_code5_basis(bool& first_pass)
 {
     AssemblageState& s = assemblage_state;
@@ -421,7 +421,7 @@ Code5Result replace_code5_basis(bool& first_pass)
     return Code5Result::go_on;
 }
 
-// Step 8: the final basis amounts, and the totals of the dependent rows they imply.
+// The final basis amounts, and the totals of the dependent rows they imply.
 bool check_and_store_amounts()
 {
     AssemblageState& s = assemblage_state;
@@ -454,7 +454,7 @@ bool check_and_store_amounts()
     return true;
 }
 
-// Step 11: start amounts of the mixture phases that the basis leaves empty.
+// Start amounts of the mixture phases that the basis leaves empty.
 void remembered_start_amounts(int p, double a)
 {
     const AssemblageState& s = assemblage_state;
@@ -519,7 +519,7 @@ void set_start_compositions(bool use_remembered)
     }
 }
 
-// Step 13: how far each start candidate could grow with the given component amounts.
+// How far each start candidate could grow with the given component amounts.
 void set_constituent_bounds()
 {
     const SystemCounts& c = system_counts;
