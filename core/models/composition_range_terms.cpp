@@ -1,10 +1,16 @@
-// Composition-range terms and the pair-fraction split of quasichemical phases.
+// Composition-range terms, the pair-fraction split of quasichemical phases and the fraction
+// routines of quadruplet phases.
 #include "models/composition_range_terms.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/data_model.hpp"
+#include "data/quasichemical_tables.hpp"
+#include "data/sublattice_tables.hpp"
 #include "interface/calculation_control.hpp"
+#include "models/excess_model_work.hpp"
+#include "models/solution_model_state.hpp"
 #include "solver/equilibrium_results.hpp"
 
 namespace qv {
@@ -24,10 +30,164 @@ double range_log(double z)
 
 bool is_quas(int p) { return phase_table.model_name[p].view() == " QUAS "; }
 
-// The equivalence factor of an end member of a quasichemical phase.
+// The equivalence factor of an end member of a quasichemical phase (a pair of a quadruplet one).
 double formula_factor(int j) { return species_table.charge[j]; }
 
+bool at_evaluated_temperature() { return calculation_control.temperature == evaluation_state.evaluation_temperature; }
+
+// Quadruplet phases: members are phase-wide sublattice constituent numbers (sublattice 2 after
+// sublattice 1), member slots index the site-fraction tables.
+int member(int j, int m) { return quasichemical_pair_table.quadruplet_member(j, m); }
+int first_slot(int j) { return quasichemical_pair_table.quadruplet_member_slot(j, 1); }
+int second_slot(int j) { return quasichemical_pair_table.quadruplet_member_slot(j, 3); }
+double coordination(int j, int m) { return quasichemical_pair_table.coordination_number(j, m); }
+double first_charge(int slot) { return sublattice_table.sublattice_charge(slot, 1); }
+double second_charge(int slot) { return sublattice_table.sublattice_charge(slot, 2); }
+// Numbers of sublattice-1 and sublattice-2 members in a pair's formula unit.
+double first_count(int j) { return sublattice_table.constituent_coordination(j, 1); }
+double second_count(int j) { return sublattice_table.constituent_coordination(j, 2); }
+
+// Branch of a quadruplet phase: y of a pair is the smaller of its two site fractions. A term of
+// pair j reaches the other pairs too, by whether they share a member with j.
+void quadruplet_range_terms(int p)
+{
+    const auto& header = phase_header_data;
+    const auto& y = solution_model_state.site_fraction;
+    auto& marker = composition_range_markers.range_marker;
+    auto& g = excess_model_work.saved_partials;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    const bool marking = at_evaluated_temperature();
+    for (int j = f; j <= d; ++j) {
+        g[j] = 0.0;
+        if (marking) marker[j] = 0;
+    }
+    for (int j = f; j <= d; ++j) {
+        const double ya = y(first_slot(j), 1);
+        const double yb = y(second_slot(j), 2);
+        const double w = header.extra_value_2_over_rt[j];
+        const double c = header.constituent_extra_value_1[j];
+        if (ya == 0.0 || yb == 0.0 || w == 0.0 || !(c < ya && c < yb)) continue;
+        const double m = std::min(ya, yb);
+        const auto shares = [&](int k) { return first_slot(k) == first_slot(j) || second_slot(k) == second_slot(j); };
+        if (c <= 0.0) {
+            const double s = -c;
+            if (s <= ya && s <= yb) continue;
+            const double z = m / s;
+            const double t2 = 2.0 * w * (range_log(z) - z + 1.0) / s;
+            const double u = w * (z - 1.0) * (z - 1.0);
+            g[j] += t2 + u;
+            for (int k = f; k <= d; ++k) {
+                if (k != j) g[k] += shares(k) ? u : u - t2;
+            }
+        } else {
+            const double z = (1.0 - m) / (1.0 - c);
+            const double t2 = 2.0 * w * (range_log(z) + 1.0 - z) / (1.0 - c);
+            const double u = w * (1.0 - z) * (1.0 - z);
+            g[j] += u;
+            for (int k = f; k <= d; ++k) {
+                if (k != j) g[k] += shares(k) ? u + t2 : u + 2.0 * t2;
+            }
+        }
+        if (marking) marker[j] = -1;
+    }
+    // Per pair formula unit.
+    for (int j = f; j <= d; ++j) g[j] *= first_count(j) * first_charge(first_slot(j)) / formula_factor(j);
+    average_pair_coordination(p);
+}
+
 }  // namespace
+
+void normalise_phase_fractions(int p, OneBased<double, kMaxSlots>& fractions, const OneBased<double, kMaxSlots>& amounts,
+                               double& result)
+{
+    const auto& eq = solution_model_state.equivalent_fraction;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    double sum = 0.0;
+    for (int j = f; j <= d; ++j) {
+        fractions[j] = eq(first_slot(j), 1) * second_charge(second_slot(j)) * eq(second_slot(j), 2) / first_count(j);
+        sum += fractions[j];
+    }
+    result = 0.0;
+    if (sum == 0.0) return;
+    for (int j = f; j <= d; ++j) fractions[j] /= sum;
+
+    // Reference member: the first one that the pairs hold with a non-zero share.
+    const int members = sublattice_table.sublattice_cumulative_count(p, 2);
+    int k = 0;
+    double share = 0.0;
+    for (int candidate = 1; candidate <= members && share == 0.0; ++candidate) {
+        k = candidate;
+        for (int j = f; j <= d; ++j) {
+            if (member(j, 1) == k) {
+                share += fractions[j] * first_count(j);
+            } else if (member(j, 3) == k) {
+                share += fractions[j] * second_count(j);
+            }
+        }
+    }
+    if (share == 0.0) return;
+    double r = 0.0;
+    for (int q = f; q <= phase_table.last_constituent[p]; ++q) {
+        if (!is_set(constituent_status.ordinary_constituent[q])) continue;
+        for (int m = 1; m <= 4; ++m) {
+            if (member(q, m) == k) r += amounts[q] / coordination(q, m);
+        }
+    }
+    result = r / share;
+}
+
+void average_pair_coordination(int p)
+{
+    const auto& pairs = quasichemical_pair_table.quadruplet_pair;
+    auto& g = excess_model_work.saved_partials;
+    const int c = phase_table.last_gibbs_constituent[p];
+    const int e = quasichemical_pair_table.last_binary_quadruplet[p];
+    const int last = phase_table.last_constituent[p];
+    const auto z = [](int j, int m) { return coordination(j, m); };
+
+    for (int n = c + 1; n <= e; ++n) {
+        const int e1 = pairs(n, 1);
+        const int e3 = pairs(n, 3);
+        if (member(n, 1) == 0 || e1 == 0 || e3 == 0) {
+            g[n] = 0.0;
+            continue;
+        }
+        double first = 0.0, second = 0.0, from_e3 = 0.0, from_e1 = 0.0;
+        if (member(n, 1) == member(n, 2)) {
+            // One cation, two anions: the pairs are averaged over the sublattice-2 positions.
+            from_e3 = g[e3] * z(e3, 4);
+            from_e1 = g[e1] * z(e1, 3);
+            const bool in_order = member(n, 3) == member(e1, 3);
+            first = in_order ? z(n, 4) : z(n, 3);
+            second = in_order ? z(n, 3) : z(n, 4);
+        } else {
+            from_e3 = g[e3] * z(e3, 2);
+            from_e1 = g[e1] * z(e1, 1);
+            const bool in_order = member(n, 1) == member(e1, 1);
+            first = in_order ? z(n, 2) : z(n, 1);
+            second = in_order ? z(n, 1) : z(n, 2);
+        }
+        g[n] = 0.5 * (from_e3 / first + from_e1 / second);
+    }
+
+    for (int n = e + 1; n <= last; ++n) {
+        double value = 0.0;
+        double weight = 0.0;
+        if (member(n, 1) != 0) {
+            for (int m = 1; m <= 4; ++m) {
+                const int t = pairs(n, m);
+                if (t == 0) continue;
+                const double wt = second_charge(second_slot(t)) / (member(t, 3) == member(n, 3) ? z(n, 3) : z(n, 4));
+                const double ratio = member(t, 1) == member(n, 1) ? z(t, 1) / z(n, 1) : z(t, 2) / z(n, 2);
+                value += g[t] * wt * ratio;
+                weight += wt;
+            }
+        }
+        g[n] = weight != 0.0 ? value / weight : 0.0;
+    }
+}
 
 void split_pair_fractions(int mode, int p, OneBased<double, kMaxSlots>& target)
 {
@@ -54,6 +214,15 @@ void split_pair_fractions(int mode, int p, OneBased<double, kMaxSlots>& target)
 
 void compute_composition_range_terms(int p, int mode)
 {
+    if (is_set(phase_attributes.quadruplet_phase[p])) {
+        quadruplet_range_terms(p);
+        const auto& g = excess_model_work.saved_partials;
+        auto& mu = equilibrium_results.species_potential;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            if (is_set(constituent_status.ordinary_constituent[j])) mu[j] += g[j];
+        }
+        return;
+    }
     const auto& header = phase_header_data;
     const auto& x = equilibrium_results.mole_fraction;
     auto& marker = composition_range_markers.range_marker;
@@ -61,14 +230,14 @@ void compute_composition_range_terms(int p, int mode)
     const int last_member = phase_table.last_model_constituent[p];
     const int last = phase_table.last_constituent[p];
     // Markers belong to the evaluated temperature, not to the steps of the partial properties.
-    const bool at_evaluated_temperature = calculation_control.temperature == evaluation_state.evaluation_temperature;
+    const bool marking = at_evaluated_temperature();
 
     OneBased<double, kMaxSlots> y{};
     OneBased<double, kMaxSlots> slope{};
     OneBased<double, kMaxSlots> g{};
     for (int j = f; j <= last_member; ++j) {
         y[j] = x[j];
-        if (at_evaluated_temperature) marker[j] = 0;
+        if (marking) marker[j] = 0;
     }
     const bool pair_phase = is_quas(p) && mode >= 3;
     if (pair_phase) {
@@ -107,7 +276,7 @@ void compute_composition_range_terms(int p, int mode)
             }
         }
         s += w * (1.0 + 2.0 * z * lambda - z * z);
-        if (at_evaluated_temperature) marker[j] = -1;
+        if (marking) marker[j] = -1;
     }
     if (s == 0.0) return;
 

@@ -1,11 +1,15 @@
-// Extra Gibbs-energy terms of constituents outside their suggested composition range, and the
-// pair-fraction split of quasichemical phases.
+// Extra Gibbs-energy terms of constituents outside their suggested composition range, the
+// pair-fraction split of quasichemical phases and the fraction routines of quadruplet phases.
 //
 // For a constituent with weight W (over RT) and limit c, outside the range (y > c for an
 // upper limit, y < -c for a lower one) the phase gains S = W (1 + 2 z ln z - z^2), with
 // z = y/(-c) below a lower limit and z = (1 - y)/(1 - c) above an upper one; the partial
 // values of S are added to the constituents' potentials. Each term and its slope vanish at
 // z = 1, so the potentials are continuous where a term switches on.
+//
+// A quadruplet phase (" SUBG", " SUBQ") takes y of a pair from its two site fractions (the
+// smaller against the limit); the pair terms are scaled to the pair's formula unit and the
+// quadruplets get the coordination-weighted average of their pairs' terms.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +29,20 @@ extern CompositionRangeMarkers composition_range_markers;
 
 // Adds the composition-range terms of mixture phase p to EquilibriumResults::species_potential
 // of its counted constituents. `mode` is the evaluation mode of the dispatcher; in modes 3 and
-// above a " QUAS " phase takes its end-member fractions from its pair fractions.
+// above a " QUAS " phase takes its end-member fractions from its pair fractions. For a
+// quadruplet phase the terms are left in ExcessModelWork::saved_partials.
 void compute_composition_range_terms(int p, int mode);
+
+// For quadruplet phase p: `fractions` of its pairs f..D from the equivalent site fractions,
+// normalised to sum 1, and in `result` the phase amount in pair formula units from the
+// constituent `amounts` (0 when the pair fractions sum to 0).
+void normalise_phase_fractions(int p, OneBased<double, kMaxSlots>& fractions, const OneBased<double, kMaxSlots>& amounts,
+                               double& result);
+
+// For quadruplet phase p: ExcessModelWork::saved_partials of its quadruplets from those of its
+// pairs f..D, averaged with the coordination numbers (and, for a reciprocal quadruplet, the
+// sublattice-2 charges) as weights. A constituent the pairs did not form gets 0.
+void average_pair_coordination(int p);
 
 // For the end members f..D of " QUAS " phase p: adds half of every positive pair fraction to
 // target of both members of the pair, then (unless mode is 1) divides by the end member's
