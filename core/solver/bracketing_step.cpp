@@ -61,6 +61,17 @@ void save_end(bool negative, double v)
     for (int j = 1; j <= kMaxSlots; ++j) amount[j] = r.species_amount[j];
     auto& phase_amount = negative ? s.negative_phase_amount : s.positive_phase_amount;
     for (int p = 1; p <= kMaxPhases; ++p) phase_amount[p] = r.phase_amount[p];
+    auto& trial = negative ? s.negative_trial_amount : s.positive_trial_amount;
+    auto& activity = negative ? s.negative_phase_activity : s.positive_phase_activity;
+    for (int j = 1; j <= kMaxSlots; ++j) trial[j] = 0.0;
+    for (int p = 1; p <= kMaxPhases; ++p) activity[p] = 0.0;
+    const int last = std::min(system_counts.mixture_phase_count, kMaxPhases);
+    for (int p = std::max(system_counts.first_phase, 1); p <= last; ++p) {
+        activity[p] = r.phase_activity[p];
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            trial[j] = r.mole_fraction[j] * r.phase_activity[p];
+        }
+    }
 }
 
 // Step 8, first rule: the lower limit, then the upper one, then no solution.
@@ -310,6 +321,29 @@ void one_failed_trial(double pmin, double pmax)
     place_estimate(x, pmin, pmax);
 }
 
+// Two failed values among the three while the positive end is genuine (a phase that cannot form
+// on one side and can on the other): the change lies between the genuine point and the nearer
+// failed one, so that interval is halved. As with a single failed value, the search has converged
+// once the two lie within a relative 1e-6.
+void failed_beside_positive_end_trial(double pmin, double pmax)
+{
+    TargetSearchState& s = state();
+    const double pg = s.positive_point;
+    double near = 0.0;
+    bool found = false;
+    for (int i = 1; i <= 3; ++i) {
+        if (genuine(s.stage_values[i])) continue;
+        const double pf = s.stage_points[i];
+        if (!found || std::fabs(pf - pg) < std::fabs(near - pg)) near = pf;
+        found = true;
+    }
+    if (!found || std::fabs(near - pg) <= 1e-6 * std::fabs(pg)) {
+        set_code(kConverged);
+        return;
+    }
+    place_estimate(0.5 * (near + pg), pmin, pmax);
+}
+
 // Step 9: the points kept for the next stage.
 void keep_points()
 {
@@ -470,6 +504,8 @@ void third_step(bool flagged)
             x = guard_in_bracket(x, s.stage_points[3]);
         }
         place_estimate(x, pmin, pmax);
+    } else if (failed >= 2 && fn == kFailed && fp > 0.0 && fp != kSaturatedOther) {
+        failed_beside_positive_end_trial(pmin, pmax);
     } else if (failed >= 2 || (fn == kFailed && fp == kFailed)) {
         failed_ends_trial(pmin, pmax);
     } else {

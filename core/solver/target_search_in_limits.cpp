@@ -277,6 +277,36 @@ double bracket_weight()
     return t >= 0.0 && t <= 1.0 ? t : 0.5;
 }
 
+// Mixture phases without amount in the final state take the composition and phase activity
+// interpolated between the bracket ends. Solved afresh at the final value, a miscibility-gap copy
+// that is just about to separate can fall back onto the composition of the present copy; the
+// ends hold the composition that precipitates.
+void place_absent_mixture_phases(double t)
+{
+    const TargetSearchState& s = target_search_state;
+    EquilibriumResults& r = equilibrium_results;
+    const int last = std::min(system_counts.mixture_phase_count, kMaxPhases);
+    for (int p = std::max(system_counts.first_phase, 1); p <= last; ++p) {
+        if (r.phase_amount[p] != 0.0) continue;
+        const int first = phase_table.first_constituent[p];
+        const int last_j = phase_table.last_constituent[p];
+        double sum = 0.0;
+        for (int j = first; j <= last_j; ++j) {
+            if (s.negative_trial_amount[j] > 0.0 || s.positive_trial_amount[j] > 0.0) {
+                sum += (1.0 - t) * s.negative_trial_amount[j] + t * s.positive_trial_amount[j];
+            }
+        }
+        if (!(sum > 0.0)) continue;
+        for (int j = first; j <= last_j; ++j) {
+            const bool kept = s.negative_trial_amount[j] > 0.0 || s.positive_trial_amount[j] > 0.0;
+            r.mole_fraction[j] =
+                kept ? ((1.0 - t) * s.negative_trial_amount[j] + t * s.positive_trial_amount[j]) / sum : 0.0;
+        }
+        const double a = (1.0 - t) * s.negative_phase_activity[p] + t * s.positive_phase_activity[p];
+        r.phase_activity[p] = std::fabs(a - 1.0) <= 1e-14 ? 1.0 : a;
+    }
+}
+
 // The final state between the bracket ends: the equilibrium at the interpolated value gives the
 // potentials; where the ends hold different assemblages (a phase boundary, a volume that a
 // coexisting gas fills), the amounts are interpolated between the two ends.
@@ -313,6 +343,7 @@ void settle_between_ends()
             }
         }
     }
+    place_absent_mixture_phases(t);
     compute_equilibrium_results();
     record_stable_phases();
 }
@@ -456,6 +487,12 @@ void target_search_in_limits()
             compute_equilibrium_results();
             record_stable_phases();
             s.stage_values[stage] = target_value_of_trial();
+            // A continued solve keeps a miscibility-gap copy on the composition it collapsed onto
+            // at the previous trial, so "cannot form" from it is not final: solve afresh.
+            if (start_mode == 2 && s.stage_values[stage] == kFailed) {
+                start_mode = 1;
+                continue;
+            }
         }
         record_trial_in_bracket(stage);
         flag_formation_bracket();

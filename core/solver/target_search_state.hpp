@@ -61,6 +61,12 @@ struct TargetSearchState {
     OneBased<double, kMaxSlots> positive_amount;
     OneBased<double, kMaxPhases> negative_phase_amount;
     OneBased<double, kMaxPhases> positive_phase_amount;
+    // Mixture phases with no amount at an end: their trial amounts (mole fraction times phase
+    // activity) and phase activities, so the final state can place them between the ends.
+    OneBased<double, kMaxSlots> negative_trial_amount;
+    OneBased<double, kMaxSlots> positive_trial_amount;
+    OneBased<double, kMaxPhases> negative_phase_activity;
+    OneBased<double, kMaxPhases> positive_phase_activity;
     double search_lower = 0.0;  // bounds the next trial may use
     double search_upper = 0.0;
     double flat_tolerance = 0.0;

@@ -111,6 +111,35 @@ TEST(BracketingStep, NoSignChangeInsideTheLimitsGivesCode11)
     EXPECT_EQ(run_search([](double) { return kFailedTrialValue; }, 0.0, 10.0, 2.5, 5.0).code, 11);
 }
 
+// A precipitation target whose phase cannot form at all above the root (-1e6 there) and whose
+// ln activity falls linearly to 0 at the root below it. Started above the root, every early trial
+// fails; the lower limit then gives the one genuine value, and the search has to close in on the
+// root from there instead of giving up with code 11.
+struct FailedAboveCase {
+    const char* id;
+    double start;
+};
+
+class PrecipitationFailingAboveTheRoot : public ::testing::TestWithParam<FailedAboveCase> {};
+
+TEST_P(PrecipitationFailingAboveTheRoot, ClosesInOnTheRoot)
+{
+    constexpr double root = 1298.425536800067;
+    const auto f = [](double t) { return t < root ? 1e-3 * (root - t) : kFailedTrialValue; };
+    const FailedAboveCase& c = GetParam();
+    const SearchOutcome out = run_search(f, 298.15, 6000.0, 50.0, c.start, 9, -1.0);
+    ASSERT_EQ(out.code, 0) << c.id;
+    EXPECT_LE(out.positive_point, root) << c.id;
+    EXPECT_LT(root - out.positive_point, 1e-5 * root) << c.id;
+    EXPECT_LT(out.trials, 100) << c.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrecipitationFailingAboveTheRoot,
+                         ::testing::Values(FailedAboveCase{"from_just_above", 1450.0},
+                                           FailedAboveCase{"from_far_above", 4000.0},
+                                           FailedAboveCase{"from_below", 1000.0}),
+                         [](const ::testing::TestParamInfo<FailedAboveCase>& info) { return info.param.id; });
+
 TEST(BracketingStep, TheHundredthStepGivesCode7WithoutMovingTheTrial)
 {
     std::int32_t info = 0;

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../data/datafile_test_support.hpp"
+#include "equilibrium_certificate.hpp"
 #include "data/data_model.hpp"
 #include "quorvin/tq.h"
 #include "solver/target_search_state.hpp"
@@ -137,10 +139,12 @@ TEST(TargetSearch, PrecipitationBesideACopyOfTheLiquidPicksTheSolid)
     EXPECT_EQ(testing::trimmed(phase_table.phase_name[picked]), " A(s)");
 }
 
-// Regular solution, L = 3 R 1000 J (critical point 1500 K), in two copies: a second liquid
-// separates from x_B = x at the binodal, where ln((1 - x) / x) = L (1 - 2 x) / (R T), so
-// T = 3000 (1 - 2 x) / ln((1 - x) / x) K. The searches start inside the gap: higher up, where no
-// second liquid can exist, the second copy sits on the composition of the first and is no candidate.
+// Regular solution, L = 3 R 1000 J (critical point 1500 K), in two copies, G of the pure liquids 0:
+// a second liquid separates from x_B = x at the binodal, where ln((1 - x) / x) = L (1 - 2 x) / (R T),
+// so T = 3000 (1 - 2 x) / ln((1 - x) / x) K, and it separates at the conjugate x_B = 1 - x. Solved
+// afresh above the binodal, the second copy sits on the composition of the first and cannot form
+// (-1e6) all the way to the upper limit, so a search started there finds its first genuine value
+// at the lower limit and has to close in from there.
 struct BinodalCase {
     const char* id;
     double x;         // x_B of the system
@@ -150,23 +154,53 @@ struct BinodalCase {
 
 class PrecipitationOfASecondLiquid : public ::testing::TestWithParam<BinodalCase> {};
 
-TEST_P(PrecipitationOfASecondLiquid, FindsTheBinodal)
+TEST_P(PrecipitationOfASecondLiquid, FindsTheBinodalAndTheConjugateComposition)
 {
     const BinodalCase& c = GetParam();
     load("minimiser_regular_gap.dat");
     set_amounts(1.0 - c.x, c.x);
     const std::int32_t liquid = phase_index("LIQUID#1");
+    const std::int32_t second = phase_index("LIQUID#2");
     ASSERT_EQ(set_condition("A", liquid, 0, -1.0), 0);
     ASSERT_EQ(calculate("T", c.start), 0) << c.id;
-    EXPECT_NEAR(result("T"), c.expected, 1e-3) << c.id;
+    const double t = result("T");
+    EXPECT_NEAR(t, c.expected, 1e-3) << c.id;
+
+    // The liquid that precipitates: no amount, activity 1, at the conjugate composition.
+    EXPECT_EQ(result("A", second, 0), 0.0) << c.id;
+    EXPECT_NEAR(result("AC", second, 0), 1.0, 1e-6) << c.id;
+    EXPECT_NEAR(result("XC", second, 1), c.x, 1e-4) << c.id;
+    EXPECT_NEAR(result("XC", second, 2), 1.0 - c.x, 1e-4) << c.id;
+    EXPECT_NEAR(result("XP", second, 2), 1.0 - c.x, 1e-4) << c.id;
+
+    // Both liquids share the component potentials: mu_A = R T ln x_A + L x_B^2 in either.
+    constexpr double kL = 24943.53;  // J/mol, the file's interaction parameter
+    const double xa = result("XC", second, 1);
+    const double xb = result("XC", second, 2);
+    EXPECT_NEAR(result("MU", 0, 1), kR * t * std::log(xa) + kL * xb * xb, 1e-5 * kR * t) << c.id;
+    EXPECT_NEAR(result("MU", 0, 2), kR * t * std::log(xb) + kL * xa * xa, 1e-5 * kR * t) << c.id;
+
+    const std::vector<testing::CertifiedConstituent> liquids = {
+        {"LIQUID#1", "A(l)", {1.0, 0.0}, 0.0, 0.0},
+        {"LIQUID#1", "B(l)", {0.0, 1.0}, 0.0, 0.0},
+        {"LIQUID#2", "A(l)", {1.0, 0.0}, 0.0, 0.0},
+        {"LIQUID#2", "B(l)", {0.0, 1.0}, 0.0, 0.0},
+    };
+    testing::expect_certificate(liquids, {1.0 - c.x, c.x}, t);
 }
 
+// Binodal temperatures from the closed form above.
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrecipitationOfASecondLiquid,
     ::testing::Values(BinodalCase{"x02_from_1250", 0.2, 1250.0, 1298.425536800067},
                       BinodalCase{"x02_from_1000", 0.2, 1000.0, 1298.425536800067},
                       BinodalCase{"x01_from_1000", 0.1, 1000.0, 1092.2870719522048},
-                      BinodalCase{"x03_from_1350", 0.3, 1350.0, 1416.2670013725942}),
+                      BinodalCase{"x03_from_1350", 0.3, 1350.0, 1416.2670013725942},
+                      BinodalCase{"x04_from_700", 0.4, 700.0, 1479.782077425859},
+                      BinodalCase{"x02_from_1450", 0.2, 1450.0, 1298.425536800067},
+                      BinodalCase{"x01_from_1450", 0.1, 1450.0, 1092.2870719522048},
+                      BinodalCase{"x03_from_1600", 0.3, 1600.0, 1416.2670013725942},
+                      BinodalCase{"x04_from_2500", 0.4, 2500.0, 1479.782077425859}),
     [](const ::testing::TestParamInfo<BinodalCase>& info) { return info.param.id; });
 
 TEST(TargetSearch, AmountAtWhichASolidJoinsTheLiquid)
