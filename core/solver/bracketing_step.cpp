@@ -74,7 +74,7 @@ void save_end(bool negative, double v)
     }
 }
 
-// Step 8, first rule: the lower limit, then the upper one, then no solution.
+// A search that found no bracket: the lower limit, then the upper one, then no solution.
 void limit_trial()
 {
     TargetSearchState& s = state();
@@ -114,7 +114,7 @@ bool go_to_limit(bool upper)
     return true;
 }
 
-// Step 8, placement of the estimate x among the limits and the search bounds.
+// Placement of the estimate x among the limits and the search bounds.
 void place_estimate(double x, double pmin, double pmax)
 {
     TargetSearchState& s = state();
@@ -151,7 +151,7 @@ void place_estimate(double x, double pmin, double pmax)
     }
 }
 
-// Step 7b, bracket rules: keeps the estimate inside the bracket, away from its ends.
+// Bracket rules: keeps the estimate inside the bracket, away from its ends.
 double guard_in_bracket(double x, double newest)
 {
     const TargetSearchState& s = state();
@@ -207,7 +207,7 @@ bool middle_point_is_extreme()
     return (fm <= f1 && fm <= f3) || (fm >= f1 && fm >= f3);
 }
 
-// Step 7b with three genuine values: the parabola estimate. Returns false when the limit
+// Three genuine values: the parabola estimate. Returns false when the limit
 // trials take over.
 bool parabola_estimate(double pmin, double pmax, double& x, bool& use_bracket_rules)
 {
@@ -277,7 +277,7 @@ bool parabola_estimate(double pmin, double pmax, double& x, bool& use_bracket_ru
     return true;
 }
 
-// Step 7b with both bracket ends failed: a step back, one further, then the limits.
+// Both bracket ends failed: a step back, one further, then the limits.
 void failed_ends_trial(double pmin, double pmax)
 {
     TargetSearchState& s = state();
@@ -298,7 +298,7 @@ void failed_ends_trial(double pmin, double pmax)
     go_to_limit(!at_upper);
 }
 
-// Step 7b with one failed value among the three: the two genuine points decide.
+// One failed value among the three: the two genuine points decide.
 void one_failed_trial(double pmin, double pmax)
 {
     TargetSearchState& s = state();
@@ -344,7 +344,7 @@ void failed_beside_positive_end_trial(double pmin, double pmax)
     place_estimate(0.5 * (near + pg), pmin, pmax);
 }
 
-// Step 9: the points kept for the next stage.
+// The points kept for the next stage.
 void keep_points()
 {
     TargetSearchState& s = state();
@@ -428,7 +428,7 @@ bool converged_now(bool flagged)
     return false;
 }
 
-// Step 6c: an amount map whose one end failed converges when the varied amounts agree.
+// An amount map whose one end failed converges when the varied amounts agree.
 bool amount_map_ends_agree()
 {
     const TargetSearchState& s = state();
