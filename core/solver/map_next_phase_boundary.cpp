@@ -71,22 +71,16 @@ void copy_set(PhaseSet& to, const PhaseSet& from)
 
 bool is_mapped(int i) { return condition_list.mapping_interval[i] != 0.0; }
 
-// At a given volume the trials are full equilibria: with the phases beyond the near set kept
-// out, the activities the minimiser leaves do not follow the pressure it finds.
-bool full_trials() { return control().target_variable == 2; }
-
-// One equilibrium of a map at the applied value, restricted to the near-side set (full, when
-// `full`); at a given volume where no gas formed, the pressure that fills it is searched,
-// keeping the map's own bracket.
-void solve_map_trial(bool full)
+// The trial of solve_map_trial under the target kind it set.
+void solve_trial_equilibrium(bool full)
 {
     CalculationControl& c = control();
-    const int kind = c.target_kind;
-    if (full) c.target_kind = kMapEndPoints;
     solve_equilibrium(1);
-    c.target_kind = kind;
     if (c.calculation_code > 0 || c.pressure != 0.0) return;
     c.pressure = 1.0;
+    // A restricted trial skips the result step, so the total volume is still that of an earlier
+    // equilibrium (with its gas); the test needs this one's condensed volume.
+    if (!full) compute_phase_integral_properties();
     if (c.potential_condition_count != 0 || c.volume <= c.total_volume) {
         c.calculation_code = kNoGasAtVolume;
         return;
@@ -103,6 +97,19 @@ void solve_map_trial(bool full)
     s = map_state;
     copy_set(s.stable_now, stable);
     for (int p = 1; p <= kMaxPhases; ++p) s.phase_value[p] = values[p];
+}
+
+// One equilibrium of a map at the applied value, restricted to the near-side set (full, when
+// `full`); at a given volume where no gas formed, the pressure that fills it is searched,
+// keeping the map's own bracket. A full trial stays full through that search: restricted, it
+// could never take up the phase that forms there.
+void solve_map_trial(bool full)
+{
+    CalculationControl& c = control();
+    const int kind = c.target_kind;
+    if (full) c.target_kind = kMapEndPoints;
+    solve_trial_equilibrium(full);
+    c.target_kind = kind;
 }
 
 // A trial that succeeded: its results and stable set.
@@ -206,11 +213,11 @@ bool solve_first_trial()
 {
     TargetSearchState& s = state();
     apply_trial_value();
-    solve_map_trial(full_trials());
+    solve_map_trial(false);
     for (int k = 1; k <= 3 && control().calculation_code > 0 && control().calculation_code != kNoGasAtVolume; ++k) {
         s.trial_value = s.map_start + direction_sign() * k * 1e-5 * std::fabs(s.map_start);
         apply_trial_value();
-        solve_map_trial(full_trials());
+        solve_map_trial(false);
     }
     return control().calculation_code <= 0;
 }
@@ -238,7 +245,6 @@ bool same_column_as_near_pure_phase(int j)
 double boundary_function(int stage, int& disappeared)
 {
     TargetSearchState& s = state();
-    const bool full = full_trials();
     double f = kFailed;
     s.boundary_phase = 0;
     disappeared = 0;
@@ -256,14 +262,11 @@ double boundary_function(int stage, int& disappeared)
         const int j = constituent_of(p);
         if (is_pinned_constituent(j) && std::fabs(v) < 1e-10) continue;
         if (control().target_variable == 4 && same_column_as_near_pure_phase(j)) continue;
-        if (full && now) {
-            // Formed in a full equilibrium: the trial lies past the boundary.
-            s.phase_value[p] = std::max(v, 1.0);
-        } else if (std::fabs(v) < 1e-14 && s.boundary_mark[p] != 1) {
+        if (std::fabs(v) < 1e-14 && s.boundary_mark[p] != 1) {
             // At the edge of forming counts as not formed yet.
             s.phase_value[p] = -1e-14;
         }
-        if (s.phase_value[p] > f) offer_phase_candidate(full ? 1 : 0, p, s.boundary_phase, f);
+        if (s.phase_value[p] > f) offer_phase_candidate(0, p, s.boundary_phase, f);
     }
     if (stage == 3 && f == kFailed && s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0) {
         f = s.positive_value;
@@ -312,7 +315,7 @@ SearchEnd search_interval(bool& disappeared_seen)
             solved = solve_first_trial();
         } else {
             apply_trial_value();
-            solve_map_trial(full_trials());
+            solve_map_trial(false);
             solved = c.calculation_code <= 0;
         }
         if (c.calculation_code == kNoGasAtVolume) return SearchEnd::no_gas;
@@ -381,14 +384,14 @@ ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
     const double u = interpolated_boundary();
     const double sign = direction_sign();
 
-    // 5a, 5b: the ends agree; a stable miscibility-gap partner of the boundary phase.
+    // Whether the ends agree; a stable miscibility-gap partner of the boundary phase.
     const bool ends_agree = s.negative_value >= -0.1 && s.positive_value <= 0.1 && s.positive_value != kFailed &&
                             count_end_set_differences() == 0;
     s.partner_stable = kFalse;
     const int b0 = s.boundary_phase;
     if (b0 > 0 && solver::has_partner(b0) && ends_agree) s.partner_stable = s.stable_now[solver::partner_phase(b0)];
 
-    // 5c: a phase that left at the last boundary and lies above the boundary phase is offered again.
+    // A phase that left at the last boundary and lies above the boundary phase is offered again.
     if (b0 > 0) {
         double offered = s.phase_value[b0];
         const double floor_value = std::max(offered, 1e-10);
@@ -399,7 +402,7 @@ ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
         }
     }
 
-    // 5d: confirm the side past the boundary.
+    // Confirm the side past the boundary.
     PhaseSet past;
     bool changed = false;
     for (const double e : {1e-6, 1e-5}) {
@@ -419,8 +422,8 @@ ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
         }
     }
     // A full equilibrium just past the boundary may not take up a phase whose activity just passed
-    // 1 (at a given volume; a second liquid whose driving force is still tiny): when the boundary
-    // phase's activity rises through 1 in the direction of the map, it changes there all the same.
+    // 1 (a second liquid whose driving force is still tiny): when the boundary phase's activity
+    // rises through 1 in the direction of the map, it changes there all the same.
     // A crossing the other way round is no boundary ahead.
     const bool genuine_bracket = s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0;
     const bool rises_ahead = (s.positive_point - s.negative_point) * sign > 0.0;
@@ -451,10 +454,10 @@ ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
         return ReportEnd::repeated;
     }
 
-    // 5e: the state at the boundary, from its near side.
+    // The state at the boundary, from its near side.
     s.trial_value = u;
     apply_trial_value();
-    solve_map_trial(full_trials());
+    solve_map_trial(false);
     if (c.calculation_code > 0) return ReportEnd::failed;
     settle_trial();
     for (int p = first_phase(); p <= last_phase(); ++p) {
@@ -556,7 +559,7 @@ void settle_partner_at_boundary()
     // The results stay those at the boundary.
     s.trial_value = t;
     apply_trial_value();
-    solve_map_trial(full_trials());
+    solve_map_trial(false);
     if (c.calculation_code <= 0) settle_trial();
     copy_set(s.stable_now, kept);
 }

@@ -36,6 +36,11 @@ void follow_given_volume()
     const double free_volume = cc.volume + result_work.phase_volume[1] - cc.total_volume;
     const bool gas_has_room = free_volume > 0.0;
     if (gas_has_room) cc.pressure = cc.rt * 0.01 * equilibrium_results.phase_amount[1] / free_volume;
+    // The gas potentials refreshed next, and the component potentials solved from them, belong to
+    // the new pressure; the volume differences above also left the standard potentials at a
+    // stepped one.
+    evaluation_state.evaluation_pressure = cc.pressure;
+    (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);
     w.trial_last_change = last_change;
     w.trial_step = step;
     w.best_gain = gain;
