@@ -115,9 +115,44 @@ void exchange_copy_data(int c, int p)
     }
 }
 
+bool is_copy_of(int t, int q)
+{
+    for (int e = 0; e <= phase_copy_table.copy_count[t]; ++e) {
+        if (phase_copy_table.copy_list(t, e) == q) return true;
+    }
+    return false;
+}
+
+int first_copy_of(int t)
+{
+    int first = t;
+    for (int e = 1; e <= phase_copy_table.copy_count[t]; ++e) first = std::min(first, phase_copy_table.copy_list(t, e));
+    return first;
+}
+
+// A formation target (activity 1) on a later miscibility-gap copy when no phase outside the copies
+// can hold the system: it asks where the gap opens beside the first copy. Marking every copy would
+// leave nothing to start from, and moving the target onto the first copy would measure the copy
+// that carries the system; so the target stays where it is and the first copy may start.
+bool forms_beside_first_copy(int t)
+{
+    const SystemCounts& c = system_counts;
+    const CalculationControl& control = calculation_control;
+    if (control.target_kind != 10 || control.target_value != 0.0) return false;
+    if (t < c.first_phase || t > c.mixture_phase_count || first_copy_of(t) == t) return false;
+    for (int g = c.phase_offset + 1; g <= last_phase_group(); ++g) {
+        if (g <= c.mixture_phase_count && is_copy_of(t, g)) continue;
+        for (int j = phase_table.first_constituent[g]; j <= phase_table.last_constituent[g]; ++j) {
+            if (!is_dormant(j) && code()[j] != 1) return false;
+        }
+    }
+    return true;
+}
+
 void set_single_constituents_and_copy_order()
 {
     const SystemCounts& c = system_counts;
+    const bool keep_target = forms_beside_first_copy(calculation_control.target_index);
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         int only = 0;
         int count = 0;
@@ -135,7 +170,7 @@ void set_single_constituents_and_copy_order()
             const int copy = phase_copy_table.copy_list(p, e);
             if (copy >= p) continue;
             if (!holds_active_constituent(copy) && holds_active_constituent(p)) exchange_copy_data(copy, p);
-            if (!target_moved && calculation_control.target_index == p) {
+            if (!target_moved && !keep_target && calculation_control.target_index == p) {
                 calculation_control.target_index = copy;
                 target_moved = true;
             }
@@ -211,8 +246,10 @@ void check_formation_target()
     }
     if (!pure_target) {
         if (control.target_value == 0.0) {
+            const int keep = forms_beside_first_copy(t) ? first_copy_of(t) : 0;
             for (int e = 0; e <= phase_copy_table.copy_count[t]; ++e) {
                 const int q = phase_copy_table.copy_list(t, e);
+                if (q == keep) continue;
                 mark_group_constituents(phase_table.first_constituent[q], phase_table.last_constituent[q]);
             }
         }

@@ -106,6 +106,36 @@ double precipitation_value()
     return f;
 }
 
+// A present miscibility-gap copy of p whose constituent fractions agree with p's within 1e-4;
+// 0 when there is none.
+int present_copy_at_same_composition(int p)
+{
+    using namespace solver;
+    const EquilibriumResults& r = equilibrium_results;
+    for (int e = 1; e <= copy_count(p); ++e) {
+        const int c = copy_entry(p, e);
+        if (c == p || c <= 0 || !(r.phase_amount[c] > 0.0)) continue;
+        bool same = true;
+        const int offset = phase_table.first_constituent[c] - phase_table.first_constituent[p];
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p] && same; ++j) {
+            same = std::fabs(r.mole_fraction[j] - r.mole_fraction[j + offset]) <= 1e-4;
+        }
+        if (same) return c;
+    }
+    return 0;
+}
+
+// Outside the gap a later copy kept as the target sits on the composition of the copy that carries
+// the system: it is that same phase, not a second one, so it has not formed.
+bool later_copy_on_its_first(int p)
+{
+    using namespace solver;
+    if (!has_copies(p)) return false;
+    bool later = false;
+    for (int e = 1; e <= copy_count(p); ++e) later = later || (copy_entry(p, e) > 0 && copy_entry(p, e) < p);
+    return later && present_copy_at_same_composition(p) > 0;
+}
+
 // A formation target whose order/disorder partner is stable and alike: the target is there.
 bool formed_as_partner(int p)
 {
@@ -130,6 +160,7 @@ double formation_value()
             s.stable_now[p] = kTrue;
             return kFailed;
         }
+        if (later_copy_on_its_first(p)) return kFailed;
         const double v = s.phase_value[p];
         if (v != kFailed) s.stable_now[p] = kTrue;
         return v;
@@ -369,18 +400,10 @@ void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double
         const int cls = phase_class(phase);
         if ((mode == 0 && cls != 2) || (mode == 2 && cls != 3)) return;
         // At the composition of a present copy of its miscibility gap the phase is that copy.
-        for (int e = 1; e <= copy_count(phase); ++e) {
-            const int c = copy_entry(phase, e);
-            if (c == phase || c <= 0 || !(r.phase_amount[c] > 0.0)) continue;
-            bool same = true;
-            const int offset = phase_table.first_constituent[c] - phase_table.first_constituent[phase];
-            for (int j = phase_table.first_constituent[phase]; j <= phase_table.last_constituent[phase] && same; ++j) {
-                same = std::fabs(r.mole_fraction[j] - r.mole_fraction[j + offset]) <= 1e-4;
-            }
-            if (same) {
-                r.phase_activity[phase] = r.phase_activity[c];
-                return;
-            }
+        const int c = present_copy_at_same_composition(phase);
+        if (c > 0) {
+            r.phase_activity[phase] = r.phase_activity[c];
+            return;
         }
         if (is_disordered_order_phase(phase)) return;
     }

@@ -2,6 +2,7 @@
 // property reaches its value, against closed forms; constant-volume pressures; the failures.
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,9 @@ TEST_P(TemperatureFormationTarget, FindsTheTemperatureOfTheClosedForm)
 // AB(s) = A(s) + B(g): dG = 100000 - 80 T J, T = 1250 K.
 // Ideal eutectic (A(s): Tm 1000 K, dH 10000 J; B(s): Tm 1200 K, dH 12000 J): B(s) joins at the
 // eutectic, where both Schroeder-van Laar liquidus fractions add to 1: 692.3460809021412 K
-// (bisection, x_A = 0.5859947619654517).
+// (bisection, x_A = 0.5859947619654517). With the liquid in two copies the liquid forms there from
+// the two solids whichever copy the target names: the solids can hold the system, so naming the
+// second copy does not ask for a second liquid.
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemperatureFormationTarget,
     ::testing::Values(FormationCase{"carbonate_from_below", "minimiser_carbonate.dat", "CaO(s)", 1.0, 1.5, 1000.0,
@@ -110,7 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     1186.6666666666667},
                       FormationCase{"decomposition", "decomposition.dat", "A(s)", 1.0, 1.5, 1000.0, 1250.0},
                       FormationCase{"eutectic", "minimiser_eutectic.dat", "B(s)", 0.9, 0.1, 900.0,
-                                    692.3460809021412}),
+                                    692.3460809021412},
+                      FormationCase{"liquid_first_copy_from_solids", "eutectic_liquid_copies.dat", "LIQUID#1",
+                                    0.9, 0.1, 600.0, 692.3460809021412},
+                      FormationCase{"liquid_second_copy_from_solids", "eutectic_liquid_copies.dat", "LIQUID#2",
+                                    0.9, 0.1, 600.0, 692.3460809021412}),
     [](const ::testing::TestParamInfo<FormationCase>& info) { return info.param.id; });
 
 TEST(TargetSearch, PrecipitationFromTheLiquidFindsTheLiquidus)
@@ -152,21 +159,30 @@ struct BinodalCase {
     double expected;  // K
 };
 
-class PrecipitationOfASecondLiquid : public ::testing::TestWithParam<BinodalCase> {};
+// Binodal temperatures from the closed form above.
+const BinodalCase kBinodalCases[] = {
+    {"x02_from_1250", 0.2, 1250.0, 1298.425536800067}, {"x02_from_1000", 0.2, 1000.0, 1298.425536800067},
+    {"x01_from_1000", 0.1, 1000.0, 1092.2870719522048}, {"x03_from_1350", 0.3, 1350.0, 1416.2670013725942},
+    {"x04_from_700", 0.4, 700.0, 1479.782077425859},    {"x02_from_1450", 0.2, 1450.0, 1298.425536800067},
+    {"x01_from_1450", 0.1, 1450.0, 1092.2870719522048}, {"x03_from_1600", 0.3, 1600.0, 1416.2670013725942},
+    {"x04_from_2500", 0.4, 2500.0, 1479.782077425859},
+};
 
-TEST_P(PrecipitationOfASecondLiquid, FindsTheBinodalAndTheConjugateComposition)
+void PrintTo(const BinodalCase& c, std::ostream* os) { *os << c.id; }
+
+std::string binodal_case_name(const ::testing::TestParamInfo<BinodalCase>& info) { return info.param.id; }
+
+// The second liquid at the binodal found at t: no amount, activity 1, the conjugate composition,
+// the component potentials of both liquids, and the certificate of the equilibrium.
+void expect_second_liquid_at_binodal(const BinodalCase& c, double t)
 {
-    const BinodalCase& c = GetParam();
-    load("minimiser_regular_gap.dat");
-    set_amounts(1.0 - c.x, c.x);
-    const std::int32_t liquid = phase_index("LIQUID#1");
+    const std::int32_t first = phase_index("LIQUID#1");
     const std::int32_t second = phase_index("LIQUID#2");
-    ASSERT_EQ(set_condition("A", liquid, 0, -1.0), 0);
-    ASSERT_EQ(calculate("T", c.start), 0) << c.id;
-    const double t = result("T");
     EXPECT_NEAR(t, c.expected, 1e-3) << c.id;
 
-    // The liquid that precipitates: no amount, activity 1, at the conjugate composition.
+    // The first liquid still carries the whole system.
+    EXPECT_NEAR(result("A", first, 0), 1.0, 1e-9) << c.id;
+    EXPECT_NEAR(result("XC", first, 2), c.x, 1e-6) << c.id;
     EXPECT_EQ(result("A", second, 0), 0.0) << c.id;
     EXPECT_NEAR(result("AC", second, 0), 1.0, 1e-6) << c.id;
     EXPECT_NEAR(result("XC", second, 1), c.x, 1e-4) << c.id;
@@ -189,19 +205,36 @@ TEST_P(PrecipitationOfASecondLiquid, FindsTheBinodalAndTheConjugateComposition)
     testing::expect_certificate(liquids, {1.0 - c.x, c.x}, t);
 }
 
-// Binodal temperatures from the closed form above.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrecipitationOfASecondLiquid,
-    ::testing::Values(BinodalCase{"x02_from_1250", 0.2, 1250.0, 1298.425536800067},
-                      BinodalCase{"x02_from_1000", 0.2, 1000.0, 1298.425536800067},
-                      BinodalCase{"x01_from_1000", 0.1, 1000.0, 1092.2870719522048},
-                      BinodalCase{"x03_from_1350", 0.3, 1350.0, 1416.2670013725942},
-                      BinodalCase{"x04_from_700", 0.4, 700.0, 1479.782077425859},
-                      BinodalCase{"x02_from_1450", 0.2, 1450.0, 1298.425536800067},
-                      BinodalCase{"x01_from_1450", 0.1, 1450.0, 1092.2870719522048},
-                      BinodalCase{"x03_from_1600", 0.3, 1600.0, 1416.2670013725942},
-                      BinodalCase{"x04_from_2500", 0.4, 2500.0, 1479.782077425859}),
-    [](const ::testing::TestParamInfo<BinodalCase>& info) { return info.param.id; });
+class PrecipitationOfASecondLiquid : public ::testing::TestWithParam<BinodalCase> {};
+
+TEST_P(PrecipitationOfASecondLiquid, FindsTheBinodalAndTheConjugateComposition)
+{
+    const BinodalCase& c = GetParam();
+    load("minimiser_regular_gap.dat");
+    set_amounts(1.0 - c.x, c.x);
+    ASSERT_EQ(set_condition("A", phase_index("LIQUID#1"), 0, -1.0), 0);
+    ASSERT_EQ(calculate("T", c.start), 0) << c.id;
+    expect_second_liquid_at_binodal(c, result("T"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrecipitationOfASecondLiquid, ::testing::ValuesIn(kBinodalCases),
+                         binodal_case_name);
+
+// The same binodal asked for as the formation of the copy: the first copy carries the system,
+// the second reaches activity 1 at the conjugate composition.
+class FormationOfASecondLiquid : public ::testing::TestWithParam<BinodalCase> {};
+
+TEST_P(FormationOfASecondLiquid, FindsTheBinodalAndTheConjugateComposition)
+{
+    const BinodalCase& c = GetParam();
+    load("minimiser_regular_gap.dat");
+    set_amounts(1.0 - c.x, c.x);
+    ASSERT_EQ(set_condition("A", phase_index("LIQUID#2"), 0, 0.0), 0);
+    ASSERT_EQ(calculate("T", c.start), 0) << c.id;
+    expect_second_liquid_at_binodal(c, result("T"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormationOfASecondLiquid, ::testing::ValuesIn(kBinodalCases), binodal_case_name);
 
 TEST(TargetSearch, AmountAtWhichASolidJoinsTheLiquid)
 {
