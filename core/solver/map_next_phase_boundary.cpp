@@ -276,7 +276,9 @@ double boundary_function(int stage, int& disappeared)
 
 // A near-side phase vanished before any other phase could form, so the boundary lies
 // before this trial: the phases that left become candidates and the far end is pulled in.
-// False when that changed nothing: no phase left anew and the end hardly moved.
+// False when that changed nothing: no phase left anew and the end hardly moved. A phase that
+// leaves anew is progress even when the trial was the far end itself (a limit trial), since it
+// is a candidate from now on.
 bool pull_in_end()
 {
     TargetSearchState& s = state();
@@ -375,8 +377,8 @@ double interpolated_boundary()
 enum class ReportEnd { reported, repeated, failed };
 
 // The bracket has converged on boundary u. The set past it is taken from a full
-// equilibrium just beyond; a boundary that changes nothing, or the one reported last, is not
-// reported again.
+// equilibrium just beyond; a boundary past which nothing changes, or with the same phase at the
+// value reported last, is not reported again.
 ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
 {
     TargetSearchState& s = state();
@@ -433,6 +435,8 @@ ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
         s.boundary_phase = b0;
         changed = true;
     }
+    // Nothing changes past it: typically a phase that left at the last boundary and still sits
+    // at activity 1 there.
     if (!changed) {
         s.trial_value = u;
         return ReportEnd::repeated;
@@ -445,11 +449,11 @@ ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
             }
         }
     }
-    // The same boundary as the last one reported: the phase that changes there, or one that
-    // left the set there, at the same value.
+    // The same boundary as the last one reported: the same phase at the same value. A phase
+    // that left there and sits at activity 1 just past it changes nothing, which is caught above.
     const bool same_value = std::fabs(s.last_reported_value - u) <= std::fabs(u) * 1e-5;
     const int bp = s.boundary_phase;
-    if (same_value && (bp == s.previous_boundary_phase || s.boundary_mark[bp] == 1)) {
+    if (same_value && bp == s.previous_boundary_phase) {
         s.trial_value = u;
         return ReportEnd::repeated;
     }
@@ -619,7 +623,9 @@ void continue_phase_map(int mode, int list_unit, int entry_code)
     map_next_phase_boundary(mode, list_unit);
     if (c.calculation_code > 0) return;
     if (is_set(s.partner_stable)) settle_partner_at_boundary();
-    // The map is complete once the set past the boundary is the set at its end.
+    // The map is complete once the set past the boundary is the set at its end. The phases that
+    // left at the boundary are out of that set, so a boundary where one phase leaves and another
+    // joins can end the map.
     s.change_count = count_differences(s.stable_now, s.stable_reported);
     c.calculation_code = s.change_count == 0 ? 0 : -3;
 }
