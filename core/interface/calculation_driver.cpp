@@ -290,6 +290,9 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
         const int k = match_option(kMappingOptions, option, option_len, info);
         if (*info != 0) return;
         if (!read_mapping_option(k, indexp, indexc, vals, info)) return;
+        // Without a map set up, a negative code is an unstable result's, not a map's to continue.
+        const bool map_set_up = control.target_kind == kMapEndPoints || control.target_kind == kMapBoundarySearch;
+        if (k >= kContinueFirst && !map_set_up && control.calculation_code < 0) control.calculation_code = 0;
         // Every F option is a blank calculation option for the input checks.
         if (!check_input(k >= kContinueFirst ? static_cast<int>(kContinueFirst) : static_cast<int>(kPlain), info)) return;
         finish_run(mode, info);

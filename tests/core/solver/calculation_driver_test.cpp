@@ -452,5 +452,27 @@ TEST(CalculationDriver, CalculationAfterAnUnfinishedMapIsNoMapStep)
     EXPECT_EQ(calculate({.option = "T", .start = 900.0}), 511);
 }
 
+// A continuation keyword with no map set up, after a result left "unstable" (-2): there is no map
+// to continue, so the call is a plain equilibrium at the current conditions.
+TEST(CalculationDriver, ContinuationWithoutAMapIsAPlainCalculation)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("minimiser_eutectic.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 0.9), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 0.1), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    calculation_control.calculation_code = -2;  // as an unstable result leaves it
+    const double vals[2] = {0.0, 0.0};
+    const std::int32_t zero = 0;
+    std::int32_t icont = -1;
+    std::int32_t info = -1;
+    TQMAP("TN", 2, &zero, &zero, vals, &icont, &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(icont, 0);
+    EXPECT_EQ(calculation_control.temperature, 1000.0);
+    EXPECT_NEAR(equilibrium_results.phase_amount[2], 1.0, kBalance);
+}
+
 }  // namespace
 }  // namespace qv
