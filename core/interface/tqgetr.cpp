@@ -227,8 +227,14 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
     const auto& results = equilibrium_results;
 
     if (item.selection == Selection::system) {
-        // The reported totals already hold the change with respect to incoming streams.
-        double value = system_totals.reported[kind] * unit_factor(6 + kind);
+        // The reported totals hold the change with respect to incoming streams, and the exact
+        // value of a system target; after a target on one phase's property they hold that
+        // phase's values, while the system's own totals are asked for here. Per unit amount it
+        // is always the system's own total.
+        const auto& c = calculation_control;
+        const bool phase_target = c.input_mode != 1 && c.target_kind >= 11 && c.target_index <= 0;
+        const bool own_total = molar || phase_target;
+        double value = (own_total ? system_totals.equilibrium[kind] : system_totals.reported[kind]) * unit_factor(6 + kind);
         if (molar) {
             double amount = 0.0;
             for (int j = 1; j <= system_counts.species_count; ++j) amount += results.species_amount[j] * amount_factor(j);

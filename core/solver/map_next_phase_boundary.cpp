@@ -575,7 +575,8 @@ void finish_map_end_point(int entry_code)
     TargetSearchState& s = state();
     CalculationControl& c = control();
     record_stable_phases();
-    if (entry_code == -1) {
+    // A call after a failed end-point calculation retries it as the end point.
+    if (entry_code == -1 || entry_code > 0) {
         copy_set(s.stable_previous, s.stable_reported);
         copy_set(s.stable_reported, s.stable_now);
         c.calculation_code = same_sets(s.stable_previous, s.stable_reported) ? 0 : -2;

@@ -165,11 +165,41 @@ double formation_value()
         if (v != kFailed) s.stable_now[p] = kTrue;
         return v;
     }
+    if (s.phase_value[p] == kFailed) return kFailed;
     if (is_pure_phase(p)) {
         const int j = pure_constituent(p);
         return r.species_amount[j] - c.target_value / unit_settings.amount_factors[j];
     }
-    return r.phase_amount[p] - c.target_value;
+    // The target is in the caller's amount unit: one mole of the phase at its present
+    // composition weighs the fraction-weighted amount factors of its constituents.
+    double per_mole = 0.0;
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        if (r.mole_fraction[j] > 0.0) per_mole += r.mole_fraction[j] * unit_settings.amount_factors[j];
+    }
+    return r.phase_amount[p] - c.target_value / (per_mole > 0.0 ? per_mole : 1.0);
+}
+
+// ln of constituent j's mole fraction in its phase over the target; in a phase with
+// miscibility-gap copies, the copy whose value lies nearest the target counts.
+double mole_fraction_value(int j)
+{
+    const CalculationControl& c = calculation_control;
+    const EquilibriumResults& r = equilibrium_results;
+    auto value_of = [&](int k) {
+        if (r.ln_activity[k] == -kSaturatedLog || !(r.activity[k] > 0.0) || !(r.mole_fraction[k] > 0.0)) return kFailed;
+        return std::log(r.mole_fraction[k]) - std::log(c.target_value);
+    };
+    double best = value_of(j);
+    const int p = phase_group_data.constituent_phase[j];
+    if (p < 1 || p > system_counts.mixture_phase_count) return best;
+    const int offset = j - phase_table.first_constituent[p];
+    for (int e = 1; e <= solver::copy_count(p); ++e) {
+        const int copy = solver::copy_entry(p, e);
+        if (copy < 1 || copy == p) continue;
+        const double v = value_of(phase_table.first_constituent[copy] + offset);
+        if (v != kFailed && (best == kFailed || std::fabs(v) < std::fabs(best))) best = v;
+    }
+    return best;
 }
 
 double constituent_value()
@@ -193,10 +223,9 @@ double constituent_value()
         return std::log(component / total) - std::log(c.target_value);
     }
     const int j = c.target_index;
+    if (c.target_kind == kMoleFractionTarget) return mole_fraction_value(j);
     if (r.ln_activity[j] == -kSaturatedLog || !(r.activity[j] > 0.0)) return kFailed;
-    if (c.target_kind == kActivityTarget) return std::log(r.activity[j]) - std::log(c.target_value);
-    if (!(r.mole_fraction[j] > 0.0)) return kFailed;
-    return std::log(r.mole_fraction[j]) - std::log(c.target_value);
+    return std::log(r.activity[j]) - std::log(c.target_value);
 }
 
 // The target function F of the latest equilibrium.
