@@ -4056,6 +4056,10 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         Find incoming amounts of phase constituents, each within its (ph, pc, start, end) range, at
         which the target holds; returns a list of (ph, pc, amount) in the current amount unit.
         """
+        if type(IA_ranges) is not list:
+            raise TypeError(
+                "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
+            )
         cls._start_calc()
         i = 0
         while i < len(IA_ranges):

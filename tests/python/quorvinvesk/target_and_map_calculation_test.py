@@ -52,6 +52,23 @@ def test_incoming_amount_target_returns_the_ranges_with_their_amounts(eq):
     assert found[0][2] == pytest.approx(2.68584523503374, abs=1e-4)
 
 
+class _RangeList(list):
+    pass
+
+
+@pytest.mark.parametrize(
+    "ranges, type_name",
+    [((("LIQUID", "B(l)", 0.5, 5.0),), "tuple"), (_RangeList([("LIQUID", "B(l)", 0.5, 5.0)]), "_RangeList"), (None, "NoneType")],
+    ids=["tuple", "list-subclass", "none"],
+)
+def test_incoming_amount_ranges_must_be_a_list(eq, monkeypatch, ranges, type_name):
+    monkeypatch.setattr(eq, "t_end", "untouched")
+    with pytest.raises(TypeError) as raised:
+        eq.calculate_eq_IA(ranges)
+    assert str(raised.value) == "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type_name
+    assert eq.t_end == "untouched"  # refused before the calculation starts
+
+
 def test_deprecated_names_warn_and_forward(eq):
     with pytest.warns(DeprecationWarning, match="renamed to `set_target_formation_of_ph`"):
         assert eq.set_tg_formation_of_ph("B(s)") is None
