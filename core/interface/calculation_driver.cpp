@@ -351,6 +351,12 @@ namespace {
 
 void finish_run(int mode, std::int32_t* info)
 {
+    // A listing opens with a blank record once the input has passed its checks; a LIST unit that
+    // cannot take it refuses the call before anything is calculated.
+    if (mode % 2 == 0 && write_record(io_settings.list_unit, " ") != IoResult::ok) {
+        refuse(102, info);
+        return;
+    }
     InterfaceState& state = interface_state;
     CalculationControl& control = calculation_control;
     calculate_equilibrium(mode, io_settings.list_unit);
@@ -394,12 +400,7 @@ void run_map_step(int mode, const char* name, const char* option, int64_t option
     using namespace qv;
     interface_state.result_flag = 1;
     if (enter_routine(name, StateNeed::data_read, info)) {
-        // The listing opens with a blank record; a LIST unit that cannot take it refuses the call.
-        if (mode == 6 && write_record(io_settings.list_unit, " ") != IoResult::ok) {
-            report_error(102, " ", 1, 0, info);
-        } else {
-            run_equilibrium(mode, option, option_len, *indexp, *indexc, vals, info);
-        }
+        run_equilibrium(mode, option, option_len, *indexp, *indexc, vals, info);
     }
     // Set even when the call was refused: it then reflects the previous calculation.
     *icont = -calculation_control.calculation_code;

@@ -2,24 +2,12 @@
 #include <cstdint>
 
 #include "interface/calculation_driver.hpp"
-#include "interface/error_reporter.hpp"
 #include "interface/frame.hpp"
 #include "interface/interface_state.hpp"
-#include "interface/io_settings.hpp"
-#include "platform/file_units.hpp"
 #include "quorvin/tq.h"
 
 namespace qv {
 namespace {
-
-// The blank record that opens every listing; a LIST unit that cannot take it refuses the call
-// before anything is calculated.
-bool open_listing(std::int32_t* info)
-{
-    if (write_record(io_settings.list_unit, " ") == IoResult::ok) return true;
-    report_error(102, " ", 1, 0, info);
-    return false;
-}
 
 void calculate_with_listing(const char* name, int mode, const char* option, std::int64_t option_len,
                             const std::int32_t* indexp, const std::int32_t* indexc, const double* vals,
@@ -27,7 +15,6 @@ void calculate_with_listing(const char* name, int mode, const char* option, std:
 {
     interface_state.result_flag = 1;
     if (!enter_routine(name, StateNeed::data_read, info)) return;
-    if (!open_listing(info)) return;
     run_equilibrium(mode, option, option_len, *indexp, *indexc, vals, info);
 }
 

@@ -265,6 +265,25 @@ TEST_F(ResultTable, ListUnitThatCannotBeWrittenIsRefusedWith102)
     EXPECT_EQ(qv::interface_state.result_flag, 1);
 }
 
+// The input is checked before the listing opens: a refused call reports its own number even
+// when the LIST unit could not be written.
+TEST_F(ResultTable, RefusedInputComesBeforeTheListUnit)
+{
+    load("decomposition.dat", 1000.0, {1.0, 2.0});
+    qv::io_settings.list_unit = 33;  // never opened
+    const int32_t zero = 0;
+    const double vals[2] = {1000.0, 0.0};
+    int32_t info = -1;
+    TQCENL(" ", 1, &zero, &zero, vals, &info);
+    EXPECT_EQ(info, 516);  // nothing calculated yet to continue from
+    TQCEL("T", 1, &zero, &zero, vals, &info);
+    EXPECT_EQ(info, 511);  // a target variable without a target
+    int32_t icont = 0;
+    const double same[2] = {1000.0, 1000.0};
+    TQMAPL("TF", 2, &zero, &zero, same, &icont, &info);
+    EXPECT_EQ(info, 506);  // start equals end
+}
+
 TEST_F(ResultTable, DeletionCodesAreClearedByTheNextCalculation)
 {
     load("decomposition.dat", 1000.0, {1.0, 2.0});
