@@ -85,10 +85,25 @@ bool shadowed_copy(int p)
            er.phase_amount[b] == 0.0;
 }
 
+// What a copy had when it first settled on the composition of a present copy; put back when no
+// seed on the far side finds a composition that would form.
+struct CoincidentCopy {
+    bool held = false;
+    OneBased<double, kMaxSlots> evaluated{};  // composition of the model evaluation of that pass
+    OneBased<double, kMaxSlots> fraction{};
+    OneBased<double, kMaxSlots> amount{};
+    OneBased<double, kMaxSlots> change{};
+    double activity = 0.0;
+    Damping damping;  // its mode carries over to the next phase of the call
+    int reseed_count = 0;
+    int reseed_corner = 0;
+    int reseed_direction = 0;
+};
+
 class PhaseIteration {
 public:
-    PhaseIteration(int p, int rows, Damping& damping, OneBased<double, kMaxSlots>& phi)
-        : p_(p), rows_(rows), d_(damping), phi_(phi)
+    PhaseIteration(int p, int rows, Damping& damping, OneBased<double, kMaxSlots>& phi, CoincidentCopy& coincident)
+        : p_(p), rows_(rows), d_(damping), phi_(phi), coincident_(coincident)
     {
     }
 
@@ -97,14 +112,18 @@ public:
 private:
     enum class Outcome { next_pass, finished, tighten, reseeded };
 
+    void iterate();
     Outcome pass();
     Outcome converged_pass();
     void finish_at_limit();
+    bool seed_past_present_copy();
+    void restore_coincident_copy();
 
     int p_;
     int rows_;
     Damping& d_;
     OneBased<double, kMaxSlots>& phi_;
+    CoincidentCopy& coincident_;
     double eps_ = 1e-7;
     int limit_ = 750;
     bool tolerance_reduced_ = false;
@@ -133,6 +152,13 @@ void PhaseIteration::run()
     reseeds_left_ = mw.constituent_list_count + copy_count(p_) + 1;
     mw.reseed_count = 0;
     mw.reseed_corner = 0;
+    coincident_.held = false;
+    iterate();
+    if (coincident_.held && !(er.phase_driving_force[p_] > 0.0)) restore_coincident_copy();
+}
+
+void PhaseIteration::iterate()
+{
     d_.v = 0.5;
     d_.c = 1.0 / 3.0;
     int passes = 0;
@@ -160,6 +186,9 @@ PhaseIteration::Outcome PhaseIteration::pass()
     auto& n = er.trial_amount;
     const auto& x = er.mole_fraction;
     const int count = mw.constituent_list_count;
+    if (has_copies(p_) && !coincident_.held) {
+        for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) coincident_.evaluated[j] = x[j];
+    }
     if (compute_solution_gibbs_energy(p_, 3) != ModelStatus::ok) {
         // A phase this build cannot evaluate is never offered for the assemblage.
         er.phase_driving_force[p_] = 0.0;
@@ -249,7 +278,7 @@ PhaseIteration::Outcome PhaseIteration::converged_pass()
             if (same_phase_composition(p_, c, 1e-5)) {
                 er.phase_activity[p_] = er.phase_activity[c];
                 copy_fractions_to_trial_amounts(p_);
-                return Outcome::finished;
+                return seed_past_present_copy() ? Outcome::reseeded : Outcome::finished;
             }
         }
     }
@@ -280,6 +309,54 @@ PhaseIteration::Outcome PhaseIteration::converged_pass()
     return Outcome::finished;
 }
 
+// A copy that settles on a present copy's composition has only found the tangent point of that
+// copy. When the present copy is metastable the composition that would form lies across the gap,
+// beyond the reach of an iteration started nearby, so the copy is re-seeded at the corners in turn.
+bool PhaseIteration::seed_past_present_copy()
+{
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    if (reseeds_left_ <= 0) return false;
+    if (!coincident_.held) {
+        coincident_.held = true;
+        for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) {
+            coincident_.fraction[j] = er.mole_fraction[j];
+            coincident_.amount[j] = er.trial_amount[j];
+            coincident_.change[j] = er.activity[j];
+        }
+        coincident_.activity = er.phase_activity[p_];
+        coincident_.damping = d_;
+        coincident_.reseed_count = mw.reseed_count;
+        coincident_.reseed_corner = mw.reseed_corner;
+        coincident_.reseed_direction = mw.reseed_direction;
+    }
+    --reseeds_left_;
+    check_miscibility_copies_merged(p_, 0);
+    return is_set(shared_flag());
+}
+
+// Back to the coincident composition, with the model state of the pass that found it.
+void PhaseIteration::restore_coincident_copy()
+{
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    const int first = first_constituent(p_);
+    const int last = last_constituent(p_);
+    for (int j = first; j <= last; ++j) er.mole_fraction[j] = coincident_.evaluated[j];
+    (void)compute_solution_gibbs_energy(p_, 3);
+    for (int j = first; j <= last; ++j) {
+        er.mole_fraction[j] = coincident_.fraction[j];
+        er.trial_amount[j] = coincident_.amount[j];
+        er.activity[j] = coincident_.change[j];
+    }
+    er.phase_activity[p_] = coincident_.activity;
+    er.phase_driving_force[p_] = 0.0;
+    d_ = coincident_.damping;
+    mw.reseed_count = coincident_.reseed_count;
+    mw.reseed_corner = coincident_.reseed_corner;
+    mw.reseed_direction = coincident_.reseed_direction;
+}
+
 void PhaseIteration::finish_at_limit()
 {
     auto& er = equilibrium_results;
@@ -297,6 +374,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
     Damping damping;  // the damping mode starts at 0 for every call
     OneBased<double, kMaxSlots> phi{};
     OneBased<double, kMaxSlots> saved_fraction{};
+    CoincidentCopy coincident;
     for (int i = first; i <= last; ++i) {
         const int p = as.phase_list[i];
         if (!phase_included(p)) {
@@ -342,7 +420,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
                 const double a = sum_trial_amounts(p);
                 er.phase_activity[p] = a;
                 normalise(p, a);
-                PhaseIteration(p, rows, damping, phi).run();
+                PhaseIteration(p, rows, damping, phi, coincident).run();
             }
         }
         if (reorder) {

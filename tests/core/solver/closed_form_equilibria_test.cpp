@@ -1,6 +1,7 @@
 // Equilibria with closed-form answers, calculated through TQCE and checked from TQGETR alone.
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,147 @@ TEST(ClosedFormEquilibria, RegularSolutionGapAgainstItsBinodal)
         EXPECT_NEAR(result("MU", p, 2), mu_b, kPotential * kR * 1000.0);
     }
 }
+
+// The regular liquid of minimiser_regular_gap.dat: L = 24943.53 J = 3000 R, both pure liquids at
+// G = 0, so L/RT = 3000/T and the critical point lies at x = 0.5, 1500 K.
+constexpr double kGapL = 24943.53;
+
+double gap_potential_a(double x_b, double t) { return kR * t * std::log(1.0 - x_b) + kGapL * x_b * x_b; }
+double gap_potential_b(double x_b, double t) { return kR * t * std::log(x_b) + kGapL * (1.0 - x_b) * (1.0 - x_b); }
+
+// The B-poor binodal: the root of ln((1 - x)/x) = (3000/T)(1 - 2x) below the spinodal
+// x(1 - x) = T/6000, where the left side minus the right changes sign once.
+double gap_binodal(double t)
+{
+    double lo = 1e-15;
+    double hi = 0.5 * (1.0 - std::sqrt(1.0 - 4.0 * t / 6000.0));
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        const double f = std::log((1.0 - mid) / mid) - 3000.0 / t * (1.0 - 2.0 * mid);
+        (f > 0.0 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+TEST(ClosedFormEquilibria, GapBinodalMeetsItsHandValues)
+{
+    // T_b(x) = 3000 (1 - 2x) / ln((1 - x)/x): 3000 x 0.6 / ln 4 = 1298.4255368 K for x = 0.2,
+    // 3000 x 0.8 / ln 9 = 1092.2870720 K for x = 0.1; at 1000 K the value of the test above.
+    EXPECT_NEAR(gap_binodal(1298.4255368000672), 0.2, 1e-9);
+    EXPECT_NEAR(gap_binodal(1092.2870719522048), 0.1, 1e-9);
+    EXPECT_NEAR(gap_binodal(1000.0), 0.0707201816799448, 1e-12);
+}
+
+struct GapCase {
+    const char* id;
+    double x_b;
+    double t;
+    bool splits;
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) { *os << c.id; }
+
+class RegularGapFromAFreshStart : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(RegularGapFromAFreshStart, SplitsExactlyInsideTheBinodal)
+{
+    // A plain calculation with nothing remembered: inside the binodal (between it and the
+    // spinodal as well, where the one liquid is metastable) two liquids at the binodal
+    // compositions; outside it one liquid at the overall composition.
+    const GapCase& c = GetParam();
+    load("minimiser_regular_gap.dat");
+    set_amounts({1.0 - c.x_b, c.x_b});
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    ASSERT_EQ(calculate(), 0);
+    double x_b[2] = {0.0, 0.0};
+    double amount[2] = {0.0, 0.0};
+    for (std::int32_t p = 1; p <= 2; ++p) {
+        const double a = result("A", p, 1);
+        const double b = result("A", p, 2);
+        amount[p - 1] = a + b;
+        x_b[p - 1] = a + b > 0.0 ? b / (a + b) : -1.0;
+    }
+    EXPECT_NEAR(amount[0] + amount[1], 1.0, 1e-10);
+    const double rt = kR * c.t;
+    if (c.splits) {
+        ASSERT_GT(amount[0], 0.0);
+        ASSERT_GT(amount[1], 0.0);
+        const double x = gap_binodal(c.t);
+        const int poor = x_b[0] < x_b[1] ? 0 : 1;
+        EXPECT_NEAR(x_b[poor], x, 1e-7);
+        EXPECT_NEAR(x_b[1 - poor], 1.0 - x, 1e-7);
+        // Lever rule between x and 1 - x.
+        EXPECT_NEAR(amount[poor], (1.0 - x - c.x_b) / (1.0 - 2.0 * x), 1e-7);
+        EXPECT_NEAR(amount[1 - poor], (c.x_b - x) / (1.0 - 2.0 * x), 1e-7);
+        EXPECT_NEAR(result("MU", 0, 1), gap_potential_a(x, c.t), kPotential * rt);
+        EXPECT_NEAR(result("MU", 0, 2), gap_potential_b(x, c.t), kPotential * rt);
+        for (std::int32_t p = 1; p <= 2; ++p) {
+            EXPECT_NEAR(result("MU", p, 1), result("MU", 0, 1), kPotential * rt);
+            EXPECT_NEAR(result("MU", p, 2), result("MU", 0, 2), kPotential * rt);
+        }
+    } else {
+        const int present = amount[0] > 0.0 ? 0 : 1;
+        EXPECT_NEAR(amount[present], 1.0, 1e-10);
+        EXPECT_EQ(amount[1 - present], 0.0);
+        EXPECT_NEAR(x_b[present], c.x_b, 1e-10);
+        EXPECT_NEAR(result("MU", 0, 1), gap_potential_a(c.x_b, c.t), kPotential * rt);
+        EXPECT_NEAR(result("MU", 0, 2), gap_potential_b(c.x_b, c.t), kPotential * rt);
+    }
+}
+
+TEST(ClosedFormEquilibria, RegularGapSplitsWhenCooledFromOneLiquid)
+{
+    // Calculated on from a single liquid at 1350 K: the start holds one liquid with its copy on
+    // the same composition, as in the metastable region itself.
+    load("minimiser_regular_gap.dat");
+    set_amounts({0.8, 0.2});
+    ASSERT_EQ(set_condition("T", 0, 0, 1350.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_NEAR(result("A", 1, 2) + result("A", 2, 2), 0.2, 1e-12);
+    ASSERT_TRUE(result("A", 1, 1) == 0.0 || result("A", 2, 1) == 0.0);
+    for (const double t : {1250.0, 1150.0}) {
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        std::int32_t info = 0;
+        const std::int32_t zero = 0;
+        const double vals[2] = {0.0, 0.0};
+        TQCEN(" ", 1, &zero, &zero, vals, &info);
+        ASSERT_EQ(info, 0);
+        const double x = gap_binodal(t);
+        double x_b[2] = {0.0, 0.0};
+        for (std::int32_t p = 1; p <= 2; ++p) {
+            const double a = result("A", p, 1);
+            const double b = result("A", p, 2);
+            ASSERT_GT(a + b, 0.0) << t << " K, copy " << p;
+            x_b[p - 1] = b / (a + b);
+        }
+        EXPECT_NEAR(std::min(x_b[0], x_b[1]), x, 1e-7) << t << " K";
+        EXPECT_NEAR(std::max(x_b[0], x_b[1]), 1.0 - x, 1e-7) << t << " K";
+    }
+}
+
+// The binodal temperature T_b(x) = 3000 (1 - 2x) / ln((1 - x)/x): T_b(0.2) = 1298.4255 K,
+// T_b(0.1) = 1092.2871 K, T_b(0.4) = 1479.7821 K; at 1000 K the binodal is x = 0.0707202.
+// The spinodal x(1 - x) = T/6000 lies at x = 0.2113 (1000 K), 0.2261 (1050 K), 0.2585 (1150 K),
+// 0.2764 (1200 K), 0.2804 (1210.6 K), 0.2959 (1250 K), 0.3129 (1290 K) and 0.3709 (1400 K), so
+// the 0.1, 0.2 and 0.8 cases lie between binodal and spinodal, where one liquid is metastable.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegularGapFromAFreshStart,
+    ::testing::Values(GapCase{"unstable_x04_1000K", 0.4, 1000.0, true},
+                      GapCase{"metastable_x02_1000K", 0.2, 1000.0, true},
+                      GapCase{"metastable_x02_1150K", 0.2, 1150.0, true},
+                      GapCase{"metastable_x02_1210K", 0.2, 1210.6, true},
+                      GapCase{"metastable_x02_1250K", 0.2, 1250.0, true},
+                      GapCase{"metastable_x08_1200K", 0.8, 1200.0, true},
+                      GapCase{"metastable_x01_1050K", 0.1, 1050.0, true},
+                      GapCase{"unstable_x04_1400K", 0.4, 1400.0, true},
+                      GapCase{"metastable_x02_1290K", 0.2, 1290.0, true},
+                      GapCase{"outside_x02_1310K", 0.2, 1310.0, false},
+                      GapCase{"outside_x01_1150K", 0.1, 1150.0, false},
+                      GapCase{"outside_x006_1000K", 0.06, 1000.0, false},
+                      GapCase{"outside_x095_1000K", 0.95, 1000.0, false},
+                      GapCase{"outside_x04_1490K", 0.4, 1490.0, false},
+                      GapCase{"above_critical_x05_1510K", 0.5, 1510.0, false}),
+    [](const ::testing::TestParamInfo<GapCase>& info) { return info.param.id; });
 
 struct OxideCase {
     const char* id;

@@ -338,5 +338,70 @@ TEST(ConstantVolume, NoGasAndAPotentialConditionIsCode6)
     EXPECT_EQ(calculate(" ", 0.0), 706);
 }
 
+// 0.9 mol A and 0.1 mol B: between the eutectic and the liquidus the liquid holds all of B, so
+// it is 0.5 mol where x_B = 0.2, that is where ln 0.8 = -(10000 / R) (1/T - 1/1000), the A(s)
+// liquidus. That liquid weighs 0.5 (0.8 x 10 + 0.2 x 20) = 6 g: the same target in grams finds
+// the same temperature.
+class LiquidAmountTarget : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LiquidAmountTarget, FindsTheTemperatureInEitherAmountUnit)
+{
+    const bool grams = GetParam();
+    load("minimiser_eutectic.dat");
+    if (grams) {
+        std::int32_t info = -1;
+        TQCSU("AMOUNT", 6, "gram", 4, &info);
+        ASSERT_EQ(info, 0);
+    }
+    set_amounts(grams ? 9.0 : 0.9, grams ? 2.0 : 0.1);
+    const std::int32_t liquid = phase_index("LIQUID");
+    ASSERT_EQ(set_condition("A", liquid, 0, grams ? 6.0 : 0.5), 0);
+    ASSERT_EQ(calculate("T", 800.0), 0);
+    const double expected = 1.0 / (1e-3 - kR * std::log(0.8) / 10000.0);
+    EXPECT_NEAR(result("T"), expected, 1e-3);
+    EXPECT_NEAR(result("A", liquid, 0), grams ? 6.0 : 0.5, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(MolAndGram, LiquidAmountTarget, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "gram" : "mol"; });
+
+// x_B = 0.2 in the regular gap: the B-rich copy holds x_B = 0.85 where the binodal passes 0.15,
+// T = 3000 x 0.7 / ln(0.85 / 0.15). The target names the first copy, which stays A-rich: the
+// copy whose fraction lies nearest the target counts.
+TEST(TargetSearch, MoleFractionTargetCountsTheNearestCopy)
+{
+    load("minimiser_regular_gap.dat");
+    set_amounts(0.8, 0.2);
+    const std::int32_t first = phase_index("LIQUID#1");
+    ASSERT_EQ(set_condition("XT", first, 2, 0.85), 0);
+    ASSERT_EQ(calculate("T", 1000.0), 0);
+    const double expected = 3000.0 * 0.7 / std::log(0.85 / 0.15);
+    EXPECT_NEAR(result("T"), expected, 1e-2);
+    const double b_first = result("XC", first, 2);
+    const double b_second = result("XC", phase_index("LIQUID#2"), 2);
+    EXPECT_NEAR(std::max(b_first, b_second), 0.85, 1e-5);
+    EXPECT_NEAR(std::min(b_first, b_second), 0.15, 1e-4);
+}
+
+// The entropy of A(s), S = -10 J/K per mole, reaches -2.5 J/K with 0.25 mol A(s) beside a liquid
+// of 0.65 mol A and 0.1 mol B: x_A = 0.65 / 0.75 on the A(s) liquidus, where
+// ln x_A = -(10000 / R)(1/T - 1/1000). The system's own entropy adds the ideal mixing entropy of
+// that liquid; the phase's entropy is the target.
+TEST(TargetSearch, PhasePropertyTargetLeavesTheSystemTotalsTheSystems)
+{
+    load("minimiser_eutectic.dat");
+    set_amounts(0.9, 0.1);
+    const std::int32_t solid = phase_index("A(s)");
+    ASSERT_EQ(set_condition("S", solid, 0, -2.5), 0);
+    ASSERT_EQ(calculate("T", 900.0), 0);
+    const double xa = 0.65 / 0.75;
+    const double xb = 0.1 / 0.75;
+    EXPECT_NEAR(result("T"), 1.0 / (1e-3 - kR * std::log(xa) / 10000.0), 1e-3);
+    EXPECT_NEAR(result("S", solid, 0), -2.5, 1e-6);
+    const double mixing = -0.75 * kR * (xa * std::log(xa) + xb * std::log(xb));
+    EXPECT_NEAR(result("S"), -2.5 + mixing, 1e-5);
+    EXPECT_NEAR(result("SM"), (-2.5 + mixing) / 1.0, 1e-5);  // per mole of the 1 mol in the system
+}
+
 }  // namespace
 }  // namespace qv
