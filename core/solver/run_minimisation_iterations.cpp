@@ -290,7 +290,7 @@ Step MinimisationRun::outer_head()
     }
     as.assemblage_size = as.pure_count + as.active_count;
     const int free = minimiser_work.free_component_count;
-    if (n == 2 && is_set(w.gas_skip_repeat_flag) && (as.assemblage_size > free || as.assemblage_size == 1)) {
+    if (n == 2 && (as.assemblage_size > free || (as.assemblage_size == 1 && is_set(w.gas_skip_repeat_flag)))) {
         outer() = 1;
         w.assemblage_signature(1) = w.assemblage_signature(2);
         w.gas_skip_repeat_flag = kFalse;
