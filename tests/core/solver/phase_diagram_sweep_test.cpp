@@ -1,0 +1,184 @@
+// Two phase diagrams over grids of compositions and temperatures, from a fresh start and
+// continued along falling temperature, against their closed forms: an ideal eutectic and a
+// symmetric regular-solution miscibility gap.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../data/datafile_test_support.hpp"
+#include "quorvin/tq.h"
+
+namespace qv {
+namespace {
+
+constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
+
+// minimiser_eutectic.dat: ideal liquid with G(A,l) = G(B,l) = 0, A(s) at -10000 + 10 T and
+// B(s) at -12000 + 10 T J/mol, so the liquidus fractions are
+// x_A = exp(-(10000/R)(1/T - 1/1000)) beside A(s) and x_B = exp(-(12000/R)(1/T - 1/1200)) beside B(s).
+struct Expected {
+    double liquid = 0.0;  // mol
+    double a_solid = 0.0;
+    double b_solid = 0.0;
+    double liquid_b = 0.0;  // x_B of the liquid, when there is liquid
+};
+
+Expected closed_form(double x, double t)
+{
+    const double xa_l = std::exp(-(10000.0 / kR) * (1.0 / t - 1.0 / 1000.0));
+    const double xb_l = std::exp(-(12000.0 / kR) * (1.0 / t - 1.0 / 1200.0));
+    Expected e;
+    if (xa_l + xb_l < 1.0) {  // below the eutectic
+        e.a_solid = 1.0 - x;
+        e.b_solid = x;
+    } else if (1.0 - x > xa_l) {  // A(s) beside a liquid on the A liquidus
+        e.liquid = x / (1.0 - xa_l);
+        e.a_solid = 1.0 - e.liquid;
+        e.liquid_b = 1.0 - xa_l;
+    } else if (x > xb_l) {  // B(s) beside a liquid on the B liquidus
+        e.liquid = (1.0 - x) / (1.0 - xb_l);
+        e.b_solid = 1.0 - e.liquid;
+        e.liquid_b = xb_l;
+    } else {
+        e.liquid = 1.0;
+        e.liquid_b = x;
+    }
+    return e;
+}
+
+std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
+{
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
+    return info;
+}
+
+double result(const std::string& option, std::int32_t indexp, std::int32_t indexc)
+{
+    double v = 0.0;
+    std::int32_t info = 0;
+    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &v, &info);
+    EXPECT_EQ(info, 0) << option;
+    return v;
+}
+
+std::int32_t phase_index(const std::string& name)
+{
+    std::int32_t p = 0;
+    std::int32_t info = 0;
+    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
+    EXPECT_EQ(info, 0) << name;
+    return p;
+}
+
+class EutecticSweep : public ::testing::TestWithParam<bool> {};
+
+TEST_P(EutecticSweep, EveryPointMatchesThePhaseDiagram)
+{
+    const bool continued = GetParam();
+    qv::testing::start_clean();
+    ASSERT_EQ(qv::testing::read_ascii("minimiser_eutectic.dat"), 0);
+    const std::int32_t liquid = phase_index("LIQUID");
+    const std::int32_t a_solid = phase_index("A(s)");
+    const std::int32_t b_solid = phase_index("B(s)");
+    const std::int32_t zero = 0;
+    const double vals[2] = {0.0, 0.0};
+    for (int i = 1; i <= 19; i += 2) {
+        const double x = 0.05 * i;
+        ASSERT_EQ(set_condition("IA", 0, 1, 1.0 - x), 0);
+        ASSERT_EQ(set_condition("IA", 0, 2, x), 0);
+        bool first = true;
+        for (double t = 1250.0; t >= 600.0; t -= 50.0) {
+            ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+            std::int32_t info = -1;
+            auto* routine = continued && !first ? &TQCEN : &TQCE;
+            routine(" ", 1, &zero, &zero, vals, &info);
+            first = false;
+            ASSERT_EQ(info, 0) << "x_B " << x << " T " << t;
+            const Expected e = closed_form(x, t);
+            const std::string at = "x_B " + std::to_string(x) + " T " + std::to_string(t);
+            EXPECT_NEAR(result("A", liquid, 0), e.liquid, 1e-7) << at;
+            EXPECT_NEAR(result("A", a_solid, 0), e.a_solid, 1e-7) << at;
+            EXPECT_NEAR(result("A", b_solid, 0), e.b_solid, 1e-7) << at;
+            if (e.liquid > 0.0) EXPECT_NEAR(result("XP", liquid, 2), e.liquid_b, 1e-7) << at;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FreshAndContinued, EutecticSweep, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "continued" : "fresh"; });
+
+// minimiser_regular_gap.dat: L = 3 R 1000 J, critical point 1500 K. The A-rich binodal x solves
+// ln((1 - x)/x) = (3000/T)(1 - 2x) on (0, 0.5); the B-rich one is 1 - x.
+double binodal(double t)
+{
+    double lo = 1e-12;
+    double hi = 0.5 - 1e-12;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        const double f = std::log((1.0 - mid) / mid) - (3000.0 / t) * (1.0 - 2.0 * mid);
+        (f > 0.0 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+class GapSweep : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GapSweep, EveryPointMatchesTheBinodal)
+{
+    const bool continued = GetParam();
+    qv::testing::start_clean();
+    ASSERT_EQ(qv::testing::read_ascii("minimiser_regular_gap.dat"), 0);
+    const std::int32_t zero = 0;
+    const double vals[2] = {0.0, 0.0};
+    for (int i = 1; i <= 19; i += 2) {
+        const double x = 0.05 * i;
+        ASSERT_EQ(set_condition("IA", 0, 1, 1.0 - x), 0);
+        ASSERT_EQ(set_condition("IA", 0, 2, x), 0);
+        bool first = true;
+        for (double t = 1550.0; t >= 950.0; t -= 50.0) {
+            ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+            std::int32_t info = -1;
+            auto* routine = continued && !first ? &TQCEN : &TQCE;
+            routine(" ", 1, &zero, &zero, vals, &info);
+            first = false;
+            const std::string at = "x_B " + std::to_string(x) + " T " + std::to_string(t);
+            ASSERT_EQ(info, 0) << at;
+            // Both copies share the name: read them by number, the B fraction of each present one.
+            double amount[2] = {0.0, 0.0};
+            double x_b[2] = {0.0, 0.0};
+            for (std::int32_t p = 1; p <= 2; ++p) {
+                const double a = result("A", p, 1);
+                const double b = result("A", p, 2);
+                amount[p - 1] = a + b;
+                x_b[p - 1] = a + b > 0.0 ? b / (a + b) : -1.0;
+            }
+            const double xb = t < 1500.0 ? binodal(t) : 0.5;
+            if (t < 1500.0 && x > xb && x < 1.0 - xb) {
+                // Near the critical point G is flat in x, so the minimiser's potential tolerance
+                // allows a wider spread of compositions there.
+                const double tolerance = t > 1400.0 ? 1e-6 : 1e-7;
+                ASSERT_GT(std::min(amount[0], amount[1]), 0.0) << at;
+                EXPECT_NEAR(std::min(x_b[0], x_b[1]), xb, tolerance) << at;
+                EXPECT_NEAR(std::max(x_b[0], x_b[1]), 1.0 - xb, tolerance) << at;
+                // Lever rule: the B-rich share is (x - xb) / (1 - 2 xb).
+                const double rich = x_b[0] > x_b[1] ? amount[0] : amount[1];
+                EXPECT_NEAR(rich, (x - xb) / (1.0 - 2.0 * xb), tolerance) << at;
+            } else {
+                EXPECT_NEAR(std::max(amount[0], amount[1]), 1.0, 1e-10) << at;
+                EXPECT_EQ(std::min(amount[0], amount[1]), 0.0) << at;
+                EXPECT_NEAR(amount[0] > amount[1] ? x_b[0] : x_b[1], x, 1e-10) << at;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FreshAndContinued, GapSweep, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "continued" : "fresh"; });
+
+}  // namespace
+}  // namespace qv
