@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,123 @@ TEST_P(GapSweep, EveryPointMatchesTheBinodal)
 
 INSTANTIATE_TEST_SUITE_P(FreshAndContinued, GapSweep, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "continued" : "fresh"; });
+
+// Temperature maps across the eutectic diagram, down and up, at each composition: the liquidus
+// on the side of the composition, then the eutectic, T_E = 692.3460809021412 K, where both
+// liquidus fractions add to 1.
+std::vector<double> map_temperatures(double from, double to)
+{
+    std::vector<double> found;
+    const std::int32_t zero = 0;
+    const double vals[2] = {from, to};
+    std::int32_t icont = 0;
+    std::int32_t info = -1;
+    TQMAP("TF", 2, &zero, &zero, vals, &icont, &info);
+    EXPECT_EQ(info, 0);
+    for (int calls = 0; info == 0 && icont > 0 && calls < 20; ++calls) {
+        TQMAP("TN", 2, &zero, &zero, vals, &icont, &info);
+        EXPECT_EQ(info, 0);
+        if (info == 0 && calls >= 1) found.push_back(result("T", 0, 0));
+    }
+    EXPECT_EQ(icont, 0);
+    return found;
+}
+
+class EutecticMapSweep : public ::testing::TestWithParam<bool> {};
+
+TEST_P(EutecticMapSweep, FindsTheLiquidusAndTheEutecticAtEveryComposition)
+{
+    const bool down = GetParam();
+    constexpr double kEutectic = 692.3460809021412;
+    const double x_eutectic = std::exp(-(12000.0 / kR) * (1.0 / kEutectic - 1.0 / 1200.0));
+    for (int i = 1; i <= 19; i += 2) {
+        const double x = 0.05 * i;
+        qv::testing::start_clean();
+        ASSERT_EQ(qv::testing::read_ascii("minimiser_eutectic.dat"), 0);
+        ASSERT_EQ(set_condition("IA", 0, 1, 1.0 - x), 0);
+        ASSERT_EQ(set_condition("IA", 0, 2, x), 0);
+        const double liquidus = x < x_eutectic ? 1.0 / (1e-3 - kR * std::log(1.0 - x) / 10000.0)
+                                               : 1.0 / (1.0 / 1200.0 - kR * std::log(x) / 12000.0);
+        std::vector<double> t = down ? map_temperatures(1300.0, 600.0) : map_temperatures(600.0, 1300.0);
+        std::sort(t.begin(), t.end());
+        const std::string at = "x_B " + std::to_string(x);
+        ASSERT_EQ(t.size(), 2u) << at;
+        EXPECT_NEAR(t[0], kEutectic, 1e-3) << at;
+        EXPECT_NEAR(t[1], liquidus, 1e-3) << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DownAndUp, EutecticMapSweep, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "down" : "up"; });
+
+// Temperature maps across the gap, down and up: one boundary at T_b(x) = 3000 (1 - 2x) /
+// ln((1 - x)/x), none where the binodal stays below the map (x = 0.05 and 0.95: 917 K).
+class GapMapSweep : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GapMapSweep, FindsTheBinodalAtEveryComposition)
+{
+    const bool down = GetParam();
+    for (int i = 1; i <= 19; i += 2) {
+        const double x = 0.05 * i;
+        qv::testing::start_clean();
+        ASSERT_EQ(qv::testing::read_ascii("minimiser_regular_gap.dat"), 0);
+        ASSERT_EQ(set_condition("IA", 0, 1, 1.0 - x), 0);
+        ASSERT_EQ(set_condition("IA", 0, 2, x), 0);
+        const double t_b = 3000.0 * (1.0 - 2.0 * x) / std::log((1.0 - x) / x);
+        const std::vector<double> t = down ? map_temperatures(1550.0, 950.0) : map_temperatures(950.0, 1550.0);
+        const std::string at = "x_B " + std::to_string(x);
+        if (t_b < 950.0) {
+            EXPECT_TRUE(t.empty()) << at;
+            continue;
+        }
+        ASSERT_EQ(t.size(), 1u) << at;
+        EXPECT_NEAR(t[0], t_b, 1e-3) << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DownAndUp, GapMapSweep, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "down" : "up"; });
+
+// Precipitation targets at every composition of the eutectic, started above and below: the
+// first solid leaves the liquid at the liquidus; the other solid forms at the eutectic.
+class EutecticTargetSweep : public ::testing::TestWithParam<double> {};
+
+TEST_P(EutecticTargetSweep, FindsTheLiquidusAndTheEutectic)
+{
+    const double start = GetParam();
+    constexpr double kEutectic = 692.3460809021412;
+    const double x_eutectic = std::exp(-(12000.0 / kR) * (1.0 / kEutectic - 1.0 / 1200.0));
+    const std::int32_t zero = 0;
+    for (int i = 1; i <= 19; i += 2) {
+        const double x = 0.05 * i;
+        const bool a_side = x < x_eutectic;
+        const double liquidus = a_side ? 1.0 / (1e-3 - kR * std::log(1.0 - x) / 10000.0)
+                                       : 1.0 / (1.0 / 1200.0 - kR * std::log(x) / 12000.0);
+        const std::string at = "x_B " + std::to_string(x) + " from " + std::to_string(start);
+        for (const bool precipitation : {true, false}) {
+            qv::testing::start_clean();
+            ASSERT_EQ(qv::testing::read_ascii("minimiser_eutectic.dat"), 0);
+            ASSERT_EQ(set_condition("IA", 0, 1, 1.0 - x), 0);
+            ASSERT_EQ(set_condition("IA", 0, 2, x), 0);
+            if (precipitation) {
+                ASSERT_EQ(set_condition("A", phase_index("LIQUID"), 0, -1.0), 0);
+            } else {
+                ASSERT_EQ(set_condition("A", phase_index(a_side ? "B(s)" : "A(s)"), 0, 0.0), 0);
+            }
+            const double vals[2] = {start, 0.0};
+            std::int32_t info = -1;
+            TQCE("T", 1, &zero, &zero, vals, &info);
+            ASSERT_EQ(info, 0) << at << (precipitation ? " precipitation" : " formation");
+            EXPECT_NEAR(result("T", 0, 0), precipitation ? liquidus : kEutectic, 1e-3)
+                << at << (precipitation ? " precipitation" : " formation");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StartTemperatures, EutecticTargetSweep, ::testing::Values(650.0, 900.0, 1250.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return "from_" + std::to_string(static_cast<int>(info.param));
+                         });
 
 }  // namespace
 }  // namespace qv
