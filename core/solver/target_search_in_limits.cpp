@@ -320,10 +320,13 @@ double bracket_weight()
     const double fn = s.negative_value;
     const double fp = s.positive_value;
     const int k = calculation_control.target_kind;
+    // The pressure search of a given volume targets the volume itself, inside a map too: a weight
+    // in the activity would leave the gas that fills the volume at nothing.
+    const bool volume_target = calculation_control.input_mode >= 3;
     double t = 0.5;
     if (fn == kFailed || std::fabs(fp) == 1e6) {
         t = fn == kFailed ? 1.0 : 0.0;
-    } else if (k >= 6 && k <= 9) {
+    } else if (k >= 6 && k <= 9 && !volume_target) {
         if (fn < -kSaturatedLog) {
             t = 1.0;
         } else if (fp > kSaturatedLog) {
