@@ -64,16 +64,6 @@ void solve_continued()
     if (calculation_control.calculation_code > 0) solve_equilibrium(1);
 }
 
-// The incoming amount each condition applied (mol): the amount of an amount condition, the
-// amount a potential or activity condition supplied.
-void record_incoming_amounts()
-{
-    const ConditionList& list = condition_list;
-    for (int i = 1; i <= list.condition_count; ++i) {
-        stream_table.incoming_amount[i] = is_amount_condition(i) ? list.saved_value[i] : list.internal_value[i];
-    }
-}
-
 void finish_calculation(int mode, int list_unit, int entry_code)
 {
     if (calculation_control.calculation_code > 0) return;
@@ -100,6 +90,15 @@ void move_mapped_amounts_back()
 }
 
 }  // namespace
+
+// The amount of an amount condition, the amount a potential or activity condition supplied.
+void record_incoming_amounts()
+{
+    const ConditionList& list = condition_list;
+    for (int i = 1; i <= list.condition_count; ++i) {
+        stream_table.incoming_amount[i] = is_amount_condition(i) ? list.saved_value[i] : list.internal_value[i];
+    }
+}
 
 void calculate_equilibrium(int mode, int list_unit)
 {

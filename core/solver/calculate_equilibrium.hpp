@@ -7,4 +7,8 @@ namespace qv {
 // LIST unit of the result table. The outcome is CalculationControl::calculation_code.
 void calculate_equilibrium(int mode, int list_unit);
 
+// The incoming amount each condition applied in the equilibrium just calculated (mol), for the
+// results and the result table.
+void record_incoming_amounts();
+
 }  // namespace qv

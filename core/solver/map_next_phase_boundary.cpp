@@ -10,6 +10,7 @@
 #include "interface/conditions.hpp"
 #include "interface/result_table.hpp"
 #include "solver/apply_trial_value.hpp"
+#include "solver/calculate_equilibrium.hpp"
 #include "solver/assemblage_state.hpp"
 #include "solver/bracketing_step.hpp"
 #include "solver/compute_equilibrium_results.hpp"
@@ -472,6 +473,8 @@ ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
     s.last_reported_value = u;
     s.previous_boundary_phase = bp;
     s.map_end = s.map_end_saved;
+    // The boundary's own incoming amounts, for an amount map, in its results and its table.
+    record_incoming_amounts();
     if (mode % 2 == 0) write_result_table(list_unit);
     c.calculation_code = 0;
     return ReportEnd::reported;

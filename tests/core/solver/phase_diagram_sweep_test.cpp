@@ -298,5 +298,55 @@ INSTANTIATE_TEST_SUITE_P(StartTemperatures, EutecticTargetSweep, ::testing::Valu
                              return "from_" + std::to_string(static_cast<int>(info.param));
                          });
 
+// At each temperature between the eutectic and 1200 K, 1 mol A and B added as B(l): B(s) joins
+// once the liquid reaches the B liquidus x_B = exp(-(12000/R)(1/T - 1/1200)), after
+// x_B / (1 - x_B) mol B (below the A liquidus, A(s) is there from the start and leaves first;
+// above 1000 K the A side is all liquid). An amount target (formation of B(s)) and an amount
+// map over the incoming B(l) both find it.
+TEST(AmountSweep, TargetAndMapFindWhereTheSecondSolidJoins)
+{
+    const std::int32_t zero = 0;
+    for (double t = 700.0; t <= 1150.0; t += 50.0) {
+        const double xb = std::exp(-(12000.0 / kR) * (1.0 / t - 1.0 / 1200.0));
+        const double joins = xb / (1.0 - xb);
+        const std::string at = "T " + std::to_string(t);
+        for (const bool map : {false, true}) {
+            qv::testing::start_clean();
+            ASSERT_EQ(qv::testing::read_ascii("minimiser_eutectic.dat"), 0);
+            ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+            ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+            const std::int32_t liquid = phase_index("LIQUID");
+            const std::int32_t b_liquid = 2;
+            const double vals[2] = {0.01, 20.0};
+            std::int32_t info = -1;
+            if (!map) {
+                ASSERT_EQ(set_condition("A", phase_index("B(s)"), 0, 0.0), 0);
+                TQCE("IA", 2, &liquid, &b_liquid, vals, &info);
+                ASSERT_EQ(info, 0) << at;
+                EXPECT_NEAR(result("IA", liquid, b_liquid), joins, 1e-5 * joins) << at << " target";
+                continue;
+            }
+            std::int32_t icont = 0;
+            TQMAP("IAF", 3, &liquid, &b_liquid, vals, &icont, &info);
+            ASSERT_EQ(info, 0) << at;
+            std::vector<double> found;
+            for (int calls = 0; info == 0 && icont > 0 && calls < 20; ++calls) {
+                TQMAP("IAN", 3, &liquid, &b_liquid, vals, &icont, &info);
+                ASSERT_EQ(info, 0) << at << " call " << calls;
+                if (calls >= 1) found.push_back(result("IA", liquid, b_liquid));
+            }
+            EXPECT_EQ(icont, 0) << at;
+            // Below 1000 K the A(s) that starts beside the liquid dissolves first.
+            ASSERT_FALSE(found.empty()) << at;
+            EXPECT_NEAR(found.back(), joins, 1e-4 * joins) << at << " map";
+            if (t < 1000.0) {
+                const double xa = std::exp(-(10000.0 / kR) * (1.0 / t - 1.0 / 1000.0));
+                ASSERT_EQ(found.size(), 2u) << at;
+                EXPECT_NEAR(found.front(), (1.0 - xa) / xa, 1e-4 * (1.0 - xa) / xa) << at << " map";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv
