@@ -105,3 +105,21 @@ def test_temperature_map_records_start_boundaries_and_end_sorted_by_temperature(
 def test_map_variables_of_another_type_are_refused(friendly):
     with pytest.raises(TypeError, match="Invalid var_first type. PhaseMapVariable expected."):
         friendly.PhaseMapCalculation._calculate_ph_txs("TF", friendly.PhaseMapVariable.TN, 600.0, 1100.0, False)
+
+
+def test_amount_map_records_the_incoming_amount_at_each_boundary(eq, friendly):
+    # 950 K, 1 mol A, B(l) from 0.5 to 5 mol: B(s) joins after 2.68584523503374 mol B.
+    eq.set_IA_sc("A", 1.0)
+    eq.set_IA_sc("B", 0.0)
+    eq.set_eq_T(950.0)
+    ranges = [friendly.PhaseMapCalculation.IA_range("LIQUID", "B(l)", 0.5, 5.0)]
+    records = friendly.PhaseMapCalculation.calculate_ph_txs_IA(ranges)
+
+    def incoming_b(record):
+        return [state.A for state in record.IAs if getattr(state, "pc", None) == "B(l)"]
+
+    assert [incoming_b(record) for record in records] == [
+        pytest.approx([0.5], rel=1e-6),
+        pytest.approx([2.68584523503374], rel=1e-4),
+        pytest.approx([5.0], rel=1e-6),
+    ]
