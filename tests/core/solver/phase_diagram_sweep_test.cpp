@@ -348,5 +348,66 @@ TEST(AmountSweep, TargetAndMapFindWhereTheSecondSolidJoins)
     }
 }
 
+// A2 = 2 A (minimiser_dimer_gas.dat: G(A2) = -20000 J/mol, G(A) = 0) with 1 mol of the component:
+// x_A^2 P / (1 - x_A) = K = exp(-20000 / (R T)). At a given pressure x_A solves the quadratic; at a
+// given volume the gas holds N = 1 / (2 - x_A) mol at P = N R T / (100 V) bar, and x_A is found by
+// bisection. A grid of temperatures by pressures and by volumes, fresh and continued.
+double dimer_fraction_at_pressure(double t, double p)
+{
+    const double k = std::exp(-20000.0 / (kR * t));
+    return (-k + std::sqrt(k * k + 4.0 * p * k)) / (2.0 * p);
+}
+
+double dimer_fraction_at_volume(double t, double v)
+{
+    const double k = std::exp(-20000.0 / (kR * t));
+    double lo = 0.0;
+    double hi = 1.0;
+    for (int i = 0; i < 200; ++i) {
+        const double x = 0.5 * (lo + hi);
+        const double p = kR * t / (100.0 * v * (2.0 - x));
+        (x * x * p / (1.0 - x) < k ? lo : hi) = x;
+    }
+    return 0.5 * (lo + hi);
+}
+
+class DimerGasSweep : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DimerGasSweep, MatchesTheClosedFormAtGivenPressureAndGivenVolume)
+{
+    const bool continued = GetParam();
+    qv::testing::start_clean();
+    ASSERT_EQ(qv::testing::read_ascii("minimiser_dimer_gas.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    const std::int32_t gas = phase_index("GAS");
+    const std::int32_t zero = 0;
+    const double vals[2] = {0.0, 0.0};
+    bool first = true;
+    for (const bool volume : {false, true}) {
+        for (const double given : volume ? std::vector<double>{1.0, 10.0, 100.0, 1000.0}
+                                         : std::vector<double>{0.01, 0.1, 1.0, 10.0, 100.0}) {
+            ASSERT_EQ(set_condition(volume ? "VT" : "P", 0, 0, given), 0);
+            for (double t = 600.0; t <= 2000.0; t += 200.0) {
+                ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+                std::int32_t info = -1;
+                auto* routine = continued && !first ? &TQCEN : &TQCE;
+                routine(" ", 1, &zero, &zero, vals, &info);
+                first = false;
+                const std::string at = std::string(volume ? "V " : "P ") + std::to_string(given) + " T " + std::to_string(t);
+                ASSERT_EQ(info, 0) << at;
+                const double x = volume ? dimer_fraction_at_volume(t, given) : dimer_fraction_at_pressure(t, given);
+                EXPECT_NEAR(result("XP", gas, 1), 1.0, 1e-12) << at;  // one component
+                EXPECT_NEAR(result("A", gas, 0), 1.0 / (2.0 - x), 1e-8) << at;
+                const double xa = result("XC", gas, 1);
+                EXPECT_NEAR(xa, x, 1e-8 * std::max(x, 1e-3)) << at;
+                if (volume) EXPECT_NEAR(result("P", 0, 0), kR * t / (100.0 * given * (2.0 - x)), 1e-8 * result("P", 0, 0)) << at;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FreshAndContinued, DimerGasSweep, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "continued" : "fresh"; });
+
 }  // namespace
 }  // namespace qv
