@@ -18,6 +18,7 @@
 #include "solver/drop_zero_amount_components.hpp"
 #include "solver/equilibrium_results.hpp"
 #include "solver/find_identical_constituents.hpp"
+#include "solver/iteration_work.hpp"
 #include "solver/linear_solver.hpp"
 #include "solver/minimiser_start_values.hpp"
 #include "solver/minimiser_work.hpp"
@@ -111,6 +112,9 @@ DriverStep run_setup(DriverState& d)
     }
     apply_electron_option();
     for (int k = 1; k <= system_counts.component_count; ++k) s.row_saved_value[k] = s.row_value[k];
+    // A cycle flag left by an earlier calculation, of this system or of one read before, would
+    // decide whether the first addition test is made.
+    iteration_work.cycle_detected = 0;
     d.reclassified = false;
     return DriverStep::classify;
 }

@@ -793,7 +793,9 @@ Step MinimisationRun::step_control()
         return Step::inner_iteration;
     }
     if (damping_ == 0) return Step::converged;
-    bool settled = true;
+    // These are the changes of the step taken. A collapsed step (1e-9) leaves them small whatever
+    // the step equations still ask for, e.g. a pure phase that should vanish, so it proves nothing.
+    bool settled = lambda != 1e-9;
     for (int i = 1; i <= w.free_constituent_count; ++i) {
         const int j = w.free_constituent[i];
         if (!(std::fabs(er.activity[j]) < 1e-7 * er.species_amount[j])) settled = false;

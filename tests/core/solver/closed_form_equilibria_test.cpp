@@ -464,5 +464,103 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClosedFormMetalOxide,
                                            OxideCase{"reducing", 1e-22, 1.0, 0.0}),
                          [](const ::testing::TestParamInfo<OxideCase>& info) { return info.param.id; });
 
+// A pure phase that a collapsed step left in the assemblage: the step equations asked for a
+// negative amount of it, the step shrank to nothing, and the unchanged amounts were once taken for
+// convergence. Each case has one phase at the bulk composition as its closed-form answer.
+struct OnePhaseCase {
+    const char* id;
+    const char* file;
+    std::vector<double> input;   // mol per component
+    double t;                    // K
+    const char* phase;           // the one stable phase
+    double phase_amount;         // mol
+    std::vector<const char*> absent;  // pure phases the wrong answers kept
+    double (*gibbs)(const std::vector<double>& n, double t);  // closed-form G of the phase, J
+    // Closed-form component potentials at that state, J/mol.
+    std::vector<double> (*component_potentials)(const std::vector<double>& n, double t);
+    std::vector<double> (*absent_gibbs)(double t);  // G of the absent pure phases, J/mol
+};
+
+// C-O gas of CO and O2 (CO2 kept out by the data-file) above O/C = 1: every C as CO, the rest
+// of the O as O2 (0.324513 mol of gas in the case below), at 1 bar. G of the data-file's second CO range and of O2, graphite, diamond.
+double co_gibbs(double t) { return -125000.0 + 25.0 * t - 31.0 * t * std::log(t) - 0.002 * t * t + 50000.0 / t; }
+double o2_gibbs(double t)
+{
+    return -6960.7 - 51.03 * t - 22.27 * t * std::log(t) - 0.0102 * t * t + 1.2e-6 * t * t * t - 76729.7 / t;
+}
+std::vector<double> carbon_gibbs(double t)
+{
+    const double common = -24.3 * t * std::log(t) - 4.72e-4 * t * t + 250000.0 / t;
+    return {-17368.4 + 170.73 * t + common, -16359.4 + 175.6 * t + common};
+}
+std::vector<double> co_o2_potentials(const std::vector<double>& b, double t)
+{
+    const double n_co = b[0];
+    const double n_o2 = 0.5 * (b[1] - b[0]);
+    const double rt = kR * t;
+    const double mu_o = 0.5 * (o2_gibbs(t) + rt * std::log(n_o2 / (n_co + n_o2)));
+    const double mu_c = co_gibbs(t) + rt * std::log(n_co / (n_co + n_o2)) - mu_o;
+    return {mu_c, mu_o};
+}
+double co_o2_gibbs(const std::vector<double>& b, double t)
+{
+    const std::vector<double> mu = co_o2_potentials(b, t);
+    return b[0] * mu[0] + b[1] * mu[1];
+}
+
+// Fe-Al bcc, regular with L = -50000 + 10 T; G(Fe) = -1000 + 20 T - 5 T lnT, G(Al) = -2000 + ...
+std::vector<double> bcc_potentials(const std::vector<double>& n, double t)
+{
+    const double x = n[0] / (n[0] + n[1]);
+    const double y = 1.0 - x;
+    const double l = -50000.0 + 10.0 * t;
+    const double rt = kR * t;
+    const double common = 20.0 * t - 5.0 * t * std::log(t);
+    return {-1000.0 + common + rt * std::log(x) + l * y * y, -2000.0 + common + rt * std::log(y) + l * x * x};
+}
+double bcc_gibbs(const std::vector<double>& n, double t)
+{
+    const std::vector<double> mu = bcc_potentials(n, t);
+    return n[0] * mu[0] + n[1] * mu[1];
+}
+std::vector<double> iron_gibbs(double t) { return {30.0 * t - 6.0 * t * std::log(t)}; }
+
+void PrintTo(const OnePhaseCase& c, std::ostream* os) { *os << c.id; }
+
+class ClosedFormOnePhase : public ::testing::TestWithParam<OnePhaseCase> {};
+
+TEST_P(ClosedFormOnePhase, NoPurePhaseStaysThatTheStepsWouldRemove)
+{
+    const OnePhaseCase& c = GetParam();
+    load(c.file);
+    set_amounts(c.input);
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    ASSERT_EQ(calculate(), 0);
+    double total = 0.0;
+    for (double b : c.input) total += b;
+    const double rt = kR * c.t;
+    EXPECT_NEAR(result("G", 0, 0), c.gibbs(c.input, c.t), 1e-8 * std::fabs(c.gibbs(c.input, c.t)));
+    const std::vector<double> mu = c.component_potentials(c.input, c.t);
+    for (std::size_t k = 0; k < mu.size(); ++k)
+        EXPECT_NEAR(result("MU", 0, static_cast<std::int32_t>(k + 1)), mu[k], kPotential * rt) << "component " << k + 1;
+    // Certificate of the absent pure phases: each carries one mol of component 1.
+    const std::vector<double> g = c.absent_gibbs(c.t);
+    for (std::size_t i = 0; i < c.absent.size(); ++i) {
+        const std::int32_t p = phase_index(c.absent[i]);
+        EXPECT_EQ(result("A", p, 0), 0.0) << c.absent[i];
+        EXPECT_LT(mu[0] - g[i], 0.0) << c.absent[i] << " would be stable";
+    }
+    EXPECT_NEAR(result("A", phase_index(c.phase), 0), c.phase_amount, 1e-8 * total) << c.phase;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosedFormOnePhase,
+    ::testing::Values(OnePhaseCase{"carbon_gas_above_one_oxygen_per_carbon", "ideal_gas_pure_solids.dat",
+                                   {0.279627, 0.369399}, 1118.944391, "GAS", 0.324513, {"C(s)", "C(diamond)"}, co_o2_gibbs,
+                                   co_o2_potentials, carbon_gibbs},
+                      OnePhaseCase{"iron_rich_bcc_above_the_iron_solvus", "order_disorder.dat", {0.987659, 0.868482},
+                                   1340.603688, "BCC_A2", 1.856141, {"Fe(s)"}, bcc_gibbs, bcc_potentials, iron_gibbs}),
+    [](const ::testing::TestParamInfo<OnePhaseCase>& info) { return info.param.id; });
+
 }  // namespace
 }  // namespace qv

@@ -11,6 +11,7 @@
 
 #include "../data/datafile_test_support.hpp"
 #include "quorvin/tq.h"
+#include "solver/iteration_work.hpp"
 
 namespace qv {
 namespace {
@@ -31,35 +32,47 @@ struct Request {
     double p = 1.0;  // bar
 };
 
-// Reads the file afresh when asked, sets the request's conditions and calculates; returns the
-// amount of every phase, or an empty list when the calculation failed.
-std::vector<double> calculate(const Request& r, bool fresh)
+// Reads the file afresh when asked, gives the components their incoming amounts (mol, in order),
+// sets T and P and calculates; returns the amount of every phase, or an empty list when the
+// calculation failed (its INFO in `info_out`).
+std::vector<double> calculate_request(const char* file, const std::vector<double>& amounts, double t, double p,
+                                      bool fresh, std::int32_t* info_out)
 {
     if (fresh) {
         qv::testing::start_clean();
-        EXPECT_EQ(qv::testing::read_ascii(r.file), 0);
+        EXPECT_EQ(qv::testing::read_ascii(file), 0);
     }
     std::int32_t info = -1;
     const std::int32_t all = 0;
     TQREMC(&all, &info);  // forget the previous request's conditions
-    EXPECT_EQ(set_condition("IA", 0, 1, r.a), 0);
-    if (r.b > 0.0) EXPECT_EQ(set_condition("IA", 0, 2, r.b), 0);
-    EXPECT_EQ(set_condition("T", 0, 0, r.t), 0);
-    EXPECT_EQ(set_condition("P", 0, 0, r.p), 0);
+    for (std::size_t k = 0; k < amounts.size(); ++k) {
+        if (amounts[k] > 0.0) {
+            EXPECT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), amounts[k]), 0);
+        }
+    }
+    EXPECT_EQ(set_condition("T", 0, 0, t), 0);
+    EXPECT_EQ(set_condition("P", 0, 0, p), 0);
     const std::int32_t zero = 0;
     const double vals[2] = {0.0, 0.0};
     TQCE(" ", 1, &zero, &zero, vals, &info);
-    std::vector<double> amounts;
-    if (info != 0) return amounts;
+    *info_out = info;
+    std::vector<double> result;
+    if (info != 0) return result;
     std::int32_t count = 0;
     TQNOP(&count, &info);
-    for (std::int32_t p = 1; p <= count; ++p) {
+    for (std::int32_t phase = 1; phase <= count; ++phase) {
         double v = 0.0;
         const std::int32_t none = 0;
-        TQGETR("A", 1, &p, &none, &v, &info);
-        amounts.push_back(v);
+        TQGETR("A", 1, &phase, &none, &v, &info);
+        result.push_back(v);
     }
-    return amounts;
+    return result;
+}
+
+std::vector<double> calculate(const Request& r, bool fresh)
+{
+    std::int32_t info = 0;
+    return calculate_request(r.file, {r.a, r.b}, r.t, r.p, fresh, &info);
 }
 
 // Something else to leave behind: a temperature map or a target on the same system.
@@ -123,6 +136,114 @@ TEST(HistoryIndependence, EveryCalculationMatchesItsFreshTwin)
         double total = 0.0;
         for (const double v : twin) total += v;
         for (std::size_t p = 0; p < twin.size(); ++p) EXPECT_NEAR(here[p], twin[p], 1e-8 * total) << at << " phase " << p + 1;
+    }
+}
+
+// The same over the model families of the other fixtures (sublattice, ionic, order/disorder,
+// magnetic, composition-range and copied phases), with random amounts of every component:
+// a request fails here exactly when it fails after a fresh read, and otherwise agrees.
+struct FamilyFile {
+    const char* name;
+    int components;
+    double t_low;
+    double t_high;
+};
+
+TEST(HistoryIndependence, ModelFamiliesMatchTheirFreshTwins)
+{
+    const FamilyFile files[] = {
+        {"ionic_liquid.dat", 3, 1200.0, 2500.0},        {"ionic_liquid_vacancy_first.dat", 3, 1200.0, 2500.0},
+        {"sublattices.dat", 3, 800.0, 1800.0},          {"order_disorder.dat", 2, 500.0, 1500.0},
+        {"composition_range_liquid.dat", 2, 600.0, 1400.0}, {"phase_copies.dat", 1, 500.0, 1500.0},
+        {"gas_liquid_magnetic.dat", 3, 600.0, 2000.0},  {"oxidation.dat", 2, 600.0, 1600.0},
+        {"ideal_gas_pure_solids.dat", 2, 600.0, 2000.0}, {"minimiser_water_gas.dat", 2, 600.0, 3000.0},
+        {"minimiser_carbonate.dat", 2, 900.0, 1500.0},
+    };
+    std::mt19937 random(1214);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const FamilyFile* current = nullptr;
+    int compared = 0;
+    for (int step = 0; step < 300; ++step) {
+        const FamilyFile& f = files[random() % (sizeof(files) / sizeof(files[0]))];
+        std::vector<double> amounts;
+        for (int k = 0; k < f.components; ++k) amounts.push_back(0.1 + 0.9 * unit(random));
+        const double t = f.t_low + (f.t_high - f.t_low) * unit(random);
+        if (current != &f) {
+            qv::testing::start_clean();
+            ASSERT_EQ(qv::testing::read_ascii(f.name), 0);
+            current = &f;
+        }
+        std::int32_t info_here = 0;
+        std::int32_t info_twin = 0;
+        const std::vector<double> here = calculate_request(f.name, amounts, t, 1.0, false, &info_here);
+        const std::vector<double> twin = calculate_request(f.name, amounts, t, 1.0, true, &info_twin);
+        std::string at = "step " + std::to_string(step) + " " + f.name + " T " + std::to_string(t) + " amounts";
+        for (const double a : amounts) at += " " + std::to_string(a);
+        ASSERT_EQ(info_here, info_twin) << at;
+        if (info_twin != 0) continue;
+        ++compared;
+        ASSERT_EQ(here.size(), twin.size()) << at;
+        double total = 0.0;
+        for (const double v : twin) total += v;
+        for (std::size_t p = 0; p < twin.size(); ++p) EXPECT_NEAR(here[p], twin[p], 1e-7 * total) << at << " phase " << p + 1;
+    }
+    EXPECT_GT(compared, 200);
+}
+
+// The cycle flag of the minimiser is the state another calculation (of any system) leaves behind:
+// it once decided whether the first phase addition test of a fresh calculation was made. Whatever
+// it holds, a fresh calculation takes the same path: same G, same amounts, same iteration count.
+struct LeftoverCase {
+    const char* file;
+    std::vector<double> amounts;
+    double t;
+};
+
+TEST(HistoryIndependence, ALeftoverCycleFlagDecidesNothing)
+{
+    const LeftoverCase cases[] = {
+        {"ideal_gas_pure_solids.dat", {0.279627, 0.369399}, 1118.944391},
+        {"order_disorder.dat", {0.987659, 0.868482}, 1340.603688},
+        {"gas_liquid_magnetic.dat", {0.193588, 0.902740, 0.579077}, 698.696619},
+        {"minimiser_eutectic.dat", {0.7, 0.3}, 900.0},
+    };
+    for (const LeftoverCase& c : cases) {
+        double g_first = 0.0;
+        int iterations_first = 0;
+        std::vector<double> amounts_first;
+        for (const int leftover : {0, 1, 2}) {
+            qv::testing::start_clean();
+            ASSERT_EQ(qv::testing::read_ascii(c.file), 0);
+            for (std::size_t k = 0; k < c.amounts.size(); ++k)
+                ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), c.amounts[k]), 0);
+            ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+            iteration_work.cycle_detected = leftover;
+            const std::int32_t zero = 0;
+            const double vals[2] = {0.0, 0.0};
+            std::int32_t info = -1;
+            TQCE(" ", 1, &zero, &zero, vals, &info);
+            ASSERT_EQ(info, 0) << c.file << " leftover " << leftover;
+            double g = 0.0;
+            TQGETR("G", 1, &zero, &zero, &g, &info);
+            std::int32_t count = 0;
+            TQNOP(&count, &info);
+            std::vector<double> amounts;
+            for (std::int32_t p = 1; p <= count; ++p) {
+                double v = 0.0;
+                TQGETR("A", 1, &p, &zero, &v, &info);
+                amounts.push_back(v);
+            }
+            if (leftover == 0) {
+                g_first = g;
+                iterations_first = iteration_work.iterations_taken;
+                amounts_first = amounts;
+                continue;
+            }
+            const std::string at = std::string(c.file) + " leftover " + std::to_string(leftover);
+            EXPECT_EQ(g, g_first) << at;
+            EXPECT_EQ(iteration_work.iterations_taken, iterations_first) << at;
+            EXPECT_EQ(amounts, amounts_first) << at;
+        }
     }
 }
 
