@@ -164,35 +164,26 @@ TEST_P(VolumeMap, FindsWhereTheLastSolidCompoundIsUsedUp)
 INSTANTIATE_TEST_SUITE_P(BothDirections, VolumeMap,
                          ::testing::Values(std::make_pair(20.0, 1000.0), std::make_pair(1000.0, 20.0)));
 
-TEST(PhaseMap, PressureMapFindsTheDecompositionPressure)
+// The same reaction with 0.5 mol B to spare in the gas: AB(s) forms once the gas, pure B, reaches
+// P = exp(-4000 / (1200 R)) bar, from below and from exactly 1 bar down. ln 1 is 0, so a near
+// end taken as ln P would leave the relative nudges of the search at nothing.
+class PressureMap : public ::testing::TestWithParam<std::pair<double, double>> {};
+
+TEST_P(PressureMap, FindsTheDecompositionPressure)
 {
-    // The same reaction with 0.5 mol B to spare in the gas: AB(s) forms once the gas, pure B,
-    // reaches P = exp(-4000 / (1200 R)) bar.
     start_clean();
     ASSERT_EQ(read_ascii("decomposition.dat"), 0);
     ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
     ASSERT_EQ(set_condition("IA", 0, 2, 1.5), 0);
     ASSERT_EQ(set_condition("T", 0, 0, 1200.0), 0);
     const double p = std::exp(-4000.0 / (1200.0 * 8.31451));
-    const std::vector<double> boundaries = run_map("PF", "PN", 0.1, 10.0, "P");
+    const std::vector<double> boundaries = run_map("PF", "PN", GetParam().first, GetParam().second, "P");
     ASSERT_EQ(boundaries.size(), 1u);
     EXPECT_NEAR(boundaries[0], p, 1e-5 * p);
 }
 
-TEST(PhaseMap, PressureMapStartingAtExactlyOneBar)
-{
-    // From 1 bar down: AB(s) gives way to A(s) at the same decomposition pressure. ln 1 is 0,
-    // so a near end taken as ln P would leave the relative nudges of the search at nothing.
-    start_clean();
-    ASSERT_EQ(read_ascii("decomposition.dat"), 0);
-    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
-    ASSERT_EQ(set_condition("IA", 0, 2, 1.5), 0);
-    ASSERT_EQ(set_condition("T", 0, 0, 1200.0), 0);
-    const double p = std::exp(-4000.0 / (1200.0 * 8.31451));
-    const std::vector<double> boundaries = run_map("PF", "PN", 1.0, 0.1, "P");
-    ASSERT_EQ(boundaries.size(), 1u);
-    EXPECT_NEAR(boundaries[0], p, 1e-5 * p);
-}
+INSTANTIATE_TEST_SUITE_P(UpAndFromOneBarDown, PressureMap,
+                         ::testing::Values(std::make_pair(0.1, 10.0), std::make_pair(1.0, 0.1)));
 
 TEST(PhaseMap, ASolidIndistinguishableFromTheStableOneGivesNoBoundary)
 {
