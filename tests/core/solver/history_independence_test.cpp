@@ -175,6 +175,12 @@ TEST(HistoryIndependence, ModelFamiliesMatchTheirFreshTwins)
         }
         std::int32_t info_here = 0;
         std::int32_t info_twin = 0;
+        // Now and then a map or a target attempt on the loaded system first.
+        if (random() % 3 == 0) {
+            Request r;
+            r.t = t;
+            disturb(r, random);
+        }
         const std::vector<double> here = calculate_request(f.name, amounts, t, 1.0, false, &info_here);
         const std::vector<double> twin = calculate_request(f.name, amounts, t, 1.0, true, &info_twin);
         std::string at = "step " + std::to_string(step) + " " + f.name + " T " + std::to_string(t) + " amounts";
