@@ -95,6 +95,7 @@ private:
     void halve_target();
     int reset_change_flag() const;
     double rows_potential(int j, bool& absent) const;
+    bool form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered);
 
     int& outer() { return calculation_control.calculation_code; }
     double& x(int i) { return linear_solver_work.solution[i]; }
@@ -173,6 +174,48 @@ int MinimisationRun::reset_change_flag() const
 double MinimisationRun::rows_potential(int j, bool& absent) const
 {
     return row_potential(j, assemblage_state.determined_rows, absent);
+}
+
+// Forms the traces re-entered into phase p at the end from the basis species of the mass rows;
+// left on top of the converged amounts, their components would be counted twice. Changes nothing
+// and returns false when the rows are not in basis coordinates, a basis species would lose more
+// than half of itself, or a trace holds a component of an open row.
+bool MinimisationRun::form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered)
+{
+    const auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    const int first_row = calculation_control.potential_condition_count + 1;
+    for (int k = first_row; k <= as.determined_rows; ++k) {
+        const int b = as.basis_species[k];
+        if (b < 1 || b > system_counts.species_count) return false;
+        for (int r = first_row; r <= as.determined_rows; ++r) {
+            if (!(std::fabs(as.a(b, r) - (r == k ? 1.0 : 0.0)) <= 1e-12)) return false;
+        }
+    }
+    OneBased<double, kMaxComponents> taken{};
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+        if (!reentered[j]) continue;
+        for (int k = as.determined_rows + 1; k <= as.row_count; ++k) {
+            if (as.a(j, k) != 0.0) return false;
+        }
+        for (int k = first_row; k <= as.determined_rows; ++k) {
+            const int b = as.basis_species[k];
+            if (b == j) return false;
+            taken[k] += as.a(j, k) * er.species_amount[j];
+        }
+    }
+    // Traces only: no basis species may lose more than half of itself.
+    for (int k = first_row; k <= as.determined_rows; ++k) {
+        if (taken[k] != 0.0 && !(taken[k] <= 0.5 * er.species_amount[as.basis_species[k]])) return false;
+    }
+    for (int k = first_row; k <= as.determined_rows; ++k) {
+        if (taken[k] == 0.0) continue;
+        const int b = as.basis_species[k];
+        er.species_amount[b] -= taken[k];
+        const int q = phase_group_data.constituent_phase[b];
+        if (b <= solution_constituent_count() && q != p) sum_phase_amount(q);
+    }
+    return true;
 }
 
 Step MinimisationRun::start(bool first_entry)
@@ -961,6 +1004,10 @@ Step MinimisationRun::converged()
                     one_shot_reentry_ = false;
                     return Step::inner_start;
                 }
+                for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+                    if (reentered[j]) er.species_amount[j] = 0.0;
+                }
+            } else if (!form_from_basis(p, reentered)) {
                 for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
                     if (reentered[j]) er.species_amount[j] = 0.0;
                 }

@@ -1,4 +1,5 @@
 // Equilibria with closed-form answers, calculated through TQCE and checked from TQGETR alone.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -178,6 +179,78 @@ TEST(ClosedFormEquilibria, HydrogenOxygenWater)
     EXPECT_NEAR(s.amount[1], 0.25270745736323863, 1e-8);
     expect_certificate(kWaterGas, {2.0, 1.5}, 2000.0);
 }
+
+// Water gas with one reactant in excess leaves a trace of the other: n(H2O) = w, n(H2) = H/2 - w,
+// n(O2) = (O - w)/2 and x_H2O / (x_H2 sqrt(x_O2 P)) = K = exp(-G(H2O)/RT). The trace amount is
+// bisected on a log scale, so it keeps its own relative precision however small it is.
+struct TraceWaterCase {
+    const char* id;
+    double h = 0.0;  // mol of H
+    double o = 0.0;  // mol of O
+    double t = 0.0;  // K
+};
+
+void PrintTo(const TraceWaterCase& c, std::ostream* os) { *os << c.id; }
+
+// Amounts of H2, O2 and H2O at 1 bar.
+std::vector<double> trace_water_amounts(const TraceWaterCase& c)
+{
+    const bool oxygen_in_excess = c.o > c.h / 2.0;
+    const auto amounts = [&](double s) -> std::vector<double> {
+        if (oxygen_in_excess) return {s, (c.o - c.h / 2.0 + s) / 2.0, c.h / 2.0 - s};
+        return {c.h / 2.0 - c.o + 2.0 * s, s, c.o - 2.0 * s};
+    };
+    const double ln_k = (200000.0 - 50.0 * c.t) / (kR * c.t);
+    // Rises with the trace amount s: the water side falls, the trace side grows.
+    const auto excess = [&](double s) {
+        const std::vector<double> n = amounts(s);
+        const double total = n[0] + n[1] + n[2];
+        return std::log(n[0]) + 0.5 * std::log(n[1] / total) - std::log(n[2]) + ln_k;
+    };
+    double lo = std::log(1e-300);
+    double hi = std::log(oxygen_in_excess ? c.h / 2.0 : c.o / 2.0) - 1e-12;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (excess(std::exp(mid)) < 0.0 ? lo : hi) = mid;
+    }
+    return amounts(std::exp(0.5 * (lo + hi)));
+}
+
+class ClosedFormTraceWater : public ::testing::TestWithParam<TraceWaterCase> {};
+
+TEST_P(ClosedFormTraceWater, ReportedAmountsKeepTheMassBalance)
+{
+    const TraceWaterCase& c = GetParam();
+    load("minimiser_water_gas.dat");
+    const std::vector<double> input = {c.h, c.o};
+    set_amounts(input);
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    ASSERT_EQ(calculate(), 0);
+    const double total = c.h + c.o;
+    for (std::size_t k = 0; k < input.size(); ++k)
+        EXPECT_NEAR(result("A", 0, static_cast<std::int32_t>(k + 1)), input[k], 1e-10 * total) << "component " << k + 1;
+    const std::vector<double> expected = trace_water_amounts(c);
+    const State s = read_state(kWaterGas);
+    // The trace to 1e-6 of itself, the others to as much in moles: the water and the excess
+    // gas move with the trace.
+    const double trace = std::min(expected[0], expected[1]);
+    for (std::size_t i = 0; i < kWaterGas.size(); ++i)
+        EXPECT_NEAR(s.amount[i], expected[i], 1e-6 * trace + 1e-12 * total)
+            << kWaterGas[i].name << " " << s.amount[i] - expected[i];
+    expect_certificate(kWaterGas, input, c.t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosedFormTraceWater,
+    ::testing::Values(TraceWaterCase{"oxygen_excess_a", 0.892982, 0.996876, 1030.911110},
+                      TraceWaterCase{"oxygen_excess_b", 0.433932, 0.657472, 1030.291122},
+                      TraceWaterCase{"oxygen_excess_c", 0.363494, 0.983716, 1047.164288},
+                      TraceWaterCase{"oxygen_excess_cool", 1.2, 0.9, 800.0},
+                      TraceWaterCase{"hydrogen_excess_a", 0.996876, 0.292982, 1030.911110},
+                      TraceWaterCase{"hydrogen_excess_b", 2.0, 0.6, 900.0},
+                      TraceWaterCase{"hydrogen_excess_c", 0.657472, 0.216966, 1047.164288},
+                      TraceWaterCase{"hydrogen_excess_hot", 1.0, 0.25, 1500.0}),
+    [](const ::testing::TestParamInfo<TraceWaterCase>& info) { return info.param.id; });
 
 TEST(ClosedFormEquilibria, SameInputSameResultWhateverCameBefore)
 {

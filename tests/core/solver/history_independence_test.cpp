@@ -141,7 +141,8 @@ TEST(HistoryIndependence, EveryCalculationMatchesItsFreshTwin)
 
 // The same over the model families of the other fixtures (sublattice, ionic, order/disorder,
 // magnetic, composition-range and copied phases), with random amounts of every component:
-// a request fails here exactly when it fails after a fresh read, and otherwise agrees.
+// a request fails here exactly when it fails after a fresh read, and otherwise agrees and keeps
+// the mass balance.
 struct FamilyFile {
     const char* name;
     int components;
@@ -187,6 +188,17 @@ TEST(HistoryIndependence, ModelFamiliesMatchTheirFreshTwins)
         for (const double a : amounts) at += " " + std::to_string(a);
         ASSERT_EQ(info_here, info_twin) << at;
         if (info_twin != 0) continue;
+        // The mass balance of every component, to 1e-10 of the total amount.
+        double incoming = 0.0;
+        for (const double a : amounts) incoming += a;
+        for (std::int32_t k = 1; k <= f.components; ++k) {
+            double v = 0.0;
+            std::int32_t info = 0;
+            const std::int32_t system = 0;
+            TQGETR("A", 1, &system, &k, &v, &info);
+            EXPECT_EQ(info, 0) << at;
+            EXPECT_NEAR(v, amounts[k - 1], 1e-10 * incoming) << at << " component " << k;
+        }
         ++compared;
         ASSERT_EQ(here.size(), twin.size()) << at;
         double total = 0.0;
