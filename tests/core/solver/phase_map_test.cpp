@@ -185,18 +185,6 @@ TEST_P(PressureMap, FindsTheDecompositionPressure)
 INSTANTIATE_TEST_SUITE_P(UpAndFromOneBarDown, PressureMap,
                          ::testing::Values(std::make_pair(0.1, 10.0), std::make_pair(1.0, 0.1)));
 
-TEST(PhaseMap, ASolidIndistinguishableFromTheStableOneGivesNoBoundary)
-{
-    // A(s) and A2(s) have the same Gibbs energy per mole of A, so whichever is not stable sits at
-    // activity 1 beside the other: only the melting at G(A(l)) = G(A(s)), 1000 K, is a boundary.
-    start_clean();
-    ASSERT_EQ(read_ascii("melting_identical_solids.dat"), 0);
-    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
-    const std::vector<double> t = run_map("TF", "TN", 800.0, 1200.0, "T");
-    ASSERT_EQ(t.size(), 1u);
-    EXPECT_NEAR(t[0], 1000.0, 1e-3);
-}
-
 // 950 K, 1 mol A, B mapped across the liquid: A(s) is used up once the liquid holds
 // x_A = exp(-10000/R (1/950 - 1/1000)), after 0.06534733140019132 mol B; B(s) joins after
 // 2.68584523503374 mol B, as above. Either way one solid leaves and the other joins.
@@ -222,43 +210,51 @@ TEST_P(AmountMapAcrossTheLiquid, FindsBothLiquidusAmounts)
 INSTANTIATE_TEST_SUITE_P(BothDirections, AmountMapAcrossTheLiquid,
                          ::testing::Values(std::make_pair(0.01, 5.0), std::make_pair(5.0, 0.01)));
 
-// Regular solution in two copies, L = 3 R 1000 J, x_B = 0.2: the second liquid separates at the
-// binodal, ln 4 = L 0.6 / (R T), T = 1298.425536800067 K. Downwards, a full equilibrium a hair
-// below it does not take up the second liquid yet; the rise of its activity through 1 marks the
-// boundary all the same.
-class MiscibilityGapMap : public ::testing::TestWithParam<std::pair<double, double>> {};
+// Temperature maps with exactly one boundary, in both directions:
+// - identical_solids: A(s) and A2(s) have the same Gibbs energy per mole of A, so whichever is not
+//   stable sits at activity 1 beside the other; only the melting at G(A(l)) = G(A(s)), 1000 K, is
+//   a boundary.
+// - twin_solids: A(s2) lies 5e-8 J below A(s), some 1e-11 in ln activity: whichever solid the
+//   minimiser keeps, the other sits at the edge of forming, with the noise on either side of 0.
+//   Only the melting at 9000 - 10 T = -1000, 1000 K, is a boundary.
+// - gap: a regular solution in two copies, L = 3 R 1000 J, x_B = 0.2; the second liquid separates
+//   at the binodal, ln 4 = L 0.6 / (R T), T = 1298.425536800067 K. Downwards, a full equilibrium a
+//   hair below it does not take up the second liquid yet; the rise of its activity through 1 marks
+//   the boundary all the same.
+struct OneBoundaryCase {
+    const char* id;
+    const char* file;
+    double a;  // mol of component 1
+    double b;  // mol of component 2, 0 for none
+    double start;
+    double end;
+    double boundary;  // K
+};
 
-TEST_P(MiscibilityGapMap, FindsTheBinodal)
+class OneBoundaryTemperatureMap : public ::testing::TestWithParam<OneBoundaryCase> {};
+
+TEST_P(OneBoundaryTemperatureMap, FindsItsOnlyBoundary)
 {
+    const OneBoundaryCase& c = GetParam();
     start_clean();
-    ASSERT_EQ(read_ascii("minimiser_regular_gap.dat"), 0);
-    ASSERT_EQ(set_condition("IA", 0, 1, 0.8), 0);
-    ASSERT_EQ(set_condition("IA", 0, 2, 0.2), 0);
-    const std::vector<double> t = run_map("TF", "TN", GetParam().first, GetParam().second, "T");
+    ASSERT_EQ(read_ascii(c.file), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, c.a), 0);
+    if (c.b > 0.0) {
+        ASSERT_EQ(set_condition("IA", 0, 2, c.b), 0);
+    }
+    const std::vector<double> t = run_map("TF", "TN", c.start, c.end, "T");
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_NEAR(t[0], 1298.425536800067, 1e-3);
+    EXPECT_NEAR(t[0], c.boundary, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDirections, MiscibilityGapMap,
-                         ::testing::Values(std::make_pair(1400.0, 1100.0), std::make_pair(1100.0, 1400.0)));
-
-// A(s2) lies 5e-8 J below A(s), some 1e-11 in ln activity: whichever solid the minimiser keeps, the
-// other sits at the edge of forming, with the noise on either side of 0. Only the melting at
-// G(A(l)) = G(A(s)), 9000 - 10 T = -1000, is a boundary.
-class TwinSolidsMap : public ::testing::TestWithParam<std::pair<double, double>> {};
-
-TEST_P(TwinSolidsMap, TheTwinOfTheStableSolidGivesNoBoundary)
-{
-    start_clean();
-    ASSERT_EQ(read_ascii("melting_twin_solids.dat"), 0);
-    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
-    const std::vector<double> t = run_map("TF", "TN", GetParam().first, GetParam().second, "T");
-    ASSERT_EQ(t.size(), 1u);
-    EXPECT_NEAR(t[0], 1000.0, 1e-3);
-}
-
-INSTANTIATE_TEST_SUITE_P(BothDirections, TwinSolidsMap,
-                         ::testing::Values(std::make_pair(800.0, 1200.0), std::make_pair(1200.0, 800.0)));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneBoundaryTemperatureMap,
+    ::testing::Values(OneBoundaryCase{"identical_solids_up", "melting_identical_solids.dat", 1.0, 0.0, 800.0, 1200.0, 1000.0},
+                      OneBoundaryCase{"twin_solids_up", "melting_twin_solids.dat", 1.0, 0.0, 800.0, 1200.0, 1000.0},
+                      OneBoundaryCase{"twin_solids_down", "melting_twin_solids.dat", 1.0, 0.0, 1200.0, 800.0, 1000.0},
+                      OneBoundaryCase{"gap_down", "minimiser_regular_gap.dat", 0.8, 0.2, 1400.0, 1100.0, 1298.425536800067},
+                      OneBoundaryCase{"gap_up", "minimiser_regular_gap.dat", 0.8, 0.2, 1100.0, 1400.0, 1298.425536800067}),
+    [](const ::testing::TestParamInfo<OneBoundaryCase>& info) { return info.param.id; });
 
 // Listing maps: TQMAPL with the LIST unit on a file. Every table begins with its temperature line.
 class ListingMap : public ::testing::Test {
