@@ -2,6 +2,7 @@
 #include "interface/tqgetr.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "data/data_model.hpp"
 #include "data/unit_labels.hpp"
@@ -17,7 +18,6 @@
 #include "properties/partial_properties.hpp"
 #include "quorvin/tq.h"
 #include "solver/equilibrium_results.hpp"
-#include "solver/linear_solver.hpp"
 #include "solver/partial_property.hpp"
 #include "solver/result_work.hpp"
 #include "solver/system_totals.hpp"
@@ -372,54 +372,193 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
 
 }  // namespace
 
+namespace {
+
+constexpr double kIndependentRow = 1e-8;  // residual of a new row, relative to its length
+constexpr double kDeterminedComponent = 1e-8;
+
+// Equations sum_c S(j, c) mu_c = value taken one at a time, each kept only when its row is
+// independent of those kept before, so the first exact rows fix the potentials.
+class ComponentEquations {
+public:
+    explicit ComponentEquations(int n) : n_(n) {}
+
+    bool full() const { return m_ == n_; }
+    int count() const { return m_; }
+
+    void add_species(int j, double value)
+    {
+        OneBased<double, kMaxComponents> row{};
+        for (int c = 1; c <= n_; ++c) row[c] = stoichiometry_data.stoichiometry(j, c);
+        add(row, value);
+    }
+
+    // Potential of every component that the kept rows fix; the absent marker for the others.
+    void solve(OneBased<double, kMaxComponents>& potential, bool& any) const
+    {
+        // Minimum-norm solution mu = R^T w with (R R^T) w = v; every solution agrees on the
+        // components that lie in the span of the rows.
+        double g[kMaxComponents][kMaxComponents + 1] = {};
+        for (int i = 0; i < m_; ++i) {
+            for (int k = 0; k < m_; ++k) {
+                double sum = 0.0;
+                for (int c = 1; c <= n_; ++c) sum += row_[i][c] * row_[k][c];
+                g[i][k] = sum;
+            }
+            g[i][m_] = value_[i];
+        }
+        double w[kMaxComponents] = {};
+        for (int col = 0; col < m_; ++col) {
+            int pivot = col;
+            for (int i = col + 1; i < m_; ++i) {
+                if (std::fabs(g[i][col]) > std::fabs(g[pivot][col])) pivot = i;
+            }
+            for (int k = 0; k <= m_; ++k) std::swap(g[col][k], g[pivot][k]);
+            for (int i = col + 1; i < m_; ++i) {
+                const double f = g[i][col] / g[col][col];
+                for (int k = col; k <= m_; ++k) g[i][k] -= f * g[col][k];
+            }
+        }
+        for (int i = m_ - 1; i >= 0; --i) {
+            double sum = g[i][m_];
+            for (int k = i + 1; k < m_; ++k) sum -= g[i][k] * w[k];
+            w[i] = sum / g[i][i];
+        }
+        any = false;
+        for (int c = 1; c <= n_; ++c) {
+            double in_span = 0.0;
+            for (int i = 0; i < m_; ++i) in_span += unit_[i][c] * unit_[i][c];
+            if (!(in_span > 1.0 - kDeterminedComponent)) {
+                potential[c] = kAbsentLogActivity;
+                continue;
+            }
+            double mu = 0.0;
+            for (int i = 0; i < m_; ++i) mu += row_[i][c] * w[i];
+            potential[c] = mu;
+            any = true;
+        }
+    }
+
+private:
+    void add(const OneBased<double, kMaxComponents>& row, double value)
+    {
+        if (full() || !std::isfinite(value)) return;
+        // Orthonormal copy of the kept rows for the independence test.
+        OneBased<double, kMaxComponents> r = row;
+        double length = 0.0;
+        for (int c = 1; c <= n_; ++c) length += row[c] * row[c];
+        length = std::sqrt(length);
+        if (!(length > 0.0)) return;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < m_; ++i) {
+                double dot = 0.0;
+                for (int c = 1; c <= n_; ++c) dot += r[c] * unit_[i][c];
+                for (int c = 1; c <= n_; ++c) r[c] -= dot * unit_[i][c];
+            }
+        }
+        double residual = 0.0;
+        for (int c = 1; c <= n_; ++c) residual += r[c] * r[c];
+        residual = std::sqrt(residual);
+        if (!(residual > kIndependentRow * length)) return;
+        for (int c = 1; c <= n_; ++c) unit_[m_][c] = r[c] / residual;
+        row_[m_] = row;
+        value_[m_] = value;
+        ++m_;
+    }
+
+    int n_ = 0;
+    int m_ = 0;
+    OneBased<double, kMaxComponents> row_[kMaxComponents] = {};
+    OneBased<double, kMaxComponents> unit_[kMaxComponents] = {};
+    double value_[kMaxComponents] = {};
+};
+
+bool eliminated(int j)
+{
+    const char s = constituent_status.status[j];
+    return s == '#' || s == '?';
+}
+
+// Mixture phase of a constituent slot, or 0 for a pure condensed constituent.
+int mixture_phase_of(int j)
+{
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (j >= phase_table.first_constituent[p] && j <= phase_table.last_constituent[p]) return p;
+    }
+    return 0;
+}
+
+// A constituent of the equilibrium whose partial Gibbs energy is its chemical potential: a
+// present pure phase, or a constituent of a present mixture phase with an amount and a mole
+// fraction above 0 (a fraction that underflowed to 0 lost its ideal term, not its activity).
+bool present_constituent(int j)
+{
+    const auto& r = equilibrium_results;
+    if (eliminated(j) || !(r.species_amount[j] > 0.0) || !(r.activity[j] > 0.0)) return false;
+    const int p = mixture_phase_of(j);
+    if (p == 0) return true;
+    return r.phase_amount[p] > 0.0 && r.mole_fraction[j] > 0.0;
+}
+
+// Chemical potential over RT of constituent j of an absent phase (or of a constituent fixed by
+// a condition), from its partial Gibbs energy and the activity of the phase; false when the
+// activity is a marker rather than a value.
+bool absent_constituent_potential(int j, double& value)
+{
+    const auto& r = equilibrium_results;
+    if (eliminated(j)) return false;
+    const int p = mixture_phase_of(j);
+    const double ln_a = p == 0 ? r.ln_activity[j] : (r.phase_activity[p] > 0.0 ? std::log(r.phase_activity[p]) : -kSaturatedLog);
+    if (!(ln_a > -kSaturatedLog && ln_a < kSaturatedLog)) return false;
+    if (p != 0 && !(r.mole_fraction[j] > 0.0 && r.activity[j] > 0.0)) return false;
+    value = partial_properties.gibbs_energy[j] + ln_a;
+    return true;
+}
+
+}  // namespace
+
 bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
 {
-    auto& w = linear_solver_work;
-    const auto& results = equilibrium_results;
+    const auto& r = equilibrium_results;
     const int n = system_counts.component_count;
-    int rows = 0;
-    auto add_row = [&](int j, double offset) {
-        ++rows;
-        for (int c = 1; c <= n; ++c) w.a(rows, c) = stoichiometry_data.stoichiometry(j, c);
-        w.b(rows) = partial_properties.gibbs_energy[j] + offset;
-    };
-    auto eliminated = [](int j) {
-        const char s = constituent_status.status[j];
-        return s == '#' || s == '?';
-    };
-    for (int p = system_counts.first_phase; p <= system_counts.phase_count && rows < kSolverRows; ++p) {
-        if (!is_mixture(p)) {
-            const int j = phase_table.pure_phase_constituent[p];
-            if (!eliminated(j) && results.activity[j] > 0.0) add_row(j, std::log(results.activity[j]));
-            continue;
+    const int species = system_counts.species_count;
+    if (n == 0) return false;
+    ComponentEquations equations(n);
+
+    // The constituents of the equilibrium, largest amounts first.
+    OneBased<std::int32_t, kMaxSlots> order{};
+    int count = 0;
+    for (int j = 1; j <= species; ++j) {
+        if (!present_constituent(j)) continue;
+        int i = ++count;
+        for (; i > 1 && r.species_amount[order[i - 1]] < r.species_amount[j]; --i) order[i] = order[i - 1];
+        order[i] = j;
+    }
+    for (int i = 1; i <= count; ++i) equations.add_species(order[i], partial_properties.gibbs_energy[order[i]]);
+
+    // Potentials the conditions fix.
+    for (int i = 1; i <= condition_list.condition_count && !equations.full(); ++i) {
+        const int kind = condition_list.kind[i];
+        const int j = condition_list.slot[i];
+        if (kind == 1 || kind == 2 || j < 1 || j > species) continue;
+        double value = 0.0;
+        if (absent_constituent_potential(j, value)) equations.add_species(j, value);
+    }
+
+    // Components the above leave open take the minimiser's choice from the unsaturated absent
+    // phases: the pure ones exactly, then the mixture phases.
+    for (int pass = 0; pass < 2 && !equations.full(); ++pass) {
+        for (int j = 1; j <= species && !equations.full(); ++j) {
+            if (present_constituent(j) || (mixture_phase_of(j) == 0) != (pass == 0)) continue;
+            if (!(r.activity[j] > kSmallestKept && r.activity[j] < 1.0)) continue;
+            double value = 0.0;
+            if (absent_constituent_potential(j, value)) equations.add_species(j, value);
         }
-        // A phase without activity gives no offset for its constituents, so it adds no rows.
-        const double phase_activity = results.phase_activity[p];
-        if (!(phase_activity > 0.0)) continue;
-        const int f = phase_table.first_constituent[p];
-        const int l = phase_table.last_constituent[p];
-        bool open = false;
-        for (int j = f; j <= l; ++j) open = open || !eliminated(j);
-        if (!open) continue;
-        for (int j = f; j <= l && rows < kSolverRows; ++j) {
-            if (results.activity[j] > 0.0) add_row(j, std::log(phase_activity));
-        }
     }
-    if (rows == 0 || n == 0) return false;
-    // Rows beyond the equations must not feed stale values to the pivot search.
-    for (int i = rows + 1; i <= n; ++i) {
-        for (int c = 1; c <= n; ++c) w.a(i, c) = 0.0;
-        w.b(i) = 0.0;
-    }
-    solve_linear_system(1, rows, n);
-    bool determined = false;
-    for (int c = 1; c <= n; ++c) potential[c] = w.solution[c];
-    for (int k = 1; k <= n; ++k) {
-        // An unknown whose final pivot is 0 is not fixed by the phases present.
-        if (k > rows || w.a(k, k) == 0.0) potential[w.unknown_order[k]] = kAbsentLogActivity;
-        else determined = true;
-    }
-    return determined;
+    if (equations.count() == 0) return false;
+    bool any = false;
+    equations.solve(potential, any);
+    return any;
 }
 
 void get_result(std::string_view option, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)

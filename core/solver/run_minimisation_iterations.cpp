@@ -176,10 +176,21 @@ double MinimisationRun::rows_potential(int j, bool& absent) const
     return row_potential(j, assemblage_state.determined_rows, absent);
 }
 
+// Species b holds an amount above the marker, and its mixture phase is present.
+bool basis_species_present(int b)
+{
+    const auto& er = equilibrium_results;
+    if (!(er.species_amount[b] > kSmallestKept)) return false;
+    if (b > solution_constituent_count()) return true;
+    return er.phase_amount[phase_group_data.constituent_phase[b]] > 0.0;
+}
+
 // Forms the traces re-entered into phase p at the end from the basis species of the mass rows;
 // left on top of the converged amounts, their components would be counted twice. Changes nothing
 // and returns false when the rows are not in basis coordinates, a basis species would lose more
-// than half of itself, or a trace holds a component of an open row.
+// than half of itself, or a trace holds a component of an open row. Only a basis species that is
+// present may give or take: a trace can hold a negative amount of a row (O2 = CO2 - C), and the
+// take would then hand an amount to a phase that has left the assemblage.
 bool MinimisationRun::form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered)
 {
     const auto& as = assemblage_state;
@@ -204,9 +215,13 @@ bool MinimisationRun::form_from_basis(int p, const OneBased<bool, kMaxSlots>& re
             taken[k] += as.a(j, k) * er.species_amount[j];
         }
     }
-    // Traces only: no basis species may lose more than half of itself.
+    // Traces only: no basis species may lose more than half of itself, and an absent one neither
+    // gives nor takes.
     for (int k = first_row; k <= as.determined_rows; ++k) {
-        if (taken[k] != 0.0 && !(taken[k] <= 0.5 * er.species_amount[as.basis_species[k]])) return false;
+        if (taken[k] == 0.0) continue;
+        const int b = as.basis_species[k];
+        if (!basis_species_present(b)) return false;
+        if (!(taken[k] <= 0.5 * er.species_amount[b])) return false;
     }
     for (int k = first_row; k <= as.determined_rows; ++k) {
         if (taken[k] == 0.0) continue;
