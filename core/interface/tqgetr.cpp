@@ -370,10 +370,6 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
     }
 }
 
-}  // namespace
-
-namespace {
-
 constexpr double kIndependentRow = 1e-8;  // residual of a new row, relative to its length
 constexpr double kDeterminedComponent = 1e-8;
 
@@ -545,12 +541,14 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
         if (absent_constituent_potential(j, value)) equations.add_species(j, value);
     }
 
-    // Components the above leave open take the minimiser's choice from the unsaturated absent
-    // phases: the pure ones exactly, then the mixture phases.
+    // Components the above leave open (a composition on a tie line, such as the compound alone)
+    // take the minimiser's choice from the absent phases whose activity is a value rather than
+    // the 1e-75 floor: the pure ones exactly, then the mixture phases.
     for (int pass = 0; pass < 2 && !equations.full(); ++pass) {
         for (int j = 1; j <= species && !equations.full(); ++j) {
-            if (present_constituent(j) || (mixture_phase_of(j) == 0) != (pass == 0)) continue;
-            if (!(r.activity[j] > kSmallestKept && r.activity[j] < 1.0)) continue;
+            const int p = mixture_phase_of(j);
+            if ((p == 0) != (pass == 0) || (p == 0 ? r.species_amount[j] > 0.0 : r.phase_amount[p] > 0.0)) continue;
+            if (!(r.activity[j] > kSmallestKept && r.activity[j] <= 1.0)) continue;
             double value = 0.0;
             if (absent_constituent_potential(j, value)) equations.add_species(j, value);
         }

@@ -14,8 +14,13 @@ namespace qv {
 // 601-606, 608-610, 1007, 1022; a refusal leaves val unwritten.
 void get_result(std::string_view option, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info);
 
-// Chemical potential over RT of every system component (positions 1..n), from the phases
-// present; an undetermined component gets the absent marker. False when none is determined.
+// Chemical potential over RT of every system component (positions 1..n), solved from the
+// equations the result state makes exact, in this order: the constituents present (a present
+// pure phase; a constituent of a present mixture phase with an amount and a mole fraction above
+// 0), then the constituents whose potential a condition fixes, then, for components still open,
+// the absent phases whose activity is a value, not the 1e-75 floor (pure phases first). A
+// component that none of these fixes, such as one without an amount, gets the absent marker.
+// False when none is determined.
 [[nodiscard]] bool compute_component_potentials(OneBased<double, kMaxComponents>& potential);
 
 }  // namespace qv

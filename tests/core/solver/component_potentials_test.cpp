@@ -208,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         CertifiedCase{"bundled_oxygen_rich", kBundled, {0.3, 0.5, 0.4}, 1500.0, 10.0},
         CertifiedCase{"water_gas", fixture("minimiser_water_gas.dat"), {2.0, 0.6}, 1500.0},
         CertifiedCase{"carbonate", fixture("minimiser_carbonate.dat"), {0.6, 0.9}, 1200.0},
+        // The compound alone fixes only the sum of the two potentials.
+        CertifiedCase{"carbonate_compound_alone", fixture("minimiser_carbonate.dat"), {1.0, 1.0}, 900.0},
         CertifiedCase{"eutectic_liquid", fixture("minimiser_eutectic.dat"), {0.9, 0.1}, 800.0},
         CertifiedCase{"regular_gap", fixture("minimiser_regular_gap.dat"), {0.5, 0.5}, 600.0},
         CertifiedCase{"sublattices", fixture("sublattices.dat"), {0.4, 0.3, 0.6}, 1200.0},
