@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "data/data_model.hpp"
@@ -733,10 +734,52 @@ void final_pass()
     }
 }
 
+// The record's load state, built in place: some records are too large for a temporary.
+template <class Record>
+void reset_record(Record& record)
+{
+    std::destroy_at(&record);
+    std::construct_at(&record);
+}
+
 }  // namespace
+
+void reset_datafile_records()
+{
+    reset_record(system_counts);
+    reset_record(phase_table);
+    reset_record(species_table);
+    reset_record(stoichiometry_data);
+    reset_record(constituent_status);
+    reset_record(read_failure_context);
+    reset_record(usage_counts);
+    reset_record(reference_state_data);
+    reset_record(species_thermo_data);
+    reset_record(species_type_codes);
+    reset_record(phase_attributes);
+    reset_record(phase_copy_table);
+    reset_record(data_file_flags);
+    reset_record(phase_header_data);
+    reset_record(species_model_data);
+    reset_record(phase_group_data);
+    reset_record(phase_model_extras);
+    reset_record(derived_composition_data);
+    reset_record(phase_evaluation_flags);
+    reset_record(excess_parameter_data);
+    reset_record(parameter_index_tables);
+    reset_record(named_function_data);
+    reset_record(function_reference_table);
+    reset_record(quasichemical_pair_table);
+    reset_record(quasichemical_data);
+    reset_record(subq_model_data);
+    reset_record(pair_fraction_data);
+    reset_record(sublattice_table);
+    reset_record(sublattice_bounds);
+}
 
 void read_datafile(std::int32_t unit)
 {
+    reset_datafile_records();
     evaluation_state.gas_constant = kGasConstant;
     data_file_flags.ascii_flag = interface_state.reader_mode == 0 ? kTrue : kFalse;
     read_failure_context.excess_parameter_number = 0;
