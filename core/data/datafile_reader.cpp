@@ -413,6 +413,13 @@ bool set_phase_relations()
                 }
                 copies.order_partner[p] = q;
             }
+            // Without a disordered partner the phase cannot be evaluated: refused here, under the
+            // partner's name, rather than at the first calculation.
+            const int partner = copies.order_partner[p];
+            if (partner == 0 || partner == p || model_name_begins(partner, " SUBO")) {
+                read_failure_context.unpaired_order_phase = p;
+                return false;
+            }
             stoichiometry_data.has_subo_phase = kTrue;
         } else if (model_name_begins(p, " SUBI ")) {
             stoichiometry_data.has_subi_phase = kTrue;
