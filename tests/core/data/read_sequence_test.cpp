@@ -187,6 +187,46 @@ TEST(ReadSequence, PowerProductLiquidHasItsWorkedOutEnergy)
     testing::expect_certificate(system, n, t);
 }
 
+// The substitutional phase of component_terms.dat, by hand: one sublattice of site number 1,
+// a binary L = -12000 + 2T of A and B, and the component term of A, G = n_A V with
+// V = L1 X_A + L2 X_B, X_A = n_A / (n_A + n_B). Each component potential is the derivative of G.
+TEST(ReadSequence, ComponentTermsGiveTheDerivativesOfTheirEnergy)
+{
+    const FileCase& c = file_cases()[1];
+    const double t = c.t;
+    const double rt = testing::kCertificateR * t;
+    start_clean();
+    ASSERT_EQ(read_ascii(c.file), 0);
+    const Outcome out = calculate_case(c);
+    ASSERT_EQ(out.info, 0);
+
+    const std::vector<double>& n = c.amounts;
+    const double total = n[0] + n[1] + n[2];
+    const double x[3] = {n[0] / total, n[1] / total, n[2] / total};
+    const double g[3] = {-1000.0 - 5.0 * t, 500.0 - 6.0 * t, 200.0 - 4.0 * t};
+    const double l = -12000.0 + 2.0 * t;
+    const double l1 = -6000.0;
+    const double l2 = 7000.0;
+    const double share = n[0] / (n[0] + n[1]);
+    const double v = l1 * share + l2 * (1.0 - share);
+    const double binary[3] = {l * x[1] * (1.0 - x[0]), l * x[0] * (1.0 - x[1]), -l * x[0] * x[1]};
+    const double term[3] = {v + share * (l1 - v), share * (l2 - v), 0.0};
+    double gibbs = l * n[0] * n[1] / total + n[0] * v;
+    for (int k = 0; k < 3; ++k) {
+        const double mu = g[k] + rt * std::log(x[k]) + binary[k] + term[k];
+        EXPECT_NEAR(result("MU", 0, k + 1), mu, 1e-6 * std::fabs(mu)) << "component " << k + 1;
+        gibbs += n[k] * (g[k] + rt * std::log(x[k]));
+    }
+    EXPECT_NEAR(out.gibbs, gibbs, 1e-8 * std::fabs(gibbs));
+    const std::vector<testing::CertifiedConstituent> system = {
+        {"FCC", "A", {1, 0, 0}, -1000.0, -5.0},
+        {"FCC", "B", {0, 1, 0}, 500.0, -6.0},
+        {"FCC", "C", {0, 0, 1}, 200.0, -4.0},
+        {"A2B(s)", "A2B(s)", {2, 1, 0}, 80000.0, 0.0},
+    };
+    testing::expect_certificate(system, n, t);
+}
+
 // A read that stops at the counts leaves the usage of that read, not of the file before.
 TEST(ReadSequence, RefusedCountsLeaveOnlyTheirOwnUsage)
 {
