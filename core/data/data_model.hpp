@@ -222,6 +222,7 @@ struct ReadFailureContext {
     std::int32_t constituent = 0;
     std::int32_t phase = 0;
     std::int32_t block_status = 0;
+    std::int32_t unpaired_order_phase = 0;  // " SUBO" phase whose partner name names no partner
 };
 
 struct UsageCounts {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "data/data_model.hpp"
@@ -27,6 +28,7 @@
 #include "platform/record_io.hpp"
 #include "properties/cp_form_data.hpp"
 #include "properties/gibbs_data_conversion.hpp"
+#include "solver/assemblage_state.hpp"
 #include "solver/equilibrium_results.hpp"
 
 namespace qv {
@@ -412,6 +414,13 @@ bool set_phase_relations()
                 }
                 copies.order_partner[p] = q;
             }
+            // Without a disordered partner the phase cannot be evaluated: refused here, under the
+            // partner's name, rather than at the first calculation.
+            const int partner = copies.order_partner[p];
+            if (partner == 0 || partner == p || model_name_begins(partner, " SUBO")) {
+                read_failure_context.unpaired_order_phase = p;
+                return false;
+            }
             stoichiometry_data.has_subo_phase = kTrue;
         } else if (model_name_begins(p, " SUBI ")) {
             stoichiometry_data.has_subi_phase = kTrue;
@@ -733,10 +742,52 @@ void final_pass()
     }
 }
 
+// The record's load state, built in place: some records are too large for a temporary.
+template <class Record>
+void reset_record(Record& record)
+{
+    std::destroy_at(&record);
+    std::construct_at(&record);
+}
+
 }  // namespace
+
+void reset_datafile_records()
+{
+    reset_record(system_counts);
+    reset_record(phase_table);
+    reset_record(species_table);
+    reset_record(stoichiometry_data);
+    reset_record(constituent_status);
+    reset_record(read_failure_context);
+    reset_record(usage_counts);
+    reset_record(reference_state_data);
+    reset_record(species_thermo_data);
+    reset_record(species_type_codes);
+    reset_record(phase_attributes);
+    reset_record(phase_copy_table);
+    reset_record(data_file_flags);
+    reset_record(phase_header_data);
+    reset_record(species_model_data);
+    reset_record(phase_group_data);
+    reset_record(phase_model_extras);
+    reset_record(derived_composition_data);
+    reset_record(phase_evaluation_flags);
+    reset_record(excess_parameter_data);
+    reset_record(parameter_index_tables);
+    reset_record(named_function_data);
+    reset_record(function_reference_table);
+    reset_record(quasichemical_pair_table);
+    reset_record(quasichemical_data);
+    reset_record(subq_model_data);
+    reset_record(pair_fraction_data);
+    reset_record(sublattice_table);
+    reset_record(sublattice_bounds);
+}
 
 void read_datafile(std::int32_t unit)
 {
+    reset_datafile_records();
     evaluation_state.gas_constant = kGasConstant;
     data_file_flags.ascii_flag = interface_state.reader_mode == 0 ? kTrue : kFalse;
     read_failure_context.excess_parameter_number = 0;
@@ -749,6 +800,9 @@ void read_datafile(std::int32_t unit)
     condition_list.condition_count = 0;
     stream_table.stream_count = 0;
     pair_fraction_data.entry_total = 0;
+    // The minimiser's phase and constituent lists name the phases and slots of the system read
+    // before; a calculation that keeps them from a path of its own would read them against this one.
+    reset_assemblage_state();
 
     if (!read_title(unit)) return;
     if (is_set(data_file_flags.function_block_flag) && !read_function_block(unit)) return fail();

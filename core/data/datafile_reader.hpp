@@ -10,4 +10,9 @@ namespace qv {
 // -2 for any later failure, with ReadFailureContext telling where.
 void read_datafile(std::int32_t unit);
 
+// Puts every record that reading a data-file fills back to its state at load, so that nothing
+// of a file read before (sublattice codes, designations, parameters of phases the new file does
+// not have, usage counts) becomes part of the next one. read_datafile starts with it.
+void reset_datafile_records();
+
 }  // namespace qv

@@ -24,6 +24,10 @@ void report_read_failure(std::int32_t* info)
     const auto& where = read_failure_context;
     if (interface_state.state_word == -1) {
         report_error(102, " ", 1, 0, info);
+    } else if (where.unpaired_order_phase > 0 && where.unpaired_order_phase <= kMaxMixturePhases) {
+        const auto& partner = phase_header_data.order_partner_name[where.unpaired_order_phase];
+        const std::string_view name = name_insert(partner.view(), static_cast<int>(partner.trimmed().size()));
+        report_error(110, name, static_cast<std::int32_t>(name.size()), 0, info);
     } else if (where.phase > 0 && where.phase <= kMaxPhases) {
         const std::string_view name =
             name_insert(phase_table.phase_name[where.phase].view(), phase_table.phase_name_length[where.phase]);

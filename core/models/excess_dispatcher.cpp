@@ -156,11 +156,6 @@ void run_sublattice(int p)
     }
     run_sublattice_loop(p);
     add_term_to_partials(p, 6);
-    if (has_component_terms(p)) {
-        for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
-            equilibrium_results.species_potential[j] += stoichiometry_data.work_row[j];
-        }
-    }
 }
 
 void add_magnetic_term(int p)

@@ -1,7 +1,7 @@
 // Compound-energy excess terms on site fractions y(c, s):
 //   binary on one sublattice  L y1 y2 sum_k L_k (y1 - y2)^k times the occupations of the others,
 //   ternary (Muggianu), reciprocal and quaternary products, species-pair series across sublattices,
-//   and the component terms V = sum_k L_k N_k / N of SUBS/SUBE phases.
+//   and the component terms a_s y(c, s) V, V = sum_k L_k N_k / N, of SUBS/SUBE phases.
 // Source: M. Hillert, J. Alloys Compd. 320 (2001) 161-176 (compound energy formalism).
 #include "models/sublattice.hpp"
 
@@ -22,21 +22,38 @@ constexpr double kNegligible = 1e-75;
 
 double& derivative(int slot, int s) { return solution_model_state.excess_site_derivative(slot, s); }
 
+// Product of the site fractions of constituent j's members, leaving out sublattice `skip`.
+double member_product(int j, int ns, int skip)
+{
+    const auto& y = solution_model_state.site_fraction;
+    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+    double product = 1.0;
+    for (int s = 1; s <= ns; ++s) {
+        if (s != skip) product *= y(slot(j, s), s);
+    }
+    return product;
+}
+
+// N_k = sum_j x_j n_jk over the components, with x_j the product of its members' site fractions,
+// so that the component terms are functions of the site fractions like every other term.
 void component_sums(int p)
 {
     auto& work = excess_model_work;
     const int f = phase_table.first_constituent[p];
-    const int b = phase_table.last_constituent[p];
-    for (int k = 1; k <= system_counts.component_count; ++k) {
-        double sum = 0.0;
-        for (int j = f; j <= b; ++j) {
-            sum += equilibrium_results.mole_fraction[j] * derived_composition_data.model_composition(j, k);
+    const int d = phase_table.last_model_constituent[p];
+    const int ns = sublattice_table.sublattice_count[p];
+    for (int k = 1; k <= system_counts.component_count; ++k) work.saved_partials[k] = 0.0;
+    for (int j = f; j <= d; ++j) {
+        const double x = member_product(j, ns, 0);
+        for (int k = 1; k <= system_counts.component_count; ++k) {
+            work.saved_partials[k] += x * derived_composition_data.model_composition(j, k);
         }
-        work.saved_partials[k] = sum;
     }
-    for (int j = f; j <= b; ++j) stoichiometry_data.work_row[j] = 0.0;
 }
 
+// Component term of member c on sublattice s: G = a_s y(c, s) V, V = sum_k L_k X_k,
+// X_k = N_k / (N_1 + .. + N_m). The potentials are its derivatives: a_s V for the constituents
+// that hold the member, and a_s y(c, s) times the change of V with the composition for all.
 void component_term(int p, int q)
 {
     auto& work = excess_model_work;
@@ -52,11 +69,23 @@ void component_term(int p, int q)
         v += data.parameter_value[q + k - 1] * work.fraction_copy[k];
     }
     const int s = parameter_index_tables.parameter_sublattice(q, 1);
-    const int member = data.parameter_constituents(q, 1) - sublattice_table.sublattice_cumulative_count(p, s - 1);
-    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-        if (sublattice_table.constituent_sublattice_index(j, s) == member) {
-            stoichiometry_data.work_row[j] += v * sublattice_table.site_number(p, s);
+    const int c = parameter_index_tables.parameter_slot(q, 1);
+    const double a = sublattice_table.site_number(p, s);
+    const double y = solution_model_state.site_fraction(c, s);
+    derivative(c, s) += a * v;
+    work.phase_excess += a * y * v;
+    if (y == 0.0) return;
+    const int ns = sublattice_table.sublattice_count[p];
+    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+        // dV/dN_k = (L_k - V) / total, and N_k moves with x_j n_jk.
+        double w = 0.0;
+        for (int k = 1; k <= m; ++k) {
+            w += (data.parameter_value[q + k - 1] - v) * derived_composition_data.model_composition(j, k);
         }
+        if (w == 0.0) continue;
+        w *= a * y / total;
+        for (int t = 1; t <= ns; ++t) derivative(slot(j, t), t) += w * member_product(j, ns, t);
     }
 }
 

@@ -3,10 +3,9 @@
 
 namespace qv {
 
-// General sublattice loop of phase p: adds to SolutionModelState::excess_site_derivative and
-// ExcessModelWork::phase_excess, and for SUBS/SUBE phases collects the component terms of each
-// constituent in StoichiometryData::work_row. The caller clears the tables first and
-// distributes afterwards.
+// General sublattice loop of phase p, the component terms of SUBS/SUBE phases included: adds to
+// SolutionModelState::excess_site_derivative and ExcessModelWork::phase_excess. The caller
+// clears the tables first and distributes afterwards.
 void run_sublattice_loop(int p);
 
 // Whether phase p carries the component terms of SUBS and SUBE phases.

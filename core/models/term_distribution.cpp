@@ -166,6 +166,29 @@ void convert_derivatives(int p)
         }
         return;
     }
+    if (is_name(p, " SUBK ")) {
+        // P(k, s) = sum over the constituents on k of c_js x_j / z_s, z_s = sum_j c_js x_j, with
+        // c_js the coordination numbers; dP/dn_j brings in c_js / z_s.
+        const auto& x = equilibrium_results.mole_fraction;
+        double z[3] = {0.0, 0.0, 0.0};
+        double psi[3] = {0.0, 0.0, 0.0};
+        for (int s = 1; s <= 2; ++s) {
+            for (int j = f; j <= d; ++j) z[s] += sublattice_table.constituent_coordination(j, s) * x[j];
+            for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
+                psi[s] += sm.excess_site_derivative(k, s) * sm.equivalent_fraction(k, s);
+            }
+        }
+        for (int j = f; j <= d; ++j) {
+            double sum = g;
+            for (int s = 1; s <= 2; ++s) {
+                if (z[s] == 0.0) continue;
+                sum += sublattice_table.constituent_coordination(j, s) / z[s] *
+                       (sm.excess_site_derivative(slot(j, s), s) - psi[s]);
+            }
+            mu[j] = sum;
+        }
+        return;
+    }
     if (storage <= 0 && !is_name(p, " SUBS ") && !is_name(p, " SUBP ") && !is_name(p, " SUBI ")) {
         double phi = g;
         for (int s = 1; s <= 2; ++s) {

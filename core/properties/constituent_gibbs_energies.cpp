@@ -67,6 +67,10 @@ struct SavedAssemblage {
     std::int32_t pure_unknown_base = 0;
 };
 
+// Mode of the solution model for a phase at a composition: all of its terms, the magnetic one
+// included, which the model adds from mode 3 on; excess mode 2 alone would leave it out.
+int solution_mode(int e) { return e == 2 ? 3 : e; }
+
 // Composition mode 3: the listed phases are brought to internal equilibrium at fixed amounts of
 // the system components first; only the constituent Gibbs energies remain of it.
 ModelStatus relaxed_gibbs_energies(int list_mode, int e, int phase)
@@ -90,9 +94,10 @@ ModelStatus relaxed_gibbs_energies(int list_mode, int e, int phase)
     }
     SavedComposition saved;
     save(saved);
-    const RelaxationEnd end = relax_listed_phases(list_mode, e, species_property_work.relaxation_tolerance);
+    const int mode = solution_mode(e);
+    const RelaxationEnd end = relax_listed_phases(list_mode, mode, species_property_work.relaxation_tolerance);
     if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {
-        for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(a.phase_list[q], e);
+        for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(a.phase_list[q], mode);
     }
     restore(saved);
     a.row_stoichiometry = assemblage.row_stoichiometry;
@@ -150,7 +155,7 @@ ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mo
         // Below the assemblage mode the list holds the one phase of the first entry.
         SavedComposition saved;
         save(saved);
-        const ModelStatus status = compute_solution_gibbs_energy(phase, e);
+        const ModelStatus status = compute_solution_gibbs_energy(phase, solution_mode(e));
         restore(saved);
         return status;
     }

@@ -104,4 +104,44 @@ TEST(DataFileReading, InitialisationHidesTheDataUntilTheNextRead)
     EXPECT_EQ(number, 3);
 }
 
+// An order/disorder phase must have its disordered partner: a partner name that names no
+// phase, the phase itself or another ordered phase is refused with that name, and the next
+// file reads and calculates.
+TEST(DataFileReading, OrderPhaseWithoutItsPartnerIsRefusedUnderThePartnersName)
+{
+    std::ifstream in(data_file("order_disorder.dat"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string header = "SUBO\nBCC_A2\n";
+    ASSERT_NE(text.find(header), std::string::npos);
+    for (const std::string partner : {"BCC_A3", "BCC_B2"}) {
+        std::string edited = text;
+        edited.replace(edited.find(header), header.size(), "SUBO\n" + partner + "\n");
+        ScratchDirectory scratch;
+        const std::string path = scratch.file("unpaired.dat");
+        std::ofstream(path) << edited;
+        start_clean();
+        EXPECT_EQ(qv::testing::read_file(path, false), 110) << partner;
+        char lines[3 * 80];
+        int32_t info = 0;
+        TQERR(lines, 80, &info);
+        const std::string message(lines, sizeof lines);
+        EXPECT_NE(message.find("<" + partner + ">"), std::string::npos) << message;
+        EXPECT_EQ(qv::interface_state.state_word, 1);
+    }
+    ASSERT_EQ(read_ascii("order_disorder.dat"), 0);
+    const int32_t zero = 0;
+    const int32_t one = 1;
+    const int32_t two = 2;
+    double value = 0.5;
+    int32_t number = 0;
+    int32_t info = -1;
+    TQSETC("IA", 2, &zero, &one, &value, &number, &info);
+    TQSETC("IA", 2, &zero, &two, &value, &number, &info);
+    value = 800.0;
+    TQSETC("T", 1, &zero, &zero, &value, &number, &info);
+    const double vals[2] = {0.0, 0.0};
+    TQCE(" ", 1, &zero, &zero, vals, &info);
+    EXPECT_EQ(info, 0);
+}
+
 }  // namespace

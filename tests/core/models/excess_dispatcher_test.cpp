@@ -135,10 +135,12 @@ TEST_F(ExcessAdditions, IonizedGasScreening)
 namespace qv {
 namespace {
 
-// " SUBS " component term: V = sum_k L_k N_k / N over the first m components, times the site
-// number, for the constituents holding the parameter's member. (A,B)2(X)1 with x = (0.4, 0.6):
-// N_A = 0.8, N_B = 1.2, so V = 0.5 (0.4) - 0.3 (0.6) = 0.02 and A2X gains 2 V.
-TEST(SublatticeComponentTerm, AddsToConstituentsOfTheMember)
+// " SUBS " component term: G = a y_A V with V = sum_k L_k N_k / N over the first m components.
+// (A,B)2(X)1 with L = (0.5, -0.3): N_A = 2 n_A, N_B = 2 n_B, so G = 2 n_A (0.5 n_A - 0.3 n_B) / n
+// and, at x = (0.4, 0.6) (V = 0.02), dG/dn_A = 2 V + 2 y_A (0.5 - V) = 0.424 and
+// dG/dn_B = 2 y_A (-0.3 - V) = -0.256; the first is the member's a V = 0.04 and the change of
+// V with the composition.
+TEST(SublatticeComponentTerm, PotentialsAreTheDerivativesOfItsEnergy)
 {
     reset_model_records();
     set_state(1000.0);
@@ -161,8 +163,8 @@ TEST(SublatticeComponentTerm, AddsToConstituentsOfTheMember)
     excess_parameter_data.parameter_value[q] = 0.0;
     excess_parameter_data.parameter_value[q + 1] = 0.0;
     ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
-    EXPECT_NEAR(with_a - equilibrium_results.species_potential[f], 2.0 * 0.02, 1e-15);
-    EXPECT_EQ(with_b, equilibrium_results.species_potential[f + 1]);
+    EXPECT_NEAR(with_a - equilibrium_results.species_potential[f], 0.424, 1e-14);
+    EXPECT_NEAR(with_b - equilibrium_results.species_potential[f + 1], -0.256, 1e-14);
 }
 
 }  // namespace

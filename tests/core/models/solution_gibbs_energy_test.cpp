@@ -271,6 +271,46 @@ int species_pair_phase()
     return p;
 }
 
+// (A,B)2(X,Va)1 in components A, B, X, with component terms on A (over A and B) and on X (over
+// all three) besides a binary of A and B at X.
+int component_term_phase(const char* model)
+{
+    system_counts.component_count = 3;
+    const int p = add_phase(model, 4);
+    set_sublattices(p, {2.0, 1.0}, {2, 2});
+    const int f = phase_table.first_constituent[p];
+    set_members(f, {1, 1});
+    set_members(f + 1, {1, 2});
+    set_members(f + 2, {2, 1});
+    set_members(f + 3, {2, 2});
+    const double composition[4][3] = {{2.0, 0.0, 1.0}, {2.0, 0.0, 0.0}, {0.0, 2.0, 1.0}, {0.0, 2.0, 0.0}};
+    for (int j = 0; j < 4; ++j) {
+        for (int k = 1; k <= 3; ++k) derived_composition_data.model_composition(f + j, k) = composition[j][k - 1];
+    }
+    set_gibbs(p, {-0.8, 0.3, -0.2, 0.6});
+    add_parameter(p, 1, {1}, {0.5, -0.3}, 0, {{1, 1}});
+    add_parameter(p, 1, {3}, {0.2, -0.4, 0.6}, 0, {{2, 1}});
+    add_parameter(p, 3, {1, 2, 3}, {-0.9}, 3, {{1, 1}, {1, 2}, {2, 1}});
+    return p;
+}
+
+int substitutional_component_phase() { return component_term_phase(" SUBS "); }
+int extended_component_phase() { return component_term_phase(" SUBE "); }
+
+// The ionic phase with coordination numbers other than 1: the equivalent fractions weigh each
+// constituent by its numbers.
+int coordinated_ionic_phase()
+{
+    const int p = ionic_phase();
+    const int f = phase_table.first_constituent[p];
+    const double numbers[4][2] = {{2.0, 1.0}, {1.0, 1.5}, {3.0, 2.0}, {1.0, 3.0}};
+    for (int j = 0; j < 4; ++j) {
+        sublattice_table.constituent_coordination(f + j, 1) = numbers[j][0];
+        sublattice_table.constituent_coordination(f + j, 2) = numbers[j][1];
+    }
+    return p;
+}
+
 // (A+, B2+)(X-, Y2-) with a binary of the cations at X, one of the anions at A and a reciprocal term.
 int ionic_liquid_phase()
 {
@@ -313,6 +353,9 @@ const std::vector<ModelCase>& model_cases()
         {"compound_energy_magnetic", 400.0, sublattice_magnetic_phase, {0.3, 0.2, 0.1, 0.4}},
         {"order_disorder", 800.0, add_order_disorder_pair, {0.04, 0.76, 0.01, 0.19}},
         {"ionic_equivalent_fractions", 1000.0, ionic_phase, {0.3, 0.2, 0.1, 0.4}},
+        {"ionic_coordinated", 1000.0, coordinated_ionic_phase, {0.3, 0.2, 0.1, 0.4}},
+        {"component_terms_substitutional", 1000.0, substitutional_component_phase, {0.3, 0.25, 0.15, 0.3}},
+        {"component_terms_extended", 1000.0, extended_component_phase, {0.3, 0.25, 0.15, 0.3}},
         {"ionic_charge_weighted", 1000.0, charge_weighted_phase, {0.3, 0.2, 0.1, 0.4}},
         {"site_pair", 1000.0, site_pair_phase, {0.3, 0.2, 0.1, 0.4}},
         {"kohler", 1000.0, kohler_phase, {0.3, 0.45, 0.25}},

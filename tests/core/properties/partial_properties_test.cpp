@@ -224,6 +224,59 @@ TEST(PartialProperties, PureMagneticModelConstituentGetsItsMagneticTerm)
     EXPECT_NEAR(partial_properties.entropy[1], (partial_properties.enthalpy[1] - partial_properties.gibbs_energy[1]) / t, 1e-15);
 }
 
+TEST(PartialProperties, MagneticPhaseAtItsCompositionKeepsItsMagneticTerm)
+{
+    // Tc = sum x_i Tc_i and beta = sum x_i beta_i; above Tc, per mole and RT,
+    // G_m = ln(beta + 1) f(tau), H_m = ln(beta + 1) h(tau), h = -tau f'(tau), and the partial value
+    // of a per-mole quantity F is F + dF/dx_j - sum_i x_i dF/dx_i.
+    build_system({{" IDMX ", 0}, {" RKMPM", 2}}, 0);
+    set_ranges(1, {{6000.0, {-8000.0, 3.0}}});
+    set_ranges(2, {{6000.0, {-5000.0, 1.0}}});
+    const double tc[2] = {1043.0, 300.0};
+    const double beta[2] = {2.22, 0.6};
+    const double x[2] = {0.6, 0.4};
+    for (int j = 1; j <= 2; ++j) {
+        set_volume(j, 1, 13, 0.0);
+        species_thermo_data.magnetic_critical_temperature[j] = tc[j - 1];
+        species_thermo_data.magnetic_moment[j] = beta[j - 1];
+        equilibrium_results.mole_fraction[j] = x[j - 1];
+        equilibrium_results.species_amount[j] = x[j - 1];
+    }
+    species_thermo_data.structure_factor[1] = 0.28;
+    equilibrium_results.phase_amount[2] = 1.0;
+    const double t = 1000.0;
+    set_state(t, 1.0);
+    ASSERT_EQ(compute_partial_properties(kNoVolume, 1, 2, kCurrentComposition), ModelStatus::ok);
+
+    const double d = 518.0 / 1125.0 + 11692.0 / 15975.0 * (1.0 / 0.28 - 1.0);
+    const double tc_m = x[0] * tc[0] + x[1] * tc[1];
+    const double beta_m = x[0] * beta[0] + x[1] * beta[1];
+    const double tau = t / tc_m;
+    const double l = std::log(beta_m + 1.0);
+    const double f = -(std::pow(tau, -5) / 10.0 + std::pow(tau, -15) / 315.0 + std::pow(tau, -25) / 1500.0) / d;
+    const double df = (std::pow(tau, -6) / 2.0 + std::pow(tau, -16) / 21.0 + std::pow(tau, -26) / 60.0) / d;
+    const double h = -(std::pow(tau, -5) / 2.0 + std::pow(tau, -15) / 21.0 + std::pow(tau, -25) / 60.0) / d;
+    const double dh = (2.5 * std::pow(tau, -6) + 15.0 / 21.0 * std::pow(tau, -16) + 25.0 / 60.0 * std::pow(tau, -26)) / d;
+    double dg_dx[2];
+    double dh_dx[2];
+    for (int i = 0; i < 2; ++i) {
+        const double dtau = -tau * tc[i] / tc_m;
+        dg_dx[i] = beta[i] / (beta_m + 1.0) * f + l * df * dtau;
+        dh_dx[i] = beta[i] / (beta_m + 1.0) * h + l * dh * dtau;
+    }
+    const double g_sum = x[0] * dg_dx[0] + x[1] * dg_dx[1];
+    const double h_sum = x[0] * dh_dx[0] + x[1] * dh_dx[1];
+    const double a[2] = {-8000.0, -5000.0};
+    const double b[2] = {3.0, 1.0};
+    const double rt = kR * t;
+    for (int j = 1; j <= 2; ++j) {
+        const double g0 = (a[j - 1] + b[j - 1] * t) / rt + std::log(x[j - 1]);
+        const double h0 = a[j - 1] / rt;
+        EXPECT_NEAR(partial_properties.gibbs_energy[j], g0 + l * f + dg_dx[j - 1] - g_sum, 1e-10) << j;
+        EXPECT_NEAR(partial_properties.enthalpy[j], h0 + l * h + dh_dx[j - 1] - h_sum, 1e-6) << j;
+    }
+}
+
 TEST(PartialProperties, PhaseWithoutItsModelIsRefused)
 {
     build_system({{" IDMX ", 0}, {" GAYE ", 2}}, 0);
