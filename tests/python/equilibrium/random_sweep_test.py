@@ -109,6 +109,28 @@ def check_call(fixture, temperature, pressure, amounts):
     return found, None
 
 
+# Calculations once seen to miss a stable phase, report a phantom one, give component potentials
+# that contradict the phases, or fail to converge.
+KNOWN_CASES = [
+    (Fixture(BUNDLED, 1), 400.0, 1.0, [0.2, 1.0, 0.51]),
+    (Fixture(BUNDLED, 1), 900.0, 1.0, [0.1, 1.0, 0.1]),
+    (Fixture(BUNDLED, 1), 1800.0, 1.0, [0.5, 0.05, 1e-6]),
+    (Fixture(DATA / "oxidation.dat", 1), 400.0, 1.0, [0.5, 0.2]),
+    (Fixture(DATA / "ideal_gas_pure_solids.dat", 1), 1200.0, 1.0, [1.0, 1.5]),
+    (Fixture(DATA / "eutectic_liquid_copies.dat", 1), 900.0, 1.0, [0.99, 0.01]),
+    (Fixture(DATA / "gas_liquid_magnetic.dat", 1, reference="bound"), 2300.0, 1.0, [1.0, 0.1, 0.001]),
+    (Fixture(DATA / "ionic_liquid_compounds.dat", 1, reference="bound"), 500.0, 1.0, [0.8, 0.2]),
+]
+
+
+@pytest.mark.parametrize("fixture, temperature, pressure, amounts", KNOWN_CASES,
+                         ids=[f"{case[0].path.stem}-{case[1]:g}K" for case in KNOWN_CASES])
+def test_known_cases_reach_the_certified_minimum(fixture, temperature, pressure, amounts):
+    load(fixture.path)
+    found, _ = check_call(fixture, temperature, pressure, amounts)
+    assert not found
+
+
 @pytest.mark.parametrize("family", list(FAMILIES))
 def test_random_calculations_reach_the_certified_minimum(family, capsys):
     rng = np.random.default_rng(zlib.crc32(family.encode()))
