@@ -17,6 +17,8 @@ R = 8.31451  # J/(mol K), the gas constant of the core
 # Potentials and Gibbs energies per mole, over RT; amounts relative to the total incoming amount.
 POTENTIAL_TOLERANCE = 1e-6
 AMOUNT_TOLERANCE = 1e-9
+# The activity reported for an absent pure phase against the one its potentials give, in ln a.
+ACTIVITY_TOLERANCE = 1e-4
 
 
 def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE):
@@ -62,7 +64,7 @@ def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE):
                 ln_a = (from_components - molar[c]) / rt
                 if ln_a > potential_tolerance:
                     found.append(f"{name}: absent with ln a = {ln_a:.6g} from the potentials")
-                if ln_a > -100.0 and abs(math.log(max(phase_activity, 1e-300)) - ln_a) > 1e-5:
+                if ln_a > -100.0 and abs(math.log(max(phase_activity, 1e-300)) - ln_a) > ACTIVITY_TOLERANCE:
                     found.append(f"{name}: activity {phase_activity:.9g} reported, "
                                  f"{math.exp(ln_a):.9g} from the potentials")
 

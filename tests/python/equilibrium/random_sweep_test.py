@@ -42,6 +42,8 @@ class Fixture:
     temperatures: tuple = (300.0, 3000.0)
     # Amounts weighted towards the first component in this share of the calls.
     rich_in_first: float = 0.0
+    # Whether the phases can hold the amounts at all.
+    holds: object = lambda amounts: True
 
 
 # The regular liquid in two copies: L0 = 24943.53 J, critical at 1500 K.
@@ -56,7 +58,8 @@ FAMILIES = {
     ],
     "eutectic with copies": [Fixture(DATA / "eutectic_liquid_copies.dat", 250)],
     "gaps": [Fixture(DATA / "minimiser_regular_gap.dat", 250, interactions={0: GAP_TERMS, 1: GAP_TERMS})],
-    "sublattice": [Fixture(DATA / "sublattices.dat", 250, reference=None)],
+    # (Fe,Ni)(O,Va)2 holds the most oxygen: at most 2 O per metal.
+    "sublattice": [Fixture(DATA / "sublattices.dat", 250, reference=None, holds=lambda b: b[2] < 1.95 * (b[0] + b[1]))],
     "ionic liquid": [
         Fixture(DATA / "ionic_liquid_compounds.dat", 250, reference="bound", temperatures=(300.0, 1000.0),
                 rich_in_first=0.5)
@@ -143,6 +146,8 @@ def test_random_calculations_reach_the_certified_minimum(family, capsys):
             temperature = float(rng.uniform(*fixture.temperatures))
             pressure = float(10.0 ** rng.uniform(-3.0, 2.0))
             amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
+            while not fixture.holds(amounts):
+                amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
             found, error = check_call(fixture, temperature, pressure, amounts)
             calls += 1
             not_converged += error == NOT_CONVERGED
