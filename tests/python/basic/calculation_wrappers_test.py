@@ -8,6 +8,7 @@ from pathlib import Path
 
 import pytest
 
+import certificate
 import quorvinvesk.basic as qvb
 from quorvinvesk.core import ConditionVariable, PhaseMapVariable, QuorvinError, ResultVariable, TargetVariable
 
@@ -64,6 +65,7 @@ def test_a_calculation_without_target_keeps_the_mass_balance(calculate):
     assert calculate() is None
     assert qvb.tqgetr(ResultVariable.T) == 1200.0
     assert component_totals() == pytest.approx([INCOMING[0], INCOMING[1]], rel=1e-8)
+    certificate.assert_certified([INCOMING[0], INCOMING[1]])
 
 
 @pytest.mark.usefixtures("conditions")

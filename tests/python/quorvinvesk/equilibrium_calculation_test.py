@@ -7,6 +7,7 @@ from importlib.resources import files
 
 import pytest
 
+import certificate
 from quorvinvesk.core import (
     AmountUnit,
     ConditionVariable,
@@ -143,6 +144,7 @@ def test_boudouard_equilibrium_matches_the_closed_form(boudouard):
     assert n_co + 2 * n_co2 == pytest.approx(2.0, rel=1e-9)
     assert n_co + n_co2 + calc.get_eq_A_ph("C(graphite)") == pytest.approx(2.0, rel=1e-9)
     assert calc.get_eq_AC_ph("C(graphite)") == pytest.approx(1.0, rel=1e-9)
+    certificate.assert_certified([2.0, 0.0, 2.0])  # C, H, O
     # The file's data against the tabulated constants: log Kf(CO) 10.459, log Kf(CO2) 20.677 at 1000 K.
     assert K == pytest.approx(10 ** (2 * 10.459 - 20.677), rel=0.05)
 

@@ -11,6 +11,7 @@ from pathlib import Path
 
 import pytest
 
+import certificate
 from quorvinvesk.core import QuorvinError, QuorvinPyError
 
 DATA_FILE = Path(__file__).resolve().parents[1] / "data" / "ideal_eutectic.dat"
@@ -35,11 +36,13 @@ def test_formation_target_finds_the_eutectic(eq, ph):
     eq.set_target_formation_of_ph(ph)
     assert eq.calculate_eq_T(900.0) == pytest.approx(EUTECTIC, abs=1e-3)
     assert eq.dt is not None
+    certificate.assert_certified([0.9, 0.1])
 
 
 def test_precipitation_target_finds_the_liquidus(eq):
     eq.set_target_precipitation_from_ph("LIQUID")
     assert eq.calculate_eq_T(1100.0) == pytest.approx(LIQUIDUS, abs=1e-3)
+    certificate.assert_certified([0.9, 0.1])
 
 
 def test_incoming_amount_target_returns_the_ranges_with_their_amounts(eq):

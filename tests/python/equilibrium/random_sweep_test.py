@@ -1,0 +1,160 @@
+"""Random calculations over the small data-files, each against the reference minimiser and the
+certificate.
+
+Each family of files is swept with a few hundred calls at random temperatures, pressures and
+amounts (seeded, so a failure repeats). Every call must converge, pass the certificate and, where
+the reference models every phase of the file, reach its minimum: within a tight tolerance and
+never above it. Where the reference models only some phases (a sublattice liquid, a magnetic
+polynomial liquid), its minimum over those is an upper bound that the core must not exceed.
+"""
+
+import zlib
+from dataclasses import dataclass, field
+from importlib.resources import files
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+import quorvinvesk.basic as qvb
+from quorvinvesk.core import ConditionVariable, QuorvinError, ResultVariable, SolutionModel
+
+import certificate
+import reference
+
+DATA = Path(__file__).resolve().parents[2] / "data"
+BUNDLED = Path(str(files("quorvinvesk") / "data" / "carbon_hydrogen_oxygen.dat"))
+
+# The core's Gibbs energy against the reference's minimum, per mole over RT.
+GIBBS_TOLERANCE = 1e-7
+
+NOT_CONVERGED = 701
+
+
+@dataclass
+class Fixture:
+    path: Path
+    calls: int
+    # "exact": the reference models every phase; "bound": only `models`; None: certificate only.
+    reference: str | None = "exact"
+    models: tuple = (SolutionModel.PURE, SolutionModel.IDMX)
+    interactions: dict = field(default_factory=dict)
+    temperatures: tuple = (300.0, 3000.0)
+    # Amounts weighted towards the first component in this share of the calls.
+    rich_in_first: float = 0.0
+    # Whether the phases can hold the amounts at all.
+    holds: object = lambda amounts: True
+
+
+# The regular liquid in two copies: L0 = 24943.53 J, critical at 1500 K.
+GAP_TERMS = {(0, 1): [24943.53]}
+
+FAMILIES = {
+    "gas with condensed phases": [
+        Fixture(BUNDLED, 100),
+        Fixture(DATA / "ideal_gas_pure_solids.dat", 70),
+        Fixture(DATA / "oxidation.dat", 70),
+        Fixture(DATA / "decomposition.dat", 70),
+    ],
+    "eutectic with copies": [Fixture(DATA / "eutectic_liquid_copies.dat", 250)],
+    "gaps": [Fixture(DATA / "minimiser_regular_gap.dat", 250, interactions={0: GAP_TERMS, 1: GAP_TERMS})],
+    # (Fe,Ni)(O,Va)2 holds the most oxygen: at most 2 O per metal.
+    "sublattice": [Fixture(DATA / "sublattices.dat", 250, reference=None, holds=lambda b: b[2] < 1.95 * (b[0] + b[1]))],
+    "ionic liquid": [
+        Fixture(DATA / "ionic_liquid_compounds.dat", 250, reference="bound", temperatures=(300.0, 1000.0),
+                rich_in_first=0.5)
+    ],
+    "magnetic": [Fixture(DATA / "gas_liquid_magnetic.dat", 250, reference="bound")],
+}
+
+
+def load(path):
+    qvb.tqopna(str(path), 10)
+    try:
+        qvb.tqrfil()
+    finally:
+        qvb.tqclos(10)
+
+
+def random_amounts(rng, count, rich_in_first):
+    amounts = np.where(rng.random(count) < 0.15, 10.0 ** rng.uniform(-6.0, -2.0, count), rng.uniform(0.05, 1.0, count))
+    if rng.random() < rich_in_first:
+        amounts[0] = rng.uniform(0.6, 1.0)
+        amounts[1:] *= (1.0 - amounts[0]) / np.sum(amounts[1:])
+    return [float(a) for a in amounts]
+
+
+def check_call(fixture, temperature, pressure, amounts):
+    """What is wrong with one calculation, as texts; the error number, if it failed."""
+    # G data are read before the calculation: a result query must not touch the results checked.
+    phases = None
+    if fixture.reference is not None:
+        models = None if fixture.reference == "exact" else fixture.models
+        phases = reference.phases_of_core(temperature, pressure, fixture.interactions, models)
+    qvb.tqsetc(ConditionVariable.T, -1, -1, temperature)
+    qvb.tqsetc(ConditionVariable.P, -1, -1, pressure)
+    for k, amount in enumerate(amounts):
+        qvb.tqsetc(ConditionVariable.IA, -1, k, amount)
+    try:
+        qvb.tqce()
+    except QuorvinError as error:
+        return [f"error {error.number}"], error.number
+    found = certificate.violations(amounts)
+    if phases is not None:
+        g = qvb.tqgetr(ResultVariable.G)
+        least = reference.minimise(phases, amounts, temperature)
+        tolerance = GIBBS_TOLERANCE * reference.R * temperature * sum(amounts)
+        if g > least.gibbs_energy + tolerance:
+            found.append(f"G = {g:.10g} J above the reference minimum {least.gibbs_energy:.10g} J "
+                         f"({', '.join(f'{name} {n:.6g}' for name, n, _ in least.states)})")
+        elif fixture.reference == "exact" and g < least.gibbs_energy - tolerance:
+            found.append(f"G = {g:.10g} J below the reference minimum {least.gibbs_energy:.10g} J")
+    return found, None
+
+
+# Calculations once seen to miss a stable phase, report a phantom one, give component potentials
+# that contradict the phases, or fail to converge.
+KNOWN_CASES = [
+    (Fixture(BUNDLED, 1), 400.0, 1.0, [0.2, 1.0, 0.51]),
+    (Fixture(BUNDLED, 1), 900.0, 1.0, [0.1, 1.0, 0.1]),
+    (Fixture(BUNDLED, 1), 1800.0, 1.0, [0.5, 0.05, 1e-6]),
+    (Fixture(DATA / "oxidation.dat", 1), 400.0, 1.0, [0.5, 0.2]),
+    (Fixture(DATA / "ideal_gas_pure_solids.dat", 1), 1200.0, 1.0, [1.0, 1.5]),
+    (Fixture(DATA / "eutectic_liquid_copies.dat", 1), 900.0, 1.0, [0.99, 0.01]),
+    (Fixture(DATA / "gas_liquid_magnetic.dat", 1, reference="bound"), 2300.0, 1.0, [1.0, 0.1, 0.001]),
+    (Fixture(DATA / "ionic_liquid_compounds.dat", 1, reference="bound"), 500.0, 1.0, [0.8, 0.2]),
+]
+
+
+@pytest.mark.parametrize("fixture, temperature, pressure, amounts", KNOWN_CASES,
+                         ids=[f"{case[0].path.stem}-{case[1]:g}K" for case in KNOWN_CASES])
+def test_known_cases_reach_the_certified_minimum(fixture, temperature, pressure, amounts):
+    load(fixture.path)
+    found, _ = check_call(fixture, temperature, pressure, amounts)
+    assert not found
+
+
+@pytest.mark.parametrize("family", list(FAMILIES))
+def test_random_calculations_reach_the_certified_minimum(family, capsys):
+    rng = np.random.default_rng(zlib.crc32(family.encode()))
+    failures = []
+    calls = not_converged = 0
+    for fixture in FAMILIES[family]:
+        qvb.tqini()
+        load(fixture.path)
+        for _ in range(fixture.calls):
+            temperature = float(rng.uniform(*fixture.temperatures))
+            pressure = float(10.0 ** rng.uniform(-3.0, 2.0))
+            amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
+            while not fixture.holds(amounts):
+                amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
+            found, error = check_call(fixture, temperature, pressure, amounts)
+            calls += 1
+            not_converged += error == NOT_CONVERGED
+            if found:
+                failures.append(f"{fixture.path.name}, T = {temperature!r} K, P = {pressure!r} bar, "
+                                f"amounts {amounts!r}: " + "; ".join(found))
+    with capsys.disabled():
+        print(f"\n{family}: {calls} calls, 701 in {not_converged} ({not_converged / calls:.2%}), "
+              f"{len(failures)} failing")
+    assert not_converged == 0 and not failures, f"{len(failures)} of {calls} calls fail:\n" + "\n".join(failures)
