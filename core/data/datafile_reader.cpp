@@ -735,8 +735,45 @@ void final_pass()
 
 }  // namespace
 
+// Every record the reader fills, back to its state at load: a file that leaves a field unread
+// must not inherit it from the file read before. The evaluation state holds no data of a file
+// (each evaluation sets its temperature and pressure); the reader sets its gas constant.
+void reset_system_data()
+{
+    system_counts = SystemCounts{};
+    phase_table = PhaseTable{};
+    species_table = SpeciesTable{};
+    stoichiometry_data = StoichiometryData{};
+    constituent_status = ConstituentStatus{};
+    read_failure_context = ReadFailureContext{};
+    usage_counts = UsageCounts{};
+    reference_state_data = ReferenceStateData{};
+    species_thermo_data = SpeciesThermoData{};
+    species_type_codes = SpeciesTypeCodes{};
+    phase_attributes = PhaseAttributes{};
+    phase_copy_table = PhaseCopyTable{};
+    data_file_flags = DataFileFlags{};
+    phase_header_data = PhaseHeaderData{};
+    species_model_data = SpeciesModelData{};
+    phase_group_data = PhaseGroupData{};
+    phase_model_extras = PhaseModelExtras{};
+    derived_composition_data = DerivedCompositionData{};
+    phase_evaluation_flags = PhaseEvaluationFlags{};
+    sublattice_table = SublatticeTable{};
+    sublattice_bounds = SublatticeBounds{};
+    excess_parameter_data = ExcessParameterData{};
+    parameter_index_tables = ParameterIndexTables{};
+    named_function_data = NamedFunctionData{};
+    function_reference_table = FunctionReferenceTable{};
+    quasichemical_pair_table = QuasichemicalPairTable{};
+    quasichemical_data = QuasichemicalData{};
+    subq_model_data = SubqModelData{};
+    pair_fraction_data = PairFractionData{};
+}
+
 void read_datafile(std::int32_t unit)
 {
+    reset_system_data();
     evaluation_state.gas_constant = kGasConstant;
     data_file_flags.ascii_flag = interface_state.reader_mode == 0 ? kTrue : kFalse;
     read_failure_context.excess_parameter_number = 0;
