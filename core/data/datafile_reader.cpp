@@ -28,7 +28,6 @@
 #include "platform/record_io.hpp"
 #include "properties/cp_form_data.hpp"
 #include "properties/gibbs_data_conversion.hpp"
-#include "solver/assemblage_state.hpp"
 #include "solver/equilibrium_results.hpp"
 
 namespace qv {
@@ -800,9 +799,6 @@ void read_datafile(std::int32_t unit)
     condition_list.condition_count = 0;
     stream_table.stream_count = 0;
     pair_fraction_data.entry_total = 0;
-    // The minimiser's phase and constituent lists name the phases and slots of the system read
-    // before; a calculation that keeps them from a path of its own would read them against this one.
-    reset_assemblage_state();
 
     if (!read_title(unit)) return;
     if (is_set(data_file_flags.function_block_flag) && !read_function_block(unit)) return fail();

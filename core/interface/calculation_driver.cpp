@@ -1,6 +1,7 @@
 // TQCE and TQCEN: the calculation option, the input checks, the solver and its outcome.
 #include "interface/calculation_driver.hpp"
 
+#include <cmath>
 #include <string_view>
 
 #include "data/data_model.hpp"
@@ -78,7 +79,7 @@ bool register_mapped_condition(int k, std::int32_t indexp, std::int32_t indexc, 
 }
 
 // The map modes: stores the mapping variable and its ends. Returns
-// false when the call ends here (a refusal, or IA0 and MU0, which only register).
+// false when the call ends here (a refusal, or IA0 and MU0, which only register and leave INFO 0).
 bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const double* vals, std::int32_t* info)
 {
     CalculationControl& control = calculation_control;
@@ -130,10 +131,7 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
     }
     default:
         if (!register_mapped_condition(k, indexp, indexc, vals, info)) return false;
-        if (k == kAmountMapVaried || k == kPotentialMapVaried) {
-            interface_state.result_flag = 0;
-            return false;
-        }
+        if (k == kAmountMapVaried || k == kPotentialMapVaried) return false;
         control.target_parameter = 0.5;
         break;
     }
@@ -203,6 +201,12 @@ bool check_input(int k, std::int32_t* info)
         refuse(510, info);
         return false;
     }
+    // A given total volume fixes the pressure in its place; 0 means the pressure is given.
+    const double volume = calculation_control.volume;
+    if (volume != 0.0 && !(volume > 0.0 && std::isfinite(volume))) {
+        refuse(509, info);
+        return false;
+    }
     // The N options of a map continue with the input of its first call.
     if (k >= kContinueFirst) return true;
     if (list.condition_count == 0) {
@@ -235,16 +239,21 @@ bool check_input(int k, std::int32_t* info)
     }
     for (int i = 1; i <= c.last_component_slot; ++i) stream_table.incoming_amount[i] = 0.0;
     if (const int p = unbuilt_phase(); p != 0) {
-        // The model name without its leading blank, as the user sees it.
-        std::string_view model = phase_table.model_name[p].view().substr(1);
-        while (!model.empty() && model.back() == ' ') model.remove_suffix(1);
-        refuse_not_built(model, info);
+        refuse_unbuilt_model(p, info);
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+void refuse_unbuilt_model(int p, std::int32_t* info)
+{
+    // The model name without its leading blank, as the user sees it.
+    std::string_view model = phase_table.model_name[p].view().substr(1);
+    while (!model.empty() && model.back() == ' ') model.remove_suffix(1);
+    refuse_not_built(model, info);
+}
 
 void count_entered_sublattice_constituents(std::int32_t& phase)
 {
@@ -280,6 +289,9 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
 {
     InterfaceState& state = interface_state;
     CalculationControl& control = calculation_control;
+    // IA0 and MU0 calculate nothing: the results stay exactly as valid as they were, never
+    // revived after a data-file read, a refusal or a failed calculation.
+    const std::int32_t results_before = state.result_flag;
     state.result_flag = 1;
     *info = 0;
     if ((mode == 3 || mode == 4) && state.data_flag == 1) {
@@ -289,7 +301,10 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     if (mode == 5 || mode == 6) {
         const int k = match_option(kMappingOptions, option, option_len, info);
         if (*info != 0) return;
-        if (!read_mapping_option(k, indexp, indexc, vals, info)) return;
+        if (!read_mapping_option(k, indexp, indexc, vals, info)) {
+            if (*info == 0) state.result_flag = results_before;
+            return;
+        }
         // Without a map set up, a negative code is an unstable result's, not a map's to continue.
         const bool map_set_up = control.target_kind == kMapEndPoints || control.target_kind == kMapBoundarySearch;
         if (k >= kContinueFirst && !map_set_up && control.calculation_code < 0) control.calculation_code = 0;
@@ -327,7 +342,7 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     case kPotentialVaried:
         if (!register_varied_condition(k, indexp, indexc, vals, info)) return;
         if (k == kAmountVaried || k == kPotentialVaried) {
-            state.result_flag = 0;
+            state.result_flag = results_before;
             return;
         }
         control.target_variable = 4;
@@ -378,7 +393,6 @@ extern "C" QV_API void TQCE(const char* OPTION, int64_t OPTION_len, const int32_
                             const double* VALS, int32_t* INFO)
 {
     using namespace qv;
-    interface_state.result_flag = 1;
     if (!enter_routine("TQCE", StateNeed::data_read, INFO)) return;
     run_equilibrium(1, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
 }
@@ -387,7 +401,6 @@ extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32
                              const double* VALS, int32_t* INFO)
 {
     using namespace qv;
-    interface_state.result_flag = 1;
     if (!enter_routine("TQCEN", StateNeed::data_read, INFO)) return;
     run_equilibrium(3, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
 }
@@ -398,7 +411,6 @@ void run_map_step(int mode, const char* name, const char* option, int64_t option
                   const int32_t* indexc, const double* vals, int32_t* icont, int32_t* info)
 {
     using namespace qv;
-    interface_state.result_flag = 1;
     if (enter_routine(name, StateNeed::data_read, info)) {
         run_equilibrium(mode, option, option_len, *indexp, *indexc, vals, info);
     }

@@ -3,7 +3,6 @@
 
 #include "interface/calculation_driver.hpp"
 #include "interface/frame.hpp"
-#include "interface/interface_state.hpp"
 #include "quorvin/tq.h"
 
 namespace qv {
@@ -13,7 +12,6 @@ void calculate_with_listing(const char* name, int mode, const char* option, std:
                             const std::int32_t* indexp, const std::int32_t* indexc, const double* vals,
                             std::int32_t* info)
 {
-    interface_state.result_flag = 1;
     if (!enter_routine(name, StateNeed::data_read, info)) return;
     run_equilibrium(mode, option, option_len, *indexp, *indexc, vals, info);
 }

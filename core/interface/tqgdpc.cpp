@@ -4,13 +4,17 @@
 
 #include "data/data_model.hpp"
 #include "interface/calculation_control.hpp"
+#include "interface/calculation_driver.hpp"
 #include "interface/frame.hpp"
 #include "interface/interface_state.hpp"
 #include "interface/keywords.hpp"
 #include "interface/name_lookup.hpp"
+#include "models/excess_model_work.hpp"
 #include "platform/fixed_text.hpp"
 #include "properties/partial_properties.hpp"
+#include "properties/property_work.hpp"
 #include "quorvin/tq.h"
+#include "solver/equilibrium_results.hpp"
 #include "solver/partial_property.hpp"
 
 namespace qv {
@@ -18,6 +22,17 @@ namespace {
 
 constexpr int kConstituentPropertyTable = 7;
 constexpr int kUpperTemperature = 6;  // keyword T
+
+// What the evaluation of one constituent overwrites: its partial properties and potentials are
+// also those of the last result, which a query must leave as they were.
+struct QueryWork {
+    EquilibriumResults results;
+    PartialProperties partials;
+    SpeciesPropertyWork property_work;
+    ExcessModelWork excess_work;
+};
+
+QueryWork query_work;
 
 // Upper limit (K) of the Gibbs-energy range in effect at temperature t.
 double range_upper_limit(int j, double t)
@@ -52,11 +67,22 @@ void get_constituent_property(std::string_view option, std::int32_t indexp, std:
     state.evaluation_temperature = control.temperature;
     state.evaluation_pressure = control.pressure;
     control.rt = state.gas_constant * control.temperature;
-    static_cast<void>(compute_partial_properties(kAllProperties, j, j, kStandardState));
-    *val = partial_property(kind, j);
+    QueryWork& saved = query_work;
+    saved.results = equilibrium_results;
+    saved.partials = partial_properties;
+    saved.property_work = species_property_work;
+    saved.excess_work = excess_model_work;
+    const ModelStatus status = compute_partial_properties(kAllProperties, j, j, kStandardState);
+    const double value = partial_property(kind, j);
+    equilibrium_results = saved.results;
+    partial_properties = saved.partials;
+    species_property_work = saved.property_work;
+    excess_model_work = saved.excess_work;
     state.evaluation_temperature = saved_t;
     state.evaluation_pressure = saved_p;
     control.rt = saved_rt;
+    if (status != ModelStatus::ok) return refuse_unbuilt_model(phase_group_data.constituent_phase[j], info);
+    *val = value;
 }
 
 }  // namespace

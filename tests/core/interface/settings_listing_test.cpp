@@ -91,11 +91,6 @@ protected:
     {
         qv::testing::start_clean();
         ASSERT_EQ(qv::testing::read_ascii("ideal_gas_pure_solids.dat"), 0);
-        // Neither TQINI nor a read resets these; earlier tests may have left them.
-        calculation_control.input_mode = 0;
-        calculation_control.total_volume = 0.0;
-        mapping_settings.mapping_start = 0.0;
-        mapping_settings.mapping_end = 0.0;
     }
     void TearDown() override { qv::close_all_units(); }
 

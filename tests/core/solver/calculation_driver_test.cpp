@@ -124,6 +124,21 @@ const RefusalCase kRefusals[] = {
                     {}, 509, ""},
         RefusalCase{"temperature_zero", "dissociating_gas.dat",
                     [] { amount_of_a(); ASSERT_EQ(set_condition("T", 0, 0, 0.0), 0); }, {}, 510, ""},
+        // A given total volume that no state can have is no condition to calculate at 1 bar with.
+        RefusalCase{"volume_negative", "dissociating_gas.dat",
+                    [] { amount_of_a(); ASSERT_EQ(set_condition("VT", 0, 0, -2.0), 0); }, {}, 509, ""},
+        RefusalCase{"volume_not_a_number", "dissociating_gas.dat",
+                    [] { amount_of_a(); ASSERT_EQ(set_condition("VT", 0, 0, std::nan("")), 0); }, {}, 509, ""},
+        RefusalCase{"volume_infinite", "dissociating_gas.dat",
+                    [] { amount_of_a(); ASSERT_EQ(set_condition("VT", 0, 0, HUGE_VAL), 0); }, {}, 509, ""},
+        RefusalCase{"volume_minus_infinite", "dissociating_gas.dat",
+                    [] { amount_of_a(); ASSERT_EQ(set_condition("VT", 0, 0, -HUGE_VAL), 0); }, {}, 509, ""},
+        RefusalCase{"volume_target_negative", "decomposition.dat",
+                    [] {
+                        amount_of_a();
+                        ASSERT_EQ(set_condition("A", 2, 0, 0.0), 0);
+                    },
+                    option("V", -1.0), 509, ""},
         RefusalCase{"only_an_activity_condition", "dissociating_gas.dat",
                     [] { ASSERT_EQ(set_condition("AC", 1, 1, 0.5), 0); }, {}, 513, ""},
         RefusalCase{"unknown_option", "dissociating_gas.dat", amount_of_a, option("Q"), 201, ""},
@@ -179,6 +194,101 @@ TEST(CalculationDriver, PlainOptionRevertsAVariedAmountToItsStart)
     EXPECT_EQ(condition_list.target_interval[1], 0.0);
     EXPECT_NEAR(amount(1) + 2.0 * amount(2), 2.0, kBalance * 2.0);
 }
+
+// A given total volume of 0 means the pressure is given: VT 0 leaves the calculation at 1 bar.
+TEST(CalculationDriver, ZeroVolumeMeansThePressureIsGiven)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("dissociating_gas.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 10.0), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, 0.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_EQ(calculation_control.pressure, 1.0);
+    const double kp = std::exp(-20000.0 / (kR * 1000.0));  // at 1 bar
+    const double xa = (-kp + std::sqrt(kp * kp + 4.0 * kp)) / 2.0;
+    EXPECT_NEAR(amount(1) / (amount(1) + amount(2)), xa, 1e-8);
+    EXPECT_NEAR(amount(1) + 2.0 * amount(2), 1.0, kBalance);
+}
+
+// IA0 and MU0 register a varied condition and calculate nothing: the results stay as valid as
+// they were before the call. After a data-file read, a refused or a failed calculation none may
+// be read; after a successful one they stay readable and unchanged.
+struct RegisterOnlyCase {
+    const char* id;
+    const char* file;
+    std::function<void()> before;
+    std::int32_t result_info;  // of TQGETR afterwards
+};
+
+class RegisterOnly : public ::testing::TestWithParam<RegisterOnlyCase> {};
+
+TEST_P(RegisterOnly, LeavesTheResultsAsValidAsTheyWere)
+{
+    const RegisterOnlyCase& c = GetParam();
+    struct Call {
+        const char* option;
+        bool map;
+        double start, end;
+    };
+    const Call calls[] = {{"IA0", false, 2.0, 4.0}, {"MU0", false, -1000.0, -500.0},
+                          {"IA0", true, 2.0, 4.0}, {"MU0", true, -1000.0, -500.0}};
+    for (const Call& call : calls) {
+        SCOPED_TRACE(std::string(call.option) + (call.map ? " TQMAP" : " TQCE"));
+        start_clean();
+        ASSERT_EQ(read_ascii(c.file), 0);
+        c.before();
+        const std::int32_t p = 1;
+        const std::int32_t k = 1;
+        double before = -1.0;
+        std::int32_t info = 0;
+        TQGETR("A", 1, &p, &k, &before, &info);
+        ASSERT_EQ(info, c.result_info);
+
+        const double vals[2] = {call.start, call.end};
+        const std::string option = call.option;
+        const auto length = static_cast<std::int64_t>(option.size());
+        if (call.map) {
+            std::int32_t icont = 0;
+            TQMAP(option.data(), length, &p, &k, vals, &icont, &info);
+        } else {
+            TQCE(option.data(), length, &p, &k, vals, &info);
+        }
+        EXPECT_EQ(info, 0);
+
+        double after = -2.0;
+        TQGETR("A", 1, &p, &k, &after, &info);
+        EXPECT_EQ(info, c.result_info);
+        if (c.result_info == 0) EXPECT_EQ(after, before);
+        else EXPECT_EQ(after, -2.0);  // refused: nothing written
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CalculationDriver, RegisterOnly,
+    ::testing::Values(RegisterOnlyCase{"after_a_read", "dissociating_gas.dat", [] {}, 517},
+                      RegisterOnlyCase{"after_a_refused_calculation", "dissociating_gas.dat",
+                                       [] {
+                                           amount_of_a();
+                                           ASSERT_EQ(set_condition("P", 0, 0, 0.0), 0);
+                                           ASSERT_EQ(calculate(), 509);
+                                       },
+                                       517},
+                      // The rows of A and B are proportional: the solver fails with 705.
+                      RegisterOnlyCase{"after_a_failed_calculation", "proportional_rows.dat",
+                                       [] {
+                                           amount_of_a();
+                                           ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+                                           ASSERT_EQ(calculate(), 705);
+                                       },
+                                       517},
+                      RegisterOnlyCase{"after_a_successful_calculation", "dissociating_gas.dat",
+                                       [] {
+                                           amount_of_a();
+                                           ASSERT_EQ(calculate(), 0);
+                                       },
+                                       0}),
+    [](const auto& info) { return std::string(info.param.id); });
 
 // ---------------------------------------------------------------------------------------------
 // Equilibria
