@@ -82,6 +82,21 @@ bool listed_in_sublattice_order(int p, int number, int m)
     return in_sublattice_order(p, list, m);
 }
 
+// Whether the first m numbers of list `number` of the table are constituents 1..addressable,
+// none named twice: a term of one constituent with itself has no form.
+template <class Table>
+bool distinct_constituents(const Table& table, int number, int m, int addressable)
+{
+    for (int i = 1; i <= m; ++i) {
+        const int c = table(number, i);
+        if (c < 1 || c > addressable) return false;
+        for (int k = 1; k < i; ++k) {
+            if (table(number, k) == c) return false;
+        }
+    }
+    return true;
+}
+
 // A " SUBM"/" SUBK " list of 2m integers. A power term (entry 2m - 1 not 0) names two
 // sublattice-1 and two sublattice-2 constituents and their four exponents; a pair term names
 // m - 1 constituents of one sublattice, their exponents, a 0 and the constituent of the other
@@ -129,10 +144,7 @@ bool list_fits(int p, int number, int m, bool redlich_kister, int addressable)
         register_unordered_parameter(p, number, m);
         return m == 2;
     }
-    for (int i = 1; i <= m; ++i) {
-        const int constituent = data.parameter_constituents(number, i);
-        if (constituent < 1 || constituent > addressable) return false;
-    }
+    if (!distinct_constituents(data.parameter_constituents, number, m, addressable)) return false;
     if (redlich_kister) {
         // Binary, ternary and quaternary forms only.
         parameter_index_tables.parameter_kind[number] = m + 1;
@@ -207,12 +219,13 @@ void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit)
         {
             ReadStatement statement(unit, binary_read());
             for (int i = 1; i <= n; ++i) {
-                std::int32_t& constituent = data.magnetic_constituents(number, i);
-                if (statement.integer(&constituent) != IoResult::ok) return fail_magnetic(number);
-                if (constituent < 1 || constituent > addressable) return fail_magnetic(number);
+                if (statement.integer(&data.magnetic_constituents(number, i)) != IoResult::ok) {
+                    return fail_magnetic(number);
+                }
             }
             if (statement.integer(&terms) != IoResult::ok) return fail_magnetic(number);
         }
+        if (!distinct_constituents(data.magnetic_constituents, number, n, addressable)) return fail_magnetic(number);
         if (terms < 1 || terms > kMaxMagneticCoefficients - number) return fail_magnetic(number);
         data.magnetic_constituents(number, n + 1) = terms;
 
