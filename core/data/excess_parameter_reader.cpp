@@ -1,8 +1,10 @@
 // Readers of the magnetic and the interaction parameter blocks of a mixture phase.
 //
 // Every count and constituent number is checked before it is used: a list longer than the
-// record holds, a term count below 1 or past the last number, or a constituent that the phase
-// does not have fails the block, with the parameter's number left in ReadFailureContext.
+// record holds, a term count below 1 or past the last number, a constituent that the phase
+// does not have, or a list whose registered form the phase's term loop cannot evaluate (slots
+// off their sublattice, a ternary of two terms) fails the block, with the parameter's number
+// left in ReadFailureContext.
 #include <string_view>
 
 #include "data/data_model.hpp"
