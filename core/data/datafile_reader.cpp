@@ -279,6 +279,8 @@ bool read_term_list(std::int32_t unit, std::int32_t* count, std::int32_t* basis,
     if (*count > capacity) return false;
     for (int i = 0; i < *count; ++i) {
         if (statement.integer(&basis[i]) != IoResult::ok) return false;
+        // 0 is the volume factor, 1 to 8 the functions of T and P.
+        if (basis[i] < 0 || basis[i] > kMaxBasisNumber) return false;
     }
     return true;
 }
@@ -358,6 +360,35 @@ bool row_is(int j, int h, double in_h, int e, double in_e)
     for (int k = 1; k <= system_counts.component_count; ++k) {
         const double expected = k == h ? in_h : (k == e ? in_e : 0.0);
         if (stoichiometry_data.stoichiometry(j, k) != expected) return false;
+    }
+    return true;
+}
+
+// The labels of every order/disorder phase with a partner: each sublattice constituent is
+// averaged into a sublattice constituent of the partner, and takes the potential of a system
+// component; both are numbers the averaging and the correction use as places.
+bool order_labels_fit()
+{
+    const auto& sub = sublattice_table;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        const int partner = phase_copy_table.order_partner[p];
+        if (!model_name_begins(p, " SUBO") || partner < 1 || partner > system_counts.mixture_phase_count) continue;
+        const int partner_sublattices = sub.sublattice_count[partner];
+        if (partner_sublattices < 1 || partner_sublattices > kMaxSublattices) continue;
+        const int averaged = std::min(sub.sublattice_cumulative_count(partner, partner_sublattices), kMaxDisorderLabels);
+        const int components = std::min(system_counts.component_count, kMaxDisorderLabels + 1);
+        const int offset = phase_table.constituent_offset[p];
+        for (int s = 1; s <= sub.sublattice_count[p]; ++s) {
+            const int count = sub.sublattice_constituent_count(p, s);
+            for (int k = offset + 1; k <= offset + count; ++k) {
+                const int label = sub.sublattice_constituent_code(k, s);
+                const int component = sub.sublattice_constituent_code(k + count, s);
+                if (label < 1 || label > averaged || component < 1 || component > components) {
+                    read_failure_context.phase = p;
+                    return false;
+                }
+            }
+        }
     }
     return true;
 }
@@ -813,6 +844,7 @@ void read_datafile(std::int32_t unit)
 
     set_component_slots();
     if (!set_phase_relations()) return fail();
+    if (!order_labels_fit()) return fail();
     if (!finish_mixture_phases()) return fail();
     final_pass();
     update_derived_phase_data(0);

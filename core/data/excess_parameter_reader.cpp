@@ -1,8 +1,10 @@
 // Readers of the magnetic and the interaction parameter blocks of a mixture phase.
 //
 // Every count and constituent number is checked before it is used: a list longer than the
-// record holds, a term count below 1 or past the last number, or a constituent that the phase
-// does not have fails the block, with the parameter's number left in ReadFailureContext.
+// record holds, a term count below 1 or past the last number, a constituent that the phase
+// does not have, or a list whose registered form the phase's term loop cannot evaluate (slots
+// off their sublattice, a ternary of two terms) fails the block, with the parameter's number
+// left in ReadFailureContext.
 #include <string_view>
 
 #include "data/data_model.hpp"
@@ -82,10 +84,85 @@ bool listed_in_sublattice_order(int p, int number, int m)
     return in_sublattice_order(p, list, m);
 }
 
+// Whether the first m numbers of list `number` of the table are constituents 1..addressable,
+// none named twice: a term of one constituent with itself has no form.
+template <class Table>
+bool distinct_constituents(const Table& table, int number, int m, int addressable)
+{
+    for (int i = 1; i <= m; ++i) {
+        const int c = table(number, i);
+        if (c < 1 || c > addressable) return false;
+        for (int k = 1; k < i; ++k) {
+            if (table(number, k) == c) return false;
+        }
+    }
+    return true;
+}
+
+// A " SUBM"/" SUBK " list of 2m integers. A power term (entry 2m - 1 not 0) names two
+// sublattice-1 and two sublattice-2 constituents and their four exponents; a pair term names
+// m - 1 constituents of one sublattice, their exponents, a 0 and the constituent of the other
+// sublattice. Exponents are any integers.
+bool pair_fraction_list_fits(int p, int number, int m)
+{
+    const auto& data = excess_parameter_data;
+    const int first = sublattice_table.sublattice_constituent_count(p, 1);
+    const int all = addressable_constituents(p);
+    auto on = [&](int i, int s) {
+        const int c = data.parameter_constituents(number, i);
+        return s == 1 ? c >= 1 && c <= first : c > first && c <= all;
+    };
+    if (sublattice_table.sublattice_count[p] != 2) return false;
+    if (m == 1) {
+        // Names no interaction; the loop passes over it.
+        for (int i = 1; i <= 2; ++i) {
+            const int c = data.parameter_constituents(number, i);
+            if (c < 0 || c > all) return false;
+        }
+        return true;
+    }
+    if (data.parameter_constituents(number, 2 * m - 1) != 0) {
+        return m == 4 && on(1, 1) && on(2, 1) && on(3, 2) && on(4, 2);
+    }
+    const int s = data.parameter_constituents(number, 1) > first ? 2 : 1;
+    for (int i = 1; i <= m - 1; ++i) {
+        if (!on(i, s)) return false;
+    }
+    return on(2 * m, 3 - s);
+}
+
+// Species pairs (first number 0 or below, then the second label and the term count) belong to
+// the general sublattice loop, which alone gives them a meaning.
+bool takes_species_pairs(int p)
+{
+    return model_begins(p, " SUB") && !model_begins(p, " SUBI ") && !is_set(phase_attributes.pair_fraction_phase[p]);
+}
+
+// Registers interaction parameter `number` of phase p and tells whether its list fits the phase.
+bool list_fits(int p, int number, int m, bool redlich_kister, int addressable)
+{
+    const auto& data = excess_parameter_data;
+    if (data.parameter_constituents(number, 1) < 1 && takes_species_pairs(p)) {
+        register_unordered_parameter(p, number, m);
+        return m == 2;
+    }
+    if (!distinct_constituents(data.parameter_constituents, number, m, addressable)) return false;
+    if (redlich_kister) {
+        // Binary, ternary and quaternary forms only.
+        parameter_index_tables.parameter_kind[number] = m + 1;
+        return m >= 2 && m <= 4;
+    }
+    if (m >= 3 && listed_in_sublattice_order(p, number, m)) {
+        register_excess_parameter(p, number, 2, m);
+        return registered_list_fits(p, number, m, RegisteredList::ordered);
+    }
+    register_unordered_parameter(p, number, m);
+    return registered_list_fits(p, number, m, RegisteredList::unordered);
+}
+
 void read_pair_fraction_parameters(int p, std::int32_t* k, std::int32_t unit)
 {
     auto& data = excess_parameter_data;
-    const int addressable = addressable_constituents(p);
     for (;;) {
         std::int32_t code = 0;
         {
@@ -102,10 +179,9 @@ void read_pair_fraction_parameters(int p, std::int32_t* k, std::int32_t unit)
         data.parameter_type_code[number] = code;
         ReadStatement statement(unit, binary_read());
         for (int i = 1; i <= 2 * m; ++i) {
-            std::int32_t& entry = data.parameter_constituents(number, i);
-            if (statement.integer(&entry) != IoResult::ok) return fail_excess(number);
-            if (entry < 0 || entry > addressable) return fail_excess(number);
+            if (statement.integer(&data.parameter_constituents(number, i)) != IoResult::ok) return fail_excess(number);
         }
+        if (!pair_fraction_list_fits(p, number, m)) return fail_excess(number);
         const int n = excess_terms();
         const int sets = code >= 100 ? 2 : 1;
         for (int set = 0; set < sets; ++set) {
@@ -145,18 +221,26 @@ void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit)
         {
             ReadStatement statement(unit, binary_read());
             for (int i = 1; i <= n; ++i) {
-                std::int32_t& constituent = data.magnetic_constituents(number, i);
-                if (statement.integer(&constituent) != IoResult::ok) return fail_magnetic(number);
-                if (constituent < 1 || constituent > addressable) return fail_magnetic(number);
+                if (statement.integer(&data.magnetic_constituents(number, i)) != IoResult::ok) {
+                    return fail_magnetic(number);
+                }
             }
             if (statement.integer(&terms) != IoResult::ok) return fail_magnetic(number);
         }
+        if (!distinct_constituents(data.magnetic_constituents, number, n, addressable)) return fail_magnetic(number);
         if (terms < 1 || terms > kMaxMagneticCoefficients - number) return fail_magnetic(number);
         data.magnetic_constituents(number, n + 1) = terms;
 
         if (is_set(phase_attributes.sublattice_phase[p])) {
+            // Registered as a list in sublattice order, which it must then be.
+            std::int32_t list[kMaxParameterEntries] = {};
+            for (int i = 1; i <= n; ++i) list[i - 1] = data.magnetic_constituents(number, i);
+            if (!in_sublattice_order(p, list, n)) return fail_magnetic(number);
             register_excess_parameter(p, number, 1, n);
+            if (!registered_list_fits(p, number, n, RegisteredList::magnetic)) return fail_magnetic(number);
         } else {
+            // Binary, ternary and quaternary forms only.
+            if (n < 2 || n > 4) return fail_magnetic(number);
             parameter_index_tables.magnetic_kind[number] = n + 1;
         }
         for (int t = number; t < number + terms; ++t) {
@@ -166,6 +250,7 @@ void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit)
                 return fail_magnetic(number);
             }
         }
+        if (parameter_index_tables.magnetic_kind[number] == 4 && terms == 2) return fail_magnetic(number);
         if (parameter_index_tables.magnetic_kind[number] == 4 && terms == 1) {
             terms = 3;
             if (terms > kMaxMagneticCoefficients - number) return fail_magnetic(number);
@@ -208,30 +293,27 @@ void read_excess_parameters(int p, std::int32_t* k, std::int32_t unit)
             for (int i = 1; i <= m; ++i) {
                 std::int32_t& constituent = data.parameter_constituents(number, i);
                 if (statement.integer(&constituent) != IoResult::ok) return fail_excess(number);
-                if (constituent < 1 || constituent > addressable) return fail_excess(number);
             }
             if (statement.integer(&terms) != IoResult::ok) return fail_excess(number);
         }
         if (terms < 1 || terms > kMaxExcessCoefficients - number) return fail_excess(number);
         data.parameter_constituents(number, m + 1) = terms;
-
-        if (redlich_kister) {
-            parameter_index_tables.parameter_kind[number] = m + 1;
-        } else if (m >= 3 && listed_in_sublattice_order(p, number, m)) {
-            register_excess_parameter(p, number, 2, m);
-        } else {
-            register_unordered_parameter(p, number, m);
-        }
+        if (!list_fits(p, number, m, redlich_kister, addressable)) return fail_excess(number);
 
         const bool two_sets = code >= 100;
         for (int t = number; t < number + terms; ++t) {
             if (!read_term(unit, t, two_sets)) return fail_excess(number);
         }
-        if (parameter_index_tables.parameter_kind[number] == 4 && terms == 1) {
-            terms = 3;
-            if (terms > kMaxExcessCoefficients - number) return fail_excess(number);
-            copy_first_term(number, code > 100);
-            data.parameter_constituents(number, m + 1) = terms;
+        // A ternary form takes three consecutive values: one term stands for three equal ones,
+        // and two would leave the third to the next parameter.
+        if (ternary_form(p, parameter_index_tables.parameter_kind[number])) {
+            if (terms == 2) return fail_excess(number);
+            if (terms == 1) {
+                terms = 3;
+                if (terms > kMaxExcessCoefficients - number) return fail_excess(number);
+                copy_first_term(number, code > 100);
+                data.parameter_constituents(number, m + 1) = terms;
+            }
         }
         *k = number + terms;
     }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/data_model.hpp"
+#include "data/model_names.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/sublattice_tables.hpp"
 
@@ -65,21 +66,64 @@ int ionic_kind(int p, int kind, int m, std::int32_t* sub, std::int32_t* slot)
     return 16;
 }
 
+// Whether slot lies on sublattice s of phase p.
+bool slot_on(int p, int s, int slot)
+{
+    if (s < 1 || s > sublattice_table.sublattice_count[p] || s > kMaxSublattices) return false;
+    return slot > phase_table.constituent_offset[p] && slot <= sublattice_bounds.sublattice_last_slot(p, s);
+}
+
+// The sublattices a term loop takes for the positions of a kind: 'S' that of position 1, 'O'
+// one other sublattice shared by every 'O' position. Empty for a kind the loop has no form for.
+std::string_view kind_shape(int kind, bool ionic)
+{
+    if (ionic) {
+        if (kind == 4 || (kind >= 8 && kind <= 13 && kind != 9)) return "SSSO";
+        if (kind == 5 || kind == 9) return "SSOO";
+        if (kind >= 16) return "SS";
+        return "SSO";  // 3, 7, 14, 15 and the vacancy forms 2 or below and 6
+    }
+    switch (kind) {
+    case 3: return "SS";
+    case 4: return "SSS";
+    case 5: return "SSOO";
+    case 6: return "SSSS";
+    default: return {};
+    }
+}
+
+bool has_shape(std::string_view shape, int m, const std::int32_t* sub)
+{
+    if (shape.empty() || static_cast<int>(shape.size()) > m) return false;
+    int other = 0;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const int s = sub[i + 1];
+        if (shape[i] == 'S') {
+            if (s != sub[1]) return false;
+        } else {
+            if (s == sub[1] || (other != 0 && s != other)) return false;
+            other = s;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool in_sublattice_order(int p, const std::int32_t* list, int m)
 {
     const int count = sublattice_table.sublattice_count[p];
-    if (m < 1 || count < 1) return false;
+    if (m < 1 || count < 1 || count > kMaxSublattices) return false;
+    // Every number, not only the first of each group: a number of an earlier sublattice after a
+    // later group would be registered on the later sublattice, outside its slots.
     int s = 1;
-    int i = 0;
-    if (list[0] > sublattice_table.sublattice_cumulative_count(p, 1)) return false;
-    for (;;) {
-        while (i < m && list[i] <= sublattice_table.sublattice_cumulative_count(p, s)) ++i;
-        if (i >= m) return s == count;
-        ++s;
-        if (s > count || list[i] > sublattice_table.sublattice_cumulative_count(p, s)) return false;
+    for (int i = 0; i < m; ++i) {
+        if (list[i] < 1 || list[i] > sublattice_table.sublattice_cumulative_count(p, count)) return false;
+        const int own = sublattice_of(p, list[i]);
+        if (own != s && !(i > 0 && own == s + 1)) return false;
+        s = own;
     }
+    return s == count;
 }
 
 void register_excess_parameter(int p, int k, int mode, int m)
@@ -193,6 +237,33 @@ void register_unordered_parameter(int p, int k, int m)
         tables.parameter_slot(k, i) = slot_of(p, s, number);
     }
     tables.parameter_kind[k] = m == 1 ? 0 : tables.parameter_sublattice(k, 1) - tables.parameter_sublattice(k, 2);
+}
+
+bool ternary_form(int p, int kind)
+{
+    return kind == 4 || (kind >= 8 && kind <= 13 && phase_table.model_name[p].view() == " SUBI ");
+}
+
+bool registered_list_fits(int p, int k, int m, RegisteredList list)
+{
+    const auto& tables = parameter_index_tables;
+    if (m < 1 || m > kMaxParameterEntries) return false;
+    const bool magnetic = list == RegisteredList::magnetic;
+    const int kind = magnetic ? tables.magnetic_kind[k] : tables.parameter_kind[k];
+    std::int32_t sub[kMaxParameterEntries + 1] = {};
+    for (int i = 1; i <= m; ++i) {
+        sub[i] = magnetic ? tables.magnetic_sublattice(k, i) : tables.parameter_sublattice(k, i);
+        const int slot = magnetic ? tables.magnetic_slot(k, i) : tables.parameter_slot(k, i);
+        if (!slot_on(p, sub[i], slot)) return false;
+    }
+    const bool ionic = phase_table.model_name[p].view() == " SUBI ";
+    if (list != RegisteredList::unordered) return has_shape(kind_shape(kind, ionic), m, sub);
+    // Unordered lists take the simple forms: one constituent, a series on one sublattice or a
+    // product across two, or such a product with a third fraction on the first one's sublattice.
+    // The ionic loop has no form for them beyond a single constituent.
+    if (m == 1) return true;
+    if (ionic || m > 3 || kind > 0) return false;
+    return m == 2 || sub[3] == sub[1];
 }
 
 }  // namespace qv

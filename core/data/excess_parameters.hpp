@@ -80,6 +80,16 @@ void register_unordered_parameter(int p, int k, int m);
 // then at least one of each further sublattice.
 [[nodiscard]] bool in_sublattice_order(int p, const std::int32_t* list, int m);
 
+// How a list was registered: in sublattice order (modes 1 and 2) or unordered.
+enum class RegisteredList { magnetic, ordered, unordered };
+
+// Whether the registered list of parameter k of phase p (m constituents) is one the phase's term
+// loop can evaluate: every slot on its sublattice, and the sublattices its kind's form takes.
+[[nodiscard]] bool registered_list_fits(int p, int k, int m, RegisteredList list);
+
+// Whether a kind is evaluated as a ternary term of three consecutive values.
+[[nodiscard]] bool ternary_form(int p, int kind);
+
 // Reads the magnetic block of phase p, storing from *k on; *k ends one past the last number
 // stored. Leaves ReadFailureContext::block_status (0 or 1) and, on failure, the parameter.
 void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit);

@@ -256,6 +256,7 @@ void read_aqueous_model_block(int p, std::int32_t* position, std::int32_t unit)
         data.pitzer_default[4] = 12.0;
     }
     const bool user = model_name_begins(p, " US");
+    const bool hoch = model_name_begins(p, " HOCH");
     const bool pitzer_value = model_name_begins(p, " PIMZ ") || model_name_begins(p, " PICZ ");
     const int sublattice_constituents = sublattice_table.sublattice_cumulative_count(
         p, std::clamp(sublattice_table.sublattice_count[p], 0, kMaxSublattices));
@@ -277,8 +278,9 @@ void read_aqueous_model_block(int p, std::int32_t* position, std::int32_t unit)
             if (code > 200) i = 3;
             if (i < 0 || i > kMaxParameterEntries) return false;
             layout->integers = i;
-            layout->checked = user ? 0 : i;
-            layout->lowest = 0;
+            // The third integer of a HOCH parameter is its exponent, not a constituent.
+            layout->checked = user ? 0 : (hoch ? std::min(i, 2) : i);
+            layout->lowest = hoch ? 1 : 0;
             layout->highest = highest;
             layout->two_sets = code >= 100 && code <= 200;
             layout->additional = pitzer_value && code <= 200;

@@ -10,7 +10,7 @@
 namespace qv {
 
 inline constexpr int kTermPositions = 8;      // fractions of one parameter
-inline constexpr int kDisorderValues = 7;     // averaged labels 0..6, components 1..7
+inline constexpr int kDisorderValues = kMaxDisorderLabels + 1;  // averaged labels 0..6, components 1..7
 
 // Nothing here survives from one phase evaluation to the next except what a caller reads at once.
 struct ExcessModelWork {

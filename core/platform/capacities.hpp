@@ -27,6 +27,8 @@ inline constexpr int kMaxSaveNames = 50;               // names of saved calcula
 
 // Capacities of the data-file blocks.
 inline constexpr int kMaxGibbsTermList = 8;            // entries of the Gibbs-energy term list
+inline constexpr int kMaxDisorderLabels = 6;           // averaging labels and components of an order/disorder pair
+inline constexpr int kMaxBasisNumber = 8;              // basis functions 1..8 of a term list (0: volume factor)
 inline constexpr int kGibbsTermColumns = 6;            // coefficient columns for that list
 inline constexpr int kMaxExcessTermList = 6;           // entries of the excess term list
 inline constexpr int kMaxExtraTerms = 6;               // extra power terms of one range

@@ -19,7 +19,7 @@ struct SpeciesPropertyWork {
     double log_temperature = 0.0;
     double volume_factor = 0.0;  // 0.1/RT: cm3 bar to J, over RT (basis value 0)
     // 1/RT, T/RT, T lnT/RT, T^2/RT, T^3/RT, 1/(T RT), P/RT, P^2/RT.
-    OneBased<double, 8> basis_value;
+    OneBased<double, kMaxBasisNumber> basis_value;
     // B P/(RT) of the gas constituents with themselves, then of the pairs i < k row by row.
     OneBased<double, kVirialSlots> virial_table;
     double e1_value = 0.0;

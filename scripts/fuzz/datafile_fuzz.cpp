@@ -1,5 +1,7 @@
 // Mutation fuzzer of the data-file reader: reads seed files changed at random, ASCII and binary,
-// for a bounded time, and stops at the first outcome that the interface does not document.
+// for a bounded time, evaluates every file it accepts (calculations and result queries), and
+// stops at the first outcome that the interface does not document. Each input is written to the
+// scratch file before it is read, so a sanitizer abort leaves it there.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include "data/binary_datafile_writer.hpp"
+#include "data/evaluate_accepted_file.hpp"
 #include "interface/interface_state.hpp"
 #include "interface/io_settings.hpp"
 #include "platform/file_units.hpp"
@@ -90,8 +93,8 @@ std::string binary_seed(const std::string& path)
     w.integers({1, 2, 1});
     w.reals({-200.0, 1.5});
     w.integers({0});
-    w.integers({3});
-    w.integers({1, 2, 2, 1});
+    w.integers({2});
+    w.integers({1, 2, 1});
     w.reals({-12054.0, 3.27});
     w.integers({0});
     w.text_record("Ni(s)", 26);
@@ -221,14 +224,16 @@ int main(int argc, char** argv)
     std::int32_t info = 0;
     TQINI(&info);
     qv::io_settings.error_unit = 0;
-    for (const auto& [seed, binary] : seeds) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << seed;
-        if (read_once(path, binary) != 0) {
-            std::fprintf(stderr, "a seed file does not read as it stands\n");
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << seeds[i].first;
+        if (read_once(path, seeds[i].second) != 0) {
+            std::fprintf(stderr, "seed %zu does not read as it stands\n", i + 1);
             return 2;
         }
     }
+    std::fprintf(stderr, "inputs go to %s\n", path.c_str());
     long runs = 0;
+    long accepted = 0;
     while (std::chrono::steady_clock::now() < end) {
         const auto& [seed, binary] = seeds[random() % seeds.size()];
         const std::string bytes = mutate(seed, random);
@@ -237,7 +242,9 @@ int main(int argc, char** argv)
         const std::int32_t state = qv::interface_state.state_word;
         const bool documented = outcome == 0 || outcome == 102 || outcome == 103 || outcome == 110 ||
                                 outcome == 111 || outcome == 112 || outcome == 204;
-        if (!documented || (state != 1 && state != 2)) {
+        const bool read = state == 2;
+        if (read) ++accepted;
+        if (!documented || (state != 1 && state != 2) || (read && !qv::testing::evaluate_accepted_file())) {
             std::ofstream(path + ".crash", std::ios::binary) << bytes;
             std::fprintf(stderr, "outcome %d, state %d; input kept in %s.crash\n", outcome, state, path.c_str());
             return 1;
@@ -245,6 +252,6 @@ int main(int argc, char** argv)
         ++runs;
     }
     std::remove(path.c_str());
-    std::printf("%ld reads, no undocumented outcome\n", runs);
+    std::printf("%ld reads, %ld accepted and evaluated, no undocumented outcome\n", runs, accepted);
     return 0;
 }

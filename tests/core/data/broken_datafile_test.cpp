@@ -2,6 +2,8 @@
 // out of range are refused with their error, and the core then reads the next good file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -59,6 +61,50 @@ std::function<void(Lines*)> replace(std::string old, std::string now, int n = 1)
     };
 }
 
+// Replaces the first run of lines equal to `old` by `now`.
+std::function<void(Lines*)> replace_lines(Lines old, Lines now)
+{
+    return [=](Lines* lines) {
+        for (std::size_t i = 0; i + old.size() <= lines->size(); ++i) {
+            if (!std::equal(old.begin(), old.end(), lines->begin() + static_cast<long>(i))) continue;
+            lines->erase(lines->begin() + static_cast<long>(i), lines->begin() + static_cast<long>(i + old.size()));
+            lines->insert(lines->begin() + static_cast<long>(i), now.begin(), now.end());
+            return;
+        }
+        ADD_FAILURE() << "no lines " << old.front();
+    };
+}
+
+// Phase amounts and the system's G of an equilibrium of the magnetic liquid's system.
+std::vector<double> equilibrium_of_the_good_file()
+{
+    std::vector<double> out;
+    std::int32_t info = 0;
+    std::int32_t number = 0;
+    const std::int32_t none = 0;
+    for (std::int32_t k : {1, 2}) {
+        const double amount = 0.5;
+        TQSETC("IA", 2, &none, &k, &amount, &number, &info);
+        EXPECT_EQ(info, 0);
+    }
+    const double t = 1800.0;
+    TQSETC("T", 1, &none, &none, &t, &number, &info);
+    const double vals[2] = {0.0, 0.0};
+    TQCE(" ", 1, &none, &none, vals, &info);
+    EXPECT_EQ(info, 0);
+    std::int32_t phases = 0;
+    TQNOP(&phases, &info);
+    for (std::int32_t p = 1; p <= phases; ++p) {
+        double v = 0.0;
+        TQGETR("A", 1, &p, &none, &v, &info);
+        out.push_back(v);
+    }
+    double g = 0.0;
+    TQGETR("G", 1, &none, &none, &g, &info);
+    out.push_back(g);
+    return out;
+}
+
 std::string kept_message()
 {
     char lines[3 * 80];
@@ -102,6 +148,15 @@ TEST_P(BrokenAsciiFile, IsRefusedAndTheNextFileReads)
     EXPECT_EQ(read_ascii("gas_liquid_magnetic.dat"), 0);
     EXPECT_EQ(qv::system_counts.species_count, 10);
     EXPECT_EQ(qv::excess_parameter_data.last_parameter[3], 6);
+    // The next file also calculates as it does when read first.
+    const std::vector<double> after_refusal = equilibrium_of_the_good_file();
+    start_clean();
+    ASSERT_EQ(read_ascii("gas_liquid_magnetic.dat"), 0);
+    const std::vector<double> fresh = equilibrium_of_the_good_file();
+    ASSERT_EQ(after_refusal.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_NEAR(after_refusal[i], fresh[i], 1e-9 * (1.0 + std::fabs(fresh[i]))) << i;
+    }
 }
 
 const char* const kGas = "ideal_gas_pure_solids.dat";
@@ -166,6 +221,56 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"reference_slot_51", kFunctions, replace("5 1 2 1.0", "51 1 2 1.0"), 110, "<Cu(s)>"},
         BrokenCase{"more_positions_than_ranges", kFunctions, replace("5 1 2 1.0", "5 1 3 1.0"), 110, "<Cu(s)>"},
         BrokenCase{"position_past_the_work_area", kFunctions, replace("5 1 2 1.0", "5 250 251 1.0"), 110, "<Cu(s)>"}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+const char* const kSublattices = "sublattices.dat";
+const char* const kIonic = "ionic_liquid.dat";
+const char* const kOrdered = "order_disorder.dat";
+const char* const kSalt = "pair_fraction_salt.dat";
+
+// Lists and labels that would put a term outside its phase's slots or values, and indexes
+// outside what they name.
+INSTANTIATE_TEST_SUITE_P(
+    Unfit, BrokenAsciiFile,
+    ::testing::Values(
+        BrokenCase{"list_goes_back_a_sublattice", kSublattices, replace("1 2 4 1", "1 4 1 1"), 110, "<SPINEL>"},
+        BrokenCase{"list_of_a_later_sublattice_first", kSublattices, replace("1 2 4 1", "4 1 2 1"), 110, "<SPINEL>"},
+        BrokenCase{"list_of_two_sublattices_twice", kSublattices,
+                   replace_lines({"3", "1 2 4 1"}, {"4", "1 4 2 5 1"}), 110, "<SPINEL>"},
+        BrokenCase{"list_without_an_interaction", kSublattices, replace_lines({"3", "1 2 4 1"}, {"2", "4 1 1"}), 110,
+                   "<SPINEL>"},
+        BrokenCase{"ternary_of_two_terms", kSublattices,
+                   replace_lines({"3", "1 2 4 1", "-5000.0 2.0"}, {"4", "1 2 3 4 2", "-5000.0 2.0", "-100.0 0.0"}),
+                   110, "<SPINEL>"},
+        BrokenCase{"species_pair_of_three", kSublattices, replace_lines({"3", "1 3 5 1"}, {"3", "0 3 5 1"}), 110,
+                   "<SPINEL>"},
+        BrokenCase{"ionic_list_goes_back", kIonic, replace("1 2 4 1", "1 2 1 1"), 110, "<IONIC_LIQ>"},
+        BrokenCase{"ionic_binary", kIonic, replace_lines({"3", "1 2 4 1"}, {"2", "1 2 1"}), 110, "<IONIC_LIQ>"},
+        BrokenCase{"ionic_species_pair", kIonic, replace_lines({"3", "1 2 4 1"}, {"2", "0 2 1"}), 110, "<IONIC_LIQ>"},
+        BrokenCase{"power_term_on_the_wrong_sublattice", kSalt,
+                   replace_lines({"3", "1 2 2 1 0 3 -20000.0 0.0"}, {"4", "1 3 3 3 1 1 1 1 -20000.0 0.0"}), 110,
+                   "<SALT>"},
+        BrokenCase{"power_term_of_three", kSalt, replace("1 2 2 1 0 3 -20000.0 0.0", "1 2 3 1 1 3 -20000.0 0.0"),
+                   110, "<SALT>"},
+        BrokenCase{"pair_term_across_sublattices", kSalt,
+                   replace("1 2 2 1 0 3 -20000.0 0.0", "1 3 2 1 0 3 -20000.0 0.0"), 110, "<SALT>"},
+        BrokenCase{"rkmp_of_one_constituent", kMagnetic, replace_lines({"102", "1 3 1"}, {"101", "1 1"}), 110,
+                   "<LIQUID>"},
+        BrokenCase{"rkmp_ternary_of_two_terms", kMagnetic,
+                   replace_lines({"3", "1 2 3 1", "5000.0 -1.0"}, {"3", "1 2 3 2", "5000.0 -1.0", "100.0 0.0"}), 110,
+                   "<LIQUID>"},
+        BrokenCase{"magnetic_ternary_of_two_terms", kMagnetic,
+                   replace_lines({"3", "1 2 3 1", "100.0 0.1"}, {"3", "1 2 3 2", "100.0 0.1", "50.0 0.1"}), 110,
+                   "<LIQUID>"},
+        BrokenCase{"magnetic_of_one_constituent", kMagnetic, replace_lines({"2", "1 2 1"}, {"1", "1 1"}), 110,
+                   "<LIQUID>"},
+        BrokenCase{"averaging_label_zero", kOrdered, replace("1 2 1 2", "0 2 1 2"), 110, "<BCC_B2>"},
+        BrokenCase{"averaging_label_past_the_partner", kOrdered, replace("1 2 1 2", "1 3 1 2", 2), 110, "<BCC_B2>"},
+        BrokenCase{"component_label_past_the_components", kOrdered, replace("1 2 1 2", "1 2 3 4", 2), 110,
+                   "<BCC_B2>"},
+        BrokenCase{"gibbs_basis_number_45", kGas, replace("6 1 2 3 4 5 6", "6 1 2 3 45 5 6"), 103, ""},
+        BrokenCase{"gibbs_basis_number_negative", kGas, replace("6 1 2 3 4 5 6", "6 1 2 3 -1 5 6"), 103, ""},
+        BrokenCase{"excess_basis_number_9", kGas, replace("2 1 2", "2 1 9"), 103, ""}),
     [](const auto& info) { return std::string(info.param.id); });
 
 TEST(BrokenDataFile, FailedParameterIsRecorded)

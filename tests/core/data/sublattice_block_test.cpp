@@ -169,7 +169,7 @@ TEST(SublatticeBlock, OrderedPhaseFindsItsPartnerAndItsEquivalentSublattices)
     EXPECT_FALSE(qv::is_set(qv::phase_evaluation_flags.single_mixed_sublattice_flag[ordered]));
     EXPECT_TRUE(qv::is_set(qv::phase_evaluation_flags.multi_sublattice_flag[ordered]));
     // The " SUBO" codes take two slots per constituent, from the phase's offset 2.
-    EXPECT_EQ(qv::sublattice_table.sublattice_constituent_code(6, 2), 4);
+    EXPECT_EQ(qv::sublattice_table.sublattice_constituent_code(6, 2), 2);
     EXPECT_EQ(qv::sublattice_bounds.sublattice_last_pair_slot(ordered, 2), 6);
 }
 

@@ -123,6 +123,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormulaUnitPhase,
                                            FormulaUnitCase{"zero_factor_divides_nothing", 1, 0.0, 4.0}),
                          [](const ::testing::TestParamInfo<FormulaUnitCase>& info) { return info.param.id; });
 
+// The ordered bcc phase with equal site fractions on both sublattices is the disordered one: its
+// molar G, and per atom the potentials of its constituents, are those of BCC_A2 worked out by hand.
+TEST(EvaluateGivenPhaseComposition, OrderedPhaseOnEqualSublatticesIsItsDisorderedPartner)
+{
+    const double t = 1000.0;
+    const double rt = kR * t;
+    const double l = (-50000.0 + 10.0 * t) / rt;
+    const double g_fe = (-1000.0 + 20.0 * t - 5.0 * t * std::log(t)) / rt;
+    const double g_al = (-2000.0 + 20.0 * t - 5.0 * t * std::log(t)) / rt;
+    for (double a : {0.3, 0.5, 0.8}) {
+        read_at("order_disorder.dat", t);
+        const int disordered = 2;
+        const int ordered = 3;
+        const double b = 1.0 - a;
+        give(disordered, {a, b}, 1.0);
+        evaluate_given_phase_composition(disordered);
+        give(ordered, {a * a, a * b, b * a, b * b}, 1.0);
+        evaluate_given_phase_composition(ordered);
+        const double mu_fe = g_fe + std::log(a) + l * b * b;
+        const double mu_al = g_al + std::log(b) + l * a * a;
+        EXPECT_NEAR(molar(disordered, kPropertyG), a * mu_fe + b * mu_al, 1e-9) << a;
+        EXPECT_NEAR(molar(ordered, kPropertyG), a * mu_fe + b * mu_al, 1e-9) << a;
+        const int f = phase_table.first_constituent[ordered];
+        EXPECT_NEAR(partial_properties.gibbs_energy[f], mu_fe, 1e-8) << a;                       // Fe:Fe
+        EXPECT_NEAR(partial_properties.gibbs_energy[f + 1], 0.5 * (mu_fe + mu_al), 1e-8) << a;  // Fe:Al
+        EXPECT_NEAR(partial_properties.gibbs_energy[f + 3], mu_al, 1e-8) << a;                  // Al:Al
+    }
+}
+
 // A " QUAS " phase is neither " QUSL" nor a quadruplet phase: its amounts are taken as given.
 TEST(EvaluateGivenPhaseComposition, QuasichemicalEndMembersAreTakenAsGiven)
 {
