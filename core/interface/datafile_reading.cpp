@@ -7,6 +7,7 @@
 #include "interface/frame.hpp"
 #include "interface/interface_state.hpp"
 #include "interface/io_settings.hpp"
+#include "platform/file_units.hpp"
 #include "quorvin/tq.h"
 
 namespace qv {
@@ -22,7 +23,7 @@ std::string_view name_insert(std::string_view record, int length)
 void report_read_failure(std::int32_t* info)
 {
     const auto& where = read_failure_context;
-    if (interface_state.state_word == -1) {
+    if (interface_state.state_word == -1 && !unit_is_open(io_settings.file_unit)) {
         report_error(102, " ", 1, 0, info);
     } else if (where.unpaired_order_phase > 0 && where.unpaired_order_phase <= kMaxMixturePhases) {
         const auto& partner = phase_header_data.order_partner_name[where.unpaired_order_phase];

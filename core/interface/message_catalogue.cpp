@@ -198,6 +198,12 @@ constexpr CatalogueEntry kCatalogue[] = {
       {"<", "> est un composant du systeme, mais sans charge"},
       {"<", "> aer en systemkomponent, men utan laddning"},
       {"<", "> on systeemikomponentti, mutta ilman varausta"}}},
+    {313,
+     {{"<", "> is not a valid system component name (1 to 24 characters)"},
+      {"<", "> ist kein gueltiger Name einer Systemkomponente (1 bis 24 Zeichen)"},
+      {"<", "> n'est pas un nom valide de composant du systeme (1 a 24 caracteres)"},
+      {"<", "> aer inte ett giltigt namn foer en systemkomponent (1 till 24 tecken)"},
+      {"<", "> ei ole kelvollinen systeemikomponentin nimi (1-24 merkkia)"}}},
 
     // Indexes
     {401,

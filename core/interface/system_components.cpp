@@ -1,16 +1,20 @@
 // The system components: lookup by name, names, renaming, count, stoichiometry and mass.
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include "data/data_model.hpp"
+#include "interface/error_reporter.hpp"
 #include "interface/frame.hpp"
 #include "interface/name_lookup.hpp"
 #include "interface/unit_settings.hpp"
+#include "platform/capacities.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
 
 namespace {
-constexpr int kComponentNameShown = 24;   // characters of a component name returned
-constexpr int kComponentNameStored = 25;  // characters a new component name keeps
+constexpr int kComponentNameShown = 24;  // characters of a component name returned
+constexpr std::int32_t kInvalidComponentName = 313;
 }  // namespace
 
 extern "C" QV_API void TQINSC(const char* NAME, int64_t NAME_len, int32_t* INDEXC, int32_t* INFO)
@@ -36,8 +40,17 @@ extern "C" QV_API void TQCNSC(const int32_t* INDEXC, const char* NAME, int64_t N
     if (!enter_routine("TQCNSC", StateNeed::data_read, INFO)) return;
     const std::int32_t slot = check_component_index(*INDEXC, INFO);
     if (slot == 0) return;
+    // A new name is kept whole: one that TQGNSC could not give back in full, or an empty one,
+    // is refused rather than cut.
+    std::string_view given = field_view(NAME, NAME_len);
+    const std::size_t end = given.find_last_not_of(' ');
+    given = end == std::string_view::npos ? std::string_view() : given.substr(0, end + 1);
+    if (given.empty() || given.size() > static_cast<std::size_t>(kComponentNameShown)) {
+        const std::string_view insert = given.empty() ? std::string_view(" ") : given.substr(0, static_cast<std::size_t>(kNameWorkWidth));
+        report_error(kInvalidComponentName, insert, static_cast<std::int32_t>(insert.size()), 0, INFO);
+        return;
+    }
     auto& name = species_table.species_name[slot];
-    const std::string_view given = field_view(NAME, NAME_len).substr(0, kComponentNameStored);
     for (int i = 2; i <= kNameWidth; ++i) {
         const std::size_t at = static_cast<std::size_t>(i - 2);
         name[i] = at < given.size() ? given[at] : ' ';

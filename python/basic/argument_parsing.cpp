@@ -98,20 +98,26 @@ int to_int32(PyObject* object, std::int32_t* out)
 
 int check_str(PyObject* object, const char* name)
 {
-    if (object == Py_None || PyUnicode_CheckExact(object)) return 0;
-    PyErr_Format(PyExc_TypeError, "Argument '%.200s' has incorrect type (expected %.200s, got %.200s)", name,
-                 "str", Py_TYPE(object)->tp_name);
+    if (!PyUnicode_CheckExact(object)) {
+        PyErr_Format(PyExc_TypeError, "Argument '%.200s' has incorrect type (expected %.200s, got %.200s)", name,
+                     "str", Py_TYPE(object)->tp_name);
+        return -1;
+    }
+    return check_no_nul(object, name);
+}
+
+int check_no_nul(PyObject* text, const char* name)
+{
+    // The core is given a length, but C callers stop at a NUL: the text after it would be lost.
+    const Py_ssize_t at = PyUnicode_FindChar(text, 0, 0, PyUnicode_GET_LENGTH(text), 1);
+    if (at == -2) return -1;
+    if (at == -1) return 0;
+    PyErr_Format(PyExc_TypeError, "Argument '%.200s' has incorrect type (expected str without NUL characters, "
+                 "got str with a NUL at position %zd)", name, at);
     return -1;
 }
 
-PyObject* encode_ascii(PyObject* text)
-{
-    if (text == Py_None) {
-        PyErr_Format(PyExc_AttributeError, "'NoneType' object has no attribute '%.30s'", "encode");
-        return nullptr;
-    }
-    return PyUnicode_AsASCIIString(text);
-}
+PyObject* encode_ascii(PyObject* text) { return PyUnicode_AsASCIIString(text); }
 
 std::int64_t text_length(PyObject* bytes)
 {

@@ -27,10 +27,13 @@ int bind_arguments(const Signature& signature, PyObject* args, PyObject* kwargs,
 // toward zero), in the 32-bit signed range.
 int to_int32(PyObject* object, std::int32_t* out);
 
-// A `str` parameter: exactly str, or None (refused later, when it is encoded).
+// A `str` parameter: exactly str (None included in the refusal) and without a NUL character.
 int check_str(PyObject* object, const char* name);
 
-// The ASCII bytes of a str argument; None cannot be encoded and raises AttributeError.
+// Refuses a str that holds a NUL character, which would cut the text short in the core.
+int check_no_nul(PyObject* text, const char* name);
+
+// The ASCII bytes of a str argument (checked by check_str before).
 // Returns a new bytes object, or nullptr with the exception set.
 PyObject* encode_ascii(PyObject* text);
 

@@ -28,6 +28,7 @@ int path_text(PyObject* module, PyObject* file_path, OwnedRef* text, OwnedRef* b
     if (!path) return -1;
     *text = OwnedRef(PyObject_Str(path.get()));
     if (!*text) return -1;
+    if (check_no_nul(text->get(), "file_path") < 0) return -1;
     *bytes = OwnedRef(PyUnicode_AsASCIIString(text->get()));
     return *bytes ? 0 : -1;
 }

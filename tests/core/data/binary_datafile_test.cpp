@@ -213,7 +213,7 @@ TEST(BinaryDataFile, ReadsAfterAFailedAsciiRead)
     std::fclose(std::fopen(empty.c_str(), "w"));
 
     start_clean();
-    EXPECT_EQ(read_file(empty, false), 102);
+    EXPECT_EQ(read_file(empty, false), 103);
     EXPECT_EQ(qv::interface_state.state_word, 1);
     EXPECT_EQ(qv::interface_state.reader_mode, 1);
     EXPECT_EQ(read_file(path, true), 0);

@@ -165,7 +165,7 @@ const char* const kFunctions = "named_functions.dat";
 
 INSTANTIATE_TEST_SUITE_P(
     Truncated, BrokenAsciiFile,
-    ::testing::Values(BrokenCase{"empty", kGas, keep(0), 102, ""},
+    ::testing::Values(BrokenCase{"empty", kGas, keep(0), 103, ""},
                       BrokenCase{"after_title", kGas, keep(1), 103, ""},
                       BrokenCase{"after_counts", kGas, keep(2), 103, ""},
                       BrokenCase{"after_masses", kGas, keep(4), 103, ""},
@@ -435,8 +435,8 @@ void small_system(qv::testing::BinaryDataFileWriter* w)
 
 INSTANTIATE_TEST_SUITE_P(
     Binary, BrokenBinaryFile,
-    ::testing::Values(BinaryBroken{"empty", [](auto*) {}, 0, 102},
-                      BinaryBroken{"title_cut", [](auto* w) { w->text_record("Short", 40); }, 0, 102},
+    ::testing::Values(BinaryBroken{"empty", [](auto*) {}, 0, 103},
+                      BinaryBroken{"title_cut", [](auto* w) { w->text_record("Short", 40); }, 0, 103},
                       BinaryBroken{"negative_phase_count", [](auto* w) { header(w, {1, -1, 0, 1}); }, 0, 103},
                       BinaryBroken{"counts_record_short", [](auto* w) { header(w, {1, 1}); }, 0, 103},
                       BinaryBroken{"last_record_cut", small_system, 3, 110},

@@ -1,6 +1,7 @@
 // TQRFIL and TQRBIN: calling order, what a read clears and records, and the failure numbers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -15,6 +16,7 @@ namespace {
 
 using qv::testing::data_file;
 using qv::testing::read_ascii;
+using qv::testing::read_file;
 using qv::testing::ScratchDirectory;
 using qv::testing::start_clean;
 
@@ -88,6 +90,24 @@ TEST(DataFileReading, UnopenedUnitIsError102)
     int32_t number = 0;
     TQNOSC(&number, &info);
     EXPECT_EQ(info, 104);
+}
+
+// A unit that opened but gives no first record is a read error, not an unopened file: an empty
+// file, a file of blank lines' worth of nothing, and a folder, by both readers.
+TEST(DataFileReading, OpenedButUnreadableFileIsError103)
+{
+    ScratchDirectory scratch;
+    const std::string empty = scratch.file("empty.dat");
+    std::ofstream(empty).flush();
+    const std::string folder = scratch.file("folder.dat");
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {empty, folder}) {
+        for (const bool binary : {false, true}) {
+            start_clean();
+            EXPECT_EQ(read_file(path, binary), 103) << path << (binary ? " binary" : " ascii");
+            EXPECT_EQ(qv::interface_state.state_word, 1);
+        }
+    }
 }
 
 TEST(DataFileReading, InitialisationHidesTheDataUntilTheNextRead)

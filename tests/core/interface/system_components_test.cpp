@@ -80,12 +80,55 @@ TEST_F(CarbonOxygen, GivesUnitRowsAndMasses)
 TEST_F(CarbonOxygen, RenamedComponentIsFoundByItsNewName)
 {
     int32_t k = 1;
-    const std::string longer = "Carbon_with_a_much_longer_name";  // 30 characters
-    TQCNSC(&k, longer.data(), static_cast<int64_t>(longer.size()), &info);
+    const std::string longest = "Carbon_with_a_long_name_";  // 24 characters: TQGNSC gives them all back
+    TQCNSC(&k, longest.data(), static_cast<int64_t>(longest.size()), &info);
     EXPECT_EQ(info, 0);
-    EXPECT_EQ(component_name(1, &info), "Carbon_with_a_much_longe");  // 25 kept, 24 shown
-    EXPECT_EQ(component_index("Carbon_with_a_much_longer", &info), 1);
+    EXPECT_EQ(component_name(1, &info), longest);
+    EXPECT_EQ(component_index(longest, &info), 1);
     EXPECT_EQ(info, 0);
+    const std::string padded = "Gr    ";  // trailing blanks are padding, not part of the name
+    TQCNSC(&k, padded.data(), static_cast<int64_t>(padded.size()), &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(component_name(1, &info), "Gr");
+    EXPECT_EQ(component_index("Gr", &info), 1);
+}
+
+// A name that could not be given back whole, or no name at all, is refused with 313 and the
+// component keeps its name.
+TEST_F(CarbonOxygen, RenamingRefusesEmptyAndOverlongNames)
+{
+    struct Case {
+        std::string name;
+        std::string inserted;
+    };
+    const Case cases[] = {
+        {"Carbon_with_a_much_longer_name", "Carbon_with_a_much_longer_name"},  // 30
+        {"Carbon_with_a_long_name_x", "Carbon_with_a_long_name_x"},            // 25
+        {"", " "},
+        {"     ", " "},
+    };
+    for (const Case& c : cases) {
+        int32_t k = 1;
+        info = -1;
+        TQCNSC(&k, c.name.data(), static_cast<int64_t>(c.name.size()), &info);
+        EXPECT_EQ(info, 313) << '"' << c.name << '"';
+        char message[3 * 80];
+        int32_t error_info = -1;
+        TQERR(message, 80, &error_info);
+        // The two message lines, trimmed and joined: a long name moves words to line 2.
+        const auto line = [&](int k) {
+            const std::string_view l(message + (k - 1) * 80, 80);
+            const std::size_t first = l.find_first_not_of(' ');
+            const std::size_t last = l.find_last_not_of(' ');
+            return std::string(l.substr(first, last - first + 1));
+        };
+        const std::string text = line(1) + " " + line(2);
+        EXPECT_NE(text.find("<" + c.inserted + "> is not a valid system component name (1 to 24 characters)"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(component_name(1, &info), "C");
+        EXPECT_EQ(component_index("C", &info), 1);
+    }
 }
 
 // Components spelled like electrons: E and EA become e[, e( keeps its bracket, Er stays.
