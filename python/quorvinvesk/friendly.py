@@ -3,9 +3,20 @@
 Importing this module initialises the core (errors are kept for retrieval, not printed), starts
 the background update check, reads the density setting of the user configuration file and
 creates the classes. The classes are used without instances: `Units.set(...)`,
-`ThermochemicalSystem.load(...)`.
+`ThermochemicalSystem.load(...)`; calling a class to make an instance raises TypeError.
+
+The core holds one thermochemical system per process, with one set of conditions, units and
+results. Several threads share that one system: every call of these classes holds the
+re-entrant lock `core_lock` for its whole run, so a calculation with its result record, a
+printed run or a phase map is never mixed with another thread's calls. A thread whose own
+sequence of calls (set conditions, calculate, read) must stay together holds `core_lock` around
+it. Work in parallel takes processes, each with its own core.
 """
 
+import atexit
+import numbers
+import secrets
+import stat
 import struct
 import time
 import warnings
@@ -75,6 +86,10 @@ LIST_STDOUT_NUMBER = 6
 LIST_FILE_NUMBER = 21
 ERROR_FILE_NUMBER = 22
 
+# Listing capture files are named "<prefix><process id>_<token>_<random>" in the temporary folder.
+_CAPTURE_PREFIX = "quorvin_list_"
+_live_captures = set()
+
 qvb.tqini()
 qvb.tqcio(IoOption.ERROR, 0)
 
@@ -99,6 +114,70 @@ _caches = _Caches()
 # One lock around every read-modify-write of the user configuration file, so that the update
 # thread and the caller's thread never write back an older copy over the other's change.
 _config_lock = threading.RLock()
+
+# The core keeps one system per process, and one friendly call is a sequence of core calls (a
+# result record switches units and the LIST unit on the way): every classmethod of the classes
+# that reach the core holds this lock for its whole run. Re-entrant, since they call each other.
+core_lock = threading.RLock()
+
+
+class _SerialisedMethod:
+    """A classmethod bound to its class that runs under `core_lock`; everything else is the bound method's."""
+
+    __slots__ = ("__wrapped__",)
+
+    def __init__(self, method):
+        self.__wrapped__ = method
+
+    def __call__(self, /, *args, **kwargs):
+        with core_lock:
+            return self.__wrapped__(*args, **kwargs)
+
+    def __getattr__(self, name):
+        return getattr(self.__wrapped__, name)
+
+    @property
+    def __doc__(self):
+        return self.__wrapped__.__doc__
+
+    def __repr__(self):
+        return repr(self.__wrapped__)
+
+    def __eq__(self, other):
+        if isinstance(other, _SerialisedMethod):
+            other = other.__wrapped__
+        return self.__wrapped__ == other
+
+    def __hash__(self):
+        return hash(self.__wrapped__)
+
+
+class _SerialisedClassMethod(classmethod):
+    """A classmethod whose calls hold `core_lock`; the function itself stays as written."""
+
+    def __get__(self, instance, owner=None):
+        return _SerialisedMethod(super().__get__(instance, owner))
+
+
+class _StaticClass(type):
+    """Metaclass of the friendly classes: they are never instantiated, and (unless created with
+    serialised=False) every classmethod of their body runs under `core_lock`."""
+
+    def __new__(mcs, name, bases, namespace, serialised=True):
+        if serialised:
+            for key, value in namespace.items():
+                if type(value) is classmethod:
+                    namespace[key] = _SerialisedClassMethod(value.__func__)
+        return super().__new__(mcs, name, bases, namespace)
+
+    def __init__(cls, name, bases, namespace, serialised=True):
+        super().__init__(name, bases, namespace)
+
+    def __call__(cls, *args, **kwargs):
+        raise TypeError(
+            "%s is a static class and cannot be instantiated: call its classmethods on the class itself"
+            % cls.__name__
+        )
 
 
 def _not_available(qualified_name):
@@ -224,7 +303,39 @@ def _array_size_report(title, sizes):
     return text
 
 
-class Info:
+_CONFIG_TEMP_PREFIX = ".quorvin_python."
+_settings_warning_given = False
+
+
+def _warn_settings_not_stored(path, reason):
+    """Warns, once per process, that the user settings could not be stored; the program goes on."""
+    global _settings_warning_given
+    if _settings_warning_given:
+        return
+    _settings_warning_given = True
+    warnings.warn("The Quorvin settings could not be stored in %s (%s); they stay as they were." % (path, reason),
+                  RuntimeWarning, stacklevel=3)
+
+
+def _remove_stale_config_temps(folder):
+    """Removes the temporary files of configuration writes that a killed process left in `folder`."""
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return
+    for name in names:
+        if not (name.startswith(_CONFIG_TEMP_PREFIX) and name.endswith(".tmp")):
+            continue
+        pid_text = name[len(_CONFIG_TEMP_PREFIX):].split(".", 1)[0]
+        # Files of the older naming carry no process id: no process can still be writing them.
+        if not pid_text.isdigit() or (int(pid_text) != os.getpid() and _process_is_gone(int(pid_text))):
+            try:
+                os.remove(os.path.join(folder, name))
+            except OSError:
+                pass
+
+
+class Info(metaclass=_StaticClass, serialised=False):
     """Information about the library and the user's settings: a static class, used without instances.
 
     It reports the core's copyright banner, the package version and the core's array sizes,
@@ -320,11 +431,16 @@ class Info:
             for key, value in config.items():
                 key, text = str(key), _config_text(value)
                 if "=" in key or any(c in key or c in text for c in "\r\n"):
-                    return None  # would not read back as itself: write nothing
+                    # Would not read back as itself: write nothing.
+                    _warn_settings_not_stored(path, "the setting %r cannot be written as one line" % key)
+                    return None
                 lines.append(f"{key}={text}\n")
             # A new file beside the old one, renamed over it: a failure never leaves a cut file.
+            # Its name carries the process id, so that one a killed process left is recognised.
             folder = os.path.dirname(os.path.abspath(path))
-            handle, temp_path = tempfile.mkstemp(prefix=".quorvin_python.", suffix=".tmp", dir=folder)
+            _remove_stale_config_temps(folder)
+            handle, temp_path = tempfile.mkstemp(prefix="%s%d." % (_CONFIG_TEMP_PREFIX, os.getpid()),
+                                                 suffix=".tmp", dir=folder)
             try:
                 with os.fdopen(handle, "w", encoding="utf-8") as stream:
                     stream.writelines(lines)
@@ -339,8 +455,8 @@ class Info:
                 except OSError:
                     pass
                 raise
-        except Exception:
-            pass
+        except Exception as error:
+            _warn_settings_not_stored(path, error)
         return None
 
     @classmethod
@@ -630,7 +746,7 @@ Info._auto_check_on_import()
 Info.read_density_config()
 
 
-class Units:
+class Units(metaclass=_StaticClass):
     """Units of measure of the values that cross the interface: a static class, used without instances.
 
     The current units live in the core; every change rebuilds the caches of the loaded
@@ -857,7 +973,18 @@ def _density_estimate(stoich_by_name, mm_g):
         return 0.0
 
 
-class ThermochemicalSystem:
+def _forget_system():
+    """After a refused load: the core, the caches and the system record all hold no system."""
+    _caches._cache = None
+    _caches._scs_cache = None
+    _caches._phs_cache = None
+    ThermochemicalSystem.current_file_path = None
+    ThermochemicalSystem.ts = None
+    qvb.tqini()
+    qvb.tqcio(IoOption.ERROR, 0)
+
+
+class ThermochemicalSystem(metaclass=_StaticClass):
     """The loaded thermochemical system: a static class, used without instances.
 
     It loads a data-file and answers queries on its system components, phases and phase
@@ -889,22 +1016,30 @@ class ThermochemicalSystem:
             raise ValueError(
                 "Only ASCII data-files (suffix \".dat\") can be read; %s has the suffix %r" % (path, path.suffix)
             )
+        # A FIFO would block the read for ever, and a folder or device holds no data-file.
+        if not stat.S_ISREG(os.stat(path).st_mode):
+            raise ValueError("%s is not a regular file; only a data-file can be loaded" % path)
         qvb.tqini()
         qvb.tqcio(IoOption.ERROR, 0)
         try:
-            qvb.tqopna(path, 10)
-            qvb.tqrfil()
-        except QuorvinError as error:
-            raised = QuorvinError(str(error) + "\n" + str(path))
-            raised.number = error.number
-            raise raised from error
-        finally:
-            qvb.tqclos(10)
-        cls.current_file_path = path
-        cls._update()
-        electrons = [_is_electron_component(key) for key in _caches._scs_cache]
-        if any(electrons):
-            qvb.tqconf(ConfigurationOption.E)
+            try:
+                qvb.tqopna(path, 10)
+                qvb.tqrfil()
+            except QuorvinError as error:
+                raised = QuorvinError(str(error) + "\n" + str(path))
+                raised.number = error.number
+                raise raised from error
+            finally:
+                qvb.tqclos(10)
+            cls.current_file_path = path
+            cls._update()
+            electrons = [_is_electron_component(key) for key in _caches._scs_cache]
+            if any(electrons):
+                qvb.tqconf(ConfigurationOption.E)
+        except BaseException:
+            # The earlier system is gone from the core: nothing may still describe it, nor the refused one.
+            _forget_system()
+            raise
         return None
 
     @classmethod
@@ -1815,6 +1950,13 @@ def _int32(value):
     return number
 
 
+def _refuse_nan(value, name):
+    """A NaN limit or guess would reach the core as a value that fails every test: refuse it by name."""
+    if isinstance(value, numbers.Real) and isnan(value):
+        raise ValueError("%s is NaN; a number is required" % name)
+    return value
+
+
 def _check_list(value, name):
     """Refuses anything but an exact list or None, as a compiled list parameter does."""
     if value is not None and type(value) is not list:
@@ -1858,7 +2000,7 @@ def _flat_pcs_results(variable):
     return result
 
 
-class EquilibriumCalculationBase:
+class EquilibriumCalculationBase(metaclass=_StaticClass):
     """What every calculation shares: conditions, result getters, listing capture and the result record.
 
     A static class, used through its subclasses without instances.
@@ -3361,18 +3503,22 @@ class EquilibriumCalculationBase:
         if old_list_number != LIST_STDOUT_NUMBER:
             qvb.tqclos(old_list_number)
         qvb.tqcio(IoOption.LIST, LIST_FILE_NUMBER)
+        # The name's prefix is chosen before the file exists, so an interrupt at any point after
+        # it has been made still finds the file; from then on the file is on the list of live
+        # captures, which the end of the process removes.
+        prefix = "%s%d_%s_" % (_CAPTURE_PREFIX, os.getpid(), secrets.token_hex(6))
         file_name = None
         try:
-            capture = NamedTemporaryFile(delete=False)
+            capture = NamedTemporaryFile(prefix=prefix, delete=False)
             file_name = capture.name
+            _live_captures.add(file_name)
             capture.close()
             qvb.tqopen(file_name, LIST_FILE_NUMBER)
         except BaseException:
             try:
                 qvb.tqcio(IoOption.LIST, old_list_number)
             finally:
-                if file_name is not None:
-                    _remove_quietly(file_name)
+                _remove_captures(prefix)
             raise
         return (file_name, old_list_number)
 
@@ -3631,10 +3777,54 @@ class EquilibriumCalculationBase:
 
 
 def _remove_quietly(file_name):
+    _live_captures.discard(file_name)
     try:
         os.remove(file_name)
     except OSError:
         pass
+
+
+def _remove_captures(prefix):
+    """Removes every capture file whose name begins with `prefix`, in the temporary folder."""
+    folder = tempfile.gettempdir()
+    try:
+        names = [name for name in os.listdir(folder) if name.startswith(prefix)]
+    except OSError:
+        return
+    for name in names:
+        _remove_quietly(os.path.join(folder, name))
+
+
+def _remove_live_captures():
+    for file_name in list(_live_captures):
+        _remove_quietly(file_name)
+
+
+def _process_is_gone(pid):
+    if pid <= 0:
+        return False
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return True
+    except (OSError, OverflowError):
+        return False  # exists but is not ours, or cannot be asked
+    return False
+
+
+def _remove_stale_captures():
+    """Removes the capture files that processes which no longer run left behind (killed mid-capture)."""
+    folder = tempfile.gettempdir()
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return
+    for name in names:
+        if not name.startswith(_CAPTURE_PREFIX):
+            continue
+        pid_text = name[len(_CAPTURE_PREFIX):].split("_", 1)[0]
+        if pid_text.isdigit() and int(pid_text) != os.getpid() and _process_is_gone(int(pid_text)):
+            _remove_quietly(os.path.join(folder, name))
 
 
 def _mass_and_volume(i_ph, i_pc, A, mm_g, to_g):
@@ -4004,6 +4194,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         print_results = _int32(print_results)
         if type(variable) is not TargetVariable:
             raise TypeError("Invalid variable type. TargetVariable expected.")
+        _refuse_nan(guess, "%s_guess" % variable.name)
         vals = [guess, 0.0]
         if print_results:
             file_name, old_list_number = cls._list_to_file()
@@ -4060,6 +4251,9 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
             raise TypeError(
                 "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
             )
+        for i, (ph, pc, start, end) in enumerate(IA_ranges):
+            _refuse_nan(start, "the start of IA_ranges[%d]" % i)
+            _refuse_nan(end, "the end of IA_ranges[%d]" % i)
         cls._start_calc()
         i = 0
         while i < len(IA_ranges):
@@ -4105,6 +4299,8 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
             raise TypeError("Invalid var_first type. PhaseMapVariable expected.")
         if type(var_next) is not PhaseMapVariable:
             raise TypeError("Invalid var_next type. PhaseMapVariable expected.")
+        _refuse_nan(val_min, "the lower limit of the map")
+        _refuse_nan(val_max, "the upper limit of the map")
         step = qvb.tqmapl if print_results else qvb.tqmap
         records = []
         vals = [val_min, val_max]
@@ -4124,8 +4320,8 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
 
         Map the phase boundaries between two temperatures (current unit); records sorted by T.
         """
-        T_min = _real(T_min)
-        T_max = _real(T_max)
+        T_min = _refuse_nan(_real(T_min), "T_min")
+        T_max = _refuse_nan(_real(T_max), "T_max")
         cls._start_calc()
         records = cls._calculate_ph_txs(PhaseMapVariable.TF, PhaseMapVariable.TN, T_min, T_max, bool(print_results))
         records.sort(key=lambda record: record.T)
@@ -4138,8 +4334,8 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
 
         Map the phase boundaries between two pressures (current unit); records sorted by P.
         """
-        P_min = _real(P_min)
-        P_max = _real(P_max)
+        P_min = _refuse_nan(_real(P_min), "P_min")
+        P_max = _refuse_nan(_real(P_max), "P_max")
         cls._start_calc()
         records = cls._calculate_ph_txs(PhaseMapVariable.PF, PhaseMapVariable.PN, P_min, P_max, bool(print_results))
         records.sort(key=lambda record: record.P)
@@ -4157,6 +4353,9 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
             raise TypeError(
                 "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
             )
+        for i, item in enumerate(IA_ranges):
+            _refuse_nan(item.start, "IA_ranges[%d].start" % i)
+            _refuse_nan(item.end, "IA_ranges[%d].end" % i)
         step = qvb.tqmapl if print_results else qvb.tqmap
         cls._start_calc()
         records = []
@@ -4380,3 +4579,7 @@ for _klass in StreamCalculation.__mro__:
         if _name in _klass.__dict__:
             ALLOWED_REACTION_CALC.add(_unwrap_callable(getattr(_klass, _name)))
 del _klass, _value, _name
+
+# Capture files of this process go at its end; those of processes killed mid-capture, now.
+atexit.register(_remove_live_captures)
+_remove_stale_captures()

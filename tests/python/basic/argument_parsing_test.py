@@ -18,6 +18,7 @@ class Unit:
 
 
 L = IoOption.LIST
+NUL = "Argument '%s' has incorrect type (expected str without NUL characters, got str with a NUL at position %d)"
 
 REFUSED = [
     # (call, exception, message)
@@ -35,7 +36,16 @@ REFUSED = [
     pytest.param(lambda: qvb.tqwstr(L, b"x"), TypeError, "Argument 'text' has incorrect type (expected str, got bytes)", id="str-bytes"),
     pytest.param(lambda: qvb.tqwstr(L, Text("x")), TypeError, "Argument 'text' has incorrect type (expected str, got Text)", id="str-subclass"),
     pytest.param(lambda: qvb.tqwstr("LIST", 5), TypeError, "Argument 'text' has incorrect type (expected str, got int)", id="types-before-option"),
-    pytest.param(lambda: qvb.tqwstr(L, None), AttributeError, "'NoneType' object has no attribute 'encode'", id="str-none"),
+    pytest.param(lambda: qvb.tqwstr(L, None), TypeError, "Argument 'text' has incorrect type (expected str, got NoneType)", id="str-none"),
+    pytest.param(lambda: qvb.tqinsc(None), TypeError, "Argument 'name' has incorrect type (expected str, got NoneType)", id="name-none"),
+    pytest.param(lambda: qvb.tqcnsc(0, None), TypeError, "Argument 'name' has incorrect type (expected str, got NoneType)", id="new-name-none"),
+    # A NUL would end the text early in the core: the part after it would be dropped unseen.
+    pytest.param(lambda: qvb.tqwstr(L, "ab\0cd"), TypeError, NUL % ("text", 2), id="str-nul"),
+    pytest.param(lambda: qvb.tqinsc("O\0"), TypeError, NUL % ("name", 1), id="name-nul"),
+    pytest.param(lambda: qvb.tqinpc("\0CO", 0), TypeError, NUL % ("name", 0), id="name-nul-first"),
+    pytest.param(lambda: qvb.tqcnsc(0, "Ox\0junk"), TypeError, NUL % ("name", 2), id="new-name-nul"),
+    pytest.param(lambda: qvb.tqopna("good.dat\0junk", 10), TypeError, NUL % ("file_path", 8), id="path-nul"),
+    pytest.param(lambda: qvb.tqopen("list.txt\0", 30), TypeError, NUL % ("file_path", 8), id="path-nul-last"),
     pytest.param(lambda: qvb.tqgio("LIST"), TypeError, "Invalid option type. IoOption expected.", id="option-text"),
     pytest.param(lambda: qvb.tqcio(Quantity.Pressure, 6), TypeError, "Invalid option type. IoOption expected.", id="option-other-enum"),
     pytest.param(lambda: qvb.tqwstr(None, "x"), TypeError, "Invalid option type. IoOption expected.", id="option-none"),

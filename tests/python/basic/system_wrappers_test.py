@@ -149,7 +149,7 @@ def test_renaming_a_component(tmp_path):
 def test_name_arguments_are_checked_before_the_core():
     with pytest.raises(TypeError, match=r"^Argument 'name' has incorrect type \(expected str, got int\)$"):
         qvb.tqinpc(3, 0)
-    with pytest.raises(AttributeError):
+    with pytest.raises(TypeError, match=r"^Argument 'name' has incorrect type \(expected str, got NoneType\)$"):
         qvb.tqinp(None)
     with pytest.raises(TypeError, match="^an integer is required$"):
         qvb.tqgnpc(0, "1")

@@ -76,6 +76,15 @@ def snapshot(f):
     return (T.current_file_path, T.ts, f._caches._cache, f._caches._scs_cache, f._caches._phs_cache)
 
 
+def assert_no_system(f):
+    """After a refused load: the package's caches, its record and the core all hold no system."""
+    assert snapshot(f) == (None, None, None, None, None)
+    with pytest.raises(QuorvinError) as refused:
+        f.qvb.tqnosc()
+    assert refused.value.number == 104
+    assert f.qvb.tqgio(f.IoOption.ERROR) == 0  # messages are still kept, not printed
+
+
 # ---- loading ---------------------------------------------------------------------------------
 
 
@@ -125,15 +134,11 @@ def test_an_unreadable_file_keeps_the_core_error_number(f, tmp_path):
         f.qvb.tqclos(10)
 
     f.ThermochemicalSystem.load(MAGNETIC)
-    before = snapshot(f)
     with pytest.raises(QuorvinError) as raised:
         f.ThermochemicalSystem.load(broken)
     assert raised.value.number == direct.value.number
     assert str(raised.value) == f"Error {direct.value.number}: {direct.value.message}\n{broken}"
-    assert all(a is b for a, b in zip(snapshot(f), before))  # stale caches still name the old file
-    with pytest.raises(QuorvinError) as refused:
-        f.qvb.tqnosc()
-    assert refused.value.number == 104
+    assert_no_system(f)  # neither the old file nor the refused one
     # Unit 10 was closed: the next load opens it again.
     f.ThermochemicalSystem.load(CARBON)
     assert f.ThermochemicalSystem.get_name_scs() == ["C", "O"]
@@ -151,7 +156,6 @@ def test_an_electron_component_sets_option_e_once(f, monkeypatch, path, calls):
 def test_a_duplicate_phase_stops_the_cache_build(f, write_system):
     T = f.ThermochemicalSystem
     T.load(MAGNETIC)
-    old_ts = T.ts
     path = write_system(pure1="Cu(s)")
     with pytest.raises(QuorvinPyError) as raised:
         T.load(path)
@@ -159,12 +163,7 @@ def test_a_duplicate_phase_stops_the_cache_build(f, write_system):
         "A duplicate phase 'Cu(s)' was found in the thermochemical data file. It occurs at index 1 and 2. "
         "This data file cannot be used with Quorvin for Python."
     )
-    assert T.current_file_path == path and T.ts is old_ts
-    scs, phs = f._caches._scs_cache, f._caches._phs_cache
-    assert list(scs) == ["count", 0, "Cu", 1, "O"]
-    assert list(phs) == ["count", "names", 0, "LIQUID", 1, "Cu(s)", 2]
-    assert phs["names"] == ["LIQUID", "Cu(s)", "Cu(s)"] and phs[2]["index"] == 2
-    assert all(phs[i]["pcs"] == {} for i in range(3))
+    assert_no_system(f)
     assert f.Units.get_A_unit() is AmountUnit.mol
 
 
@@ -175,8 +174,7 @@ def test_a_duplicate_component_stops_the_cache_build(f, write_system):
         "A duplicate system component 'Cu' was found in the thermochemical data file. It occurs at index 0 "
         "and 1. This data file cannot be used with Quorvin for Python."
     )
-    assert list(f._caches._cache) == ["scs"] and f._caches._phs_cache is None
-    assert list(f._caches._scs_cache) == ["count", 0, "Cu", 1]
+    assert_no_system(f)
 
 
 def test_repeated_constituent_names_are_numbered(f, write_system):
@@ -190,7 +188,6 @@ def test_repeated_constituent_names_are_numbered(f, write_system):
 def test_a_name_repeated_after_numbering_stops_the_record_build(f, write_system):
     T = f.ThermochemicalSystem
     T.load(MAGNETIC)
-    old_ts = T.ts
     path = write_system(pc1="Cu(l)", pc2="Cu(l)#2")
     with pytest.raises(QuorvinPyError) as raised:
         T.load(path)
@@ -198,9 +195,7 @@ def test_a_name_repeated_after_numbering_stops_the_record_build(f, write_system)
         "A duplicate constituent 'Cu(l)#2' was found in phase 'LIQUID' in the thermochemical data file. "
         "It occurs at index 1 and 2. This data file cannot be used with Quorvin for Python."
     )
-    pcs = f._caches._phs_cache["LIQUID"]["pcs"]
-    assert [pcs[i]["name"] for i in range(3)] == ["Cu(l)", "Cu(l)#2", "Cu(l)#2"] and pcs["Cu(l)#2"] is pcs[2]
-    assert T.current_file_path == path and T.ts is old_ts
+    assert_no_system(f)
 
 
 @pytest.mark.parametrize(
