@@ -199,7 +199,10 @@ PyModuleDef_Slot module_slots[] = {
 PyModuleDef module_definition = {
     PyModuleDef_HEAD_INIT,
     "quorvinvesk.basic",
-    "\nThis module provides the complete basic Quorvin library API for use in Python\nprograms.\n",
+    "\nThis module provides the complete basic Quorvin library API for use in Python\nprograms.\n"
+    "\nThe core holds one thermochemical system per process. Several threads share it, and each\n"
+    "call here is one core call: a program that uses threads serialises whole sequences of calls\n"
+    "(set conditions, calculate, read the results) itself. Work in parallel takes processes.\n",
     sizeof(ModuleState),
     nullptr,
     module_slots,
