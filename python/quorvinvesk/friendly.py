@@ -327,7 +327,7 @@ def _remove_stale_config_temps(folder):
         if not (name.startswith(_CONFIG_TEMP_PREFIX) and name.endswith(".tmp")):
             continue
         pid_text = name[len(_CONFIG_TEMP_PREFIX):].split(".", 1)[0]
-        # Files of the older naming carry no process id: no process can still be writing them.
+        # A name without a process id has no writer that could still be at work on it.
         if not pid_text.isdigit() or (int(pid_text) != os.getpid() and _process_is_gone(int(pid_text))):
             try:
                 os.remove(os.path.join(folder, name))
@@ -3801,7 +3801,9 @@ def _remove_live_captures():
 
 
 def _process_is_gone(pid):
-    if pid <= 0:
+    """True only when no process with this id runs. (Signal 0 asks without signalling, except on
+    Windows, where os.kill ends the process: there no process counts as gone.)"""
+    if pid <= 0 or os.name == "nt":
         return False
     try:
         os.kill(pid, 0)
