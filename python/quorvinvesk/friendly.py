@@ -136,6 +136,10 @@ class _SerialisedMethod:
     def __getattr__(self, name):
         return getattr(self.__wrapped__, name)
 
+    def __get__(self, instance, owner=None):
+        # Marks it as a routine for inspect and pydoc; it is bound already.
+        return self
+
     @property
     def __doc__(self):
         return self.__wrapped__.__doc__
