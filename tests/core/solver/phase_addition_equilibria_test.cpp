@@ -407,5 +407,69 @@ TEST(IonicLiquidCompoundSweep, EveryCallOnTheARichSideIsCertified)
     close_all_units();
 }
 
+// Random temperatures (300 to 3000 K), pressures (0.001 to 100 bar) and amounts over the bundled
+// file and the fixtures that used to give 701 or a missed phase: every call converges, keeps the
+// mass balance, reports each present phase at activity 1 and no absent phase above 1.
+struct SweptFile {
+    const char* file;
+    int components;
+};
+
+TEST(RandomConditionsSweep, NoFailureAndNoAbsentPhaseAboveActivityOne)
+{
+    const SweptFile files[] = {{kBundled, 3},
+                               {"eutectic_liquid_copies.dat", 2},
+                               {"gas_liquid_magnetic.dat", 3},
+                               {"ionic_liquid_compounds.dat", 2},
+                               {"decomposition.dat", 2}};
+    std::mt19937_64 random(29);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const SweptFile& f : files) {
+        for (int call = 0; call < 40; ++call) {
+            const double t = 300.0 + 2700.0 * unit(random);
+            const double p = std::pow(10.0, -3.0 + 5.0 * unit(random));
+            std::vector<double> incoming;
+            for (int k = 0; k < f.components; ++k) incoming.push_back(0.01 + unit(random));
+            std::string label = std::string(f.file) + " T " + std::to_string(t) + " P " + std::to_string(p);
+            for (double b : incoming) label += " " + std::to_string(b);
+            SCOPED_TRACE(label);
+            start_clean();
+            ASSERT_EQ(read_case_file(f.file), 0);
+            ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+            ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+            for (int k = 0; k < f.components; ++k) ASSERT_EQ(set_condition("IA", 0, k + 1, incoming[k]), 0);
+            ASSERT_EQ(calculate(), 0);
+            std::int32_t phases = 0;
+            std::int32_t info = 0;
+            TQNOP(&phases, &info);
+            std::vector<double> balance(incoming.size(), 0.0);
+            for (std::int32_t ph = 1; ph <= phases; ++ph) {
+                const double amount = result("A", ph, 0);
+                const double activity = result("AC", ph, 0);
+                if (amount > 0.0) {
+                    EXPECT_NEAR(activity, 1.0, kCertificateActivity) << "phase " << ph;
+                } else {
+                    EXPECT_LE(activity, 1.0 + kCertificateActivity) << "phase " << ph;
+                }
+                std::int32_t constituents = 0;
+                TQNOPC(&ph, &constituents, &info);
+                for (std::int32_t c = 1; c <= constituents; ++c) {
+                    double stoichiometry[8] = {};
+                    double mass = 0.0;
+                    TQSTPC(&ph, &c, stoichiometry, &mass, &info);
+                    const double n = result("A", ph, c);
+                    for (std::size_t k = 0; k < balance.size(); ++k) balance[k] += n * stoichiometry[k];
+                }
+            }
+            double total = 0.0;
+            for (double b : incoming) total += b;
+            for (std::size_t k = 0; k < balance.size(); ++k) {
+                EXPECT_NEAR(balance[k], incoming[k], kCertificateMass * total) << "component " << k + 1;
+            }
+        }
+    }
+    close_all_units();
+}
+
 }  // namespace
 }  // namespace qv::testing
