@@ -11,6 +11,7 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/assemblage_state.hpp"
 #include "solver/equilibrium_results.hpp"
+#include "solver/iteration_work.hpp"
 #include "solver/linear_solver.hpp"
 #include "solver/minimiser_work.hpp"
 #include "solver/solve_potential_system.hpp"
@@ -173,6 +174,13 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
     // for the properties; the relaxation works at fixed component amounts only.
     const int saved_code = control.calculation_code;
     const int saved_potentials = control.potential_condition_count;
+    // A given-volume minimisation asks for the system volume between its step solve and the
+    // step: the step's potentials, amounts and constituent lists must come back unchanged.
+    const auto saved_solution = w.solution;
+    const IterationWork& iw = iteration_work;
+    const auto saved_free_constituent = iw.free_constituent;
+    const auto saved_free_phase_unknown = iw.free_phase_unknown;
+    const int saved_free_count = iw.free_constituent_count;
     s.inner_iteration = 1;
     control.calculation_code = 0;
     control.potential_condition_count = 0;
@@ -312,6 +320,10 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
     s.inner_iteration = saved_iteration;
     control.calculation_code = saved_code;
     control.potential_condition_count = saved_potentials;
+    linear_solver_work.solution = saved_solution;
+    iteration_work.free_constituent = saved_free_constituent;
+    iteration_work.free_phase_unknown = saved_free_phase_unknown;
+    iteration_work.free_constituent_count = saved_free_count;
     return end;
 }
 

@@ -159,7 +159,14 @@ void calculate_equilibrium(int mode, int list_unit)
     }
     const double p = control.pressure;
     if (p == 0.0) control.pressure = 1.0;
-    if (control.calculation_code <= 0 && p <= 0.0) {
+    // At a given volume the gas beside as many condensed phases as there are components (a
+    // decomposition at its own pressure) is more phases than the minimiser holds; the pressure
+    // search over equilibria at given pressures finds that state.
+    if (control.calculation_code > 0 && control.volume > 0.0 && control.potential_condition_count == 0) {
+        control.calculation_code = 0;
+        control.pressure = 1.0;
+        search_constant_volume_pressure();
+    } else if (control.calculation_code <= 0 && p <= 0.0) {
         if (control.potential_condition_count != 0 || control.volume <= control.total_volume) {
             control.calculation_code = 6;
             return;

@@ -93,6 +93,7 @@ private:
     Step check_copy_candidates();
     bool mass_balance_holds() const;
     void halve_target();
+    bool pressure_settled() const;
     int reset_change_flag() const;
     double rows_potential(int j, bool& absent) const;
     bool form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered);
@@ -134,6 +135,7 @@ private:
     int low_target_count_ = 0;
     double lambda_prev_ = 0.0;
     double floor_ = 1e-68;
+    double solved_pressure_ = 0.0;  // the pressure the last step equations were solved at
 };
 
 void MinimisationRun::run()
@@ -428,6 +430,7 @@ Step MinimisationRun::inner_iteration()
     for (int k = as.first_free_row; k <= as.determined_rows; ++k) w.previous_potential[k] = x(k);
     solve_potential_system(-1, as.first_free_row, unknowns_);
     if (is_set(shared_flag())) return Step::abandon;
+    solved_pressure_ = calculation_control.pressure;
     as.tolerance = as.inner_iteration < 1500 ? 1e-8 : (as.inner_iteration < 3000 ? 1e-7 : 1e-5);
 
     if (as.inner_iteration <= 1 && phase_added_mark_) {
@@ -509,8 +512,10 @@ Step MinimisationRun::addition_test()
 {
     auto& w = iteration_work;
     auto& as = assemblage_state;
-    if (as.last_change_flag < 0 && (w_ >= 1e-8 || w.trial_step >= 1e-8) && w.cycle_detected == 0 &&
-        w.trial_step != 1e-9) {
+    // Not in inner iteration 0: its potentials come from mixture phases still at their start
+    // amounts, and a test that finds nothing there would end the tests of this assemblage.
+    if (as.inner_iteration > 0 && as.last_change_flag < 0 && (w_ >= 1e-8 || w.trial_step >= 1e-8) &&
+        w.cycle_detected == 0 && w.trial_step != 1e-9) {
         if (minimiser_work.restart_count == 0) minimiser_work.restart_count = 1;
         change_phase_assemblage();
         if (w.phase_to_add > 0) return Step::add_phase;
@@ -733,6 +738,18 @@ Step MinimisationRun::phase_amounts()
     return Step::step_control;
 }
 
+// At a given volume the pressure follows the gas amount after each step; the amounts have only
+// settled when the step equations were solved at the pressure they now give.
+bool MinimisationRun::pressure_settled() const
+{
+    const double p = calculation_control.pressure;
+    if (!(calculation_control.volume > 0.0) || system_counts.gas_constituent_count == 0 ||
+        !(equilibrium_results.phase_amount[1] > 0.0)) {
+        return true;
+    }
+    return std::fabs(p - solved_pressure_) <= 1e-8 * std::fabs(p);
+}
+
 void MinimisationRun::halve_target()
 {
     target_ *= 0.5;
@@ -850,7 +867,7 @@ Step MinimisationRun::step_control()
         if (as.last_change_flag > 0) ++as.last_change_flag;
         return Step::inner_iteration;
     }
-    if (damping_ == 0) return Step::converged;
+    if (damping_ == 0) return pressure_settled() ? Step::converged : Step::inner_iteration;
     // These are the changes of the step taken. A collapsed step (1e-9) leaves them small whatever
     // the step equations still ask for, e.g. a pure phase that should vanish, so it proves nothing.
     bool settled = lambda != 1e-9;
@@ -871,6 +888,7 @@ Step MinimisationRun::step_control()
                 return Step::remove_phase;
             }
         }
+        if (!pressure_settled()) return Step::inner_iteration;
         return Step::converged;
     }
     if (as.last_change_flag > 8998) {
