@@ -12,6 +12,10 @@ namespace qv {
 inline constexpr int kMaxOuterIterations = 2500;  // one assemblage signature each
 inline constexpr int kSignatureWidth = kMaxPhases;  // character p: "T" when phase p is present
 inline constexpr int kNewtonSize = 6;               // unknowns of the potential system
+// Pressure updates one given-volume solve may take. A converging pressure settles within a few
+// dozen; one still moving after this many oscillates or drifts, and the solve gives up instead
+// of iterating on (each update evaluates the phase volumes).
+inline constexpr int kMaxGivenVolumeUpdates = 200;
 
 using AssemblageSignature = FixedText<kSignatureWidth>;
 
@@ -51,6 +55,7 @@ struct IterationWork {
     OneBased2<double, kNewtonSize, kNewtonSize> newton_matrix;  // element (row, column)
     OneBased<double, kNewtonSize> newton_rhs;
     double saved_pressure = 0.0;  // bar
+    std::int32_t given_volume_updates = 0;  // of the solve running
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;

@@ -20,6 +20,13 @@ void follow_given_volume()
 {
     auto& cc = calculation_control;
     auto& w = iteration_work;
+    // Past its bound the pressure stays put and the assemblage counts as a cycle; the solve
+    // then fails (solve_equilibrium).
+    if (w.given_volume_updates >= kMaxGivenVolumeUpdates) {
+        w.cycle_detected = 2;
+        return;
+    }
+    ++w.given_volume_updates;
     evaluation_state.evaluation_pressure = cc.pressure;
     (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);
     if (system_counts.phase_count > 2) find_identical_constituents();
