@@ -10,6 +10,9 @@
 namespace qv {
 
 inline constexpr int kMaxOuterIterations = 2500;  // one assemblage signature each
+// Inner iterations one minimisation may take over all its assemblages, more than ten times what
+// the slowest known convergence needs; past them it fails as after the last outer iteration.
+inline constexpr int kMaxInnerIterations = 30000;
 inline constexpr int kSignatureWidth = kMaxPhases;  // character p: "T" when phase p is present
 inline constexpr int kNewtonSize = 6;               // unknowns of the potential system
 // Pressure updates one given-volume solve may take. A converging pressure settles within a few
