@@ -15,10 +15,12 @@ inline constexpr int kMaxOuterIterations = 2500;  // one assemblage signature ea
 inline constexpr int kMaxInnerIterations = 30000;
 inline constexpr int kSignatureWidth = kMaxPhases;  // character p: "T" when phase p is present
 inline constexpr int kNewtonSize = 6;               // unknowns of the potential system
-// Pressure updates one given-volume solve may take. A converging pressure settles within a few
-// dozen; one still moving after this many oscillates or drifts, and the solve gives up instead
-// of iterating on (each update evaluates the phase volumes).
+// Pressure updates of one given-volume solve that move the pressure by more than the relative
+// kSettledPressure. A converging pressure settles within a few dozen; one still moving after
+// this many oscillates or drifts, and the solve gives up instead of iterating on (each update
+// evaluates the phase volumes).
 inline constexpr int kMaxGivenVolumeUpdates = 200;
+inline constexpr double kSettledPressure = 1e-3;
 
 using AssemblageSignature = FixedText<kSignatureWidth>;
 
