@@ -600,6 +600,9 @@ bool read_parameter_blocks(int p, std::int32_t unit)
     read_failure_context.excess_parameter_number = 0;
     data.last_parameter[p] = position - 1;
     usage_counts.excess_per_phase_used = std::max(usage_counts.excess_per_phase_used, position - data.first_parameter[p]);
+    // A negative end mark counts the ternary designations that follow; one beyond their capacity
+    // is refused before it is negated (the smallest integer has no positive counterpart).
+    if (read_failure_context.block_status < -kMaxTernaryDesignations) return fail();
     data.designation_count[p] = -read_failure_context.block_status;
     if (read_failure_context.block_status < 0) {
         read_ternary_designations(p, unit);

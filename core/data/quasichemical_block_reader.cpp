@@ -11,6 +11,7 @@
 #include "data/quasichemical_tables.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "data/data_model.hpp"
@@ -468,8 +469,9 @@ void link_quadruplet_parameters(int p)
         roles.third_ion_pair[q] = 0;
         roles.third_ion_slot[q] = 0;
         const char tag = index.quadruplet_parameter_tag[q];
-        const int exponents = data.parameter_constituents(q, 5) + data.parameter_constituents(q, 6) +
-                              data.parameter_constituents(q, 7);
+        // Summed wide: the exponents are read as they stand, up to the integer range.
+        const std::int64_t exponents = std::int64_t{data.parameter_constituents(q, 5)} +
+                                       data.parameter_constituents(q, 6) + data.parameter_constituents(q, 7);
         if (tag == 'H' || tag == 'K' || tag == 'R' || r == 0 || (tag != 'B' && exponents <= 0)) continue;
 
         const bool one_cation = member(r, 1) == member(r, 2);

@@ -210,9 +210,11 @@ bool read_block(int p, std::int32_t unit)
             std::int32_t n = 0;
             if (statement.integer(&n) != IoResult::ok) return false;
             usage_counts.sublattice_constituents_used = std::max(usage_counts.sublattice_constituents_used, n);
-            // The " SUBO" codes take twice the slots of the sublattice.
+            // The " SUBO" codes take twice the slots of the sublattice; a count beyond the slots
+            // is refused before it is doubled.
+            if (n < 1 || n > kMaxSublatticeConstituents - offset) return false;
             const int slots = model_name_begins(p, " SUBO") ? 2 * n : n;
-            if (n < 1 || slots > kMaxSublatticeConstituents - offset) return false;
+            if (slots > kMaxSublatticeConstituents - offset) return false;
             sub.sublattice_constituent_count(p, s) = n;
             bounds.sublattice_last_slot(p, s) = offset + n;
             bounds.sublattice_last_pair_slot(p, s) = offset + 2 * n;

@@ -1,6 +1,7 @@
 // TQCE and TQCEN: the calculation option, the input checks, the solver and its outcome.
 #include "interface/calculation_driver.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -20,6 +21,8 @@
 #include "quorvin/tq.h"
 #include "solver/calculate_equilibrium.hpp"
 #include "solver/clear_phase_amounts.hpp"
+#include "solver/equilibrium_results.hpp"
+#include "solver/system_totals.hpp"
 
 namespace qv {
 
@@ -50,6 +53,9 @@ enum MappingOption : std::int32_t {
     kContinueFirst = 11,  // PN, VN, TN, IAN, MUN
 };
 constexpr int kMappingOptions = 6;
+
+// Solver code of a calculation that did not reach an equilibrium (error 701).
+constexpr int kNotObtained = 1;
 
 // Target kinds a map leaves behind.
 constexpr int kMapEndPoints = 6;
@@ -364,6 +370,31 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
 
 namespace {
 
+// Every value the results report is a number. Data or amounts at the edge of the double range
+// (a coefficient of 1e308, an amount of 1e308 mol) can overflow into an infinite or undefined
+// Gibbs energy, which is no equilibrium to report.
+bool results_finite()
+{
+    const CalculationControl& control = calculation_control;
+    if (!std::isfinite(control.pressure) || !std::isfinite(control.temperature) || !std::isfinite(control.total_volume)) {
+        return false;
+    }
+    for (int k = 1; k <= kPropertyCount; ++k) {
+        if (!std::isfinite(system_totals.reported[k])) return false;
+    }
+    const EquilibriumResults& r = equilibrium_results;
+    for (int j = 1; j <= std::min(system_counts.species_count, kMaxSlots); ++j) {
+        if (!std::isfinite(r.species_amount[j]) || !std::isfinite(r.mole_fraction[j]) || !std::isfinite(r.ln_activity[j]) ||
+            !std::isfinite(r.species_potential[j])) {
+            return false;
+        }
+    }
+    for (int p = 1; p <= std::min(system_counts.mixture_phase_count, kMaxMixturePhases); ++p) {
+        if (!std::isfinite(r.phase_amount[p]) || !std::isfinite(r.phase_activity[p])) return false;
+    }
+    return true;
+}
+
 void finish_run(int mode, std::int32_t* info)
 {
     // A listing opens with a blank record once the input has passed its checks; a LIST unit that
@@ -376,6 +407,7 @@ void finish_run(int mode, std::int32_t* info)
     CalculationControl& control = calculation_control;
     calculate_equilibrium(mode, io_settings.list_unit);
     state.data_flag = 2;
+    if (control.calculation_code <= 0 && !results_finite()) control.calculation_code = kNotObtained;
     const int code = control.calculation_code;
     if (code <= 0) {
         state.result_flag = 0;

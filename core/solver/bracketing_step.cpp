@@ -29,6 +29,8 @@ constexpr int kBelowLowest = 12;
 constexpr int kAboveHighest = 13;
 
 constexpr int kMaxSteps = 99;
+// An amount map takes back the step of a failed trial; its trials are bounded all the same.
+constexpr int kMaxTrials = 2 * kMaxSteps;
 
 TargetSearchState& state() { return target_search_state; }
 void set_code(int code) { calculation_control.calculation_code = code; }
@@ -544,6 +546,7 @@ void record_trial_in_bracket(int stage)
         s.skip_loose_test = kTrue;
         s.upper_tried = kFalse;
         s.lower_tried = kFalse;
+        s.trial_count = 0;
     }
     if (stage == 3 && std::fabs(s.stage_values[3]) <= 1e-10 && s.negative_value * s.positive_value == 0.0) {
         const double a = std::fabs(s.stage_points[1]);
@@ -582,11 +585,12 @@ void step_target_variable(int& stage)
         c.target_variable -= 4;
         flagged = true;
     }
-    if (s.step_count >= kMaxSteps) {
+    if (s.step_count >= kMaxSteps || s.trial_count >= kMaxTrials) {
         set_code(kTooManySteps);
         return;
     }
     ++s.step_count;
+    ++s.trial_count;
     s.stage_points[stage] = clamp_to_limits(s.trial_value);
 
     if (stage == 1) {

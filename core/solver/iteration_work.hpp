@@ -10,8 +10,17 @@
 namespace qv {
 
 inline constexpr int kMaxOuterIterations = 2500;  // one assemblage signature each
+// Inner iterations one minimisation may take over all its assemblages, more than ten times what
+// the slowest known convergence needs; past them it fails as after the last outer iteration.
+inline constexpr int kMaxInnerIterations = 30000;
 inline constexpr int kSignatureWidth = kMaxPhases;  // character p: "T" when phase p is present
 inline constexpr int kNewtonSize = 6;               // unknowns of the potential system
+// Pressure updates of one given-volume solve that move the pressure by more than the relative
+// kSettledPressure. A converging pressure settles within a few dozen; one still moving after
+// this many oscillates or drifts, and the solve gives up instead of iterating on (each update
+// evaluates the phase volumes).
+inline constexpr int kMaxGivenVolumeUpdates = 200;
+inline constexpr double kSettledPressure = 1e-3;
 
 using AssemblageSignature = FixedText<kSignatureWidth>;
 
@@ -51,6 +60,7 @@ struct IterationWork {
     OneBased2<double, kNewtonSize, kNewtonSize> newton_matrix;  // element (row, column)
     OneBased<double, kNewtonSize> newton_rhs;
     double saved_pressure = 0.0;  // bar
+    std::int32_t given_volume_updates = 0;  // of the solve running
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;

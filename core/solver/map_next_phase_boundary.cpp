@@ -31,6 +31,9 @@ constexpr int kNoGasAtVolume = 6;
 constexpr int kNoSolution = 11;
 // Continuation calls one map may make: every phase can appear and vanish once, twice over.
 constexpr int kMaxBoundaries = 4 * kMaxPhases;
+// Times one search may pull its far end in. Each pull takes a phase out of the near-side set or
+// moves the end by a share of the interval, so a search that needs more makes no progress.
+constexpr int kMaxPullIns = 99;
 constexpr double kLnOneE10Below = -23.025850929940457;  // ln 1e-10
 
 using PhaseSet = OneBased<std::int32_t, kMaxPhases>;
@@ -312,6 +315,7 @@ SearchEnd search_interval(bool& disappeared_seen)
     s.trial_value = first_trial(disappeared_seen);
     s.step_count = 0;
     int stage = 1;
+    int pull_ins = 0;
     for (;;) {
         bool solved = false;
         if (stage == 1) {
@@ -329,7 +333,7 @@ SearchEnd search_interval(bool& disappeared_seen)
             int disappeared = 0;
             value = boundary_function(stage, disappeared);
             if (disappeared > 0 && !(value >= 0.0)) {
-                if (!pull_in_end()) return SearchEnd::no_progress;
+                if (++pull_ins > kMaxPullIns || !pull_in_end()) return SearchEnd::no_progress;
                 disappeared_seen = true;
                 set_interval_limits();
                 s.trial_value = first_trial(true);

@@ -111,6 +111,7 @@ private:
     int vanished_phase_ = 0;
     bool full_step_ = false;
     int exit_code_ = 0;
+    int inner_total_ = 0;  // inner iterations of the whole call, restarts included
     int phase_to_remove_ = 0;
     int added_phase_ = 0;
 
@@ -427,6 +428,10 @@ Step MinimisationRun::inner_iteration()
     auto& w = iteration_work;
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
+    if (++inner_total_ > kMaxInnerIterations) {
+        exit_code_ = 2;
+        return Step::exit;
+    }
     for (int k = as.first_free_row; k <= as.determined_rows; ++k) w.previous_potential[k] = x(k);
     solve_potential_system(-1, as.first_free_row, unknowns_);
     if (is_set(shared_flag())) return Step::abandon;

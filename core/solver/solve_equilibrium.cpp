@@ -10,6 +10,7 @@
 #include "solver/assemblage_state.hpp"
 #include "solver/compute_equilibrium_results.hpp"
 #include "solver/copy_component_matrix.hpp"
+#include "solver/iteration_work.hpp"
 #include "solver/linear_solver.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
 #include "solver/solver_fields.hpp"
@@ -21,6 +22,7 @@ namespace {
 constexpr double kFaraday = 96485.3365;    // C/mol
 constexpr double kLn10 = 2.30258509299405;
 constexpr double kSmallestCondition = 1e-61;  // mol; smaller incoming amounts count as 0
+constexpr int kConstantVolumeFailed = 6;      // the given volume cannot be calculated
 
 bool is_amount_condition(int i) { return condition_list.kind[i] == 1 || condition_list.kind[i] == 2; }
 
@@ -127,7 +129,11 @@ void solve_equilibrium(int start_mode)
     for (int k = npot + 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
     s.first_mapping_step = control.target_kind == 7 ? kTrue : kFalse;
 
+    iteration_work.given_volume_updates = 0;
     minimise_gibbs_energy(start_mode);
+    // A given volume whose pressure never settled has no equilibrium to report, whatever the
+    // minimiser made of the assemblages it had left.
+    if (iteration_work.given_volume_updates >= kMaxGivenVolumeUpdates) control.calculation_code = kConstantVolumeFailed;
 
     if (control.target_variable == 0 || control.target_kind == 6) compute_equilibrium_results();
 }

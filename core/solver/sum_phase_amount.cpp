@@ -1,6 +1,8 @@
 // Amount, mole fractions and constituent potentials of one mixture phase after its amounts changed.
 #include "solver/sum_phase_amount.hpp"
 
+#include <cmath>
+
 #include "interface/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/standard_gibbs_energies.hpp"
@@ -20,6 +22,12 @@ void follow_given_volume()
 {
     auto& cc = calculation_control;
     auto& w = iteration_work;
+    // Past its bound the pressure stays put and the assemblage counts as a cycle; the solve
+    // then fails (solve_equilibrium).
+    if (w.given_volume_updates >= kMaxGivenVolumeUpdates) {
+        w.cycle_detected = 2;
+        return;
+    }
     evaluation_state.evaluation_pressure = cc.pressure;
     (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);
     if (system_counts.phase_count > 2) find_identical_constituents();
@@ -35,7 +43,12 @@ void follow_given_volume()
     // pressure follows and the assemblage is treated as a cycle instead of dividing by it.
     const double free_volume = cc.volume + result_work.phase_volume[1] - cc.total_volume;
     const bool gas_has_room = free_volume > 0.0;
+    const double previous = cc.pressure;
     if (gas_has_room) cc.pressure = cc.rt * 0.01 * equilibrium_results.phase_amount[1] / free_volume;
+    // Only updates that still move the pressure count towards the bound.
+    if (!gas_has_room || !(std::fabs(cc.pressure - previous) <= kSettledPressure * std::fabs(cc.pressure))) {
+        ++w.given_volume_updates;
+    }
     // The gas potentials refreshed next, and the component potentials solved from them, belong to
     // the new pressure; the volume differences above also left the standard potentials at a
     // stepped one.

@@ -46,6 +46,7 @@ struct TargetSearchState {
     double upper_limit = 0.0;
     double step = 0.0;  // signed first step
     std::int32_t step_count = 0;
+    std::int32_t trial_count = 0;  // trials of the search, also those whose step was taken back
     OneBased<double, 3> stage_points;
     OneBased<double, 3> stage_values;  // -1e6: the trial failed or the target cannot be formed
     double negative_point = 0.0;

@@ -1,0 +1,285 @@
+// Hostile but ordinary input through the public interface: data-files with one token changed,
+// values at the edge of the double range, and a map over a volume whose pressure never settles.
+// Each case is refused with its error, or calculates to a finite result, and always returns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/binary_datafile_writer.hpp"
+#include "data/datafile_test_support.hpp"
+#include "data/evaluate_accepted_file.hpp"
+#include "interface/interface_state.hpp"
+#include "quorvin/tq.h"
+
+namespace {
+
+using qv::testing::BinaryDataFileWriter;
+using qv::testing::data_file;
+using qv::testing::read_file;
+using qv::testing::ScratchDirectory;
+using qv::testing::start_clean;
+
+const std::string kBundled = std::string(QV_TEST_DATA_DIR) + "/../../python/quorvinvesk/data/carbon_hydrogen_oxygen.dat";
+
+std::string contents(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// `text` with its n-th (1-based) occurrence of `old` replaced by `now`.
+std::string replaced(std::string text, const std::string& old, const std::string& now, int n = 1)
+{
+    std::size_t at = std::string::npos;
+    for (int seen = 0; seen < n; ++seen) {
+        at = text.find(old, at == std::string::npos ? 0 : at + 1);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no " << n << ". " << old;
+            return text;
+        }
+    }
+    return text.replace(at, old.size(), now);
+}
+
+std::int32_t set_condition(const char* option, std::int32_t indexp, std::int32_t indexc, double value)
+{
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC(option, static_cast<std::int64_t>(std::char_traits<char>::length(option)), &indexp, &indexc, &value, &number,
+           &info);
+    return info;
+}
+
+std::int32_t calculate()
+{
+    const std::int32_t none = 0;
+    const double vals[2] = {0.0, 0.0};
+    std::int32_t info = 0;
+    TQCE(" ", 1, &none, &none, vals, &info);
+    return info;
+}
+
+double system_g(std::int32_t* info)
+{
+    const std::int32_t none = 0;
+    double g = 0.0;
+    TQGETR("G", 1, &none, &none, &g, info);
+    return g;
+}
+
+// The bundled example as a binary data-file, with its Gibbs-energy term list as given.
+void write_bundled_binary(BinaryDataFileWriter* w, std::initializer_list<std::int32_t> term_list)
+{
+    w->text_record("C-H-O ideal gas and graphite", 78);
+    w->integers({3, 1, 6, 1});
+    w->text("C", 25).text("H", 25).text("O", 25).end_record();
+    w->reals({12.011, 1.008, 15.999});
+    w->integers(term_list);
+    w->integers({2, 1, 2});
+    w->text_record("GAS", 25);
+    w->text_record("IDMX", 6);
+    auto constituent = [&](const char* name, double c, double h, double o, std::initializer_list<double> range) {
+        w->text_record(name, 26);
+        w->integer(1).integer(1).real(c).real(h).real(o).end_record();
+        w->reals(range);
+    };
+    constituent("H2", 0, 2, 0, {3000.0, -7969.970872, 51.12805338, -27.05679057, -0.001688792832, 0, -36841.47286});
+    constituent("O2", 0, 0, 2, {3000.0, -9459.626017, -6.287788408, -29.33714069, -0.002628596912, 0, 71420.72115});
+    constituent("H2O", 0, 2, 1, {3000.0, -250667.014, 7.78405705, -28.89490679, -0.006065457973, 0, -46687.56718});
+    constituent("CO", 1, 0, 1, {3000.0, -118925.2005, -12.41686088, -27.42373846, -0.00266312594, 0, -2224.42514});
+    constituent("CO2", 1, 0, 2, {3000.0, -409991.5824, 87.43841545, -43.77562605, -0.005165440583, 0, 441069.067});
+    constituent("CH4", 1, 4, 0, {3000.0, -89236.71973, 54.02016469, -33.57576726, -0.0180983259, 0, 409103.9278});
+    constituent("C(graphite)", 1, 0, 0, {3000.0, -7426.290667, 102.4763961, -15.22472335, -0.003143272836, 0, 388731.4167});
+}
+
+// 1 mol of each element at 1000 K and 1 bar; the outcome and the system's G.
+std::int32_t calculate_bundled_system(double* g)
+{
+    for (std::int32_t k = 1; k <= 3; ++k) EXPECT_EQ(set_condition("IA", 0, k, 1.0), 0);
+    EXPECT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    const std::int32_t info = calculate();
+    std::int32_t result_info = 0;
+    *g = info == 0 ? system_g(&result_info) : 0.0;
+    return info;
+}
+
+// A data-file with one token changed: read through the ASCII or the binary reader, it is refused
+// with a read error, or read and then every calculation and query ends with a documented outcome.
+struct ChangedFile {
+    const char* id;
+    std::string seed;  // a data-file of the tests, or the bundled example
+    const char* old_token;
+    const char* new_token;
+    int occurrence;
+};
+
+class ChangedDataFile : public ::testing::TestWithParam<ChangedFile> {};
+
+TEST_P(ChangedDataFile, IsRefusedOrCalculatesWithDocumentedOutcomes)
+{
+    const ChangedFile& c = GetParam();
+    ScratchDirectory scratch;
+    const std::string path = scratch.file("changed.dat");
+    std::ofstream(path) << replaced(contents(c.seed), c.old_token, c.new_token, c.occurrence);
+    start_clean();
+    const std::int32_t info = read_file(path, false);
+    EXPECT_TRUE(info == 0 || (info >= 102 && info <= 112)) << info;
+    if (qv::interface_state.state_word == 2) {
+        EXPECT_TRUE(qv::testing::evaluate_accepted_file());
+    }
+    // The next file reads and calculates as in a fresh process.
+    start_clean();
+    ASSERT_EQ(read_file(kBundled, false), 0);
+    double g = 0.0;
+    ASSERT_EQ(calculate_bundled_system(&g), 0);
+    EXPECT_TRUE(std::isfinite(g));
+}
+
+const std::string kMagnetic = data_file("gas_liquid_magnetic.dat");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedDataFile,
+    ::testing::Values(
+        // A Gibbs-energy basis number far out of range, or below 0.
+        ChangedFile{"term_list_2147483647", kBundled, "6 1 2 3 4 5 6", "6 1 2 3 4 5 2147483647", 1},
+        ChangedFile{"term_list_minus_1", kBundled, "6 1 2 3 4 5 6", "6 1 2 3 4 5 -1", 1},
+        ChangedFile{"term_count_minus_2147483648", kBundled, "6 1 2 3 4 5 6", "-2147483648", 1},
+        // The end mark of an excess block at the smallest integer: its negation overflows.
+        ChangedFile{"block_status_smallest_integer", kMagnetic, "\n0\nFe(s)", "\n-2147483648\nFe(s)", 1},
+        ChangedFile{"block_status_minus_2147483647", kMagnetic, "\n0\nFe(s)", "\n-2147483647\nFe(s)", 1},
+        // A constituent count of an order/disorder sublattice near 2^31: twice it overflows.
+        ChangedFile{"sublattice_count_2147483647", data_file("order_disorder.dat"), "\n2 2\n", "\n2147483647 2\n", 1},
+        ChangedFile{"sublattice_count_1073741824", data_file("order_disorder.dat"), "\n2 2\n", "\n2 1073741824\n", 1},
+        // Exponents of a quadruplet parameter whose sum overflows.
+        ChangedFile{"quadruplet_exponents_2147483647", data_file("quadruplet_liquid.dat"), "g 1 2 3 3 1 0 0 0",
+                    "g 1 2 3 3 2147483647 2147483647 2147483647 0", 1},
+        ChangedFile{"quadruplet_exponents_smallest_integer", data_file("quadruplet_liquid.dat"), "B 1 1 3 4 0 0 0 0",
+                    "B 1 1 3 4 -2147483648 -2147483648 0 0", 1}),
+    [](const ::testing::TestParamInfo<ChangedFile>& info) { return info.param.id; });
+
+// The bundled example written as a binary file reads to the same equilibrium as the ASCII one;
+// with a basis number out of range in its term list it is refused as the ASCII file is.
+TEST(HostileInput, BinaryTermListOutOfRangeIsRefused)
+{
+    ScratchDirectory scratch;
+    start_clean();
+    ASSERT_EQ(read_file(kBundled, false), 0);
+    double ascii_g = 0.0;
+    ASSERT_EQ(calculate_bundled_system(&ascii_g), 0);
+
+    struct Case {
+        const char* id;
+        std::initializer_list<std::int32_t> term_list;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"as_bundled", {6, 1, 2, 3, 4, 5, 6}, true},
+                          Case{"2147483647", {6, 1, 2, 3, 4, 5, 2147483647}, false},
+                          Case{"minus_1", {6, 1, 2, 3, 4, 5, -1}, false},
+                          Case{"9", {6, 1, 2, 3, 4, 5, 9}, false}}) {
+        SCOPED_TRACE(c.id);
+        BinaryDataFileWriter w;
+        write_bundled_binary(&w, c.term_list);
+        const std::string path = scratch.file(std::string(c.id) + ".bin");
+        ASSERT_TRUE(w.save(path));
+        start_clean();
+        const std::int32_t info = read_file(path, true);
+        if (!c.accepted) {
+            EXPECT_GE(info, 102);
+            EXPECT_LE(info, 112);
+            continue;
+        }
+        ASSERT_EQ(info, 0);
+        double g = 0.0;
+        ASSERT_EQ(calculate_bundled_system(&g), 0);
+        EXPECT_NEAR(g, ascii_g, 1e-9 * std::fabs(ascii_g));
+    }
+}
+
+// Values at the edge of the double range: the calculation fails with a numbered error rather than
+// report an infinite or undefined Gibbs energy; a large but representable amount calculates.
+TEST(HostileInput, ResultsThatWouldOverflowFailTheCalculation)
+{
+    ScratchDirectory scratch;
+    struct Case {
+        const char* id;
+        std::string file_text;
+        double carbon;  // mol
+        bool finite;
+    };
+    const std::string bundled = contents(kBundled);
+    const std::string graphite = "3000.0 -7426.290667 102.4763961";
+    const std::vector<Case> cases = {
+        {"amount_1e308", bundled, 1e308, false},
+        {"amount_1e200", bundled, 1e200, true},
+        {"graphite_t_coefficient_minus_1e308", replaced(bundled, graphite, "3000.0 -7426.290667 -1e308"), 1.0, false},
+        {"graphite_t_ln_t_coefficient_minus_1e308",
+         replaced(bundled, graphite + " -15.22472335", graphite + " -1e308"), 1.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string path = scratch.file(std::string(c.id) + ".dat");
+        std::ofstream(path) << c.file_text;
+        start_clean();
+        ASSERT_EQ(read_file(path, false), 0);
+        ASSERT_EQ(set_condition("IA", 0, 1, c.carbon), 0);
+        ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+        ASSERT_EQ(set_condition("IA", 0, 3, 1.0), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+        const std::int32_t info = calculate();
+        std::int32_t result_info = 0;
+        const double g = system_g(&result_info);
+        if (c.finite) {
+            ASSERT_EQ(info, 0);
+            EXPECT_EQ(result_info, 0);
+            // Nearly all of it graphite: G is the carbon amount times graphite's molar G at
+            // 1000 K from its coefficients, to the relative weight of the gas.
+            const double t = 1000.0;
+            const double graphite_g = -7426.290667 + 102.4763961 * t - 15.22472335 * t * std::log(t) -
+                                      0.003143272836 * t * t + 388731.4167 / t;
+            EXPECT_NEAR(g, c.carbon * graphite_g, 1e-9 * std::fabs(c.carbon * graphite_g));
+        } else {
+            EXPECT_EQ(info, 701);
+            EXPECT_EQ(result_info, 517);  // no result to read
+        }
+    }
+}
+
+// A map over the volume of a system whose pressure at a given volume does not settle returns at
+// every call, with a documented outcome, and ends within the calls a map may take.
+TEST(HostileInput, VolumeMapOfAnUnsettledPressureReturns)
+{
+    start_clean();
+    ASSERT_EQ(read_file(kMagnetic, false), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 2502.5763), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 0.309894), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 2.215209), 0);
+    ASSERT_EQ(set_condition("IA", 0, 3, 0.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    const std::int32_t none = 0;
+    const double vals[2] = {0.5976, 6.9958};
+    std::int32_t icont = 0;
+    std::int32_t info = 0;
+    TQMAP("VF", 2, &none, &none, vals, &icont, &info);
+    int calls = 1;
+    while (info == 0 && icont > 0 && calls < 500) {
+        TQMAP("VN", 2, &none, &none, vals, &icont, &info);
+        ++calls;
+    }
+    EXPECT_TRUE(info == 0 || (info >= 701 && info <= 713)) << info;
+    EXPECT_LE(icont, 0);
+    EXPECT_LT(calls, 500);
+    if (info == 0) {
+        std::int32_t result_info = 0;
+        EXPECT_TRUE(std::isfinite(system_g(&result_info)));
+    }
+}
+
+}  // namespace
