@@ -298,6 +298,9 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
         refuse(516, info);
         return;
     }
+    // A failed calculation leaves no equilibrium to continue from, only what the failure left
+    // behind (after a new data-file not even rows of this system): the continuation starts afresh.
+    if ((mode == 3 || mode == 4) && control.calculation_code > 0) mode -= 2;
     if (mode == 5 || mode == 6) {
         const int k = match_option(kMappingOptions, option, option_len, info);
         if (*info != 0) return;
