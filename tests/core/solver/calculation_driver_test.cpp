@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -626,6 +627,52 @@ TEST(CalculationDriver, ContinuationAfterAFailureMatchesTheClosedForm)
     const double xa2 = 1.0 - xa;
     EXPECT_NEAR(g, amount(1) * rt * std::log(xa) + amount(2) * (-20000.0 + rt * std::log(xa2)), 1e-6 * rt);
 }
+
+// A potential condition added, removed or moved to another constituent changes the rows a
+// continuation would keep: it starts afresh and answers as TQCE does (found by the random-call
+// driver, which read row 0 of the kept rows).
+struct PotentialChangeCase {
+    const char* id;
+    std::function<void()> change;
+};
+
+void PrintTo(const PotentialChangeCase& c, std::ostream* os) { *os << c.id; }
+
+class PotentialConditionsChanged : public ::testing::TestWithParam<PotentialChangeCase> {};
+
+TEST_P(PotentialConditionsChanged, ContinuationAnswersAsAFreshCalculation)
+{
+    // AB(s) = A(s) + B(g) is at equilibrium at 1300 K where a(B) = exp(4000/RT) = 1.45; B held at
+    // a lower activity (0.5, or exp(-5000/RT) = 0.63) decomposes AB(s) wholly into A(s).
+    auto prepare = [] {
+        start_clean();
+        ASSERT_EQ(read_ascii("decomposition.dat"), 0);
+        ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+        ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, 1300.0), 0);
+    };
+    prepare();
+    ASSERT_EQ(calculate(), 0);
+    GetParam().change();
+    const std::int32_t continued_info = calculate(continued());
+    std::vector<double> continued_amounts;
+    for (int j = 1; j <= 3; ++j) continued_amounts.push_back(amount(j));
+    EXPECT_EQ(continued_info, 0);
+    EXPECT_NEAR(amount(2), 1.0, kBalance);
+    EXPECT_NEAR(amount(3), 0.0, kBalance);
+
+    prepare();
+    GetParam().change();
+    EXPECT_EQ(continued_info, calculate());
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(continued_amounts[j - 1], amount(j), kBalance) << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(CalculationDriver, PotentialConditionsChanged,
+                         ::testing::Values(PotentialChangeCase{"activity_added",
+                                                               [] { ASSERT_EQ(set_condition("AC", 1, 1, 0.5), 0); }},
+                                           PotentialChangeCase{"potential_added",
+                                                               [] { ASSERT_EQ(set_condition("MU", 1, 1, -5000.0), 0); }}),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 // A map left after its first boundary: the next calculation is a plain equilibrium, not the
 // map's next step, and a target option without a target is refused as usual.
