@@ -19,6 +19,7 @@
 #include "platform/file_units.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
+#include "solver/assemblage_state.hpp"
 #include "solver/calculate_equilibrium.hpp"
 #include "solver/clear_phase_amounts.hpp"
 #include "solver/equilibrium_results.hpp"
@@ -195,6 +196,21 @@ int unbuilt_phase()
     return 0;
 }
 
+// Whether the potential conditions are those the last equilibrium gave rows of their own, in the
+// same order: a continuation keeps those rows as they stand.
+bool potential_rows_kept()
+{
+    const ConditionList& list = condition_list;
+    const int rows = calculation_control.potential_condition_count;
+    int k = 0;
+    for (int i = 1; i <= list.condition_count; ++i) {
+        if (list.kind[i] < 3) continue;
+        ++k;
+        if (k > rows || k > kMaxComponents || assemblage_state.basis_species[k] != list.slot[i]) return false;
+    }
+    return k == rows;
+}
+
 bool check_input(int k, std::int32_t* info)
 {
     const SystemCounts& c = system_counts;
@@ -365,6 +381,11 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
         }
     }
     if (!check_input(k, info)) return;
+    // A failed calculation leaves no equilibrium to continue from, only what the failure left
+    // behind (after a new data-file not even rows of this system); and the rows of the last
+    // equilibrium no longer fit once its potential conditions changed, here by a varied MU
+    // included: the continuation starts afresh.
+    if ((mode == 3 || mode == 4) && (control.calculation_code > 0 || !potential_rows_kept())) mode -= 2;
     finish_run(mode, info);
 }
 

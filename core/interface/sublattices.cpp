@@ -54,11 +54,13 @@ extern "C" QV_API void TQGNLC(const int32_t* INDEXP, const int32_t* INDEXL, cons
     if (!enter_routine("TQGNLC", StateNeed::data_read, INFO)) return;
     std::int32_t p = 0;
     if (!check_sublattice_index(*INDEXP, *INDEXL, *INDEXS, &p, INFO)) return;
-    const int slot = phase_table.constituent_offset[p] + *INDEXS;
     std::string_view name;
+    // Only mixture phases have a constituent offset; a pure condensed phase names itself.
     if (has_sublattices(p)) {
+        const int slot = phase_table.constituent_offset[p] + *INDEXS;
         name = sublattice_table.sublattice_constituent_name(slot, *INDEXL).view().substr(1, kSublatticeNameProper);
     } else if (is_mixture_phase(p)) {
+        const int slot = phase_table.constituent_offset[p] + *INDEXS;
         name = species_table.species_name[slot].view().substr(1, kSublatticeNameProper);
     } else {
         name = phase_table.phase_name[p].view().substr(1, kPhaseNameProper);

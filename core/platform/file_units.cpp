@@ -1,9 +1,10 @@
 // Numbered file units: a fixed table of connections between unit numbers and C streams.
 //
 // Every file is opened in binary mode and read and written in place, the way a sequential unit
-// behaves: a unit opened for an existing file is positioned at its start, reads move forward,
-// and the first write after opening or after a read cuts the file at the current position, so
-// a write replaces whatever followed. Text records end in LF on every platform; on reading, a CR
+// behaves: a unit is positioned at the start of its file, reads move forward, and the first write
+// after opening or after a read cuts the file at the current position, so a write replaces
+// whatever followed. A file that must exist is opened for reading only and never written, so that
+// an error message or a listing sent to the unit of a data-file being read cannot replace it. Text records end in LF on every platform; on reading, a CR
 // before the LF and a Ctrl-Z at the very end of the file are dropped, so files written on
 // Windows read the same.
 #include "platform/file_units.hpp"
@@ -29,6 +30,7 @@ struct UnitConnection {
     std::int32_t unit = 0;
     std::FILE* file = nullptr;
     AccessForm form = AccessForm::formatted;
+    bool read_only = false;
     LastOperation last = LastOperation::none;
 };
 
@@ -65,11 +67,15 @@ bool file_exists(const char* path)
 }
 
 // Opens for reading and writing; an existing file that may only be read is opened read-only,
-// so read-only data-files can still be read.
-std::FILE* open_existing(const char* path)
+// so read-only files can still be read.
+std::FILE* open_existing(const char* path, bool* read_only)
 {
+    *read_only = false;
     std::FILE* f = std::fopen(path, "r+b");
-    if (f == nullptr) f = std::fopen(path, "rb");
+    if (f == nullptr) {
+        f = std::fopen(path, "rb");
+        *read_only = f != nullptr;
+    }
     return f;
 }
 
@@ -97,6 +103,7 @@ bool truncate_here(std::FILE* f)
 
 bool prepare_write(UnitConnection& c)
 {
+    if (c.read_only) return false;
     if (c.last != LastOperation::write) {
         if (std::fseek(c.file, 0, SEEK_CUR) != 0) return false;
         if (!truncate_here(c.file)) return false;
@@ -135,15 +142,17 @@ bool open_unit(std::int32_t unit, std::string_view path, OpenStatus status, Acce
     if (std::memchr(name, '\0', path.size()) != nullptr) return false;
 
     std::FILE* f = nullptr;
+    bool read_only = false;
     switch (status) {
     case OpenStatus::old_file:
-        f = open_existing(name);
+        f = std::fopen(name, "rb");
+        read_only = true;
         break;
     case OpenStatus::new_file:
         if (!file_exists(name)) f = std::fopen(name, "w+b");
         break;
     case OpenStatus::unknown:
-        f = open_existing(name);
+        f = open_existing(name, &read_only);
         if (f == nullptr && errno == ENOENT) f = std::fopen(name, "w+b");
         break;
     }
@@ -153,6 +162,7 @@ bool open_unit(std::int32_t unit, std::string_view path, OpenStatus status, Acce
     c->unit = unit;
     c->file = f;
     c->form = form;
+    c->read_only = read_only;
     c->last = LastOperation::none;
     return true;
 }

@@ -11,7 +11,7 @@ inline constexpr int kConsoleUnit = 6;   // standard output, flushed after each 
 inline constexpr int kMaxOpenUnits = 32;  // connections open at one time
 
 enum class OpenStatus {
-    old_file,  // must exist
+    old_file,  // must exist; opened for reading only
     new_file,  // must not exist; created
     unknown,   // opened when it exists, created when not
 };
@@ -29,8 +29,9 @@ enum class IoResult {
 
 // Connects `unit` to the file `path`. A unit already connected is closed first. Returns
 // false when the platform refuses the open or all kMaxOpenUnits connections are in use.
-// The file is open for reading and writing, positioned at its start (an existing file that may
-// only be read is opened for reading); the first write after the open or after a read cuts the
+// The file is positioned at its start. An old file is open for reading only, and every write
+// to its unit fails; otherwise the file is open for reading and writing (an existing file that
+// may only be read, for reading), and the first write after the open or after a read cuts the
 // file at the current position, so writing replaces what followed, as on a sequential unit.
 // Connecting the console unit to a file sends its records there until the unit is closed.
 [[nodiscard]] bool open_unit(std::int32_t unit, std::string_view path, OpenStatus status,
@@ -53,7 +54,8 @@ void close_all_units();
 [[nodiscard]] IoResult read_record(std::int32_t unit, char* buffer, std::size_t capacity,
                                    std::size_t* length);
 
-// Writes one record (line) on a formatted unit; the console is flushed after each record.
+// Writes one record (line) on a formatted unit; the console is flushed after each record. An
+// error on a unit open for reading only.
 [[nodiscard]] IoResult write_record(std::int32_t unit, std::string_view text);
 
 // Writes one record made of `head` followed by `tail`, without joining them in a buffer.
@@ -65,7 +67,7 @@ void close_all_units();
 [[nodiscard]] IoResult read_unformatted_record(std::int32_t unit, void* buffer,
                                                std::size_t capacity, std::size_t* length);
 
-// Writes one unformatted record.
+// Writes one unformatted record; an error on a unit open for reading only.
 [[nodiscard]] IoResult write_unformatted_record(std::int32_t unit, const void* data,
                                                 std::size_t length);
 

@@ -2,7 +2,9 @@
  *
  * Every argument is passed by pointer; a character argument is followed by its length as a
  * 64-bit integer passed by value; the status INFO (0 or an error number) is always last.
- * Indexes are one-based. Text results are blank-padded to the length the caller passes. */
+ * Indexes are one-based. A text result fills exactly the length the caller passes, blank-padded
+ * or cut; TQERR alone fills three such fields. A real or integer result is one value unless its
+ * routine says otherwise; the routines that write more say how many. */
 #ifndef QUORVIN_TQ_H
 #define QUORVIN_TQ_H
 
@@ -22,6 +24,8 @@ extern "C" {
 QV_API void TQINI(int32_t* INFO);
 QV_API void TQVERS(int32_t* VERSION, int32_t* INFO);
 QV_API void TQCPRT(int32_t* INFO);
+/* MESS: three fields of MESS_len characters side by side, 3 x MESS_len bytes in all; each gets
+ * one blank and a line of the last message (77 characters), blank-padded or cut. */
 QV_API void TQERR(char* MESS, int64_t MESS_len, int32_t* INFO);
 
 /* I/O units and files */
@@ -61,6 +65,7 @@ QV_API void TQINSC(const char* NAME, int64_t NAME_len, int32_t* INDEXC, int32_t*
 QV_API void TQGNSC(const int32_t* INDEXC, char* NAME, int64_t NAME_len, int32_t* INFO);
 QV_API void TQCNSC(const int32_t* INDEXC, const char* NAME, int64_t NAME_len, int32_t* INFO);
 QV_API void TQNOSC(int32_t* NUMBER, int32_t* INFO);
+/* STOICHIOMETRY: one value per system component (TQNOSC); MASS: one value. */
 QV_API void TQSTSC(const int32_t* INDEXC, double* STOICHIOMETRY, double* MASS, int32_t* INFO);
 
 /* Phases and phase constituents */
@@ -74,6 +79,7 @@ QV_API void TQGNPC(const int32_t* INDEXP, const int32_t* INDEXC, char* NAME, int
                    int32_t* INFO);
 QV_API void TQPCIS(const int32_t* INDEXP, const int32_t* INDEXC, int32_t* PERMITTED, int32_t* INFO);
 QV_API void TQNOPC(const int32_t* INDEXP, int32_t* NUMBER, int32_t* INFO);
+/* STOICHIOMETRY: one value per system component (TQNOSC); MASS: one value. */
 QV_API void TQSTPC(const int32_t* INDEXP, const int32_t* INDEXC, double* STOICHIOMETRY, double* MASS,
                    int32_t* INFO);
 QV_API void TQCHAR(const int32_t* INDEXP, const int32_t* INDEXC, double* CHARGE, int32_t* INFO);
@@ -108,13 +114,17 @@ QV_API void TQCSPC(const int32_t* INDEXP, const int32_t* INDEXC, const char* OPT
 /* Settings listing */
 QV_API void TQSHOW(int32_t* INFO);
 
-/* Calculation */
+/* Calculation. VALS: two values are read (start and end). */
 QV_API void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                  const double* VALS, int32_t* INFO);
 QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                   const double* VALS, int32_t* INFO);
 
 /* Results */
+/* VAL: one value, or a list when an index selects every item: one value per phase (INDEXP < 0,
+ * INDEXC 0), per constituent of phase INDEXP (INDEXC < 0), or per system component (INDEXP <= 0
+ * and INDEXC < 0; XP and AP with INDEXC < 0; X with INDEXC <= 0). No list is longer than 53
+ * values, so a buffer of 53 holds every answer; values beyond the list are not written. */
 QV_API void TQGETR(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, double* VAL,
                    int32_t* INFO);
 QV_API void TQGTLC(const int32_t* INDEXP, const int32_t* INDEXL, const int32_t* INDEXC, double* VAL, int32_t* INFO);
@@ -132,7 +142,7 @@ QV_API void TQCENL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP
                    const double* VALS, int32_t* INFO);
 
 
-/* One step of a one-dimensional phase map; ICONT > 0 asks for another call */
+/* One step of a one-dimensional phase map; ICONT > 0 asks for another call. VALS: two values. */
 QV_API void TQMAP(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                   const double* VALS, int32_t* ICONT, int32_t* INFO);
 QV_API void TQMAPL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,

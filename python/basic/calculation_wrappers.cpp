@@ -61,8 +61,8 @@ PyObject* calculate(PyObject* module, PyObject* args, PyObject* kwargs, const ch
     if (bind_arguments({name, kNames, 4, 0}, args, kwargs, values) < 0) return nullptr;
     std::int32_t indexp = -1;
     std::int32_t indexc = -1;
-    if (values[1] != nullptr && to_int32(values[1], &indexp) < 0) return nullptr;
-    if (values[2] != nullptr && to_int32(values[2], &indexc) < 0) return nullptr;
+    if (values[1] != nullptr && to_index(values[1], &indexp) < 0) return nullptr;
+    if (values[2] != nullptr && to_index(values[2], &indexc) < 0) return nullptr;
     if (values[3] != nullptr && check_list(values[3], "vals") < 0) return nullptr;
 
     // An omitted option is the NoTarget member of the module's TargetVariable.
@@ -115,8 +115,8 @@ PyObject* map_step(PyObject* module, PyObject* args, PyObject* kwargs, const cha
     if (bind_arguments({name, kNames, 4, 1}, args, kwargs, values) < 0) return nullptr;
     std::int32_t indexp = -1;
     std::int32_t indexc = -1;
-    if (values[1] != nullptr && to_int32(values[1], &indexp) < 0) return nullptr;
-    if (values[2] != nullptr && to_int32(values[2], &indexc) < 0) return nullptr;
+    if (values[1] != nullptr && to_index(values[1], &indexp) < 0) return nullptr;
+    if (values[2] != nullptr && to_index(values[2], &indexc) < 0) return nullptr;
     if (values[3] != nullptr && check_list(values[3], "vals") < 0) return nullptr;
     if (require_member(module, values[0], "PhaseMapVariable") < 0) return nullptr;
     OwnedRef keyword(member_keyword(values[0]));

@@ -60,7 +60,7 @@ PyObject* tqsetc(PyObject* module, PyObject* args, PyObject* kwargs)
     std::int32_t indexp = 0;
     std::int32_t indexc = 0;
     double val = 0.0;
-    if (to_int32(values[1], &indexp) < 0 || to_int32(values[2], &indexc) < 0 || to_double(values[3], &val) < 0)
+    if (to_index(values[1], &indexp) < 0 || to_index(values[2], &indexc) < 0 || to_double(values[3], &val) < 0)
         return nullptr;
     if (require_member(module, values[0], "ConditionVariable") < 0) return nullptr;
     OwnedRef keyword(member_keyword(values[0]));

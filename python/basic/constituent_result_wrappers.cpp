@@ -23,7 +23,7 @@ int one_based_indexes(const Signature& signature, Py_ssize_t first, PyObject* ar
     if (bind_arguments(signature, args, kwargs, values) < 0) return -1;
     for (Py_ssize_t i = first; i < signature.count; ++i) {
         std::int32_t index = 0;
-        if (to_int32(values[i], &index) < 0) return -1;
+        if (to_index(values[i], &index) < 0) return -1;
         indexes[i - first] = one_based(index);
     }
     return 0;

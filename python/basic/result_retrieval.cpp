@@ -120,8 +120,8 @@ PyObject* tqgetr(PyObject* module, PyObject* args, PyObject* kwargs)
     if (bind_arguments({"tqgetr", kNames, 3, 1}, args, kwargs, values) < 0) return nullptr;
     std::int32_t indexp = -1;
     std::int32_t index = -1;
-    if (values[1] != nullptr && to_int32(values[1], &indexp) < 0) return nullptr;
-    if (values[2] != nullptr && to_int32(values[2], &index) < 0) return nullptr;
+    if (values[1] != nullptr && to_index(values[1], &indexp) < 0) return nullptr;
+    if (values[2] != nullptr && to_index(values[2], &index) < 0) return nullptr;
     if (require_member(module, values[0], "ResultVariable") < 0) return nullptr;
     OwnedRef keyword(member_keyword(values[0]));
     if (!keyword) return nullptr;
@@ -130,9 +130,12 @@ PyObject* tqgetr(PyObject* module, PyObject* args, PyObject* kwargs)
     const std::int32_t p1 = one_based(indexp);
     const std::int32_t i1 = one_based(index);
     std::int32_t info = 0;
-    double scalar = 0.0;
+    // Per call, so a list never reflects another call's values; and a single value gets the same
+    // room, since the core, not this wrapper, decides from the indexes how many values it writes.
+    double array[kResultValues] = {};
     if (selection.shape != Shape::list) {
-        TQGETR(text_data(keyword.get()), text_length(keyword.get()), &p1, &i1, &scalar, &info);
+        TQGETR(text_data(keyword.get()), text_length(keyword.get()), &p1, &i1, array, &info);
+        const double scalar = array[0];
         const int logged =
             selection.shape == Shape::state_scalar
                 ? log_line(module, LogLevel::debug, "tqgetr(%s, %d, %d, &result_scalar, &error)",
@@ -144,8 +147,6 @@ PyObject* tqgetr(PyObject* module, PyObject* args, PyObject* kwargs)
         return PyFloat_FromDouble(scalar);
     }
 
-    // Per call, so a list never reflects another call's values.
-    double array[kResultValues] = {};
     TQGETR(text_data(keyword.get()), text_length(keyword.get()), &p1, &i1, array, &info);
     if (log_line(module, LogLevel::debug, "tqgetr(opt, %d, %d, result_array, &error)", p1, i1) < 0) return nullptr;
     if (info != 0) return raise_core_error(module, info);

@@ -7,6 +7,7 @@
 
 #include "argument_parsing.hpp"
 #include "call_frame.hpp"
+#include "index_shift.hpp"
 #include "owned_ref.hpp"
 #include "quorvin/tq.h"
 
@@ -21,9 +22,8 @@ int bind_indexes(const Signature& signature, Py_ssize_t count, PyObject* args, P
     if (bind_arguments(signature, args, kwargs, values) < 0) return -1;
     for (Py_ssize_t i = 0; i < count; ++i) {
         std::int32_t index = 0;
-        if (to_int32(values[i], &index) < 0) return -1;
-        // Wraps at the largest int, which has no successor.
-        indexes[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(index) + 1u);
+        if (to_index(values[i], &index) < 0) return -1;
+        indexes[i] = one_based(index);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "argument_parsing.hpp"
 #include "call_frame.hpp"
+#include "index_shift.hpp"
 #include "owned_ref.hpp"
 #include "quorvin/tq.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 // Stoichiometry buffer: one value per system component, far more than the core can have.
 constexpr std::int32_t kStoichiometryValues = 72;
-
-// The core's one-based index of a zero-based one. Wraps at the largest int, which has no successor.
-std::int32_t one_based(std::int32_t index)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) + 1u);
-}
 
 // Binds the arguments and converts the int parameters (all but those at `skip`, a str) to one-based indexes.
 int one_based_indexes(const Signature& signature, PyObject* args, PyObject* kwargs, PyObject** values,
@@ -33,7 +28,7 @@ int one_based_indexes(const Signature& signature, PyObject* args, PyObject* kwar
             continue;
         }
         std::int32_t index = 0;
-        if (to_int32(values[i], &index) < 0) return -1;
+        if (to_index(values[i], &index) < 0) return -1;
         indexes[i] = one_based(index);
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -326,13 +327,16 @@ TEST_F(ErrorReporterTest, TqerrCutsOrPadsEachLineAndKeepsTheRoutineName)
         EXPECT_EQ(element, " " + kept_line(k) + "  ") << k;
     }
 
-    char narrow[3 * 10];
+    // Three fields of the length given, 3 x 10 bytes, as the public header says; nothing beyond.
+    char narrow[3 * 10 + 4];
+    std::memset(narrow, '#', sizeof narrow);
     info = -1;
     TQERR(narrow, 10, &info);
     EXPECT_EQ(info, 0);
     EXPECT_EQ(std::string_view(narrow, 10), " The enter");
     EXPECT_EQ(std::string_view(narrow + 10, 10), " >=20)    ");
     EXPECT_EQ(std::string_view(narrow + 20, 10), " The error");
+    EXPECT_EQ(std::string_view(narrow + 30, 4), "####");
     EXPECT_EQ(interface_state.routine_name.view(), "TQGNP ");
 }
 

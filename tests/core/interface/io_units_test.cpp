@@ -271,4 +271,60 @@ TEST_F(IoUnits, WriteStringFailures)
     EXPECT_EQ(write_string("X", "text"), 201);
 }
 
+// A data-file is read from a unit whose number the ERROR and LIST units share: the messages, lines,
+// settings listings and result tables sent there are refused, and the file keeps every byte.
+struct SharedUnitCase {
+    const char* id;
+    bool binary;
+};
+
+class DataFileUnit : public IoUnits, public testing::WithParamInterface<SharedUnitCase> {};
+
+TEST_P(DataFileUnit, IsNeverWrittenThroughTheErrorOrListUnit)
+{
+    const bool binary = GetParam().binary;
+    const std::string name = path("data.dat");
+    std::string bytes;
+    if (binary) {
+        bytes = std::string("\x01\0\0\0Q\x01\0\0\0", 9);
+        std::ofstream(name, std::ios::binary) << bytes;
+    } else {
+        fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/dissociating_gas.dat", name);
+        bytes = contents(name);
+    }
+    const int32_t unit = 10;
+    int32_t info = -1;
+    (binary ? TQOPNB : TQOPNA)(name.c_str(), static_cast<int64_t>(name.size()), &unit, &info);
+    ASSERT_EQ(info, 0);
+    ASSERT_EQ(change_io("ERROR", unit), 0);
+    ASSERT_EQ(change_io("LIST", unit), 0);
+
+    EXPECT_EQ(change_io("LANGUAGE", 9), 106);  // its message cannot be printed, but is kept
+    EXPECT_NE(kept_message().find("9"), std::string::npos) << kept_message();
+    EXPECT_EQ(write_string("ERROR", "over the data"), 109);
+    EXPECT_EQ(write_string("LIST", "over the data"), 109);
+    if (!binary) {
+        TQRFIL(&info);
+        ASSERT_EQ(info, 0);  // read whole from its first record
+        TQSHOW(&info);
+        EXPECT_EQ(info, 102);
+        int32_t number = 0;
+        const int32_t zero = 0;
+        const int32_t one = 1;
+        const double amount = 1.0;
+        TQSETC("IA", 2, &zero, &one, &amount, &number, &info);
+        ASSERT_EQ(info, 0);
+        const double vals[2] = {0.0, 0.0};
+        TQCEL(" ", 1, &zero, &zero, vals, &info);
+        EXPECT_EQ(info, 102);
+    }
+    TQCLOS(&unit, &info);
+    ASSERT_EQ(info, 0);
+    EXPECT_EQ(contents(name), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(IoUnits, DataFileUnit,
+                         testing::Values(SharedUnitCase{"ascii", false}, SharedUnitCase{"binary", true}),
+                         [](const auto& info) { return std::string(info.param.id); });
+
 }  // namespace

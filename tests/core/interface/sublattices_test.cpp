@@ -2,6 +2,7 @@
 // phases without sublattice structure and pure condensed phases, with their index errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "data/datafile_test_support.hpp"
@@ -110,6 +111,42 @@ TEST_F(SublatticeQueries, PureCondensedPhaseIsOneSublatticeOfItself)
     EXPECT_EQ(find("NiO", &p, 1, &info), 1);
     EXPECT_EQ(p, 3);
     EXPECT_EQ(info, 0);
+}
+
+// Every sublattice query on every phase of every test data-file: a pure condensed phase numbered
+// beyond the mixture phases' tables names itself (found by the random-call driver, which read
+// past those tables).
+TEST(SublatticeQueriesOfEveryPhase, AnswerWithinTheirTables)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(QV_TEST_DATA_DIR)) {
+        if (entry.path().extension() != ".dat") continue;
+        const std::string file = entry.path().filename().string();
+        start_clean();
+        if (read_ascii(file) != 0) continue;
+        std::int32_t info = 0;
+        std::int32_t phases = 0;
+        TQNOP(&phases, &info);
+        ASSERT_EQ(info, 0) << file;
+        for (std::int32_t p = 1; p <= phases; ++p) {
+            const std::int32_t count = sublattices(p, &info);
+            ASSERT_EQ(info, 0) << file << " phase " << p;
+            for (std::int32_t l = 1; l <= count; ++l) {
+                const std::int32_t n = sublattice_constituents(p, l, &info);
+                ASSERT_EQ(info, 0) << file << " phase " << p;
+                for (std::int32_t k = 1; k <= n; ++k) {
+                    (void)sublattice_constituent(p, l, k, &info);
+                    ASSERT_EQ(info, 0) << file << " phase " << p << " " << l << " " << k;
+                }
+            }
+            char phase_name[28];
+            TQGNP(&p, phase_name, sizeof phase_name, &info);
+            char model[6];
+            TQMODL(&p, model, sizeof model, &info);
+            if (count == 1 && sublattice_constituents(p, 1, &info) == 1 && std::string(model, 6) == "PURE  ") {
+                EXPECT_EQ(sublattice_constituent(p, 1, 1, &info), text(phase_name, sizeof phase_name)) << file;
+            }
+        }
+    }
 }
 
 TEST(SublatticeQueriesWithoutStructure, PhaseIsOneSublatticeOfAllItsConstituents)

@@ -1,5 +1,7 @@
 // TQGETR on a hand-set result state: selections, user units and the refusals.
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,58 @@ TEST_F(TqgetrTest, RefusalsLeaveTheValueUnwritten)
         double v = -999.0;
         EXPECT_EQ(get(c.option, c.indexp, c.indexc, &v), c.error) << c.option << " " << c.indexp << " " << c.indexc;
         EXPECT_EQ(v, -999.0) << c.option;
+    }
+}
+
+// What the public header promises a caller's buffer: one value, or one per phase, per constituent
+// of the phase or per system component when an index selects every item, and never a value
+// beyond; a refusal writes nothing. Every keyword over a grid of indexes, the most negative
+// int among them (a wrapped index must not become a longer answer than its selection).
+TEST_F(TqgetrTest, WritesWhatThePublicHeaderPromises)
+{
+    const char* const keywords[] = {"P",  "VT", "T",  "A",  "IA", "MU", "AC", "CP", "H",  "S",  "G",
+                                    "V",  "CPM", "HM", "SM", "GM", "VM", "X",  "XP", "AP", "EH", "PH",
+                                    "XC", "DY", "TX", "BM", "CV", "GR", "CN", "MM"};
+    const std::int32_t most_negative = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t indexes[] = {most_negative, -2, -1, 0, 1, 2, 3};
+    std::int32_t phases = 0;
+    std::int32_t components = 0;
+    std::int32_t info = 0;
+    TQNOP(&phases, &info);
+    TQNOSC(&components, &info);
+    ASSERT_EQ(phases, 3);
+    ASSERT_EQ(components, 2);
+    auto constituents_of = [](std::int32_t p) {
+        std::int32_t n = 0;
+        std::int32_t status = 0;
+        TQNOPC(&p, &n, &status);
+        return n;
+    };
+    auto promised = [&](const std::string& k, std::int32_t p, std::int32_t c) {
+        if (k == "X") return c <= 0 ? components : 1;
+        if (k == "XP" || k == "AP") return c < 0 ? components : 1;
+        const bool selecting = k == "A" || k == "IA" || k == "MU" || k == "AC" || k.starts_with("C") ||
+                               k == "H" || k == "S" || k == "G" || k == "V" || k.ends_with("M");
+        if (!selecting || k == "CN" || k == "CV" || k == "MM") return 1;
+        if (p > 0) return c < 0 ? constituents_of(p) : 1;
+        if (c < 0) return components;
+        return p < 0 && c == 0 ? phases : 1;
+    };
+    constexpr double kUnwritten = -7.25e301;
+    for (const char* keyword : keywords) {
+        for (const std::int32_t p : indexes) {
+            for (const std::int32_t c : indexes) {
+                std::vector<double> v(53 + 8, kUnwritten);
+                const std::int32_t error = get(keyword, p, c, v.data());
+                int written = 0;
+                for (int i = 0; i < static_cast<int>(v.size()); ++i) {
+                    if (v[static_cast<std::size_t>(i)] != kUnwritten) written = i + 1;
+                }
+                const int expected = error == 0 ? promised(keyword, p, c) : 0;
+                EXPECT_EQ(written, expected) << keyword << " " << p << " " << c << " error " << error;
+                EXPECT_LE(written, 53);
+            }
+        }
     }
 }
 

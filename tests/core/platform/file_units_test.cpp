@@ -236,7 +236,7 @@ TEST_F(FileUnits, WritingReplacesWhatFollowsTheCurrentPosition)
     EXPECT_EQ(read_bytes(file), "A\n");
 
     write_bytes(file, "1\n2\n3\n");
-    ASSERT_TRUE(qv::open_unit(40, file, OpenStatus::old_file, AccessForm::formatted));
+    ASSERT_TRUE(qv::open_unit(40, file, OpenStatus::unknown, AccessForm::formatted));
     char buffer[4];
     std::size_t length = 0;
     ASSERT_EQ(qv::read_record(40, buffer, sizeof buffer, &length), IoResult::ok);
@@ -245,6 +245,33 @@ TEST_F(FileUnits, WritingReplacesWhatFollowsTheCurrentPosition)
     EXPECT_EQ(qv::read_record(40, buffer, sizeof buffer, &length), IoResult::end_of_file);
     ASSERT_TRUE(qv::close_unit(40));
     EXPECT_EQ(read_bytes(file), "1\nX\nY\n");
+}
+
+// A file that must exist is being read (a data-file): no record written to its unit, formatted
+// or not, reaches it, and reading goes on where it stood.
+TEST_F(FileUnits, OldFileIsNeverWritten)
+{
+    const std::string text = path("read.txt");
+    write_bytes(text, "1\n2\n3\n");
+    ASSERT_TRUE(qv::open_unit(41, text, OpenStatus::old_file, AccessForm::formatted));
+    EXPECT_EQ(qv::write_record(41, "X"), IoResult::error);  // before any read
+    char buffer[4];
+    std::size_t length = 0;
+    ASSERT_EQ(qv::read_record(41, buffer, sizeof buffer, &length), IoResult::ok);
+    EXPECT_EQ(qv::write_record(41, "Y", "Z"), IoResult::error);  // after a read
+    ASSERT_EQ(qv::read_record(41, buffer, sizeof buffer, &length), IoResult::ok);
+    EXPECT_EQ(std::string(buffer, 1), "2");
+    ASSERT_TRUE(qv::close_unit(41));
+    EXPECT_EQ(read_bytes(text), "1\n2\n3\n");
+
+    const std::string binary = path("read.bin");
+    const std::string framed("\x01\0\0\0A\x01\0\0\0", 9);
+    write_bytes(binary, framed);
+    ASSERT_TRUE(qv::open_unit(42, binary, OpenStatus::old_file, AccessForm::unformatted));
+    ASSERT_EQ(qv::read_unformatted_record(42, buffer, sizeof buffer, &length), IoResult::ok);
+    EXPECT_EQ(qv::write_unformatted_record(42, "B", 1), IoResult::error);
+    ASSERT_TRUE(qv::close_unit(42));
+    EXPECT_EQ(read_bytes(binary), framed);
 }
 
 TEST_F(FileUnits, ReopeningAUnitClosesItsFormerFile)

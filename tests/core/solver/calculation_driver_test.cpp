@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -532,6 +533,146 @@ TEST(CalculationDriver, SameInputGivesTheSameAnswerWhateverCameBefore)
     EXPECT_NEAR(again.a, first.a, 1e-10);
     EXPECT_NEAR(again.a2, first.a2, 1e-10);
 }
+
+// A failed calculation leaves nothing to continue from: after it a continuation answers what a
+// fresh calculation answers, also when the failure came right after another system's equilibrium
+// (whose rows a continuation must never read) and when the failure was this system's own.
+struct FailedThenContinuedCase {
+    const char* id;
+    const char* before;      // data-file calculated before, without TQINI; "" for none
+    const char* file;        // the system that fails
+    std::function<void()> failing_input;
+    std::int32_t failure;
+};
+
+void PrintTo(const FailedThenContinuedCase& c, std::ostream* os) { *os << c.id; }
+
+class FailedThenContinued : public ::testing::TestWithParam<FailedThenContinuedCase> {};
+
+TEST_P(FailedThenContinued, StartsAfreshAndAnswersAsAFreshCalculation)
+{
+    const FailedThenContinuedCase& c = GetParam();
+    start_clean();
+    if (*c.before != '\0') {
+        ASSERT_EQ(read_ascii(c.before), 0);
+        ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+        ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+        ASSERT_EQ(calculate(), 0);
+    }
+    ASSERT_EQ(read_ascii(c.file), 0);
+    c.failing_input();
+    ASSERT_EQ(calculate(), c.failure);
+    EXPECT_EQ(calculate(continued()), c.failure);
+    EXPECT_EQ(interface_state.result_flag, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CalculationDriver, FailedThenContinued,
+    ::testing::Values(
+        // The amount and the activity of the only component of A2 = 2A cannot both hold.
+        FailedThenContinuedCase{"gas_after_another_system", "decomposition.dat", "dissociating_gas.dat",
+                                [] {
+                                    amount_of_a();
+                                    ASSERT_EQ(set_condition("AC", 1, 1, 0.5), 0);
+                                },
+                                703},
+        FailedThenContinuedCase{"rows_after_another_system", "decomposition.dat", "proportional_rows.dat",
+                                [] {
+                                    amount_of_a();
+                                    ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+                                    ASSERT_EQ(set_condition("AC", 1, 1, 0.5), 0);
+                                },
+                                704},
+        FailedThenContinuedCase{"rows_alone", "", "proportional_rows.dat",
+                                [] {
+                                    amount_of_a();
+                                    ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+                                },
+                                705}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+TEST(CalculationDriver, ContinuationAfterAFailureMatchesTheClosedForm)
+{
+    // The failing activity condition removed, TQCEN gives the closed-form A2 = 2A equilibrium.
+    start_clean();
+    ASSERT_EQ(read_ascii("decomposition.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_EQ(read_ascii("dissociating_gas.dat"), 0);
+    amount_of_a();
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    const std::int32_t one = 1;
+    double activity_value = 0.5;
+    TQSETC("AC", 2, &one, &one, &activity_value, &number, &info);
+    ASSERT_EQ(info, 0);
+    ASSERT_EQ(calculate(), 703);
+    TQREMC(&number, &info);
+    ASSERT_EQ(info, 0);
+    ASSERT_EQ(calculate(continued()), 0);
+
+    const double rt = kR * 1000.0;
+    const double kp = std::exp(-20000.0 / rt);
+    const double xa = (-kp + std::sqrt(kp * kp + 4.0 * kp)) / 2.0;
+    EXPECT_NEAR(amount(1) / (amount(1) + amount(2)), xa, 1e-8);
+    EXPECT_NEAR(amount(1) + 2.0 * amount(2), 1.0, kBalance);
+    EXPECT_NEAR(std::log(activity(2)) - 2.0 * std::log(activity(1)), 20000.0 / rt, kPotential);
+    // G = sum n mu with mu(A) = RT ln x(A), mu(A2) = -20000 + RT ln x(A2).
+    double g = 0.0;
+    std::int32_t zero = 0;
+    TQGETR("G", 1, &zero, &zero, &g, &info);
+    ASSERT_EQ(info, 0);
+    const double xa2 = 1.0 - xa;
+    EXPECT_NEAR(g, amount(1) * rt * std::log(xa) + amount(2) * (-20000.0 + rt * std::log(xa2)), 1e-6 * rt);
+}
+
+// A potential condition added, removed or moved to another constituent changes the rows a
+// continuation would keep: it starts afresh and answers as TQCE does (found by the random-call
+// driver, which read row 0 of the kept rows).
+struct PotentialChangeCase {
+    const char* id;
+    std::function<void()> change;
+};
+
+void PrintTo(const PotentialChangeCase& c, std::ostream* os) { *os << c.id; }
+
+class PotentialConditionsChanged : public ::testing::TestWithParam<PotentialChangeCase> {};
+
+TEST_P(PotentialConditionsChanged, ContinuationAnswersAsAFreshCalculation)
+{
+    // AB(s) = A(s) + B(g) is at equilibrium at 1300 K where a(B) = exp(4000/RT) = 1.45; B held at
+    // a lower activity (0.5, or exp(-5000/RT) = 0.63) decomposes AB(s) wholly into A(s).
+    auto prepare = [] {
+        start_clean();
+        ASSERT_EQ(read_ascii("decomposition.dat"), 0);
+        ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+        ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, 1300.0), 0);
+    };
+    prepare();
+    ASSERT_EQ(calculate(), 0);
+    GetParam().change();
+    const std::int32_t continued_info = calculate(continued());
+    std::vector<double> continued_amounts;
+    for (int j = 1; j <= 3; ++j) continued_amounts.push_back(amount(j));
+    EXPECT_EQ(continued_info, 0);
+    EXPECT_NEAR(amount(2), 1.0, kBalance);
+    EXPECT_NEAR(amount(3), 0.0, kBalance);
+
+    prepare();
+    GetParam().change();
+    EXPECT_EQ(continued_info, calculate());
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(continued_amounts[j - 1], amount(j), kBalance) << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(CalculationDriver, PotentialConditionsChanged,
+                         ::testing::Values(PotentialChangeCase{"activity_added",
+                                                               [] { ASSERT_EQ(set_condition("AC", 1, 1, 0.5), 0); }},
+                                           PotentialChangeCase{"potential_added",
+                                                               [] { ASSERT_EQ(set_condition("MU", 1, 1, -5000.0), 0); }}),
+                         [](const auto& info) { return std::string(info.param.id); });
 
 // A map left after its first boundary: the next calculation is a plain equilibrium, not the
 // map's next step, and a target option without a target is refused as usual.
