@@ -1028,8 +1028,11 @@ Step MinimisationRun::converged()
             bool any = false;
             double largest = 0.0;
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-                if (constituent_code(j) != 7 || er.species_amount[j] != 0.0 || !(er.mole_fraction[j] > 0.0)) continue;
-                er.species_amount[j] = er.mole_fraction[j] * er.phase_amount[p];
+                // A trace below the marker amount stays zero: an amount that small (down to
+                // denormals) carries too few digits for its own potential to agree.
+                const double trace = er.mole_fraction[j] * er.phase_amount[p];
+                if (constituent_code(j) != 7 || er.species_amount[j] != 0.0 || !(trace > kSmallestKept)) continue;
+                er.species_amount[j] = trace;
                 reentered[j] = true;
                 largest = std::max(largest, er.species_amount[j]);
                 any = true;

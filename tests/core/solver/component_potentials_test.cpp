@@ -203,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
         CertifiedCase{"gas_over_graphite", fixture("ideal_gas_pure_solids.dat"), {1.0, 0.8}, 1000.0},
         CertifiedCase{"gas_oxygen_excess", fixture("ideal_gas_pure_solids.dat"), {1.0, 1.5}, 1200.0},
         CertifiedCase{"cluster_gas_graphite", fixture("carbon_cluster_gas.dat"), {1.0, 0.5}, 1500.0},
+        // C5 would be left as a denormal trace (5e-322 mol) whose own potential is off by 0.0024 RT.
+        CertifiedCase{"cluster_below_the_marker", fixture("carbon_cluster_gas.dat"), {1.2e-6, 1.5e-3}, 493.6, 0.187},
         CertifiedCase{"oxide_and_oxygen", fixture("oxidation.dat"), {0.5, 0.7}, 1000.0},
         CertifiedCase{"bundled_gas_only", kBundled, {0.1, 1.0, 0.1}, 900.0},
         CertifiedCase{"bundled_oxygen_rich", kBundled, {0.3, 0.5, 0.4}, 1500.0, 10.0},

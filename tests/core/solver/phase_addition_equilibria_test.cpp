@@ -41,59 +41,22 @@ double bisect(const std::function<double(double)>& f, double lo, double hi)
     return 0.5 * (lo + hi);
 }
 
-// The certificate with the component potentials solved from the present constituents' own
-// potentials (G + RT ln a) instead of read back: the ionic liquid's vacancy end member makes the
-// potentials the result routine rebuilds unreliable, which is no fault of the minimum found.
-void expect_certificate_from_constituents(const std::vector<CertifiedConstituent>& system,
-                                          const std::vector<double>& input, double t)
+// Beside the certificate: an absent end member of a mixture is one composition of its phase, so
+// neither may its pure form lie below the component potentials.
+void expect_end_members_not_below_potentials(const std::vector<CertifiedConstituent>& system,
+                                             const std::vector<double>& input, double t)
 {
-    const CertifiedState s = read_certified_state(system);
     const double rt = kR * t;
-    const std::size_t nc = input.size();
-    double total = 0.0;
-    for (double b : input) total += std::fabs(b);
-    for (std::size_t k = 0; k < nc; ++k) {
-        double sum = 0.0;
-        for (std::size_t i = 0; i < system.size(); ++i) sum += s.amount[i] * system[i].stoichiometry[k];
-        EXPECT_NEAR(sum, input[k], kCertificateMass * total) << "component " << k + 1;
+    std::vector<double> component_potential;
+    for (std::size_t k = 0; k < input.size(); ++k) {
+        component_potential.push_back(result("MU", 0, static_cast<std::int32_t>(k + 1)));
     }
-    // Least squares over the present constituents: (A^T A) mu = A^T m, at most 3 unknowns.
-    double ata[3][4] = {};
-    std::vector<double> mu_of(system.size(), 0.0);
-    for (std::size_t i = 0; i < system.size(); ++i) {
-        if (!(s.amount[i] > 0.0)) continue;
-        mu_of[i] = system[i].g_a + system[i].g_b * t + rt * std::log(s.activity[i]);
-        for (std::size_t k = 0; k < nc; ++k) {
-            for (std::size_t l = 0; l < nc; ++l) ata[k][l] += system[i].stoichiometry[k] * system[i].stoichiometry[l];
-            ata[k][nc] += system[i].stoichiometry[k] * mu_of[i];
-        }
-    }
-    for (std::size_t k = 0; k < nc; ++k) {
-        std::size_t pivot = k;
-        for (std::size_t r = k + 1; r < nc; ++r) {
-            if (std::fabs(ata[r][k]) > std::fabs(ata[pivot][k])) pivot = r;
-        }
-        ASSERT_GT(std::fabs(ata[pivot][k]), 1e-12) << "the present constituents do not fix every component";
-        for (std::size_t l = 0; l <= nc; ++l) std::swap(ata[k][l], ata[pivot][l]);
-        for (std::size_t r = 0; r < nc; ++r) {
-            if (r == k) continue;
-            const double f = ata[r][k] / ata[k][k];
-            for (std::size_t l = k; l <= nc; ++l) ata[r][l] -= f * ata[k][l];
-        }
-    }
-    std::vector<double> component_potential(nc);
-    for (std::size_t k = 0; k < nc; ++k) component_potential[k] = ata[k][nc] / ata[k][k];
-    for (std::size_t i = 0; i < system.size(); ++i) {
+    for (const CertifiedConstituent& c : system) {
+        const std::int32_t p = phase_index(c.phase);
+        if (result("A", p, constituent_index(p, c.name)) > 0.0) continue;
         double field = 0.0;
-        for (std::size_t k = 0; k < nc; ++k) field += system[i].stoichiometry[k] * component_potential[k];
-        if (s.amount[i] > 0.0) {
-            EXPECT_NEAR(mu_of[i], field, kCertificatePotential * rt) << system[i].name;
-        } else {
-            EXPECT_LE(s.activity[i], 1.0 + kCertificateActivity) << system[i].name;
-            // Nor may its pure form (an end member is one composition of its phase) lie below
-            // the potentials.
-            EXPECT_GE(system[i].g_a + system[i].g_b * t, field - kCertificatePotential * rt) << system[i].name;
-        }
+        for (std::size_t k = 0; k < input.size(); ++k) field += c.stoichiometry[k] * component_potential[k];
+        EXPECT_GE(c.g_a + c.g_b * t, field - kCertificatePotential * rt) << c.name;
     }
 }
 
@@ -118,7 +81,6 @@ struct Case {
     std::vector<double> incoming;
     std::function<Outcome()> expected;
     double amount_tolerance;
-    bool potentials_read_back = true;  // false: the ionic liquid (see above)
 };
 
 // The bundled C-H-O file, 400 K, 1 bar, C 0.2, H 1, O 0.51: graphite fixes the potential of C;
@@ -304,7 +266,7 @@ const Case kCases[] = {
     {"gas_beside_ideal_liquid", "gas_liquid_magnetic.dat", 2300.0, 0.0, {1.0, 0.1, 0.001}, gas_beside_ideal_liquid,
      1e-7},
     {"compound_beside_ionic_liquid", "ionic_liquid_compounds.dat", 500.0, 0.0, {0.8, 0.2},
-     compound_beside_ionic_liquid, 1e-4, false},
+     compound_beside_ionic_liquid, 1e-4},
     {"decomposition_with_excess_gas", "decomposition.dat", 1000.0, 1.0, {1.0, 1.01}, decomposition_with_excess_gas,
      1e-7},
     {"decomposition_at_its_pressure", "decomposition.dat", 1300.0, 1.0, {1.0, 1.01}, decomposition_at_its_pressure,
@@ -359,11 +321,8 @@ TEST_P(MissedPhaseEquilibria, ReportsTheStableAssemblage)
     EXPECT_NEAR(result("P", 0, 0), expected.pressure, 1e-5 * expected.pressure);
     const double rt = kR * c.t;
     EXPECT_NEAR(result("G", 0, 0), expected.gibbs_energy, c.amount_tolerance * 10.0 * rt);
-    if (c.potentials_read_back) {
-        expect_certificate(expected.certified, c.incoming, c.t);
-    } else {
-        expect_certificate_from_constituents(expected.certified, c.incoming, c.t);
-    }
+    expect_certificate(expected.certified, c.incoming, c.t);
+    expect_end_members_not_below_potentials(expected.certified, c.incoming, c.t);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissedPhaseEquilibria, ::testing::ValuesIn(kCases),
@@ -401,7 +360,8 @@ TEST(IonicLiquidCompoundSweep, EveryCallOnTheARichSideIsCertified)
                             107000.0 - 160.0 * t, 168000.0 - 110.0 * t, 0.0, 0.0, -370000.0 + 25.0 * t,
                             -215000.0 + 20.0 * t, -460000.0 + 40.0 * t};
         for (std::size_t i = 0; i < system.size(); ++i) system[i].g_a = g[i];
-        expect_certificate_from_constituents(system, incoming, t);
+        expect_certificate(system, incoming, t);
+        expect_end_members_not_below_potentials(system, incoming, t);
     }
     EXPECT_EQ(failures, 0);
     close_all_units();

@@ -18,7 +18,7 @@ R = 8.31451  # J/(mol K), the gas constant of the core
 POTENTIAL_TOLERANCE = 1e-6
 AMOUNT_TOLERANCE = 1e-9
 # The activity reported for an absent pure phase against the one its potentials give, in ln a.
-ACTIVITY_TOLERANCE = 1e-4
+ACTIVITY_TOLERANCE = 1e-6
 
 
 def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE):

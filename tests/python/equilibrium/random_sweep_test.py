@@ -123,6 +123,10 @@ KNOWN_CASES = [
     (Fixture(DATA / "eutectic_liquid_copies.dat", 1), 900.0, 1.0, [0.99, 0.01]),
     (Fixture(DATA / "gas_liquid_magnetic.dat", 1, reference="bound"), 2300.0, 1.0, [1.0, 0.1, 0.001]),
     (Fixture(DATA / "ionic_liquid_compounds.dat", 1, reference="bound"), 500.0, 1.0, [0.8, 0.2]),
+    # C5 once left at a denormal amount with a potential of its own; B(s) once reported at an
+    # activity its potentials did not give.
+    (Fixture(DATA / "carbon_cluster_gas.dat", 1), 493.6, 0.187, [1.2e-6, 1.5e-3]),
+    (Fixture(DATA / "eutectic_liquid_copies.dat", 1), 1530.8, 7.58, [0.9174, 0.3239]),
 ]
 
 
