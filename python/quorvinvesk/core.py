@@ -598,3 +598,70 @@ def calculate_aggregate_Vs_rhos(states):
     rho = mass / V if V > 0.0 else 0.0
     rho_estimated = mass_estimated / V_estimated if V_estimated > 0.0 else 0.0
     return V, V_estimated, rho, rho_estimated, is_rho_estimated
+
+
+# ---------------------------------------------------------------------------------------------
+# Temporary listing files: the core opens only ASCII paths, so a capture file must have one
+# (used by the capture decorator of quorvinvesk.basic and the listing capture of friendly)
+# ---------------------------------------------------------------------------------------------
+
+import os as _os
+import tempfile as _tempfile
+
+
+def _short_path(path):
+    """The short (8.3) alias of a Windows path, None where there is none."""
+    try:
+        import ctypes
+
+        size = ctypes.windll.kernel32.GetShortPathNameW(path, None, 0)
+        if size == 0:
+            return None
+        buffer = ctypes.create_unicode_buffer(size)
+        if ctypes.windll.kernel32.GetShortPathNameW(path, buffer, size) == 0:
+            return None
+        return buffer.value
+    except Exception:
+        return None
+
+
+def _usable_folder(folder):
+    return bool(folder) and folder.isascii() and _os.path.isdir(folder) and _os.access(folder, _os.W_OK | _os.X_OK)
+
+
+def _capture_folder():
+    """A folder for temporary listing files whose path the core can open.
+
+    The temporary folder when its path is ASCII; else (on Windows) its short alias when that is
+    ASCII; else the first writable of the system's usual temporary folders with an ASCII path;
+    else the working folder, whose files are named relative to it ("."), which is ASCII whatever
+    the folder's own name. Raises QuorvinPyError, saying why, when none is writable.
+    """
+    folder = _tempfile.gettempdir()
+    if folder.isascii():
+        return folder
+    candidates = []
+    if _os.name == "nt":
+        candidates += [_short_path(folder), r"C:\TEMP", r"C:\TMP", r"\TEMP", r"\TMP"]
+    else:
+        candidates += ["/tmp", "/var/tmp", "/usr/tmp"]
+    for candidate in candidates:
+        if _usable_folder(candidate):
+            return candidate
+    if _os.access(_os.curdir, _os.W_OK | _os.X_OK):
+        return _os.curdir
+    raise QuorvinPyError(
+        "No folder for a temporary listing file: the path of the temporary folder %r is not ASCII, which "
+        "the core cannot open, and neither another temporary folder nor the working folder is writable; "
+        "set TMPDIR (TEMP on Windows) to a folder with an ASCII path." % folder
+    )
+
+
+def _new_capture_file(prefix, suffix=""):
+    """A new empty file for a listing capture, closed; returns a path of it that the core can open."""
+    folder = _capture_folder()
+    handle, path = _tempfile.mkstemp(suffix=suffix, prefix=prefix, dir=folder)
+    _os.close(handle)
+    if folder == _os.curdir:
+        path = _os.path.basename(path)  # relative to the working folder, so ASCII
+    return path

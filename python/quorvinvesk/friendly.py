@@ -78,6 +78,7 @@ from .core import (
     InteractionVariable,
     VolumeEstimateSetting,
     Object,
+    _capture_folder,
 )
 from . import basic as qvb
 from .density import DensityError, estimate_density_composition
@@ -3574,10 +3575,17 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         prefix = "%s%d_%s_" % (_CAPTURE_PREFIX, os.getpid(), secrets.token_hex(6))
         file_name = None
         try:
-            capture = NamedTemporaryFile(prefix=prefix, delete=False)
+            # In a folder whose path the core can open, which the temporary folder's may not be.
+            folder = _capture_folder()
+            capture = NamedTemporaryFile(prefix=prefix, dir=folder, delete=False)
             file_name = capture.name
             _live_captures.add(file_name)
             capture.close()
+            if folder == os.curdir:
+                relative = os.path.basename(file_name)  # relative to the working folder, so ASCII
+                _live_captures.add(relative)
+                _live_captures.discard(file_name)
+                file_name = relative
             qvb.tqopen(file_name, LIST_FILE_NUMBER)
         except BaseException:
             try:
@@ -3849,15 +3857,25 @@ def _remove_quietly(file_name):
         pass
 
 
-def _remove_captures(prefix):
-    """Removes every capture file whose name begins with `prefix`, in the temporary folder."""
-    folder = tempfile.gettempdir()
+def _capture_folders():
+    """The folders that may hold capture files: the temporary folder and the one captures use."""
+    folders = [tempfile.gettempdir()]
     try:
-        names = [name for name in os.listdir(folder) if name.startswith(prefix)]
-    except OSError:
-        return
-    for name in names:
-        _remove_quietly(os.path.join(folder, name))
+        folder = _capture_folder()
+    except QuorvinPyError:
+        return folders
+    return folders if folder == folders[0] else folders + [folder]
+
+
+def _remove_captures(prefix):
+    """Removes every capture file whose name begins with `prefix`, in the capture folders."""
+    for folder in _capture_folders():
+        try:
+            names = [name for name in os.listdir(folder) if name.startswith(prefix)]
+        except OSError:
+            continue
+        for name in names:
+            _remove_quietly(os.path.join(folder, name))
 
 
 def _remove_live_captures():
@@ -3881,17 +3899,17 @@ def _process_is_gone(pid):
 
 def _remove_stale_captures():
     """Removes the capture files that processes which no longer run left behind (killed mid-capture)."""
-    folder = tempfile.gettempdir()
-    try:
-        names = os.listdir(folder)
-    except OSError:
-        return
-    for name in names:
-        if not name.startswith(_CAPTURE_PREFIX):
+    for folder in _capture_folders():
+        try:
+            names = os.listdir(folder)
+        except OSError:
             continue
-        pid_text = name[len(_CAPTURE_PREFIX):].split("_", 1)[0]
-        if pid_text.isdigit() and int(pid_text) != os.getpid() and _process_is_gone(int(pid_text)):
-            _remove_quietly(os.path.join(folder, name))
+        for name in names:
+            if not name.startswith(_CAPTURE_PREFIX):
+                continue
+            pid_text = name[len(_CAPTURE_PREFIX):].split("_", 1)[0]
+            if pid_text.isdigit() and int(pid_text) != os.getpid() and _process_is_gone(int(pid_text)):
+                _remove_quietly(os.path.join(folder, name))
 
 
 def _mass_and_volume(i_ph, i_pc, A, mm_g, to_g):
