@@ -3998,9 +3998,12 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         Set the incoming amounts of all system components from chemical formulas and their
         amounts; a component that no formula contains gets 0.
 
-        :param cfs: list of formulas (str)
+        :param cfs: list of formulas (str), read as `Composition` reads them: "CuSO4*5H2O" and
+            "CuSO4·5H2O" are adducts, "Mg0.97Al0.03" has decimal subscripts, and a formula
+            whose "." could be either ("CaCl2.2H2O") raises ValueError showing both readings
         :param values: list of amounts in the current amount unit, one per formula
         :return: list of condition numbers, one per system component in index order
+        :raises KeyError: a formula names an element that is not a system component
         """
         _check_list(cfs, "cfs")
         _check_list(values, "values")
@@ -4010,6 +4013,10 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
             record = ChemicalFormulaIncomingAmountState(formula, amount)
             if amount == 0.0:
                 continue
+            for element in record.scs_A:
+                if element not in totals:
+                    raise KeyError("The formula %r names %s, which is not a system component (%s)"
+                                   % (formula, element, ", ".join(totals)))
             factors = [1.0] * len(record.scs_A)
             if Units.get_A_unit() != AmountUnit.mol:
                 M = 0.0
