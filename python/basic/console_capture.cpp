@@ -111,24 +111,17 @@ bool remove_file(PyObject* module, PyObject* path)
     return OwnedRef(PyObject_CallMethod(os, "remove", "O", path)).get() != nullptr;
 }
 
-// A new private file for the core to write to; returns its path (str).
-PyObject* create_capture_file()
+// A new private file for the core to write to; returns its path (str). The package's helper
+// picks a folder whose path the core can open (the temporary folder's may not be ASCII).
+PyObject* create_capture_file(PyObject* module)
 {
-    OwnedRef tempfile(PyImport_ImportModule("tempfile"));
-    if (!tempfile) return nullptr;
-    OwnedRef made(PyObject_CallMethod(tempfile.get(), "mkstemp", "ss", ".out", "qv_list_"));
-    if (!made) return nullptr;
-    PyObject* descriptor = PyTuple_GetItem(made.get(), 0);  // borrowed
-    PyObject* path = PyTuple_GetItem(made.get(), 1);        // borrowed
-    if (descriptor == nullptr || path == nullptr) return nullptr;
-    OwnedRef os(PyImport_ImportModule("os"));
-    if (!os) return nullptr;
-    OwnedRef closed(PyObject_CallMethod(os.get(), "close", "O", descriptor));
-    if (!closed) {
-        run_cleanup([&] { return OwnedRef(PyObject_CallMethod(os.get(), "remove", "O", path)).get() != nullptr; });
-        return nullptr;
-    }
-    return Py_NewRef(path);
+    OwnedRef core_name(PyUnicode_FromString("core"));
+    OwnedRef from_list(Py_BuildValue("(s)", "_new_capture_file"));
+    if (!core_name || !from_list) return nullptr;
+    OwnedRef core(PyImport_ImportModuleLevelObject(core_name.get(), PyModule_GetDict(module), nullptr,
+                                                   from_list.get(), 1));
+    if (!core) return nullptr;
+    return PyObject_CallMethod(core.get(), "_new_capture_file", "ss", "qv_list_", ".out");
 }
 
 PyObject* captured_call(PyObject* module, PyObject* function, PyObject* args, PyObject* kwargs)
@@ -137,7 +130,7 @@ PyObject* captured_call(PyObject* module, PyObject* function, PyObject* args, Py
     if (!list) return nullptr;
     OwnedRef previous_unit(call_wrapper(module, "tqgio", list.get(), nullptr));
     if (!previous_unit) return nullptr;
-    OwnedRef path(create_capture_file());
+    OwnedRef path(create_capture_file(module));
     if (!path) return nullptr;
     OwnedRef unit(PyLong_FromLong(kCaptureUnit));
     if (!unit) return nullptr;

@@ -197,15 +197,118 @@ from dataclasses import dataclass as _dataclass, field as _field
 
 __all__ += ["Composition", "Object", "QuorvinInfo"]
 
-_FORMULA_TOKEN = _re.compile(r"\s*(?:([A-Z][a-z]*)|([(\[])|([)\]])|(\d+(?:\.\d*)?|\.\d+))")
+_FORMULA_TOKEN = _re.compile(r"\s*(?:([A-Z][a-z]*)|([(\[])|([)\]])|(\d+(?:\.\d+)?|\.\d+))")
+
+# Separators of adducts (added formula units): "CuSO4*5H2O", "CuSO4·5H2O".
+_ADDUCT_SEPARATORS = _re.compile("[*\u00b7\u2022\u2219]")
+_LEADING_COEFFICIENT = _re.compile(r"\s*(\d+(?:\.\d+)?|\.\d+)?")
 
 
 def _parse_formula(formula):
-    """Element amounts of a formula such as "Fe2O3", "Ca3(PO4)2" or "Al0.5Cr[NO3]1.5"."""
+    """Element amounts of a formula such as "Fe2O3", "Ca3(PO4)2", "Al0.5Cr[NO3]1.5" or "CuSO4*5H2O".
+
+    Adducts (added formula units, each but the first with an optional leading coefficient) are separated by
+    "*" or "·": "CuSO4*5H2O" and "CuSO4·5H2O" are Cu 1, S 1, O 9, H 10. A number may have a
+    decimal point: "Mg0.97Al0.03", "Fe1.5O2". A "." outside brackets also separates adducts
+    where it is no decimal point:
+    - where no digit follows it: "CaO.SiO2", "CuSO4.H2O";
+    - where it stands between a subscript of 2 or more and a whole number (no leading zero) that
+      a formula follows, and the formulas on its two sides share an element: "CuSO4.5H2O" is
+      CuSO4 + 5 H2O, "C2H2O4.2H2O" is C2H2O4 + 2 H2O, "Al2O3.2SiO2" is Al2O3 + 2 SiO2.
+    Where the two sides share no element ("CaCl2.2H2O", "Fe2.5O3") the formula may mean either,
+    and ValueError shows both readings: write "*" or "·" for the adduct, or put the element with
+    the decimal subscript last ("O3Fe2.5"). After a subscript of 0 or 1, or before a leading
+    zero, the dot is a decimal point: "Fe1.5O2", "Mg0.97Al0.03".
+    """
+    total = {}
+    if not formula.strip():
+        return total
+    for index, part in enumerate(_ADDUCT_SEPARATORS.split(formula)):
+        _add_amounts(total, _parse_adduct(part, formula, index > 0))
+    return total
+
+
+def _add_amounts(total, amounts, factor=1):
+    for element, amount in amounts.items():
+        total[element] = total.get(element, 0) + amount * factor
+
+
+def _parse_adduct(text, formula, with_coefficient=True):
+    """A formula, after a separator with an optional leading coefficient, which may hold further
+    adducts after a dot."""
+    match = _LEADING_COEFFICIENT.match(text)
+    number = match.group(1) if with_coefficient else None
+    if number is None:
+        match = _re.match(r"\s*", text)
+    factor = 1 if number is None else (float(number) if "." in number else int(number))
+    rest = text[match.end():]
+    if not rest.strip():
+        raise ValueError(f"An adduct without a formula in the formula {formula!r}")
+    amounts = {}
+    for index, (left, right) in enumerate(_split_at_adduct_dot(rest, formula)):
+        _add_amounts(amounts, left if index == 0 else right)
+    return {element: amount * factor for element, amount in amounts.items()} if factor != 1 else amounts
+
+
+def _split_at_adduct_dot(text, formula):
+    """[(amounts of the text, None)] or, at a dot that separates adducts, [(left, None), (None, right)]."""
+    depth = 0
+    for position, char in enumerate(text):
+        if char in "([":
+            depth += 1
+        elif char in ")]":
+            depth -= 1
+        elif char == ".":
+            head = _re.search(r"\d*$", text[:position]).group(0)
+            tail_match = _re.match(r"(\d*)\s*(\S?)", text[position + 1:])
+            tail, following = tail_match.group(1), tail_match.group(2)
+            starts_formula = following.isupper() or following in ("(", "[")
+            subscript_is_plausible = head == "" or (head[0] != "0" and int(head) >= 2)
+            could_be_adduct = starts_formula and subscript_is_plausible and (not tail or tail[0] != "0")
+            if depth > 0:
+                if could_be_adduct:
+                    # Adducts are not read inside brackets: refuse rather than guess.
+                    raise ValueError(
+                        "The formula %r has a dot in brackets that is a decimal point or separates adducts "
+                        "(%s.%s); write adducts outside brackets with '*' or '\u00b7'." % (formula, head, tail)
+                    )
+                continue
+            if not tail:
+                # No digit after it: no decimal point, so the next adduct starts here.
+                return [(_parse_simple(text[:position], formula), None),
+                        (None, _parse_adduct(text[position + 1:], formula))]
+            if could_be_adduct:
+                left = _parse_simple(text[:position], formula)
+                right = _parse_adduct(text[position + 1:], formula)
+                if set(left) & set(right):
+                    return [(left, None), (None, right)]
+                decimal = _parse_simple(text, formula)
+                raise ValueError(
+                    "The formula %r can be read two ways: with %s.%s as a decimal subscript it is %s; "
+                    "as the adduct %s + %s it is %s. Write '*' or '\u00b7' between adducts, or put the element with the decimal subscript last."
+                    % (formula, head, tail, _amounts_text(decimal), text[:position].strip(),
+                       text[position + 1:].strip(), _amounts_text(_summed(left, right)))
+                )
+    return [(_parse_simple(text, formula), None)]
+
+
+def _summed(*parts):
+    total = {}
+    for amounts in parts:
+        _add_amounts(total, amounts)
+    return total
+
+
+def _amounts_text(amounts):
+    return ", ".join("%s %g" % (element, amount) for element, amount in amounts.items())
+
+
+def _parse_simple(formula_text, formula):
+    """Element amounts of a formula without adducts; every "." in it is a decimal point."""
     stack = [{}]
     pos = 0
     last = None  # what a following number multiplies: ("element", symbol) or ("group", dict)
-    text = formula.rstrip()
+    text = formula_text.rstrip()
     while pos < len(text):
         match = _FORMULA_TOKEN.match(text, pos)
         if match is None:
@@ -213,8 +316,9 @@ def _parse_formula(formula):
         pos = match.end()
         symbol, opening, closing, number = match.groups()
         if symbol:
-            stack[-1][symbol] = stack[-1].get(symbol, 0) + 1
-            last = ("element", symbol)
+            before = stack[-1].get(symbol, 0)
+            stack[-1][symbol] = before + 1
+            last = ("element", (symbol, before))
         elif opening:
             stack.append({})
             last = None
@@ -231,7 +335,8 @@ def _parse_formula(formula):
             factor = float(number) if "." in number else int(number)
             kind, what = last
             if kind == "element":
-                stack[-1][what] += factor - 1
+                symbol, before = what
+                stack[-1][symbol] = before + factor  # exactly the subscript, "Al0.03" is 0.03
             else:
                 for element, amount in what.items():
                     stack[-1][element] += amount * (factor - 1)
@@ -598,3 +703,70 @@ def calculate_aggregate_Vs_rhos(states):
     rho = mass / V if V > 0.0 else 0.0
     rho_estimated = mass_estimated / V_estimated if V_estimated > 0.0 else 0.0
     return V, V_estimated, rho, rho_estimated, is_rho_estimated
+
+
+# ---------------------------------------------------------------------------------------------
+# Temporary listing files: the core opens only ASCII paths, so a capture file must have one
+# (used by the capture decorator of quorvinvesk.basic and the listing capture of friendly)
+# ---------------------------------------------------------------------------------------------
+
+import os as _os
+import tempfile as _tempfile
+
+
+def _short_path(path):
+    """The short (8.3) alias of a Windows path, None where there is none."""
+    try:
+        import ctypes
+
+        size = ctypes.windll.kernel32.GetShortPathNameW(path, None, 0)
+        if size == 0:
+            return None
+        buffer = ctypes.create_unicode_buffer(size)
+        if ctypes.windll.kernel32.GetShortPathNameW(path, buffer, size) == 0:
+            return None
+        return buffer.value
+    except Exception:
+        return None
+
+
+def _usable_folder(folder):
+    return bool(folder) and folder.isascii() and _os.path.isdir(folder) and _os.access(folder, _os.W_OK | _os.X_OK)
+
+
+def _capture_folder():
+    """A folder for temporary listing files whose path the core can open.
+
+    The temporary folder when its path is ASCII; else (on Windows) its short alias when that is
+    ASCII; else the first writable of the system's usual temporary folders with an ASCII path;
+    else the working folder, whose files are named relative to it ("."), which is ASCII whatever
+    the folder's own name. Raises QuorvinPyError, saying why, when none is writable.
+    """
+    folder = _tempfile.gettempdir()
+    if folder.isascii():
+        return folder
+    candidates = []
+    if _os.name == "nt":
+        candidates += [_short_path(folder), r"C:\TEMP", r"C:\TMP", r"\TEMP", r"\TMP"]
+    else:
+        candidates += ["/tmp", "/var/tmp", "/usr/tmp"]
+    for candidate in candidates:
+        if _usable_folder(candidate):
+            return candidate
+    if _os.access(_os.curdir, _os.W_OK | _os.X_OK):
+        return _os.curdir
+    raise QuorvinPyError(
+        "No folder for a temporary listing file: the path of the temporary folder %r is not ASCII, which "
+        "the core cannot open, and neither another temporary folder nor the working folder is writable; "
+        "set TMPDIR (TEMP on Windows) to a folder with an ASCII path." % folder
+    )
+
+
+def _new_capture_file(prefix, suffix=""):
+    """A new empty file for a listing capture, closed; returns a path of it that the core can open."""
+    folder = _capture_folder()
+    handle, path = _tempfile.mkstemp(suffix=suffix, prefix=prefix, dir=folder)
+    _os.close(handle)
+    if folder == _os.curdir:
+        path = _os.path.basename(path)  # relative to the working folder, so ASCII
+    return path

@@ -78,6 +78,7 @@ from .core import (
     InteractionVariable,
     VolumeEstimateSetting,
     Object,
+    _capture_folder,
 )
 from . import basic as qvb
 from .density import DensityError, estimate_density_composition
@@ -270,12 +271,16 @@ def _is_loopback(host):
         return False
 
 
+class _RefusedServiceAddress(ValueError):
+    """An update-service address (or a redirect) that the check does not contact."""
+
+
 def _check_service_address(url):
     """Refuses every address but HTTPS, and plain HTTP to this machine."""
     parts = urllib.parse.urlsplit(url)
     if parts.scheme == "https" or (parts.scheme == "http" and _is_loopback(parts.hostname)):
         return parts
-    raise ValueError(f"Update service address refused (HTTPS required): {url}")
+    raise _RefusedServiceAddress(f"Update service address refused (HTTPS required): {url}")
 
 
 class _CheckedRedirects(urllib.request.HTTPRedirectHandler):
@@ -339,6 +344,58 @@ def _remove_stale_config_temps(folder):
                 pass
 
 
+def _config_file_lines(path):
+    """The lines of the configuration file as (raw bytes, key, value); key and value are None on a
+    line that holds no setting: no "=", or bytes that are not UTF-8 (only that line is lost to the
+    reading, and it is written back as it was). No file: no lines."""
+    if not os.path.exists(path):
+        return []
+    with open(path, "rb") as stream:
+        data = stream.read()
+    lines = []
+    for raw in data.splitlines(keepends=True):
+        try:
+            text = raw.decode("utf-8")
+        except UnicodeDecodeError:
+            lines.append((raw, None, None))
+            continue
+        if "=" not in text:
+            lines.append((raw, None, None))
+            continue
+        key, value = text.strip().split("=", 1)
+        lines.append((raw, key, value))
+    return lines
+
+
+def _config_lines_to_write(path, texts, known_keys):
+    """The bytes of the lines of a new configuration file holding the settings `texts`.
+
+    The known settings come first, in their order; then every other line of the file on disk
+    as it stands (other keys, comments, blank lines, lines that are not UTF-8), a line of another
+    key taking the new value where `texts` changes it; then the settings the file does not hold.
+    """
+    def line(key):
+        return (key + "=" + texts[key] + os.linesep).encode("utf-8")
+
+    out = [line(key) for key in known_keys if key in texts]
+    # A file that cannot be read is not replaced: the caller's write fails and says so.
+    on_disk = _config_file_lines(path)
+    # The last line of a key is the one a read takes: that is where a changed value goes.
+    last_of = {key: i for i, (_, key, _) in enumerate(on_disk) if key is not None}
+    written = set(known_keys)
+    for i, (raw, key, value) in enumerate(on_disk):
+        if key in known_keys:
+            continue
+        if key is not None and key in texts and last_of[key] == i and texts[key] != value:
+            raw = line(key)
+        if not raw.endswith((b"\n", b"\r")):
+            raw += os.linesep.encode("ascii")
+        out.append(raw)
+        written.add(key)
+    out += [line(key) for key in texts if key not in written]
+    return out
+
+
 class Info(metaclass=_StaticClass, serialised=False):
     """Information about the library and the user's settings: a static class, used without instances.
 
@@ -390,23 +447,20 @@ class Info(metaclass=_StaticClass, serialised=False):
         config = dict(cls._CONFIG_DEFAULTS)
         path = cls._get_config_path()
         try:
-            if os.path.exists(path):
-                with open(path, "r", encoding="utf-8") as stream:
-                    for line in stream:
-                        if "=" not in line:
-                            continue
-                        key, value = line.strip().split("=", 1)
-                        try:
-                            if key == "disable_update_check":
-                                config[key] = value.lower() == "true"
-                            elif key in ("last_check", "cooldown_days"):
-                                config[key] = int(value)
-                            elif key == "use_estimate_volume":
-                                config[key] = _volume_setting_of(value)
-                            else:
-                                config[key] = value
-                        except ValueError:
-                            continue  # a bad value costs its own line only
+            for _, key, value in _config_file_lines(path):
+                if key is None:
+                    continue
+                try:
+                    if key == "disable_update_check":
+                        config[key] = value.lower() == "true"
+                    elif key in ("last_check", "cooldown_days"):
+                        config[key] = int(value)
+                    elif key == "use_estimate_volume":
+                        config[key] = _volume_setting_of(value)
+                    else:
+                        config[key] = value
+                except ValueError:
+                    continue  # a bad value costs its own line only
         except Exception:
             pass
         # The default is the text "IfMissing"; the setting in force is always a member.
@@ -431,14 +485,17 @@ class Info(metaclass=_StaticClass, serialised=False):
         """Info._write_config(cls, config)"""
         path = cls._get_config_path()
         try:
-            lines = []
+            texts = {}
             for key, value in config.items():
                 key, text = str(key), _config_text(value)
                 if "=" in key or any(c in key or c in text for c in "\r\n"):
                     # Would not read back as itself: write nothing.
                     _warn_settings_not_stored(path, "the setting %r cannot be written as one line" % key)
                     return None
-                lines.append(f"{key}={text}\n")
+                texts[key] = text
+            # A symbolic link stays a link: the file it points to is the one replaced.
+            path = os.path.realpath(path)
+            lines = _config_lines_to_write(path, texts, tuple(cls._CONFIG_DEFAULTS))
             # A new file beside the old one, renamed over it: a failure never leaves a cut file.
             # Its name carries the process id, so that one a killed process left is recognised.
             folder = os.path.dirname(os.path.abspath(path))
@@ -446,7 +503,7 @@ class Info(metaclass=_StaticClass, serialised=False):
             handle, temp_path = tempfile.mkstemp(prefix="%s%d." % (_CONFIG_TEMP_PREFIX, os.getpid()),
                                                  suffix=".tmp", dir=folder)
             try:
-                with os.fdopen(handle, "w", encoding="utf-8") as stream:
+                with os.fdopen(handle, "wb") as stream:
                     stream.writelines(lines)
                     stream.flush()
                     os.fsync(stream.fileno())
@@ -545,6 +602,11 @@ class Info(metaclass=_StaticClass, serialised=False):
                 return {"skipped": True, "reason": "cooldown"}
         try:
             latest = cls._get_latest_version(timeout=8)
+        except _RefusedServiceAddress as error:
+            # Not a network failure: the address is one the check will not contact.
+            cls._record_check(now, "fail")
+            warnings.warn("Could not check for Quorvin for Python updates: " + str(error), RuntimeWarning)
+            return {"skipped": False, "error": str(error), "network_error": False, "refused_address": True}
         except Exception as error:
             cls._record_check(now, "fail")
             warnings.warn("Could not check for Quorvin for Python updates: network error.", RuntimeWarning)
@@ -3513,10 +3575,17 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         prefix = "%s%d_%s_" % (_CAPTURE_PREFIX, os.getpid(), secrets.token_hex(6))
         file_name = None
         try:
-            capture = NamedTemporaryFile(prefix=prefix, delete=False)
+            # In a folder whose path the core can open, which the temporary folder's may not be.
+            folder = _capture_folder()
+            capture = NamedTemporaryFile(prefix=prefix, dir=folder, delete=False)
             file_name = capture.name
             _live_captures.add(file_name)
             capture.close()
+            if folder == os.curdir:
+                relative = os.path.basename(file_name)  # relative to the working folder, so ASCII
+                _live_captures.add(relative)
+                _live_captures.discard(file_name)
+                file_name = relative
             qvb.tqopen(file_name, LIST_FILE_NUMBER)
         except BaseException:
             try:
@@ -3788,15 +3857,25 @@ def _remove_quietly(file_name):
         pass
 
 
-def _remove_captures(prefix):
-    """Removes every capture file whose name begins with `prefix`, in the temporary folder."""
-    folder = tempfile.gettempdir()
+def _capture_folders():
+    """The folders that may hold capture files: the temporary folder and the one captures use."""
+    folders = [tempfile.gettempdir()]
     try:
-        names = [name for name in os.listdir(folder) if name.startswith(prefix)]
-    except OSError:
-        return
-    for name in names:
-        _remove_quietly(os.path.join(folder, name))
+        folder = _capture_folder()
+    except QuorvinPyError:
+        return folders
+    return folders if folder == folders[0] else folders + [folder]
+
+
+def _remove_captures(prefix):
+    """Removes every capture file whose name begins with `prefix`, in the capture folders."""
+    for folder in _capture_folders():
+        try:
+            names = [name for name in os.listdir(folder) if name.startswith(prefix)]
+        except OSError:
+            continue
+        for name in names:
+            _remove_quietly(os.path.join(folder, name))
 
 
 def _remove_live_captures():
@@ -3820,17 +3899,17 @@ def _process_is_gone(pid):
 
 def _remove_stale_captures():
     """Removes the capture files that processes which no longer run left behind (killed mid-capture)."""
-    folder = tempfile.gettempdir()
-    try:
-        names = os.listdir(folder)
-    except OSError:
-        return
-    for name in names:
-        if not name.startswith(_CAPTURE_PREFIX):
+    for folder in _capture_folders():
+        try:
+            names = os.listdir(folder)
+        except OSError:
             continue
-        pid_text = name[len(_CAPTURE_PREFIX):].split("_", 1)[0]
-        if pid_text.isdigit() and int(pid_text) != os.getpid() and _process_is_gone(int(pid_text)):
-            _remove_quietly(os.path.join(folder, name))
+        for name in names:
+            if not name.startswith(_CAPTURE_PREFIX):
+                continue
+            pid_text = name[len(_CAPTURE_PREFIX):].split("_", 1)[0]
+            if pid_text.isdigit() and int(pid_text) != os.getpid() and _process_is_gone(int(pid_text)):
+                _remove_quietly(os.path.join(folder, name))
 
 
 def _mass_and_volume(i_ph, i_pc, A, mm_g, to_g):
@@ -3919,9 +3998,12 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         Set the incoming amounts of all system components from chemical formulas and their
         amounts; a component that no formula contains gets 0.
 
-        :param cfs: list of formulas (str)
+        :param cfs: list of formulas (str), read as `Composition` reads them: "CuSO4*5H2O" and
+            "CuSO4·5H2O" are adducts, "Mg0.97Al0.03" has decimal subscripts, and a formula
+            whose "." could be either ("CaCl2.2H2O") raises ValueError showing both readings
         :param values: list of amounts in the current amount unit, one per formula
         :return: list of condition numbers, one per system component in index order
+        :raises KeyError: a formula names an element that is not a system component
         """
         _check_list(cfs, "cfs")
         _check_list(values, "values")
@@ -3931,6 +4013,10 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
             record = ChemicalFormulaIncomingAmountState(formula, amount)
             if amount == 0.0:
                 continue
+            for element in record.scs_A:
+                if element not in totals:
+                    raise KeyError("The formula %r names %s, which is not a system component (%s)"
+                                   % (formula, element, ", ".join(totals)))
             factors = [1.0] * len(record.scs_A)
             if Units.get_A_unit() != AmountUnit.mol:
                 M = 0.0

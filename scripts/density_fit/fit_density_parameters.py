@@ -7,7 +7,8 @@ Both are linear in the parameters. Each group is fitted on the compounds of
 measured_densities.csv that fall into it (the group rule of quorvinvesk.density), by ridge
 least squares on relative residuals, pulled towards a prior for every element:
     d prior: density of the pure element;   v prior: its molar mass / that density.
-Elements without data keep their prior. Fixed values are never changed; every other value is
+The density of each pure element is a row of the group that the element alone falls into.
+Elements held by fewer than MIN_COMPOUNDS rows of a group keep their prior. Fixed values are never changed; every other value is
 kept within [0, upper bound]. The solver is plain cyclic coordinate descent, deterministic.
 
 Re-run from the repository root:
@@ -76,17 +77,25 @@ GAS_SOLID_DENSITY = {"N": 1.03, "F": 1.7, "Cl": 2.03}
 
 RIDGE = 0.05     # weight of the pull towards the prior, relative to one compound
 SWEEPS = 5000
+# An element held by fewer compounds of a group than this keeps its prior in that group: a single
+# compound cannot tell the element's share from the misfit of the other elements it holds.
+MIN_COMPOUNDS = 2
 
 
 def read_compounds():
     rows = []
     with DATA.open(encoding="utf-8") as stream:
         lines = [line for line in stream if not line.startswith("#")]
-    for row in csv.DictReader(lines):
-        composition = Composition(row["formula"])
+    formulas_and_densities = [(row["formula"], float(row["density"])) for row in csv.DictReader(lines)]
+    # Each element's own density is measured data too: a row of the group the element alone
+    # falls into. It anchors elements whose only compounds hold an element of given value.
+    formulas_and_densities += [(e, rho) for e, rho in density._unary_densities.items()
+                               if e in density._atomic_masses]
+    for formula, rho in formulas_and_densities:
+        composition = Composition(formula)
         amounts = composition.to_dict()
         molar_mass = sum(density._atomic_masses[e] * n for e, n in amounts.items())
-        rows.append((density._find_chemical_group(composition), amounts, float(row["density"]), molar_mass))
+        rows.append((density._find_chemical_group(composition), amounts, float(rho), molar_mass))
     return rows
 
 
@@ -97,6 +106,16 @@ def prior(table, group, element):
         given = [f[element] for f in fixed.values() if element in f]
         return sum(given) / len(given)
     return rho if table == "d" else density._atomic_masses[element] / rho
+
+
+def fitted_elements(group, compounds, fixed):
+    """The elements of a group that the fit changes; all others keep their given value or prior."""
+    held_by = {}
+    for amounts, _, _ in compounds:
+        if all(e in ELEMENTS[group].split() for e in amounts):
+            for e in amounts:
+                held_by[e] = held_by.get(e, 0) + 1
+    return [e for e in ELEMENTS[group].split() if e not in fixed and held_by.get(e, 0) >= MIN_COMPOUNDS]
 
 
 def fit(table, group, compounds):
@@ -116,8 +135,7 @@ def fit(table, group, compounds):
         else:
             volume = molar_mass / rho
             rows.append((dict(amounts), volume, 1.0 / volume))
-    # An element that no compound holds keeps its prior exactly.
-    free = [e for e in names if e not in fixed and any(e in r[0] for r in rows)]
+    free = fitted_elements(group, compounds, fixed)
     for _ in range(SWEEPS):
         largest_change = 0.0
         for e in free:

@@ -129,3 +129,53 @@ def test_a_decorated_method_binds_its_instance(capfd, capture_folder):
     report = Report()
     assert report.write("bound") is report
     assert capfd.readouterr().out == " bound\n\n"
+
+
+# A temporary folder whose path is not ASCII: the core cannot open a file there, so the capture
+# picks another folder, and the decorated function runs.
+@pytest.fixture
+def non_ascii_temp(tmp_path, monkeypatch):
+    folder = tmp_path / "t\u00e9mp \u6e29\u5ea6"
+    folder.mkdir()
+    monkeypatch.setattr(tempfile, "tempdir", str(folder))
+    return folder
+
+
+def test_a_non_ascii_temporary_folder_still_captures(capfd, non_ascii_temp):
+    import quorvinvesk.core as core
+
+    assert core._capture_folder().isascii()
+    assert qvb.capture_qv_stdout(write_lines)("through another folder") == 1
+    assert capfd.readouterr().out == " through another folder\n\n"
+    assert list(non_ascii_temp.iterdir()) == []
+    assert qvb.tqgio(IoOption.LIST) == 6
+
+
+def test_without_another_temporary_folder_the_working_folder_holds_the_file(capfd, non_ascii_temp, tmp_path,
+                                                                          monkeypatch):
+    import quorvinvesk.core as core
+
+    work = tmp_path / "w\u00f6rk"
+    work.mkdir()
+    monkeypatch.chdir(work)
+    monkeypatch.setattr(core, "_usable_folder", lambda folder: False)
+    seen = []
+
+    def look():
+        seen.extend(p.name for p in work.iterdir())
+        return write_lines("in the working folder")
+
+    assert qvb.capture_qv_stdout(look)() == 1
+    assert capfd.readouterr().out == " in the working folder\n\n"
+    assert len(seen) == 1 and seen[0].startswith("qv_list_") and list(work.iterdir()) == []
+
+
+def test_without_any_folder_the_core_can_open_the_error_says_why(non_ascii_temp, monkeypatch):
+    import quorvinvesk.core as core
+
+    monkeypatch.setattr(core, "_usable_folder", lambda folder: False)
+    monkeypatch.setattr(core._os, "access", lambda path, mode: False)
+    ran = []
+    with pytest.raises(core.QuorvinPyError, match="is not ASCII, which the core cannot open.*TMPDIR"):
+        qvb.capture_qv_stdout(lambda: ran.append(1))()
+    assert ran == [] and qvb.tqgio(IoOption.LIST) == 6

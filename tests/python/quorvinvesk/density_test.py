@@ -235,3 +235,115 @@ def test_fitted_tables_are_what_the_fit_script_produces():
         capture_output=True, text=True, timeout=120,
     )
     assert result.returncode == 0, result.stderr
+
+
+# Measured densities (g/cm3, room temperature) of compounds that are not rows of the fit: CRC
+# Handbook of Chemistry and Physics, densities of inorganic and organic compounds; alloys from the
+# ASM Handbook (nominal mass % converted to mole fractions). The estimate is an additive model of
+# element contributions: every compound must come within 50 %, and half of each group within 20 %.
+HELD_OUT = {
+    ChemicalGroup.SPECIAL: [("MnSO4", 3.25), ("CdSO4", 4.69), ("Ag2CO3", 6.077), ("Ca(NO3)2", 2.504),
+                            ("CH4O", 0.791), ("C3H8O3", 1.261), ("C7H6O2", 1.27), ("(NH4)2SO4", 1.77),
+                            ("KHSO4", 2.32), ("Na2SO4(H2O)10", 1.464)],
+    ChemicalGroup.OXIDES: [("SnO", 6.45), ("Mn2O3", 4.50), ("V2O3", 4.87), ("K2Cr2O7", 2.68),
+                           ("KMnO4", 2.70), ("ZnAl2O4", 4.6), ("Fe2SiO4", 4.39), ("CaMgSi2O6", 3.40),
+                           ("KClO3", 2.32), ("Ti2O3", 4.49)],
+    ChemicalGroup.IONIC: [("RbBr", 3.35), ("BaBr2", 4.78), ("CdI2", 5.64), ("PbBr2", 6.66), ("MnF2", 3.98),
+                          ("ZnF2", 4.95), ("CaBr2", 3.38), ("Li2S", 1.66), ("BaI2", 5.15), ("NiF2", 4.72)],
+    ChemicalGroup.COVALENT: [("GaSb", 5.61), ("VN", 6.13), ("W2C", 17.15), ("HfB2", 11.2), ("FeB", 7.15),
+                             ("ZnSb", 6.33), ("CrB2", 5.2), ("HfN", 13.8), ("NbN", 8.47), ("CdSb", 6.92)],
+    ChemicalGroup.METALLIC: [("Mg17Al12", 2.15), ("Mg0.969Al0.027Zn0.004", 1.77), ("Mg0.97Al0.03", 1.77),
+                             ("Ni0.78Cr0.22", 8.4), ("Cu0.53Ni0.47", 8.9), ("Fe0.733Cr0.192Ni0.075", 8.0),
+                             ("Ti0.862Al0.102V0.036", 4.43), ("Ag0.879Cu0.121", 10.36)],
+}
+
+
+def _training_formulas():
+    with (REPO / "scripts" / "density_fit" / "measured_densities.csv").open(encoding="utf-8") as stream:
+        return {line.split(",")[0] for line in stream if not line.startswith("#")}
+
+
+@pytest.mark.parametrize("group", list(ChemicalGroup), ids=lambda g: g.name)
+def test_estimates_come_near_measured_densities_the_fit_never_saw(group):
+    training = _training_formulas()
+    deviations = []
+    for formula, measured in HELD_OUT[group]:
+        assert formula not in training
+        assert density._find_chemical_group(Composition(formula)) is group, formula
+        estimate = density.estimate_density_cf(formula)
+        deviation = abs(estimate / measured - 1)
+        assert deviation < 0.5, (formula, estimate, measured)
+        deviations.append(deviation)
+    deviations.sort()
+    assert deviations[len(deviations) // 2] < 0.2, deviations
+
+
+def test_magnesium_alloys_are_not_estimated_from_hydrides_alone():
+    # Mg, Li, Na and Ca once had hydrides as their only rows and were fitted to zero.
+    for element in ("Mg", "Li", "Na", "Ca"):
+        assert density._D_PARS[ChemicalGroup.METALLIC][element] > 0.4 * density._unary_densities[element]
+    assert density.estimate_density_cf("Mg17Al12") == pytest.approx(2.15, rel=0.1)
+    assert density.estimate_density_cf("Mg0.97Al0.03") == pytest.approx(1.77, rel=0.1)
+
+
+@pytest.mark.parametrize("function", [density.estimate_density_cf, density.estimate_density_cf_dbased])
+def test_a_sum_that_is_not_positive_is_refused_as_not_covered(function):
+    # The given METALLIC contribution of K is negative: NaK sums to a negative density.
+    with pytest.raises(DensityError, match="^Composition not covered by the model: .*not positive"):
+        function("NaK")
+    # The volume-based estimate of the same composition is positive and stays available.
+    assert 0.8 < density.estimate_density_cf_vbased("NaK") < 1.1
+
+
+def _given(label, group, element):
+    # The values the fit does not change: the signed entries and the telling rows.
+    if (label, group, element) in NEGATIVE or element in ("O", "Fe", "C", "H", "Si"):
+        return True
+    return (label, group, element) in (("D", ChemicalGroup.SPECIAL, "Pu"), ("V", ChemicalGroup.METALLIC, "Cs"))
+
+
+def test_no_fitted_value_sits_on_a_bound_unless_its_rows_put_it_there():
+    rows = {group: [] for group in ChemicalGroup}
+    with (REPO / "scripts" / "density_fit" / "measured_densities.csv").open(encoding="utf-8") as stream:
+        lines = [line.split(",") for line in stream if not line.startswith("#")][1:]
+    pairs = [(f, float(r)) for f, r, *_ in lines]
+    pairs += [(e, r) for e, r in density._unary_densities.items() if e in density._atomic_masses]
+    for formula, rho in pairs:
+        composition = Composition(formula)
+        rows[density._find_chemical_group(composition)].append((composition.to_dict(), rho))
+    bounds = {"D": (0.0, 24.445349653173523), "V": (0.0, 45.28238843286519)}
+    on_bound = []
+    for label, table in (("D", density._D_PARS), ("V", density._V_PARS)):
+        low, high = bounds[label]
+        for group, values in table.items():
+            for element, value in values.items():
+                if _given(label, group, element) or low < value < high:
+                    continue
+                on_bound.append((label, group.name, element))
+                held = [(a, rho) for a, rho in rows[group] if element in a and all(e in values for e in a)]
+                if len(held) < 2:
+                    # Not fitted: its prior, the element's own density or molar volume, is beyond the bound.
+                    rho = density._unary_densities[element]
+                    prior = rho if label == "D" else density._atomic_masses[element] / rho
+                    assert prior <= low or prior >= high, (label, group, element, prior)
+                    continue
+                # Least squares on the relative residuals of its rows alone, the other values
+                # as they are: the optimum lies beyond the bound.
+                num = den = 0.0
+                for amounts, rho in held:
+                    atoms = sum(amounts.values())
+                    mass = sum(density._atomic_masses[e] * n for e, n in amounts.items())
+                    if label == "D":
+                        target, c = rho, amounts[element] / atoms
+                        rest = sum(values[e] * n / atoms for e, n in amounts.items() if e != element)
+                    else:
+                        target, c = mass / rho, amounts[element]
+                        rest = sum(values[e] * n for e, n in amounts.items() if e != element)
+                    w = 1.0 / target
+                    num += (w * c) ** 2 * (target - rest) / c
+                    den += (w * c) ** 2
+                optimum = num / den
+                assert optimum <= low if value <= low else optimum >= high, (label, group, element, optimum)
+    # The bound values that remain: boron beside the given H and O of hydrous borates, and the
+    # molar volumes of the heavy alkali metals, larger than the table's largest given value.
+    assert all(e in ("B", "K", "Rb", "Cs") for _, _, e in on_bound), on_bound

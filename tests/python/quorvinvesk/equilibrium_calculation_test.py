@@ -365,6 +365,34 @@ def test_set_IA_cfs_refuses_other_types_and_unknown_elements(eq):
         eq.set_IA_cfs(["FeO"], [1.0])
 
 
+# Formulas as chemists write them, in the C-H-O system: component amounts (C, H, O) per formula
+# amount 1, or the error expected.
+@pytest.mark.parametrize(
+    "formula, expected",
+    [
+        ("C2H2O4*2H2O", (2, 6, 6)),
+        ("C2H2O4\u00b72H2O", (2, 6, 6)),
+        ("C2H2O4.2H2O", (2, 6, 6)),  # the two sides share H and O: an adduct
+        ("CH4.2H2O", (1, 8, 2)),
+        ("CO.H2O", (1, 2, 2)),
+        ("C1.5O2", (1.5, 0, 2)),  # after a subscript of 1 the dot is a decimal point
+        ("C0.5H2O", (0.5, 2, 1)),
+        ("C2.5O3", ValueError("C 2.5, O 3.*C 2, O 15")),  # either reading: refused with both
+        ("Fe2O3", KeyError("'Fe2O3' names Fe, which is not a system component")),
+        ("CuSO4*5H2O", KeyError("names Cu, which is not a system component")),
+    ],
+)
+def test_set_IA_cfs_reads_adducts_and_decimal_subscripts(eq, friendly, formula, expected):
+    Recording, calls = _recording_class(friendly)
+    if isinstance(expected, Exception):
+        with pytest.raises(type(expected), match=str(expected.args[0])):
+            Recording.set_IA_cfs([formula], [1.0])
+        assert calls == []
+        return
+    Recording.set_IA_cfs([formula], [1.0])
+    assert [(c[1], c[2]) for c in calls] == list(zip(("C", "H", "O"), expected))
+
+
 def test_condition_setters_by_name_and_index_and_their_errors(eq):
     assert eq.set_IA_sc("O", 1.0) == eq.set_IA_sc(2, 3.0)
     assert eq.set_IA_pc("GAS", "CO", 1.0) == eq.set_IA_pc(0, 3, 2.0)

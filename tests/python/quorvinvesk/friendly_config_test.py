@@ -176,3 +176,65 @@ def test_concurrent_changes_are_not_lost(friendly, config_file):
     config = friendly.Info.get_update_check_config()
     assert config["cooldown_days"] in (1, 3) and config["notify_level"] in ("n2", "n4")
     assert len(config) == 6
+
+
+def test_a_line_that_is_not_utf8_costs_only_itself_and_is_written_back(friendly, config_file):
+    config_file.write_bytes(b"cooldown_days=4\n# caf\xe9 note\nnotify_level=minor\nbad=\xff\xfe\n"
+                            b"use_estimate_volume=never\n")
+    config = friendly.Info.get_update_check_config()
+    assert (config["cooldown_days"], config["notify_level"]) == (4, "minor")
+    assert config["use_estimate_volume"] is VolumeEstimateSetting.NEVER
+    assert "bad" not in config
+    friendly.Info.set_update_check_config(cooldown_days=9)
+    assert config_file.read_bytes().split(os.linesep.encode()) == [
+        b"last_check=0", b"last_result=", b"cooldown_days=9", b"notify_level=minor",
+        b"disable_update_check=False", b"use_estimate_volume=never",
+        b"# caf\xe9 note", b"bad=\xff\xfe", b"",
+    ]
+
+
+def test_every_line_that_is_not_a_setting_of_ours_survives_a_write(friendly, config_file):
+    _write(config_file, "# my notes", "", "[section]", "  my_key = spaced  ", "dup=1", "dup=2",
+           "cooldown_days=5", "last_check=12.5")
+    friendly.Info.set_density_config(new_setting=VolumeEstimateSetting.ALWAYS)
+    lines = config_file.read_text(encoding="utf-8").splitlines()
+    assert lines == [
+        "last_check=0", "last_result=", "cooldown_days=5", "notify_level=patch",
+        "disable_update_check=False", "use_estimate_volume=always",
+        "# my notes", "", "[section]", "  my_key = spaced  ", "dup=1", "dup=2",
+    ]
+    config = friendly.Info._read_config()
+    assert (config["my_key "], config["dup"]) == (" spaced", "2")
+    # A changed value of another key goes to the line a read takes, the last one.
+    config["dup"], config["new_key"] = "3", "x"
+    friendly.Info._write_config(config)
+    assert config_file.read_text(encoding="utf-8").splitlines()[-3:] == ["dup=1", "dup=3", "new_key=x"]
+
+
+def test_a_write_goes_through_a_symbolic_link_to_its_target(friendly, config_file, tmp_path):
+    target = tmp_path / "dotfiles" / "quorvin.cfg"
+    target.parent.mkdir()
+    _write(target, "# kept", "notify_level=minor")
+    config_file.symlink_to(target)
+    friendly.Info.set_update_check_config(cooldown_days=3)
+    assert config_file.is_symlink() and os.readlink(config_file) == str(target)
+    assert target.read_text(encoding="utf-8").splitlines() == [
+        "last_check=0", "last_result=", "cooldown_days=3", "notify_level=minor",
+        "disable_update_check=False", "use_estimate_volume=ifmissing", "# kept",
+    ]
+    assert sorted(p.name for p in target.parent.iterdir()) == ["quorvin.cfg"]
+
+
+def test_a_file_that_cannot_be_read_is_not_replaced(friendly, config_file, monkeypatch):
+    _write(config_file, "my_key=kept")
+
+    def refuse(path, mode="r", *args, **kwargs):
+        if os.fspath(path) == str(config_file):
+            raise PermissionError(13, "Permission denied", str(path))
+        return open(path, mode, *args, **kwargs)
+
+    monkeypatch.setattr(friendly, "open", refuse, raising=False)
+    monkeypatch.setattr(friendly, "_settings_warning_given", False)
+    with pytest.warns(RuntimeWarning, match="could not be stored"):
+        friendly.Info._write_config(dict(friendly.Info._CONFIG_DEFAULTS))
+    assert config_file.read_text(encoding="utf-8") == "my_key=kept\n"

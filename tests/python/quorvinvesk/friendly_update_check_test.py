@@ -19,6 +19,7 @@ class _Service:
         self.delay = 0.0
         self.requests = []
         self.during_request = None
+        self.location = None
 
 
 @pytest.fixture
@@ -34,6 +35,8 @@ def service():
             self.send_response(state.status)
             self.send_header("Content-Type", "application/json")
             self.send_header("Content-Length", str(len(state.body)))
+            if state.location:
+                self.send_header("Location", state.location)
             self.end_headers()
             self.wfile.write(state.body)
 
@@ -204,8 +207,21 @@ def test_address_from_the_configuration_file(friendly, service, config_file_writ
 @pytest.mark.parametrize("url", ["http://example.invalid/INFO", "ftp://127.0.0.1/INFO", "file:///etc/passwd"])
 def test_plain_addresses_off_this_machine_are_refused_before_any_traffic(friendly, monkeypatch, url):
     monkeypatch.setattr(friendly.Info, "_UPDATE_SERVER_URL", url)
-    result, _ = _check(friendly.Info, force=True)
-    assert result["network_error"] is True and "HTTPS required" in result["error"]
+    result, caught = _check(friendly.Info, force=True)
+    # Reported as a refused address, not as a network error.
+    assert result == {"skipped": False, "error": f"Update service address refused (HTTPS required): {url}",
+                      "network_error": False, "refused_address": True}
+    assert [str(w.message) for w in caught] == [
+        f"Could not check for Quorvin for Python updates: Update service address refused (HTTPS required): {url}"]
+    assert friendly.Info.get_update_check_config()["last_result"] == "fail"
+
+
+def test_a_redirect_to_a_plain_address_is_refused_as_such(info, service):
+    service.status, service.body, service.location = 302, b"", "http://example.invalid/INFO"
+    result, _ = _check(info, force=True)
+    assert result["refused_address"] is True and result["network_error"] is False
+    assert "http://example.invalid/INFO" in result["error"]
+    assert len(service.requests) == 1
 
 
 def test_a_setting_stored_during_the_request_survives(info, service):

@@ -264,3 +264,21 @@ def test_settings_that_cannot_be_stored_warn_once(friendly, temporary_home, monk
     assert str(caught[0].message).startswith(
         "The Quorvin settings could not be stored in %s" % (blocker / "home" / ".quorvin_python.cfg"))
     assert friendly.Info.get_update_check_config()["cooldown_days"] == 30
+
+
+@pytest.mark.parametrize("fallback", ["another temporary folder", "the working folder"])
+def test_a_non_ascii_temporary_folder_still_gives_the_listing(f, tmp_path, monkeypatch, fallback):
+    import quorvinvesk.core as core
+
+    temp = tmp_path / "t\u00e9mp"
+    temp.mkdir()
+    monkeypatch.setattr(tempfile, "tempdir", str(temp))
+    work = tmp_path / "w\u00f6rk"
+    work.mkdir()
+    monkeypatch.chdir(work)
+    if fallback == "the working folder":
+        monkeypatch.setattr(core, "_usable_folder", lambda folder: False)
+    text = f.EquilibriumCalculation.get_str_inputs()
+    assert " T = 1000.00000000 K\n" in text
+    assert list(temp.iterdir()) == [] and list(work.iterdir()) == [] and f._live_captures == set()
+    assert f.qvb.tqgio(IoOption.LIST) == 6
