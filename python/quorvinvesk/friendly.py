@@ -2155,10 +2155,11 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
     def remove_eq_condition(cls, number):
         """EquilibriumCalculationBase.remove_eq_condition(cls, number)
 
-        Remove the condition with the number that its setter returned. 54 removes nothing, 0
-        every incoming amount, chemical potential and activity, -2 these and the target; any other
-        negative number also resets the units of measure and the I/O units to the core's defaults
-        (the caches are rebuilt in the new units; the core keeps its messages as before).
+        Remove the condition with the number that its setter returned (system-level conditions,
+        number 54, are overwritten, not removed). 0 removes every incoming amount, chemical
+        potential and activity, -2 these and the target; any other negative number also resets
+        the units of measure and the I/O units to the core's defaults (the caches are rebuilt in
+        the new units; the core keeps its messages as before).
 
         :param number: condition number (int)
         :return: None
