@@ -14,6 +14,7 @@ it. Work in parallel takes processes, each with its own core.
 """
 
 import atexit
+import inspect
 import numbers
 import secrets
 import stat
@@ -85,6 +86,7 @@ from .density import DensityError, estimate_density_composition
 
 LIST_STDOUT_NUMBER = 6
 LIST_FILE_NUMBER = 21
+LIST_SPARE_FILE_NUMBER = 20
 ERROR_FILE_NUMBER = 22
 
 # Listing capture files are named "<prefix><process id>_<token>_<random>" in the temporary folder.
@@ -197,7 +199,7 @@ def _query_stoich_list(stoich, scs=None):
     """
     if scs is None:
         return stoich
-    cache = _caches._scs_cache
+    cache = _loaded_scs()
     indexes = [cache[sc]["index"] for sc in scs]
     return [stoich[index] for index in indexes]
 
@@ -208,7 +210,7 @@ def _build_stoich_dict(stoich, scs=None):
     Build a stoichiometry dictionary and only return those elements specified
     in the list of system components.
     """
-    cache = _caches._scs_cache
+    cache = _loaded_scs()
     result = {}
     for index in range(cache["count"]):
         name = cache[index]["name"]
@@ -958,6 +960,87 @@ class DataFileNotFoundError(FileExistsError, FileNotFoundError):
     """A data-file that does not exist: caught as FileNotFoundError, and as FileExistsError too."""
 
 
+class NoDataFileLoadedError(QuorvinPyError, TypeError):
+    """A query of the loaded system while none is loaded. Still a TypeError, which a query of the
+    empty caches raised before."""
+
+    def __init__(self):
+        super().__init__("No data-file is loaded: load one with ThermochemicalSystem.load first.")
+
+
+class UnknownNameError(QuorvinPyError, KeyError):
+    """A system component, phase or constituent that the loaded system does not hold.
+
+    A KeyError whose only argument is the key asked for, as a dictionary lookup gives it, with a
+    message that says what was not found.
+    """
+
+    def __init__(self, key, message):
+        super().__init__(key)
+        self.key = key
+        self.message = message
+
+    def __str__(self):
+        return self.message
+
+
+def _unknown_sc(sc):
+    return UnknownNameError(sc, "System component '" + str(sc) + "' does not exist.")
+
+
+def _unknown_ph(ph):
+    return UnknownNameError(ph, "Phase '" + str(ph) + "' does not exist.")
+
+
+def _unknown_pc(ph, pc):
+    return UnknownNameError(pc, "Phase constituent '" + str(pc) + "' of phase '" + str(ph) + "' does not exist.")
+
+
+class _ComponentKeys(dict):
+    """A cache dictionary keyed by system component name and index."""
+
+    __slots__ = ()
+
+    def __missing__(self, key):
+        raise _unknown_sc(key)
+
+
+class _PhaseKeys(dict):
+    """The phase cache, keyed by phase name and index."""
+
+    __slots__ = ()
+
+    def __missing__(self, key):
+        raise _unknown_ph(key)
+
+
+class _ConstituentKeys(dict):
+    """The constituents of one phase, keyed by name and by index within the phase."""
+
+    def __init__(self, phase_name):
+        super().__init__()
+        self.phase_name = phase_name
+
+    def __missing__(self, key):
+        raise _unknown_pc(self.phase_name, key)
+
+
+def _loaded_scs():
+    """The system-component cache of the loaded system."""
+    cache = _caches._scs_cache
+    if cache is None:
+        raise NoDataFileLoadedError()
+    return cache
+
+
+def _loaded_phs():
+    """The phase cache of the loaded system."""
+    cache = _caches._phs_cache
+    if cache is None:
+        raise NoDataFileLoadedError()
+    return cache
+
+
 # Keys that the caches hold beside the entries; an item with such a name would replace them.
 _RESERVED_SCS_KEYS = ("count",)
 _RESERVED_PHS_KEYS = ("count", "names")
@@ -1085,6 +1168,13 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         # A FIFO would block the read for ever, and a folder or device holds no data-file.
         if not stat.S_ISREG(os.stat(path).st_mode):
             raise ValueError("%s is not a regular file; only a data-file can be loaded" % path)
+        # The core opens ASCII paths only; refused here, the loaded system stays.
+        text = str(path)
+        if not text.isascii():
+            start = next(i for i, char in enumerate(text) if not char.isascii())
+            raise UnicodeEncodeError(
+                "ascii", text, start, start + 1, "the core opens data-files by ASCII paths only"
+            )
         qvb.tqini()
         qvb.tqcio(IoOption.ERROR, 0)
         try:
@@ -1121,7 +1211,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         _caches._phs_cache = None
         _caches._cache = None
         cache = _caches._cache = {}
-        scs_cache = _caches._scs_cache = {}
+        scs_cache = _caches._scs_cache = _ComponentKeys()
         cache["scs"] = scs_cache
 
         n = qvb.tqnosc()
@@ -1139,7 +1229,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
                 raise _duplicate_error("system component", name, scs_cache[name]["index"], i)
             scs_cache[name] = entry
 
-        phs_cache = _caches._phs_cache = {}
+        phs_cache = _caches._phs_cache = _PhaseKeys()
         cache["phs"] = phs_cache
         m = qvb.tqnop()
         phs_cache["count"] = m
@@ -1148,7 +1238,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         models = [qvb.tqmodl(i).name for i in range(m)]
         for i in range(m):
             name = phase_names[i]
-            entry = {"index": i, "name": name, "model": models[i], "pcs": {}}
+            entry = {"index": i, "name": name, "model": models[i], "pcs": _ConstituentKeys(name)}
             phs_cache[i] = entry
             if name in _RESERVED_PHS_KEYS:
                 raise _reserved_name_error("phase", name, i)
@@ -1165,7 +1255,10 @@ class ThermochemicalSystem(metaclass=_StaticClass):
             pc_masses_g = _gram_masses(_in_grams(lambda: [qvb.tqstpc(p, i) for i in range(k)]), k)
             for i in range(k):
                 stoichiometry, mm = pc_pairs[i]
-                entry = {"index": i, "name": pc_names[i], "stoich": {}, "mm": mm, "mm_g": pc_masses_g[i], "y_scs": {}}
+                entry = {
+                    "index": i, "name": pc_names[i], "stoich": _ComponentKeys(), "mm": mm, "mm_g": pc_masses_g[i],
+                    "y_scs": _ComponentKeys(),
+                }
                 by_name = {}
                 for j in range(scs_cache["count"]):
                     c = stoichiometry[j]
@@ -1193,7 +1286,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: text: a title line, a heading line and one line "%5i %s" of index and name per component
         """
-        scs_cache = _caches._scs_cache
+        scs_cache = _loaded_scs()
         text = "SYSTEM COMPONENTS\n" + "INDEX NAME\n"
         for i in range(scs_cache["count"]):
             text += "%5i %s\n" % (i, scs_cache[i]["name"])
@@ -1207,7 +1300,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: int
         """
-        return _caches._scs_cache["count"]
+        return _loaded_scs()["count"]
 
     @classmethod
     def get_index_sc(cls, sc):
@@ -1218,7 +1311,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param sc: system component name or zero-based index
         :return: int
         """
-        return _caches._scs_cache[sc]["index"]
+        return _loaded_scs()[sc]["index"]
 
     @classmethod
     def get_name_sc(cls, sc):
@@ -1229,7 +1322,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param sc: system component name or zero-based index
         :return: str
         """
-        return _caches._scs_cache[sc]["name"]
+        return _loaded_scs()[sc]["name"]
 
     @classmethod
     def get_name_scs(cls, include_electrons=True):
@@ -1240,7 +1333,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param include_electrons: false to leave electron components (E(...), E[...], EA) out
         :return: list of str
         """
-        scs_cache = _caches._scs_cache
+        scs_cache = _loaded_scs()
         names = [scs_cache[i]["name"] for i in range(scs_cache["count"])]
         if include_electrons:
             return names
@@ -1256,7 +1349,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param sc: system component name or zero-based index
         :return: float
         """
-        return _caches._scs_cache[sc]["mm"]
+        return _loaded_scs()[sc]["mm"]
 
     @classmethod
     def get_mm_scs(cls):
@@ -1266,7 +1359,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: list of float
         """
-        scs_cache = _caches._scs_cache
+        scs_cache = _loaded_scs()
         return [scs_cache[i]["mm"] for i in range(scs_cache["count"])]
 
     @classmethod
@@ -1280,7 +1373,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param scs: None for all components, or an iterable of component names or indexes
         :return: list of float
         """
-        return _query_stoich_list(_caches._scs_cache[sc]["stoich"], scs)
+        return _query_stoich_list(_loaded_scs()[sc]["stoich"], scs)
 
     @classmethod
     def get_stoich_scs(cls, scs=None):
@@ -1291,7 +1384,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param scs: None for all components, or an iterable of component names or indexes
         :return: list of lists of float
         """
-        scs_cache = _caches._scs_cache
+        scs_cache = _loaded_scs()
         return [_query_stoich_list(scs_cache[i]["stoich"], scs) for i in range(scs_cache["count"])]
 
     @classmethod
@@ -1313,7 +1406,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: list of SystemComponentConfig
         """
-        return [cls.get_config_sc(i) for i in range(_caches._scs_cache["count"])]
+        return [cls.get_config_sc(i) for i in range(_loaded_scs()["count"])]
 
     # ---- phases ----------------------------------------------------------------------------
 
@@ -1325,7 +1418,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: text: a title line, a heading line and one line "%5i %s" of index and name per phase
         """
-        phs_cache = _caches._phs_cache
+        phs_cache = _loaded_phs()
         text = "PHASES\n" + "INDEX NAME\n"
         for i in range(phs_cache["count"]):
             text += "%5i %s\n" % (i, phs_cache[i]["name"])
@@ -1339,7 +1432,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: int
         """
-        return _caches._phs_cache["count"]
+        return _loaded_phs()["count"]
 
     @classmethod
     def get_index_ph(cls, ph):
@@ -1350,7 +1443,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: int
         """
-        return _caches._phs_cache[ph]["index"]
+        return _loaded_phs()[ph]["index"]
 
     @classmethod
     def get_name_ph(cls, ph):
@@ -1361,7 +1454,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: str
         """
-        return _caches._phs_cache[ph]["name"]
+        return _loaded_phs()[ph]["name"]
 
     @classmethod
     def get_name_phs(cls):
@@ -1371,7 +1464,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: list of str
         """
-        phs_cache = _caches._phs_cache
+        phs_cache = _loaded_phs()
         return [phs_cache[i]["name"] for i in range(phs_cache["count"])]
 
     @classmethod
@@ -1383,7 +1476,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: Status
         """
-        return qvb.tqgsp(_caches._phs_cache[ph]["index"])
+        return qvb.tqgsp(_loaded_phs()[ph]["index"])
 
     @classmethod
     def get_status_phs(cls):
@@ -1393,7 +1486,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: list of Status
         """
-        return [qvb.tqgsp(i) for i in range(_caches._phs_cache["count"])]
+        return [qvb.tqgsp(i) for i in range(_loaded_phs()["count"])]
 
     @classmethod
     def set_status_ph(cls, ph, status):
@@ -1405,7 +1498,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param status: Status member
         :return: None
         """
-        qvb.tqcsp(_caches._phs_cache[ph]["index"], status)
+        qvb.tqcsp(_loaded_phs()[ph]["index"], status)
 
     @classmethod
     def set_status_phs(cls, status):
@@ -1416,7 +1509,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param status: Status member
         :return: None
         """
-        for i in range(_caches._phs_cache["count"]):
+        for i in range(_loaded_phs()["count"]):
             qvb.tqcsp(i, status)
 
     @classmethod
@@ -1428,7 +1521,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: SolutionModel
         """
-        return SolutionModel[_caches._phs_cache[ph]["model"]]
+        return SolutionModel[_loaded_phs()[ph]["model"]]
 
     @classmethod
     def get_model_phs(cls):
@@ -1438,7 +1531,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: list of SolutionModel
         """
-        phs_cache = _caches._phs_cache
+        phs_cache = _loaded_phs()
         return [SolutionModel[phs_cache[i]["model"]] for i in range(phs_cache["count"])]
 
     @classmethod
@@ -1462,7 +1555,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: list of PhaseConfig
         """
-        return [cls.get_config_ph(i) for i in range(_caches._phs_cache["count"])]
+        return [cls.get_config_ph(i) for i in range(_loaded_phs()["count"])]
 
     # ---- phase constituents ----------------------------------------------------------------
 
@@ -1474,7 +1567,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: text
         """
-        phs_cache = _caches._phs_cache
+        phs_cache = _loaded_phs()
         text = "PHASES AND CONSTITUENTS\n"
         text += "%5s %-25s %-10s %5s %-25s STATUS\n" % ("INDEX", "PHASE NAME", "STATUS", "INDEX", "CONSTITUENT NAME")
         for i_ph in range(phs_cache["count"]):
@@ -1499,7 +1592,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: int
         """
-        return _caches._phs_cache[ph]["pcs"]["count"]
+        return _loaded_phs()[ph]["pcs"]["count"]
 
     @classmethod
     def get_count_pcs(cls):
@@ -1509,7 +1602,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: int
         """
-        phs_cache = _caches._phs_cache
+        phs_cache = _loaded_phs()
         return sum(phs_cache[i]["pcs"]["count"] for i in range(phs_cache["count"]))
 
     @classmethod
@@ -1522,7 +1615,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param pc: constituent name or zero-based index within the phase
         :return: int
         """
-        return _caches._phs_cache[ph]["pcs"][pc]["index"]
+        return _loaded_phs()[ph]["pcs"][pc]["index"]
 
     @classmethod
     def get_name_pc(cls, ph, pc):
@@ -1534,7 +1627,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param pc: constituent name or zero-based index within the phase
         :return: str
         """
-        return _caches._phs_cache[ph]["pcs"][pc]["name"]
+        return _loaded_phs()[ph]["pcs"][pc]["name"]
 
     @classmethod
     def get_name_pcs_in_ph(cls, ph):
@@ -1545,7 +1638,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of str
         """
-        pcs = _caches._phs_cache[ph]["pcs"]
+        pcs = _loaded_phs()[ph]["pcs"]
         return [pcs[i]["name"] for i in range(pcs["count"])]
 
     @classmethod
@@ -1579,7 +1672,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param pc: constituent name or zero-based index within the phase
         :return: float
         """
-        return _caches._phs_cache[ph]["pcs"][pc]["mm"]
+        return _loaded_phs()[ph]["pcs"][pc]["mm"]
 
     @classmethod
     def get_mm_pcs_in_ph(cls, ph):
@@ -1590,7 +1683,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        pcs = _caches._phs_cache[ph]["pcs"]
+        pcs = _loaded_phs()[ph]["pcs"]
         return [pcs[i]["mm"] for i in range(pcs["count"])]
 
     @classmethod
@@ -1614,7 +1707,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param scs: None for all components in index order, or an iterable of component names or indexes
         :return: list of float
         """
-        return _query_stoich_list(_stoichiometry_row(_caches._phs_cache[ph]["pcs"][pc]), scs)
+        return _query_stoich_list(_stoichiometry_row(_loaded_phs()[ph]["pcs"][pc]), scs)
 
     @classmethod
     def get_stoich_pcs_in_ph(cls, ph, scs=None):
@@ -1626,7 +1719,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param scs: None for all components in index order, or an iterable of component names or indexes
         :return: list of lists of float
         """
-        pcs = _caches._phs_cache[ph]["pcs"]
+        pcs = _loaded_phs()[ph]["pcs"]
         return [_query_stoich_list(_stoichiometry_row(pcs[i]), scs) for i in range(pcs["count"])]
 
     @classmethod
@@ -1650,7 +1743,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param pc: constituent name or zero-based index within the phase
         :return: float, g/cm3
         """
-        return _caches._phs_cache[ph]["pcs"][pc]["rho_estimated"]
+        return _loaded_phs()[ph]["pcs"][pc]["rho_estimated"]
 
     @classmethod
     def get_density_estimate_pcs_in_ph(cls, ph):
@@ -1661,7 +1754,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float, g/cm3
         """
-        pcs = _caches._phs_cache[ph]["pcs"]
+        pcs = _loaded_phs()[ph]["pcs"]
         return [pcs[i]["rho_estimated"] for i in range(pcs["count"])]
 
     @classmethod
@@ -1688,7 +1781,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param sc: system component name or zero-based index
         :return: float
         """
-        return _caches._phs_cache[ph]["pcs"][pc]["y_scs"][sc]
+        return _loaded_phs()[ph]["pcs"][pc]["y_scs"][sc]
 
     @classmethod
     def get_y_scs_pc(cls, ph, pc, scs=None):
@@ -1702,7 +1795,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :return: list of float
         """
         if scs is None:
-            scs = range(_caches._scs_cache["count"])
+            scs = range(_loaded_scs()["count"])
         return [cls.get_y_sc_pc(ph, pc, sc) for sc in scs]
 
     @classmethod
@@ -1715,7 +1808,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param sc: system component name or zero-based index
         :return: list of float
         """
-        count = _caches._phs_cache[ph]["pcs"]["count"]
+        count = _loaded_phs()[ph]["pcs"]["count"]
         return [cls.get_y_sc_pc(ph, i, sc) for i in range(count)]
 
     @classmethod
@@ -1728,7 +1821,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param scs: None for all components in index order, or an iterable of component names or indexes
         :return: list of lists of float
         """
-        count = _caches._phs_cache[ph]["pcs"]["count"]
+        count = _loaded_phs()[ph]["pcs"]["count"]
         return [cls.get_y_scs_pc(ph, i, scs) for i in range(count)]
 
     @classmethod
@@ -1770,10 +1863,10 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param pc: constituent name or zero-based index within the phase
         :return: PhaseConstituentConfig
         """
-        entry = _caches._phs_cache[ph]["pcs"][pc]
+        entry = _loaded_phs()[ph]["pcs"][pc]
         record_class = PhaseConstituentConfig
         index, name, mm = entry["index"], entry["name"], entry["mm"]
-        scs_cache = _caches._scs_cache
+        scs_cache = _loaded_scs()
         stoich = {scs_cache[j]["name"]: entry["stoich"][j] for j in range(scs_cache["count"])}
         y_scs = {scs_cache[j]["name"]: entry["y_scs"][j] for j in range(scs_cache["count"])}
         return record_class(index, name, mm, stoich, y_scs)
@@ -1787,7 +1880,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of PhaseConstituentConfig
         """
-        count = _caches._phs_cache[ph]["pcs"]["count"]
+        count = _loaded_phs()[ph]["pcs"]["count"]
         return [cls.get_config_pc(ph, i) for i in range(count)]
 
     @classmethod
@@ -1800,7 +1893,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param pc: constituent name or zero-based index within the phase
         :return: Status
         """
-        phase = _caches._phs_cache[ph]
+        phase = _loaded_phs()[ph]
         return qvb.tqgspc(phase["index"], phase["pcs"][pc]["index"])
 
     @classmethod
@@ -1812,7 +1905,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of Status
         """
-        phase = _caches._phs_cache[ph]
+        phase = _loaded_phs()[ph]
         i_ph = phase["index"]
         return [qvb.tqgspc(i_ph, i) for i in range(phase["pcs"]["count"])]
 
@@ -1824,7 +1917,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         :return: list of Status
         """
-        phs_cache = _caches._phs_cache
+        phs_cache = _loaded_phs()
         return [
             qvb.tqgspc(i_ph, i_pc)
             for i_ph in range(phs_cache["count"])
@@ -1842,7 +1935,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param status: Status member
         :return: None
         """
-        phase = _caches._phs_cache[ph]
+        phase = _loaded_phs()[ph]
         qvb.tqcspc(phase["index"], phase["pcs"][pc]["index"], status)
 
     @classmethod
@@ -1856,7 +1949,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param status: Status member
         :return: None
         """
-        phase = _caches._phs_cache[ph]
+        phase = _loaded_phs()[ph]
         i_ph = phase["index"]
         for i_pc in range(phase["pcs"]["count"]):
             qvb.tqcspc(i_ph, i_pc, status)
@@ -1871,7 +1964,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         :param status: Status member
         :return: None
         """
-        phs_cache = _caches._phs_cache
+        phs_cache = _loaded_phs()
         for i_ph in range(phs_cache["count"]):
             for i_pc in range(phs_cache[i_ph]["pcs"]["count"]):
                 qvb.tqcspc(i_ph, i_pc, status)
@@ -1884,7 +1977,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         The constituent records of phase `i_ph` by name; a repeated name refuses the data-file.
         """
-        phase = _caches._phs_cache[i_ph]
+        phase = _loaded_phs()[i_ph]
         mapping = {}
         for j in range(phase["pcs"]["count"]):
             record = ThermochemicalSystem.get_config_pc(i_ph, j)
@@ -1900,7 +1993,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         The phase records by name, each with its constituents; a repeated name refuses the data-file.
         """
-        phs_cache = _caches._phs_cache
+        phs_cache = _loaded_phs()
         mapping = {}
         for i in range(phs_cache["count"]):
             record = PhaseConfig(i, phs_cache[i]["name"], SolutionModel[phs_cache[i]["model"]])
@@ -1916,7 +2009,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
         The system component records by name; a repeated name refuses the data-file.
         """
-        scs_cache = _caches._scs_cache
+        scs_cache = _loaded_scs()
         mapping = {}
         for i in range(scs_cache["count"]):
             record = SystemComponentConfig(i, scs_cache[i]["name"], scs_cache[i]["mm"])
@@ -1960,7 +2053,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
 
 def _all_constituents():
     """(phase entry, constituent entry) of every constituent, phases and constituents in index order."""
-    phs_cache = _caches._phs_cache
+    phs_cache = _loaded_phs()
     pairs = []
     for i_ph in range(phs_cache["count"]):
         phase = phs_cache[i_ph]
@@ -1971,7 +2064,7 @@ def _all_constituents():
 
 def _stoichiometry_row(entry):
     """A constituent's coefficients in the system components, in component index order, as a new list."""
-    return [entry["stoich"][j] for j in range(_caches._scs_cache["count"])]
+    return [entry["stoich"][j] for j in range(_loaded_scs()["count"])]
 
 
 def _renamed(new_name, old_name):
@@ -1980,20 +2073,20 @@ def _renamed(new_name, old_name):
 
 
 def _target_phase_index(ph):
-    """Zero-based index of phase `ph` (name or index) for a target; QuorvinPyError when unknown."""
+    """Zero-based index of phase `ph` (name or index) for a target; UnknownNameError when unknown."""
     try:
-        return _caches._phs_cache[ph]["index"]
+        return _loaded_phs()[ph]["index"]
     except KeyError:
-        raise QuorvinPyError("Phase '" + str(ph) + "' does not exist.")
+        raise _unknown_ph(ph)
 
 
 def _target_constituent_indexes(ph, pc):
     """Zero-based phase and constituent indexes of constituent `pc` of phase `ph` for a target."""
     i_ph = _target_phase_index(ph)
     try:
-        i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+        i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
     except KeyError:
-        raise QuorvinPyError("Phase constituent '" + str(pc) + "' of phase '" + str(ph) + "' does not exist.")
+        raise _unknown_pc(ph, pc)
     return i_ph, i_pc
 
 
@@ -2014,6 +2107,25 @@ def _int32(value):
     if not -(2**31) <= number < 2**31:
         raise OverflowError("signed integer is greater than maximum" if number > 0 else "signed integer is less than minimum")
     return number
+
+
+def _check_keywords(method_name, kwargs, target):
+    """Refuses keywords that `target`, to which `method_name` passes them on, does not take."""
+    if not kwargs:
+        return
+    parameters = inspect.signature(target).parameters.values()
+    if any(parameter.kind is inspect.Parameter.VAR_KEYWORD for parameter in parameters):
+        return
+    accepted = {
+        parameter.name for parameter in parameters
+        if parameter.kind in (inspect.Parameter.POSITIONAL_OR_KEYWORD, inspect.Parameter.KEYWORD_ONLY)
+    }
+    for name in kwargs:
+        if name not in accepted:
+            raise TypeError(
+                "%s() got an unexpected keyword argument '%s' (it passes on only %s)"
+                % (method_name, name, ", ".join(sorted(accepted)))
+            )
 
 
 def _refuse_nan(value, name):
@@ -2052,18 +2164,23 @@ _ELEMENT_SYMBOLS = frozenset(
 
 def _pc_result(variable, ph, pc):
     """One result of constituent `pc` (name or index) of phase `ph` (name or index)."""
-    i_ph = _caches._phs_cache[ph]["index"]
-    i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+    i_ph = _loaded_phs()[ph]["index"]
+    i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
     return qvb.tqgetr(variable, i_ph, i_pc)
 
 
 def _flat_pcs_results(variable):
     """One result of every constituent of every phase, flat and phase-major."""
     result = []
-    for i in range(_caches._phs_cache["count"]):
-        for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+    for i in range(_loaded_phs()["count"]):
+        for j in range(_loaded_phs()[i]["pcs"]["count"]):
             result.append(qvb.tqgetr(variable, i, j))
     return result
+
+
+# Condition number that removes every condition and the target and leaves the interface
+# settings alone; the other negative numbers reset those too.
+_REMOVE_ALL_AND_TARGET = -2
 
 
 class EquilibriumCalculationBase(metaclass=_StaticClass):
@@ -2100,14 +2217,28 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
     def remove_eq_condition(cls, number):
         """EquilibriumCalculationBase.remove_eq_condition(cls, number)
 
-        Remove the condition with the number that its setter returned (0, 54 and the negative
-        numbers act as the core's condition remover says).
+        Remove the condition with the number that its setter returned (system-level conditions,
+        number 54, are overwritten, not removed). 0 removes every incoming amount, chemical
+        potential and activity, -2 these and the target; any other negative number also resets
+        the units of measure and the I/O units to the core's defaults (the caches are rebuilt in
+        the new units; the core keeps its messages as before).
 
         :param number: condition number (int)
         :return: None
         """
         number = _int32(number)
-        qvb.tqremc(number)
+        if number >= 0 or number == _REMOVE_ALL_AND_TARGET:
+            qvb.tqremc(number)
+            return
+        # Every other negative number also resets the core's units and I/O units to their
+        # defaults: the caches and the system record follow the units, and the core keeps its
+        # messages as before instead of printing them.
+        error_unit = qvb.tqgio(IoOption.ERROR)
+        try:
+            qvb.tqremc(number)
+        finally:
+            qvb.tqcio(IoOption.ERROR, error_unit)
+            ThermochemicalSystem._update()
 
     @classmethod
     def remove_eq_conditions_IA(cls):
@@ -2128,7 +2259,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
 
         :return: None
         """
-        qvb.tqremc(-2)
+        qvb.tqremc(_REMOVE_ALL_AND_TARGET)
 
     @classmethod
     def _set_eq_condition_sys(cls, variable, value):
@@ -2245,7 +2376,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         value = _real(value)
         if type(variable) is not ConditionVariable:
             raise TypeError("Invalid variable type. ConditionVariable expected.")
-        index = _caches._phs_cache[ph]["index"]
+        index = _loaded_phs()[ph]["index"]
         return qvb.tqsetc(variable, index, -2, value)
 
     @classmethod
@@ -2498,7 +2629,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param sc: system-component name or zero-based index
         :return: float
         """
-        index = _caches._scs_cache[sc]["index"]
+        index = _loaded_scs()[sc]["index"]
         return qvb.tqgetr(ResultVariable.A, -1, index)
 
     @classmethod
@@ -2510,7 +2641,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param sc: system-component name or zero-based index
         :return: float
         """
-        index = _caches._scs_cache[sc]["index"]
+        index = _loaded_scs()[sc]["index"]
         return qvb.tqgetr(ResultVariable.AC, -1, index)
 
     @classmethod
@@ -2522,7 +2653,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param sc: system-component name or zero-based index
         :return: float
         """
-        index = _caches._scs_cache[sc]["index"]
+        index = _loaded_scs()[sc]["index"]
         return qvb.tqgetr(ResultVariable.MU, -1, index)
 
     @classmethod
@@ -2534,7 +2665,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param sc: system-component name or zero-based index
         :return: float
         """
-        index = _caches._scs_cache[sc]["index"]
+        index = _loaded_scs()[sc]["index"]
         return qvb.tqgetr(ResultVariable.X, -1, index)
 
     @classmethod
@@ -2546,7 +2677,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._scs_cache["count"]
+        n = _loaded_scs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.A, -1, i))
         return result
@@ -2560,7 +2691,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._scs_cache["count"]
+        n = _loaded_scs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.AC, -1, i))
         return result
@@ -2574,7 +2705,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._scs_cache["count"]
+        n = _loaded_scs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.MU, -1, i))
         return result
@@ -2588,7 +2719,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._scs_cache["count"]
+        n = _loaded_scs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.X, -1, i))
         return result
@@ -2603,8 +2734,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param sc: system-component name or zero-based index
         :return: float
         """
-        i_sc = _caches._scs_cache[sc]["index"]
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_sc = _loaded_scs()[sc]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.AP, i_ph, i_sc)
 
     @classmethod
@@ -2617,8 +2748,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param sc: system-component name or zero-based index
         :return: float
         """
-        i_sc = _caches._scs_cache[sc]["index"]
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_sc = _loaded_scs()[sc]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.XP, i_ph, i_sc)
 
     @classmethod
@@ -2630,9 +2761,9 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         result = []
-        n = _caches._scs_cache["count"]
+        n = _loaded_scs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.AP, i_ph, i))
         return result
@@ -2646,9 +2777,9 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        result = [0.0] * _caches._scs_cache["count"]
-        for i in range(_caches._scs_cache["count"]):
+        i_ph = _loaded_phs()[ph]["index"]
+        result = [0.0] * _loaded_scs()["count"]
+        for i in range(_loaded_scs()["count"]):
             try:
                 result[i] = qvb.tqgetr(ResultVariable.XP, i_ph, i)
             except QuorvinPyError:
@@ -2664,10 +2795,10 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: dict of phase name to list of float
         """
         result = {}
-        m = _caches._phs_cache["count"]
+        m = _loaded_phs()["count"]
         for i in range(m):
             values = cls.get_eq_A_scs_in_ph(i)
-            result[_caches._phs_cache[i]["name"]] = values
+            result[_loaded_phs()[i]["name"]] = values
         return result
 
     @classmethod
@@ -2679,10 +2810,10 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: dict of phase name to list of float
         """
         result = {}
-        m = _caches._phs_cache["count"]
+        m = _loaded_phs()["count"]
         for i in range(m):
             values = cls.get_eq_X_scs_in_ph(i)
-            result[_caches._phs_cache[i]["name"]] = values
+            result[_loaded_phs()[i]["name"]] = values
         return result
 
     @classmethod
@@ -2694,7 +2825,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.A, i_ph, -1)
 
     @classmethod
@@ -2706,7 +2837,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.AC, i_ph, -1)
 
     @classmethod
@@ -2718,7 +2849,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.MU, i_ph, -1)
 
     @classmethod
@@ -2730,7 +2861,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.CP, i_ph, -1)
 
     @classmethod
@@ -2742,7 +2873,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.H, i_ph, -1)
 
     @classmethod
@@ -2754,7 +2885,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.S, i_ph, -1)
 
     @classmethod
@@ -2766,7 +2897,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.G, i_ph, -1)
 
     @classmethod
@@ -2778,7 +2909,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.V, i_ph, -1)
 
     @classmethod
@@ -2790,7 +2921,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.CPM, i_ph, -1)
 
     @classmethod
@@ -2802,7 +2933,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.HM, i_ph, -1)
 
     @classmethod
@@ -2814,7 +2945,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.SM, i_ph, -1)
 
     @classmethod
@@ -2826,7 +2957,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.GM, i_ph, -1)
 
     @classmethod
@@ -2838,7 +2969,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
+        i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(ResultVariable.VM, i_ph, -1)
 
     @classmethod
@@ -2850,7 +2981,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.A, i, -1))
         return result
@@ -2864,7 +2995,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.AC, i, -1))
         return result
@@ -2878,7 +3009,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.MU, i, -1))
         return result
@@ -2892,7 +3023,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.CP, i, -1))
         return result
@@ -2906,7 +3037,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.H, i, -1))
         return result
@@ -2920,7 +3051,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.S, i, -1))
         return result
@@ -2934,7 +3065,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.G, i, -1))
         return result
@@ -2948,7 +3079,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.V, i, -1))
         return result
@@ -2962,7 +3093,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.CPM, i, -1))
         return result
@@ -2976,7 +3107,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.HM, i, -1))
         return result
@@ -2990,7 +3121,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.SM, i, -1))
         return result
@@ -3004,7 +3135,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.GM, i, -1))
         return result
@@ -3018,7 +3149,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :return: list of float
         """
         result = []
-        n = _caches._phs_cache["count"]
+        n = _loaded_phs()["count"]
         for i in range(n):
             result.append(qvb.tqgetr(ResultVariable.VM, i, -1))
         return result
@@ -3340,8 +3471,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.A, i_ph, k))
@@ -3356,8 +3487,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.IA, i_ph, k))
@@ -3372,8 +3503,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.AC, i_ph, k))
@@ -3388,8 +3519,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.MU, i_ph, k))
@@ -3404,8 +3535,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.CP, i_ph, k))
@@ -3420,8 +3551,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.H, i_ph, k))
@@ -3436,8 +3567,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.S, i_ph, k))
@@ -3452,8 +3583,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.G, i_ph, k))
@@ -3468,8 +3599,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.V, i_ph, k))
@@ -3484,8 +3615,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.CPM, i_ph, k))
@@ -3500,8 +3631,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.HM, i_ph, k))
@@ -3516,8 +3647,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.SM, i_ph, k))
@@ -3532,8 +3663,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.GM, i_ph, k))
@@ -3548,8 +3679,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         :param ph: phase name or zero-based index
         :return: list of float
         """
-        i_ph = _caches._phs_cache[ph]["index"]
-        n = _caches._phs_cache[i_ph]["pcs"]["count"]
+        i_ph = _loaded_phs()[ph]["index"]
+        n = _loaded_phs()[i_ph]["pcs"]["count"]
         result = []
         for k in range(n):
             result.append(qvb.tqgetr(ResultVariable.VM, i_ph, k))
@@ -3565,10 +3696,11 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         for _list_back. If the file cannot be opened, the LIST unit is set back before the error
         propagates.
         """
+        # The caller's own LIST unit stays open on its file: closing it would lose it for good,
+        # and reopening would write over it from its start.
         old_list_number = qvb.tqgio(IoOption.LIST)
-        if old_list_number != LIST_STDOUT_NUMBER:
-            qvb.tqclos(old_list_number)
-        qvb.tqcio(IoOption.LIST, LIST_FILE_NUMBER)
+        unit = _capture_unit(old_list_number)
+        qvb.tqcio(IoOption.LIST, unit)
         # The name's prefix is chosen before the file exists, so an interrupt at any point after
         # it has been made still finds the file; from then on the file is on the list of live
         # captures, which the end of the process removes.
@@ -3586,7 +3718,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
                 _live_captures.add(relative)
                 _live_captures.discard(file_name)
                 file_name = relative
-            qvb.tqopen(file_name, LIST_FILE_NUMBER)
+            qvb.tqopen(file_name, unit)
         except BaseException:
             try:
                 qvb.tqcio(IoOption.LIST, old_list_number)
@@ -3603,7 +3735,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         the file (the last two also when closing or reading fails). Returns the captured text.
         """
         try:
-            qvb.tqclos(LIST_FILE_NUMBER)
+            qvb.tqclos(_capture_unit(old_list_number))
             return _read_capture(file_name)
         finally:
             try:
@@ -3639,8 +3771,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         A_ph = _real(A_ph)
         result = {}
         A_ph = float(qvb.tqgetr(ResultVariable.A, i_ph, -1))
-        for i_pc in range(_caches._phs_cache[i_ph]["pcs"]["count"]):
-            name = _caches._phs_cache[i_ph]["pcs"][i_pc]["name"]
+        for i_pc in range(_loaded_phs()[i_ph]["pcs"]["count"]):
+            name = _loaded_phs()[i_ph]["pcs"][i_pc]["name"]
             pc = PhaseConstituentState(i_pc, name, qvb.tqgspc(i_ph, i_pc))
             result[name] = pc
             pc.A = qvb.tqgetr(ResultVariable.A, i_ph, i_pc)
@@ -3659,15 +3791,15 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
             pc.SM = qvb.tqgetr(ResultVariable.SM, i_ph, i_pc)
             pc.GM = qvb.tqgetr(ResultVariable.GM, i_ph, i_pc)
             pc.VM = qvb.tqgetr(ResultVariable.VM, i_ph, i_pc)
-            entry = _caches._phs_cache[i_ph]["pcs"][i_pc]
+            entry = _loaded_phs()[i_ph]["pcs"][i_pc]
             A_unit, V_unit, A_g, V_cm3 = _mass_and_volume(i_ph, i_pc, pc.A, entry["mm_g"], cls._to_g)
             pc.rho = A_g / V_cm3 if V_cm3 > 0.0 else 0.0
-            pc.rho_estimated = _caches._phs_cache[i_ph]["pcs"][i_pc]["rho_estimated"]
+            pc.rho_estimated = _loaded_phs()[i_ph]["pcs"][i_pc]["rho_estimated"]
             V_conversion = cls._to_cm3[V_unit]
             V_cm3_estimated = 0.0
             if pc.rho_estimated > 0.0:
                 if A_unit == AmountUnit.mol:
-                    A_g = pc.A * _caches._phs_cache[i_ph]["pcs"][i_pc]["mm_g"]
+                    A_g = pc.A * _loaded_phs()[i_ph]["pcs"][i_pc]["mm_g"]
                 else:
                     A_conversion = cls._to_g[A_unit]
                     A_g = pc.A * A_conversion
@@ -3675,7 +3807,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
             pc.V_estimated = V_cm3_estimated / V_conversion
             # A constituent without mass (an electron) has no estimated volume: 0.0, not a division by zero.
             if A_g > 0.0:
-                pc.VM_estimated = (V_cm3_estimated * _caches._phs_cache[i_ph]["pcs"][i_pc]["mm_g"]) / (A_g * V_conversion)
+                pc.VM_estimated = (V_cm3_estimated * _loaded_phs()[i_ph]["pcs"][i_pc]["mm_g"]) / (A_g * V_conversion)
             else:
                 pc.VM_estimated = 0.0
             if cls._density_config == VolumeEstimateSetting.IFMISSING:
@@ -3702,8 +3834,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         i_ph = _int32(i_ph)
         A_ph = _real(A_ph)
         result = {}
-        for i_sc in range(_caches._scs_cache["count"]):
-            name = _caches._scs_cache[i_sc]["name"]
+        for i_sc in range(_loaded_scs()["count"]):
+            name = _loaded_scs()[i_sc]["name"]
             sc = SystemComponentState(i_sc, name)
             result[name] = sc
             if A_ph > 0.0:
@@ -3727,9 +3859,9 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         """
         result = {}
         A_sys = qvb.tqgetr(ResultVariable.A)
-        for i_ph in range(_caches._phs_cache["count"]):
+        for i_ph in range(_loaded_phs()["count"]):
             A_ph = qvb.tqgetr(ResultVariable.A, i_ph)
-            ph = PhaseState(i_ph, _caches._phs_cache[i_ph]["name"], qvb.tqgsp(i_ph))
+            ph = PhaseState(i_ph, _loaded_phs()[i_ph]["name"], qvb.tqgsp(i_ph))
             ph.A = A_ph
             ph.AC = qvb.tqgetr(ResultVariable.AC, i_ph)
             ph.MU = qvb.tqgetr(ResultVariable.MU, i_ph)
@@ -3776,10 +3908,10 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
         amount relative to the summed amount of the components that are chemical elements
         (NaN when there are none); AC and MU are NaN where the amount is 0 or the core refuses them.
         """
-        n = _caches._scs_cache["count"]
+        n = _loaded_scs()["count"]
         element_total = 0.0
         for i in range(n):
-            if _caches._scs_cache[i]["name"] in _ELEMENT_SYMBOLS:
+            if _loaded_scs()[i]["name"] in _ELEMENT_SYMBOLS:
                 element_total += qvb.tqgetr(ResultVariable.A, -1, i)
         result = {}
         for i in range(n):
@@ -3796,7 +3928,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
                     MU = qvb.tqgetr(ResultVariable.MU, -1, i)
                 except QuorvinError:
                     MU = float("nan")
-            name = _caches._scs_cache[i]["name"]
+            name = _loaded_scs()[i]["name"]
             sc = SystemComponentState(i, name)
             result[name] = sc
             sc.A = A
@@ -3847,6 +3979,12 @@ class EquilibriumCalculationBase(metaclass=_StaticClass):
                 record.VM_estimated = record.V_estimated / A_mol if A_mol > 0.0 else 0.0
         record.str_inputs = cls.get_str_inputs()
         return record
+
+
+def _capture_unit(old_list_number):
+    """The unit that a capture opens its file on: LIST_FILE_NUMBER, or a spare one where the LIST
+    unit in force is that very unit (the caller's own file, or an enclosing capture)."""
+    return LIST_FILE_NUMBER if old_list_number != LIST_FILE_NUMBER else LIST_SPARE_FILE_NUMBER
 
 
 def _remove_quietly(file_name):
@@ -3973,9 +4111,9 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         if type(variable) is not ConditionVariable:
             raise TypeError("Invalid variable type. ConditionVariable expected.")
         try:
-            index = _caches._scs_cache[sc]["index"]
+            index = _loaded_scs()[sc]["index"]
         except KeyError:
-            raise QuorvinPyError("System component '" + str(sc) + "' does not exist.")
+            raise _unknown_sc(sc)
         return qvb.tqsetc(variable, -1, index, value)
 
     @classmethod
@@ -4015,20 +4153,20 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
                 continue
             for element in record.scs_A:
                 if element not in totals:
-                    raise KeyError("The formula %r names %s, which is not a system component (%s)"
-                                   % (formula, element, ", ".join(totals)))
+                    raise UnknownNameError(element, "The formula %r names %s, which is not a system "
+                                           "component (%s)" % (formula, element, ", ".join(totals)))
             factors = [1.0] * len(record.scs_A)
             if Units.get_A_unit() != AmountUnit.mol:
                 M = 0.0
                 for sc, A in record.scs_A.items():
-                    M = M + (_caches._scs_cache[sc]["mm_g"] * A) / amount
+                    M = M + (_loaded_scs()[sc]["mm_g"] * A) / amount
                 # A formula of massless components only (electrons) has no mass to share out.
                 if not M > 0.0:
                     raise QuorvinPyError(
                         "The formula '%s' has no mass; its amount cannot be given in a mass unit." % formula
                     )
                 for i, (sc, A) in enumerate(record.scs_A.items()):
-                    factors[i] = _caches._scs_cache[sc]["mm_g"] / M
+                    factors[i] = _loaded_scs()[sc]["mm_g"] / M
             for i, (sc, A) in enumerate(record.scs_A.items()):
                 totals[sc] = totals[sc] + A * factors[i]
         for i, (sc, total) in enumerate(totals.items()):
@@ -4057,13 +4195,13 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         if type(variable) is not ConditionVariable:
             raise TypeError("Invalid variable type. ConditionVariable expected.")
         try:
-            i_ph = _caches._phs_cache[ph]["index"]
+            i_ph = _loaded_phs()[ph]["index"]
         except KeyError:
-            raise QuorvinPyError("Phase '" + str(ph) + "' does not exist.")
+            raise _unknown_ph(ph)
         try:
-            i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+            i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
         except KeyError:
-            raise QuorvinPyError("Phase constituent '" + str(pc) + "' of phase '" + str(ph) + "' does not exist.")
+            raise _unknown_pc(ph, pc)
         return qvb.tqsetc(variable, i_ph, i_pc, value)
 
     @classmethod
@@ -4116,15 +4254,15 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         (phases and constituents in index order), then those of system components.
         """
         result = []
-        for i in range(_caches._phs_cache["count"]):
-            ph_name = _caches._phs_cache[i]["name"]
-            for j in range(_caches._phs_cache[i]["pcs"]["count"]):
+        for i in range(_loaded_phs()["count"]):
+            ph_name = _loaded_phs()[i]["name"]
+            for j in range(_loaded_phs()[i]["pcs"]["count"]):
                 A = qvb.tqgetr(ResultVariable.IA, i, j)
                 if A > 0.0:
-                    pc_name = _caches._phs_cache[i]["pcs"][j]["name"]
+                    pc_name = _loaded_phs()[i]["pcs"][j]["name"]
                     result.append(PhaseConstituentIncomingAmountState(ph_name, pc_name, A))
-        for k in range(_caches._scs_cache["count"]):
-            sc_name = _caches._scs_cache[k]["name"]
+        for k in range(_loaded_scs()["count"]):
+            sc_name = _loaded_scs()[k]["name"]
             A = qvb.tqgetr(ResultVariable.IA, -1, k)
             if A > 0.0:
                 result.append(SystemComponentIncomingAmountState(sc_name, A))
@@ -4232,9 +4370,9 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         """
         value = _real(value)
         try:
-            i_sc = _caches._scs_cache[sc]["index"]
+            i_sc = _loaded_scs()[sc]["index"]
         except KeyError:
-            raise QuorvinPyError("System component '" + str(sc) + "' does not exist.")
+            raise _unknown_sc(sc)
         i_ph = _target_phase_index(ph)
         # XPT is the core's mole fraction of a system component in a phase; XT would read the
         # component's index as a constituent of the phase.
@@ -4249,9 +4387,12 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         :param print_results: true to print the core's result table
         :param estimate: true to start from the results of the previous calculation
         :param return_result: true to return the result record
-        :param kwargs: passed to get_result_object when return_result is true
+        :param kwargs: passed to get_result_object when return_result is true; only the keywords
+            it takes (result_type, error): any other raises TypeError before the calculation
         :return: the result record, or None
         """
+        # A misspelt keyword (return_results, print_result) would otherwise be dropped in silence.
+        _check_keywords("calculate_eq", kwargs, cls.get_result_object)
         if print_results:
             name = "tqcenl" if estimate else "tqcel"
             if not hasattr(qvb, name):
@@ -4350,8 +4491,8 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         i = 0
         while i < len(IA_ranges):
             ph, pc, start, end = IA_ranges[i]
-            i_ph = _caches._phs_cache[ph]["index"]
-            i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+            i_ph = _loaded_phs()[ph]["index"]
+            i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
             vals = [start, end]
             if i < len(IA_ranges) - 1:
                 qvb.tqce(TargetVariable.IA0, i_ph, i_pc, vals)
@@ -4367,11 +4508,27 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
             i += 1
         found = []
         for ph, pc, start, end in IA_ranges:
-            i_ph = _caches._phs_cache[ph]["index"]
-            i_pc = _caches._phs_cache[ph]["pcs"][pc]["index"]
+            i_ph = _loaded_phs()[ph]["index"]
+            i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
             found.append((ph, pc, qvb.tqgetr(ResultVariable.IA, i_ph, i_pc)))
         cls._end_calc()
         return found
+
+
+def _map_range(item, i):
+    """(ph, pc, start, end) of an amount range of a map: an object with these four attributes (an
+    IA_range), or, as the amount targets take it, any sequence of these four items."""
+    try:
+        return item.ph, item.pc, item.start, item.end
+    except AttributeError:
+        pass
+    try:
+        ph, pc, start, end = item
+    except (TypeError, ValueError):
+        raise TypeError(
+            "IA_ranges[%d] must be an IA_range or a sequence (ph, pc, start, end), not %r" % (i, item)
+        ) from None
+    return ph, pc, start, end
 
 
 class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
@@ -4445,20 +4602,21 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
             raise TypeError(
                 "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
             )
-        for i, item in enumerate(IA_ranges):
-            _refuse_nan(item.start, "IA_ranges[%d].start" % i)
-            _refuse_nan(item.end, "IA_ranges[%d].end" % i)
+        ranges = [_map_range(item, i) for i, item in enumerate(IA_ranges)]
+        for i, (ph, pc, start, end) in enumerate(ranges):
+            _refuse_nan(start, "IA_ranges[%d].start" % i)
+            _refuse_nan(end, "IA_ranges[%d].end" % i)
         step = qvb.tqmapl if print_results else qvb.tqmap
         cls._start_calc()
         records = []
-        for i, item in enumerate(IA_ranges):
-            key = item.ph if item.pc is None or item.pc == "" else item.pc
-            i_ph = _caches._phs_cache[item.ph]["index"]
-            i_pc = _caches._phs_cache[item.ph]["pcs"][key]["index"]
-            if i < len(IA_ranges) - 1:
-                step(PhaseMapVariable.IA0, i_ph, i_pc, [item.start, item.end])
+        for i, (ph, pc, start, end) in enumerate(ranges):
+            key = ph if pc is None or pc == "" else pc
+            i_ph = _loaded_phs()[ph]["index"]
+            i_pc = _loaded_phs()[ph]["pcs"][key]["index"]
+            if i < len(ranges) - 1:
+                step(PhaseMapVariable.IA0, i_ph, i_pc, [start, end])
             else:
-                step(PhaseMapVariable.IAF, i_ph, i_pc, [item.start, item.end])
+                step(PhaseMapVariable.IAF, i_ph, i_pc, [start, end])
                 records.append(cls.get_result_object())
         flag = step(PhaseMapVariable.IAN, -1, -1, [0.0, 1.0])
         end_record = cls.get_result_object()
