@@ -69,9 +69,9 @@ std::string copper_copies(std::string_view name, int copies)
     s << "\nCu\n63.546\n6 1 2 3 4 5 6\n0\n";
     for (int k = 0; k < copies; ++k) {
         // G(l) = 13000 - 9.6 T J/mol: the liquid melts at 13000/9.6 = 1354.17 K.
-        s << name << "\nIDMX\nCu(l)\n1 1 1.0\n6000.0 13000.0 -9.6 0.0 0.0 0.0 0.0 0.0\n";
+        s << name << "\nIDMX\nCu(l)\n1 1 1.0\n6000.0 13000.0 -9.6 0.0 0.0 0.0 0.0\n";
     }
-    s << "Cu(s)\n1 1 1.0\n6000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n";
+    s << "Cu(s)\n1 1 1.0\n6000.0 0.0 0.0 0.0 0.0 0.0 0.0\n";
     return s.str();
 }
 
