@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::int32_t kElectronOption = 1;  // table 13: E, S
 constexpr std::int32_t kMarked = -1;
+constexpr std::int32_t kSaveNameTableFull = 408;
 
 using SaveName = FixedText<kStreamNameWidth>;
 
@@ -94,7 +95,7 @@ void save_amounts(std::string_view text, std::int32_t* info)
     if (i == 0) {
         // The name table is full: refused rather than written past its end.
         if (saved.save_count >= kMaxSaveNames) {
-            report_error(405, " ", 1, kMaxSaveNames, info);
+            report_error(kSaveNameTableFull, " ", 1, kMaxSaveNames, info);
             return;
         }
         i = saved.save_count + 1;

@@ -13,11 +13,22 @@
 namespace qv {
 namespace {
 
-// The name proper of a stored name record of significant length `length`.
+// The name proper of a stored name record of significant length `length`, without trailing
+// blanks; empty when the reader stopped before it had a name.
 std::string_view name_insert(std::string_view record, int length)
 {
-    if (length < 2) return " ";
-    return record.substr(1, static_cast<std::size_t>(length - 1));
+    if (length < 2) return {};
+    std::string_view name = record.substr(1, static_cast<std::size_t>(length - 1));
+    const std::size_t end = name.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
+}
+
+// Error 110 naming where the reader stopped; without a name to show the general read error
+// stands instead of "< >".
+void report_named_failure(std::string_view name, std::int32_t* info)
+{
+    if (name.empty()) return report_error(103, " ", 1, 0, info);
+    report_error(110, name, static_cast<std::int32_t>(name.size()), 0, info);
 }
 
 void report_read_failure(std::int32_t* info)
@@ -28,15 +39,15 @@ void report_read_failure(std::int32_t* info)
     } else if (where.unpaired_order_phase > 0 && where.unpaired_order_phase <= kMaxMixturePhases) {
         const auto& partner = phase_header_data.order_partner_name[where.unpaired_order_phase];
         const std::string_view name = name_insert(partner.view(), static_cast<int>(partner.trimmed().size()));
-        report_error(110, name, static_cast<std::int32_t>(name.size()), 0, info);
+        report_named_failure(name, info);
     } else if (where.phase > 0 && where.phase <= kMaxPhases) {
         const std::string_view name =
             name_insert(phase_table.phase_name[where.phase].view(), phase_table.phase_name_length[where.phase]);
-        report_error(110, name, static_cast<std::int32_t>(name.size()), 0, info);
+        report_named_failure(name, info);
     } else if (where.constituent > 0 && where.constituent <= kMaxSlots) {
         const std::string_view name = name_insert(species_table.species_name[where.constituent].view(),
                                                   species_table.name_length[where.constituent]);
-        report_error(110, name, static_cast<std::int32_t>(name.size()), 0, info);
+        report_named_failure(name, info);
     } else if (where.magnetic_parameter_number >= 1) {
         report_error(111, " ", 1, where.magnetic_parameter_number, info);
     } else if (where.excess_parameter_number >= 1) {

@@ -55,7 +55,9 @@ void get_pair_fraction(std::int32_t indexp, std::int32_t indexa, std::int32_t in
     }
     const std::string_view model = phase_table.model_name[p].view();
     if (model != " QUAS " && model != " QSOL ") {
-        return report_error(607, phase_table.phase_name[p].view(), kNameWidth, 0, info);
+        // The stored name with its leading blank, as far as it goes: the whole field's trailing
+        // blanks would push the message onto a second line.
+        return report_error(607, phase_table.phase_name[p].view(), phase_table.phase_name_length[p], 0, info);
     }
     std::int32_t checked = 0;
     std::int32_t i = 0;

@@ -1,6 +1,7 @@
 // Merging of miscibility-gap copies whose compositions agree into one listed phase.
 #include "interface/merge_identical_copies.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -42,13 +43,15 @@ bool mergeable(int q)
     return false;
 }
 
-// Writes the suffix behind the name, or the long form ending in column 32 over the name's end.
+// Writes the suffix behind the name, or the long form over the name's end: ending in column 32,
+// or where the name ends when it reaches further, so that no rest of the name follows it.
 void extend_line(int p, std::string_view suffix, std::string_view long_form)
 {
     const int length = phase_table.phase_name_length[p];
     const int column = 8 + length;
     if (column + static_cast<int>(suffix.size()) - 1 > kLastNameColumn) {
-        put_text(kLastNameColumn - static_cast<int>(long_form.size()) + 1, long_form);
+        const int last = std::max(kLastNameColumn, column - 1);
+        put_text(last - static_cast<int>(long_form.size()) + 1, long_form);
     } else {
         put_text(column, suffix);
     }

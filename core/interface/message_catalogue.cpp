@@ -204,6 +204,13 @@ constexpr CatalogueEntry kCatalogue[] = {
       {"<", "> n'est pas un nom valide de composant du systeme (1 a 24 caracteres)"},
       {"<", "> aer inte ett giltigt namn foer en systemkomponent (1 till 24 tecken)"},
       {"<", "> ei ole kelvollinen systeemikomponentin nimi (1-24 merkkia)"}}},
+    // An empty or all-blank name, which has nothing to show between "<" and ">".
+    {314,
+     {{"No name has been entered (the name given is empty", "or all blanks)"},
+      {"Kein Name eingegeben (der angegebene Name ist leer", "oder besteht nur aus Leerzeichen)"},
+      {"Aucun nom n'a ete entre (le nom donne est vide", "ou ne contient que des blancs)"},
+      {"Inget namn har matats in (det angivna namnet aer tomt", "eller bestar bara av blanktecken)"},
+      {"Nimea ei annettu (annettu nimi on tyhja", "tai pelkkia valilyonteja)"}}},
 
     // Indexes
     {401,
@@ -257,6 +264,13 @@ constexpr CatalogueEntry kCatalogue[] = {
       {"Det inmatade indexnumret foer en subgitterkonstituent (=",
        " ) aer utanfoer det tillatna intervallet"},
       {"Annettu alihilan komponentin indeksi (=", " ) ei ole sallituissa rajoissa"}}},
+    // A new name for TQYSAV when every slot of the save-name table is taken.
+    {408,
+     {{"The table of save names is full (at most", "  names)"},
+      {"Die Tabelle der Sicherungsnamen ist voll (hoechstens", "  Namen)"},
+      {"La table des noms de sauvegarde est pleine (au plus", "  noms)"},
+      {"Tabellen med sparnamn aer full (hoegst", "  namn)"},
+      {"Tallennusnimien taulukko on taynna (enintaan", "  nimea)"}}},
 
     // Input of a calculation
     {501,

@@ -13,6 +13,7 @@ namespace qv {
 namespace {
 
 constexpr int kLongestName = 27;  // a name proper of 28 characters cannot be stored
+constexpr std::int32_t kBlankName = 314;
 
 // The name without its leading blanks, at most 78 characters, and its length without
 // trailing blanks.
@@ -61,6 +62,16 @@ void refuse_name(std::int32_t number, std::string_view name, std::int32_t* info)
     report_error(number, name, static_cast<std::int32_t>(name.size()), 0, info);
 }
 
+// An empty name would abbreviate every entry (and select the only one); it is refused with a
+// message of its own instead of one that shows "<>".
+bool refuse_blank_name(std::string_view wanted, std::int32_t* result, std::int32_t* info)
+{
+    if (!wanted.empty()) return false;
+    *result = 0;
+    report_error(kBlankName, " ", 1, 0, info);
+    return true;
+}
+
 }  // namespace
 
 void lookup_name_index(std::int32_t* result, std::string_view name, std::int32_t first, std::int32_t last,
@@ -68,6 +79,7 @@ void lookup_name_index(std::int32_t* result, std::string_view name, std::int32_t
 {
     const std::string_view wanted = searched_name(name);
     if (wanted.size() > kLongestName) return refuse_name(301, wanted, info);
+    if (refuse_blank_name(wanted, result, info)) return;
     *result = 0;
     const auto& counts = system_counts;
     bool ambiguous = false;
@@ -113,6 +125,7 @@ void lookup_sublattice_constituent(std::int32_t* result, std::string_view name, 
 {
     const std::string_view wanted = searched_name(name);
     if (wanted.size() > kLongestName) return refuse_name(301, wanted, info);
+    if (refuse_blank_name(wanted, result, info)) return;
     *result = 0;
     bool ambiguous = false;
     int found = 0;

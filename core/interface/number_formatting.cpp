@@ -1,7 +1,10 @@
 // Real numbers inserted into the shared listing line in fixed-width fields.
 #include "interface/number_formatting.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 
@@ -44,6 +47,32 @@ bool integral_value(double v, double shifted, std::int32_t* n)
     return true;
 }
 
+// Decimal exponent of |v| rounded to five significant digits (9.99995 counts as 1.0000E+01);
+// 99 for NaN and infinities, which take the exponent forms.
+int five_digit_exponent(double v)
+{
+    if (!std::isfinite(v)) return 99;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4e", std::fabs(v));
+    const char* e = std::strchr(text, 'e');
+    return e == nullptr ? 0 : std::atoi(e + 1);
+}
+
+// Width of the F w.2 field: one blank before the text of the value rounded to two decimals,
+// at least 5 (6 for a negative value), at most 9 (8); a longer text fills its field with
+// asterisks. The width follows the rounded text, so 9.995 stored a little below itself takes
+// the width of 9.99.
+int short_field_width(double v)
+{
+    if (!std::isfinite(v)) {
+        if (v >= 9999.995) return 9;
+        return v < 0.0 ? 8 : 5;
+    }
+    const int digits = std::snprintf(nullptr, 0, "%.2f", std::fabs(v));
+    if (v < 0.0) return std::clamp(digits + 2, 6, 8);
+    return std::clamp(digits + 1, 5, 9);
+}
+
 }  // namespace
 
 void format_real_field(std::int32_t mode, std::int32_t column, double v, std::int32_t unit)
@@ -56,22 +85,28 @@ void format_real_field(std::int32_t mode, std::int32_t column, double v, std::in
     char field[12];
     if (integer_form) {
         format_integer(0, c + 1, n);
-    } else if (v < -0.999995 || (v >= 0.0999995 && v < 0.999995)) {
-        edit_general(field, 12, 5, v, GeneralZero::exponent_form);
-        open_gap(c, 12);
-        put_field(c, field, 12);
-    } else if (v < 0.0) {
-        edit_general(field, 12, 4, v, GeneralZero::exponent_form);
-        open_gap(c, 12);
-        put_field(c, field, 12);
     } else {
-        // From 1 to below 99999.5 the 12-wide general field starts with a blank that can go.
-        open_gap(c, 11);
-        if (v >= 0.999995 && v < 99999.5) {
+        // The thresholds 0.0999995, 0.999995 and 99999.5 are where the value rounded to five
+        // significant digits reaches the next power of ten; deciding by the rounded value keeps
+        // a binary value at a threshold in the field its text needs.
+        const int e = five_digit_exponent(v);
+        if (v < 0.0) {
+            edit_general(field, 12, e >= 0 ? 5 : 4, v, GeneralZero::exponent_form);
+            open_gap(c, 12);
+            put_field(c, field, 12);
+        } else if (e == -1) {
+            // "0." and five digits leave the 12-wide general field a single leading blank.
             edit_general(field, 12, 5, v, GeneralZero::exponent_form);
+            open_gap(c, 12);
+            put_field(c, field, 12);
+        } else if (e >= 0 && e <= 4) {
+            // From 1 to below 99999.5 the 12-wide general field starts with a blank that can go.
+            edit_general(field, 12, 5, v, GeneralZero::exponent_form);
+            open_gap(c, 11);
             put_field(c, field + 1, 11);
         } else {
             edit_exponent(field, 11, 4, v);
+            open_gap(c, 11);
             put_field(c, field, 11);
         }
     }
@@ -94,11 +129,7 @@ void format_real_field_short(std::int32_t column, double v)
         format_integer(0, c + 1, n);
         return;
     }
-    int w = 5;
-    if (v >= 9999.995) w = 9;
-    else if (v >= 999.995 || v < -99.995) w = 8;
-    else if (v >= 99.995 || v < -9.995) w = 7;
-    else if (v >= 9.995 || v < 0.0) w = 6;
+    const int w = short_field_width(v);
     char field[9];
     edit_fixed(field, w, 2, v);
     open_gap(c, w);

@@ -155,5 +155,7 @@ extern "C" QV_API void TQCHAR(const int32_t* INDEXP, const int32_t* INDEXC, doub
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (!check_phase_constituent_index(*INDEXP, *INDEXC, &p, &j, INFO)) return;
-    *CHARGE = constituent_charge(p, j);
+    // A constituent without charge reads +0, never the -0 of a negated zero stoichiometry.
+    const double charge = constituent_charge(p, j);
+    *CHARGE = charge == 0.0 ? 0.0 : charge;
 }

@@ -15,6 +15,7 @@
 namespace {
 constexpr int kComponentNameShown = 24;  // characters of a component name returned
 constexpr std::int32_t kInvalidComponentName = 313;
+constexpr std::int32_t kBlankName = 314;
 }  // namespace
 
 extern "C" QV_API void TQINSC(const char* NAME, int64_t NAME_len, int32_t* INDEXC, int32_t* INFO)
@@ -45,8 +46,12 @@ extern "C" QV_API void TQCNSC(const int32_t* INDEXC, const char* NAME, int64_t N
     std::string_view given = field_view(NAME, NAME_len);
     const std::size_t end = given.find_last_not_of(' ');
     given = end == std::string_view::npos ? std::string_view() : given.substr(0, end + 1);
-    if (given.empty() || given.size() > static_cast<std::size_t>(kComponentNameShown)) {
-        const std::string_view insert = given.empty() ? std::string_view(" ") : given.substr(0, static_cast<std::size_t>(kNameWorkWidth));
+    if (given.find_first_not_of(' ') == std::string_view::npos) {
+        report_error(kBlankName, " ", 1, 0, INFO);
+        return;
+    }
+    if (given.size() > static_cast<std::size_t>(kComponentNameShown)) {
+        const std::string_view insert = given.substr(0, static_cast<std::size_t>(kNameWorkWidth));
         report_error(kInvalidComponentName, insert, static_cast<std::int32_t>(insert.size()), 0, INFO);
         return;
     }

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"after_title", kGas, keep(1), 103, ""},
                       BrokenCase{"after_counts", kGas, keep(2), 103, ""},
                       BrokenCase{"after_masses", kGas, keep(4), 103, ""},
-                      BrokenCase{"before_first_phase", kGas, keep(6), 110, "< >"},
+                      BrokenCase{"before_first_phase", kGas, keep(6), 103, "entered due to a read"},
                       BrokenCase{"in_gas_data", kGas, keep(10), 110, "<GAS>"},
                       BrokenCase{"in_a_range_over_two_lines", kGas, keep(15), 110, "<GAS>"},
                       BrokenCase{"before_extra_terms", kGas, keep(19), 110, "<GAS>"},

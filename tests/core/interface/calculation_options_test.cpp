@@ -283,7 +283,7 @@ TEST_F(CalculationOptions, FiftyFirstSaveNameIsRefused)
         ASSERT_EQ(ysav("save " + std::to_string(i)), 0) << i;
     }
     set_amounts(100.0);
-    EXPECT_EQ(ysav("save 51"), 405);
+    EXPECT_EQ(ysav("save 51"), 408);
     EXPECT_EQ(saved_calculation_state.save_count, qv::kMaxSaveNames);
     EXPECT_EQ(yget("save 51"), 1010);
 

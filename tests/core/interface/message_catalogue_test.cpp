@@ -14,11 +14,12 @@ constexpr int kEnglish = 1, kGerman = 2, kFrench = 3, kSwedish = 4, kFinnish = 5
 // Every number with a text, as the catalogue is documented.
 constexpr int kNumbers[] = {
     101,  102,  103,  104,  105,  106,  107,  108,  109,  110,  111,  112,  201,  202,  203,
-    204,  301,  302,  303,  304,  305,  306,  307,  308,  309,  310,  311,  312,  313,  401,
-    402,  403,  404,  405,  406,  407,  501,  502,  503,  504,  505,  506,  507,  508,  509,
-    510,  511,  513,  514,  516,  517,  601,  602,  603,  604,  605,  606,  607,  608,  609,
-    610,  701,  702,  703,  704,  705,  706,  707,  708,  709,  710,  711,  712,  713,  1000,
-    1001, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1020, 1021, 1022, 1023, 1024, 1025,
+    204,  301,  302,  303,  304,  305,  306,  307,  308,  309,  310,  311,  312,  313,  314,
+    401,  402,  403,  404,  405,  406,  407,  408,  501,  502,  503,  504,  505,  506,  507,
+    508,  509,  510,  511,  513,  514,  516,  517,  601,  602,  603,  604,  605,  606,  607,
+    608,  609,  610,  701,  702,  703,  704,  705,  706,  707,  708,  709,  710,  711,  712,
+    713,  1000, 1001, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1020, 1021, 1022, 1023,
+    1024, 1025,
 };
 
 bool english_only(int number) { return number == 101 || (number >= 1000 && number <= 1025); }
@@ -138,6 +139,7 @@ constexpr KnownText kKnownTexts[] = {
     {112, kEnglish, "Excess Gibbs energy interaction #", "  could not be completely entered"},
     {309, kEnglish, "Status for", " cannot be changed"},
     {405, kEnglish, "The total number of streams or stream constituents (=", " ) is out of range"},
+    {408, kEnglish, "The table of save names is full (at most", "  names)"},
     {501, kEnglish, "\"TQSETC\" and \"TQSTCA\" cannot be used interchangeably", "for setting conditions"},
     {517, kEnglish, "Calculate a chemical equilibrium before calling", "\"TQGETR\""},
     {607, kEnglish, "Mole fractions of pairs or quadruplets are not calculated for", ""},

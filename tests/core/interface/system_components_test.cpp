@@ -99,19 +99,22 @@ TEST_F(CarbonOxygen, RenamingRefusesEmptyAndOverlongNames)
 {
     struct Case {
         std::string name;
-        std::string inserted;
+        int32_t error;
+        std::string text;
     };
+    const std::string too_long = "> is not a valid system component name (1 to 24 characters)";
+    const std::string blank = "No name has been entered (the name given is empty or all blanks)";
     const Case cases[] = {
-        {"Carbon_with_a_much_longer_name", "Carbon_with_a_much_longer_name"},  // 30
-        {"Carbon_with_a_long_name_x", "Carbon_with_a_long_name_x"},            // 25
-        {"", " "},
-        {"     ", " "},
+        {"Carbon_with_a_much_longer_name", 313, "<Carbon_with_a_much_longer_name" + too_long},  // 30
+        {"Carbon_with_a_long_name_x", 313, "<Carbon_with_a_long_name_x" + too_long},            // 25
+        {"", 314, blank},
+        {"     ", 314, blank},
     };
     for (const Case& c : cases) {
         int32_t k = 1;
         info = -1;
         TQCNSC(&k, c.name.data(), static_cast<int64_t>(c.name.size()), &info);
-        EXPECT_EQ(info, 313) << '"' << c.name << '"';
+        EXPECT_EQ(info, c.error) << '"' << c.name << '"';
         char message[3 * 80];
         int32_t error_info = -1;
         TQERR(message, 80, &error_info);
@@ -123,9 +126,7 @@ TEST_F(CarbonOxygen, RenamingRefusesEmptyAndOverlongNames)
             return std::string(l.substr(first, last - first + 1));
         };
         const std::string text = line(1) + " " + line(2);
-        EXPECT_NE(text.find("<" + c.inserted + "> is not a valid system component name (1 to 24 characters)"),
-                  std::string::npos)
-            << text;
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
         EXPECT_EQ(component_name(1, &info), "C");
         EXPECT_EQ(component_index("C", &info), 1);
     }

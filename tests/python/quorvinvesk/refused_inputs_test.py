@@ -112,8 +112,8 @@ def test_a_path_with_a_nul_opens_nothing(friendly, tmp_path, monkeypatch):
         pytest.param("Alpha  ", None, id="trailing-blanks"),
         pytest.param("A" * 25, 313, id="25-characters"),
         pytest.param("A" * 40, 313, id="40-characters"),
-        pytest.param("", 313, id="empty"),
-        pytest.param("   ", 313, id="blanks"),
+        pytest.param("", 314, id="empty"),
+        pytest.param("   ", 314, id="blanks"),
     ],
 )
 def test_renaming_a_component_keeps_the_whole_name_or_refuses(eq, name, error):
@@ -126,8 +126,11 @@ def test_renaming_a_component_keeps_the_whole_name_or_refuses(eq, name, error):
     with pytest.raises(QuorvinError) as raised:
         qvb.tqcnsc(0, name)
     assert raised.value.number == error
-    shown = name.rstrip() or " "
-    assert raised.value.message.startswith("<%s> is not a valid system component name (1 to 24 characters)" % shown)
+    if error == 313:
+        expected = "<%s> is not a valid system component name (1 to 24 characters)" % name.rstrip()
+    else:
+        expected = "No name has been entered (the name given is empty or all blanks)"
+    assert raised.value.message.startswith(expected)
     assert qvb.tqgnsc(0) == "A" and qvb.tqinsc("A") == 0
 
 
