@@ -243,7 +243,14 @@ PhaseIteration::Outcome PhaseIteration::pass()
         er.activity[j] = change;
     }
     if (mixed_ >= 2) {
-        for (int i = 1; i <= count; ++i) n[mw.constituent_list[i]] = std::min(n[mw.constituent_list[i]], 1.25);
+        // Scaled rather than cut one by one: cutting every saturated end member to the same
+        // value would give a far supersaturated phase a uniform composition.
+        double largest = 0.0;
+        for (int i = 1; i <= count; ++i) largest = std::max(largest, n[mw.constituent_list[i]]);
+        if (largest > 1.25) {
+            const double scale = 1.25 / largest;
+            for (int i = 1; i <= count; ++i) n[mw.constituent_list[i]] *= scale;
+        }
     }
     a = sum_trial_amounts(p_);
     er.phase_activity[p_] = a;

@@ -1,0 +1,104 @@
+// Slightly more oxygen than metal in sublattices.dat: SPINEL and NiO hold at most one O per metal,
+// so a little SUBST (one Fe to two O) must take the excess. The spinel enters while far
+// supersaturated; a composition made of its saturated end members alone (metal:Va as much as
+// metal:O) once drove SUBST out step by step until the assemblage was abandoned with 701.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../data/datafile_test_support.hpp"
+#include "equilibrium_certificate.hpp"
+
+namespace qv {
+namespace {
+
+using testing::CertifiedConstituent;
+
+struct OxygenExcessCase {
+    double t;  // K
+    double p;  // bar
+    double fe, ni, o;
+};
+
+// G = a + b T + c T ln T at the temperature of the case, as the certificate's g_a and g_b.
+CertifiedConstituent constituent(const std::string& phase, const std::string& name, std::vector<double> stoichiometry,
+                                 double a, double b, double c, double t)
+{
+    return {phase, name, std::move(stoichiometry), a + c * t * std::log(t), b};
+}
+
+std::vector<CertifiedConstituent> system_at(double t)
+{
+    return {
+        constituent("SPINEL", "Fe+2:O-2", {1, 0, 1}, -270000.0, 100.0, -20.0, t),
+        constituent("SPINEL", "Fe+2:Va", {1, 0, 0}, 10000.0, 100.0, -20.0, t),
+        constituent("SPINEL", "Fe+3:O-2", {1, 0, 1}, -250000.0, 100.0, -20.0, t),
+        constituent("SPINEL", "Fe+3:Va", {1, 0, 0}, 12000.0, 100.0, -20.0, t),
+        constituent("SPINEL", "Ni+2:O-2", {0, 1, 1}, -240000.0, 100.0, -20.0, t),
+        constituent("SPINEL", "Ni+2:Va", {0, 1, 0}, 8000.0, 100.0, -20.0, t),
+        constituent("SUBST", "Fe", {1, 0, 0}, -1000.0, 10.0, -2.0, t),
+        constituent("SUBST", "Ni", {0, 1, 0}, -2000.0, 10.0, -2.0, t),
+        constituent("SUBST", "O", {0, 0, 1}, -3000.0, 10.0, -2.0, t),
+        constituent("SUBST", "Va", {0, 0, 0}, 0.0, 10.0, -2.0, t),
+        constituent("NiO", "NiO", {0, 1, 1}, -240000.0, 170.0, -50.0, t),
+    };
+}
+
+std::int32_t calculate_case(const OxygenExcessCase& c, const std::vector<std::string>& eliminated = {})
+{
+    testing::start_clean();
+    EXPECT_EQ(testing::read_ascii("sublattices.dat"), 0);
+    for (const std::string& name : eliminated) {
+        std::int32_t p = testing::phase_index(name);
+        std::int32_t info = 0;
+        TQCSP(&p, "ELIMINATED", 10, &info);
+        EXPECT_EQ(info, 0) << name;
+    }
+    EXPECT_EQ(testing::set_condition("T", 0, 0, c.t), 0);
+    EXPECT_EQ(testing::set_condition("P", 0, 0, c.p), 0);
+    const double amounts[3] = {c.fe, c.ni, c.o};
+    for (std::int32_t k = 1; k <= 3; ++k) EXPECT_EQ(testing::set_condition("IA", 0, k, amounts[k - 1]), 0);
+    return testing::calculate();
+}
+
+class SublatticeOxygenExcess : public ::testing::TestWithParam<OxygenExcessCase> {};
+
+TEST_P(SublatticeOxygenExcess, SpinelNioAndALittleSubstCarryTheExcessOxygen)
+{
+    const OxygenExcessCase c = GetParam();
+    ASSERT_EQ(calculate_case(c), 0);
+    // By hand: NiO takes all Ni, SUBST holds the excess O as one Fe to two O, SPINEL the rest of
+    // the Fe with one O each (its metal:Va end members stay negligible).
+    const double excess = c.o - c.fe - c.ni;
+    EXPECT_NEAR(testing::result("A", testing::phase_index("NiO"), 0), c.ni, 1e-6);
+    EXPECT_NEAR(testing::result("A", testing::phase_index("SUBST"), 0), 3.0 * excess, 1e-3 * excess);
+    EXPECT_NEAR(testing::result("A", testing::phase_index("SPINEL"), 0), c.fe - excess, 1e-5);
+    testing::expect_certificate(system_at(c.t), {c.fe, c.ni, c.o}, c.t);
+    const double g = testing::result("G", 0, 0);
+
+    // Brute force over the assemblages: every one without a phase of the result has a higher G,
+    // and without SUBST the excess oxygen has nowhere to go.
+    for (const std::vector<std::string>& without :
+         {std::vector<std::string>{"SPINEL"}, {"NiO"}, {"SPINEL", "NiO"}}) {
+        ASSERT_EQ(calculate_case(c, without), 0) << without.front();
+        EXPECT_GT(testing::result("G", 0, 0), g + 1000.0) << without.front();
+    }
+    EXPECT_NE(calculate_case(c, {"SUBST"}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SublatticeOxygenExcess,
+                         ::testing::Values(OxygenExcessCase{2128.2910831913405, 0.01993899799617206, 0.305136602042587,
+                                                            0.4073352448272793, 0.7159812140812957},
+                                           OxygenExcessCase{1954.3535751461238, 0.007634675651993462,
+                                                            0.4049205431825833, 0.5808046495536422,
+                                                            0.9883166432411128},
+                                           OxygenExcessCase{1500.0, 1.0, 0.305136602042587, 0.4073352448272793,
+                                                            0.7159812140812957},
+                                           OxygenExcessCase{2500.0, 0.01993899799617206, 0.305136602042587,
+                                                            0.4073352448272793, 0.7159812140812957}));
+
+}  // namespace
+}  // namespace qv
