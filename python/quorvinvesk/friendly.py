@@ -16,26 +16,17 @@ it. Work in parallel takes processes, each with its own core.
 import atexit
 import inspect
 import numbers
-import secrets
 import stat
-import struct
 import time
 import warnings
-import json
 import os
-import tempfile
 import threading
-import ipaddress
-import urllib.error
-import urllib.parse
-import urllib.request
 
 from collections import namedtuple
-from copy import copy, deepcopy
 from pathlib import Path
+# Looked up here by the listing capture at each call.
 from tempfile import NamedTemporaryFile
 from math import isnan
-from datetime import datetime
 
 from .core import (
     get_error_info_dict,
@@ -106,22 +97,41 @@ from ._frame import (
     core_lock,
 )
 from ._getters import result_getters as _result_getters
+from ._capture import (
+    ERROR_FILE_NUMBER,
+    LIST_FILE_NUMBER,
+    LIST_SPARE_FILE_NUMBER,
+    LIST_STDOUT_NUMBER,
+    _CAPTURE_PREFIX,
+    _capture_folders,
+    _capture_unit,
+    _live_captures,
+    _process_is_gone,
+    _read_capture,
+    _remove_captures,
+    _remove_live_captures,
+    _remove_quietly,
+    _remove_stale_captures,
+)
+from ._config import (
+    _CONFIG_TEMP_PREFIX,
+    _config_file_lines,
+    _config_lines_to_write,
+    _config_lock,
+    _config_text,
+    _remove_stale_config_temps,
+    _volume_char_of,
+    _volume_setting_of,
+    _warn_settings_not_stored,
+)
+from ._update_check import _CheckedRedirects, _RefusedServiceAddress, _check_service_address, _is_loopback
+from . import _capture, _config, _update_check
 
-LIST_STDOUT_NUMBER = 6
-LIST_FILE_NUMBER = 21
-LIST_SPARE_FILE_NUMBER = 20
-ERROR_FILE_NUMBER = 22
-
-# Listing capture files are named "<prefix><process id>_<token>_<random>" in the temporary folder.
-_CAPTURE_PREFIX = "quorvin_list_"
-_live_captures = set()
+# Set back to False to have the warning that the user settings could not be stored given again.
+_settings_warning_given = False
 
 qvb.tqini()
 qvb.tqcio(IoOption.ERROR, 0)
-
-# One lock around every read-modify-write of the user configuration file, so that the update
-# thread and the caller's thread never write back an older copy over the other's change.
-_config_lock = threading.RLock()
 
 
 def _query_stoich_list(stoich, scs=None):
@@ -169,61 +179,6 @@ def _is_electron_component(name):
     return upper.startswith("E[")
 
 
-def _volume_char_of(setting):
-    if setting == VolumeEstimateSetting.ALWAYS:
-        return "V~"
-    if setting == VolumeEstimateSetting.IFMISSING:
-        return "V+~"
-    return "V"
-
-
-def _volume_setting_of(text):
-    text = text.lower()
-    if text == "always":
-        return VolumeEstimateSetting.ALWAYS
-    if text == "never":
-        return VolumeEstimateSetting.NEVER
-    return VolumeEstimateSetting.IFMISSING
-
-
-def _config_text(value):
-    # The density setting is stored as its lower-case name so that it reads back as itself.
-    if isinstance(value, VolumeEstimateSetting):
-        return value.name.lower()
-    if isinstance(value, str):
-        return value
-    return format(value, "")
-
-
-def _is_loopback(host):
-    if host is None:
-        return False
-    if host.lower() == "localhost":
-        return True
-    try:
-        return ipaddress.ip_address(host).is_loopback
-    except ValueError:
-        return False
-
-
-class _RefusedServiceAddress(ValueError):
-    """An update-service address (or a redirect) that the check does not contact."""
-
-
-def _check_service_address(url):
-    """Refuses every address but HTTPS, and plain HTTP to this machine."""
-    parts = urllib.parse.urlsplit(url)
-    if parts.scheme == "https" or (parts.scheme == "http" and _is_loopback(parts.hostname)):
-        return parts
-    raise _RefusedServiceAddress(f"Update service address refused (HTTPS required): {url}")
-
-
-class _CheckedRedirects(urllib.request.HTTPRedirectHandler):
-    def redirect_request(self, req, fp, code, msg, headers, newurl):
-        _check_service_address(newurl)
-        return super().redirect_request(req, fp, code, msg, headers, newurl)
-
-
 _ARRAY_SIZE_KEYS = ("na", "nb", "nc", "nd", "ne", "nf", "ng", "nh", "ni", "nj", "nk")
 _ARRAY_SIZE_ROWS = (
     "a %5i Constituents.\n",
@@ -245,90 +200,6 @@ def _array_size_report(title, sizes):
     for row, size in zip(_ARRAY_SIZE_ROWS, sizes):
         text += row % size
     return text
-
-
-_CONFIG_TEMP_PREFIX = ".quorvin_python."
-_settings_warning_given = False
-
-
-def _warn_settings_not_stored(path, reason):
-    """Warns, once per process, that the user settings could not be stored; the program goes on."""
-    global _settings_warning_given
-    if _settings_warning_given:
-        return
-    _settings_warning_given = True
-    warnings.warn("The Quorvin settings could not be stored in %s (%s); they stay as they were." % (path, reason),
-                  RuntimeWarning, stacklevel=3)
-
-
-def _remove_stale_config_temps(folder):
-    """Removes the temporary files of configuration writes that a killed process left in `folder`."""
-    try:
-        names = os.listdir(folder)
-    except OSError:
-        return
-    for name in names:
-        if not (name.startswith(_CONFIG_TEMP_PREFIX) and name.endswith(".tmp")):
-            continue
-        pid_text = name[len(_CONFIG_TEMP_PREFIX):].split(".", 1)[0]
-        # A name without a process id has no writer that could still be at work on it.
-        if not pid_text.isdigit() or (int(pid_text) != os.getpid() and _process_is_gone(int(pid_text))):
-            try:
-                os.remove(os.path.join(folder, name))
-            except OSError:
-                pass
-
-
-def _config_file_lines(path):
-    """The lines of the configuration file as (raw bytes, key, value); key and value are None on a
-    line that holds no setting: no "=", or bytes that are not UTF-8 (only that line is lost to the
-    reading, and it is written back as it was). No file: no lines."""
-    if not os.path.exists(path):
-        return []
-    with open(path, "rb") as stream:
-        data = stream.read()
-    lines = []
-    for raw in data.splitlines(keepends=True):
-        try:
-            text = raw.decode("utf-8")
-        except UnicodeDecodeError:
-            lines.append((raw, None, None))
-            continue
-        if "=" not in text:
-            lines.append((raw, None, None))
-            continue
-        key, value = text.strip().split("=", 1)
-        lines.append((raw, key, value))
-    return lines
-
-
-def _config_lines_to_write(path, texts, known_keys):
-    """The bytes of the lines of a new configuration file holding the settings `texts`.
-
-    The known settings come first, in their order; then every other line of the file on disk
-    as it stands (other keys, comments, blank lines, lines that are not UTF-8), a line of another
-    key taking the new value where `texts` changes it; then the settings the file does not hold.
-    """
-    def line(key):
-        return (key + "=" + texts[key] + os.linesep).encode("utf-8")
-
-    out = [line(key) for key in known_keys if key in texts]
-    # A file that cannot be read is not replaced: the caller's write fails and says so.
-    on_disk = _config_file_lines(path)
-    # The last line of a key is the one a read takes: that is where a changed value goes.
-    last_of = {key: i for i, (_, key, _) in enumerate(on_disk) if key is not None}
-    written = set(known_keys)
-    for i, (raw, key, value) in enumerate(on_disk):
-        if key in known_keys:
-            continue
-        if key is not None and key in texts and last_of[key] == i and texts[key] != value:
-            raw = line(key)
-        if not raw.endswith((b"\n", b"\r")):
-            raw += os.linesep.encode("ascii")
-        out.append(raw)
-        written.add(key)
-    out += [line(key) for key in texts if key not in written]
-    return out
 
 
 class Info(metaclass=_StaticClass, serialised=False):
@@ -368,92 +239,9 @@ class Info(metaclass=_StaticClass, serialised=False):
         """
         return qvb.tqcprt()
 
-    @classmethod
-    def _get_config_path(cls):
-        """Info._get_config_path(cls)"""
-        try:
-            return str(Path.home() / cls._CONFIG_FILENAME)
-        except Exception:
-            return cls._CONFIG_FILENAME
-
-    @classmethod
-    def _read_config(cls):
-        """Info._read_config(cls)"""
-        config = dict(cls._CONFIG_DEFAULTS)
-        path = cls._get_config_path()
-        try:
-            for _, key, value in _config_file_lines(path):
-                if key is None:
-                    continue
-                try:
-                    if key == "disable_update_check":
-                        config[key] = value.lower() == "true"
-                    elif key in ("last_check", "cooldown_days"):
-                        config[key] = int(value)
-                    elif key == "use_estimate_volume":
-                        config[key] = _volume_setting_of(value)
-                    else:
-                        config[key] = value
-                except ValueError:
-                    continue  # a bad value costs its own line only
-        except Exception:
-            pass
-        # The default is the text "IfMissing"; the setting in force is always a member.
-        if not isinstance(config["use_estimate_volume"], VolumeEstimateSetting):
-            config["use_estimate_volume"] = _volume_setting_of(str(config["use_estimate_volume"]))
-        setting = config["use_estimate_volume"]
-
-        QuorvinInfo._CONFIG_FILENAME = path
-        QuorvinInfo._UPDATES_ENABLED = config["disable_update_check"] is False
-        try:
-            next_check = datetime.fromtimestamp(config["last_check"] + config["cooldown_days"] * 86400)
-            QuorvinInfo._NEXT_CHECK = next_check.strftime("%Y-%m-%d %H:%M")
-        except (OverflowError, OSError, ValueError, TypeError):
-            # A time the platform cannot convert must not break every read (the import included).
-            QuorvinInfo._NEXT_CHECK = None
-        Object._density_config = setting
-        Object._volume_char = _volume_char_of(setting)
-        return config
-
-    @classmethod
-    def _write_config(cls, config):
-        """Info._write_config(cls, config)"""
-        path = cls._get_config_path()
-        try:
-            texts = {}
-            for key, value in config.items():
-                key, text = str(key), _config_text(value)
-                if "=" in key or any(c in key or c in text for c in "\r\n"):
-                    # Would not read back as itself: write nothing.
-                    _warn_settings_not_stored(path, "the setting %r cannot be written as one line" % key)
-                    return None
-                texts[key] = text
-            # A symbolic link stays a link: the file it points to is the one replaced.
-            path = os.path.realpath(path)
-            lines = _config_lines_to_write(path, texts, tuple(cls._CONFIG_DEFAULTS))
-            # A new file beside the old one, renamed over it: a failure never leaves a cut file.
-            # Its name carries the process id, so that one a killed process left is recognised.
-            folder = os.path.dirname(os.path.abspath(path))
-            _remove_stale_config_temps(folder)
-            handle, temp_path = tempfile.mkstemp(prefix="%s%d." % (_CONFIG_TEMP_PREFIX, os.getpid()),
-                                                 suffix=".tmp", dir=folder)
-            try:
-                with os.fdopen(handle, "wb") as stream:
-                    stream.writelines(lines)
-                    stream.flush()
-                    os.fsync(stream.fileno())
-                if os.path.exists(path):
-                    os.chmod(temp_path, os.stat(path).st_mode & 0o7777)
-                os.replace(temp_path, path)
-            except BaseException:
-                try:
-                    os.unlink(temp_path)
-                except OSError:
-                    pass
-                raise
-        except Exception as error:
-            _warn_settings_not_stored(path, error)
-        return None
+    _get_config_path = _config._get_config_path
+    _read_config = _config._read_config
+    _write_config = _config._write_config
 
     @classmethod
     def set_density_config(cls, *, new_setting: "object"):
@@ -474,166 +262,12 @@ class Info(metaclass=_StaticClass, serialised=False):
             cls._write_config(config)
         return None
 
-    @classmethod
-    def read_density_config(cls, /) -> "VolumeEstimateSetting":
-        """Info.read_density_config(cls, /) -> VolumeEstimateSetting
-
-        Get the current persistent density configuration.
-        """
-        return cls._read_config()["use_estimate_volume"]
-
-    @classmethod
-    def set_update_check_config(cls, *, cooldown_days=None, notify_level=None, disable_update_check=None):
-        """Info.set_update_check_config(cls, *, cooldown_days=None, notify_level=None, disable_update_check=None)
-
-        Set persistent update check configuration.
-        """
-        with _config_lock:
-            config = cls._read_config()
-            if cooldown_days is not None:
-                config["cooldown_days"] = int(cooldown_days)
-            if notify_level is not None:
-                text = str(notify_level)
-                if "\n" in text or "\r" in text:
-                    raise ValueError("notify_level must not contain a line break")
-                config["notify_level"] = text
-            if disable_update_check is not None:
-                config["disable_update_check"] = bool(disable_update_check)
-            cls._write_config(config)
-        return None
-
-    @classmethod
-    def get_update_check_config(cls):
-        """Info.get_update_check_config(cls)
-
-        Get current update check configuration.
-        """
-        return cls._read_config()
-
-
-    @classmethod
-    def check_for_updates(cls, force=False):
-        """Info.check_for_updates(cls, force=False)
-
-        Check whether a newer release of Quorvin for Python is published. Returns a dictionary
-        describing the outcome; with force=True the waiting windows are ignored.
-        """
-        config = cls._read_config()
-        if config.get("disable_update_check"):
-            return {"skipped": True, "reason": "opted-out"}
-        if not cls._service_address(config):
-            return {"skipped": True, "reason": "no-service"}
-        now = int(time.time())
-        last_check = int(config.get("last_check", 0))
-        cooldown_days = int(config.get("cooldown_days", cls._DEFAULT_COOLDOWN_DAYS))
-        notify_level = config.get("notify_level", cls._DEFAULT_NOTIFY_LEVEL)
-        last_result = config.get("last_result", "")
-        if not force:
-            elapsed = now - last_check
-            if last_result == "fail":
-                if elapsed < cls._FAILED_CHECK_RETRY_DAYS * 86400:
-                    return {"skipped": True, "reason": "recent-fail"}
-            elif elapsed < cooldown_days * 86400:
-                return {"skipped": True, "reason": "cooldown"}
-        try:
-            latest = cls._get_latest_version(timeout=8)
-        except _RefusedServiceAddress as error:
-            # Not a network failure: the address is one the check will not contact.
-            cls._record_check(now, "fail")
-            warnings.warn("Could not check for Quorvin for Python updates: " + str(error), RuntimeWarning)
-            return {"skipped": False, "error": str(error), "network_error": False, "refused_address": True}
-        except Exception as error:
-            cls._record_check(now, "fail")
-            warnings.warn("Could not check for Quorvin for Python updates: network error.", RuntimeWarning)
-            return {"skipped": False, "error": str(error), "network_error": True}
-        current = cls.get_version_number()
-        notify, level = cls._is_update_available(current, latest, notify_level)
-        cls._record_check(now, "ok")
-
-        class QuorvinUpdateWarning(UserWarning):
-            pass
-
-        if notify:
-            package_url, release_notes_url = cls._service_pages()
-            message = (
-                "A new version of Quorvin for Python is available!\n"
-                f"Current version: {current}\n"
-                f"Latest version: {latest}\n"
-                f"Check the release notes: {release_notes_url}\n"
-                f"To update, use the Installer in Tessaron or visit: {package_url}\n"
-            )
-            warnings.warn(message, QuorvinUpdateWarning, stacklevel=1)
-            return {
-                "update_available": True,
-                "current_version": current,
-                "latest_version": latest,
-                "level": level,
-                "notified": True,
-            }
-        return {"update_available": False, "current_version": current, "latest_version": latest, "notified": False}
-
-
-
-    @classmethod
-    def _get_latest_version(cls, timeout=8):
-        """Info._get_latest_version(cls, timeout=8)
-
-        The newest published version text of the package; raises on every failure.
-        """
-
-        def parse_version(text):
-            return tuple(int(part) for part in text.split("."))
-
-        url = cls._service_address()
-        if not url:
-            raise ValueError("No update service configured.")
-        parts = _check_service_address(url)
-        handlers = [_CheckedRedirects()]
-        if _is_loopback(parts.hostname):
-            handlers.append(urllib.request.ProxyHandler({}))  # never send a local request to a proxy
-        opener = urllib.request.build_opener(*handlers)
-        request = urllib.request.Request(url, headers={"Accept": "application/json"}, method="GET")
-        with opener.open(request, timeout=timeout) as response:
-            body = response.read(cls._MAX_RESPONSE_BYTES + 1)
-            if len(body) > cls._MAX_RESPONSE_BYTES:
-                raise ValueError(f"Update server response exceeds {cls._MAX_RESPONSE_BYTES} bytes.")
-            document = json.loads(body.decode("utf-8"))
-        if not isinstance(document, list):
-            raise ValueError("Update server response is not a list.")
-        candidates = []
-        for entry in document:
-            if not isinstance(entry, dict):
-                raise ValueError("Update server response holds an entry that is not an object.")
-            if entry.get("Package") == "quorvin" and "Version" in entry:
-                candidates.append(entry)
-        if not candidates:
-            raise ValueError("No Quorvin versions found in update server response.")
-        return max(candidates, key=lambda entry: parse_version(entry["Version"]))["Version"]
-
-    @classmethod
-    def _is_update_available(cls, current, latest, notify_level):
-        """Info._is_update_available(cls, current, latest, notify_level)
-
-        (notify, level): whether `latest` is newer than `current` by at least `notify_level`,
-        and the level of the change ("major", "minor", "patch"; None when it is not newer).
-        """
-
-        def parse(text):
-            numbers = []
-            for part in text.split("."):
-                if not (part.isascii() and part.isdigit()):
-                    break
-                numbers.append(int(part))
-            numbers += [0, 0, 0]
-            return tuple(numbers[:3])
-
-        current_numbers, latest_numbers = parse(current), parse(latest)
-        if latest_numbers <= current_numbers:
-            return False, None
-        names = ("major", "minor", "patch")
-        level = next(names[i] for i in range(3) if latest_numbers[i] > current_numbers[i])
-        ranks = {"major": 0, "minor": 1, "patch": 2}
-        return ranks[level] <= ranks.get(notify_level, 2), level
+    read_density_config = _config.read_density_config
+    set_update_check_config = _config.set_update_check_config
+    get_update_check_config = _config.get_update_check_config
+    check_for_updates = _update_check.check_for_updates
+    _get_latest_version = _update_check._get_latest_version
+    _is_update_available = _update_check._is_update_available
 
     @staticmethod
     def _auto_check_on_import():
@@ -716,31 +350,9 @@ class Info(metaclass=_StaticClass, serialised=False):
         )
 
     # Helpers of the update check.
-
-    @classmethod
-    def _service_address(cls, config=None):
-        """The update service's "/INFO" address: the class attribute, else the configuration key."""
-        if cls._UPDATE_SERVER_URL:
-            return cls._UPDATE_SERVER_URL
-        if config is None:
-            config = cls._read_config()
-        return config.get(cls._UPDATE_SERVER_CONFIG_KEY) or None
-
-    @classmethod
-    def _record_check(cls, now, result):
-        # Re-read under the lock so that a setting stored while the request was out survives.
-        with _config_lock:
-            config = cls._read_config()
-            config["last_check"] = now
-            config["last_result"] = result
-            cls._write_config(config)
-
-    @classmethod
-    def _service_pages(cls):
-        base = cls._service_address() or ""
-        package_url = cls._PACKAGE_URL or urllib.parse.urljoin(base, "/packages")
-        release_notes_url = cls._RELEASE_NOTES_URL or urllib.parse.urljoin(base, "/doc/quorvin/release-notes.html")
-        return package_url, release_notes_url
+    _service_address = _update_check._service_address
+    _record_check = _update_check._record_check
+    _service_pages = _update_check._service_pages
 
 
 Info._auto_check_on_import()
@@ -1970,18 +1582,6 @@ def _check_list(value, name):
         raise TypeError("Argument '%s' has incorrect type (expected list, got %s)" % (name, type(value).__name__))
 
 
-def _read_capture(file_name):
-    """The text of a capture file with every line end as "\\n"; bytes that are not UTF-8 are read as Latin-1."""
-    with open(file_name, "rb") as handle:
-        data = handle.read()
-    try:
-        text = data.decode("utf-8")
-    except UnicodeDecodeError:
-        # Messages in the other languages of the core may carry single-byte accented letters.
-        text = data.decode("latin-1")
-    return text.replace("\r\n", "\n").replace("\r", "\n")
-
-
 # Chemical elements of atomic numbers 1 to 103: a system component of one of these names counts
 # in the element total of a result record.
 _ELEMENT_SYMBOLS = frozenset(
@@ -2293,76 +1893,9 @@ class EquilibriumCalculationBase(metaclass=_StaticClass, generated=_result_gette
 
     # ---- listing capture -------------------------------------------------------------------
 
-    @classmethod
-    def _list_to_file(cls):
-        """EquilibriumCalculationBase._list_to_file(cls)
-
-        Point the core's LIST unit at a new temporary file; return (file name, previous LIST unit)
-        for _list_back. If the file cannot be opened, the LIST unit is set back before the error
-        propagates.
-        """
-        # The caller's own LIST unit stays open on its file: closing it would lose it for good,
-        # and reopening would write over it from its start.
-        old_list_number = qvb.tqgio(IoOption.LIST)
-        unit = _capture_unit(old_list_number)
-        qvb.tqcio(IoOption.LIST, unit)
-        # The name's prefix is chosen before the file exists, so an interrupt at any point after
-        # it has been made still finds the file; from then on the file is on the list of live
-        # captures, which the end of the process removes.
-        prefix = "%s%d_%s_" % (_CAPTURE_PREFIX, os.getpid(), secrets.token_hex(6))
-        file_name = None
-        try:
-            # In a folder whose path the core can open, which the temporary folder's may not be.
-            folder = _capture_folder()
-            capture = NamedTemporaryFile(prefix=prefix, dir=folder, delete=False)
-            file_name = capture.name
-            _live_captures.add(file_name)
-            capture.close()
-            if folder == os.curdir:
-                relative = os.path.basename(file_name)  # relative to the working folder, so ASCII
-                _live_captures.add(relative)
-                _live_captures.discard(file_name)
-                file_name = relative
-            qvb.tqopen(file_name, unit)
-        except BaseException:
-            try:
-                qvb.tqcio(IoOption.LIST, old_list_number)
-            finally:
-                _remove_captures(prefix)
-            raise
-        return (file_name, old_list_number)
-
-    @classmethod
-    def _list_back(cls, file_name, old_list_number):
-        """EquilibriumCalculationBase._list_back(cls, file_name, old_list_number)
-
-        End a capture: close the capture unit, read the file, set the LIST unit back and remove
-        the file (the last two also when closing or reading fails). Returns the captured text.
-        """
-        try:
-            qvb.tqclos(_capture_unit(old_list_number))
-            return _read_capture(file_name)
-        finally:
-            try:
-                qvb.tqcio(IoOption.LIST, old_list_number)
-            finally:
-                _remove_quietly(file_name)
-
-    @classmethod
-    def get_str_inputs(cls):
-        """EquilibriumCalculationBase.get_str_inputs(cls)
-
-        The core's listing of the present settings: units, conditions, streams, target limits
-        and statuses.
-
-        :return: str
-        """
-        file_name, old_list_number = cls._list_to_file()
-        try:
-            qvb.tqshow()
-        finally:
-            text = cls._list_back(file_name, old_list_number)
-        return text
+    _list_to_file = _capture._list_to_file
+    _list_back = _capture._list_back
+    get_str_inputs = _capture.get_str_inputs
 
     # ---- result records ----------------------------------------------------------------------
 
@@ -2584,75 +2117,6 @@ class EquilibriumCalculationBase(metaclass=_StaticClass, generated=_result_gette
                 record.VM_estimated = record.V_estimated / A_mol if A_mol > 0.0 else 0.0
         record.str_inputs = cls.get_str_inputs()
         return record
-
-
-def _capture_unit(old_list_number):
-    """The unit that a capture opens its file on: LIST_FILE_NUMBER, or a spare one where the LIST
-    unit in force is that very unit (the caller's own file, or an enclosing capture)."""
-    return LIST_FILE_NUMBER if old_list_number != LIST_FILE_NUMBER else LIST_SPARE_FILE_NUMBER
-
-
-def _remove_quietly(file_name):
-    _live_captures.discard(file_name)
-    try:
-        os.remove(file_name)
-    except OSError:
-        pass
-
-
-def _capture_folders():
-    """The folders that may hold capture files: the temporary folder and the one captures use."""
-    folders = [tempfile.gettempdir()]
-    try:
-        folder = _capture_folder()
-    except QuorvinPyError:
-        return folders
-    return folders if folder == folders[0] else folders + [folder]
-
-
-def _remove_captures(prefix):
-    """Removes every capture file whose name begins with `prefix`, in the capture folders."""
-    for folder in _capture_folders():
-        try:
-            names = [name for name in os.listdir(folder) if name.startswith(prefix)]
-        except OSError:
-            continue
-        for name in names:
-            _remove_quietly(os.path.join(folder, name))
-
-
-def _remove_live_captures():
-    for file_name in list(_live_captures):
-        _remove_quietly(file_name)
-
-
-def _process_is_gone(pid):
-    """True only when no process with this id runs. (Signal 0 asks without signalling, except on
-    Windows, where os.kill ends the process: there no process counts as gone.)"""
-    if pid <= 0 or os.name == "nt":
-        return False
-    try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        return True
-    except (OSError, OverflowError):
-        return False  # exists but is not ours, or cannot be asked
-    return False
-
-
-def _remove_stale_captures():
-    """Removes the capture files that processes which no longer run left behind (killed mid-capture)."""
-    for folder in _capture_folders():
-        try:
-            names = os.listdir(folder)
-        except OSError:
-            continue
-        for name in names:
-            if not name.startswith(_CAPTURE_PREFIX):
-                continue
-            pid_text = name[len(_CAPTURE_PREFIX):].split("_", 1)[0]
-            if pid_text.isdigit() and int(pid_text) != os.getpid() and _process_is_gone(int(pid_text)):
-                _remove_quietly(os.path.join(folder, name))
 
 
 def _mass_and_volume(i_ph, i_pc, A, mm_g, to_g):
