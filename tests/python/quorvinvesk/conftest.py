@@ -22,3 +22,26 @@ def friendly(temporary_home, monkeypatch):
     yield module
     module.qvb.tqini()
     module.ThermochemicalSystem.ts = None
+
+
+_CACHE_NAMES = ("_cache", "_scs_cache", "_phs_cache")
+
+
+@pytest.fixture
+def system_state_restored(friendly, monkeypatch):
+    """The friendly module; the loaded-system state (file path and caches) is put back after the
+    test, whatever it loads. The friendly fixture initialises the core afterwards."""
+    T = friendly.ThermochemicalSystem
+    monkeypatch.setattr(T, "current_file_path", T.current_file_path)
+    for name in _CACHE_NAMES:
+        monkeypatch.setattr(friendly._caches, name, getattr(friendly._caches, name))
+    return friendly
+
+
+@pytest.fixture
+def no_system_loaded(friendly, monkeypatch):
+    """The friendly module with no file path and empty caches; what they were is put back afterwards."""
+    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", None)
+    for name in _CACHE_NAMES:
+        monkeypatch.setattr(friendly._caches, name, None)
+    return friendly

@@ -35,11 +35,8 @@ def gibbs_from_file(name, T):
 
 
 @pytest.fixture
-def eq(friendly, monkeypatch):
-    # Leave the loaded-system state as it was: the friendly fixture initialises the core afterwards.
-    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", friendly.ThermochemicalSystem.current_file_path)
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(friendly._caches, name, getattr(friendly._caches, name))
+def eq(system_state_restored):
+    friendly = system_state_restored
     friendly.ThermochemicalSystem.load(str(DATA_FILE))
     return friendly.EquilibriumCalculation
 

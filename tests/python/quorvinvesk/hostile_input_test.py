@@ -12,12 +12,8 @@ GRAPHITE = "3000.0 -7426.290667 102.4763961"
 
 
 @pytest.fixture
-def system(friendly, monkeypatch):
-    # The friendly fixture initialises the core afterwards; the loaded-system state goes back too.
-    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", friendly.ThermochemicalSystem.current_file_path)
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(friendly._caches, name, getattr(friendly._caches, name))
-    return friendly
+def system(system_state_restored):
+    return system_state_restored
 
 
 def changed_file(tmp_path, old, new):

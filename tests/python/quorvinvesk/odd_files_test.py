@@ -21,11 +21,9 @@ EUTECTIC_FILE = DATA / "ideal_eutectic.dat"
 
 
 @pytest.fixture
-def f(friendly, monkeypatch):
-    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", None)
+def f(no_system_loaded, monkeypatch):
+    friendly = no_system_loaded
     monkeypatch.setattr(friendly.ThermochemicalSystem, "ts", None)
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(friendly._caches, name, None)
     friendly.ThermochemicalSystem.load(EUTECTIC_FILE)
     return friendly
 

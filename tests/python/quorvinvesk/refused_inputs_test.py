@@ -17,10 +17,8 @@ NAN = float("nan")
 
 
 @pytest.fixture
-def eq(friendly, monkeypatch):
-    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", None)
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(friendly._caches, name, None)
+def eq(no_system_loaded):
+    friendly = no_system_loaded
     friendly.ThermochemicalSystem.load(str(EUTECTIC_FILE))
     friendly.EquilibriumCalculation.set_eq_P(1.0)
     friendly.EquilibriumCalculation.set_IA_sc("A", 0.9)

@@ -41,12 +41,10 @@ def liquidus_fraction(T, dH, Tm):
 
 
 @pytest.fixture
-def load(friendly, monkeypatch):
+def load(system_state_restored):
     """Loads a fixture by name; the loaded-system state is put back afterwards."""
+    friendly = system_state_restored
     T = friendly.ThermochemicalSystem
-    monkeypatch.setattr(T, "current_file_path", T.current_file_path)
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(friendly._caches, name, getattr(friendly._caches, name))
 
     def loader(name):
         T.load(DATA / name)

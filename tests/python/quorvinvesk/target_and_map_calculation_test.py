@@ -20,10 +20,8 @@ EUTECTIC = 692.3460809021412
 
 
 @pytest.fixture
-def eq(friendly, monkeypatch):
-    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", friendly.ThermochemicalSystem.current_file_path)
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(friendly._caches, name, getattr(friendly._caches, name))
+def eq(system_state_restored):
+    friendly = system_state_restored
     friendly.ThermochemicalSystem.load(str(DATA_FILE))
     friendly.EquilibriumCalculation.set_eq_P(1.0)
     friendly.EquilibriumCalculation.set_IA_sc("A", 0.9)

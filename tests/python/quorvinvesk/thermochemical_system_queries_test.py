@@ -25,10 +25,8 @@ ROWS = [[1.0, 0.0, 0.0], [0.0, 1.0, 0.0], [1.0, 0.0, 0.0], [0.0, 1.0, 0.0], [0.0
 
 
 @pytest.fixture
-def f(friendly, monkeypatch):
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(friendly._caches, name, None)
-    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", None)
+def f(no_system_loaded, monkeypatch):
+    friendly = no_system_loaded
     monkeypatch.setattr(friendly.ThermochemicalSystem, "ts", None)
     friendly.qvb.tqini()
     return friendly

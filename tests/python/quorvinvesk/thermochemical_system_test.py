@@ -61,11 +61,9 @@ def write_system(tmp_path):
 
 
 @pytest.fixture
-def f(friendly, monkeypatch):
+def f(no_system_loaded, monkeypatch):
     """The friendly module with no data-file loaded, whatever earlier tests left."""
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(friendly._caches, name, None)
-    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", None)
+    friendly = no_system_loaded
     monkeypatch.setattr(friendly.ThermochemicalSystem, "ts", None)
     friendly.qvb.tqini()
     return friendly

@@ -44,10 +44,8 @@ EXPECTED = {T: closed_form(T) for T in (1000.0, 1100.0)}
 
 
 @pytest.fixture
-def boudouard(friendly, monkeypatch):
-    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", None)
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(friendly._caches, name, None)
+def boudouard(no_system_loaded):
+    friendly = no_system_loaded
     friendly.ThermochemicalSystem.load(str(DATA_FILE))
     eq = friendly.EquilibriumCalculation
     eq.set_eq_P(1.0)

@@ -27,14 +27,10 @@ EUTECTIC = DATA / "ideal_eutectic.dat"
 
 
 @pytest.fixture
-def system(friendly, monkeypatch):
+def system(system_state_restored):
     """The friendly module with vapour.dat loaded; the loaded-system state is put back afterwards."""
-    T = friendly.ThermochemicalSystem
-    monkeypatch.setattr(T, "current_file_path", T.current_file_path)
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(friendly._caches, name, getattr(friendly._caches, name))
-    T.load(VAPOUR)
-    return friendly
+    system_state_restored.ThermochemicalSystem.load(VAPOUR)
+    return system_state_restored
 
 
 def gas_state(eq, T=1000.0, P=0.01):
@@ -220,10 +216,8 @@ QUERIES_BEFORE_A_LOAD = [
 
 
 @pytest.mark.parametrize("label, call", QUERIES_BEFORE_A_LOAD, ids=[c[0] for c in QUERIES_BEFORE_A_LOAD])
-def test_queries_before_a_load_say_that_no_data_file_is_loaded(friendly, monkeypatch, label, call):
-    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", None)
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(friendly._caches, name, None)
+def test_queries_before_a_load_say_that_no_data_file_is_loaded(no_system_loaded, label, call):
+    friendly = no_system_loaded
     with pytest.raises(friendly.NoDataFileLoadedError, match="No data-file is loaded") as refused:
         call(friendly)
     # Callers that caught the TypeError of the empty caches still catch it.
@@ -265,12 +259,9 @@ def test_unknown_names_give_a_worded_key_error(system, label, call, key, message
     assert str(refused.value) == message
 
 
-def test_amount_maps_take_plain_tuples_as_the_amount_targets_do(friendly, monkeypatch):
-    f = friendly
+def test_amount_maps_take_plain_tuples_as_the_amount_targets_do(system_state_restored):
+    f = system_state_restored
     T = f.ThermochemicalSystem
-    monkeypatch.setattr(T, "current_file_path", T.current_file_path)
-    for name in ("_cache", "_scs_cache", "_phs_cache"):
-        monkeypatch.setattr(f._caches, name, getattr(f._caches, name))
     T.load(EUTECTIC)
     eq = f.EquilibriumCalculation
     eq.set_eq_P(1.0)

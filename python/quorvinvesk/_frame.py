@@ -1,0 +1,236 @@
+"""What every class of the friendly module stands on: the core lock, the static-class metaclass,
+the caches of the loaded system, the errors of names it does not hold, and argument conversion.
+
+Private: the public names here are re-exported by `quorvinvesk.friendly`, which is where they
+belong (their `__module__` says so).
+"""
+
+import sys
+import threading
+
+from .core import QuorvinPyError
+
+_FRIENDLY = __package__ + ".friendly"
+
+
+def friendly_module():
+    """The friendly module. Code kept here for it looks its replaceable module-level names up there,
+    at each call, as the code did when it was written in that module."""
+    return sys.modules[_FRIENDLY]
+
+
+def method_of(owner):
+    """Makes a function written outside its class a classmethod named as a method of `owner`."""
+    def decorate(function):
+        function.__qualname__ = owner + "." + function.__name__
+        return classmethod(function)
+    return decorate
+
+
+class _Caches:
+    """The module's name and index caches, rebuilt by ThermochemicalSystem after every load and unit change.
+
+    `_cache`, `_scs_cache` (system components) and `_phs_cache` (phases and their constituents)
+    are None until a data-file is loaded; the other classes read them here.
+    """
+
+    __slots__ = ("_cache", "_scs_cache", "_phs_cache")
+
+    def __init__(self):
+        self._cache = None
+        self._scs_cache = None
+        self._phs_cache = None
+
+
+_caches = _Caches()
+
+# The core keeps one system per process, and one friendly call is a sequence of core calls (a
+# result record switches units and the LIST unit on the way): every classmethod of the classes
+# that reach the core holds this lock for its whole run. Re-entrant, since they call each other.
+core_lock = threading.RLock()
+
+
+class _SerialisedMethod:
+    """A classmethod bound to its class that runs under `core_lock`; everything else is the bound method's."""
+
+    __slots__ = ("__wrapped__",)
+
+    def __init__(self, method):
+        self.__wrapped__ = method
+
+    def __call__(self, /, *args, **kwargs):
+        with core_lock:
+            return self.__wrapped__(*args, **kwargs)
+
+    def __getattr__(self, name):
+        return getattr(self.__wrapped__, name)
+
+    def __get__(self, instance, owner=None):
+        # Marks it as a routine for inspect and pydoc; it is bound already.
+        return self
+
+    @property
+    def __doc__(self):
+        return self.__wrapped__.__doc__
+
+    def __repr__(self):
+        return repr(self.__wrapped__)
+
+    def __eq__(self, other):
+        if isinstance(other, _SerialisedMethod):
+            other = other.__wrapped__
+        return self.__wrapped__ == other
+
+    def __hash__(self):
+        return hash(self.__wrapped__)
+
+
+class _SerialisedClassMethod(classmethod):
+    """A classmethod whose calls hold `core_lock`; the function itself stays as written."""
+
+    def __get__(self, instance, owner=None):
+        return _SerialisedMethod(super().__get__(instance, owner))
+
+
+class _StaticClass(type):
+    """Metaclass of the friendly classes: they are never instantiated, and (unless created with
+    serialised=False) every classmethod of their body runs under `core_lock`."""
+
+    def __new__(mcs, name, bases, namespace, serialised=True, generated=None):
+        # `generated`: further classmethods, made from a table, that join the body as if written there.
+        if generated:
+            for key, value in generated.items():
+                if key in namespace:
+                    raise TypeError("%s.%s is written in the class body and generated too" % (name, key))
+                namespace[key] = value
+        if serialised:
+            for key, value in namespace.items():
+                if type(value) is classmethod:
+                    namespace[key] = _SerialisedClassMethod(value.__func__)
+        return super().__new__(mcs, name, bases, namespace)
+
+    def __init__(cls, name, bases, namespace, serialised=True, generated=None):
+        super().__init__(name, bases, namespace)
+
+    def __call__(cls, *args, **kwargs):
+        raise TypeError(
+            "%s is a static class and cannot be instantiated: call its classmethods on the class itself"
+            % cls.__name__
+        )
+
+
+def _not_available(qualified_name):
+    return NotImplementedError(f"{qualified_name} is not available in this build")
+
+
+class DataFileNotFoundError(FileExistsError, FileNotFoundError):
+    """A data-file that does not exist: caught as FileNotFoundError, and as FileExistsError too."""
+
+    __module__ = _FRIENDLY
+
+
+class NoDataFileLoadedError(QuorvinPyError, TypeError):
+    """A query of the loaded system while none is loaded. Still a TypeError, which a query of the
+    empty caches raised before."""
+
+    __module__ = _FRIENDLY
+
+    def __init__(self):
+        super().__init__("No data-file is loaded: load one with ThermochemicalSystem.load first.")
+
+
+class UnknownNameError(QuorvinPyError, KeyError):
+    """A system component, phase or constituent that the loaded system does not hold.
+
+    A KeyError whose only argument is the key asked for, as a dictionary lookup gives it, with a
+    message that says what was not found.
+    """
+
+    __module__ = _FRIENDLY
+
+    def __init__(self, key, message):
+        super().__init__(key)
+        self.key = key
+        self.message = message
+
+    def __str__(self):
+        return self.message
+
+
+def _unknown_sc(sc):
+    return UnknownNameError(sc, "System component '" + str(sc) + "' does not exist.")
+
+
+def _unknown_ph(ph):
+    return UnknownNameError(ph, "Phase '" + str(ph) + "' does not exist.")
+
+
+def _unknown_pc(ph, pc):
+    return UnknownNameError(pc, "Phase constituent '" + str(pc) + "' of phase '" + str(ph) + "' does not exist.")
+
+
+class _ComponentKeys(dict):
+    """A cache dictionary keyed by system component name and index."""
+
+    __slots__ = ()
+
+    def __missing__(self, key):
+        raise _unknown_sc(key)
+
+
+class _PhaseKeys(dict):
+    """The phase cache, keyed by phase name and index."""
+
+    __slots__ = ()
+
+    def __missing__(self, key):
+        raise _unknown_ph(key)
+
+
+class _ConstituentKeys(dict):
+    """The constituents of one phase, keyed by name and by index within the phase."""
+
+    def __init__(self, phase_name):
+        super().__init__()
+        self.phase_name = phase_name
+
+    def __missing__(self, key):
+        raise _unknown_pc(self.phase_name, key)
+
+
+def _loaded_scs():
+    """The system-component cache of the loaded system."""
+    cache = _caches._scs_cache
+    if cache is None:
+        raise NoDataFileLoadedError()
+    return cache
+
+
+def _loaded_phs():
+    """The phase cache of the loaded system."""
+    cache = _caches._phs_cache
+    if cache is None:
+        raise NoDataFileLoadedError()
+    return cache
+
+
+
+
+def _real(value):
+    """`value` as a float, as a compiled float parameter takes it: any real number, no text."""
+    if isinstance(value, (str, bytes, bytearray)):
+        raise TypeError("must be real number, not %s" % type(value).__name__)
+    return float(value)
+
+
+def _int32(value):
+    """`value` as a 32-bit signed integer through its integer conversion (a float is truncated)."""
+    if isinstance(value, (str, bytes, bytearray)) or not hasattr(type(value), "__int__") and not hasattr(
+        type(value), "__index__"
+    ):
+        raise TypeError("'%s' object cannot be interpreted as an integer" % type(value).__name__)
+    number = int(value)
+    if not -(2**31) <= number < 2**31:
+        raise OverflowError("signed integer is greater than maximum" if number > 0 else "signed integer is less than minimum")
+    return number
+
