@@ -81,6 +81,7 @@ from .core import (
     Object,
     _capture_folder,
 )
+from . import __version__ as _package_version
 from . import basic as qvb
 from .density import DensityError, estimate_density_composition
 
@@ -718,7 +719,7 @@ class Info(metaclass=_StaticClass, serialised=False):
 
         Get the Quorvin for Python version number.
         """
-        return "837.0.0"
+        return _package_version
 
     @classmethod
     def get_array_size_max_dict(cls):
