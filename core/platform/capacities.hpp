@@ -1,6 +1,8 @@
 // Fixed capacities of the data model and of the interface records; nothing else hard-codes them.
 #pragma once
 
+#include <quorvin/version.h>
+
 namespace qv {
 
 inline constexpr int kMaxConstituents = 50;            // constituents of all phases
@@ -75,7 +77,7 @@ inline constexpr int kRoutineNameWidth = 6;    // exported routine names
 
 inline constexpr int kLanguages = 5;           // message languages
 
-// Version number reported by TQVERS.
-inline constexpr int kCoreVersion = 837;
+// Version number reported by TQVERS: the major number of the file VERSION.
+inline constexpr int kCoreVersion = QUORVIN_VERSION_MAJOR;
 
 }  // namespace qv

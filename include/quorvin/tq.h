@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include <quorvin/version.h>
+
 #if defined(QV_BUILDING_CORE)
 #define QV_API __attribute__((visibility("default")))
 #else

@@ -72,6 +72,7 @@ from .core import (
     Object,
     _capture_folder,
 )
+from . import __version__ as _package_version
 from . import basic as qvb
 from .density import DensityError, estimate_density_composition
 from ._frame import (
@@ -286,7 +287,7 @@ class Info(metaclass=_StaticClass, serialised=False):
 
         Get the Quorvin for Python version number.
         """
-        return "837.0.0"
+        return _package_version
 
     @classmethod
     def get_array_size_max_dict(cls):

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Fails on any include in core/ that points up the layers.
+
+A file may include headers of its own layer and of the layers below it. The layers, lowest first,
+are the folders of core/ in LAYERS; properties and models share a level. The public headers are
+placed too: quorvin/version.h is a generated leaf, quorvin/tq.h declares the exports.
+
+The upward includes that exist today are listed in scripts/upward_includes.txt, one
+"file -> included header" a line. That list only shrinks: a new upward include fails, and so does
+a listed one that is gone (run with --prune to drop those lines; nothing ever adds to the list).
+"""
+
+import re
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+CORE = ROOT / "core"
+ALLOWED = Path(__file__).resolve().parent / "upward_includes.txt"
+
+LAYERS = {
+    "platform": 0,
+    "data": 1,
+    "properties": 2,
+    "models": 2,
+    "solver": 3,
+    "interface": 4,
+}
+PUBLIC_HEADERS = {"quorvin/version.h": 0, "quorvin/tq.h": 4}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+
+
+def level_of_header(header):
+    if header in PUBLIC_HEADERS:
+        return PUBLIC_HEADERS[header]
+    folder = header.split("/", 1)[0]
+    return LAYERS.get(folder) if "/" in header else None
+
+
+def upward_includes():
+    """Every (file, header) whose header lies above the file's layer, and the unknown folders."""
+    found, unknown = [], []
+    for path in sorted(CORE.rglob("*")):
+        if path.suffix not in (".hpp", ".cpp", ".h"):
+            continue
+        relative = path.relative_to(ROOT).as_posix()
+        folder = path.relative_to(CORE).parts[0]
+        if folder not in LAYERS:
+            unknown.append(f"{relative}: folder core/{folder} has no place in the layer order")
+            continue
+        level = LAYERS[folder]
+        for line in path.read_text(encoding="utf-8").splitlines():
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            header = match.group(1)
+            header_level = level_of_header(header)
+            if header_level is None and header.split("/", 1)[0] in ("core",) + tuple(LAYERS):
+                unknown.append(f"{relative}: {header} has no place in the layer order")
+            elif header_level is not None and header_level > level:
+                found.append(f"{relative} -> {header}")
+    return found, unknown
+
+
+def read_allowed():
+    lines = ALLOWED.read_text(encoding="utf-8").splitlines()
+    return [line.strip() for line in lines if line.strip() and not line.startswith("#")]
+
+
+def main(argv):
+    found, unknown = upward_includes()
+    allowed = read_allowed()
+    new = [entry for entry in found if entry not in set(allowed)]
+    gone = [entry for entry in allowed if entry not in set(found)]
+
+    if "--prune" in argv and gone:
+        kept = [line for line in ALLOWED.read_text(encoding="utf-8").splitlines()
+                if line.strip() not in set(gone)]
+        ALLOWED.write_text("\n".join(kept) + "\n", encoding="utf-8")
+        print(f"dropped {len(gone)} upward includes that are gone")
+        allowed = [entry for entry in allowed if entry not in set(gone)]
+        gone = []
+
+    for entry in unknown:
+        print(f"include check: {entry}")
+    for entry in new:
+        print(f"include points up the layers: {entry}")
+    for entry in gone:
+        print(f"listed upward include is gone, drop its line (or run with --prune): {entry}")
+    if unknown or new or gone:
+        return 1
+    print(f"includes point down the layers ({len(allowed)} known upward includes left)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
