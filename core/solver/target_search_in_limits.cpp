@@ -393,9 +393,12 @@ void settle_between_ends()
     const bool both_genuine = s.negative_value != kFailed && s.positive_value != kFailed &&
                               std::fabs(s.positive_value) != 1e6;
     // A given volume between two ends at one pressure takes the mixture of their amounts that fills
-    // it, whether the ends differ in their phases or only in how much of each there is.
+    // it, whether the ends differ in their phases or only in how much of each there is. Ends far
+    // apart whose volumes both meet the given one are two states of different pressures: the
+    // equilibrium at the final pressure is the answer then.
+    const bool one_pressure = std::fabs(s.negative_point - s.positive_point) < 1e-10;
     const bool volume_target = c.input_mode >= 3;
-    if (both_genuine && (count_end_set_differences() > 0 || volume_target)) {
+    if (both_genuine && (volume_target ? one_pressure : count_end_set_differences() > 0)) {
         EquilibriumResults& r = equilibrium_results;
         const SystemCounts& n = system_counts;
         for (int j = 1; j <= n.species_count; ++j) {
