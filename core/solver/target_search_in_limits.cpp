@@ -29,8 +29,6 @@ namespace qv {
 namespace {
 
 constexpr double kFailed = kFailedTrialValue;
-// Relative deviation of the reported volume from a given volume that the pressure search accepts.
-constexpr double kGivenVolumeTolerance = 1e-7;
 constexpr int kGivenVolumeMissed = 6;  // the given volume cannot be calculated
 
 // Target kinds.
