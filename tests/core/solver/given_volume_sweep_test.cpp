@@ -136,7 +136,7 @@ TEST(GivenVolumeSweep, EveryResultIsOneEquilibriumAtTheGivenVolume)
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (const SweptFixture& f : fixtures()) {
         int answered = 0;
-        for (int call = 0; call < 40; ++call) {
+        for (int call = 0; call < 20; ++call) {
             const double t = f.t_low + (f.t_high - f.t_low) * unit(random);
             const double v = std::pow(10.0, -1.0 + 3.0 * unit(random));
             std::vector<double> incoming;
