@@ -20,6 +20,9 @@ namespace qv {
 
 namespace {
 
+// Relative to the incoming amounts.
+constexpr double kGivenVolumeMassTolerance = 1e-10;
+
 bool is_amount_condition(int i) { return condition_list.kind[i] == 1 || condition_list.kind[i] == 2; }
 
 // Row r's amount in the previous equilibrium and in the incoming amounts now given.
@@ -62,6 +65,25 @@ void solve_continued()
     }
     solve_equilibrium(2);
     if (calculation_control.calculation_code > 0) solve_equilibrium(1);
+}
+
+// A given-volume equilibrium straight from the minimiser: its amounts keep the incoming amounts
+// and its volume is the given one. The pressure follows the gas between the steps, and a state that
+// ended between two pressures misses one of the two.
+bool given_volume_state_holds()
+{
+    const CalculationControl& control = calculation_control;
+    double total = 0.0;
+    for (int i = 1; i <= condition_list.condition_count; ++i) {
+        if (is_amount_condition(i)) total += std::fabs(condition_list.saved_value[i]);
+    }
+    for (int r = 1; r <= assemblage_state.row_count; ++r) {
+        double previous = 0.0;
+        double incoming = 0.0;
+        row_sums(r, previous, incoming);
+        if (!(std::fabs(previous - incoming) <= kGivenVolumeMassTolerance * total)) return false;
+    }
+    return std::fabs(control.total_volume - control.volume) <= kGivenVolumeTolerance * control.volume;
 }
 
 void finish_calculation(int mode, int list_unit, int entry_code)
@@ -162,9 +184,13 @@ void calculate_equilibrium(int mode, int list_unit)
     // At a given volume the gas beside as many condensed phases as there are components (a
     // decomposition at its own pressure) is more phases than the minimiser holds; the pressure
     // search over equilibria at given pressures finds that state.
-    if (control.calculation_code > 0 && control.volume > 0.0 && control.potential_condition_count == 0) {
+    const bool given_volume = control.volume > 0.0 && control.potential_condition_count == 0;
+    if (control.calculation_code > 0 && given_volume) {
         control.calculation_code = 0;
         control.pressure = 1.0;
+        search_constant_volume_pressure();
+    } else if (control.calculation_code <= 0 && p > 0.0 && given_volume && !given_volume_state_holds()) {
+        control.calculation_code = 0;
         search_constant_volume_pressure();
     } else if (control.calculation_code <= 0 && p <= 0.0) {
         if (control.potential_condition_count != 0 || control.volume <= control.total_volume) {

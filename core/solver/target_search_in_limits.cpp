@@ -29,6 +29,7 @@ namespace qv {
 namespace {
 
 constexpr double kFailed = kFailedTrialValue;
+constexpr int kGivenVolumeMissed = 6;  // the given volume cannot be calculated
 
 // Target kinds.
 constexpr int kPrecipitation = 9;
@@ -384,10 +385,18 @@ void settle_between_ends()
     apply_trial_value();
     solve_equilibrium(1);
     if (c.calculation_code > 0) return;
+    // A converged minimiser may leave a negative code of its own; the search has converged.
+    c.calculation_code = 0;
     if (c.pressure == 0.0) c.pressure = 1.0;
     const bool both_genuine = s.negative_value != kFailed && s.positive_value != kFailed &&
                               std::fabs(s.positive_value) != 1e6;
-    if (both_genuine && count_end_set_differences() > 0) {
+    // A given volume between two ends at one pressure takes the mixture of their amounts that fills
+    // it, whether the ends differ in their phases or only in how much of each there is. Ends far
+    // apart whose volumes both meet the given one are two states of different pressures: the
+    // equilibrium at the final pressure is the answer then.
+    const bool one_pressure = std::fabs(s.negative_point - s.positive_point) < 1e-10;
+    const bool volume_target = c.input_mode >= 3;
+    if (both_genuine && (volume_target ? one_pressure : count_end_set_differences() > 0)) {
         EquilibriumResults& r = equilibrium_results;
         const SystemCounts& n = system_counts;
         for (int j = 1; j <= n.species_count; ++j) {
@@ -587,6 +596,12 @@ void search_constant_volume_pressure()
     control.target_value = control.volume;
     control.volume = 0.0;
     target_search_in_limits();
+    // The search stops on a bracket; a state whose volume is not the given one (the volume jumps
+    // between the bracket ends within one set of phases) is no answer.
+    if (control.calculation_code == 0 &&
+        !(std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value)) {
+        control.calculation_code = kGivenVolumeMissed;
+    }
     control.input_mode -= 2;
     control.target_variable = variable;
     control.volume = control.target_value;

@@ -11,9 +11,16 @@ namespace qv {
 // of that equilibrium, or a positive failure code with the variable back at its first trial.
 void target_search_in_limits();
 
+// The relative deviation from a given volume that a reported state may keep: the volumes are
+// pressure differences of the Gibbs energies, an ideal gas's exact to about 3e-7.
+inline constexpr double kGivenVolumeTolerance = 1e-6;
+
 // The pressure at which the system fills the given volume CalculationControl::volume, when no
-// gas phase formed at the pressure tried: a target search on the system volume over the
-// pressure. The volume, the variable and the input mode are as before afterwards.
+// gas phase formed at the pressure tried or the minimiser's state misses the amounts or the
+// volume: a target search on the system volume over the pressure, whose end states must lie at
+// one pressure where the volume jumps. A final state whose volume misses the given one by more
+// than kGivenVolumeTolerance is refused with code 6. The volume, the variable and the input mode
+// are as before afterwards.
 void search_constant_volume_pressure();
 
 // Offers `phase` as the candidate of a precipitation target or of a phase boundary: best_phase

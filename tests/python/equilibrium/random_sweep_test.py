@@ -127,6 +127,9 @@ KNOWN_CASES = [
     # activity its potentials did not give.
     (Fixture(DATA / "carbon_cluster_gas.dat", 1), 493.6, 0.187, [1.2e-6, 1.5e-3]),
     (Fixture(DATA / "eutectic_liquid_copies.dat", 1), 1530.8, 7.58, [0.9174, 0.3239]),
+    # The reference's linear program once stopped here without a status.
+    (Fixture(BUNDLED, 1), 1402.1598886439572, 21.657060997047612,
+     [0.7734795095561553, 0.001085510351804666, 0.9911898033620642]),
 ]
 
 

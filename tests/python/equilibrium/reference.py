@@ -149,6 +149,28 @@ def _same(one, other):
             and np.array_equal(one.g, other.g) and one.interactions == other.interactions)
 
 
+def _linear_program(costs, a_eq, b):
+    """The least costs @ x with a_eq @ x = b, x >= 0. HiGHS at tight tolerances now and then stops
+    without a status on a badly scaled problem; the same problem scaled (amounts to a sum of 1,
+    costs to a largest magnitude of 1) by the dual simplex, then by the interior-point method, is
+    tried before giving up. The result is in the units of the problem given."""
+    tight = {"primal_feasibility_tolerance": 1e-10, "dual_feasibility_tolerance": 1e-10}
+    result = linprog(costs, A_eq=a_eq, b_eq=b, bounds=(0, None), method="highs", options=tight)
+    if result.status == 0:
+        return result
+    amount_scale = float(np.sum(np.abs(b))) or 1.0
+    cost_scale = float(np.max(np.abs(costs))) or 1.0
+    for method in ("highs-ds", "highs-ipm"):
+        scaled = linprog(costs / cost_scale, A_eq=a_eq, b_eq=b / amount_scale, bounds=(0, None), method=method,
+                         options=tight)
+        if scaled.status == 0:
+            scaled.x = scaled.x * amount_scale
+            scaled.fun = scaled.fun * cost_scale * amount_scale
+            scaled.eqlin.marginals = scaled.eqlin.marginals * cost_scale
+            return scaled
+    raise RuntimeError(f"reference: {result.message}")
+
+
 def minimise(phases, amounts, temperature):
     """The least Gibbs energy of `phases` holding `amounts` (mol of each system component)."""
     rt = R * temperature
@@ -175,10 +197,7 @@ def minimise(phases, amounts, temperature):
     convex = all(phase.ideal for phase in phases) and np.all(b > 0.0)
     y = np.zeros(len(b))
     for _ in range(500):
-        result = linprog(np.array(costs), A_eq=np.array(columns).T, b_eq=b, bounds=(0, None), method="highs",
-                         options={"primal_feasibility_tolerance": 1e-10, "dual_feasibility_tolerance": 1e-10})
-        if result.status != 0:
-            raise RuntimeError(f"reference: {result.message}")
+        result = _linear_program(np.array(costs), np.array(columns).T, b)
         y = result.eqlin.marginals
         prices = [(phase, *_best_state(phase, y, rt)) for phase in phases if len(phase.g) > 1]
         worst = min((value for _, value, _ in prices), default=0.0)
