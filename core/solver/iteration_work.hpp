@@ -21,6 +21,11 @@ inline constexpr int kNewtonSize = 6;               // unknowns of the potential
 // evaluates the phase volumes).
 inline constexpr int kMaxGivenVolumeUpdates = 200;
 inline constexpr double kSettledPressure = 1e-3;
+// Passes of the single-phase iterations (driving forces of inactive phases, trials of a phase to
+// add) one minimisation may take over all its inner iterations: each inner iteration may run
+// thousands of them, so the two bounds alone multiply into minutes. Twenty times what the most
+// demanding known calculation takes; past it the minimisation fails as at its iteration limit.
+inline constexpr std::int32_t kMaxPhasePasses = 1000000;
 
 using AssemblageSignature = FixedText<kSignatureWidth>;
 
@@ -61,6 +66,7 @@ struct IterationWork {
     OneBased<double, kNewtonSize> newton_rhs;
     double saved_pressure = 0.0;  // bar
     std::int32_t given_volume_updates = 0;  // of the solve running
+    std::int32_t phase_passes = 0;          // of the minimisation running, up to kMaxPhasePasses
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;

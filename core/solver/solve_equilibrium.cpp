@@ -130,6 +130,7 @@ void solve_equilibrium(int start_mode)
     s.first_mapping_step = control.target_kind == 7 ? kTrue : kFalse;
 
     iteration_work.given_volume_updates = 0;
+    iteration_work.phase_passes = 0;
     minimise_gibbs_energy(start_mode);
     // A given volume whose pressure never settled has no equilibrium to report, whatever the
     // minimiser made of the assemblages it had left.

@@ -638,8 +638,12 @@ long run_episode(std::uint64_t seed, const std::vector<Routine>& table, int tota
             }
         }
         if (printing) std::fprintf(stderr, "%d: %s ...\n", i + 1, chosen->name);
+        const auto started = std::chrono::steady_clock::now();
         const std::string text = chosen->call(e);
-        if (printing) std::fprintf(stderr, "   %s\n", text.c_str());
+        if (printing) {
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::fprintf(stderr, "   %s  [%.3f s]\n", text.c_str(), took);
+        }
     }
     return calls;
 }
