@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -279,6 +280,66 @@ TEST(HostileInput, VolumeMapOfAnUnsettledPressureReturns)
     if (info == 0) {
         std::int32_t result_info = 0;
         EXPECT_TRUE(std::isfinite(system_g(&result_info)));
+    }
+}
+
+
+// Calls that took from a second to minutes: every single-phase iteration of the minimisation (the
+// driving force of an ordered phase at 0.5 K, the trial of a quasichemical liquid under a given
+// potential) ran to its own limit at every inner iteration, thousands of times over. Their share
+// of one minimisation is bounded, and the calls fail with 702 (equilibrium not obtained) instead.
+TEST(HostileInput, MinimisationsWhosePhaseIterationsNeverSettleFailWith702)
+{
+    const std::int32_t none = 0;
+    const auto register_potential = [](std::int32_t p, std::int32_t c, double mu) {
+        const double vals[2] = {mu, -1.0};
+        std::int32_t info = 0;
+        TQCE("MU0", 3, &p, &c, vals, &info);
+        return info;
+    };
+    const auto map = [](const char* option, std::int32_t p, std::int32_t c, double from, double to) {
+        const double vals[2] = {from, to};
+        std::int32_t icont = 0;
+        std::int32_t info = 0;
+        TQMAP(option, static_cast<std::int64_t>(std::char_traits<char>::length(option)), &p, &c, vals, &icont, &info);
+        EXPECT_LE(icont, 0);
+        return info;
+    };
+    struct Case {
+        const char* id;
+        const char* file;
+        std::function<std::int32_t()> run;  // the conditions and the call, its INFO
+    };
+    const std::vector<Case> cases = {
+        {"ordered_phase_at_half_a_kelvin", "order_disorder.dat",
+         [&] {
+             EXPECT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+             EXPECT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+             EXPECT_EQ(register_potential(2, 2, 0.030888885259628296), 0);
+             EXPECT_EQ(set_condition("T", 0, 0, 0.5), 0);
+             return calculate();
+         }},
+        {"ordered_phase_map_continued_without_amounts", "order_disorder.dat",
+         [&] {
+             EXPECT_EQ(register_potential(2, 2, 0.030888885259628296), 0);
+             EXPECT_EQ(set_condition("T", 0, 0, 0.5), 0);
+             return map("VN", 2, 6, 0.0013460591435432434, 341.0);
+         }},
+        {"pair_liquid_pressure_map_at_a_given_potential", "pair_liquid.dat",
+         [&] {
+             EXPECT_EQ(set_condition("MU", 1, 5, 2576.0), 0);
+             return map("PN", 2, -1000, 1043.0, 1203.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        start_clean();
+        ASSERT_EQ(read_file(data_file(c.file), false), 0);
+        EXPECT_EQ(c.run(), 702);
+        std::int32_t result_info = 0;
+        double g = 0.0;
+        TQGETR("G", 1, &none, &none, &g, &result_info);
+        EXPECT_EQ(result_info, 517);  // no result to read
     }
 }
 
