@@ -16,6 +16,7 @@
 #include "data/evaluate_accepted_file.hpp"
 #include "interface/interface_state.hpp"
 #include "quorvin/tq.h"
+#include "solver/equilibrium_certificate.hpp"
 
 namespace {
 
@@ -341,6 +342,93 @@ TEST(HostileInput, MinimisationsWhosePhaseIterationsNeverSettleFailWith702)
         TQGETR("G", 1, &none, &none, &g, &result_info);
         EXPECT_EQ(result_info, 517);  // no result to read
     }
+}
+
+
+// The three lines of the kept message, joined.
+std::string kept_message()
+{
+    char lines[3 * 80];
+    std::int32_t info = 0;
+    TQERR(lines, 80, &info);
+    return std::string(lines, sizeof lines);
+}
+
+// A value that is not a number is refused with 610 naming its phase, and the caller's buffer keeps
+// what it held: a constituent property within 0.2 K of 0 K (its temperature differences reach
+// below 0 K), and a pressure beyond the double range once it is given in Pa.
+TEST(HostileInput, ValuesThatAreNotNumbersAreRefusedWith610)
+{
+    constexpr double kUntouched = -12345.0;
+    const std::int32_t none = 0;
+    start_clean();
+    ASSERT_EQ(read_file(data_file("ideal_gas_pure_solids.dat"), false), 0);
+    const std::int32_t gas = 1;
+    const std::int32_t o2 = 1;
+    struct PropertyCase {
+        const char* option;
+        double t;  // K
+        bool number;
+    };
+    const PropertyCase properties[] = {{"CP", 0.1, false}, {"H", 0.1, false}, {"S", 0.1, false}, {"G", 0.1, true},
+                                       {"V", 0.1, true},   {"CP", 0.25, true}, {"H", 0.25, true}, {"S", 0.25, true}};
+    for (const PropertyCase& c : properties) {
+        SCOPED_TRACE(std::string(c.option) + " at " + std::to_string(c.t) + " K");
+        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+        double v = kUntouched;
+        std::int32_t info = 0;
+        TQGDPC(c.option, static_cast<std::int64_t>(std::char_traits<char>::length(c.option)), &gas, &o2, &v, &info);
+        if (c.number) {
+            EXPECT_EQ(info, 0);
+            EXPECT_TRUE(std::isfinite(v)) << v;
+        } else {
+            EXPECT_EQ(info, 610);
+            EXPECT_EQ(v, kUntouched);
+            EXPECT_NE(kept_message().find("not calculated for GAS"), std::string::npos) << kept_message();
+        }
+    }
+    // G/RT of O2 from its coefficients at 0.1 K, where it is still a number.
+    ASSERT_EQ(set_condition("T", 0, 0, 0.1), 0);
+    double g = 0.0;
+    std::int32_t info = 0;
+    TQGDPC("G", 1, &gas, &o2, &g, &info);
+    ASSERT_EQ(info, 0);
+    const double t = 0.1;
+    const double o2_g = -6960.7 - 51.03 * t - 22.27 * t * std::log(t) - 0.0102 * t * t + 1.2e-6 * t * t * t - 76729.7 / t;
+    EXPECT_NEAR(g, o2_g / (qv::testing::kCertificateR * t), 1e-9 * std::fabs(g));
+
+    // The ideal eutectic holds no volumes: at 1e307 bar its equilibrium is that at 1 bar, and the
+    // pressure is a number in bar but not in Pa.
+    const std::vector<qv::testing::CertifiedConstituent> eutectic = {{"LIQUID", "A(l)", {1.0, 0.0}, 0.0, 0.0},
+                                                                     {"LIQUID", "B(l)", {0.0, 1.0}, 0.0, 0.0},
+                                                                     {"A(s)", "A(s)", {1.0, 0.0}, -10000.0, 10.0},
+                                                                     {"B(s)", "B(s)", {0.0, 1.0}, -12000.0, 10.0}};
+    std::vector<double> liquid_a;
+    for (const double p : {1.0, 1e307}) {
+        SCOPED_TRACE(p);
+        start_clean();
+        ASSERT_EQ(read_file(data_file("minimiser_eutectic.dat"), false), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, 800.0), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+        ASSERT_EQ(set_condition("IA", 0, 1, 0.9), 0);
+        ASSERT_EQ(set_condition("IA", 0, 2, 0.1), 0);
+        ASSERT_EQ(calculate(), 0);
+        qv::testing::expect_certificate(eutectic, {0.9, 0.1}, 800.0);
+        liquid_a.push_back(qv::testing::result("A", 1, 1));
+    }
+    EXPECT_NEAR(liquid_a[1], liquid_a[0], 1e-9);
+    TQCSU("PRESSURE", 8, "Pa", 2, &info);
+    ASSERT_EQ(info, 0);
+    double pressure = kUntouched;
+    TQGETR("P", 1, &none, &none, &pressure, &info);
+    EXPECT_EQ(info, 610);
+    EXPECT_NE(kept_message().find("not calculated for system"), std::string::npos) << kept_message();
+    EXPECT_EQ(pressure, kUntouched);
+    TQCSU("PRESSURE", 8, "bar", 3, &info);
+    ASSERT_EQ(info, 0);
+    TQGETR("P", 1, &none, &none, &pressure, &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(pressure, 1e307);
 }
 
 }  // namespace
