@@ -333,7 +333,7 @@ PhaseTrial::Step PhaseTrial::pass()
     }
     ++passes_;
     // The minimisation's budget ends the trial as its own limit would.
-    if (passes_ >= 9000 || ++iteration_work.phase_passes >= kMaxPhasePasses) return is_set(phase_header_data.extra_value_phase[p_]) ? Step::accept : Step::reject;
+    if (passes_ >= 9000 || evaluations_spent()) return is_set(phase_header_data.extra_value_phase[p_]) ? Step::accept : Step::reject;
     if (passes_ == 1 || (tracked_change != 0.0 && er.phase_amount[p_] < 1e75)) {
         update_damping(tracked, tracked_change);
         return Step::pass;

@@ -165,12 +165,11 @@ void PhaseIteration::iterate()
     int passes = 0;
     for (;;) {
         // The minimisation's budget ends the iteration as its own limit would.
-        if (passes >= limit_ || iteration_work.phase_passes >= kMaxPhasePasses) {
+        if (passes >= limit_ || evaluations_spent()) {
             finish_at_limit();
             return;
         }
         ++passes;
-        ++iteration_work.phase_passes;
         const Outcome outcome = pass();
         if (outcome == Outcome::finished) return;
         if (outcome == Outcome::tighten) passes = 0;
