@@ -7,6 +7,7 @@
 #include "data/data_model.hpp"
 #include "interface/error_reporter.hpp"
 #include "interface/frame.hpp"
+#include "interface/interface_state.hpp"
 #include "interface/name_lookup.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
@@ -102,6 +103,7 @@ void save_amounts(std::string_view text, std::int32_t* info)
         saved.save_count = i;
         saved.save_name[i] = name;
     }
+    saved.save_read[i] = interface_state.datafile_reads;
     const std::int32_t count = saved_constituent_count();
     for (std::int32_t j = 1; j <= count; ++j) saved.saved_amount(i, j) = equilibrium_results.species_amount[j];
 }
@@ -111,7 +113,7 @@ void restore_amounts(std::string_view text, std::int32_t* info)
     SaveName name;
     name.assign(text);
     const std::int32_t i = saved_calculation_state.save_count == 0 ? 0 : find_save(name);
-    if (i == 0) {
+    if (i == 0 || saved_calculation_state.save_read[i] != interface_state.datafile_reads) {
         report_error(1010, " ", 1, 0, info);
         return;
     }

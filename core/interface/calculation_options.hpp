@@ -25,6 +25,8 @@ struct SavedCalculationState {
     OneBased2<double, kMaxSavedAmounts, kMaxConstituents> saved_amount;  // mol
     std::int32_t save_count = 0;
     OneBased<FixedText<kStreamNameWidth>, kMaxSaveNames> save_name;
+    // The data-file read each save was taken under: amounts of another system are not restored.
+    OneBased<std::uint32_t, kMaxSaveNames> save_read;
 };
 
 extern CalculationOptions calculation_options;

@@ -64,6 +64,7 @@ void read_from_file_unit(bool ascii, std::int32_t* info)
     interface_state.state_word = 2;
     // Results of the previous system must not be read against the new data.
     interface_state.result_flag = 1;
+    ++interface_state.datafile_reads;
     reset_calculation_records();
     reset_conditions_and_streams();
     read_datafile(io_settings.file_unit);

@@ -17,6 +17,7 @@ struct InterfaceState {
     std::int32_t reader_mode = 0;    // 0 ASCII, 1 binary
     std::int32_t keyword_index = 0;  // position of the last matched keyword in its table
     std::int32_t datafile_unit = 0;  // unit of the last ASCII data-file read successfully
+    std::uint32_t datafile_reads = 0;  // reads begun since load: tells one system from the next
 };
 
 extern InterfaceState interface_state;

@@ -1,10 +1,12 @@
 // TQGDPC: a property of one phase constituent at the current T and P, independent of results.
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include "data/data_model.hpp"
 #include "interface/calculation_control.hpp"
 #include "interface/calculation_driver.hpp"
+#include "interface/error_reporter.hpp"
 #include "interface/frame.hpp"
 #include "interface/interface_state.hpp"
 #include "interface/keywords.hpp"
@@ -82,6 +84,11 @@ void get_constituent_property(std::string_view option, std::int32_t indexp, std:
     state.evaluation_pressure = saved_p;
     control.rt = saved_rt;
     if (status != ModelStatus::ok) return refuse_unbuilt_model(phase_group_data.constituent_phase[j], info);
+    // Within 0.2 K of 0 K the temperature differences reach below it, and data at the edge of the
+    // double range overflow: such a property is not a number to return.
+    if (!std::isfinite(value)) {
+        return report_error(610, phase_table.phase_name[p].view(), kNameWidth, 0, info);
+    }
     *val = value;
 }
 

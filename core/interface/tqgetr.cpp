@@ -1,6 +1,7 @@
 // Result retrieval: TQGETR and the component potentials it derives from the phase results.
 #include "interface/tqgetr.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -559,12 +560,40 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
     return any;
 }
 
-void get_result(std::string_view option, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)
+namespace {
+
+// Number of values the keyword writes for a selection it accepted.
+int values_written(int keyword, std::int32_t indexp, std::int32_t indexc)
 {
-    match_keyword(kConditionTable, option, info);
-    if (*info != 0) return;
-    if (interface_state.result_flag == 1) return report_error(517, " ", 1, 0, info);
-    const int keyword = interface_state.keyword_index;
+    if (keyword == kX || keyword == kXP || keyword == kAP) return indexc > 0 ? 1 : system_counts.component_count;
+    const bool itemised = keyword == kA || keyword == kIA || keyword == kMU || keyword == kAC ||
+                          (keyword >= kCP && keyword <= kVM);
+    if (!itemised) return 1;
+    Item item;
+    std::int32_t info = 0;
+    if (!check_item(indexp, indexc, &item, &info)) return 1;  // accepted before, so not reached
+    if (item.selection == Selection::every_component) return system_counts.component_count;
+    return item_count(item);
+}
+
+// Error 610 for value n (zero-based) of a selection: the phase it belongs to, else the system.
+void report_not_finite(std::int32_t indexp, std::int32_t indexc, int n, std::int32_t* info)
+{
+    int p = 0;
+    if (indexp > 0) {
+        std::int32_t j = 0;
+        std::int32_t ignored = 0;
+        if (!check_phase_constituent_index(indexp, indexc > 0 ? indexc : 1, &p, &j, &ignored)) p = 0;
+    } else if (indexp < 0 && indexc == 0) {
+        p = system_counts.first_phase + n;
+    }
+    if (p >= 1 && p <= kMaxPhases) return report_not_calculated(p, info);
+    report_error(610, " system", 7, 0, info);
+}
+
+void compute_result(int keyword, std::string_view option, std::int32_t indexp, std::int32_t indexc, double* val,
+                    std::int32_t* info)
+{
     const auto& control = calculation_control;
     switch (keyword) {
     case kP: val[0] = control.pressure * unit_factor(12); return;
@@ -603,6 +632,26 @@ void get_result(std::string_view option, std::int32_t indexp, std::int32_t index
         if (keyword >= kCP && keyword <= kVM) return get_extensive_property(keyword, indexp, indexc, val, info);
         return get_phase_property(keyword, indexp, indexc, val, info);
     }
+}
+
+}  // namespace
+
+void get_result(std::string_view option, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)
+{
+    match_keyword(kConditionTable, option, info);
+    if (*info != 0) return;
+    if (interface_state.result_flag == 1) return report_error(517, " ", 1, 0, info);
+    const int keyword = interface_state.keyword_index;
+    // The values reach the caller only when every one is a number: a temperature near 0 K, or
+    // data at the edge of the double range, can leave a property undefined or infinite.
+    OneBased<double, kMaxSlots> local{};
+    compute_result(keyword, option, indexp, indexc, local.data(), info);
+    if (*info != 0) return;
+    const int n = std::min(values_written(keyword, indexp, indexc), kMaxSlots);
+    for (int i = 1; i <= n; ++i) {
+        if (!std::isfinite(local[i])) return report_not_finite(indexp, indexc, i - 1, info);
+    }
+    for (int i = 1; i <= n; ++i) val[i - 1] = local[i];
 }
 
 }  // namespace qv

@@ -291,8 +291,11 @@ bool solution_model_built(int p)
     return true;
 }
 
+std::uint64_t solution_evaluations = 0;
+
 ModelStatus compute_solution_gibbs_energy(int p, int mode)
 {
+    ++solution_evaluations;
     if (!solution_model_built(p)) return ModelStatus::model_not_built;
     const bool additional = phase_table.last_model_constituent[p] < phase_table.last_gibbs_constituent[p];
     ModelShare share;

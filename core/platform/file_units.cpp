@@ -16,7 +16,10 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#include <sys/stat.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -60,10 +63,45 @@ UnitConnection* free_connection()
 
 bool file_exists(const char* path)
 {
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return false;
-    std::fclose(f);
-    return true;
+#if defined(_WIN32)
+    struct _stat64 info;
+    return _stat64(path, &info) == 0;
+#else
+    struct stat info;
+    return ::stat(path, &info) == 0;
+#endif
+}
+
+// Opens an existing file, refusing anything but a regular file: a folder or a device holds no
+// records, and a FIFO would hold the open, and then every read, until a writer came. The open
+// itself does not wait.
+std::FILE* open_regular(const char* path, bool for_writing)
+{
+#if defined(_WIN32)
+    std::FILE* f = std::fopen(path, for_writing ? "r+b" : "rb");
+    if (f == nullptr) return nullptr;
+    struct _stat64 info;
+    if (_fstat64(_fileno(f), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(f);
+        errno = EINVAL;
+        return nullptr;
+    }
+    return f;
+#else
+    const int fd = ::open(path, (for_writing ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, for_writing ? "r+b" : "rb");
+    if (f == nullptr) ::close(fd);
+    return f;
+#endif
 }
 
 // Opens for reading and writing; an existing file that may only be read is opened read-only,
@@ -71,9 +109,9 @@ bool file_exists(const char* path)
 std::FILE* open_existing(const char* path, bool* read_only)
 {
     *read_only = false;
-    std::FILE* f = std::fopen(path, "r+b");
-    if (f == nullptr) {
-        f = std::fopen(path, "rb");
+    std::FILE* f = open_regular(path, true);
+    if (f == nullptr && errno != ENOENT) {
+        f = open_regular(path, false);
         *read_only = f != nullptr;
     }
     return f;
@@ -145,7 +183,7 @@ bool open_unit(std::int32_t unit, std::string_view path, OpenStatus status, Acce
     bool read_only = false;
     switch (status) {
     case OpenStatus::old_file:
-        f = std::fopen(name, "rb");
+        f = open_regular(name, false);
         read_only = true;
         break;
     case OpenStatus::new_file:

@@ -28,7 +28,9 @@ enum class IoResult {
 };
 
 // Connects `unit` to the file `path`. A unit already connected is closed first. Returns
-// false when the platform refuses the open or all kMaxOpenUnits connections are in use.
+// false when the platform refuses the open, when an existing `path` is not a regular file
+// (a folder, a FIFO, a device; the open never waits for a FIFO's writer) or when all
+// kMaxOpenUnits connections are in use.
 // The file is positioned at its start. An old file is open for reading only, and every write
 // to its unit fails; otherwise the file is open for reading and writing (an existing file that
 // may only be read, for reading), and the first write after the open or after a read cuts the

@@ -332,7 +332,8 @@ PhaseTrial::Step PhaseTrial::pass()
         er.species_amount[j] = updated;
     }
     ++passes_;
-    if (passes_ >= 9000) return is_set(phase_header_data.extra_value_phase[p_]) ? Step::accept : Step::reject;
+    // The minimisation's budget ends the trial as its own limit would.
+    if (passes_ >= 9000 || evaluations_spent()) return is_set(phase_header_data.extra_value_phase[p_]) ? Step::accept : Step::reject;
     if (passes_ == 1 || (tracked_change != 0.0 && er.phase_amount[p_] < 1e75)) {
         update_damping(tracked, tracked_change);
         return Step::pass;

@@ -10,6 +10,7 @@
 #include "solver/assemblage_state.hpp"
 #include "solver/check_miscibility_copies_merged.hpp"
 #include "solver/equilibrium_results.hpp"
+#include "solver/iteration_work.hpp"
 #include "solver/minimiser_work.hpp"
 #include "solver/order_miscibility_copy_compositions.hpp"
 #include "solver/row_potential.hpp"
@@ -163,7 +164,8 @@ void PhaseIteration::iterate()
     d_.c = 1.0 / 3.0;
     int passes = 0;
     for (;;) {
-        if (passes >= limit_) {
+        // The minimisation's budget ends the iteration as its own limit would.
+        if (passes >= limit_ || evaluations_spent()) {
             finish_at_limit();
             return;
         }

@@ -1,10 +1,17 @@
 // Storage of the minimisation iterations' work record.
 #include "solver/iteration_work.hpp"
 
+#include "models/solution_gibbs_energy.hpp"
+
 namespace qv {
 
 IterationWork iteration_work;
 
 void reset_iteration_work() { iteration_work = IterationWork{}; }
+
+bool evaluations_spent()
+{
+    return solution_evaluations - iteration_work.first_evaluation >= kMaxMinimisationEvaluations;
+}
 
 }  // namespace qv

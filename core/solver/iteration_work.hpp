@@ -21,6 +21,12 @@ inline constexpr int kNewtonSize = 6;               // unknowns of the potential
 // evaluates the phase volumes).
 inline constexpr int kMaxGivenVolumeUpdates = 200;
 inline constexpr double kSettledPressure = 1e-3;
+// Mixture-phase evaluations one minimisation may take over all its inner iterations. Each inner
+// iteration may run thousands (the single-phase iterations of driving forces and trials, the
+// volumes of a given-volume step), so the iteration bounds alone multiply into minutes. Nearly
+// twenty times what the most demanding ordinary calculation takes; past it the minimisation fails
+// as at its iteration limit, and the single-phase iterations end as at their own limits.
+inline constexpr std::uint64_t kMaxMinimisationEvaluations = 1000000;
 
 using AssemblageSignature = FixedText<kSignatureWidth>;
 
@@ -61,6 +67,7 @@ struct IterationWork {
     OneBased<double, kNewtonSize> newton_rhs;
     double saved_pressure = 0.0;  // bar
     std::int32_t given_volume_updates = 0;  // of the solve running
+    std::uint64_t first_evaluation = 0;     // solution_evaluations when the minimisation began
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;
@@ -75,6 +82,9 @@ struct IterationWork {
 };
 
 extern IterationWork iteration_work;
+
+// Whether the minimisation running has taken its kMaxMinimisationEvaluations.
+[[nodiscard]] bool evaluations_spent();
 
 void reset_iteration_work();
 

@@ -428,7 +428,7 @@ Step MinimisationRun::inner_iteration()
     auto& w = iteration_work;
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
-    if (++inner_total_ > kMaxInnerIterations) {
+    if (++inner_total_ > kMaxInnerIterations || evaluations_spent()) {
         exit_code_ = 2;
         return Step::exit;
     }

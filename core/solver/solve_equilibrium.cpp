@@ -7,6 +7,7 @@
 #include "data/unit_labels.hpp"
 #include "interface/calculation_control.hpp"
 #include "interface/conditions.hpp"
+#include "models/solution_gibbs_energy.hpp"
 #include "solver/assemblage_state.hpp"
 #include "solver/compute_equilibrium_results.hpp"
 #include "solver/copy_component_matrix.hpp"
@@ -130,6 +131,7 @@ void solve_equilibrium(int start_mode)
     s.first_mapping_step = control.target_kind == 7 ? kTrue : kFalse;
 
     iteration_work.given_volume_updates = 0;
+    iteration_work.first_evaluation = solution_evaluations;
     minimise_gibbs_energy(start_mode);
     // A given volume whose pressure never settled has no equilibrium to report, whatever the
     // minimiser made of the assemblages it had left.

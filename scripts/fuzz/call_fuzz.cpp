@@ -39,7 +39,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kHangSeconds = 60;  // one episode; a single call of the core takes milliseconds
+// One call; a call of the core takes milliseconds, a failing calculation at most a few tenths of a
+// second in the release build, tens of times that under the sanitizers.
+constexpr int kHangSeconds = 60;
+constexpr long kCallDone = -1;  // reported after each call; an episode's count is positive
 constexpr std::int32_t kResultValues = 53;  // the longest list TQGETR writes, per the header
 constexpr std::int32_t kFileUnit = 10;
 
@@ -50,6 +53,7 @@ std::string scratch;
 bool printing = false;
 FILE* findings = nullptr;
 std::uint64_t episode_seed = 0;
+int report_channel = -1;  // the child's end of the pipe to the parent; -1 when replaying
 
 struct Episode {
     std::mt19937_64 random;
@@ -615,6 +619,8 @@ void start_episode()
     TQCIO("ERROR", 5, &zero, &info);
 }
 
+bool write_all(int fd, const void* data, std::size_t n) { return ::write(fd, data, n) == static_cast<ssize_t>(n); }
+
 long run_episode(std::uint64_t seed, const std::vector<Routine>& table, int total_weight)
 {
     episode_seed = seed;
@@ -638,13 +644,17 @@ long run_episode(std::uint64_t seed, const std::vector<Routine>& table, int tota
             }
         }
         if (printing) std::fprintf(stderr, "%d: %s ...\n", i + 1, chosen->name);
+        const auto started = std::chrono::steady_clock::now();
         const std::string text = chosen->call(e);
-        if (printing) std::fprintf(stderr, "   %s\n", text.c_str());
+        if (printing) {
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::fprintf(stderr, "   %s  [%.3f s]\n", text.c_str(), took);
+        }
+        if (report_channel >= 0 && !write_all(report_channel, &kCallDone, sizeof kCallDone)) ::_exit(0);
     }
     return calls;
 }
 
-bool write_all(int fd, const void* data, std::size_t n) { return ::write(fd, data, n) == static_cast<ssize_t>(n); }
 
 }  // namespace
 
@@ -692,6 +702,7 @@ int main(int argc, char** argv)
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(channel[0]);
+            report_channel = channel[1];
             std::mt19937_64 mine(child_seed);
             for (;;) {
                 const std::uint64_t seed = mine();
@@ -701,8 +712,9 @@ int main(int argc, char** argv)
             }
         }
         ::close(channel[1]);
-        // The parent reads the child's reports: a seed when an episode starts, its call count
-        // when it ends. A child that stops reporting for kHangSeconds is stuck in a call.
+        // The parent reads the child's reports: a seed when an episode starts, kCallDone after
+        // each call, its call count when it ends. A child that stops reporting for kHangSeconds
+        // is stuck in a call.
         std::uint64_t current = 0;
         bool in_episode = false;
         bool hung = false;
@@ -718,6 +730,7 @@ int main(int argc, char** argv)
             if (in_episode) {
                 long n = 0;
                 if (::read(channel[0], &n, sizeof n) != sizeof n) break;
+                if (n == kCallDone) continue;
                 calls += n;
                 ++episodes;
                 in_episode = false;
@@ -732,7 +745,7 @@ int main(int argc, char** argv)
         ::close(channel[0]);
         if (hung) {
             ++hangs;
-            std::fprintf(stderr, "hang: episode seed %llu did not return within %d s\n",
+            std::fprintf(stderr, "hang: a call of episode seed %llu did not return within %d s\n",
                          static_cast<unsigned long long>(current), kHangSeconds);
         } else if (in_episode) {
             ++crashes;

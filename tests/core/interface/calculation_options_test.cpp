@@ -315,6 +315,34 @@ TEST_F(CalculationOptions, ResetClearsTheSavesAndReadingADataFileKeepsThem)
     EXPECT_EQ(calculation_options.stream_properties, -1);
 }
 
+// A save holds the amounts of the system it was taken for: after a read (another file, or the same
+// one read again) its constituents are not those of the loaded system, and TQYGET refuses it as it
+// refuses an unknown name, changing nothing. The name stays taken; saving it again under the new
+// system makes it usable.
+TEST_F(CalculationOptions, SaveOfAnEarlierReadIsNotRestored)
+{
+    set_amounts(5.0);
+    ASSERT_EQ(ysav("before"), 0);
+    for (const char* next : {"heat_capacity_form.dat", "ideal_gas_pure_solids.dat"}) {
+        SCOPED_TRACE(next);
+        ASSERT_EQ(qv::testing::read_ascii(next), 0);
+        set_amounts(40.0);
+        EXPECT_EQ(yget("before"), 1010);
+        EXPECT_NE(message().find("No calculated equilibrium composition can be found"), std::string::npos) << message();
+        expect_amounts(40.0);
+        EXPECT_EQ(saved_calculation_state.save_count, 1);
+    }
+    ASSERT_EQ(ysav("before"), 0);
+    set_amounts(0.0);
+    ASSERT_EQ(yget("before"), 0);
+    expect_amounts(40.0);
+    EXPECT_EQ(saved_calculation_state.save_count, 1);
+
+    // An open that fails reads nothing: the loaded system and its saves stay.
+    ASSERT_EQ(qv::testing::read_file(qv::testing::data_file("missing.dat"), false), -107);
+    EXPECT_EQ(yget("before"), 0);
+}
+
 TEST_F(CalculationOptions, ReadingADataFileClearsTheElectronMarks)
 {
     // Marks are indexed by the components of the file that was loaded; the next file's

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "data/datafile_test_support.hpp"
 #include "interface/calculation_control.hpp"
@@ -92,8 +93,8 @@ TEST(DataFileReading, UnopenedUnitIsError102)
     EXPECT_EQ(info, 104);
 }
 
-// A unit that opened but gives no first record is a read error, not an unopened file: an empty
-// file, a file of blank lines' worth of nothing, and a folder, by both readers.
+// A unit that opened but gives no first record is a read error, not an unopened file; a folder
+// holds no records and is not opened at all (read_file gives the open error negated). Both readers.
 TEST(DataFileReading, OpenedButUnreadableFileIsError103)
 {
     ScratchDirectory scratch;
@@ -101,10 +102,10 @@ TEST(DataFileReading, OpenedButUnreadableFileIsError103)
     std::ofstream(empty).flush();
     const std::string folder = scratch.file("folder.dat");
     std::filesystem::create_directory(folder);
-    for (const std::string& path : {empty, folder}) {
+    for (const auto& [path, expected] : {std::pair{empty, 103}, std::pair{folder, -107}}) {
         for (const bool binary : {false, true}) {
             start_clean();
-            EXPECT_EQ(read_file(path, binary), 103) << path << (binary ? " binary" : " ascii");
+            EXPECT_EQ(read_file(path, binary), expected) << path << (binary ? " binary" : " ascii");
             EXPECT_EQ(qv::interface_state.state_word, 1);
         }
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "data/evaluate_accepted_file.hpp"
 #include "interface/interface_state.hpp"
 #include "quorvin/tq.h"
+#include "solver/equilibrium_certificate.hpp"
 
 namespace {
 
@@ -280,6 +282,153 @@ TEST(HostileInput, VolumeMapOfAnUnsettledPressureReturns)
         std::int32_t result_info = 0;
         EXPECT_TRUE(std::isfinite(system_g(&result_info)));
     }
+}
+
+
+// Calls that took from a second to minutes: every single-phase iteration of the minimisation (the
+// driving force of an ordered phase at 0.5 K, the trial of a quasichemical liquid under a given
+// potential) ran to its own limit at every inner iteration, thousands of times over. Their share
+// of one minimisation is bounded, and the calls fail with 702 (equilibrium not obtained) instead.
+TEST(HostileInput, MinimisationsWhosePhaseIterationsNeverSettleFailWith702)
+{
+    const std::int32_t none = 0;
+    const auto register_potential = [](std::int32_t p, std::int32_t c, double mu) {
+        const double vals[2] = {mu, -1.0};
+        std::int32_t info = 0;
+        TQCE("MU0", 3, &p, &c, vals, &info);
+        return info;
+    };
+    const auto map = [](const char* option, std::int32_t p, std::int32_t c, double from, double to) {
+        const double vals[2] = {from, to};
+        std::int32_t icont = 0;
+        std::int32_t info = 0;
+        TQMAP(option, static_cast<std::int64_t>(std::char_traits<char>::length(option)), &p, &c, vals, &icont, &info);
+        EXPECT_LE(icont, 0);
+        return info;
+    };
+    struct Case {
+        const char* id;
+        const char* file;
+        std::function<std::int32_t()> run;  // the conditions and the call, its INFO
+    };
+    const std::vector<Case> cases = {
+        {"ordered_phase_at_half_a_kelvin", "order_disorder.dat",
+         [&] {
+             EXPECT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+             EXPECT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+             EXPECT_EQ(register_potential(2, 2, 0.030888885259628296), 0);
+             EXPECT_EQ(set_condition("T", 0, 0, 0.5), 0);
+             return calculate();
+         }},
+        {"ordered_phase_map_continued_without_amounts", "order_disorder.dat",
+         [&] {
+             EXPECT_EQ(register_potential(2, 2, 0.030888885259628296), 0);
+             EXPECT_EQ(set_condition("T", 0, 0, 0.5), 0);
+             return map("VN", 2, 6, 0.0013460591435432434, 341.0);
+         }},
+        {"pair_liquid_pressure_map_at_a_given_potential", "pair_liquid.dat",
+         [&] {
+             EXPECT_EQ(set_condition("MU", 1, 5, 2576.0), 0);
+             return map("PN", 2, -1000, 1043.0, 1203.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        start_clean();
+        ASSERT_EQ(read_file(data_file(c.file), false), 0);
+        EXPECT_EQ(c.run(), 702);
+        std::int32_t result_info = 0;
+        double g = 0.0;
+        TQGETR("G", 1, &none, &none, &g, &result_info);
+        EXPECT_EQ(result_info, 517);  // no result to read
+    }
+}
+
+
+// The three lines of the kept message, joined.
+std::string kept_message()
+{
+    char lines[3 * 80];
+    std::int32_t info = 0;
+    TQERR(lines, 80, &info);
+    return std::string(lines, sizeof lines);
+}
+
+// A value that is not a number is refused with 610 naming its phase, and the caller's buffer keeps
+// what it held: a constituent property within 0.2 K of 0 K (its temperature differences reach
+// below 0 K), and a pressure beyond the double range once it is given in Pa.
+TEST(HostileInput, ValuesThatAreNotNumbersAreRefusedWith610)
+{
+    constexpr double kUntouched = -12345.0;
+    const std::int32_t none = 0;
+    start_clean();
+    ASSERT_EQ(read_file(data_file("ideal_gas_pure_solids.dat"), false), 0);
+    const std::int32_t gas = 1;
+    const std::int32_t o2 = 1;
+    struct PropertyCase {
+        const char* option;
+        double t;  // K
+        bool number;
+    };
+    const PropertyCase properties[] = {{"CP", 0.1, false}, {"H", 0.1, false}, {"S", 0.1, false}, {"G", 0.1, true},
+                                       {"V", 0.1, true},   {"CP", 0.25, true}, {"H", 0.25, true}, {"S", 0.25, true}};
+    for (const PropertyCase& c : properties) {
+        SCOPED_TRACE(std::string(c.option) + " at " + std::to_string(c.t) + " K");
+        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+        double v = kUntouched;
+        std::int32_t info = 0;
+        TQGDPC(c.option, static_cast<std::int64_t>(std::char_traits<char>::length(c.option)), &gas, &o2, &v, &info);
+        if (c.number) {
+            EXPECT_EQ(info, 0);
+            EXPECT_TRUE(std::isfinite(v)) << v;
+        } else {
+            EXPECT_EQ(info, 610);
+            EXPECT_EQ(v, kUntouched);
+            EXPECT_NE(kept_message().find("not calculated for GAS"), std::string::npos) << kept_message();
+        }
+    }
+    // G/RT of O2 from its coefficients at 0.1 K, where it is still a number.
+    ASSERT_EQ(set_condition("T", 0, 0, 0.1), 0);
+    double g = 0.0;
+    std::int32_t info = 0;
+    TQGDPC("G", 1, &gas, &o2, &g, &info);
+    ASSERT_EQ(info, 0);
+    const double t = 0.1;
+    const double o2_g = -6960.7 - 51.03 * t - 22.27 * t * std::log(t) - 0.0102 * t * t + 1.2e-6 * t * t * t - 76729.7 / t;
+    EXPECT_NEAR(g, o2_g / (qv::testing::kCertificateR * t), 1e-9 * std::fabs(g));
+
+    // The ideal eutectic holds no volumes: at 1e307 bar its equilibrium is that at 1 bar, and the
+    // pressure is a number in bar but not in Pa.
+    const std::vector<qv::testing::CertifiedConstituent> eutectic = {{"LIQUID", "A(l)", {1.0, 0.0}, 0.0, 0.0},
+                                                                     {"LIQUID", "B(l)", {0.0, 1.0}, 0.0, 0.0},
+                                                                     {"A(s)", "A(s)", {1.0, 0.0}, -10000.0, 10.0},
+                                                                     {"B(s)", "B(s)", {0.0, 1.0}, -12000.0, 10.0}};
+    std::vector<double> liquid_a;
+    for (const double p : {1.0, 1e307}) {
+        SCOPED_TRACE(p);
+        start_clean();
+        ASSERT_EQ(read_file(data_file("minimiser_eutectic.dat"), false), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, 800.0), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+        ASSERT_EQ(set_condition("IA", 0, 1, 0.9), 0);
+        ASSERT_EQ(set_condition("IA", 0, 2, 0.1), 0);
+        ASSERT_EQ(calculate(), 0);
+        qv::testing::expect_certificate(eutectic, {0.9, 0.1}, 800.0);
+        liquid_a.push_back(qv::testing::result("A", 1, 1));
+    }
+    EXPECT_NEAR(liquid_a[1], liquid_a[0], 1e-9);
+    TQCSU("PRESSURE", 8, "Pa", 2, &info);
+    ASSERT_EQ(info, 0);
+    double pressure = kUntouched;
+    TQGETR("P", 1, &none, &none, &pressure, &info);
+    EXPECT_EQ(info, 610);
+    EXPECT_NE(kept_message().find("not calculated for system"), std::string::npos) << kept_message();
+    EXPECT_EQ(pressure, kUntouched);
+    TQCSU("PRESSURE", 8, "bar", 3, &info);
+    ASSERT_EQ(info, 0);
+    TQGETR("P", 1, &none, &none, &pressure, &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(pressure, 1e307);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <iterator>
 #include <string>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "interface/interface_state.hpp"
@@ -269,6 +272,66 @@ TEST_F(IoUnits, WriteStringFailures)
     EXPECT_EQ(write_string("LIST", "lost"), 109);
     EXPECT_NE(kept_message().find("unit 30"), std::string::npos) << kept_message();
     EXPECT_EQ(write_string("X", "text"), 201);
+}
+
+// What is not a regular file is refused by every open with the open error, at once: a FIFO that no
+// one writes (an open that waited for its writer would never return), and a folder. The unit stays
+// unconnected and takes a regular file afterwards. Each open runs in a child process, which the
+// test ends after a few seconds should the open wait, so a regression fails instead of hanging.
+TEST_F(IoUnits, WhatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    const std::string fifo = path("pipe.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = path("folder.dat");
+    fs::create_directory(folder);
+    const std::string regular = path("regular.dat");
+    std::ofstream(regular) << "x\n";
+
+    using Open = void (*)(const char*, int64_t, const int32_t*, int32_t*);
+    const struct {
+        const char* routine;
+        Open open;
+    } routines[] = {{"TQOPEN", TQOPEN}, {"TQOPNA", TQOPNA}, {"TQOPNB", TQOPNB}};
+    constexpr int kNotConnectedAfterwards = 200;
+    constexpr int kRegularRefused = 201;
+    for (const auto& r : routines) {
+        for (const std::string& name : {fifo, folder}) {
+            SCOPED_TRACE(std::string(r.routine) + " " + name);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const int32_t unit = 25;
+                int32_t info = -1;
+                r.open(name.c_str(), static_cast<int64_t>(name.size()), &unit, &info);
+                if (qv::unit_is_open(unit)) ::_exit(kNotConnectedAfterwards);
+                int32_t after = -1;
+                r.open(regular.c_str(), static_cast<int64_t>(regular.size()), &unit, &after);
+                if (after != 0 || !qv::unit_is_open(unit)) ::_exit(kRegularRefused);
+                ::_exit(info);
+            }
+            int status = 0;
+            pid_t done = 0;
+            for (int waited = 0; waited < 500 && done == 0; ++waited) {  // 10 s at most
+                done = ::waitpid(child, &status, WNOHANG);
+                if (done == 0) ::usleep(20000);
+            }
+            if (done == 0) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                ADD_FAILURE() << "the open did not return";
+                continue;
+            }
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 107);
+        }
+    }
+    // The message names the file, as for a missing one.
+    const int32_t unit = 25;
+    int32_t info = -1;
+    TQOPEN(folder.c_str(), static_cast<int64_t>(folder.size()), &unit, &info);
+    EXPECT_EQ(info, 107);
+    EXPECT_NE(kept_message().find(folder), std::string::npos) << kept_message();
+    EXPECT_TRUE(fs::is_directory(folder));
 }
 
 // A data-file is read from a unit whose number the ERROR and LIST units share: the messages, lines,

@@ -101,18 +101,17 @@ def test_an_empty_file_is_a_read_error(f, tmp_path, content):
     assert f.ThermochemicalSystem.current_file_path is None and f._caches._phs_cache is None
 
 
-def test_basic_reads_a_folder_as_a_read_error(friendly, tmp_path):
+def test_basic_refuses_to_open_a_folder(friendly, tmp_path):
     qvb = friendly.qvb
     qvb.tqini()
     folder = tmp_path / "folder.dat"
     folder.mkdir()
-    qvb.tqopna(folder, 10)
     try:
         with pytest.raises(QuorvinError) as raised:
-            qvb.tqrfil()
+            qvb.tqopna(folder, 10)
     finally:
         qvb.tqclos(10)
-    assert raised.value.number == 103
+    assert raised.value.number == 107  # a folder holds no records: it is not opened
 
 
 # ---- listing capture files ------------------------------------------------------------------------
