@@ -322,10 +322,10 @@ void get_component_fractions(int keyword, std::int32_t indexp, std::int32_t inde
     write_normalised(w, indexc, val, info);
 }
 
-// Error 610 with the phase name field as stored.
+// Error 610 naming the phase by its stored length, so the message keeps its layout.
 void report_not_calculated(int p, std::int32_t* info)
 {
-    report_error(610, phase_table.phase_name[p].view(), kNameWidth, 0, info);
+    report_error(610, phase_table.phase_name[p].view(), phase_table.phase_name_length[p], 0, info);
 }
 
 // EH, PH and the extended and magnetic properties of a phase.

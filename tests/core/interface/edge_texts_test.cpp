@@ -117,6 +117,23 @@ std::vector<MessageCase> message_cases()
         {"PairFractionsOfALongNamedPhase", "long_names.dat", [] { return pair_fraction_of_phase(1); }, 607,
          {"Mole fractions of pairs or quadruplets are not calculated for", "GASEOUS_SILICON_VAPOUR_PHAS",
           closing("DEVURI")}},
+        // A value that is not calculated names the phase in as many characters as it has.
+        {"MagneticMomentOfAShortNamedPhase", "phase_copies.dat",
+         [] {
+             const int32_t zero = 0;
+             const int32_t one = 1;
+             double value = 1.0;
+             int32_t number = 0;
+             int32_t info = -1;
+             TQSETC("IA", 2, &zero, &one, &value, &number, &info);
+             const double vals[2] = {0.0, 0.0};
+             TQCE(" ", 1, &zero, &zero, vals, &info);
+             if (info != 0) return -info;
+             double moment = 0.0;
+             TQGETR("MM", 2, &one, &zero, &moment, &info);
+             return info;
+         },
+         610, {"The requested parameter is not calculated for LIQUID#1", closing("TQGETR"), ""}},
         {"FiftyFirstSaveName", "phase_copies.dat",
          [] {
              int32_t info = 0;
