@@ -71,6 +71,9 @@ struct IterationWork {
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;
+    // Whether outer iteration n ended with its step collapsing: a mixture phase that starts at
+    // the floor can shrink to nothing there, so that assemblage was not truly tried.
+    OneBased<std::int32_t, kMaxOuterIterations> collapsed_trial;
     // Outer iterations the last minimisation took; the calculation code replaces the counter
     // when it ends, so it is kept here for callers that measure the solver.
     std::int32_t iterations_taken = 0;

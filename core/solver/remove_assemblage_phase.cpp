@@ -149,6 +149,38 @@ bool remaining_pure_phases_carry_balance(int candidate)
     return true;
 }
 
+// When every removal repeats an earlier assemblage: a phase whose removal repeats a trial whose
+// step collapsed, the largest n mu first. That trial shrank a phase from its floor amounts to
+// nothing and proved nothing; started again from the present amounts it is no cycle.
+int choose_after_collapsed_trials()
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    const auto& excluded = minimiser_work.removal_excluded;
+    double best = kNoCandidate;
+    int candidate = 0;
+    for (int i = 1; i <= as.pure_count; ++i) {
+        const int s = as.pure_list[i];
+        const int ph = pure_phase_standing_for(s);
+        if (ph == 0 || is_set(excluded[ph]) || !is_set(removal_repeats_collapsed_trial(ph))) continue;
+        const double value = er.species_amount[s] * er.standard_potential[s];
+        if (value > best) {
+            best = value;
+            candidate = ph;
+        }
+    }
+    for (int i = 1; i <= as.active_count; ++i) {
+        const int ph = as.phase_list[i];
+        if (is_set(excluded[ph]) || er.phase_amount[ph] == 0.0 || !is_set(removal_repeats_collapsed_trial(ph))) continue;
+        const double value = phase_gibbs_energy(ph);
+        if (value > best) {
+            best = value;
+            candidate = ph;
+        }
+    }
+    return candidate;
+}
+
 int choose_phase(int protected_phase)
 {
     auto& as = assemblage_state;
@@ -197,7 +229,10 @@ int choose_phase(int protected_phase)
                 }
             }
         }
-        if (best == kNoCandidate || candidate == 0) return 0;
+        if (best == kNoCandidate || candidate == 0) {
+            candidate = choose_after_collapsed_trials();
+            if (candidate == 0) return 0;
+        }
         if (!others_supply_rows(candidate)) {
             excluded[candidate] = kTrue;
             continue;

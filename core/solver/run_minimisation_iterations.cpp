@@ -318,6 +318,7 @@ Step MinimisationRun::outer_head()
     const int n = ++outer();
     AssemblageSignature& signature = w.assemblage_signature(n);
     signature.blank();
+    w.collapsed_trial[n] = kFalse;
     as.active_count = 0;
     if (solution_constituent_count() > 0) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
@@ -829,6 +830,7 @@ Step MinimisationRun::step_control()
                 return Step::outer_head;
             }
         }
+        w.collapsed_trial[outer()] = kTrue;
         return Step::abandon;
     }
 

@@ -9,4 +9,8 @@ namespace qv {
 // absent (mode 2); true (-1) when an earlier outer iteration had that signature, else 0.
 [[nodiscard]] std::int32_t would_repeat_assemblage(int p, int mode);
 
+// True (-1) when removing phase p gives the signature of an earlier outer iteration whose step
+// collapsed, else 0.
+[[nodiscard]] std::int32_t removal_repeats_collapsed_trial(int p);
+
 }  // namespace qv

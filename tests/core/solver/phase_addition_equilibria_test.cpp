@@ -81,6 +81,7 @@ struct Case {
     std::vector<double> incoming;
     std::function<Outcome()> expected;
     double amount_tolerance;
+    double pressure = 1.0;  // bar, when no volume is given
 };
 
 // The bundled C-H-O file, 400 K, 1 bar, C 0.2, H 1, O 0.51: graphite fixes the potential of C;
@@ -224,6 +225,58 @@ Outcome compound_beside_ionic_liquid()
     return out;
 }
 
+// The same file at 850.76 K, A 0.1123, B 0.9662 and a low pressure: A2B3(s) takes all A (A(g)
+// and A2(g) stay traces) and the B beyond it evaporates as B2(g). The liquid with A2B3(s), what
+// 1e-3 bar gives, lies above. mu_A follows from A2B3(s) and mu_B from the gas fractions summing
+// to 1; the traces of A in the gas take their A from A2B3(s).
+Outcome b2_gas_beside_a2b3(double p)
+{
+    const double t = 850.76;
+    const double rt = kR * t;
+    const double b_a = 0.1123, b_b = 0.9662;
+    const double g_a = 76500.0 - 90.0 * t, g_a2 = 107000.0 - 160.0 * t, g_b2 = 168000.0 - 110.0 * t;
+    const double g_a2b3 = -460000.0 + 40.0 * t;
+    // For mu_B, mu_A from A2B3(s) and the fractions of the three gas species at pressure p.
+    auto fractions = [&](double mu_b, double& y_a, double& y_a2, double& y_b2) {
+        const double mu_a = 0.5 * (g_a2b3 - 3.0 * mu_b);
+        y_a = std::exp((mu_a - g_a) / rt) / p;
+        y_a2 = std::exp((2.0 * mu_a - g_a2) / rt) / p;
+        y_b2 = std::exp((2.0 * mu_b - g_b2) / rt) / p;
+    };
+    // Pure B2(g) bounds mu_B from above; the A species stay far below y = 1 in this range.
+    const double mu_b_pure_gas = 0.5 * (g_b2 + rt * std::log(p));
+    const double mu_b = bisect(
+        [&](double mu_b) {
+            double y_a, y_a2, y_b2;
+            fractions(mu_b, y_a, y_a2, y_b2);
+            return y_a + y_a2 + y_b2 - 1.0;
+        },
+        mu_b_pure_gas - 2.0 * rt, mu_b_pure_gas);
+    double y_a, y_a2, y_b2;
+    fractions(mu_b, y_a, y_a2, y_b2);
+    // B: 3 n_s + 2 y_b2 n_g = b_B; A: 2 n_s + (y_a + 2 y_a2) n_g = b_A.
+    const double det = 3.0 * (y_a + 2.0 * y_a2) - 2.0 * 2.0 * y_b2;
+    const double n_gas = (3.0 * b_a - 2.0 * b_b) / det;
+    const double n_solid = (b_b - 2.0 * y_b2 * n_gas) / 3.0;
+    Outcome out;
+    out.present = {{"GAS", n_gas}, {"A2B3(s)", n_solid}};
+    out.pressure = p;
+    out.gibbs_energy = b_a * 0.5 * (g_a2b3 - 3.0 * mu_b) + b_b * mu_b;
+    // The gas activities are partial pressures in bar, so the gas species keep their G at 1 bar.
+    out.certified = {{"IONIC_LIQ", "A+1:B-2", {2, 1}, -330000.0 - 10.0 * t},
+                     {"IONIC_LIQ", "A+1:Va", {1, 0}, 2100.0 - 6.95 * t},
+                     {"IONIC_LIQ", "B", {0, 1}, 17500.0 - 24.2 * t},
+                     {"GAS", "A(g)", {1, 0}, g_a},
+                     {"GAS", "A2(g)", {2, 0}, g_a2},
+                     {"GAS", "B2(g)", {0, 2}, g_b2},
+                     {"A(s)", "A(s)", {1, 0}, 0.0},
+                     {"B(s)", "B(s)", {0, 1}, 0.0},
+                     {"A2B(s)", "A2B(s)", {2, 1}, -370000.0 + 25.0 * t},
+                     {"AB(s)", "AB(s)", {1, 1}, -215000.0 + 20.0 * t},
+                     {"A2B3(s)", "A2B3(s)", {2, 3}, g_a2b3}};
+    return out;
+}
+
 std::vector<CertifiedConstituent> decomposition_system(double t)
 {
     return {{"GAS", "B(g)", {0, 1}, 0.0}, {"A(s)", "A(s)", {1, 0}, 0.0}, {"AB(s)", "AB(s)", {1, 1}, -100000.0 + 80.0 * t}};
@@ -267,6 +320,10 @@ const Case kCases[] = {
      1e-7},
     {"compound_beside_ionic_liquid", "ionic_liquid_compounds.dat", 500.0, 0.0, {0.8, 0.2},
      compound_beside_ionic_liquid, 1e-4},
+    {"b2_gas_beside_a2b3_1e_5_bar", "ionic_liquid_compounds.dat", 850.76, 0.0, {0.1123, 0.9662},
+     [] { return b2_gas_beside_a2b3(1e-5); }, 1e-7, 1e-5},
+    {"b2_gas_beside_a2b3_1e_7_bar", "ionic_liquid_compounds.dat", 850.76, 0.0, {0.1123, 0.9662},
+     [] { return b2_gas_beside_a2b3(1e-7); }, 1e-7, 1e-7},
     {"decomposition_with_excess_gas", "decomposition.dat", 1000.0, 1.0, {1.0, 1.01}, decomposition_with_excess_gas,
      1e-7},
     {"decomposition_at_its_pressure", "decomposition.dat", 1300.0, 1.0, {1.0, 1.01}, decomposition_at_its_pressure,
@@ -292,6 +349,8 @@ TEST_P(MissedPhaseEquilibria, ReportsTheStableAssemblage)
     ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
     if (c.volume > 0.0) {
         ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
+    } else if (c.pressure != 1.0) {
+        ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
     }
     for (std::size_t k = 0; k < c.incoming.size(); ++k) {
         ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), c.incoming[k]), 0);
