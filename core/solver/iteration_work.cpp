@@ -7,7 +7,12 @@ namespace qv {
 
 IterationWork iteration_work;
 
-void reset_iteration_work() { iteration_work = IterationWork{}; }
+// A fresh record starts with the whole evaluation budget.
+void reset_iteration_work()
+{
+    iteration_work = IterationWork{};
+    iteration_work.first_evaluation = solution_evaluations;
+}
 
 bool evaluations_spent()
 {

@@ -67,7 +67,7 @@ struct IterationWork {
     OneBased<double, kNewtonSize> newton_rhs;
     double saved_pressure = 0.0;  // bar
     std::int32_t given_volume_updates = 0;  // of the solve running
-    std::uint64_t first_evaluation = 0;     // solution_evaluations when the minimisation began
+    std::uint64_t first_evaluation = 0;     // solution_evaluations when the minimisation began or the record was reset
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;
