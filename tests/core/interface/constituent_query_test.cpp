@@ -12,43 +12,16 @@
 #include "../data/datafile_test_support.hpp"
 #include "interface/message_buffer.hpp"
 #include "quorvin/tq.h"
+#include "solver/equilibrium_certificate.hpp"
 
 namespace qv::testing {
 namespace {
-
-constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the data-files
-
-std::int32_t setc(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
-    return info;
-}
-
-std::int32_t calculate()
-{
-    const std::int32_t zero = 0;
-    const double vals[2] = {0.0, 0.0};
-    std::int32_t info = 0;
-    TQCE(" ", 1, &zero, &zero, vals, &info);
-    return info;
-}
 
 std::int32_t query(const std::string& option, std::int32_t p, std::int32_t c, double* v)
 {
     std::int32_t info = 0;
     TQGDPC(option.data(), static_cast<std::int64_t>(option.size()), &p, &c, v, &info);
     return info;
-}
-
-double result(const std::string& option, std::int32_t p, std::int32_t c)
-{
-    double v = 0.0;
-    std::int32_t info = 0;
-    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &p, &c, &v, &info);
-    EXPECT_EQ(info, 0) << option << " " << p << " " << c;
-    return v;
 }
 
 std::int32_t phase_count()
@@ -119,9 +92,9 @@ protected:
         start_clean();
         ASSERT_EQ(read_ascii(c.file), 0);
         for (std::size_t k = 0; k < c.amounts.size(); ++k) {
-            ASSERT_EQ(setc("IA", 0, static_cast<std::int32_t>(k + 1), c.amounts[k]), 0);
+            ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), c.amounts[k]), 0);
         }
-        ASSERT_EQ(setc("T", 0, 0, c.temperature), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
         ASSERT_EQ(calculate(), 0);
     }
 
@@ -153,7 +126,7 @@ TEST_P(ConstituentQuery, LeavesEveryResultAsItWas)
 // A temperature set after the calculation is the query's temperature; the results keep theirs.
 TEST_P(ConstituentQuery, AtANewTemperatureLeavesEveryResultAsItWas)
 {
-    ASSERT_EQ(setc("T", 0, 0, 900.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 900.0), 0);
     const std::vector<std::uint64_t> before = all_results();
     for (const char* option : {"CP", "H", "S", "G", "V"}) query_everything(option);
     EXPECT_TRUE(all_results() == before);
@@ -172,19 +145,19 @@ TEST(ConstituentQueryValues, OxygenQueryKeepsThePotentialOfOxygenAndTakesTheNewT
 {
     start_clean();
     ASSERT_EQ(read_ascii("ideal_gas_pure_solids.dat"), 0);
-    ASSERT_EQ(setc("IA", 0, 1, 1.0), 0);
-    ASSERT_EQ(setc("IA", 0, 2, 1.5), 0);
-    ASSERT_EQ(setc("T", 0, 0, 1200.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 1.5), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1200.0), 0);
     ASSERT_EQ(calculate(), 0);
     const double mu_o = result("MU", 0, 2);
     double v = 0.0;
     ASSERT_EQ(query("G", 1, 1, &v), 0);
-    EXPECT_NEAR(v * kR * 1200.0, gibbs_energy(1, 1200.0), 1e-6);  // O2 at 1 bar
+    EXPECT_NEAR(v * kCertificateR * 1200.0, gibbs_energy(1, 1200.0), 1e-6);  // O2 at 1 bar
     EXPECT_EQ(result("MU", 0, 2), mu_o);
 
-    ASSERT_EQ(setc("T", 0, 0, 900.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 900.0), 0);
     ASSERT_EQ(query("G", 1, 1, &v), 0);
-    EXPECT_NEAR(v * kR * 900.0, gibbs_energy(1, 900.0), 1e-6);
+    EXPECT_NEAR(v * kCertificateR * 900.0, gibbs_energy(1, 900.0), 1e-6);
     EXPECT_EQ(result("MU", 0, 2), mu_o);
 }
 
@@ -202,7 +175,7 @@ TEST(ConstituentQueryValues, ModelThisBuildLacksIsRefusedAsTheCalculationRefuses
     const std::string query_message(message_buffer.lines[1].view());
     EXPECT_NE(query_message.find("PICZ"), std::string::npos) << query_message;
 
-    ASSERT_EQ(setc("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
     EXPECT_EQ(calculate(), 203);
     EXPECT_EQ(std::string(message_buffer.lines[1].view()), query_message);
     // The upper temperature of a range needs no model.

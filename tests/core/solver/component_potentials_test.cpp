@@ -10,14 +10,18 @@
 
 #include "../data/datafile_test_support.hpp"
 #include "quorvin/tq.h"
+#include "solver/equilibrium_certificate.hpp"
 
 namespace qv {
 namespace {
 
+using testing::kCertificateR;
+using testing::result;
+using testing::set_condition;
+
 using testing::read_file;
 using testing::start_clean;
 
-constexpr double kR = 8.31451;                // J/(mol K), the gas constant of the core
 constexpr double kAbsentLog = -172.693881974553;  // ln 1e-75, an undetermined component
 constexpr double kPotential = 1e-5;           // in units of RT
 constexpr double kMassBalance = 1e-8;         // relative to the total amount
@@ -25,23 +29,6 @@ constexpr double kMassBalance = 1e-8;         // relative to the total amount
 const std::string kBundled = std::string(QV_TEST_DATA_DIR) + "/../../python/quorvinvesk/data/carbon_hydrogen_oxygen.dat";
 
 std::string fixture(const std::string& name) { return testing::data_file(name); }
-
-std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
-    return info;
-}
-
-double result(const std::string& option, std::int32_t indexp, std::int32_t indexc)
-{
-    double v = 0.0;
-    std::int32_t info = 0;
-    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &v, &info);
-    EXPECT_EQ(info, 0) << option << " " << indexp << " " << indexc;
-    return v;
-}
 
 std::int32_t phase_index(const std::string& name)
 {
@@ -92,7 +79,7 @@ constexpr double kGraphite[6] = {-7426.290667, 102.4763961, -15.22472335, -0.003
 // them, the component activities are exp(MU/RT), and the component amounts keep the input.
 void expect_potentials_certified(const std::vector<double>& input, double t)
 {
-    const double rt = kR * t;
+    const double rt = kCertificateR * t;
     const std::int32_t n = component_count();
     std::vector<double> mu;
     double total = 0.0;
@@ -151,7 +138,7 @@ void PrintTo(const PotentialCase& c, std::ostream* os) { *os << c.id; }
 // fraction underflows); mu_C = G(CO2) - G(O2) + RT ln(x_CO2 / x_O2).
 double cluster_gas_carbon(double t)
 {
-    return (-393520.0 - 213.79 * t) - (-205.15 * t) + kR * t * std::log(0.8 / 0.2);
+    return (-393520.0 - 213.79 * t) - (-205.15 * t) + kCertificateR * t * std::log(0.8 / 0.2);
 }
 // M(s) and MO(s) present: mu_O = G(MO) - G(M).
 double oxide_oxygen(double t) { return -400000.0 + 100.0 * t; }
@@ -165,7 +152,7 @@ TEST_P(ComponentPotentials, MatchTheHandValue)
     const PotentialCase& c = GetParam();
     ASSERT_EQ(equilibrium(c.path, c.amounts, c.t, c.p), 0);
     const double expected = c.expected(c.t);
-    EXPECT_NEAR(result("MU", 0, c.component), expected, 1e-6 * kR * c.t);
+    EXPECT_NEAR(result("MU", 0, c.component), expected, 1e-6 * kCertificateR * c.t);
     expect_potentials_certified(c.amounts, c.t);
 }
 
@@ -230,10 +217,10 @@ TEST(ComponentPotentialsWithoutAmount, GiveTheAbsentMarker)
 {
     const double t = 1000.0;
     ASSERT_EQ(equilibrium(fixture("ideal_gas_pure_solids.dat"), {1.0, 0.0}, t, 1.0), 0);
-    EXPECT_NEAR(result("MU", 0, 2), kAbsentLog * kR * t, 1e-9 * kR * t);
+    EXPECT_NEAR(result("MU", 0, 2), kAbsentLog * kCertificateR * t, 1e-9 * kCertificateR * t);
     EXPECT_EQ(result("AC", 0, 2), 0.0);
     // Graphite alone: mu_C is its G.
-    EXPECT_NEAR(result("MU", 0, 1), result("GM", phase_index("C(s)"), 1), 1e-9 * kR * t);
+    EXPECT_NEAR(result("MU", 0, 1), result("GM", phase_index("C(s)"), 1), 1e-9 * kCertificateR * t);
     expect_potentials_certified({1.0, 0.0}, t);
 }
 
@@ -247,7 +234,7 @@ TEST(TracePutBack, LeavesAnAbsentPhaseAbsent)
     const std::int32_t graphite = phase_index("C(graphite)");
     EXPECT_EQ(result("A", graphite, 1), 0.0);
     const double mu_c = result("MU", 0, 1);
-    const double activity = std::exp((mu_c - six_term_gibbs(kGraphite, t)) / (kR * t));
+    const double activity = std::exp((mu_c - six_term_gibbs(kGraphite, t)) / (kCertificateR * t));
     EXPECT_LT(activity, 0.99);
     EXPECT_NEAR(result("AC", graphite, 1), activity, 1e-6 * activity);
     expect_potentials_certified(amounts, t);

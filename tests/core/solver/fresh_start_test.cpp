@@ -12,6 +12,7 @@
 #include "../data/datafile_test_support.hpp"
 #include "interface/calculation_control.hpp"
 #include "quorvin/tq.h"
+#include "solver/equilibrium_certificate.hpp"
 #include "solver/compute_equilibrium_results.hpp"
 #include "solver/equilibrium_results.hpp"
 #include "solver/evaluate_given_phase_composition.hpp"
@@ -19,25 +20,6 @@
 
 namespace qv::testing {
 namespace {
-
-constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the data-files
-
-std::int32_t setc(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
-    return info;
-}
-
-std::int32_t calculate()
-{
-    const std::int32_t zero = 0;
-    const double vals[2] = {0.0, 0.0};
-    std::int32_t info = 0;
-    TQCE(" ", 1, &zero, &zero, vals, &info);
-    return info;
-}
 
 struct Step {
     std::int32_t info = 0;
@@ -81,8 +63,8 @@ struct History {
 void eutectic_map()
 {
     ASSERT_EQ(read_ascii("minimiser_eutectic.dat"), 0);
-    ASSERT_EQ(setc("IA", 0, 1, 0.9), 0);
-    ASSERT_EQ(setc("IA", 0, 2, 0.1), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 0.9), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 0.1), 0);
     static_cast<void>(temperature_boundaries(800.0, 1300.0));
 }
 
@@ -92,7 +74,7 @@ void given_liquid_composition()
     ASSERT_EQ(read_ascii("minimiser_eutectic.dat"), 0);
     calculation_control.temperature = 900.0;
     calculation_control.pressure = 1.0;
-    calculation_control.rt = kR * 900.0;
+    calculation_control.rt = kCertificateR * 900.0;
     const int p = system_counts.first_phase;
     const int f = phase_table.first_constituent[p];
     equilibrium_results.mole_fraction[f] = 1.0;
@@ -104,16 +86,16 @@ void given_liquid_composition()
 void carbon_oxygen_calculation()
 {
     ASSERT_EQ(read_ascii("ideal_gas_pure_solids.dat"), 0);
-    ASSERT_EQ(setc("IA", 0, 1, 1.0), 0);
-    ASSERT_EQ(setc("IA", 0, 2, 1.5), 0);
-    ASSERT_EQ(setc("T", 0, 0, 1200.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 1.5), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1200.0), 0);
     ASSERT_EQ(calculate(), 0);
 }
 
 void varied_conditions_left_set()
 {
     ASSERT_EQ(read_ascii("minimiser_regular_gap.dat"), 0);
-    ASSERT_EQ(setc("IA", 0, 1, 0.5), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 0.5), 0);
     const double vals[2] = {0.1, 0.9};
     const std::int32_t p = 1;
     const std::int32_t c = 2;
@@ -138,8 +120,8 @@ protected:
 TEST_P(FreshStart, TemperatureMapThroughTheGapFindsTheBinodal)
 {
     ASSERT_EQ(read_ascii("minimiser_regular_gap.dat"), 0);
-    ASSERT_EQ(setc("IA", 0, 1, 0.8), 0);
-    ASSERT_EQ(setc("IA", 0, 2, 0.2), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 0.8), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 0.2), 0);
     const std::vector<double> t = temperature_boundaries(1100.0, 1400.0);
     ASSERT_EQ(t.size(), 1u);
     EXPECT_NEAR(t[0], 3.0 * 1000.0 * 0.6 / std::log(4.0), 1e-3);
@@ -153,7 +135,7 @@ TEST_P(FreshStart, EvaluatedTotalsFollowFromTheData)
     const double t = 1000.0;
     calculation_control.temperature = t;
     calculation_control.pressure = 1.0;
-    calculation_control.rt = kR * t;
+    calculation_control.rt = kCertificateR * t;
     evaluation_state.evaluation_temperature = t;
     evaluation_state.evaluation_pressure = 1.0;
     const double n[] = {0.5, 1.5, 1.0, 0.0, 2.0};
@@ -165,7 +147,7 @@ TEST_P(FreshStart, EvaluatedTotalsFollowFromTheData)
     compute_phase_integral_properties();
 
     double g = 2.0 * gibbs_energy(5, t);
-    for (int j = 1; j <= 3; ++j) g += n[j - 1] * (gibbs_energy(j, t) + kR * t * std::log(n[j - 1] / 3.0));
+    for (int j = 1; j <= 3; ++j) g += n[j - 1] * (gibbs_energy(j, t) + kCertificateR * t * std::log(n[j - 1] / 3.0));
     EXPECT_NEAR(system_totals.equilibrium[4], g, 1e-6 * std::fabs(g));
 }
 
