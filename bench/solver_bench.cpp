@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "interface/io_settings.hpp"
+#include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
-#include "solver/iteration_work.hpp"
+#include "solver/iterations/iteration_work.hpp"
 
 #ifndef QV_BENCH_DATA_DIR
 #define QV_BENCH_DATA_DIR "tests/data"

@@ -20,13 +20,16 @@ ALLOWED = Path(__file__).resolve().parent / "upward_includes.txt"
 
 LAYERS = {
     "platform": 0,
-    "data": 1,
-    "properties": 2,
-    "models": 2,
-    "solver": 3,
-    "interface": 4,
+    "messages": 1,
+    "data": 2,
+    "properties": 3,
+    "models": 3,
+    "setup": 4,
+    "solver": 5,
+    "listings": 6,
+    "interface": 7,
 }
-PUBLIC_HEADERS = {"quorvin/version.h": 0, "quorvin/tq.h": 4}
+PUBLIC_HEADERS = {"quorvin/version.h": 0, "quorvin/tq.h": 7}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 

@@ -21,14 +21,14 @@
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "data/unit_labels.hpp"
-#include "interface/calculation_control.hpp"
-#include "interface/calculation_options.hpp"
-#include "interface/conditions.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/calculation_options.hpp"
+#include "setup/conditions.hpp"
+#include "setup/interface_state.hpp"
 #include "platform/record_io.hpp"
 #include "properties/cp_form_data.hpp"
 #include "properties/gibbs_data_conversion.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

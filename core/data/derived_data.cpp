@@ -9,7 +9,7 @@
 #include "data/data_model.hpp"
 #include "data/constituent_comparison.hpp"
 #include "data/sublattice_tables.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "models/model_status.hpp"
 #include "properties/partial_properties.hpp"
 

@@ -22,7 +22,7 @@
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "data/ternary_designations.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/interface_state.hpp"
 #include "platform/record_io.hpp"
 
 namespace qv {

@@ -16,7 +16,7 @@
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "data/utilities.hpp"
-#include "interface/message_buffer.hpp"
+#include "messages/message_buffer.hpp"
 #include "platform/file_units.hpp"
 #include "platform/record_io.hpp"
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "interface/calculation_control.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/unit_settings.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/interface_state.hpp"
+#include "setup/unit_settings.hpp"
 
 namespace qv {
 namespace {

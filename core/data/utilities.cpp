@@ -7,7 +7,7 @@
 #include <ctime>
 #include <limits>
 
-#include "interface/message_buffer.hpp"
+#include "messages/message_buffer.hpp"
 
 namespace qv {
 

@@ -1,17 +1,17 @@
 // Configuration of calculations, target limits and saved amounts: TQCONF, TQCLIM, TQYSAV, TQYGET.
-#include "interface/calculation_options.hpp"
+#include "setup/calculation_options.hpp"
 
 #include <algorithm>
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "interface/error_reporter.hpp"
+#include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/interface_state.hpp"
 #include "interface/name_lookup.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

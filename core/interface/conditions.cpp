@@ -1,17 +1,17 @@
 // Global conditions: TQSETC, TQREMC, and the storage of system-level conditions and targets.
-#include "interface/conditions.hpp"
+#include "setup/conditions.hpp"
 
 #include <algorithm>
 
 #include "data/data_model.hpp"
 #include "data/unit_labels.hpp"
-#include "interface/calculation_control.hpp"
-#include "interface/error_reporter.hpp"
+#include "setup/calculation_control.hpp"
+#include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/message_buffer.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/message_buffer.hpp"
 #include "interface/name_lookup.hpp"
-#include "interface/unit_settings.hpp"
+#include "setup/unit_settings.hpp"
 #include "quorvin/tq.h"
 
 namespace qv {

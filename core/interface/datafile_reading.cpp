@@ -3,10 +3,10 @@
 
 #include "data/data_model.hpp"
 #include "data/datafile_reader.hpp"
-#include "interface/error_reporter.hpp"
+#include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/io_settings.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
 

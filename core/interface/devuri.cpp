@@ -6,12 +6,12 @@
 #include "data/data_model.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
-#include "interface/error_reporter.hpp"
+#include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
 #include "interface/name_lookup.hpp"
 #include "platform/capacities.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

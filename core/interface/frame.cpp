@@ -1,9 +1,9 @@
 // The common frame of the exported routines.
 #include "interface/frame.hpp"
 
-#include "interface/error_reporter.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/io_settings.hpp"
+#include "messages/error_reporter.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/io_settings.hpp"
 #include "interface/keywords.hpp"
 #include "platform/fixed_text.hpp"
 

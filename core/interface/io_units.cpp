@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "interface/error_reporter.hpp"
+#include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
-#include "interface/io_settings.hpp"
+#include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"

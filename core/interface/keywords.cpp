@@ -5,8 +5,8 @@
 #include <span>
 
 #include "data/data_model.hpp"
-#include "interface/error_reporter.hpp"
-#include "interface/interface_state.hpp"
+#include "messages/error_reporter.hpp"
+#include "setup/interface_state.hpp"
 
 namespace qv {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
-#include "interface/error_reporter.hpp"
-#include "interface/message_buffer.hpp"
+#include "messages/error_reporter.hpp"
+#include "messages/message_buffer.hpp"
 #include "platform/capacities.hpp"
 
 namespace qv {

@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "interface/error_reporter.hpp"
+#include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
 #include "interface/name_lookup.hpp"
-#include "interface/unit_settings.hpp"
+#include "setup/unit_settings.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
 

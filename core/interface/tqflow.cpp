@@ -5,14 +5,14 @@
 #include <system_error>
 
 #include "data/data_model.hpp"
-#include "interface/error_reporter.hpp"
+#include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/interface_state.hpp"
 #include "interface/name_lookup.hpp"
-#include "interface/unit_settings.hpp"
+#include "setup/unit_settings.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

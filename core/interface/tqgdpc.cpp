@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "interface/calculation_driver.hpp"
-#include "interface/error_reporter.hpp"
+#include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/interface_state.hpp"
 #include "interface/keywords.hpp"
 #include "interface/name_lookup.hpp"
 #include "models/excess_model_work.hpp"
@@ -16,8 +16,8 @@
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_results.hpp"
-#include "solver/partial_property.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/results/partial_property.hpp"
 
 namespace qv {
 namespace {

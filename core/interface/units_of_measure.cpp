@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "data/unit_labels.hpp"
-#include "interface/error_reporter.hpp"
+#include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/unit_settings.hpp"
+#include "setup/interface_state.hpp"
+#include "setup/unit_settings.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
 

@@ -9,7 +9,7 @@
 #include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/ionic_liquid.hpp"
@@ -21,7 +21,7 @@
 #include "models/solution_model_state.hpp"
 #include "models/sublattice.hpp"
 #include "models/term_distribution.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

@@ -9,10 +9,10 @@
 #include "data/excess_parameters.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "models/excess_model_work.hpp"
-#include "solver/assemblage_state.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

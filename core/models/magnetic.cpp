@@ -13,12 +13,12 @@
 #include "data/excess_parameters.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/redlich_kister.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

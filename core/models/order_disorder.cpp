@@ -16,8 +16,8 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
-#include "solver/equilibrium_results.hpp"
-#include "solver/linear_solver.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/linear_solver.hpp"
 
 namespace qv {
 namespace {

@@ -12,7 +12,7 @@
 #include "models/power_product.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 

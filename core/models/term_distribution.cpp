@@ -9,7 +9,7 @@
 #include "models/excess_model_work.hpp"
 #include "models/ionic_liquid.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

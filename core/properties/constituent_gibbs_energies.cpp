@@ -9,11 +9,11 @@
 #include "data/model_names.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/partial_properties.hpp"
-#include "properties/relax_listed_phases.hpp"
+#include "solver/results/relax_listed_phases.hpp"
 #include "properties/property_work.hpp"
 #include "properties/standard_gibbs_energies.hpp"
-#include "solver/assemblage_state.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 

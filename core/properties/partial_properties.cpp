@@ -5,13 +5,13 @@
 
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "models/magnetic.hpp"
 #include "properties/constituent_gibbs_energies.hpp"
 #include "properties/property_work.hpp"
-#include "solver/assemblage_state.hpp"
-#include "solver/linear_solver.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 

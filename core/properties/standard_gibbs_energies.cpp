@@ -9,14 +9,14 @@
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "models/excess_parameter_values.hpp"
 #include "models/magnetic.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "properties/virial_coefficient.hpp"
 #include "properties/volume_equations_of_state.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 

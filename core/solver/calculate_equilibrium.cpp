@@ -4,17 +4,17 @@
 
 #include <cmath>
 
-#include "interface/calculation_control.hpp"
-#include "interface/conditions.hpp"
-#include "interface/listing_work.hpp"
-#include "interface/result_table.hpp"
-#include "solver/assemblage_state.hpp"
-#include "solver/equilibrium_results.hpp"
-#include "solver/linear_solver.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/conditions.hpp"
+#include "listings/listing_work.hpp"
+#include "listings/result_table.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/linear_solver.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/solver_fields.hpp"
-#include "solver/map_next_phase_boundary.hpp"
-#include "solver/target_search_in_limits.hpp"
+#include "solver/iterations/solver_fields.hpp"
+#include "solver/targets/map_next_phase_boundary.hpp"
+#include "solver/targets/target_search_in_limits.hpp"
 
 namespace qv {
 

@@ -5,16 +5,16 @@
 
 #include "data/phase_model_extras.hpp"
 #include "data/unit_labels.hpp"
-#include "interface/calculation_control.hpp"
-#include "interface/conditions.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/conditions.hpp"
 #include "models/solution_gibbs_energy.hpp"
-#include "solver/assemblage_state.hpp"
-#include "solver/compute_equilibrium_results.hpp"
-#include "solver/copy_component_matrix.hpp"
-#include "solver/iteration_work.hpp"
-#include "solver/linear_solver.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/compute_equilibrium_results.hpp"
+#include "solver/start/copy_component_matrix.hpp"
+#include "solver/iterations/iteration_work.hpp"
+#include "solver/iterations/linear_solver.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
-#include "solver/solver_fields.hpp"
+#include "solver/iterations/solver_fields.hpp"
 
 namespace qv {
 

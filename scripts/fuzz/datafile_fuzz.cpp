@@ -17,8 +17,8 @@
 
 #include "data/binary_datafile_writer.hpp"
 #include "data/evaluate_accepted_file.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/io_settings.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "data/data_model.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 
 namespace qv::testing {
 

@@ -14,7 +14,7 @@
 #include "data/data_model.hpp"
 #include "data/datafile_test_support.hpp"
 #include "data/excess_parameters.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/interface_state.hpp"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "data/named_functions.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/unit_settings.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "setup/interface_state.hpp"
+#include "setup/unit_settings.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace {
 

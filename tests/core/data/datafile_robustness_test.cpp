@@ -11,7 +11,7 @@
 
 #include "data/binary_datafile_writer.hpp"
 #include "data/datafile_test_support.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/interface_state.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "data/data_model.hpp"
 #include "data/datafile_test_support.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "models/model_status.hpp"
 #include "properties/partial_properties.hpp"
 

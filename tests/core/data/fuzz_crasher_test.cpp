@@ -9,7 +9,7 @@
 
 #include "data/datafile_test_support.hpp"
 #include "data/evaluate_accepted_file.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/interface_state.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "data/data_model.hpp"
 #include "data/datafile_test_support.hpp"
 #include "data/sublattice_tables.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/interface_state.hpp"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "data/data_model.hpp"
 #include "data/unit_labels.hpp"
-#include "interface/calculation_control.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/unit_settings.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/interface_state.hpp"
+#include "setup/unit_settings.hpp"
 #include "quorvin/tq.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "data/utilities.hpp"
-#include "interface/message_buffer.hpp"
+#include "messages/message_buffer.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
 

@@ -10,10 +10,10 @@
 
 #include "data/data_model.hpp"
 #include "data/datafile_test_support.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/equilibrium_results.hpp"
-#include "solver/evaluate_given_phase_composition.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/results/evaluate_given_phase_composition.hpp"
 
 namespace {
 

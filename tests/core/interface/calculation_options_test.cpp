@@ -9,12 +9,12 @@
 
 #include "data/data_model.hpp"
 #include "data/datafile_test_support.hpp"
-#include "interface/calculation_options.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/io_settings.hpp"
-#include "interface/message_buffer.hpp"
+#include "setup/calculation_options.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/io_settings.hpp"
+#include "messages/message_buffer.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "interface/interface_state.hpp"
-#include "interface/io_settings.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/io_settings.hpp"
 #include "quorvin/tq.h"
 
 namespace {

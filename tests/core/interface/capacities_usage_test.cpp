@@ -5,8 +5,8 @@
 #include <string>
 
 #include "data/data_model.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/io_settings.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/io_settings.hpp"
 #include "quorvin/tq.h"
 
 namespace {

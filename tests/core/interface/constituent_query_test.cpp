@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../data/datafile_test_support.hpp"
-#include "interface/message_buffer.hpp"
+#include "messages/message_buffer.hpp"
 #include "quorvin/tq.h"
 #include "solver/equilibrium_certificate.hpp"
 

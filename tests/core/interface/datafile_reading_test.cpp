@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "data/datafile_test_support.hpp"
-#include "interface/calculation_control.hpp"
-#include "interface/conditions.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/io_settings.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/conditions.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/io_settings.hpp"
 #include "quorvin/tq.h"
 
 namespace {

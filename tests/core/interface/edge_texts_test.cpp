@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "data/datafile_test_support.hpp"
-#include "interface/message_buffer.hpp"
-#include "interface/number_formatting.hpp"
+#include "messages/message_buffer.hpp"
+#include "listings/number_formatting.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
 #include "solver/equilibrium_certificate.hpp"

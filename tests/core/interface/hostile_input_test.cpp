@@ -14,7 +14,7 @@
 #include "data/binary_datafile_writer.hpp"
 #include "data/datafile_test_support.hpp"
 #include "data/evaluate_accepted_file.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/interface_state.hpp"
 #include "quorvin/tq.h"
 #include "solver/equilibrium_certificate.hpp"
 

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "interface/calculation_control.hpp"
-#include "interface/calculation_options.hpp"
-#include "interface/conditions.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/io_settings.hpp"
-#include "interface/unit_settings.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/calculation_options.hpp"
+#include "setup/conditions.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/io_settings.hpp"
+#include "setup/unit_settings.hpp"
 #include "quorvin/tq.h"
 
 namespace {

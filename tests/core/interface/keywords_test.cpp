@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "data/data_model.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/io_settings.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/io_settings.hpp"
 #include "interface/keywords.hpp"
-#include "interface/message_buffer.hpp"
+#include "messages/message_buffer.hpp"
 #include "quorvin/tq.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "data/data_model.hpp"
 #include "data/datafile_test_support.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/interface_state.hpp"
 #include "quorvin/tq.h"
 
 namespace {

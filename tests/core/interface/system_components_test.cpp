@@ -9,7 +9,7 @@
 
 #include "data/datafile_test_support.hpp"
 #include "data/phase_model_extras.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/interface_state.hpp"
 #include "quorvin/tq.h"
 
 namespace {

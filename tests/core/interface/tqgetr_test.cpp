@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "../solver/result_state_fixture.hpp"
-#include "interface/conditions.hpp"
-#include "interface/message_buffer.hpp"
+#include "setup/conditions.hpp"
+#include "messages/message_buffer.hpp"
 
 namespace qv::testing {
 namespace {

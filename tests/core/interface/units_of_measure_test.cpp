@@ -8,9 +8,9 @@
 
 #include "data/data_model.hpp"
 #include "data/unit_labels.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/io_settings.hpp"
-#include "interface/unit_settings.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/io_settings.hpp"
+#include "setup/unit_settings.hpp"
 #include "quorvin/tq.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "data/datafile_test_support.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/solution_model_state.hpp"
 

@@ -9,12 +9,12 @@
 
 #include "../data/datafile_test_support.hpp"
 #include "../solver/equilibrium_certificate.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "platform/file_units.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/assemblage_state.hpp"
-#include "solver/equilibrium_results.hpp"
-#include "solver/linear_solver.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/linear_solver.hpp"
 
 namespace qv::testing {
 namespace {

@@ -12,12 +12,12 @@
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
 #include "../evaluation_state_support.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "platform/file_units.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv::testing {
 

@@ -4,12 +4,12 @@
 #include <initializer_list>
 
 #include "models/model_fixture.hpp"
-#include "solver/assemblage_state.hpp"
-#include "solver/equilibrium_results.hpp"
-#include "solver/iteration_work.hpp"
-#include "solver/linear_solver.hpp"
-#include "solver/minimiser_work.hpp"
-#include "solver/solver_fields.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/iteration_work.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/iterations/minimiser_work.hpp"
+#include "solver/iterations/solver_fields.hpp"
 
 namespace qv::testing {
 

@@ -1,5 +1,5 @@
 // The bracketing step driven by synthetic target functions, one search per case.
-#include "solver/bracketing_step.hpp"
+#include "solver/targets/bracketing_step.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "data/data_model.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "quorvin/tq.h"
-#include "solver/target_search_state.hpp"
+#include "solver/targets/target_search_state.hpp"
 
 namespace qv {
 namespace {

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "../data/datafile_test_support.hpp"
-#include "interface/calculation_control.hpp"
-#include "interface/conditions.hpp"
-#include "interface/interface_state.hpp"
-#include "interface/message_buffer.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/conditions.hpp"
+#include "setup/interface_state.hpp"
+#include "messages/message_buffer.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 // Not yet in the public header.
 extern "C" {

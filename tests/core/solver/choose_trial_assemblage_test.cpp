@@ -1,5 +1,5 @@
 // Enumeration of trial assemblages: eligibility, supply and independence of the members.
-#include "solver/choose_trial_assemblage.hpp"
+#include "solver/assemblage/choose_trial_assemblage.hpp"
 
 #include <string>
 #include <vector>

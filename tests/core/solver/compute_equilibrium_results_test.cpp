@@ -1,5 +1,5 @@
 // Result quantities on hand-set states: totals, masses, densities, activities, pH and Eh.
-#include "solver/compute_equilibrium_results.hpp"
+#include "solver/results/compute_equilibrium_results.hpp"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "../properties/property_test_support.hpp"
 #include "data/phase_model_extras.hpp"
 #include "result_state_fixture.hpp"
-#include "solver/phase_composition_results.hpp"
+#include "solver/results/phase_composition_results.hpp"
 
 namespace qv::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Driving forces of inactive mixture phases against closed forms of ideal mixing.
-#include "solver/compute_phase_driving_forces.hpp"
+#include "solver/assemblage/compute_phase_driving_forces.hpp"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // A stream's composition of a mixture phase turned into fractions and molar properties.
-#include "solver/evaluate_given_phase_composition.hpp"
+#include "solver/results/evaluate_given_phase_composition.hpp"
 
 #include <cmath>
 #include <initializer_list>
@@ -9,10 +9,10 @@
 #include "../data/datafile_test_support.hpp"
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/equilibrium_results.hpp"
-#include "solver/system_totals.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/system_totals.hpp"
 
 namespace qv {
 namespace {

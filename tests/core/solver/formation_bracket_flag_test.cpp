@@ -4,10 +4,10 @@
 
 #include "../data/datafile_test_support.hpp"
 #include "data/data_model.hpp"
-#include "interface/calculation_control.hpp"
-#include "solver/bracketing_step.hpp"
-#include "solver/target_search_in_limits.hpp"
-#include "solver/target_search_state.hpp"
+#include "setup/calculation_control.hpp"
+#include "solver/targets/bracketing_step.hpp"
+#include "solver/targets/target_search_in_limits.hpp"
+#include "solver/targets/target_search_state.hpp"
 
 namespace qv {
 namespace {

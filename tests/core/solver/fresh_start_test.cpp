@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "../data/datafile_test_support.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "quorvin/tq.h"
 #include "solver/equilibrium_certificate.hpp"
-#include "solver/compute_equilibrium_results.hpp"
-#include "solver/equilibrium_results.hpp"
-#include "solver/evaluate_given_phase_composition.hpp"
-#include "solver/system_totals.hpp"
+#include "solver/results/compute_equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/results/evaluate_given_phase_composition.hpp"
+#include "solver/iterations/system_totals.hpp"
 
 namespace qv::testing {
 namespace {

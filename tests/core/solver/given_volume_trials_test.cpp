@@ -9,13 +9,13 @@
 
 #include "../data/datafile_test_support.hpp"
 #include "data/data_model.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "quorvin/tq.h"
-#include "solver/compute_equilibrium_results.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/compute_equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/target_search_in_limits.hpp"
-#include "solver/target_search_state.hpp"
+#include "solver/targets/target_search_in_limits.hpp"
+#include "solver/targets/target_search_state.hpp"
 
 namespace qv {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "../data/datafile_test_support.hpp"
 #include "quorvin/tq.h"
-#include "solver/iteration_work.hpp"
+#include "solver/iterations/iteration_work.hpp"
 
 namespace qv {
 namespace {

@@ -1,5 +1,5 @@
 // The disordered-form test of order/disorder phases, on the Fe-Al bcc phases of a data-file.
-#include "solver/is_disordered_order_phase.hpp"
+#include "solver/assemblage/is_disordered_order_phase.hpp"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "../data/datafile_test_support.hpp"
 #include "data/data_model.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

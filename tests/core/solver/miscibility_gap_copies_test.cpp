@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "assemblage_fixture.hpp"
-#include "solver/check_miscibility_copies_merged.hpp"
-#include "solver/same_phase_composition.hpp"
-#include "solver/seed_miscibility_gap_copies.hpp"
-#include "solver/swap_phases.hpp"
+#include "solver/assemblage/check_miscibility_copies_merged.hpp"
+#include "solver/assemblage/same_phase_composition.hpp"
+#include "solver/start/seed_miscibility_gap_copies.hpp"
+#include "solver/assemblage/swap_phases.hpp"
 
 namespace qv {
 namespace {

@@ -1,5 +1,5 @@
 // Conversion of a quasichemical phase's pair description into its end members.
-#include "solver/phase_composition_results.hpp"
+#include "solver/results/phase_composition_results.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/assemblage_state.hpp"
-#include "solver/result_work.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/result_work.hpp"
 
 namespace qv::testing {
 namespace {

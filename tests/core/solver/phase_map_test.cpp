@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "../data/datafile_test_support.hpp"
-#include "interface/calculation_control.hpp"
+#include "setup/calculation_control.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
-#include "solver/target_search_state.hpp"
+#include "solver/targets/target_search_state.hpp"
 
 namespace qv {
 namespace {

@@ -1,12 +1,12 @@
 // Cycle detection on assemblage signatures: an addition is refused only when made twice before.
-#include "solver/record_assemblage_signature.hpp"
+#include "solver/assemblage/record_assemblage_signature.hpp"
 
 #include <gtest/gtest.h>
 
 #include "data/data_model.hpp"
-#include "interface/calculation_control.hpp"
-#include "solver/iteration_work.hpp"
-#include "solver/would_repeat_assemblage.hpp"
+#include "setup/calculation_control.hpp"
+#include "solver/iterations/iteration_work.hpp"
+#include "solver/assemblage/would_repeat_assemblage.hpp"
 
 namespace qv {
 namespace {

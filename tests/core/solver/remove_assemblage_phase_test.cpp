@@ -1,5 +1,5 @@
 // Choice and removal of a phase when the assemblage holds too many.
-#include "solver/remove_assemblage_phase.hpp"
+#include "solver/assemblage/remove_assemblage_phase.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,14 +9,14 @@
 
 #include "../data/datafile_test_support.hpp"
 #include "data/data_model.hpp"
-#include "interface/calculation_control.hpp"
-#include "interface/interface_state.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/interface_state.hpp"
 #include "properties/partial_properties.hpp"
 #include "quorvin/tq.h"
-#include "solver/compute_equilibrium_results.hpp"
-#include "solver/equilibrium_results.hpp"
-#include "solver/result_work.hpp"
-#include "solver/system_totals.hpp"
+#include "solver/results/compute_equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/results/result_work.hpp"
+#include "solver/iterations/system_totals.hpp"
 
 namespace qv::testing {
 

@@ -1,5 +1,5 @@
 // The minimisation loop on hand-prepared states, against closed-form equilibria.
-#include "solver/run_minimisation_iterations.hpp"
+#include "solver/iterations/run_minimisation_iterations.hpp"
 
 #include <cmath>
 

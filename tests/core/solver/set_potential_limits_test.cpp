@@ -1,5 +1,5 @@
 // Open component rows moved onto the stability limits of inactive pure condensed phases.
-#include "solver/set_potential_limits.hpp"
+#include "solver/start/set_potential_limits.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Step preparation: supply of the components, components leaving the step, the phase limit, bounds.
-#include "solver/solve_minimisation_step.hpp"
+#include "solver/iterations/solve_minimisation_step.hpp"
 
 #include <gtest/gtest.h>
 

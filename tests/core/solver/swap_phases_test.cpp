@@ -1,5 +1,5 @@
 // Exchange of the state of two sublattice phases of one constituent layout.
-#include "solver/swap_phases.hpp"
+#include "solver/assemblage/swap_phases.hpp"
 
 #include <gtest/gtest.h>
 

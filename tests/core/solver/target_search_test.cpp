@@ -12,7 +12,7 @@
 #include "equilibrium_certificate.hpp"
 #include "data/data_model.hpp"
 #include "quorvin/tq.h"
-#include "solver/target_search_state.hpp"
+#include "solver/targets/target_search_state.hpp"
 
 extern "C" {
 void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, const double* VALS,

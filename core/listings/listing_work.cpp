@@ -1,0 +1,16 @@
+// The work record of the result table and the marks cleared before each calculation.
+#include "listings/listing_work.hpp"
+
+#include "solver/results/equilibrium_results.hpp"
+
+namespace qv {
+
+ListingWork listing_work;
+
+void clear_listing_marks()
+{
+    for (int i = 1; i <= kFootnoteMarkers; ++i) listing_work.footnote_count[i] = 0;
+    for (int p = 1; p <= kMaxMixturePhases; ++p) equilibrium_results.phase_note_flag[p] = 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,136 @@
+// Details written under a listed mixture phase: site fractions, composition in system
+// components and magnetic data.
+#include "listings/phase_details.hpp"
+
+#include <string_view>
+
+#include "data/data_model.hpp"
+#include "data/sublattice_tables.hpp"
+#include "listings/number_formatting.hpp"
+#include "listings/table_writer.hpp"
+#include "listings/write_phase_notes.hpp"
+#include "models/solution_model_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/results/result_work.hpp"
+
+namespace qv {
+namespace {
+
+constexpr double kAlmostOne = 0.9999999999;
+constexpr int kNameColumns = 24;
+
+// Neither absent nor the only occupant: a fraction worth listing.
+bool is_partial(double x) { return x != 0.0 && !(x > kAlmostOne); }
+
+// Writes TextLineBuffer behind four blanks, up to its last non-blank character.
+void write_indented(std::int32_t unit)
+{
+    const std::string_view all = text_line_buffer.line.view();
+    const int n = trimmed_length(all);
+    TableWriter(unit).blanks(4).text(all.substr(0, static_cast<std::size_t>(n > 0 ? n : 0))).end_line();
+}
+
+std::string_view sublattice_name(int slot, int s)
+{
+    return sublattice_table.sublattice_constituent_name(slot, s).view().substr(1, kNameColumns);
+}
+
+bool is_vacancy(std::string_view name)
+{
+    return name.size() >= 2 && (name[0] == 'V' || name[0] == 'v') && (name[1] == 'A' || name[1] == 'a');
+}
+
+void write_site_fractions(int p, std::int32_t unit)
+{
+    const auto& sub = sublattice_table;
+    if (p > kMaxMixturePhases || !is_set(phase_attributes.sublattice_phase[p])) return;
+    if (phase_table.model_name[p].view() == " SUBS ") return;
+    int s_count = sub.sublattice_count[p];
+    if (s_count < 1 || s_count > kMaxSublattices) return;
+    const int offset = phase_table.constituent_offset[p];
+    if (sub.sublattice_constituent_count(p, s_count) == 1 && is_vacancy(sublattice_name(offset + 1, s_count))) {
+        if (s_count < 3) return;
+        --s_count;
+    }
+    const auto y = [&](int i, int s) { return solution_model_state.site_fraction(offset + i, s); };
+    bool any = false;
+    double site_total = 0.0;
+    bool sites_given = true;
+    for (int s = 1; s <= sub.sublattice_count[p]; ++s) {
+        site_total += sub.site_number(p, s);
+        sites_given = sites_given && sub.site_number(p, s) > 0.0;
+    }
+    for (int s = 1; s <= s_count; ++s) {
+        for (int i = 1; i <= sub.sublattice_constituent_count(p, s); ++i) any = any || is_partial(y(i, s));
+    }
+    if (!any) return;
+    TableWriter(unit).text("    Site fraction of sublattice constituents:").end_line();
+    for (int s = 1; s <= s_count; ++s) {
+        if (s > 1) {
+            TableWriter(unit).blanks(4).text(std::string_view(
+                "----------------------------------------------------------------------")).end_line();
+        }
+        bool first = true;
+        for (int i = 1; i <= sub.sublattice_constituent_count(p, s); ++i) {
+            if (!(y(i, s) > 0.0)) continue;
+            ListingLine& line = text_line_buffer.line;
+            line.blank();
+            put_text(1, sublattice_name(offset + i, s));
+            format_real_field(0, -30, y(i, s), 0);
+            if (first) {
+                if (sites_given && site_total > 0.0) {
+                    put_text(45, "Stoichiometry =");
+                    format_real_field(0, 60, sub.site_number(p, s) / site_total, 0);
+                } else {
+                    put_text(47, "Stoichiometry calculated");
+                }
+            }
+            first = false;
+            write_indented(unit);
+        }
+    }
+}
+
+void write_component_composition(int p, std::int32_t unit)
+{
+    const SystemCounts& c = system_counts;
+    const auto& r = equilibrium_results;
+    const int n = c.component_count;
+    bool any = false;
+    for (int k = 1; k <= n; ++k) any = any || is_partial(r.phase_component_fraction(p, k));
+    if (!any) return;
+    double mass_sum = 0.0;
+    for (int k = 1; k <= n; ++k) {
+        mass_sum += r.phase_component_fraction(p, k) * species_table.molar_mass[c.first_component_slot + k - 1];
+    }
+    TableWriter(unit)
+        .text("    System component              Amount/mol    Amount/gram   Mole fraction  Mass fraction")
+        .end_line();
+    for (int k = 1; k <= n; ++k) {
+        const double x = r.phase_component_fraction(p, k);
+        if (x == 0.0) continue;
+        const int slot = c.first_component_slot + k - 1;
+        const double m = species_table.molar_mass[slot];
+        const double amount = result_work.phase_component_amount(p, k);
+        ListingLine& line = text_line_buffer.line;
+        line.blank();
+        put_text(1, species_table.species_name[slot].view().substr(1, kNameColumns));
+        format_real_field(0, -30, amount, 0);
+        format_real_field(0, -45, amount * m, 0);
+        format_real_field(0, -60, x, 0);
+        format_real_field(0, -75, mass_sum == 0.0 ? 0.0 : x * m / mass_sum, 0);
+        write_indented(unit);
+    }
+}
+
+}  // namespace
+
+void write_phase_details(std::int32_t p, std::int32_t unit)
+{
+    if (p < 1 || p > system_counts.mixture_phase_count) return;
+    write_site_fractions(p, unit);
+    write_component_composition(p, unit);
+    if (phase_table.model_name[p][6] == 'M') write_phase_notes(p, unit);
+}
+
+}  // namespace qv

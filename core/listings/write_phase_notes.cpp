@@ -1,0 +1,126 @@
+// Phase notes of the result table, and the removal of phases outside their range of validity.
+#include "listings/write_phase_notes.hpp"
+
+#include <string_view>
+
+#include "data/data_model.hpp"
+#include "setup/calculation_control.hpp"
+#include "listings/number_formatting.hpp"
+#include "listings/table_writer.hpp"
+#include "setup/unit_settings.hpp"
+#include "solver/results/equilibrium_results.hpp"
+
+namespace qv {
+namespace {
+
+constexpr double kAqueousPressureLimit = 5000.0;    // bar
+constexpr double kAqueousTemperatureLimit = 1273.15;  // K
+constexpr int kRangeNote = 1;
+constexpr int kSolventNote = 2;
+
+bool is_aqueous(int p) { return phase_table.model_name[p][5] == 'Z'; }
+
+// Excludes the constituents from the first one at or after `from` whose code is not 1 up to the
+// phase's last derived constituent; false when all of them are excluded already.
+bool exclude_from(int p, int from)
+{
+    auto& code = phase_table.constituent_code;
+    const int last = phase_table.last_constituent[p];
+    int j = from;
+    while (j <= last && code[j] == 1) ++j;
+    if (j > last) return false;
+    for (; j <= last; ++j) code[j] = 1;
+    return true;
+}
+
+void remove_out_of_range_phases()
+{
+    auto& note = equilibrium_results.phase_note_flag;
+    const auto& control = calculation_control;
+    if (control.pressure > kAqueousPressureLimit || control.temperature > kAqueousTemperatureLimit) {
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            if (is_aqueous(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = kRangeNote;
+        }
+    }
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        const bool wagner = phase_table.model_name[p].view().substr(0, 5) == " WAGN";
+        if (!(wagner || is_aqueous(p)) || note[p] == kRangeNote) continue;
+        const int f = phase_table.first_constituent[p];
+        if (f > phase_table.last_constituent[p] || phase_table.constituent_code[f] >= 2) continue;
+        if (exclude_from(p, f + 1)) note[p] = kSolventNote;
+    }
+}
+
+bool is_wagner(int p) { return phase_table.model_name[p].view().substr(0, 5) == " WAGN"; }
+
+std::string_view phase_name_text(int p)
+{
+    const int length = phase_table.phase_name_length[p];
+    return phase_table.phase_name[p].view().substr(0, static_cast<std::size_t>(length < 1 ? 1 : length));
+}
+
+// Mode 1: the notes on the phases that mode 0 removed, read from their deletion codes.
+void write_removal_notes(int unit)
+{
+    const auto& note = equilibrium_results.phase_note_flag;
+    const auto& control = calculation_control;
+    TableWriter out(unit);
+    if (control.pressure > kAqueousPressureLimit || control.temperature > kAqueousTemperatureLimit) {
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            if (!is_aqueous(p) || note[p] != kRangeNote) continue;
+            out.text(phase_name_text(p))
+                .text(control.pressure <= kAqueousPressureLimit ? " is deleted above 1273.15 K"
+                                                                 : " is deleted above 5000 bar")
+                .end_line();
+        }
+    }
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!(is_wagner(p) || is_aqueous(p)) || note[p] != kSolventNote) continue;
+        out.text(phase_name_text(p)).text(" is deleted when the solvent is not present in the system").end_line();
+    }
+}
+
+// The Curie (or Neel) temperature and the magnetic moment of mixture phase p.
+void write_magnetic_data(int p, int unit)
+{
+    if (p > kMaxMixturePhases) return;
+    const double tc = equilibrium_results.phase_curie_temperature[p];
+    const double moment = equilibrium_results.phase_magnetic_moment[p];
+    if (tc == 0.0 && moment == 0.0) return;
+    ListingLine& line = text_line_buffer.line;
+    const char letter = unit_settings.temperature_letter[1];
+    line.blank();
+    double t = 0.0;
+    int column = 0;
+    if (tc >= 0.0) {
+        put_text(1, "    Curie temperature = ");
+        line[25] = letter;
+        column = 24;
+        t = tc;
+        if (unit_settings.temperature_unit == 1) t = tc - 273.15;
+        if (unit_settings.temperature_unit == 2) t = tc * 1.8 - 459.67;
+    } else {
+        put_text(1, "    Neel temperature = ");
+        line[24] = letter;
+        column = 23;
+        t = -tc;
+        if (unit_settings.temperature_unit == 1) t = -273.15 - tc;
+        if (unit_settings.temperature_unit == 2) t = -1.8 * tc - 459.67;
+    }
+    format_real_field_short(column, t);
+    TableWriter(unit).text_line_buffer_line();
+    line.blank();
+    put_text(1, "    Average magnetic moment/atom =");
+    format_real_field(1, 35, moment, unit);
+}
+
+}  // namespace
+
+void write_phase_notes(int mode, int unit)
+{
+    if (mode == 0) remove_out_of_range_phases();
+    else if (mode == 1) write_removal_notes(unit);
+    else if (mode >= 2) write_magnetic_data(mode, unit);
+}
+
+}  // namespace qv

@@ -1,0 +1,10 @@
+// Storage of the minimiser's phase assemblage.
+#include "solver/assemblage/assemblage_state.hpp"
+
+namespace qv {
+
+AssemblageState assemblage_state;
+
+void reset_assemblage_state() { assemblage_state = AssemblageState{}; }
+
+}  // namespace qv

@@ -1,0 +1,597 @@
+// Choice of the one inactive phase whose addition to the converged assemblage gains most.
+#include "solver/assemblage/change_phase_assemblage.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "setup/calculation_control.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/assemblage/check_miscibility_copies_merged.hpp"
+#include "solver/assemblage/compute_phase_driving_forces.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/iteration_work.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/iterations/minimiser_work.hpp"
+#include "solver/assemblage/record_assemblage_signature.hpp"
+#include "solver/iterations/row_potential.hpp"
+#include "solver/start/seed_miscibility_gap_copies.hpp"
+#include "solver/start/set_potential_limits.hpp"
+#include "solver/iterations/solve_potential_system.hpp"
+#include "solver/iterations/solver_view.hpp"
+#include "solver/start/constituent_rank.hpp"
+#include "solver/iterations/sum_phase_amount.hpp"
+#include "solver/start/swap_component_rows.hpp"
+
+namespace qv {
+
+namespace {
+
+using namespace qv::solver;
+
+double& potential(int k) { return linear_solver_work.solution[k]; }
+
+// Driving force of species j over all component rows (ln 1e-75 with an absent component).
+double species_driving_force(int j)
+{
+    bool absent = false;
+    const double phi = row_potential(j, assemblage_state.row_count, absent);
+    return absent ? kAbsentLog : phi - equilibrium_results.standard_potential[j];
+}
+
+// Rows exchanged during a phase trial take their potentials and proposed potentials along.
+void exchange_rows(int r, int k)
+{
+    swap_component_rows(r, k);
+    std::swap(potential(r), potential(k));
+    std::swap(iteration_work.proposed_potential[r], iteration_work.proposed_potential[k]);
+}
+
+bool is_first_copy(int p) { return p <= copy_entry(p, 1); }
+
+bool is_leading_copy(int p)
+{
+    if (!has_copies(p)) return true;
+    const int a = copy_entry(p, 1);
+    const int b = copy_entry(p, 2);
+    const int cp = phase_class(p);
+    if (cp >= 3 && phase_class(a) == 2 && phase_class(b) == 2) return true;
+    return (phase_class(b) != cp || p <= b) && (phase_class(a) != cp || p <= a) &&
+           (cp != 2 || (phase_class(a) != 3 && phase_class(b) != 3));
+}
+
+// State of the trials of one call.
+struct TrialMemory {
+    double lowest_potential = kBig;
+    int remembered = 0;
+    int rejected_first_copies = 0;
+    int accepted_first_copies = 0;
+    int damping_mode = 0;  // carried from trial to trial; starts defined
+};
+
+// Rows the listed constituents leave untouched move behind the others; false rejects.
+bool test_rows_and_rank(int p)
+{
+    auto& as = assemblage_state;
+    const auto& mw = minimiser_work;
+    const int d = as.determined_rows;
+    int k = as.row_count;
+    int r = d + 1;
+    while (r <= k) {
+        bool positive = false;
+        bool negative = false;
+        for (int i = 1; i <= mw.constituent_list_count; ++i) {
+            const double a = as.a(mw.constituent_list[i], r);
+            if (a > 0.0) positive = true;
+            if (a < 0.0) negative = true;
+        }
+        if (!positive && !negative) {
+            if (r < k) exchange_rows(r, k);
+            --k;
+            r = d + 1;
+            continue;
+        }
+        if (positive != negative) return false;
+        ++r;
+    }
+    as.rank_rows = d + species_rank(mw.constituent_list, mw.constituent_list_count, d + 1, k);
+    if (as.rank_rows >= k) return true;
+    bool spans = false;
+    for (int i = 1; i <= mw.constituent_list_count && !spans; ++i) {
+        spans = true;
+        for (int row = as.rank_rows; row <= k; ++row) {
+            if (as.a(mw.constituent_list[i], row) == 0.0) spans = false;
+        }
+    }
+    if (!spans) return false;
+    const auto& er = equilibrium_results;
+    for (int row = as.rank_rows; row <= k; ++row) {
+        bool elsewhere = false;
+        for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count && !elsewhere; ++q) {
+            if (q == p) continue;
+            for (int j = first_constituent(q); j <= last_constituent(q); ++j) {
+                if (er.constituent_class[j] >= 6 && as.a(j, row) != 0.0) {
+                    elsewhere = true;
+                    break;
+                }
+            }
+        }
+        if (!elsewhere) {
+            if (row != as.rank_rows) exchange_rows(row, as.rank_rows);
+            break;
+        }
+    }
+    return true;
+}
+
+// Start amounts of the listed constituents.
+void seed_trial(int p, bool leading)
+{
+    auto& er = equilibrium_results;
+    const auto& mw = minimiser_work;
+    if (!leading) {
+        const int a = copy_entry(p, 1);
+        const int offset = first_constituent(a) - first_constituent(p);
+        for (int i = 1; i <= mw.constituent_list_count; ++i) {
+            const int j = mw.constituent_list[i];
+            er.trial_amount[j] = er.trial_amount[j + offset];
+        }
+        return;
+    }
+    const int first = first_constituent(p);
+    bool first_listed = false;
+    double s = 0.0;
+    for (int i = 1; i <= mw.constituent_list_count; ++i) {
+        const int j = mw.constituent_list[i];
+        s += er.remembered_amount[j];
+        if (j == first) first_listed = true;
+    }
+    const bool aqueous = is_aqueous_phase(p);
+    double scale = 0.0;
+    if (s != 0.0) {
+        if (aqueous) {
+            if (first_listed && er.remembered_amount[first] < s) s -= er.remembered_amount[first];
+            scale = 0.01 / s;
+        } else {
+            scale = 1.0 / s;
+        }
+    }
+    for (int i = 1; i <= mw.constituent_list_count; ++i) {
+        const int j = mw.constituent_list[i];
+        er.trial_amount[j] = std::max(er.remembered_amount[j] * scale, 1e-68);
+    }
+    if (aqueous && first_listed) er.trial_amount[first] = 0.99;
+}
+
+// The single-phase trial of candidate p; true when it converged.
+class PhaseTrial {
+public:
+    PhaseTrial(int p, TrialMemory& memory) : p_(p), memory_(memory) {}
+    bool run();
+
+private:
+    enum class Step { start, pass, accept, reject };
+
+    Step start();
+    Step pass();
+    void reset_absent_amounts();
+    void update_damping(double tracked, double tracked_change);
+
+    int p_;
+    TrialMemory& memory_;
+    double v_ = 1.0;
+    double w_ = 0.5;
+    int passes_ = 0;
+    bool reset_mark_ = false;
+};
+
+bool PhaseTrial::run()
+{
+    auto& mw = minimiser_work;
+    mw.reseed_count = 0;
+    mw.reseed_corner = 0;
+    mw.reseed_direction = kTrue;
+    // Each re-seed moves to another corner; a bounded number keeps the trial finite.
+    int reseeds_left = mw.constituent_list_count + copy_count(p_) + 1;
+    Step step = Step::start;
+    for (;;) {
+        switch (step) {
+        case Step::start:  // amounts from the trial amounts, damping from the top
+            step = start();
+            break;
+        case Step::pass:  // one damped pass of the single-phase potentials
+            step = pass();
+            if (step == Step::start && --reseeds_left < 0) step = Step::reject;
+            break;
+        case Step::accept:  // converged
+            return true;
+        case Step::reject:  // cannot form
+            return false;
+        }
+    }
+}
+
+PhaseTrial::Step PhaseTrial::start()
+{
+    auto& er = equilibrium_results;
+    for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) {
+        er.species_amount[j] = er.trial_amount[j];
+        er.activity[j] = er.trial_amount[j];
+        iteration_work.trial_retry_count[j] = 0;
+    }
+    passes_ = 0;
+    v_ = 1.0;
+    w_ = 0.5;
+    reset_mark_ = false;
+    return Step::pass;
+}
+
+void PhaseTrial::reset_absent_amounts()
+{
+    auto& er = equilibrium_results;
+    const auto& as = assemblage_state;
+    const auto& mw = minimiser_work;
+    double m = 1e-75;
+    for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) m = std::max(m, er.species_amount[j]);
+    bool reset = false;
+    for (int i = 1; i <= mw.constituent_list_count; ++i) {
+        const int j = mw.constituent_list[i];
+        if (er.species_amount[j] != 0.0 || iteration_work.trial_retry_count[j] >= 3) continue;
+        double t = -er.standard_potential[j];
+        for (int k = 1; k <= as.rank_rows; ++k) t += as.a(j, k) * potential(k);
+        t = std::clamp(t, kAbsentLog, kLogBig);
+        if (!(std::fabs(t) < kLogBig)) continue;
+        er.species_amount[j] = (is_aqueous_phase(p_) && j == first_constituent(p_)) ? m : std::min(std::exp(t), m);
+        ++iteration_work.trial_retry_count[j];
+        reset = true;
+    }
+    if (reset) {
+        reset_mark_ = true;
+        sum_phase_amount(p_);
+    }
+}
+
+void PhaseTrial::update_damping(double tracked, double tracked_change)
+{
+    int& mode = memory_.damping_mode;
+    if (tracked_change == 0.0) {
+        mode = 0;
+    } else if (tracked * tracked_change <= 0.0) {
+        v_ *= mode == 3 ? 0.525 : 0.5;
+        w_ = v_ / (v_ + 1.0);
+        mode = 6;
+    } else if (mode == 1 || mode == 3) {
+        if (v_ < 32.0) {
+            v_ *= mode == 3 ? 2.2 : 2.0;
+            w_ = v_ / (v_ + 1.0);
+            mode += 2;
+        } else {
+            v_ = 32.0;
+            w_ = 32.0 / 33.0;
+            mode += 1;
+        }
+    } else if (mode == 2) {
+        mode = 4;
+    } else {
+        if (v_ > 32.0) w_ = 32.0 / 33.0;
+        v_ = std::min(v_, 32.0);
+        mode = 1;
+    }
+}
+
+PhaseTrial::Step PhaseTrial::pass()
+{
+    auto& er = equilibrium_results;
+    auto& as = assemblage_state;
+    auto& w = iteration_work;
+    auto& mw = minimiser_work;
+    sum_phase_amount(p_);
+    if (has_copies(p_) && mw.reseed_corner == mw.reseed_count) {
+        if (er.phase_amount[p_] < 1e-68) {
+            for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) er.mole_fraction[j] = 0.0;
+        }
+        er.phase_activity[p_] = er.phase_amount[p_];
+        check_miscibility_copies_merged(p_, p_);
+        if (is_set(shared_flag())) return Step::start;
+    }
+    if (!(er.phase_amount[p_] > 0.0)) return Step::reject;
+    solve_potential_system(p_, as.first_free_row, as.rank_rows);
+    if (!reset_mark_) reset_absent_amounts();
+
+    double step = 1.0;
+    double tracked = 1e-7;
+    double tracked_change = 0.0;
+    double last_change = 0.0;
+    for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) {
+        if (!(er.species_amount[j] > 0.0)) continue;
+        const double r = er.activity[j] - er.species_amount[j];
+        double g = -er.species_potential[j];
+        for (int k = 1; k <= as.rank_rows; ++k) g += as.a(j, k) * potential(k);
+        er.activity[j] = -g;
+        last_change = r;
+        if (std::fabs(g) > 1e-7) step = g < 0.0 ? std::min(step, w_ / (-g)) : std::min(step, v_ / g);
+        if (r != 0.0 && std::fabs(g) >= std::fabs(tracked) && !(-g == tracked && tracked * r < 0.0)) {
+            tracked = -g;
+            tracked_change = r;
+        }
+    }
+    w.trial_step = step;
+    w.best_gain = tracked;
+    w.trial_tracked_change = tracked_change;
+    w.trial_last_change = last_change;
+    if (step < 1e-68) return Step::accept;
+    for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) {
+        const double n = er.species_amount[j];
+        if (!(n > 0.0)) continue;
+        double updated = n * (1.0 - step * er.activity[j]);
+        er.activity[j] = n;
+        if (updated < 1e-75) {
+            updated = 0.0;
+            if (w.trial_retry_count[j] > 0) reset_mark_ = false;
+        }
+        er.species_amount[j] = updated;
+    }
+    ++passes_;
+    // The minimisation's budget ends the trial as its own limit would.
+    if (passes_ >= 9000 || evaluations_spent()) return is_set(phase_header_data.extra_value_phase[p_]) ? Step::accept : Step::reject;
+    if (passes_ == 1 || (tracked_change != 0.0 && er.phase_amount[p_] < 1e75)) {
+        update_damping(tracked, tracked_change);
+        return Step::pass;
+    }
+    if (reset_mark_) {
+        reset_mark_ = false;
+        passes_ = 0;
+        return Step::pass;
+    }
+    bool all_outside = true;
+    for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) {
+        const double n = er.species_amount[j];
+        if (n >= 1e-68 && n <= 1e68) all_outside = false;
+    }
+    if (all_outside) return Step::reject;
+    const auto vanishing = [&](int k) { return potential(k) != 0.0 && std::fabs(potential(k)) < 1e-10; };
+    bool all_vanishing = vanishing(as.first_free_row);
+    for (int k = as.first_free_row + 1; k <= as.rank_rows && all_vanishing; ++k) all_vanishing = vanishing(k);
+    if (all_vanishing) return Step::reject;
+    if (tracked == 1e-7 || er.phase_amount[p_] >= 1e75) return Step::accept;
+    return Step::pass;
+}
+
+void accept_trial(int p, TrialMemory& memory)
+{
+    auto& er = equilibrium_results;
+    double activity = 0.0;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+        if (constituent_code(j) <= 1) continue;
+        er.ln_activity[j] = species_driving_force(j);
+        er.trial_amount[j] = er.species_amount[j];
+        activity += er.species_amount[j];
+    }
+    er.phase_activity[p] = activity;
+    er.phase_driving_force[p] = activity > 1.0 ? std::log(activity) : 0.0;
+    if (is_first_copy(p)) ++memory.accepted_first_copies;
+}
+
+void reject_trial(int p, TrialMemory& memory)
+{
+    auto& er = equilibrium_results;
+    const auto& as = assemblage_state;
+    for (int k = as.first_free_row; k <= as.rank_rows; ++k) potential(k) = kBig;
+    er.phase_driving_force[p] = -1.0;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+        er.mole_fraction[j] = 0.0;
+        er.trial_amount[j] = 0.0;
+    }
+    if (is_first_copy(p)) ++memory.rejected_first_copies;
+}
+
+// The trial leaves nothing behind but lower proposed potentials.
+void end_trial(int p, TrialMemory& memory)
+{
+    auto& er = equilibrium_results;
+    auto& w = iteration_work;
+    const auto& as = assemblage_state;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.species_amount[j] = 0.0;
+    er.phase_amount[p] = 0.0;
+    for (int k = as.first_free_row; k <= as.rank_rows; ++k) {
+        const double proposed = w.proposed_potential[k];
+        if (!(potential(k) < proposed - 1e-6 * std::fabs(proposed))) continue;
+        if (potential(k) < memory.lowest_potential) {
+            memory.lowest_potential = potential(k);
+            if (proposed == kBig)
+                memory.remembered = p;
+            else
+                memory.remembered = memory.remembered == 0 ? p : 0;
+        }
+        w.proposed_potential[k] = potential(k);
+    }
+}
+
+void trial_candidates(TrialMemory& memory)
+{
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    const auto& w = iteration_work;
+    for (int i = w.simple_candidate_last + 1; i <= w.trial_candidate_last; ++i) {
+        const int p = as.phase_list[i];
+        const bool leading = is_leading_copy(p);
+        const int reference = has_copies(p) ? copy_entry(p, 1) : p;
+        if (!phase_included(p) || !(er.phase_driving_force[reference] >= 0.0 || leading)) {
+            er.phase_driving_force[p] = -1.0;
+            continue;
+        }
+        mw.constituent_list_count = 0;
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            if (er.constituent_class[j] >= 6) mw.constituent_list[++mw.constituent_list_count] = j;
+        }
+        bool accepted = false;
+        if (as.determined_rows >= as.row_count || test_rows_and_rank(p)) {
+            seed_trial(p, leading);
+            accepted = PhaseTrial(p, memory).run();
+        }
+        if (accepted)
+            accept_trial(p, memory);
+        else
+            reject_trial(p, memory);
+        end_trial(p, memory);
+    }
+}
+
+// Driving forces of the trial candidates at the potentials the trials left.
+void evaluate_trial_candidates(const TrialMemory& memory)
+{
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    auto& w = iteration_work;
+    int remembered = memory.remembered;
+    for (int k = as.first_free_row; k <= as.row_count; ++k) {
+        if (w.proposed_potential[k] == kBig) remembered = 0;
+    }
+    set_potential_limits();
+    const bool copies_unsettled = memory.rejected_first_copies >= 2 && memory.rejected_first_copies <= 9 &&
+                                  memory.accepted_first_copies == 1;
+    for (int i = w.simple_candidate_last + 1; i <= w.trial_candidate_last; ++i) {
+        const int p = as.phase_list[i];
+        const int s = phase_table.species_of_phase[p];
+        if (s > 0 && constituent_code(s) % 2 == 0) {
+            const double d = species_driving_force(s);
+            if (d > kAbsentLog) {
+                er.phase_activity[p] = std::exp(std::min(d, kLogBig));
+                if (d > 0.0) er.phase_driving_force[p] = d;
+                er.mole_fraction[s] = 1.0;
+                er.trial_amount[s] = er.phase_activity[p];
+            }
+        } else if (!copies_unsettled) {
+            if ((p == remembered && as.pinned_count > 0) ||
+                ((remembered == 0 || as.pinned_count == 0) && er.phase_driving_force[p] == -1.0)) {
+                compute_phase_driving_forces(i, i, 2, as.row_count);
+                for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+                    if (constituent_code(j) > 1) er.ln_activity[j] = species_driving_force(j);
+                }
+            }
+        }
+        seed_miscibility_gap_copies(i, i);
+    }
+}
+
+// The inactive mixture phase of largest gain per mole of component units.
+void choose_mixture_phase()
+{
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    auto& w = iteration_work;
+    for (int i = w.candidate_first; i <= w.candidate_last; ++i) {
+        const int p = as.phase_list[i];
+        if (!(er.phase_activity[p] > 0.0)) continue;
+        double u = 0.0;
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            if (er.mole_fraction[j] > 0.0 && unit_weight(j) > 0.0) u += er.mole_fraction[j] / unit_weight(j);
+        }
+        if (u == 0.0) u = 1.0;
+        const double d = er.phase_driving_force[p];
+        const double gain = d / u;
+        if (!(gain >= w.best_gain && d >= 1e-10)) continue;
+        if (!has_copies(p)) {
+            record_assemblage_signature(p, gain);
+        } else if (d >= 1e-7 || er.phase_amount[copy_entry(p, 1)] != 0.0) {
+            const int q = copy_entry(p, 2);
+            if (p < q || er.phase_amount[q] > 0.0) {
+                record_assemblage_signature(p, gain);
+            } else {
+                record_assemblage_signature(q, gain);
+                if (w.phase_to_add == q && w.cycle_detected == 0) w.phase_to_add = p;
+            }
+        } else {
+            for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+                if (constituent_code(j) == 7 && species_driving_force(j) == 0.0) record_assemblage_signature(p, gain);
+            }
+        }
+    }
+}
+
+// The pure condensed phase of largest driving force per mole of component units.
+void choose_pure_phase()
+{
+    auto& er = equilibrium_results;
+    auto& w = iteration_work;
+    for (int i = system_counts.first_condensed_constituent; i <= system_counts.species_count; ++i) {
+        const int s = er.order_index[i];
+        if (er.species_amount[s] > 0.0) {
+            er.trial_amount[i] = 0.0;
+            continue;
+        }
+        const int code = constituent_code(s);
+        if (code < 6 || (code == 6 && solution_constituent_count() == 0)) {
+            er.trial_amount[i] = -kBig;
+            continue;
+        }
+        const double d = species_driving_force(s);
+        er.trial_amount[i] = d;
+        const double gain = d * unit_weight(s);
+        if (d > 1e-7 && gain > w.best_gain * 1.0000000001) record_assemblage_signature(species_table.pure_phase[i], gain);
+    }
+}
+
+}  // namespace
+
+void change_phase_assemblage()
+{
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    auto& w = iteration_work;
+    auto& mw = minimiser_work;
+    w.phase_to_add = 0;
+    w.cycle_detected = 0;
+
+    const double t = as.inner_iteration < 500 ? 1e-8 : (as.inner_iteration < 3000 ? 1e-6 : 1e-4);
+    for (int i = 1; i <= as.active_count; ++i) {
+        const int p = as.phase_list[i];
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            const double n = er.species_amount[j];
+            if (n > 0.0 && std::fabs(er.activity[j]) > n * t) return;
+        }
+    }
+    as.pinned_count = 0;
+    w.best_gain = 1e-10;
+
+    const int rank_rows_at_entry = as.rank_rows;
+    const int saved_last = std::min(as.rank_rows, as.row_count);
+    if (as.determined_rows < as.row_count) {
+        as.first_free_row = as.first_open_row;
+        for (int k = as.first_open_row; k <= saved_last; ++k) mw.saved_potential[k] = potential(k);
+        for (int k = as.first_open_row; k <= as.row_count; ++k) w.proposed_potential[k] = kBig;
+        if (w.simple_candidate_last == w.trial_candidate_last) set_potential_limits();
+    }
+
+    if (solution_constituent_count() > 0 && w.candidate_first <= w.trial_candidate_last) {
+        if (w.simple_candidate_last < w.trial_candidate_last) {
+            TrialMemory memory;
+            trial_candidates(memory);
+            evaluate_trial_candidates(memory);
+            as.rank_rows = rank_rows_at_entry;
+            w.phase_to_add = 0;
+            w.cycle_detected = 0;
+            w.best_gain = 1e-10;
+        }
+        if (w.candidate_first <= w.simple_candidate_last) {
+            compute_phase_driving_forces(w.candidate_first, w.simple_candidate_last, 1, as.determined_rows);
+            seed_miscibility_gap_copies(w.candidate_first, w.simple_candidate_last);
+        }
+        choose_mixture_phase();
+    }
+    if (last_mixture_phase() > system_counts.mixture_phase_count) choose_pure_phase();
+
+    if (w.phase_to_add != 0 || w.cycle_detected != 0) return;
+    if (as.pinned_count == 1 && as.pinned_species[1] > solution_constituent_count()) {
+        w.phase_to_add = er.constituent_class[as.pinned_species[1]];
+        return;
+    }
+    as.last_change_flag = 0;
+    for (int k = 1; k <= as.row_count; ++k) w.proposed_potential[k] = potential(k);
+    if (as.determined_rows < as.row_count) {
+        for (int k = as.first_open_row; k <= saved_last; ++k) potential(k) = mw.saved_potential[k];
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,444 @@
+// Driving forces of inactive mixture phases in the field of the component potentials.
+#include "solver/assemblage/compute_phase_driving_forces.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/derived_data.hpp"
+#include "data/sublattice_tables.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/assemblage/check_miscibility_copies_merged.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/iteration_work.hpp"
+#include "solver/iterations/minimiser_work.hpp"
+#include "solver/assemblage/order_miscibility_copy_compositions.hpp"
+#include "solver/iterations/row_potential.hpp"
+#include "solver/assemblage/same_phase_composition.hpp"
+#include "solver/iterations/solver_view.hpp"
+#include "solver/iterations/trial_damping.hpp"
+
+namespace qv {
+
+namespace {
+
+using namespace qv::solver;
+
+constexpr double kIncreaseCap = 1.0;                                // v_max
+
+using Damping = TrialDamping;
+
+void update_damping(Damping& d, double r, double r_prev) { update_trial_damping(d, r, r_prev, kIncreaseCap); }
+
+// Sublattices of a " SUB" phase that hold more than one constituent.
+int mixed_sublattices(int p)
+{
+    if (!model_is(p, " SUB")) return 0;
+    int s = 0;
+    for (int l = 1; l <= sublattice_count(p); ++l) {
+        if (sublattice_table.sublattice_constituent_count(p, l) > 1) ++s;
+    }
+    return s;
+}
+
+void evaluate_single_constituent(int p, int rows)
+{
+    auto& er = equilibrium_results;
+    const int j = first_constituent(p);
+    bool absent = false;
+    const double phi = row_potential(j, rows, absent);
+    const double d = absent ? kAbsentLog : phi - er.standard_potential[j];
+    er.phase_driving_force[p] = d;
+    // Clamped so that a strongly stable phase cannot overflow the activity.
+    er.phase_activity[p] = std::exp(std::clamp(d, kAbsentLog, kLogBig));
+    er.trial_amount[j] = er.phase_activity[p];
+    er.mole_fraction[j] = 1.0;
+}
+
+double sum_trial_amounts(int p)
+{
+    double a = 0.0;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) a += equilibrium_results.trial_amount[j];
+    return a;
+}
+
+void normalise(int p, double a)
+{
+    auto& er = equilibrium_results;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j)
+        er.mole_fraction[j] = a > 0.0 ? er.trial_amount[j] / a : 0.0;
+}
+
+void copy_fractions_to_trial_amounts(int p)
+{
+    auto& er = equilibrium_results;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.trial_amount[j] = er.mole_fraction[j];
+}
+
+// A copy already described by an earlier copy with a positive driving force (mode 1 only).
+bool shadowed_copy(int p)
+{
+    const auto& er = equilibrium_results;
+    const int a = copy_entry(p, 1);
+    const int b = copy_entry(p, 2);
+    if (a < p && phase_class(a) == 3 && er.phase_driving_force[a] > 1e-7) return true;
+    return b != a && b < p && phase_class(b) == 3 && er.phase_driving_force[b] > 1e-7 &&
+           er.phase_amount[b] == 0.0;
+}
+
+// What a copy had when it first settled on the composition of a present copy; put back when no
+// seed on the far side finds a composition that would form.
+struct CoincidentCopy {
+    bool held = false;
+    OneBased<double, kMaxSlots> evaluated{};  // composition of the model evaluation of that pass
+    OneBased<double, kMaxSlots> fraction{};
+    OneBased<double, kMaxSlots> amount{};
+    OneBased<double, kMaxSlots> change{};
+    double activity = 0.0;
+    Damping damping;  // its mode carries over to the next phase of the call
+    int reseed_count = 0;
+    int reseed_corner = 0;
+    int reseed_direction = 0;
+};
+
+class PhaseIteration {
+public:
+    PhaseIteration(int p, int rows, Damping& damping, OneBased<double, kMaxSlots>& phi, CoincidentCopy& coincident)
+        : p_(p), rows_(rows), d_(damping), phi_(phi), coincident_(coincident)
+    {
+    }
+
+    void run();
+
+private:
+    enum class Outcome { next_pass, finished, tighten, reseeded };
+
+    void iterate();
+    Outcome pass();
+    Outcome converged_pass();
+    void finish_at_limit();
+    bool seed_past_present_copy();
+    void restore_coincident_copy();
+
+    int p_;
+    int rows_;
+    Damping& d_;
+    OneBased<double, kMaxSlots>& phi_;
+    CoincidentCopy& coincident_;
+    double eps_ = 1e-7;
+    int limit_ = 750;
+    bool tolerance_reduced_ = false;
+    int mixed_ = 0;
+    int reseeds_left_ = 0;
+};
+
+void PhaseIteration::run()
+{
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    const bool copies = has_copies(p_);
+    const bool partner = has_partner(p_);
+    if (!copies && !partner) {
+        limit_ = 750;
+        eps_ = 1e-7;
+    } else if (copies && er.phase_amount[copy_entry(p_, 1)] != 0.0) {
+        limit_ = partner ? 27000 : 39000;
+        eps_ = partner ? 1e-11 : 1e-10;
+    } else {
+        limit_ = 12000;
+        eps_ = 1e-10;
+    }
+    mixed_ = mixed_sublattices(p_);
+    // Every re-seed moves the corner on; more than one per listed constituent cannot find more.
+    reseeds_left_ = mw.constituent_list_count + copy_count(p_) + 1;
+    mw.reseed_count = 0;
+    mw.reseed_corner = 0;
+    coincident_.held = false;
+    iterate();
+    if (coincident_.held && !(er.phase_driving_force[p_] > 0.0)) restore_coincident_copy();
+}
+
+void PhaseIteration::iterate()
+{
+    d_.v = 0.5;
+    d_.c = 1.0 / 3.0;
+    int passes = 0;
+    for (;;) {
+        // The minimisation's budget ends the iteration as its own limit would.
+        if (passes >= limit_ || evaluations_spent()) {
+            finish_at_limit();
+            return;
+        }
+        ++passes;
+        const Outcome outcome = pass();
+        if (outcome == Outcome::finished) return;
+        if (outcome == Outcome::tighten) passes = 0;
+        if (outcome == Outcome::reseeded) {
+            passes = 0;
+            d_.v = 0.5;
+            d_.c = 1.0 / 3.0;
+        }
+    }
+}
+
+PhaseIteration::Outcome PhaseIteration::pass()
+{
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    auto& n = er.trial_amount;
+    const auto& x = er.mole_fraction;
+    const int count = mw.constituent_list_count;
+    if (has_copies(p_) && !coincident_.held) {
+        for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) coincident_.evaluated[j] = x[j];
+    }
+    if (compute_solution_gibbs_energy(p_, 3) != ModelStatus::ok) {
+        // A phase this build cannot evaluate is never offered for the assemblage.
+        er.phase_driving_force[p_] = 0.0;
+        er.phase_activity[p_] = 0.0;
+        return Outcome::finished;
+    }
+    if (model_is(p_, " SUBI ")) {
+        for (int i = 1; i <= count; ++i) {
+            const int j = mw.constituent_list[i];
+            bool absent = false;
+            if (x[j] > 0.0 && n[j] > 0.0) phi_[j] = row_potential(j, rows_, absent);
+        }
+    }
+    double a = er.phase_activity[p_];
+    if (renormalised_phase(p_) && count >= 2 && d_.v != 1.0) {
+        bool reproject = d_.v < 1.0;
+        if (!reproject) {
+            reproject = true;
+            for (int i = 1; i <= count; ++i) {
+                const int j = mw.constituent_list[i];
+                if (x[j] * a > n[j] * (1.0 + d_.v)) reproject = false;
+            }
+        }
+        if (reproject) {
+            for (int i = 1; i <= count; ++i) n[mw.constituent_list[i]] = x[mw.constituent_list[i]] * a;
+        }
+    }
+    double r = eps_;
+    double r_prev = 0.0;
+    bool tracked = false;
+    for (int i = 1; i <= count; ++i) {
+        const int j = mw.constituent_list[i];
+        if (n[j] <= std::max(a, 1.0) * 1e-75) {
+            n[j] = 0.0;
+            continue;
+        }
+        const double delta = std::min(phi_[j] - er.species_potential[j], kLogBig);
+        double change = delta <= kAbsentLog ? -n[j] : std::exp(delta) * x[j] - n[j];
+        if (change > 0.0) change = std::min(change, n[j] * d_.v);
+        if (change < 0.0) change = std::max(change, -n[j] * d_.c);
+        n[j] += change;
+        // Magnitudes are compared, so a shrinking constituent does not hand the tracking to
+        // Every later one.
+        const double previous = er.activity[j];
+        const double bound = n[j] * std::fabs(r);
+        const bool keeps = std::fabs(change) < bound || (std::fabs(change) == bound && previous * r <= 0.0);
+        if (!keeps && n[j] > 0.0) {
+            r = change / n[j];
+            r_prev = previous;
+            tracked = true;
+        }
+        er.activity[j] = change;
+    }
+    if (mixed_ >= 2) {
+        // Scaled rather than cut one by one: cutting every saturated end member to the same
+        // value would give a far supersaturated phase a uniform composition.
+        double largest = 0.0;
+        for (int i = 1; i <= count; ++i) largest = std::max(largest, n[mw.constituent_list[i]]);
+        if (largest > 1.25) {
+            const double scale = 1.25 / largest;
+            for (int i = 1; i <= count; ++i) n[mw.constituent_list[i]] *= scale;
+        }
+    }
+    a = sum_trial_amounts(p_);
+    er.phase_activity[p_] = a;
+    normalise(p_, a);
+    if (!(a > 0.0)) return Outcome::finished;
+    if (tracked) {
+        update_damping(d_, r, r_prev);
+        return Outcome::next_pass;
+    }
+    return converged_pass();
+}
+
+PhaseIteration::Outcome PhaseIteration::converged_pass()
+{
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    if (has_copies(p_)) {
+        const int first_copy = copy_entry(p_, 1);
+        const int second_copy = copy_entry(p_, 2);
+        if (is_set(mw.reseed_direction) && copy_count(p_) > 1 && second_copy <= p_ && mw.reseed_corner > 3 &&
+            equivalent_sublattice_count(p_) == 0) {
+            if (same_phase_composition(p_, first_copy, 0.001) || same_phase_composition(p_, second_copy, 0.001))
+                mw.reseed_direction = kFalse;
+        }
+        for (int e = 1; e <= copy_count(p_); ++e) {
+            const int c = copy_entry(p_, e);
+            if (er.phase_amount[c] == 0.0) continue;
+            if (phase_fractions_all_zero(p_)) {
+                copy_fractions_to_trial_amounts(p_);
+                return Outcome::finished;
+            }
+            if (same_phase_composition(p_, c, 1e-5)) {
+                er.phase_activity[p_] = er.phase_activity[c];
+                copy_fractions_to_trial_amounts(p_);
+                return seed_past_present_copy() ? Outcome::reseeded : Outcome::finished;
+            }
+        }
+    }
+    if (!tolerance_reduced_ && d_.v == kIncreaseCap) {
+        eps_ *= 0.01;
+        tolerance_reduced_ = true;
+        limit_ = 18000;
+        return Outcome::tighten;
+    }
+    double& a = er.phase_activity[p_];
+    if (a > 1e68) {
+        a = 1e75;
+        er.phase_driving_force[p_] = kLogBig;
+    } else if (a > 1.0) {
+        er.phase_driving_force[p_] = std::log(a);
+    } else if (copy_count(p_) >= 2 && copy_entry(p_, 2) < p_) {
+        const double a1 = er.phase_activity[copy_entry(p_, 1)];
+        const double a2 = er.phase_activity[copy_entry(p_, 2)];
+        if (a1 < 1.0 && a2 < 1.0) {
+            const double a_max = std::max(a1, a2);
+            if (!(std::fabs(a - a_max) < 1e-7 * a_max) && mw.reseed_corner == mw.reseed_count && reseeds_left_ > 0) {
+                --reseeds_left_;
+                check_miscibility_copies_merged(p_, 0);
+                if (is_set(shared_flag())) return Outcome::reseeded;
+            }
+        }
+    }
+    return Outcome::finished;
+}
+
+// A copy that settles on a present copy's composition has only found the tangent point of that
+// copy. When the present copy is metastable the composition that would form lies across the gap,
+// beyond the reach of an iteration started nearby, so the copy is re-seeded at the corners in turn.
+bool PhaseIteration::seed_past_present_copy()
+{
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    if (reseeds_left_ <= 0) return false;
+    if (!coincident_.held) {
+        coincident_.held = true;
+        for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) {
+            coincident_.fraction[j] = er.mole_fraction[j];
+            coincident_.amount[j] = er.trial_amount[j];
+            coincident_.change[j] = er.activity[j];
+        }
+        coincident_.activity = er.phase_activity[p_];
+        coincident_.damping = d_;
+        coincident_.reseed_count = mw.reseed_count;
+        coincident_.reseed_corner = mw.reseed_corner;
+        coincident_.reseed_direction = mw.reseed_direction;
+    }
+    --reseeds_left_;
+    check_miscibility_copies_merged(p_, 0);
+    return is_set(shared_flag());
+}
+
+// Back to the coincident composition, with the model state of the pass that found it.
+void PhaseIteration::restore_coincident_copy()
+{
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    const int first = first_constituent(p_);
+    const int last = last_constituent(p_);
+    for (int j = first; j <= last; ++j) er.mole_fraction[j] = coincident_.evaluated[j];
+    (void)compute_solution_gibbs_energy(p_, 3);
+    for (int j = first; j <= last; ++j) {
+        er.mole_fraction[j] = coincident_.fraction[j];
+        er.trial_amount[j] = coincident_.amount[j];
+        er.activity[j] = coincident_.change[j];
+    }
+    er.phase_activity[p_] = coincident_.activity;
+    er.phase_driving_force[p_] = 0.0;
+    d_ = coincident_.damping;
+    mw.reseed_count = coincident_.reseed_count;
+    mw.reseed_corner = coincident_.reseed_corner;
+    mw.reseed_direction = coincident_.reseed_direction;
+}
+
+void PhaseIteration::finish_at_limit()
+{
+    auto& er = equilibrium_results;
+    const double a = er.phase_activity[p_];
+    if (a > 1.0 + std::max(eps_, 1e-10)) er.phase_driving_force[p_] = std::log(a);
+}
+
+}  // namespace
+
+void compute_phase_driving_forces(int first, int last, int mode, int rows)
+{
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    auto& as = assemblage_state;
+    Damping damping;  // the damping mode starts at 0 for every call
+    OneBased<double, kMaxSlots> phi{};
+    OneBased<double, kMaxSlots> saved_fraction{};
+    CoincidentCopy coincident;
+    for (int i = first; i <= last; ++i) {
+        const int p = as.phase_list[i];
+        if (!phase_included(p)) {
+            er.phase_driving_force[p] = 0.0;
+            er.phase_activity[p] = 0.0;
+            continue;
+        }
+        if (last_constituent(p) == first_constituent(p)) {
+            evaluate_single_constituent(p, rows);
+            continue;
+        }
+        er.phase_driving_force[p] = 0.0;
+        const bool reorder = has_copies(p);
+        if (reorder) {
+            for (int q = 2; q <= system_counts.mixture_phase_count; ++q) {
+                if (q == p || equivalent_sublattice_count(q) == 0) continue;
+                for (int j = first_constituent(q); j <= last_constituent(q); ++j) saved_fraction[j] = er.mole_fraction[j];
+                order_miscibility_copy_compositions(q, 2);
+            }
+        }
+        mw.constituent_list_count = 0;
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            bool participates = er.constituent_class[j] >= 6;
+            if (participates && contains_absent_component(j, rows)) {
+                er.mole_fraction[j] = 0.0;
+                er.trial_amount[j] = 0.0;
+                participates = false;
+                continue;
+            }
+            if (!participates) {
+                er.trial_amount[j] = er.mole_fraction[j];
+                continue;
+            }
+            mw.constituent_list[++mw.constituent_list_count] = j;
+            bool absent = false;
+            phi[j] = row_potential(j, rows, absent);
+            if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68)
+                er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], kAbsentLog, -0.5));
+        }
+        if (mw.constituent_list_count > 0) {
+            mw.reseed_direction = kTrue;
+            if (!(mode == 1 && has_copies(p) && shadowed_copy(p))) {
+                const double a = sum_trial_amounts(p);
+                er.phase_activity[p] = a;
+                normalise(p, a);
+                PhaseIteration(p, rows, damping, phi, coincident).run();
+            }
+        }
+        if (reorder) {
+            for (int q = 2; q <= system_counts.mixture_phase_count; ++q) {
+                if (q == p || equivalent_sublattice_count(q) == 0) continue;
+                for (int j = first_constituent(q); j <= last_constituent(q); ++j) er.mole_fraction[j] = saved_fraction[j];
+            }
+        }
+    }
+}
+
+}  // namespace qv

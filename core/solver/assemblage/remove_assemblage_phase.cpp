@@ -1,0 +1,266 @@
+// Removal of one phase from the minimiser's assemblage.
+#include "solver/assemblage/remove_assemblage_phase.hpp"
+
+#include "setup/calculation_control.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/iterations/minimiser_work.hpp"
+#include "solver/iterations/solver_view.hpp"
+#include "solver/start/constituent_rank.hpp"
+#include "solver/assemblage/swap_phases.hpp"
+#include "solver/assemblage/would_repeat_assemblage.hpp"
+
+namespace qv {
+
+namespace {
+
+using namespace qv::solver;
+
+constexpr double kNoCandidate = -1e75;
+
+// Zeroes the amount that makes phase p absent: the phase amount of a mixture phase, the amount
+// of the species that a pure phase stands for.
+void take_out(int p)
+{
+    if (is_mixture_phase(p))
+        equilibrium_results.phase_amount[p] = 0.0;
+    else
+        equilibrium_results.species_amount[species_standing_for(p)] = 0.0;
+}
+
+void remove_directly(int r)
+{
+    if (assemblage_state.assemblage_size == 1) return;
+    if (r == 1 && calculation_control.volume > 0.0) return;
+    take_out(r);
+    shared_flag() = kTrue;
+}
+
+bool pure_phases_independent()
+{
+    const auto& as = assemblage_state;
+    if (as.pure_count <= 1) return true;
+    return species_rank(as.pure_list, as.pure_count, 1, as.row_count) == as.pure_count;
+}
+
+double molar_gibbs_energy(int p)
+{
+    double g = 0.0;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j)
+        g += equilibrium_results.mole_fraction[j] * equilibrium_results.species_potential[j];
+    return g;
+}
+
+// A copy with the lower molar Gibbs energy, or the protected phase, takes its parent's place.
+void order_active_copies(int protected_phase)
+{
+    auto& as = assemblage_state;
+    for (int i = 1; i <= as.active_count; ++i) {
+        const int p = as.phase_list[i];
+        for (int e = 1; e <= copy_count(p); ++e) {
+            const int c = copy_entry(p, e);
+            if (c < p || equilibrium_results.phase_amount[c] == 0.0) continue;
+            if (c == protected_phase) {
+                swap_phases(p, c);
+            } else if (last_constituent(p) >= first_constituent(p) && molar_gibbs_energy(p) > molar_gibbs_energy(c)) {
+                swap_phases(p, c);
+            }
+        }
+    }
+}
+
+// Whether the active pure phases alone give non-negative amounts for the determined rows.
+bool pure_phases_carry_balance()
+{
+    auto& as = assemblage_state;
+    auto& lw = linear_solver_work;
+    const int rows = as.determined_rows;
+    for (int k = 1; k <= rows; ++k) {
+        for (int i = 1; i <= as.pure_count; ++i) lw.a(k, i) = as.a(as.pure_list[i], k);
+        lw.b(k) = as.row_value[k];
+    }
+    solve_linear_system(1, rows, as.pure_count);
+    for (int i = 1; i <= as.pure_count; ++i) {
+        if (lw.solution[i] < 0.0) return false;
+    }
+    return true;
+}
+
+double phase_gibbs_energy(int p)
+{
+    double g = 0.0;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j)
+        g += equilibrium_results.species_amount[j] * equilibrium_results.species_potential[j];
+    return g;
+}
+
+// Some phase other than the candidate supplies every determined row with a non-zero value.
+bool others_supply_rows(int candidate)
+{
+    const auto& as = assemblage_state;
+    for (int k = as.first_free_row; k <= as.determined_rows; ++k) {
+        const double b = as.row_value[k];
+        if (b == 0.0) continue;
+        bool supplied = false;
+        for (int i = 1; i <= as.active_count && !supplied; ++i) {
+            const int p = as.phase_list[i];
+            if (p == candidate) continue;
+            for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+                if (constituent_code(j) > 5 && as.a(j, k) * b > 0.0) {
+                    supplied = true;
+                    break;
+                }
+            }
+        }
+        for (int i = 1; i <= as.pure_count && !supplied; ++i) {
+            const int s = as.pure_list[i];
+            if (pure_phase_standing_for(s) == candidate) continue;
+            if (as.a(s, k) * b > 0.0) supplied = true;
+        }
+        if (!supplied) return false;
+    }
+    return true;
+}
+
+// The mass balance of the determined rows without the candidate's pure phase stays positive.
+bool remaining_pure_phases_carry_balance(int candidate)
+{
+    auto& as = assemblage_state;
+    auto& lw = linear_solver_work;
+    const int first = as.first_free_row;
+    const int last = as.determined_rows;
+    if (last < first) return true;
+    for (int k = first; k <= last; ++k) {
+        for (int c = first; c <= last; ++c) lw.a(k, c) = 0.0;
+        lw.b(k) = as.row_value[k];
+    }
+    int column = first;
+    for (int i = 1; i <= as.pure_count && column <= last; ++i) {
+        const int s = as.pure_list[i];
+        if (pure_phase_standing_for(s) == candidate) continue;
+        for (int k = first; k <= last; ++k) lw.a(k, column) = as.a(s, k);
+        ++column;
+    }
+    solve_linear_system(first, last, last);
+    for (int u = first; u <= last; ++u) {
+        if (lw.solution[u] < 0.0) return false;
+    }
+    return true;
+}
+
+// When every removal repeats an earlier assemblage: a phase whose removal repeats a trial whose
+// step collapsed, the largest n mu first. That trial shrank a phase from its floor amounts to
+// nothing and proved nothing; started again from the present amounts it is no cycle.
+int choose_after_collapsed_trials()
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    const auto& excluded = minimiser_work.removal_excluded;
+    double best = kNoCandidate;
+    int candidate = 0;
+    for (int i = 1; i <= as.pure_count; ++i) {
+        const int s = as.pure_list[i];
+        const int ph = pure_phase_standing_for(s);
+        if (ph == 0 || is_set(excluded[ph]) || !is_set(removal_repeats_collapsed_trial(ph))) continue;
+        const double value = er.species_amount[s] * er.standard_potential[s];
+        if (value > best) {
+            best = value;
+            candidate = ph;
+        }
+    }
+    for (int i = 1; i <= as.active_count; ++i) {
+        const int ph = as.phase_list[i];
+        if (is_set(excluded[ph]) || er.phase_amount[ph] == 0.0 || !is_set(removal_repeats_collapsed_trial(ph))) continue;
+        const double value = phase_gibbs_energy(ph);
+        if (value > best) {
+            best = value;
+            candidate = ph;
+        }
+    }
+    return candidate;
+}
+
+int choose_phase(int protected_phase)
+{
+    auto& as = assemblage_state;
+    auto& excluded = minimiser_work.removal_excluded;
+    const auto& er = equilibrium_results;
+    for (;;) {
+        const bool independent = pure_phases_independent();
+        double best = kNoCandidate;
+        int candidate = 0;
+        for (int i = 1; i <= as.pure_count; ++i) {
+            const int s = as.pure_list[i];
+            const int ph = pure_phase_standing_for(s);
+            if (ph == 0 || is_set(excluded[ph])) continue;
+            bool qualifies = true;
+            if (!independent && as.pure_count > 2)
+                qualifies = species_rank(as.pure_list, as.pure_count, 1, as.row_count, i) >= as.pure_count - 1;
+            if (is_set(would_repeat_assemblage(ph, 2))) qualifies = false;
+            const double value = er.species_amount[s] * er.standard_potential[s];
+            if (qualifies && value > best) {
+                best = value;
+                candidate = ph;
+            }
+        }
+        if (independent && as.active_count >= 1) {
+            order_active_copies(protected_phase);
+            for (int ph = system_counts.mixture_phase_count; ph >= system_counts.first_phase; --ph) {
+                if (is_set(excluded[ph]) || er.phase_amount[ph] == 0.0) continue;
+                if (ph == 1 && !(calculation_control.volume == 0.0 && best == kNoCandidate)) continue;
+                bool forcing = false;
+                if (has_copies(ph)) {
+                    const int l1 = linked_phase_1(ph);
+                    const int l2 = linked_phase_2(ph);
+                    if (protected_phase <= 0) {
+                        if ((l1 > ph && er.phase_amount[l1] > 0.0) || (l2 > ph && er.phase_amount[l2] > 0.0)) continue;
+                    } else if (ph == protected_phase || l1 == protected_phase || l2 == protected_phase) {
+                        continue;
+                    }
+                    forcing = er.phase_amount[l1] > 0.0 && er.phase_amount[l2] > 0.0;
+                }
+                const bool qualifies = !is_set(would_repeat_assemblage(ph, 2)) || forcing;
+                if (as.active_count == 1 && !pure_phases_carry_balance()) continue;
+                const double value = phase_gibbs_energy(ph);
+                if (qualifies && value > best) {
+                    best = value;
+                    candidate = ph;
+                }
+            }
+        }
+        if (best == kNoCandidate || candidate == 0) {
+            candidate = choose_after_collapsed_trials();
+            if (candidate == 0) return 0;
+        }
+        if (!others_supply_rows(candidate)) {
+            excluded[candidate] = kTrue;
+            continue;
+        }
+        if (as.active_count == 0 && as.assemblage_size > calculation_control.phase_count_limit &&
+            !remaining_pure_phases_carry_balance(candidate)) {
+            excluded[candidate] = kTrue;
+            continue;
+        }
+        return candidate;
+    }
+}
+
+}  // namespace
+
+void remove_assemblage_phase(int r)
+{
+    shared_flag() = kFalse;
+    if (r >= 1) {
+        remove_directly(r);
+        return;
+    }
+    if (assemblage_state.assemblage_size == 1) return;
+    for (int p = 1; p <= system_counts.phase_count; ++p) minimiser_work.removal_excluded[p] = kFalse;
+    const int candidate = choose_phase(-r);
+    if (candidate == 0) return;
+    take_out(candidate);
+    shared_flag() = kTrue;
+}
+
+}  // namespace qv

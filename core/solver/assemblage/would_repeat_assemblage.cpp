@@ -1,0 +1,38 @@
+// Cycle test on assemblage signatures.
+#include "solver/assemblage/would_repeat_assemblage.hpp"
+
+#include "data/data_model.hpp"
+#include "setup/calculation_control.hpp"
+#include "solver/iterations/iteration_work.hpp"
+
+namespace qv {
+
+std::int32_t would_repeat_assemblage(int p, int mode)
+{
+    auto& w = iteration_work;
+    const int n = calculation_control.calculation_code;
+    if (n < 2 || n > kMaxOuterIterations) return kFalse;
+    AssemblageSignature& probe = w.assemblage_signature(0);
+    probe = w.assemblage_signature(n);
+    probe[p] = mode == 1 ? 'T' : ' ';
+    for (int m = 1; m < n; ++m) {
+        if (w.assemblage_signature(m) == probe) return kTrue;
+    }
+    return kFalse;
+}
+
+std::int32_t removal_repeats_collapsed_trial(int p)
+{
+    auto& w = iteration_work;
+    const int n = calculation_control.calculation_code;
+    if (n < 2 || n > kMaxOuterIterations) return kFalse;
+    AssemblageSignature& probe = w.assemblage_signature(0);
+    probe = w.assemblage_signature(n);
+    probe[p] = ' ';
+    for (int m = 1; m < n; ++m) {
+        if (w.assemblage_signature(m) == probe && is_set(w.collapsed_trial[m])) return kTrue;
+    }
+    return kFalse;
+}
+
+}  // namespace qv

@@ -1,0 +1,149 @@
+// Composition of an active mixture phase refreshed at the current component potentials.
+#include "solver/iterations/refresh_phase_composition.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/sublattice_tables.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/minimiser_work.hpp"
+#include "solver/iterations/row_potential.hpp"
+#include "solver/iterations/solver_view.hpp"
+#include "solver/iterations/trial_damping.hpp"
+
+namespace qv {
+
+namespace {
+
+using namespace qv::solver;
+
+constexpr double kStepCap = 1024.0;
+
+int mixed_sublattices(int p)
+{
+    int s = 0;
+    for (int l = 1; l <= sublattice_count(p); ++l) {
+        if (sublattice_table.sublattice_constituent_count(p, l) > 1) ++s;
+    }
+    return s;
+}
+
+void normalise(int p, double a)
+{
+    auto& er = equilibrium_results;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j)
+        er.mole_fraction[j] = a > 0.0 ? er.trial_amount[j] / a : 0.0;
+}
+
+double sum_trial_amounts(int p)
+{
+    double a = 0.0;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) a += equilibrium_results.trial_amount[j];
+    return a;
+}
+
+}  // namespace
+
+void refresh_phase_composition(int p)
+{
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    const int rows = assemblage_state.determined_rows;
+    if (!phase_included(p)) {
+        er.phase_driving_force[p] = 0.0;
+        er.phase_activity[p] = 0.0;
+        return;
+    }
+    const int first = first_constituent(p);
+    const int last = last_constituent(p);
+    if (first == last) {
+        bool absent = false;
+        const double phi = row_potential(first, rows, absent);
+        const double d = absent ? kAbsentLog : phi - er.standard_potential[first];
+        er.phase_driving_force[p] = d;
+        er.phase_activity[p] = std::exp(std::clamp(d, kAbsentLog, kLogBig));
+        er.trial_amount[first] = er.phase_activity[p];
+        er.mole_fraction[first] = 1.0;
+        return;
+    }
+    er.phase_driving_force[p] = 0.0;
+    OneBased<double, kMaxSlots> phi{};
+    mw.constituent_list_count = 0;
+    for (int j = first; j <= last; ++j) {
+        const bool marked = constituent_code(j) == 7 && er.species_amount[j] == 0.0;
+        if (!marked) {
+            er.trial_amount[j] = er.mole_fraction[j];
+            continue;
+        }
+        bool absent = false;
+        phi[j] = row_potential(j, rows, absent);
+        if (absent) {
+            er.mole_fraction[j] = 0.0;
+            er.trial_amount[j] = 0.0;
+            continue;
+        }
+        mw.constituent_list[++mw.constituent_list_count] = j;
+        if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68)
+            er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], kAbsentLog, -0.5));
+    }
+    double a = sum_trial_amounts(p);
+    er.phase_activity[p] = a;
+    normalise(p, a);
+    if (mw.constituent_list_count == 0 || !(a > 0.0)) return;
+
+    mw.reseed_count = 0;
+    mw.reseed_corner = 0;
+    const bool plain = !has_copies(p) && !has_partner(p);
+    const int limit = plain ? 750 : 1500;
+    const double tolerance = plain ? 1e-7 : 1e-10;
+    const bool cap_trial_amounts = mixed_sublattices(p) >= 2;
+    TrialDamping damping;
+    auto& n = er.trial_amount;
+    const auto& x = er.mole_fraction;
+    for (int pass = 1; pass <= limit; ++pass) {
+        if (compute_solution_gibbs_energy(p, 3) != ModelStatus::ok) return;
+        if (model_is(p, " SUBI ")) {
+            for (int i = 1; i <= mw.constituent_list_count; ++i) {
+                const int j = mw.constituent_list[i];
+                bool absent = false;
+                if (x[j] > 0.0 && n[j] > 0.0) phi[j] = row_potential(j, rows, absent);
+            }
+        }
+        double r = tolerance;
+        double r_prev = 0.0;
+        bool moved = false;
+        for (int i = 1; i <= mw.constituent_list_count; ++i) {
+            const int j = mw.constituent_list[i];
+            if (!(n[j] > 0.0)) continue;
+            const double delta = std::min(phi[j] - er.species_potential[j], kLogBig);
+            double change = delta <= kAbsentLog ? -n[j] : std::exp(delta) * x[j] - n[j];
+            if (change > 0.0) change = std::min(change, n[j] * damping.v);
+            if (change < 0.0) change = std::max(change, -n[j] * damping.c);
+            const double before = n[j];
+            n[j] += change;
+            if (std::fabs(change) > tolerance * before) moved = true;
+            const double previous = er.activity[j];
+            if (n[j] > 0.0 && std::fabs(change) >= n[j] * std::fabs(r)) {
+                r = change / n[j];
+                r_prev = previous;
+            }
+            er.activity[j] = change;
+        }
+        if (cap_trial_amounts) {
+            for (int i = 1; i <= mw.constituent_list_count; ++i) {
+                const int j = mw.constituent_list[i];
+                n[j] = std::min(n[j], 1.25);
+            }
+        }
+        a = sum_trial_amounts(p);
+        er.phase_activity[p] = a;
+        normalise(p, a);
+        if (!(a > 0.0)) return;
+        if (pass >= 2 && !moved) return;
+        update_trial_damping(damping, r, r_prev, kStepCap);
+    }
+}
+
+}  // namespace qv

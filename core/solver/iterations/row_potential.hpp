@@ -1,0 +1,33 @@
+// Row potential of a species in the field of the component potentials, with the absent marker.
+#pragma once
+
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/iterations/linear_solver.hpp"
+
+namespace qv::solver {
+
+// Sum over rows 1..rows of A(j, k) times the potential of row k (LinearSolverWork::solution).
+// Sets `absent` when a row with a non-zero coefficient holds the absent-component marker 1e-75.
+inline double row_potential(int j, int rows, bool& absent)
+{
+    absent = false;
+    double sum = 0.0;
+    for (int k = 1; k <= rows; ++k) {
+        const double a = assemblage_state.a(j, k);
+        if (a == 0.0) continue;
+        const double x = linear_solver_work.solution[k];
+        if (x == 1e-75) absent = true;
+        sum += a * x;
+    }
+    return sum;
+}
+
+// Whether species j has a non-zero coefficient in a row whose potential is the absent marker.
+inline bool contains_absent_component(int j, int rows)
+{
+    bool absent = false;
+    (void)row_potential(j, rows, absent);
+    return absent;
+}
+
+}  // namespace qv::solver

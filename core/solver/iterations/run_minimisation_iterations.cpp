@@ -1,0 +1,1228 @@
+// The working loop of the Gibbs-energy minimiser: outer iterations over assemblages, inner steps.
+#include "solver/iterations/run_minimisation_iterations.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "solver/results/build_order_index.hpp"
+#include "setup/calculation_control.hpp"
+#include "models/order_disorder.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/start/change_component_basis.hpp"
+#include "solver/assemblage/change_phase_assemblage.hpp"
+#include "solver/assemblage/choose_trial_assemblage.hpp"
+#include "solver/start/compute_amount_floor.hpp"
+#include "solver/assemblage/compute_phase_driving_forces.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/assemblage/is_disordered_order_phase.hpp"
+#include "solver/iterations/iteration_work.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/iterations/minimiser_work.hpp"
+#include "solver/iterations/refresh_phase_composition.hpp"
+#include "solver/assemblage/remove_assemblage_phase.hpp"
+#include "solver/iterations/row_potential.hpp"
+#include "solver/start/seed_miscibility_gap_copies.hpp"
+#include "solver/start/set_potential_limits.hpp"
+#include "solver/iterations/solve_minimisation_step.hpp"
+#include "solver/iterations/solve_potential_system.hpp"
+#include "solver/iterations/solver_view.hpp"
+#include "solver/start/constituent_rank.hpp"
+#include "solver/iterations/sum_phase_amount.hpp"
+#include "solver/assemblage/swap_phases.hpp"
+
+namespace qv {
+
+namespace {
+
+using namespace qv::solver;
+
+enum class Step {
+    start,             // counters, trial bounds, order of the pure phases, forced phases
+    outer_head,        // a new outer iteration from the current amounts
+    next_trial,        // the next trial assemblage
+    prepare,           // step preparation
+    prepared,          // unknowns, repeat test, step-control state
+    inner_start,       // inner loop start
+    inner_iteration,   // solve the step equations, refresh and re-enter
+    addition_test,     // ask for a phase to add
+    step_factor,       // bound the step
+    apply_step,        // apply it
+    vanishing_pure,    // a pure phase that vanishes
+    vanishing_constituents,  // constituents that vanish
+    phase_amounts,     // phase amounts and vanishing phases
+    step_control,      // step weight and the end of the inner iteration
+    converged,         // final checks of a converged inner loop
+    add_phase,         // add phase_to_add
+    remove_phase,      // remove phase_to_remove
+    abandon,           // abandon the assemblage
+    exit,              // exit with exit_code
+    done,              // returned
+};
+
+constexpr int kSavedSlots = kMaxSlots;
+
+class MinimisationRun {
+public:
+    explicit MinimisationRun(int iteration_mode) : step_mode_(iteration_mode - 1) {}
+
+    void run();
+
+private:
+    Step start(bool first_entry);
+    Step outer_head();
+    Step next_trial();
+    Step prepare();
+    Step prepared();
+    Step inner_start();
+    Step inner_iteration();
+    Step addition_test();
+    Step step_factor();
+    Step apply_step();
+    Step vanishing_pure();
+    Step vanishing_constituents();
+    Step phase_amounts();
+    Step step_control();
+    Step converged();
+    Step add_phase();
+    Step remove_phase();
+    Step abandon();
+    Step exit();
+
+    Step refresh_and_reenter();
+    Step check_order_disorder();
+    Step check_copy_candidates();
+    bool mass_balance_holds() const;
+    void halve_target();
+    bool pressure_settled() const;
+    int reset_change_flag() const;
+    double rows_potential(int j, bool& absent) const;
+    bool form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered);
+
+    int& outer() { return calculation_control.calculation_code; }
+    double& x(int i) { return linear_solver_work.solution[i]; }
+
+    // Marks and flags of the whole call.
+    int step_mode_;
+    bool restarted_ = false;
+    bool saved_exists_ = false;
+    bool saved_restored_ = false;
+    double best_seed_force_ = kBig;
+    OneBased<double, kSavedSlots> saved_amount_{};
+    int vanished_phase_ = 0;
+    bool full_step_ = false;
+    int exit_code_ = 0;
+    int inner_total_ = 0;  // inner iterations of the whole call, restarts included
+    int phase_to_remove_ = 0;
+    int added_phase_ = 0;
+
+    // Marks of one outer iteration or one step preparation.
+    bool phase_added_mark_ = false;
+    bool basis_exchanged_ = false;
+    bool order_check_armed_ = false;
+    bool one_shot_reentry_ = true;
+    bool repeat_ = false;
+    int unknowns_ = 0;
+
+    // Step-control state of one step preparation.
+    double w_ = 0.125;         // step weight
+    double w_decrease_ = 1.0 / 9.0;
+    double target_ = 1024.0;   // c
+    double lower_target_ = 0.125;  // l
+    int damping_ = 0;
+    bool refresh_potentials_ = true;
+    bool reentered_ = false;
+    int slow_count_ = 1;
+    int cycle_count_ = 0;
+    int low_target_count_ = 0;
+    double lambda_prev_ = 0.0;
+    double floor_ = 1e-68;
+    double solved_pressure_ = 0.0;  // the pressure the last step equations were solved at
+};
+
+void MinimisationRun::run()
+{
+    Step step = start(true);
+    while (step != Step::done) {
+        switch (step) {
+        case Step::start: step = start(false); break;
+        case Step::outer_head: step = outer_head(); break;
+        case Step::next_trial: step = next_trial(); break;
+        case Step::prepare: step = prepare(); break;
+        case Step::prepared: step = prepared(); break;
+        case Step::inner_start: step = inner_start(); break;
+        case Step::inner_iteration: step = inner_iteration(); break;
+        case Step::addition_test: step = addition_test(); break;
+        case Step::step_factor: step = step_factor(); break;
+        case Step::apply_step: step = apply_step(); break;
+        case Step::vanishing_pure: step = vanishing_pure(); break;
+        case Step::vanishing_constituents: step = vanishing_constituents(); break;
+        case Step::phase_amounts: step = phase_amounts(); break;
+        case Step::step_control: step = step_control(); break;
+        case Step::converged: step = converged(); break;
+        case Step::add_phase: step = add_phase(); break;
+        case Step::remove_phase: step = remove_phase(); break;
+        case Step::abandon: step = abandon(); break;
+        case Step::exit: step = exit(); break;
+        case Step::done: break;
+        }
+    }
+}
+
+int MinimisationRun::reset_change_flag() const
+{
+    const int last = last_mixture_phase();
+    return last <= 2 ? 1 - last : -1;
+}
+
+double MinimisationRun::rows_potential(int j, bool& absent) const
+{
+    return row_potential(j, assemblage_state.determined_rows, absent);
+}
+
+// Species b holds an amount above the marker, and its mixture phase is present.
+bool basis_species_present(int b)
+{
+    const auto& er = equilibrium_results;
+    if (!(er.species_amount[b] > kSmallestKept)) return false;
+    if (b > solution_constituent_count()) return true;
+    return er.phase_amount[phase_group_data.constituent_phase[b]] > 0.0;
+}
+
+// Forms the traces re-entered into phase p at the end from the basis species of the mass rows;
+// left on top of the converged amounts, their components would be counted twice. Changes nothing
+// and returns false when the rows are not in basis coordinates, a basis species would lose more
+// than half of itself, or a trace holds a component of an open row. Only a basis species that is
+// present may give or take: a trace can hold a negative amount of a row (O2 = CO2 - C), and the
+// take would then hand an amount to a phase that has left the assemblage.
+bool MinimisationRun::form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered)
+{
+    const auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    const int first_row = calculation_control.potential_condition_count + 1;
+    for (int k = first_row; k <= as.determined_rows; ++k) {
+        const int b = as.basis_species[k];
+        if (b < 1 || b > system_counts.species_count) return false;
+        for (int r = first_row; r <= as.determined_rows; ++r) {
+            if (!(std::fabs(as.a(b, r) - (r == k ? 1.0 : 0.0)) <= 1e-12)) return false;
+        }
+    }
+    OneBased<double, kMaxComponents> taken{};
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+        if (!reentered[j]) continue;
+        for (int k = as.determined_rows + 1; k <= as.row_count; ++k) {
+            if (as.a(j, k) != 0.0) return false;
+        }
+        for (int k = first_row; k <= as.determined_rows; ++k) {
+            const int b = as.basis_species[k];
+            if (b == j) return false;
+            taken[k] += as.a(j, k) * er.species_amount[j];
+        }
+    }
+    // Traces only: no basis species may lose more than half of itself, and an absent one neither
+    // gives nor takes.
+    for (int k = first_row; k <= as.determined_rows; ++k) {
+        if (taken[k] == 0.0) continue;
+        const int b = as.basis_species[k];
+        if (!basis_species_present(b)) return false;
+        if (!(taken[k] <= 0.5 * er.species_amount[b])) return false;
+    }
+    for (int k = first_row; k <= as.determined_rows; ++k) {
+        if (taken[k] == 0.0) continue;
+        const int b = as.basis_species[k];
+        er.species_amount[b] -= taken[k];
+        const int q = phase_group_data.constituent_phase[b];
+        if (b <= solution_constituent_count() && q != p) sum_phase_amount(q);
+    }
+    return true;
+}
+
+Step MinimisationRun::start(bool first_entry)
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    if (first_entry) {
+        // Flags of an earlier calculation must not decide this one.
+        w.gas_skip_flag = kFalse;
+        w.gas_skip_repeat_flag = kFalse;
+        w.first_trial_phase = system_counts.first_phase;
+        if (system_counts.gas_constituent_count > 0) {
+            bool gas_basis = false;
+            for (int k = as.first_free_row; k <= as.row_count; ++k) {
+                const int s = as.basis_species[k];
+                if (s >= 1 && s <= system_counts.gas_constituent_count) gas_basis = true;
+            }
+            if (!gas_basis) {
+                w.first_trial_phase = 2;
+                w.gas_skip_flag = kTrue;
+                w.gas_skip_repeat_flag = kTrue;
+            }
+        } else {
+            w.gas_skip_flag = kTrue;
+            w.gas_skip_repeat_flag = kTrue;
+        }
+    }
+    w.trial_number = 0;
+    const int n = system_counts.phase_count - w.first_trial_phase + 1;
+    w.single_trial_count = n;
+    w.pair_trial_limit = n * (n + 1) / 2;
+    w.triple_trial_limit = n * (n + 1) / 2 + n * (n - 1) * (n - 2) / 6;
+    outer() = 0;
+    if (solution_constituent_count() > 0) {
+        for (int p = 1; p <= system_counts.mixture_phase_count; ++p) as.copy_reference_force[p] = kBig;
+    }
+    if (has_pure_condensed()) {
+        const int first = system_counts.first_condensed_constituent;
+        const int last = system_counts.species_count;
+        for (int j = first; j <= last; ++j) {
+            if (er.species_amount[er.order_index[j]] > 0.0) er.trial_amount[j] = kBig;
+            er.species_potential[j] = er.trial_amount[j];
+        }
+        build_order_index(first, last, 3);
+    }
+    for (int k = as.first_free_row; k <= as.row_count; ++k) {
+        w.forced_row_state[k] = 0;
+        w.forced_phase[k] = 0;
+        if (as.row_value[k] == 0.0) continue;
+        for (int p = system_counts.first_phase; p <= last_mixture_phase(); ++p) {
+            if (is_mixture_phase(p) && linked_phase_1(p) < p) continue;
+            for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+                if (as.a(j, k) == 0.0 || constituent_code(j) <= 6) continue;
+                const bool pure = j > solution_constituent_count();
+                const int carrier = pure ? species_table.pure_phase[j] : p;
+                if (w.forced_row_state[k] == 0) {
+                    w.forced_phase[k] = carrier;
+                    w.forced_row_state[k] = 1;
+                } else if (carrier != w.forced_phase[k] || pure) {
+                    w.forced_row_state[k] = 2;
+                }
+            }
+        }
+    }
+    saved_exists_ = false;
+    saved_restored_ = false;
+    best_seed_force_ = kBig;
+    one_shot_reentry_ = true;
+    return Step::outer_head;
+}
+
+Step MinimisationRun::outer_head()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    if (outer() >= kMaxOuterIterations) {
+        exit_code_ = 2;
+        return Step::exit;
+    }
+    const int n = ++outer();
+    AssemblageSignature& signature = w.assemblage_signature(n);
+    signature.blank();
+    w.collapsed_trial[n] = kFalse;
+    as.active_count = 0;
+    if (solution_constituent_count() > 0) {
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            if (er.phase_amount[p] > 0.0) {
+                as.phase_list[++as.active_count] = p;
+                signature[p] = 'T';
+            }
+        }
+    }
+    as.pure_count = 0;
+    if (has_pure_condensed()) {
+        for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+            const int s = er.order_index[j];
+            if (er.species_amount[s] > 0.0) {
+                as.pure_list[++as.pure_count] = s;
+                signature[species_table.pure_phase[j]] = 'T';
+            }
+        }
+    }
+    for (int i = 1; i <= as.active_count; ++i) {
+        int p = as.phase_list[i];
+        for (int e = copy_count(p); e >= 1; --e) {
+            const int c = copy_entry(p, e);
+            if (c < p && er.phase_amount[c] == 0.0) {
+                swap_phases(p, c);
+                signature[p] = ' ';
+                signature[c] = 'T';
+                p = c;
+            }
+        }
+    }
+    as.assemblage_size = as.pure_count + as.active_count;
+    const int free = minimiser_work.free_component_count;
+    if (n == 2 && (as.assemblage_size > free || (as.assemblage_size == 1 && is_set(w.gas_skip_repeat_flag)))) {
+        outer() = 1;
+        w.assemblage_signature(1) = w.assemblage_signature(2);
+        w.gas_skip_repeat_flag = kFalse;
+    }
+    if (as.assemblage_size <= free) {
+        order_check_armed_ = true;
+        basis_exchanged_ = false;
+        return Step::prepare;
+    }
+    remove_assemblage_phase(-w.phase_to_add);
+    return is_set(shared_flag()) ? Step::outer_head : Step::next_trial;
+}
+
+Step MinimisationRun::next_trial()
+{
+    if (outer() >= kMaxOuterIterations) {
+        exit_code_ = 2;
+        return Step::exit;
+    }
+    ++outer();
+    vanished_phase_ = 0;
+    choose_trial_assemblage();
+    if (assemblage_state.assemblage_size < 1) {
+        exit_code_ = 1;
+        return Step::exit;
+    }
+    return Step::prepare;
+}
+
+Step MinimisationRun::prepare()
+{
+    solve_minimisation_step(step_mode_);
+    return is_set(shared_flag()) ? Step::abandon : Step::prepared;
+}
+
+Step MinimisationRun::prepared()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    unknowns_ = as.pure_count + as.pure_unknown_base;
+    w.trial_step = 1e-7;
+    repeat_ = false;
+    const int n = outer();
+    if (n >= 2) {
+        w.assemblage_signature(0) = w.assemblage_signature(n);
+        for (int m = 1; m < n && !repeat_; ++m) repeat_ = w.assemblage_signature(m) == w.assemblage_signature(0);
+    }
+    if (!one_shot_reentry_ && calculation_control.input_mode > 2) calculation_control.input_mode -= 2;
+    w_ = 0.125;
+    w_decrease_ = 1.0 / 9.0;
+    target_ = 1024.0;
+    lower_target_ = 0.125;
+    damping_ = 0;
+    refresh_potentials_ = true;
+    reentered_ = false;
+    one_shot_reentry_ = true;
+    return Step::inner_start;
+}
+
+Step MinimisationRun::inner_start()
+{
+    auto& as = assemblage_state;
+    as.inner_iteration = 0;
+    as.last_change_flag = reset_change_flag();
+    for (int i = as.first_free_row; i <= unknowns_; ++i) x(i) = 0.0;
+    slow_count_ = 1;
+    cycle_count_ = 0;
+    low_target_count_ = 0;
+    return Step::inner_iteration;
+}
+
+Step MinimisationRun::inner_iteration()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    if (++inner_total_ > kMaxInnerIterations || evaluations_spent()) {
+        exit_code_ = 2;
+        return Step::exit;
+    }
+    for (int k = as.first_free_row; k <= as.determined_rows; ++k) w.previous_potential[k] = x(k);
+    solve_potential_system(-1, as.first_free_row, unknowns_);
+    if (is_set(shared_flag())) return Step::abandon;
+    solved_pressure_ = calculation_control.pressure;
+    as.tolerance = as.inner_iteration < 1500 ? 1e-8 : (as.inner_iteration < 3000 ? 1e-7 : 1e-5);
+
+    if (as.inner_iteration <= 1 && phase_added_mark_) {
+        phase_added_mark_ = false;
+        step_mode_ = 0;
+        const int p = added_phase_;
+        int position = 0;
+        for (int i = 1; i <= as.active_count; ++i) {
+            if (as.phase_list[i] == p) position = i;
+        }
+        if (is_mixture_phase(p) && position > 0 && x(as.determined_rows + position) > 1000.0) {
+            double m = 1000.0;
+            for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+                if (er.species_amount[j] > 0.0) m = std::min(m, er.species_amount[j] / minimiser_work.amount_floor);
+            }
+            if (m != 1.0) {
+                if (m != 0.0) {
+                    for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.species_amount[j] /= m;
+                }
+                return Step::inner_start;
+            }
+        }
+    }
+
+    if (as.active_count > 0) {
+        for (int k = calculation_control.potential_condition_count + 1; k <= as.determined_rows; ++k) {
+            const double xk = x(k);
+            if (std::fabs(xk) >= 1e4) return Step::addition_test;
+            if (std::fabs(xk) >= 1e-7 && std::fabs(xk - w.previous_potential[k]) >= 5e-5 * std::fabs(xk)) {
+                refresh_potentials_ = true;
+                if (as.row_value[k] != 0.0) return Step::addition_test;
+            }
+        }
+    }
+    if (!refresh_potentials_) return Step::addition_test;
+    return refresh_and_reenter();
+}
+
+// Compositions at the settled potentials, then the re-entry of one absent constituent.
+Step MinimisationRun::refresh_and_reenter()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    const auto& mw = minimiser_work;
+    for (int i = 1; i <= as.active_count; ++i) refresh_phase_composition(as.phase_list[i]);
+    refresh_potentials_ = false;
+    int winner = 0;
+    double best = mw.amount_floor;
+    double winning_offer = 0.0;
+    for (int i = 1; i <= as.active_count; ++i) {
+        const int p = as.phase_list[i];
+        er.phase_activity[p] = 1.0;
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            if (w.trial_retry_count[j] >= 2 || constituent_code(j) != 7 || er.species_amount[j] != 0.0) continue;
+            const double offer = er.mole_fraction[j] * er.phase_amount[p];
+            const double threshold = std::min(0.01 * er.phase_amount[p], best);
+            if (offer > threshold && offer > winning_offer) {
+                winner = j;
+                winning_offer = offer;
+                best = offer;
+            }
+        }
+    }
+    if (winner != 0 && winning_offer > 1e-61) {
+        w.phase_to_add = winner;
+        w.best_gain = winning_offer;
+        er.species_amount[winner] = std::min(winning_offer, 1000.0 * mw.amount_floor);
+        sum_phase_amount(phase_group_data.constituent_phase[winner]);
+        ++w.trial_retry_count[winner];
+        reentered_ = true;
+        return Step::inner_start;
+    }
+    for (int i = 1; i <= as.active_count; ++i) sum_phase_amount(as.phase_list[i]);
+    return Step::addition_test;
+}
+
+Step MinimisationRun::addition_test()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    // Not in inner iteration 0: its potentials come from mixture phases still at their start
+    // amounts, and a test that finds nothing there would end the tests of this assemblage.
+    if (as.inner_iteration > 0 && as.last_change_flag < 0 && (w_ >= 1e-8 || w.trial_step >= 1e-8) &&
+        w.cycle_detected == 0 && w.trial_step != 1e-9) {
+        if (minimiser_work.restart_count == 0) minimiser_work.restart_count = 1;
+        change_phase_assemblage();
+        if (w.phase_to_add > 0) return Step::add_phase;
+        if (w.cycle_detected == 1) return Step::abandon;
+    }
+    return Step::step_factor;
+}
+
+Step MinimisationRun::step_factor()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    w.cycle_detected = 0;
+    lambda_prev_ = w.trial_step;
+    double lambda = 1.0;
+    const double tolerance = as.tolerance;
+    double tracked = tolerance;
+    w.best_gain = tolerance;
+    w.trial_tracked_change = 0.0;
+    // No species is tracked until one qualifies below.
+    w.phase_to_add = 0;
+    const auto track = [&](int species, double v, double v_prev) {
+        if (!(std::fabs(v) > tolerance) || std::fabs(v) < std::fabs(tracked) || v_prev == 0.0) return;
+        if (v == tracked && tracked * v_prev < 0.0) return;
+        w.phase_to_add = species;
+        w.best_gain = tracked = v;
+        w.trial_tracked_change = v_prev;
+    };
+    const double shrink = w_ / (w_ + 1.0);
+    for (int i = 1; i <= as.pure_count; ++i) {
+        const int s = as.pure_list[i];
+        const double xs = x(as.pure_unknown_base + i);
+        const double n = er.species_amount[s];
+        if (xs == 0.0 || n <= 1e-75) {
+            er.activity[s] = 0.0;
+            continue;
+        }
+        bool absent = false;
+        const double ps = rows_potential(s, absent);
+        if (absent || ps - er.species_potential[s] == kAbsentLog) return Step::abandon;
+        const double r = (n - xs) / n;
+        const double previous = er.activity[s];
+        w.trial_last_change = previous;
+        er.activity[s] = r;
+        if (std::fabs(r) > tolerance) {
+            if (r <= 0.0) {
+                lambda = std::min(lambda, w_ / (-r));
+            } else {
+                if (previous != 0.0 && r > 1.0) w.cycle_detected = 1;
+                lambda = std::min(lambda, shrink / r);
+            }
+        }
+        track(s, r, previous);
+    }
+    for (int i = 1; i <= w.free_constituent_count; ++i) {
+        const int j = w.free_constituent[i];
+        bool absent = false;
+        const double pj = rows_potential(j, absent);
+        const double d = pj - er.species_potential[j] + x(w.free_phase_unknown[i]);
+        if (absent || d == kAbsentLog) {
+            er.activity[j] = 0.0;
+            continue;
+        }
+        const double previous = er.activity[j];
+        w.trial_last_change = previous;
+        er.activity[j] = -d;
+        if (std::fabs(d) > tolerance) {
+            if (d >= 0.0) {
+                lambda = std::min(lambda, w_ / d);
+            } else {
+                if (previous != 0.0 && d < -1.0) w.cycle_detected = 1;
+                lambda = std::min(lambda, shrink / (-d));
+            }
+        }
+        track(j, -d, previous);
+    }
+    if (as.inner_iteration >= 1) {
+        if (target_ != 0.125) {
+            if (lambda_prev_ > 0.01 && lambda > 1e-9 && lambda < 0.01 * lambda_prev_) lambda = 1e-9;
+        } else if (lambda == 1.0 && lambda_prev_ < 0.5) {
+            lambda = 0.5 * lambda_prev_ + 0.5;
+        }
+    }
+    w.trial_step = lambda;
+    return Step::apply_step;
+}
+
+Step MinimisationRun::apply_step()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    const double lambda = w.trial_step;
+    for (int i = 1; i <= w.free_constituent_count; ++i) {
+        const int j = w.free_constituent[i];
+        const double old = er.species_amount[j];
+        er.species_amount[j] = old - er.activity[j] * lambda * old;
+        er.activity[j] = old;
+    }
+    for (int i = 1; i <= as.pure_count; ++i) {
+        const int s = as.pure_list[i];
+        const double xs = x(as.pure_unknown_base + i);
+        double& n = er.species_amount[s];
+        if (xs == 0.0) {
+            n = 1e-75;
+        } else if (n <= 1e-75) {
+            n = std::min(std::fabs(xs), minimiser_work.largest_amount * 1e-10);
+            as.last_change_flag = reset_change_flag();
+        } else {
+            n += lambda * (xs - n);
+        }
+    }
+    full_step_ = lambda == 1.0;
+    return Step::vanishing_pure;
+}
+
+Step MinimisationRun::vanishing_pure()
+{
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    floor_ = 1e-68;
+    if (calculation_control.input_mode < 3 && !repeat_ && lower_target_ < target_) {
+        mw.amount_floor = compute_amount_floor(1e-61);
+        floor_ = mw.amount_floor;
+        const int tracked = iteration_work.phase_to_add;
+        if (as.last_change_flag != -1 && tracked > solution_constituent_count() && tracked <= system_counts.species_count &&
+            er.species_amount[tracked] < floor_) {
+            er.species_amount[tracked] = 0.0;
+            return Step::outer_head;
+        }
+    }
+    return Step::vanishing_constituents;
+}
+
+Step MinimisationRun::vanishing_constituents()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    const int npot = calculation_control.potential_condition_count;
+    int u = as.pure_count + w.free_constituent_count + npot;
+    for (int i = 1; i <= w.free_constituent_count; ++i) {
+        const int j = w.free_constituent[i];
+        const double n = er.species_amount[j];
+        if (!(n > 0.0 && n < floor_)) continue;
+        if (u != as.determined_rows) {
+            --u;
+            er.species_amount[j] = 0.0;
+            continue;
+        }
+        const bool one_phase = as.active_count == 1 && as.pure_count == 0 && as.determined_rows != 2;
+        if (one_phase) {
+            const int p = as.phase_list[1];
+            bool lonely_row = false;
+            for (int k = npot + 1; k <= as.determined_rows && !lonely_row; ++k) {
+                bool other = false;
+                for (int q = first_constituent(p); q <= last_constituent(p); ++q) {
+                    if (q != j && er.species_amount[q] > floor_ && as.a(q, k) != 0.0) other = true;
+                }
+                lonely_row = !other;
+            }
+            if (lonely_row) {
+                --u;
+                er.species_amount[j] = 0.0;
+                continue;
+            }
+        }
+        if (basis_exchanged_) return Step::abandon;
+        er.species_amount[j] = 0.0;
+        int count = 0;
+        const int basis_rows = one_phase ? npot : as.determined_rows;
+        for (int k = 1; k <= basis_rows; ++k) w.basis_candidate[++count] = as.basis_species[k];
+        for (int f = 1; f <= w.free_constituent_count; ++f) {
+            const int q = w.free_constituent[f];
+            if (er.species_amount[q] > 0.0) w.basis_candidate[++count] = q;
+        }
+        for (int k = 1; k <= as.pure_count; ++k) w.basis_candidate[++count] = as.pure_list[k];
+        minimiser_work.basis_candidate_count = count;
+        if (species_rank(w.basis_candidate, count, 1, as.determined_rows) < as.determined_rows) return Step::abandon;
+        change_component_basis();
+        basis_exchanged_ = true;
+        step_mode_ = 1;
+        if (as.active_count > 0) phase_added_mark_ = true;
+        return Step::prepare;
+    }
+    minimiser_work.basis_candidate_count = u;
+    return Step::phase_amounts;
+}
+
+Step MinimisationRun::phase_amounts()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    for (int i = 1; i <= as.active_count; ++i) sum_phase_amount(as.phase_list[i]);
+    for (int i = 1; i <= as.active_count; ++i) {
+        const int p = as.phase_list[i];
+        if (!has_copies(p)) continue;
+        const int c = linked_phase_1(p);
+        if (er.phase_amount[c] > 0.0 && er.phase_amount[c] < 1e-14 * er.phase_amount[p]) {
+            phase_to_remove_ = c;
+            return Step::remove_phase;
+        }
+    }
+    for (int i = 1; i <= as.active_count; ++i) {
+        int p = as.phase_list[i];
+        if (er.phase_amount[p] != 0.0) continue;
+        if (minimiser_work.active_mixture_count == 2) return Step::abandon;
+        if (as.assemblage_size == 1 && w.assemblage_signature(outer())[p] == 'T') p = 0;
+        if (p == vanished_phase_ && p != 0) return Step::next_trial;
+        vanished_phase_ = p;
+        return Step::outer_head;
+    }
+    for (int i = 1; i <= w.free_constituent_count; ++i) {
+        const int j = w.free_constituent[i];
+        er.activity[j] -= er.species_amount[j];
+    }
+    return Step::step_control;
+}
+
+// At a given volume the pressure follows the gas amount after each step; the amounts have only
+// settled when the step equations were solved at the pressure they now give.
+bool MinimisationRun::pressure_settled() const
+{
+    const double p = calculation_control.pressure;
+    if (!(calculation_control.volume > 0.0) || system_counts.gas_constituent_count == 0 ||
+        !(equilibrium_results.phase_amount[1] > 0.0)) {
+        return true;
+    }
+    return std::fabs(p - solved_pressure_) <= 1e-8 * std::fabs(p);
+}
+
+void MinimisationRun::halve_target()
+{
+    target_ *= 0.5;
+    lower_target_ = std::min(target_, 0.125);
+    if (target_ < w_) {
+        w_ = target_;
+        w_decrease_ = target_ / (target_ + 1.0);
+    }
+}
+
+Step MinimisationRun::step_control()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    const double lambda = w.trial_step;
+    const int tracked = w.phase_to_add;
+    if (w.trial_tracked_change != 0.0) {
+        double candidate = target_;
+        if (lambda == 1e-9 || lambda_prev_ == 1e-9) {
+            candidate = target_;
+        } else if (reentered_ || as.inner_iteration == 0 || lambda_prev_ > 1e-9) {
+            if (w_ < 1e-8 && lambda < 1e-8) return Step::abandon;
+            const bool at_bound = std::fabs(lambda - w_ / (w_ + 1.0)) < 1e-7;
+            if (lambda >= 0.125 && target_ != lower_target_ && !at_bound) {
+                const double quarter = 0.25 * target_;
+                candidate = (!repeat_ || w_ > 1.0) ? std::clamp(quarter, 1.0, 8.0) : std::clamp(quarter, 0.125, 1.0);
+            } else if (lambda >= 0.125 && target_ != lower_target_ && at_bound) {
+                candidate = 1024.0;
+            }
+        } else if (tracked >= 1 && tracked <= solution_constituent_count() && as.last_change_flag == -1 &&
+                   lambda < lambda_prev_ / target_) {
+            phase_to_remove_ = phase_group_data.constituent_phase[tracked];
+            return Step::remove_phase;
+        }
+        const double change = tracked >= 1 ? er.activity[tracked] : 0.0;
+        if (w.trial_tracked_change * change <= 0.0) {
+            w_ *= damping_ == 3 ? 0.525 : 0.5;
+            damping_ = 6;
+        } else if (damping_ == 1 || damping_ == 3) {
+            if (candidate <= w_) {
+                w_ = candidate;
+                damping_ += 1;
+            } else {
+                w_ *= damping_ == 3 ? 2.2 : 2.0;
+                damping_ += 2;
+            }
+        } else if (damping_ != 2) {
+            if (candidate < w_) w_ = candidate;
+            damping_ = 1;
+        } else {
+            damping_ = 4;
+        }
+        w_decrease_ = w_ / (w_ + 1.0);
+        target_ = candidate;
+    } else {
+        damping_ = 0;
+    }
+
+    if (as.inner_iteration >= 11 && lambda < 1e-15 && lambda < lambda_prev_) {
+        if (as.last_change_flag < 0 && as.pure_count > 0) {
+            int smallest = 1;
+            for (int i = 2; i <= as.pure_count; ++i) {
+                if (x(as.pure_unknown_base + i) < x(as.pure_unknown_base + smallest)) smallest = i;
+            }
+            const int s = as.pure_list[smallest];
+            w.phase_to_add = s;
+            if (er.species_amount[s] <= 1e-15) {
+                er.species_amount[s] = 0.0;
+                calculation_control.input_mode += 2;
+                one_shot_reentry_ = false;
+                return Step::outer_head;
+            }
+        }
+        w.collapsed_trial[outer()] = kTrue;
+        return Step::abandon;
+    }
+
+    const int n = as.inner_iteration++;
+    if (n == 0) return Step::inner_iteration;
+    if (n >= 249) {
+        if (w.cycle_detected == 0) {
+            if (n > 23999) return Step::abandon;
+            ++slow_count_;
+            if (slow_count_ % 49 == 0 && target_ > w_ && w_ != lambda) {
+                halve_target();
+                return Step::inner_iteration;
+            }
+            if (w_ == target_ && lambda == 1.0 && as.last_change_flag >= 0) damping_ = 6;
+        } else if (as.last_change_flag == -1 && slow_count_ > 0) {
+            slow_count_ = 0;
+            ++cycle_count_;
+            if (cycle_count_ % 4 == 0) {
+                halve_target();
+                return Step::inner_iteration;
+            }
+        } else if (n >= 6000 && slow_count_ == 0 && (lambda < 1.0000001 * lambda_prev_ || n > 23999)) {
+            return Step::abandon;
+        }
+    }
+    if (target_ < 1.0) {
+        if (target_ > w_ && w_ != lambda) {
+            low_target_count_ = 0;
+        } else if (low_target_count_ < 150) {
+            ++low_target_count_;
+        } else {
+            if (n >= 6000 && as.last_change_flag == -1) return Step::abandon;
+            lower_target_ = std::min(2.0 * lower_target_, 0.125);
+            target_ = std::min(2.0 * target_, 1.0);
+            low_target_count_ = 0;
+        }
+    }
+    if (w.cycle_detected == 2 || (w.cycle_detected == 1 && as.last_change_flag == 0 && damping_ == 0))
+        return Step::abandon;
+    if (as.last_change_flag == -1 || (damping_ >= 1 && damping_ <= 5)) {
+        if (as.last_change_flag > 0) ++as.last_change_flag;
+        return Step::inner_iteration;
+    }
+    if (damping_ == 0) return pressure_settled() ? Step::converged : Step::inner_iteration;
+    // These are the changes of the step taken. A collapsed step (1e-9) leaves them small whatever
+    // the step equations still ask for, e.g. a pure phase that should vanish, so it proves nothing.
+    bool settled = lambda != 1e-9;
+    for (int i = 1; i <= w.free_constituent_count; ++i) {
+        const int j = w.free_constituent[i];
+        if (!(std::fabs(er.activity[j]) < 1e-7 * er.species_amount[j])) settled = false;
+    }
+    if (settled) {
+        damping_ = 0;
+        for (int i = 1; i <= as.active_count; ++i) {
+            const int p = as.phase_list[i];
+            bool negligible = true;
+            for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+                if (!(er.species_amount[j] < 1e-14 * minimiser_work.constituent_bound[j])) negligible = false;
+            }
+            if (negligible) {
+                phase_to_remove_ = p;
+                return Step::remove_phase;
+            }
+        }
+        if (!pressure_settled()) return Step::inner_iteration;
+        return Step::converged;
+    }
+    if (as.last_change_flag > 8998) {
+        ++as.last_change_flag;
+        damping_ = 2;
+        return Step::converged;
+    }
+    ++as.last_change_flag;
+    return Step::inner_iteration;
+}
+
+Step MinimisationRun::check_order_disorder()
+{
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    order_check_armed_ = false;
+    for (int i = 1; i <= as.active_count; ++i) {
+        const int p = as.phase_list[i];
+        if (is_disordered_order_phase(p)) {
+            er.species_amount[order_constituent(p)] = 0.0;
+            solve_minimisation_step(step_mode_);
+            return is_set(shared_flag()) ? Step::abandon : Step::prepared;
+        }
+        if (!model_is(p, " SUBO") || !has_partner(p)) continue;
+        const int partner = partner_phase(p);
+        for (int e = 0; e <= copy_count(partner); ++e) {
+            const int c = e == 0 ? partner : copy_entry(partner, e);
+            if (phase_class(c) != 3 || er.phase_amount[c] != 0.0) continue;
+            compare_ordered_disordered(p, c, 1e-8);
+            if (!is_set(shared_flag())) continue;
+            iteration_work.phase_to_add = c;
+            er.phase_amount[p] = 0.0;
+            for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.species_amount[j] = 0.0;
+            return Step::add_phase;
+        }
+    }
+    return Step::converged;
+}
+
+Step MinimisationRun::check_copy_candidates()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    auto& mw = minimiser_work;
+    for (int i = w.candidate_last + 1; i <= w.candidate_end; ++i) {
+        const int p = as.phase_list[i];
+        if (!has_copies(p) || !(er.phase_driving_force[p] >= 1e-10)) continue;
+        int c = linked_phase_1(p);
+        const int c2 = linked_phase_2(p);
+        w.phase_to_add = c;
+        if (!(phase_class(c) > 2)) continue;
+        if (!has_partner(p) && er.phase_driving_force[p] < 1e-7 && er.phase_amount[c] == 0.0) continue;
+        if (has_partner(p) && model_is(p, " SUBO")) {
+            compare_ordered_disordered(p, partner_phase(p), 1e-8);
+            if (is_set(shared_flag())) continue;
+        }
+        if (copy_count(p) > 1 && p <= c2 && er.phase_driving_force[p] < er.phase_driving_force[c2]) {
+            swap_phases(p, c2);
+            std::swap(er.phase_driving_force[p], er.phase_driving_force[c2]);
+        }
+        if (c != c2 && er.phase_amount[c] != 0.0) {
+            if ((er.phase_amount[c2] != 0.0 && as.copy_reference_force[c] < kBig) ||
+                (er.phase_amount[c2] == 0.0 && phase_class(c2) == 3))
+                c = c2;
+        }
+        const double force = er.phase_driving_force[p];
+        if (er.phase_amount[c] == 0.0) {
+            er.phase_activity[c] = er.phase_activity[p];
+            std::swap(er.phase_driving_force[c], er.phase_driving_force[p]);
+            const int fp = first_constituent(p);
+            const int fc = first_constituent(c);
+            for (int k = 0; k <= last_constituent(p) - fp; ++k) std::swap(er.trial_amount[fp + k], er.trial_amount[fc + k]);
+            w.phase_to_add = c;
+            return Step::add_phase;
+        }
+        const double reference = as.copy_reference_force[c];
+        const bool moving = !saved_restored_ && (force >= 1e-7 || reference >= 1e-7);
+        if (reference >= kBig || (moving && force <= 0.99 * reference)) {
+            if (!model_is(p, " SUBO") && as.assemblage_size == 1 && equivalent_sublattice_count(p) == 0) continue;
+            if (force < best_seed_force_) {
+                for (int j = 1; j <= system_counts.species_count; ++j) saved_amount_[j] = er.species_amount[j];
+                best_seed_force_ = force;
+            }
+            const int fp = first_constituent(p);
+            const int fc = first_constituent(c);
+            for (int k = 0; k <= last_constituent(c) - fc; ++k)
+                er.species_amount[fc + k] = std::min(er.mole_fraction[fp + k] * er.phase_amount[c], mw.largest_amount);
+            as.copy_reference_force[c] = force;
+            step_mode_ = 1;
+            phase_added_mark_ = true;
+            added_phase_ = c;
+            saved_exists_ = true;
+            solve_minimisation_step(step_mode_);
+            return is_set(shared_flag()) ? Step::abandon : Step::prepared;
+        }
+        if (moving && force >= 1.01 * reference) {
+            exit_code_ = 1;
+            return Step::exit;
+        }
+    }
+    return Step::converged;
+}
+
+Step MinimisationRun::converged()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    if (as.determined_rows < as.row_count) {
+        for (int k = as.first_open_row; k <= as.row_count; ++k) x(k) = w.proposed_potential[k];
+    }
+    exit_code_ = -damping_;
+    if (solution_constituent_count() <= 0) return Step::exit;
+    if (as.active_count == 0) {
+        if (is_set(w.gas_skip_flag) && as.pure_count > 0) {
+            for (int i = 1; i <= as.pure_count; ++i) {
+                const int s = as.pure_list[i];
+                if (er.species_amount[s] != 1e-75) continue;
+                er.species_amount[s] = 0.0;
+                w.gas_skip_flag = kFalse;
+                remove_assemblage_phase(pure_phase_standing_for(s));
+                return is_set(shared_flag()) ? Step::outer_head : Step::abandon;
+            }
+        }
+    } else {
+        for (int i = 1; i <= as.active_count; ++i) refresh_phase_composition(as.phase_list[i]);
+        OneBased<bool, kMaxSlots> reentered{};
+        for (int i = 1; i <= as.active_count; ++i) {
+            const int p = as.phase_list[i];
+            er.phase_activity[p] = 1.0;
+            bool any = false;
+            double largest = 0.0;
+            for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+                // A trace below the marker amount stays zero: an amount that small (down to
+                // denormals) carries too few digits for its own potential to agree.
+                const double trace = er.mole_fraction[j] * er.phase_amount[p];
+                if (constituent_code(j) != 7 || er.species_amount[j] != 0.0 || !(trace > kSmallestKept)) continue;
+                er.species_amount[j] = trace;
+                reentered[j] = true;
+                largest = std::max(largest, er.species_amount[j]);
+                any = true;
+            }
+            if (!any) continue;
+            if (keeps_site_fractions(p) || largest > 100.0 * minimiser_work.amount_floor) {
+                if (one_shot_reentry_) {
+                    sum_phase_amount(p);
+                    calculation_control.input_mode += 2;
+                    one_shot_reentry_ = false;
+                    return Step::inner_start;
+                }
+                for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+                    if (reentered[j]) er.species_amount[j] = 0.0;
+                }
+            } else if (!form_from_basis(p, reentered)) {
+                for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+                    if (reentered[j]) er.species_amount[j] = 0.0;
+                }
+            }
+            sum_phase_amount(p);
+        }
+    }
+    if (w.candidate_end < w.candidate_first) return Step::exit;
+    if (order_check_armed_) {
+        const Step next = check_order_disorder();
+        if (next != Step::converged) return next;
+    }
+    if (as.determined_rows < as.row_count) {
+        for (int k = calculation_control.potential_condition_count + 1; k <= as.determined_rows; ++k) {
+            const double proposed = w.proposed_potential[k];
+            if (std::fabs(x(k) - proposed) > 1e-7 * std::fabs(proposed)) {
+                as.pinned_count = 0;
+                as.first_free_row = as.first_open_row;
+                for (int r = as.first_open_row; r <= as.row_count; ++r) w.proposed_potential[r] = kBig;
+                set_potential_limits();
+                break;
+            }
+        }
+    }
+    if (w.trial_candidate_last != w.candidate_end) {
+        compute_phase_driving_forces(w.trial_candidate_last + 1, w.candidate_end, 2, as.row_count);
+        seed_miscibility_gap_copies(w.trial_candidate_last + 1, w.candidate_end);
+    }
+    const Step copies = check_copy_candidates();
+    if (copies != Step::converged) return copies;
+    for (int i = w.simple_candidate_last + 1; i <= w.trial_candidate_last; ++i) {
+        const int p = as.phase_list[i];
+        if (!(er.phase_activity[p] > 0.0) || !(er.phase_driving_force[p] >= 0.0)) continue;
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j)
+            er.mole_fraction[j] = er.trial_amount[j] / er.phase_activity[p];
+    }
+    exit_code_ = -damping_;
+    return Step::exit;
+}
+
+Step MinimisationRun::add_phase()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    const auto& mw = minimiser_work;
+    const int c = w.phase_to_add;
+    if (c > 1 && (as.active_count > 0 || is_mixture_phase(c))) {
+        step_mode_ = 1;
+        phase_added_mark_ = true;
+    }
+    added_phase_ = c;
+    double total = 0.0;
+    for (int i = 1; i <= as.active_count; ++i) total += er.phase_amount[as.phase_list[i]];
+    if (as.pure_count > 0 && (as.active_count == 0 || total == 0.0)) {
+        for (int i = 1; i <= as.pure_count; ++i) total += er.species_amount[as.pure_list[i]];
+    }
+    // At least one share, so that a basis of potential rows only cannot divide by zero.
+    const int m = std::max(1, mw.basis_candidate_count - calculation_control.potential_condition_count);
+    if (is_pure_phase(c)) {
+        const int s = species_standing_for(c);
+        er.species_amount[s] = std::min(mw.constituent_bound[s], total / m);
+        return Step::outer_head;
+    }
+    const double activity = er.phase_activity[c];
+    double f = m;
+    for (int j = first_constituent(c); j <= last_constituent(c); ++j) {
+        if (constituent_code(j) < 6) continue;
+        er.species_amount[j] = activity > 0.0 ? er.trial_amount[j] * total / activity : 0.0;
+        if (er.species_amount[j] > f * mw.constituent_bound[j]) f = er.species_amount[j] / mw.constituent_bound[j];
+    }
+    for (int j = first_constituent(c); j <= last_constituent(c); ++j) {
+        if (constituent_code(j) >= 6) er.species_amount[j] /= f;
+    }
+    er.phase_amount[c] = total / f;
+    return Step::outer_head;
+}
+
+Step MinimisationRun::remove_phase()
+{
+    auto& w = iteration_work;
+    auto& er = equilibrium_results;
+    const int p = phase_to_remove_;
+    int q = p;
+    if (has_copies(p)) {
+        const int l1 = linked_phase_1(p);
+        const int l2 = linked_phase_2(p);
+        if (l2 > p && er.phase_amount[l2] > 0.0)
+            q = l2;
+        else if (l1 > p && er.phase_amount[l1] > 0.0)
+            q = l1;
+    }
+    const int n = outer();
+    if (n >= 2) {
+        AssemblageSignature& probe = w.assemblage_signature(0);
+        probe = w.assemblage_signature(n);
+        probe[q] = ' ';
+        for (int m = 1; m < n; ++m) {
+            if (w.assemblage_signature(m) == probe) return Step::abandon;
+        }
+    }
+    remove_assemblage_phase(p);
+    return is_set(shared_flag()) ? Step::outer_head : Step::abandon;
+}
+
+Step MinimisationRun::abandon()
+{
+    const auto& as = assemblage_state;
+    if (calculation_control.phase_count_limit < as.assemblage_size && phase_added_mark_) {
+        remove_assemblage_phase(-iteration_work.phase_to_add);
+        if (is_set(shared_flag())) return Step::outer_head;
+    }
+    remove_assemblage_phase(0);
+    return is_set(shared_flag()) ? Step::outer_head : Step::next_trial;
+}
+
+bool MinimisationRun::mass_balance_holds() const
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    for (int k = as.first_free_row; k <= as.row_count; ++k) {
+        const double b = as.row_value[k];
+        if (!(std::fabs(b) > 0.01)) continue;
+        double s = 0.0;
+        for (int j = 1; j <= system_counts.species_count; ++j) {
+            if (er.species_amount[j] > 0.0) s += er.species_amount[j] * as.a(j, k);
+        }
+        if (!(std::fabs(b - s) <= 0.01 * std::fabs(s))) return false;
+    }
+    return true;
+}
+
+Step MinimisationRun::exit()
+{
+    auto& cc = calculation_control;
+    auto& er = equilibrium_results;
+    // The code replaces the outer-iteration counter; a way back into the loop restores it.
+    const int counter = outer();
+    cc.calculation_code = exit_code_;
+    if (minimiser_work.restart_count == 0 && !restarted_) {
+        minimiser_work.restart_count = 2;
+        restarted_ = true;
+        return Step::start;
+    }
+    if (!one_shot_reentry_ && cc.input_mode > 2) cc.input_mode -= 2;
+    if (exit_code_ >= 1 && saved_exists_ && !saved_restored_) {
+        for (int j = 1; j <= system_counts.species_count; ++j) er.species_amount[j] = saved_amount_[j];
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            double sum = 0.0;
+            for (int j = first_constituent(p); j <= last_constituent(p); ++j) sum += er.species_amount[j];
+            er.phase_amount[p] = sum;
+        }
+        outer() = 0;
+        step_mode_ = 1;
+        phase_added_mark_ = true;
+        saved_restored_ = true;
+        return Step::outer_head;
+    }
+    if (exit_code_ <= 0 && !full_step_ && !mass_balance_holds()) {
+        outer() = counter;
+        return Step::next_trial;
+    }
+    iteration_work.iterations_taken = counter;
+    cc.calculation_code = exit_code_;
+    return Step::done;
+}
+
+}  // namespace
+
+void run_minimisation_iterations(int iteration_mode)
+{
+    MinimisationRun(iteration_mode).run();
+}
+
+}  // namespace qv

@@ -1,0 +1,260 @@
+// Assembly and solution of the minimiser's potential system.
+#include "solver/iterations/solve_potential_system.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/sublattice_tables.hpp"
+#include "data/unit_labels.hpp"
+#include "setup/calculation_control.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/iteration_work.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/iterations/solver_fields.hpp"
+
+namespace qv {
+
+namespace {
+
+double& element(int i, int c) { return iteration_work.newton_matrix(i, c); }
+double& rhs(int i) { return iteration_work.newton_rhs[i]; }
+
+// ln of the pressure in the user's unit, taken off the potential of a gas constituent.
+double gas_pressure_term() { return std::log(calculation_control.pressure * unit_factor(12)); }
+
+// Potential of the row fixed by condition i: its value plus the basis species' standard part.
+double fixed_row_potential(int i)
+{
+    const AssemblageState& s = assemblage_state;
+    const int species = s.basis_species[i];
+    const int h = group_of(species);
+    const double mu0 = equilibrium_results.standard_potential[species];
+    if (h <= system_counts.mixture_phase_count && phase_table.model_name[h].view() == " SUBI " &&
+        species <= last_species_constituent(h)) {
+        if (sublattice_table.constituent_sublattice_index(species, 2) == sublattice_table.ionic_marker[h]) {
+            return (s.row_value[i] * s.phase_factor[h] + mu0) / s.a(species, i);
+        }
+        return s.row_value[i] + mu0;
+    }
+    double pi = s.row_value[i] + mu0;
+    if (species <= system_counts.gas_constituent_count) pi -= gas_pressure_term();
+    return pi;
+}
+
+// Adds the contribution of constituent j (a = A(j, k) n_j) to rows k..upper of the upper triangle.
+void add_row_terms(int j, int k, double a, int upper)
+{
+    const AssemblageState& s = assemblage_state;
+    for (int l = k; l <= upper; ++l) element(k, l) += s.a(j, l) * a;
+}
+
+void assemble_assemblage(int first, int last)
+{
+    const AssemblageState& s = assemblage_state;
+    EquilibriumResults& r = equilibrium_results;
+    IterationWork& w = iteration_work;
+    const int rows = s.determined_rows;
+
+    for (int k = first; k <= rows; ++k) rhs(k) = s.row_value[k];
+    w.free_constituent_count = 0;
+
+    for (int q = 1; q <= s.active_count; ++q) {
+        const int p = s.phase_list[q];
+        const int c = rows + q;
+        rhs(c) = 0.0;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            const double n = r.species_amount[j];
+            if (!(n > 0.0)) continue;
+            ++w.free_constituent_count;
+            w.free_constituent[w.free_constituent_count] = j;
+            w.free_phase_unknown[w.free_constituent_count] = c;
+            const double mu = r.species_potential[j];
+            rhs(c) += mu * n;
+            for (int k = 1; k <= std::min(first - 1, rows); ++k) {
+                if (s.a(j, k) == 0.0) continue;
+                const double a = s.a(j, k) * n;
+                element(k, c) += a;
+                add_row_terms(j, k, a, rows);
+            }
+            for (int k = std::max(first, 1); k <= rows; ++k) {
+                if (s.a(j, k) == 0.0) continue;
+                const double a = s.a(j, k) * n;
+                element(k, c) += a;
+                rhs(k) += a * mu;
+                add_row_terms(j, k, a, rows);
+            }
+        }
+    }
+    // b(k) = row_value(k) + sum a_jk n_j (mu_j - 1)
+    if (s.active_count >= 1) {
+        for (int k = first; k <= rows; ++k) {
+            for (int c = rows + 1; c <= s.pure_unknown_base; ++c) rhs(k) -= element(k, c);
+        }
+    }
+    for (int i = 1; i <= s.pure_count; ++i) {
+        const int species = s.pure_list[i];
+        const int c = s.pure_unknown_base + i;
+        rhs(c) = r.standard_potential[species];
+        for (int k = 1; k <= rows; ++k) element(k, c) = s.a(species, k);
+    }
+    for (int c = 2; c <= last; ++c) {
+        for (int row = 1; row < c; ++row) element(c, row) = element(row, c);
+    }
+    for (int i = 1; i <= calculation_control.potential_condition_count; ++i) {
+        const double pi = fixed_row_potential(i);
+        linear_solver_work.solution[i] = pi;
+        for (int c = first; c <= last; ++c) rhs(c) -= element(c, i) * pi;
+    }
+}
+
+void assemble_phase(int p, int first, int last)
+{
+    const AssemblageState& s = assemblage_state;
+    EquilibriumResults& r = equilibrium_results;
+    for (int k = first; k <= last; ++k) rhs(k) = 0.0;
+    const double ln_amount = std::log(r.phase_amount[p]);
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        const double n = r.species_amount[j];
+        if (!(n > 0.0)) continue;
+        r.species_potential[j] += ln_amount;
+        const double mu = r.species_potential[j];
+        for (int k = 1; k <= std::min(last, first - 1); ++k) {
+            if (s.a(j, k) == 0.0) continue;
+            add_row_terms(j, k, s.a(j, k) * n, last);
+        }
+        for (int k = std::max(first, 1); k <= last; ++k) {
+            if (s.a(j, k) == 0.0) continue;
+            const double a = s.a(j, k) * n;
+            rhs(k) += a * mu - a;
+            add_row_terms(j, k, a, last);
+        }
+    }
+    for (int c = first; c <= last; ++c) {
+        for (int row = 1; row < c; ++row) element(c, row) = element(row, c);
+        for (int m = 1; m <= s.determined_rows; ++m) rhs(c) -= element(c, m) * linear_solver_work.solution[m];
+    }
+}
+
+// Row in k..last with exactly one non-zero element among columns k..last, and that column.
+bool find_single_entry_row(int k, int last, int& pivot_row, int& pivot_column)
+{
+    for (int i = k; i <= last; ++i) {
+        int nonzero = 0;
+        int column = 0;
+        for (int c = k; c <= last; ++c) {
+            if (element(i, c) != 0.0) {
+                ++nonzero;
+                column = c;
+            }
+        }
+        if (nonzero == 1) {
+            pivot_row = i;
+            pivot_column = column;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Largest magnitude in rows and columns k..last; false when it is 0.
+bool find_largest_entry(int k, int last, int& pivot_row, int& pivot_column)
+{
+    double largest = 0.0;
+    for (int i = k; i <= last; ++i) {
+        for (int c = k; c <= last; ++c) {
+            const double m = std::fabs(element(i, c));
+            if (m > largest) {
+                largest = m;
+                pivot_row = i;
+                pivot_column = c;
+            }
+        }
+    }
+    return largest > 0.0;
+}
+
+void eliminate(int first, int last)
+{
+    LinearSolverWork& lw = linear_solver_work;
+    for (int k = first; k <= last; ++k) lw.unknown_order[k] = k;
+    for (int k = first; k <= last - 1; ++k) {
+        int pivot_row = k;
+        int pivot_column = k;
+        if (!find_single_entry_row(k, last, pivot_row, pivot_column) &&
+            !find_largest_entry(k, last, pivot_row, pivot_column)) {
+            continue;
+        }
+        if (pivot_row != k) {
+            for (int c = k; c <= last; ++c) std::swap(element(pivot_row, c), element(k, c));
+            std::swap(rhs(pivot_row), rhs(k));
+        }
+        if (pivot_column != k) {
+            for (int i = first; i <= last; ++i) std::swap(element(i, pivot_column), element(i, k));
+            std::swap(lw.unknown_order[pivot_column], lw.unknown_order[k]);
+        }
+        for (int i = k + 1; i <= last; ++i) {
+            const double f = -element(i, k) / element(k, k);
+            for (int c = k + 1; c <= last; ++c) element(i, c) += f * element(k, c);
+            rhs(i) += f * rhs(k);
+        }
+    }
+}
+
+void back_substitute(int mode, int first, int last)
+{
+    LinearSolverWork& lw = linear_solver_work;
+    const AssemblageState& s = assemblage_state;
+    for (int k = last; k >= first; --k) {
+        const double d = element(k, k);
+        const int u = lw.unknown_order[k];
+        const double size = std::fabs(d);
+        if (!(size > 1e-75 && size < 1e75)) {
+            if (mode < 0) {
+                if (u > s.determined_rows || s.row_value[u] != 0.0) {
+                    shared_flag() = kTrue;
+                    return;
+                }
+                lw.solution[u] = kSmallestKept;
+            } else {
+                lw.solution[u] = 0.0;
+            }
+            continue;
+        }
+        const double x = rhs(k) / d;
+        lw.solution[u] = x;
+        if (k == first) return;
+        for (int i = first; i <= k - 1; ++i) {
+            const double t = element(i, k) * x;
+            rhs(i) -= t;
+            if (std::fabs(t) > kSolveCut * std::fabs(rhs(i))) rhs(i) = 0.0;
+        }
+    }
+}
+
+}  // namespace
+
+void solve_potential_system(int mode, int first, int last)
+{
+    shared_flag() = kFalse;
+    if (last > kNewtonSize) {
+        // More unknowns than the system holds: no assemblage of this size can be solved.
+        if (mode < 0) shared_flag() = kTrue;
+        return;
+    }
+    if (mode != 0) {
+        for (int i = 1; i <= last; ++i) {
+            for (int c = i; c <= last; ++c) element(i, c) = 0.0;
+        }
+    }
+    if (mode < 0) {
+        assemble_assemblage(first, last);
+    } else if (mode > 0) {
+        assemble_phase(mode, first, last);
+    }
+    if (first < 1 || last < first) return;
+    eliminate(first, last);
+    back_substitute(mode, first, last);
+}
+
+}  // namespace qv

@@ -1,0 +1,79 @@
+// Data-model fields that the iterations and assemblage changes read, under their algorithms' names.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "data/model_names.hpp"
+#include "data/sublattice_tables.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/solver_fields.hpp"
+
+namespace qv::solver {
+
+// Markers of the minimiser (amounts, potentials and logarithms).
+inline constexpr double kBig = 1e75;                 // no bound, undetermined potential
+inline constexpr double kTiny = 1e-75;               // absent component's potential, marker amount
+inline constexpr double kLogBig = 172.693881974553;  // ln 1e75
+inline constexpr double kAbsentLog = -kLogBig;       // ln activity of an absent species
+
+inline int solution_constituent_count() { return system_counts.mixture_constituent_count; }
+inline int last_mixture_phase() { return last_phase_group(); }
+
+inline int first_constituent(int p) { return phase_table.first_constituent[p]; }
+inline int last_constituent(int p) { return phase_table.last_constituent[p]; }
+// Last constituent as counted for the caller (pair constituents of " QUAS " phases follow it).
+inline int listed_last_constituent(int p) { return phase_table.last_gibbs_constituent[p]; }
+
+inline bool model_is(int p, std::string_view name) { return model_name_begins(p, name); }
+
+inline bool is_mixture_phase(int p) { return p >= 1 && p <= system_counts.mixture_phase_count; }
+inline bool is_pure_phase(int p) { return p > system_counts.mixture_phase_count; }
+inline int copy_count(int p) { return is_mixture_phase(p) ? phase_copy_table.copy_count[p] : 0; }
+inline bool has_copies(int p) { return copy_count(p) > 0; }
+inline int copy_entry(int p, int entry) { return phase_copy_table.copy_list(p, entry); }
+inline int linked_phase_1(int p) { return phase_copy_table.copy_list(p, 1); }
+inline int linked_phase_2(int p) { return phase_copy_table.copy_list(p, 2); }
+inline int partner_phase(int p) { return phase_copy_table.order_partner[p]; }
+inline bool has_partner(int p) { return partner_phase(p) > 0; }
+
+// Every mixture phase is included after a read; the records keep no per-phase exclusion.
+inline bool phase_included(int /*p*/) { return true; }
+// Sublattice phases keep site fractions of their own and are re-projected onto them.
+inline bool keeps_site_fractions(int p) { return is_set(phase_evaluation_flags.multi_sublattice_flag[p]); }
+inline bool renormalised_phase(int p) { return is_set(phase_evaluation_flags.multi_sublattice_flag[p]); }
+inline int equivalent_sublattice_count(int p) { return derived_composition_data.equivalent_sublattice_count[p]; }
+inline int sublattice_count(int p) { return sublattice_table.sublattice_count[p]; }
+// Constituent whose fraction decides the order test (0: no test).
+inline int order_constituent(int p) { return phase_table.order_constituent[p]; }
+
+// The pure condensed species of pure phase p (its data-file constituent).
+inline int pure_species_of_phase(int p) { return phase_table.pure_phase_constituent[p]; }
+
+// Phase of species j: the pure condensed phase of a pure species, else its mixture phase.
+inline int phase_of_species(int j)
+{
+    if (has_pure_condensed() && j >= system_counts.first_condensed_constituent) return species_table.pure_phase[j];
+    return phase_group_data.constituent_phase[j];
+}
+
+// The pure condensed phase that stands for species s since the iterations ordered the pure
+// phases (position j of EquilibriumResults::order_index holding s); 0 when none does.
+inline int pure_phase_standing_for(int s)
+{
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (equilibrium_results.order_index[j] == s) return species_table.pure_phase[j];
+    }
+    return 0;
+}
+
+// The species that pure phase p stands for.
+inline int species_standing_for(int p) { return equilibrium_results.order_index[pure_species_of_phase(p)]; }
+
+inline int constituent_code(int j) { return phase_table.constituent_code[j]; }
+// Class of a mixture phase for this calculation (0..3), kept by the data model as its phase state.
+inline int phase_class(int p) { return phase_table.phase_state[p]; }
+
+}  // namespace qv::solver

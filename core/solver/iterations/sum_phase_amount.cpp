@@ -1,0 +1,91 @@
+// Amount, mole fractions and constituent potentials of one mixture phase after its amounts changed.
+#include "solver/iterations/sum_phase_amount.hpp"
+
+#include <cmath>
+
+#include "setup/calculation_control.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "properties/standard_gibbs_energies.hpp"
+#include "solver/results/compute_equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/start/find_identical_constituents.hpp"
+#include "solver/iterations/iteration_work.hpp"
+#include "solver/results/result_work.hpp"
+#include "solver/iterations/solver_view.hpp"
+
+namespace qv {
+
+namespace {
+
+// The pressure of a given-volume calculation from the gas amount and the condensed volume.
+void follow_given_volume()
+{
+    auto& cc = calculation_control;
+    auto& w = iteration_work;
+    // Past its bound the pressure stays put and the assemblage counts as a cycle; the solve
+    // then fails (solve_equilibrium).
+    if (w.given_volume_updates >= kMaxGivenVolumeUpdates) {
+        w.cycle_detected = 2;
+        return;
+    }
+    evaluation_state.evaluation_pressure = cc.pressure;
+    (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);
+    if (system_counts.phase_count > 2) find_identical_constituents();
+    const double last_change = w.trial_last_change;
+    const double step = w.trial_step;
+    const double gain = w.best_gain;
+    const double tracked = w.trial_tracked_change;
+    const int to_add = w.phase_to_add;
+    const int cycle = w.cycle_detected;
+    w.saved_pressure = cc.pressure;
+    compute_phase_integral_properties();
+    // The volume left for the gas; when the condensed phases fill the given volume or more, no
+    // pressure follows and the assemblage is treated as a cycle instead of dividing by it.
+    const double free_volume = cc.volume + result_work.phase_volume[1] - cc.total_volume;
+    const bool gas_has_room = free_volume > 0.0;
+    const double previous = cc.pressure;
+    if (gas_has_room) cc.pressure = cc.rt * 0.01 * equilibrium_results.phase_amount[1] / free_volume;
+    // Only updates that still move the pressure count towards the bound.
+    if (!gas_has_room || !(std::fabs(cc.pressure - previous) <= kSettledPressure * std::fabs(cc.pressure))) {
+        ++w.given_volume_updates;
+    }
+    // The gas potentials refreshed next, and the component potentials solved from them, belong to
+    // the new pressure; the volume differences above also left the standard potentials at a
+    // stepped one.
+    evaluation_state.evaluation_pressure = cc.pressure;
+    (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);
+    w.trial_last_change = last_change;
+    w.trial_step = step;
+    w.best_gain = gain;
+    w.trial_tracked_change = tracked;
+    w.phase_to_add = to_add;
+    w.cycle_detected = gas_has_room ? cycle : 1;
+}
+
+}  // namespace
+
+void sum_phase_amount(int p)
+{
+    using namespace qv::solver;
+    auto& er = equilibrium_results;
+    const int first = first_constituent(p);
+    const int last = last_constituent(p);
+    if (last < first) {
+        er.phase_amount[p] = 0.0;
+        return;
+    }
+    double amount = 0.0;
+    for (int j = first; j <= last; ++j) amount += er.species_amount[j];
+    er.phase_amount[p] = amount;
+    if (amount == 0.0) return;
+    for (int j = first; j <= last; ++j) er.mole_fraction[j] = er.species_amount[j] / amount;
+    auto& cc = calculation_control;
+    if (p == 1 && cc.volume > 0.0) follow_given_volume();
+    (void)compute_solution_gibbs_energy(p, 4);
+    if (p == 1 && !(cc.pressure > 0.0) && cc.volume != 0.0) {
+        iteration_work.cycle_detected = 1;
+        cc.pressure = -cc.pressure;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,87 @@
+// Ordering of constituents and phases by descending key.
+#include "solver/results/build_order_index.hpp"
+
+#include <utility>
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "solver/results/equilibrium_results.hpp"
+
+namespace qv {
+namespace {
+
+// Stable exchange sort of positions first..last by descending key; keys move with the order.
+void sort_by_key(int first, int last)
+{
+    auto& order = equilibrium_results.order_index;
+    auto& key = equilibrium_results.species_potential;
+    for (int top = last; top >= first + 1; --top) {
+        for (int k = first; k <= top - 1; ++k) {
+            // Written so that a NaN key never moves.
+            if (key[k] < key[k + 1]) {
+                std::swap(order[k], order[k + 1]);
+                std::swap(key[k], key[k + 1]);
+            }
+        }
+    }
+}
+
+// Phase that holds slot j: its pure condensed phase, or its mixture phase.
+int phase_of_slot(int j)
+{
+    if (j <= kMaxConstituents && species_table.pure_phase[j] > 0) return species_table.pure_phase[j];
+    return phase_group_data.constituent_phase[j];
+}
+
+}  // namespace
+
+void build_order_index(int first, int last, int mode)
+{
+    auto& results = equilibrium_results;
+    auto& order = results.order_index;
+    auto& key = results.species_potential;
+    if (mode != 3) {
+        if (last <= first) {
+            if (mode < 3) order[first] = first;
+            else results.constituent_class[first] = first;
+            return;
+        }
+        for (int k = first; k <= last; ++k) order[k] = k;
+    }
+    for (;;) {
+        sort_by_key(first, last);
+        switch (mode) {
+        case 0:
+            return;
+        case 2:
+            for (int k = first; k <= last; ++k) results.constituent_class[order[k]] = phase_of_slot(k);
+            return;
+        case 4:
+            for (int k = first; k <= last; ++k) results.constituent_class[k] = order[k];
+            return;
+        case 3:
+            // Pure condensed phases by descending -(unit weight x standard potential): the
+            // standard potential per mole of component units.
+            for (int k = first; k <= last; ++k) {
+                const int j = order[k];
+                key[k] = results.species_amount[j] > 0.0
+                             ? -(derived_composition_data.inverse_composition_sum[j] * results.standard_potential[j])
+                             : -kUnboundedValue;
+            }
+            mode = 2;
+            break;
+        case 5:
+            // Mixture phases by displayed amount; position 1 (the gas phase) keeps its key.
+            for (int k = 2; k <= last; ++k) key[k] = results.displayed_phase_amount[order[k]];
+            mode = 4;
+            break;
+        default:
+            if (mode < 0) return;
+            for (int k = first; k <= last; ++k) key[k] = results.displayed_amount[order[k]];
+            mode -= 1;
+            break;
+        }
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,415 @@
+// The result step after a converged minimisation: totals, activities, masses, derivatives.
+#include "solver/results/compute_equilibrium_results.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "data/model_names.hpp"
+#include "data/phase_model_extras.hpp"
+#include "data/sublattice_tables.hpp"
+#include "setup/calculation_control.hpp"
+#include "models/magnetic.hpp"
+#include "properties/partial_properties.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/results/partial_property.hpp"
+#include "solver/results/phase_composition_results.hpp"
+#include "solver/results/result_work.hpp"
+#include "solver/iterations/solver_fields.hpp"
+#include "solver/iterations/solver_view.hpp"
+#include "solver/iterations/system_totals.hpp"
+
+namespace qv {
+
+using solver::listed_last_constituent;
+
+namespace {
+
+constexpr double kTemperatureStep = 0.1;       // K, each side of the expansivity difference
+constexpr double kVolumeCut = 1e9;             // cancellation cut of the volume differences
+constexpr double kCpCut = 1e7;                 // cancellation cut of a reported stream Cp
+constexpr double kOtherPropertyCut = 1e9;      // of reported stream H, S, G and V
+constexpr double kLog10e = 0.434294481903252;  // pH = -log10 a(H+)
+constexpr double kHalfReciprocalFaraday = 5.182134593063268e-06;  // 1 / (2 x 96485.3365)
+
+// Partial properties of one phase's constituents; where the relaxed evaluation is refused (a
+// model this build lacks) the current composition is used, which is the same for every phase
+// without internal ordering.
+void evaluate_partials(int mode, int first, int last, int composition_mode)
+{
+    if (compute_partial_properties(mode, first, last, composition_mode) == ModelStatus::ok) return;
+    if (composition_mode == kRelaxed) {
+        static_cast<void>(compute_partial_properties(mode, first, last, kCurrentComposition));
+    }
+}
+
+// Phase class above 0 (the minimiser keeps the class as the phase state): some constituent
+// of the phase is not excluded.
+bool takes_part(int p) { return phase_table.phase_state[p] > 0; }
+
+// Molar property k of mixture phase p from the fractions and partial properties as they stand.
+double phase_molar_sum(int p, int k)
+{
+    double sum = 0.0;
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        sum += equilibrium_results.mole_fraction[j] * partial_property(k, j);
+    }
+    return sum;
+}
+
+// Whether the minimiser's phase list holds every present mixture phase, so that the assemblage
+// evaluation reaches them all; a state set up without the minimiser may list none.
+bool assemblage_lists_present_phases()
+{
+    const AssemblageState& a = assemblage_state;
+    if (a.active_count < 1) return false;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!(equilibrium_results.phase_amount[p] > 0.0)) continue;
+        bool listed = false;
+        for (int q = 1; q <= a.active_count && !listed; ++q) listed = a.phase_list[q] == p;
+        if (!listed) return false;
+    }
+    return true;
+}
+
+// Evaluation half of compute_phase_integral_properties.
+void evaluate_phase_integral_partials()
+{
+    const auto& results = equilibrium_results;
+    if (has_solution_constituents()) {
+        if (!assemblage_lists_present_phases() ||
+            compute_partial_properties(kAssemblage, 1, system_counts.species_count, kRelaxed) != ModelStatus::ok) {
+            for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+                if (results.phase_amount[p] > 0.0) {
+                    evaluate_partials(kAllProperties, phase_table.first_constituent[p], phase_table.last_constituent[p],
+                                      kCurrentComposition);
+                }
+            }
+        }
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            if (results.phase_amount[p] > 0.0 || !takes_part(p)) continue;
+            evaluate_partials(kAllProperties, phase_table.first_constituent[p], phase_table.last_constituent[p], kRelaxed);
+            if (is_magnetic_phase(p)) compute_magnetic_contribution(p, 1);
+        }
+    }
+    if (has_pure_condensed()) {
+        for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+            evaluate_partials(kAllProperties, j, j, kStandardState);
+        }
+    }
+}
+
+// Changes T and RT together, as every stepped evaluation needs both.
+void set_temperature(double t)
+{
+    calculation_control.temperature = t;
+    calculation_control.rt = evaluation_state.gas_constant * t;
+}
+
+bool has_pressure_dependent_volume(int j)
+{
+    const auto& thermo = species_thermo_data;
+    if (thermo.type_magnitude[j] >= 73) return true;
+    if (thermo.volume_class[j] < 3 || j > kMaxConstituents) return false;
+    for (int i = 1; i <= 6; ++i) {
+        if (thermo.volume_coefficient(j, i) != 0.0) return true;
+    }
+    return false;
+}
+
+// The volumes over RT of a phase at T0 - 0.1 and T0 + 0.1 (times RT: dm3/mol) and at the two
+// pressure steps; `volume_of` evaluates and returns the molar volume over RT.
+struct VolumeSteps {
+    double v_minus = 0.0;  // dm3/mol
+    double v_plus = 0.0;
+    double v_low = 0.0;    // over RT
+    double dv_pressure = 0.0;
+};
+
+template <class VolumeOf>
+VolumeSteps step_volumes(VolumeOf volume_of, bool pressure_steps, double p_centre, double step)
+{
+    VolumeSteps s;
+    const double t0 = calculation_control.temperature;
+    const double rt0 = calculation_control.rt;
+    set_temperature(t0 - kTemperatureStep);
+    s.v_minus = volume_of() * calculation_control.rt;
+    set_temperature(t0 + kTemperatureStep);
+    s.v_plus = volume_of() * calculation_control.rt;
+    calculation_control.temperature = t0;
+    calculation_control.rt = rt0;
+    if (pressure_steps) {
+        calculation_control.pressure = p_centre - step;
+        s.v_low = volume_of();
+        calculation_control.pressure = p_centre + step;
+        s.dv_pressure = volume_of() - s.v_low;
+        if (std::fabs(s.dv_pressure) * kVolumeCut < std::fabs(s.v_low)) s.dv_pressure = 0.0;
+    }
+    return s;
+}
+
+// Back to factor 1, with the vacancy end members' row entries of an ionic liquid divided by the
+// factor they carry: a calculation continued from this one (TQCEN, the mapping and target steps)
+// keeps the rows, and the model scales them again from the factor it finds.
+void reset_phase_factor(int p)
+{
+    AssemblageState& s = assemblage_state;
+    const double factor = s.phase_factor[p];
+    s.phase_factor[p] = 1.0;
+    const int vacancy = sublattice_table.ionic_marker[p];
+    if (!(factor > 0.0) || factor == 1.0 || vacancy <= 0 || phase_table.model_name[p].view() != " SUBI ") return;
+    const int rows = std::min(s.row_count, kMaxComponents);
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+        if (sublattice_table.constituent_sublattice_index(j, 2) != vacancy) continue;
+        for (int r = 1; r <= rows; ++r) s.row_stoichiometry(r, j) /= factor;
+    }
+}
+
+}  // namespace
+
+void sum_phase_integral_properties()
+{
+    auto& results = equilibrium_results;
+    auto& work = result_work;
+    auto& totals = system_totals;
+    const double rt = calculation_control.rt;
+    for (int k = 1; k <= kPropertyCount; ++k) totals.equilibrium[k] = 0.0;
+    if (has_solution_constituents()) {
+        work.phase_volume[1] = 0.0;
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            const double amount = results.phase_amount[p];
+            if (!(amount > 0.0)) {
+                // An absent phase that may form keeps molar values for the driving-force report.
+                if (takes_part(p)) {
+                    for (int k = 1; k <= kPropertyCount; ++k) partial_properties.phase_molar_property(p, k) = phase_molar_sum(p, k);
+                }
+                continue;
+            }
+            const double t = amount * rt;
+            for (int k = 1; k <= kPropertyCount; ++k) partial_properties.phase_molar_property(p, k) = phase_molar_sum(p, k);
+            for (int k = 1; k < kPropertyV; ++k) totals.equilibrium[k] += partial_properties.phase_molar_property(p, k) * t;
+            const double v = t * partial_properties.phase_molar_property(p, kPropertyV);
+            totals.equilibrium[kPropertyV] += v;
+            work.phase_volume[p] = v;
+        }
+    }
+    if (has_pure_condensed()) {
+        for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+            const double amount = results.species_amount[j];
+            if (!(amount > 0.0)) continue;
+            for (int k = 1; k < kPropertyV; ++k) totals.equilibrium[k] += partial_property(k, j) * amount * rt;
+            const double v = partial_property(kPropertyV, j) * amount * rt;
+            totals.equilibrium[kPropertyV] += v;
+            work.phase_volume[species_table.pure_phase[j]] = v;
+        }
+    }
+    calculation_control.total_volume = totals.equilibrium[kPropertyV];
+}
+
+void compute_phase_integral_properties()
+{
+    evaluate_phase_integral_partials();
+    sum_phase_integral_properties();
+}
+
+void compute_reported_totals()
+{
+    auto& totals = system_totals;
+    const auto& control = calculation_control;
+    const int kind = control.target_kind;
+    if (control.input_mode == 1 || control.input_mode == 3) {
+        for (int k = 1; k <= kPropertyCount; ++k) {
+            const double incoming = totals.incoming[k];
+            double difference = totals.equilibrium[k] - incoming;
+            const double cut = k == kPropertyCp ? kCpCut : kOtherPropertyCut;
+            if (std::fabs(difference) * cut < std::fabs(incoming)) difference = 0.0;
+            totals.reported[k] = difference;
+        }
+    } else if (kind < 11 || control.target_index > 0) {
+        for (int k = 1; k <= kPropertyCount; ++k) totals.reported[k] = totals.equilibrium[k];
+    } else {
+        // A property target on one phase: kind = 10 p + k.
+        const int p = (kind - 1) / 10;
+        const int property = kind - 10 * p;
+        if (p > system_counts.phase_count || property < 1 || property > kPropertyCount) return;
+        const double rt = control.rt;
+        for (int k = 1; k <= kPropertyCount; ++k) {
+            if (p <= system_counts.mixture_phase_count) {
+                totals.reported[k] = partial_properties.phase_molar_property(p, k) * equilibrium_results.phase_amount[p] * rt;
+            } else {
+                const int j = phase_table.pure_phase_constituent[p];
+                totals.reported[k] = partial_property(k, j) * equilibrium_results.species_amount[j] * rt;
+            }
+        }
+        totals.reported[property] = control.target_value;
+        return;
+    }
+    if (kind >= 1 && kind <= kPropertyCount) totals.reported[kind] = control.target_value;
+}
+
+void compute_phase_results()
+{
+    if (!has_solution_constituents()) return;
+    auto& results = equilibrium_results;
+    const double rt = calculation_control.rt;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        results.phase_eh[p] = kUnboundedValue;
+        results.phase_ph[p] = kUnboundedValue;
+        const int f = phase_table.first_constituent[p];
+        for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
+            result_work.saved_mole_fraction[j] = results.mole_fraction[j];
+        }
+        if (results.phase_activity[p] > 0.0) compute_phase_composition_results(p);
+        compute_phase_component_composition(p);
+        if (is_magnetic_phase(p)) {
+            // The reported activity excludes the constituent's magnetic term.
+            for (int j = f; j <= last_species_constituent(p); ++j) {
+                if (results.ln_activity[j] == kAbsentLogActivity) continue;
+                results.ln_activity[j] -= compute_constituent_magnetic(p, j).gibbs;
+            }
+            continue;
+        }
+        const int h = phase_model_extras.hydrogen_ion_constituent[p];
+        if (p < 2 || h <= 0 || results.ln_activity[h] == kAbsentLogActivity) continue;
+        results.phase_ph[p] = -kLog10e * results.ln_activity[h];
+        const int g = phase_model_extras.hydrogen_gas_constituent;
+        if (g <= 0 || results.ln_activity[g] == kAbsentLogActivity) continue;
+        results.phase_eh[p] = rt * kHalfReciprocalFaraday *
+                              (2.0 * results.ln_activity[h] - results.ln_activity[g] -
+                               std::log(calculation_control.pressure));
+    }
+}
+
+void compute_activities()
+{
+    auto& results = equilibrium_results;
+    for (int p = system_counts.first_phase; p <= last_phase_group(); ++p) {
+        for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
+            const double l = results.ln_activity[j];
+            double a = 0.0;
+            if (l == kAbsentLogActivity) a = 0.0;
+            else if (l > kSaturatedLog) a = kUnboundedValue;
+            else if (l < kAbsentLogActivity) a = kSmallestKept;
+            else a = std::exp(l);
+            results.activity[j] = a;
+        }
+    }
+}
+
+void compute_masses_and_densities()
+{
+    auto& results = equilibrium_results;
+    auto& work = result_work;
+    work.total_mass = 0.0;
+    work.phase_mass[1] = 0.0;
+    work.negative_volume_flag = kFalse;
+    for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
+        bool present = false;
+        double mass = 0.0;
+        if (p > system_counts.mixture_phase_count) {
+            const int j = phase_table.pure_phase_constituent[p];
+            if (results.species_amount[j] > 0.0) {
+                results.activity[j] = 1.0;
+                mass = results.species_amount[j] * species_table.molar_mass[j];
+                present = true;
+            }
+        } else if (results.phase_amount[p] > 0.0) {
+            for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
+                mass += results.species_amount[j] * species_table.molar_mass[j];
+            }
+            present = true;
+        }
+        if (!present) {
+            results.phase_density[p] = kUnboundedValue;
+            continue;
+        }
+        work.phase_mass[p] = mass;
+        work.total_mass += mass;
+        const double v = work.phase_volume[p];
+        results.phase_density[p] = v == 0.0 ? kUnboundedValue : mass * 0.001 / v;
+        if (v < 0.0) work.negative_volume_flag = kTrue;
+    }
+    const double total_volume = calculation_control.total_volume;
+    results.system_density = total_volume == 0.0 ? kUnboundedValue : work.total_mass * 0.001 / total_volume;
+}
+
+void compute_thermophysical_derivatives()
+{
+    auto& results = equilibrium_results;
+    auto& work = result_work;
+    auto& control = calculation_control;
+    const double p_evaluated = control.pressure;
+    const double p_centre = std::max(p_evaluated, 1.0);
+    const double step = pressure_step(p_centre);
+    for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
+        // Absent phases too, so that no value of an earlier calculation survives.
+        results.phase_expansivity[p] = 0.0;
+        results.phase_bulk_modulus[p] = 0.0;
+        results.phase_cv[p] = 0.0;
+        results.phase_gruneisen[p] = 0.0;
+        if (!(results.phase_density[p] < kUnboundedValue)) continue;
+        double vr = 0.0;
+        double molar_cp = 0.0;
+        VolumeSteps s;
+        if (p > system_counts.mixture_phase_count) {
+            const int j = phase_table.pure_phase_constituent[p];
+            vr = partial_properties.volume[j];
+            molar_cp = partial_properties.cp[j];
+            auto volume_of = [j] {
+                evaluate_partials(kVolumeOnly, j, j, kStandardState);
+                return partial_properties.volume[j];
+            };
+            s = step_volumes(volume_of, true, p_centre, step);
+            partial_properties.volume[j] = vr;
+        } else {
+            if (p == 1 || is_aqueous_phase(p) || phase_table.model_name[p].view() == " IDBS ") continue;
+            const int f = phase_table.first_constituent[p];
+            const int l = phase_table.last_constituent[p];
+            bool pressure_steps = false;
+            for (int j = f; j <= l; ++j) {
+                work.saved_partial_volume[j] = partial_properties.volume[j];
+                pressure_steps = pressure_steps || has_pressure_dependent_volume(j);
+            }
+            vr = partial_properties.phase_molar_property(p, kPropertyV);
+            molar_cp = partial_properties.phase_molar_property(p, kPropertyCp);
+            auto volume_of = [p] {
+                compute_phase_partial_results(p);
+                return partial_properties.phase_molar_property(p, kPropertyV);
+            };
+            s = step_volumes(volume_of, pressure_steps, p_centre, step);
+            for (int j = f; j <= l; ++j) partial_properties.volume[j] = work.saved_partial_volume[j];
+            partial_properties.phase_molar_property(p, kPropertyV) = vr;
+        }
+        control.pressure = p_evaluated;
+        const double rt = control.rt;
+        double dv = s.v_plus - s.v_minus;
+        if (std::fabs(dv) * kVolumeCut < std::fabs(s.v_minus)) dv = 0.0;
+        const double molar_volume = rt * vr;  // dm3/mol
+        if (molar_volume == 0.0) continue;
+        const double expansivity = dv * (0.5 / kTemperatureStep) / molar_volume;
+        results.phase_expansivity[p] = expansivity;
+        if (s.dv_pressure == 0.0) continue;
+        const double bulk_modulus = vr * step * -2.0 / s.dv_pressure;
+        results.phase_bulk_modulus[p] = bulk_modulus;
+        // K dV/dT in J/(mol K): 1 bar dm3 = 100 J over the 0.2 K step.
+        const double w = bulk_modulus * (100.0 / (2.0 * kTemperatureStep)) * dv;
+        const double cv = rt * molar_cp - expansivity * w * control.temperature;
+        results.phase_cv[p] = cv;
+        if (cv != 0.0) results.phase_gruneisen[p] = w / cv;
+    }
+    control.pressure = p_evaluated;
+}
+
+void compute_equilibrium_results()
+{
+    compute_phase_integral_properties();
+    compute_reported_totals();
+    compute_phase_results();
+    compute_activities();
+    compute_masses_and_densities();
+    compute_thermophysical_derivatives();
+    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
+}
+
+}  // namespace qv

@@ -1,0 +1,78 @@
+// A caller's composition of a mixture phase in the minimiser's representation, with its molar properties.
+#include "solver/results/evaluate_given_phase_composition.hpp"
+
+#include <cmath>
+
+#include "data/sublattice_tables.hpp"
+#include "models/magnetic.hpp"
+#include "properties/partial_properties.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/results/partial_property.hpp"
+#include "solver/iterations/solver_view.hpp"
+
+namespace qv {
+
+namespace {
+
+double sum_fractions(int first, int last)
+{
+    double s = 0.0;
+    for (int j = first; j <= last; ++j) s += equilibrium_results.mole_fraction[j];
+    return s;
+}
+
+}  // namespace
+
+void evaluate_given_phase_composition(int p)
+{
+    using namespace qv::solver;
+    auto& er = equilibrium_results;
+    auto& x = er.mole_fraction;
+    const int f = first_constituent(p);
+    const int l1 = last_species_constituent(p);
+    const int l2 = listed_last_constituent(p);
+    const int l3 = last_constituent(p);
+    double s = 0.0;
+    if (phase_table.formula_unit_mode[p] == 1) {
+        const double factor = phase_table.formula_unit_factor[p];
+        if (factor != 0.0) {
+            for (int j = f; j <= l1; ++j) x[j] /= factor;
+        }
+        s = sum_fractions(f, l2);
+        er.phase_driving_force[p] = s;
+    } else if (model_is(p, " SUBI ")) {
+        // The vacancy end members are the scaled ones, as in the model: their anion-sublattice
+        // species is the phase's vacancy; each constituent counts with its cation's charge.
+        const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+        double s0 = 0.0;
+        for (int j = f; j <= l1; ++j) s0 += std::fabs(sublattice_table.sublattice_charge(slot(j, 1), 1)) * x[j];
+        s0 += sum_fractions(l1 + 1, l2);
+        // Nothing given (S0 = 0): the scale is undefined and the amounts stay.
+        const double total = er.phase_driving_force[p];
+        const int vacancy = sublattice_bounds.ionic_marker_slot[p];
+        for (int j = f; j <= l1 && s0 != 0.0 && vacancy >= 1; ++j) {
+            if (slot(j, 2) == vacancy) x[j] *= total / s0;
+        }
+        s = sum_fractions(f, l2);
+        er.phase_driving_force[p] = s;
+    } else if (model_is(p, " QUSL") || is_set(phase_attributes.quadruplet_phase[p])) {
+        // The charge field carries the formula factor of these constituents.
+        for (int j = f; j <= l1; ++j) x[j] *= species_table.charge[j];
+        s = sum_fractions(f, l2);
+        er.phase_driving_force[p] = s;
+    } else {
+        s = er.phase_driving_force[p];
+    }
+    if (s != 0.0) {
+        for (int j = f; j <= l2; ++j) x[j] /= s;
+    }
+    if (compute_partial_properties(0, f, l3, 2) != ModelStatus::ok) return;
+    for (int k = 1; k <= kPropertyCount; ++k) {
+        double sum = 0.0;
+        for (int j = f; j <= l3; ++j) sum += x[j] * partial_property(k, j);
+        partial_properties.phase_molar_property(p, k) = sum;
+    }
+    if (is_magnetic_phase(p)) compute_magnetic_contribution(p, 1);
+}
+
+}  // namespace qv

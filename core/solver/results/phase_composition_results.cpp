@@ -1,0 +1,329 @@
+// Conversion of a mixture phase's raw minimiser state into the results the caller sees.
+#include "solver/results/phase_composition_results.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "data/model_names.hpp"
+#include "data/sublattice_tables.hpp"
+#include "solver/results/build_order_index.hpp"
+#include "models/composition_range_terms.hpp"
+#include "properties/partial_properties.hpp"
+#include "properties/standard_gibbs_energies.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/results/partial_property.hpp"
+#include "solver/results/result_work.hpp"
+#include "solver/iterations/solver_fields.hpp"
+#include "solver/iterations/solver_view.hpp"
+
+namespace qv {
+
+using solver::listed_last_constituent;
+
+namespace {
+
+constexpr double kComponentCut = 1e6;  // cancellation cut of the component content sums
+
+// Multiplies the ln activity (unless absent) and the partial properties of constituent j by s.
+void scale_constituent(int j, double s)
+{
+    auto& l = equilibrium_results.ln_activity[j];
+    if (l != kAbsentLogActivity) l *= s;
+    for (int k = 1; k <= kPropertyCount; ++k) partial_property(k, j) *= s;
+}
+
+// The phase's extensive properties stay those of the minimiser's state.
+void finish_present_phase(int p)
+{
+    const double before = result_work.saved_phase_amount[p];
+    const double after = equilibrium_results.phase_amount[p];
+    if (after == 0.0) return;
+    for (int k = 1; k <= kPropertyCount; ++k) partial_properties.phase_molar_property(p, k) *= before / after;
+}
+
+// An absent phase gets molar properties from its converted fractions.
+void finish_absent_phase(int p)
+{
+    const int f = phase_table.first_constituent[p];
+    const int l2 = listed_last_constituent(p);
+    for (int k = 1; k <= kPropertyCount; ++k) {
+        double sum = 0.0;
+        for (int j = f; j <= l2; ++j) sum += equilibrium_results.mole_fraction[j] * partial_property(k, j);
+        partial_properties.phase_molar_property(p, k) = sum;
+    }
+}
+
+// A quasichemical phase reported by its end members: each takes half of every pair it
+// belongs to, per equivalent (the factor q kept in the charge field).
+void convert_pair_phase(int p)
+{
+    auto& results = equilibrium_results;
+    const int f = phase_table.first_constituent[p];
+    const int l1 = last_species_constituent(p);
+    const int l2 = listed_last_constituent(p);
+    const int l3 = phase_table.last_constituent[p];
+    for (int j = f; j <= l1; ++j) scale_constituent(j, species_table.charge[j]);
+    OneBased<double, kMaxSlots> w{};
+    for (int j = f; j <= l2; ++j) w[j] = results.mole_fraction[j];
+    split_pair_fractions(0, p, w);
+    double sum = 0.0;
+    for (int j = f; j <= l2; ++j) sum += w[j];
+    if (sum != 0.0) {
+        for (int j = f; j <= l2; ++j) results.mole_fraction[j] = w[j] / sum;
+    }
+    for (int j = l2 + 1; j <= l3; ++j) results.mole_fraction[j] = 0.0;
+    const double amount = results.phase_amount[p];
+    if (amount == 0.0) return finish_absent_phase(p);
+    for (int j = f; j <= l2; ++j) results.species_amount[j] = w[j] * amount;
+    for (int j = l2 + 1; j <= l3; ++j) results.species_amount[j] = 0.0;
+    results.phase_amount[p] = sum * amount;
+    finish_present_phase(p);
+}
+
+// A " SUBI " phase counts the constituents of its scaled sublattice per site of the other: they
+// are reported per formula unit, the phase factor A times as many.
+void convert_scaled_sublattice_phase(int p)
+{
+    auto& results = equilibrium_results;
+    const int f = phase_table.first_constituent[p];
+    const int l1 = last_species_constituent(p);
+    const int l3 = phase_table.last_constituent[p];
+    const double a = assemblage_state.phase_factor[p] > 0.0 ? assemblage_state.phase_factor[p] : 1.0;
+    OneBased<double, kMaxSlots> w{};
+    for (int j = f; j <= l3; ++j) w[j] = results.mole_fraction[j];
+    double t = 1.0;
+    for (int j = f; j <= l1; ++j) {
+        const double x = results.mole_fraction[j];
+        if (x == 0.0 || sublattice_table.constituent_sublattice_index(j, 2) != sublattice_table.ionic_marker[p]) continue;
+        results.species_amount[j] *= a;
+        w[j] = x * a;
+        scale_constituent(j, 1.0 / a);
+        t += x * a - x;
+    }
+    for (int j = f; j <= l3; ++j) results.mole_fraction[j] = w[j] / t;
+    if (results.phase_amount[p] == 0.0) return finish_absent_phase(p);
+    results.phase_amount[p] *= t;
+    finish_present_phase(p);
+}
+
+// Slot of the listed constituent that end member j has on sublattice s of " SUBS " phase p.
+int sublattice_position(int p, int j, int s)
+{
+    return phase_table.constituent_offset[p] + sublattice_table.sublattice_cumulative_count(p, s - 1) +
+           sublattice_table.constituent_sublattice_index(j, s);
+}
+
+bool is_listed_position(int p, int position)
+{
+    return position >= phase_table.first_constituent[p] && position <= listed_last_constituent(p);
+}
+
+// Projects property k of the listed constituents f..L2 onto the system components by a solve
+// over their component rows, and replaces each by the sum of its stoichiometry times the
+// component values; leaves the component values in LinearSolverWork::solution.
+void project_onto_components(int p, int k)
+{
+    auto& w = linear_solver_work;
+    const int f = phase_table.first_constituent[p];
+    const int l2 = listed_last_constituent(p);
+    const int offset = phase_table.constituent_offset[p];
+    const int nc = system_counts.component_count;
+    for (int j = f; j <= l2; ++j) {
+        const int row = j - offset;
+        w.b(row) = partial_property(k, j);
+        for (int c = 1; c <= nc; ++c) w.a(row, c) = derived_composition_data.model_composition(j, c);
+    }
+    solve_linear_system(1, l2 - offset, nc);
+    for (int j = f; j <= l2; ++j) {
+        double sum = 0.0;
+        for (int c = 1; c <= nc; ++c) sum += stoichiometry_data.stoichiometry(j, c) * w.solution[c];
+        partial_property(k, j) = sum;
+    }
+}
+
+// A " SUBS " phase is minimised over its end members and reported by the constituents of its
+// sublattices: fractions summed over the sites, potentials from the component potentials.
+void convert_site_phase(int p)
+{
+    auto& results = equilibrium_results;
+    const int f = phase_table.first_constituent[p];
+    const int l2 = listed_last_constituent(p);
+    const int l3 = phase_table.last_constituent[p];
+    const int ns = sublattice_table.sublattice_count[p];
+    const int nc = system_counts.component_count;
+    OneBased<double, kMaxSlots> w{};
+    OneBased<std::int32_t, kMaxSlots> code{};
+    for (int j = f; j <= l2; ++j) code[j] = 1;
+    for (int s = 1; s <= ns; ++s) {
+        for (int j = f; j <= l3; ++j) {
+            const int position = sublattice_position(p, j, s);
+            if (!is_listed_position(p, position)) continue;
+            w[position] += results.mole_fraction[j] * sublattice_table.site_number(p, s);
+            code[position] = std::max(code[position], phase_table.constituent_code[j]);
+        }
+    }
+    for (int k = kPropertyCount; k >= 1; --k) {
+        if (k != kPropertyG) project_onto_components(p, k);
+    }
+    // The Gibbs-energy projection last, so that its component values stay in the solution.
+    project_onto_components(p, kPropertyG);
+    OneBased<double, kMaxComponents> y{};
+    for (int c = 1; c <= nc; ++c) y[c] = linear_solver_work.solution[c];
+    auto& rows = assemblage_state;
+    for (int j = f; j <= l2; ++j) {
+        phase_table.constituent_code[j] = code[j];
+        if (code[j] < 2) {
+            results.ln_activity[j] = kAbsentLogActivity;
+            results.mole_fraction[j] = 0.0;
+            continue;
+        }
+        for (int c = 1; c <= nc; ++c) rows.a(j, c) = stoichiometry_data.stoichiometry(j, c);
+        static_cast<void>(compute_standard_gibbs_energies(0, j, j));
+        double l = -results.standard_potential[j];
+        bool absent = false;
+        for (int c = 1; c <= rows.row_count && c <= nc; ++c) {
+            l += rows.a(j, c) * y[c];
+            absent = absent || (rows.a(j, c) != 0.0 && y[c] == kSmallestKept);
+        }
+        results.ln_activity[j] = absent ? kAbsentLogActivity : l;
+        results.mole_fraction[j] = w[j];
+    }
+    for (int j = l2 + 1; j <= l3; ++j) results.mole_fraction[j] = 0.0;
+    const double amount = results.phase_amount[p];
+    if (amount == 0.0) return finish_absent_phase(p);
+    for (int j = f; j <= l2; ++j) results.species_amount[j] = results.mole_fraction[j] * amount;
+    for (int j = l2 + 1; j <= l3; ++j) results.species_amount[j] = 0.0;
+    finish_present_phase(p);
+}
+
+// Sublattice phases whose model composition is the stoichiometry times the site-total inverse h
+// (derived data): the minimiser counts them per mole of sites, the caller per formula unit.
+bool counted_per_site(int p)
+{
+    const std::string_view model = phase_table.model_name[p].view();
+    const bool family = model == " SUBL " || model == " SUBO " || model == " SUBE " || model == " SUBX " ||
+                        model == " SUBOM";
+    const double h = sublattice_table.site_total_inverse[p];
+    return family && h > 0.0 && h != 1.0;
+}
+
+// Reports a per-site phase per formula unit: amounts times h, ln activities and partial
+// properties divided by h, the same extensive properties.
+void convert_per_site_phase(int p)
+{
+    auto& results = equilibrium_results;
+    const double h = sublattice_table.site_total_inverse[p];
+    const int f = phase_table.first_constituent[p];
+    const int d = last_species_constituent(p);
+    const int l3 = phase_table.last_constituent[p];
+    for (int j = f; j <= d; ++j) scale_constituent(j, 1.0 / h);
+    auto& activity = results.phase_activity[p];
+    if (activity > 0.0) activity = std::exp(std::log(activity) / h);
+    if (d < l3) {
+        // Additional constituents are counted per mole already: the fractions shift between them.
+        double sum = 0.0;
+        for (int j = f; j <= l3; ++j) sum += results.mole_fraction[j] * (j <= d ? h : 1.0);
+        if (sum > 0.0) {
+            for (int j = f; j <= l3; ++j) results.mole_fraction[j] *= (j <= d ? h : 1.0) / sum;
+        }
+    }
+    if (results.phase_amount[p] == 0.0) return finish_absent_phase(p);
+    for (int j = f; j <= d; ++j) results.species_amount[j] *= h;
+    double amount = 0.0;
+    for (int j = f; j <= l3; ++j) amount += results.species_amount[j];
+    results.phase_amount[p] = amount;
+    finish_present_phase(p);
+}
+
+}  // namespace
+
+void compute_phase_composition_results(int p)
+{
+    result_work.saved_phase_amount[p] = equilibrium_results.phase_amount[p];
+    // Quadruplet phases need their end-member normalisation, which this build does not have
+    // yet; they are left as the minimiser describes them.
+    if (is_set(phase_attributes.quadruplet_phase[p])) return;
+    const std::string_view model = phase_table.model_name[p].view();
+    if (model == " SUBS ") return convert_site_phase(p);
+    if (model == " SUBI ") return convert_scaled_sublattice_phase(p);
+    if (model.substr(0, 3) == " QU") return convert_pair_phase(p);
+    if (counted_per_site(p)) return convert_per_site_phase(p);
+    // Every other phase is described per mole of its listed constituents already.
+}
+
+void compute_phase_component_composition(int p)
+{
+    auto& results = equilibrium_results;
+    auto& work = result_work;
+    const int f = phase_table.first_constituent[p];
+    const int l2 = listed_last_constituent(p);
+    const int nc = system_counts.component_count;
+    for (int c = 1; c <= nc; ++c) {
+        results.phase_component_fraction(p, c) = 0.0;
+        work.phase_component_amount(p, c) = 0.0;
+    }
+    if (l2 < f) return;
+    // The fractions are summed from the smallest up, so that opposite-signed residues cancel.
+    for (int j = f; j <= l2; ++j) results.species_potential[j] = results.mole_fraction[j];
+    build_order_index(f, l2, 0);
+    double total = 0.0;
+    for (int c = 1; c <= nc; ++c) {
+        double b = 0.0;
+        for (int k = l2; k >= f; --k) {
+            const double term = results.species_potential[k] * stoichiometry_data.stoichiometry(results.order_index[k], c);
+            b += term;
+            if (std::fabs(b) * kComponentCut < std::fabs(term)) b = 0.0;
+        }
+        results.component_work[c] = b;
+        total += b;
+    }
+    for (int c = 1; c <= nc; ++c) {
+        if (results.component_work[c] < 0.0) return;
+    }
+    if (total == 0.0) return;
+    for (int c = 1; c <= nc; ++c) {
+        results.phase_component_fraction(p, c) = results.component_work[c] / total;
+        work.phase_component_amount(p, c) = results.component_work[c] * results.phase_amount[p];
+    }
+}
+
+void compute_phase_partial_results(int p)
+{
+    auto& results = equilibrium_results;
+    auto& work = result_work;
+    const int f = phase_table.first_constituent[p];
+    const int l3 = phase_table.last_constituent[p];
+    for (int j = f; j <= l3; ++j) std::swap(results.mole_fraction[j], work.saved_mole_fraction[j]);
+    if (compute_partial_properties(kVolumeOnly, f, l3, kRelaxed) != ModelStatus::ok) {
+        static_cast<void>(compute_partial_properties(kVolumeOnly, f, l3, kCurrentComposition));
+    }
+    for (int j = f; j <= l3; ++j) std::swap(results.mole_fraction[j], work.saved_mole_fraction[j]);
+    const std::string_view model = phase_table.model_name[p].view();
+    const int l1 = last_species_constituent(p);
+    if (model == " SUBS ") {
+        project_onto_components(p, kPropertyV);
+    } else if (model == " SUBI ") {
+        for (int j = f; j <= l1; ++j) {
+            // Vacancy end members: the vacancy is on sublattice 2, as the model counts it.
+            if (sublattice_table.ionic_marker[p] > 0 &&
+                sublattice_table.constituent_sublattice_index(j, 2) == sublattice_table.ionic_marker[p]) {
+                partial_properties.volume[j] /= assemblage_state.phase_factor[p];
+            }
+        }
+    } else if (model.substr(0, 5) == " QUSL" || is_set(phase_attributes.quadruplet_phase[p])) {
+        for (int j = f; j <= l1; ++j) partial_properties.volume[j] *= species_table.charge[j];
+    } else if (counted_per_site(p)) {
+        for (int j = f; j <= l1; ++j) partial_properties.volume[j] /= sublattice_table.site_total_inverse[p];
+    }
+    double v = 0.0;
+    for (int j = f; j <= listed_last_constituent(p); ++j) v += partial_properties.volume[j] * results.mole_fraction[j];
+    partial_properties.phase_molar_property(p, kPropertyV) = v;
+}
+
+}  // namespace qv

@@ -1,0 +1,330 @@
+// Relaxation of the listed phases: damped steps towards equal driving forces, with the
+// minimiser's potential system as the linear step.
+#include "solver/results/relax_listed_phases.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "data/data_model.hpp"
+#include "setup/calculation_control.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/iteration_work.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/iterations/minimiser_work.hpp"
+#include "solver/iterations/solve_potential_system.hpp"
+#include "solver/iterations/solver_fields.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr int kMaxUpdates = 1000;
+
+struct ActiveList {
+    OneBased<std::int32_t, kMaxSlots> constituent;
+    OneBased<std::int32_t, kMaxSlots> phase_term;  // unknown of the constituent's phase
+    int active = 0;  // constituents of the listed phases
+    int total = 0;   // with the listed pure constituents behind them
+};
+
+// Step limits of the guarded iteration: upper limit up, lower limit d, state.
+struct StepLimits {
+    double cap = 1.0;
+    double up = 0.125;
+    double d = 1.0 / 9.0;
+    int state = 0;
+
+    void reverse()
+    {
+        up *= state == 3 ? 0.525 : 0.5;
+        d = up / (up + 1.0);
+        state = 6;
+    }
+    void advance()
+    {
+        if (state == 1 || state == 3) {
+            if (up < cap) {
+                up *= state == 3 ? 2.2 : 2.0;
+                d = up / (up + 1.0);
+                state += 2;
+            } else {
+                state += 1;
+                d = cap / (cap + 1.0);
+                up = cap;
+            }
+        } else if (state == 2) {
+            state = 4;
+        } else {
+            if (up > cap) d = cap / (cap + 1.0);
+            up = std::min(up, cap);
+            state = 1;
+        }
+    }
+};
+
+struct Tracking {
+    double step = 1.0;   // lambda
+    double value = 0.0;  // t
+    double previous = 0.0;  // p
+    int item = 0;        // list position of the tracked entry
+};
+
+void build_active_list(ActiveList& list)
+{
+    const AssemblageState& s = assemblage_state;
+    EquilibriumResults& r = equilibrium_results;
+    list.active = 0;
+    for (int q = 1; q <= s.active_count; ++q) {
+        const int p = s.phase_list[q];
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            if (r.species_amount[j] > 0.0) {
+                ++list.active;
+                list.constituent[list.active] = j;
+                list.phase_term[list.active] = q;
+            } else {
+                r.mole_fraction[j] = 0.0;
+            }
+        }
+    }
+    list.total = list.active;
+    for (int i = 1; i <= s.pure_count; ++i) list.constituent[++list.total] = s.pure_list[i];
+}
+
+int count_rank(const ActiveList& list, int components, int replaced, int source)
+{
+    LinearSolverWork& w = linear_solver_work;
+    const AssemblageState& s = assemblage_state;
+    for (int i = 1; i <= list.total; ++i) {
+        for (int k = 1; k <= components; ++k) w.a(i, k) = s.row_stoichiometry(k == replaced ? source : k, list.constituent[i]);
+    }
+    return test_matrix_rank(list.total, components);
+}
+
+// The rank of the listed entries, with dependent components moved behind it.
+int order_components(const ActiveList& list)
+{
+    AssemblageState& s = assemblage_state;
+    const int nc = system_counts.component_count;
+    for (int i = 1; i <= list.total; ++i) equilibrium_results.activity[list.constituent[i]] = 0.0;
+    const int rank = count_rank(list, nc, 0, 0);
+    int start = 1;
+    for (int c = nc; c >= rank + 1; --c) {
+        bool exchanged = false;
+        for (int k = start; k <= c - 1 && !exchanged; ++k) {
+            if (count_rank(list, c - 1, k, c) < rank) continue;
+            for (int j = 1; j <= system_counts.last_component_slot; ++j) {
+                std::swap(s.row_stoichiometry(k, j), s.row_stoichiometry(c, j));
+            }
+            start = k;
+            exchanged = true;
+        }
+        if (!exchanged) start = c - 1;
+    }
+    return rank;
+}
+
+void evaluate_listed_phases(int e)
+{
+    const AssemblageState& s = assemblage_state;
+    for (int q = 1; q <= s.active_count; ++q) (void)compute_solution_gibbs_energy(s.phase_list[q], e);
+}
+
+// The linear step: potentials 1..rank, one phase term per listed phase, one target per pure.
+bool linear_step()
+{
+    const AssemblageState& s = assemblage_state;
+    solve_potential_system(-2, 1, s.active_count + s.determined_rows + s.pure_count);
+    return !is_set(phase_evaluation_flags.comparison_flag);
+}
+
+// Limits the step by one entry's change and tracks the entry of largest change.
+void enter_change(int item, double change, double previous, double tolerance, StepLimits& limits, Tracking& t)
+{
+    if (!(std::fabs(change) > tolerance)) return;
+    if (change > 0.0) {
+        t.step = std::min(t.step, limits.d / change);
+    } else {
+        t.step = std::min(t.step, -limits.up / change);
+    }
+    if (previous != 0.0 && std::fabs(change) >= std::fabs(t.value) && !(change == t.value && t.value * previous < 0.0)) {
+        t.value = change;
+        t.previous = previous;
+        t.item = item;
+    }
+}
+
+}  // namespace
+
+RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
+{
+    AssemblageState& s = assemblage_state;
+    EquilibriumResults& r = equilibrium_results;
+    CalculationControl& control = calculation_control;
+    const LinearSolverWork& w = linear_solver_work;
+
+    const int saved_rows = s.determined_rows;
+    const int saved_open_row = s.first_open_row;
+    const int saved_base = s.pure_unknown_base;
+    const OneBased<double, kMaxComponents> saved_totals = s.row_value;
+    const int saved_iteration = s.inner_iteration;
+    // The calculation code and the potential conditions belong to the calculation that asked
+    // for the properties; the relaxation works at fixed component amounts only.
+    const int saved_code = control.calculation_code;
+    const int saved_potentials = control.potential_condition_count;
+    // A given-volume minimisation asks for the system volume between its step solve and the
+    // step: the step's potentials, amounts and constituent lists must come back unchanged.
+    const auto saved_solution = w.solution;
+    const IterationWork& iw = iteration_work;
+    const auto saved_free_constituent = iw.free_constituent;
+    const auto saved_free_phase_unknown = iw.free_phase_unknown;
+    const int saved_free_count = iw.free_constituent_count;
+    s.inner_iteration = 1;
+    control.calculation_code = 0;
+    control.potential_condition_count = 0;
+
+    OneBased<double, kMaxSlots> saved_fraction = r.mole_fraction;
+    ActiveList list;
+    StepLimits limits;
+    int updates = 0;
+    int absent_potentials = 0;
+    RelaxationEnd end = RelaxationEnd::stopped;
+
+    enum class Phase { restart, iterate, finished };
+    Phase state = Phase::restart;
+    while (state != Phase::finished) {
+        if (state == Phase::restart) {
+            if (list_mode < 3) {
+                const int p = s.phase_list[1];
+                for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+                    r.species_amount[j] = saved_fraction[j];
+                }
+            }
+            build_active_list(list);
+            if (list.total == 0) {
+                end = updates > 0 ? RelaxationEnd::empty_after_updates : RelaxationEnd::stopped;
+                break;
+            }
+            const int rank = order_components(list);
+            for (int k = 1; k <= rank; ++k) {
+                double total = 0.0;
+                for (int i = 1; i <= list.total; ++i) total += s.row_stoichiometry(k, list.constituent[i]) * r.species_amount[list.constituent[i]];
+                s.row_value[k] = total;
+            }
+            s.determined_rows = rank;
+            s.first_open_row = rank + 1;
+            s.pure_unknown_base = rank + s.active_count;
+            if (list_mode < 3) {
+                const int p = s.phase_list[1];
+                double n = 0.0;
+                for (int i = 1; i <= list.active; ++i) n += r.species_amount[list.constituent[i]];
+                r.phase_amount[p] = n;
+                for (int i = 1; i <= list.active; ++i) r.mole_fraction[list.constituent[i]] = r.species_amount[list.constituent[i]] / n;
+            }
+            limits = StepLimits{};
+            limits.cap = list_mode == 3 ? 0.125 : 1.0;
+            evaluate_listed_phases(e);
+            if (!linear_step()) break;
+            state = Phase::iterate;
+            continue;
+        }
+
+        // One iteration.
+        bool absent = false;
+        for (int k = 1; k <= s.determined_rows; ++k) absent = absent || w.solution[k] == kSmallestKept;
+        if (absent) {
+            if (++absent_potentials > 1) break;
+            for (int k = 1; k <= system_counts.component_count; ++k) {
+                for (int j = 1; j <= system_counts.last_component_slot; ++j) {
+                    s.row_stoichiometry(k, j) = minimiser_work.saved_row_stoichiometry(k, j);
+                }
+            }
+            state = Phase::restart;
+            continue;
+        }
+        Tracking t;
+        t.value = tolerance;
+        for (int i = 1; i <= list.active; ++i) {
+            const int j = list.constituent[i];
+            double d = r.species_potential[j] - w.solution[s.determined_rows + list.phase_term[i]];
+            for (int k = 1; k <= s.determined_rows; ++k) d -= s.row_stoichiometry(k, j) * w.solution[k];
+            const double previous = r.activity[j];
+            r.activity[j] = d;
+            enter_change(i, d, previous, tolerance, limits, t);
+        }
+        for (int i = 1; i <= s.pure_count; ++i) {
+            const int j = s.pure_list[i];
+            const double target = w.solution[s.pure_unknown_base + i];
+            const double n = r.species_amount[j];
+            if (target == 0.0 || !(n > 0.0)) continue;
+            const double change = (n - target) / n;
+            const double previous = r.activity[j];
+            r.activity[j] = change;
+            enter_change(list.active + i, change, previous, tolerance, limits, t);
+        }
+        bool small = true;
+        for (int i = 1; i <= list.active; ++i) {
+            const int j = list.constituent[i];
+            const double c = t.step * r.activity[j] * r.species_amount[j];
+            r.species_amount[j] -= c;
+            r.activity[j] = c;
+            small = small && std::fabs(c) <= tolerance * r.species_amount[j];
+        }
+        ++updates;
+        for (int q = 1; q <= s.active_count; ++q) {
+            const int p = s.phase_list[q];
+            for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) r.mole_fraction[j] = 0.0;
+            double n = 0.0;
+            for (int i = 1; i <= list.active; ++i) {
+                if (list.phase_term[i] == q) n += r.species_amount[list.constituent[i]];
+            }
+            r.phase_amount[p] = n;
+            for (int i = 1; i <= list.active; ++i) {
+                if (list.phase_term[i] == q && n > 0.0) r.mole_fraction[list.constituent[i]] = r.species_amount[list.constituent[i]] / n;
+            }
+        }
+        evaluate_listed_phases(e);
+        for (int i = 1; i <= s.pure_count; ++i) {
+            const int j = s.pure_list[i];
+            const double target = w.solution[s.pure_unknown_base + i];
+            if (target != 0.0 && r.species_amount[j] > 0.0) r.species_amount[j] += t.step * (target - r.species_amount[j]);
+        }
+        if (updates >= 2) {
+            if (std::fabs(t.previous) > 1e75) break;
+            if (list.active == 0 || small) {
+                end = RelaxationEnd::converged;
+                break;
+            }
+            if (t.previous != 0.0) {
+                const double now = r.activity[list.constituent[t.item]];
+                if (t.previous * now <= 0.0) {
+                    limits.reverse();
+                } else {
+                    limits.advance();
+                }
+            }
+        }
+        if (updates >= kMaxUpdates) {
+            end = RelaxationEnd::update_limit;
+            break;
+        }
+        if (!linear_step()) break;
+    }
+
+    s.determined_rows = saved_rows;
+    s.first_open_row = saved_open_row;
+    s.pure_unknown_base = saved_base;
+    s.row_value = saved_totals;
+    s.inner_iteration = saved_iteration;
+    control.calculation_code = saved_code;
+    control.potential_condition_count = saved_potentials;
+    linear_solver_work.solution = saved_solution;
+    iteration_work.free_constituent = saved_free_constituent;
+    iteration_work.free_phase_unknown = saved_free_phase_unknown;
+    iteration_work.free_constituent_count = saved_free_count;
+    return end;
+}
+
+}  // namespace qv

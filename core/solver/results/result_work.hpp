@@ -1,0 +1,27 @@
+// Work values of the result step: phase masses and volumes, saved fractions and volumes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+#include "solver/iterations/system_totals.hpp"
+
+namespace qv {
+
+struct ResultWork {
+    OneBased2<double, kMaxGroups, kMaxComponents> phase_component_amount;  // mol of c in phase p
+    OneBased<double, kMaxMixturePhases> saved_phase_amount;  // before the composition results
+    OneBased<double, kMaxSlots> saved_partial_volume;         // across the T and P steps
+    OneBased<double, kMaxSlots> saved_mole_fraction;          // raw fractions of the minimiser
+    double total_mass = 0.0;                                  // g, present phases
+    OneBased<double, kMaxPhases> phase_volume;                // dm3, present phases
+    OneBased<double, kMaxPhases> phase_mass;                  // g, present phases
+    std::int32_t negative_volume_flag = 0;                    // -1 when a phase volume is negative
+};
+
+extern ResultWork result_work;
+
+void reset_result_work();
+
+}  // namespace qv

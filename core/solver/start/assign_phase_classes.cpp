@@ -1,0 +1,84 @@
+// Classes of the mixture phases, active flags and the start roles of pure condensed constituents.
+#include "solver/start/assign_phase_classes.hpp"
+
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/minimiser_work.hpp"
+#include "solver/iterations/solver_fields.hpp"
+
+namespace qv {
+
+namespace {
+
+bool in_mass_balance(int j)
+{
+    const AssemblageState& s = assemblage_state;
+    for (int k = s.first_free_row; k <= s.row_count; ++k) {
+        if (s.a(j, k) != 0.0) return true;
+    }
+    return false;
+}
+
+int mixture_phase_class(int p)
+{
+    auto& code = phase_table.constituent_code;
+    const int first = phase_table.constituent_offset[p] + 1;
+    const int last = phase_table.last_constituent[p];
+    for (int j = first; j <= last; ++j) {
+        if (code[j] == 7 && in_mass_balance(j)) return 3;
+    }
+    bool all_excluded = true;
+    for (int j = first; j <= last; ++j) all_excluded = all_excluded && code[j] == 1;
+    if (all_excluded) return 0;
+    bool takes_part = false;
+    for (int j = first; j <= last; ++j) {
+        if (code[j] == 7) code[j] = 5;
+        takes_part = takes_part || code[j] >= 5;
+    }
+    return takes_part ? 2 : 1;
+}
+
+}  // namespace
+
+void assign_phase_classes()
+{
+    const SystemCounts& c = system_counts;
+    AssemblageState& s = assemblage_state;
+    EquilibriumResults& r = equilibrium_results;
+    MinimiserWork& m = minimiser_work;
+    auto& code = phase_table.constituent_code;
+    m.active_mixture_count = 0;
+    for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
+        const int phase_class = mixture_phase_class(p);
+        phase_table.phase_state[p] = phase_class;
+        if (phase_class == 0) {
+            r.phase_driving_force[p] = 0.0;
+            s.phase_active[p] = kFalse;
+        } else {
+            s.phase_active[p] = kTrue;
+            ++m.active_mixture_count;
+        }
+    }
+    if (!has_pure_condensed()) return;
+    for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
+        const int phase = species_table.pure_phase[j];
+        s.phase_active[phase] = status_of(j) == ' ' ? kTrue : kFalse;
+        if (in_mass_balance(j)) {
+            if (code[j] == 7) {
+                r.trial_amount[j] = 0.0;
+            } else {
+                r.trial_amount[j] = -kUnboundedValue;
+            }
+        } else {
+            s.phase_active[phase] = kFalse;
+            if (code[j] == 7) {
+                code[j] = 5;
+                r.trial_amount[j] = -kUnboundedValue;
+                ++m.active_mixture_count;
+            }
+        }
+    }
+    r.phase_amount[c.mixture_phase_count + 1] = 0.0;
+}
+
+}  // namespace qv

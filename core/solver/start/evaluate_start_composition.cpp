@@ -1,0 +1,201 @@
+// Damped fixed-point iteration of a phase's constituent amounts in the field of the potentials,
+// finished at its first convergence (a start value, not a driving force).
+#include "solver/start/evaluate_start_composition.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/sublattice_tables.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/iterations/minimiser_work.hpp"
+#include "solver/iterations/solver_fields.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr double kIncreaseCap = 1.0;                                // v_max
+constexpr double kDecreaseCap = kIncreaseCap / (kIncreaseCap + 1);  // w_max
+
+OneBased<double, kMaxSlots> field;  // phi_j: the potential of j in the field of the component rows
+
+// Field potential of j; `absent` when j holds a component whose potential is the absent marker.
+double field_potential(int j, bool& absent)
+{
+    const AssemblageState& s = assemblage_state;
+    absent = false;
+    double sum = 0.0;
+    for (int k = 1; k <= s.row_count; ++k) {
+        const double a = s.a(j, k);
+        if (a == 0.0) continue;
+        const double x = linear_solver_work.solution[k];
+        if (x == kSmallestKept) absent = true;
+        sum += a * x;
+    }
+    return sum;
+}
+
+int multi_constituent_sublattices(int p)
+{
+    if (!model_begins(p, " SUB")) return 0;
+    int count = 0;
+    for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
+        if (sublattice_table.sublattice_constituent_count(p, s) > 1) ++count;
+    }
+    return count;
+}
+
+void single_constituent(int j)
+{
+    EquilibriumResults& r = equilibrium_results;
+    bool absent = false;
+    const double phi = field_potential(j, absent);
+    const double d = absent ? -kSaturatedLog : phi - r.standard_potential[j];
+    r.phase_activity[group_of(j)] = std::exp(d);
+    r.trial_amount[j] = std::exp(d);
+    r.mole_fraction[j] = 1.0;
+}
+
+}  // namespace
+
+void evaluate_start_composition(int p)
+{
+    EquilibriumResults& r = equilibrium_results;
+    MinimiserWork& m = minimiser_work;
+    const int first = phase_table.first_constituent[p];
+    const int last = phase_table.last_constituent[p];
+    if (first == last) {
+        single_constituent(first);
+        return;
+    }
+    const int sublattices = multi_constituent_sublattices(p);
+
+    m.constituent_list_count = 0;
+    for (int j = first; j <= last; ++j) {
+        bool takes_part = r.mole_fraction[j] > 0.0 || phase_table.constituent_code[j] == 7;
+        bool absent = false;
+        const double phi = field_potential(j, absent);
+        if (takes_part && absent) {
+            r.mole_fraction[j] = 0.0;
+            r.trial_amount[j] = 0.0;
+            takes_part = false;
+        }
+        m.removal_excluded[j] = takes_part ? kTrue : kFalse;
+        if (!takes_part) {
+            r.trial_amount[j] = r.mole_fraction[j];
+            continue;
+        }
+        m.constituent_list[++m.constituent_list_count] = j;
+        field[j] = phi;
+        if (r.trial_amount[j] == 0.0 || r.trial_amount[j] > 1e68) {
+            r.trial_amount[j] = std::exp(std::clamp(phi - r.standard_potential[j], -kSaturatedLog, -0.5));
+        }
+    }
+    if (m.constituent_list_count == 0) return;
+
+    auto normalise = [&]() {
+        double total = 0.0;
+        for (int j = first; j <= last; ++j) total += r.trial_amount[j];
+        r.phase_activity[p] = total;
+        for (int j = first; j <= last; ++j) r.mole_fraction[j] = total > 0.0 ? r.trial_amount[j] / total : 0.0;
+    };
+    normalise();
+
+    const bool plain = phase_copy_table.copy_count[p] == 0 && phase_copy_table.order_partner[p] <= 0;
+    const int pass_limit = plain ? 750 : 1500;
+    const double tolerance = plain ? 1e-7 : 1e-10;
+    double v = 0.5;
+    double c = 1.0 / 3.0;
+    int damping = 0;
+
+    for (int pass = 1; pass <= pass_limit; ++pass) {
+        (void)compute_solution_gibbs_energy(p, 3);  // unbuilt models are refused before the solver runs
+        if (phase_table.model_name[p].view() == " SUBI ") {
+            for (int i = 1; i <= m.constituent_list_count; ++i) {
+                const int j = m.constituent_list[i];
+                bool absent = false;
+                if (r.mole_fraction[j] > 0.0 && r.trial_amount[j] > 0.0) field[j] = field_potential(j, absent);
+            }
+        }
+        const double a_p = r.phase_activity[p];
+        if (is_set(phase_evaluation_flags.multi_sublattice_flag[p]) && m.constituent_list_count >= 2 && v != 1.0) {
+            bool above = false;
+            for (int i = 1; i <= m.constituent_list_count && v > 1.0; ++i) {
+                const int j = m.constituent_list[i];
+                above = above || r.mole_fraction[j] * a_p > r.trial_amount[j] * (1.0 + v);
+            }
+            if (v < 1.0 || !above) {
+                for (int i = 1; i <= m.constituent_list_count; ++i) {
+                    const int j = m.constituent_list[i];
+                    r.trial_amount[j] = r.mole_fraction[j] * a_p;
+                }
+            }
+        }
+
+        double tracked = tolerance;
+        double tracked_previous = 0.0;
+        for (int i = 1; i <= m.constituent_list_count; ++i) {
+            const int j = m.constituent_list[i];
+            double& n = r.trial_amount[j];
+            if (n <= std::max(a_p, 1.0) * 1e-75) {
+                n = 0.0;
+                continue;
+            }
+            const double delta = std::min(field[j] - r.species_potential[j], kSaturatedLog);
+            double change = delta <= -kSaturatedLog ? -n : std::exp(delta) * r.mole_fraction[j] - n;
+            if (change > 0.0) change = std::min(change, n * v);
+            if (change < 0.0) change = std::max(change, -n * c);
+            n += change;
+            const double previous = r.activity[j];
+            const double size = std::fabs(change);
+            const bool skip = (tracked > 0.0 && size < n * tracked) || (size == n * tracked && previous * tracked <= 0.0);
+            if (!skip && n > 0.0) {
+                tracked = change / n;
+                tracked_previous = previous;
+            }
+            r.activity[j] = change;
+        }
+        if (sublattices >= 2) {
+            for (int i = 1; i <= m.constituent_list_count; ++i) {
+                double& n = r.trial_amount[m.constituent_list[i]];
+                n = std::min(n, 1.25);
+            }
+        }
+        double total = 0.0;
+        for (int j = first; j <= last; ++j) total += r.trial_amount[j];
+        r.phase_activity[p] = total;
+        for (int j = first; j <= last; ++j) r.mole_fraction[j] = total > 0.0 ? r.trial_amount[j] / total : 0.0;
+
+        // Converged: no constituent changed by more than the tolerance (from the second pass on).
+        if (tracked == tolerance && pass >= 2) return;
+
+        if (tracked_previous == 0.0) {
+            damping = 0;
+        } else if (tracked_previous * tracked <= 0.0) {
+            v *= damping == 3 ? 0.525 : 0.5;
+            c = v / (v + 1.0);
+            damping = 6;
+        } else if (damping == 1 || damping == 3) {
+            if (v >= kIncreaseCap) {
+                v = kIncreaseCap;
+                c = kDecreaseCap;
+                damping += 1;
+            } else {
+                v *= damping == 3 ? 2.2 : 2.0;
+                c = v / (v + 1.0);
+                damping += 2;
+            }
+        } else if (damping == 2) {
+            damping = 4;
+        } else {
+            if (v > kIncreaseCap) c = kDecreaseCap;
+            v = std::min(v, kIncreaseCap);
+            damping = 1;
+        }
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,149 @@
+// Identical representative species of different phases: grouping and the choice of one member.
+#include "solver/start/find_identical_constituents.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "data/constituent_comparison.hpp"
+#include "setup/calculation_control.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/solver_fields.hpp"
+
+namespace qv {
+
+namespace {
+
+auto& code() { return phase_table.constituent_code; }
+
+// Representative species of phase p when it is entered and a candidate (code above 3), else 0.
+int representative(int p)
+{
+    const int j = phase_table.species_of_phase[p];
+    if (j < 1 || status_of(j) != ' ' || code()[j] <= 3) return 0;
+    return j;
+}
+
+// Potential per component unit: the pure-constituent composition of a mixture phase, or the
+// standard potential of a pure condensed species.
+double unit_potential(int p, int j)
+{
+    EquilibriumResults& r = equilibrium_results;
+    if (p <= system_counts.mixture_phase_count) {
+        for (int i = phase_table.first_constituent[p]; i <= phase_table.last_constituent[p]; ++i) {
+            r.mole_fraction[i] = i == j ? 1.0 : 0.0;
+        }
+        (void)compute_solution_gibbs_energy(p, 3);  // unbuilt models are refused before the solver runs
+        return unit_weight(j) * r.species_potential[j];
+    }
+    return unit_weight(j) * r.standard_potential[j];
+}
+
+bool same_composition(int a, int b)
+{
+    const AssemblageState& s = assemblage_state;
+    for (int k = 1; k <= s.row_count; ++k) {
+        const double x = s.a(a, k);
+        const double y = s.a(b, k);
+        if (x == 0.0 && y == 0.0) continue;
+        if (x == 0.0 || y == 0.0) return false;
+        if (!(std::fabs(x * unit_weight(a) / (y * unit_weight(b)) - 1.0) <= 1e-5)) return false;
+    }
+    return true;
+}
+
+bool identical_data(int a, int b)
+{
+    compare_constituent_data(a, b);
+    return !is_set(phase_evaluation_flags.comparison_flag);
+}
+
+// The last phase that may lead a group: phase_count - 1.
+void build_groups(bool target_mode, const OneBased<std::int32_t, kMaxSlots>& remembered)
+{
+    const int phases = system_counts.phase_count;
+    OneBased<std::int32_t, kMaxPhases> members{};
+    for (int p = 2; p <= phases - 1; ++p) {
+        const int leader = representative(p);
+        if (leader == 0) continue;
+        int best = leader;
+        double best_potential = target_mode ? 0.0 : unit_potential(p, leader);
+        int member_count = 0;
+        for (int q = p + 1; q <= phases; ++q) {
+            const int j = representative(q);
+            if (j == 0 || !same_composition(j, leader)) continue;
+            const bool identical = identical_data(j, leader);
+            if (target_mode) {
+                if (identical && code()[j] == remembered[j]) code()[j] -= 2;
+                continue;
+            }
+            members[++member_count] = j;
+            const double potential = unit_potential(q, j);
+            if (!identical && potential < best_potential) {
+                best = j;
+                best_potential = potential;
+            }
+        }
+        if (target_mode || member_count == 0) continue;
+        bool member_above_5 = false;
+        for (int i = 1; i <= member_count; ++i) member_above_5 = member_above_5 || code()[members[i]] > 5;
+        if (code()[leader] < 6 && !member_above_5) {
+            // Nothing in the group takes part yet; the codes stay, but none leads a later group.
+        } else {
+            const int best_phase = best >= system_counts.first_condensed_constituent ? species_table.pure_phase[best]
+                                                                                   : group_of(best);
+            if (code()[best] < 6 && best_phase != calculation_control.target_index) code()[best] += 2;
+            if (best != leader && code()[leader] > 5) code()[leader] -= 2;
+            for (int i = 1; i <= member_count; ++i) {
+                if (members[i] != best && code()[members[i]] > 5) code()[members[i]] -= 2;
+            }
+        }
+        code()[leader] = -code()[leader];
+        for (int i = 1; i <= member_count; ++i) code()[members[i]] = -code()[members[i]];
+    }
+}
+
+// A pure condensed species that repeats the only candidate of a mixture phase is kept out.
+void keep_out_repeated_pure_species()
+{
+    const SystemCounts& c = system_counts;
+    if (c.mixture_phase_count <= 1 || last_phase_group() == c.mixture_phase_count) return;
+    for (int p = 2; p <= c.mixture_phase_count; ++p) {
+        int only = 0;
+        int count = 0;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            if (code()[j] > 3) {
+                ++count;
+                only = j;
+            }
+        }
+        if (count != 1) continue;
+        for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
+            if (code()[j] != code()[only]) continue;
+            bool same = true;
+            for (int k = 1; k <= c.component_count && same; ++k) {
+                same = stoichiometry_data.stoichiometry(j, k) == stoichiometry_data.stoichiometry(only, k);
+            }
+            if (same && identical_data(only, j)) code()[j] = 3;
+        }
+    }
+}
+
+}  // namespace
+
+void find_identical_constituents()
+{
+    const CalculationControl& control = calculation_control;
+    const bool target_mode = control.target_variable != 0 && control.target_variable != 4 && control.target_kind != 6;
+    OneBased<std::int32_t, kMaxSlots> remembered{};
+    if (target_mode) remembered = code();
+    build_groups(target_mode, remembered);
+    for (int p = 2; p <= system_counts.phase_count; ++p) {
+        const int j = phase_table.species_of_phase[p];
+        if (j >= 1 && code()[j] < 0) code()[j] = -code()[j];
+    }
+    keep_out_repeated_pure_species();
+}
+
+}  // namespace qv

@@ -1,0 +1,44 @@
+// Codes 3 and 5 for a range of constituents, by status and by the mass-balance rows they touch.
+#include "solver/start/mark_group_constituents.hpp"
+
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/iterations/solver_fields.hpp"
+
+namespace qv {
+
+namespace {
+
+// Whether j has a non-zero coefficient in a mass-balance row; open_only: only rows still open.
+bool in_mass_balance(int j, bool open_only)
+{
+    const AssemblageState& s = assemblage_state;
+    for (int k = s.first_free_row; k <= s.row_count; ++k) {
+        const bool counted = open_only ? s.basis_species[k] == -1 : s.basis_species[k] != 0;
+        if (counted && s.a(j, k) != 0.0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void mark_group_constituents(int first, int last)
+{
+    auto& code = phase_table.constituent_code;
+    for (int j = first; j <= last; ++j) {
+        if (code[j] != 1) code[j] = is_dormant(j) ? 3 : 5;
+    }
+    if (last >= system_counts.first_condensed_constituent) {
+        for (int j = first; j <= last; ++j) {
+            if (code[j] == 5 && !in_mass_balance(j, true)) code[j] = 3;
+        }
+        return;
+    }
+    for (int j = first; j <= last; ++j) {
+        if (code[j] >= 5 && in_mass_balance(j, false)) return;
+    }
+    for (int j = first; j <= last; ++j) {
+        if (code[j] == 5) code[j] = 3;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,33 @@
+// Applying the trial value of a target search or a phase map to its variable.
+#include "solver/targets/apply_trial_value.hpp"
+
+#include <cmath>
+
+#include "setup/calculation_control.hpp"
+#include "setup/conditions.hpp"
+#include "solver/targets/target_search_state.hpp"
+
+namespace qv {
+
+void apply_trial_value()
+{
+    CalculationControl& c = calculation_control;
+    const double u = target_search_state.trial_value;
+    switch (c.target_variable) {
+    case 1: c.pressure = std::exp(u); break;
+    case 2: c.volume = std::exp(u); break;
+    case 3: c.temperature = u; break;
+    case 4: {
+        const double x = std::exp(u);
+        c.target_parameter = x;
+        ConditionList& list = condition_list;
+        for (int i = 1; i <= list.condition_count; ++i) {
+            if (list.target_interval[i] != 0.0) list.saved_value[i] = list.start_value[i] + x * list.target_interval[i];
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,617 @@
+// The bracketing step: the bracket of a one-variable search, its next trial and its stopping rules.
+#include "solver/targets/bracketing_step.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/conditions.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/targets/target_search_state.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr double kFailed = kFailedTrialValue;
+constexpr double kSaturated = 172.693881974553;  // ln 1e75
+constexpr double kSaturatedOther = 1e6;
+
+// Codes of CalculationControl::calculation_code.
+constexpr int kLimitTrial = -1;
+constexpr int kNextTrial = -2;
+constexpr int kEarlyTrial = -3;
+constexpr int kConverged = 0;
+constexpr int kTooManySteps = 7;
+constexpr int kNoSolution = 11;
+constexpr int kBelowLowest = 12;
+constexpr int kAboveHighest = 13;
+
+constexpr int kMaxSteps = 99;
+// An amount map takes back the step of a failed trial; its trials are bounded all the same.
+constexpr int kMaxTrials = 2 * kMaxSteps;
+
+TargetSearchState& state() { return target_search_state; }
+void set_code(int code) { calculation_control.calculation_code = code; }
+
+double clamp_to_limits(double x)
+{
+    const TargetSearchState& s = state();
+    return std::min(std::max(x, s.lower_limit), s.upper_limit);
+}
+
+bool genuine(double v) { return v != kFailed; }
+bool bracket_exists() { return state().negative_value * state().positive_value != 0.0; }
+
+void save_end(bool negative, double v)
+{
+    TargetSearchState& s = state();
+    if (negative) {
+        s.negative_point = s.trial_value;
+        s.negative_value = v;
+    } else {
+        s.positive_point = s.trial_value;
+        s.positive_value = v;
+    }
+    auto& set = negative ? s.stable_negative : s.stable_positive;
+    for (int p = 1; p <= kMaxPhases; ++p) set[p] = s.stable_now[p];
+    auto& values = negative ? s.negative_state : s.positive_state;
+    for (int i = 1; i <= kMaxConditions; ++i) values[i] = condition_list.internal_value[i];
+    const EquilibriumResults& r = equilibrium_results;
+    auto& amount = negative ? s.negative_amount : s.positive_amount;
+    for (int j = 1; j <= kMaxSlots; ++j) amount[j] = r.species_amount[j];
+    auto& phase_amount = negative ? s.negative_phase_amount : s.positive_phase_amount;
+    for (int p = 1; p <= kMaxPhases; ++p) phase_amount[p] = r.phase_amount[p];
+    auto& trial = negative ? s.negative_trial_amount : s.positive_trial_amount;
+    auto& activity = negative ? s.negative_phase_activity : s.positive_phase_activity;
+    for (int j = 1; j <= kMaxSlots; ++j) trial[j] = 0.0;
+    for (int p = 1; p <= kMaxPhases; ++p) activity[p] = 0.0;
+    const int last = std::min(system_counts.mixture_phase_count, kMaxPhases);
+    for (int p = std::max(system_counts.first_phase, 1); p <= last; ++p) {
+        activity[p] = r.phase_activity[p];
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            trial[j] = r.mole_fraction[j] * r.phase_activity[p];
+        }
+    }
+}
+
+// A search that found no bracket: the lower limit, then the upper one, then no solution.
+void limit_trial()
+{
+    TargetSearchState& s = state();
+    if (s.limit_count >= 2) {
+        set_code(kNoSolution);
+        return;
+    }
+    const bool lower = s.limit_count == 0;
+    std::int32_t& tried = lower ? s.lower_tried : s.upper_tried;
+    if (is_set(tried)) {
+        set_code(kNoSolution);
+        return;
+    }
+    tried = kTrue;
+    ++s.limit_count;
+    if (lower) {
+        s.trial_value = s.lower_limit;
+        s.search_lower = s.lower_limit;
+    } else {
+        s.trial_value = s.upper_limit;
+        s.search_upper = s.upper_limit;
+    }
+    set_code(kLimitTrial);
+}
+
+// Goes to one limit unless it was tried already (code 11).
+bool go_to_limit(bool upper)
+{
+    TargetSearchState& s = state();
+    std::int32_t& tried = upper ? s.upper_tried : s.lower_tried;
+    if (is_set(tried)) {
+        set_code(kNoSolution);
+        return false;
+    }
+    tried = kTrue;
+    s.trial_value = upper ? s.upper_limit : s.lower_limit;
+    return true;
+}
+
+// Placement of the estimate x among the limits and the search bounds.
+void place_estimate(double x, double pmin, double pmax)
+{
+    TargetSearchState& s = state();
+    if (x <= pmin && pmin == s.lower_limit) {
+        if (is_set(s.upper_tried) || x == pmin) {
+            set_code(kNoSolution);
+        } else if (s.limit_count == 2) {
+            set_code(kBelowLowest);
+        } else {
+            s.limit_count = 2;
+            if (go_to_limit(true)) s.search_upper = s.upper_limit;
+        }
+    } else if (x >= pmax && pmax == s.upper_limit) {
+        if (is_set(s.lower_tried) || x == pmax) {
+            set_code(kNoSolution);
+        } else if (s.limit_count == 2) {
+            set_code(kAboveHighest);
+        } else {
+            s.limit_count = 2;
+            if (go_to_limit(false)) s.search_lower = s.lower_limit;
+        }
+    } else if (x < s.lower_limit && s.search_lower == s.lower_limit) {
+        go_to_limit(false);
+    } else if (x > s.upper_limit && s.search_upper == s.upper_limit) {
+        go_to_limit(true);
+    } else if (x < s.search_lower) {
+        s.search_lower = 0.5 * (s.search_lower + pmin);
+        s.trial_value = s.search_lower;
+    } else if (x > s.search_upper) {
+        s.search_upper = 0.5 * (s.search_upper + pmax);
+        s.trial_value = s.search_upper;
+    } else {
+        s.trial_value = x;
+    }
+}
+
+// Bracket rules: keeps the estimate inside the bracket, away from its ends.
+double guard_in_bracket(double x, double newest)
+{
+    const TargetSearchState& s = state();
+    const double xn = s.negative_point;
+    const double xp = s.positive_point;
+    const double fn = s.negative_value;
+    const double fp = s.positive_value;
+    const double lo = std::min(xn, xp);
+    const double hi = std::max(xn, xp);
+    if (x < lo || x > hi) {
+        const double linear = xn + (xp - xn) * fn / (fn - fp);
+        if (std::fabs(linear - newest) < 0.01 * std::fabs(linear)) return xn + 0.01 * (xp - xn);
+        return linear;
+    }
+    if (x == xn) return xn + 0.01 * (xp - xn);
+    if (x == xp) return xp - 0.01 * (xp - xn);
+    const int kind = calculation_control.target_kind;
+    const double an = std::fabs(fn);
+    double g = 0.0;
+    if (fn > -1e-10 || fp < 1e-10) {
+        g = 0.01;
+    } else if (kind >= 1 && kind <= 5 &&
+               (fn > -0.001 || fp < 0.001 || std::min(an, fp) > 0.001 * std::max(an, fp))) {
+        g = 0.01;
+    } else if (fn < -1.0 || fp > 1.0) {
+        g = 0.5;
+    } else if (fn < -0.01 || fp > 0.01) {
+        g = 0.1;
+    } else if (an < 0.001 * fp || fp < 0.001 * an) {
+        g = 0.5;
+    } else if (an < 0.01 * fp || fp < 0.01 * an) {
+        g = 0.1;
+    } else if (s.flat_tolerance == 0.0) {
+        g = 0.1;
+    } else {
+        g = std::fabs(xp - xn) < 0.5 * (s.upper_limit - s.lower_limit) ? 0.01 : 0.1;
+    }
+    const double r = (x - xn) / (xp - x);
+    if (r < g) return xn + g * (xp - xn);
+    if (r * g > 1.0) return xp - g * (xp - xn);
+    return x;
+}
+
+// True when the middle one of the three stage points carries the smallest or largest value.
+bool middle_point_is_extreme()
+{
+    const TargetSearchState& s = state();
+    int order[3] = {1, 2, 3};
+    std::sort(order, order + 3, [&](int a, int b) { return s.stage_points[a] < s.stage_points[b]; });
+    const double fm = s.stage_values[order[1]];
+    const double f1 = s.stage_values[order[0]];
+    const double f3 = s.stage_values[order[2]];
+    return (fm <= f1 && fm <= f3) || (fm >= f1 && fm >= f3);
+}
+
+// Three genuine values: the parabola estimate. Returns false when the limit
+// trials take over.
+bool parabola_estimate(double pmin, double pmax, double& x, bool& use_bracket_rules)
+{
+    TargetSearchState& s = state();
+    const double p1 = s.stage_points[1], p2 = s.stage_points[2], p3 = s.stage_points[3];
+    const double f1 = s.stage_values[1], f2 = s.stage_values[2], f3 = s.stage_values[3];
+    const double fmax = std::max({std::fabs(f1), std::fabs(f2), std::fabs(f3)});
+    const double spread = std::max({std::fabs(f1 - f2), std::fabs(f2 - f3), std::fabs(f1 - f3)});
+    const bool distinct = p1 != p2 && p2 != p3 && p1 != p3;
+    double a = 0.0;
+    double d12 = 0.0;
+    if (distinct) {
+        d12 = (f2 - f1) / (p2 - p1);
+        const double d23 = (f3 - f2) / (p3 - p2);
+        a = (d23 - d12) / (p3 - p1);
+    }
+    const double width = pmax - pmin;
+    if (!(spread >= 1e-5 * fmax) || !distinct || !(std::fabs(a) * width * width > 1e-10 * fmax)) {
+        // No usable parabola: with a bracket the linear estimate between its ends; else the limits.
+        if (!bracket_exists() || !genuine(s.negative_value) || !genuine(s.positive_value)) return false;
+        x = s.negative_point +
+            (s.positive_point - s.negative_point) * s.negative_value / (s.negative_value - s.positive_value);
+        use_bracket_rules = true;
+        return true;
+    }
+    const double xv = 0.5 * (p1 + p2) - d12 / (2.0 * a);
+    const double d2 = (p3 - xv) * (p3 - xv) - f3 / a;
+    if (d2 > 0.0) {
+        const double d = std::sqrt(d2);
+        const double big_a = std::min(pmin + d, pmax);
+        const double big_b = std::max(pmax - d, pmin);
+        if (xv < std::min(big_a, big_b)) {
+            x = xv + d;
+        } else if (xv > std::max(big_a, big_b)) {
+            x = xv - d;
+        } else {
+            x = xv;
+            if (big_a <= big_b && bracket_exists()) {
+                const int kept = std::fabs(s.stage_values[1]) < std::fabs(s.stage_values[2]) ? 1 : 2;
+                const double v = s.stage_values[kept];
+                if (v < 0.0) {
+                    s.negative_point = s.stage_points[kept];
+                    s.negative_value = v;
+                } else {
+                    s.positive_point = s.stage_points[kept];
+                    s.positive_value = v;
+                }
+            } else if (big_b < big_a && middle_point_is_extreme()) {
+                s.search_lower = pmin;
+                s.search_upper = pmax;
+            }
+        }
+        use_bracket_rules = true;
+        return true;
+    }
+    if (std::fabs(f3) <= 1e-7) {
+        x = xv;
+    } else {
+        const double reach = std::sqrt(-d2);
+        x = std::min(std::max(xv, s.trial_value - reach), s.trial_value + reach);
+    }
+    if (middle_point_is_extreme()) {
+        s.search_lower = std::min(pmin, x);
+        s.search_upper = std::max(pmax, x);
+    }
+    use_bracket_rules = false;
+    return true;
+}
+
+// Both bracket ends failed: a step back, one further, then the limits.
+void failed_ends_trial(double pmin, double pmax)
+{
+    TargetSearchState& s = state();
+    if (s.failure_count < 2) {
+        ++s.failure_count;
+        if (s.failure_count == 1) {
+            const double back = s.step > 0.0 ? pmin - std::fabs(s.step) : pmax + std::fabs(s.step);
+            s.retry_point = clamp_to_limits(back);
+            s.trial_value = s.retry_point;
+            if (s.retry_point == s.lower_limit || s.retry_point == s.upper_limit) s.failure_count = 2;
+        } else {
+            s.retry_point = clamp_to_limits(s.retry_point - s.step);
+            s.trial_value = s.retry_point;
+        }
+        return;
+    }
+    const bool at_upper = s.trial_value == s.upper_limit;
+    go_to_limit(!at_upper);
+}
+
+// One failed value among the three: the two genuine points decide.
+void one_failed_trial(double pmin, double pmax)
+{
+    TargetSearchState& s = state();
+    int failed = 1;
+    for (int i = 1; i <= 3; ++i) {
+        if (!genuine(s.stage_values[i])) failed = i;
+    }
+    const int a = failed == 1 ? 2 : 1;
+    const int b = failed == 3 ? 2 : 3;
+    const double pf = s.stage_points[failed];
+    const double pa = s.stage_points[a], pb = s.stage_points[b];
+    const double fa = s.stage_values[a], fb = s.stage_values[b];
+    const double near = std::fabs(pf - pa) <= std::fabs(pf - pb) ? pa : pb;
+    if (std::fabs(pf - near) <= 1e-6 * std::fabs(near)) {
+        set_code(kConverged);
+        return;
+    }
+    double x = fa != fb ? pa + (pb - pa) * fa / (fa - fb) : 0.5 * (pf + near);
+    if (!(x >= pmin && x <= pmax)) x = 0.5 * (pf + near);
+    place_estimate(x, pmin, pmax);
+}
+
+// Two failed values among the three while the positive end is genuine (a phase that cannot form
+// on one side and can on the other): the change lies between the genuine point and the nearer
+// failed one, so that interval is halved. As with a single failed value, the search has converged
+// once the two lie within a relative 1e-6.
+void failed_beside_positive_end_trial(double pmin, double pmax)
+{
+    TargetSearchState& s = state();
+    const double pg = s.positive_point;
+    double near = 0.0;
+    bool found = false;
+    for (int i = 1; i <= 3; ++i) {
+        if (genuine(s.stage_values[i])) continue;
+        const double pf = s.stage_points[i];
+        if (!found || std::fabs(pf - pg) < std::fabs(near - pg)) near = pf;
+        found = true;
+    }
+    if (!found || std::fabs(near - pg) <= 1e-6 * std::fabs(pg)) {
+        set_code(kConverged);
+        return;
+    }
+    place_estimate(0.5 * (near + pg), pmin, pmax);
+}
+
+// The points kept for the next stage.
+void keep_points()
+{
+    TargetSearchState& s = state();
+    if (s.negative_value < 0.0 && s.positive_value != 0.0) {
+        s.stage_points[1] = s.negative_point;
+        s.stage_points[2] = s.positive_point;
+        s.stage_values[1] = s.negative_value;
+        s.stage_values[2] = s.positive_value;
+    } else {
+        int replaced = std::fabs(s.stage_values[2]) > std::fabs(s.stage_values[1]) ? 2 : 1;
+        const auto on_limit = [&](double p) { return p == s.lower_limit || p == s.upper_limit; };
+        if (replaced == 2 && on_limit(s.stage_points[2]) && !on_limit(s.stage_points[3])) replaced = 1;
+        s.stage_points[replaced] = s.stage_points[3];
+        s.stage_values[replaced] = s.stage_values[3];
+    }
+    if (s.step_count == 50) {
+        s.stage_values[1] = s.stage_values[3];
+        s.stage_values[2] = s.stage_values[3];
+    }
+}
+
+bool saturated(double v) { return std::fabs(v) == kSaturated || v == kSaturatedOther; }
+
+void second_step(int& stage)
+{
+    TargetSearchState& s = state();
+    const double f1 = s.stage_values[1];
+    const double f2 = s.stage_values[2];
+    stage = 3;
+    set_code(kEarlyTrial);
+    if (std::fabs(f2) * 1e-5 >= std::fabs(f1 - f2)) {
+        s.trial_value = clamp_to_limits(s.trial_value + s.step);
+        return;
+    }
+    if (s.negative_value == kFailed || s.positive_value == kFailed) {
+        s.trial_value = clamp_to_limits(s.trial_value - 0.5 * s.stage_points[3]);
+        return;
+    }
+    bool any_saturated = saturated(s.negative_value) || saturated(s.positive_value);
+    for (int i = 1; i <= 2; ++i) any_saturated = any_saturated || saturated(s.stage_values[i]);
+    if (any_saturated) {
+        s.trial_value = 0.5 * (s.stage_points[1] + s.stage_points[2]);
+        return;
+    }
+    if (s.negative_value != 0.0 && s.positive_value != 0.0 && count_end_set_differences() > 0) {
+        s.trial_value = 0.5 * (s.negative_point + s.positive_point);
+        return;
+    }
+    if (s.negative_value < 0.0 && 0.0 < s.positive_value) {
+        s.trial_value = s.negative_point + (s.positive_point - s.negative_point) * s.negative_value /
+                                               (s.negative_value - s.positive_value);
+        return;
+    }
+    const double a = s.stage_points[1], b = s.stage_points[2];
+    const double x = a + (b - a) * f1 / (f1 - f2);
+    // At most one step beyond the two points, on the side the search moves to.
+    const double step = std::fabs(s.step);
+    const double lo = std::min(a, b) - step;
+    const double hi = std::max(a, b) + step;
+    s.trial_value = clamp_to_limits(std::min(std::max(x, lo), hi));
+}
+
+bool converged_now(bool flagged)
+{
+    const TargetSearchState& s = state();
+    const CalculationControl& c = calculation_control;
+    const double fn = s.negative_value;
+    const double fp = s.positive_value;
+    const double xp = s.positive_point;
+    if (fn == 0.0 || fp == 0.0 || fn == kFailed) return false;
+    const double d = std::fabs(s.negative_point - xp);
+    if (d < 1e-10) return true;
+    const int v = c.target_variable;
+    // A given volume: where the volume jumps at one pressure (the gas beside condensed phases at
+    // their own pressure) the final state mixes the amounts of the two ends, which must then lie
+    // at one pressure; elsewhere the volume itself has been met.
+    if (c.input_mode >= 3) return fn > -1e-10 && fp < 1e-10 && fp != kFailed;
+    if (c.target_kind == 10 && c.target_value > 0.0) return std::fabs(xp) * 1e-8 > d;
+    if (v >= 1 && v <= 3 && !flagged) return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(xp) * 1e-6 > d;
+    if (v == 4) {
+        return (fn > -1e-9 && fp < 1e-9 && fp != kFailed) || 1e-7 * std::fabs(xp) > d ||
+               (!is_set(s.skip_loose_test) && 5e-7 * std::fabs(xp) > d) ||
+               (std::fabs(s.trial_value) < 1e-4 && std::fabs(xp) * 1e-5 > d);
+    }
+    return false;
+}
+
+// An amount map whose one end failed converges when the varied amounts agree.
+bool amount_map_ends_agree()
+{
+    const TargetSearchState& s = state();
+    const ConditionList& list = condition_list;
+    for (int i = 1; i <= list.condition_count; ++i) {
+        if (list.kind[i] >= 3 || list.target_interval[i] == 0.0) continue;
+        const double a = s.negative_state[i];
+        const double b = s.positive_state[i];
+        if (!(std::fabs(a - b) <= 5e-8 * std::max(std::fabs(a), std::fabs(b)))) return false;
+    }
+    return true;
+}
+
+void third_step(bool flagged)
+{
+    TargetSearchState& s = state();
+    const CalculationControl& c = calculation_control;
+    const double fn = s.negative_value;
+    const double fp = s.positive_value;
+    const bool one_end_unset = fn * fp == 0.0;
+    const bool exhausted =
+        one_end_unset &&
+        !(s.search_upper > s.search_lower + std::max(0.1 * std::fabs(s.step), 0.001 * std::fabs(s.search_lower)));
+
+    if (converged_now(flagged)) {
+        set_code(kConverged);
+        return;
+    }
+    if (c.target_variable == 4 && c.target_kind == 7 && ((fn == kFailed) != (fp == kFailed))) {
+        if (amount_map_ends_agree()) {
+            set_code(kConverged);
+            return;
+        }
+        if (s.stage_values[3] == kFailed) --s.step_count;
+    }
+
+    set_code(kNextTrial);
+    if (exhausted || (one_end_unset && s.limit_count > 0)) {
+        limit_trial();
+        if (c.calculation_code < 0) keep_points();
+        return;
+    }
+    const bool zero_target = c.target_kind >= 6 && c.target_kind <= 10 && c.target_value == 0.0;
+    const int differences = fn != 0.0 && fp != 0.0 ? count_end_set_differences() : 0;
+    if (!zero_target && fn != 0.0 && fn != kFailed && fp > 0.0 && (differences == 1 || differences == 2)) {
+        s.trial_value = 0.5 * (s.negative_point + s.positive_point);
+        keep_points();
+        return;
+    }
+
+    const double pmin = std::min({s.stage_points[1], s.stage_points[2], s.stage_points[3]});
+    const double pmax = std::max({s.stage_points[1], s.stage_points[2], s.stage_points[3]});
+    int failed = 0;
+    for (int i = 1; i <= 3; ++i) failed += genuine(s.stage_values[i]) ? 0 : 1;
+
+    if (failed == 0) {
+        double x = 0.0;
+        bool use_bracket_rules = false;
+        const double f3 = s.stage_values[3];
+        if (s.flat_tolerance != 0.0 && !bracket_exists() && std::fabs(f3) < 1e-7) {
+            // Towards the zero that the line through the other two points points to.
+            const double slope = (s.stage_values[2] - s.stage_values[1]) / (s.stage_points[2] - s.stage_points[1]);
+            double toward = std::isfinite(slope) && slope != 0.0 ? -f3 / slope : s.step;
+            if (toward == 0.0) toward = s.step;
+            x = s.stage_points[3] + std::copysign(s.flat_tolerance, toward);
+            s.flat_tolerance = 0.0;
+        } else if (!parabola_estimate(pmin, pmax, x, use_bracket_rules)) {
+            limit_trial();
+            if (c.calculation_code < 0) keep_points();
+            return;
+        }
+        if (use_bracket_rules && bracket_exists() && genuine(s.negative_value) && genuine(s.positive_value)) {
+            x = guard_in_bracket(x, s.stage_points[3]);
+        }
+        place_estimate(x, pmin, pmax);
+    } else if (failed >= 2 && fn == kFailed && fp > 0.0 && fp != kSaturatedOther) {
+        failed_beside_positive_end_trial(pmin, pmax);
+    } else if (failed >= 2 || (fn == kFailed && fp == kFailed)) {
+        failed_ends_trial(pmin, pmax);
+    } else {
+        one_failed_trial(pmin, pmax);
+    }
+    if (c.calculation_code < 0) keep_points();
+}
+
+}  // namespace
+
+int count_end_set_differences()
+{
+    const TargetSearchState& s = state();
+    int n = 0;
+    const int last = std::min(system_counts.phase_count, kMaxPhases);
+    for (int p = std::max(system_counts.first_phase, 1); p <= last; ++p) {
+        if (is_set(s.stable_negative[p]) != is_set(s.stable_positive[p])) ++n;
+    }
+    return n;
+}
+
+void record_trial_in_bracket(int stage)
+{
+    TargetSearchState& s = state();
+    if (stage == 1) {
+        s.negative_value = 0.0;
+        s.positive_value = 0.0;
+        s.negative_point = 0.0;
+        s.positive_point = 0.0;
+        s.flat_tolerance = 0.01 * std::fabs(s.step);
+        s.search_lower = s.lower_limit;
+        s.search_upper = s.upper_limit;
+        s.reverse_first_step = kTrue;
+        s.limit_count = 0;
+        s.failure_count = 0;
+        s.skip_loose_test = kTrue;
+        s.upper_tried = kFalse;
+        s.lower_tried = kFalse;
+        s.trial_count = 0;
+    }
+    if (stage == 3 && std::fabs(s.stage_values[3]) <= 1e-10 && s.negative_value * s.positive_value == 0.0) {
+        const double a = std::fabs(s.stage_points[1]);
+        const double b = std::fabs(s.stage_points[2]);
+        const double t = std::fabs(s.trial_value);
+        const bool same_sign = (s.stage_points[1] > 0.0) == (s.stage_points[2] > 0.0) &&
+                               (s.stage_points[2] > 0.0) == (s.trial_value > 0.0);
+        if (a != 0.0 && b != 0.0 && t != 0.0 && same_sign &&
+            std::max({a, b, t}) / std::min({a, b, t}) - 1.0 <= 1e-10) {
+            const double m = std::fabs(s.stage_values[3]);
+            s.stage_values[3] = s.stage_values[1] < 0.0 ? m : -m;
+        }
+    }
+    double v = s.stage_values[stage];
+    if (v == 0.0) {
+        v = 1e-14;
+        s.stage_values[stage] = v;
+    }
+    if (v < 0.0) {
+        const bool genuine_negative_end = s.negative_value < 0.0 && s.negative_value != kFailed;
+        const bool allowed = !(v == kFailed && genuine_negative_end);
+        if (allowed && (stage == 3 || v >= s.negative_value || s.negative_value == 0.0)) save_end(true, v);
+    }
+    const bool positive_open = s.positive_value <= 0.0;
+    if ((stage != 2 || v <= s.positive_value || positive_open) && (v >= 0.0 || (v == kFailed && positive_open))) {
+        save_end(false, v);
+    }
+}
+
+void step_target_variable(int& stage)
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = calculation_control;
+    bool flagged = false;
+    if (c.target_variable >= 5 && c.target_variable <= 8) {
+        c.target_variable -= 4;
+        flagged = true;
+    }
+    if (s.step_count >= kMaxSteps || s.trial_count >= kMaxTrials) {
+        set_code(kTooManySteps);
+        return;
+    }
+    ++s.step_count;
+    ++s.trial_count;
+    s.stage_points[stage] = clamp_to_limits(s.trial_value);
+
+    if (stage == 1) {
+        s.reverse_first_step = c.target_kind == 9 && s.stage_values[1] < 0.0 ? kTrue : kFalse;
+        const double old = s.stage_points[1];
+        const double next = clamp_to_limits(is_set(s.reverse_first_step) ? old - s.step : old + s.step);
+        s.trial_value = next;
+        s.stage_points[3] = is_set(s.reverse_first_step) ? old - next : next - old;
+        stage = 2;
+        set_code(kEarlyTrial);
+        return;
+    }
+    if (stage == 2) {
+        second_step(stage);
+        return;
+    }
+    third_step(flagged);
+}
+
+}  // namespace qv

@@ -1,0 +1,713 @@
+// Phase mapping: the start and end calls of a map, and the bracketing search for each boundary
+// between them.
+#include "solver/targets/map_next_phase_boundary.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/conditions.hpp"
+#include "listings/result_table.hpp"
+#include "solver/targets/apply_trial_value.hpp"
+#include "solver/calculate_equilibrium.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/targets/bracketing_step.hpp"
+#include "solver/results/compute_equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/solve_equilibrium.hpp"
+#include "solver/iterations/solver_view.hpp"
+#include "solver/targets/target_search_in_limits.hpp"
+#include "solver/targets/target_search_state.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr double kFailed = kFailedTrialValue;
+constexpr int kMapEndPoints = 6;    // target kind of the first two calls of a map
+constexpr int kBoundarySearch = 7;  // target kind from the first boundary search on
+constexpr int kNoGasAtVolume = 6;
+constexpr int kNoSolution = 11;
+// Continuation calls one map may make: every phase can appear and vanish once, twice over.
+constexpr int kMaxBoundaries = 4 * kMaxPhases;
+// Times one search may pull its far end in. Each pull takes a phase out of the near-side set or
+// moves the end by a share of the interval, so a search that needs more makes no progress.
+constexpr int kMaxPullIns = 99;
+constexpr double kLnOneE10Below = -23.025850929940457;  // ln 1e-10
+
+using PhaseSet = OneBased<std::int32_t, kMaxPhases>;
+
+TargetSearchState& state() { return target_search_state; }
+CalculationControl& control() { return calculation_control; }
+
+int first_phase() { return std::max(system_counts.first_phase, 1); }
+int last_phase() { return std::min(system_counts.phase_count, kMaxPhases); }
+bool is_pure(int p) { return p > system_counts.mixture_phase_count; }
+// The constituent of a phase: a pure phase's own, a mixture phase's only active one (or 0).
+int constituent_of(int p) { return is_pure(p) ? phase_table.pure_phase_constituent[p] : phase_table.species_of_phase[p]; }
+bool has_constituents(int p)
+{
+    return is_pure(p) ? phase_table.pure_phase_constituent[p] > 0
+                      : phase_table.first_constituent[p] > 0 && phase_table.last_constituent[p] >= phase_table.first_constituent[p];
+}
+double direction_sign() { return state().direction >= 0.0 ? 1.0 : -1.0; }
+
+bool same_sets(const PhaseSet& a, const PhaseSet& b)
+{
+    for (int p = first_phase(); p <= last_phase(); ++p) {
+        if (is_set(a[p]) != is_set(b[p])) return false;
+    }
+    return true;
+}
+
+int count_differences(const PhaseSet& a, const PhaseSet& b)
+{
+    int n = 0;
+    for (int p = first_phase(); p <= last_phase(); ++p) n += is_set(a[p]) != is_set(b[p]) ? 1 : 0;
+    return n;
+}
+
+void copy_set(PhaseSet& to, const PhaseSet& from)
+{
+    for (int p = 1; p <= kMaxPhases; ++p) to[p] = from[p];
+}
+
+bool is_mapped(int i) { return condition_list.mapping_interval[i] != 0.0; }
+
+// The trial of solve_map_trial under the target kind it set.
+void solve_trial_equilibrium(bool full)
+{
+    CalculationControl& c = control();
+    solve_equilibrium(1);
+    if (c.calculation_code > 0 || c.pressure != 0.0) return;
+    c.pressure = 1.0;
+    // A restricted trial skips the result step, so the total volume is still that of an earlier
+    // equilibrium (with its gas); the test needs this one's condensed volume.
+    if (!full) compute_phase_integral_properties();
+    if (c.potential_condition_count != 0 || c.volume <= c.total_volume) {
+        c.calculation_code = kNoGasAtVolume;
+        return;
+    }
+    const TargetSearchState map_state = state();
+    const double target = c.target_value;
+    search_constant_volume_pressure();
+    c.target_value = target;
+    TargetSearchState& s = state();
+    PhaseSet stable;
+    copy_set(stable, s.stable_now);
+    OneBased<double, kMaxPhases> values;
+    for (int p = 1; p <= kMaxPhases; ++p) values[p] = s.phase_value[p];
+    s = map_state;
+    copy_set(s.stable_now, stable);
+    for (int p = 1; p <= kMaxPhases; ++p) s.phase_value[p] = values[p];
+}
+
+// One equilibrium of a map at the applied value, restricted to the near-side set (full, when
+// `full`); at a given volume where no gas formed, the pressure that fills it is searched,
+// keeping the map's own bracket. A full trial stays full through that search: restricted, it
+// could never take up the phase that forms there.
+void solve_map_trial(bool full)
+{
+    CalculationControl& c = control();
+    const int kind = c.target_kind;
+    if (full) c.target_kind = kMapEndPoints;
+    solve_trial_equilibrium(full);
+    c.target_kind = kind;
+}
+
+// A trial that succeeded: its results and stable set.
+void settle_trial()
+{
+    if (control().pressure == 0.0) control().pressure = 1.0;
+    compute_equilibrium_results();
+    record_stable_phases();
+}
+
+// The near end of the interval is the present value of the variable.
+void set_near_end()
+{
+    TargetSearchState& s = state();
+    const CalculationControl& c = control();
+    double u0 = 0.0;
+    switch (c.target_variable) {
+    case 1: u0 = c.pressure == 1.0 ? 1e-75 : std::log(c.pressure); break;  // relative steps stay non-zero
+    case 2: u0 = std::log(c.volume); break;
+    case 3: u0 = c.temperature; break;
+    default: u0 = std::log(c.target_parameter); break;
+    }
+    s.map_start = u0;
+    s.map_start_saved = u0;
+    s.map_end_saved = s.map_end;
+}
+
+// Phases that cannot be told from a phase stable on the near side.
+void mark_duplicate_phases()
+{
+    using namespace solver;
+    TargetSearchState& s = state();
+    for (int p = 1; p <= kMaxPhases; ++p) s.duplicate_phase[p] = kFalse;
+    for (int i = first_phase(); i <= last_phase(); ++i) {
+        if (!is_set(s.stable_previous[i]) || !has_constituents(i)) continue;
+        const double vi = s.phase_value[i];
+        for (int j = first_phase(); j <= last_phase(); ++j) {
+            if (is_set(s.stable_reported[j]) || is_set(s.stable_previous[j]) || !has_constituents(j)) continue;
+            if (!is_pure(j) && model_is(j, " SUBO")) continue;
+            if (!is_pure(i) && (j == linked_phase_1(i) || j == linked_phase_2(i))) continue;
+            const double vj = s.phase_value[j];
+            const bool same = vi != 0.0 ? std::fabs(vj - vi) <= 5e-11 * std::fabs(vi) : vj != 0.0 && std::fabs(vj) < 5e-11;
+            if (same) s.duplicate_phase[j] = kTrue;
+        }
+    }
+}
+
+// After a phase disappeared inside the last interval, the search starts again from the
+// near end without the phases that left.
+void begin_re_search()
+{
+    TargetSearchState& s = state();
+    for (int p = first_phase(); p <= last_phase(); ++p) {
+        if (s.boundary_mark[p] != 1) continue;
+        s.boundary_mark[p] = 3;
+        s.stable_previous[p] = kFalse;
+    }
+    copy_set(s.stable_reference, s.stable_previous);
+    s.start_nudge = 0.0;
+}
+
+// The limits and the first step of the interval [map_start, map_end].
+void set_interval_limits()
+{
+    TargetSearchState& s = state();
+    const double a = s.map_start;
+    const double b = s.map_end;
+    double lower = std::min(a, b);
+    double upper = std::max(a, b);
+    if (control().target_variable == 4 && s.search_stage != 2) {
+        if (a == s.map_start_saved && a > kLnOneE10Below) lower += std::fabs(lower) * 1e-6;
+        if (b == s.map_end_saved && b < -1e-10) upper -= std::fabs(upper) * 1e-6;
+    }
+    s.lower_limit = lower;
+    s.upper_limit = upper;
+    s.step = std::copysign(std::min(std::fabs(s.direction), (upper - lower) / 4.0), s.direction);
+}
+
+// The first trial of the interval.
+double first_trial(bool disappeared_seen)
+{
+    const TargetSearchState& s = state();
+    const double a = s.map_start;
+    const double b = s.map_end;
+    double u = 0.0;
+    if (disappeared_seen || s.start_nudge <= 0.0) {
+        if (control().target_variable != 4 || (s.search_stage == 3 && b == s.trial_value)) {
+            u = a + s.step;
+        } else if (s.search_stage == 2 || is_set(s.skip_loose_test)) {
+            u = b - 3.0 * s.step;
+        } else {
+            u = s.trial_value + s.step;
+        }
+        return std::min(std::max(u, s.lower_limit), s.upper_limit);
+    }
+    return a + direction_sign() * std::fabs(a) * 1e-6;
+}
+
+// A failed first trial is retried close to the near end, fresh each time.
+bool solve_first_trial()
+{
+    TargetSearchState& s = state();
+    apply_trial_value();
+    solve_map_trial(false);
+    for (int k = 1; k <= 3 && control().calculation_code > 0 && control().calculation_code != kNoGasAtVolume; ++k) {
+        s.trial_value = s.map_start + direction_sign() * k * 1e-5 * std::fabs(s.map_start);
+        apply_trial_value();
+        solve_map_trial(false);
+    }
+    return control().calculation_code <= 0;
+}
+
+// Amount maps: a phase whose constituent has the same column of the component rows as a pure
+// phase stable on the near side cannot be told from it.
+bool same_column_as_near_pure_phase(int j)
+{
+    const AssemblageState& a = assemblage_state;
+    const TargetSearchState& s = state();
+    if (j <= 0) return false;
+    for (int p = system_counts.mixture_phase_count + 1; p <= last_phase(); ++p) {
+        if (!is_set(s.stable_previous[p])) continue;
+        const int k = phase_table.pure_phase_constituent[p];
+        if (k <= 0 || k == j) continue;
+        bool same = true;
+        for (int r = 1; r <= a.row_count && same; ++r) same = a.row_stoichiometry(r, j) == a.row_stoichiometry(r, k);
+        if (same) return true;
+    }
+    return false;
+}
+
+// The largest ln activity among the phases outside the near-side set; `disappeared`
+// counts the near-side phases the trial lost.
+double boundary_function(int stage, int& disappeared)
+{
+    TargetSearchState& s = state();
+    double f = kFailed;
+    s.boundary_phase = 0;
+    disappeared = 0;
+    for (int p = first_phase(); p <= last_phase(); ++p) {
+        if (is_set(s.duplicate_phase[p])) continue;
+        const bool now = is_set(s.stable_now[p]);
+        if (is_set(s.stable_previous[p])) {
+            if (now || control().pressure == 0.0) continue;
+            const bool counted = disappeared == 0 || (is_pure(p) && phase_table.constituent_code[constituent_of(p)] == 7);
+            if (counted) ++disappeared;
+            continue;
+        }
+        const double v = s.phase_value[p];
+        if (v == kFailed) continue;
+        const int j = constituent_of(p);
+        if (is_pinned_constituent(j) && std::fabs(v) < 1e-10) continue;
+        if (control().target_variable == 4 && same_column_as_near_pure_phase(j)) continue;
+        if (std::fabs(v) < 1e-14 && s.boundary_mark[p] != 1) {
+            // At the edge of forming counts as not formed yet.
+            s.phase_value[p] = -1e-14;
+        }
+        if (s.phase_value[p] > f) offer_phase_candidate(0, p, s.boundary_phase, f);
+    }
+    if (stage == 3 && f == kFailed && s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0) {
+        f = s.positive_value;
+    }
+    return f;
+}
+
+// A near-side phase vanished before any other phase could form, so the boundary lies
+// before this trial: the phases that left become candidates and the far end is pulled in.
+// False when that changed nothing: no phase left anew and the end hardly moved. A phase that
+// leaves anew is progress even when the trial was the far end itself (a limit trial), since it
+// is a candidate from now on.
+bool pull_in_end()
+{
+    TargetSearchState& s = state();
+    if (s.search_stage == 1) {
+        for (int p = first_phase(); p <= last_phase(); ++p) {
+            if (!is_set(s.stable_reference[p]) && s.boundary_mark[p] == 0) s.boundary_mark[p] = 2;
+        }
+    }
+    bool left = false;
+    for (int p = first_phase(); p <= last_phase(); ++p) {
+        if (is_set(s.duplicate_phase[p]) || !is_set(s.stable_previous[p]) || is_set(s.stable_now[p])) continue;
+        s.boundary_mark[p] = 1;
+        s.stable_previous[p] = kFalse;
+        left = true;
+    }
+    s.search_stage = 2;
+    const double old_end = s.map_end;
+    s.map_end = s.trial_value;
+    return left || std::fabs(s.map_end - old_end) >= 1e-8 * std::fabs(old_end);
+}
+
+enum class SearchEnd { converged, failed, no_gas, no_progress };
+
+// The bracketing search over [map_start, map_end] for the zero of the boundary function.
+SearchEnd search_interval(bool& disappeared_seen)
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    set_interval_limits();
+    s.trial_value = first_trial(disappeared_seen);
+    s.step_count = 0;
+    int stage = 1;
+    int pull_ins = 0;
+    for (;;) {
+        bool solved = false;
+        if (stage == 1) {
+            solved = solve_first_trial();
+        } else {
+            apply_trial_value();
+            solve_map_trial(false);
+            solved = c.calculation_code <= 0;
+        }
+        if (c.calculation_code == kNoGasAtVolume) return SearchEnd::no_gas;
+        if (!solved && stage == 1) return SearchEnd::failed;
+        double value = kFailed;
+        if (solved) {
+            settle_trial();
+            int disappeared = 0;
+            value = boundary_function(stage, disappeared);
+            if (disappeared > 0 && !(value >= 0.0)) {
+                if (++pull_ins > kMaxPullIns || !pull_in_end()) return SearchEnd::no_progress;
+                disappeared_seen = true;
+                set_interval_limits();
+                s.trial_value = first_trial(true);
+                s.step_count = 0;
+                stage = 1;
+                continue;
+            }
+        }
+        c.calculation_code = 0;
+        // A value just below 0 at a limit closes the bracket there.
+        const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
+        if (stage > 2 && on_limit && s.stage_values[1] < 0.0 && s.stage_values[1] != kFailed && s.stage_values[2] < 0.0 &&
+            s.stage_values[2] != kFailed && value < 0.0 && value > -1e-10) {
+            value = -value;
+        }
+        s.stage_values[stage] = value;
+        record_trial_in_bracket(stage);
+        if (value != kFailed && s.boundary_phase > 0) s.stable_now[s.boundary_phase] = kTrue;
+        step_target_variable(stage);
+        if (c.calculation_code == 0) return SearchEnd::converged;
+        if (c.calculation_code > 0) return SearchEnd::failed;
+    }
+}
+
+// The value between the bracket ends, linear in the activity (as the bracketing step's
+// interpolation for logarithmic target functions).
+double interpolated_boundary()
+{
+    const TargetSearchState& s = state();
+    const double fn = s.negative_value;
+    const double fp = s.positive_value;
+    double t = 0.5;
+    if (fn == kFailed || std::fabs(fp) == 1e6) {
+        t = fn == kFailed ? 1.0 : 0.0;
+    } else if (fn < -kSaturatedLog) {
+        t = 1.0;
+    } else if (fp > kSaturatedLog) {
+        t = 0.0;
+    } else {
+        t = (std::exp(fn) - 1.0) / (std::exp(fn) - std::exp(fp));
+    }
+    if (!(t >= 0.0 && t <= 1.0)) t = 0.5;
+    return s.negative_point + (s.positive_point - s.negative_point) * t;
+}
+
+enum class ReportEnd { reported, repeated, failed };
+
+// The bracket has converged on boundary u. The set past it is taken from a full
+// equilibrium just beyond; a boundary past which nothing changes, or with the same phase at the
+// value reported last, is not reported again.
+ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    const double u = interpolated_boundary();
+    const double sign = direction_sign();
+
+    // Whether the ends agree; a stable miscibility-gap partner of the boundary phase.
+    const bool ends_agree = s.negative_value >= -0.1 && s.positive_value <= 0.1 && s.positive_value != kFailed &&
+                            count_end_set_differences() == 0;
+    s.partner_stable = kFalse;
+    const int b0 = s.boundary_phase;
+    if (b0 > 0 && solver::has_partner(b0) && ends_agree) s.partner_stable = s.stable_now[solver::partner_phase(b0)];
+
+    // A phase that left at the last boundary and lies above the boundary phase is offered again.
+    if (b0 > 0) {
+        double offered = s.phase_value[b0];
+        const double floor_value = std::max(offered, 1e-10);
+        for (int p = first_phase(); p <= last_phase(); ++p) {
+            if (s.boundary_mark[p] > 1 && !is_set(s.duplicate_phase[p]) && s.phase_value[p] > floor_value && is_set(near[p])) {
+                offer_phase_candidate(1, p, s.boundary_phase, offered);
+            }
+        }
+    }
+
+    // Confirm the side past the boundary.
+    PhaseSet past;
+    bool changed = false;
+    for (const double e : {1e-6, 1e-5}) {
+        s.trial_value = u + sign * std::fabs(e * u);
+        apply_trial_value();
+        solve_map_trial(true);
+        if (c.calculation_code > 0) {
+            if (c.calculation_code == kNoGasAtVolume) return ReportEnd::failed;
+            c.calculation_code = 0;
+            continue;
+        }
+        settle_trial();
+        if (!same_sets(s.stable_now, near)) {
+            copy_set(past, s.stable_now);
+            changed = true;
+            break;
+        }
+    }
+    // A full equilibrium just past the boundary may not take up a phase whose activity just passed
+    // 1 (a second liquid whose driving force is still tiny): when the boundary phase's activity
+    // rises through 1 in the direction of the map, it changes there all the same.
+    // A crossing the other way round is no boundary ahead.
+    const bool genuine_bracket = s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0;
+    const bool rises_ahead = (s.positive_point - s.negative_point) * sign > 0.0;
+    if (!changed && b0 > 0 && genuine_bracket && rises_ahead) {
+        copy_set(past, near);
+        past[b0] = is_set(near[b0]) ? kFalse : kTrue;
+        s.boundary_phase = b0;
+        changed = true;
+    }
+    // Nothing changes past it: typically a phase that left at the last boundary and still sits
+    // at activity 1 there.
+    if (!changed) {
+        s.trial_value = u;
+        return ReportEnd::repeated;
+    }
+    if (s.boundary_phase == 0 || is_set(past[s.boundary_phase]) == is_set(near[s.boundary_phase])) {
+        for (int p = first_phase(); p <= last_phase(); ++p) {
+            if (is_set(past[p]) != is_set(near[p])) {
+                s.boundary_phase = p;
+                break;
+            }
+        }
+    }
+    // The same boundary as the last one reported: the same phase at the same value. A phase
+    // that left there and sits at activity 1 just past it changes nothing, which is caught above.
+    const bool same_value = std::fabs(s.last_reported_value - u) <= std::fabs(u) * 1e-5;
+    const int bp = s.boundary_phase;
+    if (same_value && bp == s.previous_boundary_phase) {
+        s.trial_value = u;
+        return ReportEnd::repeated;
+    }
+
+    // The state at the boundary, from its near side.
+    s.trial_value = u;
+    apply_trial_value();
+    solve_map_trial(false);
+    if (c.calculation_code > 0) return ReportEnd::failed;
+    settle_trial();
+    for (int p = first_phase(); p <= last_phase(); ++p) {
+        if (!is_set(past[p]) && is_set(near[p])) s.boundary_mark[p] = 1;
+        s.stable_reference[p] = is_set(past[p]) || is_set(near[p]) ? kTrue : kFalse;
+    }
+    copy_set(s.stable_now, past);
+    s.last_reported_value = u;
+    s.previous_boundary_phase = bp;
+    s.map_end = s.map_end_saved;
+    // The boundary's own incoming amounts, for an amount map, in its results and its table.
+    record_incoming_amounts();
+    if (mode % 2 == 0) write_result_table(list_unit);
+    c.calculation_code = 0;
+    return ReportEnd::reported;
+}
+
+// Third call: the boundary search starts at the start point, towards the end point.
+void begin_boundary_searches()
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    c.target_kind = kBoundarySearch;
+    for (int p = 1; p <= kMaxPhases; ++p) {
+        s.stable_reference[p] = s.stable_previous[p];
+        s.boundary_mark[p] = 0;
+    }
+    switch (c.target_variable) {
+    case 1:
+        s.map_end = std::log(c.pressure);
+        c.pressure = s.saved_pressure;
+        s.direction = mapping_settings.mapping_ratio - 1.0 >= 0.0 ? 1.0 : -1.0;
+        break;
+    case 2:
+        s.map_end = std::log(c.volume);
+        c.volume = s.saved_volume;
+        // Towards the end, also for a decreasing volume map (the ratio stays 1 for volumes).
+        s.direction = s.map_end >= std::log(s.saved_volume) ? 1.0 : -1.0;
+        break;
+    case 3:
+        s.map_end = c.temperature;
+        c.temperature = s.saved_temperature;
+        s.direction = mapping_settings.mapping_temperature_difference >= 0.0 ? 100.0 : -100.0;
+        break;
+    default: {
+        s.map_end = -1e-10;
+        c.target_parameter = 1e-10;
+        s.direction = 0.5;
+        ConditionList& list = condition_list;
+        for (int i = 1; i <= list.condition_count; ++i) {
+            if (is_mapped(i)) list.target_interval[i] = list.saved_value[i] - list.start_value[i];
+        }
+        break;
+    }
+    }
+    s.previous_boundary_phase = 0;
+    s.search_stage = 1;
+    s.phase_limit = c.phase_count_limit;
+    s.start_nudge = 0.0;
+    s.last_reported_value = 0.0;
+    s.boundary_call_count = 0;
+}
+
+// Later calls: the set past the last boundary is the near side now.
+void begin_next_boundary_search()
+{
+    TargetSearchState& s = state();
+    for (int p = 1; p <= kMaxPhases; ++p) {
+        s.stable_reference[p] = s.stable_previous[p];
+        s.stable_previous[p] = s.stable_now[p];
+        if (s.boundary_mark[p] == 2) s.boundary_mark[p] = 0;
+    }
+    s.start_nudge = 1e-6;
+}
+
+// A stable order/disorder partner at the boundary: just past it, one of the two forms stays.
+void settle_partner_at_boundary()
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    const int b = s.boundary_phase;
+    const int q = solver::partner_phase(b);
+    s.stable_previous[b] = kTrue;
+    const double t = s.trial_value;
+    s.trial_value = t + direction_sign() * std::fabs(t) * 0.001;
+    apply_trial_value();
+    solve_equilibrium(1);
+    PhaseSet kept;
+    copy_set(kept, s.stable_now);
+    if (q > 0 && !(is_set(kept[b]) && is_set(kept[q]))) {
+        if (s.boundary_mark[b] == 1) {
+            kept[q] = kTrue;
+            kept[b] = kFalse;
+            s.stable_reference[b] = kFalse;
+        } else {
+            kept[b] = kTrue;
+            kept[q] = kFalse;
+            s.stable_reference[q] = kFalse;
+        }
+    }
+    // The results stay those at the boundary.
+    s.trial_value = t;
+    apply_trial_value();
+    solve_map_trial(false);
+    if (c.calculation_code <= 0) settle_trial();
+    copy_set(s.stable_now, kept);
+}
+
+}  // namespace
+
+void finish_map_end_point(int entry_code)
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    record_stable_phases();
+    // A call after a failed end-point calculation retries it as the end point.
+    if (entry_code == -1 || entry_code > 0) {
+        copy_set(s.stable_previous, s.stable_reported);
+        copy_set(s.stable_reported, s.stable_now);
+        c.calculation_code = same_sets(s.stable_previous, s.stable_reported) ? 0 : -2;
+        return;
+    }
+    copy_set(s.stable_reported, s.stable_now);
+    switch (c.target_variable) {
+    case 1: s.saved_pressure = c.pressure; break;
+    case 2: s.saved_volume = c.volume; break;
+    case 3: s.saved_temperature = c.temperature; break;
+    default: {
+        ConditionList& list = condition_list;
+        for (int i = 1; i <= list.condition_count; ++i) {
+            if (!is_mapped(i)) continue;
+            if (list.value[i] != 0.0) {
+                const double sign = list.mapping_interval[i] >= 0.0 ? 1.0 : -1.0;
+                list.end_value[i] -= sign * std::fabs(list.value[i]) * 1e-8;
+            } else {
+                list.end_value[i] += list.saved_value[i];
+            }
+            list.start_value[i] = list.saved_value[i];
+        }
+        break;
+    }
+    }
+    s.boundary_call_count = 0;
+    c.calculation_code = -1;
+}
+
+void continue_phase_map(int mode, int list_unit, int entry_code)
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    if (entry_code == -2) {
+        begin_boundary_searches();
+    } else {
+        begin_next_boundary_search();
+    }
+    // Every map has the same bound on its continuation calls, whatever it varies.
+    if (++s.boundary_call_count > kMaxBoundaries) {
+        c.calculation_code = kNoSolution;
+        return;
+    }
+    s.boundary_phase = 0;
+    map_next_phase_boundary(mode, list_unit);
+    if (c.calculation_code > 0) return;
+    if (is_set(s.partner_stable)) settle_partner_at_boundary();
+    // The map is complete once the set past the boundary is the set at its end. The phases that
+    // left at the boundary are out of that set, so a boundary where one phase leaves and another
+    // joins can end the map.
+    s.change_count = count_differences(s.stable_now, s.stable_reported);
+    c.calculation_code = s.change_count == 0 ? 0 : -3;
+}
+
+void map_next_phase_boundary(int mode, int list_unit)
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    set_near_end();
+    mark_duplicate_phases();
+    if (s.search_stage == 2) begin_re_search();
+    s.search_stage = 1;
+    s.search_restarted = kFalse;
+    s.boundary_repeated = kFalse;
+    // Nothing left between the near end and the end of the map.
+    if ((s.map_end - s.map_start) * s.direction <= 0.0) {
+        c.calculation_code = kNoSolution;
+        return;
+    }
+    PhaseSet near;
+    copy_set(near, s.stable_previous);
+    bool disappeared_seen = false;
+    for (;;) {
+        switch (search_interval(disappeared_seen)) {
+        case SearchEnd::no_gas:
+            c.calculation_code = kNoGasAtVolume;
+            s.map_end = s.map_end_saved;
+            return;
+        case SearchEnd::no_progress:
+            c.calculation_code = kNoSolution;
+            s.map_end = s.map_end_saved;
+            return;
+        case SearchEnd::failed: {
+            // Restart once from a little behind the near end.
+            s.map_end = s.map_end_saved;
+            if (is_set(s.search_restarted)) {
+                c.calculation_code = kNoSolution;
+                return;
+            }
+            s.search_restarted = kTrue;
+            for (int p = 1; p <= kMaxPhases; ++p) {
+                if (s.boundary_mark[p] < 3) s.boundary_mark[p] = 0;
+            }
+            copy_set(s.stable_reference, s.stable_previous);
+            s.search_stage = 3;
+            const double u0 = s.map_start_saved;
+            s.map_start = u0 - direction_sign() * std::fabs(u0) * 0.001;
+            c.calculation_code = 0;
+            break;
+        }
+        case SearchEnd::converged:
+            switch (report_boundary(mode, list_unit, near)) {
+            case ReportEnd::reported: return;
+            case ReportEnd::failed:
+                s.map_end = s.map_end_saved;
+                return;
+            case ReportEnd::repeated: {
+                // Past the same boundary once; a second time there is none to find.
+                s.map_end = s.map_end_saved;
+                if (is_set(s.boundary_repeated)) {
+                    c.calculation_code = kNoSolution;
+                    return;
+                }
+                s.boundary_repeated = kTrue;
+                const double u = s.trial_value;
+                s.map_start = u + direction_sign() * std::fabs(u) * 0.001;
+                s.search_stage = 1;
+                c.calculation_code = 0;
+                break;
+            }
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace qv

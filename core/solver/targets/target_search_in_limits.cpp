@@ -1,0 +1,610 @@
+// Target search within the target limits: trial equilibria driven by the bracketing step.
+#include "solver/targets/target_search_in_limits.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/calculation_options.hpp"
+#include "setup/conditions.hpp"
+#include "messages/message_buffer.hpp"
+#include "setup/unit_settings.hpp"
+#include "properties/partial_properties.hpp"
+#include "solver/targets/apply_trial_value.hpp"
+#include "solver/targets/bracketing_step.hpp"
+#include "solver/results/compute_equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/assemblage/is_disordered_order_phase.hpp"
+#include "models/order_disorder.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/iterations/solver_view.hpp"
+#include "solver/solve_equilibrium.hpp"
+#include "solver/iterations/system_totals.hpp"
+#include "solver/targets/target_search_state.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr double kFailed = kFailedTrialValue;
+constexpr int kGivenVolumeMissed = 6;  // the given volume cannot be calculated
+
+// Target kinds.
+constexpr int kPrecipitation = 9;
+constexpr int kFormation = 10;
+constexpr int kActivityTarget = 16;
+constexpr int kMoleFractionTarget = 17;
+constexpr int kComponentFractionTarget = 18;
+
+bool is_pure_phase(int p) { return p > system_counts.mixture_phase_count; }
+int pure_constituent(int p) { return phase_table.pure_phase_constituent[p]; }
+
+double property_of(int q, int j)
+{
+    const PartialProperties& pp = partial_properties;
+    switch (q) {
+    case kPropertyCp: return pp.cp[j];
+    case kPropertyH: return pp.enthalpy[j];
+    case kPropertyS: return pp.entropy[j];
+    case kPropertyG: return pp.gibbs_energy[j];
+    default: return pp.volume[j];
+    }
+}
+
+// Amount of phase p times RT times its molar property q: the constituents' partial properties
+// weighted by their amounts.
+double phase_property(int p, int q)
+{
+    const EquilibriumResults& r = equilibrium_results;
+    const double rt = evaluation_state.gas_constant * calculation_control.temperature;
+    double sum = 0.0;
+    if (is_pure_phase(p)) {
+        const int j = pure_constituent(p);
+        return r.species_amount[j] > 0.0 ? r.species_amount[j] * property_of(q, j) * rt : 0.0;
+    }
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        if (r.species_amount[j] > 0.0) sum += r.species_amount[j] * property_of(q, j);
+    }
+    return sum * rt;
+}
+
+// The constituent of a phase that the minimiser may pin: a pure phase's own, a mixture phase's
+// only active one.
+int phase_constituent(int p)
+{
+    return is_pure_phase(p) ? pure_constituent(p) : phase_table.species_of_phase[p];
+}
+
+// A miscibility-gap copy is examined only as the first of its copies (or beside the target).
+bool examined_for_precipitation(int p)
+{
+    using namespace solver;
+    if (!has_copies(p)) return true;
+    const int first = linked_phase_1(p);
+    const int second = linked_phase_2(p);
+    const bool before_first = !(p > first) || first == calculation_control.target_index;
+    const bool before_second = !(second > first) || !(p > second);
+    return before_first && before_second;
+}
+
+// Precipitation from the target phase: the largest ln activity of the phases that may form.
+double precipitation_value()
+{
+    TargetSearchState& s = target_search_state;
+    const int target = calculation_control.target_index;
+    double f = kFailed;
+    s.target_phase = 0;
+    for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
+        if (p == target || !examined_for_precipitation(p)) continue;
+        const double v = s.phase_value[p];
+        if (v == kFailed) continue;
+        if (is_pinned_constituent(phase_constituent(p)) && std::fabs(v) < 1e-10) continue;
+        if (v > f) offer_phase_candidate(0, p, s.target_phase, f);
+    }
+    if (f != kFailed && s.target_phase > 0) s.stable_now[s.target_phase] = kTrue;
+    return f;
+}
+
+// A present miscibility-gap copy of p whose constituent fractions agree with p's within 1e-4;
+// 0 when there is none.
+int present_copy_at_same_composition(int p)
+{
+    using namespace solver;
+    const EquilibriumResults& r = equilibrium_results;
+    for (int e = 1; e <= copy_count(p); ++e) {
+        const int c = copy_entry(p, e);
+        if (c == p || c <= 0 || !(r.phase_amount[c] > 0.0)) continue;
+        bool same = true;
+        const int offset = phase_table.first_constituent[c] - phase_table.first_constituent[p];
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p] && same; ++j) {
+            same = std::fabs(r.mole_fraction[j] - r.mole_fraction[j + offset]) <= 1e-4;
+        }
+        if (same) return c;
+    }
+    return 0;
+}
+
+// Outside the gap a later copy kept as the target sits on the composition of the copy that carries
+// the system: it is that same phase, not a second one, so it has not formed.
+bool later_copy_on_its_first(int p)
+{
+    using namespace solver;
+    if (!has_copies(p)) return false;
+    bool later = false;
+    for (int e = 1; e <= copy_count(p); ++e) later = later || (copy_entry(p, e) > 0 && copy_entry(p, e) < p);
+    return later && present_copy_at_same_composition(p) > 0;
+}
+
+// A formation target whose order/disorder partner is stable and alike: the target is there.
+bool formed_as_partner(int p)
+{
+    using namespace solver;
+    if (!has_partner(p)) return false;
+    for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
+        if (partner_phase(q) != p || !(equilibrium_results.phase_amount[q] > 0.0)) continue;
+        compare_ordered_disordered(q, p, 1e-8);
+        if (is_set(shared_flag())) return true;
+    }
+    return false;
+}
+
+double formation_value()
+{
+    TargetSearchState& s = target_search_state;
+    const CalculationControl& c = calculation_control;
+    const EquilibriumResults& r = equilibrium_results;
+    const int p = c.target_index;
+    if (c.target_value == 0.0) {
+        if (formed_as_partner(p)) {
+            s.stable_now[p] = kTrue;
+            return kFailed;
+        }
+        if (later_copy_on_its_first(p)) return kFailed;
+        const double v = s.phase_value[p];
+        if (v != kFailed) s.stable_now[p] = kTrue;
+        return v;
+    }
+    if (s.phase_value[p] == kFailed) return kFailed;
+    if (is_pure_phase(p)) {
+        const int j = pure_constituent(p);
+        return r.species_amount[j] - c.target_value / unit_settings.amount_factors[j];
+    }
+    // The target is in the caller's amount unit: one mole of the phase at its present
+    // composition weighs the fraction-weighted amount factors of its constituents.
+    double per_mole = 0.0;
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        if (r.mole_fraction[j] > 0.0) per_mole += r.mole_fraction[j] * unit_settings.amount_factors[j];
+    }
+    return r.phase_amount[p] - c.target_value / (per_mole > 0.0 ? per_mole : 1.0);
+}
+
+// ln of constituent j's mole fraction in its phase over the target; in a phase with
+// miscibility-gap copies, the copy whose value lies nearest the target counts.
+double mole_fraction_value(int j)
+{
+    const CalculationControl& c = calculation_control;
+    const EquilibriumResults& r = equilibrium_results;
+    auto value_of = [&](int k) {
+        if (r.ln_activity[k] == -kSaturatedLog || !(r.activity[k] > 0.0) || !(r.mole_fraction[k] > 0.0)) return kFailed;
+        return std::log(r.mole_fraction[k]) - std::log(c.target_value);
+    };
+    double best = value_of(j);
+    const int p = phase_group_data.constituent_phase[j];
+    if (p < 1 || p > system_counts.mixture_phase_count) return best;
+    const int offset = j - phase_table.first_constituent[p];
+    for (int e = 1; e <= solver::copy_count(p); ++e) {
+        const int copy = solver::copy_entry(p, e);
+        if (copy < 1 || copy == p) continue;
+        const double v = value_of(phase_table.first_constituent[copy] + offset);
+        if (v != kFailed && (best == kFailed || std::fabs(v) < std::fabs(best))) best = v;
+    }
+    return best;
+}
+
+double constituent_value()
+{
+    const CalculationControl& c = calculation_control;
+    const EquilibriumResults& r = equilibrium_results;
+    if (c.target_kind == kComponentFractionTarget) {
+        const int p = c.target_index;
+        const int k = name_work_buffer.target_component;
+        double component = 0.0;
+        double total = 0.0;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            if (!(r.species_amount[j] > 0.0)) continue;
+            for (int m = 1; m <= system_counts.component_count; ++m) {
+                const double a = r.species_amount[j] * derived_composition_data.model_composition(j, m);
+                total += a;
+                if (m == k) component += a;
+            }
+        }
+        if (!(component > 0.0) || !(total > 0.0)) return kFailed;
+        return std::log(component / total) - std::log(c.target_value);
+    }
+    const int j = c.target_index;
+    if (c.target_kind == kMoleFractionTarget) return mole_fraction_value(j);
+    if (r.ln_activity[j] == -kSaturatedLog || !(r.activity[j] > 0.0)) return kFailed;
+    return std::log(r.activity[j]) - std::log(c.target_value);
+}
+
+// The target function F of the latest equilibrium.
+double target_value_of_trial()
+{
+    const CalculationControl& c = calculation_control;
+    const int k = c.target_kind;
+    if (c.input_mode >= 3) return c.total_volume - c.target_value;
+    if (k >= 1 && k <= 5) {
+        const double property = system_totals.equilibrium[k];
+        if (c.input_mode == 1) return property - (system_totals.incoming[k] + c.target_value);
+        return property - c.target_value;
+    }
+    if (k == kPrecipitation) return precipitation_value();
+    if (k == kFormation) return formation_value();
+    if (k >= kActivityTarget && k <= kComponentFractionTarget) return constituent_value();
+    if (k > 10 && k % 10 >= 1 && k % 10 <= 5) return phase_property(k / 10, k % 10) - c.target_value;
+    return kFailed;
+}
+
+struct SearchRange {
+    double lower = 0.0;
+    double upper = 0.0;
+    double step = 0.0;
+    int code = 0;  // 12 or 13 when an amount search has no permitted parameter
+};
+
+SearchRange search_range(int variable)
+{
+    const auto& limit = target_limits.limit;
+    SearchRange r;
+    switch (variable) {
+    case 1:
+    case 2: {
+        const int first = variable == 1 ? 1 : 3;
+        r.lower = std::log(limit[first]);
+        r.upper = std::log(limit[first + 1]);
+        r.step = std::min((r.upper - r.lower) / 4.0, 0.25);
+        return r;
+    }
+    case 3:
+        r.lower = limit[5];
+        r.upper = limit[6];
+        r.step = std::min((r.upper - r.lower) / 4.0, 50.0);
+        return r;
+    default: break;
+    }
+    double lo = 1e-9;
+    double hi = 1.0;
+    const ConditionList& list = condition_list;
+    for (int i = 1; i <= list.condition_count; ++i) {
+        const double span = list.target_interval[i];
+        if (list.kind[i] >= 3 || span == 0.0) continue;
+        // The parameter at which this amount would become 0.
+        const double zero_at = -list.start_value[i] / span;
+        if (span > 0.0) {
+            if (zero_at >= hi) {
+                r.code = 13;
+                return r;
+            }
+            lo = std::max(lo, zero_at);
+        } else {
+            if (zero_at <= lo) {
+                r.code = 12;
+                return r;
+            }
+            hi = std::min(hi, zero_at);
+        }
+    }
+    r.upper = std::log(hi * 0.999999999);
+    r.lower = std::log(lo * 1.000000001);
+    r.step = std::min((r.upper - r.lower) / 4.0, 0.05);
+    return r;
+}
+
+double current_search_value(int variable)
+{
+    const CalculationControl& c = calculation_control;
+    switch (variable) {
+    case 1: return c.pressure > 0.0 ? std::log(c.pressure) : -1e300;
+    case 2: return c.volume > 0.0 ? std::log(c.volume) : -1e300;
+    case 3: return c.temperature;
+    default: return c.target_parameter > 0.0 ? std::log(c.target_parameter) : -1e300;
+    }
+}
+
+// The weight of the positive end at the final trial: linear in F, or in the activity for the
+// logarithmic target functions of phase targets.
+double bracket_weight()
+{
+    const TargetSearchState& s = target_search_state;
+    const double fn = s.negative_value;
+    const double fp = s.positive_value;
+    const int k = calculation_control.target_kind;
+    // The pressure search of a given volume targets the volume itself, inside a map too: a weight
+    // in the activity would leave the gas that fills the volume at nothing.
+    const bool volume_target = calculation_control.input_mode >= 3;
+    double t = 0.5;
+    if (fn == kFailed || std::fabs(fp) == 1e6) {
+        t = fn == kFailed ? 1.0 : 0.0;
+    } else if (k >= 6 && k <= 9 && !volume_target) {
+        if (fn < -kSaturatedLog) {
+            t = 1.0;
+        } else if (fp > kSaturatedLog) {
+            t = 0.0;
+        } else {
+            t = (std::exp(fn) - 1.0) / (std::exp(fn) - std::exp(fp));
+        }
+    } else {
+        t = fn / (fn - fp);
+    }
+    return t >= 0.0 && t <= 1.0 ? t : 0.5;
+}
+
+// Mixture phases without amount in the final state take the composition and phase activity
+// interpolated between the bracket ends. Solved afresh at the final value, a miscibility-gap copy
+// that is just about to separate can fall back onto the composition of the present copy; the
+// ends hold the composition that precipitates.
+void place_absent_mixture_phases(double t)
+{
+    const TargetSearchState& s = target_search_state;
+    EquilibriumResults& r = equilibrium_results;
+    const int last = std::min(system_counts.mixture_phase_count, kMaxPhases);
+    for (int p = std::max(system_counts.first_phase, 1); p <= last; ++p) {
+        if (r.phase_amount[p] != 0.0) continue;
+        const int first = phase_table.first_constituent[p];
+        const int last_j = phase_table.last_constituent[p];
+        double sum = 0.0;
+        for (int j = first; j <= last_j; ++j) {
+            if (s.negative_trial_amount[j] > 0.0 || s.positive_trial_amount[j] > 0.0) {
+                sum += (1.0 - t) * s.negative_trial_amount[j] + t * s.positive_trial_amount[j];
+            }
+        }
+        if (!(sum > 0.0)) continue;
+        for (int j = first; j <= last_j; ++j) {
+            const bool kept = s.negative_trial_amount[j] > 0.0 || s.positive_trial_amount[j] > 0.0;
+            r.mole_fraction[j] =
+                kept ? ((1.0 - t) * s.negative_trial_amount[j] + t * s.positive_trial_amount[j]) / sum : 0.0;
+        }
+        const double a = (1.0 - t) * s.negative_phase_activity[p] + t * s.positive_phase_activity[p];
+        r.phase_activity[p] = std::fabs(a - 1.0) <= 1e-14 ? 1.0 : a;
+    }
+}
+
+// The final state between the bracket ends: the equilibrium at the interpolated value gives the
+// potentials; where the ends hold different assemblages (a phase boundary, a volume that a
+// coexisting gas fills), the amounts are interpolated between the two ends.
+void settle_between_ends()
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    const double t = bracket_weight();
+    s.trial_value = s.negative_point + (s.positive_point - s.negative_point) * t;
+    if (s.negative_value == kFailed) s.trial_value = s.positive_point;
+    if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
+    apply_trial_value();
+    solve_equilibrium(1);
+    if (c.calculation_code > 0) return;
+    // A converged minimiser may leave a negative code of its own; the search has converged.
+    c.calculation_code = 0;
+    if (c.pressure == 0.0) c.pressure = 1.0;
+    const bool both_genuine = s.negative_value != kFailed && s.positive_value != kFailed &&
+                              std::fabs(s.positive_value) != 1e6;
+    // A given volume between two ends at one pressure takes the mixture of their amounts that fills
+    // it, whether the ends differ in their phases or only in how much of each there is. Ends far
+    // apart whose volumes both meet the given one are two states of different pressures: the
+    // equilibrium at the final pressure is the answer then.
+    const bool one_pressure = std::fabs(s.negative_point - s.positive_point) < 1e-10;
+    const bool volume_target = c.input_mode >= 3;
+    if (both_genuine && (volume_target ? one_pressure : count_end_set_differences() > 0)) {
+        EquilibriumResults& r = equilibrium_results;
+        const SystemCounts& n = system_counts;
+        for (int j = 1; j <= n.species_count; ++j) {
+            const double a = (1.0 - t) * s.negative_amount[j] + t * s.positive_amount[j];
+            r.species_amount[j] = a < 1e-75 ? 0.0 : a;
+        }
+        for (int p = n.first_phase; p <= n.mixture_phase_count; ++p) {
+            double sum = 0.0;
+            for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+                sum += r.species_amount[j];
+            }
+            r.phase_amount[p] = sum;
+            if (!(sum > 0.0)) continue;
+            for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+                r.mole_fraction[j] = r.species_amount[j] / sum;
+            }
+        }
+    }
+    place_absent_mixture_phases(t);
+    compute_equilibrium_results();
+    record_stable_phases();
+}
+
+}  // namespace
+
+bool is_pinned_constituent(int j)
+{
+    const AssemblageState& a = assemblage_state;
+    if (j <= 0) return false;
+    for (int i = 1; i <= a.pinned_count && i <= kMaxComponents; ++i) {
+        if (a.pinned_species[i] == j) return true;
+    }
+    return false;
+}
+
+void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double& best_value)
+{
+    using namespace solver;
+    TargetSearchState& s = target_search_state;
+    EquilibriumResults& r = equilibrium_results;
+    if (is_mixture_phase(phase)) {
+        const int cls = phase_class(phase);
+        if ((mode == 0 && cls != 2) || (mode == 2 && cls != 3)) return;
+        // At the composition of a present copy of its miscibility gap the phase is that copy.
+        const int c = present_copy_at_same_composition(phase);
+        if (c > 0) {
+            r.phase_activity[phase] = r.phase_activity[c];
+            return;
+        }
+        if (is_disordered_order_phase(phase)) return;
+    }
+    std::int32_t offered = phase;
+    if (has_partner(phase)) {
+        compare_ordered_disordered(phase, partner_phase(phase), 1e-8);
+        if (is_set(shared_flag())) offered = partner_phase(phase);
+    }
+    best_phase = offered;
+    best_value = s.phase_value[phase];
+}
+
+bool flag_formation_bracket()
+{
+    const TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    if (c.target_kind != kFormation || c.target_variable < 1 || c.target_variable > 3) return false;
+    const bool complete = s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0;
+    if (!complete || !has_pure_condensed()) return false;
+    int differing = 0;
+    for (int p = system_counts.mixture_phase_count + 1; p <= std::min(system_counts.phase_count, kMaxPhases); ++p) {
+        if (is_set(s.stable_negative[p]) != is_set(s.stable_positive[p])) ++differing;
+    }
+    if (differing != 1) return false;
+    // The bracketing step takes the 4 off again and then demands the tight bracket.
+    c.target_variable += 4;
+    return true;
+}
+
+void record_stable_phases()
+{
+    TargetSearchState& s = target_search_state;
+    const EquilibriumResults& r = equilibrium_results;
+    const SystemCounts& c = system_counts;
+    for (int p = std::max(c.first_phase, 1); p <= std::min(c.phase_count, kMaxPhases); ++p) {
+        if (is_pure_phase(p)) {
+            const int j = pure_constituent(p);
+            const bool present = r.species_amount[j] > 0.0;
+            s.stable_now[p] = present ? -1 : 0;
+            if (present) {
+                s.phase_value[p] = 0.0;
+            } else {
+                s.phase_value[p] = r.activity[j] > 0.0 ? std::log(r.activity[j]) : kFailed;
+            }
+        } else {
+            s.stable_now[p] = r.phase_amount[p] > 0.0 ? -1 : 0;
+            if (r.phase_amount[p] > 0.0) s.phase_value[p] = 0.0;
+        }
+    }
+}
+
+void target_search_in_limits()
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    const int variable = c.target_variable;
+    const SearchRange range = search_range(variable);
+    if (range.code != 0) {
+        c.calculation_code = range.code;
+        return;
+    }
+    s.lower_limit = range.lower;
+    s.upper_limit = range.upper;
+    s.step = range.step;
+    const double current = current_search_value(variable);
+    if (current > range.upper - range.step) {
+        s.trial_value = range.upper - range.step;
+        s.step = -s.step;
+    } else if (current <= range.lower) {
+        s.trial_value = range.lower;
+    } else {
+        s.trial_value = current;
+    }
+    const double first_trial = s.trial_value;
+    const bool continue_temperature = variable == 3 && !is_set(calculation_options.electron_constraint);
+    s.step_count = 0;
+    int stage = 1;
+    int start_mode = 1;
+    bool retry_allowed = true;
+    for (;;) {
+        apply_trial_value();
+        solve_equilibrium(start_mode);
+        s.stage_values[stage] = kFailed;
+        if (c.calculation_code > 0) {
+            if (start_mode == 2) {
+                start_mode = 1;
+                continue;
+            }
+            if (retry_allowed) {
+                retry_allowed = false;
+                s.trial_value = s.upper_limit - std::fabs(s.step);
+                continue;
+            }
+            break;
+        }
+        if (c.pressure == 0.0) {
+            c.pressure = 1.0;
+            if (c.target_index == 0 || c.potential_condition_count > 0) {
+                c.calculation_code = 6;
+                break;
+            }
+            s.stage_values[stage] = -kSaturatedLog;
+        } else {
+            compute_equilibrium_results();
+            record_stable_phases();
+            s.stage_values[stage] = target_value_of_trial();
+            // A continued solve keeps a miscibility-gap copy on the composition it collapsed onto
+            // at the previous trial, so "cannot form" from it is not final: solve afresh.
+            if (start_mode == 2 && s.stage_values[stage] == kFailed) {
+                start_mode = 1;
+                continue;
+            }
+        }
+        record_trial_in_bracket(stage);
+        flag_formation_bracket();
+        step_target_variable(stage);
+        if (c.calculation_code >= 0) break;
+        const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
+        start_mode = continue_temperature && !on_limit ? 2 : 1;
+    }
+    // A flag left by the last step is no part of the variable.
+    if (c.target_variable > 4) c.target_variable -= 4;
+
+    if (c.calculation_code == 0) {
+        settle_between_ends();
+    }
+    if (c.calculation_code == 0) {
+        if (variable == 4) {
+            ConditionList& list = condition_list;
+            for (int i = 1; i <= list.condition_count; ++i) {
+                if (list.kind[i] >= 3 || list.target_interval[i] == 0.0) continue;
+                list.value[i] = list.saved_value[i];
+                list.end_value[i] = list.saved_value[i];
+            }
+        }
+        return;
+    }
+    // A failed search leaves the variable at its first trial and the given values as they were.
+    s.trial_value = first_trial;
+    apply_trial_value();
+}
+
+void search_constant_volume_pressure()
+{
+    CalculationControl& control = calculation_control;
+    const int variable = control.target_variable;
+    control.input_mode += 2;
+    control.target_variable = 1;
+    control.target_value = control.volume;
+    control.volume = 0.0;
+    target_search_in_limits();
+    // The search stops on a bracket; a state whose volume is not the given one (the volume jumps
+    // between the bracket ends within one set of phases) is no answer.
+    if (control.calculation_code == 0 &&
+        !(std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value)) {
+        control.calculation_code = kGivenVolumeMissed;
+    }
+    control.input_mode -= 2;
+    control.target_variable = variable;
+    control.volume = control.target_value;
+}
+
+}  // namespace qv

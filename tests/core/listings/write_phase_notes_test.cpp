@@ -1,0 +1,74 @@
+// Removal of aqueous and Wagner phases by the solver's call of the phase notes (mode 0).
+#include "listings/write_phase_notes.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../properties/property_test_support.hpp"
+
+namespace qv::testing {
+namespace {
+
+// Phase 1 gas (2 constituents), phase 2 aqueous (3), phase 3 Wagner (2); every code 5.
+class WritePhaseNotesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        build_system({{" IDMX ", 2}, {" IDWZ ", 3}, {" WAGN ", 2}}, 0);
+        system_counts.first_phase = 1;
+        for (int j = 1; j <= 7; ++j) phase_table.constituent_code[j] = 5;
+        set_state(298.15, 1.0);
+    }
+    static int code(int j) { return phase_table.constituent_code[j]; }
+    static int note(int p) { return equilibrium_results.phase_note_flag[p]; }
+};
+
+TEST_F(WritePhaseNotesTest, InsideTheRangeNothingChanges)
+{
+    write_phase_notes(0, 0);
+    for (int j = 1; j <= 7; ++j) EXPECT_EQ(code(j), 5) << j;
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(note(p), 0) << p;
+}
+
+TEST_F(WritePhaseNotesTest, AboveTheTemperatureOrPressureLimitTheAqueousPhaseGoes)
+{
+    struct Case {
+        double t, p;
+    };
+    for (const Case c : {Case{1300.0, 1.0}, Case{300.0, 6000.0}}) {
+        SetUp();
+        phase_table.constituent_code[3] = 1;  // already out; the ones after it still go
+        set_state(c.t, c.p);
+        write_phase_notes(0, 0);
+        for (int j = 3; j <= 5; ++j) EXPECT_EQ(code(j), 1) << j;
+        EXPECT_EQ(code(2), 5);
+        EXPECT_EQ(code(6), 5);
+        EXPECT_EQ(note(2), 1);
+        EXPECT_EQ(note(3), 0);
+    }
+}
+
+TEST_F(WritePhaseNotesTest, AnExcludedSolventTakesItsPhaseOut)
+{
+    phase_table.constituent_code[3] = 1;  // solvent of the aqueous phase
+    phase_table.constituent_code[6] = 1;  // first constituent of the Wagner phase
+    write_phase_notes(0, 0);
+    EXPECT_EQ(code(4), 1);
+    EXPECT_EQ(code(5), 1);
+    EXPECT_EQ(code(7), 1);
+    EXPECT_EQ(note(2), 2);
+    EXPECT_EQ(note(3), 2);
+    EXPECT_EQ(code(1), 5);
+}
+
+TEST_F(WritePhaseNotesTest, NothingLeftToRemoveSetsNoNote)
+{
+    for (int j = 3; j <= 5; ++j) phase_table.constituent_code[j] = 1;
+    write_phase_notes(0, 0);
+    EXPECT_EQ(note(2), 0);
+    set_state(1300.0, 1.0);
+    write_phase_notes(0, 0);
+    EXPECT_EQ(note(2), 0);
+}
+
+}  // namespace
+}  // namespace qv::testing

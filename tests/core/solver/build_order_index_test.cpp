@@ -1,0 +1,113 @@
+// Ordering by descending key: stability, the re-keying modes and the phase order.
+#include "solver/results/build_order_index.hpp"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "quorvin/tq.h"
+#include "solver/results/equilibrium_results.hpp"
+
+namespace qv {
+namespace {
+
+class BuildOrderIndexTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::int32_t info = 0;
+        TQINI(&info);
+        reset_equilibrium_results();
+        species_table = SpeciesTable{};
+        stoichiometry_data = StoichiometryData{};
+        derived_composition_data = DerivedCompositionData{};
+        phase_group_data = PhaseGroupData{};
+    }
+    static void set_keys(int first, const std::vector<double>& keys)
+    {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            equilibrium_results.species_potential[first + static_cast<int>(i)] = keys[i];
+        }
+    }
+    static std::vector<int> order(int first, int last)
+    {
+        std::vector<int> o;
+        for (int k = first; k <= last; ++k) o.push_back(equilibrium_results.order_index[k]);
+        return o;
+    }
+};
+
+TEST_F(BuildOrderIndexTest, DescendingKeysEqualKeysKeepTheirOrder)
+{
+    set_keys(3, {3.0, 1.0, 3.0, 2.0, 1.0});
+    build_order_index(3, 7, 0);
+    EXPECT_EQ(order(3, 7), (std::vector<int>{3, 5, 6, 4, 7}));
+    EXPECT_EQ(equilibrium_results.species_potential[3], 3.0);
+    EXPECT_EQ(equilibrium_results.species_potential[6], 1.0);
+    EXPECT_EQ(equilibrium_results.species_potential[7], 1.0);
+}
+
+TEST_F(BuildOrderIndexTest, SinglePositionIsOnlySet)
+{
+    equilibrium_results.order_index[4] = 9;
+    build_order_index(4, 4, 0);
+    EXPECT_EQ(equilibrium_results.order_index[4], 4);
+    build_order_index(2, 2, 4);
+    EXPECT_EQ(equilibrium_results.constituent_class[2], 2);
+}
+
+TEST_F(BuildOrderIndexTest, ModeOneOrdersByDisplayedAmountThenActivity)
+{
+    set_keys(4, {0.5, 0.9, 0.7, 1.0});  // activities
+    const double amounts[] = {0.0, 2.0, 0.0, 2.0};
+    for (int k = 0; k < 4; ++k) equilibrium_results.displayed_amount[4 + k] = amounts[k];
+    build_order_index(4, 7, 1);
+    EXPECT_EQ(order(4, 7), (std::vector<int>{7, 5, 6, 4}));
+}
+
+TEST_F(BuildOrderIndexTest, ModeThreeRanksPresentPureSpeciesAndRecordsTheirPhases)
+{
+    // Species 3..5 with unit weights and G/RT: keys -(w g) = 2, 6, -1e75 (absent).
+    const double weight[] = {0.5, 1.0, 1.0};
+    const double g[] = {-4.0, -6.0, -50.0};
+    const double amount[] = {1.0, 1.0, 0.0};
+    for (int k = 0; k < 3; ++k) {
+        derived_composition_data.inverse_composition_sum[3 + k] = weight[k];
+        equilibrium_results.standard_potential[3 + k] = g[k];
+        equilibrium_results.species_amount[3 + k] = amount[k];
+        species_table.pure_phase[3 + k] = 10 + k;
+        equilibrium_results.order_index[3 + k] = 3 + k;
+    }
+    build_order_index(3, 5, 3);
+    EXPECT_EQ(order(3, 5), (std::vector<int>{4, 3, 5}));
+    EXPECT_EQ(equilibrium_results.species_potential[3], 6.0);
+    EXPECT_EQ(equilibrium_results.species_potential[5], -1e75);
+    // The species at position k is represented by the pure phase of slot k.
+    EXPECT_EQ(equilibrium_results.constituent_class[4], 10);
+    EXPECT_EQ(equilibrium_results.constituent_class[3], 11);
+    EXPECT_EQ(equilibrium_results.constituent_class[5], 12);
+}
+
+TEST_F(BuildOrderIndexTest, ModeFivePutsTheGasFirstThenPhasesByAmountAndActivity)
+{
+    set_keys(1, {1e75, 0.8, 1.0, 1.0});  // gas, then phase activities
+    const double phase_amounts[] = {5.0, 1.0, 3.0, 3.0};
+    for (int p = 1; p <= 4; ++p) equilibrium_results.displayed_phase_amount[p] = phase_amounts[p - 1];
+    build_order_index(1, 4, 5);
+    EXPECT_EQ(equilibrium_results.constituent_class[1], 1);
+    EXPECT_EQ(equilibrium_results.constituent_class[2], 3);
+    EXPECT_EQ(equilibrium_results.constituent_class[3], 4);
+    EXPECT_EQ(equilibrium_results.constituent_class[4], 2);
+}
+
+TEST_F(BuildOrderIndexTest, NegativeModeEndsAfterOneSort)
+{
+    set_keys(1, {1.0, 2.0});
+    build_order_index(1, 2, -1);
+    EXPECT_EQ(order(1, 2), (std::vector<int>{2, 1}));
+}
+
+}  // namespace
+}  // namespace qv
