@@ -8,10 +8,9 @@
 #include "data/data_model.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
-#include "setup/calculation_control.hpp"
+#include "models/model_inputs.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 
@@ -33,7 +32,7 @@ bool is_quas(int p) { return phase_table.model_name[p].view() == " QUAS "; }
 // The equivalence factor of an end member of a quasichemical phase (a pair of a quadruplet one).
 double formula_factor(int j) { return species_table.charge[j]; }
 
-bool at_evaluated_temperature() { return calculation_control.temperature == evaluation_state.evaluation_temperature; }
+bool at_evaluated_temperature(double temperature) { return temperature == evaluation_state.evaluation_temperature; }
 
 // Quadruplet phases: members are phase-wide sublattice constituent numbers (sublattice 2 after
 // sublattice 1), member slots index the site-fraction tables.
@@ -49,7 +48,7 @@ double second_count(int j) { return sublattice_table.constituent_coordination(j,
 
 // Branch of a quadruplet phase: y of a pair is the smaller of its two site fractions. A term of
 // pair j reaches the other pairs too, by whether they share a member with j.
-void quadruplet_range_terms(int p)
+void quadruplet_range_terms(double temperature, int p)
 {
     const auto& header = phase_header_data;
     const auto& y = solution_model_state.site_fraction;
@@ -57,7 +56,7 @@ void quadruplet_range_terms(int p)
     auto& g = excess_model_work.saved_partials;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
-    const bool marking = at_evaluated_temperature();
+    const bool marking = at_evaluated_temperature(temperature);
     for (int j = f; j <= d; ++j) {
         g[j] = 0.0;
         if (marking) marker[j] = 0;
@@ -189,11 +188,10 @@ void average_pair_coordination(int p)
     }
 }
 
-void split_pair_fractions(int mode, int p, OneBased<double, kMaxSlots>& target)
+void split_pair_fractions(int mode, int p, const OneBased<double, kMaxSlots>& x, OneBased<double, kMaxSlots>& target)
 {
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
-    const auto& x = equilibrium_results.mole_fraction;
     if (f < d) {
         // Pairs beyond the phase's last constituent have no slot and contribute nothing.
         const int last = phase_table.last_constituent[p];
@@ -212,25 +210,25 @@ void split_pair_fractions(int mode, int p, OneBased<double, kMaxSlots>& target)
     for (int j = f; j <= d; ++j) target[j] /= formula_factor(j);
 }
 
-void compute_composition_range_terms(int p, int mode)
+void compute_composition_range_terms(const ModelInputs& in, int p, int mode)
 {
     if (is_set(phase_attributes.quadruplet_phase[p])) {
-        quadruplet_range_terms(p);
+        quadruplet_range_terms(in.temperature, p);
         const auto& g = excess_model_work.saved_partials;
-        auto& mu = equilibrium_results.species_potential;
+        auto& mu = in.potential;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
             if (is_set(constituent_status.ordinary_constituent[j])) mu[j] += g[j];
         }
         return;
     }
     const auto& header = phase_header_data;
-    const auto& x = equilibrium_results.mole_fraction;
+    const auto& x = in.fraction;
     auto& marker = composition_range_markers.range_marker;
     const int f = phase_table.first_constituent[p];
     const int last_member = phase_table.last_model_constituent[p];
     const int last = phase_table.last_constituent[p];
     // Markers belong to the evaluated temperature, not to the steps of the partial properties.
-    const bool marking = at_evaluated_temperature();
+    const bool marking = at_evaluated_temperature(in.temperature);
 
     OneBased<double, kMaxSlots> y{};
     OneBased<double, kMaxSlots> slope{};
@@ -241,7 +239,7 @@ void compute_composition_range_terms(int p, int mode)
     }
     const bool pair_phase = is_quas(p) && mode >= 3;
     if (pair_phase) {
-        split_pair_fractions(1, p, y);
+        split_pair_fractions(1, p, x, y);
         double sum = 0.0;
         for (int j = f; j <= last_member; ++j) {
             y[j] /= formula_factor(j);
@@ -291,7 +289,7 @@ void compute_composition_range_terms(int p, int mode)
             for (int k = i + 1; k <= last_member && pair < last; ++k) g[++pair] = 0.5 * (g[i] + g[k]);
         }
     }
-    auto& mu = equilibrium_results.species_potential;
+    auto& mu = in.potential;
     for (int j = f; j <= last; ++j) {
         if (is_set(constituent_status.ordinary_constituent[j])) mu[j] += g[j];
     }

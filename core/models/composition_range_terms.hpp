@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "models/model_inputs.hpp"
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
 
@@ -27,11 +28,11 @@ struct CompositionRangeMarkers {
 
 extern CompositionRangeMarkers composition_range_markers;
 
-// Adds the composition-range terms of mixture phase p to EquilibriumResults::species_potential
-// of its counted constituents. `mode` is the evaluation mode of the dispatcher; in modes 3 and
+// Adds the composition-range terms of mixture phase p, at the fractions and T of `in`, to the
+// potentials of its counted constituents. `mode` is the evaluation mode of the dispatcher; in modes 3 and
 // above a " QUAS " phase takes its end-member fractions from its pair fractions. For a
 // quadruplet phase the terms are left in ExcessModelWork::saved_partials.
-void compute_composition_range_terms(int p, int mode);
+void compute_composition_range_terms(const ModelInputs& in, int p, int mode);
 
 // For quadruplet phase p: `fractions` of its pairs f..D from the equivalent site fractions,
 // normalised to sum 1, and in `result` the phase amount in pair formula units from the
@@ -44,9 +45,10 @@ void normalise_phase_fractions(int p, OneBased<double, kMaxSlots>& fractions, co
 // sublattice-2 charges) as weights. A constituent the pairs did not form gets 0.
 void average_pair_coordination(int p);
 
-// For the end members f..D of " QUAS " phase p: adds half of every positive pair fraction to
-// target of both members of the pair, then (unless mode is 1) divides by the end member's
+// For the end members f..D of " QUAS " phase p: adds half of every positive pair fraction (of
+// the mole fractions `fractions`) to target of both members of the pair, then (unless mode is 1) divides by the end member's
 // equivalence factor.
-void split_pair_fractions(int mode, int p, OneBased<double, kMaxSlots>& target);
+void split_pair_fractions(int mode, int p, const OneBased<double, kMaxSlots>& fractions,
+                          OneBased<double, kMaxSlots>& target);
 
 }  // namespace qv

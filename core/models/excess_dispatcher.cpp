@@ -9,7 +9,7 @@
 #include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
-#include "setup/calculation_control.hpp"
+#include "models/model_inputs.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/ionic_liquid.hpp"
@@ -21,7 +21,6 @@
 #include "models/solution_model_state.hpp"
 #include "models/sublattice.hpp"
 #include "models/term_distribution.hpp"
-#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {
@@ -71,13 +70,13 @@ ExcessBranch choose_branch(int p)
     return ExcessBranch::none;
 }
 
-void run_polynomial(int p)
+void run_polynomial(const ModelInputs& in, int p)
 {
     auto& work = excess_model_work;
     const int f = phase_table.first_constituent[p];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
         work.excess_derivatives[j] = 0.0;
-        work.fraction_copy[j] = equilibrium_results.mole_fraction[j];
+        work.fraction_copy[j] = in.fraction[j];
     }
     work.phase_excess = 0.0;
     if (model_name_begins(p, " RKMP")) {
@@ -85,16 +84,16 @@ void run_polynomial(int p)
     } else {
         run_hoch_loop(p);
     }
-    add_term_to_partials(p, 6);
+    add_term_to_partials(in, p, 6);
 }
 
 // Weighted fractions w_j = q_j x_j / sum q x; the partials are per weighted mole, hence the
 // final factor q_j.
-void run_power_product(int p)
+void run_power_product(const ModelInputs& in, int p)
 {
     auto& work = excess_model_work;
     const auto& data = excess_parameter_data;
-    const auto& x = equilibrium_results.mole_fraction;
+    const auto& x = in.fraction;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     const int offset = phase_table.constituent_offset[p];
@@ -126,11 +125,11 @@ void run_power_product(int p)
         }
         if (present) compute_power_product_terms(p, q, d, n, 1);
     }
-    add_term_to_partials(p, 6);
-    for (int j = f; j <= d; ++j) equilibrium_results.species_potential[j] *= species_table.charge[j];
+    add_term_to_partials(in, p, 6);
+    for (int j = f; j <= d; ++j) in.potential[j] *= species_table.charge[j];
 }
 
-void run_sublattice(int p)
+void run_sublattice(const ModelInputs& in, int p)
 {
     const int f = phase_table.first_constituent[p];
     for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
@@ -141,31 +140,31 @@ void run_sublattice(int p)
     excess_model_work.phase_excess = 0.0;
     if (is_set(phase_attributes.pair_fraction_phase[p])) {
         run_ionic_sublattice_loop(p);
-        add_term_to_partials(p, 6);
+        add_term_to_partials(in, p, 6);
         if (model_name_begins(p, " SUBM")) {
             for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
-                equilibrium_results.species_potential[j] *= species_table.charge[j];
+                in.potential[j] *= species_table.charge[j];
             }
         }
         return;
     }
     if (is_name(p, " SUBI ")) {
         run_ionic_liquid_loop(p);
-        add_term_to_partials(p, 6);
+        add_term_to_partials(in, p, 6);
         return;
     }
     run_sublattice_loop(p);
-    add_term_to_partials(p, 6);
+    add_term_to_partials(in, p, 6);
 }
 
-void add_magnetic_term(int p)
+void add_magnetic_term(const ModelInputs& in, int p)
 {
     auto& work = excess_model_work;
-    auto& mu = equilibrium_results.species_potential;
+    auto& mu = in.potential;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     for (int j = f; j <= d; ++j) work.saved_partials[j] = mu[j];
-    compute_magnetic_contribution(p, 2);
+    compute_magnetic_contribution(in, p, 2);
     for (int j = f; j <= d; ++j) {
         const double saved = work.saved_partials[j];
         const double sum = mu[j] + saved;
@@ -174,19 +173,19 @@ void add_magnetic_term(int p)
 }
 
 // Debye-Hueckel screening of the charged gas constituents, -z^2 e^2 kappa / (8 pi eps0 kT (1 + kappa L)).
-void add_screening_term(int p)
+void add_screening_term(const ModelInputs& in, int p)
 {
     const int gas_count = phase_table.last_constituent[1];
     if (p != 1 || !(phase_model_extras.gas_electron_component > 0) || !(gas_count > 0)) return;
-    const auto& x = equilibrium_results.mole_fraction;
+    const auto& x = in.fraction;
     double s = 0.0;
     for (int j = 1; j <= gas_count; ++j) s += species_table.charge_squared[j] * x[j];
     if (s == 0.0) return;
-    const double a = calculation_control.rt * 1.6605389210321898e-24;
+    const double a = in.rt * 1.6605389210321898e-24;
     const double b = std::sqrt(a) * 1.227259841e-19;
-    const double d = 1.0 / (a * a / std::sqrt(s * calculation_control.pressure) + b);
+    const double d = 1.0 / (a * a / std::sqrt(s * in.pressure) + b);
     for (int j = 1; j <= gas_count; ++j) {
-        equilibrium_results.species_potential[j] = -3.97887357729737e-07 * species_table.charge_squared[j] * d;
+        in.potential[j] = -3.97887357729737e-07 * species_table.charge_squared[j] * d;
     }
 }
 
@@ -194,19 +193,19 @@ void add_screening_term(int p)
 
 bool excess_model_built(int p) { return choose_branch(p) != ExcessBranch::not_built; }
 
-ModelStatus compute_excess_gibbs_energy(int p, int mode)
+ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
 {
     if (!excess_model_built(p)) return ModelStatus::model_not_built;
-    auto& mu = equilibrium_results.species_potential;
+    auto& mu = in.potential;
     const int f = phase_table.first_constituent[p];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) mu[j] = 0.0;
 
     switch (choose_branch(p)) {
-    case ExcessBranch::polynomial: run_polynomial(p); break;
-    case ExcessBranch::power_product: run_power_product(p); break;
+    case ExcessBranch::polynomial: run_polynomial(in, p); break;
+    case ExcessBranch::power_product: run_power_product(in, p); break;
     case ExcessBranch::sublattice:
-    case ExcessBranch::ionic_sublattice: run_sublattice(p); break;
-    case ExcessBranch::site_pair: run_site_pair_loop(p); break;
+    case ExcessBranch::ionic_sublattice: run_sublattice(in, p); break;
+    case ExcessBranch::site_pair: run_site_pair_loop(in, p); break;
     case ExcessBranch::pressure_terms:
         for (int j = 1; j <= phase_table.last_constituent[1]; ++j) mu[j] = excess_model_work.excess_derivatives[j];
         break;
@@ -215,12 +214,12 @@ ModelStatus compute_excess_gibbs_energy(int p, int mode)
     }
 
     if (is_magnetic_phase(p) && mode > 2) {
-        add_magnetic_term(p);
+        add_magnetic_term(in, p);
     } else {
-        add_screening_term(p);
+        add_screening_term(in, p);
     }
     // Composition-range terms come last, on top of the model and magnetic values.
-    if (is_set(phase_header_data.extra_value_phase[p])) compute_composition_range_terms(p, mode);
+    if (is_set(phase_header_data.extra_value_phase[p])) compute_composition_range_terms(in, p, mode);
     return ModelStatus::ok;
 }
 

@@ -1,6 +1,7 @@
 // Chooses and runs the excess model of a mixture phase by its solution model name.
 #pragma once
 
+#include "models/model_inputs.hpp"
 #include "models/model_status.hpp"
 
 namespace qv {
@@ -8,10 +9,10 @@ namespace qv {
 // Whether the excess family of the phase is built here.
 [[nodiscard]] bool excess_model_built(int phase);
 
-// Leaves each constituent's partial excess Gibbs energy / RT in
-// EquilibriumResults::species_potential; magnetic term when the sixth model character is
+// Leaves each constituent's partial excess Gibbs energy / RT, at the fractions, T and P of `in`,
+// in its potentials; magnetic term when the sixth model character is
 // "M" and mode > 2, then the composition-range terms of a phase whose constituent records carry
 // them. A phase whose model family is missing is refused and nothing is written.
-[[nodiscard]] ModelStatus compute_excess_gibbs_energy(int phase, int mode);
+[[nodiscard]] ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int phase, int mode);
 
 }  // namespace qv

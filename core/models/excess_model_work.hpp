@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/capacities.hpp"
+#include "platform/dense_linear_solver.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
@@ -45,6 +46,8 @@ struct ExcessModelWork {
     // Save areas of the order/disorder steps.
     OneBased<double, kMaxConstituents> saved_mole_fraction;
     OneBased<double, kMaxConstituents> saved_partial_gibbs;
+    // The order/disorder model's own linear system: component potentials of the partner.
+    LinearSolverWork partner_system;
 };
 
 extern ExcessModelWork excess_model_work;

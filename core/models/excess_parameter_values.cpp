@@ -9,10 +9,8 @@
 #include "data/excess_parameters.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
-#include "setup/calculation_control.hpp"
+#include "models/model_inputs.hpp"
 #include "models/excess_model_work.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {
@@ -21,11 +19,11 @@ bool is_name(int p, const char* text) { return phase_table.model_name[p].view() 
 
 // Basis values of the term list: 0 the volume factor 0.1/RT, then 1/RT, T/RT, T ln T/RT,
 // T^2/RT, T^3/RT, 1/(T RT), P/RT, P^2/RT.
-double basis(int b)
+double basis(const ModelInputs& in, int b)
 {
-    const double t = calculation_control.temperature;
-    const double p = calculation_control.pressure;
-    const double inverse_rt = 1.0 / calculation_control.rt;
+    const double t = in.temperature;
+    const double p = in.pressure;
+    const double inverse_rt = 1.0 / in.rt;
     switch (b) {
     case 0: return 0.1 * inverse_rt;
     case 1: return inverse_rt;
@@ -46,10 +44,10 @@ int step_of(int k)
     return t >= 1 ? t : 1;
 }
 
-void pressure_terms_of_gas()
+void pressure_terms_of_gas(const ModelInputs& in)
 {
-    const double p = calculation_control.pressure;
-    const double inverse_t = 1.0 / calculation_control.temperature;
+    const double p = in.pressure;
+    const double inverse_t = 1.0 / in.temperature;
     const auto& c = excess_parameter_data.parameter_coefficient;
     for (int j = 1; j <= phase_table.last_constituent[1] && j <= kMaxExcessCoefficients; ++j) {
         excess_model_work.excess_derivatives[j] =
@@ -58,10 +56,10 @@ void pressure_terms_of_gas()
     }
 }
 
-void parameter_values(int p)
+void parameter_values(const ModelInputs& in, int p)
 {
     auto& data = excess_parameter_data;
-    const double dp = calculation_control.pressure - 1.0;
+    const double dp = in.pressure - 1.0;
     const int n = data.excess_term_count;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(k)) {
         const bool with_pressure = data.parameter_type_code[k] > 100;
@@ -69,7 +67,7 @@ void parameter_values(int p)
             double value = 0.0;
             double pressure_value = 0.0;
             for (int m = 1; m <= n; ++m) {
-                const double b = basis(data.excess_term_basis[m]);
+                const double b = basis(in, data.excess_term_basis[m]);
                 value += data.parameter_coefficient(kk, m) * b;
                 if (with_pressure) pressure_value += data.parameter_coefficient(kk, kGibbsTermColumns + m) * b;
             }
@@ -86,9 +84,9 @@ void scale_parameters(int p, double factor)
     }
 }
 
-void per_site_energies(int p)
+void per_site_energies(const ModelInputs& in, int p)
 {
-    auto& g = equilibrium_results.standard_potential;
+    auto& g = in.standard_potential;
     const auto& data = excess_parameter_data;
     const double h = sublattice_table.site_total_inverse[p];
     const int f = phase_table.first_constituent[p];
@@ -112,11 +110,11 @@ void per_site_energies(int p)
     }
 }
 
-void component_energies(int p)
+void component_energies(const ModelInputs& in, int p)
 {
     auto& data = excess_parameter_data;
-    auto& g = equilibrium_results.standard_potential;
-    auto& mu = equilibrium_results.species_potential;
+    auto& g = in.standard_potential;
+    auto& mu = in.potential;
     const auto& index = parameter_index_tables;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(k)) {
         if (!(index.parameter_kind[k] < 0)) continue;
@@ -139,20 +137,20 @@ void component_energies(int p)
     }
 }
 
-void model_energies(int p, int mode)
+void model_energies(const ModelInputs& in, int p, int mode)
 {
-    auto& g = equilibrium_results.standard_potential;
+    auto& g = in.standard_potential;
     const auto& a = phase_attributes;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     const int storage = a.excess_storage_class[p];
     if (storage != 0) {
         // The energies are fresh, so the ionic liquid's Q rescaling starts again from them.
-        assemblage_state.ionic_q_for_gibbs[p] = 1.0;
+        in.gibbs_site_number[p] = 1.0;
         if (storage == 1) {
-            per_site_energies(p);
+            per_site_energies(in, p);
         } else if (is_name(p, " SUBS ")) {
-            component_energies(p);
+            component_energies(in, p);
         }
         return;
     }
@@ -182,22 +180,22 @@ void model_energies(int p, int mode)
 
 }  // namespace
 
-void evaluate_excess_parameters(int p, int mode)
+void evaluate_excess_parameters(const ModelInputs& in, int p, int mode)
 {
     if (model_name_begins(p, " ID")) {
-        if (is_name(p, " IDSR ") && phase_table.last_constituent[1] >= 1) pressure_terms_of_gas();
+        if (is_name(p, " IDSR ") && phase_table.last_constituent[1] >= 1) pressure_terms_of_gas(in);
         return;
     }
-    parameter_values(p);
-    model_energies(p, mode);
+    parameter_values(in, p);
+    model_energies(in, p, mode);
     if (is_set(phase_header_data.extra_value_phase[p])) {
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
-            phase_header_data.extra_value_2_over_rt[j] = phase_header_data.constituent_extra_value_2[j] / calculation_control.rt;
+            phase_header_data.extra_value_2_over_rt[j] = phase_header_data.constituent_extra_value_2[j] / in.rt;
         }
     }
     if (is_aqueous_phase(p) && !is_name(p, " IDWZ ") && !is_name(p, " HTSZ ")) {
         reference_state_data.debye_hueckel_slope =
-            compute_water_dielectric_constant(calculation_control.pressure, calculation_control.temperature);
+            compute_water_dielectric_constant(in.pressure, in.temperature);
     }
 }
 

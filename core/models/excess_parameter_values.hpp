@@ -1,12 +1,15 @@
 // Interaction parameters and model-adapted standard Gibbs energies at the current state.
 #pragma once
 
+#include "models/model_inputs.hpp"
+
 namespace qv {
 
-// Values / RT of the phase's interaction parameters at the current T and P, and the standard
-// Gibbs energies of its constituents in the form its solution model expects. Only mode 3
+// Values / RT of the phase's interaction parameters at T, P and RT of `in`, and the standard
+// Gibbs energies (in.standard_potential) of its constituents in the form its solution model
+// expects. Only mode 3
 // (pair energies of " QUAS " phases) differs from the others.
-void evaluate_excess_parameters(int phase, int mode);
+void evaluate_excess_parameters(const ModelInputs& in, int phase, int mode);
 
 // Debye-Hueckel slope of water (natural-logarithm scale) at p bar and t K.
 [[nodiscard]] double compute_water_dielectric_constant(double p, double t);

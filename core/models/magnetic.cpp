@@ -13,12 +13,11 @@
 #include "data/excess_parameters.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
-#include "setup/calculation_control.hpp"
+#include "models/model_inputs.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/redlich_kister.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
-#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {
@@ -46,10 +45,10 @@ int factor_slot(int phase, int j)
 }
 
 // Interaction terms of a phase on mole fractions, for one quantity (values 1: Tc, 2: beta).
-void add_constituent_interactions(int p, const double* values_base, double* total, double* derivative_base)
+void add_constituent_interactions(const ModelInputs& in, int p, const double* values_base, double* total, double* derivative_base)
 {
     const auto& data = excess_parameter_data;
-    const auto& x = equilibrium_results.mole_fraction;
+    const auto& x = in.fraction;
     const int offset = phase_table.constituent_offset[p];
     auto deriv = [&](int j) -> double& { return derivative_base[j - 1]; };
     for (int k = data.first_magnetic_term[p]; k >= 1 && k <= data.last_magnetic_term[p];) {
@@ -95,7 +94,7 @@ void add_constituent_interactions(int p, const double* values_base, double* tota
 }
 
 // Partial values of the end-member sum of one quantity, through the end-member distribution.
-void end_member_partials(int p, const double* values, double* derivative_base)
+void end_member_partials(const ModelInputs& in, int p, const double* values, double* derivative_base)
 {
     auto& work = excess_model_work;
     const int f = phase_table.first_constituent[p];
@@ -103,11 +102,11 @@ void end_member_partials(int p, const double* values, double* derivative_base)
     double sum = 0.0;
     for (int j = f; j <= d; ++j) {
         work.excess_derivatives[j] = values[j - 1];
-        sum += equilibrium_results.mole_fraction[j] * values[j - 1];
+        sum += in.fraction[j] * values[j - 1];
     }
     work.phase_excess = sum;
-    add_term_to_partials(p, 5);
-    for (int j = f; j <= d; ++j) derivative_base[j - 1] = equilibrium_results.species_potential[j];
+    add_term_to_partials(in, p, 5);
+    for (int j = f; j <= d; ++j) derivative_base[j - 1] = in.potential[j];
 }
 
 // Interaction terms of a sublattice phase on site fractions, into one of the site tables.
@@ -205,7 +204,7 @@ IndenTerms inden_function(double tc, double p, double t, double t_region)
     return r;
 }
 
-MagneticProperties compute_constituent_magnetic(int phase, int j)
+MagneticProperties compute_constituent_magnetic(int phase, int j, double temperature)
 {
     const auto& thermo = species_thermo_data;
     const int at = factor_slot(phase, j);
@@ -213,7 +212,7 @@ MagneticProperties compute_constituent_magnetic(int phase, int j)
     double beta = thermo.magnetic_moment[j];
     if (tc < 0.0) tc = -tc * thermo.antiferromagnetic_factor[at];
     if (beta < 0.0) beta = -beta * thermo.antiferromagnetic_factor[at];
-    const double t = calculation_control.temperature;
+    const double t = temperature;
     const IndenTerms fn = inden_function(tc, thermo.structure_factor[at], t, evaluation_state.evaluation_temperature);
     const double l = std::log(beta + 1.0);
     MagneticProperties r;
@@ -224,11 +223,11 @@ MagneticProperties compute_constituent_magnetic(int phase, int j)
     return r;
 }
 
-void compute_magnetic_contribution(int p, int mode)
+void compute_magnetic_contribution(const ModelInputs& in, int p, int mode)
 {
     auto& thermo = species_thermo_data;
     auto& work = excess_model_work;
-    const auto& x = equilibrium_results.mole_fraction;
+    const auto& x = in.fraction;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     const auto& data = excess_parameter_data;
@@ -247,11 +246,11 @@ void compute_magnetic_contribution(int p, int mode)
             dtc[j - 1] = thermo.magnetic_critical_temperature[j];
             dbeta[j - 1] = thermo.magnetic_moment[j];
         }
-        add_constituent_interactions(p, data.magnetic_value_1.data(), &tc, dtc);
-        add_constituent_interactions(p, data.magnetic_value_2.data(), &beta, dbeta);
+        add_constituent_interactions(in, p, data.magnetic_value_1.data(), &tc, dtc);
+        add_constituent_interactions(in, p, data.magnetic_value_2.data(), &beta, dbeta);
     } else {
-        end_member_partials(p, thermo.magnetic_critical_temperature.data(), dtc);
-        end_member_partials(p, thermo.magnetic_moment.data(), dbeta);
+        end_member_partials(in, p, thermo.magnetic_critical_temperature.data(), dtc);
+        end_member_partials(in, p, thermo.magnetic_moment.data(), dbeta);
         for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
             for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
                 work.aux_site_derivatives_first(k, s) = 0.0;
@@ -288,10 +287,10 @@ void compute_magnetic_contribution(int p, int mode)
             }
         }
     }
-    equilibrium_results.phase_curie_temperature[p] = std::copysign(std::fabs(tc), unscaled_tc);
-    equilibrium_results.phase_magnetic_moment[p] = beta;
+    in.curie_temperature[p] = std::copysign(std::fabs(tc), unscaled_tc);
+    in.magnetic_moment[p] = beta;
 
-    const double t = calculation_control.temperature;
+    const double t = in.temperature;
     const IndenTerms fn = inden_function(tc, thermo.structure_factor[f], t, evaluation_state.evaluation_temperature);
     const double l = std::log(beta + 1.0);
     work.magnetic_inverse_moment = 1.0 / (beta + 1.0);
@@ -299,7 +298,7 @@ void compute_magnetic_contribution(int p, int mode)
     work.magnetic_log_moment_per_tc = tc > 0.0 ? l / tc : 0.0;
     work.magnetic_quantity = fn.f;
     work.magnetic_companion = fn.g;
-    add_term_to_partials(p, 7);
+    add_term_to_partials(in, p, 7);
     (void)mode;
 }
 

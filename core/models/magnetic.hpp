@@ -1,6 +1,8 @@
 // Magnetic contribution G_mag = R T ln(beta + 1) f(T / Tc) with the Inden function f.
 #pragma once
 
+#include "models/model_inputs.hpp"
+
 namespace qv {
 
 // f and the derivative sums of the Inden function: g = -tau f'(tau), g2 = sum n_t^2 t_t,
@@ -23,13 +25,13 @@ struct MagneticProperties {
 };
 
 // Constituent j of phase `phase` (which supplies p and the antiferromagnetic factor of its
-// model constituents), at the current temperature.
-[[nodiscard]] MagneticProperties compute_constituent_magnetic(int phase, int j);
+// model constituents), at `temperature` (K).
+[[nodiscard]] MagneticProperties compute_constituent_magnetic(int phase, int j, double temperature);
 
-// Leaves the magnetic part of each model constituent's G_j/RT in
-// EquilibriumResults::species_potential and the phase's signed Tc and beta among its results.
+// Leaves the magnetic part of each model constituent's G_j/RT in the potentials, and the phase's
+// signed Tc and beta in in.curie_temperature and in.magnetic_moment, at the fractions and T of `in`.
 // Every mode gives this Gibbs-energy pass; the H, S and Cp passes of the integral properties
 // (mode 1) are not formed here.
-void compute_magnetic_contribution(int phase, int mode);
+void compute_magnetic_contribution(const ModelInputs& in, int phase, int mode);
 
 }  // namespace qv

@@ -16,8 +16,7 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "models/model_inputs.hpp"
 
 namespace qv {
 namespace {
@@ -100,9 +99,9 @@ double configurational(int t, int j)
     return sum;
 }
 
-void correct_ordered(int t)
+void correct_ordered(const ModelInputs& in, int t)
 {
-    auto& mu = equilibrium_results.species_potential;
+    auto& mu = in.potential;
     const auto& work = excess_model_work;
     for (int j = phase_table.first_constituent[t]; j <= phase_table.last_constituent[t]; ++j) {
         if (!is_set(constituent_status.ordinary_constituent[j])) continue;
@@ -124,11 +123,11 @@ void correct_ordered(int t)
 }
 
 // The component potentials that reproduce the partner's potentials at the averaged composition.
-void partner_potentials(int t)
+void partner_potentials(const ModelInputs& in, int t)
 {
-    auto& mu = equilibrium_results.species_potential;
+    auto& mu = in.potential;
     auto& work = excess_model_work;
-    auto& lin = linear_solver_work;
+    auto& lin = work.partner_system;
     const int n = system_counts.component_count;
     int rows = 0;
     for (int j = phase_table.first_constituent[t]; j <= phase_table.last_constituent[t]; ++j) {
@@ -140,57 +139,54 @@ void partner_potentials(int t)
         mu[j] = work.saved_partial_gibbs[j];
     }
     if (n < 1) return;
-    double saved[kSolverOrderSlots + 1] = {};
-    for (int k = 1; k <= n; ++k) saved[k] = lin.solution[k];
-    solve_linear_system(1, rows, n);
+    solve_linear_system(lin, 1, rows, n);
     for (int k = 1; k <= n && k <= kDisorderValues; ++k) work.disorder_potential[k] = lin.solution[k];
-    for (int k = 1; k <= n; ++k) lin.solution[k] = saved[k];
 }
 
 }  // namespace
 
-void compute_order_disorder_contribution(int mode, int p, int t)
+void compute_order_disorder_contribution(const ModelInputs& in, int mode, int p, int t)
 {
     if (mode == 1) {
         average_site_fractions(p);
         return;
     }
     auto& work = excess_model_work;
-    auto& x = equilibrium_results.mole_fraction;
+    auto& x = in.fraction;
     const int ft = phase_table.first_constituent[t];
     const int bt = phase_table.last_constituent[t];
     set_averaged_fractions(p, t);
     for (int j = ft; j <= bt; ++j) work.saved_mole_fraction[j] = x[j];
-    compute_site_fractions(t, 2);
+    compute_site_fractions(in.fraction, t, 2);
     if (mode == 2) return;
 
     const bool magnetic = is_magnetic_phase(t);
-    const double saved_tc = magnetic ? equilibrium_results.phase_curie_temperature[t] : 0.0;
-    const double saved_moment = magnetic ? equilibrium_results.phase_magnetic_moment[t] : 0.0;
-    for (int j = ft; j <= bt; ++j) work.saved_partial_gibbs[j] = equilibrium_results.species_potential[j];
+    const double saved_tc = magnetic ? in.curie_temperature[t] : 0.0;
+    const double saved_moment = magnetic ? in.magnetic_moment[t] : 0.0;
+    for (int j = ft; j <= bt; ++j) work.saved_partial_gibbs[j] = in.potential[j];
     // Both phases were checked as built before the ordered phase was evaluated.
-    (void)compute_excess_gibbs_energy(t, mode);
-    for (int j = ft; j <= bt; ++j) work.saved_partials[j] = equilibrium_results.species_potential[j];
-    add_term_to_partials(t, mode);
+    (void)compute_excess_gibbs_energy(in, t, mode);
+    for (int j = ft; j <= bt; ++j) work.saved_partials[j] = in.potential[j];
+    add_term_to_partials(in, t, mode);
     if (t == p) {
-        correct_ordered(t);
+        correct_ordered(in, t);
     } else {
-        partner_potentials(t);
+        partner_potentials(in, t);
     }
     for (int j = ft; j <= bt; ++j) x[j] = work.saved_mole_fraction[j];
     if (magnetic) {
-        equilibrium_results.phase_curie_temperature[t] = saved_tc;
-        equilibrium_results.phase_magnetic_moment[t] = saved_moment;
+        in.curie_temperature[t] = saved_tc;
+        in.magnetic_moment[t] = saved_moment;
     }
 }
 
-void compare_ordered_disordered(int a, int b, double tolerance)
+void compare_ordered_disordered(const ModelInputs& in, int a, int b, double tolerance)
 {
     const int ordered = model_name_begins(b, " SUBO") ? b : a;
     const int partner = ordered == b ? a : b;
-    compute_order_disorder_contribution(1, ordered, partner);
-    compute_order_disorder_contribution(2, ordered, partner);
-    auto& x = equilibrium_results.mole_fraction;
+    compute_order_disorder_contribution(in, 1, ordered, partner);
+    compute_order_disorder_contribution(in, 2, ordered, partner);
+    auto& x = in.fraction;
     const auto& saved = excess_model_work.saved_mole_fraction;
     bool agree = true;
     for (int j = phase_table.first_constituent[partner]; j <= phase_table.last_constituent[partner]; ++j) {

@@ -1,15 +1,18 @@
 // Order/disorder phases: a disordered partner at the averaged site fractions plus the ordering part.
 #pragma once
 
+#include "models/model_inputs.hpp"
+
 namespace qv {
 
 // Mode 1 averages the site fractions of ordered phase p; modes 2 and 3 work on phase t (the
 // partner or p itself): 2 sets t's fractions to the averaged composition, 3 also evaluates it
 // there (partner: the component potentials; p: the ordering correction of its potentials).
-void compute_order_disorder_contribution(int mode, int p, int t);
+void compute_order_disorder_contribution(const ModelInputs& in, int mode, int p, int t);
 
 // Sets PhaseEvaluationFlags::comparison_flag true when the partner's composition agrees with
-// the one implied by the ordered phase's averaged site fractions within the tolerance.
-void compare_ordered_disordered(int a, int b, double tolerance);
+// the one implied by the ordered phase's averaged site fractions within the tolerance. The
+// fractions of `in` are as before the call.
+void compare_ordered_disordered(const ModelInputs& in, int a, int b, double tolerance);
 
 }  // namespace qv

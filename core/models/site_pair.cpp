@@ -12,21 +12,21 @@
 #include "models/power_product.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "models/model_inputs.hpp"
 
 namespace qv {
 
-void run_site_pair_loop(int p)
+void run_site_pair_loop(const ModelInputs& in, int p)
 {
     auto& work = excess_model_work;
-    auto& mu = equilibrium_results.species_potential;
+    auto& mu = in.potential;
     const auto& data = excess_parameter_data;
     const auto& index = sublattice_table.constituent_sublattice_index;
     const auto& slot = sublattice_bounds.constituent_sublattice_slot;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     const int offset = phase_table.constituent_offset[p];
-    for (int j = f; j <= d; ++j) work.fraction_copy[j] = equilibrium_results.mole_fraction[j];
+    for (int j = f; j <= d; ++j) work.fraction_copy[j] = in.fraction[j];
     for (int q = data.first_parameter[p]; q >= 1 && q <= data.last_parameter[p]; ++q) {
         const int n = data.parameter_type_code[q] % 100;
         // A term needs a pair of fractions.
@@ -60,7 +60,7 @@ void run_site_pair_loop(int p)
         compute_power_product_terms(p, q, d, n, 3);
         const double g = work.phase_excess;
         for (int j = f; j <= d; ++j) work.saved_partials[j] = mu[j];
-        add_term_to_partials(p, 6);
+        add_term_to_partials(in, p, 6);
         for (int j = f; j <= d; ++j) {
             if (n >= 4) {
                 mu[j] += work.saved_partials[j];

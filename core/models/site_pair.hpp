@@ -1,10 +1,12 @@
 // Term loop of the site-constrained quasichemical liquid (" QUSL").
 #pragma once
 
+#include "models/model_inputs.hpp"
+
 namespace qv {
 
-// Leaves the partial excess values of phase p's model constituents in
-// EquilibriumResults::species_potential, parameter by parameter.
-void run_site_pair_loop(int p);
+// Leaves the partial excess values of phase p's model constituents in the potentials of `in`,
+// parameter by parameter.
+void run_site_pair_loop(const ModelInputs& in, int p);
 
 }  // namespace qv

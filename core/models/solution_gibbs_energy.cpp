@@ -16,8 +16,7 @@
 #include "models/order_disorder.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "models/model_inputs.hpp"
 
 namespace qv {
 namespace {
@@ -40,7 +39,7 @@ bool is_vacancy_constituent(int p, int j)
 // vacancy counting with charge Q; each constituent holds as many cations as its anion's charge
 // and as many anions as its cation's charge. A vacancy end member thus holds Q cations, so its
 // entries in the minimiser's component rows and its standard Gibbs energy follow Q.
-void set_ionic_site_numbers(int p)
+void set_ionic_site_numbers(const ModelInputs& in, int p)
 {
     auto& t = sublattice_table;
     auto& w = solution_model_state.work_fraction;
@@ -72,16 +71,15 @@ void set_ionic_site_numbers(int p)
         w(j, 2) = q > 0.0 ? t.constituent_coordination(j, 2) / q : 0.0;
     }
     if (!(v > 0 && q > 0.0)) return;
-    auto& as = assemblage_state;
-    auto& g = equilibrium_results.standard_potential;
-    const double row_scale = q / applied_q(as.phase_factor[p]);
-    const double gibbs_scale = q / applied_q(as.ionic_q_for_gibbs[p]);
-    as.phase_factor[p] = q;
-    as.ionic_q_for_gibbs[p] = q;
-    const int rows = as.row_count < kMaxComponents ? as.row_count : kMaxComponents;
+    auto& g = in.standard_potential;
+    const double row_scale = q / applied_q(in.row_site_number[p]);
+    const double gibbs_scale = q / applied_q(in.gibbs_site_number[p]);
+    in.row_site_number[p] = q;
+    in.gibbs_site_number[p] = q;
+    const int rows = in.row_count < kMaxComponents ? in.row_count : kMaxComponents;
     for (int j = f; j <= d; ++j) {
         if (!is_vacancy_constituent(p, j)) continue;
-        for (int r = 1; r <= rows; ++r) as.row_stoichiometry(r, j) *= row_scale;
+        for (int r = 1; r <= rows; ++r) in.row_stoichiometry(r, j) *= row_scale;
         g[j] *= gibbs_scale;
     }
 }
@@ -92,10 +90,10 @@ struct ModelShare {
     double scale = 0.0;  // the sum the mole fractions were divided by, 0 when untouched
 };
 
-ModelShare take_out_additional(int p)
+ModelShare take_out_additional(const ModelInputs& in, int p)
 {
     auto& y_model = excess_model_work.fraction_copy;
-    auto& x = equilibrium_results.mole_fraction;
+    auto& x = in.fraction;
     auto& w = solution_model_state.work_fraction;
     const int f = phase_table.first_constituent[p];
     const int b = phase_table.last_constituent[p];
@@ -107,7 +105,7 @@ ModelShare take_out_additional(int p)
         if (per_site) {
             y_model[j] = x[j] * h;
         } else if (is_name(p, " SUBI ")) {
-            y_model[j] = is_vacancy_constituent(p, j) ? x[j] * applied_q(assemblage_state.phase_factor[p]) : x[j];
+            y_model[j] = is_vacancy_constituent(p, j) ? x[j] * applied_q(in.row_site_number[p]) : x[j];
         } else if (model_name_begins(p, " QUSL")) {
             y_model[j] = x[j] / species_table.charge[j];
         } else {
@@ -140,11 +138,11 @@ ModelShare take_out_additional(int p)
     return share;
 }
 
-void put_back_additional(int p, const ModelShare& share)
+void put_back_additional(const ModelInputs& in, int p, const ModelShare& share)
 {
-    auto& x = equilibrium_results.mole_fraction;
-    auto& mu = equilibrium_results.species_potential;
-    const auto& g = equilibrium_results.standard_potential;
+    auto& x = in.fraction;
+    auto& mu = in.potential;
+    const auto& g = in.standard_potential;
     const auto& w = solution_model_state.work_fraction;
     const int f = phase_table.first_constituent[p];
     const int b = phase_table.last_constituent[p];
@@ -157,7 +155,7 @@ void put_back_additional(int p, const ModelShare& share)
             if (phase_attributes.excess_storage_class[p] == 1) {
                 mu[j] += h * l;
             } else if (is_name(p, " SUBI ")) {
-                mu[j] += is_vacancy_constituent(p, j) ? applied_q(assemblage_state.phase_factor[p]) * l : l;
+                mu[j] += is_vacancy_constituent(p, j) ? applied_q(in.row_site_number[p]) * l : l;
             } else if (model_name_begins(p, " QUSL")) {
                 mu[j] += l / species_table.charge[j];
             } else {
@@ -178,13 +176,13 @@ void put_back_additional(int p, const ModelShare& share)
     }
 }
 
-void constituent_phase(int p, int mode)
+void constituent_phase(const ModelInputs& in, int p, int mode)
 {
-    auto& mu = equilibrium_results.species_potential;
-    const auto& x = equilibrium_results.mole_fraction;
-    const auto& g = equilibrium_results.standard_potential;
+    auto& mu = in.potential;
+    const auto& x = in.fraction;
+    const auto& g = in.standard_potential;
     const int f = phase_table.first_constituent[p];
-    (void)compute_excess_gibbs_energy(p, mode);
+    (void)compute_excess_gibbs_energy(in, p, mode);
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) mu[j] += g[j];
     if (is_name(p, " GAYE ") || is_name(p, " QUAS ") || is_name(p, " QSOL ")) return;
     for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
@@ -192,20 +190,20 @@ void constituent_phase(int p, int mode)
     }
 }
 
-void sublattice_phase(int p, int mode)
+void sublattice_phase(const ModelInputs& in, int p, int mode)
 {
-    auto& mu = equilibrium_results.species_potential;
+    auto& mu = in.potential;
     auto& saved = excess_model_work.saved_partials;
-    const auto& x = equilibrium_results.mole_fraction;
+    const auto& x = in.fraction;
     const auto& y = solution_model_state.site_fraction;
     const auto& slot = sublattice_bounds.constituent_sublattice_slot;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
-    update_site_fractions(p);
-    if (is_name(p, " SUBI ")) set_ionic_site_numbers(p);
-    (void)compute_excess_gibbs_energy(p, mode);
+    update_site_fractions(in.fraction, p);
+    if (is_name(p, " SUBI ")) set_ionic_site_numbers(in, p);
+    (void)compute_excess_gibbs_energy(in, p, mode);
     for (int j = f; j <= d; ++j) saved[j] = mu[j];
-    add_term_to_partials(p, mode < 4 ? mode : 4);
+    add_term_to_partials(in, p, mode < 4 ? mode : 4);
     for (int j = f; j <= d; ++j) mu[j] += saved[j];
 
     if (is_name(p, " SUBS ") || phase_attributes.excess_storage_class[p] > 0) {
@@ -218,9 +216,9 @@ void sublattice_phase(int p, int mode)
         }
         if (model_name_begins(p, " SUBO")) {
             const int r = phase_copy_table.order_partner[p];
-            compute_order_disorder_contribution(1, p, r);
-            compute_order_disorder_contribution(3, p, r);
-            compute_order_disorder_contribution(3, p, p);
+            compute_order_disorder_contribution(in, 1, p, r);
+            compute_order_disorder_contribution(in, 3, p, r);
+            compute_order_disorder_contribution(in, 3, p, p);
         }
         return;
     }
@@ -261,17 +259,17 @@ void sublattice_phase(int p, int mode)
     }
 }
 
-void set_sublattice_amounts(int p, int mode)
+void set_sublattice_amounts(const ModelInputs& in, int p, int mode)
 {
-    const double amount = equilibrium_results.phase_amount[p];
+    const double amount = in.phase_amount[p];
     if (!(mode > 3) || amount == 0.0) return;
     if (is_set(phase_attributes.quadruplet_phase[p]) || !model_name_begins(p, " SUB") || is_name(p, " SUBP ") ||
         is_name(p, " SUBK ")) {
         return;
     }
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-        if (equilibrium_results.species_amount[j] > 0.0) {
-            equilibrium_results.species_amount[j] = amount * equilibrium_results.mole_fraction[j];
+        if (in.amount[j] > 0.0) {
+            in.amount[j] = amount * in.fraction[j];
         }
     }
 }
@@ -293,47 +291,45 @@ bool solution_model_built(int p)
 
 std::uint64_t solution_evaluations = 0;
 
-ModelStatus compute_solution_gibbs_energy(int p, int mode)
+ModelStatus compute_solution_gibbs_energy(const ModelInputs& in, int p, int mode)
 {
     ++solution_evaluations;
     if (!solution_model_built(p)) return ModelStatus::model_not_built;
     const bool additional = phase_table.last_model_constituent[p] < phase_table.last_gibbs_constituent[p];
     ModelShare share;
-    if (additional) share = take_out_additional(p);
+    if (additional) share = take_out_additional(in, p);
     if (!is_set(phase_attributes.sublattice_phase[p])) {
-        constituent_phase(p, mode);
+        constituent_phase(in, p, mode);
     } else {
-        sublattice_phase(p, mode);
+        sublattice_phase(in, p, mode);
     }
-    if (additional) put_back_additional(p, share);
-    set_sublattice_amounts(p, mode);
+    if (additional) put_back_additional(in, p, share);
+    set_sublattice_amounts(in, p, mode);
     return ModelStatus::ok;
 }
 
-void update_site_fractions(int p)
+void update_site_fractions(OneBased<double, kMaxSlots>& x, int p)
 {
     const auto& a = phase_attributes;
     if (is_set(a.site_constrained_phase[p]) || is_set(a.pair_fraction_phase[p])) {
         auto& y = solution_model_state.site_fraction;
-        const auto& x = equilibrium_results.mole_fraction;
         const auto& slot = sublattice_bounds.constituent_sublattice_slot;
-        compute_site_fractions(p, 0);
+        compute_site_fractions(x, p, 0);
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
             y(slot(j, 1), 1) += sublattice_table.constituent_coordination(j, 1) * x[j];
             y(slot(j, 2), 2) += sublattice_table.constituent_coordination(j, 2) * x[j];
         }
-        compute_site_fractions(p, 2);
+        compute_site_fractions(x, p, 2);
         return;
     }
-    compute_site_fractions(p, is_set(a.quadruplet_phase[p]) ? 0 : 1);
-    compute_site_fractions(p, 2);
+    compute_site_fractions(x, p, is_set(a.quadruplet_phase[p]) ? 0 : 1);
+    compute_site_fractions(x, p, 2);
 }
 
-void compute_site_fractions(int p, int mode)
+void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
 {
     auto& y = solution_model_state.site_fraction;
     auto& eq = solution_model_state.equivalent_fraction;
-    auto& x = equilibrium_results.mole_fraction;
     const auto& slot = sublattice_bounds.constituent_sublattice_slot;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];

@@ -13,7 +13,6 @@
 #include "models/excess_model_work.hpp"
 #include "models/redlich_kister.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

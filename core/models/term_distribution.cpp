@@ -9,7 +9,7 @@
 #include "models/excess_model_work.hpp"
 #include "models/ionic_liquid.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "models/model_inputs.hpp"
 
 namespace qv {
 namespace {
@@ -24,18 +24,17 @@ bool general_case(int p)
 }
 
 // Modes 0-4: the end-member values e(j) and the reference G; false when g is copied as it is.
-bool prepare_end_members(int p)
+bool prepare_end_members(const ModelInputs& in, int p)
 {
     auto& work = excess_model_work;
-    auto& results = equilibrium_results;
     const auto& sm = solution_model_state;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     if (general_case(p) || is_name(p, " SUBI ")) {
         double g_sum = 0.0;
         for (int j = f; j <= d; ++j) {
-            work.excess_derivatives[j] = results.standard_potential[j];
-            g_sum += results.mole_fraction[j] * results.standard_potential[j];
+            work.excess_derivatives[j] = in.standard_potential[j];
+            g_sum += in.fraction[j] * in.standard_potential[j];
         }
         work.phase_excess = g_sum;
         return true;
@@ -43,8 +42,8 @@ bool prepare_end_members(int p)
     if (model_name_begins(p, " SUBM")) {
         double g_sum = 0.0;
         for (int j = f; j <= d; ++j) {
-            work.excess_derivatives[j] = results.standard_potential[j] / species_table.charge[j];
-            if (results.mole_fraction[j] > 0.0) {
+            work.excess_derivatives[j] = in.standard_potential[j] / species_table.charge[j];
+            if (in.fraction[j] > 0.0) {
                 g_sum += work.excess_derivatives[j] *
                          sm.equivalent_fraction(sublattice_bounds.constituent_sublattice_slot(j, 1), 1) *
                          sm.equivalent_fraction(sublattice_bounds.constituent_sublattice_slot(j, 2), 2);
@@ -53,14 +52,14 @@ bool prepare_end_members(int p)
         work.phase_excess = g_sum;
         return true;
     }
-    for (int j = f; j <= d; ++j) results.species_potential[j] = results.standard_potential[j];
+    for (int j = f; j <= d; ++j) in.potential[j] = in.standard_potential[j];
     return false;
 }
 
-void distribute_end_members(int p, int mode)
+void distribute_end_members(const ModelInputs& in, int p, int mode)
 {
     auto& work = excess_model_work;
-    auto& mu = equilibrium_results.species_potential;
+    auto& mu = in.potential;
     const auto& y = solution_model_state.site_fraction;
     const auto& equivalent = solution_model_state.equivalent_fraction;
     const auto& slot = sublattice_bounds.constituent_sublattice_slot;
@@ -116,7 +115,7 @@ void distribute_end_members(int p, int mode)
 }
 
 // Mode 7, first stage: the magnetic derivatives in the form rule 1 or the site tables expect.
-void prepare_magnetic(int p)
+void prepare_magnetic(const ModelInputs& in, int p)
 {
     auto& work = excess_model_work;
     const auto& thermo = species_thermo_data;
@@ -127,7 +126,7 @@ void prepare_magnetic(int p)
     if (!is_set(phase_attributes.sublattice_phase[p])) {
         for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
             work.excess_derivatives[j] = thermo.critical_temperature_derivative[j] * b + thermo.moment_derivative[j] * a;
-            work.fraction_copy[j] = equilibrium_results.mole_fraction[j];
+            work.fraction_copy[j] = in.fraction[j];
         }
         return;
     }
@@ -139,10 +138,10 @@ void prepare_magnetic(int p)
     }
 }
 
-void convert_derivatives(int p)
+void convert_derivatives(const ModelInputs& in, int p)
 {
     auto& work = excess_model_work;
-    auto& mu = equilibrium_results.species_potential;
+    auto& mu = in.potential;
     const auto& sm = solution_model_state;
     const auto& slot = sublattice_bounds.constituent_sublattice_slot;
     const int f = phase_table.first_constituent[p];
@@ -169,7 +168,7 @@ void convert_derivatives(int p)
     if (is_name(p, " SUBK ")) {
         // P(k, s) = sum over the constituents on k of c_js x_j / z_s, z_s = sum_j c_js x_j, with
         // c_js the coordination numbers; dP/dn_j brings in c_js / z_s.
-        const auto& x = equilibrium_results.mole_fraction;
+        const auto& x = in.fraction;
         double z[3] = {0.0, 0.0, 0.0};
         double psi[3] = {0.0, 0.0, 0.0};
         for (int s = 1; s <= 2; ++s) {
@@ -247,15 +246,15 @@ void convert_derivatives(int p)
 
 }  // namespace
 
-void add_term_to_partials(int p, int mode)
+void add_term_to_partials(const ModelInputs& in, int p, int mode)
 {
     if (mode <= 5) {
-        if (mode <= 4 && !prepare_end_members(p)) return;
-        distribute_end_members(p, mode);
+        if (mode <= 4 && !prepare_end_members(in, p)) return;
+        distribute_end_members(in, p, mode);
         return;
     }
-    if (mode == 7) prepare_magnetic(p);
-    convert_derivatives(p);
+    if (mode == 7) prepare_magnetic(in, p);
+    convert_derivatives(in, p);
     if (mode != 7) return;
     // Second stage of the magnetic distribution, for every rule but the plain constituent one.
     const bool constituent_rule = !is_name(p, " SUBS ") && !is_name(p, " SUBP ") &&
@@ -266,7 +265,7 @@ void add_term_to_partials(int p, int mode)
     const double a = work.magnetic_quantity * work.magnetic_inverse_moment;
     const double b = work.magnetic_companion * work.magnetic_log_moment_per_tc;
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
-        equilibrium_results.species_potential[j] +=
+        in.potential[j] +=
             species_thermo_data.moment_derivative[j] * a + species_thermo_data.critical_temperature_derivative[j] * b;
     }
 }

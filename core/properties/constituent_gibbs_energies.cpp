@@ -48,7 +48,7 @@ void restore(const SavedComposition& s)
     // Site fractions follow the restored mole fractions; the update may project the mole
     // fractions, so they are put back once more.
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (is_set(phase_attributes.sublattice_phase[p])) update_site_fractions(p);
+        if (is_set(phase_attributes.sublattice_phase[p])) update_site_fractions(r.mole_fraction, p);
     }
     r.mole_fraction = s.mole_fraction;
     r.phase_curie_temperature = s.curie_temperature;
@@ -73,7 +73,7 @@ int solution_mode(int e) { return e == 2 ? 3 : e; }
 
 // Composition mode 3: the listed phases are brought to internal equilibrium at fixed amounts of
 // the system components first; only the constituent Gibbs energies remain of it.
-ModelStatus relaxed_gibbs_energies(int list_mode, int e, int phase)
+ModelStatus relaxed_gibbs_energies(const ModelInputs& in, int list_mode, int e, int phase)
 {
     AssemblageState& a = assemblage_state;
     for (int q = 1; q <= a.active_count; ++q) {
@@ -97,7 +97,7 @@ ModelStatus relaxed_gibbs_energies(int list_mode, int e, int phase)
     const int mode = solution_mode(e);
     const RelaxationEnd end = relax_listed_phases(list_mode, mode, species_property_work.relaxation_tolerance);
     if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {
-        for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(a.phase_list[q], mode);
+        for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(in, a.phase_list[q], mode);
     }
     restore(saved);
     a.row_stoichiometry = assemblage.row_stoichiometry;
@@ -109,16 +109,14 @@ ModelStatus relaxed_gibbs_energies(int list_mode, int e, int phase)
     return ModelStatus::ok;
 }
 
-void copy_standard_values(int first, int last)
+void copy_standard_values(const ModelInputs& in, int first, int last)
 {
-    for (int j = first; j <= last; ++j) {
-        equilibrium_results.species_potential[j] = equilibrium_results.standard_potential[j];
-    }
+    for (int j = first; j <= last; ++j) in.potential[j] = in.standard_potential[j];
 }
 
 }  // namespace
 
-ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mode)
+ModelStatus compute_constituent_gibbs_energies(ModelInputs& in, int list_mode, int composition_mode)
 {
     const int m = std::abs(composition_mode);
     const int e = (list_mode == 3) ? m : std::min(m, 2);
@@ -126,14 +124,14 @@ ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mo
     if (w.entry_count < 1) return ModelStatus::ok;
 
     for (int k = 1; k <= w.entry_count; ++k) {
-        const ModelStatus status = compute_standard_gibbs_energies(e, w.entry_first_constituent[k], w.entry_last_constituent[k]);
+        const ModelStatus status = compute_standard_gibbs_energies(in, e, w.entry_first_constituent[k], w.entry_last_constituent[k]);
         if (status != ModelStatus::ok) return status;
         const int phase = w.entry_phase[k];
         if (phase <= system_counts.mixture_phase_count && model_name_begins(phase, " SUBO")) {
             const int partner = phase_copy_table.order_partner[phase];
             if (partner >= 1 && partner <= system_counts.mixture_phase_count) {
                 const ModelStatus partner_status =
-                    compute_standard_gibbs_energies(e, phase_table.first_constituent[partner], phase_table.last_constituent[partner]);
+                    compute_standard_gibbs_energies(in, e, phase_table.first_constituent[partner], phase_table.last_constituent[partner]);
                 if (partner_status != ModelStatus::ok) return partner_status;
             }
         }
@@ -143,11 +141,11 @@ ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mo
     const int last = w.entry_last_constituent[1];
     const int phase = w.entry_phase[1];
     if (e == 0 || phase > system_counts.mixture_phase_count) {
-        copy_standard_values(first, last);
+        copy_standard_values(in, first, last);
         return ModelStatus::ok;
     }
     if ((e == 1 || e == 3) && phase_table.phase_state[phase] <= 0) {
-        for (int j = first; j <= last; ++j) equilibrium_results.species_potential[j] = 0.0;
+        for (int j = first; j <= last; ++j) in.potential[j] = 0.0;
         return ModelStatus::ok;
     }
 
@@ -155,11 +153,11 @@ ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mo
         // Below the assemblage mode the list holds the one phase of the first entry.
         SavedComposition saved;
         save(saved);
-        const ModelStatus status = compute_solution_gibbs_energy(phase, solution_mode(e));
+        const ModelStatus status = compute_solution_gibbs_energy(in, phase, solution_mode(e));
         restore(saved);
         return status;
     }
-    return relaxed_gibbs_energies(list_mode, e, phase);
+    return relaxed_gibbs_energies(in, list_mode, e, phase);
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "data/model_names.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/magnetic.hpp"
+#include "models/model_inputs.hpp"
 #include "properties/constituent_gibbs_energies.hpp"
 #include "properties/property_work.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
@@ -29,6 +30,33 @@ double pressure_step(double p)
 namespace {
 
 constexpr double kTemperatureStep = 0.1;  // K
+
+// The constituent Gibbs energies at the calculation's current T and P, on the arrays of the
+// equilibrium results and the minimiser's rows, which a relaxation works on. RT = R T is set
+// before the evaluation, as the relaxation reads it from the calculation's record.
+ModelStatus constituent_energies(int list_mode, int composition_mode)
+{
+    if (species_property_work.entry_count >= 1) {
+        calculation_control.rt = evaluation_state.gas_constant * calculation_control.temperature;
+    }
+    EquilibriumResults& r = equilibrium_results;
+    AssemblageState& a = assemblage_state;
+    ModelInputs in{.temperature = calculation_control.temperature,
+                   .pressure = calculation_control.pressure,
+                   .rt = calculation_control.rt,
+                   .fraction = r.mole_fraction,
+                   .potential = r.species_potential,
+                   .standard_potential = r.standard_potential,
+                   .amount = r.species_amount,
+                   .phase_amount = r.phase_amount,
+                   .magnetic_moment = r.phase_magnetic_moment,
+                   .curie_temperature = r.phase_curie_temperature,
+                   .row_site_number = a.phase_factor,
+                   .gibbs_site_number = a.ionic_q_for_gibbs,
+                   .row_stoichiometry = a.row_stoichiometry,
+                   .row_count = a.row_count};
+    return compute_constituent_gibbs_energies(in, list_mode, composition_mode);
+}
 constexpr double kPropertyFloor = 1e-6;
 
 // Whether phase is an " IDBS " fluid phase, whose fluid constituents take their volumes from the
@@ -93,7 +121,7 @@ ModelStatus add_stencil_point(const EvaluationList& list, int evaluation_mode, i
                               double weight_cp, double weight_h)
 {
     calculation_control.temperature = t;
-    const ModelStatus status = compute_constituent_gibbs_energies(evaluation_mode, composition_mode);
+    const ModelStatus status = constituent_energies(evaluation_mode, composition_mode);
     if (status != ModelStatus::ok) return status;
     const SpeciesPropertyWork& w = species_property_work;
     for (int k = 1; k <= list.phase_entries; ++k) {
@@ -138,7 +166,7 @@ void add_magnetic_terms(int phase, int first, int last)
     PartialProperties& pp = partial_properties;
     for (int j = first; j <= last; ++j) {
         if (magnetic_in_standard_state(j, phase)) continue;
-        const MagneticProperties magnetic = compute_constituent_magnetic(phase, j);
+        const MagneticProperties magnetic = compute_constituent_magnetic(phase, j, calculation_control.temperature);
         pp.magnetic_cp = magnetic.cp;
         pp.magnetic_enthalpy = magnetic.enthalpy;
         pp.magnetic_entropy = magnetic.entropy;
@@ -166,12 +194,12 @@ ModelStatus entry_volume_difference(int composition_mode)
 
     const int first = w.entry_first_nonfluid[1];
     calculation_control.pressure = p0 - step;
-    ModelStatus status = compute_constituent_gibbs_energies(kCurrentComposition, composition_mode);
+    ModelStatus status = constituent_energies(kCurrentComposition, composition_mode);
     if (status == ModelStatus::ok) {
         // The fluid volumes are not needed any more; their slots hold g(P0 - step).
         for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = equilibrium_results.species_potential[j];
         calculation_control.pressure = p0 + step;
-        status = compute_constituent_gibbs_energies(kCurrentComposition, composition_mode);
+        status = constituent_energies(kCurrentComposition, composition_mode);
     }
     calculation_control.pressure = p0;
     if (status != ModelStatus::ok) return status;
@@ -211,7 +239,7 @@ ModelStatus evaluate_partial_properties(int evaluation_mode, int first, int last
     if (list.phase_entries < 1) return ModelStatus::ok;
 
     w.relaxation_tolerance = 1e-7;
-    ModelStatus status = compute_constituent_gibbs_energies(evaluation_mode, -composition_mode);
+    ModelStatus status = constituent_energies(evaluation_mode, -composition_mode);
     if (status != ModelStatus::ok) return status;
 
     PartialProperties& pp = partial_properties;

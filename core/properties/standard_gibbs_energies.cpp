@@ -9,14 +9,13 @@
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
-#include "setup/calculation_control.hpp"
 #include "models/excess_parameter_values.hpp"
 #include "models/magnetic.hpp"
+#include "models/model_inputs.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "properties/virial_coefficient.hpp"
 #include "properties/volume_equations_of_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 
@@ -133,7 +132,7 @@ double equation_of_state_terms(int j, double g, const VolumeEvaluationState& s, 
     }
 }
 
-double constituent_gibbs_energy(int j, int phase, const VolumeEvaluationState& s, int& list_position)
+double constituent_gibbs_energy(int j, int phase, double temperature, const VolumeEvaluationState& s, int& list_position)
 {
     const SpeciesThermoData& d = species_thermo_data;
     double g = coefficient_terms(j, evaluation_state.evaluation_temperature);
@@ -141,7 +140,7 @@ double constituent_gibbs_energy(int j, int phase, const VolumeEvaluationState& s
     // Constituents outside a phase's own model carry their magnetic term themselves.
     const bool outside_model = j > phase_table.last_model_constituent[phase] || j >= system_counts.first_condensed_constituent;
     if (outside_model && d.type_group[j] % 2 == 0) {
-        const MagneticProperties magnetic = compute_constituent_magnetic(phase, j);
+        const MagneticProperties magnetic = compute_constituent_magnetic(phase, j, temperature);
         partial_properties.magnetic_cp = magnetic.cp;
         partial_properties.magnetic_enthalpy = magnetic.enthalpy;
         partial_properties.magnetic_entropy = magnetic.entropy;
@@ -172,13 +171,13 @@ void fill_virial_table(double p, double t)
 
 }  // namespace
 
-ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last)
+ModelStatus compute_standard_gibbs_energies(ModelInputs& in, int excess_mode, int first, int last)
 {
-    const double t = calculation_control.temperature;
-    const double p = calculation_control.pressure;
+    const double t = in.temperature;
+    const double p = in.pressure;
     const double gas_constant = evaluation_state.gas_constant;
     const double rt = gas_constant * t;
-    calculation_control.rt = rt;
+    in.rt = rt;
     set_work_values(t, p, rt);
     if (first < 1 || last < first) return ModelStatus::ok;  // an empty range: only RT and the work values
 
@@ -186,7 +185,7 @@ ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last
     // constituent of the gas phase never sees those of an earlier temperature.
     const VolumeEvaluationState s = volume_evaluation_state(t, p, gas_constant, evaluation_state.evaluation_temperature);
     const double ln_p = species_property_work.log_pressure;
-    OneBased<double, kMaxSlots>& g = equilibrium_results.standard_potential;
+    OneBased<double, kMaxSlots>& g = in.standard_potential;
     int list_position = 1;
 
     const int first_phase = phase_group_data.constituent_phase[first];
@@ -202,7 +201,7 @@ ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last
             from = std::max(last_model + 1, first);
         }
 
-        for (int j = from; j <= to; ++j) g[j] = constituent_gibbs_energy(j, i, s, list_position);
+        for (int j = from; j <= to; ++j) g[j] = constituent_gibbs_energy(j, i, t, s, list_position);
 
         if (model_name_begins(i, " IDBS ")) {
             // The real-fluid equation of state is not part of this build.
@@ -213,7 +212,7 @@ ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last
         }
 
         if (model_name_begins(i, " IDSR ") || (excess_mode > 0 && i >= 2 && i <= system_counts.mixture_phase_count)) {
-            evaluate_excess_parameters(i, excess_mode);
+            evaluate_excess_parameters(in, i, excess_mode);
         }
     }
 

@@ -1,15 +1,16 @@
 // Standard-state Gibbs energies G/RT of constituents at the current temperature and pressure.
 #pragma once
 
+#include "models/model_inputs.hpp"
 #include "models/model_status.hpp"
 
 namespace qv {
 
-// Evaluates constituents first..last (across all phases) into
-// EquilibriumResults::standard_potential and sets CalculationControl::rt. excess_mode above 0
+// Evaluates constituents first..last (across all phases), at T and P of `in`, into
+// in.standard_potential, and sets in.rt to R T. excess_mode above 0
 // also refreshes the excess parameters of the mixture phases touched. Refused, with the values
 // of the range incomplete, when the range needs the water model or a real-fluid equation of
 // state, which this build lacks.
-[[nodiscard]] ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last);
+[[nodiscard]] ModelStatus compute_standard_gibbs_energies(ModelInputs& in, int excess_mode, int first, int last);
 
 }  // namespace qv

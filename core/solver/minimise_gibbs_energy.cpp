@@ -27,6 +27,7 @@
 #include "solver/solve_equilibrium.hpp"
 #include "solver/iterations/solver_fields.hpp"
 #include "solver/targets/target_search_state.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

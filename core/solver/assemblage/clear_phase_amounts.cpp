@@ -6,6 +6,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/result_work.hpp"
 #include "solver/iterations/solver_fields.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

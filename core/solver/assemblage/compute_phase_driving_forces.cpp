@@ -17,6 +17,7 @@
 #include "solver/assemblage/same_phase_composition.hpp"
 #include "solver/iterations/solver_view.hpp"
 #include "solver/iterations/trial_damping.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

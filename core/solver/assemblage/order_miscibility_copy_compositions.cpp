@@ -9,6 +9,7 @@
 #include "models/solution_model_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/solver_view.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

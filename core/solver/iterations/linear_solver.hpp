@@ -1,50 +1,22 @@
-// The core's one dense linear solver, working in place on the process-wide LinearSolverWork.
+// The minimiser's linear system: the dense solver on the process-wide LinearSolverWork.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/capacities.hpp"
-#include "platform/one_based.hpp"
+#include "platform/dense_linear_solver.hpp"
 
 namespace qv {
 
-inline constexpr int kSolverRows = kMaxSlots;               // one equation per slot
-inline constexpr int kSolverUnknowns = kMaxComponents + 1;  // largest system a caller builds
-inline constexpr int kSolverOrderSlots = kSolverUnknowns + 2;
-
-// Column 1 holds the right-hand sides b(i); column j + 1 the coefficients A(i, j) of unknown j.
-// Scratch between calls: other routines borrow column 1 as a temporary vector.
-struct LinearSolverWork {
-    OneBased2<double, kSolverRows, kSolverUnknowns + 1> matrix;
-    OneBased<double, kSolverRows> row_scale;  // |b(i)| at the start of the solve; moves with its row
-    OneBased<std::int32_t, kSolverOrderSlots> unknown_order;  // caller's unknown in column k + 1
-    OneBased<double, kSolverOrderSlots> solution;             // by the caller's unknown number
-
-    double& a(int i, int j) { return matrix(i, j + 1); }
-    double& b(int i) { return matrix(i, 1); }
-};
-
+// Scratch between calls: other solver routines borrow column 1 as a temporary vector.
 extern LinearSolverWork linear_solver_work;
 
-// Elimination modes of eliminate_pivot_column.
-inline constexpr std::int32_t kRankStep = 1;   // leaves b, row scales and unknown order alone
-inline constexpr std::int32_t kSolveStep = 2;  // they follow the swaps; b is eliminated too
-inline constexpr std::int32_t kNoPivot = 2;    // status when no non-zero pivot was found
+inline void eliminate_pivot_column(std::int32_t& status, int first_row, int k, int n, int m, double cut)
+{
+    eliminate_pivot_column(linear_solver_work, status, first_row, k, n, m, cut);
+}
 
-// Cancellation cuts: a difference t = a - p becomes 0 when |t| * cut < |p|.
-inline constexpr double kSolveCut = 1e13;
-inline constexpr double kRankCut = 1e8;
+inline void solve_linear_system(int first, int last_row, int n) { solve_linear_system(linear_solver_work, first, last_row, n); }
 
-// Elimination step k on rows k..n and unknowns k..m. The diagonal is the pivot unless it is
-// exactly 0; only then is the remaining submatrix searched. Column swaps cover rows
-// first_row..n. Sets *status to kNoPivot when no non-zero pivot exists.
-void eliminate_pivot_column(std::int32_t& status, int first_row, int k, int n, int m, double cut);
-
-// Solves rows first..last_row in unknowns first..n into solution(first..n). Unknowns whose final
-// pivot is exactly 0 get 0; with more rows than unknowns only rows first..n are back-substituted.
-void solve_linear_system(int first, int last_row, int n);
-
-// Number of independent rows among rows 1..rows in unknowns 1..unknowns (the matrix is consumed).
-[[nodiscard]] int test_matrix_rank(int rows, int unknowns);
+[[nodiscard]] inline int test_matrix_rank(int rows, int unknowns) { return test_matrix_rank(linear_solver_work, rows, unknowns); }
 
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include "solver/iterations/row_potential.hpp"
 #include "solver/iterations/solver_view.hpp"
 #include "solver/iterations/trial_damping.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

@@ -29,6 +29,7 @@
 #include "solver/start/constituent_rank.hpp"
 #include "solver/iterations/sum_phase_amount.hpp"
 #include "solver/assemblage/swap_phases.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

@@ -12,6 +12,7 @@
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/results/result_work.hpp"
 #include "solver/iterations/solver_view.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

@@ -19,6 +19,7 @@
 #include "solver/iterations/solver_fields.hpp"
 #include "solver/iterations/solver_view.hpp"
 #include "solver/iterations/system_totals.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

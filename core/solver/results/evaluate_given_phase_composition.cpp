@@ -9,6 +9,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/iterations/solver_view.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

@@ -21,6 +21,7 @@
 #include "solver/results/result_work.hpp"
 #include "solver/iterations/solver_fields.hpp"
 #include "solver/iterations/solver_view.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

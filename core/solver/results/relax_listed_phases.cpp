@@ -16,6 +16,7 @@
 #include "solver/iterations/minimiser_work.hpp"
 #include "solver/iterations/solve_potential_system.hpp"
 #include "solver/iterations/solver_fields.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

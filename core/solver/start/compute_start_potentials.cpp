@@ -10,6 +10,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/iterations/solver_fields.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

@@ -12,6 +12,7 @@
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/iterations/minimiser_work.hpp"
 #include "solver/iterations/solver_fields.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

@@ -10,6 +10,7 @@
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/solver_fields.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

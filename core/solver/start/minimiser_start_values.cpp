@@ -19,6 +19,7 @@
 #include "solver/iterations/solve_basis_amounts.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/iterations/solver_fields.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

@@ -23,6 +23,7 @@
 #include "solver/solve_equilibrium.hpp"
 #include "solver/iterations/system_totals.hpp"
 #include "solver/targets/target_search_state.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 

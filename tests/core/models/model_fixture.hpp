@@ -23,6 +23,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "../evaluation_state_support.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv::testing {
 

@@ -5,6 +5,7 @@
 
 #include "model_fixture.hpp"
 #include "models/excess_dispatcher.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 namespace {

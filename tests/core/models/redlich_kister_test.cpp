@@ -8,6 +8,7 @@
 #include "model_fixture.hpp"
 #include "models/excess_dispatcher.hpp"
 #include "models/excess_parameter_values.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "properties/standard_gibbs_energies.hpp"
 #include "property_test_support.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 namespace {

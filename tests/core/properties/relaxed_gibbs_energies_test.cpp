@@ -10,6 +10,7 @@
 #include "properties/constituent_gibbs_energies.hpp"
 #include "properties/property_work.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/solver_model_calls.hpp"
 
 extern "C" void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                      const double* VALS, int32_t* INFO);

@@ -8,6 +8,7 @@
 #include "properties/exponential_integral.hpp"
 #include "properties/virial_coefficient.hpp"
 #include "property_test_support.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 namespace {

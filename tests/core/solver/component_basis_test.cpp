@@ -23,6 +23,7 @@
 #include "solver/iterations/solver_fields.hpp"
 #include "solver/targets/target_search_state.hpp"
 #include "properties/standard_gibbs_energies.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 namespace {

@@ -1,0 +1,123 @@
+// Pivoting only on an exact zero diagonal, with a cancellation cut after every subtraction.
+#include "platform/dense_linear_solver.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+// a - p, or exactly 0 when the difference is a tiny remainder of two nearly equal numbers.
+double cut_difference(double a, double p, double cut)
+{
+    const double t = a - p;
+    return (std::fabs(t) * cut < std::fabs(p)) ? 0.0 : t;
+}
+
+}  // namespace
+
+void eliminate_pivot_column(LinearSolverWork& w, std::int32_t& status, int first_row, int k, int n, int m, double cut)
+{
+    const bool solve_step = status == kSolveStep;
+
+    int pivot_row = k;
+    int pivot_col = k;
+    // A NaN diagonal counts as non-zero: it is used as it stands, not searched around.
+    if (w.a(k, k) == 0.0) {
+        if (n < k) {
+            status = kNoPivot;
+            return;
+        }
+        double best = 0.0;
+        for (int i = k; i <= n; ++i) {
+            for (int j = k; j <= m; ++j) {
+                const double magnitude = std::fabs(w.a(i, j));
+                if (magnitude > best) {
+                    best = magnitude;
+                    pivot_row = i;
+                    pivot_col = j;
+                }
+            }
+        }
+        if (!(best > 0.0)) {
+            status = kNoPivot;
+            return;
+        }
+    }
+
+    // The last rank step only has to know that a pivot exists.
+    if (!solve_step && k == std::min(n, m)) return;
+
+    if (pivot_row > k) {
+        for (int j = k; j <= m; ++j) std::swap(w.a(pivot_row, j), w.a(k, j));
+        if (solve_step) {
+            std::swap(w.b(pivot_row), w.b(k));
+            std::swap(w.row_scale[pivot_row], w.row_scale[k]);
+        }
+    }
+    if (pivot_col > k) {
+        for (int i = first_row; i <= n; ++i) std::swap(w.a(i, pivot_col), w.a(i, k));
+        if (solve_step) std::swap(w.unknown_order[pivot_col], w.unknown_order[k]);
+    }
+
+    if (n <= k) return;
+    const double pivot = w.a(k, k);
+    for (int i = k + 1; i <= n; ++i) {
+        const double f = w.a(i, k) / pivot;
+        for (int j = k + 1; j <= m; ++j) w.a(i, j) = cut_difference(w.a(i, j), f * w.a(k, j), cut);
+        if (solve_step) w.b(i) = cut_difference(w.b(i), f * w.b(k), cut);
+    }
+}
+
+void solve_linear_system(LinearSolverWork& w, int first, int last_row, int n)
+{
+    if (n < first) return;
+
+    // Every row that can be swapped into the pivot block gets its scale, not only rows first..n:
+    // a row below n brought up by the pivot search would otherwise carry a stale scale.
+    // With fewer equations than unknowns the rows after the last equation are no equations:
+    // clear them, or elimination would pivot on whatever an earlier solve left there.
+    for (int i = std::max(first, last_row + 1); i <= n; ++i) {
+        w.b(i) = 0.0;
+        for (int j = first; j <= n; ++j) w.a(i, j) = 0.0;
+    }
+    const int last_scaled = std::max(n, last_row);
+    for (int i = first; i <= last_scaled; ++i) w.row_scale[i] = std::fabs(w.b(i));
+    for (int i = first; i <= n; ++i) w.unknown_order[i] = i;
+
+    for (int k = first; k <= n; ++k) {
+        std::int32_t status = kSolveStep;
+        eliminate_pivot_column(w, status, first, k, last_row, n, kSolveCut);
+    }
+
+    for (int k = n; k >= first; --k) {
+        const double d = w.a(k, k);
+        if (d == 0.0) {
+            w.solution[w.unknown_order[k]] = 0.0;
+            continue;
+        }
+        const double x = w.b(k) / d;
+        w.solution[w.unknown_order[k]] = x;
+        for (int i = first; i < k; ++i) {
+            double t = cut_difference(w.b(i), w.a(i, k) * x, kSolveCut);
+            if (t != 0.0 && std::fabs(t) * kSolveCut < w.row_scale[i]) t = 0.0;
+            w.b(i) = t;
+        }
+    }
+}
+
+int test_matrix_rank(LinearSolverWork& w, int rows, int unknowns)
+{
+    const int r = std::min(rows, unknowns);
+    if (r <= 0) return r;
+    for (int k = 1; k <= r; ++k) {
+        std::int32_t status = kRankStep;
+        eliminate_pivot_column(w, status, k, k, rows, unknowns, kRankCut);
+        if (status == kNoPivot) return k - 1;
+    }
+    return r;
+}
+
+}  // namespace qv

@@ -1,0 +1,110 @@
+// The solution models and the standard Gibbs energies evaluated on the solver's records: T, P and
+// RT of CalculationControl, the per-slot arrays of EquilibriumResults and the component rows of
+// AssemblageState. Each call names these inputs afresh, so a change of T or of the rows between
+// two calls is seen by the next one.
+#pragma once
+
+#include "data/data_model.hpp"
+#include "models/composition_range_terms.hpp"
+#include "models/excess_dispatcher.hpp"
+#include "models/excess_parameter_values.hpp"
+#include "models/magnetic.hpp"
+#include "models/model_inputs.hpp"
+#include "models/order_disorder.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "models/term_distribution.hpp"
+#include "properties/constituent_gibbs_energies.hpp"
+#include "properties/property_work.hpp"
+#include "properties/standard_gibbs_energies.hpp"
+#include "setup/calculation_control.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+
+namespace qv {
+
+inline ModelInputs solver_model_inputs()
+{
+    EquilibriumResults& r = equilibrium_results;
+    AssemblageState& a = assemblage_state;
+    return ModelInputs{.temperature = calculation_control.temperature,
+                       .pressure = calculation_control.pressure,
+                       .rt = calculation_control.rt,
+                       .fraction = r.mole_fraction,
+                       .potential = r.species_potential,
+                       .standard_potential = r.standard_potential,
+                       .amount = r.species_amount,
+                       .phase_amount = r.phase_amount,
+                       .magnetic_moment = r.phase_magnetic_moment,
+                       .curie_temperature = r.phase_curie_temperature,
+                       .row_site_number = a.phase_factor,
+                       .gibbs_site_number = a.ionic_q_for_gibbs,
+                       .row_stoichiometry = a.row_stoichiometry,
+                       .row_count = a.row_count};
+}
+
+[[nodiscard]] inline ModelStatus compute_solution_gibbs_energy(int phase, int mode)
+{
+    return compute_solution_gibbs_energy(solver_model_inputs(), phase, mode);
+}
+
+inline void update_site_fractions(int phase) { update_site_fractions(equilibrium_results.mole_fraction, phase); }
+
+inline void compute_site_fractions(int phase, int mode)
+{
+    compute_site_fractions(equilibrium_results.mole_fraction, phase, mode);
+}
+
+[[nodiscard]] inline ModelStatus compute_excess_gibbs_energy(int phase, int mode)
+{
+    return compute_excess_gibbs_energy(solver_model_inputs(), phase, mode);
+}
+
+inline void evaluate_excess_parameters(int phase, int mode) { evaluate_excess_parameters(solver_model_inputs(), phase, mode); }
+
+inline void add_term_to_partials(int phase, int mode) { add_term_to_partials(solver_model_inputs(), phase, mode); }
+
+inline void compute_composition_range_terms(int phase, int mode)
+{
+    compute_composition_range_terms(solver_model_inputs(), phase, mode);
+}
+
+inline void split_pair_fractions(int mode, int phase, OneBased<double, kMaxSlots>& target)
+{
+    split_pair_fractions(mode, phase, equilibrium_results.mole_fraction, target);
+}
+
+inline void compute_magnetic_contribution(int phase, int mode)
+{
+    compute_magnetic_contribution(solver_model_inputs(), phase, mode);
+}
+
+[[nodiscard]] inline MagneticProperties compute_constituent_magnetic(int phase, int j)
+{
+    return compute_constituent_magnetic(phase, j, calculation_control.temperature);
+}
+
+inline void compare_ordered_disordered(int a, int b, double tolerance)
+{
+    compare_ordered_disordered(solver_model_inputs(), a, b, tolerance);
+}
+
+// Also leaves RT = R T in CalculationControl, where the solver reads it.
+[[nodiscard]] inline ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last)
+{
+    ModelInputs in = solver_model_inputs();
+    const ModelStatus status = compute_standard_gibbs_energies(in, excess_mode, first, last);
+    calculation_control.rt = in.rt;
+    return status;
+}
+
+// RT = R T is left in CalculationControl first, where a relaxation (composition mode 3) reads it.
+[[nodiscard]] inline ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mode)
+{
+    if (species_property_work.entry_count >= 1) {
+        calculation_control.rt = evaluation_state.gas_constant * calculation_control.temperature;
+    }
+    ModelInputs in = solver_model_inputs();
+    return compute_constituent_gibbs_energies(in, list_mode, composition_mode);
+}
+
+}  // namespace qv
