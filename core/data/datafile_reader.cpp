@@ -26,8 +26,8 @@
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
 #include "platform/record_io.hpp"
-#include "properties/cp_form_data.hpp"
-#include "properties/gibbs_data_conversion.hpp"
+#include "data/cp_form_data.hpp"
+#include "data/gibbs_data_conversion.hpp"
 #include "solver/results/equilibrium_results.hpp"
 
 namespace qv {

@@ -13,7 +13,7 @@
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/solution_model_state.hpp"
-#include "properties/cp_form_data.hpp"
+#include "data/cp_form_data.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "quorvin/tq.h"

@@ -4,7 +4,7 @@
 #include "models/model_status.hpp"
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "properties/property_positions.hpp"
 
 namespace qv {
 

@@ -3,16 +3,9 @@
 
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
+#include "properties/property_positions.hpp"
 
 namespace qv {
-
-// Positions of the five extensive properties in every property array.
-inline constexpr int kPropertyCp = 1;  // J/K
-inline constexpr int kPropertyH = 2;   // J
-inline constexpr int kPropertyS = 3;   // J/K
-inline constexpr int kPropertyG = 4;   // J
-inline constexpr int kPropertyV = 5;   // dm3
-inline constexpr int kPropertyCount = 5;
 
 struct SystemTotals {
     OneBased<double, kPropertyCount> reported;     // what the interface returns for the system

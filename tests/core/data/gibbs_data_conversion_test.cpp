@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "data/data_model.hpp"
-#include "properties/cp_form_data.hpp"
-#include "properties/gibbs_data_conversion.hpp"
+#include "data/cp_form_data.hpp"
+#include "data/gibbs_data_conversion.hpp"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // for e_t = 0 or 99). Cp form: Cp = a + b T + c T^2 + d/T^2 + sum y_t T^(e_t - 1) (y_t/T for
 // e_t = 0 or 99). H = G - T dG/dT and S = -dG/dT give a = -c3, b = -2 c4, c = -6 c5, d = -2 c6,
 // y_t = x_t e_t (1 - e_t), and H = c1 + h(T), S = s(T) + a - c2 with h and s as below.
-#include "properties/gibbs_data_conversion.hpp"
+#include "data/gibbs_data_conversion.hpp"
 
 #include <cmath>
 
 #include "data/data_model.hpp"
-#include "properties/cp_form_data.hpp"
+#include "data/cp_form_data.hpp"
 
 namespace qv {
 
