@@ -21,9 +21,7 @@
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "data/unit_labels.hpp"
-#include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"
-#include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
 #include "platform/record_io.hpp"
 #include "data/cp_form_data.hpp"
@@ -825,10 +823,6 @@ void read_datafile(std::int32_t unit)
     read_failure_context.constituent = 0;
     read_failure_context.phase = 0;
     read_failure_context.block_status = 0;
-    calculation_control.target_kind = 0;
-    calculation_control.target_variable = 0;
-    condition_list.condition_count = 0;
-    stream_table.stream_count = 0;
     pair_fraction_data.entry_total = 0;
 
     if (!read_title(unit)) return;

@@ -5,6 +5,7 @@
 #include "data/datafile_reader.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
+#include "setup/calculation_control.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"
@@ -67,6 +68,9 @@ void read_from_file_unit(bool ascii, std::int32_t* info)
     ++interface_state.datafile_reads;
     reset_calculation_records();
     reset_conditions_and_streams();
+    // A target set for the previous system does not carry over to the new data.
+    calculation_control.target_kind = 0;
+    calculation_control.target_variable = 0;
     read_datafile(io_settings.file_unit);
     interface_state.reader_mode = 1;
     if (interface_state.state_word < 2) return report_read_failure(info);
