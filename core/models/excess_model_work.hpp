@@ -47,7 +47,7 @@ struct ExcessModelWork {
     OneBased<double, kMaxConstituents> saved_partial_gibbs;
 };
 
-extern ExcessModelWork excess_model_work;
+extern ExcessModelWork& excess_model_work;
 
 void reset_excess_model_work();
 

@@ -291,8 +291,6 @@ bool solution_model_built(int p)
     return true;
 }
 
-std::uint64_t solution_evaluations = 0;
-
 ModelStatus compute_solution_gibbs_energy(int p, int mode)
 {
     ++solution_evaluations;

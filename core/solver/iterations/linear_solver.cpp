@@ -7,8 +7,6 @@
 
 namespace qv {
 
-LinearSolverWork linear_solver_work;
-
 namespace {
 
 // a - p, or exactly 0 when the difference is a tiny remainder of two nearly equal numbers.

@@ -24,7 +24,7 @@ struct LinearSolverWork {
     double& b(int i) { return matrix(i, 1); }
 };
 
-extern LinearSolverWork linear_solver_work;
+extern LinearSolverWork& linear_solver_work;
 
 // Elimination modes of eliminate_pivot_column.
 inline constexpr std::int32_t kRankStep = 1;   // leaves b, row scales and unknown order alone
