@@ -18,6 +18,6 @@ struct CpFormData {
     double conversion_temperature_squared = 0.0;
 };
 
-extern CpFormData cp_form_data;
+extern CpFormData& cp_form_data;
 
 }  // namespace qv

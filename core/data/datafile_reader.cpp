@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
+#include "data/loaded_system.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/model_names.hpp"
@@ -22,8 +22,8 @@
 #include "data/sublattice_tables.hpp"
 #include "data/unit_labels.hpp"
 #include "setup/calculation_options.hpp"
-#include "setup/interface_state.hpp"
 #include "platform/record_io.hpp"
+#include "platform/reset_in_place.hpp"
 #include "data/cp_form_data.hpp"
 #include "data/gibbs_data_conversion.hpp"
 #include "solver/results/equilibrium_results.hpp"
@@ -34,8 +34,6 @@ namespace {
 constexpr double kGasConstant = 8.31451;                  // J/(mol K)
 constexpr double kElectronChargeFactor = 2.899158905e-22;  // gas electron charge term
 constexpr int kBinaryTitleWidth = 78;
-
-void fail() { interface_state.state_word = -2; }
 
 int last_nonblank(std::string_view text)
 {
@@ -49,10 +47,7 @@ bool read_title(std::int32_t unit)
     char title[kTitleWidth];
     std::fill(title, title + kTitleWidth, ' ');
     const std::size_t width = binary_read() ? kBinaryTitleWidth : kTitleWidth;
-    if (read_text_record(unit, title, width) != IoResult::ok) {
-        interface_state.state_word = -1;
-        return false;
-    }
+    if (read_text_record(unit, title, width) != IoResult::ok) return false;
     phase_header_data.title.assign({title, kTitleWidth});
     const auto& t = phase_header_data.title;
     phase_header_data.name_length = (t[77] == ' ' && (t[78] == 'L' || t[78] == 'l')) ? kNameWidth : kComponentNameWidth;
@@ -770,54 +765,13 @@ void final_pass()
     }
 }
 
-// The record's load state, built in place: some records are too large for a temporary.
-template <class Record>
-void reset_record(Record& record)
-{
-    std::destroy_at(&record);
-    std::construct_at(&record);
-}
-
 }  // namespace
 
-void reset_datafile_records()
+ReadOutcome read_datafile(std::int32_t unit, bool ascii)
 {
-    reset_record(system_counts);
-    reset_record(phase_table);
-    reset_record(species_table);
-    reset_record(stoichiometry_data);
-    reset_record(constituent_status);
-    reset_record(read_failure_context);
-    reset_record(usage_counts);
-    reset_record(reference_state_data);
-    reset_record(species_thermo_data);
-    reset_record(species_type_codes);
-    reset_record(phase_attributes);
-    reset_record(phase_copy_table);
-    reset_record(data_file_flags);
-    reset_record(phase_header_data);
-    reset_record(species_model_data);
-    reset_record(phase_group_data);
-    reset_record(phase_model_extras);
-    reset_record(derived_composition_data);
-    reset_record(phase_evaluation_flags);
-    reset_record(excess_parameter_data);
-    reset_record(parameter_index_tables);
-    reset_record(named_function_data);
-    reset_record(function_reference_table);
-    reset_record(quasichemical_pair_table);
-    reset_record(quasichemical_data);
-    reset_record(subq_model_data);
-    reset_record(pair_fraction_data);
-    reset_record(sublattice_table);
-    reset_record(sublattice_bounds);
-}
-
-void read_datafile(std::int32_t unit)
-{
-    reset_datafile_records();
+    reset_in_place(loaded_system);
     evaluation_state.gas_constant = kGasConstant;
-    data_file_flags.ascii_flag = interface_state.reader_mode == 0 ? kTrue : kFalse;
+    data_file_flags.ascii_flag = ascii ? kTrue : kFalse;
     read_failure_context.excess_parameter_number = 0;
     read_failure_context.magnetic_parameter_number = 0;
     read_failure_context.constituent = 0;
@@ -825,24 +779,23 @@ void read_datafile(std::int32_t unit)
     read_failure_context.block_status = 0;
     pair_fraction_data.entry_total = 0;
 
-    if (!read_title(unit)) return;
-    if (is_set(data_file_flags.function_block_flag) && !read_function_block(unit)) return fail();
+    if (!read_title(unit)) return ReadOutcome::title_unreadable;
+    if (is_set(data_file_flags.function_block_flag) && !read_function_block(unit)) return ReadOutcome::failed;
     if (!is_set(data_file_flags.function_block_flag)) named_function_data.function_count = 0;
-    if (!read_counts(unit)) return fail();
-    if (!read_components(unit)) return fail();
-    if (!read_term_lists(unit)) return fail();
+    if (!read_counts(unit)) return ReadOutcome::failed;
+    if (!read_components(unit)) return ReadOutcome::failed;
+    if (!read_term_lists(unit)) return ReadOutcome::failed;
 
     reset_usage_of_blocks();
-    read_datafile_phases(unit);
-    if (interface_state.state_word == -2) return;
+    if (!read_datafile_phases(unit)) return ReadOutcome::failed;
 
     set_component_slots();
-    if (!set_phase_relations()) return fail();
-    if (!order_labels_fit()) return fail();
-    if (!finish_mixture_phases()) return fail();
+    if (!set_phase_relations()) return ReadOutcome::failed;
+    if (!order_labels_fit()) return ReadOutcome::failed;
+    if (!finish_mixture_phases()) return ReadOutcome::failed;
     final_pass();
     update_derived_phase_data(0);
-    set_unit_labels();
+    return set_unit_labels(true) == AmountUnit::kept ? ReadOutcome::read : ReadOutcome::read_amounts_in_mol;
 }
 
 }  // namespace qv

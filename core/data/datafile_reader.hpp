@@ -5,14 +5,17 @@
 
 namespace qv {
 
-// Reads the data-file on `unit` in the mode of InterfaceState::reader_mode (0 ASCII, 1 binary).
-// Leaves the state word as the caller set it on success, -1 when the title cannot be read and
-// -2 for any later failure, with ReadFailureContext telling where.
-void read_datafile(std::int32_t unit);
+enum class ReadOutcome {
+    read,
+    read_amounts_in_mol,  // read, but the mass amount unit fell back to mol
+    title_unreadable,
+    failed,               // ReadFailureContext tells where
+};
 
-// Puts every record that reading a data-file fills back to its state at load, so that nothing
-// of a file read before (sublattice codes, designations, parameters of phases the new file does
-// not have, usage counts) becomes part of the next one. read_datafile starts with it.
-void reset_datafile_records();
+// Reads the data-file on `unit`, ASCII or binary, into the loaded system, which it first puts
+// back to its state at load so that nothing of a file read before (sublattice codes,
+// designations, parameters of phases the new file does not have, usage counts) becomes part of
+// the next one.
+[[nodiscard]] ReadOutcome read_datafile(std::int32_t unit, bool ascii);
 
 }  // namespace qv

@@ -15,9 +15,6 @@
 
 namespace qv {
 
-DerivedCompositionData derived_composition_data;
-PhaseEvaluationFlags phase_evaluation_flags;
-
 namespace {
 
 bool model_is(int p, std::string_view name)

@@ -23,8 +23,8 @@ struct PhaseEvaluationFlags {
     OneBased<std::int32_t, kMaxMixturePhases> single_mixed_sublattice_flag;
 };
 
-extern DerivedCompositionData derived_composition_data;
-extern PhaseEvaluationFlags phase_evaluation_flags;
+extern DerivedCompositionData& derived_composition_data;
+extern PhaseEvaluationFlags& phase_evaluation_flags;
 
 // Recomputes the model compositions, composition sums, vacancy constituents, sublattice flags
 // and equivalent sublattices, and (modes 0 and 1) the reference values at 298.15 K and 1 bar.

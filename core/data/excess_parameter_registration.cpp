@@ -9,9 +9,6 @@
 
 namespace qv {
 
-ExcessParameterData excess_parameter_data;
-ParameterIndexTables parameter_index_tables;
-
 namespace {
 
 // The smallest sublattice s of phase p whose cumulative count the number does not exceed;

@@ -64,8 +64,8 @@ struct ParameterIndexTables {
     OneBased<char, kMaxExcessCoefficients> quadruplet_parameter_tag;  // upper case
 };
 
-extern ExcessParameterData excess_parameter_data;
-extern ParameterIndexTables parameter_index_tables;
+extern ExcessParameterData& excess_parameter_data;
+extern ParameterIndexTables& parameter_index_tables;
 
 // Registers parameter k of phase p: mode 1 a magnetic parameter of a sublattice phase, mode 2
 // an interaction parameter listed in sublattice order, mode 3 a " SUBM"/" SUBK " parameter;

@@ -13,8 +13,6 @@
 
 namespace qv {
 
-CpFormData cp_form_data;
-
 namespace {
 
 constexpr double kReferenceTemperature = 298.15;

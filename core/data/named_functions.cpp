@@ -8,9 +8,6 @@
 
 namespace qv {
 
-NamedFunctionData named_function_data;
-FunctionReferenceTable function_reference_table;
-
 namespace {
 
 // Breakpoints closer than this count as one temperature.

@@ -21,6 +21,6 @@ struct PhaseModelExtras {
     OneBased<double, kMaxConstituents> quadruplet_extra_gibbs;
 };
 
-extern PhaseModelExtras phase_model_extras;
+extern PhaseModelExtras& phase_model_extras;
 
 }  // namespace qv

@@ -22,7 +22,6 @@
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "data/ternary_designations.hpp"
-#include "setup/interface_state.hpp"
 #include "platform/record_io.hpp"
 
 namespace qv {
@@ -32,11 +31,8 @@ constexpr double kCoordinationStep = 0.00573934896284056;
 constexpr double kLn10 = 2.30258509299405;
 constexpr int kMaxDataTypeMagnitude = 9999;  // beyond any data-type code in use
 
-bool fail()
-{
-    interface_state.state_word = -2;
-    return false;
-}
+// A failed read; ReadFailureContext tells where.
+constexpr bool fail() { return false; }
 
 int last_nonblank(std::string_view text)
 {
@@ -710,7 +706,7 @@ double snap_antiferromagnetic_factor(double factor)
     return std::fabs(factor - kThird) < 1e-6 ? kThird : factor;
 }
 
-void read_datafile_phases(std::int32_t unit)
+bool read_datafile_phases(std::int32_t unit)
 {
     auto& data = excess_parameter_data;
     species_model_data.extra_volume_count = 0;
@@ -725,19 +721,20 @@ void read_datafile_phases(std::int32_t unit)
 
     bool has_volume_data = false;
     for (int p = system_counts.first_phase; p <= system_counts.condensed_group; ++p) {
-        if (!read_group(p, unit, &has_volume_data)) return;
+        if (!read_group(p, unit, &has_volume_data)) return false;
     }
 
     const int last_mixture = system_counts.mixture_phase_count;
     usage_counts.excess_total_used = data.last_parameter[last_mixture];
     usage_counts.magnetic_total_used = data.last_magnetic_term[last_mixture];
     usage_counts.ternary_total_used = data.last_designation[last_mixture];
-    if (!has_volume_data) return;
+    if (!has_volume_data) return true;
     for (int g = 2; g <= system_counts.condensed_group; ++g) {
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_gibbs_constituent[g]; ++j) {
             if (species_thermo_data.volume_class[j] == 1) species_table.species_name[j][31] = 'O';
         }
     }
+    return true;
 }
 
 }  // namespace qv

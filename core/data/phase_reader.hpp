@@ -5,9 +5,9 @@
 
 namespace qv {
 
-// Reads the phase sections after the header. On failure sets the state word to -2 and leaves
-// ReadFailureContext telling where.
-void read_datafile_phases(std::int32_t unit);
+// Reads the phase sections after the header. False on failure, with ReadFailureContext telling
+// where.
+[[nodiscard]] bool read_datafile_phases(std::int32_t unit);
 
 // Moves v onto the grid of multiples of 0.00573934896284056 when within 0.0005 of a multiple m
 // (m = 3..960, divisible by 3 or 4), unless k v lies within 1e-14 of an integer for some

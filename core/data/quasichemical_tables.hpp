@@ -71,10 +71,10 @@ struct PairFractionData {
     OneBased<double, kMaxPairEntries> pair_fraction;
 };
 
-extern QuasichemicalPairTable quasichemical_pair_table;
-extern QuasichemicalData quasichemical_data;
-extern SubqModelData subq_model_data;
-extern PairFractionData pair_fraction_data;
+extern QuasichemicalPairTable& quasichemical_pair_table;
+extern QuasichemicalData& quasichemical_data;
+extern SubqModelData& subq_model_data;
+extern PairFractionData& pair_fraction_data;
 
 // The " QSOL " factor of constituent j shares the storage of its magnetic critical temperature.
 inline double& qsol_factor(int j) { return species_thermo_data.magnetic_critical_temperature[j]; }

@@ -7,9 +7,6 @@
 
 namespace qv {
 
-SublatticeTable sublattice_table;
-SublatticeBounds sublattice_bounds;
-
 namespace {
 
 // Slots 1..103 the elements by atomic number, 104 D, 105 T, 106 and 107 blank.

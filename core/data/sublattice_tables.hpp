@@ -54,8 +54,8 @@ struct SublatticeBounds {
     OneBased<std::int32_t, kMaxMixturePhases> ionic_marker_slot;
 };
 
-extern SublatticeTable sublattice_table;
-extern SublatticeBounds sublattice_bounds;
+extern SublatticeTable& sublattice_table;
+extern SublatticeBounds& sublattice_bounds;
 
 // Result codes of lookup_element_symbol beyond the element slots 1..105.
 inline constexpr std::int32_t kElectronSymbol = 106;  // electron-like or blank

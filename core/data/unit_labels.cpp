@@ -7,7 +7,6 @@
 
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
-#include "setup/interface_state.hpp"
 #include "setup/unit_settings.hpp"
 
 namespace qv {
@@ -100,7 +99,7 @@ void set_solvent_factors()
 
 }  // namespace
 
-void set_unit_labels()
+AmountUnit set_unit_labels(bool data_read)
 {
     const std::size_t pressure = unit_position(unit_settings.pressure_unit, kPressureLabels);
     unit_settings.pressure_label.assign(kPressureLabels[pressure].text);
@@ -132,18 +131,20 @@ void set_unit_labels()
 
     std::size_t amount = unit_position(unit_settings.amount_unit, kAmountLabels);
     set_amount_label(amount);
-    if (interface_state.state_word < 2) return;
+    if (!data_read) return AmountUnit::kept;
 
+    AmountUnit outcome = AmountUnit::kept;
     if (amount != 0 && has_massless_constituent()) {
-        // Signalled to the caller through the state word; it reports the fallback.
+        // The caller reports the fallback.
         unit_settings.amount_unit = 0;
-        interface_state.state_word += 2;
+        outcome = AmountUnit::refused;
         amount = 0;
         set_amount_label(amount);
     }
     set_amount_factors(kAmountMassFactors[amount], amount == 0);
 
     if (system_counts.mixture_constituent_count > 0) set_solvent_factors();
+    return outcome;
 }
 
 double unit_factor(std::int32_t code)

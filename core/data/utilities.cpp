@@ -11,8 +11,6 @@
 
 namespace qv {
 
-FixedText<5> integer_field_format{{'(', 'I', ' ', ' ', ')'}};
-
 namespace {
 
 constexpr std::string_view kWaterModuleIdentification =

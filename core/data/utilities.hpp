@@ -58,7 +58,7 @@ void subtract_with_cancellation_cut(double& a, double b, double factor);
 [[nodiscard]] std::int32_t find_char_trimmed(std::string_view text, char c);
 
 // The format of the last integer field read, "(Iww)"; rewritten by every read_integer_field.
-extern FixedText<5> integer_field_format;
+extern FixedText<5>& integer_field_format;
 
 // Reads the integer field of NameWorkBuffer::input_line that starts at position p and ends
 // before the next blank or comma after p. Blanks inside the field count as nothing; a field

@@ -4,6 +4,7 @@
 #include "data/data_model.hpp"
 #include "data/datafile_reader.hpp"
 #include "messages/error_reporter.hpp"
+#include "interface/core_state.hpp"
 #include "interface/frame.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/interface_state.hpp"
@@ -32,10 +33,10 @@ void report_named_failure(std::string_view name, std::int32_t* info)
     report_error(110, name, static_cast<std::int32_t>(name.size()), 0, info);
 }
 
-void report_read_failure(std::int32_t* info)
+void report_read_failure(ReadOutcome outcome, std::int32_t* info)
 {
     const auto& where = read_failure_context;
-    if (interface_state.state_word == -1 && !unit_is_open(io_settings.file_unit)) {
+    if (outcome == ReadOutcome::title_unreadable && !unit_is_open(io_settings.file_unit)) {
         report_error(102, " ", 1, 0, info);
     } else if (where.unpaired_order_phase > 0 && where.unpaired_order_phase <= kMaxMixturePhases) {
         const auto& partner = phase_header_data.order_partner_name[where.unpaired_order_phase];
@@ -66,20 +67,20 @@ void read_from_file_unit(bool ascii, std::int32_t* info)
     // Results of the previous system must not be read against the new data.
     interface_state.result_flag = 1;
     ++interface_state.datafile_reads;
-    reset_calculation_records();
-    reset_conditions_and_streams();
+    reset_core_state(StatePart::calculation | StatePart::conditions);
     // A target set for the previous system does not carry over to the new data.
     calculation_control.target_kind = 0;
     calculation_control.target_variable = 0;
-    read_datafile(io_settings.file_unit);
+    const ReadOutcome outcome = read_datafile(io_settings.file_unit, interface_state.reader_mode == 0);
     interface_state.reader_mode = 1;
-    if (interface_state.state_word < 2) return report_read_failure(info);
+    if (outcome == ReadOutcome::title_unreadable || outcome == ReadOutcome::failed) {
+        return report_read_failure(outcome, info);
+    }
 
     if (ascii) interface_state.datafile_unit = io_settings.file_unit;
     interface_state.data_flag = 1;
-    if (interface_state.state_word >= 4) {
+    if (outcome == ReadOutcome::read_amounts_in_mol) {
         // The data are loaded; only the mass amount unit could not be kept.
-        interface_state.state_word -= 2;
         report_error(204, " ", 1, 0, info);
     }
 }

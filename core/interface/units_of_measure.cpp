@@ -121,10 +121,8 @@ void change_unit(Quantity quantity, std::string_view text, std::int32_t* info)
         return;
     }
     unit_selection(quantity) = unit;
-    set_unit_labels();
-    if (interface_state.state_word >= 4) {
+    if (set_unit_labels(interface_state.state_word >= 2) == AmountUnit::refused) {
         // A mass unit was asked for but some constituent has no mass: amounts stay in mol.
-        interface_state.state_word -= 2;
         report_error(204, " ", 1, 0, info);
     }
 }

@@ -5,8 +5,6 @@
 
 namespace qv {
 
-ListingWork listing_work;
-
 void clear_listing_marks()
 {
     for (int i = 1; i <= kFootnoteMarkers; ++i) listing_work.footnote_count[i] = 0;

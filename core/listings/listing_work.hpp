@@ -40,7 +40,7 @@ struct ListingWork {
     OneBased<std::int32_t, kMaxPhases> saved_order;            // order index saved per phase position
 };
 
-extern ListingWork listing_work;
+extern ListingWork& listing_work;
 
 // Clears what a calculation must not inherit from the one before: footnote counters and the
 // deletion codes of the phase notes.

@@ -13,6 +13,6 @@ struct IoSettings {
     std::int32_t language = 0;    // 1 English, 2 German, 3 French, 4 Swedish, 5 Finnish
 };
 
-extern IoSettings io_settings;
+extern IoSettings& io_settings;
 
 }  // namespace qv

@@ -33,8 +33,8 @@ struct NameWorkBuffer {
     std::int32_t target_component = 0;      // component of a mole-fraction target
 };
 
-extern MessageBuffer message_buffer;
-extern TextLineBuffer text_line_buffer;
-extern NameWorkBuffer name_work_buffer;
+extern MessageBuffer& message_buffer;
+extern TextLineBuffer& text_line_buffer;
+extern NameWorkBuffer& name_work_buffer;
 
 }  // namespace qv

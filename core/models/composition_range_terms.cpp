@@ -14,8 +14,6 @@
 
 namespace qv {
 
-CompositionRangeMarkers composition_range_markers;
-
 namespace {
 
 constexpr double kSaturatedLogarithm = 172.693881974553;  // ln 1e75

@@ -26,7 +26,7 @@ struct CompositionRangeMarkers {
     OneBased<std::int32_t, kMaxConstituents> range_marker;
 };
 
-extern CompositionRangeMarkers composition_range_markers;
+extern CompositionRangeMarkers& composition_range_markers;
 
 // Adds the composition-range terms of mixture phase p, at the fractions and T of `in`, to the
 // potentials of its counted constituents. `mode` is the evaluation mode of the dispatcher; in modes 3 and

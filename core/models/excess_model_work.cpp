@@ -1,9 +1,7 @@
-// The process-wide scratch record of the excess models.
+// Reset of the scratch record of the excess models.
 #include "models/excess_model_work.hpp"
 
 namespace qv {
-
-ExcessModelWork excess_model_work;
 
 void reset_excess_model_work() { excess_model_work = ExcessModelWork{}; }
 

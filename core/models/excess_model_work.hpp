@@ -50,7 +50,7 @@ struct ExcessModelWork {
     LinearSolverWork partner_system;
 };
 
-extern ExcessModelWork excess_model_work;
+extern ExcessModelWork& excess_model_work;
 
 void reset_excess_model_work();
 

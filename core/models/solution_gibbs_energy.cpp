@@ -289,8 +289,6 @@ bool solution_model_built(int p)
     return true;
 }
 
-std::uint64_t solution_evaluations = 0;
-
 ModelStatus compute_solution_gibbs_energy(const ModelInputs& in, int p, int mode)
 {
     ++solution_evaluations;

@@ -11,7 +11,7 @@
 namespace qv {
 
 // Calls of compute_solution_gibbs_energy since load; the solver bounds its share per minimisation.
-extern std::uint64_t solution_evaluations;
+extern std::uint64_t& solution_evaluations;
 
 // Leaves G_j/RT of every constituent of the phase, at the fractions, T and P of `in` and from its
 // standard potentials, in in.potential. Modes 0-2: constituent evaluation (no magnetic term);

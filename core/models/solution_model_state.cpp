@@ -1,9 +1,7 @@
-// The process-wide fraction record of the solution models.
+// Reset of the fraction record of the solution models.
 #include "models/solution_model_state.hpp"
 
 namespace qv {
-
-SolutionModelState solution_model_state;
 
 void reset_solution_model_state() { solution_model_state = SolutionModelState{}; }
 

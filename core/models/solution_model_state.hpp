@@ -18,7 +18,7 @@ struct SolutionModelState {
     OneBased<double, kMaxConstituents> pair_weight;
 };
 
-extern SolutionModelState solution_model_state;
+extern SolutionModelState& solution_model_state;
 
 void reset_solution_model_state();
 

@@ -16,8 +16,6 @@
 
 namespace qv {
 
-PartialProperties partial_properties;
-
 void reset_partial_properties() { partial_properties = PartialProperties{}; }
 
 double pressure_step(double p)

@@ -24,7 +24,7 @@ struct PartialProperties {
     double magnetic_gibbs_energy = 0.0;
 };
 
-extern PartialProperties partial_properties;
+extern PartialProperties& partial_properties;
 
 void reset_partial_properties();
 

@@ -35,7 +35,7 @@ struct SpeciesPropertyWork {
     double relaxation_tolerance = 0.0;
 };
 
-extern SpeciesPropertyWork species_property_work;
+extern SpeciesPropertyWork& species_property_work;
 
 void reset_species_property_work();
 

@@ -40,7 +40,7 @@ struct MappingSettings {
     FixedText<15> pressure_heading;               // "   PRESSURE/bar" ...
 };
 
-extern CalculationControl calculation_control;
-extern MappingSettings mapping_settings;
+extern CalculationControl& calculation_control;
+extern MappingSettings& mapping_settings;
 
 }  // namespace qv

@@ -29,8 +29,8 @@ struct SavedCalculationState {
     OneBased<std::uint32_t, kMaxSaveNames> save_read;
 };
 
-extern CalculationOptions calculation_options;
-extern TargetLimits target_limits;
-extern SavedCalculationState saved_calculation_state;
+extern CalculationOptions& calculation_options;
+extern TargetLimits& target_limits;
+extern SavedCalculationState& saved_calculation_state;
 
 }  // namespace qv

@@ -40,8 +40,8 @@ struct StreamTable {
     OneBased<StreamName, kMaxStreams> stream_name;
 };
 
-extern ConditionList condition_list;
-extern StreamTable stream_table;
+extern ConditionList& condition_list;
+extern StreamTable& stream_table;
 
 // Condition number of every system-level condition and target; TQREMC accepts and ignores it.
 inline constexpr std::int32_t kSystemConditionNumber = kMaxSlots + 1;

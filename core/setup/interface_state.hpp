@@ -20,17 +20,9 @@ struct InterfaceState {
     std::uint32_t datafile_reads = 0;  // reads begun since load: tells one system from the next
 };
 
-extern InterfaceState interface_state;
+extern InterfaceState& interface_state;
 
 // Gives the interface records their defaults. MODE -2 only removes the target.
 void reset_interface_defaults(std::int32_t mode);
-
-// Gives every record a calculation leaves behind (results, totals, partial properties, the
-// model, minimiser, target and listing work) its state at load, so that nothing of an earlier
-// calculation reaches the next one. Run by TQINI and before every data-file read.
-void reset_calculation_records();
-
-// Empties the conditions and the streams for a new system: every field, not only the counts.
-void reset_conditions_and_streams();
 
 }  // namespace qv

@@ -34,6 +34,6 @@ struct UnitSettings {
     OneBased<double, kMaxSlots> amount_factors;  // user amount of one mole of each slot
 };
 
-extern UnitSettings unit_settings;
+extern UnitSettings& unit_settings;
 
 }  // namespace qv

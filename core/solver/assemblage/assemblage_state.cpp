@@ -1,9 +1,7 @@
-// Storage of the minimiser's phase assemblage.
+// Reset of the minimiser's phase assemblage.
 #include "solver/assemblage/assemblage_state.hpp"
 
 namespace qv {
-
-AssemblageState assemblage_state;
 
 void reset_assemblage_state() { assemblage_state = AssemblageState{}; }
 

@@ -52,7 +52,7 @@ struct AssemblageState {
     double a(int j, int k) const { return row_stoichiometry(k, j); }
 };
 
-extern AssemblageState assemblage_state;
+extern AssemblageState& assemblage_state;
 
 void reset_assemblage_state();
 

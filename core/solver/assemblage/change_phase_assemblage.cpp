@@ -295,7 +295,7 @@ PhaseTrial::Step PhaseTrial::pass()
         if (is_set(shared_flag())) return Step::start;
     }
     if (!(er.phase_amount[p_] > 0.0)) return Step::reject;
-    solve_potential_system(p_, as.first_free_row, as.rank_rows);
+    (void)solve_potential_system(p_, as.first_free_row, as.rank_rows);  // one phase: never refused
     if (!reset_mark_) reset_absent_amounts();
 
     double step = 1.0;

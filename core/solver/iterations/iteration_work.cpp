@@ -1,11 +1,9 @@
-// Storage of the minimisation iterations' work record.
+// Reset of the minimisation iterations' work record.
 #include "solver/iterations/iteration_work.hpp"
 
 #include "models/solution_gibbs_energy.hpp"
 
 namespace qv {
-
-IterationWork iteration_work;
 
 // A fresh record starts with the whole evaluation budget.
 void reset_iteration_work()

@@ -84,7 +84,7 @@ struct IterationWork {
     }
 };
 
-extern IterationWork iteration_work;
+extern IterationWork& iteration_work;
 
 // Whether the minimisation running has taken its kMaxMinimisationEvaluations.
 [[nodiscard]] bool evaluations_spent();

@@ -8,7 +8,7 @@
 namespace qv {
 
 // Scratch between calls: other solver routines borrow column 1 as a temporary vector.
-extern LinearSolverWork linear_solver_work;
+extern LinearSolverWork& linear_solver_work;
 
 inline void eliminate_pivot_column(std::int32_t& status, int first_row, int k, int n, int m, double cut)
 {

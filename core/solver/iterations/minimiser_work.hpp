@@ -28,7 +28,7 @@ struct MinimiserWork {
     OneBased2<double, kMaxComponents, kMaxSlots> saved_row_stoichiometry;  // (row, slot), moves with its row
 };
 
-extern MinimiserWork minimiser_work;
+extern MinimiserWork& minimiser_work;
 
 void reset_minimiser_work();
 

@@ -385,8 +385,7 @@ Step MinimisationRun::next_trial()
 
 Step MinimisationRun::prepare()
 {
-    solve_minimisation_step(step_mode_);
-    return is_set(shared_flag()) ? Step::abandon : Step::prepared;
+    return solve_minimisation_step(step_mode_) ? Step::prepared : Step::abandon;
 }
 
 Step MinimisationRun::prepared()
@@ -435,8 +434,7 @@ Step MinimisationRun::inner_iteration()
         return Step::exit;
     }
     for (int k = as.first_free_row; k <= as.determined_rows; ++k) w.previous_potential[k] = x(k);
-    solve_potential_system(-1, as.first_free_row, unknowns_);
-    if (is_set(shared_flag())) return Step::abandon;
+    if (!solve_potential_system(-1, as.first_free_row, unknowns_)) return Step::abandon;
     solved_pressure_ = calculation_control.pressure;
     as.tolerance = as.inner_iteration < 1500 ? 1e-8 : (as.inner_iteration < 3000 ? 1e-7 : 1e-5);
 
@@ -917,8 +915,7 @@ Step MinimisationRun::check_order_disorder()
         const int p = as.phase_list[i];
         if (is_disordered_order_phase(p)) {
             er.species_amount[order_constituent(p)] = 0.0;
-            solve_minimisation_step(step_mode_);
-            return is_set(shared_flag()) ? Step::abandon : Step::prepared;
+            return solve_minimisation_step(step_mode_) ? Step::prepared : Step::abandon;
         }
         if (!model_is(p, " SUBO") || !has_partner(p)) continue;
         const int partner = partner_phase(p);
@@ -990,8 +987,7 @@ Step MinimisationRun::check_copy_candidates()
             phase_added_mark_ = true;
             added_phase_ = c;
             saved_exists_ = true;
-            solve_minimisation_step(step_mode_);
-            return is_set(shared_flag()) ? Step::abandon : Step::prepared;
+            return solve_minimisation_step(step_mode_) ? Step::prepared : Step::abandon;
         }
         if (moving && force >= 1.01 * reference) {
             exit_code_ = 1;

@@ -368,23 +368,22 @@ void bound_start_amounts(int step_mode)
 
 }  // namespace
 
-void solve_minimisation_step(int step_mode)
+bool solve_minimisation_step(int step_mode)
 {
-    shared_flag() = kTrue;
     auto& as = assemblage_state;
     auto& cc = calculation_control;
     restore_codes();
     int rows = as.row_count;
-    if (!examine_component_rows(rows)) return;
+    if (!examine_component_rows(rows)) return false;
     rank_basis_candidates(rows);
-    if (!check_zero_amount_rows(rows)) return;
+    if (!check_zero_amount_rows(rows)) return false;
     cc.phase_count_limit = rows - cc.phase_count_limit;
-    if (as.assemblage_size > cc.phase_count_limit) return;
-    if (!rebase_undetermined_rows(rows)) return;
+    if (as.assemblage_size > cc.phase_count_limit) return false;
+    if (!rebase_undetermined_rows(rows)) return false;
     group_candidates();
     refresh_and_floor(step_mode);
     bound_start_amounts(step_mode);
-    shared_flag() = kFalse;
+    return true;
 }
 
 }  // namespace qv

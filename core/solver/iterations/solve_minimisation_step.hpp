@@ -8,7 +8,7 @@ namespace qv {
 // limit, re-expresses undetermined rows in a new basis, sorts the inactive mixture phases into
 // candidate groups and puts the start amounts between the amount floor and the bounds.
 // step_mode 0: fresh or restarted minimisation; 1: continued, or after an addition, a basis
-// exchange or a restore. Any failure sets the shared flag (the caller abandons the assemblage).
-void solve_minimisation_step(int step_mode);
+// exchange or a restore. False on any failure: the caller abandons the assemblage.
+[[nodiscard]] bool solve_minimisation_step(int step_mode);
 
 }  // namespace qv

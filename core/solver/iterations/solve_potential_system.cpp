@@ -201,7 +201,8 @@ void eliminate(int first, int last)
     }
 }
 
-void back_substitute(int mode, int first, int last)
+// False when a negative mode meets a pivot it cannot take.
+bool back_substitute(int mode, int first, int last)
 {
     LinearSolverWork& lw = linear_solver_work;
     const AssemblageState& s = assemblage_state;
@@ -211,10 +212,7 @@ void back_substitute(int mode, int first, int last)
         const double size = std::fabs(d);
         if (!(size > 1e-75 && size < 1e75)) {
             if (mode < 0) {
-                if (u > s.determined_rows || s.row_value[u] != 0.0) {
-                    shared_flag() = kTrue;
-                    return;
-                }
+                if (u > s.determined_rows || s.row_value[u] != 0.0) return false;
                 lw.solution[u] = kSmallestKept;
             } else {
                 lw.solution[u] = 0.0;
@@ -223,25 +221,22 @@ void back_substitute(int mode, int first, int last)
         }
         const double x = rhs(k) / d;
         lw.solution[u] = x;
-        if (k == first) return;
+        if (k == first) return true;
         for (int i = first; i <= k - 1; ++i) {
             const double t = element(i, k) * x;
             rhs(i) -= t;
             if (std::fabs(t) > kSolveCut * std::fabs(rhs(i))) rhs(i) = 0.0;
         }
     }
+    return true;
 }
 
 }  // namespace
 
-void solve_potential_system(int mode, int first, int last)
+bool solve_potential_system(int mode, int first, int last)
 {
-    shared_flag() = kFalse;
-    if (last > kNewtonSize) {
-        // More unknowns than the system holds: no assemblage of this size can be solved.
-        if (mode < 0) shared_flag() = kTrue;
-        return;
-    }
+    // More unknowns than the system holds: no assemblage of this size can be solved.
+    if (last > kNewtonSize) return mode >= 0;
     if (mode != 0) {
         for (int i = 1; i <= last; ++i) {
             for (int c = i; c <= last; ++c) element(i, c) = 0.0;
@@ -252,9 +247,9 @@ void solve_potential_system(int mode, int first, int last)
     } else if (mode > 0) {
         assemble_phase(mode, first, last);
     }
-    if (first < 1 || last < first) return;
+    if (first < 1 || last < first) return true;
     eliminate(first, last);
-    back_substitute(mode, first, last);
+    return back_substitute(mode, first, last);
 }
 
 }  // namespace qv

@@ -7,7 +7,8 @@ namespace qv {
 // a negative mode assembles the system of the current assemblage first, a positive mode p
 // that of the single phase p. Rows and unknowns first..last are solved into
 // LinearSolverWork::solution by unknown number. In a negative mode a negligible or huge pivot
-// of a phase unknown, or of a row with a non-zero value, sets the shared flag and stops.
-void solve_potential_system(int mode, int first, int last);
+// of a phase unknown, or of a row with a non-zero value, stops the solve and returns false, as
+// does a negative mode with more unknowns than the system holds.
+[[nodiscard]] bool solve_potential_system(int mode, int first, int last);
 
 }  // namespace qv

@@ -15,7 +15,7 @@ struct SystemTotals {
     OneBased2<double, kMaxStreamConstituents, 2> stream_values;
 };
 
-extern SystemTotals system_totals;
+extern SystemTotals& system_totals;
 
 void reset_system_totals();
 

@@ -1,9 +1,7 @@
-// Storage of the equilibrium results.
+// Reset of the equilibrium results.
 #include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
-
-EquilibriumResults equilibrium_results;
 
 void reset_equilibrium_results() { equilibrium_results = EquilibriumResults{}; }
 

@@ -57,7 +57,7 @@ struct EquilibriumResults {
     OneBased<double, kMaxGroups> displayed_phase_amount;
 };
 
-extern EquilibriumResults equilibrium_results;
+extern EquilibriumResults& equilibrium_results;
 
 // Every field to 0.
 void reset_equilibrium_results();

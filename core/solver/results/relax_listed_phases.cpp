@@ -137,8 +137,7 @@ void evaluate_listed_phases(int e)
 bool linear_step()
 {
     const AssemblageState& s = assemblage_state;
-    solve_potential_system(-2, 1, s.active_count + s.determined_rows + s.pure_count);
-    return !is_set(phase_evaluation_flags.comparison_flag);
+    return solve_potential_system(-2, 1, s.active_count + s.determined_rows + s.pure_count);
 }
 
 // Limits the step by one entry's change and tracks the entry of largest change.

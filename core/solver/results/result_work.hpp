@@ -20,7 +20,7 @@ struct ResultWork {
     std::int32_t negative_volume_flag = 0;                    // -1 when a phase volume is negative
 };
 
-extern ResultWork result_work;
+extern ResultWork& result_work;
 
 void reset_result_work();
 

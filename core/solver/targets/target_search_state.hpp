@@ -80,7 +80,7 @@ struct TargetSearchState {
     std::int32_t upper_tried = 0;         // flag
 };
 
-extern TargetSearchState target_search_state;
+extern TargetSearchState& target_search_state;
 
 void reset_target_search_state();
 

@@ -96,7 +96,7 @@ TEST(UnitLabels, PressureLabelsAndHeadings)
     for (const Case& c : cases) {
         reset();
         unit_settings.pressure_unit = c.unit;
-        qv::set_unit_labels();
+        (void)qv::set_unit_labels(true);
         EXPECT_EQ(unit_settings.pressure_label.view(), c.label) << c.unit;
         EXPECT_EQ(unit_settings.pressure_label_first, c.first) << c.unit;
         EXPECT_EQ(unit_settings.pressure_label_last, c.last) << c.unit;
@@ -116,7 +116,7 @@ TEST(UnitLabels, VolumeAndTemperatureLabels)
     for (const VolumeCase& c : volumes) {
         reset();
         unit_settings.volume_unit = c.unit;
-        qv::set_unit_labels();
+        (void)qv::set_unit_labels(true);
         EXPECT_EQ(unit_settings.volume_label.view(), c.label) << c.unit;
         EXPECT_EQ(unit_settings.volume_label_first, c.first) << c.unit;
     }
@@ -125,7 +125,7 @@ TEST(UnitLabels, VolumeAndTemperatureLabels)
     for (int i = 0; i < 4; ++i) {
         reset();
         unit_settings.temperature_unit = units[i];
-        qv::set_unit_labels();
+        (void)qv::set_unit_labels(true);
         EXPECT_EQ(unit_settings.temperature_letter.view(), letters[i]) << units[i];
     }
 }
@@ -148,7 +148,7 @@ TEST(UnitLabels, EnergyAndEntropyLabelsFollowTheTemperatureUnit)
         reset();
         unit_settings.energy_unit = c.energy;
         unit_settings.temperature_unit = c.temperature;
-        qv::set_unit_labels();
+        (void)qv::set_unit_labels(true);
         EXPECT_EQ(unit_settings.energy_label.view(), c.label) << c.energy;
         EXPECT_EQ(unit_settings.energy_label_first, c.first) << c.energy;
         EXPECT_EQ(unit_settings.energy_label_last, c.last) << c.energy;
@@ -175,7 +175,7 @@ TEST(UnitLabels, AmountLabelsAndHeadingsWithoutDataLeaveTheFactors)
         set_up_tiny_system(0.0);
         qv::interface_state.state_word = 1;  // no data-file read
         unit_settings.amount_unit = c.unit;
-        qv::set_unit_labels();
+        EXPECT_EQ(qv::set_unit_labels(false), qv::AmountUnit::kept);
         EXPECT_EQ(unit_settings.amount_label.view(), c.label) << c.unit;
         EXPECT_EQ(unit_settings.amount_label_first, c.first) << c.unit;
         EXPECT_EQ(unit_settings.amount_label_last, c.last) << c.unit;
@@ -264,9 +264,8 @@ TEST(AmountFactors, MassUnitsWeighEverySlot)
         reset();
         set_up_tiny_system(0.0);  // E weighs nothing but contains nothing either
         unit_settings.amount_unit = c.unit;
-        qv::set_unit_labels();
+        EXPECT_EQ(qv::set_unit_labels(true), qv::AmountUnit::kept);
         EXPECT_EQ(unit_settings.amount_unit, c.unit);
-        EXPECT_EQ(qv::interface_state.state_word, 2);
         for (int j = 1; j <= 8; ++j) {
             EXPECT_NEAR(unit_settings.amount_factors[j], masses[j - 1] / c.grams_per_unit,
                         1e-12 * masses[j - 1] / c.grams_per_unit)
@@ -280,9 +279,8 @@ TEST(AmountFactors, MolGivesOneForEverySlot)
 {
     reset();
     set_up_tiny_system(1.0);
-    qv::set_unit_labels();
+    EXPECT_EQ(qv::set_unit_labels(true), qv::AmountUnit::kept);
     for (int j = 1; j <= 8; ++j) EXPECT_EQ(unit_settings.amount_factors[j], 1.0) << j;
-    EXPECT_EQ(qv::interface_state.state_word, 2);
 }
 
 TEST(AmountFactors, MasslessConstituentWithAComponentFallsBackToMol)
@@ -291,9 +289,8 @@ TEST(AmountFactors, MasslessConstituentWithAComponentFallsBackToMol)
         reset();
         set_up_tiny_system(1.0);
         unit_settings.amount_unit = unit;
-        qv::set_unit_labels();
+        EXPECT_EQ(qv::set_unit_labels(true), qv::AmountUnit::refused) << unit;
         EXPECT_EQ(unit_settings.amount_unit, 0) << unit;
-        EXPECT_EQ(qv::interface_state.state_word, 4) << unit;
         EXPECT_EQ(unit_settings.amount_label.view(), " mol ");
         EXPECT_EQ(unit_settings.amount_label_first, 2);
         EXPECT_EQ(unit_settings.amount_label_last, 4);
@@ -308,9 +305,8 @@ TEST(AmountFactors, ConstituentsWithoutOwnRecordsAreNotScanned)
     set_up_tiny_system(1.0);
     qv::phase_table.last_gibbs_constituent[2] = 3;  // E derived by the model, not read
     unit_settings.amount_unit = 1;
-    qv::set_unit_labels();
+    EXPECT_EQ(qv::set_unit_labels(true), qv::AmountUnit::kept);
     EXPECT_EQ(unit_settings.amount_unit, 1);
-    EXPECT_EQ(qv::interface_state.state_word, 2);
     EXPECT_EQ(unit_settings.amount_factors[2], 30.0);
 }
 
@@ -318,7 +314,7 @@ TEST(SolventFactor, AqueousPhasesOnly)
 {
     reset();
     set_up_tiny_system(0.0);
-    qv::set_unit_labels();
+    (void)qv::set_unit_labels(true);
     EXPECT_DOUBLE_EQ(qv::reference_state_data.solvent_factor[2], 1000.0 / 18.0);
     EXPECT_EQ(qv::reference_state_data.solvent_factor[1], -7.0);  // gas: not aqueous
     EXPECT_EQ(qv::reference_state_data.solvent_factor[3], -7.0);
@@ -326,13 +322,13 @@ TEST(SolventFactor, AqueousPhasesOnly)
     reset();
     set_up_tiny_system(0.0);
     qv::species_table.molar_mass[3] = 0.0;
-    qv::set_unit_labels();
+    (void)qv::set_unit_labels(true);
     EXPECT_EQ(qv::reference_state_data.solvent_factor[2], 55.508435061792);
 
     reset();
     set_up_tiny_system(0.0);
     qv::system_counts.mixture_constituent_count = 0;
-    qv::set_unit_labels();
+    (void)qv::set_unit_labels(true);
     EXPECT_EQ(qv::reference_state_data.solvent_factor[2], -7.0);
 }
 

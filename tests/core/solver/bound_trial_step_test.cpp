@@ -26,8 +26,6 @@ class BoundTrialStep : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(BoundTrialStep, BoundsTheStepAndTracksTheLargestChange)
 {
     const BoundCase& c = GetParam();
-    reset_iteration_work();
-    reset_equilibrium_results();
     auto& w = iteration_work;
     w.trial_step = 1.0;
     w.trial_last_change = c.last_change;

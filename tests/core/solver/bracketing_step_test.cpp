@@ -38,7 +38,6 @@ SearchOutcome run_search(const std::function<double(double)>& f, double lower, d
 {
     std::int32_t info = 0;
     TQINI(&info);
-    reset_target_search_state();
     calculation_control.target_kind = kind;
     calculation_control.target_variable = 3;
     calculation_control.target_value = target_value;
@@ -144,7 +143,6 @@ TEST(BracketingStep, TheHundredthStepGivesCode7WithoutMovingTheTrial)
 {
     std::int32_t info = 0;
     TQINI(&info);
-    reset_target_search_state();
     TargetSearchState& s = target_search_state;
     s.lower_limit = 0.0;
     s.upper_limit = 10.0;
@@ -165,7 +163,6 @@ TEST(BracketingStep, FirstStepsAndTheirContinuationCodes)
 {
     std::int32_t info = 0;
     TQINI(&info);
-    reset_target_search_state();
     calculation_control.target_kind = 9;
     calculation_control.target_variable = 3;
     TargetSearchState& s = target_search_state;
@@ -195,7 +192,6 @@ TEST(BracketingStep, AFirstValueOfZeroCountsAsPositive)
 {
     std::int32_t info = 0;
     TQINI(&info);
-    reset_target_search_state();
     TargetSearchState& s = target_search_state;
     s.lower_limit = 0.0;
     s.upper_limit = 10.0;

@@ -37,9 +37,6 @@ void load_rows(const char* file, std::initializer_list<double> totals)
 {
     start_clean();
     ASSERT_EQ(read_ascii(file), 0);
-    reset_assemblage_state();
-    reset_minimiser_work();
-    reset_target_search_state();
     calculation_control.potential_condition_count = 0;
     calculation_control.calculation_code = 0;
     AssemblageState& s = assemblage_state;

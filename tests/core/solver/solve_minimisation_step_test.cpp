@@ -43,8 +43,7 @@ void two_single_solutions(double b_1, double b_2)
 TEST(SolveMinimisationStep, ComponentOnlyInactivePhasesCarryFails)
 {
     two_single_solutions(1.0, 1.0);
-    solve_minimisation_step(0);
-    EXPECT_TRUE(is_set(shared_flag()));
+    EXPECT_FALSE(solve_minimisation_step(0));
 }
 
 TEST(SolveMinimisationStep, UncarriedZeroAmountComponentLeavesTheStep)
@@ -59,8 +58,7 @@ TEST(SolveMinimisationStep, UncarriedZeroAmountComponentLeavesTheStep)
     er.phase_amount[1] = 0.0;
     er.species_amount[2] = 1.0;
     er.phase_amount[2] = 1.0;
-    solve_minimisation_step(1);
-    EXPECT_FALSE(is_set(shared_flag()));
+    EXPECT_TRUE(solve_minimisation_step(1));
     EXPECT_EQ(as.row_value[1], 1.0);
     EXPECT_EQ(as.row_value[2], 0.0);
     EXPECT_EQ(as.a(2, 1), 1.0);
@@ -76,8 +74,7 @@ TEST(SolveMinimisationStep, UncarriedZeroAmountComponentLeavesTheStep)
     as.assemblage_size = 2;
     er.species_amount[1] = 0.5;
     er.phase_amount[1] = 0.5;
-    solve_minimisation_step(1);
-    EXPECT_FALSE(is_set(shared_flag()));
+    EXPECT_TRUE(solve_minimisation_step(1));
     EXPECT_EQ(phase_table.constituent_code[1], 7);
     EXPECT_EQ(as.determined_rows, 2);
 }
@@ -92,8 +89,7 @@ TEST(SolveMinimisationStep, ZeroAmountComponentOfOnePhaseLowersThePhaseLimit)
     as.assemblage_size = 2;
     equilibrium_results.species_amount[2] = 1.0;
     equilibrium_results.phase_amount[2] = 1.0;
-    solve_minimisation_step(1);
-    EXPECT_TRUE(is_set(shared_flag()));
+    EXPECT_FALSE(solve_minimisation_step(1));
     EXPECT_EQ(calculation_control.phase_count_limit, 1);
 }
 
@@ -115,8 +111,7 @@ TEST(SolveMinimisationStep, MorePhasesThanComponentsFails)
     equilibrium_results.species_amount[1] = 0.5;
     equilibrium_results.species_amount[2] = 0.5;
     equilibrium_results.phase_amount[p] = 0.5;
-    solve_minimisation_step(1);
-    EXPECT_TRUE(is_set(shared_flag()));
+    EXPECT_FALSE(solve_minimisation_step(1));
     EXPECT_EQ(calculation_control.phase_count_limit, 1);
 }
 
@@ -124,8 +119,7 @@ TEST(SolveMinimisationStep, FreshStartCutsStartAmountsToTheirBounds)
 {
     for (int step_mode : {0, 1}) {
         two_single_solutions(1.0, 0.0);
-        solve_minimisation_step(step_mode);
-        ASSERT_FALSE(is_set(shared_flag()));
+        ASSERT_TRUE(solve_minimisation_step(step_mode));
         EXPECT_EQ(equilibrium_results.species_amount[1], step_mode == 0 ? 0.5 : 1.0) << step_mode;
         EXPECT_EQ(assemblage_state.pure_unknown_base, assemblage_state.determined_rows + 1);
     }

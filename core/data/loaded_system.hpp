@@ -1,0 +1,59 @@
+// The system a data-file read fills, as one part of the core state; above the reader it is
+// read, not rebuilt.
+#pragma once
+
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "data/excess_parameters.hpp"
+#include "data/named_functions.hpp"
+#include "data/phase_model_extras.hpp"
+#include "data/quasichemical_tables.hpp"
+#include "data/sublattice_tables.hpp"
+#include "platform/fixed_text.hpp"
+
+namespace qv {
+
+// Everything a read replaces: a new file starts from this part at load, so nothing of a file
+// read before (sublattice codes, designations, parameters, usage counts) reaches the next one.
+struct LoadedSystem {
+    SystemCounts system_counts;
+    PhaseTable phase_table;
+    SpeciesTable species_table;
+    StoichiometryData stoichiometry_data;
+    ConstituentStatus constituent_status;
+    ReadFailureContext read_failure_context;
+    UsageCounts usage_counts;
+    ReferenceStateData reference_state_data;
+    SpeciesThermoData species_thermo_data;
+    SpeciesTypeCodes species_type_codes;
+    PhaseAttributes phase_attributes;
+    PhaseCopyTable phase_copy_table;
+    DataFileFlags data_file_flags;
+    PhaseHeaderData phase_header_data;
+    SpeciesModelData species_model_data;
+    PhaseGroupData phase_group_data;
+    PhaseModelExtras phase_model_extras;
+    DerivedCompositionData derived_composition_data;
+    PhaseEvaluationFlags phase_evaluation_flags;
+    ExcessParameterData excess_parameter_data;
+    ParameterIndexTables parameter_index_tables;
+    NamedFunctionData named_function_data;
+    FunctionReferenceTable function_reference_table;
+    QuasichemicalPairTable quasichemical_pair_table;
+    QuasichemicalData quasichemical_data;
+    SubqModelData subq_model_data;
+    PairFractionData pair_fraction_data;
+    SublatticeTable sublattice_table;
+    SublatticeBounds sublattice_bounds;
+};
+
+// What the data layer keeps across reads: the point of the last evaluation, which the models
+// compare against, and the reader's integer edit format.
+struct DataWork {
+    EvaluationState evaluation_state;
+    FixedText<5> integer_field_format{{'(', 'I', ' ', ' ', ')'}};
+};
+
+extern LoadedSystem& loaded_system;
+
+}  // namespace qv

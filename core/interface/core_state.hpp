@@ -1,0 +1,52 @@
+// The whole state of the core in one object, and its one reset.
+#pragma once
+
+#include <cstdint>
+
+#include "data/loaded_system.hpp"
+#include "listings/listing_work.hpp"
+#include "messages/message_records.hpp"
+#include "models/evaluation_work.hpp"
+#include "setup/setup_records.hpp"
+#include "solver/solver_records.hpp"
+
+namespace qv {
+
+// One part per layer. The record names that the code uses (phase_table, condition_list,
+// equilibrium_results, ...) are references bound to members of the default state, declared in
+// their own layer's headers.
+struct CoreState {
+    MessageRecords messages;
+    LoadedSystem loaded;        // filled by the data-file reader, only read above it
+    DataWork data_work;         // evaluation point and reader format, kept across reads
+    SetupRecords setup;         // conditions, control, options, limits, mapping, units, I/O
+    EvaluationWork evaluation;  // property and model work
+    SolverWork solver;
+    SolverResults results;
+    ListingWork listing;
+};
+
+// The state the TQ exports act on.
+extern CoreState default_core_state;
+
+// Parts that a reset puts back to their state at load.
+enum class StatePart : std::uint32_t {
+    // Everything a calculation leaves behind: results, the property, model, solver and listing
+    // work, and the run fields of the calculation control and mapping settings.
+    calculation = 1u << 0,
+    // The conditions and streams of the system, and the input mode they were given in.
+    conditions = 1u << 1,
+    everything = ~0u,
+};
+
+constexpr StatePart operator|(StatePart a, StatePart b)
+{
+    return static_cast<StatePart>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+
+// The one reset: value-initialises the chosen parts of `state` in place. `everything` gives the
+// state at load (a test's fresh start); TQINI resets the calculation, a data-file read the
+// calculation and the conditions (the reader resets the loaded system itself).
+void reset_core_state(StatePart parts, CoreState& state = default_core_state);
+
+}  // namespace qv

@@ -1,0 +1,25 @@
+// The work the property and model evaluations leave behind, as one part of the core state.
+#pragma once
+
+#include <cstdint>
+
+#include "models/composition_range_terms.hpp"
+#include "models/excess_model_work.hpp"
+#include "models/solution_model_state.hpp"
+#include "data/cp_form_data.hpp"
+#include "properties/partial_properties.hpp"
+#include "properties/property_work.hpp"
+
+namespace qv {
+
+struct EvaluationWork {
+    PartialProperties partial_properties;
+    SpeciesPropertyWork species_property_work;
+    CpFormData cp_form_data;
+    SolutionModelState solution_model_state;
+    ExcessModelWork excess_model_work;
+    CompositionRangeMarkers composition_range_markers;
+    std::uint64_t solution_evaluations = 0;
+};
+
+}  // namespace qv
