@@ -98,7 +98,7 @@ private:
     double rows_potential(int j, bool& absent) const;
     bool form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered);
 
-    int& outer() { return calculation_control.calculation_code; }
+    int& outer() { return iteration_work.outer_iteration; }
     double& x(int i) { return linear_solver_work.solution[i]; }
 
     // Marks and flags of the whole call.
@@ -1187,9 +1187,6 @@ Step MinimisationRun::exit()
 {
     auto& cc = calculation_control;
     auto& er = equilibrium_results;
-    // The code replaces the outer-iteration counter; a way back into the loop restores it.
-    const int counter = outer();
-    cc.calculation_code = exit_code_;
     if (minimiser_work.restart_count == 0 && !restarted_) {
         minimiser_work.restart_count = 2;
         restarted_ = true;
@@ -1209,11 +1206,8 @@ Step MinimisationRun::exit()
         saved_restored_ = true;
         return Step::outer_head;
     }
-    if (exit_code_ <= 0 && !full_step_ && !mass_balance_holds()) {
-        outer() = counter;
-        return Step::next_trial;
-    }
-    iteration_work.iterations_taken = counter;
+    if (exit_code_ <= 0 && !full_step_ && !mass_balance_holds()) return Step::next_trial;
+    iteration_work.iterations_taken = outer();
     cc.calculation_code = exit_code_;
     return Step::done;
 }
