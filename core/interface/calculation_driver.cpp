@@ -12,6 +12,8 @@
 #include "setup/conditions.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
+#include "listings/listing_work.hpp"
+#include "listings/result_table.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
 #include "setup/unit_settings.hpp"
@@ -426,7 +428,11 @@ void finish_run(int mode, std::int32_t* info)
     }
     InterfaceState& state = interface_state;
     CalculationControl& control = calculation_control;
-    calculate_equilibrium(mode, io_settings.list_unit);
+    // Nothing the listings mark may outlive the calculation that set it.
+    clear_listing_marks();
+    const CalculationOutcome outcome = calculate_equilibrium(mode);
+    if (outcome.reported && mode % 2 == 0) write_result_table(io_settings.list_unit);
+    complete_calculation(outcome);
     state.data_flag = 2;
     if (control.calculation_code <= 0 && !results_finite()) control.calculation_code = kNotObtained;
     const int code = control.calculation_code;

@@ -6,8 +6,6 @@
 
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
-#include "listings/listing_work.hpp"
-#include "listings/result_table.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/linear_solver.hpp"
@@ -86,12 +84,14 @@ bool given_volume_state_holds()
     return std::fabs(control.total_volume - control.volume) <= kGivenVolumeTolerance * control.volume;
 }
 
-void finish_calculation(int mode, int list_unit, int entry_code)
+CalculationOutcome finish_calculation(CalculationOutcome outcome)
 {
-    if (calculation_control.calculation_code > 0) return;
+    outcome.code = calculation_control.calculation_code;
+    if (outcome.code > 0) return outcome;
     record_incoming_amounts();
-    if (mode % 2 == 0) write_result_table(list_unit);
-    if (calculation_control.target_kind == 6) finish_map_end_point(entry_code);
+    outcome.reported = true;
+    if (calculation_control.target_kind == 6) outcome.after_table = AfterTable::map_end_point;
+    return outcome;
 }
 
 // First call of an amount map: the mapped amounts start a hair against the mapping direction,
@@ -122,18 +122,24 @@ void record_incoming_amounts()
     }
 }
 
-void calculate_equilibrium(int mode, int list_unit)
+CalculationOutcome calculate_equilibrium(int mode)
 {
     CalculationControl& control = calculation_control;
     ConditionList& list = condition_list;
     const int entry_code = control.calculation_code;
     const int variable = control.target_variable;
-    // Nothing the listings mark may outlive the calculation that set it.
-    clear_listing_marks();
+    CalculationOutcome outcome;
+    outcome.entry_code = entry_code;
+    const auto unreported = [&] {
+        outcome.code = control.calculation_code;
+        return outcome;
+    };
 
     if (entry_code <= -2) {
-        continue_phase_map(mode, list_unit, entry_code);
-        return;
+        outcome.reported = continue_phase_map(entry_code);
+        if (outcome.reported) outcome.after_table = AfterTable::map_boundary;
+        outcome.code = control.calculation_code;
+        return outcome;
     }
     if (entry_code == -1) {
         // Second call of a map: the end point.
@@ -161,17 +167,16 @@ void calculate_equilibrium(int mode, int list_unit)
             for (int i = 1; i <= list.condition_count; ++i) {
                 if (control.input_mode == 1 && list.kind[i] > 2) {
                     control.calculation_code = 8;
-                    return;
+                    return unreported();
                 }
                 if (list.saved_value[i] < 0.0) {
                     control.calculation_code = 9;
-                    return;
+                    return unreported();
                 }
             }
         }
         target_search_in_limits();
-        finish_calculation(mode, list_unit, entry_code);
-        return;
+        return finish_calculation(outcome);
     }
 
     if (mode == 3 || mode == 4) {
@@ -195,11 +200,21 @@ void calculate_equilibrium(int mode, int list_unit)
     } else if (control.calculation_code <= 0 && p <= 0.0) {
         if (control.potential_condition_count != 0 || control.volume <= control.total_volume) {
             control.calculation_code = 6;
-            return;
+            return unreported();
         }
         search_constant_volume_pressure();
     }
-    finish_calculation(mode, list_unit, entry_code);
+    return finish_calculation(outcome);
+}
+
+void complete_calculation(const CalculationOutcome& outcome)
+{
+    if (!outcome.reported) return;
+    switch (outcome.after_table) {
+    case AfterTable::nothing: break;
+    case AfterTable::map_end_point: finish_map_end_point(outcome.entry_code); break;
+    case AfterTable::map_boundary: finish_phase_map_boundary(); break;
+    }
 }
 
 }  // namespace qv

@@ -3,9 +3,29 @@
 
 namespace qv {
 
-// mode 1 to 6 as the calling routine (TQCE, TQCEL, TQCEN, TQCENL, TQMAP, TQMAPL); list_unit the
-// LIST unit of the result table. The outcome is CalculationControl::calculation_code.
-void calculate_equilibrium(int mode, int list_unit);
+// What is left to do once the result table of a reported equilibrium has been written.
+enum class AfterTable {
+    nothing,
+    map_end_point,  // finish_map_end_point with the entry code
+    map_boundary,   // the end of a continuation call of a map
+};
+
+// The outcome of one calculation request. The solver writes nothing: when `reported`, the
+// caller writes the result table (in the listing modes) and then calls complete_calculation,
+// which may still calculate and change the code.
+struct CalculationOutcome {
+    int code = 0;           // CalculationControl::calculation_code as the calculation left it
+    bool reported = false;  // an equilibrium to report, its incoming amounts recorded
+    AfterTable after_table = AfterTable::nothing;
+    int entry_code = 0;     // the calculation code the request came with
+};
+
+// mode 1 to 6 as the calling routine (TQCE, TQCEL, TQCEN, TQCENL, TQMAP, TQMAPL).
+[[nodiscard]] CalculationOutcome calculate_equilibrium(int mode);
+
+// The rest of a reported calculation, after its table. The outcome is then
+// CalculationControl::calculation_code.
+void complete_calculation(const CalculationOutcome& outcome);
 
 // The incoming amount each condition applied in the equilibrium just calculated (mol), for the
 // results and the result table.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/iteration_work.hpp"
@@ -205,7 +204,7 @@ void choose_trial_assemblage()
 {
     auto& w = iteration_work;
     auto& as = assemblage_state;
-    const int n_it = calculation_control.calculation_code;
+    const int n_it = w.outer_iteration;
     AssemblageSignature& signature = w.assemblage_signature(n_it);
     for (;;) {
         ++w.trial_number;

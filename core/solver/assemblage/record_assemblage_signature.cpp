@@ -1,7 +1,6 @@
 // Recording of a proposed phase addition, refused when it would repeat a cycle of assemblages.
 #include "solver/assemblage/record_assemblage_signature.hpp"
 
-#include "setup/calculation_control.hpp"
 #include "solver/iterations/iteration_work.hpp"
 
 namespace qv {
@@ -9,7 +8,7 @@ namespace qv {
 void record_assemblage_signature(int phase, double gain)
 {
     auto& w = iteration_work;
-    const int n = calculation_control.calculation_code;
+    const int n = w.outer_iteration;
     const auto record = [&] {
         w.phase_to_add = phase;
         w.best_gain = gain;

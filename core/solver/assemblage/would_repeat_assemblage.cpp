@@ -2,7 +2,6 @@
 #include "solver/assemblage/would_repeat_assemblage.hpp"
 
 #include "data/data_model.hpp"
-#include "setup/calculation_control.hpp"
 #include "solver/iterations/iteration_work.hpp"
 
 namespace qv {
@@ -10,7 +9,7 @@ namespace qv {
 std::int32_t would_repeat_assemblage(int p, int mode)
 {
     auto& w = iteration_work;
-    const int n = calculation_control.calculation_code;
+    const int n = w.outer_iteration;
     if (n < 2 || n > kMaxOuterIterations) return kFalse;
     AssemblageSignature& probe = w.assemblage_signature(0);
     probe = w.assemblage_signature(n);
@@ -24,7 +23,7 @@ std::int32_t would_repeat_assemblage(int p, int mode)
 std::int32_t removal_repeats_collapsed_trial(int p)
 {
     auto& w = iteration_work;
-    const int n = calculation_control.calculation_code;
+    const int n = w.outer_iteration;
     if (n < 2 || n > kMaxOuterIterations) return kFalse;
     AssemblageSignature& probe = w.assemblage_signature(0);
     probe = w.assemblage_signature(n);

@@ -74,8 +74,9 @@ struct IterationWork {
     // Whether outer iteration n ended with its step collapsing: a mixture phase that starts at
     // the floor can shrink to nothing there, so that assemblage was not truly tried.
     OneBased<std::int32_t, kMaxOuterIterations> collapsed_trial;
-    // Outer iterations the last minimisation took; the calculation code replaces the counter
-    // when it ends, so it is kept here for callers that measure the solver.
+    // The outer iteration running: entry n of the signatures is its assemblage.
+    std::int32_t outer_iteration = 0;
+    // Outer iterations the last minimisation took, for callers that measure the solver.
     std::int32_t iterations_taken = 0;
 
     AssemblageSignature& assemblage_signature(int n)

@@ -15,6 +15,7 @@
 #include "solver/assemblage/compute_phase_driving_forces.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
+#include "solver/iterations/convergence_tests.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/iterations/minimiser_work.hpp"
@@ -26,6 +27,7 @@
 #include "solver/iterations/solve_minimisation_step.hpp"
 #include "solver/iterations/solve_potential_system.hpp"
 #include "solver/iterations/solver_view.hpp"
+#include "solver/iterations/step_control.hpp"
 #include "solver/start/constituent_rank.hpp"
 #include "solver/iterations/sum_phase_amount.hpp"
 #include "solver/assemblage/swap_phases.hpp"
@@ -83,6 +85,7 @@ private:
     Step vanishing_constituents();
     Step phase_amounts();
     Step step_control();
+    Step convergence_test();
     Step converged();
     Step add_phase();
     Step remove_phase();
@@ -93,13 +96,12 @@ private:
     Step check_order_disorder();
     Step check_copy_candidates();
     bool mass_balance_holds() const;
-    void halve_target();
     bool pressure_settled() const;
     int reset_change_flag() const;
     double rows_potential(int j, bool& absent) const;
     bool form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered);
 
-    int& outer() { return calculation_control.calculation_code; }
+    int& outer() { return iteration_work.outer_iteration; }
     double& x(int i) { return linear_solver_work.solution[i]; }
 
     // Marks and flags of the whole call.
@@ -124,18 +126,12 @@ private:
     bool repeat_ = false;
     int unknowns_ = 0;
 
-    // Step-control state of one step preparation.
-    double w_ = 0.125;         // step weight
-    double w_decrease_ = 1.0 / 9.0;
-    double target_ = 1024.0;   // c
-    double lower_target_ = 0.125;  // l
-    int damping_ = 0;
+    // Step control of one step preparation.
+    StepControl control_;
+    // The last arrival at `converged` was the slow end of a damped run: code -2.
+    bool slow_end_ = false;
     bool refresh_potentials_ = true;
     bool reentered_ = false;
-    int slow_count_ = 1;
-    int cycle_count_ = 0;
-    int low_target_count_ = 0;
-    double lambda_prev_ = 0.0;
     double floor_ = 1e-68;
     double solved_pressure_ = 0.0;  // the pressure the last step equations were solved at
 };
@@ -401,11 +397,7 @@ Step MinimisationRun::prepared()
         for (int m = 1; m < n && !repeat_; ++m) repeat_ = w.assemblage_signature(m) == w.assemblage_signature(0);
     }
     if (!one_shot_reentry_ && calculation_control.input_mode > 2) calculation_control.input_mode -= 2;
-    w_ = 0.125;
-    w_decrease_ = 1.0 / 9.0;
-    target_ = 1024.0;
-    lower_target_ = 0.125;
-    damping_ = 0;
+    control_.start_preparation();
     refresh_potentials_ = true;
     reentered_ = false;
     one_shot_reentry_ = true;
@@ -418,9 +410,7 @@ Step MinimisationRun::inner_start()
     as.inner_iteration = 0;
     as.last_change_flag = reset_change_flag();
     for (int i = as.first_free_row; i <= unknowns_; ++i) x(i) = 0.0;
-    slow_count_ = 1;
-    cycle_count_ = 0;
-    low_target_count_ = 0;
+    control_.start_inner_loop();
     return Step::inner_iteration;
 }
 
@@ -436,7 +426,7 @@ Step MinimisationRun::inner_iteration()
     for (int k = as.first_free_row; k <= as.determined_rows; ++k) w.previous_potential[k] = x(k);
     if (!solve_potential_system(-1, as.first_free_row, unknowns_)) return Step::abandon;
     solved_pressure_ = calculation_control.pressure;
-    as.tolerance = as.inner_iteration < 1500 ? 1e-8 : (as.inner_iteration < 3000 ? 1e-7 : 1e-5);
+    as.tolerance = change_tolerance(as.inner_iteration);
 
     if (as.inner_iteration <= 1 && phase_added_mark_) {
         phase_added_mark_ = false;
@@ -519,7 +509,7 @@ Step MinimisationRun::addition_test()
     auto& as = assemblage_state;
     // Not in inner iteration 0: its potentials come from mixture phases still at their start
     // amounts, and a test that finds nothing there would end the tests of this assemblage.
-    if (as.inner_iteration > 0 && as.last_change_flag < 0 && (w_ >= 1e-8 || w.trial_step >= 1e-8) &&
+    if (as.inner_iteration > 0 && as.last_change_flag < 0 && (control_.w >= 1e-8 || w.trial_step >= 1e-8) &&
         w.cycle_detected == 0 && w.trial_step != 1e-9) {
         if (minimiser_work.restart_count == 0) minimiser_work.restart_count = 1;
         change_phase_assemblage();
@@ -535,7 +525,7 @@ Step MinimisationRun::step_factor()
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
     w.cycle_detected = 0;
-    lambda_prev_ = w.trial_step;
+    control_.previous_step = w.trial_step;
     double lambda = 1.0;
     const double tolerance = as.tolerance;
     double tracked = tolerance;
@@ -544,13 +534,11 @@ Step MinimisationRun::step_factor()
     // No species is tracked until one qualifies below.
     w.phase_to_add = 0;
     const auto track = [&](int species, double v, double v_prev) {
-        if (!(std::fabs(v) > tolerance) || std::fabs(v) < std::fabs(tracked) || v_prev == 0.0) return;
-        if (v == tracked && tracked * v_prev < 0.0) return;
+        if (!takes_over_tracking(v, v_prev, tracked, tolerance)) return;
         w.phase_to_add = species;
         w.best_gain = tracked = v;
         w.trial_tracked_change = v_prev;
     };
-    const double shrink = w_ / (w_ + 1.0);
     for (int i = 1; i <= as.pure_count; ++i) {
         const int s = as.pure_list[i];
         const double xs = x(as.pure_unknown_base + i);
@@ -567,12 +555,9 @@ Step MinimisationRun::step_factor()
         w.trial_last_change = previous;
         er.activity[s] = r;
         if (std::fabs(r) > tolerance) {
-            if (r <= 0.0) {
-                lambda = std::min(lambda, w_ / (-r));
-            } else {
-                if (previous != 0.0 && r > 1.0) w.cycle_detected = 1;
-                lambda = std::min(lambda, shrink / r);
-            }
+            // An amount that would go through zero again after a step that moved it: a cycle.
+            if (previous != 0.0 && r > 1.0) w.cycle_detected = 1;
+            lambda = control_.limit_step(lambda, r);
         }
         track(s, r, previous);
     }
@@ -589,23 +574,12 @@ Step MinimisationRun::step_factor()
         w.trial_last_change = previous;
         er.activity[j] = -d;
         if (std::fabs(d) > tolerance) {
-            if (d >= 0.0) {
-                lambda = std::min(lambda, w_ / d);
-            } else {
-                if (previous != 0.0 && d < -1.0) w.cycle_detected = 1;
-                lambda = std::min(lambda, shrink / (-d));
-            }
+            if (previous != 0.0 && d < -1.0) w.cycle_detected = 1;
+            lambda = control_.limit_step(lambda, -d);
         }
         track(j, -d, previous);
     }
-    if (as.inner_iteration >= 1) {
-        if (target_ != 0.125) {
-            if (lambda_prev_ > 0.01 && lambda > 1e-9 && lambda < 0.01 * lambda_prev_) lambda = 1e-9;
-        } else if (lambda == 1.0 && lambda_prev_ < 0.5) {
-            lambda = 0.5 * lambda_prev_ + 0.5;
-        }
-    }
-    w.trial_step = lambda;
+    w.trial_step = control_.settle_step(lambda, as.inner_iteration);
     return Step::apply_step;
 }
 
@@ -644,7 +618,7 @@ Step MinimisationRun::vanishing_pure()
     auto& er = equilibrium_results;
     auto& mw = minimiser_work;
     floor_ = 1e-68;
-    if (calculation_control.input_mode < 3 && !repeat_ && lower_target_ < target_) {
+    if (calculation_control.input_mode < 3 && !repeat_ && control_.lower_target < control_.target) {
         mw.amount_floor = compute_amount_floor(1e-61);
         floor_ = mw.amount_floor;
         const int tracked = iteration_work.phase_to_add;
@@ -743,26 +717,12 @@ Step MinimisationRun::phase_amounts()
     return Step::step_control;
 }
 
-// At a given volume the pressure follows the gas amount after each step; the amounts have only
-// settled when the step equations were solved at the pressure they now give.
+// The given-volume rule on the pressure of this step.
 bool MinimisationRun::pressure_settled() const
 {
-    const double p = calculation_control.pressure;
-    if (!(calculation_control.volume > 0.0) || system_counts.gas_constituent_count == 0 ||
-        !(equilibrium_results.phase_amount[1] > 0.0)) {
-        return true;
-    }
-    return std::fabs(p - solved_pressure_) <= 1e-8 * std::fabs(p);
-}
-
-void MinimisationRun::halve_target()
-{
-    target_ *= 0.5;
-    lower_target_ = std::min(target_, 0.125);
-    if (target_ < w_) {
-        w_ = target_;
-        w_decrease_ = target_ / (target_ + 1.0);
-    }
+    const CalculationControl& cc = calculation_control;
+    return qv::pressure_settled(cc.pressure, solved_pressure_, cc.volume, system_counts.gas_constituent_count,
+                                equilibrium_results.phase_amount[1]);
 }
 
 Step MinimisationRun::step_control()
@@ -770,51 +730,28 @@ Step MinimisationRun::step_control()
     auto& w = iteration_work;
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
+    StepControl& sc = control_;
     const double lambda = w.trial_step;
     const int tracked = w.phase_to_add;
     if (w.trial_tracked_change != 0.0) {
-        double candidate = target_;
-        if (lambda == 1e-9 || lambda_prev_ == 1e-9) {
-            candidate = target_;
-        } else if (reentered_ || as.inner_iteration == 0 || lambda_prev_ > 1e-9) {
-            if (w_ < 1e-8 && lambda < 1e-8) return Step::abandon;
-            const bool at_bound = std::fabs(lambda - w_ / (w_ + 1.0)) < 1e-7;
-            if (lambda >= 0.125 && target_ != lower_target_ && !at_bound) {
-                const double quarter = 0.25 * target_;
-                candidate = (!repeat_ || w_ > 1.0) ? std::clamp(quarter, 1.0, 8.0) : std::clamp(quarter, 0.125, 1.0);
-            } else if (lambda >= 0.125 && target_ != lower_target_ && at_bound) {
-                candidate = 1024.0;
-            }
+        double candidate = sc.target;
+        if (lambda == 1e-9 || sc.previous_step == 1e-9) {
+            candidate = sc.target;
+        } else if (reentered_ || as.inner_iteration == 0 || sc.previous_step > 1e-9) {
+            if (sc.exhausted(lambda)) return Step::abandon;
+            candidate = sc.next_target(lambda, repeat_);
         } else if (tracked >= 1 && tracked <= solution_constituent_count() && as.last_change_flag == -1 &&
-                   lambda < lambda_prev_ / target_) {
+                   lambda < sc.previous_step / sc.target) {
             phase_to_remove_ = phase_group_data.constituent_phase[tracked];
             return Step::remove_phase;
         }
         const double change = tracked >= 1 ? er.activity[tracked] : 0.0;
-        if (w.trial_tracked_change * change <= 0.0) {
-            w_ *= damping_ == 3 ? 0.525 : 0.5;
-            damping_ = 6;
-        } else if (damping_ == 1 || damping_ == 3) {
-            if (candidate <= w_) {
-                w_ = candidate;
-                damping_ += 1;
-            } else {
-                w_ *= damping_ == 3 ? 2.2 : 2.0;
-                damping_ += 2;
-            }
-        } else if (damping_ != 2) {
-            if (candidate < w_) w_ = candidate;
-            damping_ = 1;
-        } else {
-            damping_ = 4;
-        }
-        w_decrease_ = w_ / (w_ + 1.0);
-        target_ = candidate;
+        sc.adapt(candidate, w.trial_tracked_change * change <= 0.0);
     } else {
-        damping_ = 0;
+        sc.damping = StepControl::kUndamped;
     }
 
-    if (as.inner_iteration >= 11 && lambda < 1e-15 && lambda < lambda_prev_) {
+    if (as.inner_iteration >= 11 && lambda < 1e-15 && lambda < sc.previous_step) {
         if (as.last_change_flag < 0 && as.pure_count > 0) {
             int smallest = 1;
             for (int i = 2; i <= as.pure_count; ++i) {
@@ -835,54 +772,39 @@ Step MinimisationRun::step_control()
 
     const int n = as.inner_iteration++;
     if (n == 0) return Step::inner_iteration;
-    if (n >= 249) {
-        if (w.cycle_detected == 0) {
-            if (n > 23999) return Step::abandon;
-            ++slow_count_;
-            if (slow_count_ % 49 == 0 && target_ > w_ && w_ != lambda) {
-                halve_target();
-                return Step::inner_iteration;
-            }
-            if (w_ == target_ && lambda == 1.0 && as.last_change_flag >= 0) damping_ = 6;
-        } else if (as.last_change_flag == -1 && slow_count_ > 0) {
-            slow_count_ = 0;
-            ++cycle_count_;
-            if (cycle_count_ % 4 == 0) {
-                halve_target();
-                return Step::inner_iteration;
-            }
-        } else if (n >= 6000 && slow_count_ == 0 && (lambda < 1.0000001 * lambda_prev_ || n > 23999)) {
-            return Step::abandon;
-        }
+    switch (sc.review_progress(n, lambda, w.cycle_detected != 0, as.last_change_flag)) {
+    case StepControl::Progress::go_on: break;
+    case StepControl::Progress::next_iteration: return Step::inner_iteration;
+    case StepControl::Progress::abandon: return Step::abandon;
     }
-    if (target_ < 1.0) {
-        if (target_ > w_ && w_ != lambda) {
-            low_target_count_ = 0;
-        } else if (low_target_count_ < 150) {
-            ++low_target_count_;
-        } else {
-            if (n >= 6000 && as.last_change_flag == -1) return Step::abandon;
-            lower_target_ = std::min(2.0 * lower_target_, 0.125);
-            target_ = std::min(2.0 * target_, 1.0);
-            low_target_count_ = 0;
-        }
-    }
-    if (w.cycle_detected == 2 || (w.cycle_detected == 1 && as.last_change_flag == 0 && damping_ == 0))
+    return convergence_test();
+}
+
+// Whether the inner loop has converged: after a step without a tracked change (undamped) when
+// no change exceeded the tolerance, after a damped one by the damped rule, and at a given volume
+// only at the pressure the step was solved at. A damped run that never settles ends after 8998
+// counted steps as converged with code -2.
+Step MinimisationRun::convergence_test()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    StepControl& sc = control_;
+    const int damping = sc.damping;
+    if (w.cycle_detected == 2 || (w.cycle_detected == 1 && as.last_change_flag == 0 && damping == StepControl::kUndamped))
         return Step::abandon;
-    if (as.last_change_flag == -1 || (damping_ >= 1 && damping_ <= 5)) {
+    if (as.last_change_flag == -1 || (damping >= 1 && damping <= 5)) {
         if (as.last_change_flag > 0) ++as.last_change_flag;
         return Step::inner_iteration;
     }
-    if (damping_ == 0) return pressure_settled() ? Step::converged : Step::inner_iteration;
-    // These are the changes of the step taken. A collapsed step (1e-9) leaves them small whatever
-    // the step equations still ask for, e.g. a pure phase that should vanish, so it proves nothing.
-    bool settled = lambda != 1e-9;
-    for (int i = 1; i <= w.free_constituent_count; ++i) {
-        const int j = w.free_constituent[i];
-        if (!(std::fabs(er.activity[j]) < 1e-7 * er.species_amount[j])) settled = false;
+    if (damping == StepControl::kUndamped) {
+        if (!pressure_settled()) return Step::inner_iteration;
+        slow_end_ = false;
+        return Step::converged;
     }
-    if (settled) {
-        damping_ = 0;
+    if (damped_changes_settled(w.trial_step, w.free_constituent, w.free_constituent_count, er.activity,
+                               er.species_amount)) {
+        sc.damping = StepControl::kUndamped;
         for (int i = 1; i <= as.active_count; ++i) {
             const int p = as.phase_list[i];
             bool negligible = true;
@@ -895,11 +817,13 @@ Step MinimisationRun::step_control()
             }
         }
         if (!pressure_settled()) return Step::inner_iteration;
+        slow_end_ = false;
         return Step::converged;
     }
     if (as.last_change_flag > 8998) {
         ++as.last_change_flag;
-        damping_ = 2;
+        sc.damping = 2;  // a step with w at c, as after a held direction
+        slow_end_ = true;
         return Step::converged;
     }
     ++as.last_change_flag;
@@ -1005,7 +929,8 @@ Step MinimisationRun::converged()
     if (as.determined_rows < as.row_count) {
         for (int k = as.first_open_row; k <= as.row_count; ++k) x(k) = w.proposed_potential[k];
     }
-    exit_code_ = -damping_;
+    // 0 converged, -2 converged after a slow end.
+    exit_code_ = slow_end_ ? -2 : 0;
     if (solution_constituent_count() <= 0) return Step::exit;
     if (as.active_count == 0) {
         if (is_set(w.gas_skip_flag) && as.pure_count > 0) {
@@ -1084,7 +1009,7 @@ Step MinimisationRun::converged()
         for (int j = first_constituent(p); j <= last_constituent(p); ++j)
             er.mole_fraction[j] = er.trial_amount[j] / er.phase_activity[p];
     }
-    exit_code_ = -damping_;
+    exit_code_ = slow_end_ ? -2 : 0;
     return Step::exit;
 }
 
@@ -1184,9 +1109,6 @@ Step MinimisationRun::exit()
 {
     auto& cc = calculation_control;
     auto& er = equilibrium_results;
-    // The code replaces the outer-iteration counter; a way back into the loop restores it.
-    const int counter = outer();
-    cc.calculation_code = exit_code_;
     if (minimiser_work.restart_count == 0 && !restarted_) {
         minimiser_work.restart_count = 2;
         restarted_ = true;
@@ -1206,11 +1128,8 @@ Step MinimisationRun::exit()
         saved_restored_ = true;
         return Step::outer_head;
     }
-    if (exit_code_ <= 0 && !full_step_ && !mass_balance_holds()) {
-        outer() = counter;
-        return Step::next_trial;
-    }
-    iteration_work.iterations_taken = counter;
+    if (exit_code_ <= 0 && !full_step_ && !mass_balance_holds()) return Step::next_trial;
+    iteration_work.iterations_taken = outer();
     cc.calculation_code = exit_code_;
     return Step::done;
 }

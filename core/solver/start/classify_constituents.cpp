@@ -6,11 +6,11 @@
 
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"
-#include "listings/write_phase_notes.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/start/drop_zero_amount_components.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/start/mark_group_constituents.hpp"
+#include "solver/start/remove_out_of_range_phases.hpp"
 #include "solver/iterations/minimiser_work.hpp"
 #include "solver/iterations/solver_fields.hpp"
 #include "solver/targets/target_search_state.hpp"
@@ -276,7 +276,7 @@ void classify_constituents(bool from_notes, bool after_restore)
     }
     if (has_solution_constituents()) {
         for (int p = 1; p <= system_counts.mixture_phase_count; ++p) equilibrium_results.phase_note_flag[p] = 0;
-        write_phase_notes(0, 0);
+        remove_out_of_range_phases();
     }
     open_mass_balance_rows();
     if (!after_restore) drop_zero_amount_components(1);

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "setup/calculation_control.hpp"
-#include "listings/write_phase_notes.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/iterations/solver_fields.hpp"
+#include "solver/start/remove_out_of_range_phases.hpp"
 
 namespace qv {
 
@@ -84,7 +84,7 @@ void drop_zero_amount_components(int mode)
         for (int j = 1; j <= last_slot; ++j) {
             if (std::fabs(s.a(j, k)) > 0.0001) code[j] = 1;
         }
-        write_phase_notes(0, 0);
+        remove_out_of_range_phases();
     }
 }
 

@@ -8,7 +8,6 @@
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
-#include "listings/result_table.hpp"
 #include "solver/targets/apply_trial_value.hpp"
 #include "solver/calculate_equilibrium.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
@@ -384,7 +383,7 @@ enum class ReportEnd { reported, repeated, failed };
 // The bracket has converged on boundary u. The set past it is taken from a full
 // equilibrium just beyond; a boundary past which nothing changes, or with the same phase at the
 // value reported last, is not reported again.
-ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
+ReportEnd report_boundary(const PhaseSet& near)
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
@@ -477,10 +476,9 @@ ReportEnd report_boundary(int mode, int list_unit, const PhaseSet& near)
     s.last_reported_value = u;
     s.previous_boundary_phase = bp;
     s.map_end = s.map_end_saved;
-    // The boundary's own incoming amounts, for an amount map, in its results and its table.
+    // The boundary's own incoming amounts, for an amount map, in its results and its table. The
+    // code stays as the boundary's equilibrium left it until its table has been written.
     record_incoming_amounts();
-    if (mode % 2 == 0) write_result_table(list_unit);
-    c.calculation_code = 0;
     return ReportEnd::reported;
 }
 
@@ -613,7 +611,7 @@ void finish_map_end_point(int entry_code)
     c.calculation_code = -1;
 }
 
-void continue_phase_map(int mode, int list_unit, int entry_code)
+bool continue_phase_map(int entry_code)
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
@@ -625,11 +623,17 @@ void continue_phase_map(int mode, int list_unit, int entry_code)
     // Every map has the same bound on its continuation calls, whatever it varies.
     if (++s.boundary_call_count > kMaxBoundaries) {
         c.calculation_code = kNoSolution;
-        return;
+        return false;
     }
     s.boundary_phase = 0;
-    map_next_phase_boundary(mode, list_unit);
-    if (c.calculation_code > 0) return;
+    return map_next_phase_boundary();
+}
+
+void finish_phase_map_boundary()
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    c.calculation_code = 0;
     if (is_set(s.partner_stable)) settle_partner_at_boundary();
     // The map is complete once the set past the boundary is the set at its end. The phases that
     // left at the boundary are out of that set, so a boundary where one phase leaves and another
@@ -638,7 +642,7 @@ void continue_phase_map(int mode, int list_unit, int entry_code)
     c.calculation_code = s.change_count == 0 ? 0 : -3;
 }
 
-void map_next_phase_boundary(int mode, int list_unit)
+bool map_next_phase_boundary()
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
@@ -651,7 +655,7 @@ void map_next_phase_boundary(int mode, int list_unit)
     // Nothing left between the near end and the end of the map.
     if ((s.map_end - s.map_start) * s.direction <= 0.0) {
         c.calculation_code = kNoSolution;
-        return;
+        return false;
     }
     PhaseSet near;
     copy_set(near, s.stable_previous);
@@ -661,17 +665,17 @@ void map_next_phase_boundary(int mode, int list_unit)
         case SearchEnd::no_gas:
             c.calculation_code = kNoGasAtVolume;
             s.map_end = s.map_end_saved;
-            return;
+            return false;
         case SearchEnd::no_progress:
             c.calculation_code = kNoSolution;
             s.map_end = s.map_end_saved;
-            return;
+            return false;
         case SearchEnd::failed: {
             // Restart once from a little behind the near end.
             s.map_end = s.map_end_saved;
             if (is_set(s.search_restarted)) {
                 c.calculation_code = kNoSolution;
-                return;
+                return false;
             }
             s.search_restarted = kTrue;
             for (int p = 1; p <= kMaxPhases; ++p) {
@@ -685,17 +689,17 @@ void map_next_phase_boundary(int mode, int list_unit)
             break;
         }
         case SearchEnd::converged:
-            switch (report_boundary(mode, list_unit, near)) {
-            case ReportEnd::reported: return;
+            switch (report_boundary(near)) {
+            case ReportEnd::reported: return true;
             case ReportEnd::failed:
                 s.map_end = s.map_end_saved;
-                return;
+                return false;
             case ReportEnd::repeated: {
                 // Past the same boundary once; a second time there is none to find.
                 s.map_end = s.map_end_saved;
                 if (is_set(s.boundary_repeated)) {
                     c.calculation_code = kNoSolution;
-                    return;
+                    return false;
                 }
                 s.boundary_repeated = kTrue;
                 const double u = s.trial_value;

@@ -26,7 +26,7 @@ std::vector<std::string> all_trials(int free_components)
     w.trial_number = 0;
     std::vector<std::string> trials;
     for (int it = 1; it <= 50; ++it) {
-        calculation_control.calculation_code = it;
+        w.outer_iteration = it;
         choose_trial_assemblage();
         if (assemblage_state.assemblage_size == 0) break;
         std::string members;
@@ -89,9 +89,9 @@ TEST(ChooseTrialAssemblage, StartAmountsOfTheAcceptedCombination)
     all_trials(2);  // exhausts the enumeration; start again and stop at {1, 2}
     auto& w = iteration_work;
     w.trial_number = 0;
-    calculation_control.calculation_code = 1;
+    w.outer_iteration = 1;
     choose_trial_assemblage();
-    calculation_control.calculation_code = 2;
+    w.outer_iteration = 2;
     choose_trial_assemblage();
     const auto& er = equilibrium_results;
     EXPECT_EQ(er.species_amount[1], 0.3);

@@ -17,7 +17,7 @@ void set_history(std::initializer_list<const char*> history)
     reset_iteration_work();
     int n = 0;
     for (const char* s : history) iteration_work.assemblage_signature(++n).assign(s);
-    calculation_control.calculation_code = n;
+    iteration_work.outer_iteration = n;
 }
 
 TEST(RecordAssemblageSignature, FirstIterationsAlwaysRecord)

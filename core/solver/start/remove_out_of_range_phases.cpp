@@ -1,0 +1,45 @@
+// Removal of phases outside their range of validity, with the note the result table gives on it.
+#include "solver/start/remove_out_of_range_phases.hpp"
+
+#include "data/data_model.hpp"
+#include "data/model_names.hpp"
+#include "setup/calculation_control.hpp"
+#include "solver/results/equilibrium_results.hpp"
+
+namespace qv {
+namespace {
+
+// Excludes the constituents from the first one at or after `from` whose code is not 1 up to the
+// phase's last derived constituent; false when all of them are excluded already.
+bool exclude_from(int p, int from)
+{
+    auto& code = phase_table.constituent_code;
+    const int last = phase_table.last_constituent[p];
+    int j = from;
+    while (j <= last && code[j] == 1) ++j;
+    if (j > last) return false;
+    for (; j <= last; ++j) code[j] = 1;
+    return true;
+}
+
+}  // namespace
+
+void remove_out_of_range_phases()
+{
+    auto& note = equilibrium_results.phase_note_flag;
+    const auto& control = calculation_control;
+    if (control.pressure > kAqueousPressureLimit || control.temperature > kAqueousTemperatureLimit) {
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            if (is_aqueous_phase(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = kRangeNote;
+        }
+    }
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        const bool wagner = phase_table.model_name[p].view().substr(0, 5) == " WAGN";
+        if (!(wagner || is_aqueous_phase(p)) || note[p] == kRangeNote) continue;
+        const int f = phase_table.first_constituent[p];
+        if (f > phase_table.last_constituent[p] || phase_table.constituent_code[f] >= 2) continue;
+        if (exclude_from(p, f + 1)) note[p] = kSolventNote;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,18 @@
+// Removal of phases outside their range of validity, with the note the result table gives on it.
+#pragma once
+
+namespace qv {
+
+inline constexpr double kAqueousPressureLimit = 5000.0;      // bar
+inline constexpr double kAqueousTemperatureLimit = 1273.15;  // K
+
+// Values of EquilibriumResults::phase_note_flag: why a phase was removed.
+inline constexpr int kRangeNote = 1;    // aqueous, above the pressure or temperature limit
+inline constexpr int kSolventNote = 2;  // aqueous or " WAGN", its solvent takes no part
+
+// Removes aqueous phases above kAqueousPressureLimit or kAqueousTemperatureLimit, and aqueous
+// and " WAGN" phases whose solvent takes no part, by giving their constituents code 1, and
+// records why in EquilibriumResults::phase_note_flag. The listings write the notes.
+void remove_out_of_range_phases();
+
+}  // namespace qv
