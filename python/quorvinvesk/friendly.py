@@ -1586,7 +1586,7 @@ def _stream_amounts_removed():
     """The core's streams hold no amounts any more: neither their records of what friendly stored
     nor the volume sums of the streams added may still count them."""
     _streams.amounts_removed()
-    StreamCalculation._sum_stream_volumes()
+    _sum_stream_volumes(StreamCalculation)
 
 
 # Condition number that removes every condition and the target and leaves the interface
@@ -2521,6 +2521,14 @@ def _changed_meaning(total, difference, getter):
     )
 
 
+def _sum_stream_volumes(cls):
+    """Sets `V_ini` and `V_estimated_ini` of `cls` to the volumes of the streams added since the
+    sums last started afresh, each stream once."""
+    volumes = _streams.core_streams.volumes.values()
+    cls.V_ini = sum(V for V, V_estimated in volumes)
+    cls.V_estimated_ini = sum(V_estimated for V, V_estimated in volumes)
+
+
 _INVALID_CALCULATION = (
     ". Must be one of:"
     "\n                `StreamCalculation.calculate_eq`,"
@@ -2532,14 +2540,6 @@ _INVALID_CALCULATION = (
 
 
 class StreamCalculation(EquilibriumCalculationBase):
-    """Calculations whose input is given as streams: a static class, used without instances.
-
-    A stream is a named portion of matter with its own temperature, pressure and constituent
-    amounts; the core adds the streams up into the incoming amounts of one equilibrium, and the
-    results are read relative to them: the changes of the extensive properties from the incoming
-    streams to the equilibrium (the heat of reaction among them).
-    """
-
     result_type = StreamCalculationResult
     streams = {}
     V_ini = 0.0
@@ -2653,7 +2653,7 @@ class StreamCalculation(EquilibriumCalculationBase):
         added = name in _streams.core_streams.volumes
         _streams.clear_stream_amounts(name)
         if added:
-            cls._sum_stream_volumes()
+            _sum_stream_volumes(cls)
         cls.streams[name] = StreamState(name, T, P, Units.get())
 
     @classmethod
@@ -2720,7 +2720,7 @@ class StreamCalculation(EquilibriumCalculationBase):
         qvb.tqstrm(st)
         _streams.core_streams.amounts.pop(st, None)
         if _streams.core_streams.volumes.pop(st, None) is not None:
-            cls._sum_stream_volumes()
+            _sum_stream_volumes(cls)
         del cls.streams[st]
 
     @classmethod
@@ -2731,7 +2731,7 @@ class StreamCalculation(EquilibriumCalculationBase):
         """
         qvb.tqstrm("")
         _streams.amounts_removed()
-        cls._sum_stream_volumes()
+        _sum_stream_volumes(cls)
         cls.streams.clear()
 
     # ---- amounts and conditions --------------------------------------------------------------
@@ -2855,15 +2855,7 @@ class StreamCalculation(EquilibriumCalculationBase):
             _streams.core_streams.volumes.clear()
             cls.is_calculated = False
         _streams.core_streams.volumes[name] = (V, V_estimated)
-        cls._sum_stream_volumes()
-
-    @classmethod
-    def _sum_stream_volumes(cls):
-        """Sets `V_ini` and `V_estimated_ini` to the volumes of the streams added since the sums
-        last started afresh, each stream once."""
-        volumes = _streams.core_streams.volumes.values()
-        cls.V_ini = sum(V for V, V_estimated in volumes)
-        cls.V_estimated_ini = sum(V_estimated for V, V_estimated in volumes)
+        _sum_stream_volumes(cls)
 
     # ---- targets and runs ---------------------------------------------------------------------
 
