@@ -32,9 +32,9 @@ def test_create_remove_and_records(sc):
     assert type(record.T) is float and record.A_pcs == []
     cls.set_IA_pc("feed", "GAS", "O2", 1.0)
     cls.set_IA_pc("feed", "GAS", "O2", 2.0)
-    cls.set_IA_pc("feed", "C(graphite)", "-", 0.5)
+    cls.set_IA_pc("feed", "C(s)", "-", 0.5)
     assert [(a.ph, a.pc, a.A) for a in cls.streams["feed"].A_pcs] == [
-        ("GAS", "O2", 2.0), ("C(graphite)", "C(graphite)", 0.5)]
+        ("GAS", "O2", 2.0), ("C(s)", "C(s)", 0.5)]
     cls.create_st("feed", 800.0, 2.0)
     assert list(cls.streams) == ["feed"] and cls.streams["feed"].A_pcs == [] and cls.streams["feed"] is not record
     with pytest.raises(QuorvinError) as refused:
@@ -62,8 +62,8 @@ def test_stream_conditions_go_to_the_stream_routine(sc, monkeypatch):
     f = sc
     cls = f.StreamCalculation
     assert cls.set_eq_T(1600.0) is None
-    assert cls.set_eq_A_ph("C(graphite)", 0.0) is None
-    assert cls.set_target_formation_of_ph("C(graphite)") is None
+    assert cls.set_eq_A_ph("C(s)", 0.0) is None
+    assert cls.set_target_formation_of_ph("C(s)") is None
     with pytest.warns(DeprecationWarning, match="renamed to `set_target_precipitation_from_ph`"):
         assert cls.set_tg_precipitation_from_ph("GAS") is None
     calls = []
@@ -97,11 +97,11 @@ def test_calculate_eq_returns_the_stream_record_when_asked(sc):
     cls = f.StreamCalculation
     cls.set_eq_T(1500.0)
     cls.set_st(stream("mix", T0, 1.0, {"O2": 1.0}, f.Units.get()))
-    cls.set_st(stream("carbon", T0, 1.0, {"C(graphite)": 1.0}, f.Units.get()))
+    cls.set_st(stream("carbon", T0, 1.0, {"C(s)": 1.0}, f.Units.get()))
     assert cls.calculate_eq() is None
     record = cls.calculate_eq(return_result=True)
     assert type(record) is StreamCalculationResult and cls.is_calculated
-    assert_certified(incoming({"O2": 1.0, "C(graphite)": 1.0}))
+    assert_certified(incoming({"O2": 1.0, "C(s)": 1.0}))
     with pytest.raises(TypeError, match="return_results"):
         cls.calculate_eq(return_results=True)
     cls.calculate_eq_IA([])
@@ -193,8 +193,8 @@ def test_a_stream_volume_is_its_amount_times_the_molar_volume(sc):
     assert cls.V_ini == pytest.approx(both, rel=1e-9)
     # Graphite has no volume in the data: its estimate stands in where the setting asks for it.
     f.EquilibriumCalculationBase._density_config = VolumeEstimateSetting.IFMISSING
-    cls.set_st(stream("carbon", T0, 1.0, {"C(graphite)": 2.0}, f.Units.get()))
-    estimate_cm3 = 2.0 * 12.011 / f._caches._phs_cache["C(graphite)"]["pcs"][0]["rho_estimated"]
+    cls.set_st(stream("carbon", T0, 1.0, {"C(s)": 2.0}, f.Units.get()))
+    estimate_cm3 = 2.0 * 12.011 / f._caches._phs_cache["C(s)"]["pcs"][0]["rho_estimated"]
     assert cls.V_ini == pytest.approx(both + estimate_cm3 / 1000.0, rel=1e-9)
     assert cls.V_estimated_ini > 0.0
 
@@ -246,7 +246,7 @@ def test_defining_a_stream_again_leaves_none_of_its_old_amounts(sc):
     cls.create_st("feed", T0, 1.0)
     cls.set_IA_pc("feed", "GAS", "O2", 2.0)
     cls.create_st("feed", T0, 1.0)
-    cls.set_IA_pc("feed", "C(graphite)", "-", 1.0)
+    cls.set_IA_pc("feed", "C(s)", "-", 1.0)
     cls.calculate_eq()
     assert _C_and_O(f) == [pytest.approx(1.0), 0.0]
     assert_certified([1.0, 0.0])

@@ -6,17 +6,21 @@ worked out by hand.
 
 G = a + b T + c T ln T gives Cp = -c, H = a - c T, S = -b - c - c ln T; the gas is ideal, so a
 constituent at mole fraction x and pressure P (bar) adds R T ln(x P) to G and -R ln(x P) to S, and
-its volume is R T / P (J/bar, 0.01 dm3 per J/bar).
+its volume is R T / P (J/bar, 0.01 dm3 per J/bar). Where the equilibrium amounts matter, they
+come from the reference minimiser of the equilibrium tests, given the hand Gibbs energies.
 """
 
 import math
 from pathlib import Path
 
+import numpy as np
 import pytest
+from scipy.optimize import brentq
 
 from quorvinvesk.core import PhaseConstituentIncomingAmountState, ResultVariable, StreamState, VolumeEstimateSetting
+from reference import Phase, minimise
 
-DATA = Path(__file__).resolve().parents[1] / "data" / "carbon_oxygen_streams.dat"
+DATA = Path(__file__).resolve().parents[2] / "data" / "streams_co.dat"
 R = 8.31451  # J/(mol K), the core's gas constant
 T0 = 298.15
 
@@ -75,39 +79,66 @@ def stream(name, T, P, amounts, units):
     return record
 
 
-def equilibrium(f, T):
-    """{constituent: mol} of the last result, and the system's H, S, G, Cp and gas volume by hand at T, P."""
-    qvb = f.qvb
-    P = qvb.tqgetr(ResultVariable.P)
-    gas = dict(zip(f.ThermochemicalSystem.get_name_pcs_in_ph("GAS"), qvb.tqgetr(ResultVariable.A, 0, -2)))
+def totals(T, P, amounts):
+    """H, S, G, Cp and volume (dm3) of {constituent: mol} at T and P, the gas one ideal mixture."""
+    gas = {name: n for name, n in amounts.items() if SPECIES[name][0] == "GAS" and n > 0.0}
     n_gas = sum(gas.values())
-    amounts = dict(gas)
-    amounts["C(graphite)"] = qvb.tqgetr(ResultVariable.A, 1, -1)
-    totals = {"H": 0.0, "S": 0.0, "G": 0.0, "Cp": 0.0}
+    found = {"H": 0.0, "S": 0.0, "G": 0.0, "Cp": 0.0, "V": gas_volume_dm3(n_gas, T, P)}
     for name, n in amounts.items():
         if n <= 0.0:
             continue
         mixing = R * math.log(n / n_gas * P) if name in gas else 0.0
-        totals["H"] += n * H(name, T)
-        totals["S"] += n * (S(name, T) - mixing)
-        totals["G"] += n * (G(name, T) + T * mixing)
-        totals["Cp"] += n * Cp(name, T)
-    totals["V"] = gas_volume_dm3(n_gas, T, P)
-    return amounts, totals
+        found["H"] += n * H(name, T)
+        found["S"] += n * (S(name, T) - mixing)
+        found["G"] += n * (G(name, T) + T * mixing)
+        found["Cp"] += n * Cp(name, T)
+    return found
 
 
-def stream_totals(T, P, amounts):
-    """H, S, G, Cp and volume of a stream of one phase at its own T and P, by hand."""
-    gas = {name: n for name, n in amounts.items() if SPECIES[name][0] == "GAS"}
-    n_gas = sum(gas.values())
-    totals = {"H": 0.0, "S": 0.0, "G": 0.0, "Cp": 0.0, "V": gas_volume_dm3(n_gas, T, P)}
-    for name, n in amounts.items():
-        mixing = R * math.log(n / n_gas * P) if name in gas else 0.0
-        totals["H"] += n * H(name, T)
-        totals["S"] += n * (S(name, T) - mixing)
-        totals["G"] += n * (G(name, T) + T * mixing)
-        totals["Cp"] += n * Cp(name, T)
-    return totals
+def reference_amounts(T, P, amounts):
+    """{constituent: mol} at the least Gibbs energy of the C and O of `amounts`, by the reference
+    minimiser on the hand Gibbs energies."""
+    rt = R * T
+    phases = []
+    gas = [name for name in SPECIES if SPECIES[name][0] == "GAS"]
+    phases.append(Phase("GAS", np.array([SPECIES[name][1] for name in gas]),
+                        np.array([G(name, T) / rt + math.log(P) for name in gas])))
+    for name in SPECIES:
+        if SPECIES[name][0] != "GAS":
+            phases.append(Phase(name, np.array([SPECIES[name][1]]), np.array([G(name, T) / rt])))
+    found = dict.fromkeys(SPECIES, 0.0)
+    for phase_name, n, x in minimise(phases, incoming(amounts), T).states:
+        if phase_name == "GAS":
+            for name, fraction in zip(gas, x):
+                found[name] += n * fraction
+        else:
+            found[phase_name] += n
+    return found
+
+
+def temperature_of_enthalpy(P, amounts, H_target, low=400.0, high=5500.0):
+    """The temperature at which the equilibrium of `amounts` holds the enthalpy `H_target`."""
+    return brentq(lambda T: totals(T, P, reference_amounts(T, P, amounts))["H"] - H_target, low, high,
+                  xtol=1e-9, rtol=1e-13)
+
+
+def core_amounts(f):
+    """{constituent: mol} of the last result of the core."""
+    qvb = f.qvb
+    found = dict(zip(f.ThermochemicalSystem.get_name_pcs_in_ph("GAS"), qvb.tqgetr(ResultVariable.A, 0, -2)))
+    for name in SPECIES:
+        if SPECIES[name][0] != "GAS":
+            found[name] = qvb.tqgetr(ResultVariable.A, f.ThermochemicalSystem.get_index_ph(name), -1)
+    return found
+
+
+def streams_totals(*feeds):
+    """The summed totals of streams given as (T, P, {constituent: mol})."""
+    summed = dict.fromkeys(("H", "S", "G", "Cp", "V"), 0.0)
+    for T, P, amounts in feeds:
+        for key, value in totals(T, P, amounts).items():
+            summed[key] += value
+    return summed
 
 
 @pytest.fixture
