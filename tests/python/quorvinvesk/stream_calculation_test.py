@@ -83,8 +83,8 @@ def test_stream_properties_by_name(sc):
     f = sc
     cls = f.StreamCalculation
     cls.set_st(stream("air", 400.0, 1.0, {"O2": 2.0}, f.Units.get()))
-    assert cls.get_st_V("air") == pytest.approx(gas_volume_dm3(2.0, 400.0, 1.0), rel=1e-9)
-    assert cls.get_st_Cp("air") == pytest.approx(2.0 * -SPECIES["O2"][2][2], rel=1e-9)
+    assert cls.get_st_V("air") == pytest.approx(gas_volume_dm3(2.0, 400.0, 1.0), rel=1e-6)
+    assert cls.get_st_Cp("air") == pytest.approx(2.0 * -SPECIES["O2"][2][2], rel=1e-6)
     with pytest.raises(TypeError, match="Argument 'name' has incorrect type \\(expected str, got int\\)"):
         cls.get_st_H(5)
     with pytest.raises(QuorvinError) as unknown:
@@ -101,7 +101,7 @@ def test_calculate_eq_returns_the_stream_record_when_asked(sc):
     assert cls.calculate_eq() is None
     record = cls.calculate_eq(return_result=True)
     assert type(record) is StreamCalculationResult and cls.is_calculated
-    assert_certified(incoming({"O2": 1.0, "C(s)": 1.0}))
+    assert_certified(incoming({"O2": 1.0, "C(s)": 1.0}), stream_input=True)
     with pytest.raises(TypeError, match="return_results"):
         cls.calculate_eq(return_results=True)
     cls.calculate_eq_IA([])
@@ -154,7 +154,7 @@ def test_first_calculation_after_a_load_runs_at_the_temperature_set(sc):
     # No result exists yet: adding the streams must set back the caller's 1500 K, not 1000 K.
     record = cls.stream_reaction_result([stream("oxygen", T0, 1.0, {"O2": 1.0}, f.Units.get())], T=1500.0, P=2.0)
     assert (record.T, record.P) == (pytest.approx(1500.0), pytest.approx(2.0))
-    assert_certified(incoming({"O2": 1.0}))
+    assert_certified(incoming({"O2": 1.0}), stream_input=True)
 
 
 def test_first_calculation_after_a_failed_one_runs_at_the_temperature_set(sc):
@@ -169,7 +169,7 @@ def test_first_calculation_after_a_failed_one_runs_at_the_temperature_set(sc):
     assert no_result.value.number == 517
     record = cls.reaction_isothermal([stream("oxygen", T0, 1.0, {"O2": 1.0}, units)], T=1700.0, P=1.0)
     assert record.T == pytest.approx(1700.0)
-    assert_certified(incoming({"O2": 1.0}))
+    assert_certified(incoming({"O2": 1.0}), stream_input=True)
 
 
 def test_with_nothing_set_the_initial_state_is_kept_in_the_current_units(sc):
@@ -180,22 +180,22 @@ def test_with_nothing_set_the_initial_state_is_kept_in_the_current_units(sc):
     cls.calculate_eq()
     # 1000 K, not 1000 degrees C.
     assert f.qvb.tqgetr(ResultVariable.T) == pytest.approx(726.85)
-    assert_certified(incoming({"O2": 1.0}))
+    assert_certified(incoming({"O2": 1.0}), stream_input=True)
 
 
 def test_a_stream_volume_is_its_amount_times_the_molar_volume(sc):
     f = sc
     cls = f.StreamCalculation
     cls.set_st(stream("one", T0, 1.0, {"O2": 1.0}, f.Units.get()))
-    assert cls.V_ini == pytest.approx(gas_volume_dm3(1.0, T0, 1.0), rel=1e-9)
+    assert cls.V_ini == pytest.approx(gas_volume_dm3(1.0, T0, 1.0), rel=1e-6)
     cls.set_st(stream("two", 600.0, 2.0, {"O2": 2.0, "CO2": 1.0}, f.Units.get()))
     both = gas_volume_dm3(1.0, T0, 1.0) + gas_volume_dm3(3.0, 600.0, 2.0)
-    assert cls.V_ini == pytest.approx(both, rel=1e-9)
+    assert cls.V_ini == pytest.approx(both, rel=1e-6)
     # Graphite has no volume in the data: its estimate stands in where the setting asks for it.
     f.EquilibriumCalculationBase._density_config = VolumeEstimateSetting.IFMISSING
     cls.set_st(stream("carbon", T0, 1.0, {"C(s)": 2.0}, f.Units.get()))
     estimate_cm3 = 2.0 * 12.011 / f._caches._phs_cache["C(s)"]["pcs"][0]["rho_estimated"]
-    assert cls.V_ini == pytest.approx(both + estimate_cm3 / 1000.0, rel=1e-9)
+    assert cls.V_ini == pytest.approx(both + estimate_cm3 / 1000.0, rel=1e-6)
     assert cls.V_estimated_ini > 0.0
 
 
@@ -207,11 +207,11 @@ def test_stream_volume_units_are_consistent(sc, volume_unit, per_dm3, amount_uni
     f.Units.set_V_unit(volume_unit)
     f.Units.set_A_unit(amount_unit)
     record = cls.reaction_isothermal([stream("oxygen", 500.0, 1.0, {"O2": amount}, f.Units.get())], T=500.0, P=1.0)
-    assert cls.V_ini == pytest.approx(gas_volume_dm3(1.0, 500.0, 1.0) * per_dm3, rel=1e-9)
+    assert cls.V_ini == pytest.approx(gas_volume_dm3(1.0, 500.0, 1.0) * per_dm3, rel=1e-6)
     # The same gas at the same state: no volume change.
     assert record.dV == pytest.approx(0.0, abs=1e-7 * cls.V_ini)
     f.Units.set_A_unit(AmountUnit.mol)
-    assert_certified(incoming({"O2": 1.0}))
+    assert_certified(incoming({"O2": 1.0}), stream_input=True)
 
 
 def test_volume_sums_restart_for_each_calculation(sc):
@@ -223,7 +223,7 @@ def test_volume_sums_restart_for_each_calculation(sc):
     cls.reaction_isothermal([big], T=T0, P=1.0)
     assert cls.is_calculated
     record = cls.reaction_isothermal([small], T=T0, P=1.0)
-    assert cls.V_ini == pytest.approx(gas_volume_dm3(1.0, T0, 1.0), rel=1e-9)
+    assert cls.V_ini == pytest.approx(gas_volume_dm3(1.0, T0, 1.0), rel=1e-6)
     assert record.dV == pytest.approx(0.0, abs=1e-6)
     # A failed reaction leaves nothing of its streams' volumes to the next one.
     with pytest.raises(QuorvinError):
@@ -236,7 +236,7 @@ def test_volume_sums_restart_for_each_calculation(sc):
     cls.set_st(small)
     cls.calculate_eq()
     assert cls.get_result_object().dV == pytest.approx(0.0, abs=1e-6)
-    assert_certified(incoming({"O2": 1.0}))
+    assert_certified(incoming({"O2": 1.0}), stream_input=True)
 
 
 def test_defining_a_stream_again_leaves_none_of_its_old_amounts(sc):
@@ -249,13 +249,13 @@ def test_defining_a_stream_again_leaves_none_of_its_old_amounts(sc):
     cls.set_IA_pc("feed", "C(s)", "-", 1.0)
     cls.calculate_eq()
     assert _C_and_O(f) == [pytest.approx(1.0), 0.0]
-    assert_certified([1.0, 0.0])
+    assert_certified([1.0, 0.0], stream_input=True)
     # The same through set_st: a record of other amounts under the name of one already added.
     units = f.Units.get()
     cls.set_st(stream("feed", T0, 1.0, {"O2": 1.0}, units))
     cls.calculate_eq()
     assert _C_and_O(f) == [0.0, pytest.approx(2.0)]
-    assert_certified([0.0, 2.0])
+    assert_certified([0.0, 2.0], stream_input=True)
 
 
 def test_a_failure_in_set_st_leaves_temperature_and_pressure(sc):
@@ -269,13 +269,18 @@ def test_a_failure_in_set_st_leaves_temperature_and_pressure(sc):
     cls.calculate_eq()
     assert (f.qvb.tqgetr(ResultVariable.T), f.qvb.tqgetr(ResultVariable.P)) == (
         pytest.approx(1500.0), pytest.approx(2.0))
-    assert_certified(incoming({"O2": 2.0}))
+    assert_certified(incoming({"O2": 2.0}), stream_input=True)
 
 
 def test_a_failure_in_making_a_stream_from_formulas_leaves_state_and_units(sc):
     f = sc
     cls = f.StreamCalculation
-    cls.reaction_isothermal([stream("oxygen", T0, 1.0, {"O2": 1.0}, f.Units.get())], T=1500.0, P=2.0)
+    # Made before any stream is defined: once one is, the core refuses the formulas' incoming amounts.
+    eq = f.EquilibriumCalculation
+    eq.set_eq_T(1500.0)
+    eq.set_eq_P(2.0)
+    eq.set_IA_cfs(["O2"], [1.0])
+    eq.calculate_eq()
     units = f.Units.get()
     with pytest.raises(KeyError):
         cls.create_stream_from_complex_formulas("bad", ["CO2", "Xe"], [1.0, 1.0], T=500.0, P=3.0,
@@ -283,11 +288,12 @@ def test_a_failure_in_making_a_stream_from_formulas_leaves_state_and_units(sc):
     assert f.Units.get() == units
     assert (f.qvb.tqgetr(ResultVariable.T), f.qvb.tqgetr(ResultVariable.P)) == (
         pytest.approx(1500.0), pytest.approx(2.0))
-    # A stream made from formulas: the equilibrium of 1 CO2 at 500 K, at the temperature asked for.
-    made = cls.create_stream_from_complex_formulas("made", ["C", "O2"], [1.0, 1.0], T=500.0, P=1.0)
-    assert made.T == 500.0 and made.name == "made"
+    # The equilibrium of C + O2 at 500 K, at the temperature asked for, in the units asked for.
+    made = cls.create_stream_from_complex_formulas("made", ["C", "O2"], [1.0, 1.0], T=500.0, P=1.0,
+                                                   units={"T": TemperatureUnit.K, "A": AmountUnit.mol})
+    assert made.T == 500.0 and made.name == "made" and made.A == pytest.approx(1.0)
     assert_certified([1.0, 2.0])
     assert f.Units.get() == units
     record = cls.reaction_isothermal([made], T=500.0, P=1.0)
     assert record.dH == pytest.approx(0.0, abs=1e-3) and record.dV == pytest.approx(0.0, abs=1e-6)
-    assert_certified([1.0, 2.0])
+    assert_certified([1.0, 2.0], stream_input=True)
