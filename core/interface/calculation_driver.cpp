@@ -14,6 +14,7 @@
 #include "interface/frame.hpp"
 #include "listings/listing_work.hpp"
 #include "listings/result_table.hpp"
+#include "interface/stream_preparation.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
 #include "setup/unit_settings.hpp"
@@ -453,6 +454,7 @@ extern "C" QV_API void TQCE(const char* OPTION, int64_t OPTION_len, const int32_
 {
     using namespace qv;
     if (!enter_routine("TQCE", StateNeed::data_read, INFO)) return;
+    if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
     run_equilibrium(1, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
 }
 
@@ -461,6 +463,7 @@ extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32
 {
     using namespace qv;
     if (!enter_routine("TQCEN", StateNeed::data_read, INFO)) return;
+    if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
     run_equilibrium(3, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
 }
 
@@ -471,7 +474,8 @@ void run_map_step(int mode, const char* name, const char* option, int64_t option
 {
     using namespace qv;
     if (enter_routine(name, StateNeed::data_read, info)) {
-        run_equilibrium(mode, option, option_len, *indexp, *indexc, vals, info);
+        prepare_streams(kIncomingStreams, {}, {}, nullptr, info);
+        if (*info == 0) run_equilibrium(mode, option, option_len, *indexp, *indexc, vals, info);
     }
     // Set even when the call was refused: it then reflects the previous calculation.
     *icont = -calculation_control.calculation_code;

@@ -3,6 +3,7 @@
 
 #include "interface/calculation_driver.hpp"
 #include "interface/frame.hpp"
+#include "interface/stream_preparation.hpp"
 #include "quorvin/tq.h"
 
 namespace qv {
@@ -13,6 +14,7 @@ void calculate_with_listing(const char* name, int mode, const char* option, std:
                             std::int32_t* info)
 {
     if (!enter_routine(name, StateNeed::data_read, info)) return;
+    if (prepare_streams(kIncomingStreams, {}, {}, nullptr, info); *info != 0) return;
     run_equilibrium(mode, option, option_len, *indexp, *indexc, vals, info);
 }
 

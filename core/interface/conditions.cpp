@@ -243,6 +243,8 @@ void remove_condition_at(std::int32_t position)
         list.target_interval[position] = list.target_interval[last];
         list.mapping_interval[position] = list.mapping_interval[last];
         stream_table.condition_stream[position] = stream_table.condition_stream[last];
+        // The amount the last calculation applied stays with its condition.
+        stream_table.incoming_amount[position] = stream_table.incoming_amount[last];
     }
     list.condition_count = last - 1;
 }
@@ -259,6 +261,8 @@ void remove_condition(std::int32_t numcon, std::int32_t* info)
 }
 
 }  // namespace
+
+void remove_condition_entry(std::int32_t position) { remove_condition_at(position); }
 
 bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t indexc, double val, std::int32_t* info)
 {

@@ -62,6 +62,9 @@ inline constexpr std::int32_t kSystemConditionNumber = kMaxSlots + 1;
 [[nodiscard]] bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t* position,
                                       std::int32_t* info);
 
+// Removes the condition at `position`: the last condition moves into its place.
+void remove_condition_entry(std::int32_t position);
+
 // Both of the above for the current stream.
 [[nodiscard]] bool check_stream_condition(std::int32_t mode, std::int32_t indexp, std::int32_t indexc,
                                           std::int32_t* slot, std::int32_t* position, std::int32_t* info);

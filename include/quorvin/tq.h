@@ -91,6 +91,15 @@ QV_API void TQSETC(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP
                    const double* VAL, int32_t* NUMCON, int32_t* INFO);
 QV_API void TQREMC(const int32_t* NUMCON, int32_t* INFO);
 
+/* Streams. VALS: temperature and pressure of the stream. */
+QV_API void TQSTTP(const char* IDENTS, int64_t IDENTS_len, const double* VALS, int32_t* INFO);
+QV_API void TQSTCA(const char* IDENTS, int64_t IDENTS_len, const int32_t* INDEXP, const int32_t* INDEXC,
+                   const double* VAL, int32_t* INFO);
+QV_API void TQSTEC(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const double* VAL, int32_t* INFO);
+QV_API void TQSTXP(const char* IDENTS, int64_t IDENTS_len, const char* OPTION, int64_t OPTION_len, double* VAL,
+                   int32_t* INFO);
+QV_API void TQSTRM(const char* IDENTS, int64_t IDENTS_len, int32_t* INFO);
+
 /* Configuration, target limits and saved results */
 QV_API void TQCONF(const char* OPTION, int64_t OPTION_len, const int32_t* IVALA, const int32_t* IVALB,
                    const int32_t* IVALC, int32_t* INFO);

@@ -14,6 +14,7 @@
 #include "result_retrieval.hpp"
 #include "settings_wrappers.hpp"
 #include "status_wrappers.hpp"
+#include "stream_wrappers.hpp"
 #include "system_wrappers.hpp"
 #include "target_limit_wrappers.hpp"
 
@@ -82,6 +83,10 @@ PyMethodDef module_functions[] = {
     {"tqcspc", as_cfunction(tqcspc), kWithArguments, tqcspc_doc},
     {"tqsetc", as_cfunction(tqsetc), kWithArguments, tqsetc_doc},
     {"tqremc", as_cfunction(tqremc), kWithArguments, tqremc_doc},
+    {"tqsttp", as_cfunction(tqsttp), kWithArguments, tqsttp_doc},
+    {"tqstca", as_cfunction(tqstca), kWithArguments, tqstca_doc},
+    {"tqstec", as_cfunction(tqstec), kWithArguments, tqstec_doc},
+    {"tqstrm", as_cfunction(tqstrm), kWithArguments, tqstrm_doc},
     {"capture_qv_stdout", as_cfunction(capture_qv_stdout), kWithArguments, capture_qv_stdout_doc},
     {"tqce", as_cfunction(tqce), kWithArguments, tqce_doc},
     {"tqcel", as_cfunction(tqcel), kWithArguments, tqcel_doc},
@@ -93,6 +98,7 @@ PyMethodDef module_functions[] = {
     {"tqshow", as_cfunction(tqshow), METH_NOARGS, tqshow_doc},
     {"tqgetr", as_cfunction(tqgetr), kWithArguments, tqgetr_doc},
     {"tqgdpc", as_cfunction(tqgdpc), kWithArguments, tqgdpc_doc},
+    {"tqstxp", as_cfunction(tqstxp), kWithArguments, tqstxp_doc},
     {"tqgtlc", as_cfunction(tqgtlc), kWithArguments, tqgtlc_doc},
     {"devuri", as_cfunction(devuri), kWithArguments, devuri_doc},
     {"tqerr", as_cfunction(tqerr), METH_NOARGS, tqerr_doc},

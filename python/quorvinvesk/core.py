@@ -474,22 +474,6 @@ class ThermochemicalSystemConfig:
     phs: dict = _field(default_factory=dict)
 
 
-# ---------------------------------------------------------------------------------------------
-# Names the friendly classes of the thermochemical system and the calculations fill in.
-# They exist so that quorvinvesk.friendly imports; each refuses use until its fields and
-# behaviour are built, rather than handing out an empty record.
-# ---------------------------------------------------------------------------------------------
-
-
-def _pending_record(class_name, doc):
-    def __init__(self, *args, **kwargs):
-        raise NotImplementedError(f"{class_name} records are not available in this build")
-
-    return type(class_name, (), {"__doc__": doc, "__init__": __init__, "__module__": __name__})
-
-
-StreamCalculationResult = _pending_record("StreamCalculationResult", "Result of a stream calculation.")
-StreamState = _pending_record("StreamState", "State of an input stream.")
 class ErrorStrings:
     """Texts of the errors that friendly raises itself."""
 
@@ -613,8 +597,15 @@ class EquilibriumCalculationResult:
         return [phase for phase in self.phs.values() if phase.A is not None and phase.A > 0.0]
 
     def create_stream(self, name=None):
-        """A stream made from this result; streams come with the stream calculations."""
-        raise NotImplementedError("Streams are not available in this build")
+        """A stream named `name` holding this result's equilibrium: its temperature, pressure and
+        units, and one incoming amount per phase constituent with an amount above 0, in phase
+        and constituent order."""
+        stream = StreamState(name, self.T, self.P, dict(self.units) if self.units is not None else None)
+        for phase in self.phs.values():
+            for constituent in phase.pcs.values():
+                if constituent.A is not None and constituent.A > 0.0:
+                    stream.A_pcs.append(PhaseConstituentIncomingAmountState(phase.name, constituent.name, constituent.A))
+        return stream
 
     def __repr__(self):
         return f"EquilibriumCalculationResult(T={self.T!r}, P={self.P!r}, A={self.A!r}, phases={list(self.phs)!r})"
@@ -634,6 +625,44 @@ class PhaseConstituentIncomingAmountState:
 
     def __repr__(self):
         return f"PhaseConstituentIncomingAmountState({self.ph!r}, {self.pc!r}, {self._A!r})"
+
+
+class StreamState:
+    """An input stream: `name`, temperature `T` and pressure `P` with the `units` they are given
+    in, and its amounts `A_pcs` (PhaseConstituentIncomingAmountState records). `A` is the total
+    of those amounts. `Cp`, `H`, `S`, `G`, `V` hold the stream's extensive properties once a
+    result asked for them, None before."""
+
+    def __init__(self, name, T, P, units):
+        self.name = name
+        self.T = T
+        self.P = P
+        self.units = units
+        self.A_pcs = []
+        self.Cp = self.H = self.S = self.G = self.V = None
+
+    @property
+    def A(self):
+        return sum((state.A for state in self.A_pcs), 0.0)
+
+    def __repr__(self):
+        return f"StreamState({self.name!r}, T={self.T!r}, P={self.P!r}, A={self.A!r}, A_pcs={self.A_pcs!r})"
+
+
+class StreamCalculationResult(EquilibriumCalculationResult):
+    """The record of a stream calculation: the equilibrium record, whose `Cp`, `H`, `S`, `G`, `V`
+    are the totals of the equilibrium system, plus the changes from the incoming streams to the
+    equilibrium (`dCp`, `dH`, `dS`, `dG`, `dV`, `dV_estimated`) and the streams by name."""
+
+    def __init__(self, units=None, ts_md5=None, t_start=None, t_end=None, dt=None):
+        super().__init__(units=units, ts_md5=ts_md5, t_start=t_start, t_end=t_end, dt=dt)
+        self.dCp = self.dH = self.dS = self.dG = self.dV = None
+        self.dV_estimated = None
+        self.streams = {}
+
+    def __repr__(self):
+        return (f"StreamCalculationResult(T={self.T!r}, P={self.P!r}, A={self.A!r}, dH={self.dH!r}, "
+                f"streams={list(self.streams)!r})")
 
 
 class SystemComponentIncomingAmountState:

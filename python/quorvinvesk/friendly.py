@@ -127,7 +127,7 @@ from ._config import (
 )
 from ._update_check import _CheckedRedirects, _RefusedServiceAddress, _check_service_address, _is_loopback
 from ._results import _ELEMENT_SYMBOLS, _NO_MASS_UNIT_ERROR, _amount_in_mol, _mass_and_volume
-from . import _capture, _config, _results, _update_check
+from . import _capture, _config, _results, _streams, _update_check
 
 # Set back to False to have the warning that the user settings could not be stored given again.
 _settings_warning_given = False
@@ -589,6 +589,7 @@ def _forget_system():
     ThermochemicalSystem.ts = None
     qvb.tqini()
     qvb.tqcio(IoOption.ERROR, 0)
+    _streams.system_reset()
 
 
 class ThermochemicalSystem(metaclass=_StaticClass):
@@ -635,6 +636,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
             )
         qvb.tqini()
         qvb.tqcio(IoOption.ERROR, 0)
+        _streams.system_reset()
         try:
             try:
                 qvb.tqopna(path, 10)
@@ -1580,6 +1582,13 @@ def _check_list(value, name):
         raise TypeError("Argument '%s' has incorrect type (expected list, got %s)" % (name, type(value).__name__))
 
 
+def _stream_amounts_removed():
+    """The core's streams hold no amounts any more: neither their records of what friendly stored
+    nor the volume sums of the streams added may still count them."""
+    _streams.amounts_removed()
+    _sum_stream_volumes(StreamCalculation)
+
+
 # Condition number that removes every condition and the target and leaves the interface
 # settings alone; the other negative numbers reset those too.
 _REMOVE_ALL_AND_TARGET = -2
@@ -1631,6 +1640,8 @@ class EquilibriumCalculationBase(metaclass=_StaticClass, generated=_result_gette
         number = _int32(number)
         if number >= 0 or number == _REMOVE_ALL_AND_TARGET:
             qvb.tqremc(number)
+            if number <= 0:
+                _stream_amounts_removed()
             return
         # Every other negative number also resets the core's units and I/O units to their
         # defaults: the caches and the system record follow the units, and the core keeps its
@@ -1638,6 +1649,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass, generated=_result_gette
         error_unit = qvb.tqgio(IoOption.ERROR)
         try:
             qvb.tqremc(number)
+            _stream_amounts_removed()
         finally:
             qvb.tqcio(IoOption.ERROR, error_unit)
             ThermochemicalSystem._update()
@@ -1652,6 +1664,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass, generated=_result_gette
         :return: None
         """
         qvb.tqremc(0)
+        _stream_amounts_removed()
 
     @classmethod
     def remove_eq_conditions_all(cls):
@@ -1662,6 +1675,7 @@ class EquilibriumCalculationBase(metaclass=_StaticClass, generated=_result_gette
         :return: None
         """
         qvb.tqremc(_REMOVE_ALL_AND_TARGET)
+        _stream_amounts_removed()
 
     @classmethod
     def _set_eq_condition_sys(cls, variable, value):
@@ -1670,7 +1684,9 @@ class EquilibriumCalculationBase(metaclass=_StaticClass, generated=_result_gette
         Set a condition on the whole system and return the core's condition number.
         """
         value = _real(value)
-        return qvb.tqsetc(variable, -1, -1, value)
+        number = qvb.tqsetc(variable, -1, -1, value)
+        _streams.remember_condition(variable, value)
+        return number
 
     @classmethod
     def set_eq_P(cls, value):
@@ -2476,6 +2492,53 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
         return records
 
 
+def _set_back(action):
+    """Sets a value back after a failure; a refusal then must not hide the failure itself."""
+    try:
+        action()
+    except QuorvinError:
+        pass
+
+
+def _check_str(value, name):
+    """Refuses anything but an exact str or None, as a compiled str parameter does."""
+    if value is not None and type(value) is not str:
+        raise TypeError("Argument '%s' has incorrect type (expected str, got %s)" % (name, type(value).__name__))
+
+
+def _system_total(per_amount, message):
+    """A total of the equilibrium system: its value per amount times the amount, after the warning
+    that the getter's meaning changed."""
+    warnings.warn(message, DeprecationWarning)
+    value = qvb.tqgetr(per_amount, -1, -1)
+    return value * qvb.tqgetr(ResultVariable.A, -1, -1)
+
+
+def _changed_meaning(total, difference, getter):
+    return (
+        "This function will always give the system %s. The previous behavior, the difference in %s, can be "
+        "accessed using `%s`." % (total, difference, getter)
+    )
+
+
+def _sum_stream_volumes(cls):
+    """Sets `V_ini` and `V_estimated_ini` of `cls` to the volumes of the streams added since the
+    sums last started afresh, each stream once."""
+    volumes = _streams.core_streams.volumes.values()
+    cls.V_ini = sum(V for V, V_estimated in volumes)
+    cls.V_estimated_ini = sum(V_estimated for V, V_estimated in volumes)
+
+
+_INVALID_CALCULATION = (
+    ". Must be one of:"
+    "\n                `StreamCalculation.calculate_eq`,"
+    "\n                `StreamCalculation.calculate_eq_IA`,"
+    "\n                `StreamCalculation.calculate_eq_P`,"
+    "\n                `StreamCalculation.calculate_eq_T`,"
+    "\n                `StreamCalculation.calculate_eq_V`."
+)
+
+
 class StreamCalculation(EquilibriumCalculationBase):
     result_type = StreamCalculationResult
     streams = {}
@@ -2483,169 +2546,652 @@ class StreamCalculation(EquilibriumCalculationBase):
     V_estimated_ini = 0.0
     is_calculated = False
 
+    # ---- totals and changes of the equilibrium system ---------------------------------------
+
     @classmethod
     def get_eq_V(cls):
-        raise _not_available("StreamCalculation.get_eq_V")
+        """StreamCalculation.get_eq_V(cls)
+
+        The volume of the equilibrium system (current units); `get_eq_dV` gives the change.
+        """
+        return _system_total(ResultVariable.VM, _changed_meaning("volume", "volume", "get_eq_dV"))
 
     @classmethod
     def get_eq_dV(cls):
-        raise _not_available("StreamCalculation.get_eq_dV")
+        """StreamCalculation.get_eq_dV(cls)
+
+        The volume change from the incoming streams to the equilibrium (current volume unit).
+        """
+        return qvb.tqgetr(ResultVariable.V, -1, -1)
 
     @classmethod
     def get_eq_G(cls):
-        raise _not_available("StreamCalculation.get_eq_G")
+        """StreamCalculation.get_eq_G(cls)
+
+        The Gibbs energy of the equilibrium system (current units); `get_eq_dG` gives the change.
+        """
+        return _system_total(ResultVariable.GM, _changed_meaning("total gibbs energy", "gibbs energy", "get_eq_dG"))
 
     @classmethod
     def get_eq_dG(cls):
-        raise _not_available("StreamCalculation.get_eq_dG")
+        """StreamCalculation.get_eq_dG(cls)
+
+        The Gibbs-energy change from the incoming streams to the equilibrium (current energy unit).
+        """
+        return qvb.tqgetr(ResultVariable.G, -1, -1)
 
     @classmethod
     def get_eq_S(cls):
-        raise _not_available("StreamCalculation.get_eq_S")
+        """StreamCalculation.get_eq_S(cls)
+
+        The entropy of the equilibrium system (current units); `get_eq_dS` gives the change.
+        """
+        return _system_total(ResultVariable.SM, _changed_meaning("total entropy", "entropy", "get_eq_dS"))
 
     @classmethod
     def get_eq_dS(cls):
-        raise _not_available("StreamCalculation.get_eq_dS")
+        """StreamCalculation.get_eq_dS(cls)
+
+        The entropy change from the incoming streams to the equilibrium (current units).
+        """
+        return qvb.tqgetr(ResultVariable.S, -1, -1)
 
     @classmethod
     def get_eq_H(cls):
-        raise _not_available("StreamCalculation.get_eq_H")
+        """StreamCalculation.get_eq_H(cls)
+
+        The enthalpy of the equilibrium system (current units); `get_eq_dH` gives the change.
+        """
+        return _system_total(ResultVariable.HM, _changed_meaning("total enthalpy", "enthalpy", "get_eq_dH"))
 
     @classmethod
     def get_eq_dH(cls):
-        raise _not_available("StreamCalculation.get_eq_dH")
+        """StreamCalculation.get_eq_dH(cls)
+
+        The enthalpy change from the incoming streams to the equilibrium: the heat of reaction.
+        """
+        return qvb.tqgetr(ResultVariable.H, -1, -1)
 
     @classmethod
     def get_eq_Cp(cls):
-        raise _not_available("StreamCalculation.get_eq_Cp")
+        """StreamCalculation.get_eq_Cp(cls)
+
+        The heat capacity of the equilibrium system (current units); `get_eq_dCp` gives the change.
+        """
+        return _system_total(
+            ResultVariable.CPM, _changed_meaning("total heat capacity", "heat capacity", "get_eq_dCp")
+        )
 
     @classmethod
     def get_eq_dCp(cls):
-        raise _not_available("StreamCalculation.get_eq_dCp")
+        """StreamCalculation.get_eq_dCp(cls)
+
+        The heat-capacity change from the incoming streams to the equilibrium (current units).
+        """
+        return qvb.tqgetr(ResultVariable.CP, -1, -1)
+
+    # ---- the life of a stream -------------------------------------------------------------------
 
     @classmethod
     def create_st(cls, name, T, P):
-        raise _not_available("StreamCalculation.create_st")
+        """StreamCalculation.create_st(cls, name, T, P)
+
+        Define stream `name` in the core at temperature `T` and pressure `P` (current units), with
+        no amounts, and keep a fresh record of it in `streams`. A stream of that name defined
+        before is replaced: its earlier amounts are gone from the core too.
+
+        :param name: stream name (str)
+        :param T: temperature (float)
+        :param P: pressure (float)
+        :return: None
+        """
+        _check_str(name, "name")
+        T = _real(T)
+        P = _real(P)
+        qvb.tqsttp(name, T, P)
+        # The core keeps the amounts of a name it holds; they would join the new stream's.
+        added = name in _streams.core_streams.volumes
+        _streams.clear_stream_amounts(name)
+        if added:
+            _sum_stream_volumes(cls)
+        cls.streams[name] = StreamState(name, T, P, Units.get())
 
     @classmethod
     def create_stream_from_complex_formulas(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):
-        raise _not_available("StreamCalculation.create_stream_from_complex_formulas")
+        """StreamCalculation.create_stream_from_complex_formulas(cls, name, cfs, amounts, T=800.0, P=1.0, units={})
+
+        A stream record made from the equilibrium of the formula amounts at `T` and `P`, by an
+        ordinary calculation that removes the conditions in force (the stream amounts among them).
+        The record is not defined in the core: hand it to `set_st` or to a reaction.
+
+        :param name: stream name (str)
+        :param cfs: chemical formulas (list of str)
+        :param amounts: their amounts (list), in the amount unit of the calculation
+        :param T: temperature (float)
+        :param P: pressure (float)
+        :param units: units of the calculation, by the keys "P", "V", "T", "E", "A"; the ones not
+            given take the defaults of `Units.set`. Empty: the current units
+        :return: the new StreamState
+        """
+        _check_str(name, "name")
+        _check_list(cfs, "cfs")
+        _check_list(amounts, "amounts")
+        T = _real(T)
+        P = _real(P)
+        units_bkp = Units.get()
+        # A failure leaves temperature, pressure and units as they were.
+        T_bkp, P_bkp = _streams.conditions_in_force()
+        set_bkp = _streams.saved_conditions()
+        try:
+            EquilibriumCalculation.remove_eq_conditions_all()
+            if units:
+                Units.set(**units)
+            EquilibriumCalculation.set_eq_P(P)
+            EquilibriumCalculation.set_eq_T(T)
+            EquilibriumCalculation.set_IA_cfs(cfs, amounts)
+            EquilibriumCalculation.calculate_eq()
+            result = EquilibriumCalculation.get_result_object()
+            stream = result.create_stream(name=name)
+            stream.T = T
+        except BaseException:
+            _set_back(lambda: Units.set(**units_bkp))
+            _set_back(lambda: qvb.tqsetc(ConditionVariable.T, -1, -1, T_bkp))
+            _set_back(lambda: qvb.tqsetc(ConditionVariable.P, -1, -1, P_bkp))
+            _streams.restore_conditions(set_bkp)
+            raise
+        Units.set(**units_bkp)
+        return stream
 
     @classmethod
     def create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):
-        raise _not_available("StreamCalculation.create_st_cfs")
+        """StreamCalculation.create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={})
+
+        Short form of `create_stream_from_complex_formulas`.
+        """
+        return cls.create_stream_from_complex_formulas(name, cfs, amounts, T, P, units)
 
     @classmethod
     def remove_st(cls, st):
-        raise _not_available("StreamCalculation.remove_st")
+        """StreamCalculation.remove_st(cls, st)
+
+        Remove stream `st` and its amounts from the core and its record from `streams`.
+        """
+        _check_str(st, "st")
+        qvb.tqstrm(st)
+        _streams.core_streams.amounts.pop(st, None)
+        if _streams.core_streams.volumes.pop(st, None) is not None:
+            _sum_stream_volumes(cls)
+        del cls.streams[st]
 
     @classmethod
     def remove_sts(cls):
-        raise _not_available("StreamCalculation.remove_sts")
+        """StreamCalculation.remove_sts(cls)
+
+        Remove every stream and every condition from the core, and every record from `streams`.
+        """
+        qvb.tqstrm("")
+        _streams.amounts_removed()
+        _sum_stream_volumes(cls)
+        cls.streams.clear()
+
+    # ---- amounts and conditions --------------------------------------------------------------
 
     @classmethod
     def _set_eq_condition_sys(cls, variable, value):
-        raise _not_available("StreamCalculation._set_eq_condition_sys")
+        """StreamCalculation._set_eq_condition_sys(cls, variable, value)
+
+        Set a condition on the whole system for the next stream calculation.
+        """
+        value = _real(value)
+        if type(variable) is not ConditionVariable:
+            raise TypeError("Invalid variable type. ConditionVariable expected.")
+        result = qvb.tqstec(variable, -1, value)
+        _streams.remember_condition(variable, value)
+        return result
 
     @classmethod
     def _set_eq_condition_ph(cls, variable, ph, value):
-        raise _not_available("StreamCalculation._set_eq_condition_ph")
+        """StreamCalculation._set_eq_condition_ph(cls, variable, ph, value)
+
+        Set a condition on phase `ph` (name or zero-based index) for the next stream calculation.
+        """
+        value = _real(value)
+        if type(variable) is not ConditionVariable:
+            raise TypeError("Invalid variable type. ConditionVariable expected.")
+        i_ph = _loaded_phs()[ph]["index"]
+        return qvb.tqstec(variable, i_ph, value)
 
     @classmethod
     def set_IA_pc(cls, name, ph, pc, value):
-        raise _not_available("StreamCalculation.set_IA_pc")
+        """StreamCalculation.set_IA_pc(cls, name, ph, pc, value)
+
+        Set the amount of constituent `pc` of phase `ph` in stream `name`; a `pc` of "-" or ""
+        is the constituent that bears the phase's name (a pure condensed phase).
+
+        :param name: stream name (str)
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :param value: amount in the current amount unit (float)
+        :return: None
+        """
+        value = _real(value)
+        if pc == "-" or pc == "":
+            pc = ph
+        phase = _loaded_phs()[ph]
+        constituent = phase["pcs"][pc]
+        i_ph = phase["index"]
+        i_pc = constituent["index"]
+        qvb.tqstca(name, i_ph, i_pc, value)
+        _streams.core_streams.amounts.setdefault(name, set()).add((i_ph, i_pc))
+        name_ph = phase["name"]
+        name_pc = constituent["name"]
+        A_pcs = cls.streams[name].A_pcs
+        for record in A_pcs:
+            if record.ph == name_ph and record.pc == name_pc:
+                record._A = value
+                return
+        A_pcs.append(PhaseConstituentIncomingAmountState(name_ph, name_pc, value))
 
     @classmethod
     def set_st(cls, stream, name=None, A=-1.0):
-        raise _not_available("StreamCalculation.set_st")
+        """StreamCalculation.set_st(cls, stream, name=None, A=-1.0)
+
+        Add the stream record `stream` as calculation input under `name` (default: its own
+        name), scaled to the total amount `A` (current amount unit; -1.0 keeps its amounts), and
+        add its volume to `V_ini` and its estimated volume to `V_estimated_ini`. The record is
+        only read. The temperature and pressure in force are the same afterwards.
+
+        :return: None
+        """
+        _check_str(name, "name")
+        A = _real(A)
+        if name is None:
+            name = stream.name
+        multiplier = 1.0 if A == -1.0 else A / stream.A
+        cls.create_st(name, stream.T, stream.P)
+        V = 0.0
+        V_estimated = 0.0
+        A_unit = qvb.tqgsu(Quantity.Amount)
+        V_unit = qvb.tqgsu(Quantity.Volume)
+        T_unit = qvb.tqgsu(Quantity.Temperature)
+        V_conversion = cls._to_cm3[V_unit]
+        A_conversion = cls._to_g[A_unit]
+        T_sys, P_sys = _streams.conditions_in_force()
+        # The molar volumes belong to the stream's own temperature and pressure; in RT units.
+        RT = _streams.GAS_CONSTANT * _streams.kelvin(stream.T, T_unit)
+        try:
+            qvb.tqstec(ConditionVariable.T, -1, stream.T)
+            qvb.tqstec(ConditionVariable.P, -1, stream.P)
+            for record in stream.A_pcs:
+                amount = record.A * multiplier
+                cls.set_IA_pc(name, record.ph, record.pc, amount)
+                i_ph = ThermochemicalSystem.get_index_ph(record.ph)
+                i_pc = ThermochemicalSystem.get_index_pc(i_ph, record.pc)
+                V_pc = qvb.tqgdpc(PhaseConstituentVariable.V, i_ph, i_pc)
+                constituent = _loaded_phs()[i_ph]["pcs"][i_pc]
+                rho_estimated = constituent["rho_estimated"]
+                if A_unit == AmountUnit.mol:
+                    A_g = amount * constituent["mm_g"]
+                    A_mol = amount
+                else:
+                    A_g = amount * A_conversion
+                    A_mol = A_g / constituent["mm_g"] if constituent["mm_g"] > 0.0 else 0.0
+                V_pc_estimated_cm3 = A_g / rho_estimated if rho_estimated != 0.0 else 0.0
+                V_pc_estimated = V_pc_estimated_cm3 / V_conversion
+                V_estimated += V_pc_estimated
+                # The data volume of the constituent's amount: dm3 per mol from V/RT.
+                V_pc_data = A_mol * V_pc * RT * 1000.0 / V_conversion
+                if cls._density_config == VolumeEstimateSetting.IFMISSING:
+                    V += V_pc_estimated if (isnan(V_pc) or V_pc == 0.0) else V_pc_data
+                elif cls._density_config == VolumeEstimateSetting.ALWAYS:
+                    V += V_pc_estimated
+                else:
+                    V += V_pc_data
+        finally:
+            qvb.tqstec(ConditionVariable.T, -1, T_sys)
+            qvb.tqstec(ConditionVariable.P, -1, P_sys)
+        if cls.is_calculated:
+            # The sums belong to the calculation made: this stream starts those of the next.
+            _streams.core_streams.volumes.clear()
+            cls.is_calculated = False
+        _streams.core_streams.volumes[name] = (V, V_estimated)
+        _sum_stream_volumes(cls)
+
+    # ---- targets and runs ---------------------------------------------------------------------
 
     @classmethod
     def _set_target_ph(cls, ph, value):
-        raise _not_available("StreamCalculation._set_target_ph")
+        """StreamCalculation._set_target_ph(cls, ph, value)
+
+        Set the target of phase `ph` for the next stream target calculation: 0.0 its formation,
+        -1.0 precipitation from it.
+        """
+        value = _real(value)
+        i_ph = _loaded_phs()[ph]["index"]
+        qvb.tqstec(ConditionVariable.A, i_ph, value)
 
     @classmethod
     def set_tg_formation_of_ph(cls, ph):
-        raise _not_available("StreamCalculation.set_tg_formation_of_ph")
+        """Deprecated name of set_target_formation_of_ph."""
+        warnings.warn(_renamed("set_target_formation_of_ph", "set_tg_formation_of_ph"), DeprecationWarning)
+        return cls.set_target_formation_of_ph(ph)
 
     @classmethod
     def set_tg_precipitation_from_ph(cls, ph):
-        raise _not_available("StreamCalculation.set_tg_precipitation_from_ph")
+        """Deprecated name of set_target_precipitation_from_ph."""
+        warnings.warn(_renamed("set_target_precipitation_from_ph", "set_tg_precipitation_from_ph"), DeprecationWarning)
+        return cls.set_target_precipitation_from_ph(ph)
 
     @classmethod
     def set_target_formation_of_ph(cls, ph):
-        raise _not_available("StreamCalculation.set_target_formation_of_ph")
+        """StreamCalculation.set_target_formation_of_ph(cls, ph)
+
+        Target of the next stream target calculation: phase `ph` (name or zero-based index) forms.
+        """
+        return cls._set_target_ph(ph, 0.0)
 
     @classmethod
     def set_target_precipitation_from_ph(cls, ph):
-        raise _not_available("StreamCalculation.set_target_precipitation_from_ph")
+        """StreamCalculation.set_target_precipitation_from_ph(cls, ph)
+
+        Target of the next stream target calculation: a further phase precipitates from phase `ph`.
+        """
+        return cls._set_target_ph(ph, -1.0)
 
     @classmethod
     def calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs):
-        raise _not_available("StreamCalculation.calculate_eq")
+        """StreamCalculation.calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs)
+
+        Calculate the equilibrium of the streams at the conditions set.
+
+        :param print_results: true to print the core's result table
+        :param estimate: true to start from the results of the previous calculation
+        :param return_result: true to return the result record
+        :param kwargs: passed to get_result_object when return_result is true
+            (stream_extensive_properties, error); any other raises TypeError before the calculation
+        :return: the stream result record, or None
+        """
+        _check_keywords("calculate_eq", kwargs, cls.get_result_object)
+        cls._start_calc()
+        vals = [0.0, 0.0]
+        if print_results:
+            routine = qvb.tqcenl if estimate else qvb.tqcel
+            file_name, old_list_number = cls._list_to_file()
+            try:
+                routine(TargetVariable.NoTarget, -1, -1, vals)
+            finally:
+                text = cls._list_back(file_name, old_list_number)
+            print(text)
+        elif estimate:
+            qvb.tqcen(TargetVariable.NoTarget, -1, -1, vals)
+        else:
+            qvb.tqce(TargetVariable.NoTarget, -1, -1, vals)
+        cls._end_calc()
+        cls.is_calculated = True
+        if return_result:
+            return cls.get_result_object(**kwargs)
+        return None
 
     @classmethod
     def _calculate_eq(cls, variable, guess, print_results):
-        raise _not_available("StreamCalculation._calculate_eq")
+        """StreamCalculation._calculate_eq(cls, variable, guess, print_results)
+
+        One target calculation that adjusts `variable` (TargetVariable P, V or T) from `guess`;
+        returns the value found.
+        """
+        return EquilibriumCalculation._calculate_eq(variable, guess, print_results)
 
     @classmethod
     def calculate_eq_P(cls, P_guess, print_results=False):
-        raise _not_available("StreamCalculation.calculate_eq_P")
+        """StreamCalculation.calculate_eq_P(cls, P_guess, print_results=False)
+
+        Find the pressure at which the target holds, starting from `P_guess` (current unit).
+        """
+        cls._start_calc()
+        EquilibriumCalculation._calculate_eq(TargetVariable.P, P_guess, print_results)
+        cls._end_calc()
+        cls.is_calculated = True
 
     @classmethod
     def calculate_eq_V(cls, V_guess, print_results=False):
-        raise _not_available("StreamCalculation.calculate_eq_V")
+        """StreamCalculation.calculate_eq_V(cls, V_guess, print_results=False)
+
+        Find the volume at which the target holds, starting from `V_guess` (current unit).
+        """
+        cls._start_calc()
+        EquilibriumCalculation._calculate_eq(TargetVariable.V, V_guess, print_results)
+        cls._end_calc()
+        cls.is_calculated = True
 
     @classmethod
     def calculate_eq_T(cls, T_guess, print_results=False):
-        raise _not_available("StreamCalculation.calculate_eq_T")
+        """StreamCalculation.calculate_eq_T(cls, T_guess, print_results=False)
+
+        Find the temperature at which the target holds, starting from `T_guess` (current unit);
+        the diathermal and adiabatic reactions search their temperature with it.
+        """
+        cls._start_calc()
+        EquilibriumCalculation._calculate_eq(TargetVariable.T, T_guess, print_results)
+        cls._end_calc()
+        cls.is_calculated = True
 
     @classmethod
     def calculate_eq_IA(cls, IA_ranges, print_results=False):
-        raise _not_available("StreamCalculation.calculate_eq_IA")
+        """StreamCalculation.calculate_eq_IA(cls, IA_ranges, print_results=False)
+
+        Find incoming amounts of phase constituents, each within its (ph, pc, start, end) range,
+        at which the target holds; read them afterwards from the results.
+        """
+        if type(IA_ranges) is not list:
+            raise TypeError(
+                "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
+            )
+        for i, (ph, pc, start, end) in enumerate(IA_ranges):
+            _refuse_nan(start, "the start of IA_ranges[%d]" % i)
+            _refuse_nan(end, "the end of IA_ranges[%d]" % i)
+        cls._start_calc()
+        i = 0
+        while i < len(IA_ranges):
+            ph, pc, start, end = IA_ranges[i]
+            i_ph = _loaded_phs()[ph]["index"]
+            i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
+            vals = [start, end]
+            option = TargetVariable.IA0 if i < len(IA_ranges) - 1 else TargetVariable.IA
+            if print_results:
+                file_name, old_list_number = cls._list_to_file()
+                try:
+                    qvb.tqcel(option, i_ph, i_pc, vals)
+                finally:
+                    text = cls._list_back(file_name, old_list_number)
+                print(text)
+            else:
+                qvb.tqce(option, i_ph, i_pc, vals)
+            i += 1
+        cls._end_calc()
+        if IA_ranges:
+            cls.is_calculated = True
+
+    # ---- properties of streams --------------------------------------------------------------
 
     @classmethod
     def get_st_Cp(cls, name):
-        raise _not_available("StreamCalculation.get_st_Cp")
+        """StreamCalculation.get_st_Cp(cls, name)
+
+        The heat capacity of stream `name` at its own temperature and pressure (current units).
+        """
+        _check_str(name, "name")
+        return qvb.tqstxp(name, StreamVariable.CP)
 
     @classmethod
     def get_st_H(cls, name):
-        raise _not_available("StreamCalculation.get_st_H")
+        """StreamCalculation.get_st_H(cls, name)
+
+        The enthalpy of stream `name` at its own temperature and pressure (current units).
+        """
+        _check_str(name, "name")
+        return qvb.tqstxp(name, StreamVariable.H)
 
     @classmethod
     def get_st_S(cls, name):
-        raise _not_available("StreamCalculation.get_st_S")
+        """StreamCalculation.get_st_S(cls, name)
+
+        The entropy of stream `name` at its own temperature and pressure (current units).
+        """
+        _check_str(name, "name")
+        return qvb.tqstxp(name, StreamVariable.S)
 
     @classmethod
     def get_st_G(cls, name):
-        raise _not_available("StreamCalculation.get_st_G")
+        """StreamCalculation.get_st_G(cls, name)
+
+        The Gibbs energy of stream `name` at its own temperature and pressure (current units).
+        """
+        _check_str(name, "name")
+        return qvb.tqstxp(name, StreamVariable.G)
 
     @classmethod
     def get_st_V(cls, name):
-        raise _not_available("StreamCalculation.get_st_V")
+        """StreamCalculation.get_st_V(cls, name)
+
+        The volume of stream `name` at its own temperature and pressure (current units).
+        """
+        _check_str(name, "name")
+        return qvb.tqstxp(name, StreamVariable.V)
+
+    # ---- the result record ------------------------------------------------------------------
 
     @classmethod
     def get_result_object(cls, stream_extensive_properties=False, error=False):
-        raise _not_available("StreamCalculation.get_result_object")
+        """StreamCalculation.get_result_object(cls, stream_extensive_properties=False, error=False)
+
+        The record of the last stream calculation: the equilibrium record with the system's
+        extensive properties as totals, the changes from the incoming streams (dCp, dH, dS, dG,
+        dV, dV_estimated) and the stream records.
+
+        :param stream_extensive_properties: true to write Cp, H, S, G, V onto every stream record
+        :param error: true for an error record
+        :return: the StreamCalculationResult
+        """
+        error = bool(error)
+        record = super(StreamCalculation, cls).get_result_object(result_type=StreamCalculationResult, error=error)
+        if not error:
+            A_mol = _amount_in_mol(lambda: qvb.tqgetr(ResultVariable.A))
+            record.Cp = record.CpM * record.A
+            record.H = record.HM * record.A
+            record.S = record.SM * record.A
+            record.G = record.GM * record.A
+            record.V = record.VM * A_mol
+            if record.VM_estimated is not None:
+                record.V_estimated = record.VM_estimated * A_mol
+            record.dCp = qvb.tqgetr(ResultVariable.CP)
+            record.dH = qvb.tqgetr(ResultVariable.H)
+            record.dS = qvb.tqgetr(ResultVariable.S)
+            record.dG = qvb.tqgetr(ResultVariable.G)
+            record.dV = record.V - cls.V_ini
+            if record.V_estimated is not None:
+                record.dV_estimated = record.V_estimated - cls.V_estimated_ini
+            if stream_extensive_properties:
+                for stream in cls.streams.values():
+                    stream.Cp = cls.get_st_Cp(stream.name)
+                    stream.H = cls.get_st_H(stream.name)
+                    stream.S = cls.get_st_S(stream.name)
+                    stream.G = cls.get_st_G(stream.name)
+                    stream.V = cls.get_st_V(stream.name)
+        record.streams.update(cls.streams)
+        return record
 
     @classmethod
     def stream_reaction_result(cls, streams, T=800.0, P=1.0):
-        raise _not_available("StreamCalculation.stream_reaction_result")
+        """StreamCalculation.stream_reaction_result(cls, streams, T=800.0, P=1.0)
+
+        Remove the conditions, set `T` and `P` (current units), add every stream record of
+        `streams`, calculate, and return the stream result record.
+        """
+        cls.remove_eq_conditions_all()
+        cls.set_eq_P(P)
+        cls.set_eq_T(T)
+        for stream in streams:
+            cls.set_st(stream, stream.name)
+        cls.calculate_eq()
+        return cls.get_result_object()
+
+    # ---- reactions --------------------------------------------------------------------------
 
     @classmethod
     def reaction(cls, streams, setters, calculate=None, **kwargs):
-        raise _not_available("StreamCalculation.reaction")
+        """StreamCalculation.reaction(cls, streams, setters, calculate=None, **kwargs)
+
+        Remove the conditions, apply the setters, add the streams, run the calculation and return
+        the stream result record.
+
+        :param streams: stream records (list)
+        :param setters: (method, keyword mapping) pairs (list); each method must be one of the class
+        :param calculate: a calculation method of the class (calculate_eq, calculate_eq_IA,
+            calculate_eq_P, calculate_eq_T, calculate_eq_V); None for calculate_eq
+        :param kwargs: keyword arguments of the calculation method
+        :return: the StreamCalculationResult
+        """
+        _check_list(streams, "streams")
+        _check_list(setters, "setters")
+        cls.remove_eq_conditions_all()
+        for setter, values in setters:
+            if _unwrap_callable(setter) not in ALLOWED_REACTION_SETTERS:
+                raise ValueError(
+                    "Invalid setter function: " + format(setter, "") + ". Must be a member of StreamCalculation."
+                )
+            setter(**values)
+        for stream in streams:
+            cls.set_st(stream, stream.name)
+        if calculate is None:
+            calculate = cls.calculate_eq
+        elif _unwrap_callable(calculate) not in ALLOWED_REACTION_CALC:
+            raise ValueError("Invalid calculation function: " + format(calculate, "") + _INVALID_CALCULATION)
+        calculate(**dict(kwargs))
+        return cls.get_result_object()
 
     @classmethod
     def reaction_isothermal(cls, streams, T=800.0, P=1.0, print_results=False):
-        raise _not_available("StreamCalculation.reaction_isothermal")
+        """StreamCalculation.reaction_isothermal(cls, streams, T=800.0, P=1.0, print_results=False)
+
+        The reaction of the streams at temperature `T` and pressure `P` (current units).
+        """
+        T = _real(T)
+        P = _real(P)
+        _check_list(streams, "streams")
+        return cls.reaction(
+            streams=streams,
+            setters=[(cls.set_eq_T, {"value": T}), (cls.set_eq_P, {"value": P})],
+            calculate=cls.calculate_eq,
+            print_results=print_results,
+        )
 
     @classmethod
     def reaction_diathermal(cls, streams: "list", dH=0, P=1.0, T_guess=800.0, print_results=False):
-        raise _not_available("StreamCalculation.reaction_diathermal")
+        """StreamCalculation.reaction_diathermal(cls, streams, dH=0, P=1.0, T_guess=800.0, print_results=False)
+
+        The reaction of the streams at pressure `P` with the heat of reaction `dH` (current
+        units): the temperature at which the enthalpy change is `dH`, searched from `T_guess`.
+        """
+        if type(streams) is not list:
+            raise TypeError("Argument 'streams' has incorrect type (expected list, got %s)" % type(streams).__name__)
+        return cls.reaction(
+            streams=streams,
+            setters=[(cls.set_eq_P, {"value": P}), (cls.set_eq_H, {"value": dH})],
+            calculate=cls.calculate_eq_T,
+            T_guess=T_guess,
+            print_results=print_results,
+        )
 
     @classmethod
     def reaction_adiabatic(cls, streams: "list", P=1.0, print_results=False):
-        raise _not_available("StreamCalculation.reaction_adiabatic")
+        """StreamCalculation.reaction_adiabatic(cls, streams, P=1.0, print_results=False)
+
+        The reaction of the streams at pressure `P` without heat exchange: the diathermal reaction
+        with the heat of reaction 0.
+        """
+        if type(streams) is not list:
+            raise TypeError("Argument 'streams' has incorrect type (expected list, got %s)" % type(streams).__name__)
+        return cls.reaction_diathermal(streams=streams, dH=0, P=P, print_results=print_results)
 
 
 EquilibriumCalculationBase._volume_char = Object._volume_char

@@ -21,9 +21,11 @@ AMOUNT_TOLERANCE = 1e-9
 ACTIVITY_TOLERANCE = 1e-6
 
 
-def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE):
+def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=False):
     """What the results of the last calculation break, as texts; `incoming` holds the amount of
-    each system component that went in (mol)."""
+    each system component that went in (mol). With `stream_input` the whole-system G the core
+    reports is the change from the incoming streams, so the system's own G is taken as its
+    molar G times its amount."""
     found = []
     rt = R * qvb.tqgetr(ResultVariable.T)
     mu = qvb.tqgetr(ResultVariable.MU, -1, -2)
@@ -71,7 +73,7 @@ def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE):
     for k, (went_in, came_out) in enumerate(zip(incoming, held)):
         if abs(went_in - came_out) > AMOUNT_TOLERANCE * total:
             found.append(f"component {qvb.tqgnsc(k)}: {came_out:.12g} mol held, {went_in:.12g} mol went in")
-    g = qvb.tqgetr(ResultVariable.G)
+    g = qvb.tqgetr(ResultVariable.GM) * qvb.tqgetr(ResultVariable.A) if stream_input else qvb.tqgetr(ResultVariable.G)
     g_from_components = sum(n * m for n, m in zip(incoming, mu))
     if abs(g - g_from_components) > potential_tolerance * rt * total:
         found.append(f"G = {g:.10g} J, the amounts times the component potentials give {g_from_components:.10g} J")
@@ -80,6 +82,6 @@ def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE):
     return found
 
 
-def assert_certified(incoming, potential_tolerance=POTENTIAL_TOLERANCE):
-    found = violations(incoming, potential_tolerance)
+def assert_certified(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=False):
+    found = violations(incoming, potential_tolerance, stream_input)
     assert not found, "the equilibrium fails its certificate:\n  " + "\n  ".join(found)

@@ -85,13 +85,6 @@ def test_allow_lists(friendly):
     assert f._unwrap_callable(len) is len
 
 
-def test_methods_of_later_work_refuse_instead_of_answering(friendly):
-    f = friendly
-    for call in (lambda: f.StreamCalculation.create_st("s", 1000.0, 1.0),):
-        with pytest.raises(NotImplementedError):
-            call()
-
-
 def test_update_without_data_leaves_no_record(friendly):
     f = friendly
     f.ThermochemicalSystem.ts = "stale"

@@ -1,0 +1,337 @@
+// Extensive properties of the input streams, each at its own temperature and pressure.
+#include "interface/stream_preparation.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "data/data_model.hpp"
+#include "data/unit_labels.hpp"
+#include "interface/calculation_driver.hpp"
+#include "interface/keywords.hpp"
+#include "messages/error_reporter.hpp"
+#include "models/composition_range_terms.hpp"
+#include "models/excess_model_work.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "models/solution_model_state.hpp"
+#include "properties/partial_properties.hpp"
+#include "properties/property_work.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/calculation_options.hpp"
+#include "setup/conditions.hpp"
+#include "setup/interface_state.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/results/evaluate_given_phase_composition.hpp"
+#include "solver/results/partial_property.hpp"
+#include "solver/iterations/system_totals.hpp"
+
+namespace qv {
+namespace {
+
+constexpr int kStreamPropertyTable = 8;
+constexpr std::int32_t kStreamAmounts = 1;      // CalculationControl::input_mode
+constexpr std::int32_t kGlobalConditions = 2;
+constexpr std::int32_t kAmountCondition = 1;    // ConditionList::kind
+constexpr std::int32_t kNoValidResult = 1;      // InterfaceState::result_flag
+constexpr char kEliminated = '#';
+
+// What evaluating a stream overwrites of the last calculation's results. Kept in one static
+// record: a query of a stream must leave those results as they were.
+struct EvaluationBackup {
+    EquilibriumResults results;
+    PartialProperties partials;
+    SpeciesPropertyWork property_work;
+    ExcessModelWork excess_work;
+    SolutionModelState model_state;
+    CompositionRangeMarkers range_markers;
+    OneBased<double, kPropertyCount> equilibrium_totals;
+    OneBased<double, kPropertyCount> reported_totals;
+};
+
+EvaluationBackup backup;
+
+// The settings an inner equilibrium of a quadruplet phase changes and gives back.
+struct InnerBackup {
+    ConditionList conditions;
+    OneBased<char, kMaxSlots> status;
+    std::int32_t target_kind = 0;
+    std::int32_t target_variable = 0;
+    std::int32_t target_index = 0;
+    double target_value = 0.0;
+    double target_parameter = 0.0;
+    double volume = 0.0;
+};
+
+InnerBackup inner_backup;
+
+void save_results()
+{
+    EvaluationBackup& b = backup;
+    b.results = equilibrium_results;
+    b.partials = partial_properties;
+    b.property_work = species_property_work;
+    b.excess_work = excess_model_work;
+    b.model_state = solution_model_state;
+    b.range_markers = composition_range_markers;
+    b.equilibrium_totals = system_totals.equilibrium;
+    b.reported_totals = system_totals.reported;
+}
+
+void restore_results()
+{
+    const EvaluationBackup& b = backup;
+    equilibrium_results = b.results;
+    partial_properties = b.partials;
+    species_property_work = b.property_work;
+    excess_model_work = b.excess_work;
+    solution_model_state = b.model_state;
+    composition_range_markers = b.range_markers;
+    system_totals.equilibrium = b.equilibrium_totals;
+    system_totals.reported = b.reported_totals;
+}
+
+// The property range and the totals of one evaluation.
+struct Evaluation {
+    std::int32_t mode = kIncomingStreams;
+    int first_property = 1;
+    int last_property = kPropertyCount;
+    OneBased<double, kPropertyCount> total;
+    std::int32_t first_error = 0;  // the first failure met; later ones are not reported
+    bool inner_run = false;        // an inner equilibrium replaced the results
+};
+
+void add_molar(Evaluation& e, int k, double molar_over_rt, double amount)
+{
+    e.total[k] += molar_over_rt * amount * calculation_control.rt;
+}
+
+// Sets the state of stream s: pressure, temperature, RT, and those of the evaluation.
+void enter_stream_state(int s)
+{
+    CalculationControl& c = calculation_control;
+    c.pressure = stream_table.stream_pressure[s];
+    c.temperature = stream_table.stream_temperature[s];
+    c.rt = evaluation_state.gas_constant * c.temperature;
+    evaluation_state.evaluation_pressure = c.pressure;
+    evaluation_state.evaluation_temperature = c.temperature;
+}
+
+bool is_mixture_constituent(int j) { return j >= 1 && j <= system_counts.mixture_constituent_count; }
+
+bool is_pure_constituent(int j)
+{
+    return j >= system_counts.first_condensed_constituent && j <= system_counts.species_count;
+}
+
+// The mixture phases that a quadruplet phase's inner equilibrium may split into: its copies.
+int partner(int p, int entry)
+{
+    if (p < 1 || p > kMaxMixturePhases) return 0;
+    const int q = phase_copy_table.copy_list(p, entry);
+    return q >= 1 && q <= system_counts.mixture_phase_count && q != p ? q : 0;
+}
+
+bool in_phase(int j, int p) { return p >= 1 && j >= phase_table.first_constituent[p] && j <= phase_table.last_constituent[p]; }
+
+// The equilibrium of stream s's constituents of quadruplet phase p alone: the composition of such
+// a phase at given amounts is an equilibrium of its own.
+void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList& kept)
+{
+    CalculationControl& c = calculation_control;
+    InnerBackup& b = inner_backup;
+    const int p1 = partner(p, 1);
+    const int p2 = partner(p, 2) != p1 ? partner(p, 2) : 0;
+    b.conditions = condition_list;
+    b.status = constituent_status.status;
+    b.target_kind = c.target_kind;
+    b.target_variable = c.target_variable;
+    b.target_index = c.target_index;
+    b.target_value = c.target_value;
+    b.target_parameter = c.target_parameter;
+    b.volume = c.volume;
+
+    ConditionList& list = condition_list;
+    for (int i = 1; i <= list.condition_count; ++i) {
+        list.value[i] = kept.value[i];
+        if (stream_table.condition_stream[i] != s || list.kind[i] != kAmountCondition || !in_phase(list.slot[i], p)) {
+            list.value[i] = 0.0;
+        }
+    }
+    for (int j = 1; j <= system_counts.species_count; ++j) {
+        if (!in_phase(j, p) && !in_phase(j, p1) && !in_phase(j, p2)) constituent_status.status[j] = kEliminated;
+    }
+    if (e.mode == kIncomingStreams) {
+        for (int k = 1; k <= kPropertyCount; ++k) system_totals.incoming[k] = 0.0;
+    }
+    c.volume = 0.0;  // at the stream's pressure, whatever the main calculation is given
+    const double vals[2] = {0.0, 0.0};
+    std::int32_t inner_info = 0;
+    run_equilibrium(1, " ", 1, 0, 0, vals, &inner_info);
+    e.inner_run = true;
+    interface_state.result_flag = kNoValidResult;
+    if (inner_info != 0) {
+        e.first_error = inner_info;
+    } else {
+        for (int k = e.first_property; k <= e.last_property; ++k) {
+            for (const int q : {p, p1, p2}) {
+                if (q == 0) continue;
+                add_molar(e, k, partial_properties.phase_molar_property(q, k), equilibrium_results.phase_amount[q]);
+            }
+        }
+    }
+
+    condition_list = b.conditions;
+    constituent_status.status = b.status;
+    c.target_kind = b.target_kind;
+    c.target_variable = b.target_variable;
+    c.target_index = b.target_index;
+    c.target_value = b.target_value;
+    c.target_parameter = b.target_parameter;
+    c.volume = b.volume;
+}
+
+// Adds the properties of stream s to the totals.
+void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
+{
+    const SystemCounts& counts = system_counts;
+    EquilibriumResults& r = equilibrium_results;
+    enter_stream_state(s);
+    const bool mixtures = counts.mixture_constituent_count > 0;
+    if (mixtures) {
+        // The given amounts of a phase go in as mole numbers and the phase amount.
+        for (int j = 1; j <= counts.mixture_constituent_count; ++j) r.mole_fraction[j] = 0.0;
+        for (int p = 1; p <= counts.mixture_phase_count; ++p) r.phase_driving_force[p] = 0.0;
+    }
+    for (int i = 1; i <= kept.condition_count; ++i) {
+        if (stream_table.condition_stream[i] != s || kept.kind[i] != kAmountCondition) continue;
+        const double amount = kept.value[i];
+        if (!(amount > 0.0)) continue;
+        const int j = kept.slot[i];
+        if (is_mixture_constituent(j)) {
+            r.mole_fraction[j] += amount;
+            r.phase_driving_force[phase_group_data.constituent_phase[j]] += amount;
+        } else if (is_pure_constituent(j)) {
+            if (compute_partial_properties(kAllProperties, j, j, kStandardState) != ModelStatus::ok) continue;
+            for (int k = e.first_property; k <= e.last_property; ++k) add_molar(e, k, partial_property(k, j), amount);
+        }
+    }
+    if (!mixtures) return;
+    for (int p = counts.first_phase; p <= counts.mixture_phase_count; ++p) {
+        if (!(r.phase_driving_force[p] > 0.0) || is_set(phase_attributes.quadruplet_phase[p])) continue;
+        if (!solution_model_built(p)) {
+            if (e.first_error == 0) refuse_unbuilt_model(p, &e.first_error);
+            continue;
+        }
+        evaluate_given_phase_composition(p);
+        // The entry now holds the amount in the phase's own units, those of its molar values.
+        const double amount = r.phase_driving_force[p];
+        for (int k = e.first_property; k <= e.last_property; ++k) {
+            add_molar(e, k, partial_properties.phase_molar_property(p, k), amount);
+        }
+    }
+    for (int p = counts.first_phase; p <= counts.mixture_phase_count; ++p) {
+        if (!(r.phase_driving_force[p] > 0.0) || !is_set(phase_attributes.quadruplet_phase[p])) continue;
+        // After a failure no further inner equilibrium runs: its message stays the one reported.
+        if (e.first_error != 0) continue;
+        evaluate_quadruplet_phase(e, s, p, kept);
+        enter_stream_state(s);
+    }
+}
+
+ConditionList kept_conditions;
+
+}  // namespace
+
+std::int32_t find_stream(std::string_view name)
+{
+    StreamName wanted;
+    wanted.assign(name);
+    const int count = std::min(stream_table.stream_count, kMaxStreams);
+    for (int s = 1; s <= count; ++s) {
+        if (stream_table.stream_name[s] == wanted) return s;
+    }
+    return 0;
+}
+
+void refuse_unknown_stream(std::string_view name, std::int32_t* info)
+{
+    std::string_view word = name.substr(0, std::min<std::size_t>(name.size(), kStreamNameWidth));
+    word = word.substr(0, word.find(' ', 1));
+    if (word.empty()) word = " ";
+    report_error(202, word, static_cast<std::int32_t>(word.size()), 0, info);
+}
+
+void prepare_streams(std::int32_t mode, std::string_view name, std::string_view option, double* value,
+                     std::int32_t* info)
+{
+    *info = 0;
+    Evaluation e;
+    e.mode = mode;
+    int first_stream = 1;
+    int last_stream = std::min(stream_table.stream_count, kMaxStreams);
+    if (mode == kOneStream) {
+        const std::int32_t s = find_stream(name);
+        if (s == 0) return refuse_unknown_stream(name, info);
+        match_keyword(kStreamPropertyTable, option, info);
+        if (*info != 0) return;
+        e.first_property = e.last_property = interface_state.keyword_index;
+        first_stream = last_stream = s;
+    } else {
+        if (!is_set(calculation_options.stream_properties) || calculation_control.input_mode == kGlobalConditions) return;
+    }
+    ConditionList& list = condition_list;
+    if (list.condition_count == 0) {
+        if (value != nullptr) *value = 0.0;
+        return;
+    }
+
+    CalculationControl& c = calculation_control;
+    const double pressure = c.pressure;
+    const double rt = c.rt;
+    const double temperature = c.temperature;
+    const double evaluation_pressure = evaluation_state.evaluation_pressure;
+    const double evaluation_temperature = evaluation_state.evaluation_temperature;
+    const std::int32_t data_flag = interface_state.data_flag;
+    kept_conditions = list;
+    save_results();
+
+    const int positions = std::min(list.condition_count, kMaxStreamConstituents);
+    for (int i = 1; i <= positions; ++i) {
+        const int s = stream_table.condition_stream[i];
+        const bool known = s >= 1 && s <= kMaxStreams;
+        system_totals.stream_values(i, 1) = known ? stream_table.stream_temperature[s] : 0.0;
+        system_totals.stream_values(i, 2) = known ? stream_table.stream_pressure[s] : 0.0;
+    }
+    for (int s = first_stream; s <= last_stream; ++s) {
+        // A stream defined before its pressure and temperature were checked has none to use.
+        if (!(stream_table.stream_pressure[s] > 0.0) || !(stream_table.stream_temperature[s] > 0.0)) continue;
+        evaluate_stream(e, s, kept_conditions);
+    }
+
+    if (e.inner_run) {
+        // The inner equilibria replaced the results; none of them is the last calculation's.
+        interface_state.result_flag = kNoValidResult;
+        interface_state.data_flag = data_flag;
+    } else {
+        restore_results();
+    }
+    if (mode == kOneStream) {
+        if (e.inner_run) {
+            system_totals.equilibrium = backup.equilibrium_totals;
+            system_totals.reported = backup.reported_totals;
+        }
+        if (e.first_error == 0) *value = e.total[e.first_property] * unit_factor(e.first_property + 6);
+    } else if (e.first_error == 0) {
+        for (int k = 1; k <= kPropertyCount; ++k) system_totals.incoming[k] = e.total[k];
+    } else {
+        // Refused like any input the driver refuses: the last results are no longer current.
+        interface_state.result_flag = kNoValidResult;
+    }
+    c.pressure = pressure;
+    c.rt = rt;
+    c.temperature = temperature;
+    evaluation_state.evaluation_pressure = evaluation_pressure;
+    evaluation_state.evaluation_temperature = evaluation_temperature;
+    *info = e.first_error;
+}
+
+}  // namespace qv

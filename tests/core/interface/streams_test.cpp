@@ -1,0 +1,567 @@
+// Streams through the exported routines: defining, filling and removing them, their extensive
+// properties against values worked out by hand, the incoming totals of a stream calculation, the
+// reaction's changes and an adiabatic target whose temperature is known in closed form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/datafile_test_support.hpp"
+#include "messages/message_buffer.hpp"
+#include "platform/file_units.hpp"
+#include "quorvin/tq.h"
+#include "setup/calculation_control.hpp"
+#include "setup/conditions.hpp"
+#include "setup/interface_state.hpp"
+#include "solver/equilibrium_certificate.hpp"
+#include "solver/iterations/system_totals.hpp"
+
+namespace {
+
+using qv::calculation_control;
+using qv::condition_list;
+using qv::stream_table;
+using qv::system_totals;
+
+constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The core forms H and S by differences over 0.1 K steps: good to about 1e-8 of the value here.
+constexpr double kEnthalpyTolerance = 1e-3;  // J
+constexpr double kEntropyTolerance = 1e-6;   // J/K
+
+// streams_co.dat: components C, O; GAS O2, CO, CO2 (slots 1-3), pure C(s) (slot 4).
+constexpr int32_t kGas = 1;
+constexpr int32_t kCarbon = 2;
+constexpr int32_t kO2 = 1;
+constexpr int32_t kCO = 2;
+constexpr int32_t kCO2 = 3;
+
+// G = a + b T + c T ln T of each constituent as the file gives it: H = a - c T, Cp = -c.
+struct Data {
+    double a, b, c;
+    double g(double t) const { return a + b * t + c * t * std::log(t); }
+    double h(double t) const { return a - c * t; }
+    double s(double t) const { return -b - c - c * std::log(t); }
+    double cp() const { return -c; }
+};
+constexpr Data kO2Data{-9000.0, -60.0, -30.0};
+constexpr Data kCOData{-50000.0, 0.0, -30.0};
+constexpr Data kCO2Data{-300000.0, -50.0, -40.0};
+constexpr Data kCarbonData{-3000.0, 50.0, -10.0};
+
+int32_t define(std::string_view name, double t, double p)
+{
+    const double vals[2] = {t, p};
+    int32_t info = -1;
+    TQSTTP(name.data(), static_cast<int64_t>(name.size()), vals, &info);
+    return info;
+}
+
+int32_t amount(std::string_view name, int32_t indexp, int32_t indexc, double val)
+{
+    int32_t info = -1;
+    TQSTCA(name.data(), static_cast<int64_t>(name.size()), &indexp, &indexc, &val, &info);
+    return info;
+}
+
+int32_t stream_condition(std::string_view option, int32_t indexp, double val)
+{
+    int32_t info = -1;
+    TQSTEC(option.data(), static_cast<int64_t>(option.size()), &indexp, &val, &info);
+    return info;
+}
+
+int32_t property(std::string_view name, std::string_view option, double* val)
+{
+    int32_t info = -1;
+    TQSTXP(name.data(), static_cast<int64_t>(name.size()), option.data(), static_cast<int64_t>(option.size()), val,
+           &info);
+    return info;
+}
+
+double property(std::string_view name, std::string_view option)
+{
+    double val = kNaN;
+    EXPECT_EQ(property(name, option, &val), 0) << name << " " << option;
+    return val;
+}
+
+int32_t remove(std::string_view name)
+{
+    int32_t info = -1;
+    TQSTRM(name.data(), static_cast<int64_t>(name.size()), &info);
+    return info;
+}
+
+int32_t setc(std::string_view option, int32_t indexp, int32_t indexc, double val)
+{
+    int32_t numcon = 0;
+    int32_t info = -1;
+    TQSETC(option.data(), static_cast<int64_t>(option.size()), &indexp, &indexc, &val, &numcon, &info);
+    return info;
+}
+
+int32_t calculate(std::string_view option = " ", double guess = 0.0)
+{
+    const int32_t zero = 0;
+    const double vals[2] = {guess, 0.0};
+    int32_t info = -1;
+    TQCE(option.data(), static_cast<int64_t>(option.size()), &zero, &zero, vals, &info);
+    return info;
+}
+
+int32_t change_unit(std::string_view quantity, std::string_view unit)
+{
+    int32_t info = -1;
+    TQCSU(quantity.data(), static_cast<int64_t>(quantity.size()), unit.data(), static_cast<int64_t>(unit.size()),
+          &info);
+    return info;
+}
+
+int32_t stream_switch(int32_t on)
+{
+    const int32_t unused = 0;
+    int32_t info = -1;
+    TQCONF("S", 1, &on, &unused, &unused, &info);
+    return info;
+}
+
+double result(std::string_view option, int32_t indexp, int32_t indexc)
+{
+    return qv::testing::result(std::string(option), indexp, indexc);
+}
+
+std::string kept_message()
+{
+    return std::string(qv::message_buffer.lines[1].view()) + std::string(qv::message_buffer.lines[2].view());
+}
+
+// The constituents of the file for the certificate, their Gibbs energies taken at temperature t.
+std::vector<qv::testing::CertifiedConstituent> certified_system(double t)
+{
+    return {
+        {"GAS", "O2", {0.0, 2.0}, kO2Data.g(t), 0.0},
+        {"GAS", "CO", {1.0, 1.0}, kCOData.g(t), 0.0},
+        {"GAS", "CO2", {1.0, 2.0}, kCO2Data.g(t), 0.0},
+        {"C(s)", "C(s)", {1.0, 0.0}, kCarbonData.g(t), 0.0},
+    };
+}
+
+class Streams : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv::testing::start_clean();
+        ASSERT_EQ(qv::testing::read_ascii("streams_co.dat"), 0);
+    }
+    void TearDown() override { qv::close_all_units(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Defining streams
+
+TEST_F(Streams, DefiningANameAgainSetsItsTemperatureAndPressureInItsSlot)
+{
+    ASSERT_EQ(define("feed", 1000.0, 1.0), 0);
+    ASSERT_EQ(define("air", 500.0, 2.0), 0);
+    ASSERT_EQ(define("feed", 1200.0, 3.0), 0);
+    EXPECT_EQ(stream_table.stream_count, 2);
+    EXPECT_EQ(stream_table.current_stream, 1);
+    EXPECT_EQ(stream_table.stream_temperature[1], 1200.0);
+    EXPECT_EQ(stream_table.stream_pressure[1], 3.0);
+    EXPECT_EQ(stream_table.stream_temperature[2], 500.0);
+}
+
+TEST_F(Streams, ValuesAreTakenInTheUserUnits)
+{
+    ASSERT_EQ(change_unit("TEMPERATURE", "C"), 0);
+    ASSERT_EQ(change_unit("PRESSURE", "atm"), 0);
+    ASSERT_EQ(define("feed", 726.85, 2.0), 0);
+    EXPECT_NEAR(stream_table.stream_temperature[1], 1000.0, 1e-9);
+    EXPECT_NEAR(stream_table.stream_pressure[1], 2.0 * 1.01325, 1e-12);
+}
+
+// A refused definition neither adds a stream nor changes the one of that name.
+struct RefusedDefinition {
+    const char* id;
+    const char* name;
+    double t;
+    double p;
+    int32_t error;
+};
+
+void PrintTo(const RefusedDefinition& c, std::ostream* os) { *os << c.id; }
+
+class RefusedDefinitions : public Streams, public ::testing::WithParamInterface<RefusedDefinition> {};
+
+TEST_P(RefusedDefinitions, LeaveEveryStreamAsItWas)
+{
+    const RefusedDefinition& c = GetParam();
+    ASSERT_EQ(define("feed", 1000.0, 1.0), 0);
+    ASSERT_EQ(define("air", 500.0, 2.0), 0);
+    const qv::StreamTable before = stream_table;
+    EXPECT_EQ(define(c.name, c.t, c.p), c.error);
+    EXPECT_EQ(stream_table.stream_count, before.stream_count);
+    EXPECT_EQ(stream_table.current_stream, before.current_stream);
+    for (int s = 1; s <= 3; ++s) {
+        EXPECT_EQ(stream_table.stream_name[s], before.stream_name[s]) << s;
+        EXPECT_EQ(stream_table.stream_temperature[s], before.stream_temperature[s]) << s;
+        EXPECT_EQ(stream_table.stream_pressure[s], before.stream_pressure[s]) << s;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, RefusedDefinitions,
+    ::testing::Values(RefusedDefinition{"blank_name", "   ", 1000.0, 1.0, 202},
+                      RefusedDefinition{"empty_name", "", 1000.0, 1.0, 202},
+                      RefusedDefinition{"zero_pressure_of_a_known_stream", "feed", 1200.0, 0.0, 509},
+                      RefusedDefinition{"negative_pressure_of_a_new_stream", "coal", 1200.0, -1.0, 509},
+                      RefusedDefinition{"pressure_not_a_number", "coal", 1200.0, kNaN, 509},
+                      RefusedDefinition{"zero_temperature_of_a_known_stream", "air", 0.0, 1.0, 510},
+                      RefusedDefinition{"negative_temperature_of_a_new_stream", "coal", -5.0, 1.0, 510},
+                      RefusedDefinition{"bad_pressure_reported_before_bad_temperature", "coal", 0.0, 0.0, 509}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+TEST_F(Streams, AFiftyFourthStreamIsRefused)
+{
+    for (int s = 1; s <= 53; ++s) ASSERT_EQ(define("s" + std::to_string(s), 1000.0, 1.0), 0) << s;
+    EXPECT_EQ(define("one too many", 1000.0, 1.0), 405);
+    EXPECT_NE(kept_message().find("53"), std::string::npos) << kept_message();
+    EXPECT_EQ(stream_table.stream_count, 53);
+    // A known name is still set again.
+    EXPECT_EQ(define("s53", 900.0, 1.0), 0);
+    EXPECT_EQ(stream_table.stream_temperature[53], 900.0);
+}
+
+TEST_F(Streams, RoutinesNeedADataFile)
+{
+    qv::testing::start_clean();
+    double val = 0.0;
+    EXPECT_EQ(define("feed", 1000.0, 1.0), 104);
+    EXPECT_EQ(amount("feed", kGas, kO2, 1.0), 104);
+    EXPECT_EQ(stream_condition("T", 0, 1000.0), 104);
+    EXPECT_EQ(property("feed", "H", &val), 104);
+    EXPECT_EQ(remove("feed"), 104);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Amounts and conditions
+
+TEST_F(Streams, AmountsAreConditionsOfTheirStream)
+{
+    ASSERT_EQ(define("feed", 1000.0, 1.0), 0);
+    ASSERT_EQ(define("air", 500.0, 1.0), 0);
+    ASSERT_EQ(amount("feed", kGas, kO2, 1.0), 0);
+    ASSERT_EQ(amount("feed", kGas, kO2, 2.5), 0);  // replaces
+    ASSERT_EQ(amount("air", kGas, kO2, 0.5), 0);   // a second condition on the same constituent
+    ASSERT_EQ(amount("air", kCarbon, 99, 1.0), 0);  // the constituent index of a pure phase is not read
+    ASSERT_EQ(condition_list.condition_count, 3);
+    EXPECT_EQ(calculation_control.input_mode, 1);
+    EXPECT_EQ(condition_list.value[1], 2.5);
+    EXPECT_EQ(stream_table.condition_stream[1], 1);
+    EXPECT_EQ(condition_list.value[2], 0.5);
+    EXPECT_EQ(stream_table.condition_stream[2], 2);
+    EXPECT_EQ(condition_list.slot[3], 4);
+
+    // The calculation applies the sum of both streams' oxygen.
+    ASSERT_EQ(stream_condition("T", 0, 1500.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("IA", kGas, kO2), 3.0, 1e-12);
+    EXPECT_NEAR(result("IA", kCarbon, 1), 1.0, 1e-12);
+    qv::testing::expect_certificate(certified_system(1500.0), {1.0, 6.0}, 1500.0);
+}
+
+TEST_F(Streams, AmountsInGramsAreKeptInMoles)
+{
+    ASSERT_EQ(change_unit("AMOUNT", "gram"), 0);
+    ASSERT_EQ(define("coal", 1000.0, 1.0), 0);
+    ASSERT_EQ(amount("coal", kCarbon, 1, 24.022), 0);
+    EXPECT_NEAR(condition_list.value[1], 2.0, 1e-12);
+}
+
+TEST_F(Streams, AmountRefusals)
+{
+    ASSERT_EQ(define("feed", 1000.0, 1.0), 0);
+    EXPECT_EQ(amount("feed", kGas, kO2, -1.0), 503);
+    EXPECT_EQ(amount("feed", kGas, kO2, kNaN), 503);
+    EXPECT_EQ(amount("nothing here", kGas, kO2, 1.0), 202);
+    EXPECT_NE(kept_message().find("<nothing>"), std::string::npos) << kept_message();
+    EXPECT_EQ(amount("feed", 7, 1, 1.0), 402);
+    EXPECT_EQ(amount("feed", kGas, 4, 1.0), 403);
+    EXPECT_EQ(condition_list.condition_count, 0);
+
+    // Global amounts and stream amounts never mix, in either order.
+    ASSERT_EQ(amount("feed", kGas, kO2, 1.0), 0);
+    EXPECT_EQ(setc("IA", kGas, kO2, 1.0), 501);
+    ASSERT_EQ(remove(""), 0);
+    qv::testing::start_clean();
+    ASSERT_EQ(qv::testing::read_ascii("streams_co.dat"), 0);
+    ASSERT_EQ(setc("IA", kGas, kO2, 1.0), 0);
+    ASSERT_EQ(define("feed", 1000.0, 1.0), 0);
+    EXPECT_EQ(amount("feed", kGas, kO2, 1.0), 501);
+}
+
+TEST_F(Streams, StreamCalculationConditions)
+{
+    ASSERT_EQ(stream_condition("T", 0, 1234.0), 0);
+    EXPECT_EQ(calculation_control.temperature, 1234.0);
+    ASSERT_EQ(stream_condition("P", 0, 2.0), 0);
+    EXPECT_EQ(calculation_control.pressure, 2.0);
+    // Extensive-property targets of the system and of a phase, and the formation of a phase.
+    ASSERT_EQ(stream_condition("H", 0, -5.0), 0);
+    EXPECT_EQ(calculation_control.target_kind, 2);
+    EXPECT_EQ(calculation_control.target_value, -5.0);
+    ASSERT_EQ(stream_condition("V", kGas, 1.0), 0);
+    EXPECT_EQ(calculation_control.target_kind, 15);
+    ASSERT_EQ(stream_condition("A", kCarbon, 0.0), 0);
+    EXPECT_EQ(calculation_control.target_kind, 10);
+    EXPECT_EQ(calculation_control.target_index, kCarbon);
+
+    for (const char* option : {"IA", "MU", "AC"}) {
+        EXPECT_EQ(stream_condition(option, kGas, 1.0), 504) << option;
+        EXPECT_NE(kept_message().find(std::string("<") + option + ">"), std::string::npos) << kept_message();
+    }
+    EXPECT_EQ(stream_condition("QQ", 0, 1.0), 201);
+    EXPECT_EQ(stream_condition("XT", kGas, 0.5), 201);  // needs a constituent, which TQSTEC has not
+    EXPECT_EQ(condition_list.condition_count, 0);
+    EXPECT_EQ(calculation_control.input_mode, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Removing streams
+
+TEST_F(Streams, RemovingOneStreamTakesItsAmountsAndKeepsTheOtherSlots)
+{
+    ASSERT_EQ(define("first", 1000.0, 1.0), 0);
+    ASSERT_EQ(define("second", 800.0, 1.0), 0);
+    ASSERT_EQ(amount("first", kGas, kO2, 1.0), 0);
+    ASSERT_EQ(amount("second", kGas, kCO, 2.0), 0);
+    ASSERT_EQ(amount("first", kCarbon, 1, 3.0), 0);
+    ASSERT_EQ(amount("second", kGas, kO2, 4.0), 0);
+    ASSERT_EQ(remove("first"), 0);
+    ASSERT_EQ(condition_list.condition_count, 2);
+    for (int i = 1; i <= 2; ++i) EXPECT_EQ(stream_table.condition_stream[i], 2) << i;
+    double sum = condition_list.value[1] + condition_list.value[2];
+    EXPECT_EQ(sum, 6.0);
+    EXPECT_EQ(std::string(stream_table.stream_name[1].trimmed()), "000000000000000000000000");
+    EXPECT_EQ(remove("first"), 202);
+
+    ASSERT_EQ(define("third", 700.0, 1.0), 0);
+    EXPECT_EQ(stream_table.current_stream, 3);
+    EXPECT_NEAR(property("second", "H"), 2.0 * kCOData.h(800.0) + 4.0 * kO2Data.h(800.0), kEnthalpyTolerance);
+
+    ASSERT_EQ(remove(""), 0);
+    EXPECT_EQ(condition_list.condition_count, 0);
+    EXPECT_EQ(stream_table.stream_count, 0);
+    EXPECT_EQ(remove("second"), 202);
+}
+
+TEST_F(Streams, RemovingAStreamKeepsTheAppliedAmountsOfTheOthers)
+{
+    ASSERT_EQ(define("first", 1000.0, 1.0), 0);
+    ASSERT_EQ(define("second", 1000.0, 1.0), 0);
+    ASSERT_EQ(amount("first", kGas, kO2, 1.0), 0);
+    ASSERT_EQ(amount("second", kGas, kCO, 2.0), 0);
+    ASSERT_EQ(stream_condition("T", 0, 1000.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_EQ(remove("first"), 0);
+    // The CO condition moved to position 1; the amount it applied moved with it.
+    EXPECT_NEAR(result("IA", kGas, kCO), 2.0, 1e-12);
+    EXPECT_EQ(result("IA", kGas, kO2), 0.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties of one stream
+
+TEST_F(Streams, PureCondensedStreamAtItsOwnTemperature)
+{
+    ASSERT_EQ(define("coal", 1200.0, 1.0), 0);
+    ASSERT_EQ(amount("coal", kCarbon, 1, 2.0), 0);
+    const double t = 1200.0;
+    EXPECT_NEAR(property("coal", "H"), 2.0 * kCarbonData.h(t), kEnthalpyTolerance);
+    EXPECT_NEAR(property("coal", "CP"), 2.0 * kCarbonData.cp(), 1e-5);
+    EXPECT_NEAR(property("coal", "S"), 2.0 * kCarbonData.s(t), kEntropyTolerance);
+    EXPECT_NEAR(property("coal", "G"), 2.0 * kCarbonData.g(t), 1e-6);
+    EXPECT_EQ(property("coal", "V"), 0.0);  // the file gives it no volume
+    // The stream's temperature, not the calculation's.
+    EXPECT_EQ(calculation_control.temperature, 1000.0);
+
+    ASSERT_EQ(change_unit("ENERGY", "cal"), 0);
+    EXPECT_NEAR(property("coal", "H"), 2.0 * kCarbonData.h(t) / 4.184, kEnthalpyTolerance);
+    ASSERT_EQ(change_unit("AMOUNT", "gram"), 0);
+    EXPECT_NEAR(property("coal", "CP"), 2.0 * kCarbonData.cp() / 4.184, 1e-5);
+}
+
+TEST_F(Streams, GasStreamWithItsMixingAndPressure)
+{
+    const double t = 800.0;
+    const double p = 2.0;
+    ASSERT_EQ(define("air", t, p), 0);
+    ASSERT_EQ(amount("air", kGas, kO2, 1.0), 0);
+    ASSERT_EQ(amount("air", kGas, kCO, 3.0), 0);
+    const double rt = kR * t;
+    const double h = kO2Data.h(t) + 3.0 * kCOData.h(t);
+    const double g = kO2Data.g(t) + 3.0 * kCOData.g(t) + rt * (std::log(0.25) + 3.0 * std::log(0.75)) +
+                     4.0 * rt * std::log(p);
+    EXPECT_NEAR(property("air", "H"), h, kEnthalpyTolerance);
+    EXPECT_NEAR(property("air", "G"), g, 1e-6);
+    EXPECT_NEAR(property("air", "S"), (h - g) / t, kEntropyTolerance);
+    EXPECT_NEAR(property("air", "CP"), 4.0 * 30.0, 1e-5);
+    // 4 mol of ideal gas: n R T / P, with 1 J/bar = 0.01 dm3; a pressure difference gives it.
+    EXPECT_NEAR(property("air", "V"), 4.0 * rt / p * 0.01, 1e-6 * 133.0);
+}
+
+TEST_F(Streams, PropertyRefusalsAndAStreamWithoutAmounts)
+{
+    ASSERT_EQ(define("empty", 1000.0, 1.0), 0);
+    double val = kNaN;
+    EXPECT_EQ(property("empty", "H", &val), 0);
+    EXPECT_EQ(val, 0.0);
+    ASSERT_EQ(define("coal", 1000.0, 1.0), 0);
+    ASSERT_EQ(amount("coal", kCarbon, 1, 1.0), 0);
+    EXPECT_EQ(property("empty", "H"), 0.0);
+    val = -7.0;
+    EXPECT_EQ(property("ghost", "H", &val), 202);
+    EXPECT_EQ(property("coal", "T", &val), 201);
+    EXPECT_EQ(property("coal", "X", &val), 201);
+    EXPECT_EQ(val, -7.0);
+}
+
+// A query of a stream leaves the last calculation's results exactly as they were.
+TEST_F(Streams, PropertyQueryLeavesTheResultsAsTheyWere)
+{
+    ASSERT_EQ(define("coal", 298.15, 1.0), 0);
+    ASSERT_EQ(define("oxygen", 400.0, 1.0), 0);
+    ASSERT_EQ(amount("coal", kCarbon, 1, 1.0), 0);
+    ASSERT_EQ(amount("oxygen", kGas, kO2, 0.7), 0);
+    ASSERT_EQ(amount("oxygen", kGas, kCO, 0.2), 0);
+    ASSERT_EQ(stream_condition("T", 0, 1500.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    const std::vector<std::string> options = {"A", "MU", "AC", "H", "G", "S", "CP", "V", "HM", "GM", "T", "P"};
+    auto read_all = [&]() {
+        std::vector<double> values;
+        for (const std::string& o : options) {
+            for (int32_t c = 1; c <= 3; ++c) values.push_back(result(o, kGas, c));
+            values.push_back(result(o, kCarbon, 1));
+        }
+        for (const char* o : {"H", "G", "S", "CP", "V"}) values.push_back(result(o, 0, 0));
+        return values;
+    };
+    const std::vector<double> before = read_all();
+    const double incoming_h = system_totals.incoming[qv::kPropertyH];
+    static_cast<void>(property("oxygen", "G"));
+    static_cast<void>(property("coal", "S"));
+    EXPECT_EQ(qv::interface_state.result_flag, 0);
+    EXPECT_EQ(read_all(), before);
+    EXPECT_EQ(system_totals.incoming[qv::kPropertyH], incoming_h);
+    EXPECT_EQ(calculation_control.temperature, 1500.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stream calculations
+
+// 1 mol C(s) at 298.15 K and 2 mol O2 at 400 K react at 1500 K: the incoming totals are the sums
+// of the streams, and the reported H is the equilibrium's, worked out from its amounts, less them.
+TEST_F(Streams, IncomingTotalsAndTheReactionChanges)
+{
+    ASSERT_EQ(define("coal", 298.15, 1.0), 0);
+    ASSERT_EQ(define("oxygen", 400.0, 1.0), 0);
+    ASSERT_EQ(amount("coal", kCarbon, 1, 1.0), 0);
+    ASSERT_EQ(amount("oxygen", kGas, kO2, 2.0), 0);
+    ASSERT_EQ(stream_condition("T", 0, 1500.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    const double t = 1500.0;
+    qv::testing::expect_certificate(certified_system(t), {1.0, 4.0}, t);
+
+    const double h_in = kCarbonData.h(298.15) + 2.0 * kO2Data.h(400.0);
+    EXPECT_NEAR(system_totals.incoming[qv::kPropertyH], h_in, kEnthalpyTolerance);
+    const char* names[] = {"CP", "H", "S", "G", "V"};
+    for (int k = 1; k <= qv::kPropertyCount; ++k) {
+        const double streams = property("coal", names[k - 1]) + property("oxygen", names[k - 1]);
+        EXPECT_NEAR(system_totals.incoming[k], streams, 1e-9 * (1.0 + std::fabs(streams))) << names[k - 1];
+    }
+    const double h_out = result("A", kGas, kO2) * kO2Data.h(t) + result("A", kGas, kCO) * kCOData.h(t) +
+                         result("A", kGas, kCO2) * kCO2Data.h(t) + result("A", kCarbon, 1) * kCarbonData.h(t);
+    EXPECT_NEAR(result("H", 0, 0), h_out - h_in, 2.0 * kEnthalpyTolerance);
+    // Nearly all carbon burns to CO2 in the excess of oxygen.
+    EXPECT_NEAR(result("A", kGas, kCO2), 1.0, 1e-3);
+    // Per amount, the system's own values.
+    EXPECT_NEAR(result("HM", 0, 0) * result("A", 0, 0), h_out, kEnthalpyTolerance);
+}
+
+TEST_F(Streams, WithTheStreamSwitchOffTheIncomingTotalsStay)
+{
+    ASSERT_EQ(stream_switch(0), 0);
+    ASSERT_EQ(define("coal", 298.15, 1.0), 0);
+    ASSERT_EQ(amount("coal", kCarbon, 1, 1.0), 0);
+    ASSERT_EQ(amount("coal", kGas, kO2, 2.0), 0);
+    ASSERT_EQ(stream_condition("T", 0, 1500.0), 0);
+    system_totals.incoming[qv::kPropertyH] = 123.0;
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_EQ(system_totals.incoming[qv::kPropertyH], 123.0);
+}
+
+// Two streams of 1 mol O2 at 300 K and at 900 K with dH = 0: with a constant Cp the mixture
+// ends at 600 K, and the reaction's H is the target's 0.
+TEST_F(Streams, AdiabaticMixingEndsAtTheMeanTemperature)
+{
+    ASSERT_EQ(define("cold", 300.0, 1.0), 0);
+    ASSERT_EQ(define("hot", 900.0, 1.0), 0);
+    ASSERT_EQ(amount("cold", kGas, kO2, 1.0), 0);
+    ASSERT_EQ(amount("hot", kGas, kO2, 1.0), 0);
+    ASSERT_EQ(stream_condition("P", 0, 1.0), 0);
+    ASSERT_EQ(stream_condition("H", 0, 0.0), 0);
+    ASSERT_EQ(calculate("T", 1000.0), 0);
+    EXPECT_NEAR(result("T", 0, 0), 600.0, 1e-4);
+    EXPECT_NEAR(result("H", 0, 0), 0.0, 1e-3);
+    // The same with 1000 J of heat given off: 60 J/K less 1000 J.
+    ASSERT_EQ(stream_condition("H", 0, -1000.0), 0);
+    ASSERT_EQ(calculate("T", 1000.0), 0);
+    EXPECT_NEAR(result("T", 0, 0), 600.0 - 1000.0 / 60.0, 1e-4);
+}
+
+// The settings listing of the exported routines' stream input, as in the listing's own example.
+TEST_F(Streams, SettingsListingShowsTheStreams)
+{
+    ASSERT_EQ(define("feed", 1000.0, 1.0), 0);
+    ASSERT_EQ(amount("feed", kGas, kO2, 1.0), 0);
+    qv::testing::ScratchDirectory scratch;
+    const std::string path = scratch.file("listing.txt");
+    const int32_t unit = 31;
+    int32_t info = -1;
+    TQOPEN(path.data(), static_cast<int64_t>(path.size()), &unit, &info);
+    ASSERT_EQ(info, 0);
+    TQCIO("LIST", 4, &unit, &info);
+    ASSERT_EQ(info, 0);
+    TQSHOW(&info);
+    ASSERT_EQ(info, 0);
+    TQCLOS(&unit, &info);
+    std::ifstream in(path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string expected = " \n"
+                                 " T = 1000.00000000 K\n"
+                                 " P = 1 bar\n"
+                                 "\n"
+                                 " STREAM NAME             STREAM NUMBER   TEMPERATURE/K   PRESSURE/bar\n"
+                                 " feed\n" +
+                                 std::string(25, ' ') + "      1" + std::string(9, ' ') + "   1000.00" +
+                                 std::string(6, ' ') + " 1.0000E+00\n"
+                                 "\n"
+                                 " STREAM NUMBER STREAM CONSTITUENT\n"
+                                 "       1" + std::string(7, ' ') + "O2/GAS/\n" + std::string(15, ' ') +
+                                 "AMOUNT/mol    =  1.00000000000000E+00\n"
+                                 "\n"
+                                 " INACTIVE ELECTRON CONSTRAINT\n"
+                                 "\n"
+                                 " STREAM PROPERTIES WILL BE CALCULATED\n";
+    EXPECT_EQ(text, expected);
+}
+
+}  // namespace
