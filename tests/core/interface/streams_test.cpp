@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -562,6 +563,117 @@ TEST_F(Streams, SettingsListingShowsTheStreams)
                                  "\n"
                                  " STREAM PROPERTIES WILL BE CALCULATED\n";
     EXPECT_EQ(text, expected);
+}
+
+// The result table of stream input lists each amount with its stream and the properties of the
+// incoming streams before those of the equilibrium.
+TEST_F(Streams, ResultTableShowsTheStreamsAndTheirProperties)
+{
+    ASSERT_EQ(define("coal", 298.15, 1.0), 0);
+    ASSERT_EQ(define("oxygen", 400.0, 1.0), 0);
+    ASSERT_EQ(amount("coal", kCarbon, 1, 1.0), 0);
+    ASSERT_EQ(amount("oxygen", kGas, kO2, 2.0), 0);
+    ASSERT_EQ(stream_condition("T", 0, 1500.0), 0);
+    qv::testing::ScratchDirectory scratch;
+    const std::string path = scratch.file("table.txt");
+    const int32_t unit = 31;
+    int32_t info = -1;
+    TQOPEN(path.data(), static_cast<int64_t>(path.size()), &unit, &info);
+    ASSERT_EQ(info, 0);
+    TQCIO("LIST", 4, &unit, &info);
+    ASSERT_EQ(info, 0);
+    const int32_t zero = 0;
+    const double vals[2] = {0.0, 0.0};
+    TQCEL(" ", 1, &zero, &zero, vals, &info);
+    ASSERT_EQ(info, 0);
+    TQCLOS(&unit, &info);
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+
+    auto find = [&](std::string_view text) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(text) != std::string::npos) return i;
+        }
+        ADD_FAILURE() << "no line with " << text;
+        return lines.size();
+    };
+    const std::size_t coal = find(" C(s) ");
+    ASSERT_LT(coal, lines.size());
+    // Label (32), amount E11.4, 5 blanks, temperature F8.2, 6 blanks, pressure E11.4, stream I7.
+    EXPECT_EQ(lines[coal], " C(s)" + std::string(28, ' ') + " 1.0000E+00" + std::string(5, ' ') + "  298.15" +
+                               std::string(6, ' ') + " 1.0000E+00" + "      1");
+    const std::size_t oxygen = find(" O2/GAS/ ");
+    ASSERT_LT(oxygen, lines.size());
+    EXPECT_EQ(lines[oxygen], " O2/GAS/" + std::string(25, ' ') + " 2.0000E+00" + std::string(5, ' ') + "  400.00" +
+                                 std::string(6, ' ') + " 1.0000E+00" + "      2");
+    const std::size_t initial = find("Cp_INI");
+    ASSERT_LT(initial + 3, lines.size());
+    std::istringstream values(lines[initial + 3]);
+    for (int k = 1; k <= qv::kPropertyCount; ++k) {
+        double v = kNaN;
+        values >> v;
+        EXPECT_NEAR(v, system_totals.incoming[k], 1e-6 * (1.0 + std::fabs(system_totals.incoming[k]))) << k;
+    }
+    EXPECT_LT(find("DELTA H"), lines.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A phase of pair quadruplets has no properties at given amounts without an equilibrium of its
+// own: the stream's amounts are calculated alone at the stream's temperature and pressure.
+
+class QuadrupletStreams : public ::testing::Test {
+protected:
+    // quadruplet_liquid.dat: components Fe, O, S; phase 1 OXYSULFIDE (FeO, FeS, ...), phase 2 Fe(s).
+    void SetUp() override
+    {
+        qv::testing::start_clean();
+        ASSERT_EQ(qv::testing::read_ascii("quadruplet_liquid.dat"), 0);
+    }
+    void TearDown() override { qv::close_all_units(); }
+};
+
+// This build cannot calculate the quadruplet model: the inner equilibrium fails, and the failure
+// is what the call returns once everything the inner equilibrium changed is given back.
+TEST_F(QuadrupletStreams, AFailedInnerEquilibriumIsReportedAfterTheRestore)
+{
+    ASSERT_EQ(define("melt", 1500.0, 1.0), 0);
+    ASSERT_EQ(define("more melt", 1400.0, 1.0), 0);
+    ASSERT_EQ(amount("melt", 1, 1, 1.0), 0);
+    ASSERT_EQ(amount("melt", 1, 2, 0.5), 0);
+    ASSERT_EQ(amount("more melt", 1, 2, 0.25), 0);
+    ASSERT_EQ(amount("more melt", 2, 1, 2.0), 0);  // Fe(s)
+    ASSERT_EQ(stream_condition("H", 0, -5.0), 0);
+    ASSERT_EQ(stream_condition("T", 0, 1300.0), 0);
+    const qv::ConditionList conditions = condition_list;
+    auto status_text = []() {
+        std::string text;
+        for (int j = 1; j <= qv::kMaxSlots; ++j) text += qv::constituent_status.status[j];
+        return text;
+    };
+    const std::string statuses = status_text();
+
+    double val = -7.0;
+    EXPECT_EQ(property("more melt", "H", &val), 203);
+    EXPECT_NE(kept_message().find("SUBG"), std::string::npos) << kept_message();
+    EXPECT_NE(kept_message().find("TQSTXP"), std::string::npos) << kept_message();
+    EXPECT_EQ(val, -7.0);
+    for (int i = 1; i <= conditions.condition_count; ++i) {
+        EXPECT_EQ(condition_list.value[i], conditions.value[i]) << i;
+        EXPECT_EQ(condition_list.slot[i], conditions.slot[i]) << i;
+    }
+    EXPECT_EQ(condition_list.condition_count, conditions.condition_count);
+    EXPECT_EQ(status_text(), statuses);
+    EXPECT_EQ(calculation_control.target_kind, 2);
+    EXPECT_EQ(calculation_control.target_value, -5.0);
+    EXPECT_EQ(calculation_control.temperature, 1300.0);
+    EXPECT_EQ(qv::interface_state.result_flag, 1);
+
+    // A calculation stops with the failure of its stream evaluation, before its own.
+    EXPECT_EQ(calculate(), 203);
+    EXPECT_EQ(status_text(), statuses);
+    EXPECT_EQ(calculation_control.target_kind, 2);
+    EXPECT_EQ(qv::interface_state.data_flag, 1);
 }
 
 }  // namespace

@@ -71,3 +71,39 @@ def test_a_core_error_can_be_re_raised_as_one_text():
     error = QuorvinError(str(QuorvinError(104, "A data-file must be read first")) + "\nsystem.dat")
     assert error.number is None
     assert str(error) == "Error 104: A data-file must be read first\nsystem.dat"
+
+
+def test_a_stream_record_holds_its_amounts_and_their_total():
+    units = {"P": core.PressureUnit.bar, "T": core.TemperatureUnit.K}
+    stream = core.StreamState("feed", 1000.0, 1.0, units)
+    assert (stream.name, stream.T, stream.P, stream.units, stream.A_pcs, stream.A) == ("feed", 1000.0, 1.0, units, [], 0.0)
+    stream.A_pcs.append(core.PhaseConstituentIncomingAmountState("GAS", "O2", 2.0))
+    stream.A_pcs.append(core.PhaseConstituentIncomingAmountState("C(s)", "C(s)", 0.5))
+    assert stream.A == 2.5
+    stream.A_pcs[0]._A = 1.0  # as a stream calculation changes an amount it holds
+    assert stream.A == 1.5
+
+
+def test_a_stream_made_from_a_result_takes_the_constituents_present():
+    result = core.EquilibriumCalculationResult(units={"T": core.TemperatureUnit.K})
+    result.T, result.P = 1500.0, 2.0
+    gas = core.PhaseState(0, "GAS", core.Status.ENTERED)
+    for i, (name, amount) in enumerate([("O2", 0.25), ("CO", 0.0), ("CO2", 1.0)]):
+        gas.pcs[name] = core.PhaseConstituentState(i, name, core.Status.ENTERED)
+        gas.pcs[name].A = amount
+    solid = core.PhaseState(1, "C(s)", core.Status.ENTERED)
+    solid.pcs["C(s)"] = core.PhaseConstituentState(0, "C(s)", core.Status.ENTERED)
+    result.phs = {"GAS": gas, "C(s)": solid}
+
+    stream = result.create_stream(name="burnt")
+    assert (stream.name, stream.T, stream.P, stream.units) == ("burnt", 1500.0, 2.0, result.units)
+    assert stream.units is not result.units
+    assert [(s.ph, s.pc, s.A) for s in stream.A_pcs] == [("GAS", "O2", 0.25), ("GAS", "CO2", 1.0)]
+    assert stream.A == 1.25
+
+
+def test_a_stream_result_record_starts_without_changes_and_streams():
+    record = core.StreamCalculationResult(units={}, ts_md5="x", t_start=1.0, t_end=2.0, dt=1.0)
+    assert isinstance(record, core.EquilibriumCalculationResult)
+    assert (record.dCp, record.dH, record.dS, record.dG, record.dV, record.dV_estimated) == (None,) * 6
+    assert record.streams == {} and record.streams is not core.StreamCalculationResult().streams
