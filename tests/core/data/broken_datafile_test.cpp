@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "data/binary_datafile_writer.hpp"
+#include "support/binary_datafile_writer.hpp"
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/excess_parameters.hpp"
 #include "setup/interface_state.hpp"
 

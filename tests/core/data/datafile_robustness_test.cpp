@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "data/binary_datafile_writer.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/binary_datafile_writer.hpp"
+#include "support/datafile.hpp"
 #include "setup/interface_state.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/calculation_control.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/results/equilibrium_results.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/calculation_options.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"

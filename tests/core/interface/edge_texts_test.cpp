@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "messages/message_buffer.hpp"
 #include "listings/number_formatting.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_certificate.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace {
 

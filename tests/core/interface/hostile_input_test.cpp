@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "data/binary_datafile_writer.hpp"
-#include "data/datafile_test_support.hpp"
-#include "data/evaluate_accepted_file.hpp"
+#include "support/binary_datafile_writer.hpp"
+#include "support/datafile.hpp"
+#include "support/evaluate_accepted_file.hpp"
 #include "setup/interface_state.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_certificate.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/phase_model_extras.hpp"
 #include "quorvin/tq.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/interface_state.hpp"
 #include "quorvin/tq.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../solver/result_state_fixture.hpp"
+#include "support/result_state_fixture.hpp"
 #include "setup/conditions.hpp"
 #include "messages/message_buffer.hpp"
 

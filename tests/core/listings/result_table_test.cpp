@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"

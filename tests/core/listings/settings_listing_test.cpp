@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"
 #include "setup/conditions.hpp"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../properties/property_test_support.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/property_fixture.hpp"
+#include "support/datafile.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "properties/standard_gibbs_energies.hpp"
-#include "property_test_support.hpp"
+#include "support/property_fixture.hpp"
 
 namespace qv {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../properties/property_test_support.hpp"
+#include "support/property_fixture.hpp"
 #include "data/phase_model_extras.hpp"
-#include "result_state_fixture.hpp"
+#include "support/result_state_fixture.hpp"
 #include "solver/results/phase_composition_results.hpp"
 
 namespace qv::testing {

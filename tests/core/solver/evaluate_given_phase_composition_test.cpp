@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"

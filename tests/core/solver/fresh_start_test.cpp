@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/calculation_control.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_certificate.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/evaluate_given_phase_composition.hpp"

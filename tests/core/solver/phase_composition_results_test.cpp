@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../properties/property_test_support.hpp"
+#include "support/property_fixture.hpp"
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "properties/partial_properties.hpp"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "quorvin/tq.h"
 
 namespace qv {

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
-#include "equilibrium_certificate.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "data/data_model.hpp"
 #include "quorvin/tq.h"
 #include "solver/targets/target_search_state.hpp"

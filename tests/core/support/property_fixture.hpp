@@ -11,7 +11,7 @@
 #include "data/excess_parameters.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
-#include "../evaluation_state_support.hpp"
+#include "evaluation_state.hpp"
 #include "setup/calculation_control.hpp"
 #include "platform/file_units.hpp"
 #include "properties/partial_properties.hpp"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "datafile.hpp"
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/interface_state.hpp"
