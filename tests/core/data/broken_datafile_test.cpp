@@ -15,10 +15,12 @@
 #include "support/datafile.hpp"
 #include "data/excess_parameters.hpp"
 #include "setup/interface_state.hpp"
+#include "support/messages.hpp"
 
 namespace {
 
 using qv::testing::data_file;
+using qv::testing::kept_message;
 using qv::testing::read_ascii;
 using qv::testing::read_file;
 using qv::testing::ScratchDirectory;
@@ -103,14 +105,6 @@ std::vector<double> equilibrium_of_the_good_file()
     TQGETR("G", 1, &none, &none, &g, &info);
     out.push_back(g);
     return out;
-}
-
-std::string kept_message()
-{
-    char lines[3 * 80];
-    std::int32_t info = 0;
-    TQERR(lines, 80, &info);
-    return std::string(lines, sizeof lines);
 }
 
 struct BrokenCase {

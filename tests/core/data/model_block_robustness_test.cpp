@@ -12,10 +12,12 @@
 #include "support/datafile.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/interface_state.hpp"
+#include "support/messages.hpp"
 
 namespace {
 
 using qv::testing::data_file;
+using qv::testing::kept_message;
 using qv::testing::read_ascii;
 using qv::testing::read_file;
 using qv::testing::ScratchDirectory;
@@ -50,14 +52,6 @@ Edit replace(std::string old, std::string now, int n = 1)
         }
         ADD_FAILURE() << "no line " << old;
     };
-}
-
-std::string kept_message()
-{
-    char lines[3 * 80];
-    std::int32_t info = 0;
-    TQERR(lines, 80, &info);
-    return std::string(lines, sizeof lines);
 }
 
 struct BrokenBlock {

@@ -23,17 +23,12 @@
 namespace {
 
 using qv::testing::data_file;
+using qv::testing::file_contents;
 using qv::testing::read_file;
 using qv::testing::ScratchDirectory;
 using qv::testing::start_clean;
 
 constexpr int32_t kListUnit = 31;
-
-std::string file_contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string right_trimmed(std::string s)
 {

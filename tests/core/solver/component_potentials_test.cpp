@@ -15,7 +15,10 @@
 namespace qv {
 namespace {
 
+using testing::calculate;
+using testing::component_count;
 using testing::kCertificateR;
+using testing::phase_index;
 using testing::result;
 using testing::set_condition;
 
@@ -26,26 +29,9 @@ constexpr double kAbsentLog = -172.693881974553;  // ln 1e-75, an undetermined c
 constexpr double kPotential = 1e-5;           // in units of RT
 constexpr double kMassBalance = 1e-8;         // relative to the total amount
 
-const std::string kBundled = std::string(QV_TEST_DATA_DIR) + "/../../python/quorvinvesk/data/carbon_hydrogen_oxygen.dat";
+const std::string kBundled = qv::testing::kBundledDataFile;
 
 std::string fixture(const std::string& name) { return testing::data_file(name); }
-
-std::int32_t phase_index(const std::string& name)
-{
-    std::int32_t p = 0;
-    std::int32_t info = 0;
-    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
-    EXPECT_EQ(info, 0) << name;
-    return p;
-}
-
-std::int32_t component_count()
-{
-    std::int32_t n = 0;
-    std::int32_t info = 0;
-    TQNOSC(&n, &info);
-    return n;
-}
 
 // Reads `path` afresh, sets the amounts of the system components, T and P, and calculates.
 std::int32_t equilibrium(const std::string& path, const std::vector<double>& amounts, double t, double p)
@@ -57,11 +43,7 @@ std::int32_t equilibrium(const std::string& path, const std::vector<double>& amo
     }
     EXPECT_EQ(set_condition("T", 0, 0, t), 0);
     EXPECT_EQ(set_condition("P", 0, 0, p), 0);
-    const std::int32_t zero = 0;
-    const double vals[2] = {0.0, 0.0};
-    std::int32_t info = 0;
-    TQCE(" ", 1, &zero, &zero, vals, &info);
-    return info;
+    return calculate();
 }
 
 // G in J/mol at t of a one-range constituent: a + b T + c T lnT + d T^2 + e T^3 + f / T, the

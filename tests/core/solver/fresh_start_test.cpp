@@ -21,24 +21,11 @@
 namespace qv::testing {
 namespace {
 
-struct Step {
-    std::int32_t info = 0;
-    std::int32_t icont = 0;
-};
-
-Step map_step(const std::string& option, double start = 0.0, double end = 0.0, std::int32_t p = 0, std::int32_t c = 0)
-{
-    const double vals[2] = {start, end};
-    Step s;
-    TQMAP(option.data(), static_cast<std::int64_t>(option.size()), &p, &c, vals, &s.icont, &s.info);
-    return s;
-}
-
 // The temperatures of the boundaries a temperature map from `start` to `end` reports.
 std::vector<double> temperature_boundaries(double start, double end)
 {
     std::vector<double> found;
-    Step s = map_step("TF", start, end);
+    MapStep s = map_step("TF", start, end);
     EXPECT_EQ(s.info, 0);
     s = map_step("TN");
     for (int calls = 0; s.icont > 0 && s.info == 0 && calls < 20; ++calls) {

@@ -311,7 +311,7 @@ Outcome decomposition_at_its_pressure()
     return out;
 }
 
-const char* const kBundled = QV_TEST_DATA_DIR "/../../python/quorvinvesk/data/carbon_hydrogen_oxygen.dat";
+const char* const kBundled = kBundledDataFile;
 
 const Case kCases[] = {
     {"graphite_beside_gas", kBundled, 400.0, 0.0, {0.2, 1.0, 0.51}, graphite_beside_gas, 1e-7},

@@ -4,11 +4,18 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "data/data_model.hpp"
 #include "setup/interface_state.hpp"
@@ -19,6 +26,9 @@
 namespace qv::testing {
 
 inline std::string data_file(std::string_view name) { return std::string(QV_TEST_DATA_DIR) + "/" + std::string(name); }
+
+// The example data-file the Python package ships (C-H-O gas and graphite).
+inline constexpr const char* kBundledDataFile = QV_TEST_DATA_DIR "/../../python/quorvinvesk/data/carbon_hydrogen_oxygen.dat";
 
 // TQINI with the messages kept rather than printed, and no unit left open.
 inline void start_clean()
@@ -77,6 +87,66 @@ inline double gibbs_energy(int j, double t)
     int r = first;
     while (r < first + d.range_count[j] - 1 && t > d.range_upper_temperature[r]) ++r;
     return range_gibbs_energy(r, t);
+}
+
+// The whole file as it is on disk.
+inline std::string file_contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Data-files as lines, so that a test can break one on purpose and write it back.
+using Lines = std::vector<std::string>;
+using Edit = std::function<void(Lines*)>;
+
+inline Lines lines_of(const std::string& name)
+{
+    std::ifstream in(data_file(name));
+    Lines lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+inline std::string joined(const Lines& lines)
+{
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+// The first `count` lines.
+inline Edit keep(std::size_t count)
+{
+    return [count](Lines* lines) { lines->resize(count); };
+}
+
+// Replaces the n-th line (1-based) that reads exactly `old`.
+inline Edit replace(std::string old, std::string now, int n = 1)
+{
+    return [=](Lines* lines) {
+        int seen = 0;
+        for (auto& line : *lines) {
+            if (line == old && ++seen == n) {
+                line = now;
+                return;
+            }
+        }
+        ADD_FAILURE() << "no line " << old;
+    };
+}
+
+// `lines` with the first run of lines equal to `old` replaced by `now`.
+inline Lines edited(Lines lines, const Lines& old, const Lines& now)
+{
+    for (std::size_t i = 0; i + old.size() <= lines.size(); ++i) {
+        if (!std::equal(old.begin(), old.end(), lines.begin() + static_cast<long>(i))) continue;
+        lines.erase(lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(i + old.size()));
+        lines.insert(lines.begin() + static_cast<long>(i), now.begin(), now.end());
+        return lines;
+    }
+    ADD_FAILURE() << "no lines " << old.front();
+    return lines;
 }
 
 // A directory of its own for files a test writes, removed afterwards.
