@@ -17,6 +17,7 @@ namespace {
 
 using testing::calculate;
 using testing::component_count;
+using testing::g_form;
 using testing::kCertificateR;
 using testing::phase_index;
 using testing::result;
@@ -46,14 +47,8 @@ std::int32_t equilibrium(const std::string& path, const std::vector<double>& amo
     return calculate();
 }
 
-// G in J/mol at t of a one-range constituent: a + b T + c T lnT + d T^2 + e T^3 + f / T, the
-// terms of the bundled data-file.
-double six_term_gibbs(const double (&k)[6], double t)
-{
-    return k[0] + k[1] * t + k[2] * t * std::log(t) + k[3] * t * t + k[4] * t * t * t + k[5] / t;
-}
-
-constexpr double kGraphite[6] = {-7426.290667, 102.4763961, -15.22472335, -0.003143272836, 0.0, 388731.4167};
+// The six G terms of graphite in the bundled data-file.
+const std::vector<double> kGraphite = {-7426.290667, 102.4763961, -15.22472335, -0.003143272836, 0.0, 388731.4167};
 
 // The certificate of the component potentials, from the results alone: the total G is the sum of
 // the component amounts times their potentials, every present constituent's partial Gibbs energy
@@ -125,7 +120,7 @@ double cluster_gas_carbon(double t)
 // M(s) and MO(s) present: mu_O = G(MO) - G(M).
 double oxide_oxygen(double t) { return -400000.0 + 100.0 * t; }
 // Graphite present: mu_C = G(graphite).
-double graphite_carbon(double t) { return six_term_gibbs(kGraphite, t); }
+double graphite_carbon(double t) { return g_form(t, kGraphite); }
 
 class ComponentPotentials : public ::testing::TestWithParam<PotentialCase> {};
 
@@ -216,7 +211,7 @@ TEST(TracePutBack, LeavesAnAbsentPhaseAbsent)
     const std::int32_t graphite = phase_index("C(graphite)");
     EXPECT_EQ(result("A", graphite, 1), 0.0);
     const double mu_c = result("MU", 0, 1);
-    const double activity = std::exp((mu_c - six_term_gibbs(kGraphite, t)) / (kCertificateR * t));
+    const double activity = std::exp((mu_c - g_form(t, kGraphite)) / (kCertificateR * t));
     EXPECT_LT(activity, 0.99);
     EXPECT_NEAR(result("AC", graphite, 1), activity, 1e-6 * activity);
     expect_potentials_certified(amounts, t);

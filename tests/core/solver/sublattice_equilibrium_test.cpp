@@ -23,7 +23,7 @@ constexpr double kRT = kR * kT;
 const double kIncoming[3] = {1.0, 1.0, 0.2};  // Fe, Ni, O in mol
 
 // G = a + b T + c T lnT of the data-file, J per mole of formula unit.
-double gibbs(double a, double b, double c) { return a + b * kT + c * kT * std::log(kT); }
+double gibbs(double a, double b, double c) { return testing::g_form(kT, a, b, c); }
 
 void calculate_spinel_and_nio()
 {

@@ -64,13 +64,23 @@ std::string trimmed(const Text& text)
     return std::string(text.trimmed());
 }
 
+// G = a + b T + c T lnT + d T^2 + e T^3 + f/T in J/mol: the six terms of a data-file's range,
+// written out here so that the tests check the core's evaluation against an independent one.
+inline double g_form(double t, double a, double b, double c = 0.0, double d = 0.0, double e = 0.0, double f = 0.0)
+{
+    return a + b * t + c * t * std::log(t) + d * t * t + e * t * t * t + f / t;
+}
+
+// The same with the six coefficients a..f in a list.
+inline double g_form(double t, const std::vector<double>& k) { return g_form(t, k[0], k[1], k[2], k[3], k[4], k[5]); }
+
 // G of range r at temperature t from the coefficients of 1, T, T lnT, T^2, T^3, 1/T and the
 // extra terms x T^e (x lnT for e = 0 or 99), J/mol.
 inline double range_gibbs_energy(int r, double t)
 {
     const auto& d = species_thermo_data;
-    double g = d.gibbs_coefficient(r, 1) + d.gibbs_coefficient(r, 2) * t + d.gibbs_coefficient(r, 3) * t * std::log(t) +
-               d.gibbs_coefficient(r, 4) * t * t + d.gibbs_coefficient(r, 5) * t * t * t + d.gibbs_coefficient(r, 6) / t;
+    double g = g_form(t, d.gibbs_coefficient(r, 1), d.gibbs_coefficient(r, 2), d.gibbs_coefficient(r, 3),
+                      d.gibbs_coefficient(r, 4), d.gibbs_coefficient(r, 5), d.gibbs_coefficient(r, 6));
     for (int i = 1; i <= d.extra_term_count[r]; ++i) {
         const double x = d.extra_term_coefficient(r, i);
         const double e = d.extra_term_exponent(r, i);
