@@ -108,6 +108,20 @@ inline void build_system(std::initializer_list<std::pair<const char*, int>> mixt
     evaluation_state.evaluation_temperature = 1000.0;
 }
 
+// A " QUAS " phase of end members 1..3 with factors q = 1, 2, 0.5 followed by the pairs (1,2),
+// (1,3), (2,3), at the fractions 0.1, 0.2, 0.3, 0.2, 0, 0.2.
+inline void build_pair_phase()
+{
+    build_system({{" QUAS ", 6}}, 0);
+    system_counts.first_phase = 1;
+    phase_table.last_model_constituent[1] = 3;
+    phase_table.last_gibbs_constituent[1] = 3;
+    const double q[] = {1.0, 2.0, 0.5};
+    const double x[] = {0.1, 0.2, 0.3, 0.2, 0.0, 0.2};
+    for (int j = 1; j <= 6; ++j) equilibrium_results.mole_fraction[j] = x[j - 1];
+    for (int j = 1; j <= 3; ++j) species_table.charge[j] = q[j - 1];
+}
+
 // Appends the ranges of constituent j to the range table.
 inline void set_ranges(int j, std::initializer_list<Range> ranges)
 {
