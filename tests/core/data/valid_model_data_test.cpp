@@ -30,15 +30,7 @@ void read_at_1000(const Lines& lines)
     qv::testing::ScratchDirectory scratch;
     const std::string path = scratch.file("model.dat");
     std::ofstream(path) << qv::testing::joined(lines);
-    qv::phase_attributes = {};
-    qv::testing::start_clean();
-    ASSERT_EQ(qv::testing::read_file(path, false), 0);
-    auto& cc = qv::calculation_control;
-    cc.temperature = kT;
-    cc.pressure = 1.0;
-    cc.rt = kR * kT;
-    qv::evaluation_state.evaluation_temperature = kT;
-    qv::evaluation_state.evaluation_pressure = 1.0;
+    qv::testing::read_at(path, kT);
 }
 
 // Molar G/RT of phase p holding the given amounts of its constituents, from its first on.

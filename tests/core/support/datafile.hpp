@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_model.hpp"
+#include "evaluation_state.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"
@@ -56,6 +57,17 @@ inline std::int32_t read_file(const std::string& path, bool binary)
 }
 
 inline std::int32_t read_ascii(std::string_view name) { return read_file(data_file(name), false); }
+
+// A fresh core with the data-file at `path` read, in the state of an evaluation at t and 1 bar.
+// A file without gas leaves the attributes of the gas slot as hand-built phases set them, so they
+// are cleared first.
+inline void read_at(const std::string& path, double t)
+{
+    phase_attributes = {};
+    start_clean();
+    ASSERT_EQ(read_file(path, false), 0) << path;
+    set_state(t);
+}
 
 // Characters up to the last non-blank one.
 template <class Text>
