@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "../tests/core/models/model_fixture.hpp"
+#include "../tests/core/support/model_fixture.hpp"
 #include "models/solution_gibbs_energy.hpp"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include <unistd.h>
 
-#include "data/binary_datafile_writer.hpp"
-#include "data/evaluate_accepted_file.hpp"
+#include "support/binary_datafile_writer.hpp"
+#include "support/evaluate_accepted_file.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "data/binary_datafile_writer.hpp"
+#include "support/binary_datafile_writer.hpp"
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/excess_parameters.hpp"
 #include "setup/interface_state.hpp"
 

@@ -10,69 +10,32 @@
 #include <string>
 #include <vector>
 
-#include "data/binary_datafile_writer.hpp"
+#include "support/binary_datafile_writer.hpp"
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/excess_parameters.hpp"
 #include "setup/interface_state.hpp"
+#include "support/messages.hpp"
 
 namespace {
 
 using qv::testing::data_file;
+using qv::testing::Edit;
+using qv::testing::joined;
+using qv::testing::keep;
+using qv::testing::kept_message;
+using qv::testing::Lines;
+using qv::testing::lines_of;
 using qv::testing::read_ascii;
 using qv::testing::read_file;
+using qv::testing::replace;
 using qv::testing::ScratchDirectory;
 using qv::testing::start_clean;
 
-using Lines = std::vector<std::string>;
-
-Lines lines_of(const std::string& name)
-{
-    std::ifstream in(data_file(name));
-    Lines lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string joined(const Lines& lines)
-{
-    std::string text;
-    for (const auto& line : lines) text += line + "\n";
-    return text;
-}
-
-std::function<void(Lines*)> keep(std::size_t count)
-{
-    return [count](Lines* lines) { lines->resize(count); };
-}
-
-// Replaces the n-th line (1-based) that reads exactly `old`.
-std::function<void(Lines*)> replace(std::string old, std::string now, int n = 1)
-{
-    return [=](Lines* lines) {
-        int seen = 0;
-        for (auto& line : *lines) {
-            if (line == old && ++seen == n) {
-                line = now;
-                return;
-            }
-        }
-        ADD_FAILURE() << "no line " << old;
-    };
-}
-
 // Replaces the first run of lines equal to `old` by `now`.
-std::function<void(Lines*)> replace_lines(Lines old, Lines now)
+Edit replace_lines(Lines old, Lines now)
 {
-    return [=](Lines* lines) {
-        for (std::size_t i = 0; i + old.size() <= lines->size(); ++i) {
-            if (!std::equal(old.begin(), old.end(), lines->begin() + static_cast<long>(i))) continue;
-            lines->erase(lines->begin() + static_cast<long>(i), lines->begin() + static_cast<long>(i + old.size()));
-            lines->insert(lines->begin() + static_cast<long>(i), now.begin(), now.end());
-            return;
-        }
-        ADD_FAILURE() << "no lines " << old.front();
-    };
+    return [=](Lines* lines) { *lines = qv::testing::edited(*lines, old, now); };
 }
 
 // Phase amounts and the system's G of an equilibrium of the magnetic liquid's system.
@@ -105,18 +68,10 @@ std::vector<double> equilibrium_of_the_good_file()
     return out;
 }
 
-std::string kept_message()
-{
-    char lines[3 * 80];
-    std::int32_t info = 0;
-    TQERR(lines, 80, &info);
-    return std::string(lines, sizeof lines);
-}
-
 struct BrokenCase {
     const char* id;
     const char* file;
-    std::function<void(Lines*)> edit;
+    Edit edit;
     std::int32_t error;
     const char* insert;  // text the message must hold, or empty
 };

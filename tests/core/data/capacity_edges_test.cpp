@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "quorvin/tq.h"
 
 namespace {

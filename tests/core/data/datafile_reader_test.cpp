@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/named_functions.hpp"

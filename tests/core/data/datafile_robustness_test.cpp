@@ -9,13 +9,14 @@
 #include <set>
 #include <string>
 
-#include "data/binary_datafile_writer.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/binary_datafile_writer.hpp"
+#include "support/datafile.hpp"
 #include "setup/interface_state.hpp"
 
 namespace {
 
 using qv::testing::data_file;
+using qv::testing::file_contents;
 using qv::testing::read_ascii;
 using qv::testing::read_file;
 using qv::testing::ScratchDirectory;
@@ -23,12 +24,6 @@ using qv::testing::start_clean;
 
 const char* const kFiles[] = {"ideal_gas_pure_solids.dat", "gas_liquid_magnetic.dat", "named_functions.dat",
                               "long_names.dat",            "phase_copies.dat",        "heat_capacity_form.dat"};
-
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Reads `bytes` as a data-file and checks that the outcome is one the interface documents.
 void expect_clean_outcome(const ScratchDirectory& scratch, const std::string& bytes, bool binary, const std::string& what)
@@ -47,7 +42,7 @@ TEST(DataFileRobustness, EveryCutOfTheAsciiFiles)
     ScratchDirectory scratch;
     start_clean();
     for (const char* name : kFiles) {
-        const std::string text = contents(data_file(name));
+        const std::string text = file_contents(data_file(name));
         const std::size_t step = text.size() / 300 + 1;
         for (std::size_t cut = 0; cut < text.size(); cut += step) {
             expect_clean_outcome(scratch, text.substr(0, cut), false, std::string(name) + " cut " + std::to_string(cut));
@@ -63,7 +58,7 @@ TEST(DataFileRobustness, SeededChangesOfAsciiBytes)
     std::mt19937 random(20240611u);
     const std::string replacements = "0123456789 -+.,E\n\t!#?x\x01";
     for (const char* name : kFiles) {
-        const std::string text = contents(data_file(name));
+        const std::string text = file_contents(data_file(name));
         for (int trial = 0; trial < 150; ++trial) {
             std::string changed = text;
             const int changes = 1 + static_cast<int>(random() % 3);
@@ -119,7 +114,7 @@ TEST(DataFileRobustness, EveryCutAndSeededChangesOfABinaryFile)
     ASSERT_TRUE(writer.save(good));
     start_clean();
     ASSERT_EQ(read_file(good, true), 0);
-    const std::string bytes = contents(good);
+    const std::string bytes = file_contents(good);
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         expect_clean_outcome(scratch, bytes.substr(0, cut), true, "cut " + std::to_string(cut));
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/model_status.hpp"
 #include "properties/partial_properties.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "data/datafile_test_support.hpp"
-#include "data/evaluate_accepted_file.hpp"
+#include "support/datafile.hpp"
+#include "support/evaluate_accepted_file.hpp"
 #include "setup/interface_state.hpp"
 
 namespace {

@@ -7,58 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "data/binary_datafile_writer.hpp"
+#include "support/binary_datafile_writer.hpp"
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/interface_state.hpp"
+#include "support/messages.hpp"
 
 namespace {
 
 using qv::testing::data_file;
+using qv::testing::Edit;
+using qv::testing::joined;
+using qv::testing::keep;
+using qv::testing::kept_message;
+using qv::testing::Lines;
+using qv::testing::lines_of;
 using qv::testing::read_ascii;
 using qv::testing::read_file;
+using qv::testing::replace;
 using qv::testing::ScratchDirectory;
 using qv::testing::start_clean;
-
-using Lines = std::vector<std::string>;
-using Edit = std::function<void(Lines*)>;
-
-Lines lines_of(const std::string& name)
-{
-    std::ifstream in(data_file(name));
-    Lines lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-Edit keep(std::size_t count)
-{
-    return [count](Lines* lines) { lines->resize(count); };
-}
-
-// Replaces the n-th line (1-based) that reads exactly `old`.
-Edit replace(std::string old, std::string now, int n = 1)
-{
-    return [=](Lines* lines) {
-        int seen = 0;
-        for (auto& line : *lines) {
-            if (line == old && ++seen == n) {
-                line = now;
-                return;
-            }
-        }
-        ADD_FAILURE() << "no line " << old;
-    };
-}
-
-std::string kept_message()
-{
-    char lines[3 * 80];
-    std::int32_t info = 0;
-    TQERR(lines, 80, &info);
-    return std::string(lines, sizeof lines);
-}
 
 struct BrokenBlock {
     const char* id;
@@ -77,10 +46,7 @@ TEST_P(BrokenModelBlock, IsRefusedAndTheNextFileReads)
     c.edit(&lines);
     ScratchDirectory scratch;
     const std::string path = scratch.file("broken.dat");
-    {
-        std::ofstream out(path);
-        for (const auto& line : lines) out << line << "\n";
-    }
+    std::ofstream(path) << joined(lines);
     start_clean();
     EXPECT_EQ(read_file(path, false), 110);
     EXPECT_EQ(qv::interface_state.state_word, 1);
@@ -171,10 +137,7 @@ TEST(ModelBlocks, ThreeCellCationsAreAccepted)
     replace("1.0 2 1.0 8", "1.0 3 1.0 8")(&lines);
     ScratchDirectory scratch;
     const std::string path = scratch.file("three.dat");
-    {
-        std::ofstream out(path);
-        for (const auto& line : lines) out << line << "\n";
-    }
+    std::ofstream(path) << joined(lines);
     start_clean();
     ASSERT_EQ(read_file(path, false), 0);
     EXPECT_EQ(qv::sublattice_table.sublattice_constituent_count(2, 1), 3);

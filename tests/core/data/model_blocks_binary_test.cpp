@@ -7,9 +7,9 @@
 #include <string>
 #include <tuple>
 
-#include "data/binary_datafile_writer.hpp"
+#include "support/binary_datafile_writer.hpp"
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/quasichemical_tables.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/quasichemical_tables.hpp"

@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/named_functions.hpp"
 #include "data/quasichemical_tables.hpp"
-#include "models/model_fixture.hpp"
+#include "support/model_fixture.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_certificate.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace qv {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/sublattice_tables.hpp"

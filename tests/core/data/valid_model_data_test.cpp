@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/calculation_control.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/results/equilibrium_results.hpp"
@@ -17,50 +17,20 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using qv::testing::edited;
+using qv::testing::Lines;
+using qv::testing::lines_of;
 
 constexpr double kR = 8.31451;
 constexpr double kT = 1000.0;
-
-Lines lines_of(const std::string& name)
-{
-    std::ifstream in(qv::testing::data_file(name));
-    Lines lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Replaces the first run of lines equal to `old` by `now`.
-Lines edited(Lines lines, const Lines& old, const Lines& now)
-{
-    for (std::size_t i = 0; i + old.size() <= lines.size(); ++i) {
-        if (!std::equal(old.begin(), old.end(), lines.begin() + static_cast<long>(i))) continue;
-        lines.erase(lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(i + old.size()));
-        lines.insert(lines.begin() + static_cast<long>(i), now.begin(), now.end());
-        return lines;
-    }
-    ADD_FAILURE() << "no lines " << old.front();
-    return lines;
-}
 
 // Reads the lines as a data-file and gives the core the state of T = 1000 K, P = 1 bar.
 void read_at_1000(const Lines& lines)
 {
     qv::testing::ScratchDirectory scratch;
     const std::string path = scratch.file("model.dat");
-    {
-        std::ofstream out(path);
-        for (const auto& line : lines) out << line << "\n";
-    }
-    qv::phase_attributes = {};
-    qv::testing::start_clean();
-    ASSERT_EQ(qv::testing::read_file(path, false), 0);
-    auto& cc = qv::calculation_control;
-    cc.temperature = kT;
-    cc.pressure = 1.0;
-    cc.rt = kR * kT;
-    qv::evaluation_state.evaluation_temperature = kT;
-    qv::evaluation_state.evaluation_pressure = 1.0;
+    std::ofstream(path) << qv::testing::joined(lines);
+    qv::testing::read_at(path, kT);
 }
 
 // Molar G/RT of phase p holding the given amounts of its constituents, from its first on.

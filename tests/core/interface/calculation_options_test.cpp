@@ -8,15 +8,18 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/calculation_options.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
 #include "messages/message_buffer.hpp"
 #include "quorvin/tq.h"
 #include "solver/results/equilibrium_results.hpp"
+#include "support/messages.hpp"
 
 namespace {
+
+using qv::testing::buffered_message;
 
 using qv::calculation_options;
 using qv::saved_calculation_state;
@@ -51,11 +54,6 @@ int32_t yget(std::string_view name)
     int32_t info = -1;
     TQYGET(name.data(), static_cast<int64_t>(name.size()), &info);
     return info;
-}
-
-std::string message()
-{
-    return std::string(qv::message_buffer.lines[1].view()) + std::string(qv::message_buffer.lines[2].view());
 }
 
 // Gives component k of the loaded system a new stored name.
@@ -118,8 +116,8 @@ TEST_F(CalculationOptions, ElectronMarksNeedAnElectronLikeName)
             EXPECT_EQ(calculation_options.electron_constraint, -1);
         } else {
             EXPECT_EQ(info, 312);
-            EXPECT_NE(message().find(std::string("<") + c.name + "> is a system component"), std::string::npos)
-                << message();
+            EXPECT_NE(buffered_message().find(std::string("<") + c.name + "> is a system component"), std::string::npos)
+                << buffered_message();
             EXPECT_EQ(calculation_options.electron_component[2], 0);
             EXPECT_EQ(calculation_options.electron_constraint, 0);
         }
@@ -159,7 +157,7 @@ TEST_F(CalculationOptions, RefusedConfigurationChangesNothing)
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.ivala));
         EXPECT_EQ(conf(c.option, c.ivala), c.error);
-        EXPECT_NE(message().find(c.inserted), std::string::npos) << message();
+        EXPECT_NE(buffered_message().find(c.inserted), std::string::npos) << buffered_message();
         EXPECT_EQ(calculation_options.electron_constraint, before.electron_constraint);
         for (int k = 1; k <= qv::kMaxComponents; ++k)
             EXPECT_EQ(calculation_options.electron_component[k], before.electron_component[k]);
@@ -272,7 +270,7 @@ TEST_F(CalculationOptions, NothingSavedGivesError1010)
 {
     set_amounts(1.0);
     EXPECT_EQ(yget("any"), 1010);
-    EXPECT_NE(message().find("No calculated equilibrium composition can be found"), std::string::npos) << message();
+    EXPECT_NE(buffered_message().find("No calculated equilibrium composition can be found"), std::string::npos) << buffered_message();
     expect_amounts(1.0);
 }
 
@@ -328,7 +326,7 @@ TEST_F(CalculationOptions, SaveOfAnEarlierReadIsNotRestored)
         ASSERT_EQ(qv::testing::read_ascii(next), 0);
         set_amounts(40.0);
         EXPECT_EQ(yget("before"), 1010);
-        EXPECT_NE(message().find("No calculated equilibrium composition can be found"), std::string::npos) << message();
+        EXPECT_NE(buffered_message().find("No calculated equilibrium composition can be found"), std::string::npos) << buffered_message();
         expect_amounts(40.0);
         EXPECT_EQ(saved_calculation_state.save_count, 1);
     }

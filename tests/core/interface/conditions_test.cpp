@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/calculation.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
@@ -17,10 +17,14 @@
 #include "messages/message_buffer.hpp"
 #include "setup/unit_settings.hpp"
 #include "quorvin/tq.h"
+#include "support/messages.hpp"
 
 namespace {
 
+using qv::testing::buffered_message;
+
 using qv::calculation_control;
+using qv::testing::change_unit;
 using qv::condition_list;
 using qv::stream_table;
 
@@ -55,19 +59,6 @@ int32_t remc(int32_t numcon)
     int32_t info = -1;
     TQREMC(&numcon, &info);
     return info;
-}
-
-int32_t change_unit(std::string_view quantity, std::string_view unit)
-{
-    int32_t info = -1;
-    TQCSU(quantity.data(), static_cast<int64_t>(quantity.size()), unit.data(), static_cast<int64_t>(unit.size()),
-          &info);
-    return info;
-}
-
-std::string message()
-{
-    return std::string(qv::message_buffer.lines[1].view()) + std::string(qv::message_buffer.lines[2].view());
 }
 
 // Position of the condition on `slot`, or 0.
@@ -149,7 +140,7 @@ TEST_F(Conditions, ConstituentConditionsAreNumberedByTheirSlot)
     for (const SlotCase& c : cases) {
         SCOPED_TRACE(c.id);
         int32_t numcon = 0;
-        ASSERT_EQ(setc(c.option, c.indexp, c.indexc, c.val, &numcon), 0) << message();
+        ASSERT_EQ(setc(c.option, c.indexp, c.indexc, c.val, &numcon), 0) << buffered_message();
         ++expected_count;
         EXPECT_EQ(numcon, c.slot);
         EXPECT_EQ(condition_list.condition_count, expected_count);
@@ -185,7 +176,7 @@ TEST_F(Conditions, PotentialsOfSystemComponentsAreRefused)
     ASSERT_EQ(setc("IA", 0, 2, 5.0), 0);
     const ConditionSnapshot before = snapshot();
     EXPECT_EQ(setc("MU", 0, 2, -100.0), 502);
-    EXPECT_NE(message().find("<MU>"), std::string::npos) << message();
+    EXPECT_NE(buffered_message().find("<MU>"), std::string::npos) << buffered_message();
     EXPECT_EQ(setc("AC", 0, 1, 0.5), 502);
     expect_unchanged(before);
     EXPECT_EQ(condition_list.kind[1], 1);
@@ -198,7 +189,7 @@ TEST_F(Conditions, ActivityOfZeroOrBelowIsRefused)
     for (double val : {0.0, -0.5, kNaN}) {
         SCOPED_TRACE(val);
         EXPECT_EQ(setc("AC", kGas, 1, val), 201);
-        EXPECT_NE(message().find("AC"), std::string::npos) << message();
+        EXPECT_NE(buffered_message().find("AC"), std::string::npos) << buffered_message();
         expect_unchanged(before);
     }
 }
@@ -227,7 +218,7 @@ TEST_F(Conditions, RefusedIndexesChangeNothing)
     for (const IndexCase& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(setc(c.option, c.indexp, c.indexc, 1.0), c.error);
-        EXPECT_NE(message().find(c.inserted), std::string::npos) << message();
+        EXPECT_NE(buffered_message().find(c.inserted), std::string::npos) << buffered_message();
         expect_unchanged(before);
     }
 }
@@ -241,8 +232,8 @@ TEST_F(Conditions, ConstituentMarkedAgainstIncomingAmountsIsRefusedByName)
     for (const char* option : {"IA", "MU", "AC"}) {
         SCOPED_TRACE(option);
         EXPECT_EQ(setc(option, kLiquid, 2, 1.0), 514);
-        EXPECT_NE(message().find("Incoming amounts for Ni/LIQUID/ cannot be entered"), std::string::npos)
-            << message();
+        EXPECT_NE(buffered_message().find("Incoming amounts for Ni/LIQUID/ cannot be entered"), std::string::npos)
+            << buffered_message();
         expect_unchanged(before);
     }
     EXPECT_EQ(setc("IA", kLiquid, 1, 1.0), 0);
@@ -262,7 +253,7 @@ TEST_F(Conditions, FullListRefusesANewConditionButStillReplaces)
 
     const ConditionSnapshot before = snapshot();
     EXPECT_EQ(setc("IA", kGas, 1, 1.0), 405);
-    EXPECT_NE(message().find("(= 53)"), std::string::npos) << message();
+    EXPECT_NE(buffered_message().find("(= 53)"), std::string::npos) << buffered_message();
     expect_unchanged(before);
 
     int32_t numcon = 0;
@@ -291,7 +282,7 @@ TEST_F(Conditions, StreamAmountsAndDefinedStreamsBlockGlobalConditions)
     for (const char* option : {"IA", "MU", "AC"}) {
         SCOPED_TRACE(option);
         EXPECT_EQ(setc(option, kGas, 1, 1.0), 504);
-        EXPECT_NE(message().find(std::string("<") + option + ">"), std::string::npos) << message();
+        EXPECT_NE(buffered_message().find(std::string("<") + option + ">"), std::string::npos) << buffered_message();
         expect_unchanged(before);
     }
     int32_t numcon = 0;
@@ -407,7 +398,7 @@ TEST_F(Conditions, TargetsAreStoredWithTheirKindAndIndex)
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.id);
         int32_t numcon = 0;
-        ASSERT_EQ(setc(c.option, c.indexp, c.indexc, c.val, &numcon), 0) << message();
+        ASSERT_EQ(setc(c.option, c.indexp, c.indexc, c.val, &numcon), 0) << buffered_message();
         EXPECT_EQ(numcon, 54);
         EXPECT_EQ(calculation_control.target_kind, c.kind);
         EXPECT_EQ(calculation_control.target_index, c.index);
@@ -462,7 +453,7 @@ TEST_F(Conditions, RefusedTargetsKeepThePreviousTarget)
     for (const IndexCase& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(setc(c.option, c.indexp, c.indexc, -1.0), c.error);
-        EXPECT_NE(message().find(c.inserted), std::string::npos) << message();
+        EXPECT_NE(buffered_message().find(c.inserted), std::string::npos) << buffered_message();
         expect_unchanged(before);
     }
 }
@@ -488,9 +479,9 @@ TEST_F(Conditions, ActivityTargetsOnSubsConstituentsAreRefused)
     qv::phase_table.model_name[kLiquid].assign(" SUBS ");
     const ConditionSnapshot before = snapshot();
     EXPECT_EQ(setc("AT", kLiquid, 1, 0.5), 203);
-    EXPECT_NE(message().find("AT for a SUBS constituent"), std::string::npos) << message();
+    EXPECT_NE(buffered_message().find("AT for a SUBS constituent"), std::string::npos) << buffered_message();
     EXPECT_EQ(setc("xt", kLiquid, 1, 0.5), 203);
-    EXPECT_NE(message().find("xt for a SUBS constituent"), std::string::npos) << message();
+    EXPECT_NE(buffered_message().find("xt for a SUBS constituent"), std::string::npos) << buffered_message();
     expect_unchanged(before);
     EXPECT_EQ(setc("AT", kIdealLiquid, 1, 0.5), 0);
 }
@@ -530,7 +521,7 @@ TEST_F(Conditions, RemovingAnUnknownNumberIsRefused)
 {
     int32_t info = remc(3);
     EXPECT_EQ(info, 404);  // empty list
-    EXPECT_NE(message().find("NUMCON (= 3)"), std::string::npos) << message();
+    EXPECT_NE(buffered_message().find("NUMCON (= 3)"), std::string::npos) << buffered_message();
     ASSERT_EQ(setc("IA", kGas, 2, 1.0), 0);
     const ConditionSnapshot before = snapshot();
     EXPECT_EQ(remc(1), 404);

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "messages/message_buffer.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_certificate.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace qv::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"

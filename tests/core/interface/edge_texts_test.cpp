@@ -13,27 +13,22 @@
 #include <string_view>
 #include <vector>
 
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "messages/message_buffer.hpp"
 #include "listings/number_formatting.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_certificate.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace {
 
 using qv::testing::data_file;
+using qv::testing::file_contents;
 using qv::testing::read_file;
 using qv::testing::ScratchDirectory;
 using qv::testing::start_clean;
 
 constexpr int32_t kListUnit = 31;
-
-std::string file_contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string right_trimmed(std::string s)
 {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../solver/result_state_fixture.hpp"
+#include "support/result_state_fixture.hpp"
 
 namespace qv::testing {
 namespace {

@@ -11,30 +11,27 @@
 #include <string>
 #include <vector>
 
-#include "data/binary_datafile_writer.hpp"
-#include "data/datafile_test_support.hpp"
-#include "data/evaluate_accepted_file.hpp"
+#include "support/binary_datafile_writer.hpp"
+#include "support/datafile.hpp"
+#include "support/evaluate_accepted_file.hpp"
 #include "setup/interface_state.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_certificate.hpp"
+#include "support/equilibrium_certificate.hpp"
+#include "support/messages.hpp"
 
 namespace {
 
 using qv::testing::BinaryDataFileWriter;
+using qv::testing::calculate;
 using qv::testing::data_file;
+using qv::testing::file_contents;
+using qv::testing::kept_message;
 using qv::testing::read_file;
 using qv::testing::ScratchDirectory;
+using qv::testing::set_condition;
 using qv::testing::start_clean;
 
-const std::string kBundled = std::string(QV_TEST_DATA_DIR) + "/../../python/quorvinvesk/data/carbon_hydrogen_oxygen.dat";
-
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const std::string kBundled = qv::testing::kBundledDataFile;
 
 // `text` with its n-th (1-based) occurrence of `old` replaced by `now`.
 std::string replaced(std::string text, const std::string& old, const std::string& now, int n = 1)
@@ -48,24 +45,6 @@ std::string replaced(std::string text, const std::string& old, const std::string
         }
     }
     return text.replace(at, old.size(), now);
-}
-
-std::int32_t set_condition(const char* option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option, static_cast<std::int64_t>(std::char_traits<char>::length(option)), &indexp, &indexc, &value, &number,
-           &info);
-    return info;
-}
-
-std::int32_t calculate()
-{
-    const std::int32_t none = 0;
-    const double vals[2] = {0.0, 0.0};
-    std::int32_t info = 0;
-    TQCE(" ", 1, &none, &none, vals, &info);
-    return info;
 }
 
 double system_g(std::int32_t* info)
@@ -129,7 +108,7 @@ TEST_P(ChangedDataFile, IsRefusedOrCalculatesWithDocumentedOutcomes)
     const ChangedFile& c = GetParam();
     ScratchDirectory scratch;
     const std::string path = scratch.file("changed.dat");
-    std::ofstream(path) << replaced(contents(c.seed), c.old_token, c.new_token, c.occurrence);
+    std::ofstream(path) << replaced(file_contents(c.seed), c.old_token, c.new_token, c.occurrence);
     start_clean();
     const std::int32_t info = read_file(path, false);
     EXPECT_TRUE(info == 0 || (info >= 102 && info <= 112)) << info;
@@ -215,7 +194,7 @@ TEST(HostileInput, ResultsThatWouldOverflowFailTheCalculation)
         double carbon;  // mol
         bool finite;
     };
-    const std::string bundled = contents(kBundled);
+    const std::string bundled = file_contents(kBundled);
     const std::string graphite = "3000.0 -7426.290667 102.4763961";
     const std::vector<Case> cases = {
         {"amount_1e308", bundled, 1e308, false},
@@ -342,16 +321,6 @@ TEST(HostileInput, MinimisationsWhosePhaseIterationsNeverSettleFailWith702)
         TQGETR("G", 1, &none, &none, &g, &result_info);
         EXPECT_EQ(result_info, 517);  // no result to read
     }
-}
-
-
-// The three lines of the kept message, joined.
-std::string kept_message()
-{
-    char lines[3 * 80];
-    std::int32_t info = 0;
-    TQERR(lines, 80, &info);
-    return std::string(lines, sizeof lines);
 }
 
 // A value that is not a number is refused with 610 naming its phase, and the caller's buffer keeps

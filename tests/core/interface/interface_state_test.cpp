@@ -10,17 +10,17 @@
 #include "messages/io_settings.hpp"
 #include "setup/unit_settings.hpp"
 #include "quorvin/tq.h"
+#include "support/messages.hpp"
 
 namespace {
 
+// TQERR itself must answer here.
 std::string kept_line(int k)
 {
-    char lines[3 * 80];
     int32_t info = -1;
-    TQERR(lines, 80, &info);
+    const std::string line = qv::testing::kept_line(k, &info);
     EXPECT_EQ(info, 0);
-    std::string line(lines + (k - 1) * 80, 80);
-    return line.substr(0, line.find_last_not_of(' ') + 1);
+    return line;
 }
 
 TEST(InterfaceState, VersionBeforeInitialisationIsRefusedInEnglishOnTheConsole)

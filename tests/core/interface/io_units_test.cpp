@@ -17,21 +17,17 @@
 #include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
+#include "support/messages.hpp"
+#include "support/datafile.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The kept message without its trailing blanks; line k of the three.
-std::string kept_line(int k)
-{
-    char lines[3 * 80];
-    int32_t info = -1;
-    TQERR(lines, 80, &info);
-    std::string line(lines + (k - 1) * 80, 80);
-    return line.substr(0, line.find_last_not_of(' ') + 1);
-}
+using qv::testing::file_contents;
+using qv::testing::kept_line;
 
+// The kept message without the trailing blanks of its lines.
 std::string kept_message() { return kept_line(1) + kept_line(2) + kept_line(3); }
 
 int32_t get_io(const char* option)
@@ -79,12 +75,6 @@ protected:
     }
 
     std::string path(const char* name) const { return (dir_ / name).string(); }
-
-    static std::string contents(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
 
     fs::path dir_;
 };
@@ -247,7 +237,7 @@ TEST_F(IoUnits, WriteStringGoesToTheChosenUnit)
     EXPECT_EQ(write_string("LIST", ""), 0);
     TQCLOS(&unit, &info);
     ASSERT_EQ(info, 0);
-    EXPECT_EQ(contents(name), " hello world\n \n \n");
+    EXPECT_EQ(file_contents(name), " hello world\n \n \n");
 
     ASSERT_EQ(change_io("ERROR", 6), 0);
     testing::internal::CaptureStdout();
@@ -353,7 +343,7 @@ TEST_P(DataFileUnit, IsNeverWrittenThroughTheErrorOrListUnit)
         std::ofstream(name, std::ios::binary) << bytes;
     } else {
         fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/dissociating_gas.dat", name);
-        bytes = contents(name);
+        bytes = file_contents(name);
     }
     const int32_t unit = 10;
     int32_t info = -1;
@@ -383,7 +373,7 @@ TEST_P(DataFileUnit, IsNeverWrittenThroughTheErrorOrListUnit)
     }
     TQCLOS(&unit, &info);
     ASSERT_EQ(info, 0);
-    EXPECT_EQ(contents(name), bytes);
+    EXPECT_EQ(file_contents(name), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(IoUnits, DataFileUnit,

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "interface/name_lookup.hpp"
 
 namespace {

@@ -9,44 +9,39 @@
 #include <string_view>
 #include <vector>
 
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/phase_model_extras.hpp"
 #include "quorvin/tq.h"
+#include "support/messages.hpp"
 
 namespace {
 
+using qv::testing::field_text;
 using qv::testing::read_ascii;
 using qv::testing::read_file;
 using qv::testing::ScratchDirectory;
 using qv::testing::start_clean;
-
-std::string text(const char* field, std::size_t width)
-{
-    const std::string s(field, width);
-    const std::size_t end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
 
 std::string phase_name(int32_t p, int32_t* info)
 {
     char name[32];
     std::fill(std::begin(name), std::end(name), '?');
     TQGNP(&p, name, sizeof name, info);
-    return text(name, sizeof name);
+    return field_text(name, sizeof name);
 }
 
 std::string constituent_name(int32_t p, int32_t c, int32_t* info)
 {
     char name[32];
     TQGNPC(&p, &c, name, sizeof name, info);
-    return text(name, sizeof name);
+    return field_text(name, sizeof name);
 }
 
 std::string model(int32_t p, int32_t* info)
 {
     char name[8];
     TQMODL(&p, name, sizeof name, info);
-    return text(name, sizeof name);
+    return field_text(name, sizeof name);
 }
 
 int32_t phase_index(std::string_view name, int32_t* info)

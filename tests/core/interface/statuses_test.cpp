@@ -5,34 +5,30 @@
 #include <string>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/interface_state.hpp"
 #include "quorvin/tq.h"
+#include "support/messages.hpp"
 
 namespace {
 
+using qv::testing::field_text;
+using qv::testing::kept_message;
 using qv::testing::read_ascii;
 using qv::testing::start_clean;
-
-std::string text(const char* field, std::size_t width)
-{
-    const std::string s(field, width);
-    const std::size_t end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
 
 std::string phase_status(std::int32_t p, std::int32_t* info)
 {
     char status[12];
     TQGSP(&p, status, sizeof status, info);
-    return text(status, sizeof status);
+    return field_text(status, sizeof status);
 }
 
 std::string constituent_status(std::int32_t p, std::int32_t c, std::int32_t* info)
 {
     char status[12];
     TQGSPC(&p, &c, status, sizeof status, info);
-    return text(status, sizeof status);
+    return field_text(status, sizeof status);
 }
 
 void set_phase(std::int32_t p, const std::string& option, std::int32_t* info)
@@ -43,14 +39,6 @@ void set_phase(std::int32_t p, const std::string& option, std::int32_t* info)
 void set_constituent(std::int32_t p, std::int32_t c, const std::string& option, std::int32_t* info)
 {
     TQCSPC(&p, &c, option.data(), static_cast<std::int64_t>(option.size()), info);
-}
-
-std::string kept_message()
-{
-    char lines[3 * 80];
-    std::int32_t info = 0;
-    TQERR(lines, 80, &info);
-    return std::string(lines, sizeof lines);
 }
 
 TEST(Statuses, PhaseStatusFollowsItsMostActiveConstituent)

@@ -13,14 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "messages/message_buffer.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
-#include "solver/equilibrium_certificate.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "solver/iterations/system_totals.hpp"
 
 namespace {

@@ -5,20 +5,15 @@
 #include <filesystem>
 #include <string>
 
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "quorvin/tq.h"
+#include "support/messages.hpp"
 
 namespace {
 
+using qv::testing::field_text;
 using qv::testing::read_ascii;
 using qv::testing::start_clean;
-
-std::string text(const char* field, std::size_t width)
-{
-    const std::string s(field, width);
-    const std::size_t end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
 
 std::int32_t sublattices(std::int32_t p, std::int32_t* info)
 {
@@ -38,7 +33,7 @@ std::string sublattice_constituent(std::int32_t p, std::int32_t l, std::int32_t 
 {
     char name[30];
     TQGNLC(&p, &l, &s, name, sizeof name, info);
-    return *info == 0 ? text(name, sizeof name) : std::string();
+    return *info == 0 ? field_text(name, sizeof name) : std::string();
 }
 
 std::int32_t find(const std::string& name, std::int32_t* p, std::int32_t l, std::int32_t* info)
@@ -143,7 +138,7 @@ TEST(SublatticeQueriesOfEveryPhase, AnswerWithinTheirTables)
             char model[6];
             TQMODL(&p, model, sizeof model, &info);
             if (count == 1 && sublattice_constituents(p, 1, &info) == 1 && std::string(model, 6) == "PURE  ") {
-                EXPECT_EQ(sublattice_constituent(p, 1, 1, &info), text(phase_name, sizeof phase_name)) << file;
+                EXPECT_EQ(sublattice_constituent(p, 1, 1, &info), field_text(phase_name, sizeof phase_name)) << file;
             }
         }
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/phase_model_extras.hpp"
 #include "setup/interface_state.hpp"
 #include "quorvin/tq.h"

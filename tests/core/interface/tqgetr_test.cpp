@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../solver/result_state_fixture.hpp"
+#include "support/result_state_fixture.hpp"
 #include "setup/conditions.hpp"
 #include "messages/message_buffer.hpp"
+#include "support/messages.hpp"
 
 namespace qv::testing {
 namespace {
@@ -50,13 +51,6 @@ protected:
         const std::string u = unit;
         TQCSU(q.data(), static_cast<std::int64_t>(q.size()), u.data(), static_cast<std::int64_t>(u.size()), &info);
         ASSERT_EQ(info, 0);
-    }
-    static std::string message()
-    {
-        char text[3 * 80];
-        std::int32_t info = 0;
-        TQERR(text, 80, &info);
-        return std::string(text, sizeof text);
     }
 };
 
@@ -269,7 +263,7 @@ TEST_F(TqgetrTest, NotCalculatedNamesThePhase)
 {
     double v = 0.0;
     ASSERT_EQ(get("MM", 1, 0, &v), 610);
-    const std::string text = message();
+    const std::string text = kept_message();
     EXPECT_NE(text.find("The requested parameter is not calculated for"), std::string::npos) << text;
     EXPECT_NE(text.find("GAS"), std::string::npos) << text;
 }

@@ -12,8 +12,11 @@
 #include "messages/io_settings.hpp"
 #include "setup/unit_settings.hpp"
 #include "quorvin/tq.h"
+#include "support/messages.hpp"
 
 namespace {
+
+using qv::testing::kept_line;
 
 class UnitsOfMeasure : public testing::Test {
 protected:
@@ -42,15 +45,6 @@ protected:
         EXPECT_EQ(info, 0) << option;
         const std::string text(unit, 8);
         return text.substr(0, text.find_last_not_of(' ') + 1);
-    }
-
-    static std::string kept_line(int k)
-    {
-        char lines[3 * 80];
-        int32_t info = -1;
-        TQERR(lines, 80, &info);
-        const std::string line(lines + (k - 1) * 80, 80);
-        return line.substr(0, line.find_last_not_of(' ') + 1);
     }
 };
 

@@ -30,7 +30,8 @@
 #include <vector>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/calculation.hpp"
+#include "support/listing.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
@@ -47,54 +48,17 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using qv::testing::change_unit;
+using qv::testing::file_contents;
+using qv::testing::golden_file;
+using qv::testing::kListUnit;
+using qv::testing::Lines;
+using qv::testing::listed;
+using qv::testing::result;
+using qv::testing::set_condition;
+using qv::testing::split_lines;
 
-constexpr int32_t kListUnit = 31;
 constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
-
-std::string golden_file(std::string_view name)
-{
-    return std::string(QV_TEST_DATA_DIR) + "/../core/listings/golden/" + std::string(name);
-}
-
-std::string file_contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Lines split_lines(const std::string& text)
-{
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-int32_t setc(std::string_view option, int32_t indexp, int32_t indexc, double val)
-{
-    int32_t numcon = 0;
-    int32_t info = -1;
-    TQSETC(option.data(), static_cast<int64_t>(option.size()), &indexp, &indexc, &val, &numcon, &info);
-    return info;
-}
-
-int32_t change_unit(std::string_view quantity, std::string_view unit)
-{
-    int32_t info = -1;
-    TQCSU(quantity.data(), static_cast<int64_t>(quantity.size()), unit.data(), static_cast<int64_t>(unit.size()),
-          &info);
-    return info;
-}
-
-double result(std::string_view option, int32_t indexp, int32_t indexc)
-{
-    double v = 0.0;
-    int32_t info = -1;
-    TQGETR(option.data(), static_cast<int64_t>(option.size()), &indexp, &indexc, &v, &info);
-    EXPECT_EQ(info, 0) << option;
-    return v;
-}
 
 using Calculation = void (*)(const char*, int64_t, const int32_t*, const int32_t*, const double*, int32_t*);
 
@@ -106,42 +70,29 @@ protected:
     void load(std::string_view file, double t, std::vector<double> incoming)
     {
         ASSERT_EQ(qv::testing::read_ascii(file), 0) << file;
-        ASSERT_EQ(setc("T", 0, 0, t), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
         for (std::size_t k = 0; k < incoming.size(); ++k) {
-            ASSERT_EQ(setc("IA", -1, static_cast<int32_t>(k + 1), incoming[k]), 0);
+            ASSERT_EQ(set_condition("IA", -1, static_cast<int32_t>(k + 1), incoming[k]), 0);
         }
     }
 
     // Runs a listing calculation with the LIST unit on a file; returns what was written.
     std::string listing(Calculation routine = TQCEL, int32_t expected_info = 0)
     {
-        const std::string path = scratch_.file("table.txt");
-        int32_t info = 0;
-        TQOPEN(path.data(), static_cast<int64_t>(path.size()), &kListUnit, &info);
-        EXPECT_EQ(info, 0);
-        const std::string list = "LIST";
-        TQCIO(list.data(), static_cast<int64_t>(list.size()), &kListUnit, &info);
-        EXPECT_EQ(info, 0);
-        const int32_t zero = 0;
-        const double vals[2] = {0.0, 0.0};
-        int32_t calc_info = -1;
-        routine(" ", 1, &zero, &zero, vals, &calc_info);
-        EXPECT_EQ(calc_info, expected_info);
-        TQCLOS(&kListUnit, &info);
-        return file_contents(path);
+        return listed(scratch_.file("table.txt"), [&] {
+            const int32_t zero = 0;
+            const double vals[2] = {0.0, 0.0};
+            int32_t calc_info = -1;
+            routine(" ", 1, &zero, &zero, vals, &calc_info);
+            EXPECT_EQ(calc_info, expected_info);
+        });
     }
 
     // Runs `write` with the LIST unit on a file; returns what it wrote.
     template <class Write>
     std::string written(Write write)
     {
-        const std::string path = scratch_.file("part.txt");
-        int32_t info = 0;
-        TQOPEN(path.data(), static_cast<int64_t>(path.size()), &kListUnit, &info);
-        EXPECT_EQ(info, 0);
-        write(kListUnit);
-        TQCLOS(&kListUnit, &info);
-        return file_contents(path);
+        return qv::testing::written_to_list_unit(scratch_.file("part.txt"), write);
     }
 
     qv::testing::ScratchDirectory scratch_;
@@ -167,9 +118,9 @@ TEST_P(GoldenResultTable, MatchesGoldenFileByteForByte)
     if (c.amount_unit != nullptr) {
         ASSERT_EQ(change_unit("AMOUNT", c.amount_unit), 0);
     }
-    ASSERT_EQ(setc("T", 0, 0, c.temperature), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
     for (std::size_t k = 0; k < c.incoming.size(); ++k) {
-        ASSERT_EQ(setc("IA", -1, static_cast<int32_t>(k + 1), c.incoming[k]), 0);
+        ASSERT_EQ(set_condition("IA", -1, static_cast<int32_t>(k + 1), c.incoming[k]), 0);
     }
     EXPECT_EQ(listing(), file_contents(golden_file(c.golden)));
 }

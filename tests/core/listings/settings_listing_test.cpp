@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "data/data_model.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/calculation.hpp"
+#include "support/listing.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"
 #include "setup/conditions.hpp"
@@ -24,52 +25,23 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using qv::testing::change_unit;
+using qv::testing::file_contents;
+using qv::testing::golden_file;
+using qv::testing::kListUnit;
+using qv::testing::Lines;
+using qv::testing::listed;
+using qv::testing::set_condition;
+using qv::testing::split_lines;
 using qv::calculation_control;
 using qv::mapping_settings;
 
-constexpr int32_t kListUnit = 31;
 
 // ideal_gas_pure_solids.dat: components C, O; GAS O2 CO CO2 (CO2 marked dormant "!"),
 // pure C(s) and C(diamond).
 constexpr int32_t kGas = 1;
 constexpr int32_t kGraphite = 2;
 constexpr int32_t kDiamond = 3;
-
-std::string golden_file(std::string_view name)
-{
-    return std::string(QV_TEST_DATA_DIR) + "/../core/listings/golden/" + std::string(name);
-}
-
-std::string file_contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-Lines split_lines(const std::string& text)
-{
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-int32_t change_unit(std::string_view quantity, std::string_view unit)
-{
-    int32_t info = -1;
-    TQCSU(quantity.data(), static_cast<int64_t>(quantity.size()), unit.data(), static_cast<int64_t>(unit.size()),
-          &info);
-    return info;
-}
-
-int32_t setc(std::string_view option, int32_t indexp, int32_t indexc, double val)
-{
-    int32_t numcon = 0;
-    int32_t info = -1;
-    TQSETC(option.data(), static_cast<int64_t>(option.size()), &indexp, &indexc, &val, &numcon, &info);
-    return info;
-}
 
 int32_t set_phase_status(int32_t indexp, std::string_view status)
 {
@@ -97,19 +69,12 @@ protected:
     // Runs TQSHOW with the LIST unit on a file and returns what it wrote.
     std::string show(int32_t* info_out = nullptr)
     {
-        const std::string path = scratch_.file("listing.txt");
-        int32_t info = 0;
-        TQOPEN(path.data(), static_cast<int64_t>(path.size()), &kListUnit, &info);
-        EXPECT_EQ(info, 0);
-        const std::string list = "LIST";
-        TQCIO(list.data(), static_cast<int64_t>(list.size()), &kListUnit, &info);
-        EXPECT_EQ(info, 0);
-        int32_t show_info = -1;
-        TQSHOW(&show_info);
-        if (info_out != nullptr) *info_out = show_info;
-        else EXPECT_EQ(show_info, 0);
-        TQCLOS(&kListUnit, &info);
-        return file_contents(path);
+        return listed(scratch_.file("listing.txt"), [&] {
+            int32_t show_info = -1;
+            TQSHOW(&show_info);
+            if (info_out != nullptr) *info_out = show_info;
+            else EXPECT_EQ(show_info, 0);
+        });
     }
     Lines show_lines() { return split_lines(show()); }
 
@@ -138,13 +103,13 @@ TEST_F(SettingsListing, ConditionsAndTargetInUserUnitsMatchGoldenListing)
     int32_t info = -1;
     TQCLIM("TLOW", 4, &tlow, &info);
     ASSERT_EQ(info, 0);
-    ASSERT_EQ(setc("T", 0, 0, 25.0), 0);
-    ASSERT_EQ(setc("P", 0, 0, 1.0), 0);
-    ASSERT_EQ(setc("IA", 0, 1, 24.022), 0);       // 2 mol of the component C
-    ASSERT_EQ(setc("IA", kGas, 1, 32.0), 0);      // O2
-    ASSERT_EQ(setc("AC", kGas, 2, 0.01), 0);      // CO: a gas, so a fugacity
-    ASSERT_EQ(setc("AC", kDiamond, 1, 0.5), 0);   // a condensed phase: an activity
-    ASSERT_EQ(setc("H", kGas, 0, -1200.0), 0);    // enthalpy of the gas, in cal
+    ASSERT_EQ(set_condition("T", 0, 0, 25.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 24.022), 0);       // 2 mol of the component C
+    ASSERT_EQ(set_condition("IA", kGas, 1, 32.0), 0);      // O2
+    ASSERT_EQ(set_condition("AC", kGas, 2, 0.01), 0);      // CO: a gas, so a fugacity
+    ASSERT_EQ(set_condition("AC", kDiamond, 1, 0.5), 0);   // a condensed phase: an activity
+    ASSERT_EQ(set_condition("H", kGas, 0, -1200.0), 0);    // enthalpy of the gas, in cal
     ASSERT_EQ(set_phase_status(kGraphite, "ELIMINATED"), 0);
 
     EXPECT_EQ(show(), file_contents(golden_file("settings_conditions_target.txt")));
@@ -157,9 +122,9 @@ class VolumeMapListing : public SettingsListing, public ::testing::WithParamInte
 TEST_P(VolumeMapListing, MatchesGoldenListing)
 {
     const bool up = std::string_view(GetParam()) == "settings_volume_map_up.txt";
-    ASSERT_EQ(setc("T", 0, 0, 1000.0), 0);
-    ASSERT_EQ(setc("IA", 0, 1, 1.0), 0);
-    ASSERT_EQ(setc("IA", kGas, 1, 0.3), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", kGas, 1, 0.3), 0);
     const double vals[2] = {up ? 5.0 : 10.0, up ? 10.0 : 5.0};
     const int32_t zero = 0;
     int32_t icont = 0;
@@ -175,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(BothDirections, VolumeMapListing,
 
 TEST_F(SettingsListing, ListingLeavesResultsAndConditionsAsTheyAre)
 {
-    ASSERT_EQ(setc("VT", 0, 0, 5.0), 0);
-    ASSERT_EQ(setc("IA", kGas, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, 5.0), 0);
+    ASSERT_EQ(set_condition("IA", kGas, 1, 1.0), 0);
     calculation_control.total_volume = 7.5;  // as a calculation would have left it
     const qv::CalculationControl control_before = calculation_control;
     const qv::MappingSettings mapping_before = mapping_settings;
@@ -200,7 +165,7 @@ TEST_F(SettingsListing, RangeLeftByAPressureMappingIsNoVolumeMapping)
     mapping_settings.mapping_start = 1.0;
     mapping_settings.mapping_end = 10.0;
     mapping_settings.mapping_ratio = 10.0;
-    ASSERT_EQ(setc("P", 0, 0, 2.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 2.0), 0);
     const Lines lines = show_lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[2], " P = 2 bar");
@@ -338,7 +303,7 @@ class SettingsListingTargets : public SettingsListing, public ::testing::WithPar
 TEST_P(SettingsListingTargets, WritesTheTargetBlock)
 {
     const TargetCase& c = GetParam();
-    ASSERT_EQ(setc(c.option, c.indexp, c.indexc, c.value), 0);
+    ASSERT_EQ(set_condition(c.option, c.indexp, c.indexc, c.value), 0);
     Lines expected = {" ", " T = 1000.00000000 K", " P = 1 bar"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
     EXPECT_EQ(show_lines(), with_dormant_co2(expected));
@@ -367,7 +332,7 @@ TEST_F(SettingsListing, HeatCapacityTargetInCaloriesPerFahrenheit)
 {
     ASSERT_EQ(change_unit("ENERGY", "cal"), 0);
     ASSERT_EQ(change_unit("TEMPERATURE", "F"), 0);
-    ASSERT_EQ(setc("CP", 0, 0, 2.0), 0);
+    ASSERT_EQ(set_condition("CP", 0, 0, 2.0), 0);
     const Lines lines = show_lines();
     const Lines tail(lines.end() - 6, lines.end());
     EXPECT_EQ(tail, with_dormant_co2({"", " EXTENSIVE PROPERTY TARGET:", " Cp/cal.F-1 =  2.0000E+00"}));
@@ -465,7 +430,7 @@ TEST_F(SettingsListing, StreamInputShowsMappedAndTargetedConditions)
 
 TEST_F(SettingsListing, TargetedConditionOfConditionInputShowsStartAndEnd)
 {
-    ASSERT_EQ(setc("IA", kGas, 2, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", kGas, 2, 1.0), 0);
     qv::condition_list.start_value[1] = 0.5;
     qv::condition_list.target_interval[1] = 1.5;
     qv::condition_list.mapping_interval[1] = 9.0;  // not shown for condition input

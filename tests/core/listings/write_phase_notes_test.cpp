@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../properties/property_test_support.hpp"
+#include "support/property_fixture.hpp"
 
 namespace qv::testing {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../properties/property_test_support.hpp"
-#include "data/datafile_test_support.hpp"
+#include "support/property_fixture.hpp"
+#include "support/datafile.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"
@@ -120,17 +120,7 @@ TEST_F(CompositionRangeTest, MarkersStayDuringTheTemperatureSteps)
 // A " QUAS " phase of three end members (factors q) followed by the pairs (1,2), (1,3), (2,3).
 class PairSplitTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        build_system({{" QUAS ", 6}}, 0);
-        system_counts.first_phase = 1;
-        phase_table.last_model_constituent[1] = 3;
-        phase_table.last_gibbs_constituent[1] = 3;
-        const double q[] = {1.0, 2.0, 0.5};
-        const double x[] = {0.1, 0.2, 0.3, 0.2, 0.0, 0.2};
-        for (int j = 1; j <= 6; ++j) equilibrium_results.mole_fraction[j] = x[j - 1];
-        for (int j = 1; j <= 3; ++j) species_table.charge[j] = q[j - 1];
-    }
+    void SetUp() override { build_pair_phase(); }
 };
 
 TEST_F(PairSplitTest, HalvesOfThePairsAndTheFactorOnlyOutsideModeOne)

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model_fixture.hpp"
+#include "support/model_fixture.hpp"
 #include "solver/solver_model_calls.hpp"
 
 namespace qv {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model_fixture.hpp"
+#include "support/model_fixture.hpp"
 #include "models/excess_parameter_values.hpp"
 #include "solver/solver_model_calls.hpp"
 

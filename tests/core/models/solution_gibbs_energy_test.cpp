@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model_fixture.hpp"
+#include "support/model_fixture.hpp"
 
 namespace qv {
 namespace {

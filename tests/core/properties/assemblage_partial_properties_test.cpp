@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
-#include "../solver/equilibrium_certificate.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "setup/calculation_control.hpp"
 #include "platform/file_units.hpp"
 #include "properties/partial_properties.hpp"

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "properties/standard_gibbs_energies.hpp"
-#include "property_test_support.hpp"
+#include "support/datafile.hpp"
+#include "support/property_fixture.hpp"
 #include "solver/solver_model_calls.hpp"
 
 namespace qv {
@@ -36,12 +37,6 @@ protected:
         return equilibrium_results.standard_potential[j];
     }
 };
-
-// a + b T + c T lnT + d T^2 + e T^3 + f/T, J/mol.
-double g_form(double t, double a, double b, double c, double d, double e, double f)
-{
-    return a + b * t + c * t * std::log(t) + d * t * t + e * t * t * t + f / t;
-}
 
 TEST_F(DatafileGibbsEnergies, GasConstituentWithLnPressure)
 {

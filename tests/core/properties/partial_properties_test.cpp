@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "property_test_support.hpp"
+#include "support/property_fixture.hpp"
 
 namespace qv {
 namespace {

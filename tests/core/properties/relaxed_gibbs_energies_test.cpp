@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "properties/constituent_gibbs_energies.hpp"
 #include "properties/property_work.hpp"
 #include "solver/results/equilibrium_results.hpp"

@@ -7,7 +7,7 @@
 
 #include "properties/exponential_integral.hpp"
 #include "properties/virial_coefficient.hpp"
-#include "property_test_support.hpp"
+#include "support/property_fixture.hpp"
 #include "solver/solver_model_calls.hpp"
 
 namespace qv {

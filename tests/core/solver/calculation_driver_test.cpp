@@ -10,25 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/calculation.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/message_buffer.hpp"
 #include "solver/results/equilibrium_results.hpp"
-
-// Not yet in the public header.
-extern "C" {
-void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, const double* VALS,
-          int32_t* INFO);
-void TQCEN(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, const double* VALS,
-           int32_t* INFO);
-}
+#include "support/messages.hpp"
 
 namespace qv {
 namespace {
 
+using testing::buffered_message;
 using testing::read_ascii;
+using testing::set_condition;
 using testing::start_clean;
 
 constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the data-files
@@ -38,14 +33,6 @@ constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the data-files
 constexpr double kBalance = 1e-8;    // relative to the total amount
 constexpr double kPotential = 1e-5;  // in units of RT
 constexpr double kActivity = 1e-5;   // an absent phase's activity may exceed 1 by this much
-
-std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
-    return info;
-}
 
 struct Request {
     std::string option = " ";
@@ -63,11 +50,6 @@ std::int32_t calculate(const Request& q = {})
     auto* routine = q.continued ? &TQCEN : &TQCE;
     routine(q.option.data(), static_cast<std::int64_t>(q.option.size()), &q.indexp, &q.indexc, vals, &info);
     return info;
-}
-
-std::string kept_message()
-{
-    return std::string(message_buffer.lines[1].view()) + std::string(message_buffer.lines[2].view());
 }
 
 double amount(int j) { return equilibrium_results.species_amount[j]; }
@@ -97,7 +79,7 @@ TEST_P(DriverRefusal, IsRefusedWithItsNumberAndLeavesNoResult)
     c.setup();
     EXPECT_EQ(calculate(c.request), c.error);
     EXPECT_EQ(interface_state.result_flag, 1);
-    if (*c.message_piece != '\0') EXPECT_NE(kept_message().find(c.message_piece), std::string::npos) << kept_message();
+    if (*c.message_piece != '\0') EXPECT_NE(buffered_message().find(c.message_piece), std::string::npos) << buffered_message();
 }
 
 Request option(const char* text, double start = 0.0, double end = 0.0, std::int32_t p = 0, std::int32_t k = 0)

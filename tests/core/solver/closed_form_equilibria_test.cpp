@@ -8,151 +8,43 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
 #include "quorvin/tq.h"
-
-extern "C" {
-void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, const double* VALS,
-          int32_t* INFO);
-}
+#include "support/equilibrium_certificate.hpp"
 
 namespace qv {
 namespace {
 
-using testing::read_ascii;
-using testing::start_clean;
+using testing::calculate;
+using testing::constituent_index;
+using testing::expect_certificate;
+using testing::load;
+using testing::phase_index;
+using testing::read_certified_state;
+using testing::result;
+using testing::set_condition;
+using testing::set_incoming_amounts;
+
+using Constituent = testing::CertifiedConstituent;
+using State = testing::CertifiedState;
 
 constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
 
 // Tolerances of the equilibrium certificate. The minimiser stops when no amount changes by more
 // than 1e-8 of itself and the potentials of its step equations are exact to the solver's
 // cancellation cut, so these hold with a wide margin.
-constexpr double kMassBalance = 1e-8;  // relative to the total amount
-constexpr double kPotential = 1e-5;    // in units of RT
-constexpr double kActivity = 1e-5;     // above 1, for an absent phase
-
-struct Constituent {
-    std::string phase;
-    std::string name;
-    std::vector<double> stoichiometry;  // per system component
-    double g_a = 0.0;                   // G = g_a + g_b T, J/mol, as the data-file gives it
-    double g_b = 0.0;
-};
-
-std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
-    return info;
-}
-
-std::int32_t calculate()
-{
-    const std::int32_t zero = 0;
-    const double vals[2] = {0.0, 0.0};
-    std::int32_t info = 0;
-    TQCE(" ", 1, &zero, &zero, vals, &info);
-    return info;
-}
-
-double result(const std::string& option, std::int32_t indexp, std::int32_t indexc)
-{
-    double v = 0.0;
-    std::int32_t info = 0;
-    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &v, &info);
-    EXPECT_EQ(info, 0) << option << " " << indexp << " " << indexc;
-    return v;
-}
-
-std::int32_t phase_index(const std::string& name)
-{
-    std::int32_t p = 0;
-    std::int32_t info = 0;
-    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
-    EXPECT_EQ(info, 0) << name;
-    return p;
-}
-
-std::int32_t constituent_index(std::int32_t p, const std::string& name)
-{
-    std::int32_t c = 0;
-    std::int32_t info = 0;
-    TQINPC(name.data(), static_cast<std::int64_t>(name.size()), &p, &c, &info);
-    EXPECT_EQ(info, 0) << name;
-    return c;
-}
-
-struct State {
-    std::vector<double> amount;     // mol, per listed constituent
-    std::vector<double> potential;  // J/mol
-    std::vector<double> activity;
-};
-
-State read_state(const std::vector<Constituent>& system)
-{
-    State s;
-    for (const Constituent& c : system) {
-        const std::int32_t p = phase_index(c.phase);
-        const std::int32_t j = constituent_index(p, c.name);
-        s.amount.push_back(result("A", p, j));
-        s.potential.push_back(result("MU", p, j));
-        s.activity.push_back(result("AC", p, j));
-    }
-    return s;
-}
-
-// Mass balance, equal potentials of every present constituent, no absent constituent above
-// activity 1: the equilibrium certificate, from the results and the data-file's G = a + b T.
-// A constituent's potential is G + RT ln(activity), the gas activity being its fugacity in bar.
-void expect_certificate(const std::vector<Constituent>& system, const std::vector<double>& input, double t)
-{
-    const State s = read_state(system);
-    const double rt = kR * t;
-    double total = 0.0;
-    for (double b : input) total += std::fabs(b);
-    std::vector<double> component_potential;
-    for (std::size_t k = 0; k < input.size(); ++k)
-        component_potential.push_back(result("MU", 0, static_cast<std::int32_t>(k + 1)));
-    for (std::size_t k = 0; k < input.size(); ++k) {
-        double sum = 0.0;
-        for (std::size_t i = 0; i < system.size(); ++i) sum += s.amount[i] * system[i].stoichiometry[k];
-        EXPECT_NEAR(sum, input[k], kMassBalance * total) << "component " << k + 1;
-    }
-    for (std::size_t i = 0; i < system.size(); ++i) {
-        double field = 0.0;
-        for (std::size_t k = 0; k < input.size(); ++k) field += system[i].stoichiometry[k] * component_potential[k];
-        if (s.amount[i] > 0.0) {
-            const double mu = system[i].g_a + system[i].g_b * t + rt * std::log(s.activity[i]);
-            EXPECT_NEAR(mu, field, kPotential * rt) << system[i].name;
-        } else {
-            EXPECT_LE(s.activity[i], 1.0 + kActivity) << system[i].name;
-        }
-    }
-}
-
-void load(const char* file)
-{
-    start_clean();
-    ASSERT_EQ(read_ascii(file), 0) << file;
-}
-
-void set_amounts(const std::vector<double>& input)
-{
-    for (std::size_t k = 0; k < input.size(); ++k)
-        ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), input[k]), 0);
-}
+constexpr double kPotential = testing::kCertificatePotential;  // in units of RT
+constexpr double kActivity = testing::kCertificateActivity;    // above 1, for an absent phase
 
 TEST(ClosedFormEquilibria, DimerisingGasAtTwoBar)
 {
     // A2 = 2 A, dG = 20000 J at 1000 K: x_A^2 P / (1 - x_A) = exp(-dG/RT), x_A = 0.19103645605038372.
     const std::vector<Constituent> system = {{"GAS", "A", {1.0}}, {"GAS", "A2", {2.0}, -20000.0}};
     load("minimiser_dimer_gas.dat");
-    set_amounts({1.0});
+    set_incoming_amounts({1.0});
     ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
     ASSERT_EQ(set_condition("P", 0, 0, 2.0), 0);
     ASSERT_EQ(calculate(), 0);
-    const State s = read_state(system);
+    const State s = read_certified_state(system);
     EXPECT_NEAR(s.amount[0] / (s.amount[0] + s.amount[1]), 0.19103645605038372, 1e-8);
     expect_certificate(system, {1.0}, 1000.0);
 }
@@ -162,7 +54,7 @@ const std::vector<Constituent> kWaterGas = {
 
 void water_gas_at(double t)
 {
-    set_amounts({2.0, 1.5});
+    set_incoming_amounts({2.0, 1.5});
     ASSERT_EQ(set_condition("T", 0, 0, t), 0);
     ASSERT_EQ(calculate(), 0);
 }
@@ -173,7 +65,7 @@ TEST(ClosedFormEquilibria, HydrogenOxygenWater)
     // 1.5 mol O, bisection on the mass-action law gives n(H2O) = 0.9945850852735227 mol.
     load("minimiser_water_gas.dat");
     water_gas_at(2000.0);
-    const State s = read_state(kWaterGas);
+    const State s = read_certified_state(kWaterGas);
     EXPECT_NEAR(s.amount[2], 0.9945850852735227, 1e-8);
     EXPECT_NEAR(s.amount[0], 0.00541491472647726, 1e-8);
     EXPECT_NEAR(s.amount[1], 0.25270745736323863, 1e-8);
@@ -223,14 +115,14 @@ TEST_P(ClosedFormTraceWater, ReportedAmountsKeepTheMassBalance)
     const TraceWaterCase& c = GetParam();
     load("minimiser_water_gas.dat");
     const std::vector<double> input = {c.h, c.o};
-    set_amounts(input);
+    set_incoming_amounts(input);
     ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
     ASSERT_EQ(calculate(), 0);
     const double total = c.h + c.o;
     for (std::size_t k = 0; k < input.size(); ++k)
         EXPECT_NEAR(result("A", 0, static_cast<std::int32_t>(k + 1)), input[k], 1e-10 * total) << "component " << k + 1;
     const std::vector<double> expected = trace_water_amounts(c);
-    const State s = read_state(kWaterGas);
+    const State s = read_certified_state(kWaterGas);
     // The trace to 1e-6 of itself, the others to as much in moles: the water and the excess
     // gas move with the trace.
     const double trace = std::min(expected[0], expected[1]);
@@ -256,17 +148,17 @@ TEST(ClosedFormEquilibria, SameInputSameResultWhateverCameBefore)
 {
     load("minimiser_water_gas.dat");
     water_gas_at(2000.0);
-    const State first = read_state(kWaterGas);
+    const State first = read_certified_state(kWaterGas);
     water_gas_at(3500.0);
     load("minimiser_eutectic.dat");
-    set_amounts({0.9, 0.1});
+    set_incoming_amounts({0.9, 0.1});
     ASSERT_EQ(set_condition("T", 0, 0, 900.0), 0);
     ASSERT_EQ(calculate(), 0);
     load("minimiser_water_gas.dat");
     water_gas_at(2000.0);
-    const State again = read_state(kWaterGas);
+    const State again = read_certified_state(kWaterGas);
     water_gas_at(2000.0);
-    const State twice = read_state(kWaterGas);
+    const State twice = read_certified_state(kWaterGas);
     for (std::size_t i = 0; i < kWaterGas.size(); ++i) {
         EXPECT_NEAR(again.amount[i], first.amount[i], 1e-9) << kWaterGas[i].name;
         EXPECT_NEAR(twice.amount[i], first.amount[i], 1e-9) << kWaterGas[i].name;
@@ -292,10 +184,10 @@ TEST_P(ClosedFormCarbonate, SwitchesAtTheTemperatureOfZeroReactionEnergy)
                                              {"CaO(s)", "CaO(s)", {1.0, 0.0}, -600000.0},
                                              {"CaCO3(s)", "CaCO3(s)", {1.0, 1.0}, -1178000.0, 150.0}};
     load("minimiser_carbonate.dat");
-    set_amounts({1.0, 1.5});
+    set_incoming_amounts({1.0, 1.5});
     ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
     ASSERT_EQ(calculate(), 0);
-    const State s = read_state(system);
+    const State s = read_certified_state(system);
     EXPECT_NEAR(s.amount[0], c.co2, 1e-8);
     EXPECT_NEAR(s.amount[1], c.cao, 1e-8);
     EXPECT_NEAR(s.amount[2], c.caco3, 1e-8);
@@ -319,10 +211,10 @@ TEST(ClosedFormEquilibria, IdealEutecticFollowsTheSchroederVanLaarLiquidus)
                                              {"A(s)", "A(s)", {1.0, 0.0}, -10000.0, 10.0},
                                              {"B(s)", "B(s)", {0.0, 1.0}, -12000.0, 10.0}};
     load("minimiser_eutectic.dat");
-    set_amounts({0.9, 0.1});
+    set_incoming_amounts({0.9, 0.1});
     ASSERT_EQ(set_condition("T", 0, 0, 900.0), 0);
     ASSERT_EQ(calculate(), 0);
-    const State s = read_state(system);
+    const State s = read_certified_state(system);
     const double x_a = 0.8749091833247651;
     EXPECT_NEAR(s.amount[0] / (s.amount[0] + s.amount[1]), x_a, 1e-8);
     EXPECT_NEAR(s.amount[0] + s.amount[1], 0.1 / (1.0 - x_a), 1e-7);
@@ -335,7 +227,7 @@ TEST(ClosedFormEquilibria, RegularSolutionGapAgainstItsBinodal)
     // L0 = 3 RT at 1000 K: the binodal solves ln((1 - x)/x) = 3 (1 - 2 x), x = 0.0707201816799448.
     const double binodal = 0.0707201816799448;
     load("minimiser_regular_gap.dat");
-    set_amounts({0.6, 0.4});
+    set_incoming_amounts({0.6, 0.4});
     ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
     ASSERT_EQ(calculate(), 0);
     // Both copies carry the name LIQUID; read them by number.
@@ -408,7 +300,7 @@ TEST_P(RegularGapFromAFreshStart, SplitsExactlyInsideTheBinodal)
     // compositions; outside it one liquid at the overall composition.
     const GapCase& c = GetParam();
     load("minimiser_regular_gap.dat");
-    set_amounts({1.0 - c.x_b, c.x_b});
+    set_incoming_amounts({1.0 - c.x_b, c.x_b});
     ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
     ASSERT_EQ(calculate(), 0);
     double x_b[2] = {0.0, 0.0};
@@ -452,7 +344,7 @@ TEST(ClosedFormEquilibria, RegularGapSplitsWhenCooledFromOneLiquid)
     // Calculated on from a single liquid at 1350 K: the start holds one liquid with its copy on
     // the same composition, as in the metastable region itself.
     load("minimiser_regular_gap.dat");
-    set_amounts({0.8, 0.2});
+    set_incoming_amounts({0.8, 0.2});
     ASSERT_EQ(set_condition("T", 0, 0, 1350.0), 0);
     ASSERT_EQ(calculate(), 0);
     ASSERT_NEAR(result("A", 1, 2) + result("A", 2, 2), 0.2, 1e-12);
@@ -606,7 +498,7 @@ TEST_P(ClosedFormOnePhase, NoPurePhaseStaysThatTheStepsWouldRemove)
 {
     const OnePhaseCase& c = GetParam();
     load(c.file);
-    set_amounts(c.input);
+    set_incoming_amounts(c.input);
     ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
     ASSERT_EQ(calculate(), 0);
     double total = 0.0;

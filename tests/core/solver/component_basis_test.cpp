@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/derived_data.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"

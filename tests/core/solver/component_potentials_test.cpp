@@ -8,14 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_certificate.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace qv {
 namespace {
 
+using testing::calculate;
+using testing::component_count;
+using testing::g_form;
 using testing::kCertificateR;
+using testing::phase_index;
 using testing::result;
 using testing::set_condition;
 
@@ -26,26 +30,9 @@ constexpr double kAbsentLog = -172.693881974553;  // ln 1e-75, an undetermined c
 constexpr double kPotential = 1e-5;           // in units of RT
 constexpr double kMassBalance = 1e-8;         // relative to the total amount
 
-const std::string kBundled = std::string(QV_TEST_DATA_DIR) + "/../../python/quorvinvesk/data/carbon_hydrogen_oxygen.dat";
+const std::string kBundled = qv::testing::kBundledDataFile;
 
 std::string fixture(const std::string& name) { return testing::data_file(name); }
-
-std::int32_t phase_index(const std::string& name)
-{
-    std::int32_t p = 0;
-    std::int32_t info = 0;
-    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
-    EXPECT_EQ(info, 0) << name;
-    return p;
-}
-
-std::int32_t component_count()
-{
-    std::int32_t n = 0;
-    std::int32_t info = 0;
-    TQNOSC(&n, &info);
-    return n;
-}
 
 // Reads `path` afresh, sets the amounts of the system components, T and P, and calculates.
 std::int32_t equilibrium(const std::string& path, const std::vector<double>& amounts, double t, double p)
@@ -57,21 +44,11 @@ std::int32_t equilibrium(const std::string& path, const std::vector<double>& amo
     }
     EXPECT_EQ(set_condition("T", 0, 0, t), 0);
     EXPECT_EQ(set_condition("P", 0, 0, p), 0);
-    const std::int32_t zero = 0;
-    const double vals[2] = {0.0, 0.0};
-    std::int32_t info = 0;
-    TQCE(" ", 1, &zero, &zero, vals, &info);
-    return info;
+    return calculate();
 }
 
-// G in J/mol at t of a one-range constituent: a + b T + c T lnT + d T^2 + e T^3 + f / T, the
-// terms of the bundled data-file.
-double six_term_gibbs(const double (&k)[6], double t)
-{
-    return k[0] + k[1] * t + k[2] * t * std::log(t) + k[3] * t * t + k[4] * t * t * t + k[5] / t;
-}
-
-constexpr double kGraphite[6] = {-7426.290667, 102.4763961, -15.22472335, -0.003143272836, 0.0, 388731.4167};
+// The six G terms of graphite in the bundled data-file.
+const std::vector<double> kGraphite = {-7426.290667, 102.4763961, -15.22472335, -0.003143272836, 0.0, 388731.4167};
 
 // The certificate of the component potentials, from the results alone: the total G is the sum of
 // the component amounts times their potentials, every present constituent's partial Gibbs energy
@@ -143,7 +120,7 @@ double cluster_gas_carbon(double t)
 // M(s) and MO(s) present: mu_O = G(MO) - G(M).
 double oxide_oxygen(double t) { return -400000.0 + 100.0 * t; }
 // Graphite present: mu_C = G(graphite).
-double graphite_carbon(double t) { return six_term_gibbs(kGraphite, t); }
+double graphite_carbon(double t) { return g_form(t, kGraphite); }
 
 class ComponentPotentials : public ::testing::TestWithParam<PotentialCase> {};
 
@@ -234,7 +211,7 @@ TEST(TracePutBack, LeavesAnAbsentPhaseAbsent)
     const std::int32_t graphite = phase_index("C(graphite)");
     EXPECT_EQ(result("A", graphite, 1), 0.0);
     const double mu_c = result("MU", 0, 1);
-    const double activity = std::exp((mu_c - six_term_gibbs(kGraphite, t)) / (kCertificateR * t));
+    const double activity = std::exp((mu_c - g_form(t, kGraphite)) / (kCertificateR * t));
     EXPECT_LT(activity, 0.99);
     EXPECT_NEAR(result("AC", graphite, 1), activity, 1e-6 * activity);
     expect_potentials_certified(amounts, t);

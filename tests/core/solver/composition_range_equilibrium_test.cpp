@@ -9,8 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
-#include "equilibrium_certificate.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
+#include "support/listing.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
 
@@ -68,30 +69,16 @@ protected:
     }
     void TearDown() override { close_all_units(); }
 
-    static void set_amounts(double a, double b)
-    {
-        ASSERT_EQ(set_condition("IA", 0, 1, a), 0);
-        ASSERT_EQ(set_condition("IA", 0, 2, b), 0);
-    }
-
     // The result table of a TQCEL calculation.
     std::string listing()
     {
-        const std::int32_t unit = 31;
-        const std::string path = scratch_.file("table.txt");
-        std::int32_t info = 0;
-        TQOPEN(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info);
-        EXPECT_EQ(info, 0);
-        TQCIO("LIST", 4, &unit, &info);
-        EXPECT_EQ(info, 0);
-        const std::int32_t zero = 0;
-        const double vals[2] = {0.0, 0.0};
-        std::int32_t calc_info = -1;
-        TQCEL(" ", 1, &zero, &zero, vals, &calc_info);
-        EXPECT_EQ(calc_info, 0);
-        TQCLOS(&unit, &info);
-        std::ifstream in(path);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return listed(scratch_.file("table.txt"), [] {
+            const std::int32_t zero = 0;
+            const double vals[2] = {0.0, 0.0};
+            std::int32_t calc_info = -1;
+            TQCEL(" ", 1, &zero, &zero, vals, &calc_info);
+            EXPECT_EQ(calc_info, 0);
+        });
     }
 
     ScratchDirectory scratch_;
@@ -115,7 +102,7 @@ TEST_F(CompositionRangeEquilibrium, SaturatedLiquidOutsideTheRange)
     // The minimiser stops when no amount changes by more than 1e-8 of itself; the amounts of a
     // saturated liquid follow from its potentials with some amplification, hence 1e-7 here.
     constexpr double kAmount = 1e-7;
-    set_amounts(1.0, 0.1);
+    set_incoming_amounts({1.0, 0.1});
     for (bool from_previous : {false, false, true}) {
         ASSERT_EQ(calculate(from_previous), 0);
         const CertifiedState s = read_certified_state(kSystem);
@@ -135,7 +122,7 @@ TEST_F(CompositionRangeEquilibrium, SaturatedLiquidOutsideTheRange)
 // Inside the range there is no term: the liquid is ideal and carries no footnote mark.
 TEST_F(CompositionRangeEquilibrium, LiquidInsideTheRangeIsIdeal)
 {
-    set_amounts(0.7, 0.3);
+    set_incoming_amounts({0.7, 0.3});
     ASSERT_EQ(calculate(), 0);
     const CertifiedState s = read_certified_state(kSystem);
     EXPECT_NEAR(s.amount[0], 0.7, 1e-9);

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../properties/property_test_support.hpp"
+#include "support/property_fixture.hpp"
 #include "data/phase_model_extras.hpp"
-#include "result_state_fixture.hpp"
+#include "support/result_state_fixture.hpp"
 #include "solver/results/phase_composition_results.hpp"
 
 namespace qv::testing {
@@ -271,17 +271,8 @@ TEST(EvaluatedTotalsTest, GibbsEnergyAndVolumeFromTheDataFile)
     reset_equilibrium_results();
     reset_result_work();
     const double t = 1000.0;
-    calculation_control.temperature = t;
-    calculation_control.pressure = 1.0;
-    calculation_control.rt = kGasConstant * t;
-    evaluation_state.evaluation_temperature = t;
-    evaluation_state.evaluation_pressure = 1.0;
-    const double n[] = {0.5, 1.5, 1.0, 0.0, 2.0};
-    for (int j = 1; j <= 5; ++j) equilibrium_results.species_amount[j] = n[j - 1];
-    for (int j = 1; j <= 3; ++j) equilibrium_results.mole_fraction[j] = n[j - 1] / 3.0;
-    equilibrium_results.mole_fraction[4] = 1.0;
-    equilibrium_results.mole_fraction[5] = 1.0;
-    equilibrium_results.phase_amount[1] = 3.0;
+    set_evaluated_amounts();
+    const double* n = kEvaluatedAmounts;
     compute_phase_integral_properties();
 
     double g = 2.0 * gibbs_energy(kDiamond, t);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"
@@ -17,21 +17,10 @@
 namespace qv {
 namespace {
 
-constexpr double kR = 8.31451;
+using testing::data_file;
+using testing::read_at;
 
-void read_at(const char* file, double t)
-{
-    // A file without gas leaves the attributes of the gas slot as hand-built phases set them.
-    phase_attributes = {};
-    testing::start_clean();
-    ASSERT_EQ(testing::read_ascii(file), 0);
-    auto& cc = calculation_control;
-    cc.temperature = t;
-    cc.pressure = 1.0;
-    cc.rt = kR * t;
-    evaluation_state.evaluation_temperature = t;
-    evaluation_state.evaluation_pressure = 1.0;
-}
+constexpr double kR = 8.31451;
 
 // Given amounts of the constituents of phase p from its first on, and the given total.
 void give(int p, std::initializer_list<double> amounts, double total)
@@ -45,7 +34,7 @@ double molar(int p, int k) { return partial_properties.phase_molar_property(p, k
 
 TEST(EvaluateGivenPhaseComposition, IdealLiquidOfGivenAmounts)
 {
-    read_at("minimiser_eutectic.dat", 900.0);
+    read_at(data_file("minimiser_eutectic.dat"), 900.0);
     const int p = 2;  // the liquid, behind the empty gas slot
     const int f = phase_table.first_constituent[p];
     auto& er = equilibrium_results;
@@ -63,7 +52,7 @@ TEST(EvaluateGivenPhaseComposition, IdealLiquidOfGivenAmounts)
 // The regular liquid with L = 3 RT at 1000 K and pure liquids of G = 0.
 TEST(EvaluateGivenPhaseComposition, RegularLiquidMolarValuesFromPartialValues)
 {
-    read_at("minimiser_regular_gap.dat", 1000.0);
+    read_at(data_file("minimiser_regular_gap.dat"), 1000.0);
     const int p = system_counts.first_phase;  // behind the empty gas slot
     const int f = phase_table.first_constituent[p];
     give(p, {1.0, 3.0}, 4.0);
@@ -97,7 +86,7 @@ TEST_P(FormulaUnitPhase, ConvertsAmountsBeforeNormalising)
 {
     const FormulaUnitCase& c = GetParam();
     const double t = 1000.0;
-    read_at("order_disorder.dat", t);
+    read_at(data_file("order_disorder.dat"), t);
     const int p = 2;  // BCC_A2 behind the empty gas slot
     const int f = phase_table.first_constituent[p];
     phase_table.formula_unit_mode[p] = c.mode;
@@ -133,7 +122,7 @@ TEST(EvaluateGivenPhaseComposition, OrderedPhaseOnEqualSublatticesIsItsDisordere
     const double g_fe = (-1000.0 + 20.0 * t - 5.0 * t * std::log(t)) / rt;
     const double g_al = (-2000.0 + 20.0 * t - 5.0 * t * std::log(t)) / rt;
     for (double a : {0.3, 0.5, 0.8}) {
-        read_at("order_disorder.dat", t);
+        read_at(data_file("order_disorder.dat"), t);
         const int disordered = 2;
         const int ordered = 3;
         const double b = 1.0 - a;
@@ -155,7 +144,7 @@ TEST(EvaluateGivenPhaseComposition, OrderedPhaseOnEqualSublatticesIsItsDisordere
 // A " QUAS " phase is neither " QUSL" nor a quadruplet phase: its amounts are taken as given.
 TEST(EvaluateGivenPhaseComposition, QuasichemicalEndMembersAreTakenAsGiven)
 {
-    read_at("pair_liquid.dat", 1000.0);
+    read_at(data_file("pair_liquid.dat"), 1000.0);
     const int p = system_counts.first_phase;  // behind the empty gas slot
     const int f = phase_table.first_constituent[p];
     give(p, {1.0, 1.0, 2.0}, 4.0);
@@ -169,7 +158,7 @@ TEST(EvaluateGivenPhaseComposition, QuasichemicalEndMembersAreTakenAsGiven)
 // field), and S replaces the given total.
 TEST(EvaluateGivenPhaseComposition, QuadrupletEndMembersCountTimesTheirFormulaFactor)
 {
-    read_at("quadruplet_liquid.dat", 1000.0);
+    read_at(data_file("quadruplet_liquid.dat"), 1000.0);
     const int p = system_counts.first_phase;  // behind the empty gas slot
     const int f = phase_table.first_constituent[p];
     ASSERT_EQ(phase_table.last_gibbs_constituent[p], f + 3);
@@ -192,7 +181,7 @@ TEST(EvaluateGivenPhaseComposition, QuadrupletEndMembersCountTimesTheirFormulaFa
 // counted with the charge 2 of its cation. Only the vacancy member Ca+2:Va is scaled.
 TEST(EvaluateGivenPhaseComposition, IonicLiquidScalesTheVacancyConstituents)
 {
-    read_at("ionic_liquid.dat", 1000.0);
+    read_at(data_file("ionic_liquid.dat"), 1000.0);
     const int p = system_counts.first_phase;  // behind the empty gas slot
     const int f = phase_table.first_constituent[p];
     auto& x = equilibrium_results.mole_fraction;
@@ -208,7 +197,7 @@ TEST(EvaluateGivenPhaseComposition, IonicLiquidScalesTheVacancyConstituents)
     EXPECT_DOUBLE_EQ(x[f + 2], 0.25 / s);
 
     // Without a vacancy member given nothing is scaled: plain normalisation.
-    read_at("ionic_liquid.dat", 1000.0);
+    read_at(data_file("ionic_liquid.dat"), 1000.0);
     give(p, {1.0, 0.0, 0.25}, 3.0);
     evaluate_given_phase_composition(p);
     EXPECT_DOUBLE_EQ(equilibrium_results.phase_driving_force[p], 1.25);
@@ -221,12 +210,12 @@ TEST(EvaluateGivenPhaseComposition, IonicLiquidEndMembersHaveTheirStandardEnergi
 {
     const double t = 1000.0;
     const double rt = kR * t;
-    read_at("ionic_liquid.dat", t);
+    read_at(data_file("ionic_liquid.dat"), t);
     const int p = system_counts.first_phase;  // behind the empty gas slot
     give(p, {2.0, 0.0, 0.0}, 2.0);
     evaluate_given_phase_composition(p);
     EXPECT_NEAR(molar(p, kPropertyG), (-600000.0 + 150.0 * t - 30.0 * t * std::log(t)) / rt, 1e-9);
-    read_at("ionic_liquid.dat", t);
+    read_at(data_file("ionic_liquid.dat"), t);
     give(p, {0.0, 0.0, 1.0}, 1.0);
     evaluate_given_phase_composition(p);
     EXPECT_NEAR(molar(p, kPropertyG), (-900000.0 + 150.0 * t - 30.0 * t * std::log(t)) / rt, 1e-9);
@@ -235,7 +224,7 @@ TEST(EvaluateGivenPhaseComposition, IonicLiquidEndMembersHaveTheirStandardEnergi
 // Nothing given: S0 is 0 and the amounts stay finite, unnormalised.
 TEST(EvaluateGivenPhaseComposition, IonicLiquidWithNothingGivenStaysFinite)
 {
-    read_at("ionic_liquid.dat", 1000.0);
+    read_at(data_file("ionic_liquid.dat"), 1000.0);
     const int p = system_counts.first_phase;  // behind the empty gas slot
     const int f = phase_table.first_constituent[p];
     give(p, {0.0, 0.0, 0.0}, 0.0);

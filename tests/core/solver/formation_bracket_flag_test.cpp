@@ -2,7 +2,7 @@
 // differ in exactly one pure condensed phase, and taken off again by the next step.
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/targets/bracketing_step.hpp"

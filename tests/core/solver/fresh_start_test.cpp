@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "setup/calculation_control.hpp"
 #include "quorvin/tq.h"
-#include "solver/equilibrium_certificate.hpp"
+#include "support/equilibrium_certificate.hpp"
+#include "support/result_state_fixture.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/evaluate_given_phase_composition.hpp"
@@ -21,24 +22,11 @@
 namespace qv::testing {
 namespace {
 
-struct Step {
-    std::int32_t info = 0;
-    std::int32_t icont = 0;
-};
-
-Step map_step(const std::string& option, double start = 0.0, double end = 0.0, std::int32_t p = 0, std::int32_t c = 0)
-{
-    const double vals[2] = {start, end};
-    Step s;
-    TQMAP(option.data(), static_cast<std::int64_t>(option.size()), &p, &c, vals, &s.icont, &s.info);
-    return s;
-}
-
 // The temperatures of the boundaries a temperature map from `start` to `end` reports.
 std::vector<double> temperature_boundaries(double start, double end)
 {
     std::vector<double> found;
-    Step s = map_step("TF", start, end);
+    MapStep s = map_step("TF", start, end);
     EXPECT_EQ(s.info, 0);
     s = map_step("TN");
     for (int calls = 0; s.icont > 0 && s.info == 0 && calls < 20; ++calls) {
@@ -133,17 +121,8 @@ TEST_P(FreshStart, EvaluatedTotalsFollowFromTheData)
 {
     ASSERT_EQ(read_ascii("ideal_gas_pure_solids.dat"), 0);
     const double t = 1000.0;
-    calculation_control.temperature = t;
-    calculation_control.pressure = 1.0;
-    calculation_control.rt = kCertificateR * t;
-    evaluation_state.evaluation_temperature = t;
-    evaluation_state.evaluation_pressure = 1.0;
-    const double n[] = {0.5, 1.5, 1.0, 0.0, 2.0};
-    for (int j = 1; j <= 5; ++j) equilibrium_results.species_amount[j] = n[j - 1];
-    for (int j = 1; j <= 3; ++j) equilibrium_results.mole_fraction[j] = n[j - 1] / 3.0;
-    equilibrium_results.mole_fraction[4] = 1.0;
-    equilibrium_results.mole_fraction[5] = 1.0;
-    equilibrium_results.phase_amount[1] = 3.0;
+    set_evaluated_amounts();
+    const double* n = kEvaluatedAmounts;
     compute_phase_integral_properties();
 
     double g = 2.0 * gibbs_energy(5, t);

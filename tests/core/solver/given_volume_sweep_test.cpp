@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
-#include "equilibrium_certificate.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
 

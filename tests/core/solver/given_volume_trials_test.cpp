@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/calculation.hpp"
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
 #include "quorvin/tq.h"
@@ -20,36 +20,14 @@
 namespace qv {
 namespace {
 
+using testing::map_step;
+using testing::phase_index;
+using testing::result;
+using testing::set_condition;
+
 constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
 constexpr double kT = 1200.0;
 constexpr int kRestricted = 7;  // target kind of a map's boundary search
-
-std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
-    return info;
-}
-
-std::int32_t phase_index(const std::string& name)
-{
-    std::int32_t p = 0;
-    std::int32_t info = 0;
-    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
-    EXPECT_EQ(info, 0) << name;
-    return p;
-}
-
-std::int32_t map_call(const std::string& option, double start = 0.0, double end = 0.0)
-{
-    const double vals[2] = {start, end};
-    const std::int32_t zero = 0;
-    std::int32_t icont = 0;
-    std::int32_t info = 0;
-    TQMAP(option.data(), static_cast<std::int64_t>(option.size()), &zero, &zero, vals, &icont, &info);
-    return info;
-}
 
 // AB(s) = A(s) + B(g), 1 mol A and 1 mol B at 1200 K: while AB(s) is left the gas is pure B at
 // P_eq = exp(-4000 / (1200 R)) bar; AB(s) is used up at Vb = R 1200 / (100 P_eq) dm3.
@@ -65,8 +43,8 @@ void start_volume_map_from_above()
     ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
     ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
     ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
-    ASSERT_EQ(map_call("VF", 1000.0, 20.0), 0);
-    ASSERT_EQ(map_call("VN"), 0);
+    ASSERT_EQ(map_step("VF", 1000.0, 20.0).info, 0);
+    ASSERT_EQ(map_step("VN").info, 0);
 }
 
 class RestrictedTrialAtGivenVolume : public ::testing::TestWithParam<double> {};
@@ -108,15 +86,6 @@ TEST_P(RestrictedTrialAtGivenVolume, TheExcludedSolidIsRatedAtTheFinalPressure)
 
 INSTANTIATE_TEST_SUITE_P(AroundTheBoundary, RestrictedTrialAtGivenVolume,
                          ::testing::Values(1.05, 1.001, 0.999, 0.95, 0.5));
-
-double result(const std::string& option, std::int32_t indexp = 0, std::int32_t indexc = 0)
-{
-    double v = 0.0;
-    std::int32_t info = 0;
-    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &v, &info);
-    EXPECT_EQ(info, 0) << option;
-    return v;
-}
 
 class FullEquilibriumAtGivenVolume : public ::testing::TestWithParam<double> {};
 

@@ -9,20 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/calculation.hpp"
 #include "quorvin/tq.h"
 #include "solver/iterations/iteration_work.hpp"
 
 namespace qv {
 namespace {
 
-std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
-    return info;
-}
+using testing::set_condition;
 
 struct Request {
     const char* file;

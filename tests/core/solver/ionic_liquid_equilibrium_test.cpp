@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
-#include "equilibrium_certificate.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "platform/file_units.hpp"
 
 namespace qv::testing {
@@ -20,7 +20,7 @@ constexpr double kT = 2000.0;
 const std::vector<double> kIncoming = {1.0, 0.1, 0.8};  // Ca, Si, O
 
 // G = a + b T + c T lnT per formula unit, as the data-files give it.
-double gibbs(double a, double b, double c) { return a + b * kT + c * kT * std::log(kT); }
+double gibbs(double a, double b, double c) { return testing::g_form(kT, a, b, c); }
 
 const std::vector<CertifiedConstituent> kSystem = {
     {"IONIC_LIQ", "Ca+2:O-2", {1.0, 0.0, 1.0}, gibbs(-600000.0, 150.0, -30.0)},

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/datafile.hpp"
 #include "data/data_model.hpp"
 #include "models/solution_model_state.hpp"
 #include "solver/results/equilibrium_results.hpp"

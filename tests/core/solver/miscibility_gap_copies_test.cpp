@@ -1,7 +1,7 @@
 // Copies of one solution phase: composition comparison, re-seeding, seeding against present copies.
 #include <gtest/gtest.h>
 
-#include "assemblage_fixture.hpp"
+#include "support/assemblage_fixture.hpp"
 #include "solver/assemblage/check_miscibility_copies_merged.hpp"
 #include "solver/assemblage/same_phase_composition.hpp"
 #include "solver/start/seed_miscibility_gap_copies.hpp"

@@ -11,20 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
-#include "equilibrium_certificate.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "platform/file_units.hpp"
 
 namespace qv::testing {
 namespace {
 
 constexpr double kR = kCertificateR;
-
-// G = a + b T + c T lnT + d T^2 + e T^3 + f/T, J/mol, as the data-files give it.
-double gibbs(const std::vector<double>& c, double t)
-{
-    return c[0] + c[1] * t + c[2] * t * std::log(t) + c[3] * t * t + c[4] * t * t * t + c[5] / t;
-}
 
 // A root of f in [lo, hi], where f changes sign.
 double bisect(const std::function<double(double)>& f, double lo, double hi)
@@ -103,11 +97,11 @@ Outcome graphite_beside_gas()
         {"CO", 1, 0, 1, {-118925.2005, -12.41686088, -27.42373846, -0.00266312594, 0, -2224.42514}},
         {"CO2", 1, 0, 2, {-409991.5824, 87.43841545, -43.77562605, -0.005165440583, 0, 441069.067}},
         {"CH4", 1, 4, 0, {-89236.71973, 54.02016469, -33.57576726, -0.0180983259, 0, 409103.9278}}};
-    const double g_graphite = gibbs({-7426.290667, 102.4763961, -15.22472335, -0.003143272836, 0, 388731.4167}, t);
+    const double g_graphite = g_form(t, {-7426.290667, 102.4763961, -15.22472335, -0.003143272836, 0, 388731.4167});
     const double b_c = 0.2, b_h = 1.0, b_o = 0.51;
     const double mu_c = g_graphite;
     auto fraction = [&](const Species& s, double mu_h, double mu_o) {
-        return std::exp((s.c * mu_c + s.h * mu_h + s.o * mu_o - gibbs(s.g, t)) / rt);
+        return std::exp((s.c * mu_c + s.h * mu_h + s.o * mu_o - g_form(t, s.g)) / rt);
     };
     // For a given mu_O, mu_H makes the fractions sum to 1; then mu_O sets the H:O ratio.
     auto mu_h_for = [&](double mu_o) {
@@ -139,7 +133,7 @@ Outcome graphite_beside_gas()
     Outcome out;
     out.present = {{"GAS", n_gas}, {"C(graphite)", b_c - n_gas * c}};
     out.gibbs_energy = b_c * mu_c + b_h * mu_h + b_o * mu_o;
-    for (const Species& s : gas) out.certified.push_back({"GAS", s.name, {s.c, s.h, s.o}, gibbs(s.g, t)});
+    for (const Species& s : gas) out.certified.push_back({"GAS", s.name, {s.c, s.h, s.o}, g_form(t, s.g)});
     out.certified.push_back({"C(graphite)", "C(graphite)", {1, 0, 0}, g_graphite});
     return out;
 }
@@ -167,11 +161,11 @@ Outcome gas_beside_ideal_liquid()
 {
     const double t = 2300.0;
     const double rt = kR * t;
-    const double g_fe_g = gibbs({400000.0, -60.0, -25.0, 0, 0, 0}, t);
-    const double g_ni_g = gibbs({420000.0, -55.0, -26.0, 0, 0, 0}, t);
-    const double g_fe_l = gibbs({-9000.0, 290.0, -46.0, 0, 0, 0}, t);
-    const double g_ni_l = gibbs({-11000.0, 270.0, -43.1, 0, 0, 0}, t);
-    const double g_cr_l = gibbs({-16000.0, 330.0, -50.0, 0, 0, 0}, t);
+    const double g_fe_g = g_form(t, {400000.0, -60.0, -25.0, 0, 0, 0});
+    const double g_ni_g = g_form(t, {420000.0, -55.0, -26.0, 0, 0, 0});
+    const double g_fe_l = g_form(t, {-9000.0, 290.0, -46.0, 0, 0, 0});
+    const double g_ni_l = g_form(t, {-11000.0, 270.0, -43.1, 0, 0, 0});
+    const double g_cr_l = g_form(t, {-16000.0, 330.0, -50.0, 0, 0, 0});
     const double k_fe = std::exp((g_fe_g - g_fe_l) / rt);
     const double k_ni = std::exp((g_ni_g - g_ni_l) / rt);
     const double b_fe = 1.0, b_ni = 0.1, b_cr = 0.001;
@@ -311,7 +305,7 @@ Outcome decomposition_at_its_pressure()
     return out;
 }
 
-const char* const kBundled = QV_TEST_DATA_DIR "/../../python/quorvinvesk/data/carbon_hydrogen_oxygen.dat";
+const char* const kBundled = kBundledDataFile;
 
 const Case kCases[] = {
     {"graphite_beside_gas", kBundled, 400.0, 0.0, {0.2, 1.0, 0.51}, graphite_beside_gas, 1e-7},

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../properties/property_test_support.hpp"
+#include "support/property_fixture.hpp"
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "properties/partial_properties.hpp"
@@ -13,24 +13,17 @@
 namespace qv::testing {
 namespace {
 
-// End members 1..3 with factors q = 1, 2, 0.5, then the pairs (1,2), (1,3), (2,3).
+// The pair phase with activities and enthalpies of its own.
 class PairPhaseResultTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        build_system({{" QUAS ", 6}}, 0);
-        system_counts.first_phase = 1;
-        phase_table.last_model_constituent[1] = 3;
-        phase_table.last_gibbs_constituent[1] = 3;
+        build_pair_phase();
         reset_result_work();
-        const double q[] = {1.0, 2.0, 0.5};
-        const double x[] = {0.1, 0.2, 0.3, 0.2, 0.0, 0.2};
         for (int j = 1; j <= 6; ++j) {
-            equilibrium_results.mole_fraction[j] = x[j - 1];
             equilibrium_results.ln_activity[j] = -static_cast<double>(j);
             partial_properties.enthalpy[j] = 1.0;
         }
-        for (int j = 1; j <= 3; ++j) species_table.charge[j] = q[j - 1];
         equilibrium_results.ln_activity[3] = -172.693881974553;
         partial_properties.phase_molar_property(1, 2) = 5.0;
     }

@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/calculation.hpp"
 #include "quorvin/tq.h"
 
 namespace qv {
 namespace {
+
+using testing::phase_index;
+using testing::result;
+using testing::set_condition;
 
 constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
 
@@ -48,32 +52,6 @@ Expected closed_form(double x, double t)
         e.liquid_b = x;
     }
     return e;
-}
-
-std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
-    return info;
-}
-
-double result(const std::string& option, std::int32_t indexp, std::int32_t indexc)
-{
-    double v = 0.0;
-    std::int32_t info = 0;
-    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &v, &info);
-    EXPECT_EQ(info, 0) << option;
-    return v;
-}
-
-std::int32_t phase_index(const std::string& name)
-{
-    std::int32_t p = 0;
-    std::int32_t info = 0;
-    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
-    EXPECT_EQ(info, 0) << name;
-    return p;
 }
 
 class EutecticSweep : public ::testing::TestWithParam<bool> {};

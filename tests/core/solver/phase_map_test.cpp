@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/calculation.hpp"
 #include "setup/calculation_control.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
@@ -18,48 +18,13 @@
 namespace qv {
 namespace {
 
+using testing::map_step;
+using testing::MapStep;
+using testing::phase_index;
 using testing::read_ascii;
+using testing::result;
+using testing::set_condition;
 using testing::start_clean;
-
-std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
-    return info;
-}
-
-double result(const std::string& option, std::int32_t indexp = 0, std::int32_t indexc = 0)
-{
-    double v = 0.0;
-    std::int32_t info = 0;
-    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &v, &info);
-    EXPECT_EQ(info, 0) << option;
-    return v;
-}
-
-std::int32_t phase_index(const std::string& name)
-{
-    std::int32_t p = 0;
-    std::int32_t info = 0;
-    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
-    EXPECT_EQ(info, 0) << name;
-    return p;
-}
-
-struct MapStep {
-    std::int32_t info = 0;
-    std::int32_t icont = 0;
-};
-
-MapStep map_step(const std::string& option, double start = 0.0, double end = 0.0, std::int32_t indexp = 0,
-                 std::int32_t indexc = 0)
-{
-    const double vals[2] = {start, end};
-    MapStep step;
-    TQMAP(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, vals, &step.icont, &step.info);
-    return step;
-}
 
 // Runs a map to its end and returns the value of `variable` at each reported boundary.
 std::vector<double> run_map(const std::string& first, const std::string& next, double start, double end,

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "assemblage_fixture.hpp"
+#include "support/assemblage_fixture.hpp"
 
 namespace qv {
 namespace {

@@ -8,16 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "support/calculation.hpp"
 #include "quorvin/tq.h"
-
-extern "C" {
-void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, const double* VALS,
-          int32_t* INFO);
-}
 
 namespace qv {
 namespace {
+
+using testing::phase_index;
+using testing::result;
 
 constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
 constexpr double kT = 1000.0;
@@ -25,25 +23,7 @@ constexpr double kRT = kR * kT;
 const double kIncoming[3] = {1.0, 1.0, 0.2};  // Fe, Ni, O in mol
 
 // G = a + b T + c T lnT of the data-file, J per mole of formula unit.
-double gibbs(double a, double b, double c) { return a + b * kT + c * kT * std::log(kT); }
-
-double result(const char* option, std::int32_t indexp, std::int32_t indexc)
-{
-    double v = 0.0;
-    std::int32_t info = 0;
-    TQGETR(option, static_cast<std::int64_t>(std::string(option).size()), &indexp, &indexc, &v, &info);
-    EXPECT_EQ(info, 0) << option << " " << indexp << " " << indexc;
-    return v;
-}
-
-std::int32_t phase_index(const char* name)
-{
-    std::int32_t p = 0;
-    std::int32_t info = 0;
-    TQINP(name, static_cast<std::int64_t>(std::string(name).size()), &p, &info);
-    EXPECT_EQ(info, 0) << name;
-    return p;
-}
+double gibbs(double a, double b, double c) { return testing::g_form(kT, a, b, c); }
 
 void calculate_spinel_and_nio()
 {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
-#include "equilibrium_certificate.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace qv {
 namespace {

@@ -8,32 +8,22 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
-#include "equilibrium_certificate.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "data/data_model.hpp"
 #include "quorvin/tq.h"
 #include "solver/targets/target_search_state.hpp"
 
-extern "C" {
-void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, const double* VALS,
-          int32_t* INFO);
-}
-
 namespace qv {
 namespace {
 
-using testing::read_ascii;
-using testing::start_clean;
+using testing::load;
+using testing::phase_index;
+using testing::result;
+using testing::set_condition;
+using testing::set_incoming_amounts;
 
 constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
-
-std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
-    return info;
-}
 
 std::int32_t calculate(const std::string& option, double start, double end = 0.0, std::int32_t indexp = 0,
                        std::int32_t indexc = 0)
@@ -42,36 +32,6 @@ std::int32_t calculate(const std::string& option, double start, double end = 0.0
     std::int32_t info = 0;
     TQCE(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, vals, &info);
     return info;
-}
-
-double result(const std::string& option, std::int32_t indexp = 0, std::int32_t indexc = 0)
-{
-    double v = 0.0;
-    std::int32_t info = 0;
-    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &v, &info);
-    EXPECT_EQ(info, 0) << option << " " << indexp << " " << indexc;
-    return v;
-}
-
-std::int32_t phase_index(const std::string& name)
-{
-    std::int32_t p = 0;
-    std::int32_t info = 0;
-    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
-    EXPECT_EQ(info, 0) << name;
-    return p;
-}
-
-void load(const char* file)
-{
-    start_clean();
-    ASSERT_EQ(read_ascii(file), 0) << file;
-}
-
-void set_amounts(double a, double b)
-{
-    ASSERT_EQ(set_condition("IA", 0, 1, a), 0);
-    ASSERT_EQ(set_condition("IA", 0, 2, b), 0);
 }
 
 // A phase that forms at a temperature (an excess of the gas keeps the potentials defined on both sides), found by a formation target of value 0 (the phase's
@@ -91,7 +51,7 @@ TEST_P(TemperatureFormationTarget, FindsTheTemperatureOfTheClosedForm)
 {
     const FormationCase& c = GetParam();
     load(c.file);
-    set_amounts(c.a, c.b);
+    set_incoming_amounts({c.a, c.b});
     ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
     ASSERT_EQ(set_condition("A", phase_index(c.phase), 0, 0.0), 0);
     ASSERT_EQ(calculate("T", c.start), 0);
@@ -124,7 +84,7 @@ TEST(TargetSearch, PrecipitationFromTheLiquidFindsTheLiquidus)
 {
     // 0.9 mol A, 0.1 mol B: A(s) precipitates where ln 0.9 = -dH/R (1/T - 1/Tm), T = 919.4539017416897 K.
     load("minimiser_eutectic.dat");
-    set_amounts(0.9, 0.1);
+    set_incoming_amounts({0.9, 0.1});
     ASSERT_EQ(set_condition("A", phase_index("LIQUID"), 0, -1.0), 0);
     ASSERT_EQ(calculate("T", 1100.0), 0);
     EXPECT_NEAR(result("T"), 919.4539017416897, 1e-3);
@@ -137,7 +97,7 @@ TEST(TargetSearch, PrecipitationBesideACopyOfTheLiquidPicksTheSolid)
     // composition of the first, at activity 1, and is that liquid. A(s) precipitates from 0.9 mol A,
     // 0.1 mol B where ln 0.9 = -dH/R (1/T - 1/Tm), T = 919.4539017416897 K.
     load("eutectic_liquid_copies.dat");
-    set_amounts(0.9, 0.1);
+    set_incoming_amounts({0.9, 0.1});
     ASSERT_EQ(set_condition("A", phase_index("LIQUID#1"), 0, -1.0), 0);
     ASSERT_EQ(calculate("T", 1100.0), 0);
     EXPECT_NEAR(result("T"), 919.4539017416897, 1e-3);
@@ -211,7 +171,7 @@ TEST_P(PrecipitationOfASecondLiquid, FindsTheBinodalAndTheConjugateComposition)
 {
     const BinodalCase& c = GetParam();
     load("minimiser_regular_gap.dat");
-    set_amounts(1.0 - c.x, c.x);
+    set_incoming_amounts({1.0 - c.x, c.x});
     ASSERT_EQ(set_condition("A", phase_index("LIQUID#1"), 0, -1.0), 0);
     ASSERT_EQ(calculate("T", c.start), 0) << c.id;
     expect_second_liquid_at_binodal(c, result("T"));
@@ -228,7 +188,7 @@ TEST_P(FormationOfASecondLiquid, FindsTheBinodalAndTheConjugateComposition)
 {
     const BinodalCase& c = GetParam();
     load("minimiser_regular_gap.dat");
-    set_amounts(1.0 - c.x, c.x);
+    set_incoming_amounts({1.0 - c.x, c.x});
     ASSERT_EQ(set_condition("A", phase_index("LIQUID#2"), 0, 0.0), 0);
     ASSERT_EQ(calculate("T", c.start), 0) << c.id;
     expect_second_liquid_at_binodal(c, result("T"));
@@ -290,7 +250,7 @@ TEST(TargetSearch, EnthalpyBetweenTwoAssemblagesSplitsTheReaction)
 {
     // AB(s) = A(s) + B(g) at 1250 K takes 100000 J per mol; H = -40000 J leaves 0.4 mol AB(s).
     load("decomposition.dat");
-    set_amounts(1.0, 1.0);
+    set_incoming_amounts({1.0, 1.0});
     ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
     ASSERT_EQ(set_condition("H", 0, 0, -40000.0), 0);
     ASSERT_EQ(calculate("T", 1000.0), 0);
@@ -315,7 +275,7 @@ TEST(ConstantVolume, PressureSearchWhenNoGasFormsAtTheStart)
     // AB(s) = A(s) + B(g) at 1200 K: P(B) = exp(-4000 / (1200 R)) bar; the gas fills 10 dm3 with
     // n = P V / RT of B decomposed from AB(s).
     load("decomposition.dat");
-    set_amounts(1.0, 1.0);
+    set_incoming_amounts({1.0, 1.0});
     ASSERT_EQ(set_condition("T", 0, 0, 1200.0), 0);
     ASSERT_EQ(set_condition("VT", 0, 0, 10.0), 0);
     ASSERT_EQ(calculate(" ", 0.0), 0);
@@ -353,7 +313,7 @@ TEST_P(LiquidAmountTarget, FindsTheTemperatureInEitherAmountUnit)
         TQCSU("AMOUNT", 6, "gram", 4, &info);
         ASSERT_EQ(info, 0);
     }
-    set_amounts(grams ? 9.0 : 0.9, grams ? 2.0 : 0.1);
+    set_incoming_amounts({grams ? 9.0 : 0.9, grams ? 2.0 : 0.1});
     const std::int32_t liquid = phase_index("LIQUID");
     ASSERT_EQ(set_condition("A", liquid, 0, grams ? 6.0 : 0.5), 0);
     ASSERT_EQ(calculate("T", 800.0), 0);
@@ -371,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(MolAndGram, LiquidAmountTarget, ::testing::Values(false
 TEST(TargetSearch, MoleFractionTargetCountsTheNearestCopy)
 {
     load("minimiser_regular_gap.dat");
-    set_amounts(0.8, 0.2);
+    set_incoming_amounts({0.8, 0.2});
     const std::int32_t first = phase_index("LIQUID#1");
     ASSERT_EQ(set_condition("XT", first, 2, 0.85), 0);
     ASSERT_EQ(calculate("T", 1000.0), 0);
@@ -390,7 +350,7 @@ TEST(TargetSearch, MoleFractionTargetCountsTheNearestCopy)
 TEST(TargetSearch, PhasePropertyTargetLeavesTheSystemTotalsTheSystems)
 {
     load("minimiser_eutectic.dat");
-    set_amounts(0.9, 0.1);
+    set_incoming_amounts({0.9, 0.1});
     const std::int32_t solid = phase_index("A(s)");
     ASSERT_EQ(set_condition("S", solid, 0, -2.5), 0);
     ASSERT_EQ(calculate("T", 900.0), 0);

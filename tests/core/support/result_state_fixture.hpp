@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../data/datafile_test_support.hpp"
+#include "datafile.hpp"
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/interface_state.hpp"
@@ -42,6 +42,26 @@ inline constexpr SpeciesValues kSpecies[] = {
     {2.0, 0.0, 2.5e-3, 0.05, 1.0e-3, -3.0, 6.5e-7},
     {0.0, -0.3, 2.4e-3, 0.07, 0.5e-3, -2.7, 4.0e-7},
 };
+
+// The amounts of an evaluation of the system read from its file: 0.5 O2, 1.5 CO, 1 CO2 in the
+// ideal gas at 1 bar and 2 mol C(diamond) at 1000 K.
+inline constexpr double kEvaluatedAmounts[] = {0.5, 1.5, 1.0, 0.0, 2.0};
+
+inline void set_evaluated_amounts()
+{
+    const double t = 1000.0;
+    calculation_control.temperature = t;
+    calculation_control.pressure = 1.0;
+    calculation_control.rt = kGasConstant * t;
+    evaluation_state.evaluation_temperature = t;
+    evaluation_state.evaluation_pressure = 1.0;
+    const double* n = kEvaluatedAmounts;
+    for (int j = 1; j <= 5; ++j) equilibrium_results.species_amount[j] = n[j - 1];
+    for (int j = 1; j <= 3; ++j) equilibrium_results.mole_fraction[j] = n[j - 1] / 3.0;
+    equilibrium_results.mole_fraction[4] = 1.0;
+    equilibrium_results.mole_fraction[5] = 1.0;
+    equilibrium_results.phase_amount[1] = 3.0;
+}
 
 class ResultStateTest : public ::testing::Test {
 protected:

@@ -22,7 +22,7 @@
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/linear_solver.hpp"
-#include "../evaluation_state_support.hpp"
+#include "evaluation_state.hpp"
 #include "solver/solver_model_calls.hpp"
 
 namespace qv::testing {

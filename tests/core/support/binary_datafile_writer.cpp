@@ -1,5 +1,5 @@
 // Test-only writer of binary data-files.
-#include "data/binary_datafile_writer.hpp"
+#include "binary_datafile_writer.hpp"
 
 #include <cstring>
 #include <fstream>

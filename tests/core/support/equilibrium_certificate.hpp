@@ -1,5 +1,5 @@
-// Calculations through the programming interface and the equilibrium certificate read from the
-// results alone: mass balance, equal potentials of present constituents, absent ones at most 1.
+// The equilibrium certificate read from the results alone: mass balance, equal potentials of
+// present constituents, absent ones at most 1.
 #pragma once
 
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "quorvin/tq.h"
+#include "calculation.hpp"
 
 namespace qv::testing {
 
@@ -26,55 +26,6 @@ struct CertifiedConstituent {
     double g_a = 0.0;
     double g_b = 0.0;
 };
-
-inline std::int32_t set_condition(const std::string& option, std::int32_t indexp, std::int32_t indexc, double value)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &value, &number, &info);
-    return info;
-}
-
-// TQCE, or TQCEN when `from_previous`.
-inline std::int32_t calculate(bool from_previous = false)
-{
-    const std::int32_t zero = 0;
-    const double vals[2] = {0.0, 0.0};
-    std::int32_t info = 0;
-    if (from_previous) {
-        TQCEN(" ", 1, &zero, &zero, vals, &info);
-    } else {
-        TQCE(" ", 1, &zero, &zero, vals, &info);
-    }
-    return info;
-}
-
-inline double result(const std::string& option, std::int32_t indexp, std::int32_t indexc)
-{
-    double v = 0.0;
-    std::int32_t info = 0;
-    TQGETR(option.data(), static_cast<std::int64_t>(option.size()), &indexp, &indexc, &v, &info);
-    EXPECT_EQ(info, 0) << option << " " << indexp << " " << indexc;
-    return v;
-}
-
-inline std::int32_t phase_index(const std::string& name)
-{
-    std::int32_t p = 0;
-    std::int32_t info = 0;
-    TQINP(name.data(), static_cast<std::int64_t>(name.size()), &p, &info);
-    EXPECT_EQ(info, 0) << name;
-    return p;
-}
-
-inline std::int32_t constituent_index(std::int32_t p, const std::string& name)
-{
-    std::int32_t c = 0;
-    std::int32_t info = 0;
-    TQINPC(name.data(), static_cast<std::int64_t>(name.size()), &p, &c, &info);
-    EXPECT_EQ(info, 0) << name;
-    return c;
-}
 
 struct CertifiedState {
     std::vector<double> amount;     // mol

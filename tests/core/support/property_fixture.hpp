@@ -11,7 +11,7 @@
 #include "data/excess_parameters.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
-#include "../evaluation_state_support.hpp"
+#include "evaluation_state.hpp"
 #include "setup/calculation_control.hpp"
 #include "platform/file_units.hpp"
 #include "properties/partial_properties.hpp"
@@ -106,6 +106,20 @@ inline void build_system(std::initializer_list<std::pair<const char*, int>> mixt
     calculation_control.temperature = 1000.0;
     calculation_control.pressure = 1.0;
     evaluation_state.evaluation_temperature = 1000.0;
+}
+
+// A " QUAS " phase of end members 1..3 with factors q = 1, 2, 0.5 followed by the pairs (1,2),
+// (1,3), (2,3), at the fractions 0.1, 0.2, 0.3, 0.2, 0, 0.2.
+inline void build_pair_phase()
+{
+    build_system({{" QUAS ", 6}}, 0);
+    system_counts.first_phase = 1;
+    phase_table.last_model_constituent[1] = 3;
+    phase_table.last_gibbs_constituent[1] = 3;
+    const double q[] = {1.0, 2.0, 0.5};
+    const double x[] = {0.1, 0.2, 0.3, 0.2, 0.0, 0.2};
+    for (int j = 1; j <= 6; ++j) equilibrium_results.mole_fraction[j] = x[j - 1];
+    for (int j = 1; j <= 3; ++j) species_table.charge[j] = q[j - 1];
 }
 
 // Appends the ranges of constituent j to the range table.

@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "models/model_fixture.hpp"
+#include "model_fixture.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/iteration_work.hpp"
