@@ -195,13 +195,13 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
         auto component_value = [&](int c) {
             const double mu = component[c];
             if (potential) return factor * mu;
-            return mu == kAbsentLogActivity ? 0.0 : std::exp(mu);
+            return mu == -kLnHuge ? 0.0 : std::exp(mu);
         };
         static_cast<void>(write_components(indexc, component_value, val, info));
         return;
     }
     auto slot_value = [&](int j) {
-        if (potential) return results.ln_activity[j] == kAbsentLogActivity ? 0.0 : factor * results.ln_activity[j];
+        if (potential) return results.ln_activity[j] == -kLnHuge ? 0.0 : factor * results.ln_activity[j];
         // The activity of a gas constituent is its fugacity in the user pressure unit.
         if (system_counts.first_phase == 1 && j <= system_counts.gas_constituent_count) {
             return results.activity[j] * calculation_control.pressure * unit_factor(12);
@@ -241,7 +241,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
             for (int j = 1; j <= system_counts.species_count; ++j) amount += results.species_amount[j] * amount_factor(j);
             value = amount > 0.0 ? value / amount : 0.0;
         }
-        if (value == kUnboundedValue) return report_error(608, " ", 1, 0, info);
+        if (value == kHuge) return report_error(608, " ", 1, 0, info);
         val[0] = value;
         return;
     }
@@ -260,7 +260,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
     };
     OneBased<double, kMaxSlots> local{};
     write_items(item, slot_value, phase_value, local.data());
-    if (local[1] == kUnboundedValue) return report_error(608, " ", 1, 0, info);
+    if (local[1] == kHuge) return report_error(608, " ", 1, 0, info);
     for (int n = 1; n <= item_count(item); ++n) val[n - 1] = local[n];
 }
 
@@ -338,13 +338,13 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
         if (!check_phase_constituent_index(indexp, 1, &p, &j, info)) return;
         if (!is_mixture(p) || phase_table.model_name[p][5] != 'Z') return report_error(1007, " ", 1, 0, info);
         const double value = keyword == kEH ? results.phase_eh[p] : results.phase_ph[p];
-        if (value == kUnboundedValue) return report_error(609, " ", 1, 0, info);
+        if (value == kHuge) return report_error(609, " ", 1, 0, info);
         val[0] = value;
         return;
     }
     if (indexc != 0) return report_error(1022, " ", 1, indexc, info);
     if (keyword == kDY && indexp == 0) {
-        if (results.system_density == kUnboundedValue) return report_error(610, " system", 7, 0, info);
+        if (results.system_density == kHuge) return report_error(610, " system", 7, 0, info);
         val[0] = results.system_density;
         return;
     }
@@ -357,7 +357,7 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
                                 : convert_temperature(std::fabs(results.phase_curie_temperature[p]), 2);
         return;
     }
-    if (results.phase_density[p] == kUnboundedValue) return report_not_calculated(p, info);
+    if (results.phase_density[p] == kHuge) return report_not_calculated(p, info);
     switch (keyword) {
     case kDY: val[0] = results.phase_density[p]; return;
     case kTX: val[0] = results.phase_expansivity[p]; return;
@@ -426,7 +426,7 @@ public:
             double in_span = 0.0;
             for (int i = 0; i < m_; ++i) in_span += unit_[i][c] * unit_[i][c];
             if (!(in_span > 1.0 - kDeterminedComponent)) {
-                potential[c] = kAbsentLogActivity;
+                potential[c] = -kLnHuge;
                 continue;
             }
             double mu = 0.0;
@@ -505,8 +505,8 @@ bool absent_constituent_potential(int j, double& value)
     const auto& r = equilibrium_results;
     if (eliminated(j)) return false;
     const int p = mixture_phase_of(j);
-    const double ln_a = p == 0 ? r.ln_activity[j] : (r.phase_activity[p] > 0.0 ? std::log(r.phase_activity[p]) : -kSaturatedLog);
-    if (!(ln_a > -kSaturatedLog && ln_a < kSaturatedLog)) return false;
+    const double ln_a = p == 0 ? r.ln_activity[j] : (r.phase_activity[p] > 0.0 ? std::log(r.phase_activity[p]) : -kLnHuge);
+    if (!(ln_a > -kLnHuge && ln_a < kLnHuge)) return false;
     if (p != 0 && !(r.mole_fraction[j] > 0.0 && r.activity[j] > 0.0)) return false;
     value = partial_properties.gibbs_energy[j] + ln_a;
     return true;

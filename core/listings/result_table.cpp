@@ -134,7 +134,7 @@ void write_result_table_header(std::int32_t unit)
 
         // Phase order: the gas first, then by displayed amount, ties by phase activity. Copies
         // of one phase with nearly equal activities keep their copy order.
-        r.species_potential[1] = kUnboundedValue;
+        r.species_potential[1] = kHuge;
         for (int p = 2; p <= c.mixture_phase_count; ++p) r.species_potential[p] = r.phase_activity[p];
         for (int p = 2; p <= c.mixture_phase_count; ++p) {
             const int n = phase_copy_table.copy_count[p];
@@ -460,7 +460,7 @@ void prepare_headings_and_markers()
         if (phase_table.constituent_code[j] == 1) continue;
         const double a = r.activity[j];
         if (a == 0.0) continue;
-        if (a == kUnboundedValue) {
+        if (a == kHuge) {
             w.activity_marker[j].assign(" >");
         } else if (!(a > kSmallestKept)) {
             w.activity_marker[j].assign(" <");

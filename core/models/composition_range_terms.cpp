@@ -8,6 +8,7 @@
 #include "data/data_model.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
+#include "platform/codes.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/solution_model_state.hpp"
@@ -19,12 +20,11 @@ CompositionRangeMarkers composition_range_markers;
 
 namespace {
 
-constexpr double kSaturatedLogarithm = 172.693881974553;  // ln 1e75
 
 // ln z, saturated at 1e75, and 0 where the logarithm is not defined.
 double range_log(double z)
 {
-    if (z == 1e75) return kSaturatedLogarithm;
+    if (z == kHuge) return kLnHuge;
     return z > 0.0 ? std::log(z) : 0.0;
 }
 

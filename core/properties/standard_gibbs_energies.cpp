@@ -1,5 +1,6 @@
 // G/RT = sum of the range's coefficient terms over their basis values, extra power and
 // logarithm terms, the constituent's magnetic term and its pressure/volume term.
+#include "platform/codes.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 
 #include <algorithm>
@@ -22,14 +23,12 @@ namespace qv {
 
 namespace {
 
-constexpr double kLogLimit = 172.693881974553;  // ln 1e75
-constexpr double kPressureMarker = 1e75;
 
 void set_work_values(double t, double p, double rt)
 {
     SpeciesPropertyWork& w = species_property_work;
-    if (p == kPressureMarker) {
-        w.log_pressure = kLogLimit;
+    if (p == kHuge) {
+        w.log_pressure = kLnHuge;
     } else if (p > 0.0) {
         w.log_pressure = std::log(p);
     } else {

@@ -47,10 +47,10 @@ void evaluate_single_constituent(int p, int rows)
     const int j = first_constituent(p);
     bool absent = false;
     const double phi = row_potential(j, rows, absent);
-    const double d = absent ? kAbsentLog : phi - er.standard_potential[j];
+    const double d = absent ? -kLnHuge : phi - er.standard_potential[j];
     er.phase_driving_force[p] = d;
     // Clamped so that a strongly stable phase cannot overflow the activity.
-    er.phase_activity[p] = std::exp(std::clamp(d, kAbsentLog, kLogBig));
+    er.phase_activity[p] = std::exp(std::clamp(d, -kLnHuge, kLnHuge));
     er.trial_amount[j] = er.phase_activity[p];
     er.mole_fraction[j] = 1.0;
 }
@@ -227,8 +227,8 @@ PhaseIteration::Outcome PhaseIteration::pass()
             n[j] = 0.0;
             continue;
         }
-        const double delta = std::min(phi_[j] - er.species_potential[j], kLogBig);
-        double change = delta <= kAbsentLog ? -n[j] : std::exp(delta) * x[j] - n[j];
+        const double delta = std::min(phi_[j] - er.species_potential[j], kLnHuge);
+        double change = delta <= -kLnHuge ? -n[j] : std::exp(delta) * x[j] - n[j];
         if (change > 0.0) change = std::min(change, n[j] * d_.v);
         if (change < 0.0) change = std::max(change, -n[j] * d_.c);
         n[j] += change;
@@ -299,8 +299,8 @@ PhaseIteration::Outcome PhaseIteration::converged_pass()
     }
     double& a = er.phase_activity[p_];
     if (a > 1e68) {
-        a = 1e75;
-        er.phase_driving_force[p_] = kLogBig;
+        a = kHuge;
+        er.phase_driving_force[p_] = kLnHuge;
     } else if (a > 1.0) {
         er.phase_driving_force[p_] = std::log(a);
     } else if (copy_count(p_) >= 2 && copy_entry(p_, 2) < p_) {
@@ -421,7 +421,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
             bool absent = false;
             phi[j] = row_potential(j, rows, absent);
             if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68)
-                er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], kAbsentLog, -0.5));
+                er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], -kLnHuge, -0.5));
         }
         if (mw.constituent_list_count > 0) {
             mw.reseed_direction = kTrue;

@@ -61,9 +61,9 @@ void refresh_phase_composition(int p)
     if (first == last) {
         bool absent = false;
         const double phi = row_potential(first, rows, absent);
-        const double d = absent ? kAbsentLog : phi - er.standard_potential[first];
+        const double d = absent ? -kLnHuge : phi - er.standard_potential[first];
         er.phase_driving_force[p] = d;
-        er.phase_activity[p] = std::exp(std::clamp(d, kAbsentLog, kLogBig));
+        er.phase_activity[p] = std::exp(std::clamp(d, -kLnHuge, kLnHuge));
         er.trial_amount[first] = er.phase_activity[p];
         er.mole_fraction[first] = 1.0;
         return;
@@ -86,7 +86,7 @@ void refresh_phase_composition(int p)
         }
         mw.constituent_list[++mw.constituent_list_count] = j;
         if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68)
-            er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], kAbsentLog, -0.5));
+            er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], -kLnHuge, -0.5));
     }
     double a = sum_trial_amounts(p);
     er.phase_activity[p] = a;
@@ -117,8 +117,8 @@ void refresh_phase_composition(int p)
         for (int i = 1; i <= mw.constituent_list_count; ++i) {
             const int j = mw.constituent_list[i];
             if (!(n[j] > 0.0)) continue;
-            const double delta = std::min(phi[j] - er.species_potential[j], kLogBig);
-            double change = delta <= kAbsentLog ? -n[j] : std::exp(delta) * x[j] - n[j];
+            const double delta = std::min(phi[j] - er.species_potential[j], kLnHuge);
+            double change = delta <= -kLnHuge ? -n[j] : std::exp(delta) * x[j] - n[j];
             if (change > 0.0) change = std::min(change, n[j] * damping.v);
             if (change < 0.0) change = std::max(change, -n[j] * damping.c);
             const double before = n[j];

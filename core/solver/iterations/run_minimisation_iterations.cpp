@@ -106,7 +106,7 @@ private:
     bool restarted_ = false;
     bool saved_exists_ = false;
     bool saved_restored_ = false;
-    double best_seed_force_ = kBig;
+    double best_seed_force_ = kHuge;
     OneBased<double, kSavedSlots> saved_amount_{};
     int vanished_phase_ = 0;
     bool full_step_ = false;
@@ -269,13 +269,13 @@ Step MinimisationRun::start(bool first_entry)
     w.triple_trial_limit = n * (n + 1) / 2 + n * (n - 1) * (n - 2) / 6;
     outer() = 0;
     if (solution_constituent_count() > 0) {
-        for (int p = 1; p <= system_counts.mixture_phase_count; ++p) as.copy_reference_force[p] = kBig;
+        for (int p = 1; p <= system_counts.mixture_phase_count; ++p) as.copy_reference_force[p] = kHuge;
     }
     if (has_pure_condensed()) {
         const int first = system_counts.first_condensed_constituent;
         const int last = system_counts.species_count;
         for (int j = first; j <= last; ++j) {
-            if (er.species_amount[er.order_index[j]] > 0.0) er.trial_amount[j] = kBig;
+            if (er.species_amount[er.order_index[j]] > 0.0) er.trial_amount[j] = kHuge;
             er.species_potential[j] = er.trial_amount[j];
         }
         build_order_index(first, last, 3);
@@ -301,7 +301,7 @@ Step MinimisationRun::start(bool first_entry)
     }
     saved_exists_ = false;
     saved_restored_ = false;
-    best_seed_force_ = kBig;
+    best_seed_force_ = kHuge;
     one_shot_reentry_ = true;
     return Step::outer_head;
 }
@@ -562,7 +562,7 @@ Step MinimisationRun::step_factor()
         }
         bool absent = false;
         const double ps = rows_potential(s, absent);
-        if (absent || ps - er.species_potential[s] == kAbsentLog) return Step::abandon;
+        if (absent || ps - er.species_potential[s] == -kLnHuge) return Step::abandon;
         const double r = (n - xs) / n;
         const double previous = er.activity[s];
         w.trial_last_change = previous;
@@ -582,7 +582,7 @@ Step MinimisationRun::step_factor()
         bool absent = false;
         const double pj = rows_potential(j, absent);
         const double d = pj - er.species_potential[j] + x(w.free_phase_unknown[i]);
-        if (absent || d == kAbsentLog) {
+        if (absent || d == -kLnHuge) {
             er.activity[j] = 0.0;
             continue;
         }
@@ -958,7 +958,7 @@ Step MinimisationRun::check_copy_candidates()
             std::swap(er.phase_driving_force[p], er.phase_driving_force[c2]);
         }
         if (c != c2 && er.phase_amount[c] != 0.0) {
-            if ((er.phase_amount[c2] != 0.0 && as.copy_reference_force[c] < kBig) ||
+            if ((er.phase_amount[c2] != 0.0 && as.copy_reference_force[c] < kHuge) ||
                 (er.phase_amount[c2] == 0.0 && phase_class(c2) == 3))
                 c = c2;
         }
@@ -974,7 +974,7 @@ Step MinimisationRun::check_copy_candidates()
         }
         const double reference = as.copy_reference_force[c];
         const bool moving = !saved_restored_ && (force >= 1e-7 || reference >= 1e-7);
-        if (reference >= kBig || (moving && force <= 0.99 * reference)) {
+        if (reference >= kHuge || (moving && force <= 0.99 * reference)) {
             if (!model_is(p, " SUBO") && as.assemblage_size == 1 && equivalent_sublattice_count(p) == 0) continue;
             if (force < best_seed_force_) {
                 for (int j = 1; j <= system_counts.species_count; ++j) saved_amount_[j] = er.species_amount[j];
@@ -1069,7 +1069,7 @@ Step MinimisationRun::converged()
             if (std::fabs(x(k) - proposed) > 1e-7 * std::fabs(proposed)) {
                 as.pinned_count = 0;
                 as.first_free_row = as.first_open_row;
-                for (int r = as.first_open_row; r <= as.row_count; ++r) w.proposed_potential[r] = kBig;
+                for (int r = as.first_open_row; r <= as.row_count; ++r) w.proposed_potential[r] = kHuge;
                 set_potential_limits();
                 break;
             }

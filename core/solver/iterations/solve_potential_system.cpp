@@ -209,7 +209,7 @@ void back_substitute(int mode, int first, int last)
         const double d = element(k, k);
         const int u = lw.unknown_order[k];
         const double size = std::fabs(d);
-        if (!(size > 1e-75 && size < 1e75)) {
+        if (!(size > 1e-75 && size < kHuge)) {
             if (mode < 0) {
                 if (u > s.determined_rows || s.row_value[u] != 0.0) {
                     shared_flag() = kTrue;

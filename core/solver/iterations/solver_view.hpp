@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "platform/codes.hpp"
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
@@ -14,10 +15,7 @@
 namespace qv::solver {
 
 // Markers of the minimiser (amounts, potentials and logarithms).
-inline constexpr double kBig = 1e75;                 // no bound, undetermined potential
 inline constexpr double kTiny = 1e-75;               // absent component's potential, marker amount
-inline constexpr double kLogBig = 172.693881974553;  // ln 1e75
-inline constexpr double kAbsentLog = -kLogBig;       // ln activity of an absent species
 
 inline int solution_constituent_count() { return system_counts.mixture_constituent_count; }
 inline int last_mixture_phase() { return last_phase_group(); }

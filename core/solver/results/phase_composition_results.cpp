@@ -34,7 +34,7 @@ constexpr double kComponentCut = 1e6;  // cancellation cut of the component cont
 void scale_constituent(int j, double s)
 {
     auto& l = equilibrium_results.ln_activity[j];
-    if (l != kAbsentLogActivity) l *= s;
+    if (l != -kLnHuge) l *= s;
     for (int k = 1; k <= kPropertyCount; ++k) partial_property(k, j) *= s;
 }
 
@@ -179,7 +179,7 @@ void convert_site_phase(int p)
     for (int j = f; j <= l2; ++j) {
         phase_table.constituent_code[j] = code[j];
         if (code[j] < 2) {
-            results.ln_activity[j] = kAbsentLogActivity;
+            results.ln_activity[j] = -kLnHuge;
             results.mole_fraction[j] = 0.0;
             continue;
         }
@@ -191,7 +191,7 @@ void convert_site_phase(int p)
             l += rows.a(j, c) * y[c];
             absent = absent || (rows.a(j, c) != 0.0 && y[c] == kSmallestKept);
         }
-        results.ln_activity[j] = absent ? kAbsentLogActivity : l;
+        results.ln_activity[j] = absent ? -kLnHuge : l;
         results.mole_fraction[j] = w[j];
     }
     for (int j = l2 + 1; j <= l3; ++j) results.mole_fraction[j] = 0.0;

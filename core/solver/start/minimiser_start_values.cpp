@@ -429,7 +429,7 @@ bool check_and_store_amounts()
     const SystemCounts& c = system_counts;
     const bool potential_rows = calculation_control.potential_condition_count > 0;
     m.largest_amount = 0.0;
-    m.smallest_amount = kUnboundedValue;
+    m.smallest_amount = kHuge;
     for (int k = first_row(); k <= last_row(); ++k) {
         const int j = s.basis_species[k];
         double a = amount(k);
@@ -475,7 +475,7 @@ void remembered_start_amounts(int p, double a)
         }
         double d = -r.standard_potential[j];
         for (int k = 1; k <= s.row_count; ++k) d += s.a(j, k) * linear_solver_work.solution[k];
-        d = std::clamp(d, -kSaturatedLog, -0.5);
+        d = std::clamp(d, -kLnHuge, -0.5);
         r.remembered_amount[j] = std::exp(d) * (first + i) * a / (first + 2 + i);
     }
 }
@@ -525,7 +525,7 @@ void set_constituent_bounds()
     const SystemCounts& c = system_counts;
     const AssemblageState& s = assemblage_state;
     MinimiserWork& m = minimiser_work;
-    for (int j = 1; j <= c.species_count; ++j) m.constituent_bound[j] = kUnboundedValue;
+    for (int j = 1; j <= c.species_count; ++j) m.constituent_bound[j] = kHuge;
     for (int k = s.first_free_row; k <= c.component_count; ++k) {
         const double total = s.row_saved_value[k];
         if (total == 0.0) continue;
@@ -546,7 +546,7 @@ void set_constituent_bounds()
         }
     }
     for (int j = 1; j <= c.species_count; ++j) {
-        if (unit_weight(j) > 0.0 && m.constituent_bound[j] == kUnboundedValue) m.constituent_bound[j] = m.largest_amount;
+        if (unit_weight(j) > 0.0 && m.constituent_bound[j] == kHuge) m.constituent_bound[j] = m.largest_amount;
     }
 }
 

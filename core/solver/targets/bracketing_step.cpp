@@ -1,4 +1,5 @@
 // The bracketing step: the bracket of a one-variable search, its next trial and its stopping rules.
+#include "platform/codes.hpp"
 #include "solver/targets/bracketing_step.hpp"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace qv {
 namespace {
 
 constexpr double kFailed = kFailedTrialValue;
-constexpr double kSaturated = 172.693881974553;  // ln 1e75
 constexpr double kSaturatedOther = 1e6;
 
 // Codes of CalculationControl::calculation_code.
@@ -368,7 +368,7 @@ void keep_points()
     }
 }
 
-bool saturated(double v) { return std::fabs(v) == kSaturated || v == kSaturatedOther; }
+bool saturated(double v) { return std::fabs(v) == kLnHuge || v == kSaturatedOther; }
 
 void second_step(int& stage)
 {

@@ -368,9 +368,9 @@ double interpolated_boundary()
     double t = 0.5;
     if (fn == kFailed || std::fabs(fp) == 1e6) {
         t = fn == kFailed ? 1.0 : 0.0;
-    } else if (fn < -kSaturatedLog) {
+    } else if (fn < -kLnHuge) {
         t = 1.0;
-    } else if (fp > kSaturatedLog) {
+    } else if (fp > kLnHuge) {
         t = 0.0;
     } else {
         t = (std::exp(fn) - 1.0) / (std::exp(fn) - std::exp(fp));

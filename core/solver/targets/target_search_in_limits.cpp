@@ -187,7 +187,7 @@ double mole_fraction_value(int j)
     const CalculationControl& c = calculation_control;
     const EquilibriumResults& r = equilibrium_results;
     auto value_of = [&](int k) {
-        if (r.ln_activity[k] == -kSaturatedLog || !(r.activity[k] > 0.0) || !(r.mole_fraction[k] > 0.0)) return kFailed;
+        if (r.ln_activity[k] == -kLnHuge || !(r.activity[k] > 0.0) || !(r.mole_fraction[k] > 0.0)) return kFailed;
         return std::log(r.mole_fraction[k]) - std::log(c.target_value);
     };
     double best = value_of(j);
@@ -225,7 +225,7 @@ double constituent_value()
     }
     const int j = c.target_index;
     if (c.target_kind == kMoleFractionTarget) return mole_fraction_value(j);
-    if (r.ln_activity[j] == -kSaturatedLog || !(r.activity[j] > 0.0)) return kFailed;
+    if (r.ln_activity[j] == -kLnHuge || !(r.activity[j] > 0.0)) return kFailed;
     return std::log(r.activity[j]) - std::log(c.target_value);
 }
 
@@ -328,9 +328,9 @@ double bracket_weight()
     if (fn == kFailed || std::fabs(fp) == 1e6) {
         t = fn == kFailed ? 1.0 : 0.0;
     } else if (k >= 6 && k <= 9 && !volume_target) {
-        if (fn < -kSaturatedLog) {
+        if (fn < -kLnHuge) {
             t = 1.0;
-        } else if (fp > kSaturatedLog) {
+        } else if (fp > kLnHuge) {
             t = 0.0;
         } else {
             t = (std::exp(fn) - 1.0) / (std::exp(fn) - std::exp(fp));
@@ -546,7 +546,7 @@ void target_search_in_limits()
                 c.calculation_code = 6;
                 break;
             }
-            s.stage_values[stage] = -kSaturatedLog;
+            s.stage_values[stage] = -kLnHuge;
         } else {
             compute_equilibrium_results();
             record_stable_phases();
