@@ -273,4 +273,8 @@ extern PhaseHeaderData phase_header_data;
 extern SpeciesModelData species_model_data;
 extern PhaseGroupData phase_group_data;
 
+// Mixture phases come first; the pure condensed phases follow them.
+inline bool is_mixture_phase(int p) { return p <= system_counts.mixture_phase_count; }
+inline bool is_pure_phase(int p) { return p > system_counts.mixture_phase_count; }
+
 }  // namespace qv

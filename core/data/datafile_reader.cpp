@@ -39,12 +39,6 @@ constexpr int kBinaryTitleWidth = 78;
 
 void fail() { interface_state.state_word = -2; }
 
-int last_nonblank(std::string_view text)
-{
-    const std::size_t pos = text.find_last_not_of(' ');
-    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
-}
-
 // Record 1: the title and its flags.
 bool read_title(std::int32_t unit)
 {

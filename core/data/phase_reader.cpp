@@ -38,12 +38,6 @@ bool fail()
     return false;
 }
 
-int last_nonblank(std::string_view text)
-{
-    const std::size_t pos = text.find_last_not_of(' ');
-    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
-}
-
 // One blank, then up to `keep` characters from the first non-blank character of `text`.
 template <int N>
 void left_justify(std::string_view text, int keep, FixedText<N>* out)

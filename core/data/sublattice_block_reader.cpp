@@ -29,12 +29,6 @@ bool fail(int p)
     return false;
 }
 
-int last_nonblank(std::string_view text)
-{
-    const std::size_t pos = text.find_last_not_of(' ');
-    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
-}
-
 // One blank and the name from its first non-blank character; two-letter names are spelled as
 // element symbols when they are one.
 void store_name(std::string_view read, int slot, int s)

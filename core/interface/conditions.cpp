@@ -59,7 +59,6 @@ void refuse_option(std::int32_t number, std::string_view option, std::int32_t* i
     report_error(number, word, static_cast<std::int32_t>(word.size()), 0, info);
 }
 
-bool is_mixture_phase(std::int32_t p) { return p <= system_counts.mixture_phase_count; }
 
 // Internal number of a target phase: 402 outside the phases, 403 (value 1) for a mixture phase
 // without constituents; 0 after an error.

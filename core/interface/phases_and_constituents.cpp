@@ -16,7 +16,6 @@ namespace {
 constexpr int kNameProper = kNameWidth - 1;  // characters of a phase or constituent name returned
 constexpr int kElectronNameProper = 21;      // characters of the phase name in "e(...)"
 
-bool is_mixture_phase(std::int32_t p) { return p <= system_counts.mixture_phase_count; }
 
 // A mixture phase without constituents is refused as if its constituent 1 were out of range.
 bool has_constituents(std::int32_t p, std::int32_t* info)

@@ -47,7 +47,6 @@ char marked_style(char c)
     return '?';
 }
 
-bool is_mixture_phase(std::int32_t p) { return p <= system_counts.mixture_phase_count; }
 
 // The status is kept in two places that always change together; a change marks the data as
 // changed since the last calculation.

@@ -48,7 +48,6 @@ Selection select(std::int32_t indexp, std::int32_t indexc)
     return indexp < 0 ? Selection::every_phase : Selection::system;
 }
 
-bool is_mixture(int p) { return p <= system_counts.mixture_phase_count; }
 double amount_factor(int slot) { return unit_settings.amount_factors[slot]; }
 int component_slot(int c) { return system_counts.species_count + c; }
 
@@ -65,7 +64,7 @@ bool check_item(std::int32_t indexp, std::int32_t indexc, Item* item, std::int32
     item->selection = select(indexp, indexc);
     if (indexp <= 0) return true;
     if (!check_phase_constituent_index(indexp, indexc > 0 ? indexc : 1, &item->phase, &item->slot, info)) return false;
-    if (!is_mixture(item->phase)) item->selection = Selection::constituent;
+    if (!is_mixture_phase(item->phase)) item->selection = Selection::constituent;
     return true;
 }
 
@@ -104,7 +103,7 @@ void write_items(const Item& item, SlotValue value_of_slot, PhaseValue value_of_
     case Selection::every_phase: {
         int n = 0;
         for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
-            val[n++] = is_mixture(p) ? value_of_phase(p) : value_of_slot(phase_table.pure_phase_constituent[p]);
+            val[n++] = is_mixture_phase(p) ? value_of_phase(p) : value_of_slot(phase_table.pure_phase_constituent[p]);
         }
         return;
     }
@@ -294,7 +293,7 @@ void get_component_fractions(int keyword, std::int32_t indexp, std::int32_t inde
     if (indexc == 0) return report_error(401, " ", 1, 0, info);
     const std::int32_t p = check_phase_index(indexp, info);
     if (p == 0) return;
-    const bool pure = !is_mixture(p);
+    const bool pure = !is_mixture_phase(p);
     const int j = pure ? phase_table.pure_phase_constituent[p] : 0;
     if (keyword == kAP) {
         for (int c = 1; c <= nc; ++c) {
@@ -336,7 +335,7 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
     std::int32_t j = 0;
     if (keyword == kEH || keyword == kPH) {
         if (!check_phase_constituent_index(indexp, 1, &p, &j, info)) return;
-        if (!is_mixture(p) || phase_table.model_name[p][5] != 'Z') return report_error(1007, " ", 1, 0, info);
+        if (!is_mixture_phase(p) || phase_table.model_name[p][5] != 'Z') return report_error(1007, " ", 1, 0, info);
         const double value = keyword == kEH ? results.phase_eh[p] : results.phase_ph[p];
         if (value == kHuge) return report_error(609, " ", 1, 0, info);
         val[0] = value;
@@ -350,7 +349,7 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
     }
     if (!check_phase_constituent_index(indexp, 1, &p, &j, info)) return;
     if (keyword == kCN || keyword == kMM) {
-        if (!is_mixture(p) || (results.phase_magnetic_moment[p] == 0.0 && results.phase_curie_temperature[p] == 0.0)) {
+        if (!is_mixture_phase(p) || (results.phase_magnetic_moment[p] == 0.0 && results.phase_curie_temperature[p] == 0.0)) {
             return report_not_calculated(p, info);
         }
         val[0] = keyword == kMM ? results.phase_magnetic_moment[p]
@@ -364,7 +363,7 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
     case kBM: val[0] = results.phase_bulk_modulus[p]; return;
     case kGR: val[0] = results.phase_gruneisen[p]; return;
     default: {
-        const double amount = is_mixture(p) ? results.phase_amount[p] : results.species_amount[j];
+        const double amount = is_mixture_phase(p) ? results.phase_amount[p] : results.species_amount[j];
         val[0] = results.phase_cv[p] * amount * unit_factor(7);
         return;
     }
@@ -610,7 +609,7 @@ void compute_result(int keyword, std::string_view option, std::int32_t indexp, s
         std::int32_t p = 0;
         std::int32_t j = 0;
         if (!check_phase_constituent_index(indexp, indexc, &p, &j, info)) return;
-        if (!is_mixture(p)) {
+        if (!is_mixture_phase(p)) {
             val[0] = 1.0;
             return;
         }

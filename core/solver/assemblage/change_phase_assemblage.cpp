@@ -417,7 +417,7 @@ void trial_candidates(TrialMemory& memory)
         const int p = as.phase_list[i];
         const bool leading = is_leading_copy(p);
         const int reference = has_copies(p) ? copy_entry(p, 1) : p;
-        if (!phase_included(p) || !(er.phase_driving_force[reference] >= 0.0 || leading)) {
+        if (!(er.phase_driving_force[reference] >= 0.0 || leading)) {
             er.phase_driving_force[p] = -1.0;
             continue;
         }

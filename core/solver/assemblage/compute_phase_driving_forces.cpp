@@ -386,11 +386,6 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
     CoincidentCopy coincident;
     for (int i = first; i <= last; ++i) {
         const int p = as.phase_list[i];
-        if (!phase_included(p)) {
-            er.phase_driving_force[p] = 0.0;
-            er.phase_activity[p] = 0.0;
-            continue;
-        }
         if (last_constituent(p) == first_constituent(p)) {
             evaluate_single_constituent(p, rows);
             continue;

@@ -23,7 +23,7 @@ using namespace qv::solver;
 // of the species that a pure phase stands for.
 void take_out(int p)
 {
-    if (is_mixture_phase(p))
+    if (p >= 1 && is_mixture_phase(p))
         equilibrium_results.phase_amount[p] = 0.0;
     else
         equilibrium_results.species_amount[species_standing_for(p)] = 0.0;

@@ -51,11 +51,6 @@ void refresh_phase_composition(int p)
     auto& er = equilibrium_results;
     auto& mw = minimiser_work;
     const int rows = assemblage_state.determined_rows;
-    if (!phase_included(p)) {
-        er.phase_driving_force[p] = 0.0;
-        er.phase_activity[p] = 0.0;
-        return;
-    }
     const int first = first_constituent(p);
     const int last = last_constituent(p);
     if (first == last) {

@@ -285,7 +285,7 @@ Step MinimisationRun::start(bool first_entry)
         w.forced_phase[k] = 0;
         if (as.row_value[k] == 0.0) continue;
         for (int p = system_counts.first_phase; p <= last_mixture_phase(); ++p) {
-            if (is_mixture_phase(p) && linked_phase_1(p) < p) continue;
+            if (p >= 1 && is_mixture_phase(p) && linked_phase_1(p) < p) continue;
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
                 if (as.a(j, k) == 0.0 || constituent_code(j) <= 6) continue;
                 const bool pure = j > solution_constituent_count();
@@ -447,7 +447,7 @@ Step MinimisationRun::inner_iteration()
         for (int i = 1; i <= as.active_count; ++i) {
             if (as.phase_list[i] == p) position = i;
         }
-        if (is_mixture_phase(p) && position > 0 && x(as.determined_rows + position) > 1000.0) {
+        if (p >= 1 && is_mixture_phase(p) && position > 0 && x(as.determined_rows + position) > 1000.0) {
             double m = 1000.0;
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
                 if (er.species_amount[j] > 0.0) m = std::min(m, er.species_amount[j] / minimiser_work.amount_floor);

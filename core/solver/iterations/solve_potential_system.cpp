@@ -21,7 +21,6 @@ double& element(int i, int c) { return iteration_work.newton_matrix(i, c); }
 double& rhs(int i) { return iteration_work.newton_rhs[i]; }
 
 // ln of the pressure in the user's unit, taken off the potential of a gas constituent.
-double gas_pressure_term() { return std::log(calculation_control.pressure * unit_factor(12)); }
 
 // Potential of the row fixed by condition i: its value plus the basis species' standard part.
 double fixed_row_potential(int i)

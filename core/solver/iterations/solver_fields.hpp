@@ -1,11 +1,14 @@
 // The minimiser's names for values that the data model keeps under its own names.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
+#include "data/unit_labels.hpp"
+#include "setup/calculation_control.hpp"
 
 namespace qv {
 
@@ -16,6 +19,9 @@ inline double cut_sum(double sum, double term, double cut)
     const double t = term < 0.0 ? -term : term;
     return a * cut < t ? 0.0 : sum;
 }
+
+// ln of the pressure in the unit of the gas constituents' standard state.
+inline double gas_pressure_term() { return std::log(calculation_control.pressure * unit_factor(12)); }
 
 // Whether the model name of group g begins with `prefix`.
 inline bool model_begins(int g, std::string_view prefix)

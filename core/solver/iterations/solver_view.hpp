@@ -27,9 +27,7 @@ inline int listed_last_constituent(int p) { return phase_table.last_gibbs_consti
 
 inline bool model_is(int p, std::string_view name) { return model_name_begins(p, name); }
 
-inline bool is_mixture_phase(int p) { return p >= 1 && p <= system_counts.mixture_phase_count; }
-inline bool is_pure_phase(int p) { return p > system_counts.mixture_phase_count; }
-inline int copy_count(int p) { return is_mixture_phase(p) ? phase_copy_table.copy_count[p] : 0; }
+inline int copy_count(int p) { return p >= 1 && is_mixture_phase(p) ? phase_copy_table.copy_count[p] : 0; }
 inline bool has_copies(int p) { return copy_count(p) > 0; }
 inline int copy_entry(int p, int entry) { return phase_copy_table.copy_list(p, entry); }
 inline int linked_phase_1(int p) { return phase_copy_table.copy_list(p, 1); }
@@ -37,8 +35,6 @@ inline int linked_phase_2(int p) { return phase_copy_table.copy_list(p, 2); }
 inline int partner_phase(int p) { return phase_copy_table.order_partner[p]; }
 inline bool has_partner(int p) { return partner_phase(p) > 0; }
 
-// Every mixture phase is included after a read; the records keep no per-phase exclusion.
-inline bool phase_included(int /*p*/) { return true; }
 // Sublattice phases keep site fractions of their own and are re-projected onto them.
 inline bool keeps_site_fractions(int p) { return is_set(phase_evaluation_flags.multi_sublattice_flag[p]); }
 inline bool renormalised_phase(int p) { return is_set(phase_evaluation_flags.multi_sublattice_flag[p]); }

@@ -63,7 +63,6 @@ bool texts_match(const BasisText& a, const BasisText& b)
 
 bool is_gas(int j) { return j >= 1 && j <= system_counts.gas_constituent_count; }
 
-double gas_pressure_term() { return std::log(calculation_control.pressure * unit_factor(12)); }
 
 bool is_candidate_code(int j, bool first_pass) { return code()[j] == 7 || (first_pass && code()[j] == 5); }
 

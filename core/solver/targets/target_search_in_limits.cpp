@@ -38,7 +38,6 @@ constexpr int kActivityTarget = 16;
 constexpr int kMoleFractionTarget = 17;
 constexpr int kComponentFractionTarget = 18;
 
-bool is_pure_phase(int p) { return p > system_counts.mixture_phase_count; }
 int pure_constituent(int p) { return phase_table.pure_phase_constituent[p]; }
 
 double property_of(int q, int j)
@@ -437,7 +436,7 @@ void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double
     using namespace solver;
     TargetSearchState& s = target_search_state;
     EquilibriumResults& r = equilibrium_results;
-    if (is_mixture_phase(phase)) {
+    if (phase >= 1 && is_mixture_phase(phase)) {
         const int cls = phase_class(phase);
         if ((mode == 0 && cls != 2) || (mode == 2 && cls != 3)) return;
         // At the composition of a present copy of its miscibility gap the phase is that copy.
