@@ -1,4 +1,5 @@
 // TQCE and TQCEN: the calculation option, the input checks, the solver and its outcome.
+#include "data/model_names.hpp"
 #include "interface/calculation_driver.hpp"
 
 #include <algorithm>
@@ -280,10 +281,10 @@ void refuse_unbuilt_model(int p, std::int32_t* info)
 void count_entered_sublattice_constituents(std::int32_t& phase)
 {
     const int p = phase;
-    const std::string_view model = phase_table.model_name[p].view();
-    if (model == " QUAS " || model == " SUBS " || !is_set(phase_attributes.sublattice_phase[p])) return;
+    const ModelKind& model = model_kind(p);
+    if (model.is_plain(ModelFamily::quas) || model.is_plain(ModelFamily::subs) || !is_set(phase_attributes.sublattice_phase[p])) return;
     // Constituents of " GAYE " and " QSOL " phases stand for groups, not sublattice products.
-    if (model == " GAYE " || model == " QSOL ") return;
+    if (model.is_plain(ModelFamily::gaye) || model.is_plain(ModelFamily::qsol)) return;
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_model_constituent[p];
     for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {

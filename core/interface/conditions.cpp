@@ -1,4 +1,5 @@
 // Global conditions: TQSETC, TQREMC, and the storage of system-level conditions and targets.
+#include "data/model_names.hpp"
 #include "setup/conditions.hpp"
 
 #include <algorithm>
@@ -44,7 +45,6 @@ constexpr std::int32_t kStreamAmounts = 1;      // CalculationControl::input_mod
 constexpr std::int32_t kGlobalConditions = 2;
 constexpr std::int32_t kGlobalStream = 1;
 
-constexpr std::string_view kSubsModel = " SUBS ";
 
 // The word of an option as the matcher reads it: position 1, then up to the first blank.
 std::string_view option_word(std::string_view option)
@@ -140,7 +140,7 @@ bool constituent_target(std::int32_t k, std::string_view option, std::int32_t in
         }
         target->index = phase_table.pure_phase_constituent[p];
     }
-    if (is_mixture_phase(p) && phase_table.model_name[p].view() == kSubsModel) {
+    if (is_mixture_phase(p) && model_kind(p).is_plain(ModelFamily::subs)) {
         char insert[25];
         std::fill(std::begin(insert), std::end(insert), ' ');
         std::copy_n(option.data(), std::min<std::size_t>(option.size(), 2), insert);

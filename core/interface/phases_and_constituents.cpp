@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/model_names.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
 #include "interface/name_lookup.hpp"
@@ -37,7 +38,7 @@ std::int32_t checked_phase(std::int32_t indexp, std::int32_t* info)
 double constituent_charge(std::int32_t p, std::int32_t j)
 {
     if (!is_mixture_phase(p)) return 0.0;
-    if (phase_table.model_name[p][5] == 'Z') return species_table.charge[j];
+    if (model_kind(p).aqueous) return species_table.charge[j];
     // Other mixture phases carry their charge in a component "e(" + phase name + ")".
     char wanted[3 + kElectronNameProper];
     std::size_t n = 0;

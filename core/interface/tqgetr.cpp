@@ -1,4 +1,5 @@
 // Result retrieval: TQGETR and the component potentials it derives from the phase results.
+#include "data/model_names.hpp"
 #include "interface/tqgetr.hpp"
 
 #include <algorithm>
@@ -335,7 +336,7 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
     std::int32_t j = 0;
     if (keyword == kEH || keyword == kPH) {
         if (!check_phase_constituent_index(indexp, 1, &p, &j, info)) return;
-        if (!is_mixture_phase(p) || phase_table.model_name[p][5] != 'Z') return report_error(1007, " ", 1, 0, info);
+        if (!is_mixture_phase(p) || !model_kind(p).aqueous) return report_error(1007, " ", 1, 0, info);
         const double value = keyword == kEH ? results.phase_eh[p] : results.phase_ph[p];
         if (value == kHuge) return report_error(609, " ", 1, 0, info);
         val[0] = value;

@@ -1,4 +1,5 @@
 // Phase notes of the result table, and the removal of phases outside their range of validity.
+#include "data/model_names.hpp"
 #include "listings/write_phase_notes.hpp"
 
 #include <string_view>
@@ -18,7 +19,6 @@ constexpr double kAqueousTemperatureLimit = 1273.15;  // K
 constexpr int kRangeNote = 1;
 constexpr int kSolventNote = 2;
 
-bool is_aqueous(int p) { return phase_table.model_name[p][5] == 'Z'; }
 
 // Excludes the constituents from the first one at or after `from` whose code is not 1 up to the
 // phase's last derived constituent; false when all of them are excluded already.
@@ -39,19 +39,19 @@ void remove_out_of_range_phases()
     const auto& control = calculation_control;
     if (control.pressure > kAqueousPressureLimit || control.temperature > kAqueousTemperatureLimit) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            if (is_aqueous(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = kRangeNote;
+            if (is_aqueous_phase(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = kRangeNote;
         }
     }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        const bool wagner = phase_table.model_name[p].view().substr(0, 5) == " WAGN";
-        if (!(wagner || is_aqueous(p)) || note[p] == kRangeNote) continue;
+        const bool wagner = model_kind(p).is(ModelFamily::wagn);
+        if (!(wagner || is_aqueous_phase(p)) || note[p] == kRangeNote) continue;
         const int f = phase_table.first_constituent[p];
         if (f > phase_table.last_constituent[p] || phase_table.constituent_code[f] >= 2) continue;
         if (exclude_from(p, f + 1)) note[p] = kSolventNote;
     }
 }
 
-bool is_wagner(int p) { return phase_table.model_name[p].view().substr(0, 5) == " WAGN"; }
+bool is_wagner(int p) { return model_kind(p).is(ModelFamily::wagn); }
 
 std::string_view phase_name_text(int p)
 {
@@ -67,7 +67,7 @@ void write_removal_notes(int unit)
     TableWriter out(unit);
     if (control.pressure > kAqueousPressureLimit || control.temperature > kAqueousTemperatureLimit) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            if (!is_aqueous(p) || note[p] != kRangeNote) continue;
+            if (!is_aqueous_phase(p) || note[p] != kRangeNote) continue;
             out.text(phase_name_text(p))
                 .text(control.pressure <= kAqueousPressureLimit ? " is deleted above 1273.15 K"
                                                                  : " is deleted above 5000 bar")
@@ -75,7 +75,7 @@ void write_removal_notes(int unit)
         }
     }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!(is_wagner(p) || is_aqueous(p)) || note[p] != kSolventNote) continue;
+        if (!(is_wagner(p) || is_aqueous_phase(p)) || note[p] != kSolventNote) continue;
         out.text(phase_name_text(p)).text(" is deleted when the solvent is not present in the system").end_line();
     }
 }

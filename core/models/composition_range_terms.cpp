@@ -1,5 +1,6 @@
 // Composition-range terms, the pair-fraction split of quasichemical phases and the fraction
 // routines of quadruplet phases.
+#include "data/model_names.hpp"
 #include "models/composition_range_terms.hpp"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ double range_log(double z)
     return z > 0.0 ? std::log(z) : 0.0;
 }
 
-bool is_quas(int p) { return phase_table.model_name[p].view() == " QUAS "; }
+bool is_quas(int p) { return model_kind(p).is_plain(ModelFamily::quas); }
 
 // The equivalence factor of an end member of a quasichemical phase (a pair of a quadruplet one).
 double formula_factor(int j) { return species_table.charge[j]; }

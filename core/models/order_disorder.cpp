@@ -186,7 +186,7 @@ void compute_order_disorder_contribution(int mode, int p, int t)
 
 void compare_ordered_disordered(int a, int b, double tolerance)
 {
-    const int ordered = model_name_begins(b, " SUBO") ? b : a;
+    const int ordered = model_kind(b).is(ModelFamily::subo) ? b : a;
     const int partner = ordered == b ? a : b;
     compute_order_disorder_contribution(1, ordered, partner);
     compute_order_disorder_contribution(2, ordered, partner);

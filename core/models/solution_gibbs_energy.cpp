@@ -24,7 +24,6 @@ namespace {
 
 constexpr double kNegligible = 1e-75;
 
-bool is_name(int p, const char* text) { return phase_table.model_name[p].view() == text; }
 
 // A remembered site number of the ionic liquid; 0 means none was applied yet, that is 1.
 double applied_q(double q) { return q > 0.0 ? q : 1.0; }
@@ -106,9 +105,9 @@ ModelShare take_out_additional(int p)
     for (int j = f; j <= d; ++j) {
         if (per_site) {
             y_model[j] = x[j] * h;
-        } else if (is_name(p, " SUBI ")) {
+        } else if (model_kind(p).is_plain(ModelFamily::subi)) {
             y_model[j] = is_vacancy_constituent(p, j) ? x[j] * applied_q(assemblage_state.phase_factor[p]) : x[j];
-        } else if (model_name_begins(p, " QUSL")) {
+        } else if (model_kind(p).is(ModelFamily::qusl)) {
             y_model[j] = x[j] / species_table.charge[j];
         } else {
             y_model[j] = x[j];
@@ -156,9 +155,9 @@ void put_back_additional(int p, const ModelShare& share)
         for (int j = f; j <= d; ++j) {
             if (phase_attributes.excess_storage_class[p] == 1) {
                 mu[j] += h * l;
-            } else if (is_name(p, " SUBI ")) {
+            } else if (model_kind(p).is_plain(ModelFamily::subi)) {
                 mu[j] += is_vacancy_constituent(p, j) ? applied_q(assemblage_state.phase_factor[p]) * l : l;
-            } else if (model_name_begins(p, " QUSL")) {
+            } else if (model_kind(p).is(ModelFamily::qusl)) {
                 mu[j] += l / species_table.charge[j];
             } else {
                 mu[j] += l;
@@ -186,7 +185,7 @@ void constituent_phase(int p, int mode)
     const int f = phase_table.first_constituent[p];
     (void)compute_excess_gibbs_energy(p, mode);
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) mu[j] += g[j];
-    if (is_name(p, " GAYE ") || is_name(p, " QUAS ") || is_name(p, " QSOL ")) return;
+    if (model_kind(p).is_plain(ModelFamily::gaye) || model_kind(p).is_plain(ModelFamily::quas) || model_kind(p).is_plain(ModelFamily::qsol)) return;
     for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
         if (x[j] > 0.0) mu[j] += std::log(x[j]);
     }
@@ -202,13 +201,13 @@ void sublattice_phase(int p, int mode)
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     update_site_fractions(p);
-    if (is_name(p, " SUBI ")) set_ionic_site_numbers(p);
+    if (model_kind(p).is_plain(ModelFamily::subi)) set_ionic_site_numbers(p);
     (void)compute_excess_gibbs_energy(p, mode);
     for (int j = f; j <= d; ++j) saved[j] = mu[j];
     add_term_to_partials(p, mode < 4 ? mode : 4);
     for (int j = f; j <= d; ++j) mu[j] += saved[j];
 
-    if (is_name(p, " SUBS ") || phase_attributes.excess_storage_class[p] > 0) {
+    if (model_kind(p).is_plain(ModelFamily::subs) || phase_attributes.excess_storage_class[p] > 0) {
         const int ns = sublattice_table.sublattice_count[p];
         for (int j = f; j <= d; ++j) {
             for (int s = 1; s <= ns; ++s) {
@@ -216,7 +215,7 @@ void sublattice_phase(int p, int mode)
                 if (ys > 0.0) mu[j] += sublattice_table.site_number(p, s) * std::log(ys);
             }
         }
-        if (model_name_begins(p, " SUBO")) {
+        if (model_kind(p).is(ModelFamily::subo)) {
             const int r = phase_copy_table.order_partner[p];
             compute_order_disorder_contribution(1, p, r);
             compute_order_disorder_contribution(3, p, r);
@@ -224,7 +223,7 @@ void sublattice_phase(int p, int mode)
         }
         return;
     }
-    if (is_name(p, " SUBP ") || is_name(p, " SUBK ")) {
+    if (model_kind(p).is_plain(ModelFamily::subp) || model_kind(p).is_plain(ModelFamily::subk)) {
         for (int j = f; j <= d; ++j) {
             if (x[j] > 0.0) mu[j] += std::log(x[j]);
         }
@@ -238,7 +237,7 @@ void sublattice_phase(int p, int mode)
         if (y1 > 0.0) mu[j] += sublattice_table.constituent_coordination(j, 1) * std::log(y1);
         if (y2 > 0.0) mu[j] += sublattice_table.constituent_coordination(j, 2) * std::log(y2);
     }
-    if (is_name(p, " SUBI ") && sublattice_table.ionic_marker[p] > 0) {
+    if (model_kind(p).is_plain(ModelFamily::subi) && sublattice_table.ionic_marker[p] > 0) {
         // The vacancy's share of sublattice 2 changes with Q, which every cation moves.
         const int kv = sublattice_bounds.ionic_marker_slot[p];
         const double yv = kv >= 1 ? y(kv, 2) : 0.0;
@@ -265,8 +264,8 @@ void set_sublattice_amounts(int p, int mode)
 {
     const double amount = equilibrium_results.phase_amount[p];
     if (!(mode > 3) || amount == 0.0) return;
-    if (is_set(phase_attributes.quadruplet_phase[p]) || !model_name_begins(p, " SUB") || is_name(p, " SUBP ") ||
-        is_name(p, " SUBK ")) {
+    if (is_set(phase_attributes.quadruplet_phase[p]) || !model_kind(p).in(ModelGroup::sub) || model_kind(p).is_plain(ModelFamily::subp) ||
+        model_kind(p).is_plain(ModelFamily::subk)) {
         return;
     }
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
@@ -282,11 +281,11 @@ bool solution_model_built(int p)
 {
     if (!excess_model_built(p)) return false;
     // Fractions of these families are prepared by their own models.
-    if (is_set(phase_attributes.quadruplet_phase[p]) || is_name(p, " QUAS ")) return false;
-    if (model_name_begins(p, " SUBO")) {
+    if (is_set(phase_attributes.quadruplet_phase[p]) || model_kind(p).is_plain(ModelFamily::quas)) return false;
+    if (model_kind(p).is(ModelFamily::subo)) {
         const int r = phase_copy_table.order_partner[p];
         if (!(r >= 1 && r <= system_counts.mixture_phase_count) || r == p) return false;
-        if (model_name_begins(r, " SUBO") || !solution_model_built(r)) return false;
+        if (model_kind(r).is(ModelFamily::subo) || !solution_model_built(r)) return false;
     }
     return true;
 }
@@ -354,7 +353,7 @@ void compute_site_fractions(int p, int mode)
         }
         return;
     }
-    if (model_name_begins(p, " SUBM") || model_name_begins(p, " QUSL")) {
+    if (model_kind(p).is(ModelFamily::subm) || model_kind(p).is(ModelFamily::qusl)) {
         for (int s = 1; s <= 2; ++s) {
             double sy = 0.0;
             double sz = 0.0;
@@ -371,7 +370,7 @@ void compute_site_fractions(int p, int mode)
                 }
             }
         }
-        if (model_name_begins(p, " SUBM")) {
+        if (model_kind(p).is(ModelFamily::subm)) {
             double sum = 0.0;
             for (int j = f; j <= d; ++j) {
                 if (x[j] > 0.0) x[j] = eq(slot(j, 1), 1) * eq(slot(j, 2), 2) / species_table.charge[j];

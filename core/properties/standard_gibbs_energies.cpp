@@ -152,7 +152,7 @@ double constituent_gibbs_energy(int j, int phase, const VolumeEvaluationState& s
     const int volume_class = d.volume_class[j];
     if (v0 == 0.0 || volume_class <= 1) return g;
     if (volume_class == 2) return g + v0 * (s.p - 1.0) * s.volume_factor;
-    if (model_name_begins(phase, " PIMZ ") || model_name_begins(phase, " PICZ ")) {
+    if (model_kind(phase).is_plain(ModelFamily::pimz) || model_kind(phase).is_plain(ModelFamily::picz)) {
         return g + polynomial_volume_term(v0, own_volume_set(j), s);
     }
     return equation_of_state_terms(j, g, s, list_position);
@@ -195,7 +195,7 @@ ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last
         const int to = std::min(phase_table.last_gibbs_constituent[i], last);
         const int last_model = phase_table.last_model_constituent[i];
 
-        if (model_name_begins(i, " PICZ ") || model_name_begins(i, " HT")) {
+        if (model_kind(i).is_plain(ModelFamily::picz) || model_kind(i).in(ModelGroup::ht)) {
             // The aqueous solvent function (water model) is not part of this build.
             if (from <= last_model) return ModelStatus::model_not_built;
             from = std::max(last_model + 1, first);
@@ -203,15 +203,15 @@ ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last
 
         for (int j = from; j <= to; ++j) g[j] = constituent_gibbs_energy(j, i, s, list_position);
 
-        if (model_name_begins(i, " IDBS ")) {
+        if (model_kind(i).is_plain(ModelFamily::idbs)) {
             // The real-fluid equation of state is not part of this build.
             if (p > 0.0) return ModelStatus::model_not_built;
         } else if (i == 1) {
-            if (model_name_begins(1, " IDV") && system_counts.gas_constituent_count > 0) fill_virial_table(p, t);
+            if (model_kind(1).in(ModelGroup::idv) && system_counts.gas_constituent_count > 0) fill_virial_table(p, t);
             for (int j = from; j <= to; ++j) g[j] += ln_p;
         }
 
-        if (model_name_begins(i, " IDSR ") || (excess_mode > 0 && i >= 2 && i <= system_counts.mixture_phase_count)) {
+        if (model_kind(i).is_plain(ModelFamily::idsr) || (excess_mode > 0 && i >= 2 && i <= system_counts.mixture_phase_count)) {
             evaluate_excess_parameters(i, excess_mode);
         }
     }

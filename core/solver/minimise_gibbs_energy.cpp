@@ -356,7 +356,7 @@ void complete_conditions()
         }
         const int j = s.basis_species[k];
         const int g = group_of(j);
-        if (g <= c.mixture_phase_count && phase_table.model_name[g].view() == " SUBI " && j <= last_species_constituent(g) &&
+        if (g <= c.mixture_phase_count && model_kind(g).is_plain(ModelFamily::subi) && j <= last_species_constituent(g) &&
             sublattice_table.ionic_marker[g] > 0 &&
             sublattice_table.constituent_sublattice_index(j, 2) == sublattice_table.ionic_marker[g] && s.a(j, k) != 0.0) {
             // A vacancy end member's row entries carry the site number Q.

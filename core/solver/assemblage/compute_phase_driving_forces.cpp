@@ -33,7 +33,7 @@ void update_damping(Damping& d, double r, double r_prev) { update_trial_damping(
 // Sublattices of a " SUB" phase that hold more than one constituent.
 int mixed_sublattices(int p)
 {
-    if (!model_is(p, " SUB")) return 0;
+    if (!model_kind(p).in(ModelGroup::sub)) return 0;
     int s = 0;
     for (int l = 1; l <= sublattice_count(p); ++l) {
         if (sublattice_table.sublattice_constituent_count(p, l) > 1) ++s;
@@ -197,7 +197,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
         er.phase_activity[p_] = 0.0;
         return Outcome::finished;
     }
-    if (model_is(p_, " SUBI ")) {
+    if (model_kind(p_).is_plain(ModelFamily::subi)) {
         for (int i = 1; i <= count; ++i) {
             const int j = mw.constituent_list[i];
             bool absent = false;

@@ -919,7 +919,7 @@ Step MinimisationRun::check_order_disorder()
             solve_minimisation_step(step_mode_);
             return is_set(shared_flag()) ? Step::abandon : Step::prepared;
         }
-        if (!model_is(p, " SUBO") || !has_partner(p)) continue;
+        if (!model_kind(p).is(ModelFamily::subo) || !has_partner(p)) continue;
         const int partner = partner_phase(p);
         for (int e = 0; e <= copy_count(partner); ++e) {
             const int c = e == 0 ? partner : copy_entry(partner, e);
@@ -949,7 +949,7 @@ Step MinimisationRun::check_copy_candidates()
         w.phase_to_add = c;
         if (!(phase_class(c) > 2)) continue;
         if (!has_partner(p) && er.phase_driving_force[p] < 1e-7 && er.phase_amount[c] == 0.0) continue;
-        if (has_partner(p) && model_is(p, " SUBO")) {
+        if (has_partner(p) && model_kind(p).is(ModelFamily::subo)) {
             compare_ordered_disordered(p, partner_phase(p), 1e-8);
             if (is_set(shared_flag())) continue;
         }
@@ -975,7 +975,7 @@ Step MinimisationRun::check_copy_candidates()
         const double reference = as.copy_reference_force[c];
         const bool moving = !saved_restored_ && (force >= 1e-7 || reference >= 1e-7);
         if (reference >= kHuge || (moving && force <= 0.99 * reference)) {
-            if (!model_is(p, " SUBO") && as.assemblage_size == 1 && equivalent_sublattice_count(p) == 0) continue;
+            if (!model_kind(p).is(ModelFamily::subo) && as.assemblage_size == 1 && equivalent_sublattice_count(p) == 0) continue;
             if (force < best_seed_force_) {
                 for (int j = 1; j <= system_counts.species_count; ++j) saved_amount_[j] = er.species_amount[j];
                 best_seed_force_ = force;

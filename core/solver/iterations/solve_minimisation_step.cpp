@@ -350,7 +350,7 @@ void bound_start_amounts(int step_mode)
             else if (step_mode == 0 && n > mw.constituent_bound[j])
                 n = mw.constituent_bound[j];
         }
-        if (phase_table.model_name[p].view() == " BDEF ") {
+        if (model_kind(p).is_plain(ModelFamily::bdef)) {
             const int f = first_constituent(p);
             const double x0 = species_thermo_data.bdef_phase_value(p, 3);
             if (x0 != 1.0) er.species_amount[f + 1] = er.species_amount[f] * x0 / (1.0 - x0);

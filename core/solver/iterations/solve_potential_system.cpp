@@ -29,7 +29,7 @@ double fixed_row_potential(int i)
     const int species = s.basis_species[i];
     const int h = group_of(species);
     const double mu0 = equilibrium_results.standard_potential[species];
-    if (h <= system_counts.mixture_phase_count && phase_table.model_name[h].view() == " SUBI " &&
+    if (h <= system_counts.mixture_phase_count && model_kind(h).is_plain(ModelFamily::subi) &&
         species <= last_species_constituent(h)) {
         if (sublattice_table.constituent_sublattice_index(species, 2) == sublattice_table.ionic_marker[h]) {
             return (s.row_value[i] * s.phase_factor[h] + mu0) / s.a(species, i);

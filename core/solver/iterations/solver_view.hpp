@@ -25,8 +25,6 @@ inline int last_constituent(int p) { return phase_table.last_constituent[p]; }
 // Last constituent as counted for the caller (pair constituents of " QUAS " phases follow it).
 inline int listed_last_constituent(int p) { return phase_table.last_gibbs_constituent[p]; }
 
-inline bool model_is(int p, std::string_view name) { return model_name_begins(p, name); }
-
 inline int copy_count(int p) { return p >= 1 && is_mixture_phase(p) ? phase_copy_table.copy_count[p] : 0; }
 inline bool has_copies(int p) { return copy_count(p) > 0; }
 inline int copy_entry(int p, int entry) { return phase_copy_table.copy_list(p, entry); }

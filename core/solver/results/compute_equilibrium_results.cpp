@@ -158,7 +158,7 @@ void reset_phase_factor(int p)
     const double factor = s.phase_factor[p];
     s.phase_factor[p] = 1.0;
     const int vacancy = sublattice_table.ionic_marker[p];
-    if (!(factor > 0.0) || factor == 1.0 || vacancy <= 0 || phase_table.model_name[p].view() != " SUBI ") return;
+    if (!(factor > 0.0) || factor == 1.0 || vacancy <= 0 || !model_kind(p).is_plain(ModelFamily::subi)) return;
     const int rows = std::min(s.row_count, kMaxComponents);
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
         if (sublattice_table.constituent_sublattice_index(j, 2) != vacancy) continue;
@@ -363,7 +363,7 @@ void compute_thermophysical_derivatives()
             s = step_volumes(volume_of, true, p_centre, step);
             partial_properties.volume[j] = vr;
         } else {
-            if (p == 1 || is_aqueous_phase(p) || phase_table.model_name[p].view() == " IDBS ") continue;
+            if (p == 1 || is_aqueous_phase(p) || model_kind(p).is_plain(ModelFamily::idbs)) continue;
             const int f = phase_table.first_constituent[p];
             const int l = phase_table.last_constituent[p];
             bool pressure_steps = false;

@@ -84,11 +84,11 @@ void apply_model_rules()
     const SystemCounts& c = system_counts;
     if (is_set(stoichiometry_data.has_subi_phase)) {
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
-            if (phase_table.model_name[p].view() == " SUBI ") restrict_ionic_candidates(p);
+            if (model_kind(p).is_plain(ModelFamily::subi)) restrict_ionic_candidates(p);
         }
     } else if (is_set(stoichiometry_data.has_subo_phase)) {
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
-            if (model_begins(p, " SUBO")) keep_out_empty_order_phase(p);
+            if (model_kind(p).is(ModelFamily::subo)) keep_out_empty_order_phase(p);
         }
     }
 }

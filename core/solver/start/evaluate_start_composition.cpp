@@ -40,7 +40,7 @@ double field_potential(int j, bool& absent)
 
 int multi_constituent_sublattices(int p)
 {
-    if (!model_begins(p, " SUB")) return 0;
+    if (!model_kind(p).in(ModelGroup::sub)) return 0;
     int count = 0;
     for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
         if (sublattice_table.sublattice_constituent_count(p, s) > 1) ++count;
@@ -113,7 +113,7 @@ void evaluate_start_composition(int p)
 
     for (int pass = 1; pass <= pass_limit; ++pass) {
         (void)compute_solution_gibbs_energy(p, 3);  // unbuilt models are refused before the solver runs
-        if (phase_table.model_name[p].view() == " SUBI ") {
+        if (model_kind(p).is_plain(ModelFamily::subi)) {
             for (int i = 1; i <= m.constituent_list_count; ++i) {
                 const int j = m.constituent_list[i];
                 bool absent = false;

@@ -134,7 +134,7 @@ double candidate_force(int j, int group)
     const EquilibriumResults& r = equilibrium_results;
     double d = -r.standard_potential[j];
     for (int k = 1; k <= s.row_count; ++k) d += s.a(j, k) * linear_solver_work.solution[k];
-    if (group <= system_counts.mixture_phase_count && is_aqueous(group) && j != phase_table.first_constituent[group]) {
+    if (group <= system_counts.mixture_phase_count && is_aqueous_phase(group) && j != phase_table.first_constituent[group]) {
         const double x1 = r.mole_fraction[phase_table.first_constituent[group]];
         const double sf = reference_state_data.solvent_factor[group];
         d = x1 > 0.0 ? d - std::log(x1 * sf) : d - std::log(sf);
@@ -285,7 +285,7 @@ ChoiceResult run_choice_step(bool first_pass)
         if (cycle) {
             const int g = group_of(b);
             if (b <= c.mixture_constituent_count && force <= 1e10 &&
-                (b == 1 || is_aqueous(g) || special_free(b))) {
+                (b == 1 || is_aqueous_phase(g) || special_free(b))) {
                 bar_mark = true;
             }
             choice.history[text].field[r] = previous_field;
@@ -506,7 +506,7 @@ void set_start_compositions(bool use_remembered)
             continue;
         }
         const int solvent = phase_table.first_constituent[p];
-        if (is_aqueous(p) && r.mole_fraction[solvent] == 0.0) {
+        if (is_aqueous_phase(p) && r.mole_fraction[solvent] == 0.0) {
             m.largest_amount = std::max(m.largest_amount, reference_state_data.solvent_factor[p]);
         }
         if (use_remembered) continue;

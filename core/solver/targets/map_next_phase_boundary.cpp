@@ -152,7 +152,7 @@ void mark_duplicate_phases()
         const double vi = s.phase_value[i];
         for (int j = first_phase(); j <= last_phase(); ++j) {
             if (is_set(s.stable_reported[j]) || is_set(s.stable_previous[j]) || !has_constituents(j)) continue;
-            if (!is_pure(j) && model_is(j, " SUBO")) continue;
+            if (!is_pure(j) && model_kind(j).is(ModelFamily::subo)) continue;
             if (!is_pure(i) && (j == linked_phase_1(i) || j == linked_phase_2(i))) continue;
             const double vj = s.phase_value[j];
             const bool same = vi != 0.0 ? std::fabs(vj - vi) <= 5e-11 * std::fabs(vi) : vj != 0.0 && std::fabs(vj) < 5e-11;
