@@ -819,7 +819,7 @@ void read_datafile(std::int32_t unit)
     read_failure_context.constituent = 0;
     read_failure_context.phase = 0;
     read_failure_context.block_status = 0;
-    calculation_control.target_kind = 0;
+    calculation_control.target_kind = kTargetNone;
     calculation_control.target_variable = 0;
     condition_list.condition_count = 0;
     stream_table.stream_count = 0;

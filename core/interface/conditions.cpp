@@ -35,11 +35,6 @@ enum ConditionKeyword : std::int32_t {
 };
 
 // Target kinds of CalculationControl::target_kind.
-constexpr std::int32_t kPrecipitationTarget = 9;
-constexpr std::int32_t kFormationTarget = 10;
-constexpr std::int32_t kRelativeActivityTarget = 16;
-constexpr std::int32_t kMoleFractionTarget = 17;
-constexpr std::int32_t kComponentFractionTarget = 18;
 
 constexpr std::int32_t kStreamAmounts = 1;      // CalculationControl::input_mode
 constexpr std::int32_t kGlobalConditions = 2;
@@ -92,7 +87,7 @@ bool phase_target(std::string_view option, std::int32_t indexp, double val, Targ
     if (p == 0) return false;
     target->index = p;
     if (val >= 0.0) {
-        target->kind = kFormationTarget;
+        target->kind = kTargetFormation;
         target->value = val;
         return true;
     }
@@ -100,7 +95,7 @@ bool phase_target(std::string_view option, std::int32_t indexp, double val, Targ
         report_error(402, " ", 1, indexp, info);
         return false;
     }
-    target->kind = kPrecipitationTarget;
+    target->kind = kTargetPrecipitation;
     target->value = 0.0;
     return true;
 }
@@ -112,7 +107,7 @@ bool property_target(std::int32_t k, std::int32_t indexp, double val, Target* ta
     if (indexp > 0) {
         const std::int32_t p = target_phase(indexp, info);
         if (p == 0) return false;
-        kind += 10 * p;
+        kind += kTargetPhaseProperty * p;
     }
     target->kind = kind;
     target->index = 0;
@@ -153,7 +148,7 @@ bool constituent_target(std::int32_t k, std::string_view option, std::int32_t in
         refuse_option(201, option, info);
         return false;
     }
-    target->kind = k == kActivityOfConstituent ? kRelativeActivityTarget : kMoleFractionTarget;
+    target->kind = k == kActivityOfConstituent ? kTargetRelativeActivity : kTargetMoleFraction;
     target->value = val;
     return true;
 }
@@ -174,7 +169,7 @@ bool component_fraction_target(std::string_view option, std::int32_t indexp, std
         refuse_option(201, option, info);
         return false;
     }
-    target->kind = kComponentFractionTarget;
+    target->kind = kTargetComponentFraction;
     target->index = p;
     target->value = val;
     target->component = indexc;
@@ -297,7 +292,7 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
     control.target_kind = target.kind;
     control.target_index = target.index;
     control.target_value = target.value;
-    if (target.kind == kComponentFractionTarget) name_work_buffer.target_component = target.component;
+    if (target.kind == kTargetComponentFraction) name_work_buffer.target_component = target.component;
     return true;
 }
 

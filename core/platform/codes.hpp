@@ -11,6 +11,19 @@ namespace qv {
 inline constexpr double kHuge = 1e75;
 inline constexpr double kLnHuge = 172.693881974553;
 
+// Target kinds (calculation_control.target_kind). Kinds 1..5 aim at a property of the system
+// (Cp, H, S, G, V); kind 10 p + k aims at property k of phase p.
+inline constexpr std::int32_t kTargetNone = 0;
+inline constexpr std::int32_t kTargetLastSystemProperty = 5;
+inline constexpr std::int32_t kTargetMapEndPoints = 6;    // the first two calls of a map
+inline constexpr std::int32_t kTargetBoundarySearch = 7;  // a map's boundary searches
+inline constexpr std::int32_t kTargetPrecipitation = 9;
+inline constexpr std::int32_t kTargetFormation = 10;
+inline constexpr std::int32_t kTargetPhaseProperty = 10;  // times the phase, plus the property
+inline constexpr std::int32_t kTargetRelativeActivity = 16;
+inline constexpr std::int32_t kTargetMoleFraction = 17;
+inline constexpr std::int32_t kTargetComponentFraction = 18;
+
 // Model family of a group, parsed from its six-character model name " RRRRV": a blank, the
 // four-character root, then the variant character. A root that names no family below keeps what
 // its first characters say (" SUB..", " ID..", ...) as the family of that group's "other".

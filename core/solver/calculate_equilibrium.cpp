@@ -23,7 +23,6 @@ namespace {
 // Relative to the incoming amounts.
 constexpr double kGivenVolumeMassTolerance = 1e-10;
 
-bool is_amount_condition(int i) { return condition_list.kind[i] == 1 || condition_list.kind[i] == 2; }
 
 // Row r's amount in the previous equilibrium and in the incoming amounts now given.
 void row_sums(int r, double& previous, double& incoming)
@@ -91,7 +90,7 @@ void finish_calculation(int mode, int list_unit, int entry_code)
     if (calculation_control.calculation_code > 0) return;
     record_incoming_amounts();
     if (mode % 2 == 0) write_result_table(list_unit);
-    if (calculation_control.target_kind == 6) finish_map_end_point(entry_code);
+    if (calculation_control.target_kind == kTargetMapEndPoints) finish_map_end_point(entry_code);
 }
 
 // First call of an amount map: the mapped amounts start a hair against the mapping direction,
@@ -153,10 +152,10 @@ void calculate_equilibrium(int mode, int list_unit)
     } else if (entry_code == 0 || variable < 4) {
         // A failure left while the amount parameter varies keeps the current values.
         for (int i = 1; i <= list.condition_count; ++i) list.saved_value[i] = list.value[i];
-        if (variable == 4 && control.target_kind == 6) move_mapped_amounts_back();
+        if (variable == 4 && control.target_kind == kTargetMapEndPoints) move_mapped_amounts_back();
     }
 
-    if (variable != 0 && control.target_kind != 6) {
+    if (variable != 0 && control.target_kind != kTargetMapEndPoints) {
         if (control.target_index == 0) {
             for (int i = 1; i <= list.condition_count; ++i) {
                 if (control.input_mode == 1 && list.kind[i] > 2) {

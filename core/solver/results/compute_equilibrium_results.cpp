@@ -226,7 +226,7 @@ void compute_reported_totals()
             if (std::fabs(difference) * cut < std::fabs(incoming)) difference = 0.0;
             totals.reported[k] = difference;
         }
-    } else if (kind < 11 || control.target_index > 0) {
+    } else if (kind <= kTargetFormation || control.target_index > 0) {
         for (int k = 1; k <= kPropertyCount; ++k) totals.reported[k] = totals.equilibrium[k];
     } else {
         // A property target on one phase: kind = 10 p + k.

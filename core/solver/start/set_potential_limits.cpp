@@ -57,7 +57,7 @@ void replace_last_pin(int j)
 int target_phase()
 {
     const auto& cc = calculation_control;
-    return (cc.target_kind == 9 || cc.target_kind == 10) ? cc.target_index : 0;
+    return (cc.target_kind == kTargetPrecipitation || cc.target_kind == kTargetFormation) ? cc.target_index : 0;
 }
 
 int target_species()

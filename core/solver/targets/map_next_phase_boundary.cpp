@@ -25,8 +25,6 @@ namespace qv {
 namespace {
 
 constexpr double kFailed = kFailedTrialValue;
-constexpr int kMapEndPoints = 6;    // target kind of the first two calls of a map
-constexpr int kBoundarySearch = 7;  // target kind from the first boundary search on
 constexpr int kNoGasAtVolume = 6;
 constexpr int kNoSolution = 11;
 // Continuation calls one map may make: every phase can appear and vanish once, twice over.
@@ -111,7 +109,7 @@ void solve_map_trial(bool full)
 {
     CalculationControl& c = control();
     const int kind = c.target_kind;
-    if (full) c.target_kind = kMapEndPoints;
+    if (full) c.target_kind = kTargetMapEndPoints;
     solve_trial_equilibrium(full);
     c.target_kind = kind;
 }
@@ -489,7 +487,7 @@ void begin_boundary_searches()
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
-    c.target_kind = kBoundarySearch;
+    c.target_kind = kTargetBoundarySearch;
     for (int p = 1; p <= kMaxPhases; ++p) {
         s.stable_reference[p] = s.stable_previous[p];
         s.boundary_mark[p] = 0;
