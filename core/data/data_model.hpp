@@ -6,12 +6,34 @@
 #include <cstdint>
 
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
 #include "platform/fixed_text.hpp"
 
 namespace qv {
 
 using Name28 = FixedText<kNameWidth>;
-using ModelName = FixedText<kModelNameWidth>;
+
+// A group's model name, with the kind parsed from it each time a name is stored.
+class ModelName {
+public:
+    static constexpr int width = kModelNameWidth;
+    char operator[](int pos) const { return text_[pos]; }
+    std::string_view view() const { return text_.view(); }
+    std::string_view trimmed() const { return text_.trimmed(); }
+    const char* data() const { return text_.data(); }
+    const ModelKind& kind() const { return kind_; }
+    void assign(std::string_view text)
+    {
+        text_.assign(text);
+        kind_ = parse_model_kind(text_.view());
+    }
+    void blank() { assign({}); }
+    bool operator==(const ModelName&) const = default;
+
+private:
+    FixedText<kModelNameWidth> text_;
+    ModelKind kind_;
+};
 
 // Integer flags of the records: -1 true, 0 false; tests look at the lowest bit.
 inline constexpr std::int32_t kTrue = -1;
@@ -272,5 +294,9 @@ extern DataFileFlags& data_file_flags;
 extern PhaseHeaderData& phase_header_data;
 extern SpeciesModelData& species_model_data;
 extern PhaseGroupData& phase_group_data;
+
+// Mixture phases come first; the pure condensed phases follow them.
+inline bool is_mixture_phase(int p) { return p <= system_counts.mixture_phase_count; }
+inline bool is_pure_phase(int p) { return p > system_counts.mixture_phase_count; }
 
 }  // namespace qv

@@ -35,11 +35,6 @@ constexpr double kGasConstant = 8.31451;                  // J/(mol K)
 constexpr double kElectronChargeFactor = 2.899158905e-22;  // gas electron charge term
 constexpr int kBinaryTitleWidth = 78;
 
-int last_nonblank(std::string_view text)
-{
-    const std::size_t pos = text.find_last_not_of(' ');
-    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
-}
 
 // Record 1: the title and its flags.
 bool read_title(std::int32_t unit)
@@ -365,7 +360,7 @@ bool order_labels_fit()
     const auto& sub = sublattice_table;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         const int partner = phase_copy_table.order_partner[p];
-        if (!model_name_begins(p, " SUBO") || partner < 1 || partner > system_counts.mixture_phase_count) continue;
+        if (!model_kind(p).is(ModelFamily::subo) || partner < 1 || partner > system_counts.mixture_phase_count) continue;
         const int partner_sublattices = sub.sublattice_count[partner];
         if (partner_sublattices < 1 || partner_sublattices > kMaxSublattices) continue;
         const int averaged = std::min(sub.sublattice_cumulative_count(partner, partner_sublattices), kMaxDisorderLabels);
@@ -422,7 +417,7 @@ bool set_phase_relations()
 
     int hydrogen = 0;
     for (int p = counts.first_phase; p <= last; ++p) {
-        if (model_name_begins(p, " SUBO")) {
+        if (model_kind(p).is(ModelFamily::subo)) {
             for (int q = counts.phase_offset + 1; q <= last; ++q) {
                 if (phase_table.phase_name[q] != phase_header_data.order_partner_name[p]) continue;
                 if (copies.order_partner[q] == 0) {
@@ -440,12 +435,12 @@ bool set_phase_relations()
             // Without a disordered partner the phase cannot be evaluated: refused here, under the
             // partner's name, rather than at the first calculation.
             const int partner = copies.order_partner[p];
-            if (partner == 0 || partner == p || model_name_begins(partner, " SUBO")) {
+            if (partner == 0 || partner == p || model_kind(partner).is(ModelFamily::subo)) {
                 read_failure_context.unpaired_order_phase = p;
                 return false;
             }
             stoichiometry_data.has_subo_phase = kTrue;
-        } else if (model_name_begins(p, " SUBI ")) {
+        } else if (model_kind(p).is_plain(ModelFamily::subi)) {
             stoichiometry_data.has_subi_phase = kTrue;
         } else if (is_aqueous_phase(p)) {
             const auto electron = electron_name(p);
@@ -650,21 +645,21 @@ bool prepare_phase_model(int p)
 {
     const auto& table = phase_table;
     int kind = 0;
-    if (is_set(phase_attributes.sublattice_phase[p]) || model_name_begins(p, " QUAS ")) {
+    if (is_set(phase_attributes.sublattice_phase[p]) || model_kind(p).is_plain(ModelFamily::quas)) {
         kind = 1;
-        if (model_name_begins(p, " SUBS ")) name_substitutional_sublattices(p);
-        if (model_name_begins(p, " QUAS ")) name_quasichemical_pairs(p);
-        if (model_name_begins(p, " SUBS ") || model_name_begins(p, " QUAS ") || is_set(phase_attributes.quadruplet_phase[p])) {
+        if (model_kind(p).is_plain(ModelFamily::subs)) name_substitutional_sublattices(p);
+        if (model_kind(p).is_plain(ModelFamily::quas)) name_quasichemical_pairs(p);
+        if (model_kind(p).is_plain(ModelFamily::subs) || model_kind(p).is_plain(ModelFamily::quas) || is_set(phase_attributes.quadruplet_phase[p])) {
             for (int j = table.last_gibbs_constituent[p] + 1; j <= table.last_constituent[p]; ++j) {
                 species_table.molar_mass[j] = 0.0;
             }
         }
-    } else if (model_name_begins(p, " GAYE ") || model_name_begins(p, " QSOL ")) {
+    } else if (model_kind(p).is_plain(ModelFamily::gaye) || model_kind(p).is_plain(ModelFamily::qsol)) {
         kind = sublattice_table.sublattice_constituent_count(p, 2) > 2 ? 1 : 0;
-        if (model_name_begins(p, " QSOL ") && !list_qsol_entries(p)) return false;
-    } else if (model_name_begins(p, " IDV") || model_name_begins(p, " USG")) {
+        if (model_kind(p).is_plain(ModelFamily::qsol) && !list_qsol_entries(p)) return false;
+    } else if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) {
         kind = 1;
-    } else if (model_name_begins(p, " BDEF ")) {
+    } else if (model_kind(p).is_plain(ModelFamily::bdef)) {
         kind = 1;
         const int third = table.first_constituent[p] + 2;
         if (third <= table.last_constituent[p]) {
@@ -672,7 +667,7 @@ bool prepare_phase_model(int p)
             species_table.full_name[third][1] = '1';
         }
         for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = 0.01;
-    } else if (model_name_begins(p, " WAGN") || is_aqueous_phase(p)) {
+    } else if (model_kind(p).is(ModelFamily::wagn) || is_aqueous_phase(p)) {
         kind = 2;
     }
     species_type_codes.solver_kind[p] = kind;
@@ -686,7 +681,7 @@ void set_parameter_term_counts(int p)
     auto& counts = parameter_index_tables.parameter_term_count;
     const int first = data.first_parameter[p];
     const int last = data.last_parameter[p];
-    if (!model_name_begins(p, " SUBX ") && phase_attributes.excess_storage_class[p] != 0) {
+    if (!model_kind(p).is_plain(ModelFamily::subx) && phase_attributes.excess_storage_class[p] != 0) {
         // The reader checked every code and term count, so the walk advances by at least 1.
         for (int k = first; k <= last;) {
             const int m = data.parameter_type_code[k] % 100;
@@ -708,7 +703,7 @@ bool finish_mixture_phases()
         if (!is_set(phase_attributes.sublattice_phase[p])) name_single_sublattice(p);
 
         bool extra_values = false;
-        if (!model_name_begins(p, " ID") && !is_aqueous_phase(p)) {
+        if (!model_kind(p).in(ModelGroup::id) && !is_aqueous_phase(p)) {
             for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
                 const double v = phase_header_data.constituent_extra_value_1[j];
                 if (v != 0.0 && v != 1.0) extra_values = true;

@@ -8,6 +8,7 @@
 
 #include "data/data_model.hpp"
 #include "data/constituent_comparison.hpp"
+#include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/model_status.hpp"
@@ -17,20 +18,15 @@ namespace qv {
 
 namespace {
 
-bool model_is(int p, std::string_view name)
-{
-    return phase_table.model_name[p].view().substr(0, name.size()) == name;
-}
-
 bool in_sublattice_family(int p)
 {
-    return model_is(p, " SUBL") || model_is(p, " SUBO") || model_is(p, " SUBE") || model_is(p, " SUBX") ||
-           model_is(p, " SUBS ");
+    return model_kind(p).is(ModelFamily::subl) || model_kind(p).is(ModelFamily::subo) || model_kind(p).is(ModelFamily::sube) || model_kind(p).is(ModelFamily::subx) ||
+           model_kind(p).is_plain(ModelFamily::subs);
 }
 
 bool in_multi_sublattice_class(int p)
 {
-    return in_sublattice_family(p) || model_is(p, " SUBI ") || model_is(p, " SUBP ");
+    return in_sublattice_family(p) || model_kind(p).is_plain(ModelFamily::subi) || model_kind(p).is_plain(ModelFamily::subp);
 }
 
 int component_count() { return system_counts.component_count; }
@@ -47,13 +43,13 @@ void set_model_compositions(int p)
     const int c = phase_table.last_gibbs_constituent[p];
     const int b = phase_table.last_constituent[p];
 
-    if (model_is(p, " SUBL ") || model_is(p, " SUBO ") || model_is(p, " SUBE ") || model_is(p, " SUBX ") ||
-        model_is(p, " SUBOM")) {
+    if (model_kind(p).is_plain(ModelFamily::subl) || model_kind(p).is_plain(ModelFamily::subo) || model_kind(p).is_plain(ModelFamily::sube) || model_kind(p).is_plain(ModelFamily::subx) ||
+        (model_kind(p).is(ModelFamily::subo) && model_kind(p).magnetic)) {
         const double factor = sublattice_table.site_total_inverse[p];
         for (int j = f; j <= d; ++j) {
             for (int k = 1; k <= nk; ++k) row(j, k) = stoich(j, k) * factor;
         }
-    } else if (model_is(p, " SUBS ")) {
+    } else if (model_kind(p).is_plain(ModelFamily::subs)) {
         const int offset = phase_table.constituent_offset[p];
         for (int j = f; j <= b; ++j) {
             for (int k = 1; k <= nk; ++k) row(j, k) = 0.0;
@@ -69,16 +65,16 @@ void set_model_compositions(int p)
                 }
             }
         }
-    } else if (model_is(p, " SUBG") || model_is(p, " SUBQ") || model_is(p, " QU")) {
+    } else if (model_kind(p).is(ModelFamily::subg) || model_kind(p).is(ModelFamily::subq) || model_kind(p).in(ModelGroup::qu)) {
         for (int j = f; j <= d; ++j) {
             const double charge = species_table.charge[j];
             for (int k = 1; k <= nk; ++k) row(j, k) = stoich(j, k) / charge;
         }
-        if (model_is(p, " SUBG") || model_is(p, " SUBQ")) {
+        if (model_kind(p).is(ModelFamily::subg) || model_kind(p).is(ModelFamily::subq)) {
             for (int j = c + 1; j <= b; ++j) {
                 for (int k = 1; k <= nk; ++k) row(j, k) = stoich(j, k);
             }
-        } else if (model_is(p, " QUAS ") && phase_table.constituent_count[p] > 1) {
+        } else if (model_kind(p).is_plain(ModelFamily::quas) && phase_table.constituent_count[p] > 1) {
             int pair = c + 1;
             for (int i = f; i <= d - 1; ++i) {
                 for (int i2 = i + 1; i2 <= d && pair <= b; ++i2, ++pair) {
@@ -247,7 +243,7 @@ void update_derived_phase_data(int mode)
                 analyse_sublattices(p);
                 final_pass = true;
             }
-            const bool multi = in_multi_sublattice_class(p) && !model_is(p, " RKMP") &&
+            const bool multi = in_multi_sublattice_class(p) && !model_kind(p).is(ModelFamily::rkmp) &&
                                !is_set(phase_evaluation_flags.single_mixed_sublattice_flag[p]);
             phase_evaluation_flags.multi_sublattice_flag[p] = multi ? kTrue : kFalse;
             phase_evaluation_flags.vacancy_constituent[p] = 0;

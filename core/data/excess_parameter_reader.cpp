@@ -10,16 +10,12 @@
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
 #include "platform/record_io.hpp"
 
 namespace qv {
 namespace {
-
-bool model_begins(int p, std::string_view name)
-{
-    return phase_table.model_name[p].view().substr(0, name.size()) == name;
-}
 
 // Constituent numbers a parameter of phase p may name: its phase-wide sublattice constituents.
 int addressable_constituents(int p)
@@ -135,7 +131,7 @@ bool pair_fraction_list_fits(int p, int number, int m)
 // the general sublattice loop, which alone gives them a meaning.
 bool takes_species_pairs(int p)
 {
-    return model_begins(p, " SUB") && !model_begins(p, " SUBI ") && !is_set(phase_attributes.pair_fraction_phase[p]);
+    return model_kind(p).in(ModelGroup::sub) && !model_kind(p).is_plain(ModelFamily::subi) && !is_set(phase_attributes.pair_fraction_phase[p]);
 }
 
 // Registers interaction parameter `number` of phase p and tells whether its list fits the phase.
@@ -270,7 +266,7 @@ void read_excess_parameters(int p, std::int32_t* k, std::int32_t unit)
 
     auto& data = excess_parameter_data;
     const int addressable = addressable_constituents(p);
-    const bool redlich_kister = model_begins(p, " RKMP");
+    const bool redlich_kister = model_kind(p).is(ModelFamily::rkmp);
     for (;;) {
         const int number = *k;
         std::int32_t code = 0;

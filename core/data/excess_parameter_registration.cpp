@@ -200,7 +200,7 @@ void register_excess_parameter(int p, int k, int mode, int m)
         std::swap(sub[lo], sub[hi]);
         std::swap(slot[lo], slot[hi]);
     }
-    if (!magnetic && phase_table.model_name[p].view() == " SUBI ") kind = ionic_kind(p, kind, m, sub, slot);
+    if (!magnetic && model_kind(p).is_plain(ModelFamily::subi)) kind = ionic_kind(p, kind, m, sub, slot);
 
     for (int i = 1; i <= m; ++i) {
         if (magnetic) {
@@ -238,7 +238,7 @@ void register_unordered_parameter(int p, int k, int m)
 
 bool ternary_form(int p, int kind)
 {
-    return kind == 4 || (kind >= 8 && kind <= 13 && phase_table.model_name[p].view() == " SUBI ");
+    return kind == 4 || (kind >= 8 && kind <= 13 && model_kind(p).is_plain(ModelFamily::subi));
 }
 
 bool registered_list_fits(int p, int k, int m, RegisteredList list)
@@ -253,7 +253,7 @@ bool registered_list_fits(int p, int k, int m, RegisteredList list)
         const int slot = magnetic ? tables.magnetic_slot(k, i) : tables.parameter_slot(k, i);
         if (!slot_on(p, sub[i], slot)) return false;
     }
-    const bool ionic = phase_table.model_name[p].view() == " SUBI ";
+    const bool ionic = model_kind(p).is_plain(ModelFamily::subi);
     if (list != RegisteredList::unordered) return has_shape(kind_shape(kind, ionic), m, sub);
     // Unordered lists take the simple forms: one constituent, a series on one sublattice or a
     // product across two, or such a product with a third fraction on the first one's sublattice.

@@ -229,7 +229,7 @@ void read_gaye_block(int p, std::int32_t* position, std::int32_t unit)
 
 void read_q_model_block(int p, std::int32_t* position, std::int32_t unit)
 {
-    if (model_name_begins(p, " QSOL ") && !arrange_qsol(p)) return fail_block(*position);
+    if (model_kind(p).is_plain(ModelFamily::qsol) && !arrange_qsol(p)) return fail_block(*position);
     const int highest = phase_constituents(p);
     read_parameter_loop(
         position, unit, true,
@@ -249,28 +249,28 @@ void read_q_model_block(int p, std::int32_t* position, std::int32_t unit)
 void read_aqueous_model_block(int p, std::int32_t* position, std::int32_t unit)
 {
     auto& data = excess_parameter_data;
-    if (model_name_begins(p, " PI")) {
+    if (model_kind(p).in(ModelGroup::pi)) {
         data.pitzer_default[1] = 2.0;
         data.pitzer_default[2] = 1.4;
         data.pitzer_default[3] = 50.0;
         data.pitzer_default[4] = 12.0;
     }
-    const bool user = model_name_begins(p, " US");
-    const bool hoch = model_name_begins(p, " HOCH");
-    const bool pitzer_value = model_name_begins(p, " PIMZ ") || model_name_begins(p, " PICZ ");
+    const bool user = model_kind(p).in(ModelGroup::us);
+    const bool hoch = model_kind(p).is(ModelFamily::hoch);
+    const bool pitzer_value = model_kind(p).is_plain(ModelFamily::pimz) || model_kind(p).is_plain(ModelFamily::picz);
     const int sublattice_constituents = sublattice_table.sublattice_cumulative_count(
         p, std::clamp(sublattice_table.sublattice_count[p], 0, kMaxSublattices));
-    const int highest = model_name_begins(p, " SUBX ") ? sublattice_constituents : phase_constituents(p);
+    const int highest = model_kind(p).is_plain(ModelFamily::subx) ? sublattice_constituents : phase_constituents(p);
     read_parameter_loop(
         position, unit, true,
         [&](std::int32_t code, Layout* layout) {
             const int m = code % 100;
             int i = 1;
-            if (model_name_begins(p, " PI") || model_name_begins(p, " HOCH")) {
+            if (model_kind(p).in(ModelGroup::pi) || model_kind(p).is(ModelFamily::hoch)) {
                 i = 3;
             } else if (user) {
                 i = m == 2 ? 3 : m;
-            } else if (model_name_begins(p, " BDEF ")) {
+            } else if (model_kind(p).is_plain(ModelFamily::bdef)) {
                 i = 1;
             } else if (m <= 4) {
                 i = m;

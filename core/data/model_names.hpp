@@ -1,4 +1,4 @@
-// Tests on the six-character solution model names of the groups.
+// The solution model kind of the groups, parsed from the model name when the name is stored.
 #pragma once
 
 #include <string_view>
@@ -7,19 +7,19 @@
 
 namespace qv {
 
-// Whether the model name of group g begins with `prefix` (compared over its length).
+inline const ModelKind& model_kind(int g) { return phase_table.model_name[g].kind(); }
+
+// Whether the model name text of group g begins with `prefix` (compared over its length): the
+// rule that the parsed kind answers for every name.
 inline bool model_name_begins(int g, std::string_view prefix)
 {
     return phase_table.model_name[g].view().substr(0, prefix.size()) == prefix;
 }
 
-// Fifth character "Z": an aqueous phase.
-inline bool is_aqueous_phase(int g) { return phase_table.model_name[g][5] == 'Z'; }
+inline bool is_aqueous_phase(int g) { return model_kind(g).aqueous; }
+inline bool is_magnetic_phase(int g) { return model_kind(g).magnetic; }
 
-// Sixth character "M": a magnetic phase.
-inline bool is_magnetic_phase(int g) { return phase_table.model_name[g][6] == 'M'; }
-
-// Model names beginning " ID" and aqueous models carry no extra reals on the name records.
-inline bool is_ideal_family(int g) { return model_name_begins(g, " ID") || is_aqueous_phase(g); }
+// Ideal-family and aqueous models carry no extra reals on the name records.
+inline bool is_ideal_family(int g) { return model_kind(g).in(ModelGroup::id) || is_aqueous_phase(g); }
 
 }  // namespace qv

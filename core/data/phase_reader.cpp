@@ -34,16 +34,11 @@ constexpr int kMaxDataTypeMagnitude = 9999;  // beyond any data-type code in use
 // A failed read; ReadFailureContext tells where.
 constexpr bool fail() { return false; }
 
-int last_nonblank(std::string_view text)
-{
-    const std::size_t pos = text.find_last_not_of(' ');
-    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
-}
-
 // One blank, then up to `keep` characters from the first non-blank character of `text`.
-template <int N>
-void left_justify(std::string_view text, int keep, FixedText<N>* out)
+template <class Field>
+void left_justify(std::string_view text, int keep, Field* out)
 {
+    constexpr int N = Field::width;
     char buffer[N];
     std::fill(buffer, buffer + N, ' ');
     const std::size_t start = text.find_first_not_of(' ');
@@ -74,24 +69,23 @@ bool read_reals(std::int32_t unit, int count, Target target)
 void set_phase_attributes(int p)
 {
     auto& a = phase_attributes;
-    const char sixth = phase_table.model_name[p][6];
-    const bool storage_one = model_name_begins(p, " SUBL") || model_name_begins(p, " SUBO") ||
-                             model_name_begins(p, " SUBE") || model_name_begins(p, " SUBX");
+    const bool storage_one = model_kind(p).is(ModelFamily::subl) || model_kind(p).is(ModelFamily::subo) ||
+                             model_kind(p).is(ModelFamily::sube) || model_kind(p).is(ModelFamily::subx);
     int storage = 0;
-    if (model_name_begins(p, " SUBOM")) {
+    if ((model_kind(p).is(ModelFamily::subo) && model_kind(p).magnetic)) {
         storage = 1;
     } else if (storage_one) {
-        storage = sixth == ' ' ? 1 : 2;
-    } else if (model_name_begins(p, " RKMP") || model_name_begins(p, " SUBS ") || model_name_begins(p, " SUBI ") ||
-               model_name_begins(p, " SUBP ")) {
+        storage = model_kind(p).plain ? 1 : 2;
+    } else if (model_kind(p).is(ModelFamily::rkmp) || model_kind(p).is_plain(ModelFamily::subs) || model_kind(p).is_plain(ModelFamily::subi) ||
+               model_kind(p).is_plain(ModelFamily::subp)) {
         storage = -2;
     }
     a.excess_storage_class[p] = storage;
-    a.pair_fraction_phase[p] = model_name_begins(p, " SUBM") || model_name_begins(p, " SUBK ") ? kTrue : kFalse;
-    a.quadruplet_phase[p] = model_name_begins(p, " SUBG") || model_name_begins(p, " SUBQ") ? kTrue : kFalse;
+    a.pair_fraction_phase[p] = model_kind(p).is(ModelFamily::subm) || model_kind(p).is_plain(ModelFamily::subk) ? kTrue : kFalse;
+    a.quadruplet_phase[p] = model_kind(p).is(ModelFamily::subg) || model_kind(p).is(ModelFamily::subq) ? kTrue : kFalse;
     a.sublattice_phase[p] =
-        model_name_begins(p, " SUB") || model_name_begins(p, " QUSL") ? kTrue : kFalse;
-    a.site_constrained_phase[p] = model_name_begins(p, " QUSL") || model_name_begins(p, " SUBP") ? kTrue : kFalse;
+        model_kind(p).in(ModelGroup::sub) || model_kind(p).is(ModelFamily::qusl) ? kTrue : kFalse;
+    a.site_constrained_phase[p] = model_kind(p).is(ModelFamily::qusl) || model_kind(p).is(ModelFamily::subp) ? kTrue : kFalse;
 }
 
 // Phase name, model name and the header values of mixture phase p.
@@ -110,25 +104,25 @@ bool read_phase_header(int p, std::int32_t unit)
     if (read_text_record(unit, line, static_cast<std::size_t>(model_width)) != IoResult::ok) return fail();
     left_justify({line, static_cast<std::size_t>(model_width)}, kModelNameWidth - 1, &phase_table.model_name[p]);
     set_phase_attributes(p);
-    if (model_name_begins(p, " IDSR ")) excess_parameter_data.last_parameter[p] = system_counts.gas_constituent_count;
+    if (model_kind(p).is_plain(ModelFamily::idsr)) excess_parameter_data.last_parameter[p] = system_counts.gas_constituent_count;
 
     const int count = phase_table.constituent_count[p];
-    if (model_name_begins(p, " SUBS ")) {
+    if (model_kind(p).is_plain(ModelFamily::subs)) {
         ReadStatement statement(unit, binary_read());
         std::int32_t unused = 0;
         std::int32_t declared = 0;
         if (statement.integer(&unused) != IoResult::ok || statement.integer(&declared) != IoResult::ok) return fail();
         if (declared < 1 || declared > count) return fail();
         system_counts.declared_constituent_count[p] = declared;
-    } else if (model_name_begins(p, " SUBO")) {
+    } else if (model_kind(p).is(ModelFamily::subo)) {
         if (read_text_record(unit, line, static_cast<std::size_t>(name_width)) != IoResult::ok) return fail();
         left_justify({line, static_cast<std::size_t>(name_width)}, kNameWidth - 1, &phase_header_data.order_partner_name[p]);
-    } else if (model_name_begins(p, " QUSL")) {
+    } else if (model_kind(p).is(ModelFamily::qusl)) {
         double value = 0.0;
         if (!read_reals(unit, 1, [&](int) -> double& { return value; })) return fail();
         phase_header_data.model_header_value[p] = snap_to_coordination_grid(value);
-    } else if (model_name_begins(p, " SUBG") || model_name_begins(p, " SUBQ")) {
-        if (model_name_begins(p, " SUBG")) {
+    } else if (model_kind(p).is(ModelFamily::subg) || model_kind(p).is(ModelFamily::subq)) {
+        if (model_kind(p).is(ModelFamily::subg)) {
             double value = 0.0;
             if (!read_reals(unit, 1, [&](int) -> double& { return value; })) return fail();
             phase_header_data.model_header_value[p] = snap_to_coordination_grid(value);
@@ -142,7 +136,7 @@ bool read_phase_header(int p, std::int32_t unit)
         if (declared < 1 || declared > count || quadruplets < 0 || quadruplets > count) return fail();
         system_counts.declared_constituent_count[p] = declared;
         phase_header_data.quadruplet_header_count[p] = quadruplets;
-    } else if (model_name_begins(p, " BDEF ")) {
+    } else if (model_kind(p).is_plain(ModelFamily::bdef)) {
         if (!read_reals(unit, 3, [&](int i) -> double& { return species_thermo_data.bdef_phase_value(p, i); })) {
             return fail();
         }
@@ -344,8 +338,8 @@ bool read_constituent_data(int p, int j, std::int32_t unit)
 bool read_gas_values(int p, int j, std::int32_t unit)
 {
     auto& thermo = species_thermo_data;
-    if (model_name_begins(p, " IDVD ") || model_name_begins(p, " USG") || model_name_begins(p, " IDVT ")) {
-        const int count = model_name_begins(p, " IDVT ") ? 4 : 5;
+    if (model_kind(p).is_plain(ModelFamily::idvd) || model_kind(p).in(ModelGroup::usg) || model_kind(p).is_plain(ModelFamily::idvt)) {
+        const int count = model_kind(p).is_plain(ModelFamily::idvt) ? 4 : 5;
         double values[5] = {};
         if (!read_reals(unit, count, [&](int i) -> double& { return values[i - 1]; })) return fail();
         thermo.critical_temperature[j] = values[0];
@@ -353,7 +347,7 @@ bool read_gas_values(int p, int j, std::int32_t unit)
         thermo.critical_volume[j] = values[2];
         thermo.acentric_factor[j] = values[3];
         thermo.gas_extra_value[j] = values[4];
-    } else if (model_name_begins(p, " IDSR ")) {
+    } else if (model_kind(p).is_plain(ModelFamily::idsr)) {
         if (!read_reals(unit, 6, [&](int i) -> double& { return excess_parameter_data.parameter_coefficient(j, i); })) {
             return fail();
         }
@@ -404,7 +398,7 @@ bool read_model_record(int p, int j, std::int32_t unit)
     if (is_set(phase_attributes.site_constrained_phase[p]) || is_set(phase_attributes.pair_fraction_phase[p])) {
         return read_reals(unit, 2, [&](int i) -> double& { return sub.constituent_coordination(j, i); }) || fail();
     }
-    if (model_name_begins(p, " GAYE ")) {
+    if (model_kind(p).is_plain(ModelFamily::gaye)) {
         ReadStatement statement(unit, binary_read());
         if (statement.real(&sub.constituent_coordination(j, 1)) != IoResult::ok ||
             statement.integer(&header.constituent_model_integer(j, 1)) != IoResult::ok ||
@@ -420,14 +414,14 @@ bool read_model_record(int p, int j, std::int32_t unit)
             })) {
             return fail();
         }
-        if (model_name_begins(p, " SUBQ")) {
+        if (model_kind(p).is(ModelFamily::subq)) {
             double value = 0.0;
             if (!read_reals(unit, 1, [&](int) -> double& { return value; })) return fail();
             header.constituent_header_value[j] = snap_to_coordination_grid(value);
         }
         return true;
     }
-    if (model_name_begins(p, " Q")) {
+    if (model_kind(p).in(ModelGroup::q)) {
         double value = 0.0;
         {
             ReadStatement statement(unit, binary_read());
@@ -456,7 +450,7 @@ bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
     if (p == 1) return read_gas_values(p, j, unit);
     const bool mixture = p <= system_counts.mixture_phase_count;
     const bool ordinary = is_set(constituent_status.ordinary_constituent[j]);
-    if (mixture && ordinary && (model_name_begins(p, " PICZ ") || model_name_begins(p, " HT"))) {
+    if (mixture && ordinary && (model_kind(p).is_plain(ModelFamily::picz) || model_kind(p).in(ModelGroup::ht))) {
         if (!read_reals(unit, kAqueousModelValues, [&](int i) -> double& { return thermo.aqueous_model_data(j, i); })) {
             return fail();
         }
@@ -485,8 +479,8 @@ bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
     }
     if (!mixture) return true;
     if (!read_model_record(p, j, unit)) return false;
-    if ((model_name_begins(p, " QUAS ") || model_name_begins(p, " QSOL ")) && species_table.charge[j] > 0.0) {
-        if (model_name_begins(p, " QSOL ")) {
+    if ((model_kind(p).is_plain(ModelFamily::quas) || model_kind(p).is_plain(ModelFamily::qsol)) && species_table.charge[j] > 0.0) {
+        if (model_kind(p).is_plain(ModelFamily::qsol)) {
             phase_header_data.constituent_model_integer(j, 2) = j - phase_table.constituent_offset[p];
         }
         species_table.charge[j] = snap_to_coordination_grid(species_table.charge[j]);
@@ -502,7 +496,7 @@ bool read_group_constituents(int p, std::int32_t unit)
     table.last_gibbs_constituent[p] = offset + system_counts.declared_constituent_count[p];
     table.last_model_constituent[p] = offset;
     int marked = 0;
-    const bool end_members = p <= system_counts.mixture_phase_count && model_name_begins(p, " QUAS ");
+    const bool end_members = p <= system_counts.mixture_phase_count && model_kind(p).is_plain(ModelFamily::quas);
     read_failure_context.constituent = table.first_constituent[p];
     for (int j = table.first_constituent[p]; j <= table.last_gibbs_constituent[p]; ++j) {
         if (!read_constituent_name(p, j, unit)) return false;
@@ -530,7 +524,7 @@ void mark_volume_constituents(int p, bool* has_volume_data)
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_gibbs_constituent[p];
     auto mark = [](int j) { species_table.species_name[j][31] = 'V'; };
-    if (p <= system_counts.mixture_phase_count && model_name_begins(p, " IDV")) {
+    if (p <= system_counts.mixture_phase_count && model_kind(p).in(ModelGroup::idv)) {
         for (int j = first; j <= last; ++j) {
             const auto& t = species_thermo_data;
             if (t.critical_temperature[j] != 0.0 || t.critical_pressure[j] != 0.0 || t.critical_volume[j] != 0.0 ||
@@ -538,9 +532,9 @@ void mark_volume_constituents(int p, bool* has_volume_data)
                 mark(j);
             }
         }
-    } else if (p <= system_counts.mixture_phase_count && (model_name_begins(p, " IDBS ") || model_name_begins(p, " USG"))) {
+    } else if (p <= system_counts.mixture_phase_count && (model_kind(p).is_plain(ModelFamily::idbs) || model_kind(p).in(ModelGroup::usg))) {
         for (int j = first; j <= last; ++j) mark(j);
-    } else if (p <= system_counts.mixture_phase_count && model_name_begins(p, " HT")) {
+    } else if (p <= system_counts.mixture_phase_count && model_kind(p).in(ModelGroup::ht)) {
         if (first <= last) mark(first);
     } else if (p >= 2) {
         for (int j = first; j <= last; ++j) {
@@ -555,9 +549,9 @@ void mark_volume_constituents(int p, bool* has_volume_data)
 void read_model_parameters(int p, std::int32_t* position, std::int32_t unit)
 {
     const bool excess_family = is_set(phase_attributes.pair_fraction_phase[p]) ||
-                               (phase_attributes.excess_storage_class[p] != 0 && !model_name_begins(p, " SUBX "));
+                               (phase_attributes.excess_storage_class[p] != 0 && !model_kind(p).is_plain(ModelFamily::subx));
     if (excess_family) return read_excess_parameters(p, position, unit);
-    if (model_name_begins(p, " GAYE ")) return read_gaye_block(p, position, unit);
+    if (model_kind(p).is_plain(ModelFamily::gaye)) return read_gaye_block(p, position, unit);
     if (is_set(phase_attributes.quadruplet_phase[p])) {
         int count = 0;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
@@ -568,7 +562,7 @@ void read_model_parameters(int p, std::int32_t* position, std::int32_t unit)
         phase_model_extras.quadruplet_value_count[p] = count;
         return read_quasichemical_block(p, position, unit);
     }
-    if (model_name_begins(p, " Q")) return read_q_model_block(p, position, unit);
+    if (model_kind(p).in(ModelGroup::q)) return read_q_model_block(p, position, unit);
     read_aqueous_model_block(p, position, unit);
 }
 
@@ -604,7 +598,7 @@ bool read_parameter_blocks(int p, std::int32_t unit)
         read_ternary_designations(p, unit);
         if (data.designation_count[p] == 0) return fail();
     }
-    if (model_name_begins(p, " SUBOM") && (data.last_parameter[p] >= data.first_parameter[p] ||
+    if ((model_kind(p).is(ModelFamily::subo) && model_kind(p).magnetic) && (data.last_parameter[p] >= data.first_parameter[p] ||
                                            data.last_magnetic_term[p] >= data.first_magnetic_term[p])) {
         snap_to_sixtieths(p, 1);
     }
@@ -652,12 +646,12 @@ bool read_group(int p, std::int32_t unit, bool* has_volume_data)
         return true;
     }
 
-    if (model_name_begins(p, " SUBG")) {
+    if (model_kind(p).is(ModelFamily::subg)) {
         for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
             phase_header_data.constituent_header_value[j] = phase_header_data.model_header_value[p];
         }
     }
-    if (model_name_begins(p, " SUBS ")) table.last_model_constituent[p] = table.last_constituent[p];
+    if (model_kind(p).is_plain(ModelFamily::subs)) table.last_model_constituent[p] = table.last_constituent[p];
     set_single_sublattice_defaults(p);
     if (p > 1) {
         data.first_parameter[p] = data.last_parameter[p - 1] + 1;
@@ -670,7 +664,7 @@ bool read_group(int p, std::int32_t unit, bool* has_volume_data)
     snap_to_sixtieths(p, 0);
     mark_volume_constituents(p, has_volume_data);
 
-    const bool section_ends = model_name_begins(p, " ID") || model_name_begins(p, " HT") ||
+    const bool section_ends = model_kind(p).in(ModelGroup::id) || model_kind(p).in(ModelGroup::ht) ||
                               (is_aqueous_phase(p) && table.last_model_constituent[p] <= table.constituent_offset[p] + 2);
     if (section_ends) return true;
     for (int j = table.last_gibbs_constituent[p] + 1; j <= table.last_constituent[p]; ++j) {

@@ -530,7 +530,7 @@ void link_quadruplet_parameters(int p)
                 else if (a == 3 && b == 3) role(u) = 3;
                 else if ((a == 2 && b == 3) || (a == 3 && b == 2)) role(u) = 4;
             }
-            if (model_name_begins(p, " SUBQ")) {
+            if (model_kind(p).is(ModelFamily::subq)) {
                 roles.interpolation_limit[p] = n.b;
                 for (int u = n.c + 1; u <= n.b; ++u) {
                     if (role(u) != 0 || !built(u)) continue;

@@ -29,12 +29,6 @@ bool fail(int p)
     return false;
 }
 
-int last_nonblank(std::string_view text)
-{
-    const std::size_t pos = text.find_last_not_of(' ');
-    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
-}
-
 // One blank and the name from its first non-blank character; two-letter names are spelled as
 // element symbols when they are one.
 void store_name(std::string_view read, int slot, int s)
@@ -116,15 +110,15 @@ bool read_model_data(int p, int family, std::int32_t unit)
 {
     auto& sub = sublattice_table;
     const int count = sub.sublattice_count[p];
-    if (model_name_begins(p, " SUBO")) {
+    if (model_kind(p).is(ModelFamily::subo)) {
         for (int s = 1; s <= count; ++s) {
             if (!read_codes(p, s, 2 * sub.sublattice_constituent_count(p, s), unit)) return false;
         }
-    } else if (model_name_begins(p, " SUBS ") || model_name_begins(p, " SUBE")) {
+    } else if (model_kind(p).is_plain(ModelFamily::subs) || model_kind(p).is(ModelFamily::sube)) {
         for (int s = 1; s <= count; ++s) {
             if (!read_codes(p, s, sub.sublattice_constituent_count(p, s), unit)) return false;
         }
-    } else if (model_name_begins(p, " SUBI ")) {
+    } else if (model_kind(p).is_plain(ModelFamily::subi)) {
         {
             ReadStatement statement(unit, binary_read());
             if (statement.integer(&sub.ionic_marker[p]) != IoResult::ok) return false;
@@ -184,7 +178,7 @@ bool read_block(int p, std::int32_t unit)
     auto& sub = sublattice_table;
     auto& bounds = sublattice_bounds;
     const int family = phase_attributes.excess_storage_class[p];
-    const bool substitutional = model_name_begins(p, " SUBS ");
+    const bool substitutional = model_kind(p).is_plain(ModelFamily::subs);
     const int offset = phase_table.constituent_offset[p];
 
     std::int32_t count = 2;
@@ -213,7 +207,7 @@ bool read_block(int p, std::int32_t unit)
             // The " SUBO" codes take twice the slots of the sublattice; a count beyond the slots
             // is refused before it is doubled.
             if (n < 1 || n > kMaxSublatticeConstituents - offset) return false;
-            const int slots = model_name_begins(p, " SUBO") ? 2 * n : n;
+            const int slots = model_kind(p).is(ModelFamily::subo) ? 2 * n : n;
             if (slots > kMaxSublatticeConstituents - offset) return false;
             sub.sublattice_constituent_count(p, s) = n;
             bounds.sublattice_last_slot(p, s) = offset + n;
@@ -230,7 +224,7 @@ bool read_block(int p, std::int32_t unit)
     if (substitutional) {
         if (!build_substitutional_table(p)) return false;
     } else {
-        if (!model_name_begins(p, " SUBP ") && family <= 0) {
+        if (!model_kind(p).is_plain(ModelFamily::subp) && family <= 0) {
             for (int k = 1; k <= sub.sublattice_constituent_count(p, 2); ++k) {
                 double& charge = sub.sublattice_charge(offset + k, 2);
                 charge = std::fabs(charge);
@@ -248,15 +242,15 @@ bool read_block(int p, std::int32_t unit)
     }
 
     bounds.ionic_marker_slot[p] = 0;
-    if (model_name_begins(p, " SUBP ")) {
+    if (model_kind(p).is_plain(ModelFamily::subp)) {
         // Nothing further.
-    } else if (model_name_begins(p, " SUBI ")) {
+    } else if (model_kind(p).is_plain(ModelFamily::subi)) {
         if (sub.ionic_marker[p] > 0) bounds.ionic_marker_slot[p] = sub.ionic_marker[p] + offset;
-    } else if (family == 0 && (model_name_begins(p, " SUBM") || model_name_begins(p, " QUSL "))) {
+    } else if (family == 0 && (model_kind(p).is(ModelFamily::subm) || model_kind(p).is_plain(ModelFamily::qusl))) {
         for (int j = first; j <= last; ++j) {
             const double cation = sub.sublattice_charge(bounds.constituent_sublattice_slot(j, 1), 1);
             species_table.charge[j] = cation * sub.constituent_coordination(j, 1);
-            if (model_name_begins(p, " QUSL ")) {
+            if (model_kind(p).is_plain(ModelFamily::qusl)) {
                 const double anion = sub.sublattice_charge(bounds.constituent_sublattice_slot(j, 2), 2);
                 sub.constituent_coordination(j, 1) = 1.0 / cation;
                 sub.constituent_coordination(j, 2) = 1.0 / anion;

@@ -85,7 +85,7 @@ std::int32_t target_of(const char* text)
 
 bool numbered_in_phase(int p)
 {
-    return model_name_begins(p, " QUAS ") || model_name_begins(p, " QSOL ") || model_name_begins(p, " QKTO");
+    return model_kind(p).is_plain(ModelFamily::quas) || model_kind(p).is_plain(ModelFamily::qsol) || model_kind(p).is(ModelFamily::qkto);
 }
 
 // The pair constituent of phase p whose two members are v and e; 0 when the phase has none.

@@ -1,4 +1,5 @@
 // Unit labels, amount factors and the conversions between the caller's units and internal units.
+#include "data/model_names.hpp"
 #include "data/unit_labels.hpp"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ void set_solvent_factors()
 {
     const int last_group = std::min(system_counts.mixture_phase_count, kMaxGroups);
     for (int group = 1; group <= last_group; ++group) {
-        if (phase_table.model_name[group][5] != 'Z') continue;
+        if (!model_kind(group).aqueous) continue;
         const int solvent = phase_table.first_constituent[group];
         const double mass =
             (solvent >= 1 && solvent <= kMaxSlots) ? species_table.molar_mass[solvent] : 0.0;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "messages/message_buffer.hpp"
+#include "platform/codes.hpp"
 
 namespace qv {
 
@@ -156,7 +157,7 @@ double dot_reals(std::int32_t lo, std::int32_t hi, const double* a, const double
 
 double safe_logarithm(double x, double fallback)
 {
-    if (x == 1e75) return 172.693881974553;
+    if (x == kHuge) return kLnHuge;
     if (x > 0.0) return std::log(x);
     return fallback;
 }

@@ -1,4 +1,5 @@
 // TQCE and TQCEN: the calculation option, the input checks, the solver and its outcome.
+#include "data/model_names.hpp"
 #include "interface/calculation_driver.hpp"
 
 #include <algorithm>
@@ -62,8 +63,6 @@ constexpr int kMappingOptions = 6;
 constexpr int kNotObtained = 1;
 
 // Target kinds a map leaves behind.
-constexpr int kMapEndPoints = 6;
-constexpr int kMapBoundarySearch = 7;
 
 void refuse(std::int32_t number, std::int32_t* info) { report_error(number, " ", 1, 0, info); }
 
@@ -145,7 +144,7 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
         control.target_parameter = 0.5;
         break;
     }
-    control.target_kind = 6;
+    control.target_kind = kTargetMapEndPoints;
     control.target_variable = k <= kTemperatureMap ? k : 4;
     // A map starts afresh, whatever the previous calculation left: neither its failure code nor
     // the phase or constituent of a target set before may reach the map's equilibria.
@@ -283,10 +282,10 @@ void refuse_unbuilt_model(int p, std::int32_t* info)
 void count_entered_sublattice_constituents(std::int32_t& phase)
 {
     const int p = phase;
-    const std::string_view model = phase_table.model_name[p].view();
-    if (model == " QUAS " || model == " SUBS " || !is_set(phase_attributes.sublattice_phase[p])) return;
+    const ModelKind& model = model_kind(p);
+    if (model.is_plain(ModelFamily::quas) || model.is_plain(ModelFamily::subs) || !is_set(phase_attributes.sublattice_phase[p])) return;
     // Constituents of " GAYE " and " QSOL " phases stand for groups, not sublattice products.
-    if (model == " GAYE " || model == " QSOL ") return;
+    if (model.is_plain(ModelFamily::gaye) || model.is_plain(ModelFamily::qsol)) return;
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_model_constituent[p];
     for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
@@ -331,7 +330,7 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
             return;
         }
         // Without a map set up, a negative code is an unstable result's, not a map's to continue.
-        const bool map_set_up = control.target_kind == kMapEndPoints || control.target_kind == kMapBoundarySearch;
+        const bool map_set_up = control.target_kind == kTargetMapEndPoints || control.target_kind == kTargetBoundarySearch;
         if (k >= kContinueFirst && !map_set_up && control.calculation_code < 0) control.calculation_code = 0;
         // Every F option is a blank calculation option for the input checks.
         if (!check_input(k >= kContinueFirst ? static_cast<int>(kContinueFirst) : static_cast<int>(kPlain), info)) return;
@@ -343,7 +342,7 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     // A calculation is never the next step of a map: neither an unfinished map nor the "unstable"
     // code of the last result may send it into the boundary search.
     if (control.calculation_code < 0) control.calculation_code = 0;
-    if (control.target_kind == kMapEndPoints || control.target_kind == kMapBoundarySearch) control.target_kind = 0;
+    if (control.target_kind == kTargetMapEndPoints || control.target_kind == kTargetBoundarySearch) control.target_kind = kTargetNone;
     mapping_settings.mapping_ratio = 1.0;
     mapping_settings.mapping_temperature_difference = 0.0;
     switch (k) {
@@ -378,7 +377,7 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
         break;
     }
     if (k != kPlain) {
-        if (control.target_kind == 0 && control.target_variable > 0) {
+        if (control.target_kind == kTargetNone && control.target_variable > 0) {
             refuse(511, info);
             return;
         }

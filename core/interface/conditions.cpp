@@ -1,4 +1,5 @@
 // Global conditions: TQSETC, TQREMC, and the storage of system-level conditions and targets.
+#include "data/model_names.hpp"
 #include "setup/conditions.hpp"
 
 #include <algorithm>
@@ -34,17 +35,11 @@ enum ConditionKeyword : std::int32_t {
 };
 
 // Target kinds of CalculationControl::target_kind.
-constexpr std::int32_t kPrecipitationTarget = 9;
-constexpr std::int32_t kFormationTarget = 10;
-constexpr std::int32_t kRelativeActivityTarget = 16;
-constexpr std::int32_t kMoleFractionTarget = 17;
-constexpr std::int32_t kComponentFractionTarget = 18;
 
 constexpr std::int32_t kStreamAmounts = 1;      // CalculationControl::input_mode
 constexpr std::int32_t kGlobalConditions = 2;
 constexpr std::int32_t kGlobalStream = 1;
 
-constexpr std::string_view kSubsModel = " SUBS ";
 
 // The word of an option as the matcher reads it: position 1, then up to the first blank.
 std::string_view option_word(std::string_view option)
@@ -59,7 +54,6 @@ void refuse_option(std::int32_t number, std::string_view option, std::int32_t* i
     report_error(number, word, static_cast<std::int32_t>(word.size()), 0, info);
 }
 
-bool is_mixture_phase(std::int32_t p) { return p <= system_counts.mixture_phase_count; }
 
 // Internal number of a target phase: 402 outside the phases, 403 (value 1) for a mixture phase
 // without constituents; 0 after an error.
@@ -93,7 +87,7 @@ bool phase_target(std::string_view option, std::int32_t indexp, double val, Targ
     if (p == 0) return false;
     target->index = p;
     if (val >= 0.0) {
-        target->kind = kFormationTarget;
+        target->kind = kTargetFormation;
         target->value = val;
         return true;
     }
@@ -101,7 +95,7 @@ bool phase_target(std::string_view option, std::int32_t indexp, double val, Targ
         report_error(402, " ", 1, indexp, info);
         return false;
     }
-    target->kind = kPrecipitationTarget;
+    target->kind = kTargetPrecipitation;
     target->value = 0.0;
     return true;
 }
@@ -113,7 +107,7 @@ bool property_target(std::int32_t k, std::int32_t indexp, double val, Target* ta
     if (indexp > 0) {
         const std::int32_t p = target_phase(indexp, info);
         if (p == 0) return false;
-        kind += 10 * p;
+        kind += kTargetPhaseProperty * p;
     }
     target->kind = kind;
     target->index = 0;
@@ -141,7 +135,7 @@ bool constituent_target(std::int32_t k, std::string_view option, std::int32_t in
         }
         target->index = phase_table.pure_phase_constituent[p];
     }
-    if (is_mixture_phase(p) && phase_table.model_name[p].view() == kSubsModel) {
+    if (is_mixture_phase(p) && model_kind(p).is_plain(ModelFamily::subs)) {
         char insert[25];
         std::fill(std::begin(insert), std::end(insert), ' ');
         std::copy_n(option.data(), std::min<std::size_t>(option.size(), 2), insert);
@@ -154,7 +148,7 @@ bool constituent_target(std::int32_t k, std::string_view option, std::int32_t in
         refuse_option(201, option, info);
         return false;
     }
-    target->kind = k == kActivityOfConstituent ? kRelativeActivityTarget : kMoleFractionTarget;
+    target->kind = k == kActivityOfConstituent ? kTargetRelativeActivity : kTargetMoleFraction;
     target->value = val;
     return true;
 }
@@ -175,7 +169,7 @@ bool component_fraction_target(std::string_view option, std::int32_t indexp, std
         refuse_option(201, option, info);
         return false;
     }
-    target->kind = kComponentFractionTarget;
+    target->kind = kTargetComponentFraction;
     target->index = p;
     target->value = val;
     target->component = indexc;
@@ -302,7 +296,7 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
     control.target_kind = target.kind;
     control.target_index = target.index;
     control.target_value = target.value;
-    if (target.kind == kComponentFractionTarget) name_work_buffer.target_component = target.component;
+    if (target.kind == kTargetComponentFraction) name_work_buffer.target_component = target.component;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/model_names.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "messages/error_reporter.hpp"
@@ -53,8 +54,8 @@ void get_pair_fraction(std::int32_t indexp, std::int32_t indexa, std::int32_t in
         std::int32_t index[4] = {indexa, indexb, indexc, indexd};
         return get_quadruplet_fraction(indexp, p, index, val, info);
     }
-    const std::string_view model = phase_table.model_name[p].view();
-    if (model != " QUAS " && model != " QSOL ") {
+    const ModelKind& model = model_kind(p);
+    if (!model.is_plain(ModelFamily::quas) && !model.is_plain(ModelFamily::qsol)) {
         // The stored name with its leading blank, as far as it goes: the whole field's trailing
         // blanks would push the message onto a second line.
         return report_error(607, phase_table.phase_name[p].view(), phase_table.phase_name_length[p], 0, info);
@@ -67,7 +68,7 @@ void get_pair_fraction(std::int32_t indexp, std::int32_t indexa, std::int32_t in
     const int last_ordinary = phase_table.last_model_constituent[p];
     if (i > last_ordinary || j > last_ordinary) return;
     const int offset = phase_table.constituent_offset[p];
-    if (model == " QUAS ") {
+    if (model.is_plain(ModelFamily::quas)) {
         // The n like pairs first, then (1,2)..(1,n), (2,3)..(2,n), ...
         const int n = last_ordinary - offset;
         const int a = std::min(indexa, indexb);

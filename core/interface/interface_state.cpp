@@ -10,7 +10,7 @@ namespace qv {
 
 void reset_interface_defaults(std::int32_t mode)
 {
-    calculation_control.target_kind = 0;
+    calculation_control.target_kind = kTargetNone;
     calculation_control.target_variable = 0;
     calculation_control.target_index = 0;
     if (mode == -2) return;

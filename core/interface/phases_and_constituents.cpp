@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/model_names.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
 #include "interface/name_lookup.hpp"
@@ -16,7 +17,6 @@ namespace {
 constexpr int kNameProper = kNameWidth - 1;  // characters of a phase or constituent name returned
 constexpr int kElectronNameProper = 21;      // characters of the phase name in "e(...)"
 
-bool is_mixture_phase(std::int32_t p) { return p <= system_counts.mixture_phase_count; }
 
 // A mixture phase without constituents is refused as if its constituent 1 were out of range.
 bool has_constituents(std::int32_t p, std::int32_t* info)
@@ -38,7 +38,7 @@ std::int32_t checked_phase(std::int32_t indexp, std::int32_t* info)
 double constituent_charge(std::int32_t p, std::int32_t j)
 {
     if (!is_mixture_phase(p)) return 0.0;
-    if (phase_table.model_name[p][5] == 'Z') return species_table.charge[j];
+    if (model_kind(p).aqueous) return species_table.charge[j];
     // Other mixture phases carry their charge in a component "e(" + phase name + ")".
     char wanted[3 + kElectronNameProper];
     std::size_t n = 0;

@@ -47,7 +47,6 @@ char marked_style(char c)
     return '?';
 }
 
-bool is_mixture_phase(std::int32_t p) { return p <= system_counts.mixture_phase_count; }
 
 // The status is kept in two places that always change together; a change marks the data as
 // changed since the last calculation.
@@ -86,7 +85,7 @@ void update_derived_constituents(int p)
             store_status(j, '!');
         }
     };
-    if (model_name_begins(p, " QUAS ")) {
+    if (model_kind(p).is_plain(ModelFamily::quas)) {
         int pair = first;
         const int f = phase_table.first_constituent[p];
         const int d = phase_table.last_model_constituent[p];
@@ -108,7 +107,7 @@ void update_derived_constituents(int p)
 
 bool has_derived_constituents(int p)
 {
-    return model_name_begins(p, " QUAS ") || is_set(phase_attributes.quadruplet_phase[p]);
+    return model_kind(p).is_plain(ModelFamily::quas) || is_set(phase_attributes.quadruplet_phase[p]);
 }
 
 // The status keyword of table 3; ' ', '!' or '#', or 0 after error 201.
@@ -179,7 +178,7 @@ extern "C" QV_API void TQCSP(const int32_t* INDEXP, const char* OPTION, int64_t 
         return;
     }
     const int first = phase_table.first_constituent[p];
-    const bool bdef = model_name_begins(p, " BDEF ");
+    const bool bdef = model_kind(p).is_plain(ModelFamily::bdef);
     for (int j = first; j <= phase_table.last_constituent[p]; ++j) {
         // The third constituent of a " BDEF " phase stays eliminated.
         if (bdef && j == first + 2) continue;
@@ -201,7 +200,7 @@ extern "C" QV_API void TQCSPC(const int32_t* INDEXP, const int32_t* INDEXC, cons
         store_status(j, requested);
         return;
     }
-    if (model_name_begins(p, " BDEF ") || model_name_begins(p, " SUBS ")) {
+    if (model_kind(p).is_plain(ModelFamily::bdef) || model_kind(p).is_plain(ModelFamily::subs)) {
         FixedText<kFullNameWidth> insert = species_table.full_name[j];
         insert[1] = ' ';
         const std::int32_t length = std::clamp(species_table.full_name_length[j], 1, kFullNameWidth);

@@ -15,7 +15,6 @@ namespace {
 constexpr int kSublatticeNameProper = kSublatticeNameWidth - 1;  // 24 characters returned
 constexpr int kPhaseNameProper = kNameWidth - 1;
 
-bool is_mixture_phase(std::int32_t p) { return p <= system_counts.mixture_phase_count; }
 
 // Phases of a sublattice model have their own sublattices; every other phase is one sublattice.
 bool has_sublattices(std::int32_t p) { return is_mixture_phase(p) && is_set(phase_attributes.sublattice_phase[p]); }

@@ -1,4 +1,5 @@
 // Result retrieval: TQGETR and the component potentials it derives from the phase results.
+#include "data/model_names.hpp"
 #include "interface/tqgetr.hpp"
 
 #include <algorithm>
@@ -48,7 +49,6 @@ Selection select(std::int32_t indexp, std::int32_t indexc)
     return indexp < 0 ? Selection::every_phase : Selection::system;
 }
 
-bool is_mixture(int p) { return p <= system_counts.mixture_phase_count; }
 double amount_factor(int slot) { return unit_settings.amount_factors[slot]; }
 int component_slot(int c) { return system_counts.species_count + c; }
 
@@ -65,7 +65,7 @@ bool check_item(std::int32_t indexp, std::int32_t indexc, Item* item, std::int32
     item->selection = select(indexp, indexc);
     if (indexp <= 0) return true;
     if (!check_phase_constituent_index(indexp, indexc > 0 ? indexc : 1, &item->phase, &item->slot, info)) return false;
-    if (!is_mixture(item->phase)) item->selection = Selection::constituent;
+    if (!is_mixture_phase(item->phase)) item->selection = Selection::constituent;
     return true;
 }
 
@@ -104,7 +104,7 @@ void write_items(const Item& item, SlotValue value_of_slot, PhaseValue value_of_
     case Selection::every_phase: {
         int n = 0;
         for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
-            val[n++] = is_mixture(p) ? value_of_phase(p) : value_of_slot(phase_table.pure_phase_constituent[p]);
+            val[n++] = is_mixture_phase(p) ? value_of_phase(p) : value_of_slot(phase_table.pure_phase_constituent[p]);
         }
         return;
     }
@@ -195,13 +195,13 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
         auto component_value = [&](int c) {
             const double mu = component[c];
             if (potential) return factor * mu;
-            return mu == kAbsentLogActivity ? 0.0 : std::exp(mu);
+            return mu == -kLnHuge ? 0.0 : std::exp(mu);
         };
         static_cast<void>(write_components(indexc, component_value, val, info));
         return;
     }
     auto slot_value = [&](int j) {
-        if (potential) return results.ln_activity[j] == kAbsentLogActivity ? 0.0 : factor * results.ln_activity[j];
+        if (potential) return results.ln_activity[j] == -kLnHuge ? 0.0 : factor * results.ln_activity[j];
         // The activity of a gas constituent is its fugacity in the user pressure unit.
         if (system_counts.first_phase == 1 && j <= system_counts.gas_constituent_count) {
             return results.activity[j] * calculation_control.pressure * unit_factor(12);
@@ -233,7 +233,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
         // phase's values, while the system's own totals are asked for here. Per unit amount it
         // is always the system's own total.
         const auto& c = calculation_control;
-        const bool phase_target = c.input_mode != 1 && c.target_kind >= 11 && c.target_index <= 0;
+        const bool phase_target = c.input_mode != 1 && c.target_kind > kTargetFormation && c.target_index <= 0;
         const bool own_total = molar || phase_target;
         double value = (own_total ? system_totals.equilibrium[kind] : system_totals.reported[kind]) * unit_factor(6 + kind);
         if (molar) {
@@ -241,7 +241,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
             for (int j = 1; j <= system_counts.species_count; ++j) amount += results.species_amount[j] * amount_factor(j);
             value = amount > 0.0 ? value / amount : 0.0;
         }
-        if (value == kUnboundedValue) return report_error(608, " ", 1, 0, info);
+        if (value == kHuge) return report_error(608, " ", 1, 0, info);
         val[0] = value;
         return;
     }
@@ -260,7 +260,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
     };
     OneBased<double, kMaxSlots> local{};
     write_items(item, slot_value, phase_value, local.data());
-    if (local[1] == kUnboundedValue) return report_error(608, " ", 1, 0, info);
+    if (local[1] == kHuge) return report_error(608, " ", 1, 0, info);
     for (int n = 1; n <= item_count(item); ++n) val[n - 1] = local[n];
 }
 
@@ -294,7 +294,7 @@ void get_component_fractions(int keyword, std::int32_t indexp, std::int32_t inde
     if (indexc == 0) return report_error(401, " ", 1, 0, info);
     const std::int32_t p = check_phase_index(indexp, info);
     if (p == 0) return;
-    const bool pure = !is_mixture(p);
+    const bool pure = !is_mixture_phase(p);
     const int j = pure ? phase_table.pure_phase_constituent[p] : 0;
     if (keyword == kAP) {
         for (int c = 1; c <= nc; ++c) {
@@ -336,35 +336,35 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
     std::int32_t j = 0;
     if (keyword == kEH || keyword == kPH) {
         if (!check_phase_constituent_index(indexp, 1, &p, &j, info)) return;
-        if (!is_mixture(p) || phase_table.model_name[p][5] != 'Z') return report_error(1007, " ", 1, 0, info);
+        if (!is_mixture_phase(p) || !model_kind(p).aqueous) return report_error(1007, " ", 1, 0, info);
         const double value = keyword == kEH ? results.phase_eh[p] : results.phase_ph[p];
-        if (value == kUnboundedValue) return report_error(609, " ", 1, 0, info);
+        if (value == kHuge) return report_error(609, " ", 1, 0, info);
         val[0] = value;
         return;
     }
     if (indexc != 0) return report_error(1022, " ", 1, indexc, info);
     if (keyword == kDY && indexp == 0) {
-        if (results.system_density == kUnboundedValue) return report_error(610, " system", 7, 0, info);
+        if (results.system_density == kHuge) return report_error(610, " system", 7, 0, info);
         val[0] = results.system_density;
         return;
     }
     if (!check_phase_constituent_index(indexp, 1, &p, &j, info)) return;
     if (keyword == kCN || keyword == kMM) {
-        if (!is_mixture(p) || (results.phase_magnetic_moment[p] == 0.0 && results.phase_curie_temperature[p] == 0.0)) {
+        if (!is_mixture_phase(p) || (results.phase_magnetic_moment[p] == 0.0 && results.phase_curie_temperature[p] == 0.0)) {
             return report_not_calculated(p, info);
         }
         val[0] = keyword == kMM ? results.phase_magnetic_moment[p]
                                 : convert_temperature(std::fabs(results.phase_curie_temperature[p]), 2);
         return;
     }
-    if (results.phase_density[p] == kUnboundedValue) return report_not_calculated(p, info);
+    if (results.phase_density[p] == kHuge) return report_not_calculated(p, info);
     switch (keyword) {
     case kDY: val[0] = results.phase_density[p]; return;
     case kTX: val[0] = results.phase_expansivity[p]; return;
     case kBM: val[0] = results.phase_bulk_modulus[p]; return;
     case kGR: val[0] = results.phase_gruneisen[p]; return;
     default: {
-        const double amount = is_mixture(p) ? results.phase_amount[p] : results.species_amount[j];
+        const double amount = is_mixture_phase(p) ? results.phase_amount[p] : results.species_amount[j];
         val[0] = results.phase_cv[p] * amount * unit_factor(7);
         return;
     }
@@ -426,7 +426,7 @@ public:
             double in_span = 0.0;
             for (int i = 0; i < m_; ++i) in_span += unit_[i][c] * unit_[i][c];
             if (!(in_span > 1.0 - kDeterminedComponent)) {
-                potential[c] = kAbsentLogActivity;
+                potential[c] = -kLnHuge;
                 continue;
             }
             double mu = 0.0;
@@ -505,8 +505,8 @@ bool absent_constituent_potential(int j, double& value)
     const auto& r = equilibrium_results;
     if (eliminated(j)) return false;
     const int p = mixture_phase_of(j);
-    const double ln_a = p == 0 ? r.ln_activity[j] : (r.phase_activity[p] > 0.0 ? std::log(r.phase_activity[p]) : -kSaturatedLog);
-    if (!(ln_a > -kSaturatedLog && ln_a < kSaturatedLog)) return false;
+    const double ln_a = p == 0 ? r.ln_activity[j] : (r.phase_activity[p] > 0.0 ? std::log(r.phase_activity[p]) : -kLnHuge);
+    if (!(ln_a > -kLnHuge && ln_a < kLnHuge)) return false;
     if (p != 0 && !(r.mole_fraction[j] > 0.0 && r.activity[j] > 0.0)) return false;
     value = partial_properties.gibbs_energy[j] + ln_a;
     return true;
@@ -610,7 +610,7 @@ void compute_result(int keyword, std::string_view option, std::int32_t indexp, s
         std::int32_t p = 0;
         std::int32_t j = 0;
         if (!check_phase_constituent_index(indexp, indexc, &p, &j, info)) return;
-        if (!is_mixture(p)) {
+        if (!is_mixture_phase(p)) {
             val[0] = 1.0;
             return;
         }

@@ -24,7 +24,7 @@ constexpr std::string_view kHeading =
 constexpr int kStarCount = 148;
 constexpr std::int32_t kToUserHeatCapacity = 7;
 
-bool has_density(int p) { return equilibrium_results.phase_density[p] != kUnboundedValue; }
+bool has_density(int p) { return equilibrium_results.phase_density[p] != kHuge; }
 
 void write_stars(TableWriter& out)
 {
@@ -97,7 +97,7 @@ void write_system_density(std::int32_t unit)
 {
     const auto& r = equilibrium_results;
     const auto& work = result_work;
-    if (is_set(work.negative_volume_flag) || r.system_density == kUnboundedValue) return;
+    if (is_set(work.negative_volume_flag) || r.system_density == kHuge) return;
     TableWriter(unit).blanks(2).end_line();
     const double total = calculation_control.total_volume;
     const double gas = system_counts.first_phase == 1 ? work.phase_volume[1] : 0.0;

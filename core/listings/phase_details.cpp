@@ -1,5 +1,6 @@
 // Details written under a listed mixture phase: site fractions, composition in system
 // components and magnetic data.
+#include "data/model_names.hpp"
 #include "listings/phase_details.hpp"
 
 #include <string_view>
@@ -44,7 +45,7 @@ void write_site_fractions(int p, std::int32_t unit)
 {
     const auto& sub = sublattice_table;
     if (p > kMaxMixturePhases || !is_set(phase_attributes.sublattice_phase[p])) return;
-    if (phase_table.model_name[p].view() == " SUBS ") return;
+    if (model_kind(p).is_plain(ModelFamily::subs)) return;
     int s_count = sub.sublattice_count[p];
     if (s_count < 1 || s_count > kMaxSublattices) return;
     const int offset = phase_table.constituent_offset[p];
@@ -130,7 +131,7 @@ void write_phase_details(std::int32_t p, std::int32_t unit)
     if (p < 1 || p > system_counts.mixture_phase_count) return;
     write_site_fractions(p, unit);
     write_component_composition(p, unit);
-    if (phase_table.model_name[p][6] == 'M') write_phase_notes(p, unit);
+    if (model_kind(p).magnetic) write_phase_notes(p, unit);
 }
 
 }  // namespace qv

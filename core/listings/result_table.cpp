@@ -1,4 +1,5 @@
 // The result table: display values, frame, incoming amounts, mixture and pure condensed phases.
+#include "data/model_names.hpp"
 #include "listings/result_table.hpp"
 
 #include <algorithm>
@@ -39,8 +40,7 @@ constexpr std::string_view kInitialHeading =
 constexpr std::string_view kDeltaHeading =
     "   DELTA Cp       DELTA H        DELTA S        DELTA G        DELTA V";
 
-bool is_aqueous(int p) { return phase_table.model_name[p][5] == 'Z'; }
-bool is_subs(int p) { return phase_table.model_name[p].view() == " SUBS "; }
+bool is_subs(int p) { return model_kind(p).is_plain(ModelFamily::subs); }
 bool stream_properties_on()
 {
     return calculation_control.input_mode == 1 && (calculation_options.stream_properties & 1) != 0;
@@ -60,7 +60,7 @@ void prepare_fractions(int p)
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_constituent[p];
     const double d = r.displayed_phase_amount[p];
-    if (is_aqueous(p)) {
+    if (is_aqueous_phase(p)) {
         if (!(r.phase_activity[p] > 0.0 && r.mole_fraction[first] > 0.0)) return;
         double m = reference_state_data.molality_factor[p];
         if (unit_settings.amount_unit != 0) {
@@ -134,7 +134,7 @@ void write_result_table_header(std::int32_t unit)
 
         // Phase order: the gas first, then by displayed amount, ties by phase activity. Copies
         // of one phase with nearly equal activities keep their copy order.
-        r.species_potential[1] = kUnboundedValue;
+        r.species_potential[1] = kHuge;
         for (int p = 2; p <= c.mixture_phase_count; ++p) r.species_potential[p] = r.phase_activity[p];
         for (int p = 2; p <= c.mixture_phase_count; ++p) {
             const int n = phase_copy_table.copy_count[p];
@@ -253,7 +253,7 @@ void list_mixture_phase(int p, bool first, std::int32_t unit)
     const double d = r.displayed_phase_amount[p];
     TableWriter total(unit);
     total.text(" TOTAL:").blanks(26).exponent(11, 4, d);
-    if (is_aqueous(p) || is_subs(p)) {
+    if (is_aqueous_phase(p) || is_subs(p)) {
         total.blanks(19).exponent(11, 4, r.phase_activity[p]);
     } else {
         total.blanks(4).exponent(11, 4, 1.0).blanks(4).exponent(11, 4, r.phase_activity[p]);
@@ -445,13 +445,12 @@ void prepare_headings_and_markers()
     if (c.mixture_constituent_count > 0) {
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
             std::string_view label;
-            const std::string_view model = phase_table.model_name[p].view();
-            if (is_aqueous(p)) label = mol ? "     MOLALITY       " : "     G/KG H2O       ";
+            if (is_aqueous_phase(p)) label = mol ? "     MOLALITY       " : "     G/KG H2O       ";
             else if (is_subs(p)) label = mol ? "  SITE FRACTION     " : "  SITE MASS FRAC    ";
             else label = (mol || p == 1) ? "  MOLE FRACTION     " : "  MASS FRACTION     ";
             w.phase_heading[p].assign(label);
             for (int i = 0; i < 8; ++i) w.phase_heading[p][21 + i] = "ACTIVITY"[i];
-            if (model.substr(0, 5) == " SUBO" && std::fabs(r.phase_activity[p] - 1.0) < 1e-10) r.phase_activity[p] = 1.0;
+            if (model_kind(p).is(ModelFamily::subo) && std::fabs(r.phase_activity[p] - 1.0) < 1e-10) r.phase_activity[p] = 1.0;
             w.merged[p] = 0;
             w.listed[p] = 0;
         }
@@ -460,14 +459,14 @@ void prepare_headings_and_markers()
         if (phase_table.constituent_code[j] == 1) continue;
         const double a = r.activity[j];
         if (a == 0.0) continue;
-        if (a == kUnboundedValue) {
+        if (a == kHuge) {
             w.activity_marker[j].assign(" >");
         } else if (!(a > kSmallestKept)) {
             w.activity_marker[j].assign(" <");
         } else {
             w.activity_marker[j].assign("  ");
             const int p = phase_group_data.constituent_phase[j];
-            if (p > 1 && p <= c.mixture_phase_count && phase_table.model_name[p].view() == " IDBS ") {
+            if (p > 1 && p <= c.mixture_phase_count && model_kind(p).is_plain(ModelFamily::idbs)) {
                 r.activity[j] /= calculation_control.pressure;
             }
         }

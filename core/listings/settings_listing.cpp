@@ -25,12 +25,6 @@ namespace qv {
 namespace {
 
 // Target kinds and target variables the listing tells apart.
-constexpr std::int32_t kMappingKind = 6;
-constexpr std::int32_t kFirstMappingStepKind = 7;
-constexpr std::int32_t kFormationKind = 10;
-constexpr std::int32_t kActivityKind = 16;
-constexpr std::int32_t kMoleFractionKind = 17;
-constexpr std::int32_t kComponentFractionKind = 18;
 constexpr std::int32_t kPressureVariable = 1;
 constexpr std::int32_t kVolumeVariable = 2;
 constexpr std::int32_t kTemperatureVariable = 3;
@@ -50,7 +44,7 @@ constexpr int kLabelEqualsColumn = 30;
 // A line of a stream name (150 characters) and its lead blank is the longest one written.
 constexpr int kLineCapacity = 2 * kListingLineWidth;
 
-bool is_mapping(std::int32_t kind) { return kind == kMappingKind || kind == kFirstMappingStepKind; }
+bool is_mapping(std::int32_t kind) { return kind == kTargetMapEndPoints || kind == kTargetBoundarySearch; }
 
 bool is_entered(char c) { return c == ' ' || c == '+'; }
 bool is_dormant(char c) { return c == '!' || c == '-'; }
@@ -192,7 +186,7 @@ bool finish_line(std::int32_t unit, std::string_view label)
 bool pressure_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
-    const int c = start_line('P', control.target_variable == kPressureVariable && control.target_kind != kMappingKind);
+    const int c = start_line('P', control.target_variable == kPressureVariable && control.target_kind != kTargetMapEndPoints);
     format_real_field(0, c, control.pressure * unit_factor(kToUserPressure), 0);
     return finish_line(unit, pressure_label());
 }
@@ -203,7 +197,7 @@ bool volume_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const double volume = control.volume > 0.0 ? control.volume : control.total_volume;
-    const int c = start_line('V', control.target_variable == kVolumeVariable && control.target_kind != kMappingKind);
+    const int c = start_line('V', control.target_variable == kVolumeVariable && control.target_kind != kTargetMapEndPoints);
     format_real_field(0, c, volume * unit_factor(kToUserVolume), 0);
     return finish_line(unit, volume_label());
 }
@@ -212,7 +206,7 @@ bool temperature_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const int c =
-        start_line('T', control.target_variable == kTemperatureVariable && control.target_kind != kMappingKind);
+        start_line('T', control.target_variable == kTemperatureVariable && control.target_kind != kTargetMapEndPoints);
     double t = control.temperature;
     switch (unit_settings.temperature_unit) {
     case 1: t = control.temperature - 273.15; break;
@@ -259,7 +253,7 @@ void write_temperature(ListingWriter& out)
     const auto& mapping = mapping_settings;
     if (control.target_variable == kTemperatureVariable && !is_mapping(control.target_kind)) return;
     if (mapping.mapping_temperature_difference == 0.0) {
-        const bool searched = control.target_variable == kTemperatureVariable && control.target_kind != kMappingKind;
+        const bool searched = control.target_variable == kTemperatureVariable && control.target_kind != kTargetMapEndPoints;
         out.text(searched ? " *T" : " T")
             .text(" =")
             .fixed(14, 8, convert_temperature(control.temperature, 2))
@@ -492,19 +486,19 @@ void write_target(ListingWriter& out)
         out.text(" EQUILIBRIUM ").text(what).text(amount_label()).text(" =").exponent(11, 4, control.target_value);
         out.end_line();
     };
-    if (k <= kFormationKind) {  // below 10: precipitation of a mixture phase (9)
+    if (k <= kTargetFormation) {  // below 10: precipitation of a mixture phase (9)
         if (!valid_phase(x)) return;
         out.empty_line();
-        out.text(k < kFormationKind ? " PRECIPITATION TARGET PHASE:" : " FORMATION TARGET PHASE:")
+        out.text(k < kTargetFormation ? " PRECIPITATION TARGET PHASE:" : " FORMATION TARGET PHASE:")
             .text(phase_name(x))
             .end_line();
-        if (k == kFormationKind) value_line("AMOUNT/");
-    } else if (k == kActivityKind || k == kMoleFractionKind) {
+        if (k == kTargetFormation) value_line("AMOUNT/");
+    } else if (k == kTargetRelativeActivity || k == kTargetMoleFraction) {
         if (!valid_slot(x)) return;
         out.empty_line();
         out.text(" FORMATION TARGET SPECIES: ").text(listing_name(x)).end_line();
-        value_line(k == kActivityKind ? "ACTIVITY/" : "MOLE FRACTION/");
-    } else if (k == kComponentFractionKind) {
+        value_line(k == kTargetRelativeActivity ? "ACTIVITY/" : "MOLE FRACTION/");
+    } else if (k == kTargetComponentFraction) {
         const std::int32_t slot = system_counts.species_count + name_work_buffer.target_component;
         if (!valid_phase(x) || !valid_slot(slot)) return;
         out.empty_line();

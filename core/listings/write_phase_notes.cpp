@@ -1,4 +1,5 @@
 // Phase notes of the result table.
+#include "data/model_names.hpp"
 #include "listings/write_phase_notes.hpp"
 
 #include <string_view>
@@ -14,9 +15,7 @@
 namespace qv {
 namespace {
 
-bool is_aqueous(int p) { return phase_table.model_name[p][5] == 'Z'; }
-
-bool is_wagner(int p) { return phase_table.model_name[p].view().substr(0, 5) == " WAGN"; }
+bool is_wagner(int p) { return model_kind(p).is(ModelFamily::wagn); }
 
 std::string_view phase_name_text(int p)
 {
@@ -32,7 +31,7 @@ void write_removal_notes(int unit)
     TableWriter out(unit);
     if (control.pressure > kAqueousPressureLimit || control.temperature > kAqueousTemperatureLimit) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            if (!is_aqueous(p) || note[p] != kRangeNote) continue;
+            if (!is_aqueous_phase(p) || note[p] != kRangeNote) continue;
             out.text(phase_name_text(p))
                 .text(control.pressure <= kAqueousPressureLimit ? " is deleted above 1273.15 K"
                                                                  : " is deleted above 5000 bar")
@@ -40,7 +39,7 @@ void write_removal_notes(int unit)
         }
     }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!(is_wagner(p) || is_aqueous(p)) || note[p] != kSolventNote) continue;
+        if (!(is_wagner(p) || is_aqueous_phase(p)) || note[p] != kSolventNote) continue;
         out.text(phase_name_text(p)).text(" is deleted when the solvent is not present in the system").end_line();
     }
 }

@@ -1,5 +1,6 @@
 // Composition-range terms, the pair-fraction split of quasichemical phases and the fraction
 // routines of quadruplet phases.
+#include "data/model_names.hpp"
 #include "models/composition_range_terms.hpp"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/model_inputs.hpp"
+#include "platform/codes.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/solution_model_state.hpp"
 
@@ -16,16 +18,15 @@ namespace qv {
 
 namespace {
 
-constexpr double kSaturatedLogarithm = 172.693881974553;  // ln 1e75
 
 // ln z, saturated at 1e75, and 0 where the logarithm is not defined.
 double range_log(double z)
 {
-    if (z == 1e75) return kSaturatedLogarithm;
+    if (z == kHuge) return kLnHuge;
     return z > 0.0 ? std::log(z) : 0.0;
 }
 
-bool is_quas(int p) { return phase_table.model_name[p].view() == " QUAS "; }
+bool is_quas(int p) { return model_kind(p).is_plain(ModelFamily::quas); }
 
 // The equivalence factor of an end member of a quasichemical phase (a pair of a quadruplet one).
 double formula_factor(int j) { return species_table.charge[j]; }

@@ -36,7 +36,6 @@ enum class ExcessBranch {
     not_built,
 };
 
-bool is_name(int p, const char* text) { return phase_table.model_name[p].view() == text; }
 
 bool has_parameters(int p)
 {
@@ -47,26 +46,26 @@ bool has_parameters(int p)
 ExcessBranch choose_branch(int p)
 {
     const auto& a = phase_attributes;
-    if (is_name(p, " IDMX ")) return ExcessBranch::none;
+    if (model_kind(p).is_plain(ModelFamily::idmx)) return ExcessBranch::none;
     if (is_set(a.quadruplet_phase[p])) return ExcessBranch::not_built;
-    if (model_name_begins(p, " RKMP") || model_name_begins(p, " HOCH")) {
+    if (model_kind(p).is(ModelFamily::rkmp) || model_kind(p).is(ModelFamily::hoch)) {
         return has_parameters(p) ? ExcessBranch::polynomial : ExcessBranch::none;
     }
-    if (model_name_begins(p, " QKTO")) return has_parameters(p) ? ExcessBranch::power_product : ExcessBranch::none;
-    if (model_name_begins(p, " SUB") && !is_name(p, " SUBX ")) {
+    if (model_kind(p).is(ModelFamily::qkto)) return has_parameters(p) ? ExcessBranch::power_product : ExcessBranch::none;
+    if (model_kind(p).in(ModelGroup::sub) && !model_kind(p).is_plain(ModelFamily::subx)) {
         if (!has_parameters(p)) return ExcessBranch::none;
         return is_set(a.pair_fraction_phase[p]) ? ExcessBranch::ionic_sublattice : ExcessBranch::sublattice;
     }
     if (is_set(a.site_constrained_phase[p])) return has_parameters(p) ? ExcessBranch::site_pair : ExcessBranch::none;
-    if (is_name(p, " GAYE ") || model_name_begins(p, " Q") || is_name(p, " BDEF ")) return ExcessBranch::not_built;
-    if (model_name_begins(p, " WAGN")) return has_parameters(p) ? ExcessBranch::not_built : ExcessBranch::none;
-    if (is_aqueous_phase(p) && !model_name_begins(p, " US")) return ExcessBranch::not_built;
-    if (model_name_begins(p, " IDV") || model_name_begins(p, " USG")) return ExcessBranch::not_built;
-    if (is_name(p, " IDSR ")) return ExcessBranch::pressure_terms;
-    if (is_name(p, " IDBS ")) return ExcessBranch::not_built;
-    if (!model_name_begins(p, " US")) return ExcessBranch::none;
-    const auto& name = phase_table.model_name[p];
-    if (name[4] == 'P' || name[5] == 'Z' || name[4] == 'X') return ExcessBranch::not_built;
+    if (model_kind(p).is_plain(ModelFamily::gaye) || model_kind(p).in(ModelGroup::q) || model_kind(p).is_plain(ModelFamily::bdef)) return ExcessBranch::not_built;
+    if (model_kind(p).is(ModelFamily::wagn)) return has_parameters(p) ? ExcessBranch::not_built : ExcessBranch::none;
+    if (is_aqueous_phase(p) && !model_kind(p).in(ModelGroup::us)) return ExcessBranch::not_built;
+    if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return ExcessBranch::not_built;
+    if (model_kind(p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
+    if (model_kind(p).is_plain(ModelFamily::idbs)) return ExcessBranch::not_built;
+    if (!model_kind(p).in(ModelGroup::us)) return ExcessBranch::none;
+    const ModelKind& kind = model_kind(p);
+    if (kind.is(ModelFamily::usp) || kind.aqueous || kind.is(ModelFamily::usx)) return ExcessBranch::not_built;
     return ExcessBranch::none;
 }
 
@@ -79,7 +78,7 @@ void run_polynomial(const ModelInputs& in, int p)
         work.fraction_copy[j] = in.fraction[j];
     }
     work.phase_excess = 0.0;
-    if (model_name_begins(p, " RKMP")) {
+    if (model_kind(p).is(ModelFamily::rkmp)) {
         run_redlich_kister_loop(p);
     } else {
         run_hoch_loop(p);
@@ -141,14 +140,14 @@ void run_sublattice(const ModelInputs& in, int p)
     if (is_set(phase_attributes.pair_fraction_phase[p])) {
         run_ionic_sublattice_loop(p);
         add_term_to_partials(in, p, 6);
-        if (model_name_begins(p, " SUBM")) {
+        if (model_kind(p).is(ModelFamily::subm)) {
             for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
                 in.potential[j] *= species_table.charge[j];
             }
         }
         return;
     }
-    if (is_name(p, " SUBI ")) {
+    if (model_kind(p).is_plain(ModelFamily::subi)) {
         run_ionic_liquid_loop(p);
         add_term_to_partials(in, p, 6);
         return;

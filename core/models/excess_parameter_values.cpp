@@ -15,7 +15,6 @@
 namespace qv {
 namespace {
 
-bool is_name(int p, const char* text) { return phase_table.model_name[p].view() == text; }
 
 // Basis values of the term list: 0 the volume factor 0.1/RT, then 1/RT, T/RT, T ln T/RT,
 // T^2/RT, T^3/RT, 1/(T RT), P/RT, P^2/RT.
@@ -93,7 +92,7 @@ void per_site_energies(const ModelInputs& in, int p)
     const int d = phase_table.last_model_constituent[p];
     for (int j = f; j <= d; ++j) g[j] *= h;
     if (!(data.last_parameter[p] >= data.first_parameter[p])) return;
-    if (!is_name(p, " SUBX ")) {
+    if (!model_kind(p).is_plain(ModelFamily::subx)) {
         scale_parameters(p, h);
         return;
     }
@@ -149,7 +148,7 @@ void model_energies(const ModelInputs& in, int p, int mode)
         in.gibbs_site_number[p] = 1.0;
         if (storage == 1) {
             per_site_energies(in, p);
-        } else if (is_name(p, " SUBS ")) {
+        } else if (model_kind(p).is_plain(ModelFamily::subs)) {
             component_energies(in, p);
         }
         return;
@@ -159,7 +158,7 @@ void model_energies(const ModelInputs& in, int p, int mode)
         for (int j = f; j <= d; ++j) g[j] /= species_table.charge[j];
         return;
     }
-    if (is_name(p, " QUAS ") && mode == 3) {
+    if (model_kind(p).is_plain(ModelFamily::quas) && mode == 3) {
         for (int j = f; j <= d; ++j) g[j] /= species_table.charge[j];
         if (phase_table.constituent_count[p] > 1 && f < d) {
             int m = phase_table.last_gibbs_constituent[p];
@@ -172,7 +171,7 @@ void model_energies(const ModelInputs& in, int p, int mode)
         }
         return;
     }
-    if (is_name(p, " BDEF ") && f + 2 <= phase_table.last_constituent[p]) {
+    if (model_kind(p).is_plain(ModelFamily::bdef) && f + 2 <= phase_table.last_constituent[p]) {
         g[f] = g[f + 2];
         g[f + 1] = g[f + 2];
     }
@@ -182,8 +181,8 @@ void model_energies(const ModelInputs& in, int p, int mode)
 
 void evaluate_excess_parameters(const ModelInputs& in, int p, int mode)
 {
-    if (model_name_begins(p, " ID")) {
-        if (is_name(p, " IDSR ") && phase_table.last_constituent[1] >= 1) pressure_terms_of_gas(in);
+    if (model_kind(p).in(ModelGroup::id)) {
+        if (model_kind(p).is_plain(ModelFamily::idsr) && phase_table.last_constituent[1] >= 1) pressure_terms_of_gas(in);
         return;
     }
     parameter_values(in, p);
@@ -193,7 +192,7 @@ void evaluate_excess_parameters(const ModelInputs& in, int p, int mode)
             phase_header_data.extra_value_2_over_rt[j] = phase_header_data.constituent_extra_value_2[j] / in.rt;
         }
     }
-    if (is_aqueous_phase(p) && !is_name(p, " IDWZ ") && !is_name(p, " HTSZ ")) {
+    if (is_aqueous_phase(p) && !model_kind(p).is_plain(ModelFamily::idwz) && !model_kind(p).is_plain(ModelFamily::htsz)) {
         reference_state_data.debye_hueckel_slope =
             compute_water_dielectric_constant(in.pressure, in.temperature);
     }

@@ -12,11 +12,11 @@
 #include "models/excess_model_work.hpp"
 #include "models/power_product.hpp"
 #include "models/solution_model_state.hpp"
+#include "platform/codes.hpp"
 
 namespace qv {
 namespace {
 
-constexpr double kLogCut = -172.693881974553;  // ln 1e-75
 
 void power_term(int q)
 {
@@ -34,7 +34,7 @@ void power_term(int q)
     // P1 and P2 are only required to be non-zero, hence the magnitudes.
     double s = 0.0;
     for (int m = 1; m <= 4; ++m) s += data.parameter_constituents(q, 4 + m) * std::log(std::fabs(fraction[m]));
-    if (!(s > kLogCut)) return;
+    if (!(s > -kLnHuge)) return;
     const double t = data.parameter_value[q] * std::exp(s);
     for (int m = 1; m <= 4; ++m) d(c[m], sub[m]) += data.parameter_constituents(q, 4 + m) * t / fraction[m];
     work.phase_excess += t;

@@ -31,7 +31,7 @@ void add_cancelling(double* sum, double term)
     if (std::fabs(*sum) * 1e13 < std::fabs(term)) *sum = 0.0;
 }
 
-bool sublattice_family(int p) { return model_name_begins(p, " SUB") || model_name_begins(p, " QUSL"); }
+bool sublattice_family(int p) { return model_kind(p).in(ModelGroup::sub) || model_kind(p).is(ModelFamily::qusl); }
 
 // The structure factor and antiferromagnetic factor sit with the phase's first constituent for
 // its model constituents, with the constituent itself otherwise.

@@ -182,7 +182,7 @@ void compute_order_disorder_contribution(const ModelInputs& in, int mode, int p,
 
 void compare_ordered_disordered(const ModelInputs& in, int a, int b, double tolerance)
 {
-    const int ordered = model_name_begins(b, " SUBO") ? b : a;
+    const int ordered = model_kind(b).is(ModelFamily::subo) ? b : a;
     const int partner = ordered == b ? a : b;
     compute_order_disorder_contribution(in, 1, ordered, partner);
     compute_order_disorder_contribution(in, 2, ordered, partner);

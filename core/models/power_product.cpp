@@ -16,16 +16,15 @@
 #include "data/quasichemical_tables.hpp"
 #include "data/ternary_designations.hpp"
 #include "models/excess_model_work.hpp"
+#include "platform/codes.hpp"
 
 namespace qv {
 namespace {
 
-constexpr double kLogCut = -172.693881974553;  // ln 1e-75
-constexpr double kLogHuge = 172.693881974553;
 
 double clamped_log(double v)
 {
-    if (v == 1e75) return kLogHuge;
+    if (v == kHuge) return kLnHuge;
     return v > 0.0 ? std::log(v) : 0.0;
 }
 
@@ -41,7 +40,7 @@ void quaternary_product(int parameter)
     const auto& w = work.fraction_copy;
     double l = 0.0;
     for (int a = 1; a <= 4; ++a) l += exponent_field(parameter, 4 + a) * std::log(w[work.term_constituents[a]]);
-    if (l < kLogCut) return;
+    if (l < -kLnHuge) return;
     const double value = excess_parameter_data.parameter_value[parameter] * std::exp(l);
     work.phase_excess = value;
     for (int a = 1; a <= 4; ++a) {
@@ -110,7 +109,7 @@ void interpolated_binary(int p, int parameter, int last, int kind)
         qe -= 1.0;
     }
     const double l = pe * clamped_log(xi_i) + qe * clamped_log(xi_j);
-    if (l < kLogCut) return;
+    if (l < -kLnHuge) return;
     const double c = data.parameter_value[parameter] * std::exp(l);
     const double value = c * w[i] * w[j];
     const double gi = c * w[j];
@@ -136,14 +135,14 @@ void general_product(int parameter, int t)
     const auto& w = work.fraction_copy;
     double s = 0.0;
     for (int a = 1; a <= t; ++a) s += w[work.term_constituents[a]];
-    if ((t - 1) * std::log(s) < kLogCut) return;
+    if ((t - 1) * std::log(s) < -kLnHuge) return;
     double e = excess_parameter_data.parameter_value[parameter] * std::pow(s, t - 1);
     double exponent_sum = 0.0;
     for (int a = 1; a <= t; ++a) {
         const int ea = exponent_field(parameter, t + a);
         exponent_sum += ea;
         const double f = ea * std::log(w[work.term_constituents[a]] / s);
-        if (f < kLogCut) return;
+        if (f < -kLnHuge) return;
         e *= std::exp(f);
         if (std::fabs(e) < 1e-75) return;
     }

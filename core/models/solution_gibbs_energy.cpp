@@ -23,7 +23,6 @@ namespace {
 
 constexpr double kNegligible = 1e-75;
 
-bool is_name(int p, const char* text) { return phase_table.model_name[p].view() == text; }
 
 // A remembered site number of the ionic liquid; 0 means none was applied yet, that is 1.
 double applied_q(double q) { return q > 0.0 ? q : 1.0; }
@@ -104,9 +103,9 @@ ModelShare take_out_additional(const ModelInputs& in, int p)
     for (int j = f; j <= d; ++j) {
         if (per_site) {
             y_model[j] = x[j] * h;
-        } else if (is_name(p, " SUBI ")) {
+        } else if (model_kind(p).is_plain(ModelFamily::subi)) {
             y_model[j] = is_vacancy_constituent(p, j) ? x[j] * applied_q(in.row_site_number[p]) : x[j];
-        } else if (model_name_begins(p, " QUSL")) {
+        } else if (model_kind(p).is(ModelFamily::qusl)) {
             y_model[j] = x[j] / species_table.charge[j];
         } else {
             y_model[j] = x[j];
@@ -154,9 +153,9 @@ void put_back_additional(const ModelInputs& in, int p, const ModelShare& share)
         for (int j = f; j <= d; ++j) {
             if (phase_attributes.excess_storage_class[p] == 1) {
                 mu[j] += h * l;
-            } else if (is_name(p, " SUBI ")) {
+            } else if (model_kind(p).is_plain(ModelFamily::subi)) {
                 mu[j] += is_vacancy_constituent(p, j) ? applied_q(in.row_site_number[p]) * l : l;
-            } else if (model_name_begins(p, " QUSL")) {
+            } else if (model_kind(p).is(ModelFamily::qusl)) {
                 mu[j] += l / species_table.charge[j];
             } else {
                 mu[j] += l;
@@ -184,7 +183,7 @@ void constituent_phase(const ModelInputs& in, int p, int mode)
     const int f = phase_table.first_constituent[p];
     (void)compute_excess_gibbs_energy(in, p, mode);
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) mu[j] += g[j];
-    if (is_name(p, " GAYE ") || is_name(p, " QUAS ") || is_name(p, " QSOL ")) return;
+    if (model_kind(p).is_plain(ModelFamily::gaye) || model_kind(p).is_plain(ModelFamily::quas) || model_kind(p).is_plain(ModelFamily::qsol)) return;
     for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
         if (x[j] > 0.0) mu[j] += std::log(x[j]);
     }
@@ -200,13 +199,13 @@ void sublattice_phase(const ModelInputs& in, int p, int mode)
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     update_site_fractions(in.fraction, p);
-    if (is_name(p, " SUBI ")) set_ionic_site_numbers(in, p);
+    if (model_kind(p).is_plain(ModelFamily::subi)) set_ionic_site_numbers(in, p);
     (void)compute_excess_gibbs_energy(in, p, mode);
     for (int j = f; j <= d; ++j) saved[j] = mu[j];
     add_term_to_partials(in, p, mode < 4 ? mode : 4);
     for (int j = f; j <= d; ++j) mu[j] += saved[j];
 
-    if (is_name(p, " SUBS ") || phase_attributes.excess_storage_class[p] > 0) {
+    if (model_kind(p).is_plain(ModelFamily::subs) || phase_attributes.excess_storage_class[p] > 0) {
         const int ns = sublattice_table.sublattice_count[p];
         for (int j = f; j <= d; ++j) {
             for (int s = 1; s <= ns; ++s) {
@@ -214,7 +213,7 @@ void sublattice_phase(const ModelInputs& in, int p, int mode)
                 if (ys > 0.0) mu[j] += sublattice_table.site_number(p, s) * std::log(ys);
             }
         }
-        if (model_name_begins(p, " SUBO")) {
+        if (model_kind(p).is(ModelFamily::subo)) {
             const int r = phase_copy_table.order_partner[p];
             compute_order_disorder_contribution(in, 1, p, r);
             compute_order_disorder_contribution(in, 3, p, r);
@@ -222,7 +221,7 @@ void sublattice_phase(const ModelInputs& in, int p, int mode)
         }
         return;
     }
-    if (is_name(p, " SUBP ") || is_name(p, " SUBK ")) {
+    if (model_kind(p).is_plain(ModelFamily::subp) || model_kind(p).is_plain(ModelFamily::subk)) {
         for (int j = f; j <= d; ++j) {
             if (x[j] > 0.0) mu[j] += std::log(x[j]);
         }
@@ -236,7 +235,7 @@ void sublattice_phase(const ModelInputs& in, int p, int mode)
         if (y1 > 0.0) mu[j] += sublattice_table.constituent_coordination(j, 1) * std::log(y1);
         if (y2 > 0.0) mu[j] += sublattice_table.constituent_coordination(j, 2) * std::log(y2);
     }
-    if (is_name(p, " SUBI ") && sublattice_table.ionic_marker[p] > 0) {
+    if (model_kind(p).is_plain(ModelFamily::subi) && sublattice_table.ionic_marker[p] > 0) {
         // The vacancy's share of sublattice 2 changes with Q, which every cation moves.
         const int kv = sublattice_bounds.ionic_marker_slot[p];
         const double yv = kv >= 1 ? y(kv, 2) : 0.0;
@@ -263,8 +262,8 @@ void set_sublattice_amounts(const ModelInputs& in, int p, int mode)
 {
     const double amount = in.phase_amount[p];
     if (!(mode > 3) || amount == 0.0) return;
-    if (is_set(phase_attributes.quadruplet_phase[p]) || !model_name_begins(p, " SUB") || is_name(p, " SUBP ") ||
-        is_name(p, " SUBK ")) {
+    if (is_set(phase_attributes.quadruplet_phase[p]) || !model_kind(p).in(ModelGroup::sub) || model_kind(p).is_plain(ModelFamily::subp) ||
+        model_kind(p).is_plain(ModelFamily::subk)) {
         return;
     }
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
@@ -280,11 +279,11 @@ bool solution_model_built(int p)
 {
     if (!excess_model_built(p)) return false;
     // Fractions of these families are prepared by their own models.
-    if (is_set(phase_attributes.quadruplet_phase[p]) || is_name(p, " QUAS ")) return false;
-    if (model_name_begins(p, " SUBO")) {
+    if (is_set(phase_attributes.quadruplet_phase[p]) || model_kind(p).is_plain(ModelFamily::quas)) return false;
+    if (model_kind(p).is(ModelFamily::subo)) {
         const int r = phase_copy_table.order_partner[p];
         if (!(r >= 1 && r <= system_counts.mixture_phase_count) || r == p) return false;
-        if (model_name_begins(r, " SUBO") || !solution_model_built(r)) return false;
+        if (model_kind(r).is(ModelFamily::subo) || !solution_model_built(r)) return false;
     }
     return true;
 }
@@ -348,7 +347,7 @@ void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
         }
         return;
     }
-    if (model_name_begins(p, " SUBM") || model_name_begins(p, " QUSL")) {
+    if (model_kind(p).is(ModelFamily::subm) || model_kind(p).is(ModelFamily::qusl)) {
         for (int s = 1; s <= 2; ++s) {
             double sy = 0.0;
             double sz = 0.0;
@@ -365,7 +364,7 @@ void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
                 }
             }
         }
-        if (model_name_begins(p, " SUBM")) {
+        if (model_kind(p).is(ModelFamily::subm)) {
             double sum = 0.0;
             for (int j = f; j <= d; ++j) {
                 if (x[j] > 0.0) x[j] = eq(slot(j, 1), 1) * eq(slot(j, 2), 2) / species_table.charge[j];

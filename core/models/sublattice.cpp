@@ -184,7 +184,7 @@ void compound_term(int q, int n, int kind)
 
 bool has_component_terms(int p)
 {
-    return phase_table.model_name[p].view() == " SUBS " || model_name_begins(p, " SUBE");
+    return model_kind(p).is_plain(ModelFamily::subs) || model_kind(p).is(ModelFamily::sube);
 }
 
 void run_sublattice_loop(int p)

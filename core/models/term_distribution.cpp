@@ -16,11 +16,10 @@ namespace {
 
 constexpr double kNegligible = 1e-75;
 
-bool is_name(int p, const char* text) { return phase_table.model_name[p].view() == text; }
 
 bool general_case(int p)
 {
-    return is_name(p, " SUBS ") || phase_attributes.excess_storage_class[p] > 0;
+    return model_kind(p).is_plain(ModelFamily::subs) || phase_attributes.excess_storage_class[p] > 0;
 }
 
 // Modes 0-4: the end-member values e(j) and the reference G; false when g is copied as it is.
@@ -30,7 +29,7 @@ bool prepare_end_members(const ModelInputs& in, int p)
     const auto& sm = solution_model_state;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
-    if (general_case(p) || is_name(p, " SUBI ")) {
+    if (general_case(p) || model_kind(p).is_plain(ModelFamily::subi)) {
         double g_sum = 0.0;
         for (int j = f; j <= d; ++j) {
             work.excess_derivatives[j] = in.standard_potential[j];
@@ -39,7 +38,7 @@ bool prepare_end_members(const ModelInputs& in, int p)
         work.phase_excess = g_sum;
         return true;
     }
-    if (model_name_begins(p, " SUBM")) {
+    if (model_kind(p).is(ModelFamily::subm)) {
         double g_sum = 0.0;
         for (int j = f; j <= d; ++j) {
             work.excess_derivatives[j] = in.standard_potential[j] / species_table.charge[j];
@@ -88,7 +87,7 @@ void distribute_end_members(const ModelInputs& in, int p, int mode)
         }
         return;
     }
-    if (is_name(p, " SUBI ")) {
+    if (model_kind(p).is_plain(ModelFamily::subi)) {
         const auto& w = solution_model_state.work_fraction;
         for (int i = f; i <= d; ++i) mu[i] = -work.phase_excess * w(i, 1) * w(i, 2);
         for (int j = f; j <= d; ++j) {
@@ -99,7 +98,7 @@ void distribute_end_members(const ModelInputs& in, int p, int mode)
         }
         return;
     }
-    if (model_name_begins(p, " SUBM")) {
+    if (model_kind(p).is(ModelFamily::subm)) {
         if (mode == 5) work.phase_excess *= 2.0;
         for (int i = f; i <= d; ++i) mu[i] = -work.phase_excess;
         for (int j = f; j <= d; ++j) {
@@ -151,8 +150,8 @@ void convert_derivatives(const ModelInputs& in, int p)
     const int storage = phase_attributes.excess_storage_class[p];
     const double g = work.phase_excess;
 
-    const bool constituent_model = !is_name(p, " SUBS ") && !is_name(p, " SUBP ") && storage <= 0 &&
-                                   (is_set(phase_attributes.quadruplet_phase[p]) || !model_name_begins(p, " SUB"));
+    const bool constituent_model = !model_kind(p).is_plain(ModelFamily::subs) && !model_kind(p).is_plain(ModelFamily::subp) && storage <= 0 &&
+                                   (is_set(phase_attributes.quadruplet_phase[p]) || !model_kind(p).in(ModelGroup::sub));
     if (constituent_model) {
         const bool all = d == c_last;
         auto counted = [&](int j) { return all || is_set(constituent_status.ordinary_constituent[j]); };
@@ -165,7 +164,7 @@ void convert_derivatives(const ModelInputs& in, int p)
         }
         return;
     }
-    if (is_name(p, " SUBK ")) {
+    if (model_kind(p).is_plain(ModelFamily::subk)) {
         // P(k, s) = sum over the constituents on k of c_js x_j / z_s, z_s = sum_j c_js x_j, with
         // c_js the coordination numbers; dP/dn_j brings in c_js / z_s.
         const auto& x = in.fraction;
@@ -188,7 +187,7 @@ void convert_derivatives(const ModelInputs& in, int p)
         }
         return;
     }
-    if (storage <= 0 && !is_name(p, " SUBS ") && !is_name(p, " SUBP ") && !is_name(p, " SUBI ")) {
+    if (storage <= 0 && !model_kind(p).is_plain(ModelFamily::subs) && !model_kind(p).is_plain(ModelFamily::subp) && !model_kind(p).is_plain(ModelFamily::subi)) {
         double phi = g;
         for (int s = 1; s <= 2; ++s) {
             for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
@@ -200,7 +199,7 @@ void convert_derivatives(const ModelInputs& in, int p)
         }
         return;
     }
-    if (is_name(p, " SUBI ")) {
+    if (model_kind(p).is_plain(ModelFamily::subi)) {
         double phi1 = 0.0;
         double phi2 = 0.0;
         for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, 1); ++k) {
@@ -257,9 +256,9 @@ void add_term_to_partials(const ModelInputs& in, int p, int mode)
     convert_derivatives(in, p);
     if (mode != 7) return;
     // Second stage of the magnetic distribution, for every rule but the plain constituent one.
-    const bool constituent_rule = !is_name(p, " SUBS ") && !is_name(p, " SUBP ") &&
+    const bool constituent_rule = !model_kind(p).is_plain(ModelFamily::subs) && !model_kind(p).is_plain(ModelFamily::subp) &&
                                   phase_attributes.excess_storage_class[p] <= 0 &&
-                                  (is_set(phase_attributes.quadruplet_phase[p]) || !model_name_begins(p, " SUB"));
+                                  (is_set(phase_attributes.quadruplet_phase[p]) || !model_kind(p).in(ModelGroup::sub));
     if (constituent_rule && !is_set(phase_attributes.sublattice_phase[p])) return;
     const auto& work = excess_model_work;
     const double a = work.magnetic_quantity * work.magnetic_inverse_moment;

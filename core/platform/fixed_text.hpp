@@ -51,6 +51,13 @@ struct FixedText {
     bool operator==(const FixedText&) const = default;
 };
 
+// Length of `text` up to its last character that is not a blank.
+inline int last_nonblank(std::string_view text)
+{
+    const std::size_t pos = text.find_last_not_of(' ');
+    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
 // Copies `text` into a caller's field of `len` characters, blank-padded or cut.
 inline void copy_to_field(std::string_view text, char* field, std::int64_t len)
 {

@@ -127,7 +127,7 @@ ModelStatus compute_constituent_gibbs_energies(ModelInputs& in, int list_mode, i
         const ModelStatus status = compute_standard_gibbs_energies(in, e, w.entry_first_constituent[k], w.entry_last_constituent[k]);
         if (status != ModelStatus::ok) return status;
         const int phase = w.entry_phase[k];
-        if (phase <= system_counts.mixture_phase_count && model_name_begins(phase, " SUBO")) {
+        if (phase <= system_counts.mixture_phase_count && model_kind(phase).is(ModelFamily::subo)) {
             const int partner = phase_copy_table.order_partner[phase];
             if (partner >= 1 && partner <= system_counts.mixture_phase_count) {
                 const ModelStatus partner_status =

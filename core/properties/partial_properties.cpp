@@ -61,7 +61,7 @@ constexpr double kPropertyFloor = 1e-6;
 // equation of state.
 bool is_fluid_phase(int phase)
 {
-    return phase >= 1 && phase <= system_counts.mixture_phase_count && model_name_begins(phase, " IDBS ");
+    return phase >= 1 && phase <= system_counts.mixture_phase_count && model_kind(phase).is_plain(ModelFamily::idbs);
 }
 
 void set_entry(int k, int first, int last, int phase)

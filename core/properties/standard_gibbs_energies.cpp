@@ -1,5 +1,6 @@
 // G/RT = sum of the range's coefficient terms over their basis values, extra power and
 // logarithm terms, the constituent's magnetic term and its pressure/volume term.
+#include "platform/codes.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 
 #include <algorithm>
@@ -21,14 +22,12 @@ namespace qv {
 
 namespace {
 
-constexpr double kLogLimit = 172.693881974553;  // ln 1e75
-constexpr double kPressureMarker = 1e75;
 
 void set_work_values(double t, double p, double rt)
 {
     SpeciesPropertyWork& w = species_property_work;
-    if (p == kPressureMarker) {
-        w.log_pressure = kLogLimit;
+    if (p == kHuge) {
+        w.log_pressure = kLnHuge;
     } else if (p > 0.0) {
         w.log_pressure = std::log(p);
     } else {
@@ -152,7 +151,7 @@ double constituent_gibbs_energy(int j, int phase, double temperature, const Volu
     const int volume_class = d.volume_class[j];
     if (v0 == 0.0 || volume_class <= 1) return g;
     if (volume_class == 2) return g + v0 * (s.p - 1.0) * s.volume_factor;
-    if (model_name_begins(phase, " PIMZ ") || model_name_begins(phase, " PICZ ")) {
+    if (model_kind(phase).is_plain(ModelFamily::pimz) || model_kind(phase).is_plain(ModelFamily::picz)) {
         return g + polynomial_volume_term(v0, own_volume_set(j), s);
     }
     return equation_of_state_terms(j, g, s, list_position);
@@ -195,7 +194,7 @@ ModelStatus compute_standard_gibbs_energies(ModelInputs& in, int excess_mode, in
         const int to = std::min(phase_table.last_gibbs_constituent[i], last);
         const int last_model = phase_table.last_model_constituent[i];
 
-        if (model_name_begins(i, " PICZ ") || model_name_begins(i, " HT")) {
+        if (model_kind(i).is_plain(ModelFamily::picz) || model_kind(i).in(ModelGroup::ht)) {
             // The aqueous solvent function (water model) is not part of this build.
             if (from <= last_model) return ModelStatus::model_not_built;
             from = std::max(last_model + 1, first);
@@ -203,15 +202,15 @@ ModelStatus compute_standard_gibbs_energies(ModelInputs& in, int excess_mode, in
 
         for (int j = from; j <= to; ++j) g[j] = constituent_gibbs_energy(j, i, t, s, list_position);
 
-        if (model_name_begins(i, " IDBS ")) {
+        if (model_kind(i).is_plain(ModelFamily::idbs)) {
             // The real-fluid equation of state is not part of this build.
             if (p > 0.0) return ModelStatus::model_not_built;
         } else if (i == 1) {
-            if (model_name_begins(1, " IDV") && system_counts.gas_constituent_count > 0) fill_virial_table(p, t);
+            if (model_kind(1).in(ModelGroup::idv) && system_counts.gas_constituent_count > 0) fill_virial_table(p, t);
             for (int j = from; j <= to; ++j) g[j] += ln_p;
         }
 
-        if (model_name_begins(i, " IDSR ") || (excess_mode > 0 && i >= 2 && i <= system_counts.mixture_phase_count)) {
+        if (model_kind(i).is_plain(ModelFamily::idsr) || (excess_mode > 0 && i >= 2 && i <= system_counts.mixture_phase_count)) {
             evaluate_excess_parameters(in, i, excess_mode);
         }
     }

@@ -6,6 +6,7 @@
 //     (P. Vinet et al., J. Geophys. Res. 92 (1987) 9319, eq. 1);
 //   a scaled-Einstein thermal model with a cold compression curve, and an exponential-integral
 //   model, in the forms the data-file coefficients are defined for.
+#include "platform/codes.hpp"
 #include "properties/volume_equations_of_state.hpp"
 
 #include <cmath>
@@ -21,7 +22,6 @@ namespace {
 constexpr double kT298 = 298.15;
 constexpr double kT298Squared = 88893.4225;
 constexpr double kLnT298 = 5.69759671556912;
-constexpr double kLogLimit = 172.693881974553;  // ln 1e75
 constexpr int kMaxUpdates = 1000;
 constexpr double kConverged = 1e-15;
 
@@ -189,7 +189,7 @@ bool volume_set_term(int magnitude, double v0, const std::array<double, 11>& c, 
         beta = c[5] + c[6] * t + c[7] * t * t + c[8] * t * t * t;
         b = 1e6 * (c[9] + c[10] * t) * vf;
     }
-    if (!(std::fabs(integral) < kLogLimit)) return false;
+    if (!(std::fabs(integral) < kLnHuge)) return false;
     const double v0s = v0 * vf;
     const double v1 = v0s * std::exp(integral);
 

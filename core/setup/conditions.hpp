@@ -43,6 +43,9 @@ struct StreamTable {
 extern ConditionList& condition_list;
 extern StreamTable& stream_table;
 
+// Conditions of kinds 1 and 2 give amounts; the others potentials or activities.
+inline bool is_amount_condition(int i) { return condition_list.kind[i] == 1 || condition_list.kind[i] == 2; }
+
 // Condition number of every system-level condition and target; TQREMC accepts and ignores it.
 inline constexpr std::int32_t kSystemConditionNumber = kMaxSlots + 1;
 

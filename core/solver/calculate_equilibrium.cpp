@@ -21,7 +21,6 @@ namespace {
 // Relative to the incoming amounts.
 constexpr double kGivenVolumeMassTolerance = 1e-10;
 
-bool is_amount_condition(int i) { return condition_list.kind[i] == 1 || condition_list.kind[i] == 2; }
 
 // Row r's amount in the previous equilibrium and in the incoming amounts now given.
 void row_sums(int r, double& previous, double& incoming)
@@ -90,7 +89,7 @@ CalculationOutcome finish_calculation(CalculationOutcome outcome)
     if (outcome.code > 0) return outcome;
     record_incoming_amounts();
     outcome.reported = true;
-    if (calculation_control.target_kind == 6) outcome.after_table = AfterTable::map_end_point;
+    if (calculation_control.target_kind == kTargetMapEndPoints) outcome.after_table = AfterTable::map_end_point;
     return outcome;
 }
 
@@ -159,10 +158,10 @@ CalculationOutcome calculate_equilibrium(int mode)
     } else if (entry_code == 0 || variable < 4) {
         // A failure left while the amount parameter varies keeps the current values.
         for (int i = 1; i <= list.condition_count; ++i) list.saved_value[i] = list.value[i];
-        if (variable == 4 && control.target_kind == 6) move_mapped_amounts_back();
+        if (variable == 4 && control.target_kind == kTargetMapEndPoints) move_mapped_amounts_back();
     }
 
-    if (variable != 0 && control.target_kind != 6) {
+    if (variable != 0 && control.target_kind != kTargetMapEndPoints) {
         if (control.target_index == 0) {
             for (int i = 1; i <= list.condition_count; ++i) {
                 if (control.input_mode == 1 && list.kind[i] > 2) {

@@ -240,15 +240,15 @@ void complete_mixture_phases()
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         const double activity = r.phase_activity[p];
         double v = 0.0;
-        if (activity == kUnboundedValue) {
-            v = kSaturatedLog;
+        if (activity == kHuge) {
+            v = kLnHuge;
         } else if (!(activity > 0.0)) {
             v = -1e6;
         } else {
             v = std::log(activity);
         }
         const int single = phase_table.species_of_phase[p];
-        if (single > 0 && v != -1e6 && v != kSaturatedLog) v *= unit_weight(single);
+        if (single > 0 && v != -1e6 && v != kLnHuge) v *= unit_weight(single);
         value[p] = v;
     }
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
@@ -275,12 +275,12 @@ void complete_open_activities()
             }
             const int code = phase_table.constituent_code[j];
             if (code >= 2) {
-                r.ln_activity[j] = absent ? kAbsentLogActivity : v;
+                r.ln_activity[j] = absent ? -kLnHuge : v;
             } else if (status_of(j) == '#') {
                 const bool no_field = s.row_count == 0 || std::fabs(v + mu0) < 1e-14 * std::fabs(mu0);
-                r.ln_activity[j] = absent || no_field ? kAbsentLogActivity : v;
+                r.ln_activity[j] = absent || no_field ? -kLnHuge : v;
             } else {
-                r.ln_activity[j] = kAbsentLogActivity;
+                r.ln_activity[j] = -kLnHuge;
             }
         }
     }
@@ -288,7 +288,7 @@ void complete_open_activities()
     const double t = calculation_control.temperature;
     for (int i = 1; i <= h.log10_term_count; ++i) {
         const int j = h.log10_term_constituent[i];
-        if (r.ln_activity[j] != kAbsentLogActivity) r.ln_activity[j] += h.log10_term_a[i] + h.log10_term_b[i] / t;
+        if (r.ln_activity[j] != -kLnHuge) r.ln_activity[j] += h.log10_term_a[i] + h.log10_term_b[i] / t;
     }
 }
 
@@ -309,7 +309,7 @@ void complete_phase_values()
             if (r.species_amount[species] > 0.0) {
                 v = 0.0;
             } else {
-                v = r.ln_activity[species] == kAbsentLogActivity ? -1e6 : r.ln_activity[species] * unit_weight(species);
+                v = r.ln_activity[species] == -kLnHuge ? -1e6 : r.ln_activity[species] * unit_weight(species);
             }
             t.phase_value[p] = v;
             if (r.species_amount[species] == kSmallestKept) {
@@ -357,7 +357,7 @@ void complete_conditions()
         }
         const int j = s.basis_species[k];
         const int g = group_of(j);
-        if (g <= c.mixture_phase_count && phase_table.model_name[g].view() == " SUBI " && j <= last_species_constituent(g) &&
+        if (g <= c.mixture_phase_count && model_kind(g).is_plain(ModelFamily::subi) && j <= last_species_constituent(g) &&
             sublattice_table.ionic_marker[g] > 0 &&
             sublattice_table.constituent_sublattice_index(j, 2) == sublattice_table.ionic_marker[g] && s.a(j, k) != 0.0) {
             // A vacancy end member's row entries carry the site number Q.

@@ -25,7 +25,6 @@ constexpr double kLn10 = 2.30258509299405;
 constexpr double kSmallestCondition = 1e-61;  // mol; smaller incoming amounts count as 0
 constexpr int kConstantVolumeFailed = 6;      // the given volume cannot be calculated
 
-bool is_amount_condition(int i) { return condition_list.kind[i] == 1 || condition_list.kind[i] == 2; }
 
 // Amount of an incoming-amount condition in the phase's internal units.
 double internal_amount(int slot, double v)
@@ -128,7 +127,7 @@ void solve_equilibrium(int start_mode)
     }
     s.first_free_row = npot + 1;
     for (int k = npot + 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
-    s.first_mapping_step = control.target_kind == 7 ? kTrue : kFalse;
+    s.first_mapping_step = control.target_kind == kTargetBoundarySearch ? kTrue : kFalse;
 
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
@@ -137,7 +136,7 @@ void solve_equilibrium(int start_mode)
     // minimiser made of the assemblages it had left.
     if (iteration_work.given_volume_updates >= kMaxGivenVolumeUpdates) control.calculation_code = kConstantVolumeFailed;
 
-    if (control.target_variable == 0 || control.target_kind == 6) compute_equilibrium_results();
+    if (control.target_variable == 0 || control.target_kind == kTargetMapEndPoints) compute_equilibrium_results();
 }
 
 }  // namespace qv

@@ -36,7 +36,7 @@ double species_driving_force(int j)
 {
     bool absent = false;
     const double phi = row_potential(j, assemblage_state.row_count, absent);
-    return absent ? kAbsentLog : phi - equilibrium_results.standard_potential[j];
+    return absent ? -kLnHuge : phi - equilibrium_results.standard_potential[j];
 }
 
 // Rows exchanged during a phase trial take their potentials and proposed potentials along.
@@ -62,7 +62,7 @@ bool is_leading_copy(int p)
 
 // State of the trials of one call.
 struct TrialMemory {
-    double lowest_potential = kBig;
+    double lowest_potential = kHuge;
     int remembered = 0;
     int rejected_first_copies = 0;
     int accepted_first_copies = 0;
@@ -239,8 +239,8 @@ void PhaseTrial::reset_absent_amounts()
         if (er.species_amount[j] != 0.0 || iteration_work.trial_retry_count[j] >= 3) continue;
         double t = -er.standard_potential[j];
         for (int k = 1; k <= as.rank_rows; ++k) t += as.a(j, k) * potential(k);
-        t = std::clamp(t, kAbsentLog, kLogBig);
-        if (!(std::fabs(t) < kLogBig)) continue;
+        t = std::clamp(t, -kLnHuge, kLnHuge);
+        if (!(std::fabs(t) < kLnHuge)) continue;
         er.species_amount[j] = (is_aqueous_phase(p_) && j == first_constituent(p_)) ? m : std::min(std::exp(t), m);
         ++iteration_work.trial_retry_count[j];
         reset = true;
@@ -334,7 +334,7 @@ PhaseTrial::Step PhaseTrial::pass()
     ++passes_;
     // The minimisation's budget ends the trial as its own limit would.
     if (passes_ >= 9000 || evaluations_spent()) return is_set(phase_header_data.extra_value_phase[p_]) ? Step::accept : Step::reject;
-    if (passes_ == 1 || (tracked_change != 0.0 && er.phase_amount[p_] < 1e75)) {
+    if (passes_ == 1 || (tracked_change != 0.0 && er.phase_amount[p_] < kHuge)) {
         update_damping(tracked, tracked_change);
         return Step::pass;
     }
@@ -353,7 +353,7 @@ PhaseTrial::Step PhaseTrial::pass()
     bool all_vanishing = vanishing(as.first_free_row);
     for (int k = as.first_free_row + 1; k <= as.rank_rows && all_vanishing; ++k) all_vanishing = vanishing(k);
     if (all_vanishing) return Step::reject;
-    if (tracked == 1e-7 || er.phase_amount[p_] >= 1e75) return Step::accept;
+    if (tracked == 1e-7 || er.phase_amount[p_] >= kHuge) return Step::accept;
     return Step::pass;
 }
 
@@ -376,7 +376,7 @@ void reject_trial(int p, TrialMemory& memory)
 {
     auto& er = equilibrium_results;
     const auto& as = assemblage_state;
-    for (int k = as.first_free_row; k <= as.rank_rows; ++k) potential(k) = kBig;
+    for (int k = as.first_free_row; k <= as.rank_rows; ++k) potential(k) = kHuge;
     er.phase_driving_force[p] = -1.0;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
         er.mole_fraction[j] = 0.0;
@@ -398,7 +398,7 @@ void end_trial(int p, TrialMemory& memory)
         if (!(potential(k) < proposed - 1e-6 * std::fabs(proposed))) continue;
         if (potential(k) < memory.lowest_potential) {
             memory.lowest_potential = potential(k);
-            if (proposed == kBig)
+            if (proposed == kHuge)
                 memory.remembered = p;
             else
                 memory.remembered = memory.remembered == 0 ? p : 0;
@@ -417,7 +417,7 @@ void trial_candidates(TrialMemory& memory)
         const int p = as.phase_list[i];
         const bool leading = is_leading_copy(p);
         const int reference = has_copies(p) ? copy_entry(p, 1) : p;
-        if (!phase_included(p) || !(er.phase_driving_force[reference] >= 0.0 || leading)) {
+        if (!(er.phase_driving_force[reference] >= 0.0 || leading)) {
             er.phase_driving_force[p] = -1.0;
             continue;
         }
@@ -446,7 +446,7 @@ void evaluate_trial_candidates(const TrialMemory& memory)
     auto& w = iteration_work;
     int remembered = memory.remembered;
     for (int k = as.first_free_row; k <= as.row_count; ++k) {
-        if (w.proposed_potential[k] == kBig) remembered = 0;
+        if (w.proposed_potential[k] == kHuge) remembered = 0;
     }
     set_potential_limits();
     const bool copies_unsettled = memory.rejected_first_copies >= 2 && memory.rejected_first_copies <= 9 &&
@@ -456,8 +456,8 @@ void evaluate_trial_candidates(const TrialMemory& memory)
         const int s = phase_table.species_of_phase[p];
         if (s > 0 && constituent_code(s) % 2 == 0) {
             const double d = species_driving_force(s);
-            if (d > kAbsentLog) {
-                er.phase_activity[p] = std::exp(std::min(d, kLogBig));
+            if (d > -kLnHuge) {
+                er.phase_activity[p] = std::exp(std::min(d, kLnHuge));
                 if (d > 0.0) er.phase_driving_force[p] = d;
                 er.mole_fraction[s] = 1.0;
                 er.trial_amount[s] = er.phase_activity[p];
@@ -523,7 +523,7 @@ void choose_pure_phase()
         }
         const int code = constituent_code(s);
         if (code < 6 || (code == 6 && solution_constituent_count() == 0)) {
-            er.trial_amount[i] = -kBig;
+            er.trial_amount[i] = -kHuge;
             continue;
         }
         const double d = species_driving_force(s);
@@ -560,7 +560,7 @@ void change_phase_assemblage()
     if (as.determined_rows < as.row_count) {
         as.first_free_row = as.first_open_row;
         for (int k = as.first_open_row; k <= saved_last; ++k) mw.saved_potential[k] = potential(k);
-        for (int k = as.first_open_row; k <= as.row_count; ++k) w.proposed_potential[k] = kBig;
+        for (int k = as.first_open_row; k <= as.row_count; ++k) w.proposed_potential[k] = kHuge;
         if (w.simple_candidate_last == w.trial_candidate_last) set_potential_limits();
     }
 

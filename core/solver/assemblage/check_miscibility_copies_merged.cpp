@@ -41,10 +41,10 @@ bool eligible_corner(int p, int j)
     const double x = equilibrium_results.mole_fraction[j];
     if (j > last_species_constituent(p)) {
         if (j <= listed_last_constituent(p) || x < 0.001) return false;
-        if (model_is(p, " SUB") && system_counts.declared_constituent_count[p] >= 4 && x < 0.01) return false;
+        if (model_kind(p).in(ModelGroup::sub) && system_counts.declared_constituent_count[p] >= 4 && x < 0.01) return false;
         return true;
     }
-    if (model_is(p, " QSOL ") && species_table.charge[j] < 0.0) return false;
+    if (model_kind(p).is_plain(ModelFamily::qsol) && species_table.charge[j] < 0.0) return false;
     if (equivalent_sublattice_count(p) > 0) {
         const int reference = derived_composition_data.equivalent_sublattices(p, 1);
         if (sublattice_table.constituent_sublattice_index(j, reference) > first_occupied_reference_position(p))

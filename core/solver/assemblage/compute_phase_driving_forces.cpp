@@ -34,7 +34,7 @@ void update_damping(Damping& d, double r, double r_prev) { update_trial_damping(
 // Sublattices of a " SUB" phase that hold more than one constituent.
 int mixed_sublattices(int p)
 {
-    if (!model_is(p, " SUB")) return 0;
+    if (!model_kind(p).in(ModelGroup::sub)) return 0;
     int s = 0;
     for (int l = 1; l <= sublattice_count(p); ++l) {
         if (sublattice_table.sublattice_constituent_count(p, l) > 1) ++s;
@@ -48,10 +48,10 @@ void evaluate_single_constituent(int p, int rows)
     const int j = first_constituent(p);
     bool absent = false;
     const double phi = row_potential(j, rows, absent);
-    const double d = absent ? kAbsentLog : phi - er.standard_potential[j];
+    const double d = absent ? -kLnHuge : phi - er.standard_potential[j];
     er.phase_driving_force[p] = d;
     // Clamped so that a strongly stable phase cannot overflow the activity.
-    er.phase_activity[p] = std::exp(std::clamp(d, kAbsentLog, kLogBig));
+    er.phase_activity[p] = std::exp(std::clamp(d, -kLnHuge, kLnHuge));
     er.trial_amount[j] = er.phase_activity[p];
     er.mole_fraction[j] = 1.0;
 }
@@ -198,7 +198,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
         er.phase_activity[p_] = 0.0;
         return Outcome::finished;
     }
-    if (model_is(p_, " SUBI ")) {
+    if (model_kind(p_).is_plain(ModelFamily::subi)) {
         for (int i = 1; i <= count; ++i) {
             const int j = mw.constituent_list[i];
             bool absent = false;
@@ -228,8 +228,8 @@ PhaseIteration::Outcome PhaseIteration::pass()
             n[j] = 0.0;
             continue;
         }
-        const double delta = std::min(phi_[j] - er.species_potential[j], kLogBig);
-        double change = delta <= kAbsentLog ? -n[j] : std::exp(delta) * x[j] - n[j];
+        const double delta = std::min(phi_[j] - er.species_potential[j], kLnHuge);
+        double change = delta <= -kLnHuge ? -n[j] : std::exp(delta) * x[j] - n[j];
         if (change > 0.0) change = std::min(change, n[j] * d_.v);
         if (change < 0.0) change = std::max(change, -n[j] * d_.c);
         n[j] += change;
@@ -300,8 +300,8 @@ PhaseIteration::Outcome PhaseIteration::converged_pass()
     }
     double& a = er.phase_activity[p_];
     if (a > 1e68) {
-        a = 1e75;
-        er.phase_driving_force[p_] = kLogBig;
+        a = kHuge;
+        er.phase_driving_force[p_] = kLnHuge;
     } else if (a > 1.0) {
         er.phase_driving_force[p_] = std::log(a);
     } else if (copy_count(p_) >= 2 && copy_entry(p_, 2) < p_) {
@@ -387,11 +387,6 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
     CoincidentCopy coincident;
     for (int i = first; i <= last; ++i) {
         const int p = as.phase_list[i];
-        if (!phase_included(p)) {
-            er.phase_driving_force[p] = 0.0;
-            er.phase_activity[p] = 0.0;
-            continue;
-        }
         if (last_constituent(p) == first_constituent(p)) {
             evaluate_single_constituent(p, rows);
             continue;
@@ -422,7 +417,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
             bool absent = false;
             phi[j] = row_potential(j, rows, absent);
             if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68)
-                er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], kAbsentLog, -0.5));
+                er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], -kLnHuge, -0.5));
         }
         if (mw.constituent_list_count > 0) {
             mw.reseed_direction = kTrue;

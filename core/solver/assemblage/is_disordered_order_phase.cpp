@@ -15,7 +15,7 @@ bool is_disordered_order_phase(int p)
     const int order = order_constituent(p);
     if (order == 0) return false;
     const int ns = sublattice_count(p);
-    if (model_is(p, " SUBO") && ns > 1) {
+    if (model_kind(p).is(ModelFamily::subo) && ns > 1) {
         const auto& y = solution_model_state.site_fraction;
         for (int s = 1; s < ns; ++s) {
             for (int t = s + 1; t <= ns; ++t) {

@@ -1,4 +1,5 @@
 // Removal of one phase from the minimiser's assemblage.
+#include "platform/codes.hpp"
 #include "solver/assemblage/remove_assemblage_phase.hpp"
 
 #include "setup/calculation_control.hpp"
@@ -17,13 +18,12 @@ namespace {
 
 using namespace qv::solver;
 
-constexpr double kNoCandidate = -1e75;
 
 // Zeroes the amount that makes phase p absent: the phase amount of a mixture phase, the amount
 // of the species that a pure phase stands for.
 void take_out(int p)
 {
-    if (is_mixture_phase(p))
+    if (p >= 1 && is_mixture_phase(p))
         equilibrium_results.phase_amount[p] = 0.0;
     else
         equilibrium_results.species_amount[species_standing_for(p)] = 0.0;
@@ -157,7 +157,7 @@ int choose_after_collapsed_trials()
     const auto& as = assemblage_state;
     const auto& er = equilibrium_results;
     const auto& excluded = minimiser_work.removal_excluded;
-    double best = kNoCandidate;
+    double best = -kHuge;
     int candidate = 0;
     for (int i = 1; i <= as.pure_count; ++i) {
         const int s = as.pure_list[i];
@@ -188,7 +188,7 @@ int choose_phase(int protected_phase)
     const auto& er = equilibrium_results;
     for (;;) {
         const bool independent = pure_phases_independent();
-        double best = kNoCandidate;
+        double best = -kHuge;
         int candidate = 0;
         for (int i = 1; i <= as.pure_count; ++i) {
             const int s = as.pure_list[i];
@@ -208,7 +208,7 @@ int choose_phase(int protected_phase)
             order_active_copies(protected_phase);
             for (int ph = system_counts.mixture_phase_count; ph >= system_counts.first_phase; --ph) {
                 if (is_set(excluded[ph]) || er.phase_amount[ph] == 0.0) continue;
-                if (ph == 1 && !(calculation_control.volume == 0.0 && best == kNoCandidate)) continue;
+                if (ph == 1 && !(calculation_control.volume == 0.0 && best == -kHuge)) continue;
                 bool forcing = false;
                 if (has_copies(ph)) {
                     const int l1 = linked_phase_1(ph);
@@ -229,7 +229,7 @@ int choose_phase(int protected_phase)
                 }
             }
         }
-        if (best == kNoCandidate || candidate == 0) {
+        if (best == -kHuge || candidate == 0) {
             candidate = choose_after_collapsed_trials();
             if (candidate == 0) return 0;
         }

@@ -19,7 +19,7 @@ void swap_phases(int a, int b)
     auto& as = assemblage_state;
     std::swap(er.phase_activity[a], er.phase_activity[b]);
     std::swap(er.phase_amount[a], er.phase_amount[b]);
-    if (phase_table.model_name[b][6] == 'M') {
+    if (model_kind(b).magnetic) {
         std::swap(er.phase_magnetic_moment[a], er.phase_magnetic_moment[b]);
         std::swap(er.phase_curie_temperature[a], er.phase_curie_temperature[b]);
     }
@@ -40,8 +40,8 @@ void swap_phases(int a, int b)
         std::swap(er.trial_amount[ja], er.trial_amount[jb]);
         for (int k = 1; k <= system_counts.component_count; ++k) std::swap(as.a(ja, k), as.a(jb, k));
     }
-    if (!keeps_site_fractions(b) || model_is(b, " SUBS ")) return;
-    if (model_is(b, " SUBI ")) std::swap(as.phase_factor[a], as.phase_factor[b]);
+    if (!keeps_site_fractions(b) || model_kind(b).is_plain(ModelFamily::subs)) return;
+    if (model_kind(b).is_plain(ModelFamily::subi)) std::swap(as.phase_factor[a], as.phase_factor[b]);
     auto& y = solution_model_state.site_fraction;
     for (int s = 1; s <= sublattice_count(b); ++s) {
         const int n = sublattice_table.sublattice_constituent_count(b, s);

@@ -52,19 +52,14 @@ void refresh_phase_composition(int p)
     auto& er = equilibrium_results;
     auto& mw = minimiser_work;
     const int rows = assemblage_state.determined_rows;
-    if (!phase_included(p)) {
-        er.phase_driving_force[p] = 0.0;
-        er.phase_activity[p] = 0.0;
-        return;
-    }
     const int first = first_constituent(p);
     const int last = last_constituent(p);
     if (first == last) {
         bool absent = false;
         const double phi = row_potential(first, rows, absent);
-        const double d = absent ? kAbsentLog : phi - er.standard_potential[first];
+        const double d = absent ? -kLnHuge : phi - er.standard_potential[first];
         er.phase_driving_force[p] = d;
-        er.phase_activity[p] = std::exp(std::clamp(d, kAbsentLog, kLogBig));
+        er.phase_activity[p] = std::exp(std::clamp(d, -kLnHuge, kLnHuge));
         er.trial_amount[first] = er.phase_activity[p];
         er.mole_fraction[first] = 1.0;
         return;
@@ -87,7 +82,7 @@ void refresh_phase_composition(int p)
         }
         mw.constituent_list[++mw.constituent_list_count] = j;
         if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68)
-            er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], kAbsentLog, -0.5));
+            er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], -kLnHuge, -0.5));
     }
     double a = sum_trial_amounts(p);
     er.phase_activity[p] = a;
@@ -105,7 +100,7 @@ void refresh_phase_composition(int p)
     const auto& x = er.mole_fraction;
     for (int pass = 1; pass <= limit; ++pass) {
         if (compute_solution_gibbs_energy(p, 3) != ModelStatus::ok) return;
-        if (model_is(p, " SUBI ")) {
+        if (model_kind(p).is_plain(ModelFamily::subi)) {
             for (int i = 1; i <= mw.constituent_list_count; ++i) {
                 const int j = mw.constituent_list[i];
                 bool absent = false;
@@ -118,8 +113,8 @@ void refresh_phase_composition(int p)
         for (int i = 1; i <= mw.constituent_list_count; ++i) {
             const int j = mw.constituent_list[i];
             if (!(n[j] > 0.0)) continue;
-            const double delta = std::min(phi[j] - er.species_potential[j], kLogBig);
-            double change = delta <= kAbsentLog ? -n[j] : std::exp(delta) * x[j] - n[j];
+            const double delta = std::min(phi[j] - er.species_potential[j], kLnHuge);
+            double change = delta <= -kLnHuge ? -n[j] : std::exp(delta) * x[j] - n[j];
             if (change > 0.0) change = std::min(change, n[j] * damping.v);
             if (change < 0.0) change = std::max(change, -n[j] * damping.c);
             const double before = n[j];

@@ -109,7 +109,7 @@ private:
     bool restarted_ = false;
     bool saved_exists_ = false;
     bool saved_restored_ = false;
-    double best_seed_force_ = kBig;
+    double best_seed_force_ = kHuge;
     OneBased<double, kSavedSlots> saved_amount_{};
     int vanished_phase_ = 0;
     bool full_step_ = false;
@@ -266,13 +266,13 @@ Step MinimisationRun::start(bool first_entry)
     w.triple_trial_limit = n * (n + 1) / 2 + n * (n - 1) * (n - 2) / 6;
     outer() = 0;
     if (solution_constituent_count() > 0) {
-        for (int p = 1; p <= system_counts.mixture_phase_count; ++p) as.copy_reference_force[p] = kBig;
+        for (int p = 1; p <= system_counts.mixture_phase_count; ++p) as.copy_reference_force[p] = kHuge;
     }
     if (has_pure_condensed()) {
         const int first = system_counts.first_condensed_constituent;
         const int last = system_counts.species_count;
         for (int j = first; j <= last; ++j) {
-            if (er.species_amount[er.order_index[j]] > 0.0) er.trial_amount[j] = kBig;
+            if (er.species_amount[er.order_index[j]] > 0.0) er.trial_amount[j] = kHuge;
             er.species_potential[j] = er.trial_amount[j];
         }
         build_order_index(first, last, 3);
@@ -282,7 +282,7 @@ Step MinimisationRun::start(bool first_entry)
         w.forced_phase[k] = 0;
         if (as.row_value[k] == 0.0) continue;
         for (int p = system_counts.first_phase; p <= last_mixture_phase(); ++p) {
-            if (is_mixture_phase(p) && linked_phase_1(p) < p) continue;
+            if (p >= 1 && is_mixture_phase(p) && linked_phase_1(p) < p) continue;
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
                 if (as.a(j, k) == 0.0 || constituent_code(j) <= 6) continue;
                 const bool pure = j > solution_constituent_count();
@@ -298,7 +298,7 @@ Step MinimisationRun::start(bool first_entry)
     }
     saved_exists_ = false;
     saved_restored_ = false;
-    best_seed_force_ = kBig;
+    best_seed_force_ = kHuge;
     one_shot_reentry_ = true;
     return Step::outer_head;
 }
@@ -436,7 +436,7 @@ Step MinimisationRun::inner_iteration()
         for (int i = 1; i <= as.active_count; ++i) {
             if (as.phase_list[i] == p) position = i;
         }
-        if (is_mixture_phase(p) && position > 0 && x(as.determined_rows + position) > 1000.0) {
+        if (p >= 1 && is_mixture_phase(p) && position > 0 && x(as.determined_rows + position) > 1000.0) {
             double m = 1000.0;
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
                 if (er.species_amount[j] > 0.0) m = std::min(m, er.species_amount[j] / minimiser_work.amount_floor);
@@ -549,7 +549,7 @@ Step MinimisationRun::step_factor()
         }
         bool absent = false;
         const double ps = rows_potential(s, absent);
-        if (absent || ps - er.species_potential[s] == kAbsentLog) return Step::abandon;
+        if (absent || ps - er.species_potential[s] == -kLnHuge) return Step::abandon;
         const double r = (n - xs) / n;
         const double previous = er.activity[s];
         w.trial_last_change = previous;
@@ -566,7 +566,7 @@ Step MinimisationRun::step_factor()
         bool absent = false;
         const double pj = rows_potential(j, absent);
         const double d = pj - er.species_potential[j] + x(w.free_phase_unknown[i]);
-        if (absent || d == kAbsentLog) {
+        if (absent || d == -kLnHuge) {
             er.activity[j] = 0.0;
             continue;
         }
@@ -841,7 +841,7 @@ Step MinimisationRun::check_order_disorder()
             er.species_amount[order_constituent(p)] = 0.0;
             return solve_minimisation_step(step_mode_) ? Step::prepared : Step::abandon;
         }
-        if (!model_is(p, " SUBO") || !has_partner(p)) continue;
+        if (!model_kind(p).is(ModelFamily::subo) || !has_partner(p)) continue;
         const int partner = partner_phase(p);
         for (int e = 0; e <= copy_count(partner); ++e) {
             const int c = e == 0 ? partner : copy_entry(partner, e);
@@ -871,7 +871,7 @@ Step MinimisationRun::check_copy_candidates()
         w.phase_to_add = c;
         if (!(phase_class(c) > 2)) continue;
         if (!has_partner(p) && er.phase_driving_force[p] < 1e-7 && er.phase_amount[c] == 0.0) continue;
-        if (has_partner(p) && model_is(p, " SUBO")) {
+        if (has_partner(p) && model_kind(p).is(ModelFamily::subo)) {
             compare_ordered_disordered(p, partner_phase(p), 1e-8);
             if (is_set(shared_flag())) continue;
         }
@@ -880,7 +880,7 @@ Step MinimisationRun::check_copy_candidates()
             std::swap(er.phase_driving_force[p], er.phase_driving_force[c2]);
         }
         if (c != c2 && er.phase_amount[c] != 0.0) {
-            if ((er.phase_amount[c2] != 0.0 && as.copy_reference_force[c] < kBig) ||
+            if ((er.phase_amount[c2] != 0.0 && as.copy_reference_force[c] < kHuge) ||
                 (er.phase_amount[c2] == 0.0 && phase_class(c2) == 3))
                 c = c2;
         }
@@ -896,8 +896,8 @@ Step MinimisationRun::check_copy_candidates()
         }
         const double reference = as.copy_reference_force[c];
         const bool moving = !saved_restored_ && (force >= 1e-7 || reference >= 1e-7);
-        if (reference >= kBig || (moving && force <= 0.99 * reference)) {
-            if (!model_is(p, " SUBO") && as.assemblage_size == 1 && equivalent_sublattice_count(p) == 0) continue;
+        if (reference >= kHuge || (moving && force <= 0.99 * reference)) {
+            if (!model_kind(p).is(ModelFamily::subo) && as.assemblage_size == 1 && equivalent_sublattice_count(p) == 0) continue;
             if (force < best_seed_force_) {
                 for (int j = 1; j <= system_counts.species_count; ++j) saved_amount_[j] = er.species_amount[j];
                 best_seed_force_ = force;
@@ -991,7 +991,7 @@ Step MinimisationRun::converged()
             if (std::fabs(x(k) - proposed) > 1e-7 * std::fabs(proposed)) {
                 as.pinned_count = 0;
                 as.first_free_row = as.first_open_row;
-                for (int r = as.first_open_row; r <= as.row_count; ++r) w.proposed_potential[r] = kBig;
+                for (int r = as.first_open_row; r <= as.row_count; ++r) w.proposed_potential[r] = kHuge;
                 set_potential_limits();
                 break;
             }

@@ -82,7 +82,7 @@ bool examine_component_rows(int& rows)
             }
         }
         const int target = cc.target_index;
-        if (cc.target_kind == 10 && is_mixture_phase(target) && target >= 1 && cc.target_variable >= 0) {
+        if (cc.target_kind == kTargetFormation && is_mixture_phase(target) && target >= 1 && cc.target_variable >= 0) {
             for (int j = first_constituent(target); j <= last_constituent(target); ++j) {
                 if ((code(j) == 4 || code(j) == 5) && as.a(j, k) != 0.0) w.basis_candidate[++listed] = j;
             }
@@ -350,7 +350,7 @@ void bound_start_amounts(int step_mode)
             else if (step_mode == 0 && n > mw.constituent_bound[j])
                 n = mw.constituent_bound[j];
         }
-        if (phase_table.model_name[p].view() == " BDEF ") {
+        if (model_kind(p).is_plain(ModelFamily::bdef)) {
             const int f = first_constituent(p);
             const double x0 = species_thermo_data.bdef_phase_value(p, 3);
             if (x0 != 1.0) er.species_amount[f + 1] = er.species_amount[f] * x0 / (1.0 - x0);

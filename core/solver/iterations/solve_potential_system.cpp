@@ -21,7 +21,6 @@ double& element(int i, int c) { return iteration_work.newton_matrix(i, c); }
 double& rhs(int i) { return iteration_work.newton_rhs[i]; }
 
 // ln of the pressure in the user's unit, taken off the potential of a gas constituent.
-double gas_pressure_term() { return std::log(calculation_control.pressure * unit_factor(12)); }
 
 // Potential of the row fixed by condition i: its value plus the basis species' standard part.
 double fixed_row_potential(int i)
@@ -30,7 +29,7 @@ double fixed_row_potential(int i)
     const int species = s.basis_species[i];
     const int h = group_of(species);
     const double mu0 = equilibrium_results.standard_potential[species];
-    if (h <= system_counts.mixture_phase_count && phase_table.model_name[h].view() == " SUBI " &&
+    if (h <= system_counts.mixture_phase_count && model_kind(h).is_plain(ModelFamily::subi) &&
         species <= last_species_constituent(h)) {
         if (sublattice_table.constituent_sublattice_index(species, 2) == sublattice_table.ionic_marker[h]) {
             return (s.row_value[i] * s.phase_factor[h] + mu0) / s.a(species, i);
@@ -210,7 +209,7 @@ bool back_substitute(int mode, int first, int last)
         const double d = element(k, k);
         const int u = lw.unknown_order[k];
         const double size = std::fabs(d);
-        if (!(size > 1e-75 && size < 1e75)) {
+        if (!(size > 1e-75 && size < kHuge)) {
             if (mode < 0) {
                 if (u > s.determined_rows || s.row_value[u] != 0.0) return false;
                 lw.solution[u] = kSmallestKept;

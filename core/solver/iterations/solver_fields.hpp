@@ -1,11 +1,15 @@
 // The minimiser's names for values that the data model keeps under its own names.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
+#include "data/model_names.hpp"
+#include "data/unit_labels.hpp"
+#include "setup/calculation_control.hpp"
 
 namespace qv {
 
@@ -17,11 +21,8 @@ inline double cut_sum(double sum, double term, double cut)
     return a * cut < t ? 0.0 : sum;
 }
 
-// Whether the model name of group g begins with `prefix`.
-inline bool model_begins(int g, std::string_view prefix)
-{
-    return phase_table.model_name[g].view().substr(0, prefix.size()) == prefix;
-}
+// ln of the pressure in the unit of the gas constituents' standard state.
+inline double gas_pressure_term() { return std::log(calculation_control.pressure * unit_factor(12)); }
 
 inline bool has_solution_constituents() { return system_counts.mixture_constituent_count > 0; }
 inline bool has_pure_condensed() { return system_counts.first_condensed_constituent <= system_counts.species_count; }
@@ -47,11 +48,10 @@ inline int group_of(int j) { return phase_group_data.constituent_phase[j]; }
 inline bool scales_condition_amounts(int g)
 {
     return g <= system_counts.mixture_phase_count &&
-           (is_set(phase_attributes.quadruplet_phase[g]) || model_begins(g, " QU"));
+           (is_set(phase_attributes.quadruplet_phase[g]) || model_kind(g).in(ModelGroup::qu));
 }
 
 // Fifth character "Z" of the model name: an aqueous phase.
-inline bool is_aqueous(int g) { return phase_table.model_name[g][5] == 'Z'; }
 
 inline char status_of(int j) { return constituent_status.status[j]; }
 inline bool is_dormant(int j) { return status_of(j) == '!' || status_of(j) == '-'; }

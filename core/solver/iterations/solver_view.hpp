@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "platform/codes.hpp"
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
@@ -14,10 +15,7 @@
 namespace qv::solver {
 
 // Markers of the minimiser (amounts, potentials and logarithms).
-inline constexpr double kBig = 1e75;                 // no bound, undetermined potential
 inline constexpr double kTiny = 1e-75;               // absent component's potential, marker amount
-inline constexpr double kLogBig = 172.693881974553;  // ln 1e75
-inline constexpr double kAbsentLog = -kLogBig;       // ln activity of an absent species
 
 inline int solution_constituent_count() { return system_counts.mixture_constituent_count; }
 inline int last_mixture_phase() { return last_phase_group(); }
@@ -27,11 +25,7 @@ inline int last_constituent(int p) { return phase_table.last_constituent[p]; }
 // Last constituent as counted for the caller (pair constituents of " QUAS " phases follow it).
 inline int listed_last_constituent(int p) { return phase_table.last_gibbs_constituent[p]; }
 
-inline bool model_is(int p, std::string_view name) { return model_name_begins(p, name); }
-
-inline bool is_mixture_phase(int p) { return p >= 1 && p <= system_counts.mixture_phase_count; }
-inline bool is_pure_phase(int p) { return p > system_counts.mixture_phase_count; }
-inline int copy_count(int p) { return is_mixture_phase(p) ? phase_copy_table.copy_count[p] : 0; }
+inline int copy_count(int p) { return p >= 1 && is_mixture_phase(p) ? phase_copy_table.copy_count[p] : 0; }
 inline bool has_copies(int p) { return copy_count(p) > 0; }
 inline int copy_entry(int p, int entry) { return phase_copy_table.copy_list(p, entry); }
 inline int linked_phase_1(int p) { return phase_copy_table.copy_list(p, 1); }
@@ -39,8 +33,6 @@ inline int linked_phase_2(int p) { return phase_copy_table.copy_list(p, 2); }
 inline int partner_phase(int p) { return phase_copy_table.order_partner[p]; }
 inline bool has_partner(int p) { return partner_phase(p) > 0; }
 
-// Every mixture phase is included after a read; the records keep no per-phase exclusion.
-inline bool phase_included(int /*p*/) { return true; }
 // Sublattice phases keep site fractions of their own and are re-projected onto them.
 inline bool keeps_site_fractions(int p) { return is_set(phase_evaluation_flags.multi_sublattice_flag[p]); }
 inline bool renormalised_phase(int p) { return is_set(phase_evaluation_flags.multi_sublattice_flag[p]); }

@@ -66,7 +66,7 @@ void build_order_index(int first, int last, int mode)
                 const int j = order[k];
                 key[k] = results.species_amount[j] > 0.0
                              ? -(derived_composition_data.inverse_composition_sum[j] * results.standard_potential[j])
-                             : -kUnboundedValue;
+                             : -kHuge;
             }
             mode = 2;
             break;

@@ -159,7 +159,7 @@ void reset_phase_factor(int p)
     const double factor = s.phase_factor[p];
     s.phase_factor[p] = 1.0;
     const int vacancy = sublattice_table.ionic_marker[p];
-    if (!(factor > 0.0) || factor == 1.0 || vacancy <= 0 || phase_table.model_name[p].view() != " SUBI ") return;
+    if (!(factor > 0.0) || factor == 1.0 || vacancy <= 0 || !model_kind(p).is_plain(ModelFamily::subi)) return;
     const int rows = std::min(s.row_count, kMaxComponents);
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
         if (sublattice_table.constituent_sublattice_index(j, 2) != vacancy) continue;
@@ -227,7 +227,7 @@ void compute_reported_totals()
             if (std::fabs(difference) * cut < std::fabs(incoming)) difference = 0.0;
             totals.reported[k] = difference;
         }
-    } else if (kind < 11 || control.target_index > 0) {
+    } else if (kind <= kTargetFormation || control.target_index > 0) {
         for (int k = 1; k <= kPropertyCount; ++k) totals.reported[k] = totals.equilibrium[k];
     } else {
         // A property target on one phase: kind = 10 p + k.
@@ -255,8 +255,8 @@ void compute_phase_results()
     auto& results = equilibrium_results;
     const double rt = calculation_control.rt;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        results.phase_eh[p] = kUnboundedValue;
-        results.phase_ph[p] = kUnboundedValue;
+        results.phase_eh[p] = kHuge;
+        results.phase_ph[p] = kHuge;
         const int f = phase_table.first_constituent[p];
         for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
             result_work.saved_mole_fraction[j] = results.mole_fraction[j];
@@ -266,16 +266,16 @@ void compute_phase_results()
         if (is_magnetic_phase(p)) {
             // The reported activity excludes the constituent's magnetic term.
             for (int j = f; j <= last_species_constituent(p); ++j) {
-                if (results.ln_activity[j] == kAbsentLogActivity) continue;
+                if (results.ln_activity[j] == -kLnHuge) continue;
                 results.ln_activity[j] -= compute_constituent_magnetic(p, j).gibbs;
             }
             continue;
         }
         const int h = phase_model_extras.hydrogen_ion_constituent[p];
-        if (p < 2 || h <= 0 || results.ln_activity[h] == kAbsentLogActivity) continue;
+        if (p < 2 || h <= 0 || results.ln_activity[h] == -kLnHuge) continue;
         results.phase_ph[p] = -kLog10e * results.ln_activity[h];
         const int g = phase_model_extras.hydrogen_gas_constituent;
-        if (g <= 0 || results.ln_activity[g] == kAbsentLogActivity) continue;
+        if (g <= 0 || results.ln_activity[g] == -kLnHuge) continue;
         results.phase_eh[p] = rt * kHalfReciprocalFaraday *
                               (2.0 * results.ln_activity[h] - results.ln_activity[g] -
                                std::log(calculation_control.pressure));
@@ -289,9 +289,9 @@ void compute_activities()
         for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
             const double l = results.ln_activity[j];
             double a = 0.0;
-            if (l == kAbsentLogActivity) a = 0.0;
-            else if (l > kSaturatedLog) a = kUnboundedValue;
-            else if (l < kAbsentLogActivity) a = kSmallestKept;
+            if (l == -kLnHuge) a = 0.0;
+            else if (l > kLnHuge) a = kHuge;
+            else if (l < -kLnHuge) a = kSmallestKept;
             else a = std::exp(l);
             results.activity[j] = a;
         }
@@ -322,17 +322,17 @@ void compute_masses_and_densities()
             present = true;
         }
         if (!present) {
-            results.phase_density[p] = kUnboundedValue;
+            results.phase_density[p] = kHuge;
             continue;
         }
         work.phase_mass[p] = mass;
         work.total_mass += mass;
         const double v = work.phase_volume[p];
-        results.phase_density[p] = v == 0.0 ? kUnboundedValue : mass * 0.001 / v;
+        results.phase_density[p] = v == 0.0 ? kHuge : mass * 0.001 / v;
         if (v < 0.0) work.negative_volume_flag = kTrue;
     }
     const double total_volume = calculation_control.total_volume;
-    results.system_density = total_volume == 0.0 ? kUnboundedValue : work.total_mass * 0.001 / total_volume;
+    results.system_density = total_volume == 0.0 ? kHuge : work.total_mass * 0.001 / total_volume;
 }
 
 void compute_thermophysical_derivatives()
@@ -349,7 +349,7 @@ void compute_thermophysical_derivatives()
         results.phase_bulk_modulus[p] = 0.0;
         results.phase_cv[p] = 0.0;
         results.phase_gruneisen[p] = 0.0;
-        if (!(results.phase_density[p] < kUnboundedValue)) continue;
+        if (!(results.phase_density[p] < kHuge)) continue;
         double vr = 0.0;
         double molar_cp = 0.0;
         VolumeSteps s;
@@ -364,7 +364,7 @@ void compute_thermophysical_derivatives()
             s = step_volumes(volume_of, true, p_centre, step);
             partial_properties.volume[j] = vr;
         } else {
-            if (p == 1 || is_aqueous_phase(p) || phase_table.model_name[p].view() == " IDBS ") continue;
+            if (p == 1 || is_aqueous_phase(p) || model_kind(p).is_plain(ModelFamily::idbs)) continue;
             const int f = phase_table.first_constituent[p];
             const int l = phase_table.last_constituent[p];
             bool pressure_steps = false;

@@ -4,15 +4,13 @@
 #include <cstdint>
 
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
 
 // Marker values shared by the minimiser, the result step and the interface.
-inline constexpr double kUnboundedValue = 1e75;            // no bound, or not computed
 inline constexpr double kSmallestKept = 1e-75;             // smallest amount or activity kept
-inline constexpr double kSaturatedLog = 172.693881974553;  // ln 1e75
-inline constexpr double kAbsentLogActivity = -kSaturatedLog;
 
 // Per species values are indexed by slot, per phase values by internal phase number, per
 // group values by mixture phase with the condensed group after them. Storage order of the

@@ -41,7 +41,7 @@ void evaluate_given_phase_composition(int p)
         }
         s = sum_fractions(f, l2);
         er.phase_driving_force[p] = s;
-    } else if (model_is(p, " SUBI ")) {
+    } else if (model_kind(p).is_plain(ModelFamily::subi)) {
         // The vacancy end members are the scaled ones, as in the model: their anion-sublattice
         // species is the phase's vacancy; each constituent counts with its cation's charge.
         const auto& slot = sublattice_bounds.constituent_sublattice_slot;
@@ -56,7 +56,7 @@ void evaluate_given_phase_composition(int p)
         }
         s = sum_fractions(f, l2);
         er.phase_driving_force[p] = s;
-    } else if (model_is(p, " QUSL") || is_set(phase_attributes.quadruplet_phase[p])) {
+    } else if (model_kind(p).is(ModelFamily::qusl) || is_set(phase_attributes.quadruplet_phase[p])) {
         // The charge field carries the formula factor of these constituents.
         for (int j = f; j <= l1; ++j) x[j] *= species_table.charge[j];
         s = sum_fractions(f, l2);

@@ -35,7 +35,7 @@ constexpr double kComponentCut = 1e6;  // cancellation cut of the component cont
 void scale_constituent(int j, double s)
 {
     auto& l = equilibrium_results.ln_activity[j];
-    if (l != kAbsentLogActivity) l *= s;
+    if (l != -kLnHuge) l *= s;
     for (int k = 1; k <= kPropertyCount; ++k) partial_property(k, j) *= s;
 }
 
@@ -180,7 +180,7 @@ void convert_site_phase(int p)
     for (int j = f; j <= l2; ++j) {
         phase_table.constituent_code[j] = code[j];
         if (code[j] < 2) {
-            results.ln_activity[j] = kAbsentLogActivity;
+            results.ln_activity[j] = -kLnHuge;
             results.mole_fraction[j] = 0.0;
             continue;
         }
@@ -192,7 +192,7 @@ void convert_site_phase(int p)
             l += rows.a(j, c) * y[c];
             absent = absent || (rows.a(j, c) != 0.0 && y[c] == kSmallestKept);
         }
-        results.ln_activity[j] = absent ? kAbsentLogActivity : l;
+        results.ln_activity[j] = absent ? -kLnHuge : l;
         results.mole_fraction[j] = w[j];
     }
     for (int j = l2 + 1; j <= l3; ++j) results.mole_fraction[j] = 0.0;
@@ -207,9 +207,10 @@ void convert_site_phase(int p)
 // (derived data): the minimiser counts them per mole of sites, the caller per formula unit.
 bool counted_per_site(int p)
 {
-    const std::string_view model = phase_table.model_name[p].view();
-    const bool family = model == " SUBL " || model == " SUBO " || model == " SUBE " || model == " SUBX " ||
-                        model == " SUBOM";
+    const ModelKind& model = model_kind(p);
+    const bool family = model.is_plain(ModelFamily::subl) || model.is_plain(ModelFamily::subo) ||
+                        model.is_plain(ModelFamily::sube) || model.is_plain(ModelFamily::subx) ||
+                        (model.is(ModelFamily::subo) && model.magnetic);
     const double h = sublattice_table.site_total_inverse[p];
     return family && h > 0.0 && h != 1.0;
 }
@@ -250,10 +251,10 @@ void compute_phase_composition_results(int p)
     // Quadruplet phases need their end-member normalisation, which this build does not have
     // yet; they are left as the minimiser describes them.
     if (is_set(phase_attributes.quadruplet_phase[p])) return;
-    const std::string_view model = phase_table.model_name[p].view();
-    if (model == " SUBS ") return convert_site_phase(p);
-    if (model == " SUBI ") return convert_scaled_sublattice_phase(p);
-    if (model.substr(0, 3) == " QU") return convert_pair_phase(p);
+    const ModelKind& model = model_kind(p);
+    if (model.is_plain(ModelFamily::subs)) return convert_site_phase(p);
+    if (model.is_plain(ModelFamily::subi)) return convert_scaled_sublattice_phase(p);
+    if (model.in(ModelGroup::qu)) return convert_pair_phase(p);
     if (counted_per_site(p)) return convert_per_site_phase(p);
     // Every other phase is described per mole of its listed constituents already.
 }
@@ -305,11 +306,11 @@ void compute_phase_partial_results(int p)
         static_cast<void>(compute_partial_properties(kVolumeOnly, f, l3, kCurrentComposition));
     }
     for (int j = f; j <= l3; ++j) std::swap(results.mole_fraction[j], work.saved_mole_fraction[j]);
-    const std::string_view model = phase_table.model_name[p].view();
+    const ModelKind& model = model_kind(p);
     const int l1 = last_species_constituent(p);
-    if (model == " SUBS ") {
+    if (model.is_plain(ModelFamily::subs)) {
         project_onto_components(p, kPropertyV);
-    } else if (model == " SUBI ") {
+    } else if (model.is_plain(ModelFamily::subi)) {
         for (int j = f; j <= l1; ++j) {
             // Vacancy end members: the vacancy is on sublattice 2, as the model counts it.
             if (sublattice_table.ionic_marker[p] > 0 &&
@@ -317,7 +318,7 @@ void compute_phase_partial_results(int p)
                 partial_properties.volume[j] /= assemblage_state.phase_factor[p];
             }
         }
-    } else if (model.substr(0, 5) == " QUSL" || is_set(phase_attributes.quadruplet_phase[p])) {
+    } else if (model.is(ModelFamily::qusl) || is_set(phase_attributes.quadruplet_phase[p])) {
         for (int j = f; j <= l1; ++j) partial_properties.volume[j] *= species_table.charge[j];
     } else if (counted_per_site(p)) {
         for (int j = f; j <= l1; ++j) partial_properties.volume[j] /= sublattice_table.site_total_inverse[p];

@@ -1,5 +1,6 @@
 // Relaxation of the listed phases: damped steps towards equal driving forces, with the
 // minimiser's potential system as the linear step.
+#include "platform/codes.hpp"
 #include "solver/results/relax_listed_phases.hpp"
 
 #include <algorithm>
@@ -292,7 +293,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
             if (target != 0.0 && r.species_amount[j] > 0.0) r.species_amount[j] += t.step * (target - r.species_amount[j]);
         }
         if (updates >= 2) {
-            if (std::fabs(t.previous) > 1e75) break;
+            if (std::fabs(t.previous) > kHuge) break;
             if (list.active == 0 || small) {
                 end = RelaxationEnd::converged;
                 break;

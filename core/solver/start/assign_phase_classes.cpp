@@ -67,13 +67,13 @@ void assign_phase_classes()
             if (code[j] == 7) {
                 r.trial_amount[j] = 0.0;
             } else {
-                r.trial_amount[j] = -kUnboundedValue;
+                r.trial_amount[j] = -kHuge;
             }
         } else {
             s.phase_active[phase] = kFalse;
             if (code[j] == 7) {
                 code[j] = 5;
-                r.trial_amount[j] = -kUnboundedValue;
+                r.trial_amount[j] = -kHuge;
                 ++m.active_mixture_count;
             }
         }

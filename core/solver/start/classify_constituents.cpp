@@ -84,11 +84,11 @@ void apply_model_rules()
     const SystemCounts& c = system_counts;
     if (is_set(stoichiometry_data.has_subi_phase)) {
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
-            if (phase_table.model_name[p].view() == " SUBI ") restrict_ionic_candidates(p);
+            if (model_kind(p).is_plain(ModelFamily::subi)) restrict_ionic_candidates(p);
         }
     } else if (is_set(stoichiometry_data.has_subo_phase)) {
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
-            if (model_begins(p, " SUBO")) keep_out_empty_order_phase(p);
+            if (model_kind(p).is(ModelFamily::subo)) keep_out_empty_order_phase(p);
         }
     }
 }
@@ -138,7 +138,7 @@ bool forms_beside_first_copy(int t)
 {
     const SystemCounts& c = system_counts;
     const CalculationControl& control = calculation_control;
-    if (control.target_kind != 10 || control.target_value != 0.0) return false;
+    if (control.target_kind != kTargetFormation || control.target_value != 0.0) return false;
     if (t < c.first_phase || t > c.mixture_phase_count || first_copy_of(t) == t) return false;
     for (int g = c.phase_offset + 1; g <= last_phase_group(); ++g) {
         if (g <= c.mixture_phase_count && is_copy_of(t, g)) continue;
@@ -286,9 +286,9 @@ void classify_constituents(bool from_notes, bool after_restore)
     if (is_set(assemblage_state.first_mapping_step)) {
         mark_first_mapping_step();
     } else if (control.target_index != 0) {
-        if (control.target_kind < 10) {
+        if (control.target_kind < kTargetFormation) {
             mark_for_target();
-        } else if (control.target_kind == 10) {
+        } else if (control.target_kind == kTargetFormation) {
             check_formation_target();
         }
     }

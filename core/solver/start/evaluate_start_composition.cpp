@@ -41,7 +41,7 @@ double field_potential(int j, bool& absent)
 
 int multi_constituent_sublattices(int p)
 {
-    if (!model_begins(p, " SUB")) return 0;
+    if (!model_kind(p).in(ModelGroup::sub)) return 0;
     int count = 0;
     for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
         if (sublattice_table.sublattice_constituent_count(p, s) > 1) ++count;
@@ -54,7 +54,7 @@ void single_constituent(int j)
     EquilibriumResults& r = equilibrium_results;
     bool absent = false;
     const double phi = field_potential(j, absent);
-    const double d = absent ? -kSaturatedLog : phi - r.standard_potential[j];
+    const double d = absent ? -kLnHuge : phi - r.standard_potential[j];
     r.phase_activity[group_of(j)] = std::exp(d);
     r.trial_amount[j] = std::exp(d);
     r.mole_fraction[j] = 1.0;
@@ -92,7 +92,7 @@ void evaluate_start_composition(int p)
         m.constituent_list[++m.constituent_list_count] = j;
         field[j] = phi;
         if (r.trial_amount[j] == 0.0 || r.trial_amount[j] > 1e68) {
-            r.trial_amount[j] = std::exp(std::clamp(phi - r.standard_potential[j], -kSaturatedLog, -0.5));
+            r.trial_amount[j] = std::exp(std::clamp(phi - r.standard_potential[j], -kLnHuge, -0.5));
         }
     }
     if (m.constituent_list_count == 0) return;
@@ -114,7 +114,7 @@ void evaluate_start_composition(int p)
 
     for (int pass = 1; pass <= pass_limit; ++pass) {
         (void)compute_solution_gibbs_energy(p, 3);  // unbuilt models are refused before the solver runs
-        if (phase_table.model_name[p].view() == " SUBI ") {
+        if (model_kind(p).is_plain(ModelFamily::subi)) {
             for (int i = 1; i <= m.constituent_list_count; ++i) {
                 const int j = m.constituent_list[i];
                 bool absent = false;
@@ -145,8 +145,8 @@ void evaluate_start_composition(int p)
                 n = 0.0;
                 continue;
             }
-            const double delta = std::min(field[j] - r.species_potential[j], kSaturatedLog);
-            double change = delta <= -kSaturatedLog ? -n : std::exp(delta) * r.mole_fraction[j] - n;
+            const double delta = std::min(field[j] - r.species_potential[j], kLnHuge);
+            double change = delta <= -kLnHuge ? -n : std::exp(delta) * r.mole_fraction[j] - n;
             if (change > 0.0) change = std::min(change, n * v);
             if (change < 0.0) change = std::max(change, -n * c);
             n += change;

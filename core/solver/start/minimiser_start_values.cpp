@@ -64,7 +64,6 @@ bool texts_match(const BasisText& a, const BasisText& b)
 
 bool is_gas(int j) { return j >= 1 && j <= system_counts.gas_constituent_count; }
 
-double gas_pressure_term() { return std::log(calculation_control.pressure * unit_factor(12)); }
 
 bool is_candidate_code(int j, bool first_pass) { return code()[j] == 7 || (first_pass && code()[j] == 5); }
 
@@ -136,7 +135,7 @@ double candidate_force(int j, int group)
     const EquilibriumResults& r = equilibrium_results;
     double d = -r.standard_potential[j];
     for (int k = 1; k <= s.row_count; ++k) d += s.a(j, k) * linear_solver_work.solution[k];
-    if (group <= system_counts.mixture_phase_count && is_aqueous(group) && j != phase_table.first_constituent[group]) {
+    if (group <= system_counts.mixture_phase_count && is_aqueous_phase(group) && j != phase_table.first_constituent[group]) {
         const double x1 = r.mole_fraction[phase_table.first_constituent[group]];
         const double sf = reference_state_data.solvent_factor[group];
         d = x1 > 0.0 ? d - std::log(x1 * sf) : d - std::log(sf);
@@ -287,7 +286,7 @@ ChoiceResult run_choice_step(bool first_pass)
         if (cycle) {
             const int g = group_of(b);
             if (b <= c.mixture_constituent_count && force <= 1e10 &&
-                (b == 1 || is_aqueous(g) || special_free(b))) {
+                (b == 1 || is_aqueous_phase(g) || special_free(b))) {
                 bar_mark = true;
             }
             choice.history[text].field[r] = previous_field;
@@ -430,7 +429,7 @@ bool check_and_store_amounts()
     const SystemCounts& c = system_counts;
     const bool potential_rows = calculation_control.potential_condition_count > 0;
     m.largest_amount = 0.0;
-    m.smallest_amount = kUnboundedValue;
+    m.smallest_amount = kHuge;
     for (int k = first_row(); k <= last_row(); ++k) {
         const int j = s.basis_species[k];
         double a = amount(k);
@@ -476,7 +475,7 @@ void remembered_start_amounts(int p, double a)
         }
         double d = -r.standard_potential[j];
         for (int k = 1; k <= s.row_count; ++k) d += s.a(j, k) * linear_solver_work.solution[k];
-        d = std::clamp(d, -kSaturatedLog, -0.5);
+        d = std::clamp(d, -kLnHuge, -0.5);
         r.remembered_amount[j] = std::exp(d) * (first + i) * a / (first + 2 + i);
     }
 }
@@ -508,7 +507,7 @@ void set_start_compositions(bool use_remembered)
             continue;
         }
         const int solvent = phase_table.first_constituent[p];
-        if (is_aqueous(p) && r.mole_fraction[solvent] == 0.0) {
+        if (is_aqueous_phase(p) && r.mole_fraction[solvent] == 0.0) {
             m.largest_amount = std::max(m.largest_amount, reference_state_data.solvent_factor[p]);
         }
         if (use_remembered) continue;
@@ -526,7 +525,7 @@ void set_constituent_bounds()
     const SystemCounts& c = system_counts;
     const AssemblageState& s = assemblage_state;
     MinimiserWork& m = minimiser_work;
-    for (int j = 1; j <= c.species_count; ++j) m.constituent_bound[j] = kUnboundedValue;
+    for (int j = 1; j <= c.species_count; ++j) m.constituent_bound[j] = kHuge;
     for (int k = s.first_free_row; k <= c.component_count; ++k) {
         const double total = s.row_saved_value[k];
         if (total == 0.0) continue;
@@ -547,7 +546,7 @@ void set_constituent_bounds()
         }
     }
     for (int j = 1; j <= c.species_count; ++j) {
-        if (unit_weight(j) > 0.0 && m.constituent_bound[j] == kUnboundedValue) m.constituent_bound[j] = m.largest_amount;
+        if (unit_weight(j) > 0.0 && m.constituent_bound[j] == kHuge) m.constituent_bound[j] = m.largest_amount;
     }
 }
 

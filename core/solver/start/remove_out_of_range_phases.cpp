@@ -34,7 +34,7 @@ void remove_out_of_range_phases()
         }
     }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        const bool wagner = phase_table.model_name[p].view().substr(0, 5) == " WAGN";
+        const bool wagner = model_kind(p).is(ModelFamily::wagn);
         if (!(wagner || is_aqueous_phase(p)) || note[p] == kRangeNote) continue;
         const int f = phase_table.first_constituent[p];
         if (f > phase_table.last_constituent[p] || phase_table.constituent_code[f] >= 2) continue;

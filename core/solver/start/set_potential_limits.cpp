@@ -57,7 +57,7 @@ void replace_last_pin(int j)
 int target_phase()
 {
     const auto& cc = calculation_control;
-    return (cc.target_kind == 9 || cc.target_kind == 10) ? cc.target_index : 0;
+    return (cc.target_kind == kTargetPrecipitation || cc.target_kind == kTargetFormation) ? cc.target_index : 0;
 }
 
 int target_species()
@@ -102,7 +102,7 @@ void collect_limits(int f, int m, bool all_finite)
 int choose_row(int f, int m)
 {
     auto& w = iteration_work;
-    double top = -kBig;
+    double top = -kHuge;
     int chosen = 0;
     int with_both = 0;
     for (int k = f; k <= m; ++k) {
@@ -112,7 +112,7 @@ int choose_row(int f, int m)
         if (w.lower_limit[k] == top || w.upper_limit[k] == top) chosen = k;
     }
     if (chosen == 0) {
-        top = -kBig;
+        top = -kHuge;
         for (int k = f; k <= m; ++k) {
             if (w.lower_limit_species[k] != 0 && w.lower_limit[k] > top) {
                 top = w.lower_limit[k];
@@ -141,7 +141,7 @@ void close_row(int r)
     const double upper = w.upper_limit[r];
     const double p = potential(r);
     const int t = target_species();
-    if (l_species == 0 || (p != kBig && lower <= p)) {
+    if (l_species == 0 || (p != kHuge && lower <= p)) {
         if (!(u_species > 0 && upper < p)) return;
         pin(u_species);
         potential(r) = upper;
@@ -208,10 +208,10 @@ void set_potential_limits()
     bool all_finite = true;
     for (int k = f; k <= m; ++k) {
         potential(k) = w.proposed_potential[k];
-        w.lower_limit[k] = -kBig;
-        w.upper_limit[k] = kBig;
+        w.lower_limit[k] = -kHuge;
+        w.upper_limit[k] = kHuge;
         w.row_open[k] = kTrue;
-        if (w.proposed_potential[k] == kBig) all_finite = false;
+        if (w.proposed_potential[k] == kHuge) all_finite = false;
     }
     for (;;) {
         for (int k = f; k <= m; ++k) {
@@ -226,9 +226,9 @@ void set_potential_limits()
             test_single_row_candidates(f);
         bool limited = false;
         for (int k = f; k <= m; ++k) {
-            if (potential(k) == kBig) {
-                if (w.lower_limit_species[k] != 0) w.lower_limit[k] = -kBig;
-                if (w.upper_limit_species[k] != 0) w.upper_limit[k] = kBig;
+            if (potential(k) == kHuge) {
+                if (w.lower_limit_species[k] != 0) w.lower_limit[k] = -kHuge;
+                if (w.upper_limit_species[k] != 0) w.upper_limit[k] = kHuge;
             }
             if (w.lower_limit_species[k] != 0 || w.upper_limit_species[k] != 0) limited = true;
         }
@@ -236,7 +236,7 @@ void set_potential_limits()
     }
     if (!all_finite) {
         for (int k = f; k <= m; ++k) {
-            if (potential(k) == kBig) potential(k) = kTiny;
+            if (potential(k) == kHuge) potential(k) = kTiny;
         }
     }
     as.first_free_row = calculation_control.potential_condition_count + 1;

@@ -1,4 +1,5 @@
 // The bracketing step: the bracket of a one-variable search, its next trial and its stopping rules.
+#include "platform/codes.hpp"
 #include "solver/targets/bracketing_step.hpp"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace qv {
 namespace {
 
 constexpr double kFailed = kFailedTrialValue;
-constexpr double kSaturated = 172.693881974553;  // ln 1e75
 constexpr double kSaturatedOther = 1e6;
 
 // Codes of CalculationControl::calculation_code.
@@ -175,7 +175,7 @@ double guard_in_bracket(double x, double newest)
     double g = 0.0;
     if (fn > -1e-10 || fp < 1e-10) {
         g = 0.01;
-    } else if (kind >= 1 && kind <= 5 &&
+    } else if (kind >= 1 && kind <= kTargetLastSystemProperty &&
                (fn > -0.001 || fp < 0.001 || std::min(an, fp) > 0.001 * std::max(an, fp))) {
         g = 0.01;
     } else if (fn < -1.0 || fp > 1.0) {
@@ -368,7 +368,7 @@ void keep_points()
     }
 }
 
-bool saturated(double v) { return std::fabs(v) == kSaturated || v == kSaturatedOther; }
+bool saturated(double v) { return std::fabs(v) == kLnHuge || v == kSaturatedOther; }
 
 void second_step(int& stage)
 {
@@ -424,7 +424,7 @@ bool converged_now(bool flagged)
     // their own pressure) the final state mixes the amounts of the two ends, which must then lie
     // at one pressure; elsewhere the volume itself has been met.
     if (c.input_mode >= 3) return fn > -1e-10 && fp < 1e-10 && fp != kFailed;
-    if (c.target_kind == 10 && c.target_value > 0.0) return std::fabs(xp) * 1e-8 > d;
+    if (c.target_kind == kTargetFormation && c.target_value > 0.0) return std::fabs(xp) * 1e-8 > d;
     if (v >= 1 && v <= 3 && !flagged) return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(xp) * 1e-6 > d;
     if (v == 4) {
         return (fn > -1e-9 && fp < 1e-9 && fp != kFailed) || 1e-7 * std::fabs(xp) > d ||
@@ -463,7 +463,7 @@ void third_step(bool flagged)
         set_code(kConverged);
         return;
     }
-    if (c.target_variable == 4 && c.target_kind == 7 && ((fn == kFailed) != (fp == kFailed))) {
+    if (c.target_variable == 4 && c.target_kind == kTargetBoundarySearch && ((fn == kFailed) != (fp == kFailed))) {
         if (amount_map_ends_agree()) {
             set_code(kConverged);
             return;
@@ -477,7 +477,7 @@ void third_step(bool flagged)
         if (c.calculation_code < 0) keep_points();
         return;
     }
-    const bool zero_target = c.target_kind >= 6 && c.target_kind <= 10 && c.target_value == 0.0;
+    const bool zero_target = c.target_kind >= kTargetMapEndPoints && c.target_kind <= kTargetFormation && c.target_value == 0.0;
     const int differences = fn != 0.0 && fp != 0.0 ? count_end_set_differences() : 0;
     if (!zero_target && fn != 0.0 && fn != kFailed && fp > 0.0 && (differences == 1 || differences == 2)) {
         s.trial_value = 0.5 * (s.negative_point + s.positive_point);
@@ -598,7 +598,7 @@ void step_target_variable(int& stage)
     s.stage_points[stage] = clamp_to_limits(s.trial_value);
 
     if (stage == 1) {
-        s.reverse_first_step = c.target_kind == 9 && s.stage_values[1] < 0.0 ? kTrue : kFalse;
+        s.reverse_first_step = c.target_kind == kTargetPrecipitation && s.stage_values[1] < 0.0 ? kTrue : kFalse;
         const double old = s.stage_points[1];
         const double next = clamp_to_limits(is_set(s.reverse_first_step) ? old - s.step : old + s.step);
         s.trial_value = next;

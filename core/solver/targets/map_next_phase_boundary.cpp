@@ -24,8 +24,6 @@ namespace qv {
 namespace {
 
 constexpr double kFailed = kFailedTrialValue;
-constexpr int kMapEndPoints = 6;    // target kind of the first two calls of a map
-constexpr int kBoundarySearch = 7;  // target kind from the first boundary search on
 constexpr int kNoGasAtVolume = 6;
 constexpr int kNoSolution = 11;
 // Continuation calls one map may make: every phase can appear and vanish once, twice over.
@@ -110,7 +108,7 @@ void solve_map_trial(bool full)
 {
     CalculationControl& c = control();
     const int kind = c.target_kind;
-    if (full) c.target_kind = kMapEndPoints;
+    if (full) c.target_kind = kTargetMapEndPoints;
     solve_trial_equilibrium(full);
     c.target_kind = kind;
 }
@@ -151,7 +149,7 @@ void mark_duplicate_phases()
         const double vi = s.phase_value[i];
         for (int j = first_phase(); j <= last_phase(); ++j) {
             if (is_set(s.stable_reported[j]) || is_set(s.stable_previous[j]) || !has_constituents(j)) continue;
-            if (!is_pure(j) && model_is(j, " SUBO")) continue;
+            if (!is_pure(j) && model_kind(j).is(ModelFamily::subo)) continue;
             if (!is_pure(i) && (j == linked_phase_1(i) || j == linked_phase_2(i))) continue;
             const double vj = s.phase_value[j];
             const bool same = vi != 0.0 ? std::fabs(vj - vi) <= 5e-11 * std::fabs(vi) : vj != 0.0 && std::fabs(vj) < 5e-11;
@@ -367,9 +365,9 @@ double interpolated_boundary()
     double t = 0.5;
     if (fn == kFailed || std::fabs(fp) == 1e6) {
         t = fn == kFailed ? 1.0 : 0.0;
-    } else if (fn < -kSaturatedLog) {
+    } else if (fn < -kLnHuge) {
         t = 1.0;
-    } else if (fp > kSaturatedLog) {
+    } else if (fp > kLnHuge) {
         t = 0.0;
     } else {
         t = (std::exp(fn) - 1.0) / (std::exp(fn) - std::exp(fp));
@@ -487,7 +485,7 @@ void begin_boundary_searches()
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
-    c.target_kind = kBoundarySearch;
+    c.target_kind = kTargetBoundarySearch;
     for (int p = 1; p <= kMaxPhases; ++p) {
         s.stable_reference[p] = s.stable_previous[p];
         s.boundary_mark[p] = 0;

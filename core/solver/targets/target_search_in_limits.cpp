@@ -33,13 +33,7 @@ constexpr double kFailed = kFailedTrialValue;
 constexpr int kGivenVolumeMissed = 6;  // the given volume cannot be calculated
 
 // Target kinds.
-constexpr int kPrecipitation = 9;
-constexpr int kFormation = 10;
-constexpr int kActivityTarget = 16;
-constexpr int kMoleFractionTarget = 17;
-constexpr int kComponentFractionTarget = 18;
 
-bool is_pure_phase(int p) { return p > system_counts.mixture_phase_count; }
 int pure_constituent(int p) { return phase_table.pure_phase_constituent[p]; }
 
 double property_of(int q, int j)
@@ -188,7 +182,7 @@ double mole_fraction_value(int j)
     const CalculationControl& c = calculation_control;
     const EquilibriumResults& r = equilibrium_results;
     auto value_of = [&](int k) {
-        if (r.ln_activity[k] == -kSaturatedLog || !(r.activity[k] > 0.0) || !(r.mole_fraction[k] > 0.0)) return kFailed;
+        if (r.ln_activity[k] == -kLnHuge || !(r.activity[k] > 0.0) || !(r.mole_fraction[k] > 0.0)) return kFailed;
         return std::log(r.mole_fraction[k]) - std::log(c.target_value);
     };
     double best = value_of(j);
@@ -208,7 +202,7 @@ double constituent_value()
 {
     const CalculationControl& c = calculation_control;
     const EquilibriumResults& r = equilibrium_results;
-    if (c.target_kind == kComponentFractionTarget) {
+    if (c.target_kind == kTargetComponentFraction) {
         const int p = c.target_index;
         const int k = name_work_buffer.target_component;
         double component = 0.0;
@@ -225,8 +219,8 @@ double constituent_value()
         return std::log(component / total) - std::log(c.target_value);
     }
     const int j = c.target_index;
-    if (c.target_kind == kMoleFractionTarget) return mole_fraction_value(j);
-    if (r.ln_activity[j] == -kSaturatedLog || !(r.activity[j] > 0.0)) return kFailed;
+    if (c.target_kind == kTargetMoleFraction) return mole_fraction_value(j);
+    if (r.ln_activity[j] == -kLnHuge || !(r.activity[j] > 0.0)) return kFailed;
     return std::log(r.activity[j]) - std::log(c.target_value);
 }
 
@@ -236,15 +230,18 @@ double target_value_of_trial()
     const CalculationControl& c = calculation_control;
     const int k = c.target_kind;
     if (c.input_mode >= 3) return c.total_volume - c.target_value;
-    if (k >= 1 && k <= 5) {
+    if (k >= 1 && k <= kTargetLastSystemProperty) {
         const double property = system_totals.equilibrium[k];
         if (c.input_mode == 1) return property - (system_totals.incoming[k] + c.target_value);
         return property - c.target_value;
     }
-    if (k == kPrecipitation) return precipitation_value();
-    if (k == kFormation) return formation_value();
-    if (k >= kActivityTarget && k <= kComponentFractionTarget) return constituent_value();
-    if (k > 10 && k % 10 >= 1 && k % 10 <= 5) return phase_property(k / 10, k % 10) - c.target_value;
+    if (k == kTargetPrecipitation) return precipitation_value();
+    if (k == kTargetFormation) return formation_value();
+    if (k >= kTargetRelativeActivity && k <= kTargetComponentFraction) return constituent_value();
+    const int property = k % kTargetPhaseProperty;
+    if (k > kTargetFormation && property >= 1 && property <= kTargetLastSystemProperty) {
+        return phase_property(k / kTargetPhaseProperty, property) - c.target_value;
+    }
     return kFailed;
 }
 
@@ -328,10 +325,10 @@ double bracket_weight()
     double t = 0.5;
     if (fn == kFailed || std::fabs(fp) == 1e6) {
         t = fn == kFailed ? 1.0 : 0.0;
-    } else if (k >= 6 && k <= 9 && !volume_target) {
-        if (fn < -kSaturatedLog) {
+    } else if (k >= kTargetMapEndPoints && k <= kTargetPrecipitation && !volume_target) {
+        if (fn < -kLnHuge) {
             t = 1.0;
-        } else if (fp > kSaturatedLog) {
+        } else if (fp > kLnHuge) {
             t = 0.0;
         } else {
             t = (std::exp(fn) - 1.0) / (std::exp(fn) - std::exp(fp));
@@ -438,7 +435,7 @@ void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double
     using namespace solver;
     TargetSearchState& s = target_search_state;
     EquilibriumResults& r = equilibrium_results;
-    if (is_mixture_phase(phase)) {
+    if (phase >= 1 && is_mixture_phase(phase)) {
         const int cls = phase_class(phase);
         if ((mode == 0 && cls != 2) || (mode == 2 && cls != 3)) return;
         // At the composition of a present copy of its miscibility gap the phase is that copy.
@@ -462,7 +459,7 @@ bool flag_formation_bracket()
 {
     const TargetSearchState& s = target_search_state;
     CalculationControl& c = calculation_control;
-    if (c.target_kind != kFormation || c.target_variable < 1 || c.target_variable > 3) return false;
+    if (c.target_kind != kTargetFormation || c.target_variable < 1 || c.target_variable > 3) return false;
     const bool complete = s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0;
     if (!complete || !has_pure_condensed()) return false;
     int differing = 0;
@@ -547,7 +544,7 @@ void target_search_in_limits()
                 c.calculation_code = 6;
                 break;
             }
-            s.stage_values[stage] = -kSaturatedLog;
+            s.stage_values[stage] = -kLnHuge;
         } else {
             compute_equilibrium_results();
             record_stable_phases();

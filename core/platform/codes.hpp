@@ -1,0 +1,120 @@
+// Codes, modes and marker values named once, for every layer.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace qv {
+
+// Marker of no bound, no value computed or an undetermined potential, and its logarithm as
+// the results carry it (the logarithm is this literal, not the nearest double to ln 1e75).
+inline constexpr double kHuge = 1e75;
+inline constexpr double kLnHuge = 172.693881974553;
+
+// Target kinds (calculation_control.target_kind). Kinds 1..5 aim at a property of the system
+// (Cp, H, S, G, V); kind 10 p + k aims at property k of phase p.
+inline constexpr std::int32_t kTargetNone = 0;
+inline constexpr std::int32_t kTargetLastSystemProperty = 5;
+inline constexpr std::int32_t kTargetMapEndPoints = 6;    // the first two calls of a map
+inline constexpr std::int32_t kTargetBoundarySearch = 7;  // a map's boundary searches
+inline constexpr std::int32_t kTargetPrecipitation = 9;
+inline constexpr std::int32_t kTargetFormation = 10;
+inline constexpr std::int32_t kTargetPhaseProperty = 10;  // times the phase, plus the property
+inline constexpr std::int32_t kTargetRelativeActivity = 16;
+inline constexpr std::int32_t kTargetMoleFraction = 17;
+inline constexpr std::int32_t kTargetComponentFraction = 18;
+
+// Model family of a group, parsed from its six-character model name " RRRRV": a blank, the
+// four-character root, then the variant character. A root that names no family below keeps what
+// its first characters say (" SUB..", " ID..", ...) as the family of that group's "other".
+enum class ModelFamily : std::uint8_t {
+    other,
+    idmx, idbs, idsr, idwz, idvd, idvt, idv_other, id_other,  // " ID", " IDV" from idvd
+    subl, subo, sube, subx, subs, subi, subp, subm, subk, subg, subq, sub_other,  // " SUB"
+    quas, qusl, qu_other, qsol, qkto, q_other,  // " Q", " QU" up to qu_other
+    htsz, ht_other,  // " HT"
+    pitz, picz, pimz, pi_other,  // " PI"
+    usg, usp, usx, us_other,  // " US"; usg, usp, usx: every root beginning "USG", "USP", "USX"
+    rkmp, hoch, wagn, gaye, bdef,
+};
+
+// The families sharing the first characters of their names.
+enum class ModelGroup : std::uint8_t { id, idv, sub, q, qu, ht, pi, us, usg };
+
+struct ModelKind {
+    ModelFamily family = ModelFamily::other;
+    bool magnetic = false;  // variant character 'M'
+    bool plain = false;     // variant character blank
+    bool aqueous = false;   // fifth character 'Z'
+
+    constexpr bool is(ModelFamily f) const { return family == f; }
+    constexpr bool is_plain(ModelFamily f) const { return family == f && plain; }
+    constexpr bool in(ModelGroup g) const
+    {
+        using F = ModelFamily;
+        const auto within = [this](F lo, F hi) { return family >= lo && family <= hi; };
+        switch (g) {
+            case ModelGroup::id: return within(F::idmx, F::id_other);
+            case ModelGroup::idv: return within(F::idvd, F::idv_other);
+            case ModelGroup::sub: return within(F::subl, F::sub_other);
+            case ModelGroup::q: return within(F::quas, F::q_other);
+            case ModelGroup::qu: return within(F::quas, F::qu_other);
+            case ModelGroup::ht: return within(F::htsz, F::ht_other);
+            case ModelGroup::pi: return within(F::pitz, F::pi_other);
+            case ModelGroup::us: return within(F::usg, F::us_other);
+            case ModelGroup::usg: return family == F::usg;
+        }
+        return false;
+    }
+    bool operator==(const ModelKind&) const = default;
+};
+
+// The kind of a stored six-character model name (shorter text reads as blank-padded).
+constexpr ModelKind parse_model_kind(std::string_view name)
+{
+    const auto at = [name](std::size_t i) { return i < name.size() ? name[i] : ' '; };
+    ModelKind k;
+    k.magnetic = at(5) == 'M';
+    k.plain = at(5) == ' ';
+    k.aqueous = at(4) == 'Z';
+    if (at(0) != ' ') return k;
+    const char root[4] = {at(1), at(2), at(3), at(4)};
+    const std::string_view r(root, 4);
+    using F = ModelFamily;
+    struct Named {
+        std::string_view root;
+        F family;
+    };
+    constexpr Named kNamed[] = {
+        {"IDMX", F::idmx}, {"IDBS", F::idbs}, {"IDSR", F::idsr}, {"IDWZ", F::idwz}, {"IDVD", F::idvd},
+        {"IDVT", F::idvt}, {"SUBL", F::subl}, {"SUBO", F::subo}, {"SUBE", F::sube}, {"SUBX", F::subx},
+        {"SUBS", F::subs}, {"SUBI", F::subi}, {"SUBP", F::subp}, {"SUBM", F::subm}, {"SUBK", F::subk},
+        {"SUBG", F::subg}, {"SUBQ", F::subq}, {"QUAS", F::quas}, {"QUSL", F::qusl}, {"QSOL", F::qsol},
+        {"QKTO", F::qkto}, {"HTSZ", F::htsz}, {"PITZ", F::pitz}, {"PICZ", F::picz}, {"PIMZ", F::pimz},
+        {"RKMP", F::rkmp}, {"HOCH", F::hoch}, {"WAGN", F::wagn}, {"GAYE", F::gaye}, {"BDEF", F::bdef},
+    };
+    for (const Named& n : kNamed) {
+        if (r == n.root) {
+            k.family = n.family;
+            return k;
+        }
+    }
+    struct Prefixed {
+        std::string_view prefix;
+        F family;
+    };
+    constexpr Prefixed kPrefixed[] = {
+        {"IDV", F::idv_other}, {"ID", F::id_other}, {"SUB", F::sub_other}, {"QU", F::qu_other}, {"Q", F::q_other},
+        {"HT", F::ht_other},   {"PI", F::pi_other}, {"USG", F::usg},       {"USP", F::usp},
+        {"USX", F::usx},       {"US", F::us_other},
+    };
+    for (const Prefixed& n : kPrefixed) {
+        if (r.substr(0, n.prefix.size()) == n.prefix) {
+            k.family = n.family;
+            return k;
+        }
+    }
+    return k;
+}
+
+}  // namespace qv
