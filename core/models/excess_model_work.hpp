@@ -52,6 +52,4 @@ struct ExcessModelWork {
 
 extern ExcessModelWork& excess_model_work;
 
-void reset_excess_model_work();
-
 }  // namespace qv

@@ -20,6 +20,4 @@ struct SolutionModelState {
 
 extern SolutionModelState& solution_model_state;
 
-void reset_solution_model_state();
-
 }  // namespace qv

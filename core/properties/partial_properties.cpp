@@ -16,8 +16,6 @@
 
 namespace qv {
 
-void reset_partial_properties() { partial_properties = PartialProperties{}; }
-
 double pressure_step(double p)
 {
     if (p < 20.0) return 0.5 * p;

@@ -26,8 +26,6 @@ struct PartialProperties {
 
 extern PartialProperties& partial_properties;
 
-void reset_partial_properties();
-
 // Evaluation modes: which properties are formed.
 inline constexpr int kAllProperties = 0;    // Cp, H, S, G and V of constituents first..last of a phase
 inline constexpr int kVolumeOnly = 1;       // V only

@@ -37,6 +37,4 @@ struct SpeciesPropertyWork {
 
 extern SpeciesPropertyWork& species_property_work;
 
-void reset_species_property_work();
-
 }  // namespace qv

@@ -54,6 +54,4 @@ struct AssemblageState {
 
 extern AssemblageState& assemblage_state;
 
-void reset_assemblage_state();
-
 }  // namespace qv

@@ -67,7 +67,7 @@ struct IterationWork {
     OneBased<double, kNewtonSize> newton_rhs;
     double saved_pressure = 0.0;  // bar
     std::int32_t given_volume_updates = 0;  // of the solve running
-    std::uint64_t first_evaluation = 0;     // solution_evaluations when the minimisation began or the record was reset
+    std::uint64_t first_evaluation = 0;     // solution_evaluations when the minimisation began
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;
@@ -89,7 +89,5 @@ extern IterationWork& iteration_work;
 
 // Whether the minimisation running has taken its kMaxMinimisationEvaluations.
 [[nodiscard]] bool evaluations_spent();
-
-void reset_iteration_work();
 
 }  // namespace qv

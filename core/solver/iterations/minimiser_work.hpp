@@ -30,6 +30,4 @@ struct MinimiserWork {
 
 extern MinimiserWork& minimiser_work;
 
-void reset_minimiser_work();
-
 }  // namespace qv

@@ -17,6 +17,4 @@ struct SystemTotals {
 
 extern SystemTotals& system_totals;
 
-void reset_system_totals();
-
 }  // namespace qv

@@ -57,7 +57,4 @@ struct EquilibriumResults {
 
 extern EquilibriumResults& equilibrium_results;
 
-// Every field to 0.
-void reset_equilibrium_results();
-
 }  // namespace qv

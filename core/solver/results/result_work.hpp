@@ -22,6 +22,4 @@ struct ResultWork {
 
 extern ResultWork& result_work;
 
-void reset_result_work();
-
 }  // namespace qv

@@ -82,6 +82,4 @@ struct TargetSearchState {
 
 extern TargetSearchState& target_search_state;
 
-void reset_target_search_state();
-
 }  // namespace qv

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "support/datafile.hpp"
-#include "data/named_functions.hpp"
-#include "data/quasichemical_tables.hpp"
+#include "data/loaded_system.hpp"
 #include "support/model_fixture.hpp"
+#include "platform/reset_in_place.hpp"
 #include "quorvin/tq.h"
 #include "support/equilibrium_certificate.hpp"
 
@@ -50,17 +50,7 @@ const std::vector<FileCase>& file_cases()
 void load_state()
 {
     testing::reset_model_records();
-    species_type_codes = {};
-    data_file_flags = {};
-    species_model_data = {};
-    read_failure_context = {};
-    usage_counts = {};
-    named_function_data = {};
-    function_reference_table = {};
-    quasichemical_pair_table = {};
-    quasichemical_data = {};
-    subq_model_data = {};
-    pair_fraction_data = {};
+    reset_in_place(loaded_system);
 }
 
 // The calculation's outcome: INFO, system G, and the amount and relative potential of every

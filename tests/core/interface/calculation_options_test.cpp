@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "platform/reset_in_place.hpp"
 #include "support/datafile.hpp"
 #include "setup/calculation_options.hpp"
 #include "setup/interface_state.hpp"
@@ -74,7 +75,7 @@ protected:
         ASSERT_EQ(qv::testing::read_ascii("ideal_gas_pure_solids.dat"), 0);
         ASSERT_EQ(qv::system_counts.species_count, 5);
         ASSERT_EQ(qv::system_counts.component_count, 2);
-        qv::reset_equilibrium_results();
+        qv::reset_in_place(qv::equilibrium_results);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/reset_in_place.hpp"
 #include "support/property_fixture.hpp"
 #include "support/datafile.hpp"
 #include "data/quasichemical_tables.hpp"
@@ -30,10 +31,10 @@ protected:
         system_counts.first_phase = 2;
         phase_table.first_constituent[1] = 1;
         phase_table.last_constituent[1] = 0;
-        phase_header_data = PhaseHeaderData{};
+        reset_in_place(phase_header_data);
         constituent_status.ordinary_constituent[1] = kTrue;
         constituent_status.ordinary_constituent[2] = kTrue;
-        composition_range_markers = CompositionRangeMarkers{};
+        reset_in_place(composition_range_markers);
         set_state(1000.0, 1.0);
     }
     static void set_limit(double c, double w)
@@ -183,9 +184,9 @@ protected:
         ASSERT_EQ(quasichemical_pair_table.quadruplet_member_slot(4, 3), 2);
         ASSERT_EQ(sublattice_table.sublattice_charge(2, 1), 3.0);
         ASSERT_EQ(sublattice_table.sublattice_charge(2, 2), 2.0);
-        reset_excess_model_work();
-        reset_solution_model_state();
-        composition_range_markers = CompositionRangeMarkers{};
+        reset_in_place(excess_model_work);
+        reset_in_place(solution_model_state);
+        reset_in_place(composition_range_markers);
         calculation_control.temperature = 1000.0;
         evaluation_state.evaluation_temperature = 1000.0;
         for (int j = 1; j <= 9; ++j) {

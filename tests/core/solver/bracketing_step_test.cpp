@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_model.hpp"
+#include "platform/reset_in_place.hpp"
 #include "setup/calculation_control.hpp"
 #include "quorvin/tq.h"
 #include "solver/targets/target_search_state.hpp"
@@ -22,7 +23,7 @@ void clear_target_fields()
     calculation_control.target_variable = 0;
     calculation_control.target_value = 0.0;
     calculation_control.calculation_code = 0;
-    reset_target_search_state();
+    reset_in_place(target_search_state);
 }
 
 struct SearchOutcome {

@@ -7,6 +7,7 @@
 
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
+#include "platform/reset_in_place.hpp"
 #include "quorvin/tq.h"
 #include "solver/results/equilibrium_results.hpp"
 
@@ -19,11 +20,11 @@ protected:
     {
         std::int32_t info = 0;
         TQINI(&info);
-        reset_equilibrium_results();
-        species_table = SpeciesTable{};
-        stoichiometry_data = StoichiometryData{};
-        derived_composition_data = DerivedCompositionData{};
-        phase_group_data = PhaseGroupData{};
+        reset_in_place(equilibrium_results);
+        reset_in_place(species_table);
+        reset_in_place(stoichiometry_data);
+        reset_in_place(derived_composition_data);
+        reset_in_place(phase_group_data);
     }
     static void set_keys(int first, const std::vector<double>& keys)
     {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/reset_in_place.hpp"
 #include "support/property_fixture.hpp"
 #include "data/phase_model_extras.hpp"
 #include "support/result_state_fixture.hpp"
@@ -129,7 +130,7 @@ protected:
         build_system({{" IDMX ", 2}}, 0);
         system_counts.first_phase = 1;
         system_counts.component_count = 2;
-        stoichiometry_data = StoichiometryData{};
+        reset_in_place(stoichiometry_data);
         stoichiometry_data.stoichiometry(1, 1) = 1.0;
         stoichiometry_data.stoichiometry(1, 2) = 1.0;
         stoichiometry_data.stoichiometry(2, 2) = -1.0;
@@ -230,7 +231,7 @@ protected:
         set_volume(2, 3, 3, 10.0, {0, 0, 0, 0, 10.0, 0, 0, 0, 4.0, 0});
         set_state(298.15, 10.0);
         calculation_control.rt = kR * 298.15;
-        reset_result_work();
+        reset_in_place(result_work);
         compute_equilibrium_results();
     }
 };
@@ -268,8 +269,8 @@ TEST(EvaluatedTotalsTest, GibbsEnergyAndVolumeFromTheDataFile)
 {
     start_clean();
     ASSERT_EQ(read_ascii("ideal_gas_pure_solids.dat"), 0);
-    reset_equilibrium_results();
-    reset_result_work();
+    reset_in_place(equilibrium_results);
+    reset_in_place(result_work);
     const double t = 1000.0;
     set_evaluated_amounts();
     const double* n = kEvaluatedAmounts;

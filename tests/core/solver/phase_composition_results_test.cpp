@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/reset_in_place.hpp"
 #include "support/property_fixture.hpp"
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         build_pair_phase();
-        reset_result_work();
+        reset_in_place(result_work);
         for (int j = 1; j <= 6; ++j) {
             equilibrium_results.ln_activity[j] = -static_cast<double>(j);
             partial_properties.enthalpy[j] = 1.0;
@@ -71,8 +72,8 @@ TEST(ScaledSublatticeResultTest, ScaledConstituentsCountPerFormulaUnit)
 {
     build_system({{" IDMX ", 0}, {" SUBI ", 3}}, 0);
     system_counts.first_phase = 2;
-    reset_result_work();
-    sublattice_table = SublatticeTable{};
+    reset_in_place(result_work);
+    reset_in_place(sublattice_table);
     sublattice_table.ionic_marker[2] = 2;
     const int site[] = {2, 1, 2};
     const double x[] = {0.2, 0.5, 0.3};
@@ -114,10 +115,10 @@ TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsen
     build_system({{" IDMX ", 0}, {" SUBS ", 4}}, 0);
     system_counts.first_phase = 2;
     system_counts.component_count = 1;
-    stoichiometry_data = StoichiometryData{};
-    derived_composition_data = DerivedCompositionData{};
-    reset_result_work();
-    sublattice_table = SublatticeTable{};
+    reset_in_place(stoichiometry_data);
+    reset_in_place(derived_composition_data);
+    reset_in_place(result_work);
+    reset_in_place(sublattice_table);
     sublattice_table.sublattice_count[2] = 2;
     for (int s = 1; s <= 2; ++s) {
         sublattice_table.site_number(2, s) = 1.0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_model.hpp"
+#include "platform/reset_in_place.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/assemblage/would_repeat_assemblage.hpp"
@@ -14,7 +15,7 @@ namespace {
 // Signatures 1..n of outer iterations, one text per iteration ("T" marks a present phase).
 void set_history(std::initializer_list<const char*> history)
 {
-    reset_iteration_work();
+    reset_in_place(iteration_work);
     int n = 0;
     for (const char* s : history) iteration_work.assemblage_signature(++n).assign(s);
     iteration_work.outer_iteration = n;

@@ -17,11 +17,7 @@ namespace qv::testing {
 // per system component.
 inline void reset_assemblage_records(int components)
 {
-    reset_model_records();
-    reset_assemblage_state();
-    reset_iteration_work();
-    reset_minimiser_work();
-    linear_solver_work = LinearSolverWork{};
+    reset_model_records();  // its TQINI puts the minimiser's work and assemblage back to their load state
     calculation_control.potential_condition_count = 0;
     calculation_control.phase_count_limit = 0;
     calculation_control.calculation_code = 0;

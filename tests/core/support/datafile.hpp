@@ -22,6 +22,7 @@
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"
+#include "platform/reset_in_place.hpp"
 #include "quorvin/tq.h"
 
 namespace qv::testing {
@@ -63,7 +64,7 @@ inline std::int32_t read_ascii(std::string_view name) { return read_file(data_fi
 // are cleared first.
 inline void read_at(const std::string& path, double t)
 {
-    phase_attributes = {};
+    reset_in_place(phase_attributes);
     start_clean();
     ASSERT_EQ(read_file(path, false), 0) << path;
     set_state(t);

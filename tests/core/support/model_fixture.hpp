@@ -23,6 +23,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "evaluation_state.hpp"
+#include "reset_records.hpp"
 #include "solver/solver_model_calls.hpp"
 
 namespace qv::testing {
@@ -30,35 +31,18 @@ namespace qv::testing {
 inline constexpr double kGasConstant = 8.31451;
 
 
-// TQINI and every record the models read back at their load state.
+// TQINI (which also resets the results and the model and solver work) and every record the
+// models read back at their load state.
 inline void reset_model_records()
 {
     close_all_units();
     std::int32_t info = 0;
     TQINI(&info);
     io_settings.error_unit = 0;
-    system_counts = {};
-    phase_table = {};
-    species_table = {};
-    stoichiometry_data = {};
-    constituent_status = {};
-    species_thermo_data = {};
-    phase_attributes = {};
-    phase_copy_table = {};
-    phase_header_data = {};
-    reference_state_data = {};
-    excess_parameter_data = {};
-    parameter_index_tables = {};
-    sublattice_table = {};
-    sublattice_bounds = {};
-    phase_model_extras = {};
-    derived_composition_data = {};
-    phase_evaluation_flags = {};
-    phase_group_data = {};
-    reset_equilibrium_results();
-    reset_assemblage_state();
-    reset_solution_model_state();
-    reset_excess_model_work();
+    reset_records(system_counts, phase_table, species_table, stoichiometry_data, constituent_status,
+                  species_thermo_data, phase_attributes, phase_copy_table, phase_header_data, reference_state_data,
+                  excess_parameter_data, parameter_index_tables, sublattice_table, sublattice_bounds,
+                  phase_model_extras, derived_composition_data, phase_evaluation_flags, phase_group_data);
 }
 
 // The model classes the reader derives from a model name.

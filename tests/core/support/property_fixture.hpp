@@ -17,6 +17,7 @@
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "quorvin/tq.h"
+#include "reset_records.hpp"
 #include "solver/results/equilibrium_results.hpp"
 
 namespace qv::testing {
@@ -31,31 +32,17 @@ struct Range {
     std::vector<std::pair<double, double>> extra = {};
 };
 
-// TQINI, then every record the property routines read back to its empty state.
+// TQINI (which also resets the results and the property work), then every record the property
+// routines read back to its empty state.
 inline void reset_property_records()
 {
     close_all_units();
     std::int32_t info = 0;
     TQINI(&info);
-    system_counts = SystemCounts{};
-    phase_table = PhaseTable{};
-    phase_group_data = PhaseGroupData{};
-    phase_attributes = PhaseAttributes{};
-    phase_copy_table = PhaseCopyTable{};
-    phase_header_data = PhaseHeaderData{};
-    phase_model_extras = PhaseModelExtras{};
-    reference_state_data = ReferenceStateData{};
-    species_model_data = SpeciesModelData{};
-    species_thermo_data = SpeciesThermoData{};
-    excess_parameter_data = ExcessParameterData{};
-    parameter_index_tables = ParameterIndexTables{};
-    sublattice_table = SublatticeTable{};
-    sublattice_bounds = SublatticeBounds{};
-    derived_composition_data = DerivedCompositionData{};
-    phase_evaluation_flags = PhaseEvaluationFlags{};
-    reset_equilibrium_results();
-    reset_species_property_work();
-    reset_partial_properties();
+    reset_records(system_counts, phase_table, phase_group_data, phase_attributes, phase_copy_table,
+                  phase_header_data, phase_model_extras, reference_state_data, species_model_data,
+                  species_thermo_data, excess_parameter_data, parameter_index_tables, sublattice_table,
+                  sublattice_bounds, derived_composition_data, phase_evaluation_flags);
     evaluation_state.gas_constant = kR;
 }
 

@@ -9,6 +9,7 @@
 
 #include "datafile.hpp"
 #include "data/data_model.hpp"
+#include "platform/reset_in_place.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/interface_state.hpp"
 #include "properties/partial_properties.hpp"
@@ -70,9 +71,9 @@ protected:
         start_clean();
         ASSERT_EQ(read_ascii("ideal_gas_pure_solids.dat"), 0);
         ASSERT_EQ(system_counts.species_count, 5);
-        reset_equilibrium_results();
-        reset_result_work();
-        reset_system_totals();
+        reset_in_place(equilibrium_results);
+        reset_in_place(result_work);
+        reset_in_place(system_totals);
         auto& results = equilibrium_results;
         calculation_control.temperature = kT;
         calculation_control.pressure = kP;
