@@ -1,7 +1,7 @@
 // TQINI, TQVERS and the reset of the interface defaults.
 #include "setup/interface_state.hpp"
 
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "interface/core_state.hpp"
 #include "interface/frame.hpp"
 #include "messages/message_buffer.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "data/utilities.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"

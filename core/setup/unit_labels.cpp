@@ -1,5 +1,5 @@
 // Unit labels, amount factors and the conversions between the caller's units and internal units.
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 
 #include <algorithm>
 #include <array>
