@@ -5,6 +5,7 @@
 #include "data/data_model.hpp"
 #include "models/model_status.hpp"
 #include "properties/partial_properties.hpp"
+#include "solver/results/compute_partial_properties.hpp"
 #include "setup/calculation_control.hpp"
 
 namespace qv {
