@@ -93,12 +93,9 @@ void read_from_file_unit(bool ascii, std::int32_t* info)
     calculation_control.target_kind = 0;
     calculation_control.target_variable = 0;
     const ReadOutcome outcome = read_datafile(io_settings.file_unit, interface_state.reader_mode == 0);
-    if (outcome != ReadOutcome::read) {
-        interface_state.reader_mode = 1;
-        return report_read_failure(outcome, info);
-    }
-    const AmountUnit amounts = prepare_read_system();
     interface_state.reader_mode = 1;
+    if (outcome != ReadOutcome::read) return report_read_failure(outcome, info);
+    const AmountUnit amounts = prepare_read_system();
 
     if (ascii) interface_state.datafile_unit = io_settings.file_unit;
     interface_state.data_flag = 1;
