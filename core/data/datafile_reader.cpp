@@ -20,13 +20,10 @@
 #include "data/phase_reader.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
-#include "data/unit_labels.hpp"
-#include "setup/calculation_options.hpp"
 #include "platform/record_io.hpp"
 #include "platform/reset_in_place.hpp"
 #include "data/cp_form_data.hpp"
 #include "data/gibbs_data_conversion.hpp"
-#include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
 namespace {
@@ -312,10 +309,6 @@ void set_component_slots()
             stoichiometry_data.stoichiometry(j, c) = unit_entry;
             derived_composition_data.model_composition(j, c) = unit_entry;
         }
-        // A component slot is no phase constituent: its energy stays far above any real one
-        // until the minimiser gives it a potential.
-        equilibrium_results.standard_potential[j] = 1e11;
-        equilibrium_results.species_potential[j] = 1e11;
     }
 }
 
@@ -727,10 +720,6 @@ bool finish_mixture_phases()
         }
         set_parameter_term_counts(p);
     }
-    // Electron marks belong to the components of the file read before; a new file starts
-    // without any.
-    calculation_options.electron_component.fill(0);
-    calculation_options.electron_constraint = 0;
     return true;
 }
 
@@ -790,7 +779,7 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     if (!finish_mixture_phases()) return ReadOutcome::failed;
     final_pass();
     update_derived_phase_data(0);
-    return set_unit_labels(true) == AmountUnit::kept ? ReadOutcome::read : ReadOutcome::read_amounts_in_mol;
+    return ReadOutcome::read;
 }
 
 }  // namespace qv

@@ -1,5 +1,5 @@
-// Model compositions, composition sums, vacancy constituents, sublattice flags, equivalent
-// sublattices and the reference values at 298.15 K and 1 bar.
+// Model compositions, composition sums, vacancy constituents, sublattice flags and equivalent
+// sublattices.
 #include "data/derived_data.hpp"
 
 #include <algorithm>
@@ -10,9 +10,6 @@
 #include "data/constituent_comparison.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
-#include "setup/calculation_control.hpp"
-#include "models/model_status.hpp"
-#include "properties/partial_properties.hpp"
 
 namespace qv {
 
@@ -168,37 +165,6 @@ void analyse_sublattices(int p)
     }
 }
 
-// Reference values at 298.15 K and 1 bar of the constituents whose data refer to them.
-void reset_reference_state()
-{
-    auto& control = calculation_control;
-    const double pressure = control.pressure;
-    const double rt = control.rt;
-    const double temperature = control.temperature;
-    control.pressure = 1.0;
-    control.temperature = 298.15;
-    control.rt = evaluation_state.gas_constant * 298.15;
-    evaluation_state.evaluation_pressure = 1.0;
-    evaluation_state.evaluation_temperature = 298.15;
-    auto& reference = reference_state_data.reference_value;
-    for (int g = system_counts.first_phase; g <= system_counts.condensed_group; ++g) {
-        for (int j = phase_table.first_constituent[g]; j <= phase_table.last_gibbs_constituent[g]; ++j) {
-            const int magnitude = species_thermo_data.type_magnitude[j];
-            if (magnitude < 73 || magnitude > 96) continue;
-            for (int i = 1; i <= 3; ++i) reference(j, i) = 0.0;
-            // A constituent whose evaluation is refused keeps reference values of 0.
-            if (compute_partial_properties(kNoVolume, j, j, kStandardState) != ModelStatus::ok) continue;
-            const double t = control.temperature;
-            reference(j, 1) = partial_properties.cp[j] * t;
-            reference(j, 2) = partial_properties.enthalpy[j] * t;
-            reference(j, 3) = partial_properties.entropy[j] * t;
-        }
-    }
-    control.temperature = temperature;
-    control.pressure = pressure;
-    control.rt = rt;
-}
-
 // Composition sums over absolute values, and the vacancy constituents.
 void run_final_pass()
 {
@@ -250,7 +216,6 @@ void update_derived_phase_data(int mode)
         }
     }
     if (final_pass) run_final_pass();
-    if (is_set(stoichiometry_data.has_reference_constituents) && (mode == 0 || mode == 1)) reset_reference_state();
 }
 
 }  // namespace qv

@@ -27,9 +27,10 @@ extern DerivedCompositionData& derived_composition_data;
 extern PhaseEvaluationFlags& phase_evaluation_flags;
 
 // Recomputes the model compositions, composition sums, vacancy constituents, sublattice flags
-// and equivalent sublattices, and (modes 0 and 1) the reference values at 298.15 K and 1 bar.
-// Mode 0 after a data-file read, 1 after a stoichiometry change, 2 after a change of system
-// components.
+// and equivalent sublattices. Mode 0 after a data-file read, 1 after a stoichiometry change, 2
+// after a change of system components. After modes 0 and 1 the reference values at 298.15 K and
+// 1 bar are due too; they take the property evaluation, so the caller sets them
+// (set_reference_values).
 void update_derived_phase_data(int mode);
 
 }  // namespace qv

@@ -182,14 +182,6 @@ std::int32_t find_separator(std::string_view text, std::int32_t start, std::stri
     return n + 1;
 }
 
-std::int32_t trimmed_length(std::string_view text)
-{
-    for (auto p = static_cast<std::int32_t>(text.size()); p >= 2; --p) {
-        if (text[static_cast<std::size_t>(p - 1)] != ' ') return p;
-    }
-    return 1;
-}
-
 std::int32_t find_char_trimmed(std::string_view text, char c)
 {
     const std::size_t t = static_cast<std::size_t>(trimmed_length(text));

@@ -50,10 +50,7 @@ void subtract_with_cancellation_cut(double& a, double b, double factor);
 [[nodiscard]] std::int32_t find_separator(std::string_view text, std::int32_t start,
                                           std::string_view set);
 
-// Position of the last non-blank character among n..2; 1 when they are all blank (position 1
-// is never examined).
-[[nodiscard]] std::int32_t trimmed_length(std::string_view text);
-
+// trimmed_length, which this and the reader use, is in platform/fixed_text.hpp.
 // First position 1..trimmed_length(text) holding `c`; 0 when there is none.
 [[nodiscard]] std::int32_t find_char_trimmed(std::string_view text, char c);
 

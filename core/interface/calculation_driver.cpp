@@ -8,7 +8,7 @@
 
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "messages/error_reporter.hpp"

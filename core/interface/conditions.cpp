@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "data/data_model.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"

@@ -15,6 +15,7 @@ constinit LoadedSystem& loaded_system = default_core_state.loaded;
 constinit MessageBuffer& message_buffer = default_core_state.messages.message_buffer;
 constinit TextLineBuffer& text_line_buffer = default_core_state.messages.text_line_buffer;
 constinit NameWorkBuffer& name_work_buffer = default_core_state.messages.name_work_buffer;
+constinit ReportContext& report_context = default_core_state.messages.report_context;
 constinit SystemCounts& system_counts = default_core_state.loaded.system_counts;
 constinit PhaseTable& phase_table = default_core_state.loaded.phase_table;
 constinit SpeciesTable& species_table = default_core_state.loaded.species_table;

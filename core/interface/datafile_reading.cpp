@@ -7,7 +7,11 @@
 #include "interface/core_state.hpp"
 #include "interface/frame.hpp"
 #include "setup/calculation_control.hpp"
+#include "setup/calculation_options.hpp"
 #include "setup/interface_state.hpp"
+#include "setup/unit_labels.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/results/reference_values.hpp"
 #include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
@@ -60,6 +64,23 @@ void report_read_failure(ReadOutcome outcome, std::int32_t* info)
     interface_state.state_word = 1;
 }
 
+// What a new system needs beyond the loaded data, in this order, after a successful read.
+AmountUnit prepare_read_system()
+{
+    // A component slot is no phase constituent: its energy stays far above any real one until
+    // the minimiser gives it a potential.
+    for (int j = system_counts.first_component_slot; j <= system_counts.last_component_slot; ++j) {
+        equilibrium_results.standard_potential[j] = 1e11;
+        equilibrium_results.species_potential[j] = 1e11;
+    }
+    // Electron marks belong to the components of the file read before; a new file starts
+    // without any.
+    calculation_options.electron_component.fill(0);
+    calculation_options.electron_constraint = 0;
+    if (is_set(stoichiometry_data.has_reference_constituents)) set_reference_values();
+    return set_unit_labels(true);
+}
+
 // Runs the reader on the FILE unit and turns its outcome into the state and an error number.
 void read_from_file_unit(bool ascii, std::int32_t* info)
 {
@@ -73,13 +94,12 @@ void read_from_file_unit(bool ascii, std::int32_t* info)
     calculation_control.target_variable = 0;
     const ReadOutcome outcome = read_datafile(io_settings.file_unit, interface_state.reader_mode == 0);
     interface_state.reader_mode = 1;
-    if (outcome == ReadOutcome::title_unreadable || outcome == ReadOutcome::failed) {
-        return report_read_failure(outcome, info);
-    }
+    if (outcome != ReadOutcome::read) return report_read_failure(outcome, info);
+    const AmountUnit amounts = prepare_read_system();
 
     if (ascii) interface_state.datafile_unit = io_settings.file_unit;
     interface_state.data_flag = 1;
-    if (outcome == ReadOutcome::read_amounts_in_mol) {
+    if (amounts == AmountUnit::refused) {
         // The data are loaded; only the mass amount unit could not be kept.
         report_error(204, " ", 1, 0, info);
     }

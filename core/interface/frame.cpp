@@ -2,6 +2,7 @@
 #include "interface/frame.hpp"
 
 #include "messages/error_reporter.hpp"
+#include "messages/message_buffer.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
 #include "interface/keywords.hpp"
@@ -11,7 +12,7 @@ namespace qv {
 
 bool enter_routine(std::string_view name, StateNeed need, std::int32_t* info)
 {
-    interface_state.routine_name.assign(name);
+    report_context.routine_name.assign(name);
     if (interface_state.state_word <= 0) {
         // Before TQINI the message must reach the console in English, whatever was set.
         io_settings.error_unit = 6;

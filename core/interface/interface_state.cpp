@@ -1,9 +1,10 @@
 // TQINI, TQVERS and the reset of the interface defaults.
 #include "setup/interface_state.hpp"
 
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "interface/core_state.hpp"
 #include "interface/frame.hpp"
+#include "messages/message_buffer.hpp"
 #include "quorvin/tq.h"
 
 namespace qv {
@@ -58,7 +59,7 @@ void reset_interface_defaults(std::int32_t mode)
 extern "C" QV_API void TQINI(int32_t* INFO)
 {
     using namespace qv;
-    interface_state.routine_name.assign("TQINI");
+    report_context.routine_name.assign("TQINI");
     reset_interface_defaults(0);
     reset_core_state(StatePart::calculation);
     interface_state.reader_mode = 1;

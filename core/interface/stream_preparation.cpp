@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "data/data_model.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "interface/calculation_driver.hpp"
 #include "interface/keywords.hpp"
 #include "messages/error_reporter.hpp"
@@ -19,6 +19,7 @@
 #include "setup/calculation_options.hpp"
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
+#include "solver/results/compute_partial_properties.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/evaluate_given_phase_composition.hpp"
 #include "solver/results/partial_property.hpp"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "interface/frame.hpp"
 #include "interface/stream_preparation.hpp"
 #include "messages/error_reporter.hpp"

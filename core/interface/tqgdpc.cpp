@@ -14,6 +14,7 @@
 #include "models/excess_model_work.hpp"
 #include "platform/fixed_text.hpp"
 #include "properties/partial_properties.hpp"
+#include "solver/results/compute_partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "quorvin/tq.h"
 #include "solver/results/equilibrium_results.hpp"

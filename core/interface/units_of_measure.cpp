@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
 #include "setup/interface_state.hpp"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "listings/listing_work.hpp"
 #include "listings/number_formatting.hpp"

@@ -8,7 +8,7 @@
 
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "solver/results/build_order_index.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"

@@ -6,20 +6,18 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "data/utilities.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"
 #include "setup/conditions.hpp"
 #include "messages/error_reporter.hpp"
-#include "interface/frame.hpp"
 #include "messages/io_settings.hpp"
 #include "messages/message_buffer.hpp"
 #include "listings/number_formatting.hpp"
 #include "setup/unit_settings.hpp"
 #include "platform/file_units.hpp"
 #include "platform/number_edit.hpp"
-#include "quorvin/tq.h"
 
 namespace qv {
 namespace {
@@ -628,10 +626,3 @@ void write_settings_listing(std::int32_t* info)
 }
 
 }  // namespace qv
-
-extern "C" QV_API void TQSHOW(int32_t* INFO)
-{
-    using namespace qv;
-    if (!enter_routine("TQSHOW", StateNeed::data_read, INFO)) return;
-    write_settings_listing(INFO);
-}

@@ -33,8 +33,15 @@ struct NameWorkBuffer {
     std::int32_t target_component = 0;      // component of a mole-fraction target
 };
 
+// The exported routine now running or last run, set by the routines' common frame; the error
+// reporter names it in the closing sentence of a message.
+struct ReportContext {
+    FixedText<kRoutineNameWidth> routine_name;
+};
+
 extern MessageBuffer& message_buffer;
 extern TextLineBuffer& text_line_buffer;
 extern NameWorkBuffer& name_work_buffer;
+extern ReportContext& report_context;
 
 }  // namespace qv

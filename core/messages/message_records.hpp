@@ -10,6 +10,7 @@ struct MessageRecords {
     MessageBuffer message_buffer;
     TextLineBuffer text_line_buffer;
     NameWorkBuffer name_work_buffer;
+    ReportContext report_context;
 };
 
 }  // namespace qv

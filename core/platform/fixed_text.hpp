@@ -58,6 +58,16 @@ inline int last_nonblank(std::string_view text)
     return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
+// Position (1-based) of the last non-blank character of `text` among n..2; 1 when they are all
+// blank (position 1 is never examined).
+[[nodiscard]] inline std::int32_t trimmed_length(std::string_view text)
+{
+    for (auto p = static_cast<std::int32_t>(text.size()); p >= 2; --p) {
+        if (text[static_cast<std::size_t>(p - 1)] != ' ') return p;
+    }
+    return 1;
+}
+
 // Copies `text` into a caller's field of `len` characters, blank-padded or cut.
 inline void copy_to_field(std::string_view text, char* field, std::int64_t len)
 {

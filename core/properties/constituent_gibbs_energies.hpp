@@ -6,13 +6,28 @@
 
 namespace qv {
 
-// Fills in.potential for the constituents of the evaluation list in SpeciesPropertyWork, at T and
-// P of `in` (in.rt becomes R T). Composition mode 3 relaxes the listed phases with the minimiser,
-// which works on its own records: `in` names their arrays, and the caller leaves RT = R T there. list_mode is the evaluation mode of the partial properties;
-// composition_mode 0 (standard state), 2 (current composition) or 3 (after the listed phases
-// were brought to internal equilibrium at fixed component amounts), negated on the central
-// evaluation. Amounts, fractions, the phases' model values and the minimiser's assemblage are
-// as before the call. A phase whose model this build lacks is refused.
+// The excess mode of the phase evaluations for a composition mode (either sign) under a list
+// mode: the composition mode itself in the assemblage mode (3), at most 2 below it.
+[[nodiscard]] int listed_excess_mode(int list_mode, int composition_mode);
+
+// Mode of the solution model for a phase at a composition under excess mode e: all of its terms,
+// the magnetic one included, which the model adds from mode 3 on; mode 2 alone would leave it out.
+[[nodiscard]] inline int listed_solution_mode(int e) { return e == 2 ? 3 : e; }
+
+// Standard-state G/RT of the constituents of every entry of the evaluation list in
+// SpeciesPropertyWork at T and P of `in` (in.rt becomes R T), an ordered phase's disordered
+// partner included, into in.standard_potential. Then the first entry takes its final values
+// where excess mode e leaves no solution terms: its standard values (e 0, or a pure phase), or
+// 0 for a phase that is not stable (e 1 or 3). Returns true, with *status ok, when the solution
+// terms of the first entry's phase are still due; false when the call is done or *status failed.
+[[nodiscard]] bool evaluate_listed_standard_energies(ModelInputs& in, int e, ModelStatus* status);
+
+// Fills in.potential for the constituents of the evaluation list at T and P of `in` (in.rt
+// becomes R T). list_mode is the evaluation mode of the partial properties; composition_mode 0
+// (standard state) or 2 (current composition), negated on the central evaluation. Amounts,
+// fractions and the phase's magnetic values in `in` are as before the call. A phase whose model
+// this build lacks is refused. The relaxed mode 3 runs the minimiser and is the solver's
+// (compute_relaxed_gibbs_energies).
 [[nodiscard]] ModelStatus compute_constituent_gibbs_energies(ModelInputs& in, int list_mode, int composition_mode);
 
 }  // namespace qv

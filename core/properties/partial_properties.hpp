@@ -1,7 +1,7 @@
-// Partial molar Cp, H, S, G and V of constituents by finite differences, and their record.
+// The record of partial molar Cp, H, S, G and V of constituents and the modes of their evaluation
+// (compute_partial_properties, which evaluates the solver's records, is in solver/results).
 #pragma once
 
-#include "models/model_status.hpp"
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
 #include "properties/property_positions.hpp"
@@ -36,15 +36,6 @@ inline constexpr int kAssemblage = 3;       // all five for the minimiser's curr
 inline constexpr int kStandardState = 0;    // pure standard-state values
 inline constexpr int kCurrentComposition = 2;  // in the phase at its current composition
 inline constexpr int kRelaxed = 3;          // after internal re-equilibration of the phase
-
-// Partial Cp, H, S, G and V over RT of constituents first..last of one phase at the current
-// T and P (CalculationControl), with the temperature ranges chosen at
-// EvaluationState::evaluation_temperature, into PartialProperties: a five-point stencil of
-// 0.1 K steps for Cp and H, a central pressure difference for V. The assemblage mode takes the
-// minimiser's listed phases (first and last unused; nothing without a listed phase) and is
-// refused when they and its pure constituents overfill the evaluation list, as is a phase whose
-// model this build lacks. T, RT and P are as before the call.
-[[nodiscard]] ModelStatus compute_partial_properties(int evaluation_mode, int first, int last, int composition_mode);
 
 // Pressure step of the volume difference, bar: half of P below 20 bar, 10 bar below 1000 bar,
 // else 1 % of P.

@@ -10,7 +10,6 @@ namespace qv {
 
 // Process-wide; zero at load, never freed.
 struct InterfaceState {
-    FixedText<kRoutineNameWidth> routine_name;  // exported routine now running or last run
     std::int32_t state_word = 0;     // 0 not initialised, 1 initialised, 2 data-file read
     std::int32_t data_flag = 0;      // 1 data read, nothing calculated; 2 calculated
     std::int32_t result_flag = 0;    // 1 no valid result, 0 valid, 2 stream properties only

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "data/phase_model_extras.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "models/solution_gibbs_energy.hpp"

@@ -19,6 +19,7 @@
 #include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/results/relaxed_gibbs_energies.hpp"
 
 namespace qv {
 
@@ -97,13 +98,17 @@ inline void compare_ordered_disordered(int a, int b, double tolerance)
     return status;
 }
 
-// RT = R T is left in CalculationControl first, where a relaxation (composition mode 3) reads it.
+// Composition modes 0 and 2 by the properties, the relaxed mode 3 by the minimiser. RT = R T is
+// left in CalculationControl first, where a relaxation reads it.
 [[nodiscard]] inline ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mode)
 {
     if (species_property_work.entry_count >= 1) {
         calculation_control.rt = evaluation_state.gas_constant * calculation_control.temperature;
     }
     ModelInputs in = solver_model_inputs();
+    if (composition_mode == 3 || composition_mode == -3) {
+        return compute_relaxed_gibbs_energies(in, list_mode, composition_mode);
+    }
     return compute_constituent_gibbs_energies(in, list_mode, composition_mode);
 }
 

@@ -8,7 +8,7 @@
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 
 namespace qv {

@@ -11,6 +11,7 @@
 #include "setup/calculation_control.hpp"
 #include "models/magnetic.hpp"
 #include "properties/partial_properties.hpp"
+#include "solver/results/compute_partial_properties.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/partial_property.hpp"

@@ -6,6 +6,7 @@
 #include "data/sublattice_tables.hpp"
 #include "models/magnetic.hpp"
 #include "properties/partial_properties.hpp"
+#include "solver/results/compute_partial_properties.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/iterations/solver_view.hpp"

@@ -13,6 +13,7 @@
 #include "solver/results/build_order_index.hpp"
 #include "models/composition_range_terms.hpp"
 #include "properties/partial_properties.hpp"
+#include "solver/results/compute_partial_properties.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"

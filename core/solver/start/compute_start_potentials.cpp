@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/assemblage/assemblage_state.hpp"

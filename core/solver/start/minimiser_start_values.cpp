@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "data/phase_model_extras.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"
 #include "properties/standard_gibbs_energies.hpp"

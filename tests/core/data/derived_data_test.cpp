@@ -10,6 +10,7 @@
 #include "setup/calculation_control.hpp"
 #include "models/model_status.hpp"
 #include "properties/partial_properties.hpp"
+#include "solver/results/compute_partial_properties.hpp"
 
 namespace {
 

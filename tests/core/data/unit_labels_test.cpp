@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/interface_state.hpp"
 #include "setup/unit_settings.hpp"

@@ -7,6 +7,7 @@
 #include "data/data_model.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
+#include "messages/message_buffer.hpp"
 #include "quorvin/tq.h"
 
 namespace {
@@ -142,13 +143,13 @@ TEST(CapacitiesUsage, EachRoutineRecordsItsOwnName)
     Eleven eleven;
     Fourteen fourteen;
     EXPECT_EQ(call_size(eleven), 0);
-    EXPECT_EQ(qv::interface_state.routine_name.view(), "TQSIZE");
+    EXPECT_EQ(qv::report_context.routine_name.view(), "TQSIZE");
     EXPECT_EQ(call_used(eleven), 0);
-    EXPECT_EQ(qv::interface_state.routine_name.view(), "TQUSED");
+    EXPECT_EQ(qv::report_context.routine_name.view(), "TQUSED");
     EXPECT_EQ(call_nsize(fourteen), 0);
-    EXPECT_EQ(qv::interface_state.routine_name.view(), "TQNSIZ");
+    EXPECT_EQ(qv::report_context.routine_name.view(), "TQNSIZ");
     EXPECT_EQ(call_nuse(fourteen), 0);
-    EXPECT_EQ(qv::interface_state.routine_name.view(), "TQNUSE");
+    EXPECT_EQ(qv::report_context.routine_name.view(), "TQNUSE");
 }
 
 }  // namespace

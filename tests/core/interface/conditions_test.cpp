@@ -542,11 +542,11 @@ TEST_F(Conditions, NumberFiftyFourAndZeroNeedNoInitialisation)
     EXPECT_EQ(calculation_control.target_kind, 2);
 
     // Before TQINI: 0 and 54 pass without a message, a positive number is refused.
-    const std::string routine(qv::interface_state.routine_name.view());
+    const std::string routine(qv::report_context.routine_name.view());
     qv::interface_state.state_word = 0;
     EXPECT_EQ(remc(0), 0);
     EXPECT_EQ(remc(54), 0);
-    EXPECT_EQ(std::string(qv::interface_state.routine_name.view()), routine);
+    EXPECT_EQ(std::string(qv::report_context.routine_name.view()), routine);
     EXPECT_EQ(remc(5), 101);
     qv::io_settings.error_unit = 0;
 }

@@ -8,6 +8,7 @@
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
+#include "messages/message_buffer.hpp"
 #include "setup/unit_settings.hpp"
 #include "quorvin/tq.h"
 #include "support/messages.hpp"
@@ -59,7 +60,7 @@ TEST(InterfaceState, ErrorRoutineKeepsTheNameOfTheRefusedRoutine)
     ASSERT_EQ(info, 101);
     kept_line(1);
     kept_line(1);
-    EXPECT_EQ(qv::interface_state.routine_name.view(), "TQVERS");
+    EXPECT_EQ(qv::report_context.routine_name.view(), "TQVERS");
 }
 
 TEST(InterfaceState, InitialisationSetsEveryDefaultAndRepeatsIdentically)
@@ -79,7 +80,7 @@ TEST(InterfaceState, InitialisationSetsEveryDefaultAndRepeatsIdentically)
         EXPECT_EQ(qv::interface_state.state_word, 1);
         EXPECT_EQ(qv::interface_state.reader_mode, 1);
         EXPECT_EQ(qv::interface_state.result_flag, 1);
-        EXPECT_EQ(qv::interface_state.routine_name.view(), "TQINI ");
+        EXPECT_EQ(qv::report_context.routine_name.view(), "TQINI ");
         EXPECT_EQ(qv::io_settings.file_unit, 10);
         EXPECT_EQ(qv::io_settings.error_unit, 6);
         EXPECT_EQ(qv::io_settings.list_unit, 6);

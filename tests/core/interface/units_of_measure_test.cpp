@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
 #include "setup/unit_settings.hpp"

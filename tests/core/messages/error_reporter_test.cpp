@@ -42,7 +42,7 @@ protected:
         TQINI(&info);
         close_all_units();
         io_settings.error_unit = 0;  // quiet unless a test prints
-        interface_state.routine_name.assign("TQCIO");
+        report_context.routine_name.assign("TQCIO");
     }
     void TearDown() override
     {
@@ -217,11 +217,11 @@ TEST_F(ErrorReporterTest, ClosingSentenceNamesTheRoutineWithoutPadding)
         {"TQSTXP", kFrench, "L'erreur est apparue apres un appel de la sous-routine \"TQSTXP\""},
     };
     for (const NameCase& c : cases) {
-        interface_state.routine_name.assign(c.name);
+        report_context.routine_name.assign(c.name);
         report(c.language, 104, " ", 1, 0);
         EXPECT_EQ(kept_line(2), padded(c.closing)) << c.name;
     }
-    EXPECT_EQ(interface_state.routine_name.view(), "TQSTXP");
+    EXPECT_EQ(report_context.routine_name.view(), "TQSTXP");
 }
 
 TEST_F(ErrorReporterTest, NumberWithoutTextGetsAGenericMessageNotAStaleOne)
@@ -315,7 +315,7 @@ TEST_F(ErrorReporterTest, ErrorUnitZeroPrintsNothingButKeepsTheMessage)
 
 TEST_F(ErrorReporterTest, TqerrCutsOrPadsEachLineAndKeepsTheRoutineName)
 {
-    interface_state.routine_name.assign("TQGNP");
+    report_context.routine_name.assign("TQGNP");
     report(kEnglish, 105, " ", 1, 15);
 
     char wide[3 * 80];
@@ -337,7 +337,7 @@ TEST_F(ErrorReporterTest, TqerrCutsOrPadsEachLineAndKeepsTheRoutineName)
     EXPECT_EQ(std::string_view(narrow + 10, 10), " >=20)    ");
     EXPECT_EQ(std::string_view(narrow + 20, 10), " The error");
     EXPECT_EQ(std::string_view(narrow + 30, 4), "####");
-    EXPECT_EQ(interface_state.routine_name.view(), "TQGNP ");
+    EXPECT_EQ(report_context.routine_name.view(), "TQGNP ");
 }
 
 TEST_F(ErrorReporterTest, TqerrReturnsZeroBytesBeforeAnyMessage)
@@ -390,7 +390,7 @@ TEST_F(ErrorReporterTest, TqcprtWritesTheBannerOnly)
     EXPECT_EQ(kept_line(2), padded("Copyright (c) 2026 the Quorvin developers. All rights reserved."));
     EXPECT_EQ(kept_line(3), padded("Quorvin core library, version 837"));
     for (int k = 4; k <= 10; ++k) EXPECT_EQ(kept_line(k), staging[k - 4]) << k;
-    EXPECT_EQ(interface_state.routine_name.view(), "TQCPRT");
+    EXPECT_EQ(report_context.routine_name.view(), "TQCPRT");
 }
 
 class FormatIntegerTest : public ErrorReporterTest {

@@ -1,6 +1,7 @@
 // Partial Cp, H, S, G and V by finite differences against the analytic derivatives of the same
 // coefficients: H = G - T dG/dT, S = -dG/dT, Cp = -T d2G/dT2, V = dG/dP.
 #include "properties/partial_properties.hpp"
+#include "solver/results/compute_partial_properties.hpp"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Unit labels, amount factors and the conversions between the caller's units and internal units.
 #include "data/model_names.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,266 @@
+// The partial properties of the calculation's current state: finite differences in T and P of the
+// constituent Gibbs energies evaluated on the solver's records, for one phase, a pure constituent
+// or the minimiser's assemblage, optionally after a relaxation of the listed phases.
+#include "solver/results/compute_partial_properties.hpp"
+
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "data/model_names.hpp"
+#include "properties/property_work.hpp"
+#include "setup/calculation_control.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/solver_model_calls.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr double kTemperatureStep = 0.1;  // K
+
+constexpr double kPropertyFloor = 1e-6;
+
+// Whether phase is an " IDBS " fluid phase, whose fluid constituents take their volumes from the
+// equation of state.
+bool is_fluid_phase(int phase)
+{
+    return phase >= 1 && phase <= system_counts.mixture_phase_count && model_kind(phase).is_plain(ModelFamily::idbs);
+}
+
+void set_entry(int k, int first, int last, int phase)
+{
+    SpeciesPropertyWork& w = species_property_work;
+    w.entry_first_constituent[k] = first;
+    w.entry_last_constituent[k] = last;
+    w.entry_phase[k] = phase;
+    w.entry_first_nonfluid[k] = first;
+    if (is_fluid_phase(phase) && first <= phase_table.last_model_constituent[phase]) {
+        w.entry_first_nonfluid[k] = phase_table.last_model_constituent[phase] + 1;
+    }
+}
+
+// The phase entries of the list lead; pure constituents of the assemblage follow them.
+struct EvaluationList {
+    int phase_entries = 0;
+    bool refused = false;
+};
+
+// Modes 0 to 2: one entry. Mode 3: the minimiser's listed phases, then its listed pure
+// constituents; an empty phase list gives no entry, a list beyond the capacity is refused.
+EvaluationList build_evaluation_list(int evaluation_mode, int first, int last)
+{
+    SpeciesPropertyWork& w = species_property_work;
+    EvaluationList list;
+    if (evaluation_mode != kAssemblage) {
+        set_entry(1, first, last, phase_group_data.constituent_phase[first]);
+        w.entry_count = 1;
+        list.phase_entries = 1;
+        return list;
+    }
+    const AssemblageState& a = assemblage_state;
+    if (a.active_count < 1) return list;
+    if (a.active_count + a.pure_count > kEvaluationEntries) {
+        list.refused = true;
+        return list;
+    }
+    for (int q = 1; q <= a.active_count; ++q) {
+        const int p = a.phase_list[q];
+        set_entry(q, phase_table.first_constituent[p], phase_table.last_constituent[p], p);
+    }
+    for (int i = 1; i <= a.pure_count; ++i) {
+        const int j = a.pure_list[i];
+        set_entry(a.active_count + i, j, j, phase_group_data.constituent_phase[j]);
+    }
+    w.entry_count = a.active_count + a.pure_count;
+    list.phase_entries = a.active_count;
+    return list;
+}
+
+// Evaluates the list at temperature t and adds weight_cp g to Cp/RT and weight_h g to H/RT of
+// the constituents of the phase entries.
+ModelStatus add_stencil_point(const EvaluationList& list, int evaluation_mode, int composition_mode, double t,
+                              double weight_cp, double weight_h)
+{
+    calculation_control.temperature = t;
+    const ModelStatus status = compute_constituent_gibbs_energies(evaluation_mode, composition_mode);
+    if (status != ModelStatus::ok) return status;
+    const SpeciesPropertyWork& w = species_property_work;
+    for (int k = 1; k <= list.phase_entries; ++k) {
+        for (int j = w.entry_first_constituent[k]; j <= w.entry_last_constituent[k]; ++j) {
+            const double g = equilibrium_results.species_potential[j];
+            partial_properties.cp[j] += weight_cp * g;
+            partial_properties.enthalpy[j] += weight_h * g;
+        }
+    }
+    return ModelStatus::ok;
+}
+
+ModelStatus temperature_stencil(const EvaluationList& list, int evaluation_mode, int composition_mode, double t0)
+{
+    const double below = t0 - kTemperatureStep;
+    const double above = t0 + kTemperatureStep;
+    ModelStatus status =
+        add_stencil_point(list, evaluation_mode, composition_mode, below, -5.0 * below / t0, 5.0 * below);
+    if (status == ModelStatus::ok) {
+        status = add_stencil_point(list, evaluation_mode, composition_mode, t0 - 2.0 * kTemperatureStep,
+                                   -25.0 * below + 5.0 * below / t0, 0.0);
+    }
+    if (status == ModelStatus::ok) {
+        status = add_stencil_point(list, evaluation_mode, composition_mode, above, 5.0 * above / t0, -5.0 * above);
+    }
+    if (status == ModelStatus::ok) {
+        status = add_stencil_point(list, evaluation_mode, composition_mode, t0 + 2.0 * kTemperatureStep,
+                                   -25.0 * above - 5.0 * above / t0, 0.0);
+    }
+    return status;
+}
+
+// Whether the standard-state evaluation already carries constituent j's magnetic term.
+bool magnetic_in_standard_state(int j, int phase)
+{
+    const bool outside_model = j > phase_table.last_model_constituent[phase] || j >= system_counts.first_condensed_constituent;
+    return outside_model && species_thermo_data.type_group[j] % 2 == 0;
+}
+
+void add_magnetic_terms(int phase, int first, int last)
+{
+    PartialProperties& pp = partial_properties;
+    for (int j = first; j <= last; ++j) {
+        if (magnetic_in_standard_state(j, phase)) continue;
+        const MagneticProperties magnetic = compute_constituent_magnetic(phase, j);
+        pp.magnetic_cp = magnetic.cp;
+        pp.magnetic_enthalpy = magnetic.enthalpy;
+        pp.magnetic_entropy = magnetic.entropy;
+        pp.magnetic_gibbs_energy = magnetic.gibbs;
+        pp.cp[j] += magnetic.cp;
+        pp.enthalpy[j] += magnetic.enthalpy;
+        pp.entropy[j] += magnetic.entropy;
+        pp.gibbs_energy[j] += magnetic.gibbs;
+    }
+}
+
+// Central pressure difference of the one entry left on the list.
+ModelStatus entry_volume_difference(int composition_mode)
+{
+    SpeciesPropertyWork& w = species_property_work;
+    const int phase = w.entry_phase[1];
+    const int last = w.entry_last_constituent[1];
+    const bool fluid_phase = is_fluid_phase(phase);
+    if (fluid_phase && last <= phase_table.last_model_constituent[phase]) return ModelStatus::ok;
+
+    const double p0 = calculation_control.pressure;
+    const double step = (phase == 1 || fluid_phase) ? 0.001 * p0 : pressure_step(p0);
+    // At P = 0 there is no step to divide by; the volumes keep their initial values.
+    if (!(step > 0.0)) return ModelStatus::ok;
+
+    const int first = w.entry_first_nonfluid[1];
+    calculation_control.pressure = p0 - step;
+    ModelStatus status = compute_constituent_gibbs_energies(kCurrentComposition, composition_mode);
+    if (status == ModelStatus::ok) {
+        // The fluid volumes are not needed any more; their slots hold g(P0 - step).
+        for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = equilibrium_results.species_potential[j];
+        calculation_control.pressure = p0 + step;
+        status = compute_constituent_gibbs_energies(kCurrentComposition, composition_mode);
+    }
+    calculation_control.pressure = p0;
+    if (status != ModelStatus::ok) return status;
+
+    for (int j = first; j <= last; ++j) {
+        const double g_below = w.constituent_fluid_volume[j];
+        double diff = equilibrium_results.species_potential[j] - g_below;
+        if (std::fabs(g_below) > 1e13 * std::fabs(diff)) diff = 0.0;
+        partial_properties.volume[j] = diff * 0.005 / step;  // d(G/RT)/dP per bar in dm3/J
+    }
+    return ModelStatus::ok;
+}
+
+// Each phase entry in turn becomes the only entry of the list for its pressure difference.
+ModelStatus volume_difference(const EvaluationList& list, int composition_mode)
+{
+    SpeciesPropertyWork& w = species_property_work;
+    w.relaxation_tolerance = 1e-10;
+    const auto firsts = w.entry_first_constituent;
+    const auto lasts = w.entry_last_constituent;
+    const auto phases = w.entry_phase;
+    for (int k = 1; k <= list.phase_entries; ++k) {
+        set_entry(1, firsts[k], lasts[k], phases[k]);
+        w.entry_count = 1;
+        const ModelStatus status = entry_volume_difference(composition_mode);
+        if (status != ModelStatus::ok) return status;
+    }
+    return ModelStatus::ok;
+}
+
+ModelStatus evaluate_partial_properties(int evaluation_mode, int first, int last, int composition_mode)
+{
+
+    SpeciesPropertyWork& w = species_property_work;
+    const EvaluationList list = build_evaluation_list(evaluation_mode, first, last);
+    if (list.refused) return ModelStatus::model_not_built;
+    if (list.phase_entries < 1) return ModelStatus::ok;
+
+    w.relaxation_tolerance = 1e-7;
+    ModelStatus status = compute_constituent_gibbs_energies(evaluation_mode, -composition_mode);
+    if (status != ModelStatus::ok) return status;
+
+    PartialProperties& pp = partial_properties;
+    if (evaluation_mode != kNoVolume) {
+        for (int k = 1; k <= list.phase_entries; ++k) {
+            const bool fluid_phase = is_fluid_phase(w.entry_phase[k]);
+            for (int j = w.entry_first_constituent[k]; j <= w.entry_last_constituent[k]; ++j) {
+                pp.volume[j] = (fluid_phase && j < w.entry_first_nonfluid[k]) ? w.constituent_fluid_volume[j] : 0.0;
+            }
+        }
+    }
+
+    if (evaluation_mode != kVolumeOnly) {
+        const double t0 = calculation_control.temperature;
+        const double rt0 = calculation_control.rt;
+        for (int k = 1; k <= list.phase_entries; ++k) {
+            for (int j = w.entry_first_constituent[k]; j <= w.entry_last_constituent[k]; ++j) {
+                const double g0 = equilibrium_results.species_potential[j];
+                pp.cp[j] = 50.0 * t0 * g0;
+                pp.enthalpy[j] = g0;
+                pp.gibbs_energy[j] = g0;
+            }
+        }
+        status = temperature_stencil(list, evaluation_mode, composition_mode, t0);
+        calculation_control.temperature = t0;
+        calculation_control.rt = rt0;
+        if (status != ModelStatus::ok) return status;
+
+        for (int k = 1; k <= list.phase_entries; ++k) {
+            for (int j = w.entry_first_constituent[k]; j <= w.entry_last_constituent[k]; ++j) {
+                if (std::fabs(pp.cp[j]) < kPropertyFloor) pp.cp[j] = 0.0;
+                if (std::fabs(pp.enthalpy[j]) < kPropertyFloor) pp.enthalpy[j] = 0.0;
+                pp.entropy[j] = (pp.enthalpy[j] - pp.gibbs_energy[j]) / t0;
+            }
+        }
+        const int phase = w.entry_phase[1];
+        if (phase <= system_counts.mixture_phase_count && is_magnetic_phase(phase) && composition_mode == kStandardState) {
+            add_magnetic_terms(phase, w.entry_first_constituent[1], w.entry_last_constituent[1]);
+        }
+        if (evaluation_mode == kNoVolume) return ModelStatus::ok;
+    }
+    return volume_difference(list, composition_mode);
+}
+
+}  // namespace
+
+ModelStatus compute_partial_properties(int evaluation_mode, int first, int last, int composition_mode)
+{
+    if (evaluation_mode != kAssemblage && (first < 1 || last < first)) return ModelStatus::ok;
+    if (composition_mode != kRelaxed) {
+        return evaluate_partial_properties(evaluation_mode, first, last, composition_mode);
+    }
+    // The relaxation solves with the minimiser's linear system, whose solution holds the
+    // component potentials between the minimiser's steps; callers in mid-iteration need them back.
+    const auto potentials = linear_solver_work.solution;
+    const ModelStatus status = evaluate_partial_properties(evaluation_mode, first, last, composition_mode);
+    linear_solver_work.solution = potentials;
+    return status;
+}
+
+}  // namespace qv
