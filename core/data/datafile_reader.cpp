@@ -62,7 +62,6 @@ bool read_function_block(std::int32_t unit)
         if (count < 0 || count > kMaxNamedFunctions) return false;
         functions.function_count = count;
     }
-    data_file_flags.function_range_total = 0;
     for (int i = 1; i <= functions.function_count; ++i) {
         char name[kFunctionNameWidth];
         if (read_text_record(unit, name, kFunctionNameWidth) != IoResult::ok) return false;
@@ -188,8 +187,6 @@ bool read_counts(std::int32_t unit)
     const int condensed = counts.condensed_group;
     table.last_gibbs_constituent[condensed] = counts.species_count;
     table.model_name[condensed].assign(" IDMX ");
-    // Phases this file does not read (a missing gas slot) must not keep the last file's model.
-    phase_attributes = PhaseAttributes{};
     phase_header_data.extra_value_phase[condensed] = kFalse;
     for (int m = 0; counts.first_condensed_constituent + m <= counts.species_count; ++m) {
         const int j = counts.first_condensed_constituent + m;
@@ -280,20 +277,6 @@ bool read_term_lists(std::int32_t unit)
     if (!read_term_list(unit, &excess.excess_term_count, basis, kMaxExcessTermList)) return false;
     for (int i = 1; i <= excess.excess_term_count; ++i) excess.excess_term_basis[i] = basis[i - 1];
     return true;
-}
-
-void reset_usage_of_blocks()
-{
-    species_thermo_data.range_total = 0;
-    auto& u = usage_counts;
-    u.excess_per_phase_used = 0;
-    u.magnetic_per_phase_used = 0;
-    u.sublattices_used = 0;
-    u.sublattice_constituents_used = 0;
-    u.oxide_constituents_used = 0;
-    u.ranges_per_constituent_used = 0;
-    u.ranges_used = 0;
-    u.volume_constituents_used = 0;
 }
 
 // Step after the phases: component slots are pseudo-constituents of the condensed group.
@@ -753,15 +736,11 @@ void final_pass()
 
 ReadOutcome read_datafile(std::int32_t unit, bool ascii)
 {
+    // Nothing of the last file (usage counts, the attributes of a phase slot this file leaves
+    // unread, the failure context) may reach this one.
     reset_in_place(loaded_system);
     evaluation_state.gas_constant = kGasConstant;
     data_file_flags.ascii_flag = ascii ? kTrue : kFalse;
-    read_failure_context.excess_parameter_number = 0;
-    read_failure_context.magnetic_parameter_number = 0;
-    read_failure_context.constituent = 0;
-    read_failure_context.phase = 0;
-    read_failure_context.block_status = 0;
-    pair_fraction_data.entry_total = 0;
 
     if (!read_title(unit)) return ReadOutcome::title_unreadable;
     if (is_set(data_file_flags.function_block_flag) && !read_function_block(unit)) return ReadOutcome::failed;
@@ -770,7 +749,6 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     if (!read_components(unit)) return ReadOutcome::failed;
     if (!read_term_lists(unit)) return ReadOutcome::failed;
 
-    reset_usage_of_blocks();
     if (!read_datafile_phases(unit)) return ReadOutcome::failed;
 
     set_component_slots();
