@@ -7,6 +7,8 @@
 
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
+#include "data/excess_parameters.hpp"
+#include "data/model_names.hpp"
 #include "data/unit_labels.hpp"
 
 namespace qv {
@@ -102,6 +104,21 @@ void commit_change()
 }
 
 }  // namespace
+
+bool has_component_term_parameters()
+{
+    const auto& data = excess_parameter_data;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        // The phases whose sublattice loop evaluates component terms.
+        if (!model_kind(p).is_plain(ModelFamily::subs) && !model_kind(p).is(ModelFamily::sube)) continue;
+        for (int q = data.first_parameter[p]; q >= 1 && q <= data.last_parameter[p];) {
+            const int terms = parameter_index_tables.parameter_term_count[q];
+            if (parameter_index_tables.parameter_kind[q] < 1 && data.parameter_type_code[q] % 100 == 1) return true;
+            q += terms >= 1 ? terms : 1;
+        }
+    }
+    return false;
+}
 
 ComponentChange change_system_components(int n)
 {

@@ -34,6 +34,10 @@ enum class ComponentChange {
     dependent,               // the first n are not linearly independent; nothing changed
 };
 
+// Whether a phase of the system has component terms: excess parameters over the fractions of the
+// system components themselves, whose values hold only for the components of the data-file.
+[[nodiscard]] bool has_component_term_parameters();
+
 // Examines the first n entries of component_change_work.new_component_slot (slots 1 to the last
 // component slot). Below the component count it only tests them; at the component count it
 // tests them and then re-expresses every constituent in the new components, gives the component

@@ -23,6 +23,7 @@ constexpr std::int32_t kInvalidComponentName = 313;
 constexpr std::int32_t kBlankName = 314;
 
 constexpr std::string_view kOrderDisorderRefusal = "for systems modeled with SUBO phases";
+constexpr std::string_view kComponentTermRefusal = "for systems with component-term parameters";
 
 // Conditions and a target that name a system component meant the components before the change;
 // conditions on constituents keep their meaning.
@@ -108,6 +109,11 @@ extern "C" QV_API void TQCSC(const char* NAMES, int64_t NAMES_len, int32_t* INFO
     if (!enter_routine("TQCSC", StateNeed::data_read, INFO)) return;
     if (is_set(stoichiometry_data.has_subo_phase)) {
         report_error(203, kOrderDisorderRefusal, static_cast<std::int32_t>(kOrderDisorderRefusal.size()), 0, INFO);
+        return;
+    }
+    // Their Gibbs energy would change with the basis.
+    if (has_component_term_parameters()) {
+        report_error(203, kComponentTermRefusal, static_cast<std::int32_t>(kComponentTermRefusal.size()), 0, INFO);
         return;
     }
     const std::int32_t n = system_counts.last_component_slot - system_counts.species_count;

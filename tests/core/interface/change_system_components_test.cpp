@@ -427,6 +427,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"no_data", nullptr, {"Fe", "O"}, 104, ""},
         Refusal{"order_disorder_phase", "order_disorder.dat", {"A", "B"}, 203, "for systems modeled with SUBO phases"},
+        // Component terms are parameters over the fractions of the data-file's components.
+        Refusal{"component_terms", "component_terms.dat", {"B", "A", "C"}, 203, "for systems with component-term"},
         Refusal{"missing_name", "iron_oxides.dat", {"Fe", kNul + "O"}, 307, "Names for 2 system components"},
         Refusal{"name_too_long", "iron_oxides.dat", {"Fe", std::string(28, 'O')}, 301, "contains more than 27"},
         Refusal{"ambiguous", "iron_oxides.dat", {"F", "O"}, 302, "<F> is not uniquely abbreviated"},
