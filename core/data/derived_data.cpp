@@ -189,7 +189,9 @@ void run_final_pass()
 
 void update_derived_phase_data(int mode)
 {
-    bool final_pass = mode == 0;
+    // After a change of system components the sums and vacancy markers must be those of the new
+    // rows, not the ones of the basis before.
+    bool final_pass = mode == 0 || mode == 2;
     // No data-file record names an order constituent or a formula unit: no phase read from a file
     // is tested for disorder by one constituent's fraction, and every phase counts its amounts as
     // the caller does.

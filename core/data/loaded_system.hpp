@@ -2,6 +2,7 @@
 // read, not rebuilt.
 #pragma once
 
+#include "data/change_system_components.hpp"
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
@@ -48,10 +49,11 @@ struct LoadedSystem {
 };
 
 // What the data layer keeps across reads: the point of the last evaluation, which the models
-// compare against, and the reader's integer edit format.
+// compare against, the reader's integer edit format, and the work of a component change.
 struct DataWork {
     EvaluationState evaluation_state;
     FixedText<5> integer_field_format{{'(', 'I', ' ', ' ', ')'}};
+    ComponentChangeWork component_change_work;
 };
 
 extern LoadedSystem& loaded_system;

@@ -47,6 +47,7 @@ constinit SublatticeTable& sublattice_table = default_core_state.loaded.sublatti
 constinit SublatticeBounds& sublattice_bounds = default_core_state.loaded.sublattice_bounds;
 constinit EvaluationState& evaluation_state = default_core_state.data_work.evaluation_state;
 constinit FixedText<5>& integer_field_format = default_core_state.data_work.integer_field_format;
+constinit ComponentChangeWork& component_change_work = default_core_state.data_work.component_change_work;
 constinit InterfaceState& interface_state = default_core_state.setup.interface_state;
 constinit IoSettings& io_settings = default_core_state.setup.io_settings;
 constinit UnitSettings& unit_settings = default_core_state.setup.unit_settings;

@@ -1,12 +1,17 @@
-// The system components: lookup by name, names, renaming, count, stoichiometry and mass.
+// The system components: lookup by name, names, renaming, count, stoichiometry and mass, and the
+// change to other components.
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
 
+#include "data/change_system_components.hpp"
 #include "data/data_model.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
 #include "interface/name_lookup.hpp"
+#include "setup/calculation_control.hpp"
+#include "setup/conditions.hpp"
+#include "setup/interface_state.hpp"
 #include "setup/unit_settings.hpp"
 #include "platform/capacities.hpp"
 #include "platform/fixed_text.hpp"
@@ -16,6 +21,22 @@ namespace {
 constexpr int kComponentNameShown = 24;  // characters of a component name returned
 constexpr std::int32_t kInvalidComponentName = 313;
 constexpr std::int32_t kBlankName = 314;
+
+constexpr std::string_view kOrderDisorderRefusal = "for systems modeled with SUBO phases";
+constexpr std::string_view kComponentTermRefusal = "for systems with component-term parameters";
+
+// Conditions and a target that name a system component meant the components before the change;
+// conditions on constituents keep their meaning.
+void drop_component_conditions()
+{
+    using namespace qv;
+    bool on_component = false;
+    for (int i = 1; i <= condition_list.condition_count; ++i) {
+        on_component = on_component || condition_list.slot[i] >= system_counts.first_component_slot;
+    }
+    if (on_component) condition_list.condition_count = 0;
+    if (calculation_control.target_kind == kTargetComponentFraction) reset_interface_defaults(-2);
+}
 }  // namespace
 
 extern "C" QV_API void TQINSC(const char* NAME, int64_t NAME_len, int32_t* INDEXC, int32_t* INFO)
@@ -80,4 +101,48 @@ extern "C" QV_API void TQSTSC(const int32_t* INDEXC, double* STOICHIOMETRY, doub
         STOICHIOMETRY[k - 1] = stoichiometry_data.stoichiometry(slot, k);
     }
     *MASS = unit_settings.amount_factors[slot];
+}
+
+extern "C" QV_API void TQCSC(const char* NAMES, int64_t NAMES_len, int32_t* INFO)
+{
+    using namespace qv;
+    if (!enter_routine("TQCSC", StateNeed::data_read, INFO)) return;
+    if (is_set(stoichiometry_data.has_subo_phase)) {
+        report_error(203, kOrderDisorderRefusal, static_cast<std::int32_t>(kOrderDisorderRefusal.size()), 0, INFO);
+        return;
+    }
+    // Their Gibbs energy would change with the basis.
+    if (has_component_term_parameters()) {
+        report_error(203, kComponentTermRefusal, static_cast<std::int32_t>(kComponentTermRefusal.size()), 0, INFO);
+        return;
+    }
+    const std::int32_t n = system_counts.last_component_slot - system_counts.species_count;
+    auto& work = component_change_work;
+    for (int i = 1; i <= n; ++i) {
+        const char* name = NAMES == nullptr ? nullptr : NAMES + static_cast<std::ptrdiff_t>(i - 1) * NAMES_len;
+        if (name == nullptr || NAMES_len < 1 || name[0] == '\0') {
+            report_error(307, " ", 1, n, INFO);
+            return;
+        }
+        std::int32_t slot = 0;
+        lookup_name_index(&slot, field_view(name, NAMES_len), 1, system_counts.last_component_slot, INFO);
+        if (*INFO != 0) return;
+        work.new_component_slot[i] = slot;
+    }
+    if (n < 1) return;
+
+    ComponentChange outcome = ComponentChange::tested;
+    for (int i = 1; i <= n; ++i) {
+        outcome = change_system_components(i);
+        if (outcome == ComponentChange::dependent) {
+            report_error(308, " ", 1, 0, INFO);
+            return;
+        }
+    }
+    drop_component_conditions();
+    // Results and the minimiser's last state are in the components before the change: neither is
+    // read nor continued from.
+    interface_state.result_flag = 1;
+    interface_state.data_flag = 1;
+    if (outcome == ComponentChange::changed_amounts_in_mol) report_error(204, " ", 1, 0, INFO);
 }

@@ -69,6 +69,8 @@ QV_API void TQCNSC(const int32_t* INDEXC, const char* NAME, int64_t NAME_len, in
 QV_API void TQNOSC(int32_t* NUMBER, int32_t* INFO);
 /* STOICHIOMETRY: one value per system component (TQNOSC); MASS: one value. */
 QV_API void TQSTSC(const int32_t* INDEXC, double* STOICHIOMETRY, double* MASS, int32_t* INFO);
+/* NAMES: one name per system component (TQNOSC), each NAMES_len characters, one after the other. */
+QV_API void TQCSC(const char* NAMES, int64_t NAMES_len, int32_t* INFO);
 
 /* Phases and phase constituents */
 QV_API void TQMODL(const int32_t* INDEXP, char* MODEL, int64_t MODEL_len, int32_t* INFO);
