@@ -9,7 +9,6 @@
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/model_names.hpp"
-#include "data/unit_labels.hpp"
 
 namespace qv {
 
@@ -143,8 +142,7 @@ ComponentChange change_system_components(int n)
     commit_change();
     // Also the composition sums and vacancy markers follow the new rows (mode 2).
     update_derived_phase_data(2);
-    return set_unit_labels(true) == AmountUnit::kept ? ComponentChange::changed
-                                                     : ComponentChange::changed_amounts_in_mol;
+    return ComponentChange::changed;
 }
 
 }  // namespace qv

@@ -29,8 +29,7 @@ extern ComponentChangeWork& component_change_work;
 
 enum class ComponentChange {
     tested,                  // n below the component count: the first n are independent
-    changed,                 // the system is in the new components
-    changed_amounts_in_mol,  // changed, and the mass amount unit fell back to mol
+    changed,                 // the system is in the new components; its unit labels are due
     dependent,               // the first n are not linearly independent; nothing changed
 };
 

@@ -16,6 +16,7 @@
 #include "platform/capacities.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
+#include "setup/unit_labels.hpp"
 
 namespace {
 constexpr int kComponentNameShown = 24;  // characters of a component name returned
@@ -144,5 +145,8 @@ extern "C" QV_API void TQCSC(const char* NAMES, int64_t NAMES_len, int32_t* INFO
     // read nor continued from.
     interface_state.result_flag = 1;
     interface_state.data_flag = 1;
-    if (outcome == ComponentChange::changed_amounts_in_mol) report_error(204, " ", 1, 0, INFO);
+    // The mass unit's labels follow the new component masses.
+    if (outcome == ComponentChange::changed && set_unit_labels(true) == AmountUnit::refused) {
+        report_error(204, " ", 1, 0, INFO);
+    }
 }
