@@ -144,7 +144,7 @@ ModelStatus compute_constituent_gibbs_energies(ModelInputs& in, int list_mode, i
         copy_standard_values(in, first, last);
         return ModelStatus::ok;
     }
-    if ((e == 1 || e == 3) && phase_table.phase_state[phase] <= 0) {
+    if ((e == 1 || e == 3) && phase_table.phase_state[phase] <= kPhaseExcluded) {
         for (int j = first; j <= last; ++j) in.potential[j] = 0.0;
         return ModelStatus::ok;
     }

@@ -82,8 +82,8 @@ bool shadowed_copy(int p)
     const auto& er = equilibrium_results;
     const int a = copy_entry(p, 1);
     const int b = copy_entry(p, 2);
-    if (a < p && phase_class(a) == 3 && er.phase_driving_force[a] > 1e-7) return true;
-    return b != a && b < p && phase_class(b) == 3 && er.phase_driving_force[b] > 1e-7 &&
+    if (a < p && phase_class(a) == kPhaseCandidate && er.phase_driving_force[a] > 1e-7) return true;
+    return b != a && b < p && phase_class(b) == kPhaseCandidate && er.phase_driving_force[b] > 1e-7 &&
            er.phase_amount[b] == 0.0;
 }
 

@@ -68,7 +68,7 @@ void refresh_phase_composition(int p)
     OneBased<double, kMaxSlots> phi{};
     mw.constituent_list_count = 0;
     for (int j = first; j <= last; ++j) {
-        const bool marked = constituent_code(j) == 7 && er.species_amount[j] == 0.0;
+        const bool marked = constituent_code(j) == kConstituentCandidate && er.species_amount[j] == 0.0;
         if (!marked) {
             er.trial_amount[j] = er.mole_fraction[j];
             continue;

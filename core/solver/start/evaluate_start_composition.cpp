@@ -76,7 +76,7 @@ void evaluate_start_composition(int p)
 
     m.constituent_list_count = 0;
     for (int j = first; j <= last; ++j) {
-        bool takes_part = r.mole_fraction[j] > 0.0 || phase_table.constituent_code[j] == 7;
+        bool takes_part = r.mole_fraction[j] > 0.0 || phase_table.constituent_code[j] == kConstituentCandidate;
         bool absent = false;
         const double phi = field_potential(j, absent);
         if (takes_part && absent) {
