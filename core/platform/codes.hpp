@@ -86,6 +86,16 @@ inline constexpr std::int32_t kToUserEnergy = kToUser + kUnitEnergy;
 inline constexpr std::int32_t kToUserVolume = kToUser + kUnitVolume;
 inline constexpr std::int32_t kToUserPressure = kToUser + kUnitPressure;
 
+// Evaluation modes of a solution model (compute_solution_gibbs_energy and the excess terms).
+// The modes below kEvalIteration evaluate constituents, without the magnetic term.
+inline constexpr int kEvalIteration = 3;  // a solver iteration
+inline constexpr int kEvalFinal = 4;      // the final evaluation; also sets sublattice amounts
+
+// Modes of compute_site_fractions.
+inline constexpr int kSiteFractionsClear = 0;
+inline constexpr int kSiteFractionsAccumulate = 1;  // clears, then adds up the mole fractions
+inline constexpr int kSiteFractionsFinish = 2;
+
 // Model family of a group, parsed from its six-character model name " RRRRV": a blank, the
 // four-character root, then the variant character. A root that names no family below keeps what
 // its first characters say (" SUB..", " ID..", ...) as the family of that group's "other".

@@ -69,7 +69,7 @@ struct SavedAssemblage {
 
 // Mode of the solution model for a phase at a composition: all of its terms, the magnetic one
 // included, which the model adds from mode 3 on; excess mode 2 alone would leave it out.
-int solution_mode(int e) { return e == 2 ? 3 : e; }
+int solution_mode(int e) { return e == 2 ? kEvalIteration : e; }
 
 // Composition mode 3: the listed phases are brought to internal equilibrium at fixed amounts of
 // the system components first; only the constituent Gibbs energies remain of it.

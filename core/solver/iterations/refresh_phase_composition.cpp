@@ -99,7 +99,7 @@ void refresh_phase_composition(int p)
     auto& n = er.trial_amount;
     const auto& x = er.mole_fraction;
     for (int pass = 1; pass <= limit; ++pass) {
-        if (compute_solution_gibbs_energy(p, 3) != ModelStatus::ok) return;
+        if (compute_solution_gibbs_energy(p, kEvalIteration) != ModelStatus::ok) return;
         if (model_kind(p).is_plain(ModelFamily::subi)) {
             for (int i = 1; i <= mw.constituent_list_count; ++i) {
                 const int j = mw.constituent_list[i];

@@ -113,7 +113,7 @@ void evaluate_start_composition(int p)
     int damping = 0;
 
     for (int pass = 1; pass <= pass_limit; ++pass) {
-        (void)compute_solution_gibbs_energy(p, 3);  // unbuilt models are refused before the solver runs
+        (void)compute_solution_gibbs_energy(p, kEvalIteration);  // unbuilt models are refused before the solver runs
         if (model_kind(p).is_plain(ModelFamily::subi)) {
             for (int i = 1; i <= m.constituent_list_count; ++i) {
                 const int j = m.constituent_list[i];

@@ -35,7 +35,7 @@ double unit_potential(int p, int j)
         for (int i = phase_table.first_constituent[p]; i <= phase_table.last_constituent[p]; ++i) {
             r.mole_fraction[i] = i == j ? 1.0 : 0.0;
         }
-        (void)compute_solution_gibbs_energy(p, 3);  // unbuilt models are refused before the solver runs
+        (void)compute_solution_gibbs_energy(p, kEvalIteration);  // unbuilt models are refused before the solver runs
         return unit_weight(j) * r.species_potential[j];
     }
     return unit_weight(j) * r.standard_potential[j];
