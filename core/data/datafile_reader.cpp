@@ -372,7 +372,7 @@ bool set_phase_relations()
     const int last = counts.mixture_phase_count;
     for (int p = counts.first_phase; p <= last; ++p) {
         copies.order_partner[p] = 0;
-        phase_table.phase_state[p] = 1;
+        phase_table.phase_state[p] = kPhaseKeptOut;
         extras.hydrogen_ion_constituent[p] = 0;
         if (p == 1) extras.gas_electron_component = 0;
         copies.copy_list(p, 0) = p;

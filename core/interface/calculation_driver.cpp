@@ -59,9 +59,6 @@ enum MappingOption : std::int32_t {
 };
 constexpr int kMappingOptions = 6;
 
-// Solver code of a calculation that did not reach an equilibrium (error 701).
-constexpr int kNotObtained = 1;
-
 // Target kinds a map leaves behind.
 
 void refuse(std::int32_t number, std::int32_t* info) { report_error(number, " ", 1, 0, info); }
@@ -106,8 +103,8 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
             refuse(507, info);
             return false;
         }
-        const double start = vals[0] * unit_factor(6);
-        const double end = vals[1] * unit_factor(6);
+        const double start = vals[0] * unit_factor(kUnitPressure);
+        const double end = vals[1] * unit_factor(kUnitPressure);
         map.mapping_start = start;
         map.mapping_end = end;
         map.mapping_ratio = end / start;
@@ -120,8 +117,8 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
             refuse(507, info);
             return false;
         }
-        map.mapping_start = vals[0] * unit_factor(5);
-        map.mapping_end = vals[1] * unit_factor(5);
+        map.mapping_start = vals[0] * unit_factor(kUnitVolume);
+        map.mapping_end = vals[1] * unit_factor(kUnitVolume);
         control.volume = map.mapping_start;
         control.pressure = 1.0;
         break;
@@ -148,7 +145,7 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
     control.target_variable = k <= kTemperatureMap ? k : 4;
     // A map starts afresh, whatever the previous calculation left: neither its failure code nor
     // the phase or constituent of a target set before may reach the map's equilibria.
-    control.calculation_code = 0;
+    control.calculation_code = kCalcDone;
     control.target_index = 0;
     control.target_value = 0.0;
     return true;
@@ -206,7 +203,7 @@ bool potential_rows_kept()
     const int rows = calculation_control.potential_condition_count;
     int k = 0;
     for (int i = 1; i <= list.condition_count; ++i) {
-        if (list.kind[i] < 3) continue;
+        if (list.kind[i] <= kConditionLastAmount) continue;
         ++k;
         if (k > rows || k > kMaxComponents || assemblage_state.basis_species[k] != list.slot[i]) return false;
     }
@@ -238,7 +235,7 @@ bool check_input(int k, std::int32_t* info)
         return false;
     }
     bool amount = false;
-    for (int i = 1; i <= list.condition_count; ++i) amount = amount || list.kind[i] < 3;
+    for (int i = 1; i <= list.condition_count; ++i) amount = amount || list.kind[i] <= kConditionLastAmount;
     if (!amount) {
         refuse(513, info);
         return false;
@@ -331,7 +328,7 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
         }
         // Without a map set up, a negative code is an unstable result's, not a map's to continue.
         const bool map_set_up = control.target_kind == kTargetMapEndPoints || control.target_kind == kTargetBoundarySearch;
-        if (k >= kContinueFirst && !map_set_up && control.calculation_code < 0) control.calculation_code = 0;
+        if (k >= kContinueFirst && !map_set_up && control.calculation_code < kCalcDone) control.calculation_code = kCalcDone;
         // Every F option is a blank calculation option for the input checks.
         if (!check_input(k >= kContinueFirst ? static_cast<int>(kContinueFirst) : static_cast<int>(kPlain), info)) return;
         finish_run(mode, info);
@@ -341,19 +338,19 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     if (*info != 0) return;
     // A calculation is never the next step of a map: neither an unfinished map nor the "unstable"
     // code of the last result may send it into the boundary search.
-    if (control.calculation_code < 0) control.calculation_code = 0;
+    if (control.calculation_code < kCalcDone) control.calculation_code = kCalcDone;
     if (control.target_kind == kTargetMapEndPoints || control.target_kind == kTargetBoundarySearch) control.target_kind = kTargetNone;
     mapping_settings.mapping_ratio = 1.0;
     mapping_settings.mapping_temperature_difference = 0.0;
     switch (k) {
     case kPressureTarget:
         control.target_variable = k;
-        control.pressure = vals[0] * unit_factor(6);
+        control.pressure = vals[0] * unit_factor(kUnitPressure);
         control.volume = 0.0;
         break;
     case kVolumeTarget:
         control.target_variable = k;
-        control.volume = vals[0] * unit_factor(5);
+        control.volume = vals[0] * unit_factor(kUnitVolume);
         control.pressure = 1.0;
         break;
     case kTemperatureTarget:
@@ -387,7 +384,7 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     // behind (after a new data-file not even rows of this system); and the rows of the last
     // equilibrium no longer fit once its potential conditions changed, here by a varied MU
     // included: the continuation starts afresh.
-    if ((mode == 3 || mode == 4) && (control.calculation_code > 0 || !potential_rows_kept())) mode -= 2;
+    if ((mode == 3 || mode == 4) && (control.calculation_code > kCalcDone || !potential_rows_kept())) mode -= 2;
     finish_run(mode, info);
 }
 
@@ -434,14 +431,14 @@ void finish_run(int mode, std::int32_t* info)
     if (outcome.reported && mode % 2 == 0) write_result_table(io_settings.list_unit);
     complete_calculation(outcome);
     state.data_flag = 2;
-    if (control.calculation_code <= 0 && !results_finite()) control.calculation_code = kNotObtained;
+    if (control.calculation_code <= kCalcDone && !results_finite()) control.calculation_code = kCalcNotObtained;
     const int code = control.calculation_code;
-    if (code <= 0) {
+    if (code <= kCalcDone) {
         state.result_flag = 0;
         return;
     }
     if (system_counts.mixture_constituent_count > 0) clear_phase_amounts();
-    report_error(700 + code, " ", 1, 0, info);
+    report_error(kCalcErrorBase + code, " ", 1, 0, info);
 }
 
 }  // namespace

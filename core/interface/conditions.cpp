@@ -266,10 +266,10 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
         mapping_settings.mapping_ratio = 1.0;
         mapping_settings.mapping_temperature_difference = 0.0;
         if (k == kPressure) {
-            control.pressure = val * unit_factor(6);
+            control.pressure = val * unit_factor(kUnitPressure);
             control.volume = 0.0;
         } else if (k == kVolume) {
-            control.volume = val * unit_factor(5);
+            control.volume = val * unit_factor(kUnitVolume);
             control.pressure = 1.0;
         } else {
             control.temperature = convert_temperature(val, 1);
@@ -350,7 +350,7 @@ bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t* po
     list.target_interval[found] = 0.0;
     // Table 4: IA 1, MU 4, AC 5; tables 5 and 6: IA, IAF, IA0 1 and MU, MUF, MU0 4.
     const std::int32_t k = interface_state.keyword_index;
-    list.kind[found] = (k == 5 || k == 8) ? 1 : (k < 8 ? k - 2 : 4);
+    list.kind[found] = (k == 5 || k == 8) ? kConditionAmount : (k < 8 ? k - 2 : kConditionPotential);
     stream_table.condition_stream[found] = stream;
     *position = found;
     return true;

@@ -100,7 +100,7 @@ void reset_core_state(StatePart parts, CoreState& state)
         control.target_parameter = 0.0;
         control.total_volume = 0.0;
         control.target_value = 0.0;
-        control.calculation_code = 0;
+        control.calculation_code = kCalcDone;
         control.potential_condition_count = 0;
         control.phase_count_limit = 0;
         auto& mapping = state.setup.mapping_settings;

@@ -31,7 +31,6 @@ namespace {
 constexpr int kStreamPropertyTable = 8;
 constexpr std::int32_t kStreamAmounts = 1;      // CalculationControl::input_mode
 constexpr std::int32_t kGlobalConditions = 2;
-constexpr std::int32_t kAmountCondition = 1;    // ConditionList::kind
 constexpr std::int32_t kNoValidResult = 1;      // InterfaceState::result_flag
 constexpr char kEliminated = '#';
 
@@ -153,7 +152,7 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
     ConditionList& list = condition_list;
     for (int i = 1; i <= list.condition_count; ++i) {
         list.value[i] = kept.value[i];
-        if (stream_table.condition_stream[i] != s || list.kind[i] != kAmountCondition || !in_phase(list.slot[i], p)) {
+        if (stream_table.condition_stream[i] != s || list.kind[i] != kConditionAmount || !in_phase(list.slot[i], p)) {
             list.value[i] = 0.0;
         }
     }
@@ -203,7 +202,7 @@ void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
         for (int p = 1; p <= counts.mixture_phase_count; ++p) r.phase_driving_force[p] = 0.0;
     }
     for (int i = 1; i <= kept.condition_count; ++i) {
-        if (stream_table.condition_stream[i] != s || kept.kind[i] != kAmountCondition) continue;
+        if (stream_table.condition_stream[i] != s || kept.kind[i] != kConditionAmount) continue;
         const double amount = kept.value[i];
         if (!(amount > 0.0)) continue;
         const int j = kept.slot[i];
@@ -320,7 +319,7 @@ void prepare_streams(std::int32_t mode, std::string_view name, std::string_view 
             system_totals.equilibrium = backup.equilibrium_totals;
             system_totals.reported = backup.reported_totals;
         }
-        if (e.first_error == 0) *value = e.total[e.first_property] * unit_factor(e.first_property + 6);
+        if (e.first_error == 0) *value = e.total[e.first_property] * unit_factor(kToUser + e.first_property);
     } else if (e.first_error == 0) {
         for (int k = 1; k <= kPropertyCount; ++k) system_totals.incoming[k] = e.total[k];
     } else {

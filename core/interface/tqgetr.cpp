@@ -188,7 +188,7 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
     }
     Item item;
     if (!check_item(indexp, indexc, &item, info)) return;
-    const double factor = potential ? calculation_control.rt * unit_factor(8) : 1.0;
+    const double factor = potential ? calculation_control.rt * unit_factor(kToUserEnergy) : 1.0;
     const auto& results = equilibrium_results;
 
     if (item.selection == Selection::component || item.selection == Selection::every_component) {
@@ -204,7 +204,7 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
         if (potential) return results.ln_activity[j] == -kLnHuge ? 0.0 : factor * results.ln_activity[j];
         // The activity of a gas constituent is its fugacity in the user pressure unit.
         if (system_counts.first_phase == 1 && j <= system_counts.gas_constituent_count) {
-            return results.activity[j] * calculation_control.pressure * unit_factor(12);
+            return results.activity[j] * calculation_control.pressure * unit_factor(kToUserPressure);
         }
         return results.activity[j];
     };
@@ -224,7 +224,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
     if (!check_item(indexp, indexc, &item, info)) return;
     const bool molar = keyword >= kCPM;
     const int kind = molar ? keyword - 12 : keyword - 7;
-    const double factor = calculation_control.rt * unit_factor(6 + kind);
+    const double factor = calculation_control.rt * unit_factor(kToUser + kind);
     const auto& results = equilibrium_results;
 
     if (item.selection == Selection::system) {
@@ -235,7 +235,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
         const auto& c = calculation_control;
         const bool phase_target = c.input_mode != 1 && c.target_kind > kTargetFormation && c.target_index <= 0;
         const bool own_total = molar || phase_target;
-        double value = (own_total ? system_totals.equilibrium[kind] : system_totals.reported[kind]) * unit_factor(6 + kind);
+        double value = (own_total ? system_totals.equilibrium[kind] : system_totals.reported[kind]) * unit_factor(kToUser + kind);
         if (molar) {
             double amount = 0.0;
             for (int j = 1; j <= system_counts.species_count; ++j) amount += results.species_amount[j] * amount_factor(j);
@@ -365,7 +365,7 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
     case kGR: val[0] = results.phase_gruneisen[p]; return;
     default: {
         const double amount = is_mixture_phase(p) ? results.phase_amount[p] : results.species_amount[j];
-        val[0] = results.phase_cv[p] * amount * unit_factor(7);
+        val[0] = results.phase_cv[p] * amount * unit_factor(kToUserCp);
         return;
     }
     }
@@ -537,7 +537,7 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
     for (int i = 1; i <= condition_list.condition_count && !equations.full(); ++i) {
         const int kind = condition_list.kind[i];
         const int j = condition_list.slot[i];
-        if (kind == 1 || kind == 2 || j < 1 || j > species) continue;
+        if (kind == kConditionAmount || kind == kConditionLastAmount || j < 1 || j > species) continue;
         double value = 0.0;
         if (absent_constituent_potential(j, value)) equations.add_species(j, value);
     }
@@ -596,8 +596,8 @@ void compute_result(int keyword, std::string_view option, std::int32_t indexp, s
 {
     const auto& control = calculation_control;
     switch (keyword) {
-    case kP: val[0] = control.pressure * unit_factor(12); return;
-    case kVT: val[0] = control.total_volume * unit_factor(11); return;
+    case kP: val[0] = control.pressure * unit_factor(kToUserPressure); return;
+    case kVT: val[0] = control.total_volume * unit_factor(kToUserVolume); return;
     case kT: val[0] = convert_temperature(control.temperature, 2); return;
     case kA:
     case kIA: return get_amount(keyword, indexp, indexc, val, info);

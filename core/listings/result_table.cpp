@@ -29,7 +29,6 @@
 namespace qv {
 namespace {
 
-constexpr std::int32_t kToUserPressure = 12;
 constexpr double kAboveOne = 1.0000000001;
 constexpr std::string_view kSeparator =
     "*************************************************************************";  // 73
@@ -107,7 +106,7 @@ void write_result_table_header(std::int32_t unit)
 
     if (c.mixture_constituent_count > 0) {
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
-            if (phase_table.phase_state[p] != 0) {
+            if (phase_table.phase_state[p] != kPhaseExcluded) {
                 if (p == 1) {
                     const double f = calculation_control.pressure * unit_factor(kToUserPressure);
                     for (int k = 1; k <= c.gas_constituent_count; ++k) {
@@ -240,12 +239,12 @@ void list_mixture_phase(int p, bool first, std::int32_t unit)
     if (gas) {
         for (int k = 1; k <= system_counts.gas_constituent_count; ++k) {
             const int j = r.order_index[k];
-            if (phase_table.constituent_code[j] <= 1) continue;
+            if (phase_table.constituent_code[j] <= kConstituentExcluded) continue;
             write_mixture_constituent(p, j, unit);
         }
     } else {
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            if (phase_table.constituent_code[j] <= 1) continue;
+            if (phase_table.constituent_code[j] <= kConstituentExcluded) continue;
             write_mixture_constituent(p, j, unit);
         }
     }
@@ -278,7 +277,7 @@ void write_mixture_phases(std::int32_t unit)
     for (int pos = c.phase_offset + 1; pos <= c.mixture_phase_count; ++pos) {
         const int base = order[pos];
         if (base < 1 || base > c.mixture_phase_count) continue;
-        if (w.listed[base] != 0 || phase_table.phase_state[base] == 0) continue;
+        if (w.listed[base] != 0 || phase_table.phase_state[base] == kPhaseExcluded) continue;
         list_mixture_phase(base, first, unit);
         first = false;
         const int n = std::min(phase_copy_table.copy_count[base], 2);
@@ -286,7 +285,7 @@ void write_mixture_phases(std::int32_t unit)
             const int copy = phase_copy_table.copy_list(base, e);
             if (copy < 1 || copy > c.mixture_phase_count) break;
             w.listed[copy] = 1;
-            if (phase_table.phase_state[copy] == 0) break;
+            if (phase_table.phase_state[copy] == kPhaseExcluded) break;
             if (w.merged[copy] != 0) continue;
             list_mixture_phase(copy, false, unit);
         }
@@ -302,7 +301,7 @@ void write_pure_phases(std::int32_t unit)
     if (c.first_condensed_constituent < 1) return;
     bool any = false;
     for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
-        any = any || phase_table.constituent_code[j] != 1;
+        any = any || phase_table.constituent_code[j] != kConstituentExcluded;
     }
     if (!any) return;
     TableWriter out(unit);
@@ -315,7 +314,7 @@ void write_pure_phases(std::int32_t unit)
     }
     for (int k = c.first_condensed_constituent; k <= c.species_count; ++k) {
         const int j = r.order_index[k];
-        if (j < 1 || j > c.species_count || phase_table.constituent_code[j] <= 1) continue;
+        if (j < 1 || j > c.species_count || phase_table.constituent_code[j] <= kConstituentExcluded) continue;
         set_constituent_label(j);
         TableWriter line(unit);
         line.text(w.constituent_label.view());
@@ -356,7 +355,7 @@ void write_incoming_amounts(std::int32_t unit)
         const double amount = stream_table.incoming_amount[i];
         const std::string_view name = species_table.species_name[j].view();
         if (amount == 0.0 && (name.substr(1, 2) == "e(" || name.substr(1, 2) == "e[")) continue;
-        const bool marked = list.kind[i] > 2 ||
+        const bool marked = list.kind[i] > kConditionLastAmount ||
                             (list.target_interval[i] != 0.0 && control.target_variable == 4 && control.target_kind != 6);
         FixedText<kJoinedLabelWidth> label;
         join_names(label, j, marked ? 2 : 1);
@@ -398,7 +397,7 @@ void property_values(int which, double (&values)[kPropertyCount])
         double v = t.equilibrium[k];
         if (which == 1) v = t.equilibrium[k] - t.reported[k];
         if (which == 2) v = t.reported[k];
-        values[k - 1] = v * unit_factor(6 + k);
+        values[k - 1] = v * unit_factor(kToUser + k);
     }
 }
 
@@ -407,7 +406,7 @@ void write_warnings(std::int32_t unit)
     const SystemCounts& c = system_counts;
     const auto& r = equilibrium_results;
     TableWriter out(unit);
-    if (calculation_control.calculation_code == -2) {
+    if (calculation_control.calculation_code == kCalcUnstable) {
         out.blanks(2).end_line();
         out.line(" The solution is numerically unstable");
     }
@@ -456,7 +455,7 @@ void prepare_headings_and_markers()
         }
     }
     for (int j = 1; j <= c.species_count; ++j) {
-        if (phase_table.constituent_code[j] == 1) continue;
+        if (phase_table.constituent_code[j] == kConstituentExcluded) continue;
         const double a = r.activity[j];
         if (a == 0.0) continue;
         if (a == kHuge) {

@@ -27,12 +27,6 @@ constexpr std::int32_t kPressureVariable = 1;
 constexpr std::int32_t kVolumeVariable = 2;
 constexpr std::int32_t kTemperatureVariable = 3;
 constexpr std::int32_t kStreamInput = 1;
-constexpr std::int32_t kAmountCondition = 1;
-constexpr std::int32_t kPotentialCondition = 4;
-
-// Codes of unit_factor from internal into user units.
-constexpr std::int32_t kToUserVolume = 11;
-constexpr std::int32_t kToUserPressure = 12;
 
 // Label text of a condition: columns 16 to 29 of the label field, "=" in column 30.
 constexpr int kLabelTextColumn = 16;
@@ -352,10 +346,10 @@ void build_condition_label(std::int32_t j, std::int32_t kind)
             if (n < static_cast<int>(sizeof text)) text[n++] = c;
         }
     };
-    if (kind == kAmountCondition) {
+    if (kind == kConditionAmount) {
         append("AMOUNT/");
         append(amount_label());
-    } else if (kind == kPotentialCondition) {
+    } else if (kind == kConditionPotential) {
         append("POTENTIAL/");
         append(energy_label());
     } else if (j > system_counts.gas_constituent_count) {
@@ -375,7 +369,7 @@ void write_condition(ListingWriter& out, int i, bool stream_input)
     if (!valid_slot(j)) return;
     const std::int32_t kind = conditions.kind[i];
     build_condition_label(j, kind);
-    const double a = kind == kAmountCondition ? unit_settings.amount_factors[j] : 1.0;
+    const double a = kind == kConditionAmount ? unit_settings.amount_factors[j] : 1.0;
     const double start = conditions.start_value[i];
     const double target_interval = conditions.target_interval[i];
     const std::string_view field = name_work_buffer.label_field.view();
@@ -461,7 +455,7 @@ void write_extensive_target(ListingWriter& out, std::int32_t k)
         .text(columns(field, first, n))
         .text(" =")
         .blanks(1)
-        .exponent(11, 4, calculation_control.target_value * unit_factor(6 + p))
+        .exponent(11, 4, calculation_control.target_value * unit_factor(kToUser + p))
         .end_line();
 }
 

@@ -236,7 +236,7 @@ void compute_composition_range_terms(const ModelInputs& in, int p, int mode)
         y[j] = x[j];
         if (marking) marker[j] = 0;
     }
-    const bool pair_phase = is_quas(p) && mode >= 3;
+    const bool pair_phase = is_quas(p) && mode >= kEvalIteration;
     if (pair_phase) {
         split_pair_fractions(1, p, x, y);
         double sum = 0.0;

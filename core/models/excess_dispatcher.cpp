@@ -212,7 +212,7 @@ ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
     case ExcessBranch::not_built: break;
     }
 
-    if (is_magnetic_phase(p) && mode > 2) {
+    if (is_magnetic_phase(p) && mode >= kEvalIteration) {
         add_magnetic_term(in, p);
     } else {
         add_screening_term(in, p);

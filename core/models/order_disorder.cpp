@@ -157,7 +157,7 @@ void compute_order_disorder_contribution(const ModelInputs& in, int mode, int p,
     const int bt = phase_table.last_constituent[t];
     set_averaged_fractions(p, t);
     for (int j = ft; j <= bt; ++j) work.saved_mole_fraction[j] = x[j];
-    compute_site_fractions(in.fraction, t, 2);
+    compute_site_fractions(in.fraction, t, kSiteFractionsFinish);
     if (mode == 2) return;
 
     const bool magnetic = is_magnetic_phase(t);

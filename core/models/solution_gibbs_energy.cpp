@@ -202,7 +202,7 @@ void sublattice_phase(const ModelInputs& in, int p, int mode)
     if (model_kind(p).is_plain(ModelFamily::subi)) set_ionic_site_numbers(in, p);
     (void)compute_excess_gibbs_energy(in, p, mode);
     for (int j = f; j <= d; ++j) saved[j] = mu[j];
-    add_term_to_partials(in, p, mode < 4 ? mode : 4);
+    add_term_to_partials(in, p, mode < kEvalFinal ? mode : kEvalFinal);
     for (int j = f; j <= d; ++j) mu[j] += saved[j];
 
     if (model_kind(p).is_plain(ModelFamily::subs) || phase_attributes.excess_storage_class[p] > 0) {
@@ -261,7 +261,7 @@ void sublattice_phase(const ModelInputs& in, int p, int mode)
 void set_sublattice_amounts(const ModelInputs& in, int p, int mode)
 {
     const double amount = in.phase_amount[p];
-    if (!(mode > 3) || amount == 0.0) return;
+    if (!(mode > kEvalIteration) || amount == 0.0) return;
     if (is_set(phase_attributes.quadruplet_phase[p]) || !model_kind(p).in(ModelGroup::sub) || model_kind(p).is_plain(ModelFamily::subp) ||
         model_kind(p).is_plain(ModelFamily::subk)) {
         return;
@@ -311,16 +311,16 @@ void update_site_fractions(OneBased<double, kMaxSlots>& x, int p)
     if (is_set(a.site_constrained_phase[p]) || is_set(a.pair_fraction_phase[p])) {
         auto& y = solution_model_state.site_fraction;
         const auto& slot = sublattice_bounds.constituent_sublattice_slot;
-        compute_site_fractions(x, p, 0);
+        compute_site_fractions(x, p, kSiteFractionsClear);
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
             y(slot(j, 1), 1) += sublattice_table.constituent_coordination(j, 1) * x[j];
             y(slot(j, 2), 2) += sublattice_table.constituent_coordination(j, 2) * x[j];
         }
-        compute_site_fractions(x, p, 2);
+        compute_site_fractions(x, p, kSiteFractionsFinish);
         return;
     }
-    compute_site_fractions(x, p, is_set(a.quadruplet_phase[p]) ? 0 : 1);
-    compute_site_fractions(x, p, 2);
+    compute_site_fractions(x, p, is_set(a.quadruplet_phase[p]) ? kSiteFractionsClear : kSiteFractionsAccumulate);
+    compute_site_fractions(x, p, kSiteFractionsFinish);
 }
 
 void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
@@ -331,7 +331,7 @@ void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     const int ns = sublattice_table.sublattice_count[p];
-    if (mode == 0) {
+    if (mode == kSiteFractionsClear) {
         for (int s = 1; s <= ns; ++s) {
             for (int j = f; j <= d; ++j) {
                 y(j, s) = 0.0;
@@ -340,7 +340,7 @@ void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
         }
         return;
     }
-    if (mode == 1) {
+    if (mode == kSiteFractionsAccumulate) {
         for (int s = 1; s <= ns; ++s) {
             for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) y(k, s) = 0.0;
             for (int j = f; j <= d; ++j) y(slot(j, s), s) += x[j];

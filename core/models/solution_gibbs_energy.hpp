@@ -14,10 +14,9 @@ namespace qv {
 extern std::uint64_t& solution_evaluations;
 
 // Leaves G_j/RT of every constituent of the phase, at the fractions, T and P of `in` and from its
-// standard potentials, in in.potential. Modes 0-2: constituent evaluation (no magnetic term);
-// 3: solver iteration; 4: final evaluation, which also sets in.amount of sublattice phases from
-// the phase amount. A phase whose model family is missing is refused and its fractions are left
-// as they were.
+// standard potentials, in in.potential, in one of the kEval... modes (a final evaluation also sets
+// in.amount of sublattice phases from the phase amount). A phase whose model family is missing
+// is refused and its fractions are left as they were.
 [[nodiscard]] ModelStatus compute_solution_gibbs_energy(const ModelInputs& in, int phase, int mode);
 
 // Whether the phase can be evaluated by compute_solution_gibbs_energy in this build.
@@ -27,8 +26,7 @@ extern std::uint64_t& solution_evaluations;
 // re-projecting the mole fractions of ordinary sublattice phases onto the site fractions.
 void update_site_fractions(OneBased<double, kMaxSlots>& mole_fractions, int phase);
 
-// Mode 0 clears, 1 clears and accumulates the site fractions from the mole fractions, 2 finishes
-// them (and may re-project the mole fractions).
+// In one of the kSiteFractions... modes; finishing may re-project the mole fractions.
 void compute_site_fractions(OneBased<double, kMaxSlots>& mole_fractions, int phase, int mode);
 
 }  // namespace qv

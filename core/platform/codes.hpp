@@ -24,6 +24,78 @@ inline constexpr std::int32_t kTargetRelativeActivity = 16;
 inline constexpr std::int32_t kTargetMoleFraction = 17;
 inline constexpr std::int32_t kTargetComponentFraction = 18;
 
+// Constituent codes (phase_table.constituent_code) of one calculation. The odd codes rank a
+// constituent; one below (even) marks it withheld from the current step, so `code % 2 == 0`
+// tests the mark and ++/-- set and clear it.
+inline constexpr std::int32_t kConstituentExcluded = 1;
+inline constexpr std::int32_t kConstituentKeptOutWithheld = 2;
+inline constexpr std::int32_t kConstituentKeptOut = 3;  // cannot enter the assemblage now
+inline constexpr std::int32_t kConstituentTakesPartWithheld = 4;
+inline constexpr std::int32_t kConstituentTakesPart = 5;
+inline constexpr std::int32_t kConstituentCandidateWithheld = 6;
+inline constexpr std::int32_t kConstituentCandidate = 7;  // may start or stay in the assemblage
+
+// Phase classes of the mixture phases (phase_table.phase_state), from their constituent codes.
+inline constexpr std::int32_t kPhaseExcluded = 0;   // every constituent excluded
+inline constexpr std::int32_t kPhaseKeptOut = 1;    // no constituent takes part
+inline constexpr std::int32_t kPhaseTakesPart = 2;
+inline constexpr std::int32_t kPhaseCandidate = 3;  // a candidate constituent in the mass balance
+
+// Calculation codes (calculation_control.calculation_code). A positive code is a failure,
+// reported as error 700 + code. A negative one asks for another call: of a map by its caller (who
+// reads the code negated), of a trial by the target search; or marks a result after a slow end.
+inline constexpr std::int32_t kCalcDone = 0;
+inline constexpr std::int32_t kCalcUnstable = -2;          // converged after a slow end
+inline constexpr std::int32_t kCalcMapEndPoint = -1;       // the next call computes the end point
+inline constexpr std::int32_t kCalcMapFirstBoundary = -2;  // the next call begins the boundary searches
+inline constexpr std::int32_t kCalcMapNextBoundary = -3;   // the next call searches the next boundary
+inline constexpr std::int32_t kCalcLimitTrial = -1;        // the next trial of a target search at a limit
+inline constexpr std::int32_t kCalcNextTrial = -2;
+inline constexpr std::int32_t kCalcEarlyTrial = -3;        // the next trial is an early step
+inline constexpr std::int32_t kCalcNotObtained = 1;  // no further trial assemblage
+inline constexpr std::int32_t kCalcIterationsExhausted = 2;
+inline constexpr std::int32_t kCalcInconsistentInput = 3;  // the input cannot be an equilibrium
+inline constexpr std::int32_t kCalcNoIndependentAmount = 4;
+inline constexpr std::int32_t kCalcMassBalanceUnsolved = 5;
+inline constexpr std::int32_t kCalcVolumeFailed = 6;  // the given volume cannot be calculated
+inline constexpr std::int32_t kCalcTooManySteps = 7;
+inline constexpr std::int32_t kCalcActivityRefused = 8;
+inline constexpr std::int32_t kCalcNegativeAmount = 9;
+inline constexpr std::int32_t kCalcTargetCannotForm = 10;
+inline constexpr std::int32_t kCalcNoSolution = 11;
+inline constexpr std::int32_t kCalcBelowLowest = 12;
+inline constexpr std::int32_t kCalcAboveHighest = 13;
+inline constexpr std::int32_t kCalcErrorBase = 700;
+
+// Condition kinds (condition_list.kind): kinds up to kConditionLastAmount give amounts, the
+// others fix potentials or activities.
+inline constexpr std::int32_t kConditionAmount = 1;
+inline constexpr std::int32_t kConditionLastAmount = 2;
+inline constexpr std::int32_t kConditionPotential = 4;
+inline constexpr std::int32_t kConditionActivity = 5;
+
+// Codes of unit_factor: the property (1 Cp, 2 H, 3 S, 4 G, 5 V, 6 P) from the user's units into
+// the internal ones; kToUser plus the property for the way back.
+inline constexpr std::int32_t kUnitCp = 1;
+inline constexpr std::int32_t kUnitEnergy = 2;
+inline constexpr std::int32_t kUnitVolume = 5;
+inline constexpr std::int32_t kUnitPressure = 6;
+inline constexpr std::int32_t kToUser = 6;
+inline constexpr std::int32_t kToUserCp = kToUser + kUnitCp;
+inline constexpr std::int32_t kToUserEnergy = kToUser + kUnitEnergy;
+inline constexpr std::int32_t kToUserVolume = kToUser + kUnitVolume;
+inline constexpr std::int32_t kToUserPressure = kToUser + kUnitPressure;
+
+// Evaluation modes of a solution model (compute_solution_gibbs_energy and the excess terms).
+// The modes below kEvalIteration evaluate constituents, without the magnetic term.
+inline constexpr int kEvalIteration = 3;  // a solver iteration
+inline constexpr int kEvalFinal = 4;      // the final evaluation; also sets sublattice amounts
+
+// Modes of compute_site_fractions.
+inline constexpr int kSiteFractionsClear = 0;
+inline constexpr int kSiteFractionsAccumulate = 1;  // clears, then adds up the mole fractions
+inline constexpr int kSiteFractionsFinish = 2;
+
 // Model family of a group, parsed from its six-character model name " RRRRV": a blank, the
 // four-character root, then the variant character. A root that names no family below keeps what
 // its first characters say (" SUB..", " ID..", ...) as the family of that group's "other".

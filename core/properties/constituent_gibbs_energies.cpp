@@ -83,7 +83,7 @@ bool evaluate_listed_standard_energies(ModelInputs& in, int e, ModelStatus* stat
         for (int j = first; j <= last; ++j) in.potential[j] = in.standard_potential[j];
         return false;
     }
-    if ((e == 1 || e == 3) && phase_table.phase_state[phase] <= 0) {
+    if ((e == 1 || e == 3) && phase_table.phase_state[phase] <= kPhaseExcluded) {
         for (int j = first; j <= last; ++j) in.potential[j] = 0.0;
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/codes.hpp"
 #include "platform/fixed_text.hpp"
 
 namespace qv {
@@ -19,7 +20,7 @@ struct CalculationControl {
     std::int32_t input_mode = 0;        // 1 stream amounts, 2 global conditions
     std::int32_t target_variable = 0;  // 0 nothing, 1 P, 2 V, 3 T, 4 amounts or potentials
     std::int32_t target_index = 0;     // phase or constituent of the target
-    std::int32_t calculation_code = 0;  // 0 success, >0 failure, <0 mapping continues
+    std::int32_t calculation_code = kCalcDone;  // kCalc... codes
     // Work fields of the solver.
     std::int32_t potential_condition_count = 0;  // conditions of kind 3 and above
     std::int32_t phase_count_limit = 0;          // left by the minimiser; -1 marks restored zero-amount rows

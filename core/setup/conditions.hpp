@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
 #include "platform/fixed_text.hpp"
 
 namespace qv {
@@ -17,7 +18,7 @@ struct ConditionList {
     OneBased<double, kMaxConditions> mapping_interval;
     OneBased<double, kMaxConditions> target_interval;
     OneBased<std::int32_t, kMaxConditions> slot;  // constituent or component slot
-    OneBased<std::int32_t, kMaxConditions> kind;  // 1 incoming amount, 4 potential, 5 activity
+    OneBased<std::int32_t, kMaxConditions> kind;  // kCondition... kinds
     std::int32_t condition_count = 0;
     // Written by the solver: the value in its own units (amounts in the phase's internal units,
     // potentials as mu/RT); after a successful minimisation the potential conditions hold the
@@ -43,8 +44,10 @@ struct StreamTable {
 extern ConditionList& condition_list;
 extern StreamTable& stream_table;
 
-// Conditions of kinds 1 and 2 give amounts; the others potentials or activities.
-inline bool is_amount_condition(int i) { return condition_list.kind[i] == 1 || condition_list.kind[i] == 2; }
+inline bool is_amount_condition(int i)
+{
+    return condition_list.kind[i] == kConditionAmount || condition_list.kind[i] == kConditionLastAmount;
+}
 
 // Condition number of every system-level condition and target; TQREMC accepts and ignores it.
 inline constexpr std::int32_t kSystemConditionNumber = kMaxSlots + 1;

@@ -61,7 +61,7 @@ void solve_continued()
         return;
     }
     solve_equilibrium(2);
-    if (calculation_control.calculation_code > 0) solve_equilibrium(1);
+    if (calculation_control.calculation_code > kCalcDone) solve_equilibrium(1);
 }
 
 // A given-volume equilibrium straight from the minimiser: its amounts keep the incoming amounts
@@ -134,13 +134,13 @@ CalculationOutcome calculate_equilibrium(int mode)
         return outcome;
     };
 
-    if (entry_code <= -2) {
+    if (entry_code <= kCalcMapFirstBoundary) {
         outcome.reported = continue_phase_map(entry_code);
         if (outcome.reported) outcome.after_table = AfterTable::map_boundary;
         outcome.code = control.calculation_code;
         return outcome;
     }
-    if (entry_code == -1) {
+    if (entry_code == kCalcMapEndPoint) {
         // Second call of a map: the end point.
         switch (variable) {
         case 1: control.pressure = mapping_settings.mapping_end; break;
@@ -155,7 +155,7 @@ CalculationOutcome calculate_equilibrium(int mode)
         if (variable < 4) {
             for (int i = 1; i <= list.condition_count; ++i) list.saved_value[i] = list.value[i];
         }
-    } else if (entry_code == 0 || variable < 4) {
+    } else if (entry_code == kCalcDone || variable < 4) {
         // A failure left while the amount parameter varies keeps the current values.
         for (int i = 1; i <= list.condition_count; ++i) list.saved_value[i] = list.value[i];
         if (variable == 4 && control.target_kind == kTargetMapEndPoints) move_mapped_amounts_back();
@@ -164,12 +164,12 @@ CalculationOutcome calculate_equilibrium(int mode)
     if (variable != 0 && control.target_kind != kTargetMapEndPoints) {
         if (control.target_index == 0) {
             for (int i = 1; i <= list.condition_count; ++i) {
-                if (control.input_mode == 1 && list.kind[i] > 2) {
-                    control.calculation_code = 8;
+                if (control.input_mode == 1 && list.kind[i] > kConditionLastAmount) {
+                    control.calculation_code = kCalcActivityRefused;
                     return unreported();
                 }
                 if (list.saved_value[i] < 0.0) {
-                    control.calculation_code = 9;
+                    control.calculation_code = kCalcNegativeAmount;
                     return unreported();
                 }
             }
@@ -189,16 +189,16 @@ CalculationOutcome calculate_equilibrium(int mode)
     // decomposition at its own pressure) is more phases than the minimiser holds; the pressure
     // search over equilibria at given pressures finds that state.
     const bool given_volume = control.volume > 0.0 && control.potential_condition_count == 0;
-    if (control.calculation_code > 0 && given_volume) {
-        control.calculation_code = 0;
+    if (control.calculation_code > kCalcDone && given_volume) {
+        control.calculation_code = kCalcDone;
         control.pressure = 1.0;
         search_constant_volume_pressure();
-    } else if (control.calculation_code <= 0 && p > 0.0 && given_volume && !given_volume_state_holds()) {
-        control.calculation_code = 0;
+    } else if (control.calculation_code <= kCalcDone && p > 0.0 && given_volume && !given_volume_state_holds()) {
+        control.calculation_code = kCalcDone;
         search_constant_volume_pressure();
-    } else if (control.calculation_code <= 0 && p <= 0.0) {
+    } else if (control.calculation_code <= kCalcDone && p <= 0.0) {
         if (control.potential_condition_count != 0 || control.volume <= control.total_volume) {
-            control.calculation_code = 6;
+            control.calculation_code = kCalcVolumeFailed;
             return unreported();
         }
         search_constant_volume_pressure();

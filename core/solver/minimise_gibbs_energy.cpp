@@ -62,7 +62,7 @@ struct DriverState {
 };
 
 bool fresh_or_restart(const DriverState& d) { return d.start_mode == 1 || d.restart; }
-bool failed() { return calculation_control.calculation_code > 0; }
+bool failed() { return calculation_control.calculation_code > kCalcDone; }
 
 void reset_rows_from_conditions()
 {
@@ -108,7 +108,7 @@ DriverStep run_setup(DriverState& d)
 {
     AssemblageState& s = assemblage_state;
     if (++d.setup_restarts > kMaxSetupRestarts) {
-        calculation_control.calculation_code = 5;
+        calculation_control.calculation_code = kCalcMassBalanceUnsolved;
         return DriverStep::done;
     }
     apply_electron_option();
@@ -133,7 +133,7 @@ DriverStep run_continue_start()
     } else if (s.row_count < system_counts.component_count) {
         for (int d = s.row_count + 1; d <= system_counts.component_count; ++d) {
             if (s.row_value[d] != 0.0) {
-                calculation_control.calculation_code = 5;
+                calculation_control.calculation_code = kCalcMassBalanceUnsolved;
                 return DriverStep::done;
             }
         }
@@ -150,7 +150,7 @@ DriverStep run_start_values(DriverState& d)
         return DriverStep::done;
     case StartOutcome::pressure_zero:
         calculation_control.total_volume = 0.0;
-        calculation_control.calculation_code = 0;
+        calculation_control.calculation_code = kCalcDone;
         return DriverStep::done;
     case StartOutcome::ready:
         break;
@@ -187,7 +187,7 @@ DriverStep run_restart_checks(DriverState& d)
             if (m.phase_mark[q] == 1) p = q;
         }
         if (p == 0) {
-            if (m.restart_count != 1) calculation_control.calculation_code = 5;
+            if (m.restart_count != 1) calculation_control.calculation_code = kCalcMassBalanceUnsolved;
             return DriverStep::done;
         }
         for (int q = p; q <= c.mixture_phase_count; ++q) {
@@ -214,7 +214,7 @@ DriverStep run_restart_checks(DriverState& d)
     AssemblageState& s = assemblage_state;
     for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = kTrue;
     if (calculation_control.potential_condition_count == 0) reset_rows_from_conditions();
-    calculation_control.calculation_code = 0;
+    calculation_control.calculation_code = kCalcDone;
     return DriverStep::setup;
 }
 
@@ -274,7 +274,7 @@ void complete_open_activities()
                 absent = absent || linear_solver_work.solution[k] == kSmallestKept;
             }
             const int code = phase_table.constituent_code[j];
-            if (code >= 2) {
+            if (code > kConstituentExcluded) {
                 r.ln_activity[j] = absent ? -kLnHuge : v;
             } else if (status_of(j) == '#') {
                 const bool no_field = s.row_count == 0 || std::fabs(v + mu0) < 1e-14 * std::fabs(mu0);
@@ -338,7 +338,7 @@ void complete_conditions()
     const AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
     ConditionList& list = condition_list;
-    if (control.volume > 0.0 && c.gas_constituent_count > 0 && phase_table.phase_state[1] == 3 && r.phase_amount[1] == 0.0) {
+    if (control.volume > 0.0 && c.gas_constituent_count > 0 && phase_table.phase_state[1] == kPhaseCandidate && r.phase_amount[1] == 0.0) {
         control.pressure = 0.0;
         return;
     }
@@ -351,7 +351,7 @@ void complete_conditions()
             sum = cut_sum(sum + term, term, 1e10);
         }
         for (int i = 1; i <= list.condition_count; ++i) {
-            if (list.kind[i] != 1 && list.kind[i] != 2) continue;
+            if (list.kind[i] != kConditionAmount && list.kind[i] != kConditionLastAmount) continue;
             const double term = list.internal_value[i] * s.a(list.slot[i], k);
             sum = cut_sum(sum - term, term, 1e10);
         }
@@ -377,7 +377,7 @@ DriverStep run_complete(const DriverState& d)
     if (has_solution_constituents()) {
         if (is_set(assemblage_state.first_mapping_step)) {
             for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-                if (is_set(assemblage_state.phase_active[p]) && minimiser_work.phase_mark[p] > 0) phase_table.phase_state[p] = 2;
+                if (is_set(assemblage_state.phase_active[p]) && minimiser_work.phase_mark[p] > 0) phase_table.phase_state[p] = kPhaseTakesPart;
             }
         }
         complete_mixture_phases();

@@ -23,8 +23,6 @@ namespace {
 constexpr double kFaraday = 96485.3365;    // C/mol
 constexpr double kLn10 = 2.30258509299405;
 constexpr double kSmallestCondition = 1e-61;  // mol; smaller incoming amounts count as 0
-constexpr int kConstantVolumeFailed = 6;      // the given volume cannot be calculated
-
 
 // Amount of an incoming-amount condition in the phase's internal units.
 double internal_amount(int slot, double v)
@@ -39,9 +37,9 @@ double internal_potential(int kind, int slot, double v)
 {
     const double t = calculation_control.temperature;
     const double r = evaluation_state.gas_constant;
-    if (kind == 4) {
-        v = v * unit_factor(2) / (t * r);
-    } else if (kind == 5) {
+    if (kind == kConditionPotential) {
+        v = v * unit_factor(kUnitEnergy) / (t * r);
+    } else if (kind == kConditionActivity) {
         v = std::log(v);
     } else if (slot == phase_model_extras.electron_constituent && slot != 0) {
         v = v * kFaraday / (t * r);  // an electric potential in volts
@@ -99,7 +97,7 @@ void solve_equilibrium(int start_mode)
     CalculationControl& control = calculation_control;
     const int components = system_counts.component_count;
     // The outcome of this solve only; a code left by an earlier calculation must not end it.
-    control.calculation_code = 0;
+    control.calculation_code = kCalcDone;
     convert_conditions();
     const int npot = control.potential_condition_count;
 
@@ -109,14 +107,14 @@ void solve_equilibrium(int start_mode)
         }
         if (npot > 0) {
             if (npot >= components) {
-                control.calculation_code = 3;
+                control.calculation_code = kCalcInconsistentInput;
                 return;
             }
             for (int k = 1; k <= npot; ++k) s.basis_species[k] = condition_list.slot[s.potential_conditions[k]];
             copy_component_matrix(npot, components);
             for (int k = 1; k <= components; ++k) {
                 if (linear_solver_work.a(k, k) == 0.0) {
-                    control.calculation_code = 3;
+                    control.calculation_code = kCalcInconsistentInput;
                     return;
                 }
             }
@@ -134,7 +132,7 @@ void solve_equilibrium(int start_mode)
     minimise_gibbs_energy(start_mode);
     // A given volume whose pressure never settled has no equilibrium to report, whatever the
     // minimiser made of the assemblages it had left.
-    if (iteration_work.given_volume_updates >= kMaxGivenVolumeUpdates) control.calculation_code = kConstantVolumeFailed;
+    if (iteration_work.given_volume_updates >= kMaxGivenVolumeUpdates) control.calculation_code = kCalcVolumeFailed;
 
     if (control.target_variable == 0 || control.target_kind == kTargetMapEndPoints) compute_equilibrium_results();
 }

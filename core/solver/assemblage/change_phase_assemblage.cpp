@@ -55,9 +55,9 @@ bool is_leading_copy(int p)
     const int a = copy_entry(p, 1);
     const int b = copy_entry(p, 2);
     const int cp = phase_class(p);
-    if (cp >= 3 && phase_class(a) == 2 && phase_class(b) == 2) return true;
+    if (cp >= kPhaseCandidate && phase_class(a) == kPhaseTakesPart && phase_class(b) == kPhaseTakesPart) return true;
     return (phase_class(b) != cp || p <= b) && (phase_class(a) != cp || p <= a) &&
-           (cp != 2 || (phase_class(a) != 3 && phase_class(b) != 3));
+           (cp != kPhaseTakesPart || (phase_class(a) != kPhaseCandidate && phase_class(b) != kPhaseCandidate));
 }
 
 // State of the trials of one call.
@@ -362,7 +362,7 @@ void accept_trial(int p, TrialMemory& memory)
     auto& er = equilibrium_results;
     double activity = 0.0;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-        if (constituent_code(j) <= 1) continue;
+        if (constituent_code(j) <= kConstituentExcluded) continue;
         er.ln_activity[j] = species_driving_force(j);
         er.trial_amount[j] = er.species_amount[j];
         activity += er.species_amount[j];
@@ -467,7 +467,7 @@ void evaluate_trial_candidates(const TrialMemory& memory)
                 ((remembered == 0 || as.pinned_count == 0) && er.phase_driving_force[p] == -1.0)) {
                 compute_phase_driving_forces(i, i, 2, as.row_count);
                 for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-                    if (constituent_code(j) > 1) er.ln_activity[j] = species_driving_force(j);
+                    if (constituent_code(j) > kConstituentExcluded) er.ln_activity[j] = species_driving_force(j);
                 }
             }
         }
@@ -504,7 +504,7 @@ void choose_mixture_phase()
             }
         } else {
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-                if (constituent_code(j) == 7 && species_driving_force(j) == 0.0) record_assemblage_signature(p, gain);
+                if (constituent_code(j) == kConstituentCandidate && species_driving_force(j) == 0.0) record_assemblage_signature(p, gain);
             }
         }
     }
@@ -522,7 +522,7 @@ void choose_pure_phase()
             continue;
         }
         const int code = constituent_code(s);
-        if (code < 6 || (code == 6 && solution_constituent_count() == 0)) {
+        if (code < kConstituentCandidateWithheld || (code == kConstituentCandidateWithheld && solution_constituent_count() == 0)) {
             er.trial_amount[i] = -kHuge;
             continue;
         }

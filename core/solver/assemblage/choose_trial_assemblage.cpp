@@ -21,8 +21,8 @@ bool is_later_copy(int p) { return linked_phase_1(p) < p || linked_phase_2(p) < 
 
 bool eligible(int p)
 {
-    if (is_pure_phase(p)) return constituent_code(species_standing_for(p)) >= 6;
-    return phase_class(p) >= 3 && !is_later_copy(p);
+    if (is_pure_phase(p)) return constituent_code(species_standing_for(p)) >= kConstituentCandidateWithheld;
+    return phase_class(p) >= kPhaseCandidate && !is_later_copy(p);
 }
 
 // The pair (i, j) of combination number c (numbers after the n singles).
@@ -56,8 +56,8 @@ bool decode_triple(int c, int& i, int& j, int& l)
 // A second member of a triple that cannot take part ends every triple beginning with (i, j).
 bool unusable_second(int i, int j)
 {
-    if (is_pure_phase(j)) return constituent_code(species_standing_for(j)) < 6;
-    return phase_class(j) < 3 || (linked_phase_1(j) < j && linked_phase_1(j) != i) ||
+    if (is_pure_phase(j)) return constituent_code(species_standing_for(j)) < kConstituentCandidateWithheld;
+    return phase_class(j) < kPhaseCandidate || (linked_phase_1(j) < j && linked_phase_1(j) != i) ||
            (linked_phase_2(j) < j && linked_phase_2(j) != i);
 }
 
@@ -126,11 +126,11 @@ bool build_lists(const AssemblageSignature& signature)
         if (signature[p] == ' ') continue;
         if (is_pure_phase(p)) {
             const int s = species_standing_for(p);
-            if (constituent_code(s) < 6 || as.pure_count >= kMaxConstituents) return false;
+            if (constituent_code(s) < kConstituentCandidateWithheld || as.pure_count >= kMaxConstituents) return false;
             as.pure_list[++as.pure_count] = s;
             continue;
         }
-        if (phase_class(p) < 3) return false;
+        if (phase_class(p) < kPhaseCandidate) return false;
         for (int e = 1; e <= copy_count(p); ++e) {
             const int c = copy_entry(p, e);
             if (c < p && signature[c] == ' ') return false;
@@ -153,7 +153,7 @@ bool supplied()
         for (int i = 1; i <= as.active_count && !found; ++i) {
             const int p = as.phase_list[i];
             for (int j = first_constituent(p); j <= listed_last_constituent(p); ++j) {
-                if (constituent_code(j) > 5 && as.a(j, k) * b > 0.0) {
+                if (constituent_code(j) > kConstituentTakesPart && as.a(j, k) * b > 0.0) {
                     found = true;
                     break;
                 }
@@ -161,7 +161,7 @@ bool supplied()
         }
         for (int i = 1; i <= as.pure_count && !found; ++i) {
             const int s = as.pure_list[i];
-            if (constituent_code(s) >= 6 && as.a(s, k) * b > 0.0) found = true;
+            if (constituent_code(s) >= kConstituentCandidateWithheld && as.a(s, k) * b > 0.0) found = true;
         }
         if (!found) return false;
     }
@@ -184,7 +184,7 @@ void give_start_amounts()
         const int p = as.phase_list[i];
         double sum = 0.0;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (constituent_code(j) >= 6) er.species_amount[j] = er.remembered_amount[j];
+            if (constituent_code(j) >= kConstituentCandidateWithheld) er.species_amount[j] = er.remembered_amount[j];
             sum += er.species_amount[j];
         }
         er.phase_amount[p] = sum == 0.0 ? mw.largest_amount : sum;

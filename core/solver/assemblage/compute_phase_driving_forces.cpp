@@ -82,8 +82,8 @@ bool shadowed_copy(int p)
     const auto& er = equilibrium_results;
     const int a = copy_entry(p, 1);
     const int b = copy_entry(p, 2);
-    if (a < p && phase_class(a) == 3 && er.phase_driving_force[a] > 1e-7) return true;
-    return b != a && b < p && phase_class(b) == 3 && er.phase_driving_force[b] > 1e-7 &&
+    if (a < p && phase_class(a) == kPhaseCandidate && er.phase_driving_force[a] > 1e-7) return true;
+    return b != a && b < p && phase_class(b) == kPhaseCandidate && er.phase_driving_force[b] > 1e-7 &&
            er.phase_amount[b] == 0.0;
 }
 
@@ -192,7 +192,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
     if (has_copies(p_) && !coincident_.held) {
         for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) coincident_.evaluated[j] = x[j];
     }
-    if (compute_solution_gibbs_energy(p_, 3) != ModelStatus::ok) {
+    if (compute_solution_gibbs_energy(p_, kEvalIteration) != ModelStatus::ok) {
         // A phase this build cannot evaluate is never offered for the assemblage.
         er.phase_driving_force[p_] = 0.0;
         er.phase_activity[p_] = 0.0;
@@ -353,7 +353,7 @@ void PhaseIteration::restore_coincident_copy()
     const int first = first_constituent(p_);
     const int last = last_constituent(p_);
     for (int j = first; j <= last; ++j) er.mole_fraction[j] = coincident_.evaluated[j];
-    (void)compute_solution_gibbs_energy(p_, 3);
+    (void)compute_solution_gibbs_energy(p_, kEvalIteration);
     for (int j = first; j <= last; ++j) {
         er.mole_fraction[j] = coincident_.fraction[j];
         er.trial_amount[j] = coincident_.amount[j];

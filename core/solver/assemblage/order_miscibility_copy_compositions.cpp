@@ -72,7 +72,7 @@ void exchange_sublattices(int p, int s, int t, int mode)
 
 void order_miscibility_copy_compositions(int p, int mode)
 {
-    compute_site_fractions(p, 1);
+    compute_site_fractions(p, kSiteFractionsAccumulate);
     const int e = equivalent_sublattice_count(p);
     if (e < 1) return;
     const auto& eq = derived_composition_data.equivalent_sublattices;

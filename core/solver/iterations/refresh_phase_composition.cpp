@@ -68,7 +68,7 @@ void refresh_phase_composition(int p)
     OneBased<double, kMaxSlots> phi{};
     mw.constituent_list_count = 0;
     for (int j = first; j <= last; ++j) {
-        const bool marked = constituent_code(j) == 7 && er.species_amount[j] == 0.0;
+        const bool marked = constituent_code(j) == kConstituentCandidate && er.species_amount[j] == 0.0;
         if (!marked) {
             er.trial_amount[j] = er.mole_fraction[j];
             continue;
@@ -99,7 +99,7 @@ void refresh_phase_composition(int p)
     auto& n = er.trial_amount;
     const auto& x = er.mole_fraction;
     for (int pass = 1; pass <= limit; ++pass) {
-        if (compute_solution_gibbs_energy(p, 3) != ModelStatus::ok) return;
+        if (compute_solution_gibbs_energy(p, kEvalIteration) != ModelStatus::ok) return;
         if (model_kind(p).is_plain(ModelFamily::subi)) {
             for (int i = 1; i <= mw.constituent_list_count; ++i) {
                 const int j = mw.constituent_list[i];

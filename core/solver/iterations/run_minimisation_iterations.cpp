@@ -113,7 +113,7 @@ private:
     OneBased<double, kSavedSlots> saved_amount_{};
     int vanished_phase_ = 0;
     bool full_step_ = false;
-    int exit_code_ = 0;
+    int exit_code_ = kCalcDone;
     int inner_total_ = 0;  // inner iterations of the whole call, restarts included
     int phase_to_remove_ = 0;
     int added_phase_ = 0;
@@ -284,7 +284,7 @@ Step MinimisationRun::start(bool first_entry)
         for (int p = system_counts.first_phase; p <= last_mixture_phase(); ++p) {
             if (p >= 1 && is_mixture_phase(p) && linked_phase_1(p) < p) continue;
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-                if (as.a(j, k) == 0.0 || constituent_code(j) <= 6) continue;
+                if (as.a(j, k) == 0.0 || constituent_code(j) <= kConstituentCandidateWithheld) continue;
                 const bool pure = j > solution_constituent_count();
                 const int carrier = pure ? species_table.pure_phase[j] : p;
                 if (w.forced_row_state[k] == 0) {
@@ -309,7 +309,7 @@ Step MinimisationRun::outer_head()
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
     if (outer() >= kMaxOuterIterations) {
-        exit_code_ = 2;
+        exit_code_ = kCalcIterationsExhausted;
         return Step::exit;
     }
     const int n = ++outer();
@@ -366,14 +366,14 @@ Step MinimisationRun::outer_head()
 Step MinimisationRun::next_trial()
 {
     if (outer() >= kMaxOuterIterations) {
-        exit_code_ = 2;
+        exit_code_ = kCalcIterationsExhausted;
         return Step::exit;
     }
     ++outer();
     vanished_phase_ = 0;
     choose_trial_assemblage();
     if (assemblage_state.assemblage_size < 1) {
-        exit_code_ = 1;
+        exit_code_ = kCalcNotObtained;
         return Step::exit;
     }
     return Step::prepare;
@@ -420,7 +420,7 @@ Step MinimisationRun::inner_iteration()
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
     if (++inner_total_ > kMaxInnerIterations || evaluations_spent()) {
-        exit_code_ = 2;
+        exit_code_ = kCalcIterationsExhausted;
         return Step::exit;
     }
     for (int k = as.first_free_row; k <= as.determined_rows; ++k) w.previous_potential[k] = x(k);
@@ -480,7 +480,7 @@ Step MinimisationRun::refresh_and_reenter()
         const int p = as.phase_list[i];
         er.phase_activity[p] = 1.0;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (w.trial_retry_count[j] >= 2 || constituent_code(j) != 7 || er.species_amount[j] != 0.0) continue;
+            if (w.trial_retry_count[j] >= 2 || constituent_code(j) != kConstituentCandidate || er.species_amount[j] != 0.0) continue;
             const double offer = er.mole_fraction[j] * er.phase_amount[p];
             const double threshold = std::min(0.01 * er.phase_amount[p], best);
             if (offer > threshold && offer > winning_offer) {
@@ -845,7 +845,7 @@ Step MinimisationRun::check_order_disorder()
         const int partner = partner_phase(p);
         for (int e = 0; e <= copy_count(partner); ++e) {
             const int c = e == 0 ? partner : copy_entry(partner, e);
-            if (phase_class(c) != 3 || er.phase_amount[c] != 0.0) continue;
+            if (phase_class(c) != kPhaseCandidate || er.phase_amount[c] != 0.0) continue;
             compare_ordered_disordered(p, c, 1e-8);
             if (!is_set(shared_flag())) continue;
             iteration_work.phase_to_add = c;
@@ -869,7 +869,7 @@ Step MinimisationRun::check_copy_candidates()
         int c = linked_phase_1(p);
         const int c2 = linked_phase_2(p);
         w.phase_to_add = c;
-        if (!(phase_class(c) > 2)) continue;
+        if (!(phase_class(c) > kPhaseTakesPart)) continue;
         if (!has_partner(p) && er.phase_driving_force[p] < 1e-7 && er.phase_amount[c] == 0.0) continue;
         if (has_partner(p) && model_kind(p).is(ModelFamily::subo)) {
             compare_ordered_disordered(p, partner_phase(p), 1e-8);
@@ -881,7 +881,7 @@ Step MinimisationRun::check_copy_candidates()
         }
         if (c != c2 && er.phase_amount[c] != 0.0) {
             if ((er.phase_amount[c2] != 0.0 && as.copy_reference_force[c] < kHuge) ||
-                (er.phase_amount[c2] == 0.0 && phase_class(c2) == 3))
+                (er.phase_amount[c2] == 0.0 && phase_class(c2) == kPhaseCandidate))
                 c = c2;
         }
         const double force = er.phase_driving_force[p];
@@ -914,7 +914,7 @@ Step MinimisationRun::check_copy_candidates()
             return solve_minimisation_step(step_mode_) ? Step::prepared : Step::abandon;
         }
         if (moving && force >= 1.01 * reference) {
-            exit_code_ = 1;
+            exit_code_ = kCalcNotObtained;
             return Step::exit;
         }
     }
@@ -930,7 +930,7 @@ Step MinimisationRun::converged()
         for (int k = as.first_open_row; k <= as.row_count; ++k) x(k) = w.proposed_potential[k];
     }
     // 0 converged, -2 converged after a slow end.
-    exit_code_ = slow_end_ ? -2 : 0;
+    exit_code_ = slow_end_ ? kCalcUnstable : kCalcDone;
     if (solution_constituent_count() <= 0) return Step::exit;
     if (as.active_count == 0) {
         if (is_set(w.gas_skip_flag) && as.pure_count > 0) {
@@ -955,7 +955,7 @@ Step MinimisationRun::converged()
                 // A trace below the marker amount stays zero: an amount that small (down to
                 // denormals) carries too few digits for its own potential to agree.
                 const double trace = er.mole_fraction[j] * er.phase_amount[p];
-                if (constituent_code(j) != 7 || er.species_amount[j] != 0.0 || !(trace > kSmallestKept)) continue;
+                if (constituent_code(j) != kConstituentCandidate || er.species_amount[j] != 0.0 || !(trace > kSmallestKept)) continue;
                 er.species_amount[j] = trace;
                 reentered[j] = true;
                 largest = std::max(largest, er.species_amount[j]);
@@ -1009,7 +1009,7 @@ Step MinimisationRun::converged()
         for (int j = first_constituent(p); j <= last_constituent(p); ++j)
             er.mole_fraction[j] = er.trial_amount[j] / er.phase_activity[p];
     }
-    exit_code_ = slow_end_ ? -2 : 0;
+    exit_code_ = slow_end_ ? kCalcUnstable : kCalcDone;
     return Step::exit;
 }
 
@@ -1040,12 +1040,12 @@ Step MinimisationRun::add_phase()
     const double activity = er.phase_activity[c];
     double f = m;
     for (int j = first_constituent(c); j <= last_constituent(c); ++j) {
-        if (constituent_code(j) < 6) continue;
+        if (constituent_code(j) < kConstituentCandidateWithheld) continue;
         er.species_amount[j] = activity > 0.0 ? er.trial_amount[j] * total / activity : 0.0;
         if (er.species_amount[j] > f * mw.constituent_bound[j]) f = er.species_amount[j] / mw.constituent_bound[j];
     }
     for (int j = first_constituent(c); j <= last_constituent(c); ++j) {
-        if (constituent_code(j) >= 6) er.species_amount[j] /= f;
+        if (constituent_code(j) >= kConstituentCandidateWithheld) er.species_amount[j] /= f;
     }
     er.phase_amount[c] = total / f;
     return Step::outer_head;
@@ -1115,7 +1115,7 @@ Step MinimisationRun::exit()
         return Step::start;
     }
     if (!one_shot_reentry_ && cc.input_mode > 2) cc.input_mode -= 2;
-    if (exit_code_ >= 1 && saved_exists_ && !saved_restored_) {
+    if (exit_code_ > kCalcDone && saved_exists_ && !saved_restored_) {
         for (int j = 1; j <= system_counts.species_count; ++j) er.species_amount[j] = saved_amount_[j];
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             double sum = 0.0;
@@ -1128,7 +1128,7 @@ Step MinimisationRun::exit()
         saved_restored_ = true;
         return Step::outer_head;
     }
-    if (exit_code_ <= 0 && !full_step_ && !mass_balance_holds()) return Step::next_trial;
+    if (exit_code_ <= kCalcDone && !full_step_ && !mass_balance_holds()) return Step::next_trial;
     iteration_work.iterations_taken = outer();
     cc.calculation_code = exit_code_;
     return Step::done;

@@ -26,7 +26,7 @@ using namespace qv::solver;
 constexpr int kPastEnd = 1 << 20;  // a position marker that no later pass tests
 
 int& code(int j) { return phase_table.constituent_code[j]; }
-bool takes_part(int j) { return code(j) > 1 && code(j) % 2 == 1; }
+bool takes_part(int j) { return code(j) > kConstituentExcluded && code(j) % 2 == 1; }
 
 // Every constituent kept out of the previous step takes part again.
 void restore_codes()
@@ -45,7 +45,7 @@ bool supplies(int k, double b)
     for (int i = 1; i <= as.active_count; ++i) {
         const int p = as.phase_list[i];
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (code(j) == 7 && as.a(j, k) * b > 0.0) return true;
+            if (code(j) == kConstituentCandidate && as.a(j, k) * b > 0.0) return true;
         }
     }
     for (int i = 1; i <= as.pure_count; ++i) {
@@ -75,7 +75,7 @@ bool examine_component_rows(int& rows)
         for (int i = 1; i <= as.active_count; ++i) {
             const int p = as.phase_list[i];
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-                if (code(j) == 7 && as.a(j, k) != 0.0) {
+                if (code(j) == kConstituentCandidate && as.a(j, k) != 0.0) {
                     w.basis_candidate[++listed] = j;
                     active_carrier = true;
                 }
@@ -84,7 +84,7 @@ bool examine_component_rows(int& rows)
         const int target = cc.target_index;
         if (cc.target_kind == kTargetFormation && is_mixture_phase(target) && target >= 1 && cc.target_variable >= 0) {
             for (int j = first_constituent(target); j <= last_constituent(target); ++j) {
-                if ((code(j) == 4 || code(j) == 5) && as.a(j, k) != 0.0) w.basis_candidate[++listed] = j;
+                if ((code(j) == kConstituentTakesPartWithheld || code(j) == kConstituentTakesPart) && as.a(j, k) != 0.0) w.basis_candidate[++listed] = j;
             }
         }
         for (int i = 1; i <= as.pure_count; ++i) {
@@ -120,7 +120,7 @@ void rank_basis_candidates(int rows)
     for (int i = 1; i <= as.active_count; ++i) {
         const int p = as.phase_list[i];
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (code(j) == 7) w.basis_candidate[++count] = j;
+            if (code(j) == kConstituentCandidate) w.basis_candidate[++count] = j;
         }
     }
     for (int i = 1; i <= as.pure_count; ++i) w.basis_candidate[++count] = as.pure_list[i];
@@ -269,7 +269,7 @@ void group_candidates()
     int kept_count = 0;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) er.phase_activity[p] = 0.0;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (phase_class(p) == 3 && er.phase_amount[p] == 0.0) {
+        if (phase_class(p) == kPhaseCandidate && er.phase_amount[p] == 0.0) {
             if (all_codes_odd(p))
                 as.phase_list[++w.simple_candidate_last] = p;
             else
@@ -289,12 +289,12 @@ void group_candidates()
     if (w.trial_candidate_last >= system_counts.mixture_phase_count - system_counts.phase_offset) return;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         const int c = phase_class(p);
-        if ((c == 1 || c == 2) && !all_codes_odd(p)) as.phase_list[++w.trial_candidate_last] = p;
+        if ((c == kPhaseKeptOut || c == kPhaseTakesPart) && !all_codes_odd(p)) as.phase_list[++w.trial_candidate_last] = p;
     }
     w.candidate_end = w.trial_candidate_last;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         const int c = phase_class(p);
-        if ((c == 1 || c == 2) && all_codes_odd(p)) as.phase_list[++w.candidate_end] = p;
+        if ((c == kPhaseKeptOut || c == kPhaseTakesPart) && all_codes_odd(p)) as.phase_list[++w.candidate_end] = p;
     }
 }
 
@@ -322,7 +322,7 @@ void refresh_and_floor(int step_mode)
         }
         refresh_phase_composition(p);
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (code(j) != 7 || er.species_amount[j] != 0.0) continue;
+            if (code(j) != kConstituentCandidate || er.species_amount[j] != 0.0) continue;
             er.mole_fraction[j] = std::max(er.mole_fraction[j], f_min);
             er.species_amount[j] = er.mole_fraction[j] * amount;
         }
@@ -343,7 +343,7 @@ void bound_start_amounts(int step_mode)
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
             iteration_work.trial_retry_count[j] = 0;
             double& n = er.species_amount[j];
-            if (code(j) < 7)
+            if (code(j) < kConstituentCandidate)
                 n = 0.0;
             else if (n < floor)
                 n = floor;

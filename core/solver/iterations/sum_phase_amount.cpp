@@ -82,7 +82,7 @@ void sum_phase_amount(int p)
     for (int j = first; j <= last; ++j) er.mole_fraction[j] = er.species_amount[j] / amount;
     auto& cc = calculation_control;
     if (p == 1 && cc.volume > 0.0) follow_given_volume();
-    (void)compute_solution_gibbs_energy(p, 4);
+    (void)compute_solution_gibbs_energy(p, kEvalFinal);
     if (p == 1 && !(cc.pressure > 0.0) && cc.volume != 0.0) {
         iteration_work.cycle_detected = 1;
         cc.pressure = -cc.pressure;

@@ -48,7 +48,7 @@ void evaluate_partials(int mode, int first, int last, int composition_mode)
 
 // Phase class above 0 (the minimiser keeps the class as the phase state): some constituent
 // of the phase is not excluded.
-bool takes_part(int p) { return phase_table.phase_state[p] > 0; }
+bool takes_part(int p) { return phase_table.phase_state[p] > kPhaseExcluded; }
 
 // Molar property k of mixture phase p from the fractions and partial properties as they stand.
 double phase_molar_sum(int p, int k)

@@ -161,7 +161,7 @@ void convert_site_phase(int p)
     const int nc = system_counts.component_count;
     OneBased<double, kMaxSlots> w{};
     OneBased<std::int32_t, kMaxSlots> code{};
-    for (int j = f; j <= l2; ++j) code[j] = 1;
+    for (int j = f; j <= l2; ++j) code[j] = kConstituentExcluded;
     for (int s = 1; s <= ns; ++s) {
         for (int j = f; j <= l3; ++j) {
             const int position = sublattice_position(p, j, s);
@@ -180,7 +180,7 @@ void convert_site_phase(int p)
     auto& rows = assemblage_state;
     for (int j = f; j <= l2; ++j) {
         phase_table.constituent_code[j] = code[j];
-        if (code[j] < 2) {
+        if (code[j] <= kConstituentExcluded) {
             results.ln_activity[j] = -kLnHuge;
             results.mole_fraction[j] = 0.0;
             continue;

@@ -183,7 +183,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
     const auto saved_free_phase_unknown = iw.free_phase_unknown;
     const int saved_free_count = iw.free_constituent_count;
     s.inner_iteration = 1;
-    control.calculation_code = 0;
+    control.calculation_code = kCalcDone;
     control.potential_condition_count = 0;
 
     OneBased<double, kMaxSlots> saved_fraction = r.mole_fraction;

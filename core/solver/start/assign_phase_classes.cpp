@@ -25,17 +25,17 @@ int mixture_phase_class(int p)
     const int first = phase_table.constituent_offset[p] + 1;
     const int last = phase_table.last_constituent[p];
     for (int j = first; j <= last; ++j) {
-        if (code[j] == 7 && in_mass_balance(j)) return 3;
+        if (code[j] == kConstituentCandidate && in_mass_balance(j)) return kPhaseCandidate;
     }
     bool all_excluded = true;
-    for (int j = first; j <= last; ++j) all_excluded = all_excluded && code[j] == 1;
-    if (all_excluded) return 0;
+    for (int j = first; j <= last; ++j) all_excluded = all_excluded && code[j] == kConstituentExcluded;
+    if (all_excluded) return kPhaseExcluded;
     bool takes_part = false;
     for (int j = first; j <= last; ++j) {
-        if (code[j] == 7) code[j] = 5;
-        takes_part = takes_part || code[j] >= 5;
+        if (code[j] == kConstituentCandidate) code[j] = kConstituentTakesPart;
+        takes_part = takes_part || code[j] >= kConstituentTakesPart;
     }
-    return takes_part ? 2 : 1;
+    return takes_part ? kPhaseTakesPart : kPhaseKeptOut;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void assign_phase_classes()
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         const int phase_class = mixture_phase_class(p);
         phase_table.phase_state[p] = phase_class;
-        if (phase_class == 0) {
+        if (phase_class == kPhaseExcluded) {
             r.phase_driving_force[p] = 0.0;
             s.phase_active[p] = kFalse;
         } else {
@@ -64,15 +64,15 @@ void assign_phase_classes()
         const int phase = species_table.pure_phase[j];
         s.phase_active[phase] = status_of(j) == ' ' ? kTrue : kFalse;
         if (in_mass_balance(j)) {
-            if (code[j] == 7) {
+            if (code[j] == kConstituentCandidate) {
                 r.trial_amount[j] = 0.0;
             } else {
                 r.trial_amount[j] = -kHuge;
             }
         } else {
             s.phase_active[phase] = kFalse;
-            if (code[j] == 7) {
-                code[j] = 5;
+            if (code[j] == kConstituentCandidate) {
+                code[j] = kConstituentTakesPart;
                 r.trial_amount[j] = -kHuge;
                 ++m.active_mixture_count;
             }

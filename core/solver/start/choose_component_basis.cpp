@@ -35,7 +35,7 @@ int constituent_rank(int columns, int replaced, int source)
     const AssemblageState& s = assemblage_state;
     int rows = 0;
     for (int j = 1; j <= system_counts.species_count; ++j) {
-        if (phase_table.constituent_code[j] <= 1) continue;
+        if (phase_table.constituent_code[j] <= kConstituentExcluded) continue;
         ++rows;
         for (int c = 1; c <= columns; ++c) w.a(rows, c) = s.a(j, c == replaced ? source : c);
     }
@@ -60,13 +60,13 @@ void choose_component_basis()
 
     for (int j = 1; j <= system_counts.species_count; ++j) {
         equilibrium_results.species_amount[j] = 0.0;
-        if (phase_table.constituent_code[j] == 7 && is_dormant(j)) phase_table.constituent_code[j] = 5;
+        if (phase_table.constituent_code[j] == kConstituentCandidate && is_dormant(j)) phase_table.constituent_code[j] = kConstituentTakesPart;
     }
 
     s.row_count = constituent_rank(s.rank_rows, 0, 0);
     minimiser_work.free_component_count = s.row_count - npot;
     if (minimiser_work.free_component_count <= 0) {
-        control.calculation_code = 4;
+        control.calculation_code = kCalcNoIndependentAmount;
         return;
     }
 
@@ -89,7 +89,7 @@ void choose_component_basis()
 
     for (int d = s.row_count + 1; d <= system_counts.component_count; ++d) {
         if (s.row_value[d] != 0.0) {
-            control.calculation_code = 5;
+            control.calculation_code = kCalcMassBalanceUnsolved;
             return;
         }
     }

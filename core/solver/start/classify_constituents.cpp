@@ -24,7 +24,7 @@ auto& code() { return phase_table.constituent_code; }
 void set_initial_codes()
 {
     for (int j = 1; j <= system_counts.mixture_constituent_count; ++j) equilibrium_results.trial_amount[j] = 0.0;
-    for (int j = 1; j <= system_counts.last_component_slot; ++j) code()[j] = is_eliminated(j) ? 1 : 7;
+    for (int j = 1; j <= system_counts.last_component_slot; ++j) code()[j] = is_eliminated(j) ? kConstituentExcluded : kConstituentCandidate;
     for (int p = system_counts.mixture_phase_count + 1; p <= system_counts.phase_count; ++p) {
         phase_table.species_of_phase[p] = phase_table.pure_phase_constituent[p];
     }
@@ -51,17 +51,17 @@ void restrict_ionic_candidates(int p)
     for (int j = first; j <= sublattice_bounds.sublattice_last_slot(p, 2); ++j) {
         if (j == vacancy || charge(j) != 0.0) continue;
         for (int k = first; k <= last; ++k) {
-            if (code()[k] != 7 || anion(k) != j) continue;
+            if (code()[k] != kConstituentCandidate || anion(k) != j) continue;
             int count = 0;
             bool shared = false;
             for (int m = first; m <= last; ++m) {
-                if (m == k || code()[m] != 7) continue;
+                if (m == k || code()[m] != kConstituentCandidate) continue;
                 const int partner = anion(m);
                 if (!(charge(partner) != 0.0 || partner == vacancy)) continue;
                 ++count;
                 shared = shared || cation(m) == cation(k);
             }
-            if (!shared && count > 0) code()[k] = 1;
+            if (!shared && count > 0) code()[k] = kConstituentExcluded;
         }
     }
 }
@@ -72,10 +72,10 @@ void keep_out_empty_order_phase(int p)
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_constituent[p];
     for (int j = first; j <= last; ++j) {
-        if (code()[j] == 7 && equilibrium_results.standard_potential[j] != 0.0) return;
+        if (code()[j] == kConstituentCandidate && equilibrium_results.standard_potential[j] != 0.0) return;
     }
     for (int j = first; j <= last; ++j) {
-        if (code()[j] == 7) code()[j] = 3;
+        if (code()[j] == kConstituentCandidate) code()[j] = kConstituentKeptOut;
     }
 }
 
@@ -97,7 +97,7 @@ void apply_model_rules()
 bool holds_active_constituent(int p)
 {
     for (int j = phase_table.constituent_offset[p] + 1; j <= phase_table.last_constituent[p]; ++j) {
-        if (!is_dormant(j) && code()[j] != 1) return true;
+        if (!is_dormant(j) && code()[j] != kConstituentExcluded) return true;
     }
     return false;
 }
@@ -143,7 +143,7 @@ bool forms_beside_first_copy(int t)
     for (int g = c.phase_offset + 1; g <= last_phase_group(); ++g) {
         if (g <= c.mixture_phase_count && is_copy_of(t, g)) continue;
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_constituent[g]; ++j) {
-            if (!is_dormant(j) && code()[j] != 1) return false;
+            if (!is_dormant(j) && code()[j] != kConstituentExcluded) return false;
         }
     }
     return true;
@@ -157,7 +157,7 @@ void set_single_constituents_and_copy_order()
         int only = 0;
         int count = 0;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            if (code()[j] > 1) {
+            if (code()[j] > kConstituentExcluded) {
                 ++count;
                 only = j;
             }
@@ -196,7 +196,7 @@ void mark_first_mapping_step()
             mark_group_constituents(first, last);
         } else {
             for (int j = first; j <= last; ++j) {
-                if (code()[j] == 7) code()[j] = 3;
+                if (code()[j] == kConstituentCandidate) code()[j] = kConstituentKeptOut;
             }
         }
     }
@@ -211,11 +211,11 @@ void mark_for_target()
         if (g == control.target_index) continue;
         mark_group_constituents(phase_table.first_constituent[g], phase_table.last_constituent[g]);
     }
-    if (control.target_variable > 0 && code()[1] != 5) {
+    if (control.target_variable > 0 && code()[1] != kConstituentTakesPart) {
         for (int j = 2; j <= c.species_count; ++j) {
-            if (code()[j] == 5) return;
+            if (code()[j] == kConstituentTakesPart) return;
         }
-        control.calculation_code = 10;
+        control.calculation_code = kCalcTargetCannotForm;
     }
 }
 
@@ -228,20 +228,20 @@ void check_formation_target()
     const bool pure_target = t > c.mixture_phase_count;
     const int target_species = pure_target ? phase_table.pure_phase_constituent[t] : 0;
     if (c.phase_offset == last_phase_group()) {
-        control.calculation_code = 10;
+        control.calculation_code = kCalcTargetCannotForm;
         return;
     }
     bool found = false;
     for (int g = c.phase_offset + 1; g <= last_phase_group() && !found; ++g) {
         if (g == t && !pure_target) continue;
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_constituent[g]; ++j) {
-            if (is_dormant(j) || code()[j] == 1 || j == target_species) continue;
+            if (is_dormant(j) || code()[j] == kConstituentExcluded || j == target_species) continue;
             found = true;
             break;
         }
     }
     if (!found) {
-        control.calculation_code = 10;
+        control.calculation_code = kCalcTargetCannotForm;
         return;
     }
     if (!pure_target) {
@@ -254,13 +254,13 @@ void check_formation_target()
             }
         }
         for (int j = phase_table.first_constituent[t]; j <= phase_table.last_constituent[t]; ++j) {
-            if (!is_dormant(j) && code()[j] >= 5) return;
+            if (!is_dormant(j) && code()[j] >= kConstituentTakesPart) return;
         }
-        control.calculation_code = 10;
+        control.calculation_code = kCalcTargetCannotForm;
         return;
     }
     if (control.target_value == 0.0) mark_group_constituents(target_species, target_species);
-    if (code()[target_species] < 5 || status_of(target_species) == '!') control.calculation_code = 10;
+    if (code()[target_species] < kConstituentTakesPart || status_of(target_species) == '!') control.calculation_code = kCalcTargetCannotForm;
 }
 
 }  // namespace

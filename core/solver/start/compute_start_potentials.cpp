@@ -44,7 +44,7 @@ void set_basis_compositions(const OneBased<double, kMaxComponents>& amounts)
     }
     for (int p = 1; p <= c.mixture_phase_count; ++p) {
         if (counter[p] > 1 || (counter[p] == 1 && is_set(phase_header_data.extra_value_phase[p]))) {
-            (void)compute_solution_gibbs_energy(p, 3);  // unbuilt models are refused before the solver runs
+            (void)compute_solution_gibbs_energy(p, kEvalIteration);  // unbuilt models are refused before the solver runs
         }
     }
 }
@@ -72,7 +72,7 @@ void compute_start_potentials(const OneBased<double, kMaxComponents>& amounts)
     for (int k = 1; k <= calculation_control.potential_condition_count; ++k) {
         const int j = s.basis_species[k];
         double pi = r.standard_potential[j] + s.row_value[k];
-        if (j <= c.gas_constituent_count) pi -= std::log(calculation_control.pressure * unit_factor(12));
+        if (j <= c.gas_constituent_count) pi -= std::log(calculation_control.pressure * unit_factor(kToUserPressure));
         w.solution[k] = pi;
         for (int i = first; i <= last; ++i) w.b(i) -= s.a(s.basis_species[i], k) * pi;
     }

@@ -27,7 +27,7 @@ RowKind classify_row(int k)
     int group = 0;
     bool one_group = true;
     for (int j = 1; j <= system_counts.species_count; ++j) {
-        if (phase_table.constituent_code[j] < 2) continue;
+        if (phase_table.constituent_code[j] <= kConstituentExcluded) continue;
         const double c = s.a(j, k);
         if (c == 0.0) continue;
         (c > 0.0 ? positive : negative) = true;
@@ -75,14 +75,14 @@ void drop_zero_amount_components(int mode)
         if (k == 0) return;
         if (mode == 2) {
             for (int j = 1; j <= last_slot; ++j) {
-                if (code[j] > 1) code[j] = 7;
+                if (code[j] > kConstituentExcluded) code[j] = kConstituentCandidate;
             }
             control.phase_count_limit = -1;
             return;
         }
         s.basis_species[k] = 0;
         for (int j = 1; j <= last_slot; ++j) {
-            if (std::fabs(s.a(j, k)) > 0.0001) code[j] = 1;
+            if (std::fabs(s.a(j, k)) > 0.0001) code[j] = kConstituentExcluded;
         }
         remove_out_of_range_phases();
     }

@@ -76,7 +76,7 @@ void evaluate_start_composition(int p)
 
     m.constituent_list_count = 0;
     for (int j = first; j <= last; ++j) {
-        bool takes_part = r.mole_fraction[j] > 0.0 || phase_table.constituent_code[j] == 7;
+        bool takes_part = r.mole_fraction[j] > 0.0 || phase_table.constituent_code[j] == kConstituentCandidate;
         bool absent = false;
         const double phi = field_potential(j, absent);
         if (takes_part && absent) {
@@ -113,7 +113,7 @@ void evaluate_start_composition(int p)
     int damping = 0;
 
     for (int pass = 1; pass <= pass_limit; ++pass) {
-        (void)compute_solution_gibbs_energy(p, 3);  // unbuilt models are refused before the solver runs
+        (void)compute_solution_gibbs_energy(p, kEvalIteration);  // unbuilt models are refused before the solver runs
         if (model_kind(p).is_plain(ModelFamily::subi)) {
             for (int i = 1; i <= m.constituent_list_count; ++i) {
                 const int j = m.constituent_list[i];

@@ -22,7 +22,7 @@ auto& code() { return phase_table.constituent_code; }
 int representative(int p)
 {
     const int j = phase_table.species_of_phase[p];
-    if (j < 1 || status_of(j) != ' ' || code()[j] <= 3) return 0;
+    if (j < 1 || status_of(j) != ' ' || code()[j] <= kConstituentKeptOut) return 0;
     return j;
 }
 
@@ -35,7 +35,7 @@ double unit_potential(int p, int j)
         for (int i = phase_table.first_constituent[p]; i <= phase_table.last_constituent[p]; ++i) {
             r.mole_fraction[i] = i == j ? 1.0 : 0.0;
         }
-        (void)compute_solution_gibbs_energy(p, 3);  // unbuilt models are refused before the solver runs
+        (void)compute_solution_gibbs_energy(p, kEvalIteration);  // unbuilt models are refused before the solver runs
         return unit_weight(j) * r.species_potential[j];
     }
     return unit_weight(j) * r.standard_potential[j];
@@ -88,16 +88,16 @@ void build_groups(bool target_mode, const OneBased<std::int32_t, kMaxSlots>& rem
         }
         if (target_mode || member_count == 0) continue;
         bool member_above_5 = false;
-        for (int i = 1; i <= member_count; ++i) member_above_5 = member_above_5 || code()[members[i]] > 5;
-        if (code()[leader] < 6 && !member_above_5) {
+        for (int i = 1; i <= member_count; ++i) member_above_5 = member_above_5 || code()[members[i]] > kConstituentTakesPart;
+        if (code()[leader] < kConstituentCandidateWithheld && !member_above_5) {
             // Nothing in the group takes part yet; the codes stay, but none leads a later group.
         } else {
             const int best_phase = best >= system_counts.first_condensed_constituent ? species_table.pure_phase[best]
                                                                                    : group_of(best);
-            if (code()[best] < 6 && best_phase != calculation_control.target_index) code()[best] += 2;
-            if (best != leader && code()[leader] > 5) code()[leader] -= 2;
+            if (code()[best] < kConstituentCandidateWithheld && best_phase != calculation_control.target_index) code()[best] += 2;
+            if (best != leader && code()[leader] > kConstituentTakesPart) code()[leader] -= 2;
             for (int i = 1; i <= member_count; ++i) {
-                if (members[i] != best && code()[members[i]] > 5) code()[members[i]] -= 2;
+                if (members[i] != best && code()[members[i]] > kConstituentTakesPart) code()[members[i]] -= 2;
             }
         }
         code()[leader] = -code()[leader];
@@ -114,7 +114,7 @@ void keep_out_repeated_pure_species()
         int only = 0;
         int count = 0;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            if (code()[j] > 3) {
+            if (code()[j] > kConstituentKeptOut) {
                 ++count;
                 only = j;
             }
@@ -126,7 +126,7 @@ void keep_out_repeated_pure_species()
             for (int k = 1; k <= c.component_count && same; ++k) {
                 same = stoichiometry_data.stoichiometry(j, k) == stoichiometry_data.stoichiometry(only, k);
             }
-            if (same && identical_data(only, j)) code()[j] = 3;
+            if (same && identical_data(only, j)) code()[j] = kConstituentKeptOut;
         }
     }
 }

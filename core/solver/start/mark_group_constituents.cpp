@@ -25,19 +25,19 @@ void mark_group_constituents(int first, int last)
 {
     auto& code = phase_table.constituent_code;
     for (int j = first; j <= last; ++j) {
-        if (code[j] != 1) code[j] = is_dormant(j) ? 3 : 5;
+        if (code[j] != kConstituentExcluded) code[j] = is_dormant(j) ? kConstituentKeptOut : kConstituentTakesPart;
     }
     if (last >= system_counts.first_condensed_constituent) {
         for (int j = first; j <= last; ++j) {
-            if (code[j] == 5 && !in_mass_balance(j, true)) code[j] = 3;
+            if (code[j] == kConstituentTakesPart && !in_mass_balance(j, true)) code[j] = kConstituentKeptOut;
         }
         return;
     }
     for (int j = first; j <= last; ++j) {
-        if (code[j] >= 5 && in_mass_balance(j, false)) return;
+        if (code[j] >= kConstituentTakesPart && in_mass_balance(j, false)) return;
     }
     for (int j = first; j <= last; ++j) {
-        if (code[j] == 5) code[j] = 3;
+        if (code[j] == kConstituentTakesPart) code[j] = kConstituentKeptOut;
     }
 }
 

@@ -65,7 +65,7 @@ bool texts_match(const BasisText& a, const BasisText& b)
 bool is_gas(int j) { return j >= 1 && j <= system_counts.gas_constituent_count; }
 
 
-bool is_candidate_code(int j, bool first_pass) { return code()[j] == 7 || (first_pass && code()[j] == 5); }
+bool is_candidate_code(int j, bool first_pass) { return code()[j] == kConstituentCandidate || (first_pass && code()[j] == kConstituentTakesPart); }
 
 // A representative for every mass-balance row; false when a row has none.
 bool choose_representatives(bool first_pass)
@@ -113,13 +113,13 @@ void update_constant_volume_pressure()
     }
     double p = 0.01 * control.rt * gas / control.volume;
     for (int k = 1; k <= control.potential_condition_count; ++k) {
-        if (is_gas(s.basis_species[k])) p += std::exp(s.row_value[k]) * unit_factor(6);
+        if (is_gas(s.basis_species[k])) p += std::exp(s.row_value[k]) * unit_factor(kUnitPressure);
     }
     // The ln term of the potential rows only applies once there is a pressure.
     for (int k = 1; k <= control.potential_condition_count; ++k) {
         const int j = s.basis_species[k];
         double pi = s.row_value[k] + equilibrium_results.standard_potential[j];
-        if (is_gas(j) && p > 0.0) pi -= std::log(p * unit_factor(12));
+        if (is_gas(j) && p > 0.0) pi -= std::log(p * unit_factor(kToUserPressure));
         linear_solver_work.solution[k] = pi;
     }
     if (p == 0.0) p = 1.0;
@@ -168,7 +168,7 @@ bool copies_allow(int p)
     const auto& r = equilibrium_results;
     if (r.phase_amount[e1] != 0.0 || r.phase_amount[e2] != 0.0) return false;
     const int cls = phase_table.phase_state[p];
-    return cls == 3 || (cls == 2 && phase_table.phase_state[e1] < 3 && phase_table.phase_state[e2] < 3);
+    return cls == kPhaseCandidate || (cls == kPhaseTakesPart && phase_table.phase_state[e1] < kPhaseCandidate && phase_table.phase_state[e2] < kPhaseCandidate);
 }
 
 int select_candidate(double threshold, bool first_pass)
@@ -345,7 +345,7 @@ void clear_small_amounts()
                 if (a < 1e-15 * std::fabs(b)) a = 0.0;
             } else if (b != 0.0) {
                 if (a < 1e-9 * std::fabs(b)) a = 0.0;
-            } else if (code()[j] == 7 && a < 1e-12) {
+            } else if (code()[j] == kConstituentCandidate && a < 1e-12) {
                 a = 0.0;
             }
         }
@@ -366,13 +366,13 @@ int equal_composition_slot(int j)
 {
     const SystemCounts& c = system_counts;
     for (int m = 1; m <= c.last_component_slot; ++m) {
-        if (code()[m] != 7 || !same_rows(m, j)) continue;
+        if (code()[m] != kConstituentCandidate || !same_rows(m, j)) continue;
         if (m <= c.mixture_constituent_count) {
             const int q = group_of(m);
             bool later_class_3 = false;
             for (int e = 0; e <= phase_copy_table.copy_count[q]; ++e) {
                 const int other = phase_copy_table.copy_list(q, e);
-                later_class_3 = later_class_3 || (other > q && phase_table.phase_state[other] == 3);
+                later_class_3 = later_class_3 || (other > q && phase_table.phase_state[other] == kPhaseCandidate);
             }
             if (later_class_3) continue;
         }
@@ -389,7 +389,7 @@ Code5Result replace_code5_basis(bool& first_pass)
     AssemblageState& s = assemblage_state;
     auto holds_code5 = [&](int k) {
         const int j = s.basis_species[k];
-        return j >= 1 && j <= system_counts.species_count && code()[j] == 5 && amount(k) > 0.0;
+        return j >= 1 && j <= system_counts.species_count && code()[j] == kConstituentTakesPart && amount(k) > 0.0;
     };
     if (first_pass) {
         bool replaced = false;
@@ -465,7 +465,7 @@ void remembered_start_amounts(int p, double a)
     const bool copy_present = last_copy != 0 && r.phase_amount[last_copy] > 0.0;
     const int o = copy_present ? phase_table.constituent_offset[last_copy] : 0;
     for (int j = first; j <= phase_table.last_constituent[p]; ++j) {
-        if (code()[j] <= 1) continue;
+        if (code()[j] <= kConstituentExcluded) continue;
         const int i = j - first;
         if (copy_present) {
             const double factor = static_cast<double>((first + i) * (o + i + 3)) /
@@ -532,7 +532,7 @@ void set_constituent_bounds()
         bool positive = false;
         bool negative = false;
         for (int j = 1; j <= c.species_count; ++j) {
-            if (code()[j] != 7) continue;
+            if (code()[j] != kConstituentCandidate) continue;
             const double coefficient = m.saved_row_stoichiometry(k, j);
             if (coefficient > 0.0) positive = true;
             if (coefficient < 0.0) negative = true;
@@ -540,7 +540,7 @@ void set_constituent_bounds()
         if (positive && negative) continue;
         for (int j = 1; j <= c.species_count; ++j) {
             const double coefficient = m.saved_row_stoichiometry(k, j);
-            if (code()[j] != 7 || coefficient == 0.0) continue;
+            if (code()[j] != kConstituentCandidate || coefficient == 0.0) continue;
             const double ratio = total / coefficient;
             if (ratio > 0.0 && ratio < m.constituent_bound[j]) m.constituent_bound[j] = ratio;
         }
@@ -597,7 +597,7 @@ StartOutcome choose_start_values(bool& first_pass)
         for (int k = first_row(); k <= last_row(); ++k) choice.history[1].field[k] = assemblage_state.basis_species[k];
     }
     if (!check_and_store_amounts()) {
-        calculation_control.calculation_code = 5;
+        calculation_control.calculation_code = kCalcMassBalanceUnsolved;
         return StartOutcome::failed;
     }
     return StartOutcome::ready;
@@ -615,7 +615,7 @@ void complete_start_values(bool fresh_or_restart, bool use_remembered)
     if (has_pure_condensed()) {
         for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
             equilibrium_results.order_index[j] = j;
-            if (code()[j] == 7) equilibrium_results.trial_amount[j] = equilibrium_results.ln_activity[j];
+            if (code()[j] == kConstituentCandidate) equilibrium_results.trial_amount[j] = equilibrium_results.ln_activity[j];
         }
     }
     if (fresh_or_restart && !(calculation_control.potential_condition_count > 0 && use_remembered)) {

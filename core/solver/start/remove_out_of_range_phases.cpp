@@ -16,9 +16,9 @@ bool exclude_from(int p, int from)
     auto& code = phase_table.constituent_code;
     const int last = phase_table.last_constituent[p];
     int j = from;
-    while (j <= last && code[j] == 1) ++j;
+    while (j <= last && code[j] == kConstituentExcluded) ++j;
     if (j > last) return false;
-    for (; j <= last; ++j) code[j] = 1;
+    for (; j <= last; ++j) code[j] = kConstituentExcluded;
     return true;
 }
 
@@ -37,7 +37,7 @@ void remove_out_of_range_phases()
         const bool wagner = model_kind(p).is(ModelFamily::wagn);
         if (!(wagner || is_aqueous_phase(p)) || note[p] == kRangeNote) continue;
         const int f = phase_table.first_constituent[p];
-        if (f > phase_table.last_constituent[p] || phase_table.constituent_code[f] >= 2) continue;
+        if (f > phase_table.last_constituent[p] || phase_table.constituent_code[f] > kConstituentExcluded) continue;
         if (exclude_from(p, f + 1)) note[p] = kSolventNote;
     }
 }

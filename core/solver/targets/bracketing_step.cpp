@@ -18,16 +18,6 @@ namespace {
 constexpr double kFailed = kFailedTrialValue;
 constexpr double kSaturatedOther = 1e6;
 
-// Codes of CalculationControl::calculation_code.
-constexpr int kLimitTrial = -1;
-constexpr int kNextTrial = -2;
-constexpr int kEarlyTrial = -3;
-constexpr int kConverged = 0;
-constexpr int kTooManySteps = 7;
-constexpr int kNoSolution = 11;
-constexpr int kBelowLowest = 12;
-constexpr int kAboveHighest = 13;
-
 constexpr int kMaxSteps = 99;
 // An amount map takes back the step of a failed trial; its trials are bounded all the same.
 constexpr int kMaxTrials = 2 * kMaxSteps;
@@ -81,13 +71,13 @@ void limit_trial()
 {
     TargetSearchState& s = state();
     if (s.limit_count >= 2) {
-        set_code(kNoSolution);
+        set_code(kCalcNoSolution);
         return;
     }
     const bool lower = s.limit_count == 0;
     std::int32_t& tried = lower ? s.lower_tried : s.upper_tried;
     if (is_set(tried)) {
-        set_code(kNoSolution);
+        set_code(kCalcNoSolution);
         return;
     }
     tried = kTrue;
@@ -99,7 +89,7 @@ void limit_trial()
         s.trial_value = s.upper_limit;
         s.search_upper = s.upper_limit;
     }
-    set_code(kLimitTrial);
+    set_code(kCalcLimitTrial);
 }
 
 // Goes to one limit unless it was tried already (code 11).
@@ -108,7 +98,7 @@ bool go_to_limit(bool upper)
     TargetSearchState& s = state();
     std::int32_t& tried = upper ? s.upper_tried : s.lower_tried;
     if (is_set(tried)) {
-        set_code(kNoSolution);
+        set_code(kCalcNoSolution);
         return false;
     }
     tried = kTrue;
@@ -122,18 +112,18 @@ void place_estimate(double x, double pmin, double pmax)
     TargetSearchState& s = state();
     if (x <= pmin && pmin == s.lower_limit) {
         if (is_set(s.upper_tried) || x == pmin) {
-            set_code(kNoSolution);
+            set_code(kCalcNoSolution);
         } else if (s.limit_count == 2) {
-            set_code(kBelowLowest);
+            set_code(kCalcBelowLowest);
         } else {
             s.limit_count = 2;
             if (go_to_limit(true)) s.search_upper = s.upper_limit;
         }
     } else if (x >= pmax && pmax == s.upper_limit) {
         if (is_set(s.lower_tried) || x == pmax) {
-            set_code(kNoSolution);
+            set_code(kCalcNoSolution);
         } else if (s.limit_count == 2) {
-            set_code(kAboveHighest);
+            set_code(kCalcAboveHighest);
         } else {
             s.limit_count = 2;
             if (go_to_limit(false)) s.search_lower = s.lower_limit;
@@ -315,7 +305,7 @@ void one_failed_trial(double pmin, double pmax)
     const double fa = s.stage_values[a], fb = s.stage_values[b];
     const double near = std::fabs(pf - pa) <= std::fabs(pf - pb) ? pa : pb;
     if (std::fabs(pf - near) <= 1e-6 * std::fabs(near)) {
-        set_code(kConverged);
+        set_code(kCalcDone);
         return;
     }
     double x = fa != fb ? pa + (pb - pa) * fa / (fa - fb) : 0.5 * (pf + near);
@@ -340,7 +330,7 @@ void failed_beside_positive_end_trial(double pmin, double pmax)
         found = true;
     }
     if (!found || std::fabs(near - pg) <= 1e-6 * std::fabs(pg)) {
-        set_code(kConverged);
+        set_code(kCalcDone);
         return;
     }
     place_estimate(0.5 * (near + pg), pmin, pmax);
@@ -376,7 +366,7 @@ void second_step(int& stage)
     const double f1 = s.stage_values[1];
     const double f2 = s.stage_values[2];
     stage = 3;
-    set_code(kEarlyTrial);
+    set_code(kCalcEarlyTrial);
     if (std::fabs(f2) * 1e-5 >= std::fabs(f1 - f2)) {
         s.trial_value = clamp_to_limits(s.trial_value + s.step);
         return;
@@ -440,7 +430,7 @@ bool amount_map_ends_agree()
     const TargetSearchState& s = state();
     const ConditionList& list = condition_list;
     for (int i = 1; i <= list.condition_count; ++i) {
-        if (list.kind[i] >= 3 || list.target_interval[i] == 0.0) continue;
+        if (list.kind[i] > kConditionLastAmount || list.target_interval[i] == 0.0) continue;
         const double a = s.negative_state[i];
         const double b = s.positive_state[i];
         if (!(std::fabs(a - b) <= 5e-8 * std::max(std::fabs(a), std::fabs(b)))) return false;
@@ -460,21 +450,21 @@ void third_step(bool flagged)
         !(s.search_upper > s.search_lower + std::max(0.1 * std::fabs(s.step), 0.001 * std::fabs(s.search_lower)));
 
     if (converged_now(flagged)) {
-        set_code(kConverged);
+        set_code(kCalcDone);
         return;
     }
     if (c.target_variable == 4 && c.target_kind == kTargetBoundarySearch && ((fn == kFailed) != (fp == kFailed))) {
         if (amount_map_ends_agree()) {
-            set_code(kConverged);
+            set_code(kCalcDone);
             return;
         }
         if (s.stage_values[3] == kFailed) --s.step_count;
     }
 
-    set_code(kNextTrial);
+    set_code(kCalcNextTrial);
     if (exhausted || (one_end_unset && s.limit_count > 0)) {
         limit_trial();
-        if (c.calculation_code < 0) keep_points();
+        if (c.calculation_code < kCalcDone) keep_points();
         return;
     }
     const bool zero_target = c.target_kind >= kTargetMapEndPoints && c.target_kind <= kTargetFormation && c.target_value == 0.0;
@@ -503,7 +493,7 @@ void third_step(bool flagged)
             s.flat_tolerance = 0.0;
         } else if (!parabola_estimate(pmin, pmax, x, use_bracket_rules)) {
             limit_trial();
-            if (c.calculation_code < 0) keep_points();
+            if (c.calculation_code < kCalcDone) keep_points();
             return;
         }
         if (use_bracket_rules && bracket_exists() && genuine(s.negative_value) && genuine(s.positive_value)) {
@@ -517,7 +507,7 @@ void third_step(bool flagged)
     } else {
         one_failed_trial(pmin, pmax);
     }
-    if (c.calculation_code < 0) keep_points();
+    if (c.calculation_code < kCalcDone) keep_points();
 }
 
 }  // namespace
@@ -590,7 +580,7 @@ void step_target_variable(int& stage)
         flagged = true;
     }
     if (s.step_count >= kMaxSteps || s.trial_count >= kMaxTrials) {
-        set_code(kTooManySteps);
+        set_code(kCalcTooManySteps);
         return;
     }
     ++s.step_count;
@@ -604,7 +594,7 @@ void step_target_variable(int& stage)
         s.trial_value = next;
         s.stage_points[3] = is_set(s.reverse_first_step) ? old - next : next - old;
         stage = 2;
-        set_code(kEarlyTrial);
+        set_code(kCalcEarlyTrial);
         return;
     }
     if (stage == 2) {

@@ -24,8 +24,6 @@ namespace qv {
 namespace {
 
 constexpr double kFailed = kFailedTrialValue;
-constexpr int kNoGasAtVolume = 6;
-constexpr int kNoSolution = 11;
 // Continuation calls one map may make: every phase can appear and vanish once, twice over.
 constexpr int kMaxBoundaries = 4 * kMaxPhases;
 // Times one search may pull its far end in. Each pull takes a phase out of the near-side set or
@@ -77,13 +75,13 @@ void solve_trial_equilibrium(bool full)
 {
     CalculationControl& c = control();
     solve_equilibrium(1);
-    if (c.calculation_code > 0 || c.pressure != 0.0) return;
+    if (c.calculation_code > kCalcDone || c.pressure != 0.0) return;
     c.pressure = 1.0;
     // A restricted trial skips the result step, so the total volume is still that of an earlier
     // equilibrium (with its gas); the test needs this one's condensed volume.
     if (!full) compute_phase_integral_properties();
     if (c.potential_condition_count != 0 || c.volume <= c.total_volume) {
-        c.calculation_code = kNoGasAtVolume;
+        c.calculation_code = kCalcVolumeFailed;
         return;
     }
     const TargetSearchState map_state = state();
@@ -215,12 +213,12 @@ bool solve_first_trial()
     TargetSearchState& s = state();
     apply_trial_value();
     solve_map_trial(false);
-    for (int k = 1; k <= 3 && control().calculation_code > 0 && control().calculation_code != kNoGasAtVolume; ++k) {
+    for (int k = 1; k <= 3 && control().calculation_code > kCalcDone && control().calculation_code != kCalcVolumeFailed; ++k) {
         s.trial_value = s.map_start + direction_sign() * k * 1e-5 * std::fabs(s.map_start);
         apply_trial_value();
         solve_map_trial(false);
     }
-    return control().calculation_code <= 0;
+    return control().calculation_code <= kCalcDone;
 }
 
 // Amount maps: a phase whose constituent has the same column of the component rows as a pure
@@ -254,7 +252,7 @@ double boundary_function(int stage, int& disappeared)
         const bool now = is_set(s.stable_now[p]);
         if (is_set(s.stable_previous[p])) {
             if (now || control().pressure == 0.0) continue;
-            const bool counted = disappeared == 0 || (is_pure(p) && phase_table.constituent_code[constituent_of(p)] == 7);
+            const bool counted = disappeared == 0 || (is_pure(p) && phase_table.constituent_code[constituent_of(p)] == kConstituentCandidate);
             if (counted) ++disappeared;
             continue;
         }
@@ -320,9 +318,9 @@ SearchEnd search_interval(bool& disappeared_seen)
         } else {
             apply_trial_value();
             solve_map_trial(false);
-            solved = c.calculation_code <= 0;
+            solved = c.calculation_code <= kCalcDone;
         }
-        if (c.calculation_code == kNoGasAtVolume) return SearchEnd::no_gas;
+        if (c.calculation_code == kCalcVolumeFailed) return SearchEnd::no_gas;
         if (!solved && stage == 1) return SearchEnd::failed;
         double value = kFailed;
         if (solved) {
@@ -339,7 +337,7 @@ SearchEnd search_interval(bool& disappeared_seen)
                 continue;
             }
         }
-        c.calculation_code = 0;
+        c.calculation_code = kCalcDone;
         // A value just below 0 at a limit closes the bracket there.
         const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
         if (stage > 2 && on_limit && s.stage_values[1] < 0.0 && s.stage_values[1] != kFailed && s.stage_values[2] < 0.0 &&
@@ -350,8 +348,8 @@ SearchEnd search_interval(bool& disappeared_seen)
         record_trial_in_bracket(stage);
         if (value != kFailed && s.boundary_phase > 0) s.stable_now[s.boundary_phase] = kTrue;
         step_target_variable(stage);
-        if (c.calculation_code == 0) return SearchEnd::converged;
-        if (c.calculation_code > 0) return SearchEnd::failed;
+        if (c.calculation_code == kCalcDone) return SearchEnd::converged;
+        if (c.calculation_code > kCalcDone) return SearchEnd::failed;
     }
 }
 
@@ -413,9 +411,9 @@ ReportEnd report_boundary(const PhaseSet& near)
         s.trial_value = u + sign * std::fabs(e * u);
         apply_trial_value();
         solve_map_trial(true);
-        if (c.calculation_code > 0) {
-            if (c.calculation_code == kNoGasAtVolume) return ReportEnd::failed;
-            c.calculation_code = 0;
+        if (c.calculation_code > kCalcDone) {
+            if (c.calculation_code == kCalcVolumeFailed) return ReportEnd::failed;
+            c.calculation_code = kCalcDone;
             continue;
         }
         settle_trial();
@@ -464,7 +462,7 @@ ReportEnd report_boundary(const PhaseSet& near)
     s.trial_value = u;
     apply_trial_value();
     solve_map_trial(false);
-    if (c.calculation_code > 0) return ReportEnd::failed;
+    if (c.calculation_code > kCalcDone) return ReportEnd::failed;
     settle_trial();
     for (int p = first_phase(); p <= last_phase(); ++p) {
         if (!is_set(past[p]) && is_set(near[p])) s.boundary_mark[p] = 1;
@@ -567,7 +565,7 @@ void settle_partner_at_boundary()
     s.trial_value = t;
     apply_trial_value();
     solve_map_trial(false);
-    if (c.calculation_code <= 0) settle_trial();
+    if (c.calculation_code <= kCalcDone) settle_trial();
     copy_set(s.stable_now, kept);
 }
 
@@ -579,10 +577,10 @@ void finish_map_end_point(int entry_code)
     CalculationControl& c = control();
     record_stable_phases();
     // A call after a failed end-point calculation retries it as the end point.
-    if (entry_code == -1 || entry_code > 0) {
+    if (entry_code == kCalcMapEndPoint || entry_code > kCalcDone) {
         copy_set(s.stable_previous, s.stable_reported);
         copy_set(s.stable_reported, s.stable_now);
-        c.calculation_code = same_sets(s.stable_previous, s.stable_reported) ? 0 : -2;
+        c.calculation_code = same_sets(s.stable_previous, s.stable_reported) ? kCalcDone : kCalcMapFirstBoundary;
         return;
     }
     copy_set(s.stable_reported, s.stable_now);
@@ -606,21 +604,21 @@ void finish_map_end_point(int entry_code)
     }
     }
     s.boundary_call_count = 0;
-    c.calculation_code = -1;
+    c.calculation_code = kCalcMapEndPoint;
 }
 
 bool continue_phase_map(int entry_code)
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
-    if (entry_code == -2) {
+    if (entry_code == kCalcMapFirstBoundary) {
         begin_boundary_searches();
     } else {
         begin_next_boundary_search();
     }
     // Every map has the same bound on its continuation calls, whatever it varies.
     if (++s.boundary_call_count > kMaxBoundaries) {
-        c.calculation_code = kNoSolution;
+        c.calculation_code = kCalcNoSolution;
         return false;
     }
     s.boundary_phase = 0;
@@ -631,13 +629,13 @@ void finish_phase_map_boundary()
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
-    c.calculation_code = 0;
+    c.calculation_code = kCalcDone;
     if (is_set(s.partner_stable)) settle_partner_at_boundary();
     // The map is complete once the set past the boundary is the set at its end. The phases that
     // left at the boundary are out of that set, so a boundary where one phase leaves and another
     // joins can end the map.
     s.change_count = count_differences(s.stable_now, s.stable_reported);
-    c.calculation_code = s.change_count == 0 ? 0 : -3;
+    c.calculation_code = s.change_count == 0 ? kCalcDone : kCalcMapNextBoundary;
 }
 
 bool map_next_phase_boundary()
@@ -652,7 +650,7 @@ bool map_next_phase_boundary()
     s.boundary_repeated = kFalse;
     // Nothing left between the near end and the end of the map.
     if ((s.map_end - s.map_start) * s.direction <= 0.0) {
-        c.calculation_code = kNoSolution;
+        c.calculation_code = kCalcNoSolution;
         return false;
     }
     PhaseSet near;
@@ -661,18 +659,18 @@ bool map_next_phase_boundary()
     for (;;) {
         switch (search_interval(disappeared_seen)) {
         case SearchEnd::no_gas:
-            c.calculation_code = kNoGasAtVolume;
+            c.calculation_code = kCalcVolumeFailed;
             s.map_end = s.map_end_saved;
             return false;
         case SearchEnd::no_progress:
-            c.calculation_code = kNoSolution;
+            c.calculation_code = kCalcNoSolution;
             s.map_end = s.map_end_saved;
             return false;
         case SearchEnd::failed: {
             // Restart once from a little behind the near end.
             s.map_end = s.map_end_saved;
             if (is_set(s.search_restarted)) {
-                c.calculation_code = kNoSolution;
+                c.calculation_code = kCalcNoSolution;
                 return false;
             }
             s.search_restarted = kTrue;
@@ -683,7 +681,7 @@ bool map_next_phase_boundary()
             s.search_stage = 3;
             const double u0 = s.map_start_saved;
             s.map_start = u0 - direction_sign() * std::fabs(u0) * 0.001;
-            c.calculation_code = 0;
+            c.calculation_code = kCalcDone;
             break;
         }
         case SearchEnd::converged:
@@ -696,14 +694,14 @@ bool map_next_phase_boundary()
                 // Past the same boundary once; a second time there is none to find.
                 s.map_end = s.map_end_saved;
                 if (is_set(s.boundary_repeated)) {
-                    c.calculation_code = kNoSolution;
+                    c.calculation_code = kCalcNoSolution;
                     return false;
                 }
                 s.boundary_repeated = kTrue;
                 const double u = s.trial_value;
                 s.map_start = u + direction_sign() * std::fabs(u) * 0.001;
                 s.search_stage = 1;
-                c.calculation_code = 0;
+                c.calculation_code = kCalcDone;
                 break;
             }
             }

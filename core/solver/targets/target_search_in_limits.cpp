@@ -30,9 +30,6 @@ namespace qv {
 namespace {
 
 constexpr double kFailed = kFailedTrialValue;
-constexpr int kGivenVolumeMissed = 6;  // the given volume cannot be calculated
-
-// Target kinds.
 
 int pure_constituent(int p) { return phase_table.pure_phase_constituent[p]; }
 
@@ -249,7 +246,7 @@ struct SearchRange {
     double lower = 0.0;
     double upper = 0.0;
     double step = 0.0;
-    int code = 0;  // 12 or 13 when an amount search has no permitted parameter
+    int code = kCalcDone;  // 12 or 13 when an amount search has no permitted parameter
 };
 
 SearchRange search_range(int variable)
@@ -277,18 +274,18 @@ SearchRange search_range(int variable)
     const ConditionList& list = condition_list;
     for (int i = 1; i <= list.condition_count; ++i) {
         const double span = list.target_interval[i];
-        if (list.kind[i] >= 3 || span == 0.0) continue;
+        if (list.kind[i] > kConditionLastAmount || span == 0.0) continue;
         // The parameter at which this amount would become 0.
         const double zero_at = -list.start_value[i] / span;
         if (span > 0.0) {
             if (zero_at >= hi) {
-                r.code = 13;
+                r.code = kCalcAboveHighest;
                 return r;
             }
             lo = std::max(lo, zero_at);
         } else {
             if (zero_at <= lo) {
-                r.code = 12;
+                r.code = kCalcBelowLowest;
                 return r;
             }
             hi = std::min(hi, zero_at);
@@ -382,9 +379,9 @@ void settle_between_ends()
     if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
     apply_trial_value();
     solve_equilibrium(1);
-    if (c.calculation_code > 0) return;
+    if (c.calculation_code > kCalcDone) return;
     // A converged minimiser may leave a negative code of its own; the search has converged.
-    c.calculation_code = 0;
+    c.calculation_code = kCalcDone;
     if (c.pressure == 0.0) c.pressure = 1.0;
     const bool both_genuine = s.negative_value != kFailed && s.positive_value != kFailed &&
                               std::fabs(s.positive_value) != 1e6;
@@ -437,7 +434,7 @@ void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double
     EquilibriumResults& r = equilibrium_results;
     if (phase >= 1 && is_mixture_phase(phase)) {
         const int cls = phase_class(phase);
-        if ((mode == 0 && cls != 2) || (mode == 2 && cls != 3)) return;
+        if ((mode == 0 && cls != kPhaseTakesPart) || (mode == 2 && cls != kPhaseCandidate)) return;
         // At the composition of a present copy of its miscibility gap the phase is that copy.
         const int c = present_copy_at_same_composition(phase);
         if (c > 0) {
@@ -500,7 +497,7 @@ void target_search_in_limits()
     CalculationControl& c = calculation_control;
     const int variable = c.target_variable;
     const SearchRange range = search_range(variable);
-    if (range.code != 0) {
+    if (range.code != kCalcDone) {
         c.calculation_code = range.code;
         return;
     }
@@ -526,7 +523,7 @@ void target_search_in_limits()
         apply_trial_value();
         solve_equilibrium(start_mode);
         s.stage_values[stage] = kFailed;
-        if (c.calculation_code > 0) {
+        if (c.calculation_code > kCalcDone) {
             if (start_mode == 2) {
                 start_mode = 1;
                 continue;
@@ -541,7 +538,7 @@ void target_search_in_limits()
         if (c.pressure == 0.0) {
             c.pressure = 1.0;
             if (c.target_index == 0 || c.potential_condition_count > 0) {
-                c.calculation_code = 6;
+                c.calculation_code = kCalcVolumeFailed;
                 break;
             }
             s.stage_values[stage] = -kLnHuge;
@@ -559,21 +556,21 @@ void target_search_in_limits()
         record_trial_in_bracket(stage);
         flag_formation_bracket();
         step_target_variable(stage);
-        if (c.calculation_code >= 0) break;
+        if (c.calculation_code >= kCalcDone) break;
         const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
         start_mode = continue_temperature && !on_limit ? 2 : 1;
     }
     // A flag left by the last step is no part of the variable.
     if (c.target_variable > 4) c.target_variable -= 4;
 
-    if (c.calculation_code == 0) {
+    if (c.calculation_code == kCalcDone) {
         settle_between_ends();
     }
-    if (c.calculation_code == 0) {
+    if (c.calculation_code == kCalcDone) {
         if (variable == 4) {
             ConditionList& list = condition_list;
             for (int i = 1; i <= list.condition_count; ++i) {
-                if (list.kind[i] >= 3 || list.target_interval[i] == 0.0) continue;
+                if (list.kind[i] > kConditionLastAmount || list.target_interval[i] == 0.0) continue;
                 list.value[i] = list.saved_value[i];
                 list.end_value[i] = list.saved_value[i];
             }
@@ -596,9 +593,9 @@ void search_constant_volume_pressure()
     target_search_in_limits();
     // The search stops on a bracket; a state whose volume is not the given one (the volume jumps
     // between the bracket ends within one set of phases) is no answer.
-    if (control.calculation_code == 0 &&
+    if (control.calculation_code == kCalcDone &&
         !(std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value)) {
-        control.calculation_code = kGivenVolumeMissed;
+        control.calculation_code = kCalcVolumeFailed;
     }
     control.input_mode -= 2;
     control.target_variable = variable;
