@@ -153,6 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"cell_slag.dat", "OXYSULFIDE", "G", {"   1: *2 (1)^[1]-(2)^[0]"}},
         RowCase{"hoch_liquid.dat", "LIQUID", "G", {"   1: *2 (1)-(2) {3}"}}));
 
+TEST(ParameterRowsWidth, WideNumbersShiftTheRowAndSingleColumnsOverflowToAnAsterisk)
+{
+    load("power_product_liquid.dat");
+    const std::int32_t p = phase_index("LIQUID");
+    const int slot = excess_parameter_data.first_parameter[p + system_counts.phase_offset];
+    // Constituent 12 widens its parentheses by one column; 12345 by four; exponents 12 and -1
+    // take one column each, as asterisks.
+    excess_parameter_data.parameter_constituents(slot, 2) = 12;
+    excess_parameter_data.parameter_constituents(slot, 3) = 12;
+    EXPECT_EQ(list_rows(p, "G")[0], "   1: *2 (1)^[*]-(12)^[1]");
+    excess_parameter_data.parameter_constituents(slot, 1) = 12345;
+    excess_parameter_data.parameter_constituents(slot, 4) = -1;
+    EXPECT_EQ(list_rows(p, "G")[0], "   1: *2 (12345)^[*]-(12)^[*]");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Values.
 
