@@ -161,6 +161,27 @@ QV_API void TQMAP(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP,
 QV_API void TQMAPL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                    const double* VALS, int32_t* ICONT, int32_t* INFO);
 
+/* Excess parameters of a mixture phase. OPTION "G" excess Gibbs energy, "M" excess magnetic.
+ * TQLPAR writes one row of CHRPAR_len characters per parameter (at most 500 rows for "G", 30
+ * for "M"). TQGPAR writes NOEXPR rows (at most 20) of NVALA values (at most 18) into VALA, value
+ * j of expression i at VALA[(i - 1) + 20 (j - 1)]. */
+QV_API void TQNPAR(const int32_t* INDEXP, const char* OPTION, int64_t OPTION_len, int32_t* NPAR, int32_t* INFO);
+QV_API void TQLPAR(const int32_t* INDEXP, const char* OPTION, int64_t OPTION_len, int32_t* NOPAR, char* CHRPAR,
+                   int64_t CHRPAR_len, int32_t* LGTPAR, int32_t* INFO);
+QV_API void TQIPAR(const int32_t* INDEXP, const char* OPTION, int64_t OPTION_len, const int32_t* INDEXX, char* CHRPAR,
+                   int64_t CHRPAR_len, int32_t* LGTPAR, int32_t* NOEXPR, int32_t* INFO);
+QV_API void TQGPAR(const int32_t* INDEXP, const char* OPTION, int64_t OPTION_len, const int32_t* INDEXX,
+                   int32_t* NOEXPR, int32_t* NVALA, double* VALA, int32_t* INFO);
+/* Ternary designations: TQEKTM fills INDEXN[4], INDEXT[3], INDEXA[3]. */
+QV_API void TQNEXC(const int32_t* INDEXP, int32_t* NEXC, int32_t* INFO);
+QV_API void TQEKTM(const int32_t* INDEXP, const int32_t* INDEXE, int32_t* INDEXN, int32_t* INDEXT, int32_t* INDEXA,
+                   int32_t* INFO);
+/* Adds one parameter (INDEXI: at least 10 entries; entry 3 may be overwritten) to the phase and
+ * its miscibility-gap copies. At most 20 expressions; a parameter that would not fit the shared
+ * slot lists is refused with error 1024 and the expression count, nothing changed. */
+QV_API void TQAPAR(const int32_t* INDEXP, const char* OPTION, int64_t OPTION_len, const int32_t* PCODE,
+                   int32_t* INDEXI, const int32_t* NOEXPR, int32_t* INFO);
+
 #ifdef __cplusplus
 }
 #endif

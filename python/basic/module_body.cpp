@@ -8,6 +8,7 @@
 #include "console_capture.hpp"
 #include "constituent_result_wrappers.hpp"
 #include "error_messages.hpp"
+#include "excess_parameter_wrappers.hpp"
 #include "module_state.hpp"
 #include "owned_ref.hpp"
 #include "result_limit_wrappers.hpp"
@@ -102,6 +103,11 @@ PyMethodDef module_functions[] = {
     {"tqgtlc", as_cfunction(tqgtlc), kWithArguments, tqgtlc_doc},
     {"devuri", as_cfunction(devuri), kWithArguments, devuri_doc},
     {"tqerr", as_cfunction(tqerr), METH_NOARGS, tqerr_doc},
+    {"tqlpar", as_cfunction(tqlpar), kWithArguments, tqlpar_doc},
+    {"tqgpar", as_cfunction(tqgpar), kWithArguments, tqgpar_doc},
+    {"tqnpar", as_cfunction(tqnpar), kWithArguments, tqnpar_doc},
+    {"tqnexc", as_cfunction(tqnexc), kWithArguments, tqnexc_doc},
+    {"tqektm", as_cfunction(tqektm), kWithArguments, tqektm_doc},
     {nullptr, nullptr, 0, nullptr},
 };
 
