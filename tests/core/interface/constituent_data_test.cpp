@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -244,6 +246,39 @@ INSTANTIATE_TEST_SUITE_P(
                     {16, 0, 2}, 1023},
         RefusalCase{"aqueous_value_past_seven", "aqueous_water.dat", "AQUEOUS", 0, 1, "", 1, {1, 1, 8}, 1023}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.id; });
+
+// Every routine of the thermodynamic data: 101 before TQINI, 104 before a data-file is read.
+TEST(ConstituentData, RoutinesKeepTheCallingOrder)
+{
+    const std::int32_t one = 1;
+    std::int32_t n = 0;
+    double v[16];
+    char text[3 * 80];
+    const std::vector<std::pair<const char*, std::function<void(std::int32_t*)>>> routines = {
+        {"TQGDAT", [&](std::int32_t* info) { TQGDAT(&one, &one, "H", 1, &one, &n, v, info); }},
+        {"TQCDAT", [&](std::int32_t* info) { TQCDAT(&one, &one, &one, &one, &one, v, info); }},
+        {"TQNFCT", [&](std::int32_t* info) { TQNFCT(&n, info); }},
+        {"TQLFCT", [&](std::int32_t* info) { TQLFCT(&n, text, 80, &n, info); }},
+        {"TQIFCT", [&](std::int32_t* info) { TQIFCT(&one, text, 80, &n, info); }},
+        {"TQEFCT", [&](std::int32_t* info) { TQEFCT(&one, &n, info); }},
+        {"TQGFCT", [&](std::int32_t* info) { TQGFCT(&one, &one, "H", 1, &one, &n, v, info); }},
+        {"TQCFCT", [&](std::int32_t* info) { TQCFCT(&one, &one, "H", 1, &one, &one, v, info); }},
+        {"TQGSUM", [&](std::int32_t* info) { TQGSUM(&one, &one, "G", 1, &n, v, text, 80, info); }},
+        {"TQCSUM", [&](std::int32_t* info) { TQCSUM(&one, &one, "G", 1, &one, v, info); }},
+    };
+    for (const auto& [name, call] : routines) {
+        interface_state.state_word = 0;
+        std::int32_t info = 0;
+        ::testing::internal::CaptureStdout();
+        call(&info);
+        (void)::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(info, 101) << name;
+        start_clean();
+        call(&info);
+        EXPECT_EQ(info, 104) << name;
+        EXPECT_NE(kept_message().find(std::string("\"") + name + "\""), std::string::npos) << name;
+    }
+}
 
 TEST(ConstituentData, MessagesNameTheRefusedIndex)
 {
