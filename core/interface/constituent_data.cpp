@@ -517,6 +517,10 @@ extern "C" QV_API void TQGDAT(const int32_t* INDEXP, const int32_t* INDEXC, cons
     using namespace qv;
     if (!enter_routine("TQGDAT", StateNeed::data_read, INFO)) return;
     get_constituent_data(*INDEXP, *INDEXC, field_view(OPTION, OPTION_len), *INDEXR, NVALV, VALV, INFO);
+    // A zero of the conversions (such as a = -c3 for c3 = 0) reads +0, never -0.
+    if (*INFO == 0) {
+        for (std::int32_t i = 0; i < *NVALV; ++i) VALV[i] = VALV[i] == 0.0 ? 0.0 : VALV[i];
+    }
 }
 
 extern "C" QV_API void TQCDAT(const int32_t* INDEX1, const int32_t* INDEX2, const int32_t* INDEX3,

@@ -252,6 +252,10 @@ extern "C" QV_API void TQGFCT(const int32_t* INDEXF, const int32_t* INDEXC, cons
     using namespace qv;
     if (!enter_routine("TQGFCT", StateNeed::data_read, INFO)) return;
     get_function_data(*INDEXF, *INDEXC, field_view(OPTION, OPTION_len), *INDEXR, NVALV, VALV, INFO);
+    // A zero of the conversions (such as a = -c3 for c3 = 0) reads +0, never -0.
+    if (*INFO == 0) {
+        for (std::int32_t i = 0; i < *NVALV; ++i) VALV[i] = VALV[i] == 0.0 ? 0.0 : VALV[i];
+    }
 }
 
 extern "C" QV_API void TQCFCT(const int32_t* INDEXF, const int32_t* INDEXC, const char* OPTION, int64_t OPTION_len,
