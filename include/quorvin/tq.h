@@ -88,6 +88,31 @@ QV_API void TQSTPC(const int32_t* INDEXP, const int32_t* INDEXC, double* STOICHI
                    int32_t* INFO);
 QV_API void TQCHAR(const int32_t* INDEXP, const int32_t* INDEXC, double* CHARGE, int32_t* INFO);
 
+/* Thermodynamic data of phase constituents, in the units of the data-file. VALV: up to 16
+ * values (NVALV says how many). TQCDAT changes one value, chosen by INDEX1 (the item) to INDEX4. */
+QV_API void TQGDAT(const int32_t* INDEXP, const int32_t* INDEXC, const char* OPTION, int64_t OPTION_len,
+                   const int32_t* INDEXR, int32_t* NVALV, double* VALV, int32_t* INFO);
+QV_API void TQCDAT(const int32_t* INDEX1, const int32_t* INDEX2, const int32_t* INDEX3, const int32_t* INDEX4,
+                   const int32_t* INDEXP, const double* VAL, int32_t* INFO);
+
+/* Named functions. CHRFCT: NFUNC fields of CHRFCT_len characters side by side, LGTFCT one length
+ * per field (TQLFCT; at most 50 functions). VALV of TQGFCT: up to 16 values. */
+QV_API void TQNFCT(int32_t* NFUNC, int32_t* INFO);
+QV_API void TQLFCT(int32_t* NFUNC, char* CHRFCT, int64_t CHRFCT_len, int32_t* LGTFCT, int32_t* INFO);
+QV_API void TQIFCT(const int32_t* INDEXF, char* NAME, int64_t NAME_len, int32_t* LGTFCT, int32_t* INFO);
+QV_API void TQEFCT(const int32_t* INDEXF, int32_t* NOEXPR, int32_t* INFO);
+QV_API void TQGFCT(const int32_t* INDEXF, const int32_t* INDEXC, const char* OPTION, int64_t OPTION_len,
+                   const int32_t* INDEXR, int32_t* NVALV, double* VALV, int32_t* INFO);
+QV_API void TQCFCT(const int32_t* INDEXF, const int32_t* INDEXC, const char* OPTION, int64_t OPTION_len,
+                   const int32_t* INDEXR, const int32_t* INDEXX, const double* VAL, int32_t* INFO);
+
+/* Function sums of a mixture constituent. VALS: up to 3 pre-factors; CHRFCT: as many fields of
+ * CHRFCT_len characters side by side. */
+QV_API void TQGSUM(const int32_t* INDEXP, const int32_t* INDEXC, const char* OPTION, int64_t OPTION_len,
+                   int32_t* NOVALS, double* VALS, char* CHRFCT, int64_t CHRFCT_len, int32_t* INFO);
+QV_API void TQCSUM(const int32_t* INDEXP, const int32_t* INDEXC, const char* OPTION, int64_t OPTION_len,
+                   const int32_t* NVAL, const double* VAL, int32_t* INFO);
+
 /* Conditions */
 QV_API void TQSETC(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                    const double* VAL, int32_t* NUMCON, int32_t* INFO);

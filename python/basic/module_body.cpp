@@ -9,6 +9,7 @@
 #include "constituent_result_wrappers.hpp"
 #include "error_messages.hpp"
 #include "excess_parameter_wrappers.hpp"
+#include "function_data_wrappers.hpp"
 #include "module_state.hpp"
 #include "owned_ref.hpp"
 #include "result_limit_wrappers.hpp"
@@ -18,6 +19,7 @@
 #include "stream_wrappers.hpp"
 #include "system_wrappers.hpp"
 #include "target_limit_wrappers.hpp"
+#include "thermochemical_data_wrappers.hpp"
 
 namespace qv::basic {
 namespace {
@@ -103,10 +105,19 @@ PyMethodDef module_functions[] = {
     {"tqgtlc", as_cfunction(tqgtlc), kWithArguments, tqgtlc_doc},
     {"devuri", as_cfunction(devuri), kWithArguments, devuri_doc},
     {"tqerr", as_cfunction(tqerr), METH_NOARGS, tqerr_doc},
+    {"tqgdat", as_cfunction(tqgdat), kWithArguments, tqgdat_doc},
     {"tqlpar", as_cfunction(tqlpar), kWithArguments, tqlpar_doc},
     {"tqgpar", as_cfunction(tqgpar), kWithArguments, tqgpar_doc},
+    {"tqcdat", as_cfunction(tqcdat), kWithArguments, tqcdat_doc},
+    {"tqnfct", as_cfunction(tqnfct), METH_NOARGS, tqnfct_doc},
+    {"tqifct", as_cfunction(tqifct), kWithArguments, tqifct_doc},
+    {"tqgfct", as_cfunction(tqgfct), kWithArguments, tqgfct_doc},
+    {"tqcfct", as_cfunction(tqcfct), kWithArguments, tqcfct_doc},
+    {"tqgsum", as_cfunction(tqgsum), kWithArguments, tqgsum_doc},
+    {"tqcsum", as_cfunction(tqcsum), kWithArguments, tqcsum_doc},
     {"tqnpar", as_cfunction(tqnpar), kWithArguments, tqnpar_doc},
     {"tqnexc", as_cfunction(tqnexc), kWithArguments, tqnexc_doc},
+    {"tqefct", as_cfunction(tqefct), kWithArguments, tqefct_doc},
     {"tqektm", as_cfunction(tqektm), kWithArguments, tqektm_doc},
     {nullptr, nullptr, 0, nullptr},
 };
