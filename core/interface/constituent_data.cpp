@@ -17,7 +17,7 @@
 #include "data/gibbs_term_order.hpp"
 #include "data/model_names.hpp"
 #include "data/named_functions.hpp"
-#include "data/unit_labels.hpp"
+#include "setup/unit_labels.hpp"
 #include "interface/frame.hpp"
 #include "interface/keywords.hpp"
 #include "interface/name_lookup.hpp"
