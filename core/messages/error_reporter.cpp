@@ -47,7 +47,7 @@ constexpr std::string_view kNoCatalogueText[kLanguages] = {
 // selected language.
 bool english_only(std::int32_t number)
 {
-    return number == 101 || (number >= 1000 && number <= 1025);
+    return number == 101 || (number >= 1000 && number <= 1026);
 }
 
 // The numbers whose value is written even when it is 0.

@@ -564,6 +564,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {1023, {{"The third entered index number (=", " ) is out of range"}}},
     {1024, {{"The fourth entered index number (=", " ) is out of range"}}},
     {1025, {{"No equation-of-state terms have been entered for the", "requested phase"}}},
+    {1026, {{"A value does not fit its field in the data-file to be written (line =", " )"}}},
 };
 
 // Every stored line fits the 77-character message line.

@@ -219,6 +219,28 @@ bool unit_is_open(std::int32_t unit)
     return unit == kConsoleUnit || find_connection(unit) != nullptr;
 }
 
+bool unit_is_file(std::int32_t unit, std::string_view path)
+{
+    const UnitConnection* c = find_connection(unit);
+    if (c == nullptr || path.empty() || path.size() >= kMaxPathLength) return false;
+    char name[kMaxPathLength];
+    std::memcpy(name, path.data(), path.size());
+    name[path.size()] = '\0';
+#if defined(_WIN32)
+    // Without inode numbers the comparison of device, size and times is the closest test.
+    struct _stat64 open_info;
+    struct _stat64 named_info;
+    if (_fstat64(_fileno(c->file), &open_info) != 0 || _stat64(name, &named_info) != 0) return false;
+    return open_info.st_dev == named_info.st_dev && open_info.st_size == named_info.st_size &&
+           open_info.st_mtime == named_info.st_mtime && open_info.st_ctime == named_info.st_ctime;
+#else
+    struct stat open_info;
+    struct stat named_info;
+    if (::fstat(fileno(c->file), &open_info) != 0 || ::stat(name, &named_info) != 0) return false;
+    return open_info.st_dev == named_info.st_dev && open_info.st_ino == named_info.st_ino;
+#endif
+}
+
 void close_all_units()
 {
     for (UnitConnection& c : connections) {

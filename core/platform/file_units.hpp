@@ -46,6 +46,10 @@ enum class IoResult {
 // Whether `unit` is connected (the console always is).
 [[nodiscard]] bool unit_is_open(std::int32_t unit);
 
+// Whether `unit` is connected to the file that `path` names (the same file, however named);
+// false when either cannot be examined.
+[[nodiscard]] bool unit_is_file(std::int32_t unit, std::string_view path);
+
 // Disconnects every unit but the console (test set-up).
 void close_all_units();
 

@@ -61,6 +61,8 @@ QV_API void TQNUSE(int32_t* NA, int32_t* NB, int32_t* NC, int32_t* ND, int32_t* 
 /* Data-files */
 QV_API void TQRFIL(int32_t* INFO);
 QV_API void TQRBIN(int32_t* INFO);
+/* Writes the data now held as an ASCII data-file (ASCII data only; through unit 11). */
+QV_API void TQWASC(const char* FILE, int64_t FILE_len, int32_t* INFO);
 
 /* System components */
 QV_API void TQINSC(const char* NAME, int64_t NAME_len, int32_t* INDEXC, int32_t* INFO);

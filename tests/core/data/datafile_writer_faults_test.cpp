@@ -1,0 +1,345 @@
+// The data-file writer where the reader's rules and the file system test it: records the reader
+// reads only in some forms, values too wide for their fields, failures of the file itself, and
+// equilibria before and after a round trip.
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "data/data_model.hpp"
+#include "data/datafile_round_trip_support.hpp"
+#include "data/datafile_writer.hpp"
+#include "support/binary_datafile_writer.hpp"
+#include "support/calculation.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
+#include "support/messages.hpp"
+
+namespace qv::testing {
+namespace {
+
+void save(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// Read, write, read: the same records, and the second write equal to the first.
+void expect_round_trip(const std::string& path)
+{
+    const ScratchDirectory scratch;
+    const std::string first = scratch.file("first.dat");
+    const std::string second = scratch.file("second.dat");
+    start_clean();
+    ASSERT_EQ(read_file(path, false), 0) << file_contents(path);
+    const SystemRecords read = system_records();
+    ASSERT_EQ(write_datafile(first), 0);
+    EXPECT_EQ(file_contents(first).find('*'), std::string::npos) << file_contents(first);
+    start_clean();
+    ASSERT_EQ(read_file(first, false), 0) << file_contents(first);
+    expect_same_records(read, system_records(), path);
+    ASSERT_EQ(write_datafile(second), 0);
+    EXPECT_EQ(file_contents(first), file_contents(second));
+}
+
+const char* const kUserGas =
+    "Gas with a user model and its parameters\n"
+    "2 1 2 1\n"
+    "C                        O\n"
+    "12.011 15.9994\n"
+    "6 1 2 3 4 5 6\n"
+    "2 1 2\n"
+    "GAS\n"
+    "USGX\n"
+    "O2\n"
+    "1 1 0.0 2.0\n"
+    "6000.0 -6960.7 -51.03 -22.27 -0.0102 1.2E-6 -76729.7\n"
+    "154.6 50.4 73.4 0.022 0.0\n"
+    "CO\n"
+    "1 1 1.0 1.0\n"
+    "6000.0 -120809.0 18.9 -30.0 -0.004 0.0 40000.0\n"
+    "132.9 35.0 93.1 0.048 0.0\n"
+    "2\n"
+    "1 2 7 -1500.0 2.5\n"
+    "1\n"
+    "2 -10.0 0.5\n"
+    "0\n"
+    "C(s)\n"
+    "1 1 1.0 0.0\n"
+    "6000.0 -17368.4 170.73 -24.3 -4.72E-4 0.0 250000.0\n";
+
+struct ReaderRuleCase {
+    const char* name;
+    const char* fixture;
+    Lines old_lines;
+    Lines new_lines;
+};
+
+// Each file holds a record form that only the reader's own rules describe.
+const ReaderRuleCase kReaderRuleCases[] = {
+    // " SUBM" parameter naming one member: the reader takes two integers.
+    {"pair_fraction_one_member", "pair_fraction_salt.dat", {"1 2 2 1 0 3 -20000.0 0.0", "0"},
+     {"1 2 2 1 0 3 -20000.0 0.0", "1", "1 0 5.0 0.0", "0"}},
+    // " BDEF " parameter of two members: one integer before the coefficients.
+    {"bdef_two_members", "defect_dilute.dat", {"2 -2000.0 1.0", "0"}, {"2 -2000.0 1.0", "2", "2 -100.0 0.5", "0"}},
+    // Aqueous parameter with a code above 200: three integers and one coefficient set.
+    {"aqueous_code_above_200", "aqueous_water.dat", {"2 3 0 1.0 2.0 3.0 4.0 -2.5", "0"},
+     {"2 3 0 1.0 2.0 3.0 4.0 -2.5", "203", "1 2 3 9.0 8.0", "0"}},
+    // Quadruplet parameter with a code of 100 or more: the quadruplet form all the same.
+    {"quadruplet_code_100", "quadruplet_liquid.dat", {"3", "B 1 1 3 4 0 0 0 0"}, {"103", "B 1 1 3 4 0 0 0 0"}},
+    // Aqueous phase of three constituents, two of them ordinary: no model blocks follow.
+    {"aqueous_two_ordinary", "aqueous_water.dat",
+     {"Cl[-]                     ", "1 1 -1 0 0 1", "6000.0 -130000 50.0 -10.0 0.0 0.0 0.0", "1.0 2.0 3.0 4.0 5.0 6.0 7.0", "1",
+      "2 3 0 -100.0 0.5 7.5", "150", "2 3 0 1.0 2.0 3.0 4.0 -2.5", "0"},
+     {"Cl[-]                    +", "1 1 0 0 1", "6000.0 -130000 50.0 -10.0 0.0 0.0 0.0", "-1000.0 2.0"}},
+    // Free-format fields too narrow for their values: a stoichiometry and a molar mass.
+    {"wide_free_format_values", "ideal_gas_pure_solids.dat", {"12.011 15.9994", "6 1 2 3 4 5 6"},
+     {"1234567.891 15.9994", "6 1 2 3 4 5 6"}},
+    {"wide_stoichiometry", "ideal_gas_pure_solids.dat", {"4 1 1.0 2.0"}, {"4 1 12345.678 -2000.5"}},
+};
+
+class ReaderRules : public ::testing::TestWithParam<ReaderRuleCase> {};
+
+TEST_P(ReaderRules, WrittenInTheFormTheReaderReads)
+{
+    const ReaderRuleCase& c = GetParam();
+    const ScratchDirectory scratch;
+    const std::string path = scratch.file("case.dat");
+    save(path, joined(edited(lines_of(c.fixture), c.old_lines, c.new_lines)));
+    expect_round_trip(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderRules, ::testing::ValuesIn(kReaderRuleCases),
+                         [](const ::testing::TestParamInfo<ReaderRuleCase>& info) { return std::string(info.param.name); });
+
+TEST(DatafileWriter, GasOfAUserModelKeepsItsParameterBlock)
+{
+    const ScratchDirectory scratch;
+    const std::string path = scratch.file("user_gas.dat");
+    save(path, kUserGas);
+    expect_round_trip(path);
+    EXPECT_EQ(excess_parameter_data.last_parameter[1] - excess_parameter_data.first_parameter[1] + 1, 2);
+}
+
+TEST(DatafileWriter, WideValuesAreWrittenInExponentForm)
+{
+    const ScratchDirectory scratch;
+    const std::string path = scratch.file("wide.dat");
+    save(path, joined(edited(lines_of("ideal_gas_pure_solids.dat"), {"4 1 1.0 2.0"}, {"4 1 12345.678 -2000.5"})));
+    start_clean();
+    ASSERT_EQ(read_file(path, false), 0);
+    const std::string written = scratch.file("written.dat");
+    ASSERT_EQ(write_datafile(written), 0);
+    const std::string text = file_contents(written);
+    EXPECT_NE(text.find("1.23456780000000E+04"), std::string::npos) << text;
+    EXPECT_NE(text.find("-2.00050000000000E+03"), std::string::npos) << text;
+}
+
+// An ordinary constituent of a magnetic phase with a code of an odd group: the reader gives it
+// magnetic values 0 and reads no magnetic record for it.
+TEST(DatafileWriter, OddGroupConstituentOfAMagneticPhaseReadsBackTheSame)
+{
+    const ScratchDirectory scratch;
+    const std::string written = scratch.file("magnetic.dat");
+    load("gas_liquid_magnetic.dat");
+    const int cr = phase_table.last_model_constituent[3];
+    ASSERT_EQ(species_type_codes.type_code[cr], 1);
+    ASSERT_EQ(species_thermo_data.type_magnitude[cr], 13);
+
+    ASSERT_EQ(write_datafile(written), 0);
+    EXPECT_NE(file_contents(written).find(" Cr                           0.00000     0.00000    \n   1  1"), std::string::npos)
+        << file_contents(written);
+    start_clean();
+    ASSERT_EQ(read_file(written, false), 0);
+    EXPECT_EQ(species_type_codes.type_code[cr], 1);
+
+    // Magnetic values given to it since the read are written with the raised code.
+    species_thermo_data.magnetic_critical_temperature[cr] = 300.0;
+    species_thermo_data.magnetic_moment[cr] = 0.75;
+    ASSERT_EQ(write_datafile(written), 0);
+    start_clean();
+    ASSERT_EQ(read_file(written, false), 0);
+    EXPECT_EQ(species_type_codes.type_code[cr], 13);
+    EXPECT_DOUBLE_EQ(species_thermo_data.magnetic_critical_temperature[cr], 300.0);
+    EXPECT_DOUBLE_EQ(species_thermo_data.magnetic_moment[cr], 0.75);
+}
+
+TEST(DatafileWriter, ValueThatNoFieldHoldsRefusesTheWriteAndLeavesTheFile)
+{
+    const ScratchDirectory scratch;
+    const std::string target = scratch.file("kept.dat");
+    struct Case {
+        const char* what;
+        void (*spoil)();
+    };
+    const Case cases[] = {
+        {"component name longer than its 25 columns",
+         [] { species_table.species_name[system_counts.species_count + 1].assign(" Carbon_with_a_long_name_x"); }},
+        {"coefficient that is not a number",
+         [] { species_thermo_data.gibbs_coefficient(species_thermo_data.first_range[1], 2) = std::nan(""); }},
+        {"infinite molar mass", [] { species_table.molar_mass[system_counts.species_count + 2] = INFINITY; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        save(target, "kept\n");
+        load("ideal_gas_pure_solids.dat");
+        c.spoil();
+        EXPECT_EQ(write_datafile(target), 1026);
+        EXPECT_NE(kept_message().find("does not fit its field"), std::string::npos) << kept_message();
+        EXPECT_EQ(file_contents(target), "kept\n");
+    }
+}
+
+TEST(DatafileWriter, FailuresOfTheFileAreNumberedErrors)
+{
+    const ScratchDirectory scratch;
+    load("ideal_gas_pure_solids.dat");
+
+    // A folder that does not exist.
+    EXPECT_EQ(write_datafile(scratch.file("missing/out.dat")), 107);
+
+    // A file that may only be read is left as it was.
+    const std::string locked = scratch.file("locked.dat");
+    save(locked, "locked\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(write_datafile(locked), 107);
+        EXPECT_EQ(file_contents(locked), "locked\n");
+    }
+
+    // A full disk: the file may not grow beyond 100 bytes.
+    const std::string full = scratch.file("full.dat");
+    struct rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::int32_t info = write_datafile(full);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(info == 109 || info == 108) << info;
+}
+
+TEST(DatafileWriter, FileNameIsTrimmed)
+{
+    const ScratchDirectory scratch;
+    load("ideal_gas_pure_solids.dat");
+    const std::string path = scratch.file("trimmed.dat");
+    EXPECT_EQ(write_datafile("  " + path + "    "), 0);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(write_datafile("    "), 107);
+}
+
+TEST(DatafileWriter, DatafileStillOpenIsNotOverwrittenAndItsTailIsCarriedOver)
+{
+    const ScratchDirectory scratch;
+    const std::string source = scratch.file("source.dat");
+    save(source, file_contents(data_file("minimiser_eutectic.dat")) + "Notes after the data   \nsecond line\n");
+    const std::string original = file_contents(source);
+    start_clean();
+    std::int32_t info = 0;
+    const std::int32_t unit = 10;
+    TQOPNA(source.data(), static_cast<std::int64_t>(source.size()), &unit, &info);
+    ASSERT_EQ(info, 0);
+    TQRFIL(&info);
+    ASSERT_EQ(info, 0);
+
+    EXPECT_EQ(write_datafile(source), 107);
+    EXPECT_EQ(file_contents(source), original);
+
+    const std::string copy = scratch.file("copy.dat");
+    ASSERT_EQ(write_datafile(copy), 0);
+    const std::string text = file_contents(copy);
+    EXPECT_NE(text.find("\nNotes after the data\nsecond line\n"), std::string::npos) << text;
+    TQCLOS(&unit, &info);
+}
+
+TEST(DatafileWriter, CallingOrderAndBinaryData)
+{
+    const ScratchDirectory scratch;
+    const std::string path = scratch.file("out.dat");
+    close_all_units();
+    std::int32_t info = 0;
+    TQINI(&info);
+    io_settings.error_unit = 0;
+    EXPECT_EQ(write_datafile(path), 104);
+
+    BinaryDataFileWriter w;
+    w.text_record("Ideal eutectic of A and B", 78);
+    w.integers({2, 1, 2, 1});
+    w.text("A", 25).text("B", 25).end_record();
+    w.reals({10.0, 20.0});
+    w.integers({6, 1, 2, 3, 4, 5, 6});
+    w.integers({2, 1, 2});
+    w.text_record("LIQUID", 25);
+    w.text_record("IDMX", 6);
+    w.text_record("A(l)", 26);
+    w.integer(1).integer(1).real(1.0).real(0.0).end_record();
+    w.reals({6000.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    w.text_record("B(l)", 26);
+    w.integer(1).integer(1).real(0.0).real(1.0).end_record();
+    w.reals({6000.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    w.text_record("A(s)", 26);
+    w.integer(1).integer(1).real(1.0).real(0.0).end_record();
+    w.reals({6000.0, -10000.0, 10.0, 0.0, 0.0, 0.0, 0.0});
+    const std::string binary = scratch.file("eutectic.bin");
+    ASSERT_TRUE(w.save(binary));
+    ASSERT_EQ(read_file(binary, true), 0);
+    EXPECT_EQ(write_datafile(path), 1000);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Equilibria of two systems before and after their data went through the writer.
+TEST(DatafileWriter, EquilibriaAreTheSameAfterARoundTrip)
+{
+    struct Case {
+        const char* file;
+        double t;
+        std::vector<double> input;
+        std::vector<CertifiedConstituent> system;
+    };
+    const double t_gas = 1000.0;
+    const std::vector<Case> cases = {
+        {"minimiser_eutectic.dat", 800.0, {0.9, 0.1},
+         {{"LIQUID", "A(l)", {1.0, 0.0}, 0.0, 0.0},
+          {"LIQUID", "B(l)", {0.0, 1.0}, 0.0, 0.0},
+          {"A(s)", "A(s)", {1.0, 0.0}, -10000.0, 10.0},
+          {"B(s)", "B(s)", {0.0, 1.0}, -12000.0, 10.0}}},
+        {"ideal_gas_pure_solids.dat", t_gas, {1.0, 1.5},
+         {{"GAS", "O2", {0.0, 2.0}, g_form(t_gas, -6960.7, -51.03, -22.27, -0.0102, 1.2e-6, -76729.7), 0.0},
+          {"GAS", "CO", {1.0, 1.0}, g_form(t_gas, -120809.0, 18.9, -30.0, -0.004, 0.0, 40000.0), 0.0},
+          {"C(s)", "C(s)", {1.0, 0.0}, g_form(t_gas, -17368.4, 170.73, -24.3, -4.72e-4, 0.0, 250000.0), 0.0},
+          {"C(diamond)", "C(diamond)", {1.0, 0.0}, g_form(t_gas, -16359.4, 175.6, -24.3, -4.72e-4, 0.0, 250000.0), 0.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ScratchDirectory scratch;
+        const std::string written = scratch.file("written.dat");
+        std::vector<std::vector<double>> amounts;
+        for (const std::string& path : {data_file(c.file), written}) {
+            start_clean();
+            ASSERT_EQ(read_file(path, false), 0);
+            ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+            set_incoming_amounts(c.input);
+            ASSERT_EQ(calculate(), 0);
+            expect_certificate(c.system, c.input, c.t);
+            amounts.push_back(read_certified_state(c.system).amount);
+            amounts.back().push_back(result("G"));
+            if (path != written) ASSERT_EQ(write_datafile(written), 0);
+        }
+        for (std::size_t i = 0; i < amounts[0].size(); ++i) {
+            EXPECT_NEAR(amounts[1][i], amounts[0][i], 1e-7 * (1.0 + std::fabs(amounts[0][i]))) << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::testing
