@@ -101,8 +101,14 @@ inline constexpr std::int32_t kToUserPressure = kToUser + kUnitPressure;
 
 // Evaluation modes of a solution model (compute_solution_gibbs_energy and the excess terms).
 // The modes below kEvalIteration evaluate constituents, without the magnetic term.
+inline constexpr int kEvalNoMagnetic = 2;  // every term but the magnetic one
 inline constexpr int kEvalIteration = 3;  // a solver iteration
 inline constexpr int kEvalFinal = 4;      // the final evaluation; also sets sublattice amounts
+
+// Excess mode of the standard Gibbs energies (compute_standard_gibbs_energies,
+// evaluate_excess_parameters): kExcessNone leaves the standard values alone, any other mode is
+// the evaluation mode the phases are prepared for (kEvalIteration adds the " QUAS " pair energies).
+inline constexpr int kExcessNone = 0;
 
 // Modes of compute_site_fractions.
 inline constexpr int kSiteFractionsClear = 0;

@@ -435,7 +435,7 @@ void minimise_gibbs_energy(int start_mode)
     CalculationControl& control = calculation_control;
     evaluation_state.evaluation_pressure = control.pressure;
     evaluation_state.evaluation_temperature = control.temperature;
-    (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);  // unbuilt data are refused before the solver runs
+    (void)compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count);  // unbuilt data are refused before the solver runs
 
     DriverState d;
     d.start_mode = start_mode;

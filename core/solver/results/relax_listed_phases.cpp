@@ -10,6 +10,7 @@
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
+#include "properties/partial_properties.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/iteration_work.hpp"
@@ -197,7 +198,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
     Phase state = Phase::restart;
     while (state != Phase::finished) {
         if (state == Phase::restart) {
-            if (list_mode < 3) {
+            if (list_mode < kAssemblage) {
                 const int p = s.phase_list[1];
                 for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
                     r.species_amount[j] = saved_fraction[j];
@@ -217,7 +218,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
             s.determined_rows = rank;
             s.first_open_row = rank + 1;
             s.pure_unknown_base = rank + s.active_count;
-            if (list_mode < 3) {
+            if (list_mode < kAssemblage) {
                 const int p = s.phase_list[1];
                 double n = 0.0;
                 for (int i = 1; i <= list.active; ++i) n += r.species_amount[list.constituent[i]];
@@ -225,7 +226,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
                 for (int i = 1; i <= list.active; ++i) r.mole_fraction[list.constituent[i]] = r.species_amount[list.constituent[i]] / n;
             }
             limits = StepLimits{};
-            limits.cap = list_mode == 3 ? 0.125 : 1.0;
+            limits.cap = list_mode == kAssemblage ? 0.125 : 1.0;
             evaluate_listed_phases(e);
             if (!linear_step()) break;
             state = Phase::iterate;
