@@ -163,7 +163,7 @@ DriverStep run_start_values(DriverState& d)
             unrepresented = unrepresented || (is_set(s.phase_active[p]) && phase_table.species_of_phase[p] == 0);
         }
         if (unrepresented) {
-            drop_zero_amount_components(2);
+            drop_zero_amount_components(kFindZeroComponent);
             if (calculation_control.phase_count_limit == -1) {
                 d.reclassified = true;  // the restored rows are not dropped again
                 return DriverStep::reclassify;

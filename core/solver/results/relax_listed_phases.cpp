@@ -18,6 +18,7 @@
 #include "solver/iterations/minimiser_work.hpp"
 #include "solver/iterations/solve_potential_system.hpp"
 #include "solver/iterations/solver_fields.hpp"
+#include "solver/iterations/trial_damping.hpp"
 #include "solver/solver_model_calls.hpp"
 
 namespace qv {
@@ -38,32 +39,33 @@ struct StepLimits {
     double cap = 1.0;
     double up = 0.125;
     double d = 1.0 / 9.0;
-    int state = 0;
+    int state = solver::kDampingReset;
 
     void reverse()
     {
-        up *= state == 3 ? 0.525 : 0.5;
+        up *= state == solver::kDampingDoubled ? 0.525 : 0.5;
         d = up / (up + 1.0);
-        state = 6;
+        state = solver::kDampingReversed;
     }
     void advance()
     {
-        if (state == 1 || state == 3) {
+        using namespace solver;
+        if (state == kDampingSteady || state == kDampingDoubled) {
             if (up < cap) {
-                up *= state == 3 ? 2.2 : 2.0;
+                up *= state == kDampingDoubled ? 2.2 : 2.0;
                 d = up / (up + 1.0);
-                state += 2;
+                state = state == kDampingSteady ? kDampingDoubled : kDampingGrown;
             } else {
-                state += 1;
+                state = state == kDampingSteady ? kDampingCappedEarly : kDampingCapped;
                 d = cap / (cap + 1.0);
                 up = cap;
             }
-        } else if (state == 2) {
-            state = 4;
+        } else if (state == kDampingCappedEarly) {
+            state = kDampingCapped;
         } else {
             if (up > cap) d = cap / (cap + 1.0);
             up = std::min(up, cap);
-            state = 1;
+            state = kDampingSteady;
         }
     }
 };
@@ -139,7 +141,7 @@ void evaluate_listed_phases(int e)
 bool linear_step()
 {
     const AssemblageState& s = assemblage_state;
-    return solve_potential_system(-2, 1, s.active_count + s.determined_rows + s.pure_count);
+    return solve_potential_system(kSolveAssemblage, 1, s.active_count + s.determined_rows + s.pure_count);
 }
 
 // Limits the step by one entry's change and tracks the entry of largest change.
