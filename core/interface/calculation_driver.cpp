@@ -315,11 +315,11 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     const std::int32_t results_before = state.result_flag;
     state.result_flag = 1;
     *info = 0;
-    if ((mode == 3 || mode == 4) && state.data_flag == 1) {
+    if (run_continues(mode) && state.data_flag == 1) {
         refuse(516, info);
         return;
     }
-    if (mode == 5 || mode == 6) {
+    if (run_maps(mode)) {
         const int k = match_option(kMappingOptions, option, option_len, info);
         if (*info != 0) return;
         if (!read_mapping_option(k, indexp, indexc, vals, info)) {
@@ -384,7 +384,7 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     // behind (after a new data-file not even rows of this system); and the rows of the last
     // equilibrium no longer fit once its potential conditions changed, here by a varied MU
     // included: the continuation starts afresh.
-    if ((mode == 3 || mode == 4) && (control.calculation_code > kCalcDone || !potential_rows_kept())) mode -= 2;
+    if (run_continues(mode) && (control.calculation_code > kCalcDone || !potential_rows_kept())) mode -= kRunContinueOffset;
     finish_run(mode, info);
 }
 
@@ -419,7 +419,7 @@ void finish_run(int mode, std::int32_t* info)
 {
     // A listing opens with a blank record once the input has passed its checks; a LIST unit that
     // cannot take it refuses the call before anything is calculated.
-    if (mode % 2 == 0 && write_record(io_settings.list_unit, " ") != IoResult::ok) {
+    if (run_writes_listing(mode) && write_record(io_settings.list_unit, " ") != IoResult::ok) {
         refuse(102, info);
         return;
     }
@@ -428,7 +428,7 @@ void finish_run(int mode, std::int32_t* info)
     // Nothing the listings mark may outlive the calculation that set it.
     clear_listing_marks();
     const CalculationOutcome outcome = calculate_equilibrium(mode);
-    if (outcome.reported && mode % 2 == 0) write_result_table(io_settings.list_unit);
+    if (outcome.reported && run_writes_listing(mode)) write_result_table(io_settings.list_unit);
     complete_calculation(outcome);
     state.data_flag = 2;
     if (control.calculation_code <= kCalcDone && !results_finite()) control.calculation_code = kCalcNotObtained;
@@ -451,7 +451,7 @@ extern "C" QV_API void TQCE(const char* OPTION, int64_t OPTION_len, const int32_
     using namespace qv;
     if (!enter_routine("TQCE", StateNeed::data_read, INFO)) return;
     if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
-    run_equilibrium(1, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
+    run_equilibrium(kRunCalculate, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
 }
 
 extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
@@ -460,7 +460,7 @@ extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32
     using namespace qv;
     if (!enter_routine("TQCEN", StateNeed::data_read, INFO)) return;
     if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
-    run_equilibrium(3, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
+    run_equilibrium(kRunContinue, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
 }
 
 namespace {
@@ -482,11 +482,11 @@ void run_map_step(int mode, const char* name, const char* option, int64_t option
 extern "C" QV_API void TQMAP(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                              const double* VALS, int32_t* ICONT, int32_t* INFO)
 {
-    run_map_step(5, "TQMAP", OPTION, OPTION_len, INDEXP, INDEXC, VALS, ICONT, INFO);
+    run_map_step(qv::kRunMap, "TQMAP", OPTION, OPTION_len, INDEXP, INDEXC, VALS, ICONT, INFO);
 }
 
 extern "C" QV_API void TQMAPL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                               const double* VALS, int32_t* ICONT, int32_t* INFO)
 {
-    run_map_step(6, "TQMAPL", OPTION, OPTION_len, INDEXP, INDEXC, VALS, ICONT, INFO);
+    run_map_step(qv::kRunMapListed, "TQMAPL", OPTION, OPTION_len, INDEXP, INDEXC, VALS, ICONT, INFO);
 }

@@ -5,10 +5,10 @@
 
 namespace qv {
 
-// mode 1 (TQCE) or 3 (TQCEN). vals: start and end value in the user's units. Errors 104, 203
-// (a request or a phase model this build cannot calculate, named in the message), 310, 402,
-// 403, 405, 506, 507, 508, 509 (also a given volume that is negative or not finite), 510, 511,
-// 513, 514, 516, 700 + n.
+// mode: a calculation mode kRun... (codes.hpp). vals: start and end value in the user's units.
+// Errors 104, 203 (a request or a phase model this build cannot calculate, named in the
+// message), 310, 402, 403, 405, 506, 507, 508, 509 (also a given volume that is negative or not
+// finite), 510, 511, 513, 514, 516, 700 + n.
 void run_equilibrium(int mode, const char* option, std::int64_t option_len, std::int32_t indexp, std::int32_t indexc,
                      const double* vals, std::int32_t* info);
 

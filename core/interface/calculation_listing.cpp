@@ -4,6 +4,7 @@
 #include "interface/calculation_driver.hpp"
 #include "interface/frame.hpp"
 #include "interface/stream_preparation.hpp"
+#include "platform/codes.hpp"
 #include "quorvin/tq.h"
 
 namespace qv {
@@ -24,11 +25,11 @@ void calculate_with_listing(const char* name, int mode, const char* option, std:
 extern "C" QV_API void TQCEL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                              const double* VALS, int32_t* INFO)
 {
-    qv::calculate_with_listing("TQCEL", 2, OPTION, OPTION_len, INDEXP, INDEXC, VALS, INFO);
+    qv::calculate_with_listing("TQCEL", qv::kRunCalculateListed, OPTION, OPTION_len, INDEXP, INDEXC, VALS, INFO);
 }
 
 extern "C" QV_API void TQCENL(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                               const double* VALS, int32_t* INFO)
 {
-    qv::calculate_with_listing("TQCENL", 4, OPTION, OPTION_len, INDEXP, INDEXC, VALS, INFO);
+    qv::calculate_with_listing("TQCENL", qv::kRunContinueListed, OPTION, OPTION_len, INDEXP, INDEXC, VALS, INFO);
 }

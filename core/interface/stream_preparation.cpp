@@ -165,7 +165,7 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
     c.volume = 0.0;  // at the stream's pressure, whatever the main calculation is given
     const double vals[2] = {0.0, 0.0};
     std::int32_t inner_info = 0;
-    run_equilibrium(1, " ", 1, 0, 0, vals, &inner_info);
+    run_equilibrium(kRunCalculate, " ", 1, 0, 0, vals, &inner_info);
     e.inner_run = true;
     interface_state.result_flag = kNoValidResult;
     if (inner_info != 0) {

@@ -117,7 +117,7 @@ void write_result_table_header(std::int32_t unit)
                         r.displayed_amount[k] = r.species_amount[k];
                     }
                     r.displayed_phase_amount[1] = r.phase_amount[1];
-                    build_order_index(1, c.gas_constituent_count, 0);
+                    build_order_index(1, c.gas_constituent_count, kOrderKeys);
                 } else {
                     r.displayed_phase_amount[p] = 0.0;
                     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
@@ -145,7 +145,7 @@ void write_result_table_header(std::int32_t unit)
                 if (std::fabs(key[a] - key[b]) < 1e-10 * key[b]) key[a] = key[b];
             }
         }
-        build_order_index(c.first_phase, c.mixture_phase_count, 5);
+        build_order_index(c.first_phase, c.mixture_phase_count, kOrderMixturePhases);
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) r.order_index[p] = w.saved_order[p];
     }
 
@@ -154,7 +154,7 @@ void write_result_table_header(std::int32_t unit)
             r.displayed_amount[j] = r.species_amount[j] * unit_settings.amount_factors[j];
             r.species_potential[j] = r.activity[j];
         }
-        build_order_index(c.first_condensed_constituent, c.species_count, 1);
+        build_order_index(c.first_condensed_constituent, c.species_count, kOrderThenByAmount);
     }
 }
 

@@ -204,7 +204,7 @@ void split_pair_fractions(int mode, int p, const OneBased<double, kMaxSlots>& x,
                 }
             }
         }
-        if (mode == 1) return;
+        if (mode == kPairHalvesOnly) return;
     }
     for (int j = f; j <= d; ++j) target[j] /= formula_factor(j);
 }

@@ -29,8 +29,8 @@ struct CompositionRangeMarkers {
 extern CompositionRangeMarkers& composition_range_markers;
 
 // Adds the composition-range terms of mixture phase p, at the fractions and T of `in`, to the
-// potentials of its counted constituents. `mode` is the evaluation mode of the dispatcher; in modes 3 and
-// above a " QUAS " phase takes its end-member fractions from its pair fractions. For a
+// potentials of its counted constituents. `mode` is the evaluation mode of the dispatcher; from kEvalIteration
+// on a " QUAS " phase takes its end-member fractions from its pair fractions. For a
 // quadruplet phase the terms are left in ExcessModelWork::saved_partials.
 void compute_composition_range_terms(const ModelInputs& in, int p, int mode);
 
@@ -45,9 +45,13 @@ void normalise_phase_fractions(int p, OneBased<double, kMaxSlots>& fractions, co
 // sublattice-2 charges) as weights. A constituent the pairs did not form gets 0.
 void average_pair_coordination(int p);
 
+// Modes of split_pair_fractions.
+inline constexpr int kPairHalvesPerEquivalent = 0;  // then divided by the equivalence factor
+inline constexpr int kPairHalvesOnly = 1;
+
 // For the end members f..D of " QUAS " phase p: adds half of every positive pair fraction (of
-// the mole fractions `fractions`) to target of both members of the pair, then (unless mode is 1) divides by the end member's
-// equivalence factor.
+// the mole fractions `fractions`) to target of both members of the pair, then in mode
+// kPairHalvesPerEquivalent divides by the end member's equivalence factor.
 void split_pair_fractions(int mode, int p, const OneBased<double, kMaxSlots>& fractions,
                           OneBased<double, kMaxSlots>& target);
 

@@ -83,7 +83,7 @@ void run_polynomial(const ModelInputs& in, int p)
     } else {
         run_hoch_loop(p);
     }
-    add_term_to_partials(in, p, 6);
+    add_term_to_partials(in, p, kDistributeDerivatives);
 }
 
 // Weighted fractions w_j = q_j x_j / sum q x; the partials are per weighted mole, hence the
@@ -124,7 +124,7 @@ void run_power_product(const ModelInputs& in, int p)
         }
         if (present) compute_power_product_terms(p, q, d, n, 1);
     }
-    add_term_to_partials(in, p, 6);
+    add_term_to_partials(in, p, kDistributeDerivatives);
     for (int j = f; j <= d; ++j) in.potential[j] *= species_table.charge[j];
 }
 
@@ -139,7 +139,7 @@ void run_sublattice(const ModelInputs& in, int p)
     excess_model_work.phase_excess = 0.0;
     if (is_set(phase_attributes.pair_fraction_phase[p])) {
         run_ionic_sublattice_loop(p);
-        add_term_to_partials(in, p, 6);
+        add_term_to_partials(in, p, kDistributeDerivatives);
         if (model_kind(p).is(ModelFamily::subm)) {
             for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
                 in.potential[j] *= species_table.charge[j];
@@ -149,11 +149,11 @@ void run_sublattice(const ModelInputs& in, int p)
     }
     if (model_kind(p).is_plain(ModelFamily::subi)) {
         run_ionic_liquid_loop(p);
-        add_term_to_partials(in, p, 6);
+        add_term_to_partials(in, p, kDistributeDerivatives);
         return;
     }
     run_sublattice_loop(p);
-    add_term_to_partials(in, p, 6);
+    add_term_to_partials(in, p, kDistributeDerivatives);
 }
 
 void add_magnetic_term(const ModelInputs& in, int p)
@@ -163,7 +163,7 @@ void add_magnetic_term(const ModelInputs& in, int p)
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     for (int j = f; j <= d; ++j) work.saved_partials[j] = mu[j];
-    compute_magnetic_contribution(in, p, 2);
+    compute_magnetic_contribution(in, p, kMagneticInExcess);
     for (int j = f; j <= d; ++j) {
         const double saved = work.saved_partials[j];
         const double sum = mu[j] + saved;

@@ -158,7 +158,7 @@ void model_energies(const ModelInputs& in, int p, int mode)
         for (int j = f; j <= d; ++j) g[j] /= species_table.charge[j];
         return;
     }
-    if (model_kind(p).is_plain(ModelFamily::quas) && mode == 3) {
+    if (model_kind(p).is_plain(ModelFamily::quas) && mode == kEvalIteration) {
         for (int j = f; j <= d; ++j) g[j] /= species_table.charge[j];
         if (phase_table.constituent_count[p] > 1 && f < d) {
             int m = phase_table.last_gibbs_constituent[p];

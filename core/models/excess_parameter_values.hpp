@@ -7,8 +7,8 @@ namespace qv {
 
 // Values / RT of the phase's interaction parameters at T, P and RT of `in`, and the standard
 // Gibbs energies (in.standard_potential) of its constituents in the form its solution model
-// expects. Only mode 3
-// (pair energies of " QUAS " phases) differs from the others.
+// expects, in an excess mode (codes.hpp): only kEvalIteration (pair energies of " QUAS " phases)
+// differs from the others.
 void evaluate_excess_parameters(const ModelInputs& in, int phase, int mode);
 
 // Debye-Hueckel slope of water (natural-logarithm scale) at p bar and t K.

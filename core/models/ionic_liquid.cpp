@@ -73,7 +73,7 @@ void run_ionic_liquid_loop(int p)
         } else if (kind == 4) {
             f = y4;
             work.term_factor = f;
-            add_ternary_term(c(1), c(2), c(3), y1, y2, y3, l, 4, DerivativeTable::site);
+            add_ternary_term(c(1), c(2), c(3), y1, y2, y3, l, kTernaryTermOnly, DerivativeTable::site);
             d(c(4), s2) += work.term_value;
         } else if (kind == 5) {
             work.term_factor = 1.0;
@@ -93,13 +93,13 @@ void run_ionic_liquid_loop(int p)
             work.term_factor = f;
             work.term_derivative_first = first[row];
             if (kind == 9) work.first_sublattice = s2;
-            add_ternary_term(c(1), c(2), c(3), u[row][0], u[row][1], u[row][2], l, kind - 3, DerivativeTable::site);
+            add_ternary_term(c(1), c(2), c(3), u[row][0], u[row][1], u[row][2], l, kTernaryVacancyOnAll + row, DerivativeTable::site);
             d(c(4), s2) += work.term_derivative_extra;
             z = work.term_value * per_q[row];
         } else if (kind == 13) {
             f = q;
             work.term_factor = f;
-            add_ternary_term(c(1), c(2), c(3), y1, y2, y3, l, 4, DerivativeTable::site);
+            add_ternary_term(c(1), c(2), c(3), y1, y2, y3, l, kTernaryTermOnly, DerivativeTable::site);
             z = work.term_value;
         } else if (kind == 14) {
             f = q;

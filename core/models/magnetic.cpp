@@ -105,7 +105,7 @@ void end_member_partials(const ModelInputs& in, int p, const double* values, dou
         sum += in.fraction[j] * values[j - 1];
     }
     work.phase_excess = sum;
-    add_term_to_partials(in, p, 5);
+    add_term_to_partials(in, p, kDistributeEndMemberSum);
     for (int j = f; j <= d; ++j) derivative_base[j - 1] = in.potential[j];
 }
 
@@ -257,8 +257,8 @@ void compute_magnetic_contribution(const ModelInputs& in, int p, int mode)
                 work.aux_site_derivatives_second(k, s) = 0.0;
             }
         }
-        add_site_interactions(p, data.magnetic_value_1.data(), DerivativeTable::magnetic_tc, 2, &tc);
-        add_site_interactions(p, data.magnetic_value_2.data(), DerivativeTable::magnetic_moment, 3, &beta);
+        add_site_interactions(p, data.magnetic_value_1.data(), DerivativeTable::magnetic_tc, kTernaryTermOnly, &tc);
+        add_site_interactions(p, data.magnetic_value_2.data(), DerivativeTable::magnetic_moment, kTernaryTermOnly, &beta);
     }
 
     // Antiferromagnetic ordering: negative values scaled by -F; the site tables follow the
@@ -298,7 +298,7 @@ void compute_magnetic_contribution(const ModelInputs& in, int p, int mode)
     work.magnetic_log_moment_per_tc = tc > 0.0 ? l / tc : 0.0;
     work.magnetic_quantity = fn.f;
     work.magnetic_companion = fn.g;
-    add_term_to_partials(in, p, 7);
+    add_term_to_partials(in, p, kDistributeMagnetic);
     (void)mode;
 }
 

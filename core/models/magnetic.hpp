@@ -31,7 +31,9 @@ struct MagneticProperties {
 // Leaves the magnetic part of each model constituent's G_j/RT in the potentials, and the phase's
 // signed Tc and beta in in.curie_temperature and in.magnetic_moment, at the fractions and T of `in`.
 // Every mode gives this Gibbs-energy pass; the H, S and Cp passes of the integral properties
-// (mode 1) are not formed here.
+// (kMagneticForProperties) are not formed here.
+inline constexpr int kMagneticForProperties = 1;  // the results' integral properties
+inline constexpr int kMagneticInExcess = 2;       // a term of the excess Gibbs energy
 void compute_magnetic_contribution(const ModelInputs& in, int phase, int mode);
 
 }  // namespace qv

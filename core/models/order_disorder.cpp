@@ -147,7 +147,7 @@ void partner_potentials(const ModelInputs& in, int t)
 
 void compute_order_disorder_contribution(const ModelInputs& in, int mode, int p, int t)
 {
-    if (mode == 1) {
+    if (mode == kOrderAverageSites) {
         average_site_fractions(p);
         return;
     }
@@ -158,16 +158,16 @@ void compute_order_disorder_contribution(const ModelInputs& in, int mode, int p,
     set_averaged_fractions(p, t);
     for (int j = ft; j <= bt; ++j) work.saved_mole_fraction[j] = x[j];
     compute_site_fractions(in.fraction, t, kSiteFractionsFinish);
-    if (mode == 2) return;
+    if (mode == kOrderSetAverage) return;
 
     const bool magnetic = is_magnetic_phase(t);
     const double saved_tc = magnetic ? in.curie_temperature[t] : 0.0;
     const double saved_moment = magnetic ? in.magnetic_moment[t] : 0.0;
     for (int j = ft; j <= bt; ++j) work.saved_partial_gibbs[j] = in.potential[j];
     // Both phases were checked as built before the ordered phase was evaluated.
-    (void)compute_excess_gibbs_energy(in, t, mode);
+    (void)compute_excess_gibbs_energy(in, t, kEvalIteration);
     for (int j = ft; j <= bt; ++j) work.saved_partials[j] = in.potential[j];
-    add_term_to_partials(in, t, mode);
+    add_term_to_partials(in, t, kEvalIteration);
     if (t == p) {
         correct_ordered(in, t);
     } else {

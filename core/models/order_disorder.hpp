@@ -5,9 +5,13 @@
 
 namespace qv {
 
-// Mode 1 averages the site fractions of ordered phase p; modes 2 and 3 work on phase t (the
-// partner or p itself): 2 sets t's fractions to the averaged composition, 3 also evaluates it
-// there (partner: the component potentials; p: the ordering correction of its potentials).
+// Modes of compute_order_disorder_contribution.
+inline constexpr int kOrderAverageSites = 1;   // averages the site fractions of ordered phase p
+inline constexpr int kOrderSetAverage = 2;     // sets t's fractions to the averaged composition
+inline constexpr int kOrderEvaluateAverage = 3;  // also evaluates t there, as in an iteration
+
+// Modes kOrderSetAverage and kOrderEvaluateAverage work on phase t, the partner or p itself
+// (partner: the component potentials; p: the ordering correction of its potentials).
 void compute_order_disorder_contribution(const ModelInputs& in, int mode, int p, int t);
 
 // Sets PhaseEvaluationFlags::comparison_flag true when the partner's composition agrees with

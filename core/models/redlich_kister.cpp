@@ -75,12 +75,12 @@ void add_ternary_term(int i, int j, int k, double u1, double u2, double u3, cons
     table_entry(table, i, s) += f * y2 * y3 * b1;
     table_entry(table, j, s) += f * y1 * y3 * b2;
     table_entry(table, k, s) += f * y1 * y2 * b3;
-    if (mode >= 5) {
+    if (mode >= kTernaryVacancyOnAll) {
         double weight = b3;
-        if (mode == 5) weight = b1 + b2 + b3;
-        else if (mode == 6) weight = b1 + b2;
-        else if (mode == 7) weight = b1;
-        else if (mode == 8) weight = b2;
+        if (mode == kTernaryVacancyOnAll) weight = b1 + b2 + b3;
+        else if (mode == kTernaryVacancyOnFirstTwo) weight = b1 + b2;
+        else if (mode == kTernaryVacancyOnFirst) weight = b1;
+        else if (mode == kTernaryVacancyOnSecond) weight = b2;
         work.term_derivative_extra = y1 * y2 * y3 * work.term_derivative_first * weight;
     }
 }
@@ -156,7 +156,7 @@ void add_species_pair_series(int p, int mode)
     work.term_value = s_sum;
     double ga = 0.0;
     double gb = 0.0;
-    if (mode == 1) {
+    if (mode == kPairSeriesInProduct) {
         ga = 2.0 * d_sum * work.term_factor * xb * r * r;
         gb = -2.0 * d_sum * work.term_factor * xa * r * r;
     } else {

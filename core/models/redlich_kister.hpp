@@ -15,9 +15,18 @@ enum class DerivativeTable {
 // term_value, term_derivative_first and term_derivative_second of ExcessModelWork.
 void sum_redlich_kister_series(double xa, double xb, const double* l, int n);
 
+// Modes of add_ternary_term. The kTernaryVacancy... modes also form term_derivative_extra, the
+// derivative by the vacancy fraction that multiplies the named term fractions (ionic-liquid
+// ternaries of kinds 8 to 12, in this order).
+inline constexpr int kTernaryTermOnly = 4;
+inline constexpr int kTernaryVacancyOnAll = 5;
+inline constexpr int kTernaryVacancyOnFirstTwo = 6;
+inline constexpr int kTernaryVacancyOnFirst = 7;
+inline constexpr int kTernaryVacancyOnSecond = 8;
+inline constexpr int kTernaryVacancyOnThird = 9;
+
 // Muggianu ternary term of term_fractions y1..y3 with the values l[0..2] and weights u; adds
-// the derivatives at slots i, j, k of first_sublattice. Mode 5-9 also form term_derivative_extra
-// (ionic-liquid kinds); mode 1-4 only pick the table.
+// the derivatives at slots i, j, k of first_sublattice, in one of the kTernary... modes.
 void add_ternary_term(int i, int j, int k, double u1, double u2, double u3, const double* l, int mode,
                       DerivativeTable table);
 
@@ -27,8 +36,11 @@ void add_reciprocal_term(int i, int j, int k, int l_slot, const double* l, Deriv
 // Product term L y1 y2 y3 y4, derivatives at slots i..l of first_sublattice.
 void add_quaternary_term(int i, int j, int k, int l_slot, const double* l, DerivativeTable table);
 
+// Modes of add_species_pair_series.
+inline constexpr int kPairSeriesInProduct = 1;  // scales the derivatives by term_factor
+inline constexpr int kPairSeriesAlone = 2;      // also adds the term to phase_excess
+
 // Series in the overall fractions of two species codes summed over the sublattices of phase p.
-// Mode 1 scales the derivatives by term_factor; any other mode adds the term to phase_excess.
 void add_species_pair_series(int p, int mode);
 
 // Term loop of " RKMP" phases on fraction_copy, into excess_derivatives and phase_excess.

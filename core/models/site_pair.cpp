@@ -60,7 +60,7 @@ void run_site_pair_loop(const ModelInputs& in, int p)
         compute_power_product_terms(p, q, d, n, 3);
         const double g = work.phase_excess;
         for (int j = f; j <= d; ++j) work.saved_partials[j] = mu[j];
-        add_term_to_partials(in, p, 6);
+        add_term_to_partials(in, p, kDistributeDerivatives);
         for (int j = f; j <= d; ++j) {
             if (n >= 4) {
                 mu[j] += work.saved_partials[j];

@@ -215,9 +215,9 @@ void sublattice_phase(const ModelInputs& in, int p, int mode)
         }
         if (model_kind(p).is(ModelFamily::subo)) {
             const int r = phase_copy_table.order_partner[p];
-            compute_order_disorder_contribution(in, 1, p, r);
-            compute_order_disorder_contribution(in, 3, p, r);
-            compute_order_disorder_contribution(in, 3, p, p);
+            compute_order_disorder_contribution(in, kOrderAverageSites, p, r);
+            compute_order_disorder_contribution(in, kOrderEvaluateAverage, p, r);
+            compute_order_disorder_contribution(in, kOrderEvaluateAverage, p, p);
         }
         return;
     }

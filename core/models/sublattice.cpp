@@ -100,7 +100,7 @@ void simple_term(int p, int q, int n, int kind)
         work.term_value = l;
         work.first_species_label = data.parameter_constituents(q, 1);
         work.second_species_label = data.parameter_constituents(q, 2);
-        add_species_pair_series(p, 2);
+        add_species_pair_series(p, kPairSeriesAlone);
         return;
     }
     const int s1 = index.parameter_sublattice(q, 1);
@@ -121,7 +121,7 @@ void simple_term(int p, int q, int n, int kind)
         } else if (data.parameter_constituents(q, 3) > 1) {
             work.first_species_label = sublattice_table.sublattice_constituent_code(c1, s1);
             work.second_species_label = sublattice_table.sublattice_constituent_code(c2, s2);
-            add_species_pair_series(p, 1);
+            add_species_pair_series(p, kPairSeriesInProduct);
         }
         derivative(c1, s1) += y2 * work.term_value;
         derivative(c2, s2) += y1 * work.term_value;
@@ -163,7 +163,7 @@ void compound_term(int q, int n, int kind)
         derivative(slot(1), sub(1)) += work.term_derivative_first * factor;
         derivative(slot(2), sub(1)) += work.term_derivative_second * factor;
     } else if (kind == 4) {
-        add_ternary_term(slot(1), slot(2), slot(3), y1, y2, work.term_fractions[3], l, 4, DerivativeTable::site);
+        add_ternary_term(slot(1), slot(2), slot(3), y1, y2, work.term_fractions[3], l, kTernaryTermOnly, DerivativeTable::site);
     } else if (kind == 5) {
         work.second_sublattice = sub(3);
         add_reciprocal_term(slot(1), slot(2), slot(3), slot(4), l, DerivativeTable::site);

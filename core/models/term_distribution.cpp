@@ -70,7 +70,7 @@ void distribute_end_members(const ModelInputs& in, int p, int mode)
 
     if (general_case(p)) {
         // G = sum_j e(j) prod_s y; mu(i) = sum_s dG/dy(c_s(i), s) - (ns - 1) G.
-        const int k = mode == 5 ? ns : ns - 1;
+        const int k = mode == kDistributeEndMemberSum ? ns : ns - 1;
         work.phase_excess *= k;
         for (int i = f; i <= d; ++i) mu[i] = -work.phase_excess;
         for (int j = f; j <= d; ++j) {
@@ -99,7 +99,7 @@ void distribute_end_members(const ModelInputs& in, int p, int mode)
         return;
     }
     if (model_kind(p).is(ModelFamily::subm)) {
-        if (mode == 5) work.phase_excess *= 2.0;
+        if (mode == kDistributeEndMemberSum) work.phase_excess *= 2.0;
         for (int i = f; i <= d; ++i) mu[i] = -work.phase_excess;
         for (int j = f; j <= d; ++j) {
             for (int i = f; i <= d; ++i) {
@@ -247,14 +247,14 @@ void convert_derivatives(const ModelInputs& in, int p)
 
 void add_term_to_partials(const ModelInputs& in, int p, int mode)
 {
-    if (mode <= 5) {
-        if (mode <= 4 && !prepare_end_members(in, p)) return;
+    if (mode <= kDistributeEndMemberSum) {
+        if (mode <= kEvalFinal && !prepare_end_members(in, p)) return;
         distribute_end_members(in, p, mode);
         return;
     }
-    if (mode == 7) prepare_magnetic(in, p);
+    if (mode == kDistributeMagnetic) prepare_magnetic(in, p);
     convert_derivatives(in, p);
-    if (mode != 7) return;
+    if (mode != kDistributeMagnetic) return;
     // Second stage of the magnetic distribution, for every rule but the plain constituent one.
     const bool constituent_rule = !model_kind(p).is_plain(ModelFamily::subs) && !model_kind(p).is_plain(ModelFamily::subp) &&
                                   phase_attributes.excess_storage_class[p] <= 0 &&

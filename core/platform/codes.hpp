@@ -67,6 +67,19 @@ inline constexpr std::int32_t kCalcBelowLowest = 12;
 inline constexpr std::int32_t kCalcAboveHighest = 13;
 inline constexpr std::int32_t kCalcErrorBase = 700;
 
+// Calculation modes (run_equilibrium, calculate_equilibrium): the routine that asked. An even
+// mode writes the result table to the LIST unit; a continuation starts from the last equilibrium.
+inline constexpr int kRunCalculate = 1;            // TQCE
+inline constexpr int kRunCalculateListed = 2;      // TQCEL
+inline constexpr int kRunContinue = 3;             // TQCEN
+inline constexpr int kRunContinueListed = 4;       // TQCENL
+inline constexpr int kRunMap = 5;                  // TQMAP
+inline constexpr int kRunMapListed = 6;            // TQMAPL
+inline constexpr int kRunContinueOffset = 2;       // continuation minus its fresh calculation
+constexpr bool run_writes_listing(int mode) { return mode % 2 == 0; }
+constexpr bool run_continues(int mode) { return mode == kRunContinue || mode == kRunContinueListed; }
+constexpr bool run_maps(int mode) { return mode == kRunMap || mode == kRunMapListed; }
+
 // Condition kinds (condition_list.kind): kinds up to kConditionLastAmount give amounts, the
 // others fix potentials or activities.
 inline constexpr std::int32_t kConditionAmount = 1;
@@ -88,8 +101,14 @@ inline constexpr std::int32_t kToUserPressure = kToUser + kUnitPressure;
 
 // Evaluation modes of a solution model (compute_solution_gibbs_energy and the excess terms).
 // The modes below kEvalIteration evaluate constituents, without the magnetic term.
+inline constexpr int kEvalNoMagnetic = 2;  // every term but the magnetic one
 inline constexpr int kEvalIteration = 3;  // a solver iteration
 inline constexpr int kEvalFinal = 4;      // the final evaluation; also sets sublattice amounts
+
+// Excess mode of the standard Gibbs energies (compute_standard_gibbs_energies,
+// evaluate_excess_parameters): kExcessNone leaves the standard values alone, any other mode is
+// the evaluation mode the phases are prepared for (kEvalIteration adds the " QUAS " pair energies).
+inline constexpr int kExcessNone = 0;
 
 // Modes of compute_site_fractions.
 inline constexpr int kSiteFractionsClear = 0;

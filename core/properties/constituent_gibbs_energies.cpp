@@ -8,6 +8,7 @@
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
 #include "models/solution_gibbs_energy.hpp"
+#include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 
@@ -53,7 +54,7 @@ void restore(const ModelInputs& in, const SavedComposition& s)
 int listed_excess_mode(int list_mode, int composition_mode)
 {
     const int m = std::abs(composition_mode);
-    return (list_mode == 3) ? m : std::min(m, 2);
+    return (list_mode == kAssemblage) ? m : std::min(m, kCurrentComposition);
 }
 
 bool evaluate_listed_standard_energies(ModelInputs& in, int e, ModelStatus* status)
@@ -79,11 +80,11 @@ bool evaluate_listed_standard_energies(ModelInputs& in, int e, ModelStatus* stat
     const int first = w.entry_first_constituent[1];
     const int last = w.entry_last_constituent[1];
     const int phase = w.entry_phase[1];
-    if (e == 0 || phase > system_counts.mixture_phase_count) {
+    if (e == kExcessNone || phase > system_counts.mixture_phase_count) {
         for (int j = first; j <= last; ++j) in.potential[j] = in.standard_potential[j];
         return false;
     }
-    if ((e == 1 || e == 3) && phase_table.phase_state[phase] <= kPhaseExcluded) {
+    if ((e == 1 || e == kEvalIteration) && phase_table.phase_state[phase] <= kPhaseExcluded) {
         for (int j = first; j <= last; ++j) in.potential[j] = 0.0;
         return false;
     }

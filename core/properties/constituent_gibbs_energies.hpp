@@ -13,7 +13,7 @@ namespace qv {
 
 // Mode of the solution model for a phase at a composition under excess mode e: all of its terms,
 // the magnetic one included, which the model adds from mode 3 on; mode 2 alone would leave it out.
-[[nodiscard]] inline int listed_solution_mode(int e) { return e == 2 ? kEvalIteration : e; }
+[[nodiscard]] inline int listed_solution_mode(int e) { return e == kEvalNoMagnetic ? kEvalIteration : e; }
 
 // Standard-state G/RT of the constituents of every entry of the evaluation list in
 // SpeciesPropertyWork at T and P of `in` (in.rt becomes R T), an ordered phase's disordered

@@ -210,7 +210,7 @@ ModelStatus compute_standard_gibbs_energies(ModelInputs& in, int excess_mode, in
             for (int j = from; j <= to; ++j) g[j] += ln_p;
         }
 
-        if (model_kind(i).is_plain(ModelFamily::idsr) || (excess_mode > 0 && i >= 2 && i <= system_counts.mixture_phase_count)) {
+        if (model_kind(i).is_plain(ModelFamily::idsr) || (excess_mode > kExcessNone && i >= 2 && i <= system_counts.mixture_phase_count)) {
             evaluate_excess_parameters(in, i, excess_mode);
         }
     }

@@ -1,5 +1,5 @@
 // Calculation control: reset of the condition values, dispatch, the plain equilibrium and the
-// continuation of modes 3 and 4.
+// continuation of TQCEN and TQCENL.
 #include "solver/calculate_equilibrium.hpp"
 
 #include <cmath>
@@ -178,7 +178,7 @@ CalculationOutcome calculate_equilibrium(int mode)
         return finish_calculation(outcome);
     }
 
-    if (mode == 3 || mode == 4) {
+    if (run_continues(mode)) {
         solve_continued();
     } else {
         solve_equilibrium(1);

@@ -20,7 +20,7 @@ struct CalculationOutcome {
     int entry_code = 0;     // the calculation code the request came with
 };
 
-// mode 1 to 6 as the calling routine (TQCE, TQCEL, TQCEN, TQCENL, TQMAP, TQMAPL).
+// mode: a calculation mode kRun... of codes.hpp, as the calling routine.
 [[nodiscard]] CalculationOutcome calculate_equilibrium(int mode);
 
 // The rest of a reported calculation, after its table. The outcome is then

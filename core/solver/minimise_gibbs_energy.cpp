@@ -163,7 +163,7 @@ DriverStep run_start_values(DriverState& d)
             unrepresented = unrepresented || (is_set(s.phase_active[p]) && phase_table.species_of_phase[p] == 0);
         }
         if (unrepresented) {
-            drop_zero_amount_components(2);
+            drop_zero_amount_components(kFindZeroComponent);
             if (calculation_control.phase_count_limit == -1) {
                 d.reclassified = true;  // the restored rows are not dropped again
                 return DriverStep::reclassify;
@@ -435,7 +435,7 @@ void minimise_gibbs_energy(int start_mode)
     CalculationControl& control = calculation_control;
     evaluation_state.evaluation_pressure = control.pressure;
     evaluation_state.evaluation_temperature = control.temperature;
-    (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);  // unbuilt data are refused before the solver runs
+    (void)compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count);  // unbuilt data are refused before the solver runs
 
     DriverState d;
     d.start_mode = start_mode;

@@ -14,6 +14,7 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "models/term_distribution.hpp"
 #include "properties/constituent_gibbs_energies.hpp"
+#include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 #include "setup/calculation_control.hpp"
@@ -106,7 +107,7 @@ inline void compare_ordered_disordered(int a, int b, double tolerance)
         calculation_control.rt = evaluation_state.gas_constant * calculation_control.temperature;
     }
     ModelInputs in = solver_model_inputs();
-    if (composition_mode == 3 || composition_mode == -3) {
+    if (composition_mode == kRelaxed || composition_mode == -kRelaxed) {
         return compute_relaxed_gibbs_energies(in, list_mode, composition_mode);
     }
     return compute_constituent_gibbs_energies(in, list_mode, composition_mode);

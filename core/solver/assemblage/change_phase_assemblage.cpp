@@ -21,6 +21,7 @@
 #include "solver/iterations/solver_view.hpp"
 #include "solver/start/constituent_rank.hpp"
 #include "solver/iterations/sum_phase_amount.hpp"
+#include "solver/iterations/trial_damping.hpp"
 #include "solver/start/swap_component_rows.hpp"
 
 namespace qv {
@@ -66,7 +67,7 @@ struct TrialMemory {
     int remembered = 0;
     int rejected_first_copies = 0;
     int accepted_first_copies = 0;
-    int damping_mode = 0;  // carried from trial to trial; starts defined
+    int damping_mode = kDampingReset;  // carried from trial to trial; starts defined
 };
 
 // Rows the listed constituents leave untouched move behind the others; false rejects.
@@ -255,27 +256,27 @@ void PhaseTrial::update_damping(double tracked, double tracked_change)
 {
     int& mode = memory_.damping_mode;
     if (tracked_change == 0.0) {
-        mode = 0;
+        mode = kDampingReset;
     } else if (tracked * tracked_change <= 0.0) {
-        v_ *= mode == 3 ? 0.525 : 0.5;
+        v_ *= mode == kDampingDoubled ? 0.525 : 0.5;
         w_ = v_ / (v_ + 1.0);
-        mode = 6;
-    } else if (mode == 1 || mode == 3) {
+        mode = kDampingReversed;
+    } else if (mode == kDampingSteady || mode == kDampingDoubled) {
         if (v_ < 32.0) {
-            v_ *= mode == 3 ? 2.2 : 2.0;
+            v_ *= mode == kDampingDoubled ? 2.2 : 2.0;
             w_ = v_ / (v_ + 1.0);
-            mode += 2;
+            mode = mode == kDampingSteady ? kDampingDoubled : kDampingGrown;
         } else {
             v_ = 32.0;
             w_ = 32.0 / 33.0;
-            mode += 1;
+            mode = mode == kDampingSteady ? kDampingCappedEarly : kDampingCapped;
         }
-    } else if (mode == 2) {
-        mode = 4;
+    } else if (mode == kDampingCappedEarly) {
+        mode = kDampingCapped;
     } else {
         if (v_ > 32.0) w_ = 32.0 / 33.0;
         v_ = std::min(v_, 32.0);
-        mode = 1;
+        mode = kDampingSteady;
     }
 }
 
@@ -465,7 +466,7 @@ void evaluate_trial_candidates(const TrialMemory& memory)
         } else if (!copies_unsettled) {
             if ((p == remembered && as.pinned_count > 0) ||
                 ((remembered == 0 || as.pinned_count == 0) && er.phase_driving_force[p] == -1.0)) {
-                compute_phase_driving_forces(i, i, 2, as.row_count);
+                compute_phase_driving_forces(i, i, kDrivingForcesEach, as.row_count);
                 for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
                     if (constituent_code(j) > kConstituentExcluded) er.ln_activity[j] = species_driving_force(j);
                 }
@@ -575,7 +576,7 @@ void change_phase_assemblage()
             w.best_gain = 1e-10;
         }
         if (w.candidate_first <= w.simple_candidate_last) {
-            compute_phase_driving_forces(w.candidate_first, w.simple_candidate_last, 1, as.determined_rows);
+            compute_phase_driving_forces(w.candidate_first, w.simple_candidate_last, kDrivingForcesSimpleCandidates, as.determined_rows);
             seed_miscibility_gap_copies(w.candidate_first, w.simple_candidate_last);
         }
         choose_mixture_phase();

@@ -76,7 +76,7 @@ void copy_fractions_to_trial_amounts(int p)
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.trial_amount[j] = er.mole_fraction[j];
 }
 
-// A copy already described by an earlier copy with a positive driving force (mode 1 only).
+// A copy already described by an earlier copy with a positive driving force (kDrivingForcesSimpleCandidates only).
 bool shadowed_copy(int p)
 {
     const auto& er = equilibrium_results;
@@ -397,7 +397,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
             for (int q = 2; q <= system_counts.mixture_phase_count; ++q) {
                 if (q == p || equivalent_sublattice_count(q) == 0) continue;
                 for (int j = first_constituent(q); j <= last_constituent(q); ++j) saved_fraction[j] = er.mole_fraction[j];
-                order_miscibility_copy_compositions(q, 2);
+                order_miscibility_copy_compositions(q, kPermuteFractions);
             }
         }
         mw.constituent_list_count = 0;
@@ -421,7 +421,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
         }
         if (mw.constituent_list_count > 0) {
             mw.reseed_direction = kTrue;
-            if (!(mode == 1 && has_copies(p) && shadowed_copy(p))) {
+            if (!(mode == kDrivingForcesSimpleCandidates && has_copies(p) && shadowed_copy(p))) {
                 const double a = sum_trial_amounts(p);
                 er.phase_activity[p] = a;
                 normalise(p, a);

@@ -50,14 +50,14 @@ void exchange_sublattices(int p, int s, int t, int mode)
     for (int k = 1; k <= n; ++k) std::swap(y(offset + k, s), y(offset + k, t));
     fractions_from_site_fractions(p);
     auto& er = equilibrium_results;
-    if (!(mode == 3 || (mode == 1 && er.phase_amount[p] > 0.0))) return;
+    if (!(mode == kPermuteChanges || (mode == kPermuteAmounts && er.phase_amount[p] > 0.0))) return;
     const auto& index = sublattice_table.constituent_sublattice_index;
     const int last = last_species_constituent(p);
     for (int i = first_constituent(p); i <= last; ++i) {
         if (index(i, s) == index(i, t)) continue;
         for (int k = i + 1; k <= last; ++k) {
             if (!exchanged_pair(p, i, k, s, t)) continue;
-            if (mode == 1) {
+            if (mode == kPermuteAmounts) {
                 std::swap(er.species_amount[i], er.species_amount[k]);
             } else {
                 std::swap(er.activity[i], er.activity[k]);

@@ -4,8 +4,10 @@
 namespace qv {
 
 // Sorts the equivalent sublattices of phase p by decreasing site fraction of the reference
-// constituent. Mode 1 moves the species amounts of the permuted end members with them (when
-// the phase is present), mode 3 their amount changes and trial amounts, mode 2 nothing more.
+// constituent, and in the kPermute... mode moves more with them.
+inline constexpr int kPermuteAmounts = 1;    // the species amounts, when the phase is present
+inline constexpr int kPermuteFractions = 2;  // nothing more
+inline constexpr int kPermuteChanges = 3;    // the amount changes and trial amounts
 void order_miscibility_copy_compositions(int p, int mode);
 
 }  // namespace qv

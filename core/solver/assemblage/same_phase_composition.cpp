@@ -25,7 +25,7 @@ bool same_phase_composition(int a, int b, double t, int mode)
     for (int i = 0; i <= solver::last_constituent(a) - fa; ++i) {
         if (!(std::fabs(x[fa + i] - x[fb + i]) < t)) return false;
     }
-    if (mode == 1) equilibrium_results.phase_activity[a] = equilibrium_results.phase_activity[b];
+    if (mode == kCompareTakeActivity) equilibrium_results.phase_activity[a] = equilibrium_results.phase_activity[b];
     return true;
 }
 

@@ -13,7 +13,7 @@ std::int32_t would_repeat_assemblage(int p, int mode)
     if (n < 2 || n > kMaxOuterIterations) return kFalse;
     AssemblageSignature& probe = w.assemblage_signature(0);
     probe = w.assemblage_signature(n);
-    probe[p] = mode == 1 ? 'T' : ' ';
+    probe[p] = mode == kWithPhase ? 'T' : ' ';
     for (int m = 1; m < n; ++m) {
         if (w.assemblage_signature(m) == probe) return kTrue;
     }

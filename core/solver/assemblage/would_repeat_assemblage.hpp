@@ -5,8 +5,11 @@
 
 namespace qv {
 
-// Signature 0 := the signature of the current outer iteration with phase p present (mode 1) or
-// absent (mode 2); true (-1) when an earlier outer iteration had that signature, else 0.
+inline constexpr int kWithPhase = 1;
+inline constexpr int kWithoutPhase = 2;
+
+// Signature 0 := the signature of the current outer iteration with phase p present (kWithPhase)
+// or absent (kWithoutPhase); true (-1) when an earlier outer iteration had that signature, else 0.
 [[nodiscard]] std::int32_t would_repeat_assemblage(int p, int mode);
 
 // True (-1) when removing phase p gives the signature of an earlier outer iteration whose step

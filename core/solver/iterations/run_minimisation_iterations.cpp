@@ -275,7 +275,7 @@ Step MinimisationRun::start(bool first_entry)
             if (er.species_amount[er.order_index[j]] > 0.0) er.trial_amount[j] = kHuge;
             er.species_potential[j] = er.trial_amount[j];
         }
-        build_order_index(first, last, 3);
+        build_order_index(first, last, kOrderCondensedPhases);
     }
     for (int k = as.first_free_row; k <= as.row_count; ++k) {
         w.forced_row_state[k] = 0;
@@ -424,7 +424,7 @@ Step MinimisationRun::inner_iteration()
         return Step::exit;
     }
     for (int k = as.first_free_row; k <= as.determined_rows; ++k) w.previous_potential[k] = x(k);
-    if (!solve_potential_system(-1, as.first_free_row, unknowns_)) return Step::abandon;
+    if (!solve_potential_system(kSolveAssemblage, as.first_free_row, unknowns_)) return Step::abandon;
     solved_pressure_ = calculation_control.pressure;
     as.tolerance = change_tolerance(as.inner_iteration);
 
@@ -998,7 +998,7 @@ Step MinimisationRun::converged()
         }
     }
     if (w.trial_candidate_last != w.candidate_end) {
-        compute_phase_driving_forces(w.trial_candidate_last + 1, w.candidate_end, 2, as.row_count);
+        compute_phase_driving_forces(w.trial_candidate_last + 1, w.candidate_end, kDrivingForcesEach, as.row_count);
         seed_miscibility_gap_copies(w.trial_candidate_last + 1, w.candidate_end);
     }
     const Step copies = check_copy_candidates();

@@ -236,7 +236,7 @@ bool solve_potential_system(int mode, int first, int last)
 {
     // More unknowns than the system holds: no assemblage of this size can be solved.
     if (last > kNewtonSize) return mode >= 0;
-    if (mode != 0) {
+    if (mode != kSolveGivenSystem) {
         for (int i = 1; i <= last; ++i) {
             for (int c = i; c <= last; ++c) element(i, c) = 0.0;
         }

@@ -30,7 +30,7 @@ void follow_given_volume()
         return;
     }
     evaluation_state.evaluation_pressure = cc.pressure;
-    (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);
+    (void)compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count);
     if (system_counts.phase_count > 2) find_identical_constituents();
     const double last_change = w.trial_last_change;
     const double step = w.trial_step;
@@ -54,7 +54,7 @@ void follow_given_volume()
     // the new pressure; the volume differences above also left the standard potentials at a
     // stepped one.
     evaluation_state.evaluation_pressure = cc.pressure;
-    (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);
+    (void)compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count);
     w.trial_last_change = last_change;
     w.trial_step = step;
     w.best_gain = gain;

@@ -40,9 +40,9 @@ void build_order_index(int first, int last, int mode)
     auto& results = equilibrium_results;
     auto& order = results.order_index;
     auto& key = results.species_potential;
-    if (mode != 3) {
+    if (mode != kOrderCondensedPhases) {
         if (last <= first) {
-            if (mode < 3) order[first] = first;
+            if (mode < kOrderCondensedPhases) order[first] = first;
             else results.constituent_class[first] = first;
             return;
         }
@@ -51,15 +51,15 @@ void build_order_index(int first, int last, int mode)
     for (;;) {
         sort_by_key(first, last);
         switch (mode) {
-        case 0:
+        case kOrderKeys:
             return;
-        case 2:
+        case kOrderSlotPhases:
             for (int k = first; k <= last; ++k) results.constituent_class[order[k]] = phase_of_slot(k);
             return;
-        case 4:
+        case kOrderPhasePositions:
             for (int k = first; k <= last; ++k) results.constituent_class[k] = order[k];
             return;
-        case 3:
+        case kOrderCondensedPhases:
             // Pure condensed phases by descending -(unit weight x standard potential): the
             // standard potential per mole of component units.
             for (int k = first; k <= last; ++k) {
@@ -68,12 +68,12 @@ void build_order_index(int first, int last, int mode)
                              ? -(derived_composition_data.inverse_composition_sum[j] * results.standard_potential[j])
                              : -kHuge;
             }
-            mode = 2;
+            mode = kOrderSlotPhases;
             break;
-        case 5:
+        case kOrderMixturePhases:
             // Mixture phases by displayed amount; position 1 (the gas phase) keeps its key.
             for (int k = 2; k <= last; ++k) key[k] = results.displayed_phase_amount[order[k]];
-            mode = 4;
+            mode = kOrderPhasePositions;
             break;
         default:
             if (mode < 0) return;

@@ -92,7 +92,7 @@ void evaluate_phase_integral_partials()
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             if (results.phase_amount[p] > 0.0 || !takes_part(p)) continue;
             evaluate_partials(kAllProperties, phase_table.first_constituent[p], phase_table.last_constituent[p], kRelaxed);
-            if (is_magnetic_phase(p)) compute_magnetic_contribution(p, 1);
+            if (is_magnetic_phase(p)) compute_magnetic_contribution(p, kMagneticForProperties);
         }
     }
     if (has_pure_condensed()) {

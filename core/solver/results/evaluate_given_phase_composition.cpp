@@ -68,13 +68,13 @@ void evaluate_given_phase_composition(int p)
     if (s != 0.0) {
         for (int j = f; j <= l2; ++j) x[j] /= s;
     }
-    if (compute_partial_properties(0, f, l3, 2) != ModelStatus::ok) return;
+    if (compute_partial_properties(kAllProperties, f, l3, kCurrentComposition) != ModelStatus::ok) return;
     for (int k = 1; k <= kPropertyCount; ++k) {
         double sum = 0.0;
         for (int j = f; j <= l3; ++j) sum += x[j] * partial_property(k, j);
         partial_properties.phase_molar_property(p, k) = sum;
     }
-    if (is_magnetic_phase(p)) compute_magnetic_contribution(p, 1);
+    if (is_magnetic_phase(p)) compute_magnetic_contribution(p, kMagneticForProperties);
 }
 
 }  // namespace qv

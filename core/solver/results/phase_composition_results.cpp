@@ -73,7 +73,7 @@ void convert_pair_phase(int p)
     for (int j = f; j <= l1; ++j) scale_constituent(j, species_table.charge[j]);
     OneBased<double, kMaxSlots> w{};
     for (int j = f; j <= l2; ++j) w[j] = results.mole_fraction[j];
-    split_pair_fractions(0, p, w);
+    split_pair_fractions(kPairHalvesPerEquivalent, p, w);
     double sum = 0.0;
     for (int j = f; j <= l2; ++j) sum += w[j];
     if (sum != 0.0) {
@@ -186,7 +186,7 @@ void convert_site_phase(int p)
             continue;
         }
         for (int c = 1; c <= nc; ++c) rows.a(j, c) = stoichiometry_data.stoichiometry(j, c);
-        static_cast<void>(compute_standard_gibbs_energies(0, j, j));
+        static_cast<void>(compute_standard_gibbs_energies(kExcessNone, j, j));
         double l = -results.standard_potential[j];
         bool absent = false;
         for (int c = 1; c <= rows.row_count && c <= nc; ++c) {
@@ -274,7 +274,7 @@ void compute_phase_component_composition(int p)
     if (l2 < f) return;
     // The fractions are summed from the smallest up, so that opposite-signed residues cancel.
     for (int j = f; j <= l2; ++j) results.species_potential[j] = results.mole_fraction[j];
-    build_order_index(f, l2, 0);
+    build_order_index(f, l2, kOrderKeys);
     double total = 0.0;
     for (int c = 1; c <= nc; ++c) {
         double b = 0.0;

@@ -10,6 +10,7 @@
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
+#include "properties/partial_properties.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/iteration_work.hpp"
@@ -17,6 +18,7 @@
 #include "solver/iterations/minimiser_work.hpp"
 #include "solver/iterations/solve_potential_system.hpp"
 #include "solver/iterations/solver_fields.hpp"
+#include "solver/iterations/trial_damping.hpp"
 #include "solver/solver_model_calls.hpp"
 
 namespace qv {
@@ -37,32 +39,33 @@ struct StepLimits {
     double cap = 1.0;
     double up = 0.125;
     double d = 1.0 / 9.0;
-    int state = 0;
+    int state = solver::kDampingReset;
 
     void reverse()
     {
-        up *= state == 3 ? 0.525 : 0.5;
+        up *= state == solver::kDampingDoubled ? 0.525 : 0.5;
         d = up / (up + 1.0);
-        state = 6;
+        state = solver::kDampingReversed;
     }
     void advance()
     {
-        if (state == 1 || state == 3) {
+        using namespace solver;
+        if (state == kDampingSteady || state == kDampingDoubled) {
             if (up < cap) {
-                up *= state == 3 ? 2.2 : 2.0;
+                up *= state == kDampingDoubled ? 2.2 : 2.0;
                 d = up / (up + 1.0);
-                state += 2;
+                state = state == kDampingSteady ? kDampingDoubled : kDampingGrown;
             } else {
-                state += 1;
+                state = state == kDampingSteady ? kDampingCappedEarly : kDampingCapped;
                 d = cap / (cap + 1.0);
                 up = cap;
             }
-        } else if (state == 2) {
-            state = 4;
+        } else if (state == kDampingCappedEarly) {
+            state = kDampingCapped;
         } else {
             if (up > cap) d = cap / (cap + 1.0);
             up = std::min(up, cap);
-            state = 1;
+            state = kDampingSteady;
         }
     }
 };
@@ -138,7 +141,7 @@ void evaluate_listed_phases(int e)
 bool linear_step()
 {
     const AssemblageState& s = assemblage_state;
-    return solve_potential_system(-2, 1, s.active_count + s.determined_rows + s.pure_count);
+    return solve_potential_system(kSolveAssemblage, 1, s.active_count + s.determined_rows + s.pure_count);
 }
 
 // Limits the step by one entry's change and tracks the entry of largest change.
@@ -197,7 +200,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
     Phase state = Phase::restart;
     while (state != Phase::finished) {
         if (state == Phase::restart) {
-            if (list_mode < 3) {
+            if (list_mode < kAssemblage) {
                 const int p = s.phase_list[1];
                 for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
                     r.species_amount[j] = saved_fraction[j];
@@ -217,7 +220,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
             s.determined_rows = rank;
             s.first_open_row = rank + 1;
             s.pure_unknown_base = rank + s.active_count;
-            if (list_mode < 3) {
+            if (list_mode < kAssemblage) {
                 const int p = s.phase_list[1];
                 double n = 0.0;
                 for (int i = 1; i <= list.active; ++i) n += r.species_amount[list.constituent[i]];
@@ -225,7 +228,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
                 for (int i = 1; i <= list.active; ++i) r.mole_fraction[list.constituent[i]] = r.species_amount[list.constituent[i]] / n;
             }
             limits = StepLimits{};
-            limits.cap = list_mode == 3 ? 0.125 : 1.0;
+            limits.cap = list_mode == kAssemblage ? 0.125 : 1.0;
             evaluate_listed_phases(e);
             if (!linear_step()) break;
             state = Phase::iterate;

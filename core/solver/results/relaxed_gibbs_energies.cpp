@@ -7,6 +7,7 @@
 #include "data/data_model.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/constituent_gibbs_energies.hpp"
+#include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
@@ -77,7 +78,7 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     for (int q = 1; q <= a.active_count; ++q) {
         if (!solution_model_built(a.phase_list[q])) return ModelStatus::model_not_built;
     }
-    if (list_mode < 3 && !solution_model_built(phase)) return ModelStatus::model_not_built;
+    if (list_mode < kAssemblage && !solution_model_built(phase)) return ModelStatus::model_not_built;
     SavedAssemblage assemblage;
     assemblage.row_stoichiometry = a.row_stoichiometry;
     assemblage.phase_list = a.phase_list;
@@ -85,7 +86,7 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     assemblage.active_count = a.active_count;
     assemblage.pure_count = a.pure_count;
     assemblage.pure_unknown_base = a.pure_unknown_base;
-    if (list_mode < 3) {
+    if (list_mode < kAssemblage) {
         a.phase_list[1] = phase;
         a.active_count = 1;
         a.pure_count = 0;

@@ -125,7 +125,7 @@ void update_constant_volume_pressure()
     if (p == 0.0) p = 1.0;
     control.pressure = p;
     evaluation_state.evaluation_pressure = p;
-    (void)compute_standard_gibbs_energies(3, 1, system_counts.species_count);
+    (void)compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count);
 }
 
 // Driving force per component unit of a candidate in the field of the potentials.

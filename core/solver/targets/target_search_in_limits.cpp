@@ -93,7 +93,7 @@ double precipitation_value()
         const double v = s.phase_value[p];
         if (v == kFailed) continue;
         if (is_pinned_constituent(phase_constituent(p)) && std::fabs(v) < 1e-10) continue;
-        if (v > f) offer_phase_candidate(0, p, s.target_phase, f);
+        if (v > f) offer_phase_candidate(kOfferTakingPart, p, s.target_phase, f);
     }
     if (f != kFailed && s.target_phase > 0) s.stable_now[s.target_phase] = kTrue;
     return f;
@@ -434,7 +434,7 @@ void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double
     EquilibriumResults& r = equilibrium_results;
     if (phase >= 1 && is_mixture_phase(phase)) {
         const int cls = phase_class(phase);
-        if ((mode == 0 && cls != kPhaseTakesPart) || (mode == 2 && cls != kPhaseCandidate)) return;
+        if ((mode == kOfferTakingPart && cls != kPhaseTakesPart) || (mode == kOfferCandidates && cls != kPhaseCandidate)) return;
         // At the composition of a present copy of its miscibility gap the phase is that copy.
         const int c = present_copy_at_same_composition(phase);
         if (c > 0) {

@@ -49,7 +49,7 @@ protected:
         equilibrium_results.mole_fraction[2] = 1.0 - y1;
         equilibrium_results.species_potential[1] = 0.0;
         equilibrium_results.species_potential[2] = 0.0;
-        compute_composition_range_terms(2, 3);
+        compute_composition_range_terms(2, kEvalIteration);
         return {equilibrium_results.species_potential[1], equilibrium_results.species_potential[2]};
     }
 };
@@ -127,12 +127,12 @@ protected:
 TEST_F(PairSplitTest, HalvesOfThePairsAndTheFactorOnlyOutsideModeOne)
 {
     OneBased<double, kMaxSlots> y{};
-    split_pair_fractions(1, 1, y);
+    split_pair_fractions(kPairHalvesOnly, 1, y);
     EXPECT_NEAR(y[1], 0.1, 1e-15);  // (1,2)/2; (1,3) is 0
     EXPECT_NEAR(y[2], 0.2, 1e-15);  // (1,2)/2 + (2,3)/2
     EXPECT_NEAR(y[3], 0.1, 1e-15);
     OneBased<double, kMaxSlots> w{};
-    split_pair_fractions(2, 1, w);
+    split_pair_fractions(kPairHalvesPerEquivalent, 1, w);
     EXPECT_NEAR(w[2], 0.1, 1e-15);
     EXPECT_NEAR(w[3], 0.2, 1e-15);
 }
@@ -143,7 +143,7 @@ TEST_F(PairSplitTest, MissingPairSlotStillDividesByTheFactors)
 {
     phase_table.last_constituent[1] = 5;
     OneBased<double, kMaxSlots> w{};
-    split_pair_fractions(2, 1, w);
+    split_pair_fractions(kPairHalvesPerEquivalent, 1, w);
     EXPECT_NEAR(w[1], 0.1, 1e-15);
     EXPECT_NEAR(w[2], 0.05, 1e-15);  // (1,2)/2 over q = 2
     EXPECT_NEAR(w[3], 0.0, 1e-15);
@@ -156,7 +156,7 @@ TEST_F(PairSplitTest, ASingleEndMemberIsOnlyDividedByItsFactor)
     species_table.charge[1] = 4.0;
     OneBased<double, kMaxSlots> y{};
     y[1] = 2.0;
-    split_pair_fractions(1, 1, y);
+    split_pair_fractions(kPairHalvesOnly, 1, y);
     EXPECT_EQ(y[1], 0.5);
 }
 
@@ -337,7 +337,7 @@ TEST_F(QuadrupletPhaseTest, AboveAnUpperLimit)
     set_sites(0.8, 0.2, 0.9, 0.1);
     constituent_status.ordinary_constituent[7] = kFalse;
     composition_range_markers.range_marker[2] = -1;  // stale
-    compute_composition_range_terms(p, 3);
+    compute_composition_range_terms(p, kEvalIteration);
     const double t2 = 6.0 * (std::log(0.4) + 0.6);
     const double u = 0.54;
     const double pair[] = {u * 2.0 / 3.0, (u + t2) * 2.0 / 3.0, u + t2, u + 2.0 * t2};
@@ -358,7 +358,7 @@ TEST_F(QuadrupletPhaseTest, BelowALowerLimit)
 {
     set_limit(4, -0.3, 1.5);
     set_sites(0.8, 0.2, 0.9, 0.1);
-    compute_composition_range_terms(p, 2);
+    compute_composition_range_terms(p, kEvalNoMagnetic);
     const double t2 = 10.0 * (std::log(1.0 / 3.0) + 2.0 / 3.0);
     const double u = 2.0 / 3.0;
     const double pair[] = {(u - t2) * 2.0 / 3.0, u * 2.0 / 3.0, u, t2 + u};
@@ -384,7 +384,7 @@ TEST_F(QuadrupletPhaseTest, InsideTheRangeNothingApplies)
         set_limit(k.j, k.c, 1.5);
         set_sites(k.fe2, k.fe3, k.o, k.s);
         composition_range_markers.range_marker[k.j] = -1;
-        compute_composition_range_terms(p, 3);
+        compute_composition_range_terms(p, kEvalIteration);
         for (int j = 1; j <= 9; ++j) EXPECT_EQ(equilibrium_results.species_potential[j], 0.0) << k.id << " " << j;
         EXPECT_EQ(composition_range_markers.range_marker[k.j], 0) << k.id;
     }

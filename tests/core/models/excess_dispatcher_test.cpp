@@ -35,11 +35,11 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
     equilibrium_results.species_potential[f + 1] = 43.0;
     set_amounts(p, {0.25, 0.75});
     EXPECT_FALSE(solution_model_built(p));
-    EXPECT_EQ(compute_solution_gibbs_energy(p, 3), ModelStatus::model_not_built);
+    EXPECT_EQ(compute_solution_gibbs_energy(p, kEvalIteration), ModelStatus::model_not_built);
     EXPECT_EQ(equilibrium_results.species_potential[f], 42.0);
     EXPECT_EQ(equilibrium_results.species_potential[f + 1], 43.0);
     EXPECT_EQ(equilibrium_results.mole_fraction[f], 0.25);
-    EXPECT_EQ(compute_excess_gibbs_energy(p, 3) == ModelStatus::model_not_built, !excess_model_built(p));
+    EXPECT_EQ(compute_excess_gibbs_energy(p, kEvalIteration) == ModelStatus::model_not_built, !excess_model_built(p));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
@@ -70,7 +70,7 @@ TEST_F(ExcessAdditions, CompositionRangeTermsFollowTheModel)
     constituent_status.ordinary_constituent[f + 1] = kTrue;
     set_amounts(p, {0.9, 0.1});
     evaluation_state.evaluation_temperature = calculation_control.temperature;
-    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     // z = 0.1/0.2 = 0.5, S = W (1 + 2 z ln z - z^2); slope of constituent 2: 2W (ln z - z + 1)/0.2.
     const double w = 1.5;
     const double s = w * (0.75 - std::log(2.0));
@@ -88,7 +88,7 @@ TEST_F(ExcessAdditions, IdealAndSubxHaveNoExcess)
         const int p = add_phase(name, 2);
         set_amounts(p, {0.3, 0.7});
         equilibrium_results.species_potential[1] = 5.0;
-        ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok) << name;
+        ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok) << name;
         EXPECT_EQ(equilibrium_results.species_potential[1], 0.0) << name;
     }
 }
@@ -103,9 +103,9 @@ TEST_F(ExcessAdditions, MagneticTermNeedsModeThree)
     species_thermo_data.magnetic_moment[f] = 2.22;
     species_thermo_data.structure_factor[f] = 0.4;
     set_amounts(p, {0.5, 0.5});
-    ASSERT_EQ(compute_excess_gibbs_energy(p, 2), ModelStatus::ok);
+    ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalNoMagnetic), ModelStatus::ok);
     EXPECT_EQ(equilibrium_results.species_potential[f], 0.0);
-    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     EXPECT_LT(equilibrium_results.species_potential[f], -0.1);
 }
 
@@ -121,7 +121,7 @@ TEST_F(ExcessAdditions, IonizedGasScreening)
     species_table.charge_squared[2] = 0.0;     // neutral
     species_table.charge_squared[3] = 4.0 * q; // doubly charged
     set_amounts(gas, {0.1, 0.85, 0.05});
-    ASSERT_EQ(compute_excess_gibbs_energy(gas, 3), ModelStatus::ok);
+    ASSERT_EQ(compute_excess_gibbs_energy(gas, kEvalIteration), ModelStatus::ok);
     const double s = q * 0.1 + 4.0 * q * 0.05;
     const double a = kGasConstant * 5000.0 * 1.6605389210321898e-24;
     const double d = 1.0 / (a * a / std::sqrt(s * 2.0) + std::sqrt(a) * 1.227259841e-19);
@@ -158,12 +158,12 @@ TEST(SublatticeComponentTerm, PotentialsAreTheDerivativesOfItsEnergy)
     const int q = add_parameter(p, 1, {1}, {0.5, -0.3}, 0, {{1, 1}});
     set_amounts(p, {0.4, 0.6});
     compute_site_fractions(p, 1);
-    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     const double with_a = equilibrium_results.species_potential[f];
     const double with_b = equilibrium_results.species_potential[f + 1];
     excess_parameter_data.parameter_value[q] = 0.0;
     excess_parameter_data.parameter_value[q + 1] = 0.0;
-    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     EXPECT_NEAR(with_a - equilibrium_results.species_potential[f], 0.424, 1e-14);
     EXPECT_NEAR(with_b - equilibrium_results.species_potential[f + 1], -0.256, 1e-14);
 }

@@ -32,7 +32,7 @@ TEST_F(ExcessParameterValues, PerSiteForClassOne)
     excess_parameter_data.parameter_coefficient(q, 1) = 8000.0;
     equilibrium_results.standard_potential[f] = 4.0;
     equilibrium_results.standard_potential[f + 1] = -2.0;
-    evaluate_excess_parameters(p, 0);
+    evaluate_excess_parameters(p, kExcessNone);
     EXPECT_DOUBLE_EQ(equilibrium_results.standard_potential[f], 1.0);
     EXPECT_DOUBLE_EQ(equilibrium_results.standard_potential[f + 1], -0.5);
     EXPECT_NEAR(excess_parameter_data.parameter_value[q], 2000.0 / (kGasConstant * 1000.0), 1e-15);
@@ -52,7 +52,7 @@ TEST_F(ExcessParameterValues, SublatticeComponentEnergies)
     // Components in phase-wide order: A, B on sublattice 1, X, Y on sublattice 2.
     const double component[] = {1.0, 2.0, 10.0, 20.0};
     for (int k = 0; k < 4; ++k) equilibrium_results.standard_potential[f + k] = component[k];
-    evaluate_excess_parameters(p, 0);
+    evaluate_excess_parameters(p, kExcessNone);
     const auto& g = equilibrium_results.standard_potential;
     EXPECT_DOUBLE_EQ(g[f], 2.0 * 1.0 + 10.0);      // A2X
     EXPECT_DOUBLE_EQ(g[f + 1], 2.0 * 1.0 + 20.0);  // A2Y
@@ -67,7 +67,7 @@ TEST_F(ExcessParameterValues, WeightingFactorOfSiteConstrainedPhase)
     const int f = phase_table.first_constituent[p];
     species_table.charge[f + 1] = 4.0;
     equilibrium_results.standard_potential[f + 1] = -6.0;
-    evaluate_excess_parameters(p, 0);
+    evaluate_excess_parameters(p, kExcessNone);
     EXPECT_DOUBLE_EQ(equilibrium_results.standard_potential[f + 1], -1.5);
 }
 

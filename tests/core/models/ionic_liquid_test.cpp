@@ -56,7 +56,7 @@ protected:
         const double yx = an_x / (an_x + an_y);
         const double x[] = {ya * yx, ya * (1 - yx), (1 - ya) * yx, (1 - ya) * (1 - yx)};
         for (int k = 0; k < 4; ++k) equilibrium_results.mole_fraction[f_ + k] = x[k];
-        EXPECT_EQ(compute_solution_gibbs_energy(p_, 3), ModelStatus::ok);
+        EXPECT_EQ(compute_solution_gibbs_energy(p_, kEvalIteration), ModelStatus::ok);
         const double sites_p = yx * 1.0 + (1 - yx) * 2.0;
         double sum = 0.0;
         mu->clear();
@@ -128,7 +128,7 @@ protected:
     {
         int j = f_;
         for (double v : x) equilibrium_results.mole_fraction[j++] = v;
-        EXPECT_EQ(compute_solution_gibbs_energy(p_, 3), ModelStatus::ok);
+        EXPECT_EQ(compute_solution_gibbs_energy(p_, kEvalIteration), ModelStatus::ok);
         std::vector<double> mu;
         for (int k = 0; k < 4; ++k) mu.push_back(equilibrium_results.species_potential[f_ + k]);
         return mu;
@@ -188,7 +188,7 @@ TEST_F(IonicVacancyLiquid, RowsAndEnergiesFollowQ)
     EXPECT_EQ(g[f_], 0.0);
 
     // Fresh energies start again from Q = 1; the rows keep what was applied to them.
-    evaluate_excess_parameters(p_, 0);
+    evaluate_excess_parameters(p_, kExcessNone);
     EXPECT_EQ(as.ionic_q_for_gibbs[p_], 1.0);
     EXPECT_NEAR(as.phase_factor[p_], 1.2, 1e-15);
 }

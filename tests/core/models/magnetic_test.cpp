@@ -133,7 +133,7 @@ TEST_F(MagneticContribution, PhaseResultKeepsSign)
     species_thermo_data.structure_factor[f] = 0.28;
     set_state(50.0);
     set_amounts(p, {0.5, 0.5});
-    compute_magnetic_contribution(p, 2);
+    compute_magnetic_contribution(p, kMagneticInExcess);
     EXPECT_NEAR(equilibrium_results.phase_curie_temperature[p], -200.0 / 3.0, 1e-12);
     EXPECT_NEAR(equilibrium_results.phase_magnetic_moment[p], 0.5 / 3.0, 1e-12);
 }

@@ -42,7 +42,7 @@ TEST_P(PowerProduct, BinaryTermInterpolatedByRule)
         d.designation_target(1, 1) = f;
     }
     set_amounts(p, {0.2, 0.5, 0.3});
-    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     EXPECT_NEAR(excess_model_work.phase_excess, -3.0 * 0.2 * 0.5 * GetParam().xi, 1e-14);
 }
 

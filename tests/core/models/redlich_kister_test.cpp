@@ -39,13 +39,13 @@ TEST_F(RedlichKister, BinaryTwoTermSeriesFromCoefficients)
     excess_parameter_data.parameter_coefficient(q, 1) = -14000.0;
     excess_parameter_data.parameter_coefficient(q, 2) = 4.0;
     excess_parameter_data.parameter_coefficient(q + 1, 1) = 2000.0;
-    evaluate_excess_parameters(p, 0);
+    evaluate_excess_parameters(p, kExcessNone);
     const double rt = kGasConstant * 1000.0;
     EXPECT_NEAR(excess_parameter_data.parameter_value[q], -10000.0 / rt, 1e-12);
     EXPECT_NEAR(excess_parameter_data.parameter_value[q + 1], 2000.0 / rt, 1e-12);
 
     set_amounts(p, {0.3, 0.7});
-    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     EXPECT_NEAR(equilibrium_results.species_potential[1] * rt, -4704.0, 1e-8);
     EXPECT_NEAR(equilibrium_results.species_potential[2] * rt, -1224.0, 1e-8);
     EXPECT_NEAR(excess_model_work.phase_excess * rt, -2268.0, 1e-8);
@@ -65,7 +65,7 @@ TEST_F(RedlichKister, PressureSetOnlyAboveCode100)
         excess_parameter_data.parameter_coefficient(q, 1) = 500.0;
         excess_parameter_data.parameter_coefficient(q, 7) = 10.0;
     }
-    evaluate_excess_parameters(p, 0);
+    evaluate_excess_parameters(p, kExcessNone);
     const double rt = kGasConstant * 1000.0;
     EXPECT_NEAR(excess_parameter_data.parameter_value[with] * rt, 600.0, 1e-9);
     EXPECT_NEAR(excess_parameter_data.parameter_value[without] * rt, 500.0, 1e-9);
@@ -95,11 +95,11 @@ TEST_F(RedlichKister, HigherOrderTermsSkipZeroFractions)
     add_parameter(p, 3, {1, 2, 4}, {1.0, 2.0, 3.0}, 4);
     add_parameter(p, 4, {1, 2, 3, 4}, {6.0}, 5);
     set_amounts(p, {0.5, 0.3, 0.2, 0.0});
-    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     EXPECT_EQ(excess_model_work.phase_excess, 0.0);
 
     set_amounts(p, {0.4, 0.3, 0.2, 0.1});
-    ASSERT_EQ(compute_excess_gibbs_energy(p, 3), ModelStatus::ok);
+    ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     // Muggianu: sum_m L_m (x_m + (1 - 0.4 - 0.3 - 0.1)/3) = 1(0.4667) + 2(0.3667) + 3(0.1667) = 1.7
     const double ternary = 0.4 * 0.3 * 0.1 * (1.0 * (0.4 + 0.2 / 3) + 2.0 * (0.3 + 0.2 / 3) + 3.0 * (0.1 + 0.2 / 3));
     EXPECT_NEAR(excess_model_work.phase_excess, ternary + 6.0 * 0.4 * 0.3 * 0.2 * 0.1, 1e-14);
@@ -125,7 +125,7 @@ TEST_F(RedlichKister, LiquidReadFromDataFile)
     }
     ASSERT_GT(liquid, 0);
     set_state(1000.0);
-    evaluate_excess_parameters(liquid, 0);
+    evaluate_excess_parameters(liquid, kExcessNone);
     const int f = phase_table.first_constituent[liquid];
     const double x1 = 0.5;
     const double x2 = 0.3;
@@ -137,11 +137,11 @@ TEST_F(RedlichKister, LiquidReadFromDataFile)
     // The file's composition ranges (Fe up to 1, Ni from 0.5 with no weight) are not left at
     // this composition, so the flagged phase keeps its polynomial values exactly.
     ASSERT_TRUE(is_set(phase_header_data.extra_value_phase[liquid]));
-    ASSERT_EQ(compute_excess_gibbs_energy(liquid, 2), ModelStatus::ok);
+    ASSERT_EQ(compute_excess_gibbs_energy(liquid, kEvalNoMagnetic), ModelStatus::ok);
     const double flagged[3] = {equilibrium_results.species_potential[f], equilibrium_results.species_potential[f + 1],
                                equilibrium_results.species_potential[f + 2]};
     phase_header_data.extra_value_phase[liquid] = kFalse;
-    ASSERT_EQ(compute_excess_gibbs_energy(liquid, 2), ModelStatus::ok);  // no magnetic term below mode 3
+    ASSERT_EQ(compute_excess_gibbs_energy(liquid, kEvalNoMagnetic), ModelStatus::ok);  // no magnetic term below kEvalIteration
     for (int i = 0; i < 3; ++i) EXPECT_EQ(flagged[i], equilibrium_results.species_potential[f + i]);
 
     // L0 = -12054 + 3.27 T, L1 = 11082 - 4.45 T; Fe-Cr 100 + 1.0 T; ternary 5000 - 1.0 T (J).

@@ -33,7 +33,7 @@ protected:
     static double g_over_rt(int j, double t, double p)
     {
         set_state(t, p);
-        EXPECT_EQ(compute_standard_gibbs_energies(0, 1, system_counts.species_count), ModelStatus::ok);
+        EXPECT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, system_counts.species_count), ModelStatus::ok);
         return equilibrium_results.standard_potential[j];
     }
 };

@@ -17,7 +17,7 @@ using namespace qv::testing;
 
 double standard_g(int first, int last, int j)
 {
-    EXPECT_EQ(compute_standard_gibbs_energies(0, first, last), ModelStatus::ok);
+    EXPECT_EQ(compute_standard_gibbs_energies(kExcessNone, first, last), ModelStatus::ok);
     return equilibrium_results.standard_potential[j];
 }
 
@@ -295,7 +295,7 @@ TEST(StandardGibbsEnergies, MagneticTermOnlyOutsideAPhaseModel)
     }
     for (double t : {700.0, 1500.0}) {
         set_state(t, 1.0);
-        ASSERT_EQ(compute_standard_gibbs_energies(0, 1, 2), ModelStatus::ok);
+        ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 2), ModelStatus::ok);
         const double g0 = (-8000.0 + 3.0 * t) / (kR * t);
         EXPECT_NEAR(equilibrium_results.standard_potential[1], g0, 1e-14) << t;
         EXPECT_NEAR(equilibrium_results.standard_potential[2], g0 + magnetic_g(t, 1043.0, 2.22, 0.4), 1e-10) << t;
@@ -320,7 +320,7 @@ TEST(StandardGibbsEnergies, AdditionalVolumeSetsAddTermsAndLeaveTheDataAsTheyWer
     extra.extra_volume[3] = 4.0;
     const SpeciesThermoData before = species_thermo_data;
     set_state(298.15, 3.0);
-    ASSERT_EQ(compute_standard_gibbs_energies(0, 1, 2), ModelStatus::ok);
+    ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 2), ModelStatus::ok);
     EXPECT_NEAR(equilibrium_results.standard_potential[1], 2.0 * 60.0 * 0.1 / kRT298, 1e-14);
     EXPECT_NEAR(equilibrium_results.standard_potential[2], 2.0 * 5.0 * 0.1 / kRT298, 1e-14);
     EXPECT_EQ(species_thermo_data.molar_volume[1], before.molar_volume[1]);
@@ -338,12 +338,12 @@ TEST(StandardGibbsEnergies, ElectronAndDecimalLogarithmTerms)
     phase_header_data.log10_term_a[2] = 50.0;
     phase_header_data.log10_term_b[2] = -0.25;
     set_state(1000.0, 0.0);
-    ASSERT_EQ(compute_standard_gibbs_energies(0, 1, 2), ModelStatus::ok);
+    ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 2), ModelStatus::ok);
     EXPECT_NEAR(equilibrium_results.standard_potential[1], -0.5 * 800.0 / kRT1000, 1e-14);
     EXPECT_NEAR(equilibrium_results.standard_potential[2], 400.0 / kRT1000 + 0.05 - 0.25, 1e-14);
 
     set_state(1000.0, 4.0);  // ln P joins the electron's value at a positive pressure
-    ASSERT_EQ(compute_standard_gibbs_energies(0, 1, 1), ModelStatus::ok);
+    ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 1), ModelStatus::ok);
     EXPECT_NEAR(equilibrium_results.standard_potential[1], -0.5 * (800.0 / kRT1000 + std::log(4.0)), 1e-14);
 }
 
@@ -352,7 +352,7 @@ TEST(StandardGibbsEnergies, OnlyTheRequestedRangeIsWritten)
     build_system({{" IDMX ", 2}}, 1);
     for (int j = 1; j <= 3; ++j) set_ranges(j, {{6000.0, {100.0 * j}}});
     equilibrium_results.standard_potential.fill(-99.0);
-    ASSERT_EQ(compute_standard_gibbs_energies(0, 2, 2), ModelStatus::ok);
+    ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 2, 2), ModelStatus::ok);
     EXPECT_EQ(equilibrium_results.standard_potential[1], -99.0);
     EXPECT_EQ(equilibrium_results.standard_potential[3], -99.0);
     EXPECT_NEAR(equilibrium_results.standard_potential[2], 200.0 / kRT1000, 1e-14);
@@ -362,14 +362,14 @@ TEST(StandardGibbsEnergies, WaterAndRealFluidPhasesAreRefusedNotSkipped)
 {
     build_system({{" IDMX ", 0}, {" PICZ ", 2}}, 1);
     for (int j = 1; j <= 3; ++j) set_ranges(j, {{6000.0, {0.0}}});
-    EXPECT_EQ(compute_standard_gibbs_energies(0, 1, 3), ModelStatus::model_not_built);
+    EXPECT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 3), ModelStatus::model_not_built);
     // The pure condensed constituent alone needs neither.
-    EXPECT_EQ(compute_standard_gibbs_energies(0, 3, 3), ModelStatus::ok);
+    EXPECT_EQ(compute_standard_gibbs_energies(kExcessNone, 3, 3), ModelStatus::ok);
 
     build_system({{" IDMX ", 0}, {" IDBS ", 2}}, 0);
     for (int j = 1; j <= 2; ++j) set_ranges(j, {{6000.0, {0.0}}});
     set_state(1000.0, 5.0);
-    EXPECT_EQ(compute_standard_gibbs_energies(0, 1, 2), ModelStatus::model_not_built);
+    EXPECT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 2), ModelStatus::model_not_built);
 }
 
 TEST(StandardGibbsEnergies, VirialTableHoldsSelfTermsThenPairs)
@@ -388,7 +388,7 @@ TEST(StandardGibbsEnergies, VirialTableHoldsSelfTermsThenPairs)
         d.acentric_factor[j] = omega[j - 1];
     }
     set_state(400.0, 10.0);
-    ASSERT_EQ(compute_standard_gibbs_energies(0, 1, 3), ModelStatus::ok);
+    ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 3), ModelStatus::ok);
     const int pairs[6][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 2}, {1, 3}, {2, 3}};
     for (int s = 1; s <= 6; ++s) {
         EXPECT_EQ(species_property_work.virial_table[s], compute_virial_coefficient(pairs[s - 1][0], pairs[s - 1][1], 10.0, 400.0))

@@ -198,7 +198,7 @@ TEST(IdenticalConstituents, LowerPotentialPerComponentUnitTakesPart)
     species_thermo_data.gibbs_coefficient(species_thermo_data.first_range[2], 1) = -2500.0;
     evaluation_state.evaluation_temperature = 1000.0;
     evaluation_state.evaluation_pressure = 1.0;
-    ASSERT_EQ(compute_standard_gibbs_energies(3, 1, 2), ModelStatus::ok);
+    ASSERT_EQ(compute_standard_gibbs_energies(kEvalIteration, 1, 2), ModelStatus::ok);
     classify_constituents(false, false);
     find_identical_constituents();
     EXPECT_EQ(code(1), 5);

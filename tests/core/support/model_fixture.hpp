@@ -318,7 +318,7 @@ inline PhaseValues evaluate_ionic_liquid(int p, const std::vector<double>& n)
         equilibrium_results.species_amount[j] = units * x;
     }
     equilibrium_results.phase_amount[p] = units;
-    r.status = compute_solution_gibbs_energy(p, 3);
+    r.status = compute_solution_gibbs_energy(p, kEvalIteration);
     for (std::size_t i = 0; i < n.size(); ++i) {
         const int j = f + static_cast<int>(i);
         const double mu = equilibrium_results.species_potential[j];
