@@ -109,6 +109,7 @@ PyMethodDef module_functions[] = {
     {"tqlpar", as_cfunction(tqlpar), kWithArguments, tqlpar_doc},
     {"tqgpar", as_cfunction(tqgpar), kWithArguments, tqgpar_doc},
     {"tqcdat", as_cfunction(tqcdat), kWithArguments, tqcdat_doc},
+    {"tqwasc", as_cfunction(tqwasc), kWithArguments, tqwasc_doc},
     {"tqnfct", as_cfunction(tqnfct), METH_NOARGS, tqnfct_doc},
     {"tqgfct", as_cfunction(tqgfct), kWithArguments, tqgfct_doc},
     {"tqifct", as_cfunction(tqifct), kWithArguments, tqifct_doc},

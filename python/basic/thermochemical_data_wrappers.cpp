@@ -1,4 +1,5 @@
-// Wrappers of the thermodynamic data of phase constituents: tqgdat and tqcdat.
+// Wrappers of the thermodynamic data of phase constituents, tqgdat and tqcdat, and of the writing
+// of the loaded data as an ASCII data-file, tqwasc.
 //
 // Values cross in the units of the data-file, not in the current units. Indexes are zero-based in
 // Python and reach the core plus 1; tqcdat shifts its first selector, the data item, as well.
@@ -124,6 +125,42 @@ PyObject* tqcdat(PyObject* module, PyObject* args, PyObject* kwargs)
     } else if (PyErr_Occurred()) {
         return nullptr;
     }
+    if (info != 0) return raise_core_error(module, info);
+    Py_RETURN_NONE;
+}
+
+const char tqwasc_doc[] =
+    "tqwasc(str file)\n\n"
+    "Write the data now held by the core as an ASCII data-file named `file` (normalised as a\n"
+    "pathlib.Path, ASCII only). The data must have been read from an ASCII data-file; the file is\n"
+    "refused while it is the data-file still open for reading.";
+
+PyObject* tqwasc(PyObject* module, PyObject* args, PyObject* kwargs)
+{
+    static const char* const kNames[] = {"file"};
+    PyObject* values[1];
+    if (bind_arguments({"tqwasc", kNames, 1, 1}, args, kwargs, values) < 0) return nullptr;
+    PyObject* file = values[0];
+    if (file != Py_None && !PyUnicode_CheckExact(file)) {
+        PyErr_Format(PyExc_TypeError, "Argument '%.200s' has incorrect type (expected %.200s, got %.200s)", "file",
+                     "str", Py_TYPE(file)->tp_name);
+        return nullptr;
+    }
+    // None is refused by the path type itself.
+    PyObject* path_class = module_name(module, "Path");
+    if (path_class == nullptr) return nullptr;
+    OwnedRef path(PyObject_CallOneArg(path_class, file));
+    if (!path) return nullptr;
+    OwnedRef text(PyObject_Str(path.get()));
+    if (!text) return nullptr;
+    if (check_no_nul(text.get(), "file") < 0) return nullptr;
+    OwnedRef name(encode_ascii(text.get()));
+    if (!name) return nullptr;
+
+    if (log_line(module, LogLevel::debug, "char* chr_file = %R", name.get()) < 0) return nullptr;
+    std::int32_t info = 0;
+    TQWASC(text_data(name.get()), text_length(name.get()), &info);
+    if (log_line(module, LogLevel::debug, "tqwasc(chr_file, &error)") < 0) return nullptr;
     if (info != 0) return raise_core_error(module, info);
     Py_RETURN_NONE;
 }

@@ -1,4 +1,4 @@
-// Wrappers of the thermodynamic data of phase constituents: tqgdat and tqcdat.
+// Wrappers of the thermodynamic data of phase constituents, tqgdat and tqcdat, and tqwasc.
 #pragma once
 
 #define PY_SSIZE_T_CLEAN
@@ -8,8 +8,10 @@ namespace qv::basic {
 
 PyObject* tqgdat(PyObject* module, PyObject* args, PyObject* kwargs);
 PyObject* tqcdat(PyObject* module, PyObject* args, PyObject* kwargs);
+PyObject* tqwasc(PyObject* module, PyObject* args, PyObject* kwargs);
 
 extern const char tqgdat_doc[];
 extern const char tqcdat_doc[];
+extern const char tqwasc_doc[];
 
 }  // namespace qv::basic

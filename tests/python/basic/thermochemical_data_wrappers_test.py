@@ -6,6 +6,7 @@ and B(l) (G = 0), phases 1 and 2 A(s) (G = -10000 + 10 T) and B(s) (G = -12000 +
 """
 
 import math
+from importlib.resources import files
 from pathlib import Path
 
 import pytest
@@ -143,3 +144,102 @@ def test_equilibrium_follows_a_changed_enthalpy(h298, x_a):
     assert a / (a + b) == pytest.approx(x_a, rel=1e-8)
     assert a + b == pytest.approx(0.1 / (1.0 - x_a), rel=1e-7)
     certificate.assert_certified([0.9, 0.1])
+
+
+BUNDLED_FILE = Path(str(files("quorvinvesk") / "data" / "carbon_hydrogen_oxygen.dat"))
+
+
+def constituent_data():
+    """Names and the stored Gibbs-energy data of every constituent, phase by phase."""
+    data = []
+    for p in range(qvb.tqnop()):
+        for c in range(qvb.tqnopc(p)):
+            data.append((qvb.tqgnp(p), qvb.tqgnpc(p, c), qvb.tqgdat(p, c, PhaseConstituentData.CP),
+                         qvb.tqgdat(p, c, PhaseConstituentData.TT), qvb.tqgdat(p, c, PhaseConstituentData.H),
+                         qvb.tqgdat(p, c, PhaseConstituentData.S)))
+    return data
+
+
+def combustion():
+    """1 mol C, 2 mol H and 1.5 mol O at 1500 K: G and the gas amounts, certified."""
+    qvb.tqsetc(ConditionVariable.T, -1, -1, 1500.0)
+    for k, amount in enumerate(COMBUSTION):
+        qvb.tqsetc(ConditionVariable.IA, -1, k, amount)
+    qvb.tqce()
+    certificate.assert_certified(COMBUSTION)
+    return qvb.tqgetr(ResultVariable.G), qvb.tqgetr(ResultVariable.A, 0, -2)
+
+
+COMBUSTION = [1.0, 2.0, 1.5]
+
+
+def test_tqwasc_writes_a_file_that_reads_back_to_the_same_data_and_equilibrium(tmp_path):
+    read(BUNDLED_FILE)
+    before = constituent_data()
+    g_before, gas_before = combustion()
+
+    written = tmp_path / "written.dat"
+    assert qvb.tqwasc(str(written)) is None
+    qvb.tqini()
+    read(written)
+    after = constituent_data()
+    assert [row[:2] for row in after] == [row[:2] for row in before]
+    for row_after, row_before in zip(after, before):
+        for values_after, values_before in zip(row_after[2:], row_before[2:]):
+            assert values_after == pytest.approx(values_before, rel=1e-9, abs=1e-9), row_before[:2]
+    g_after, gas_after = combustion()
+    assert g_after == pytest.approx(g_before, rel=1e-9)
+    assert gas_after == pytest.approx(gas_before, rel=1e-7, abs=1e-12)
+
+    # The read-back file writes the same bytes again.
+    again = tmp_path / "again.dat"
+    qvb.tqwasc(str(again))
+    assert again.read_bytes() == written.read_bytes()
+
+
+def test_tqwasc_sends_the_normalised_path_and_logs_its_bytes(log):
+    read(BUNDLED_FILE)
+    Path("sub").mkdir()
+    qvb.tqwasc("sub//./out.dat")
+    assert Path("sub/out.dat").is_file()
+    assert log() == ["char* chr_file = b'sub/out.dat'", "tqwasc(chr_file, &error)"]
+
+
+class Text(str):
+    pass
+
+
+@pytest.mark.parametrize(
+    "file, error, message",
+    [
+        (None, TypeError, None),
+        (b"out.dat", TypeError, "Argument 'file' has incorrect type (expected str, got bytes)"),
+        (Path("out.dat"), TypeError, f"Argument 'file' has incorrect type (expected str, got {type(Path()).__name__})"),
+        (Text("out.dat"), TypeError, "Argument 'file' has incorrect type (expected str, got Text)"),
+        ("ausgabe_\u00e4.dat", UnicodeEncodeError, None),
+    ],
+)
+def test_tqwasc_refuses_its_argument_before_the_core(file, error, message, log, tmp_path):
+    read(BUNDLED_FILE)
+    with pytest.raises(error) as raised:
+        qvb.tqwasc(file)
+    if message is not None:
+        assert str(raised.value) == message
+    assert log() == []
+    assert [p.name for p in tmp_path.iterdir() if p.name != "calls.log"] == []
+    with pytest.raises(TypeError):
+        qvb.tqwasc()
+
+
+def test_tqwasc_raises_the_core_error_with_its_message(log):
+    with pytest.raises(QuorvinError) as error:
+        qvb.tqwasc("out.dat")
+    assert error.value.number == 104
+    assert not Path("out.dat").exists()
+
+    read(BUNDLED_FILE)
+    with pytest.raises(QuorvinError) as error:
+        qvb.tqwasc("missing/out.dat")
+    assert error.value.number == 107
+    assert error.value.message == f'The file "missing/out.dat" cannot be opened {CLOSING.format("TQWASC")} '
+    assert log()[-3:] == ["char* chr_file = b'missing/out.dat'", "tqwasc(chr_file, &error)", "tqerr(&msg, &error)"]
