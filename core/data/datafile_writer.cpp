@@ -16,6 +16,7 @@
 #include "data/excess_parameters.hpp"
 #include "data/gibbs_data_conversion.hpp"
 #include "data/model_names.hpp"
+#include "data/named_function_loan.hpp"
 #include "data/named_functions.hpp"
 
 namespace qv {
@@ -66,65 +67,6 @@ void write_extra_terms(RecordWriter& out, int m, Pair pair)
 // A heat-capacity exponent as the file gives it: the ln T marker as -1, any other one less.
 double cp_form_exponent(double stored) { return stored == kLogMarker ? -1.0 : stored - 1.0; }
 
-// Named function i lends its ranges to constituent slot i (ranges 1..n) so that the conversion
-// can run on them; the slot and the ranges are put back afterwards.
-class LentFunction {
-public:
-    LentFunction(int i, int n) : i_(i), n_(n)
-    {
-        auto& t = species_thermo_data;
-        const auto& f = named_function_data;
-        first_ = t.first_range[i];
-        count_ = t.range_count[i];
-        for (int k = 1; k <= n; ++k) {
-            saved_[k - 1].upper = t.range_upper_temperature[k];
-            saved_[k - 1].extra_count = t.extra_term_count[k];
-            for (int c = 1; c <= kRangeCoefficients; ++c) saved_[k - 1].coefficient[c - 1] = t.gibbs_coefficient(k, c);
-            for (int e = 1; e <= kMaxExtraTerms; ++e) saved_[k - 1].exponent[e - 1] = t.extra_term_exponent(k, e);
-
-            const int r = data_file_flags.function_range_total + k;
-            t.range_upper_temperature[k] = f.function_range_upper_temperature[r];
-            int last = 1;
-            for (int c = 1; c <= kRangeCoefficients; ++c) t.gibbs_coefficient(k, c) = f.function_range_coefficient(r, c);
-            for (int e = 1; e <= kMaxExtraTerms; ++e) {
-                const double x = f.function_range_coefficient(r, kGibbsTermColumns + e);
-                t.extra_term_exponent(k, e) = x == 0.0 ? 1.0 : f.function_range_exponent(r, e);
-                if (x != 0.0) last = e;
-            }
-            t.extra_term_count[k] = last;
-        }
-        t.first_range[i] = 1;
-        t.range_count[i] = n;
-    }
-    ~LentFunction()
-    {
-        auto& t = species_thermo_data;
-        for (int k = 1; k <= n_; ++k) {
-            t.range_upper_temperature[k] = saved_[k - 1].upper;
-            t.extra_term_count[k] = saved_[k - 1].extra_count;
-            for (int c = 1; c <= kRangeCoefficients; ++c) t.gibbs_coefficient(k, c) = saved_[k - 1].coefficient[c - 1];
-            for (int e = 1; e <= kMaxExtraTerms; ++e) t.extra_term_exponent(k, e) = saved_[k - 1].exponent[e - 1];
-        }
-        t.first_range[i_] = first_;
-        t.range_count[i_] = count_;
-    }
-    LentFunction(const LentFunction&) = delete;
-    LentFunction& operator=(const LentFunction&) = delete;
-
-private:
-    struct Range {
-        double upper = 0.0;
-        std::int32_t extra_count = 0;
-        double coefficient[kRangeCoefficients] = {};
-        double exponent[kMaxExtraTerms] = {};
-    };
-    int i_;
-    int n_;
-    std::int32_t first_ = 0;
-    std::int32_t count_ = 0;
-    Range saved_[kMaxRangesPerConstituent];
-};
-
 void write_title(RecordWriter& out)
 {
     const std::string_view title = phase_header_data.title.view();
@@ -145,23 +87,22 @@ void write_functions(RecordWriter& out)
     for (int i = 1; i <= f.function_count && !out.stopped(); ++i) {
         out.text(or_blank(f.function_name[i].trimmed()));
         out.end_record();
-        const int n = std::clamp(function_reference_table.function_range_count[i], 0, kMaxRangesPerConstituent);
+        // Function i lends its ranges to constituent slot i so that the conversion can run on them.
+        const NamedFunctionLoan loan(i, LentExtraTerms::at_least_one);
+        const int n = loan.range_count();
         out.integer(5, n);
         out.end_record();
-        {
-            const LentFunction lent(i, n);
-            convert_species_gibbs_data(i, 2);
-            const double reference[2] = {cp.reference_enthalpy, cp.reference_entropy};
-            out.reals(15, 9, reference, 2, 5);
-            for (int k = 1; k <= n; ++k) {
-                const double range[5] = {species_thermo_data.range_upper_temperature[k], cp.cp_coefficient(1, k),
-                                         cp.cp_coefficient(2, k), cp.cp_coefficient(3, k), cp.cp_coefficient(4, k)};
-                out.reals(15, 9, range, 5, 5);
-                write_extra_terms(out, species_thermo_data.extra_term_count[k], [&](int t, double* x, double* e) {
-                    *x = cp.cp_extra_coefficient(t, k);
-                    *e = cp_form_exponent(species_thermo_data.extra_term_exponent(k, t));
-                });
-            }
+        convert_species_gibbs_data(loan.slot(), 2);
+        const double reference[2] = {cp.reference_enthalpy, cp.reference_entropy};
+        out.reals(15, 9, reference, 2, 5);
+        for (int k = 1; k <= n; ++k) {
+            const double range[5] = {species_thermo_data.range_upper_temperature[k], cp.cp_coefficient(1, k),
+                                     cp.cp_coefficient(2, k), cp.cp_coefficient(3, k), cp.cp_coefficient(4, k)};
+            out.reals(15, 9, range, 5, 5);
+            write_extra_terms(out, species_thermo_data.extra_term_count[k], [&](int t, double* x, double* e) {
+                *x = cp.cp_extra_coefficient(t, k);
+                *e = cp_form_exponent(species_thermo_data.extra_term_exponent(k, t));
+            });
         }
         data_file_flags.function_range_total += n;
     }

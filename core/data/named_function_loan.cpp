@@ -8,7 +8,7 @@
 
 namespace qv {
 
-NamedFunctionLoan::NamedFunctionLoan(int f) : slot_(f)
+NamedFunctionLoan::NamedFunctionLoan(int f, LentExtraTerms extra) : slot_(f)
 {
     const auto& functions = named_function_data;
     const auto& counts = function_reference_table.function_range_count;
@@ -31,7 +31,7 @@ NamedFunctionLoan::NamedFunctionLoan(int f) : slot_(f)
 
         const int source = offset_ + r;
         for (int c = 1; c <= kRangeCoefficients; ++c) thermo.gibbs_coefficient(r, c) = functions.function_range_coefficient(source, c);
-        int last = 0;
+        int last = extra == LentExtraTerms::at_least_one ? 1 : 0;
         for (int t = 1; t <= kMaxExtraTerms; ++t) {
             const bool used = thermo.extra_term_coefficient(r, t) != 0.0;
             thermo.extra_term_exponent(r, t) = used ? functions.function_range_exponent(source, t) : 1.0;

@@ -9,15 +9,19 @@
 
 namespace qv {
 
+// How the extra-term count of a lent range is set: the number of its last non-zero extra term,
+// or that but at least 1 (the data-file writer writes one zero pair for a range without any).
+enum class LentExtraTerms { used, at_least_one };
+
 // For the lifetime of the object, function f (1..function_count) occupies the data slot of
 // constituent f and the global ranges 1..n (n its range count): the slot's first range and
 // range count become 1 and n, and range r holds the coefficients, exponents and upper
 // temperature of the function's range r. An exponent whose coefficient is 0 reads 1, and the
-// extra-term count of a range is the number of its last non-zero extra term. The destructor
-// gives the slot and the ranges back, on every path.
+// extra-term count of a range follows `extra`. The destructor gives the slot and the ranges
+// back, on every path.
 class NamedFunctionLoan {
 public:
-    explicit NamedFunctionLoan(int f);
+    explicit NamedFunctionLoan(int f, LentExtraTerms extra = LentExtraTerms::used);
     ~NamedFunctionLoan();
     NamedFunctionLoan(const NamedFunctionLoan&) = delete;
     NamedFunctionLoan& operator=(const NamedFunctionLoan&) = delete;

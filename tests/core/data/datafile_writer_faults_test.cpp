@@ -4,9 +4,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <sys/resource.h>
@@ -236,6 +239,33 @@ TEST(DatafileWriter, FileNameIsTrimmed)
     EXPECT_EQ(write_datafile("  " + path + "    "), 0);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(write_datafile("    "), 107);
+}
+
+// A function range without extra terms is written with one zero pair; the ranges the functions
+// borrow while they are written are given back bit for bit, and the range cursor ends where the
+// reader left it.
+TEST(DatafileWriter, NamedFunctionsAreWrittenFromBorrowedSlotsThatAreGivenBack)
+{
+    static_assert(std::is_trivially_copyable_v<SpeciesThermoData>);
+    const ScratchDirectory scratch;
+    load("named_functions.dat");
+    const auto before = std::make_unique<SpeciesThermoData>(species_thermo_data);
+    const std::int32_t cursor = data_file_flags.function_range_total;
+
+    const std::string path = scratch.file("functions.dat");
+    ASSERT_EQ(write_datafile(path), 0);
+    const std::string text = file_contents(path);
+    // GHSERAL: H 0, S 30, Cp 25 + 0.001 T to 3000 K, no extra term.
+    EXPECT_NE(text.find("GHSERAL\n    1\n  0.00000000      30.0000000    \n"
+                        "  3000.00000      25.0000000     0.100000000E-02  0.00000000      0.00000000    \n"
+                        " 1  0.00000000       0.00\n"),
+              std::string::npos)
+        << text;
+    // GHSERCU: a Cp term 100000 T^-2 in its first range only.
+    EXPECT_NE(text.find(" 1  100000.000      -2.00\n  3000.00000      30.0000000 "), std::string::npos) << text;
+
+    EXPECT_EQ(std::memcmp(before.get(), &species_thermo_data, sizeof(SpeciesThermoData)), 0);
+    EXPECT_EQ(data_file_flags.function_range_total, cursor);
 }
 
 TEST(DatafileWriter, DatafileStillOpenIsNotOverwrittenAndItsTailIsCarriedOver)
