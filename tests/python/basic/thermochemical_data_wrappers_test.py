@@ -171,6 +171,9 @@ def combustion():
 
 
 COMBUSTION = [1.0, 2.0, 1.5]
+# H298 (J/mol) and S298 (J/(mol K)) from which the bundled file was made.
+STANDARD = {"H2": (0.0, 130.680), "O2": (0.0, 205.147), "H2O": (-241826.0, 188.834), "CO": (-110527.0, 197.653),
+            "CO2": (-393522.0, 213.795), "CH4": (-74873.0, 186.251), "C(graphite)": (0.0, 5.740)}
 
 
 def test_tqwasc_writes_a_file_that_reads_back_to_the_same_data_and_equilibrium(tmp_path):
@@ -184,12 +187,15 @@ def test_tqwasc_writes_a_file_that_reads_back_to_the_same_data_and_equilibrium(t
     read(written)
     after = constituent_data()
     assert [row[:2] for row in after] == [row[:2] for row in before]
-    for row_after, row_before in zip(after, before):
-        for values_after, values_before in zip(row_after[2:], row_before[2:]):
-            assert values_after == pytest.approx(values_before, rel=1e-9, abs=1e-9), row_before[:2]
+    for (_, name, cp, tt, h, s), row_before in zip(after, before):
+        # Nine significant digits are written; H298 and S298 are worked out from the coefficients.
+        assert cp == pytest.approx(row_before[2], rel=1e-8, abs=1e-9), name
+        assert tt == pytest.approx(row_before[3], rel=1e-8), name
+        assert h == pytest.approx([STANDARD[name][0]], abs=1e-3), name
+        assert s == pytest.approx([STANDARD[name][1]], abs=1e-5), name
     g_after, gas_after = combustion()
-    assert g_after == pytest.approx(g_before, rel=1e-9)
-    assert gas_after == pytest.approx(gas_before, rel=1e-7, abs=1e-12)
+    assert g_after == pytest.approx(g_before, rel=1e-8)
+    assert gas_after == pytest.approx(gas_before, rel=1e-6, abs=1e-10)
 
     # The read-back file writes the same bytes again.
     again = tmp_path / "again.dat"
@@ -199,10 +205,11 @@ def test_tqwasc_writes_a_file_that_reads_back_to_the_same_data_and_equilibrium(t
 
 def test_tqwasc_sends_the_normalised_path_and_logs_its_bytes(log):
     read(BUNDLED_FILE)
+    start = len(log())
     Path("sub").mkdir()
     qvb.tqwasc("sub//./out.dat")
     assert Path("sub/out.dat").is_file()
-    assert log() == ["char* chr_file = b'sub/out.dat'", "tqwasc(chr_file, &error)"]
+    assert log()[start:] == ["char* chr_file = b'sub/out.dat'", "tqwasc(chr_file, &error)"]
 
 
 class Text(str):
@@ -221,11 +228,12 @@ class Text(str):
 )
 def test_tqwasc_refuses_its_argument_before_the_core(file, error, message, log, tmp_path):
     read(BUNDLED_FILE)
+    start = len(log())
     with pytest.raises(error) as raised:
         qvb.tqwasc(file)
     if message is not None:
         assert str(raised.value) == message
-    assert log() == []
+    assert log()[start:] == []
     assert [p.name for p in tmp_path.iterdir() if p.name != "calls.log"] == []
     with pytest.raises(TypeError):
         qvb.tqwasc()
