@@ -185,7 +185,7 @@ bool set_constituent_condition(std::int32_t k, std::string_view option, std::int
         return false;
     }
     std::int32_t slot = 0;
-    if (!check_condition_slot(1, indexp, indexc, &slot, info)) return false;
+    if (!check_condition_slot(kSlotComponentOrConstituent, indexp, indexc, &slot, info)) return false;
     if (k != kIncomingAmount && slot >= system_counts.first_component_slot) {
         refuse_option(502, option, info);
         return false;
@@ -303,7 +303,7 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
 bool check_condition_slot(std::int32_t mode, std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
                           std::int32_t* info)
 {
-    if (mode != 2 && indexp <= 0) {
+    if (mode != kSlotConstituentOnly && indexp <= 0) {
         const std::int32_t s = check_component_index(indexc, info);
         if (s == 0) return false;
         *slot = s;

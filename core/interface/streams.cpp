@@ -74,7 +74,7 @@ void set_stream_amount(std::string_view name, std::int32_t indexp, std::int32_t 
     interface_state.keyword_index = kIncomingAmount;
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_stream_condition(2, indexp, indexc, &slot, &position, info)) return;
+    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, &slot, &position, info)) return;
     condition_list.value[position] = val / unit_settings.amount_factors[slot];
     calculation_control.input_mode = kStreamAmounts;
 }
