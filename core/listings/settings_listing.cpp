@@ -179,7 +179,7 @@ bool pressure_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const int c = start_line('P', control.target_variable == kPressureVariable && control.target_kind != kTargetMapEndPoints);
-    format_real_field(0, c, control.pressure * unit_factor(kToUserPressure), 0);
+    format_real_field(kRealInsert, c, control.pressure * unit_factor(kToUserPressure), 0);
     return finish_line(unit, pressure_label());
 }
 
@@ -190,7 +190,7 @@ bool volume_line(std::int32_t unit)
     const auto& control = calculation_control;
     const double volume = control.volume > 0.0 ? control.volume : control.total_volume;
     const int c = start_line('V', control.target_variable == kVolumeVariable && control.target_kind != kTargetMapEndPoints);
-    format_real_field(0, c, volume * unit_factor(kToUserVolume), 0);
+    format_real_field(kRealInsert, c, volume * unit_factor(kToUserVolume), 0);
     return finish_line(unit, volume_label());
 }
 
