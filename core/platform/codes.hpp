@@ -80,6 +80,10 @@ constexpr bool run_writes_listing(int mode) { return mode % 2 == 0; }
 constexpr bool run_continues(int mode) { return mode == kRunContinue || mode == kRunContinueListed; }
 constexpr bool run_maps(int mode) { return mode == kRunMap || mode == kRunMapListed; }
 
+// Start modes of solve_equilibrium and minimise_gibbs_energy.
+inline constexpr int kStartFresh = 1;
+inline constexpr int kStartContinue = 2;  // from the previous assemblage (and amounts)
+
 // Condition kinds (condition_list.kind): kinds up to kConditionLastAmount give amounts, the
 // others fix potentials or activities.
 inline constexpr std::int32_t kConditionAmount = 1;

@@ -378,7 +378,7 @@ void settle_between_ends()
     if (s.negative_value == kFailed) s.trial_value = s.positive_point;
     if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
     apply_trial_value();
-    solve_equilibrium(1);
+    solve_equilibrium(kStartFresh);
     if (c.calculation_code > kCalcDone) return;
     // A converged minimiser may leave a negative code of its own; the search has converged.
     c.calculation_code = kCalcDone;
@@ -517,15 +517,15 @@ void target_search_in_limits()
     const bool continue_temperature = variable == 3 && !is_set(calculation_options.electron_constraint);
     s.step_count = 0;
     int stage = 1;
-    int start_mode = 1;
+    int start_mode = kStartFresh;
     bool retry_allowed = true;
     for (;;) {
         apply_trial_value();
         solve_equilibrium(start_mode);
         s.stage_values[stage] = kFailed;
         if (c.calculation_code > kCalcDone) {
-            if (start_mode == 2) {
-                start_mode = 1;
+            if (start_mode == kStartContinue) {
+                start_mode = kStartFresh;
                 continue;
             }
             if (retry_allowed) {
@@ -548,8 +548,8 @@ void target_search_in_limits()
             s.stage_values[stage] = target_value_of_trial();
             // A continued solve keeps a miscibility-gap copy on the composition it collapsed onto
             // at the previous trial, so "cannot form" from it is not final: solve afresh.
-            if (start_mode == 2 && s.stage_values[stage] == kFailed) {
-                start_mode = 1;
+            if (start_mode == kStartContinue && s.stage_values[stage] == kFailed) {
+                start_mode = kStartFresh;
                 continue;
             }
         }
@@ -558,7 +558,7 @@ void target_search_in_limits()
         step_target_variable(stage);
         if (c.calculation_code >= kCalcDone) break;
         const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
-        start_mode = continue_temperature && !on_limit ? 2 : 1;
+        start_mode = continue_temperature && !on_limit ? kStartContinue : kStartFresh;
     }
     // A flag left by the last step is no part of the variable.
     if (c.target_variable > 4) c.target_variable -= 4;
