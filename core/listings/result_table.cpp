@@ -42,7 +42,7 @@ constexpr std::string_view kDeltaHeading =
 bool is_subs(int p) { return model_kind(p).is_plain(ModelFamily::subs); }
 bool stream_properties_on()
 {
-    return calculation_control.input_mode == 1 && (calculation_options.stream_properties & 1) != 0;
+    return calculation_control.input_mode == kInputStreamAmounts && (calculation_options.stream_properties & 1) != 0;
 }
 
 std::string_view phase_name_field(int p) { return phase_table.phase_name[p].view(); }
@@ -337,7 +337,7 @@ void write_incoming_amounts(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const auto& list = condition_list;
-    const bool streams = control.input_mode == 1;
+    const bool streams = control.input_mode == kInputStreamAmounts;
     TableWriter out(unit);
     out.blank_line();
     out.text(" STREAM CONSTITUENTS").blanks(13).text(mapping_settings.amount_heading.view());

@@ -26,7 +26,6 @@ namespace {
 constexpr std::int32_t kPressureVariable = 1;
 constexpr std::int32_t kVolumeVariable = 2;
 constexpr std::int32_t kTemperatureVariable = 3;
-constexpr std::int32_t kStreamInput = 1;
 
 // Label text of a condition: columns 16 to 29 of the label field, "=" in column 30.
 constexpr int kLabelTextColumn = 16;
@@ -404,7 +403,7 @@ void write_conditions(ListingWriter& out)
 {
     const int count = std::min(condition_list.condition_count, kMaxConditions);
     if (count <= 0) return;
-    const bool stream_input = calculation_control.input_mode == kStreamInput;
+    const bool stream_input = calculation_control.input_mode == kInputStreamAmounts;
     if (stream_input) write_streams(out, count);
     out.empty_line();
     out.text(stream_input ? " STREAM NUMBER STREAM CONSTITUENT" : " STREAM CONSTITUENT").end_line();
@@ -450,7 +449,7 @@ void write_extensive_target(ListingWriter& out, std::int32_t k)
         out.text(":").end_line();
     }
     // Stream input shows the change ("dH"), any other input the property itself ("H").
-    const int first = calculation_control.input_mode == kStreamInput ? 1 : 2;
+    const int first = calculation_control.input_mode == kInputStreamAmounts ? 1 : 2;
     out.blanks(1)
         .text(columns(field, first, n))
         .text(" =")

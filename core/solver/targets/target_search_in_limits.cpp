@@ -226,10 +226,10 @@ double target_value_of_trial()
 {
     const CalculationControl& c = calculation_control;
     const int k = c.target_kind;
-    if (c.input_mode >= 3) return c.total_volume - c.target_value;
+    if (input_offset_on(c.input_mode)) return c.total_volume - c.target_value;
     if (k >= 1 && k <= kTargetLastSystemProperty) {
         const double property = system_totals.equilibrium[k];
-        if (c.input_mode == 1) return property - (system_totals.incoming[k] + c.target_value);
+        if (c.input_mode == kInputStreamAmounts) return property - (system_totals.incoming[k] + c.target_value);
         return property - c.target_value;
     }
     if (k == kTargetPrecipitation) return precipitation_value();
@@ -318,7 +318,7 @@ double bracket_weight()
     const int k = calculation_control.target_kind;
     // The pressure search of a given volume targets the volume itself, inside a map too: a weight
     // in the activity would leave the gas that fills the volume at nothing.
-    const bool volume_target = calculation_control.input_mode >= 3;
+    const bool volume_target = input_offset_on(calculation_control.input_mode);
     double t = 0.5;
     if (fn == kFailed || std::fabs(fp) == 1e6) {
         t = fn == kFailed ? 1.0 : 0.0;
@@ -390,7 +390,7 @@ void settle_between_ends()
     // apart whose volumes both meet the given one are two states of different pressures: the
     // equilibrium at the final pressure is the answer then.
     const bool one_pressure = std::fabs(s.negative_point - s.positive_point) < 1e-10;
-    const bool volume_target = c.input_mode >= 3;
+    const bool volume_target = input_offset_on(c.input_mode);
     if (both_genuine && (volume_target ? one_pressure : count_end_set_differences() > 0)) {
         EquilibriumResults& r = equilibrium_results;
         const SystemCounts& n = system_counts;
@@ -586,7 +586,7 @@ void search_constant_volume_pressure()
 {
     CalculationControl& control = calculation_control;
     const int variable = control.target_variable;
-    control.input_mode += 2;
+    control.input_mode += kInputSearchOffset;
     control.target_variable = 1;
     control.target_value = control.volume;
     control.volume = 0.0;
@@ -597,7 +597,7 @@ void search_constant_volume_pressure()
         !(std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value)) {
         control.calculation_code = kCalcVolumeFailed;
     }
-    control.input_mode -= 2;
+    control.input_mode -= kInputSearchOffset;
     control.target_variable = variable;
     control.volume = control.target_value;
 }
