@@ -756,7 +756,7 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     if (!order_labels_fit()) return ReadOutcome::failed;
     if (!finish_mixture_phases()) return ReadOutcome::failed;
     final_pass();
-    update_derived_phase_data(0);
+    update_derived_phase_data(kDerivedAfterRead);
     return ReadOutcome::read;
 }
 

@@ -191,7 +191,7 @@ void update_derived_phase_data(int mode)
 {
     // After a change of system components the sums and vacancy markers must be those of the new
     // rows, not the ones of the basis before.
-    bool final_pass = mode == 0 || mode == 2;
+    bool final_pass = mode == kDerivedAfterRead || mode == kDerivedAfterComponents;
     // No data-file record names an order constituent or a formula unit: no phase read from a file
     // is tested for disorder by one constituent's fraction, and every phase counts its amounts as
     // the caller does.
@@ -202,12 +202,12 @@ void update_derived_phase_data(int mode)
     }
     if (system_counts.mixture_constituent_count >= 1) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            if (mode == 0 || mode == 1) {
+            if (mode == kDerivedAfterRead || mode == kDerivedAfterStoichiometry) {
                 derived_composition_data.equivalent_sublattice_count[p] = 0;
                 phase_evaluation_flags.single_mixed_sublattice_flag[p] = kFalse;
             }
             set_model_compositions(p);
-            if ((mode == 0 || mode == 1) && in_sublattice_family(p)) {
+            if ((mode == kDerivedAfterRead || mode == kDerivedAfterStoichiometry) && in_sublattice_family(p)) {
                 analyse_sublattices(p);
                 final_pass = true;
             }

@@ -26,11 +26,15 @@ struct PhaseEvaluationFlags {
 extern DerivedCompositionData& derived_composition_data;
 extern PhaseEvaluationFlags& phase_evaluation_flags;
 
+// Modes of update_derived_phase_data: what changed.
+inline constexpr int kDerivedAfterRead = 0;
+inline constexpr int kDerivedAfterStoichiometry = 1;
+inline constexpr int kDerivedAfterComponents = 2;  // a change of system components
+
 // Recomputes the model compositions, composition sums, vacancy constituents, sublattice flags
-// and equivalent sublattices. Mode 0 after a data-file read, 1 after a stoichiometry change, 2
-// after a change of system components. After modes 0 and 1 the reference values at 298.15 K and
-// 1 bar are due too; they take the property evaluation, so the caller sets them
-// (set_reference_values).
+// and equivalent sublattices (a kDerived... mode). After a read or a stoichiometry change the
+// reference values at 298.15 K and 1 bar are due too; they take the property evaluation, so the
+// caller sets them (set_reference_values).
 void update_derived_phase_data(int mode);
 
 }  // namespace qv

@@ -129,7 +129,7 @@ void register_excess_parameter(int p, int k, int mode, int m)
     auto& tables = parameter_index_tables;
     auto& data = excess_parameter_data;
 
-    if (mode == 3) {
+    if (mode == kParameterSubmSubk) {
         const auto number = [&](int i) { return data.parameter_constituents(k, i); };
         if (2 * m > kMaxParameterEntries) return;
         if (number(2 * m - 1) != 0 && m >= 2) {
@@ -155,7 +155,7 @@ void register_excess_parameter(int p, int k, int mode, int m)
 
     // Modes 1 and 2: walk the list sublattice by sublattice; a sublattice holding several
     // constituents fills the front, one holding a single constituent the back.
-    const bool magnetic = mode == 1;
+    const bool magnetic = mode == kParameterMagnetic;
     std::int32_t list[kMaxParameterEntries + 1] = {};
     for (int i = 1; i <= m; ++i) {
         list[i] = magnetic ? data.magnetic_constituents(k, i) : data.parameter_constituents(k, i);

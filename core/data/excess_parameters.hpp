@@ -67,9 +67,12 @@ struct ParameterIndexTables {
 extern ExcessParameterData& excess_parameter_data;
 extern ParameterIndexTables& parameter_index_tables;
 
-// Registers parameter k of phase p: mode 1 a magnetic parameter of a sublattice phase, mode 2
-// an interaction parameter listed in sublattice order, mode 3 a " SUBM"/" SUBK " parameter;
-// m is the length of the list.
+// Modes of register_excess_parameter: the kind of parameter.
+inline constexpr int kParameterMagnetic = 1;     // a magnetic parameter of a sublattice phase
+inline constexpr int kParameterInteraction = 2;  // an interaction parameter listed in sublattice order
+inline constexpr int kParameterSubmSubk = 3;     // a " SUBM"/" SUBK " parameter
+
+// Registers parameter k of phase p (a kParameter... mode); m is the length of the list.
 void register_excess_parameter(int p, int k, int mode, int m);
 
 // Registers an interaction parameter whose list is not in sublattice order: each constituent

@@ -72,7 +72,7 @@ void set_single_sublattice_defaults(int p)
 
 void snap_to_sixtieths(int p, int mode)
 {
-    if (mode == 0) {
+    if (mode == kSnapStoichiometries) {
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
             for (int k = 1; k <= system_counts.component_count; ++k) {
                 double& x = stoichiometry_data.stoichiometry(j, k);
@@ -83,7 +83,7 @@ void snap_to_sixtieths(int p, int mode)
     }
     const int count = sublattice_table.sublattice_count[p];
     int counted = count;
-    if (mode == 1 && count >= 1 && sublattice_table.sublattice_constituent_count(p, count) == 1) {
+    if (mode == kSnapSitesBesideVacancy && count >= 1 && sublattice_table.sublattice_constituent_count(p, count) == 1) {
         const int slot = phase_table.constituent_offset[p] + 1;
         if (slot >= 1 && slot <= kMaxSublatticeConstituents &&
             is_vacancy_name(sublattice_table.sublattice_constituent_name(slot, count))) {

@@ -76,7 +76,7 @@ bool register_mapped_condition(int k, std::int32_t indexp, std::int32_t indexc, 
     }
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_stream_condition(2, indexp, indexc, &slot, &position, info)) return false;
+    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, &slot, &position, info)) return false;
     const double factor = amount ? unit_settings.amount_factors[slot] : 1.0;
     condition_list.value[position] = vals[0] / factor;
     condition_list.end_value[position] = vals[1] / factor;
@@ -171,7 +171,7 @@ bool register_varied_condition(int k, std::int32_t indexp, std::int32_t indexc, 
     }
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_stream_condition(2, indexp, indexc, &slot, &position, info)) return false;
+    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, &slot, &position, info)) return false;
     const double factor = amount ? unit_settings.amount_factors[slot] : 1.0;
     condition_list.value[position] = 0.0;
     condition_list.start_value[position] = vals[0] / factor;
@@ -370,7 +370,7 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
         control.target_parameter = 0.5;
         break;
     default:
-        reset_interface_defaults(-2);
+        reset_interface_defaults(kResetTargetOnly);
         break;
     }
     if (k != kPlain) {

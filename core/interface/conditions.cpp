@@ -36,8 +36,6 @@ enum ConditionKeyword : std::int32_t {
 
 // Target kinds of CalculationControl::target_kind.
 
-constexpr std::int32_t kStreamAmounts = 1;      // CalculationControl::input_mode
-constexpr std::int32_t kGlobalConditions = 2;
 constexpr std::int32_t kGlobalStream = 1;
 
 
@@ -185,7 +183,7 @@ bool set_constituent_condition(std::int32_t k, std::string_view option, std::int
         return false;
     }
     std::int32_t slot = 0;
-    if (!check_condition_slot(1, indexp, indexc, &slot, info)) return false;
+    if (!check_condition_slot(kSlotComponentOrConstituent, indexp, indexc, &slot, info)) return false;
     if (k != kIncomingAmount && slot >= system_counts.first_component_slot) {
         refuse_option(502, option, info);
         return false;
@@ -199,7 +197,7 @@ bool set_constituent_condition(std::int32_t k, std::string_view option, std::int
     if (!register_condition(slot, kGlobalStream, &position, info)) return false;
     condition_list.value[position] = k == kIncomingAmount ? val / unit_settings.amount_factors[slot] : val;
     stream_table.current_stream = kGlobalStream;
-    calculation_control.input_mode = kGlobalConditions;
+    calculation_control.input_mode = kInputGlobalConditions;
     stream_table.stream_count = 1;
     *numcon = slot;
     return true;
@@ -209,7 +207,7 @@ bool set_constituent_condition(std::int32_t k, std::string_view option, std::int
 bool set_global_condition(const char* option, std::int64_t option_len, std::int32_t indexp, std::int32_t indexc,
                           double val, std::int32_t* numcon, std::int32_t* info)
 {
-    if (condition_list.condition_count != 0 && calculation_control.input_mode == kStreamAmounts) {
+    if (condition_list.condition_count != 0 && calculation_control.input_mode == kInputStreamAmounts) {
         report_error(501, " ", 1, 0, info);
         return false;
     }
@@ -303,7 +301,7 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
 bool check_condition_slot(std::int32_t mode, std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
                           std::int32_t* info)
 {
-    if (mode != 2 && indexp <= 0) {
+    if (mode != kSlotConstituentOnly && indexp <= 0) {
         const std::int32_t s = check_component_index(indexc, info);
         if (s == 0) return false;
         *slot = s;

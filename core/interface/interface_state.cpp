@@ -14,7 +14,7 @@ void reset_interface_defaults(std::int32_t mode)
     calculation_control.target_kind = kTargetNone;
     calculation_control.target_variable = 0;
     calculation_control.target_index = 0;
-    if (mode == -2) return;
+    if (mode == kResetTargetOnly) return;
 
     io_settings.plot_unit = 6;
     io_settings.file_unit = 10;
@@ -60,7 +60,7 @@ extern "C" QV_API void TQINI(int32_t* INFO)
 {
     using namespace qv;
     report_context.routine_name.assign("TQINI");
-    reset_interface_defaults(0);
+    reset_interface_defaults(kResetAll);
     reset_core_state(StatePart::calculation);
     interface_state.reader_mode = 1;
     interface_state.state_word = 1;

@@ -29,8 +29,6 @@ namespace qv {
 namespace {
 
 constexpr int kStreamPropertyTable = 8;
-constexpr std::int32_t kStreamAmounts = 1;      // CalculationControl::input_mode
-constexpr std::int32_t kGlobalConditions = 2;
 constexpr std::int32_t kNoValidResult = 1;      // InterfaceState::result_flag
 constexpr char kEliminated = '#';
 
@@ -276,7 +274,7 @@ void prepare_streams(std::int32_t mode, std::string_view name, std::string_view 
         e.first_property = e.last_property = interface_state.keyword_index;
         first_stream = last_stream = s;
     } else {
-        if (!is_set(calculation_options.stream_properties) || calculation_control.input_mode == kGlobalConditions) return;
+        if (!is_set(calculation_options.stream_properties) || calculation_control.input_mode == kInputGlobalConditions) return;
     }
     ConditionList& list = condition_list;
     if (list.condition_count == 0) {

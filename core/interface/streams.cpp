@@ -23,8 +23,6 @@ constexpr int kConditionTable = 4;
 constexpr std::int32_t kIncomingAmount = 5;
 constexpr std::int32_t kActivity = 7;
 
-constexpr std::int32_t kStreamAmounts = 1;  // CalculationControl::input_mode
-constexpr std::int32_t kGlobalConditions = 2;
 
 // The name a removed stream keeps in its slot.
 constexpr std::string_view kRemovedStreamName = "000000000000000000000000";
@@ -64,7 +62,7 @@ void define_stream(std::string_view name, const double* vals, std::int32_t* info
 void set_stream_amount(std::string_view name, std::int32_t indexp, std::int32_t indexc, double val,
                        std::int32_t* info)
 {
-    if (condition_list.condition_count > 0 && calculation_control.input_mode >= kGlobalConditions) {
+    if (condition_list.condition_count > 0 && calculation_control.input_mode >= kInputGlobalConditions) {
         return refuse(501, info);
     }
     if (!(val >= 0.0)) return refuse(503, info);
@@ -74,9 +72,9 @@ void set_stream_amount(std::string_view name, std::int32_t indexp, std::int32_t 
     interface_state.keyword_index = kIncomingAmount;
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_stream_condition(2, indexp, indexc, &slot, &position, info)) return;
+    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, &slot, &position, info)) return;
     condition_list.value[position] = val / unit_settings.amount_factors[slot];
-    calculation_control.input_mode = kStreamAmounts;
+    calculation_control.input_mode = kInputStreamAmounts;
 }
 
 void set_stream_calculation_condition(const char* option, std::int64_t option_len, std::int32_t indexp, double val,

@@ -77,11 +77,11 @@ void write_site_fractions(int p, std::int32_t unit)
             ListingLine& line = text_line_buffer.line;
             line.blank();
             put_text(1, sublattice_name(offset + i, s));
-            format_real_field(0, -30, y(i, s), 0);
+            format_real_field(kRealInsert, -30, y(i, s), 0);
             if (first) {
                 if (sites_given && site_total > 0.0) {
                     put_text(45, "Stoichiometry =");
-                    format_real_field(0, 60, sub.site_number(p, s) / site_total, 0);
+                    format_real_field(kRealInsert, 60, sub.site_number(p, s) / site_total, 0);
                 } else {
                     put_text(47, "Stoichiometry calculated");
                 }
@@ -116,10 +116,10 @@ void write_component_composition(int p, std::int32_t unit)
         ListingLine& line = text_line_buffer.line;
         line.blank();
         put_text(1, species_table.species_name[slot].view().substr(1, kNameColumns));
-        format_real_field(0, -30, amount, 0);
-        format_real_field(0, -45, amount * m, 0);
-        format_real_field(0, -60, x, 0);
-        format_real_field(0, -75, mass_sum == 0.0 ? 0.0 : x * m / mass_sum, 0);
+        format_real_field(kRealInsert, -30, amount, 0);
+        format_real_field(kRealInsert, -45, amount * m, 0);
+        format_real_field(kRealInsert, -60, x, 0);
+        format_real_field(kRealInsert, -75, mass_sum == 0.0 ? 0.0 : x * m / mass_sum, 0);
         write_indented(unit);
     }
 }

@@ -42,7 +42,7 @@ constexpr std::string_view kDeltaHeading =
 bool is_subs(int p) { return model_kind(p).is_plain(ModelFamily::subs); }
 bool stream_properties_on()
 {
-    return calculation_control.input_mode == 1 && (calculation_options.stream_properties & 1) != 0;
+    return calculation_control.input_mode == kInputStreamAmounts && (calculation_options.stream_properties & 1) != 0;
 }
 
 std::string_view phase_name_field(int p) { return phase_table.phase_name[p].view(); }
@@ -337,7 +337,7 @@ void write_incoming_amounts(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const auto& list = condition_list;
-    const bool streams = control.input_mode == 1;
+    const bool streams = control.input_mode == kInputStreamAmounts;
     TableWriter out(unit);
     out.blank_line();
     out.text(" STREAM CONSTITUENTS").blanks(13).text(mapping_settings.amount_heading.view());
@@ -358,7 +358,7 @@ void write_incoming_amounts(std::int32_t unit)
         const bool marked = list.kind[i] > kConditionLastAmount ||
                             (list.target_interval[i] != 0.0 && control.target_variable == 4 && control.target_kind != 6);
         FixedText<kJoinedLabelWidth> label;
-        join_names(label, j, marked ? 2 : 1);
+        join_names(label, j, marked ? kLabelMarked : kLabelPlain);
         out.text(label.view()).blanks(1).exponent(11, 4, amount * unit_settings.amount_factors[j]);
         if (streams) {
             const int s = stream_table.condition_stream[i];
@@ -491,7 +491,7 @@ void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, std::int32_
         }
     };
     const auto cut = [](std::string_view s, int length) { return s.substr(0, static_cast<std::size_t>(std::max(length, 0))); };
-    if (mode == 1) {
+    if (mode == kLabelPlain) {
         if (la <= 32) {
             append(" ");
             append(display.substr(1, static_cast<std::size_t>(la - 1)));
@@ -522,7 +522,7 @@ void write_result_table(std::int32_t unit)
     auto& w = listing_work;
     for (int j = 1; j <= kMaxSlots; ++j) w.activity_marker[j].assign("  ");
     write_result_table_header(unit);
-    write_table_footnotes(0, unit);
+    write_table_footnotes(kFootnotesReset, unit);
 
     // Units under the five property headings.
     w.units_line.blank();
@@ -567,8 +567,8 @@ void write_result_table(std::int32_t unit)
         }
     }
     write_extended_properties(unit);
-    if (c.mixture_constituent_count > 0) write_phase_notes(1, unit);
-    write_table_footnotes(-1, unit);
+    if (c.mixture_constituent_count > 0) write_phase_notes(kNotesWriteRemoved, unit);
+    write_table_footnotes(kFootnotesWrite, unit);
 }
 
 }  // namespace qv

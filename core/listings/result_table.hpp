@@ -14,7 +14,11 @@ inline constexpr int kJoinedLabelWidth = 32;
 // and divides the activities of constituents of " IDBS " phases (not the gas) by the pressure.
 void write_result_table(std::int32_t unit);
 
-// The label of constituent j in the incoming-amount block: mode 1 plain, any other marked "*".
+// Modes of join_names.
+inline constexpr std::int32_t kLabelPlain = 1;
+inline constexpr std::int32_t kLabelMarked = 2;  // any mode but kLabelPlain marks the label "*"
+
+// The label of constituent j in the incoming-amount block (a kLabel... mode).
 void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, std::int32_t mode);
 
 }  // namespace qv

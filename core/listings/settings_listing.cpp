@@ -26,7 +26,6 @@ namespace {
 constexpr std::int32_t kPressureVariable = 1;
 constexpr std::int32_t kVolumeVariable = 2;
 constexpr std::int32_t kTemperatureVariable = 3;
-constexpr std::int32_t kStreamInput = 1;
 
 // Label text of a condition: columns 16 to 29 of the label field, "=" in column 30.
 constexpr int kLabelTextColumn = 16;
@@ -179,7 +178,7 @@ bool pressure_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const int c = start_line('P', control.target_variable == kPressureVariable && control.target_kind != kTargetMapEndPoints);
-    format_real_field(0, c, control.pressure * unit_factor(kToUserPressure), 0);
+    format_real_field(kRealInsert, c, control.pressure * unit_factor(kToUserPressure), 0);
     return finish_line(unit, pressure_label());
 }
 
@@ -190,7 +189,7 @@ bool volume_line(std::int32_t unit)
     const auto& control = calculation_control;
     const double volume = control.volume > 0.0 ? control.volume : control.total_volume;
     const int c = start_line('V', control.target_variable == kVolumeVariable && control.target_kind != kTargetMapEndPoints);
-    format_real_field(0, c, volume * unit_factor(kToUserVolume), 0);
+    format_real_field(kRealInsert, c, volume * unit_factor(kToUserVolume), 0);
     return finish_line(unit, volume_label());
 }
 
@@ -404,7 +403,7 @@ void write_conditions(ListingWriter& out)
 {
     const int count = std::min(condition_list.condition_count, kMaxConditions);
     if (count <= 0) return;
-    const bool stream_input = calculation_control.input_mode == kStreamInput;
+    const bool stream_input = calculation_control.input_mode == kInputStreamAmounts;
     if (stream_input) write_streams(out, count);
     out.empty_line();
     out.text(stream_input ? " STREAM NUMBER STREAM CONSTITUENT" : " STREAM CONSTITUENT").end_line();
@@ -450,7 +449,7 @@ void write_extensive_target(ListingWriter& out, std::int32_t k)
         out.text(":").end_line();
     }
     // Stream input shows the change ("dH"), any other input the property itself ("H").
-    const int first = calculation_control.input_mode == kStreamInput ? 1 : 2;
+    const int first = calculation_control.input_mode == kInputStreamAmounts ? 1 : 2;
     out.blanks(1)
         .text(columns(field, first, n))
         .text(" =")

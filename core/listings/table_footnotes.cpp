@@ -72,7 +72,7 @@ void write_plural(TableWriter& out, std::string_view text, int column, std::int3
 {
     ListingLine& line = text_line_buffer.line;
     line.assign(text);
-    format_integer(1, column, n);
+    format_integer(kIntegerInsertShift, column, n);
     out.text_line_buffer_line();
 }
 
@@ -145,7 +145,7 @@ void write_footnotes(std::int32_t unit)
 
 void write_table_footnotes(std::int32_t mode, std::int32_t unit)
 {
-    if (mode == 0) {
+    if (mode == kFootnotesReset) {
         for (int i = 1; i <= kFootnoteMarkers; ++i) listing_work.footnote_count[i] = 0;
         set_extrapolation_markers();
     } else if (mode > 0) {

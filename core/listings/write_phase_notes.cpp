@@ -75,16 +75,16 @@ void write_magnetic_data(int p, int unit)
     TableWriter(unit).text_line_buffer_line();
     line.blank();
     put_text(1, "    Average magnetic moment/atom =");
-    format_real_field(1, 35, moment, unit);
+    format_real_field(kRealInsertWrite, 35, moment, unit);
 }
 
 }  // namespace
 
 void write_phase_notes(int mode, int unit)
 {
-    if (mode == 0) remove_out_of_range_phases();
-    else if (mode == 1) write_removal_notes(unit);
-    else if (mode >= 2) write_magnetic_data(mode, unit);
+    if (mode == kNotesRemovePhases) remove_out_of_range_phases();
+    else if (mode == kNotesWriteRemoved) write_removal_notes(unit);
+    else if (mode >= kNotesFirstPhase) write_magnetic_data(mode, unit);
 }
 
 }  // namespace qv

@@ -12,8 +12,13 @@ namespace qv {
 void report_error(std::int32_t number, std::string_view insert, std::int32_t insert_length,
                   std::int32_t value, std::int32_t* info);
 
+// Modes of format_integer.
+inline constexpr std::int32_t kIntegerInsert = 0;
+inline constexpr std::int32_t kIntegerInsertShift = 1;  // then shifts the whole line one column right
+
 // Writes `value` into TextLineBuffer at `column`, replacing that character and moving the rest
-// of the line right by the width less one; mode 1 then shifts the whole line one column right.
+// of the line right by the width less one; kIntegerInsertShift then shifts the whole line one
+// column right.
 void format_integer(std::int32_t mode, std::int32_t column, std::int32_t value);
 
 }  // namespace qv

@@ -238,7 +238,7 @@ void compute_composition_range_terms(const ModelInputs& in, int p, int mode)
     }
     const bool pair_phase = is_quas(p) && mode >= kEvalIteration;
     if (pair_phase) {
-        split_pair_fractions(1, p, x, y);
+        split_pair_fractions(kPairHalvesOnly, p, x, y);
         double sum = 0.0;
         for (int j = f; j <= last_member; ++j) {
             y[j] /= formula_factor(j);

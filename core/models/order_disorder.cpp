@@ -184,8 +184,8 @@ void compare_ordered_disordered(const ModelInputs& in, int a, int b, double tole
 {
     const int ordered = model_kind(b).is(ModelFamily::subo) ? b : a;
     const int partner = ordered == b ? a : b;
-    compute_order_disorder_contribution(in, 1, ordered, partner);
-    compute_order_disorder_contribution(in, 2, ordered, partner);
+    compute_order_disorder_contribution(in, kOrderAverageSites, ordered, partner);
+    compute_order_disorder_contribution(in, kOrderSetAverage, ordered, partner);
     auto& x = in.fraction;
     const auto& saved = excess_model_work.saved_mole_fraction;
     bool agree = true;

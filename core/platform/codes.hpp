@@ -80,6 +80,24 @@ constexpr bool run_writes_listing(int mode) { return mode % 2 == 0; }
 constexpr bool run_continues(int mode) { return mode == kRunContinue || mode == kRunContinueListed; }
 constexpr bool run_maps(int mode) { return mode == kRunMap || mode == kRunMapListed; }
 
+// Input modes (calculation_control.input_mode): how the conditions were given. The solver raises
+// the mode by kInputSearchOffset while it searches the pressure of a given volume, and the
+// minimiser by another kInputSearchOffset while it re-enters a dropped phase; it takes the
+// offset off again when done.
+inline constexpr std::int32_t kInputNone = 0;  // nothing set since the reset
+inline constexpr std::int32_t kInputStreamAmounts = 1;
+inline constexpr std::int32_t kInputGlobalConditions = 2;
+inline constexpr std::int32_t kInputSearchOffset = 2;
+constexpr bool input_offset_on(std::int32_t mode) { return mode > kInputGlobalConditions; }
+constexpr bool input_from_streams(std::int32_t mode)
+{
+    return mode == kInputStreamAmounts || mode == kInputStreamAmounts + kInputSearchOffset;
+}
+
+// Start modes of solve_equilibrium and minimise_gibbs_energy.
+inline constexpr int kStartFresh = 1;
+inline constexpr int kStartContinue = 2;  // from the previous assemblage (and amounts)
+
 // Condition kinds (condition_list.kind): kinds up to kConditionLastAmount give amounts, the
 // others fix potentials or activities.
 inline constexpr std::int32_t kConditionAmount = 1;

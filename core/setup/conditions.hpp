@@ -57,9 +57,13 @@ inline constexpr std::int32_t kSystemConditionNumber = kMaxSlots + 1;
 [[nodiscard]] bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t indexc, double val,
                                  std::int32_t* info);
 
-// Validates the indexes of a constituent-level condition and returns its slot: mode 1 takes a
-// system component when indexp <= 0, mode 2 always reads indexp as a phase. Errors 401, 402,
-// 403, 514.
+// Modes of check_condition_slot and check_stream_condition: how indexp is read.
+inline constexpr std::int32_t kSlotComponentOrConstituent = 1;  // indexp <= 0 names a system component
+inline constexpr std::int32_t kSlotConstituentOnly = 2;         // indexp always names a phase
+
+// Validates the indexes of a constituent-level condition and returns its slot: mode
+// kSlotComponentOrConstituent takes a system component when indexp <= 0, kSlotConstituentOnly
+// always reads indexp as a phase. Errors 401, 402, 403, 514.
 [[nodiscard]] bool check_condition_slot(std::int32_t mode, std::int32_t indexp, std::int32_t indexc,
                                         std::int32_t* slot, std::int32_t* info);
 

@@ -57,11 +57,11 @@ void solve_continued()
         fresh = any_conditions ? (previous == 0.0) != (incoming == 0.0) : previous != 0.0;
     }
     if (fresh) {
-        solve_equilibrium(1);
+        solve_equilibrium(kStartFresh);
         return;
     }
-    solve_equilibrium(2);
-    if (calculation_control.calculation_code > kCalcDone) solve_equilibrium(1);
+    solve_equilibrium(kStartContinue);
+    if (calculation_control.calculation_code > kCalcDone) solve_equilibrium(kStartFresh);
 }
 
 // A given-volume equilibrium straight from the minimiser: its amounts keep the incoming amounts
@@ -164,7 +164,7 @@ CalculationOutcome calculate_equilibrium(int mode)
     if (variable != 0 && control.target_kind != kTargetMapEndPoints) {
         if (control.target_index == 0) {
             for (int i = 1; i <= list.condition_count; ++i) {
-                if (control.input_mode == 1 && list.kind[i] > kConditionLastAmount) {
+                if (control.input_mode == kInputStreamAmounts && list.kind[i] > kConditionLastAmount) {
                     control.calculation_code = kCalcActivityRefused;
                     return unreported();
                 }
@@ -181,7 +181,7 @@ CalculationOutcome calculate_equilibrium(int mode)
     if (run_continues(mode)) {
         solve_continued();
     } else {
-        solve_equilibrium(1);
+        solve_equilibrium(kStartFresh);
     }
     const double p = control.pressure;
     if (p == 0.0) control.pressure = 1.0;

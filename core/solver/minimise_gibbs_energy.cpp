@@ -52,7 +52,7 @@ enum class DriverStep {
 };
 
 struct DriverState {
-    int start_mode = 1;
+    int start_mode = kStartFresh;
     bool restart = false;
     bool use_remembered = false;
     bool first_pass = true;
@@ -61,7 +61,7 @@ struct DriverState {
     int limit_after_drop = 0;  // CalculationControl::phase_count_limit after the zero-amount drops
 };
 
-bool fresh_or_restart(const DriverState& d) { return d.start_mode == 1 || d.restart; }
+bool fresh_or_restart(const DriverState& d) { return d.start_mode == kStartFresh || d.restart; }
 bool failed() { return calculation_control.calculation_code > kCalcDone; }
 
 void reset_rows_from_conditions()
@@ -96,7 +96,7 @@ void prepare_marks(int start_mode)
             }
         }
     }
-    if (start_mode == 1) {
+    if (start_mode == kStartFresh) {
         for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = kTrue;
         for (int k = 1; k <= c.component_count; ++k) {
             for (int j = 1; j <= c.last_component_slot; ++j) m.saved_row_stoichiometry(k, j) = s.row_stoichiometry(k, j);
@@ -181,7 +181,7 @@ DriverStep run_restart_checks(DriverState& d)
     MinimiserWork& m = minimiser_work;
     const bool mapping = is_set(assemblage_state.first_mapping_step) && has_solution_constituents();
     if (failed()) {
-        if (!(mapping && d.start_mode == 1)) return DriverStep::done;
+        if (!(mapping && d.start_mode == kStartFresh)) return DriverStep::done;
         int p = 0;
         for (int q = c.first_phase; q <= c.mixture_phase_count && p == 0; ++q) {
             if (m.phase_mark[q] == 1) p = q;
@@ -440,7 +440,7 @@ void minimise_gibbs_energy(int start_mode)
     DriverState d;
     d.start_mode = start_mode;
     prepare_marks(start_mode);
-    DriverStep step = start_mode == 1 ? DriverStep::setup : DriverStep::continue_start;
+    DriverStep step = start_mode == kStartFresh ? DriverStep::setup : DriverStep::continue_start;
     while (step != DriverStep::done) step = run_step(step, d);
 }
 

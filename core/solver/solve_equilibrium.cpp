@@ -101,7 +101,7 @@ void solve_equilibrium(int start_mode)
     convert_conditions();
     const int npot = control.potential_condition_count;
 
-    if (start_mode == 1) {
+    if (start_mode == kStartFresh) {
         for (int k = 1; k <= components; ++k) {
             for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
         }

@@ -1,10 +1,12 @@
 // One equilibrium at fixed temperature, pressure (or volume) and conditions.
 #pragma once
 
+#include "platform/codes.hpp"
+
 namespace qv {
 
-// start_mode 1: fresh start; 2: continue from the previous assemblage and amounts. Converts the
-// conditions into component rows, minimises and, unless a target search runs, derives the
+// start_mode kStartFresh or kStartContinue (from the previous assemblage and amounts). Converts
+// the conditions into component rows, minimises and, unless a target search runs, derives the
 // results. The outcome is CalculationControl::calculation_code (3 set here).
 void solve_equilibrium(int start_mode);
 

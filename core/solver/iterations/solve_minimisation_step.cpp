@@ -304,7 +304,7 @@ void refresh_and_floor(int step_mode)
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
     auto& mw = minimiser_work;
-    if (calculation_control.input_mode >= 3) {
+    if (input_offset_on(calculation_control.input_mode)) {
         mw.amount_floor = 1e-68;
         return;
     }

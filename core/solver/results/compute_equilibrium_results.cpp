@@ -220,7 +220,7 @@ void compute_reported_totals()
     auto& totals = system_totals;
     const auto& control = calculation_control;
     const int kind = control.target_kind;
-    if (control.input_mode == 1 || control.input_mode == 3) {
+    if (input_from_streams(control.input_mode)) {
         for (int k = 1; k <= kPropertyCount; ++k) {
             const double incoming = totals.incoming[k];
             double difference = totals.equilibrium[k] - incoming;

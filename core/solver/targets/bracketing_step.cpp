@@ -413,7 +413,7 @@ bool converged_now(bool flagged)
     // A given volume: where the volume jumps at one pressure (the gas beside condensed phases at
     // their own pressure) the final state mixes the amounts of the two ends, which must then lie
     // at one pressure; elsewhere the volume itself has been met.
-    if (c.input_mode >= 3) return fn > -1e-10 && fp < 1e-10 && fp != kFailed;
+    if (input_offset_on(c.input_mode)) return fn > -1e-10 && fp < 1e-10 && fp != kFailed;
     if (c.target_kind == kTargetFormation && c.target_value > 0.0) return std::fabs(xp) * 1e-8 > d;
     if (v >= 1 && v <= 3 && !flagged) return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(xp) * 1e-6 > d;
     if (v == 4) {

@@ -74,7 +74,7 @@ bool is_mapped(int i) { return condition_list.mapping_interval[i] != 0.0; }
 void solve_trial_equilibrium(bool full)
 {
     CalculationControl& c = control();
-    solve_equilibrium(1);
+    solve_equilibrium(kStartFresh);
     if (c.calculation_code > kCalcDone || c.pressure != 0.0) return;
     c.pressure = 1.0;
     // A restricted trial skips the result step, so the total volume is still that of an earlier
@@ -547,7 +547,7 @@ void settle_partner_at_boundary()
     const double t = s.trial_value;
     s.trial_value = t + direction_sign() * std::fabs(t) * 0.001;
     apply_trial_value();
-    solve_equilibrium(1);
+    solve_equilibrium(kStartFresh);
     PhaseSet kept;
     copy_set(kept, s.stable_now);
     if (q > 0 && !(is_set(kept[b]) && is_set(kept[q]))) {

@@ -226,10 +226,10 @@ double target_value_of_trial()
 {
     const CalculationControl& c = calculation_control;
     const int k = c.target_kind;
-    if (c.input_mode >= 3) return c.total_volume - c.target_value;
+    if (input_offset_on(c.input_mode)) return c.total_volume - c.target_value;
     if (k >= 1 && k <= kTargetLastSystemProperty) {
         const double property = system_totals.equilibrium[k];
-        if (c.input_mode == 1) return property - (system_totals.incoming[k] + c.target_value);
+        if (c.input_mode == kInputStreamAmounts) return property - (system_totals.incoming[k] + c.target_value);
         return property - c.target_value;
     }
     if (k == kTargetPrecipitation) return precipitation_value();
@@ -318,7 +318,7 @@ double bracket_weight()
     const int k = calculation_control.target_kind;
     // The pressure search of a given volume targets the volume itself, inside a map too: a weight
     // in the activity would leave the gas that fills the volume at nothing.
-    const bool volume_target = calculation_control.input_mode >= 3;
+    const bool volume_target = input_offset_on(calculation_control.input_mode);
     double t = 0.5;
     if (fn == kFailed || std::fabs(fp) == 1e6) {
         t = fn == kFailed ? 1.0 : 0.0;
@@ -378,7 +378,7 @@ void settle_between_ends()
     if (s.negative_value == kFailed) s.trial_value = s.positive_point;
     if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
     apply_trial_value();
-    solve_equilibrium(1);
+    solve_equilibrium(kStartFresh);
     if (c.calculation_code > kCalcDone) return;
     // A converged minimiser may leave a negative code of its own; the search has converged.
     c.calculation_code = kCalcDone;
@@ -390,7 +390,7 @@ void settle_between_ends()
     // apart whose volumes both meet the given one are two states of different pressures: the
     // equilibrium at the final pressure is the answer then.
     const bool one_pressure = std::fabs(s.negative_point - s.positive_point) < 1e-10;
-    const bool volume_target = c.input_mode >= 3;
+    const bool volume_target = input_offset_on(c.input_mode);
     if (both_genuine && (volume_target ? one_pressure : count_end_set_differences() > 0)) {
         EquilibriumResults& r = equilibrium_results;
         const SystemCounts& n = system_counts;
@@ -517,15 +517,15 @@ void target_search_in_limits()
     const bool continue_temperature = variable == 3 && !is_set(calculation_options.electron_constraint);
     s.step_count = 0;
     int stage = 1;
-    int start_mode = 1;
+    int start_mode = kStartFresh;
     bool retry_allowed = true;
     for (;;) {
         apply_trial_value();
         solve_equilibrium(start_mode);
         s.stage_values[stage] = kFailed;
         if (c.calculation_code > kCalcDone) {
-            if (start_mode == 2) {
-                start_mode = 1;
+            if (start_mode == kStartContinue) {
+                start_mode = kStartFresh;
                 continue;
             }
             if (retry_allowed) {
@@ -548,8 +548,8 @@ void target_search_in_limits()
             s.stage_values[stage] = target_value_of_trial();
             // A continued solve keeps a miscibility-gap copy on the composition it collapsed onto
             // at the previous trial, so "cannot form" from it is not final: solve afresh.
-            if (start_mode == 2 && s.stage_values[stage] == kFailed) {
-                start_mode = 1;
+            if (start_mode == kStartContinue && s.stage_values[stage] == kFailed) {
+                start_mode = kStartFresh;
                 continue;
             }
         }
@@ -558,7 +558,7 @@ void target_search_in_limits()
         step_target_variable(stage);
         if (c.calculation_code >= kCalcDone) break;
         const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
-        start_mode = continue_temperature && !on_limit ? 2 : 1;
+        start_mode = continue_temperature && !on_limit ? kStartContinue : kStartFresh;
     }
     // A flag left by the last step is no part of the variable.
     if (c.target_variable > 4) c.target_variable -= 4;
@@ -586,7 +586,7 @@ void search_constant_volume_pressure()
 {
     CalculationControl& control = calculation_control;
     const int variable = control.target_variable;
-    control.input_mode += 2;
+    control.input_mode += kInputSearchOffset;
     control.target_variable = 1;
     control.target_value = control.volume;
     control.volume = 0.0;
@@ -597,7 +597,7 @@ void search_constant_volume_pressure()
         !(std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value)) {
         control.calculation_code = kCalcVolumeFailed;
     }
-    control.input_mode -= 2;
+    control.input_mode -= kInputSearchOffset;
     control.target_variable = variable;
     control.volume = control.target_value;
 }

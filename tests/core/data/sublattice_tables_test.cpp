@@ -40,13 +40,13 @@ void set_sites(std::initializer_list<double> sites)
 TEST(SnapToSixtieths, MovesSitesOntoMultiplesAndNormalises)
 {
     set_sites({1.0 / 3.0 + 0.0004, 2.0 / 3.0 + 0.0004});
-    qv::snap_to_sixtieths(kPhase, 2);
+    qv::snap_to_sixtieths(kPhase, qv::kSnapSites);
     EXPECT_DOUBLE_EQ(qv::sublattice_table.site_number(kPhase, 1), 20 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::sublattice_table.site_number(kPhase, 2), 40 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::sublattice_table.site_total_inverse[kPhase], 1.0);
 
     set_sites({1.0 / 3.0 - 0.001, 1.0});
-    qv::snap_to_sixtieths(kPhase, 2);
+    qv::snap_to_sixtieths(kPhase, qv::kSnapSites);
     EXPECT_NEAR(qv::sublattice_table.site_number(kPhase, 1) / qv::sublattice_table.site_total_inverse[kPhase],
                 1.0 / 3.0 - 0.001, 1e-12);
 }
@@ -57,7 +57,7 @@ TEST(SnapToSixtieths, ModeOneLeavesAVacancySublatticeOutOfTheTotal)
     set_sites({1.0, 3.0, 1.0});
     qv::sublattice_table.sublattice_constituent_count(kPhase, 3) = 1;
     qv::sublattice_table.sublattice_constituent_name(5, 3).assign(" Va");
-    qv::snap_to_sixtieths(kPhase, 1);
+    qv::snap_to_sixtieths(kPhase, qv::kSnapSitesBesideVacancy);
     EXPECT_DOUBLE_EQ(qv::sublattice_table.site_total_inverse[kPhase], 0.25);
     EXPECT_DOUBLE_EQ(qv::sublattice_table.site_number(kPhase, 1), 0.25);
     EXPECT_DOUBLE_EQ(qv::sublattice_table.site_number(kPhase, 2), 0.75);
@@ -73,7 +73,7 @@ TEST(SnapToSixtieths, ModeZeroSnapsStoichiometries)
     qv::stoichiometry_data.stoichiometry(7, 2) = -0.6666;
     qv::stoichiometry_data.stoichiometry(8, 1) = 0.3;
     qv::stoichiometry_data.stoichiometry(8, 2) = 2.0;
-    qv::snap_to_sixtieths(kPhase, 0);
+    qv::snap_to_sixtieths(kPhase, qv::kSnapStoichiometries);
     EXPECT_DOUBLE_EQ(qv::stoichiometry_data.stoichiometry(7, 1), 20 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::stoichiometry_data.stoichiometry(7, 2), -40 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::stoichiometry_data.stoichiometry(8, 1), 18 * 0.016666666666666666);

@@ -107,7 +107,7 @@ TEST_F(CalculationOptions, ElectronMarksNeedAnElectronLikeName)
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
-        qv::reset_interface_defaults(0);
+        qv::reset_interface_defaults(qv::kResetAll);
         qv::io_settings.error_unit = 0;
         rename_component(2, c.name);
         const int32_t info = conf("E", 2);

@@ -150,7 +150,7 @@ TEST_F(Conditions, ConstituentConditionsAreNumberedByTheirSlot)
         EXPECT_EQ(condition_list.value[i], c.val);  // amount unit mol; potentials unconverted
         EXPECT_EQ(stream_table.condition_stream[i], 1);
     }
-    EXPECT_EQ(calculation_control.input_mode, 2);
+    EXPECT_EQ(calculation_control.input_mode, qv::kInputGlobalConditions);
     EXPECT_EQ(stream_table.stream_count, 1);
     EXPECT_EQ(stream_table.current_stream, 1);
 }
@@ -268,7 +268,7 @@ TEST_F(Conditions, StreamAmountsAndDefinedStreamsBlockGlobalConditions)
     // Stream amounts in use: every keyword is refused.
     condition_list.condition_count = 1;
     condition_list.slot[1] = 1;
-    calculation_control.input_mode = 1;
+    calculation_control.input_mode = qv::kInputStreamAmounts;
     ConditionSnapshot before = snapshot();
     EXPECT_EQ(setc("P", 0, 0, 2.0), 501);
     EXPECT_EQ(setc("IA", kGas, 1, 1.0), 501);
@@ -276,7 +276,7 @@ TEST_F(Conditions, StreamAmountsAndDefinedStreamsBlockGlobalConditions)
 
     // A stream defined since the reset: IA, MU and AC are refused, the rest still works.
     condition_list.condition_count = 0;
-    calculation_control.input_mode = 0;
+    calculation_control.input_mode = qv::kInputNone;
     stream_table.stream_pressure[1] = 2.0;
     before = snapshot();
     for (const char* option : {"IA", "MU", "AC"}) {

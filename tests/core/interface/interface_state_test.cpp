@@ -113,7 +113,7 @@ TEST(InterfaceState, TargetOnlyResetLeavesUnitsSettingsAndLimitsAlone)
     qv::unit_settings.temperature_unit = 1;
     qv::io_settings.list_unit = 22;
     qv::target_limits.limit[6] = 3000.0;
-    qv::reset_interface_defaults(-2);
+    qv::reset_interface_defaults(qv::kResetTargetOnly);
     EXPECT_EQ(qv::calculation_control.target_kind, 0);
     EXPECT_EQ(qv::calculation_control.target_variable, 0);
     EXPECT_EQ(qv::calculation_control.target_index, 0);

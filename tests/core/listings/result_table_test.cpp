@@ -310,7 +310,7 @@ TEST_P(TableFootnotes, SingularAndPluralTexts)
     const FootnoteCase& c = GetParam();
     for (int i = 1; i <= qv::kFootnoteMarkers; ++i) qv::listing_work.footnote_count[i] = 0;
     qv::listing_work.footnote_count[c.marker] = c.count;
-    EXPECT_EQ(split_lines(written([](int32_t unit) { qv::write_table_footnotes(-1, unit); })), c.expected);
+    EXPECT_EQ(split_lines(written([](int32_t unit) { qv::write_table_footnotes(qv::kFootnotesWrite, unit); })), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,20 +363,20 @@ TEST_F(ResultTable, TemperatureMarkerFollowsTheRangesOfEachConstituent)
     for (int j = 1; j <= qv::system_counts.species_count; ++j) qv::phase_table.constituent_code[j] = 5;
     const auto marker = [](int j) { return qv::species_table.species_name[j][30]; };
     qv::calculation_control.temperature = 250.0;
-    qv::write_table_footnotes(0, 0);
+    qv::write_table_footnotes(qv::kFootnotesReset, 0);
     EXPECT_EQ(marker(1), 'T');
     EXPECT_EQ(marker(2), 'T');
     qv::phase_table.constituent_code[2] = 1;  // a constituent that takes no part keeps its mark
     qv::calculation_control.temperature = 1000.0;
-    qv::write_table_footnotes(0, 0);
+    qv::write_table_footnotes(qv::kFootnotesReset, 0);
     EXPECT_EQ(marker(2), 'T');
     qv::phase_table.constituent_code[2] = 5;
     qv::calculation_control.temperature = 6500.0;
-    qv::write_table_footnotes(0, 0);
+    qv::write_table_footnotes(qv::kFootnotesReset, 0);
     EXPECT_EQ(marker(1), 'T');
     EXPECT_EQ(marker(2), 'T');
     qv::calculation_control.temperature = 1000.0;
-    qv::write_table_footnotes(0, 0);
+    qv::write_table_footnotes(qv::kFootnotesReset, 0);
     EXPECT_EQ(marker(1), ' ');
     EXPECT_EQ(marker(2), ' ');
 }
@@ -430,17 +430,17 @@ TEST_F(ResultTable, RemovalNotesNameTheRemovedAqueousPhase)
     }
     qv::calculation_control.temperature = 1300.0;
     qv::calculation_control.pressure = 1.0;
-    qv::write_phase_notes(0, 0);
+    qv::write_phase_notes(qv::kNotesRemovePhases, 0);
     EXPECT_EQ(qv::equilibrium_results.phase_note_flag[aqueous], 1);
-    EXPECT_EQ(written([](int32_t unit) { qv::write_phase_notes(1, unit); }), name + " is deleted above 1273.15 K\n");
+    EXPECT_EQ(written([](int32_t unit) { qv::write_phase_notes(qv::kNotesWriteRemoved, unit); }), name + " is deleted above 1273.15 K\n");
 
     qv::calculation_control.temperature = 300.0;
     qv::calculation_control.pressure = 6000.0;
-    EXPECT_EQ(written([](int32_t unit) { qv::write_phase_notes(1, unit); }), name + " is deleted above 5000 bar\n");
+    EXPECT_EQ(written([](int32_t unit) { qv::write_phase_notes(qv::kNotesWriteRemoved, unit); }), name + " is deleted above 5000 bar\n");
 
     qv::equilibrium_results.phase_note_flag[aqueous] = 2;
     qv::calculation_control.pressure = 1.0;
-    EXPECT_EQ(written([](int32_t unit) { qv::write_phase_notes(1, unit); }),
+    EXPECT_EQ(written([](int32_t unit) { qv::write_phase_notes(qv::kNotesWriteRemoved, unit); }),
               name + " is deleted when the solvent is not present in the system\n");
 }
 
@@ -488,11 +488,11 @@ TEST_F(ResultTable, JoinedNamesOfMixtureConstituentsAndMarkedConditions)
 {
     ASSERT_EQ(qv::testing::read_ascii("ideal_gas_pure_solids.dat"), 0);
     qv::FixedText<qv::kJoinedLabelWidth> label;
-    qv::join_names(label, 2, 1);
+    qv::join_names(label, 2, qv::kLabelPlain);
     EXPECT_EQ(label.trimmed(), " CO/GAS/");
-    qv::join_names(label, 2, 2);
+    qv::join_names(label, 2, qv::kLabelMarked);
     EXPECT_EQ(label.trimmed(), " *CO/GAS/");
-    qv::join_names(label, 4, 1);  // graphite, a pure condensed constituent
+    qv::join_names(label, 4, qv::kLabelPlain);  // graphite, a pure condensed constituent
     EXPECT_EQ(label.trimmed(), " C(s)");
 }
 
@@ -502,9 +502,9 @@ TEST_F(ResultTable, JoinedNamesTooLongForTheLabelCutThePhaseName)
     // name keeps all its characters and the phase name gets what is left of 32 columns.
     ASSERT_EQ(qv::testing::read_ascii("long_names.dat"), 0);
     qv::FixedText<qv::kJoinedLabelWidth> label;
-    qv::join_names(label, 1, 1);
+    qv::join_names(label, 1, qv::kLabelPlain);
     EXPECT_EQ(std::string(label.view()), " Monosilicon_gaseous_species/GA/");
-    qv::join_names(label, 1, 2);
+    qv::join_names(label, 1, qv::kLabelMarked);
     EXPECT_EQ(std::string(label.view()), " *Monosilicon_gaseous_species/G/");
 }
 

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(WritePhaseNotesTest, InsideTheRangeNothingChanges)
 {
-    write_phase_notes(0, 0);
+    write_phase_notes(kNotesRemovePhases, 0);
     for (int j = 1; j <= 7; ++j) EXPECT_EQ(code(j), 5) << j;
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(note(p), 0) << p;
 }
@@ -38,7 +38,7 @@ TEST_F(WritePhaseNotesTest, AboveTheTemperatureOrPressureLimitTheAqueousPhaseGoe
         SetUp();
         phase_table.constituent_code[3] = 1;  // already out; the ones after it still go
         set_state(c.t, c.p);
-        write_phase_notes(0, 0);
+        write_phase_notes(kNotesRemovePhases, 0);
         for (int j = 3; j <= 5; ++j) EXPECT_EQ(code(j), 1) << j;
         EXPECT_EQ(code(2), 5);
         EXPECT_EQ(code(6), 5);
@@ -51,7 +51,7 @@ TEST_F(WritePhaseNotesTest, AnExcludedSolventTakesItsPhaseOut)
 {
     phase_table.constituent_code[3] = 1;  // solvent of the aqueous phase
     phase_table.constituent_code[6] = 1;  // first constituent of the Wagner phase
-    write_phase_notes(0, 0);
+    write_phase_notes(kNotesRemovePhases, 0);
     EXPECT_EQ(code(4), 1);
     EXPECT_EQ(code(5), 1);
     EXPECT_EQ(code(7), 1);
@@ -63,10 +63,10 @@ TEST_F(WritePhaseNotesTest, AnExcludedSolventTakesItsPhaseOut)
 TEST_F(WritePhaseNotesTest, NothingLeftToRemoveSetsNoNote)
 {
     for (int j = 3; j <= 5; ++j) phase_table.constituent_code[j] = 1;
-    write_phase_notes(0, 0);
+    write_phase_notes(kNotesRemovePhases, 0);
     EXPECT_EQ(note(2), 0);
     set_state(1300.0, 1.0);
-    write_phase_notes(0, 0);
+    write_phase_notes(kNotesRemovePhases, 0);
     EXPECT_EQ(note(2), 0);
 }
 

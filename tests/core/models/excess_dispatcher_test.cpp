@@ -157,7 +157,7 @@ TEST(SublatticeComponentTerm, PotentialsAreTheDerivativesOfItsEnergy)
     derived_composition_data.model_composition(f + 1, 3) = 1.0;
     const int q = add_parameter(p, 1, {1}, {0.5, -0.3}, 0, {{1, 1}});
     set_amounts(p, {0.4, 0.6});
-    compute_site_fractions(p, 1);
+    compute_site_fractions(p, kSiteFractionsAccumulate);
     ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     const double with_a = equilibrium_results.species_potential[f];
     const double with_b = equilibrium_results.species_potential[f + 1];

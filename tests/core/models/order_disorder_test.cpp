@@ -74,13 +74,13 @@ TEST_F(OrderDisorder, ComparisonToleranceIsStrict)
     const int fp = phase_table.first_constituent[partner_];
     set_amounts(ordered_, {0.09, 0.21, 0.21, 0.49});
     set_amounts(partner_, {0.3, 0.7});
-    compute_site_fractions(ordered_, 1);
+    compute_site_fractions(ordered_, kSiteFractionsAccumulate);
     compare_ordered_disordered(ordered_, partner_, 1e-8);
     EXPECT_TRUE(is_set(phase_evaluation_flags.comparison_flag));
     EXPECT_DOUBLE_EQ(equilibrium_results.mole_fraction[fp], 0.3);  // restored
 
     set_amounts(partner_, {0.3 + 2e-8, 0.7 - 2e-8});
-    compute_site_fractions(ordered_, 1);
+    compute_site_fractions(ordered_, kSiteFractionsAccumulate);
     compare_ordered_disordered(partner_, ordered_, 1e-8);
     EXPECT_FALSE(is_set(phase_evaluation_flags.comparison_flag));
 }
@@ -90,7 +90,7 @@ TEST_F(OrderDisorder, ZeroFractionAgreesOnlyBelow1e15)
 {
     const int fp = phase_table.first_constituent[partner_];
     set_amounts(ordered_, {1.0, 0.0, 0.0, 0.0});
-    compute_site_fractions(ordered_, 1);
+    compute_site_fractions(ordered_, kSiteFractionsAccumulate);
     equilibrium_results.mole_fraction[fp] = 1.0;
     equilibrium_results.mole_fraction[fp + 1] = 5e-16;
     compare_ordered_disordered(ordered_, partner_, 1.0);

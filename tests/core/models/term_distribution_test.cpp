@@ -31,7 +31,7 @@ TEST_F(TermDistribution, SingleSublatticeKeepsOwnEnergy)
         equilibrium_results.standard_potential[f + k] = 1.5 - k;
     }
     set_amounts(p, {0.2, 0.3, 0.5});
-    compute_site_fractions(p, 1);
+    compute_site_fractions(p, kSiteFractionsAccumulate);
     add_term_to_partials(p, kEvalIteration);
     EXPECT_EQ(excess_model_work.phase_excess, 0.0);
     for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(equilibrium_results.species_potential[f + k], 1.5 - k);
@@ -51,7 +51,7 @@ TEST_F(TermDistribution, ReciprocalEndMemberFromTheOthers)
     const double g[] = {-3.0, 1.0, 2.5, 10.0};
     for (int k = 0; k < 4; ++k) equilibrium_results.standard_potential[f + k] = g[k];
     set_amounts(p, {1.0, 0.0, 0.0, 0.0});
-    compute_site_fractions(p, 1);
+    compute_site_fractions(p, kSiteFractionsAccumulate);
     add_term_to_partials(p, kEvalIteration);
     const auto& mu = equilibrium_results.species_potential;
     EXPECT_DOUBLE_EQ(mu[f], g[0]);

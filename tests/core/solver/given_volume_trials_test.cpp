@@ -65,7 +65,7 @@ TEST_P(RestrictedTrialAtGivenVolume, TheExcludedSolidIsRatedAtTheFinalPressure)
     const double v = boundary_volume() * GetParam();
     c.target_kind = kRestricted;
     c.volume = v;
-    solve_equilibrium(1);
+    solve_equilibrium(kStartFresh);
     ASSERT_EQ(c.calculation_code, 0);
     const double p = kR * kT / (100.0 * v);
     const double expected = std::log(boundary_volume() / v);
