@@ -34,8 +34,6 @@ enum ConditionKeyword : std::int32_t {
     kComponentFraction = 25,
 };
 
-// Target kinds of CalculationControl::target_kind.
-
 constexpr std::int32_t kGlobalStream = 1;
 
 
