@@ -36,7 +36,6 @@ enum ConditionKeyword : std::int32_t {
 
 constexpr std::int32_t kGlobalStream = 1;
 
-
 // The word of an option as the matcher reads it: position 1, then up to the first blank.
 std::string_view option_word(std::string_view option)
 {
