@@ -172,9 +172,14 @@ def get_str_inputs(cls):
 
     :return: str
     """
+    return _listing_of(cls, qvb.tqshow)
+
+
+def _listing_of(cls, routine, *args):
+    """What `routine(*args)` writes on the LIST unit, which is set back even when it fails."""
     file_name, old_list_number = cls._list_to_file()
     try:
-        qvb.tqshow()
+        routine(*args)
     finally:
         text = cls._list_back(file_name, old_list_number)
     return text

@@ -99,6 +99,7 @@ from ._frame import (
 )
 from ._getters import result_getters as _result_getters
 from ._capture import (
+    _listing_of,
     ERROR_FILE_NUMBER,
     LIST_FILE_NUMBER,
     LIST_SPARE_FILE_NUMBER,
@@ -2261,12 +2262,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         vals = [0.0, 0.0]
         if print_results:
             routine = qvb.tqcenl if estimate else qvb.tqcel
-            file_name, old_list_number = cls._list_to_file()
-            try:
-                routine(TargetVariable.NoTarget, -1, -1, vals)
-            finally:
-                text = cls._list_back(file_name, old_list_number)
-            print(text)
+            print(_listing_of(cls, routine, TargetVariable.NoTarget, -1, -1, vals))
         elif estimate:
             qvb.tqcen(TargetVariable.NoTarget, -1, -1, vals)
         else:
@@ -2290,12 +2286,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         _refuse_nan(guess, "%s_guess" % variable.name)
         vals = [guess, 0.0]
         if print_results:
-            file_name, old_list_number = cls._list_to_file()
-            try:
-                qvb.tqcel(variable, -1, -1, vals)
-            finally:
-                text = cls._list_back(file_name, old_list_number)
-            print(text)
+            print(_listing_of(cls, qvb.tqcel, variable, -1, -1, vals))
         else:
             qvb.tqce(variable, -1, -1, vals)
         return qvb.tqgetr(ResultVariable[variable.name], -1, -1)
@@ -2357,12 +2348,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
             if i < len(IA_ranges) - 1:
                 qvb.tqce(TargetVariable.IA0, i_ph, i_pc, vals)
             elif print_results:
-                file_name, old_list_number = cls._list_to_file()
-                try:
-                    qvb.tqcel(TargetVariable.IA, i_ph, i_pc, vals)
-                finally:
-                    text = cls._list_back(file_name, old_list_number)
-                print(text)
+                print(_listing_of(cls, qvb.tqcel, TargetVariable.IA, i_ph, i_pc, vals))
             else:
                 qvb.tqce(TargetVariable.IA, i_ph, i_pc, vals)
             i += 1
@@ -2916,12 +2902,7 @@ class StreamCalculation(EquilibriumCalculationBase):
         vals = [0.0, 0.0]
         if print_results:
             routine = qvb.tqcenl if estimate else qvb.tqcel
-            file_name, old_list_number = cls._list_to_file()
-            try:
-                routine(TargetVariable.NoTarget, -1, -1, vals)
-            finally:
-                text = cls._list_back(file_name, old_list_number)
-            print(text)
+            print(_listing_of(cls, routine, TargetVariable.NoTarget, -1, -1, vals))
         elif estimate:
             qvb.tqcen(TargetVariable.NoTarget, -1, -1, vals)
         else:
@@ -2998,12 +2979,7 @@ class StreamCalculation(EquilibriumCalculationBase):
             vals = [start, end]
             option = TargetVariable.IA0 if i < len(IA_ranges) - 1 else TargetVariable.IA
             if print_results:
-                file_name, old_list_number = cls._list_to_file()
-                try:
-                    qvb.tqcel(option, i_ph, i_pc, vals)
-                finally:
-                    text = cls._list_back(file_name, old_list_number)
-                print(text)
+                print(_listing_of(cls, qvb.tqcel, option, i_ph, i_pc, vals))
             else:
                 qvb.tqce(option, i_ph, i_pc, vals)
             i += 1

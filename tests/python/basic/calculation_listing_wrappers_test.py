@@ -42,14 +42,6 @@ def table(tmp_path):
     qvb.tqcio(IoOption.LIST, 6)
 
 
-@pytest.fixture
-def log(tmp_path):
-    path = tmp_path / "calls.log"
-    qvb.enable_logging(str(path))
-    yield lambda: path.read_text(encoding="utf-8").splitlines()
-    qvb.disable_logging()
-
-
 def line_starting(lines, head):
     return next(line for line in lines if line.startswith(head))
 

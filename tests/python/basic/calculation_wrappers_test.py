@@ -32,14 +32,6 @@ def conditions(loaded):
         qvb.tqsetc(ConditionVariable.IA, -1, component, amount)
 
 
-@pytest.fixture
-def log(tmp_path):
-    path = tmp_path / "calls.log"
-    qvb.enable_logging(str(path))
-    yield lambda: path.read_text(encoding="utf-8").splitlines()
-    qvb.disable_logging()
-
-
 def component_totals():
     """Amount of each component over every constituent of every phase, from the results alone."""
     totals = [0.0] * qvb.tqnosc()

@@ -36,14 +36,6 @@ def loaded():
         qvb.tqclos(10)
 
 
-@pytest.fixture
-def log(tmp_path):
-    path = tmp_path / "calls.log"
-    qvb.enable_logging(str(path))
-    yield lambda: path.read_text(encoding="utf-8").splitlines()
-    qvb.disable_logging()
-
-
 def settings_listing(path):
     """The settings listing as the core writes it, read back from a file."""
     qvb.tqopen(path, 30)

@@ -13,3 +13,12 @@ def initialised_core(tmp_path, monkeypatch):
     yield
     qvb.disable_logging()
     qvb.tqini()
+
+
+# The call log of the module, as a list of its lines so far.
+@pytest.fixture
+def log(tmp_path):
+    path = tmp_path / "calls.log"
+    qvb.enable_logging(str(path))
+    yield lambda: path.read_text(encoding="utf-8").splitlines()
+    qvb.disable_logging()

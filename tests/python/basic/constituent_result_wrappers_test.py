@@ -48,14 +48,6 @@ def pair_liquid():
         qvb.tqclos(10)
 
 
-@pytest.fixture
-def log(tmp_path):
-    path = tmp_path / "calls.log"
-    qvb.enable_logging(str(path))
-    yield lambda: path.read_text(encoding="utf-8").splitlines()
-    qvb.disable_logging()
-
-
 @pytest.mark.parametrize("t", [1000.0, 1500.0])
 @pytest.mark.usefixtures("loaded")
 def test_gibbs_energy_and_enthalpy_of_graphite_over_rt(t):

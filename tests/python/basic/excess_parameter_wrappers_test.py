@@ -35,14 +35,6 @@ def magnetic_liquid():
     read("gas_liquid_magnetic.dat")
 
 
-@pytest.fixture
-def log(tmp_path):
-    path = tmp_path / "calls.log"
-    qvb.enable_logging(str(path))
-    yield lambda: path.read_text(encoding="utf-8").splitlines()
-    qvb.disable_logging()
-
-
 @pytest.mark.usefixtures("magnetic_liquid")
 def test_rows_counts_and_lengths_of_both_kinds():
     assert qvb.tqnpar(2, G) == 3

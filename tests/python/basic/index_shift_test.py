@@ -38,14 +38,6 @@ def calculated():
     qvb.tqce()
 
 
-@pytest.fixture
-def log(tmp_path):
-    path = tmp_path / "calls.log"
-    qvb.enable_logging(str(path))
-    yield lambda: path.read_text(encoding="utf-8").splitlines()
-    qvb.disable_logging()
-
-
 @pytest.mark.parametrize(
     "call",
     [

@@ -25,14 +25,6 @@ def loaded():
         qvb.tqclos(10)
 
 
-@pytest.fixture
-def log(tmp_path):
-    path = tmp_path / "calls.log"
-    qvb.enable_logging(str(path))
-    yield lambda: path.read_text(encoding="utf-8").splitlines()
-    qvb.disable_logging()
-
-
 # Before a calculation every selection reaches the core, which refuses with 517; the call line
 # shows the selection's form and the shifted indexes, and no count wrapper is called.
 @pytest.mark.parametrize(

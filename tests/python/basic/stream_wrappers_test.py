@@ -39,14 +39,6 @@ def loaded():
         qvb.tqclos(10)
 
 
-@pytest.fixture
-def log(tmp_path):
-    path = tmp_path / "calls.log"
-    qvb.enable_logging(str(path))
-    yield lambda: path.read_text(encoding="utf-8").splitlines()
-    qvb.disable_logging()
-
-
 @pytest.mark.usefixtures("loaded")
 def test_properties_of_a_pure_condensed_stream_at_its_own_temperature():
     qvb.tqsttp("coal", 1200, 1)

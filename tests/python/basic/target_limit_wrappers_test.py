@@ -23,14 +23,6 @@ def loaded():
         qvb.tqclos(10)
 
 
-@pytest.fixture
-def log(tmp_path):
-    path = tmp_path / "calls.log"
-    qvb.enable_logging(str(path))
-    yield lambda: path.read_text(encoding="utf-8").splitlines()
-    qvb.disable_logging()
-
-
 def limit_lines(path):
     """The three limit lines of the settings listing."""
     qvb.tqopen(path, 30)
