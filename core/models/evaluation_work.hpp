@@ -9,6 +9,7 @@
 #include "data/cp_form_data.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
+#include "properties/water_properties.hpp"
 
 namespace qv {
 
@@ -19,6 +20,7 @@ struct EvaluationWork {
     SolutionModelState solution_model_state;
     ExcessModelWork excess_model_work;
     CompositionRangeMarkers composition_range_markers;
+    WaterBlock water_block;
     std::uint64_t solution_evaluations = 0;
 };
 
