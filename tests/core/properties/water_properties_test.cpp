@@ -191,6 +191,25 @@ TEST(WaterSaturation, NearTheCriticalPointTheClosedFormIsUsed)
     EXPECT_DOUBLE_EQ(liquid, 0.32189 + 0.657128 * d);
     EXPECT_DOUBLE_EQ(vapour, 0.32189 - 0.657128 * d);
     EXPECT_EQ(water_block.saturation_passes, 0);
+
+    // The branch is that of the evaluation temperature, whichever side the current one lies.
+    EXPECT_EQ(compute_water_saturation_densities(646.29, 646.3, liquid, vapour), WaterIteration::converged);
+    EXPECT_EQ(water_block.saturation_passes, 0);
+    prepare_water_block(646.31, kR * 646.31);
+    EXPECT_EQ(compute_water_saturation_densities(646.31, 646.29, liquid, vapour), WaterIteration::converged);
+    EXPECT_GE(water_block.saturation_passes, 1);
+}
+
+TEST(WaterDensity, AqueousPhaseStartsOnTheLiquidSideAndTheGasSlotOnTheVapourSide)
+{
+    // 500 K and 1 bar: vapour is stable, the liquid root is the metastable one an aqueous phase
+    // takes (saturated liquid at 500 K: 0.8315 g/cm3).
+    EXPECT_NEAR(solvent_density(500.0, 1.0, 1), 0.000435165576, 1e-8);
+    EXPECT_EQ(water_block.density_status, WaterIteration::converged);
+    EXPECT_NEAR(solvent_density(500.0, 1.0, 2), 0.8315, 0.005);
+    EXPECT_EQ(water_block.density_status, WaterIteration::converged);
+    // Above the reducing temperature there is one root, from P/(4T) on either side.
+    EXPECT_NEAR(solvent_density(1273.15, 1000.0, 1), solvent_density(1273.15, 1000.0, 2), 1e-12);
 }
 
 TEST(WaterDensity, AtTheReducingTemperatureTheSolveStartsFromTheCriticalDensity)
