@@ -228,6 +228,10 @@ TEST(WaterDensity, AtTheReducingTemperatureTheSolveStartsFromTheCriticalDensity)
         EXPECT_NEAR(rho, again, 1e-9) << phase;
         EXPECT_GT(rho, 0.3) << phase;
     }
+    // At 1 bar the one root there is the near-ideal vapour.
+    const double vapour = solvent_density(t, 1.0, 2);
+    EXPECT_EQ(water_block.density_status, WaterIteration::converged);
+    EXPECT_NEAR(vapour, 0.1 / (kR * t / kWaterMolarMass), 0.01 * vapour);
 }
 
 // g (Angstrom) worked out from the published coefficients; the correction's window is decided
