@@ -1,6 +1,6 @@
-// Equilibria of a cell-model slag with lime and of a dilute solution of interaction coefficients
-// with its solute's solid, over a sweep of compositions: solubilities against their closed forms
-// and every state against the certificate.
+// Equilibria of a cell-model slag with lime, of a defect compound beside a pure end and of a
+// dilute solution of interaction coefficients with its solute's solid, over sweeps of
+// composition: solubilities against their closed forms and every state against the certificate.
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -125,6 +125,68 @@ TEST(DiluteSolutionEquilibria, SolubilityFollowsTheInteractionCoefficients)
             EXPECT_NEAR(x, std::min(z, solubility), 1e-8) << t << " " << z;
             expect_certificate(kDilute, input, t);
         }
+    }
+}
+
+// A defect compound of A and B (scale c = 4, factor e = 1, reference x0 = 0.5, defect energies
+// a = 30000 J and b = 50000 J; every member at -10000 J) beside A(s) at -4000 J, 1000 K. With the
+// defect fractions from their quadratics the molar Gibbs energy is G3 + e F / c, and A(s)
+// coexists where mu_A = G - x2 dG/dx2 equals its energy.
+const std::vector<Constituent> kDefect = {{"DEFECT", "A(d)", {1.0, 0.0}, -10000.0},
+                                          {"DEFECT", "B(d)", {0.0, 1.0}, -10000.0},
+                                          {"A(s)", "A(s)", {1.0, 0.0}, -4000.0}};
+
+double defect_root(double t, double k)
+{
+    const double a = 1.0 - k;
+    const double b = t + k * (2.0 - t);
+    const double c = -k * (1.0 - t);
+    const double q = -0.5 * (b + std::copysign(std::sqrt(b * b - 4.0 * a * c), b));
+    const double r = q / a;
+    return r > 0.0 && r < 1.0 && r + t > 0.0 && r + t < 1.0 ? r : c / q;
+}
+
+// mu_A / RT of the defect compound at x2.
+double defect_potential_a(double x2, double t)
+{
+    const double rt = kR * t;
+    const double a = 30000.0 / rt;
+    const double b = 50000.0 / rt;
+    const double k = std::exp(-(a + b));
+    const auto molar = [&](double x) {
+        const double d = 4.0 * (x - 0.5);
+        const double y3 = std::sqrt(k) / (1.0 + std::sqrt(k));
+        const auto kind = [](double y, double e) { return y * (std::log(y) + e) + (1.0 - y) * std::log(1.0 - y); };
+        const double f = -2.0 * kind(y3, 0.0) - y3 * (a + b) + kind(defect_root(d, k), a) + kind(defect_root(-d, k), b);
+        return -10000.0 / rt + f / 4.0;
+    };
+    const double h = 1e-7;
+    return molar(x2) - x2 * (molar(x2 + h) - molar(x2 - h)) / (2.0 * h);
+}
+
+TEST(DefectCompoundEquilibria, PureEndSaturatesTheCompoundWhereThePotentialsMeet)
+{
+    load("defect_compound.dat");
+    const double t = 1000.0;
+    // mu_A falls as x2 grows; bisect where it meets A(s) on the A-rich side of the reference.
+    double lo = 0.5 - 0.2499;
+    double hi = 0.5;
+    for (int i = 0; i < 100; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (defect_potential_a(mid, t) > -4000.0 / (kR * t) ? lo : hi) = mid;
+    }
+    const double boundary = 0.5 * (lo + hi);
+    ASSERT_GT(boundary, 0.3);
+    for (double z : {0.3, 0.4, boundary + 0.01, 0.5, 0.6}) {
+        const std::vector<double> input = {1.0 - z, z};
+        set_incoming_amounts(input);
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        ASSERT_EQ(calculate(), 0) << z;
+        const State s = read_certified_state(kDefect);
+        const double x2 = s.amount[1] / (s.amount[0] + s.amount[1]);
+        EXPECT_NEAR(x2, std::max(z, boundary), 1e-7) << z;
+        EXPECT_EQ(s.amount[2] > 0.0, z < boundary) << z;
+        expect_certificate(kDefect, input, t);
     }
 }
 
