@@ -161,7 +161,8 @@ void solve_distribution(const CellCations& c)
         for (int i = 1; i <= n; ++i) {
             double s = 0.0;
             for (int j = 1; j <= n; ++j) {
-                s += f(i, j) * (2.0 * dx[i] * dx[j] + b(i, j) * (b(i, j) * x[i] * x[j] + 2.0 * w.product_derivative(i, j)));
+                const double curvature = b(i, j) * x[i] * x[j] + 2.0 * w.product_derivative(i, j);
+                s += f(i, j) * (2.0 * dx[i] * dx[j] + b(i, j) * curvature);
             }
             rhs[i] = -s;
         }

@@ -21,7 +21,6 @@ protected:
         reset_model_records();
         set_state(1600.0);
     }
-    static double mu(int p, int k) { return equilibrium_results.species_potential[phase_table.first_constituent[p] + k]; }
 };
 
 // Constituents of one cation and one anion each and no parameters: the cells are random and the
@@ -35,7 +34,9 @@ TEST_F(CellModel, OneCationPerConstituentWithoutParametersMixesIdeally)
         const int p = x.size() == 2 ? add_cell_phase({{1.0, 1.0}, {1.0, 1.0}})
                                     : add_cell_phase({{1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}});
         const int f = phase_table.first_constituent[p];
-        for (std::size_t k = 0; k < x.size(); ++k) equilibrium_results.standard_potential[f + static_cast<int>(k)] = 0.3 * k;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            equilibrium_results.standard_potential[f + static_cast<int>(k)] = 0.3 * k;
+        }
         const PhaseValues v = evaluate_phase(p, x);
         ASSERT_EQ(v.status, ModelStatus::ok);
         for (std::size_t k = 0; k < x.size(); ++k) {

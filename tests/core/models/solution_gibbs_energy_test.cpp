@@ -339,7 +339,8 @@ int ionic_liquid_vacancy_phase()
 // and composition-dependent formation (code 1) and interaction (code 2) coefficients.
 int cell_phase(bool third)
 {
-    const int p = third ? add_cell_phase({{1.0, 1.0}, {2.0, 3.0}, {1.0, 2.0}}) : add_cell_phase({{1.0, 1.0}, {2.0, 3.0}});
+    const int p =
+        third ? add_cell_phase({{1.0, 1.0}, {2.0, 3.0}, {1.0, 2.0}}) : add_cell_phase({{1.0, 1.0}, {2.0, 3.0}});
     set_gibbs(p, {-1.0, 0.5, 0.2});
     add_parameter(p, 1, {1, 2, 0}, {-1.8});
     add_parameter(p, 1, {1, 2, 1}, {0.6});

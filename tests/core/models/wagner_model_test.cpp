@@ -24,7 +24,8 @@ protected:
     static double ln_gamma(int p, const PhaseValues& v, int k)
     {
         const int j = phase_table.first_constituent[p] + k;
-        return v.mu[static_cast<std::size_t>(k)] - equilibrium_results.standard_potential[j] - std::log(v.x[static_cast<std::size_t>(k)]);
+        const auto i = static_cast<std::size_t>(k);
+        return v.mu[i] - equilibrium_results.standard_potential[j] - std::log(v.x[i]);
     }
 };
 
@@ -67,8 +68,8 @@ TEST_F(InteractionCoefficients, RunsOfEqualIndexesSetTheCoefficient)
     const double x2 = 0.3;
     const double x3 = 0.1;
     const double v = 0.8;
-    for (const Case& k : {Case{{1, 2, 2, 1}, 3.0}, Case{{1, 1, 2, 2}, 1.5}, Case{{1, 2, 3}, 2.0}, Case{{2, 2, 2}, 1.0 / 3.0},
-                          Case{{1, 1, 2}, 1.0}}) {
+    for (const Case& k : {Case{{1, 2, 2, 1}, 3.0}, Case{{1, 1, 2, 2}, 1.5}, Case{{1, 2, 3}, 2.0},
+                          Case{{2, 2, 2}, 1.0 / 3.0}, Case{{1, 1, 2}, 1.0}}) {
         reset_model_records();
         set_state(1873.0);
         const int p = add_phase(" WAGN ", 3);
