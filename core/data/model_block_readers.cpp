@@ -127,6 +127,9 @@ bool arrange_gaye(int p)
     // anion (its codes start at 2) or a second constituent of one cation has no place in it.
     if (sub.sublattice_constituent_count(p, 2) > 2) return false;
     if (sub.sublattice_constituent_count(p, 1) != d - f + 1) return false;
+    if (sub.sublattice_constituent_count(p, 2) > kMaxSublatticeConstituents - phase_table.constituent_offset[p]) {
+        return false;
+    }
     auto& index = sub.constituent_sublattice_index;
     for (int j = f; j <= d; ++j) {
         if (index(j, 2) != 2) continue;
