@@ -637,11 +637,12 @@ bool prepare_phase_model(int p)
         kind = 1;
     } else if (model_kind(p).is_plain(ModelFamily::bdef)) {
         kind = 1;
+        // The model takes the energy of the reference compound from the third constituent and
+        // divides by the scale of the deviation.
         const int third = table.first_constituent[p] + 2;
-        if (third <= table.last_constituent[p]) {
-            species_table.species_name[third][29] = '#';
-            species_table.full_name[third][1] = '1';
-        }
+        if (third > table.last_constituent[p] || species_thermo_data.bdef_phase_value(p, 1) == 0.0) return false;
+        species_table.species_name[third][29] = '#';
+        species_table.full_name[third][1] = '1';
         for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = 0.01;
     } else if (model_kind(p).is(ModelFamily::wagn) || is_aqueous_phase(p)) {
         kind = 2;

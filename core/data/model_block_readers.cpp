@@ -123,6 +123,10 @@ bool arrange_gaye(int p)
     usage_counts.oxide_constituents_used =
         std::max(usage_counts.oxide_constituents_used, sub.sublattice_constituent_count(p, 1));
     if (sub.sublattice_constituent_count(p, 1) > kMaxOxideConstituents) return false;
+    // The cell model holds the cells of one anion, one constituent for each cation: a second
+    // anion (its codes start at 2) or a second constituent of one cation has no place in it.
+    if (sub.sublattice_constituent_count(p, 2) > 2) return false;
+    if (sub.sublattice_constituent_count(p, 1) != d - f + 1) return false;
     if (sub.sublattice_constituent_count(p, 2) > kMaxSublatticeConstituents - phase_table.constituent_offset[p]) {
         return false;
     }
@@ -215,6 +219,7 @@ void read_gaye_block(int p, std::int32_t* position, std::int32_t unit)
 {
     if (!arrange_gaye(p)) return fail_block(*position);
     const int highest = phase_constituents(p);
+    const std::int32_t first = *position;
     read_parameter_loop(
         position, unit, false,
         [&](std::int32_t code, Layout* layout) {
@@ -225,6 +230,13 @@ void read_gaye_block(int p, std::int32_t* position, std::int32_t unit)
             return true;
         },
         [](std::int32_t, const Layout&) {});
+    if (read_failure_context.block_status == 1) return;
+    // The third integer says whether the coefficient is constant (0) or goes with the oxide
+    // fraction of the pair's first cation (1); the model knows no other.
+    for (std::int32_t q = first; q < *position; ++q) {
+        const std::int32_t index = excess_parameter_data.parameter_constituents(q, 3);
+        if (index != 0 && index != 1) return fail_block(q);
+    }
 }
 
 void read_q_model_block(int p, std::int32_t* position, std::int32_t unit)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "models/cell_model.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/solution_model_state.hpp"
@@ -19,6 +20,7 @@ struct EvaluationWork {
     CpFormData cp_form_data;
     SolutionModelState solution_model_state;
     ExcessModelWork excess_model_work;
+    CellModelWork cell_model_work;
     CompositionRangeMarkers composition_range_markers;
     WaterBlock water_block;
     std::uint64_t solution_evaluations = 0;

@@ -10,6 +10,8 @@
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/model_inputs.hpp"
+#include "models/bdef_model.hpp"
+#include "models/cell_model.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/ionic_liquid.hpp"
@@ -21,6 +23,7 @@
 #include "models/solution_model_state.hpp"
 #include "models/sublattice.hpp"
 #include "models/term_distribution.hpp"
+#include "models/wagner_model.hpp"
 
 namespace qv {
 namespace {
@@ -33,6 +36,9 @@ enum class ExcessBranch {
     ionic_sublattice,  // SUBM, SUBK
     site_pair,         // QUSL
     pressure_terms,    // IDSR gas
+    cell,              // GAYE
+    defect,            // BDEF
+    dilute,            // WAGN
     not_built,
 };
 
@@ -57,8 +63,10 @@ ExcessBranch choose_branch(int p)
         return is_set(a.pair_fraction_phase[p]) ? ExcessBranch::ionic_sublattice : ExcessBranch::sublattice;
     }
     if (is_set(a.site_constrained_phase[p])) return has_parameters(p) ? ExcessBranch::site_pair : ExcessBranch::none;
-    if (model_kind(p).is_plain(ModelFamily::gaye) || model_kind(p).in(ModelGroup::q) || model_kind(p).is_plain(ModelFamily::bdef)) return ExcessBranch::not_built;
-    if (model_kind(p).is(ModelFamily::wagn)) return has_parameters(p) ? ExcessBranch::not_built : ExcessBranch::none;
+    if (model_kind(p).is_plain(ModelFamily::gaye)) return ExcessBranch::cell;
+    if (model_kind(p).in(ModelGroup::q)) return ExcessBranch::not_built;
+    if (model_kind(p).is_plain(ModelFamily::bdef)) return ExcessBranch::defect;
+    if (model_kind(p).is(ModelFamily::wagn)) return has_parameters(p) ? ExcessBranch::dilute : ExcessBranch::none;
     if (is_aqueous_phase(p) && !model_kind(p).in(ModelGroup::us)) return ExcessBranch::not_built;
     if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return ExcessBranch::not_built;
     if (model_kind(p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
@@ -208,6 +216,9 @@ ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
     case ExcessBranch::pressure_terms:
         for (int j = 1; j <= phase_table.last_constituent[1]; ++j) mu[j] = excess_model_work.excess_derivatives[j];
         break;
+    case ExcessBranch::cell: compute_cell_model(in, p); break;
+    case ExcessBranch::defect: compute_bdef_model(in, p); break;
+    case ExcessBranch::dilute: compute_wagner_model(in, p); break;
     case ExcessBranch::none:
     case ExcessBranch::not_built: break;
     }

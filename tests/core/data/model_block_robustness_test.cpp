@@ -9,6 +9,7 @@
 
 #include "support/binary_datafile_writer.hpp"
 #include "data/data_model.hpp"
+#include "data/excess_parameters.hpp"
 #include "support/datafile.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/interface_state.hpp"
@@ -64,6 +65,18 @@ const char* const kPairs = "pair_liquid.dat";
 const char* const kCells = "cell_slag.dat";
 const char* const kAqueous = "aqueous_water.dat";
 const char* const kOrdered = "order_disorder.dat";
+const char* const kDefects = "defect_dilute.dat";
+
+// SLAG with a fourth constituent after FeO1.5, whose model record is `record`.
+Edit with_fourth_cell_constituent(std::string record)
+{
+    return [record](Lines* lines) {
+        replace("3 3 0 3 4 1", "3 3 0 4 4 1")(lines);
+        *lines = qv::testing::edited(*lines, {"1.0 3 1.5 7"},
+                                     {"1.0 3 1.5 7", "Fe2O                      ", "1 1 0 2 1",
+                                      "6000.0 -300000 50.0 -10.0 0.0 0.0 0.0", record});
+    };
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Sublattices, BrokenModelBlock,
@@ -115,14 +128,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     ModelBlocks, BrokenModelBlock,
-    ::testing::Values(BrokenBlock{"four_cell_cations", kCells,
-                                  [](Lines* lines) {
-                                      replace("1.0 1 1.0 8", "1.0 3 1.0 8")(lines);
-                                      replace("1.0 2 1.0 8", "1.0 4 1.0 8")(lines);
-                                  },
-                                  "<SLAG>"},
+    ::testing::Values(BrokenBlock{"four_cell_cations", kCells, with_fourth_cell_constituent("1.0 4 1.0 7"), "<SLAG>"},
                       BrokenBlock{"cell_constituent_past_the_phase", kCells,
                                   replace("1 3 0 -5000.0 1.0", "1 5 0 -5000.0 1.0"), "<SLAG>"},
+                      // The cell storage holds one anion and one constituent for each cation.
+                      BrokenBlock{"second_cell_anion", kCells, replace("1.0 3 1.5 7", "1.0 3 1.5 8"), "<SLAG>"},
+                      BrokenBlock{"two_constituents_of_one_cation", kCells, replace("1.0 3 1.5 7", "1.0 2 1.5 7"),
+                                  "<SLAG>"},
+                      // The coefficient index is 0 (constant) or 1 (with the first cation's fraction).
+                      BrokenBlock{"cell_coefficient_index_two", kCells,
+                                  replace("1 3 0 -5000.0 1.0", "1 3 2 -5000.0 1.0"), "<SLAG>"},
+                      BrokenBlock{"cell_coefficient_index_negative", kCells,
+                                  replace("1 3 1 -100.0 0.0 -50.0 0.0", "1 3 -1 -100.0 0.0 -50.0 0.0"), "<SLAG>"},
+                      // A defect phase takes the reference energy from its third constituent
+                      // and divides by its scale: without either it is refused.
+                      BrokenBlock{"defect_phase_of_two_constituents", kDefects,
+                                  [](Lines* lines) {
+                                      replace("3 3 0 3 3 1", "3 3 0 2 3 1")(lines);
+                                      *lines = qv::testing::edited(*lines,
+                                                                   {"Va                        ", "1 1 0 0 0",
+                                                                    "6000.0 5000 20.0 -5.0 0.0 0.0 0.0"},
+                                                                   {});
+                                  },
+                                  "<B2_DEFECT>"},
+                      BrokenBlock{"defect_phase_without_scale", kDefects, replace("0.5 0.25 0.125", "0.0 0.25 0.125"),
+                                  "<B2_DEFECT>"},
                       BrokenBlock{"second_anion_group", kCells, replace("2.0 8", "2.0 9", 2), "<OXYSULFIDE>"},
                       BrokenBlock{"reference_past_the_phase", kCells, replace("-1.0 2", "-1.0 5"), "<OXYSULFIDE>"},
                       BrokenBlock{"aqueous_constituent_past_the_phase", kAqueous,
@@ -131,17 +161,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenBlock{"pair_exponents_past_the_list", kPairs, replace("2", "5"), "<LIQUID>"}),
     [](const auto& info) { return std::string(info.param.id); });
 
-TEST(ModelBlocks, ThreeCellCationsAreAccepted)
+TEST(ModelBlocks, ThreeCellCationsOfOneAnionAreAccepted)
 {
-    Lines lines = lines_of(kCells);
-    replace("1.0 2 1.0 8", "1.0 3 1.0 8")(&lines);
-    ScratchDirectory scratch;
-    const std::string path = scratch.file("three.dat");
-    std::ofstream(path) << joined(lines);
     start_clean();
-    ASSERT_EQ(read_file(path, false), 0);
+    ASSERT_EQ(read_ascii(kCells), 0);
     EXPECT_EQ(qv::sublattice_table.sublattice_constituent_count(2, 1), 3);
     EXPECT_EQ(qv::usage_counts.oxide_constituents_used, 3);
+    // A fourth cation is more than the storage holds; the same file without it reads again.
+    Lines lines = lines_of(kCells);
+    with_fourth_cell_constituent("1.0 4 1.0 7")(&lines);
+    ScratchDirectory scratch;
+    const std::string path = scratch.file("four.dat");
+    std::ofstream(path) << joined(lines);
+    EXPECT_EQ(read_file(path, false), 110);
+    EXPECT_EQ(read_ascii(kCells), 0);
+    EXPECT_EQ(qv::excess_parameter_data.parameter_constituents(2, 3), 1);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using qv::testing::read_ascii;
 using qv::testing::start_clean;
 using qv::testing::trimmed;
 
-// SLAG (" GAYE "): CaO, CaO2, FeO, FeO2 with model integers 1 = (1, 1, 2, 2), 2 = (7, 8, 7, 8);
+// SLAG (" GAYE "): CaO, FeO, FeO1.5 with model integers 1 = (1, 2, 3), 2 = (7, 7, 7);
 // OXYSULFIDE (" QSOL "): CaO, FeO positive; CaS, FeS negative and referring to them.
 class CellFile : public ::testing::Test {
 protected:
@@ -32,16 +32,16 @@ TEST_F(CellFile, CellPhaseArrangesItsConstituentsOnTwoSublattices)
 {
     const auto& sub = qv::sublattice_table;
     EXPECT_EQ(sub.sublattice_count[slag], 2);
-    const int cation[] = {1, 1, 2, 2};
-    const int anion[] = {2, 3, 2, 3};
-    for (int j = 1; j <= 4; ++j) {
-        EXPECT_EQ(sub.constituent_sublattice_index(j, 1), cation[j - 1]) << j;
-        EXPECT_EQ(sub.constituent_sublattice_index(j, 2), anion[j - 1]) << j;
+    // One anion, and no cation in another constituent: the anion code 1 throughout.
+    for (int j = 1; j <= 3; ++j) {
+        EXPECT_EQ(sub.constituent_sublattice_index(j, 1), j) << j;
+        EXPECT_EQ(sub.constituent_sublattice_index(j, 2), 1) << j;
     }
-    EXPECT_EQ(sub.sublattice_constituent_count(slag, 1), 2);
-    EXPECT_EQ(sub.sublattice_constituent_count(slag, 2), 3);
-    EXPECT_EQ(qv::species_type_codes.solver_kind[slag], 1) << "more than 2 on sublattice 2";
-    EXPECT_EQ(qv::usage_counts.oxide_constituents_used, 2);
+    EXPECT_EQ(sub.sublattice_constituent_count(slag, 1), 3);
+    EXPECT_EQ(sub.sublattice_constituent_count(slag, 2), 2);
+    EXPECT_DOUBLE_EQ(sub.constituent_coordination(3, 2), 1.5) << "anions of FeO1.5";
+    EXPECT_EQ(qv::species_type_codes.solver_kind[slag], 0);
+    EXPECT_EQ(qv::usage_counts.oxide_constituents_used, 3);
 
     const auto& data = qv::excess_parameter_data;
     ASSERT_EQ(data.last_parameter[slag], 2);
@@ -57,7 +57,7 @@ TEST_F(CellFile, PairEntryPhaseIsCheckedAndArranged)
     const auto& q = qv::quasichemical_data;
     const auto& sub = qv::sublattice_table;
     const int f = qv::phase_table.first_constituent[oxysulfide];
-    ASSERT_EQ(f, 5);
+    ASSERT_EQ(f, 4);
     const int cas = f + 2;
     EXPECT_EQ(q.qsol_partner[f], f);
     EXPECT_EQ(q.qsol_partner[cas], f);

@@ -417,7 +417,7 @@ TEST(AddParameter, SublatticeAndModelFamilies)
         {"sublattices.dat", "SPINEL", "BG", 3, {2, 3, 5}, 5, "   3: *2 (2)-(3) : (5)"},
         {"sublattices.dat", "SPINEL", "RG", 4, {1, 2, 4, 5}, 4, "   3: *R (1)-(2) : (4)-(5)"},
         {"pair_fraction_salt.dat", "SALT", "BG", 6, {1, 2, 1, 2, 0, 3}, 1, "   2: *2 (1)^[1]-(2)^[2] : (3)"},
-        {"cell_slag.dat", "SLAG", "21", 2, {2, 4, 7}, 1, "   3: *2 (2)^1-(4) {2}"},
+        {"cell_slag.dat", "SLAG", "21", 2, {2, 3, 7}, 1, "   3: *2 (2)^1-(3) {2}"},
         {"cell_slag.dat", "OXYSULFIDE", "BG", 4, {1, 3, 2, 0}, 2, "   2: *2 (1)^[2]-(3)^[0]"},
         {"power_product_liquid.dat", "LIQUID", "TG", 6, {1, 2, 3, 1, 2, 1}, 3, "   5: *3 (1)^[1]-(2)^[2]-(3)^[1]"},
         {"quadruplet_liquid.dat", "OXYSULFIDE", "RQ", 10, {1, 2, 3, 4, 0, 0, 0, 0, 0, 0}, 3,

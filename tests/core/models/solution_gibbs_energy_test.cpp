@@ -335,6 +335,58 @@ int ionic_liquid_vacancy_phase()
     return p;
 }
 
+// Cell model: CaO-like (1, 1), Fe2O3-like (2, 3) and SiO2-like (1, 2) constituents, with constant
+// and composition-dependent formation (code 1) and interaction (code 2) coefficients.
+int cell_phase(bool third)
+{
+    const int p =
+        third ? add_cell_phase({{1.0, 1.0}, {2.0, 3.0}, {1.0, 2.0}}) : add_cell_phase({{1.0, 1.0}, {2.0, 3.0}});
+    set_gibbs(p, {-1.0, 0.5, 0.2});
+    add_parameter(p, 1, {1, 2, 0}, {-1.8});
+    add_parameter(p, 1, {1, 2, 1}, {0.6});
+    add_parameter(p, 2, {1, 2, 0}, {0.9});
+    add_parameter(p, 2, {1, 2, 1}, {-0.4});
+    if (third) {
+        add_parameter(p, 1, {3, 1, 0}, {-2.5});  // named with the higher cation first
+        add_parameter(p, 2, {1, 3, 1}, {0.7});
+        add_parameter(p, 1, {2, 3, 0}, {1.2});
+        add_parameter(p, 2, {2, 3, 0}, {-0.5});
+        add_parameter(p, 1, {2, 3, 1}, {-0.8});
+    }
+    return p;
+}
+
+int cell_binary_phase() { return cell_phase(false); }
+int cell_ternary_phase() { return cell_phase(true); }
+
+// Defect compound: scale 4, factor 0.5 around x2 = 0.48, defect energies 3 and 5 (over RT).
+int defect_phase()
+{
+    const int p = add_phase(" BDEF ", 3);
+    set_gibbs(p, {-0.7, -0.9, -1.1});
+    species_thermo_data.bdef_phase_value(p, 1) = 4.0;
+    species_thermo_data.bdef_phase_value(p, 2) = 0.5;
+    species_thermo_data.bdef_phase_value(p, 3) = 0.48;
+    add_parameter(p, 1, {2}, {3.0});
+    add_parameter(p, 1, {2}, {5.0});
+    return p;
+}
+
+// Interaction coefficients of every order: a Henry term, binary, ternary and quaternary
+// products and a fifth-order term.
+int dilute_phase()
+{
+    const int p = add_phase(" WAGN ", 3);
+    set_gibbs(p, {0.0, -0.4, 0.3});
+    add_parameter(p, 1, {2}, {1.7});
+    add_parameter(p, 2, {2, 2}, {-6.0});
+    add_parameter(p, 2, {2, 3}, {3.5});
+    add_parameter(p, 3, {1, 2, 3}, {-2.2});
+    add_parameter(p, 4, {2, 3, 3, 2}, {4.1});
+    add_parameter(p, 5, {3}, {-9.0});
+    return p;
+}
+
 PhaseValues evaluate_ionic(int p, const std::vector<double>& n) { return evaluate_ionic_liquid(p, n); }
 
 const std::vector<ModelCase>& model_cases()
@@ -365,6 +417,12 @@ const std::vector<ModelCase>& model_cases()
         {"ionic_liquid", 1200.0, ionic_liquid_phase, {0.3, 0.15, 0.2, 0.35}, evaluate_ionic},
         {"ionic_liquid_vacancy", 1200.0, ionic_liquid_vacancy_phase, {0.3, 0.15, 0.2, 0.35}, evaluate_ionic},
         {"ionic_liquid_vacancy_rich", 1200.0, ionic_liquid_vacancy_phase, {0.05, 0.5, 0.1, 0.35}, evaluate_ionic},
+        {"cell_two_cations", 1500.0, cell_binary_phase, {0.35, 0.65}},
+        {"cell_three_cations", 1500.0, cell_ternary_phase, {0.3, 0.25, 0.45}},
+        {"cell_dilute_third_cation", 1500.0, cell_ternary_phase, {0.6, 0.399, 0.001}},
+        {"defect_near_reference", 1000.0, defect_phase, {0.5, 0.5}},
+        {"defect_far_from_reference", 1000.0, defect_phase, {0.7, 0.3}},
+        {"interaction_coefficients", 1800.0, dilute_phase, {0.8, 0.12, 0.08}},
     };
     return cases;
 }

@@ -96,6 +96,28 @@ inline int add_phase(const char* model, int constituents, int additional = 0)
     return p;
 }
 
+// Cell-model phase (" GAYE ") of one anion: constituent k holds cation code k, with h cations
+// and g anions per formula unit as `cells` lists them.
+struct CellConstituent {
+    double cations;
+    double anions;
+};
+inline int add_cell_phase(std::initializer_list<CellConstituent> cells)
+{
+    const int p = add_phase(" GAYE ", static_cast<int>(cells.size()));
+    int j = phase_table.first_constituent[p];
+    int cation = 0;
+    for (const CellConstituent& c : cells) {
+        sublattice_table.constituent_sublattice_index(j, 1) = ++cation;
+        sublattice_table.constituent_sublattice_index(j, 2) = 1;
+        sublattice_table.constituent_coordination(j, 1) = c.cations;
+        sublattice_table.constituent_coordination(j, 2) = c.anions;
+        ++j;
+    }
+    sublattice_table.sublattice_count[p] = 2;
+    return p;
+}
+
 // Sublattices of phase p with their site numbers and constituent counts; slot of member k on
 // sublattice s is offset + k.
 inline void set_sublattices(int p, std::initializer_list<double> sites, std::initializer_list<int> counts)

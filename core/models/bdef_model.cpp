@@ -1,0 +1,157 @@
+// Defect model: with d = c (x2 - x0) the scaled deviation from the reference composition, the
+// defect fractions y1 and y2 = y1 + d of the two kinds obey y1 y2 = K (1 - y1)(1 - y2), and the
+// intrinsic fraction y3 obeys (y3 / (1 - y3))^2 = K, K = exp(-(a + b)). The molar Gibbs energy
+// is G3 + e F / c, F the free energy of the defects; its slope in x2 is e (L2 - L1) / 2.
+#include "models/bdef_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "data/excess_parameters.hpp"
+#include "data/phase_model_extras.hpp"
+#include "platform/codes.hpp"
+
+namespace qv {
+namespace {
+
+constexpr double kPureEnd = 100000.0;      // both potentials of a phase at a pure end
+constexpr double kRelativeChange = 1e-14;  // convergence of the fraction iterations
+constexpr double kSmallestFraction = 1e-75;
+// Far beyond what a converging iteration needs; reaching it is a failed iteration.
+constexpr int kFractionSteps = 2000;
+
+constexpr double kRootResidual = 1e-3;   // relative; a settled run off any root misses by far more
+
+bool inside_unit(double v) { return v > 0.0 && v < 1.0; }
+
+// Whether both sides of an equation agree as they do at a root. Near y = 1 the corrections
+// shrink with 1 - y, so a run pushed there settles without solving anything.
+bool balances(double left, double right)
+{
+    return std::fabs(left - right) <= kRootResidual * std::max(std::fabs(left), std::fabs(right));
+}
+
+// One accepted candidate or a move back into (0, 1). Returns false when the fraction vanished.
+// `done` is set when the candidate was taken with a correction below the tolerance.
+bool advance(double& y, double correction, bool& done)
+{
+    const double candidate = y - correction;
+    if (inside_unit(candidate)) {
+        done = std::fabs(correction) < kRelativeChange * std::fabs(y);
+        y = candidate;
+        return true;
+    }
+    if (candidate <= 0.0) {
+        y *= 0.5;
+        return !(y < kSmallestFraction);
+    }
+    y = 0.5 * y + 0.5;
+    return true;
+}
+
+// y / (1 - y) = sqrt(K); 0 when the iteration fails.
+double solve_intrinsic_fraction(double k, double start)
+{
+    double y = inside_unit(start) ? start : 0.5;
+    for (int step = 1; step <= kFractionSteps; ++step) {
+        const double a = y / (1.0 - y);
+        bool done = false;
+        if (!advance(y, (y - y * k / (a * a)) * y / (2.0 * a), done)) return 0.0;
+        if (y == 0.0 || y == 1.0) return 0.0;
+        if (done) return balances(y * y, k * (1.0 - y) * (1.0 - y)) ? y : 0.0;
+    }
+    return 0.0;
+}
+
+// y ln y, 0 for a non-positive argument.
+double entropy_term(double y) { return y > 0.0 ? y * std::log(y) : 0.0; }
+
+}  // namespace
+
+double solve_bdef_defect_fraction(double t, double k, double start)
+{
+    // A start that leaves either fraction outside (0, 1) gives way to the middle of the range
+    // where both are fractions (0.5 at the reference composition); from outside it, the steps
+    // crawl back over thousands of iterations.
+    double y = inside_unit(start) && inside_unit(start + t) ? start : 0.5 * (1.0 - t);
+    double u = y + t;
+    if (u == 0.0 || u == 1.0) return 0.0;
+    for (int step = 1; step <= kFractionSteps; ++step) {
+        const double a = u / (1.0 - u);
+        const double yy = y / (1.0 - y);
+        bool done = false;
+        if (!advance(y, (y - y * k / (a * yy)) * u / (a + yy), done)) return 0.0;
+        u = y + t;
+        if (u == 0.0 || u == 1.0) return 0.0;
+        // The second kind's fraction y + t must be a fraction too.
+        if (done) return inside_unit(u) && balances(y * u, k * (1.0 - y) * (1.0 - u)) ? y : 0.0;
+    }
+    return 0.0;
+}
+
+void compute_bdef_model(const ModelInputs& in, int p)
+{
+    const int j1 = phase_table.first_constituent[p];
+    const int j2 = j1 + 1;
+    const int j3 = j1 + 2;
+    // The reader admits no defect phase without its reference species.
+    if (j3 > phase_table.last_constituent[p]) return;
+    auto& mu = in.potential;
+    const double x1 = in.fraction[j1];
+    const double x2 = in.fraction[j2];
+    if (x1 == 0.0 || x2 == 0.0) {
+        mu[j1] = kPureEnd;
+        mu[j2] = kPureEnd;
+        return;
+    }
+    // The formation energies of the two defect kinds: the phase's first two parameters, 0 for
+    // one the phase does not have.
+    const auto& data = excess_parameter_data;
+    const int first = data.first_parameter[p];
+    const int last = data.last_parameter[p];
+    const double a = first >= 1 && first <= last ? data.parameter_value[first] : 0.0;
+    const double b = first >= 1 && first + 1 <= last ? data.parameter_value[first + 1] : 0.0;
+    const double s = a + b;
+    const double k = s < kLnHuge ? std::exp(-s) : 0.0;
+
+    const double c = species_thermo_data.bdef_phase_value(p, 1);
+    const double e = species_thermo_data.bdef_phase_value(p, 2);
+    const double x0 = species_thermo_data.bdef_phase_value(p, 3);
+    const double d = c * (x2 - x0);
+    auto& stored = phase_model_extras.bdef_setting;
+
+    const double y1 = solve_bdef_defect_fraction(d, k, stored(p, 1));
+    const double y2 = solve_bdef_defect_fraction(-d, k, stored(p, 2));
+    const double y3 = solve_intrinsic_fraction(k, stored(p, 3));
+    stored(p, 3) = y3;
+    const double r = 1.0 - y3;
+
+    double f = -2.0 * (entropy_term(r) + entropy_term(y3)) - y3 * s;
+    double l1 = 0.0;
+    double l2 = 0.0;
+    // A failed defect iteration leaves the limiting slope: the other kind carries the deviation.
+    if (y1 > 0.0) {
+        f += y1 * (std::log(y1) + a) + (1.0 - y1) * std::log(1.0 - y1);
+        l1 = std::log(y1) + a - std::log(1.0 - y1);
+        stored(p, 1) = y1;
+    } else {
+        l1 = std::log(std::fabs(1.0 / d - 1.0)) - b;
+        stored(p, 1) = 0.5;
+    }
+    if (y2 > 0.0) {
+        f += y2 * (std::log(y2) + b) + (1.0 - y2) * std::log(1.0 - y2);
+        l2 = std::log(y2) + b - std::log(1.0 - y2);
+        stored(p, 2) = y2;
+    } else {
+        l2 = std::log(std::fabs(1.0 / d + 1.0)) - a;
+        stored(p, 2) = 0.5;
+    }
+
+    const double slope = e * (l2 - l1) / 2.0;
+    const double g = e * f / c + in.standard_potential[j3] - x2 * slope;
+    if (x1 > 0.0) mu[j1] += g - (std::log(x1) + in.standard_potential[j1]);
+    if (x2 > 0.0) mu[j2] += g + slope - (std::log(x2) + in.standard_potential[j2]);
+}
+
+}  // namespace qv

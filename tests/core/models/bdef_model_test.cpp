@@ -1,0 +1,142 @@
+// Defect model: the pure ends, the reference composition, the defect fractions as roots of their
+// quadratic, and iterations that cannot succeed ending in a failure instead of running on.
+#include "models/bdef_model.hpp"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "support/model_fixture.hpp"
+
+namespace qv {
+namespace {
+
+using namespace qv::testing;
+
+constexpr double kC = 4.0;    // scale of the deviation
+constexpr double kE = 0.5;    // factor of the defect energy
+constexpr double kX0 = 0.48;  // reference composition
+constexpr double kA = 3.0;    // defect energies / RT
+constexpr double kB = 5.0;
+constexpr double kG3 = -1.1;  // the reference compound's G / RT
+
+class DefectModel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_model_records();
+        set_state(1000.0);
+        p_ = add_phase(" BDEF ", 3);
+        const int f = phase_table.first_constituent[p_];
+        equilibrium_results.standard_potential[f] = -0.7;
+        equilibrium_results.standard_potential[f + 1] = -0.9;
+        equilibrium_results.standard_potential[f + 2] = kG3;
+        species_thermo_data.bdef_phase_value(p_, 1) = kC;
+        species_thermo_data.bdef_phase_value(p_, 2) = kE;
+        species_thermo_data.bdef_phase_value(p_, 3) = kX0;
+        add_parameter(p_, 1, {2}, {kA});
+        add_parameter(p_, 1, {2}, {kB});
+        for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p_, i) = 0.01;
+    }
+    int p_ = 0;
+};
+
+// The root in (0, 1) of y (y + t) = K (1 - y)(1 - y - t): (1 - K) y^2 + (t + K (2 - t)) y - K (1 - t) = 0.
+double defect_root(double t, double k)
+{
+    const double a = 1.0 - k;
+    const double b = t + k * (2.0 - t);
+    const double c = -k * (1.0 - t);
+    const double q = -0.5 * (b + std::copysign(std::sqrt(b * b - 4.0 * a * c), b));
+    const double r1 = q / a;
+    const double r2 = c / q;
+    return r1 > 0.0 && r1 < 1.0 && r1 + t > 0.0 && r1 + t < 1.0 ? r1 : r2;
+}
+
+// y ln y + (1 - y) ln(1 - y) + y e of one defect kind.
+double defect_energy(double y, double energy) { return y * (std::log(y) + energy) + (1.0 - y) * std::log(1.0 - y); }
+
+// Molar Gibbs energy / RT of the phase at x2, from the closed-form fractions.
+double molar_gibbs(double x2)
+{
+    const double k = std::exp(-(kA + kB));
+    const double d = kC * (x2 - kX0);
+    const double y3 = std::sqrt(k) / (1.0 + std::sqrt(k));
+    const double f = -2.0 * defect_energy(y3, 0.0) - y3 * (kA + kB) + defect_energy(defect_root(d, k), kA) +
+                     defect_energy(defect_root(-d, k), kB);
+    return kG3 + kE * f / kC;
+}
+
+TEST_F(DefectModel, PureEndsGetTheLargeValueAndKeepTheStoredFractions)
+{
+    for (const auto& n : {std::vector<double>{1.0, 0.0}, std::vector<double>{0.0, 1.0}}) {
+        const PhaseValues v = evaluate_phase(p_, n);
+        ASSERT_EQ(v.status, ModelStatus::ok);
+        const int f = phase_table.first_constituent[p_];
+        // The caller adds the standard part (and no logarithm at a zero fraction).
+        EXPECT_DOUBLE_EQ(v.mu[0], 100000.0 + equilibrium_results.standard_potential[f]);
+        EXPECT_DOUBLE_EQ(v.mu[1], 100000.0 + equilibrium_results.standard_potential[f + 1]);
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(phase_model_extras.bdef_setting(p_, i), 0.01);
+    }
+}
+
+// At x2 = x0 both defect kinds have the intrinsic fraction sqrt(K)/(1 + sqrt(K)), F = 0, and the
+// slope is e (b - a)/2.
+TEST_F(DefectModel, ReferenceCompositionHasTheCompoundEnergyAndTheLimitingSlope)
+{
+    const PhaseValues v = evaluate_phase(p_, {1.0 - kX0, kX0});
+    const double slope = kE * (kB - kA) / 2.0;
+    EXPECT_NEAR(v.mu[0], kG3 - kX0 * slope, 1e-12);
+    EXPECT_NEAR(v.mu[1], kG3 + (1.0 - kX0) * slope, 1e-12);
+    const double root = std::exp(-(kA + kB) / 2.0);
+    const double y = root / (1.0 + root);
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(phase_model_extras.bdef_setting(p_, i), y, 1e-15) << i;
+}
+
+// Off the reference the potentials are G -/+ the slope of the closed-form molar Gibbs energy.
+TEST_F(DefectModel, PotentialsFollowTheClosedFormGibbsEnergy)
+{
+    for (double x2 : {0.3, 0.45, 0.5, 0.6, 0.7}) {
+        const PhaseValues v = evaluate_phase(p_, {1.0 - x2, x2});
+        const double h = 1e-6;
+        const double slope = (molar_gibbs(x2 + h) - molar_gibbs(x2 - h)) / (2.0 * h);
+        const double g = molar_gibbs(x2);
+        EXPECT_NEAR(v.mu[0], g - x2 * slope, 1e-7) << x2;
+        EXPECT_NEAR(v.mu[1], g + (1.0 - x2) * slope, 1e-7) << x2;
+        const double k = std::exp(-(kA + kB));
+        EXPECT_NEAR(phase_model_extras.bdef_setting(p_, 1), defect_root(kC * (x2 - kX0), k), 1e-13) << x2;
+    }
+}
+
+TEST(DefectFraction, ConvergesToTheRootFromAnyStart)
+{
+    for (double t : {-0.6, -0.1, 0.0, 0.2, 0.9}) {
+        for (double k : {1e-8, 1e-4, 0.3}) {
+            for (double start : {0.01, 0.5, 0.95, 2.0}) {
+                const double y = solve_bdef_defect_fraction(t, k, start);
+                EXPECT_NEAR(y, defect_root(t, k), 1e-13 * defect_root(t, k) + 1e-300) << t << " " << k << " " << start;
+            }
+        }
+    }
+}
+
+// No fraction in (0, 1) solves the law for |t| >= 1: the result is the failure value 0,
+// reached within the iteration's bound, also where the steps settle next to 1 without a root.
+TEST(DefectFraction, HopelessIterationsFail)
+{
+    EXPECT_EQ(solve_bdef_defect_fraction(1.5, 0.1, 0.5), 0.0);
+    EXPECT_EQ(solve_bdef_defect_fraction(-1.2, 0.1, 0.5), 0.0);
+    EXPECT_EQ(solve_bdef_defect_fraction(-1.0, 0.1, 0.5), 0.0);
+    EXPECT_EQ(solve_bdef_defect_fraction(0.2, 0.0, 0.3), 0.0);  // K = 0: y falls towards 0
+}
+
+// Next to 1 the steps shrink with 1 - y: from 0.99995 towards the root 0.9999333 they move by
+// about 1.25e-9 each, far more steps than the bound allows, so the iteration ends as a failure
+// instead of running on.
+TEST(DefectFraction, CrawlingIterationEndsAtItsBound)
+{
+    EXPECT_EQ(solve_bdef_defect_fraction(-0.9999, 0.5, 0.5), 0.0);
+}
+
+}  // namespace
+}  // namespace qv
