@@ -20,6 +20,7 @@
 #include "messages/io_settings.hpp"
 #include "setup/unit_settings.hpp"
 #include "models/solution_gibbs_energy.hpp"
+#include "properties/standard_gibbs_energies.hpp"
 #include "platform/file_units.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
@@ -190,7 +191,7 @@ int unbuilt_phase()
             const char s = constituent_status.status[j];
             used = used || (s != '#' && s != '?');
         }
-        if (used && !solution_model_built(p)) return p;
+        if (used && !(solution_model_built(p) && standard_energies_built(p))) return p;
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/solution_gibbs_energy.hpp"
+#include "properties/standard_gibbs_energies.hpp"
 #include "models/solution_model_state.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
@@ -215,7 +216,7 @@ void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
     if (!mixtures) return;
     for (int p = counts.first_phase; p <= counts.mixture_phase_count; ++p) {
         if (!(r.phase_driving_force[p] > 0.0) || is_set(phase_attributes.quadruplet_phase[p])) continue;
-        if (!solution_model_built(p)) {
+        if (!(solution_model_built(p) && standard_energies_built(p))) {
             if (e.first_error == 0) refuse_unbuilt_model(p, &e.first_error);
             continue;
         }

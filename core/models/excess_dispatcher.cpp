@@ -9,6 +9,7 @@
 #include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
+#include "models/aqueous_model.hpp"
 #include "models/model_inputs.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
@@ -33,6 +34,7 @@ enum class ExcessBranch {
     ionic_sublattice,  // SUBM, SUBK
     site_pair,         // QUSL
     pressure_terms,    // IDSR gas
+    aqueous,           // fifth character Z, not a user model
     not_built,
 };
 
@@ -59,7 +61,7 @@ ExcessBranch choose_branch(int p)
     if (is_set(a.site_constrained_phase[p])) return has_parameters(p) ? ExcessBranch::site_pair : ExcessBranch::none;
     if (model_kind(p).is_plain(ModelFamily::gaye) || model_kind(p).in(ModelGroup::q) || model_kind(p).is_plain(ModelFamily::bdef)) return ExcessBranch::not_built;
     if (model_kind(p).is(ModelFamily::wagn)) return has_parameters(p) ? ExcessBranch::not_built : ExcessBranch::none;
-    if (is_aqueous_phase(p) && !model_kind(p).in(ModelGroup::us)) return ExcessBranch::not_built;
+    if (is_aqueous_phase(p) && !model_kind(p).in(ModelGroup::us)) return ExcessBranch::aqueous;
     if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return ExcessBranch::not_built;
     if (model_kind(p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
     if (model_kind(p).is_plain(ModelFamily::idbs)) return ExcessBranch::not_built;
@@ -208,6 +210,7 @@ ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
     case ExcessBranch::pressure_terms:
         for (int j = 1; j <= phase_table.last_constituent[1]; ++j) mu[j] = excess_model_work.excess_derivatives[j];
         break;
+    case ExcessBranch::aqueous: compute_aqueous_model(in, p); break;
     case ExcessBranch::none:
     case ExcessBranch::not_built: break;
     }

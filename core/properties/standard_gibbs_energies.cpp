@@ -170,6 +170,11 @@ void fill_virial_table(double p, double t)
 
 }  // namespace
 
+bool standard_energies_built(int phase)
+{
+    return !(model_kind(phase).is_plain(ModelFamily::picz) || model_kind(phase).in(ModelGroup::ht));
+}
+
 ModelStatus compute_standard_gibbs_energies(ModelInputs& in, int excess_mode, int first, int last)
 {
     const double t = in.temperature;

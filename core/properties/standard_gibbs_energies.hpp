@@ -13,4 +13,8 @@ namespace qv {
 // state, which this build lacks.
 [[nodiscard]] ModelStatus compute_standard_gibbs_energies(ModelInputs& in, int excess_mode, int first, int last);
 
+// Whether the standard energies of mixture phase p's model constituents can be evaluated: not
+// for the aqueous phases whose solvent needs the water model.
+[[nodiscard]] bool standard_energies_built(int phase);
+
 }  // namespace qv

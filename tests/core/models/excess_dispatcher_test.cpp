@@ -44,8 +44,8 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
 
 INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
                          ::testing::Values(" SUBGM", " SUBQ ",
-                                           " GAYE ", " QUAS ", " QSOL ", " BDEF ", " WAGN ", " IDWZ ",
-                                           " PITZ ", " IDVD ", " USGM ", " IDBS ", " USPZ ", " USXM ",
+                                           " GAYE ", " QUAS ", " QSOL ", " BDEF ", " WAGN ",
+                                           " IDVD ", " USGM ", " IDBS ", " USPZ ", " USXM ",
                                            " SUBO "));  // an ordered phase without a partner
 
 class ExcessAdditions : public ::testing::Test {
