@@ -1,6 +1,6 @@
 // Equilibria with an aqueous phase against closed forms on the molality scale, calculated through
 // TQCE and checked from TQGETR: a gas dissolving in ideal water (Henry's law with the water's
-// vapour) and a salt saturating a Pitzer solution.
+// vapour), a salt saturating a Pitzer solution and the ion product of water.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -144,6 +144,38 @@ TEST(AqueousEquilibria, SaltSaturatesAPitzerSolution)
     EXPECT_NEAR(std::log(st.activity[0]), -2.0 * m * phi / kSolventFactor, 1e-8);
     EXPECT_NEAR(reference_state_data.osmotic_coefficient[aqueous], phi, 1e-7);
     EXPECT_NEAR(reference_state_data.ionic_strength[aqueous], m, 1e-7);
+    expect_certificate(system, input, t);
+    expect_gibbs_energy_is_sum_of_potentials(system, t);
+}
+
+// Pure water at 298.15 K: H2O = H+ + OH- with K = exp(-(g_H + g_OH - g_w)/RT) = 1.0e-14; ideal
+// ions and charge balance give m^2 = K a_w with a_w = exp(-2m/F_s), solved by iteration, and
+// pH = -log10 m. The electron stays a pure phase far above the stable assemblage.
+TEST(AqueousEquilibria, WaterDissociatesToItsIonProduct)
+{
+    const std::vector<Constituent> system = {
+        {"AQUEOUS", "H2O", {2.0, 1.0, 0.0}, -237140.0},
+        {"AQUEOUS", "H[+]", {1.0, 0.0, -1.0}, 0.0},
+        {"AQUEOUS", "OH[-]", {1.0, 1.0, 1.0}, -157220.0},
+        {"e-(s)", "e-(s)", {0.0, 0.0, 1.0}, 1e6},
+    };
+    const double t = 298.15;
+    const std::vector<double> input = {2.0 * kSolventFactor, kSolventFactor, 0.0};
+    load("aqueous_water_ions.dat");
+    set_incoming_amounts(input);
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(calculate(), 0);
+
+    const double k = std::exp(-(-157220.0 + 237140.0) / (kR * t));
+    double m = std::sqrt(k);
+    for (int i = 0; i < 20; ++i) m = std::sqrt(k * std::exp(-2.0 * m / kSolventFactor));
+    const State s = read_certified_state(system);
+    // n_w + n_H+ = n(O); the ions' molality is n_H+ F_s / n_w. The trace ions to the relative
+    // precision the certificate asks of their potentials.
+    const double n_w = kSolventFactor / (1.0 + m / kSolventFactor);
+    EXPECT_NEAR(s.amount[1], m * n_w / kSolventFactor, 1e-5 * m);
+    EXPECT_NEAR(s.amount[2], m * n_w / kSolventFactor, 1e-5 * m);
+    EXPECT_NEAR(result("PH", testing::phase_index("AQUEOUS")), -std::log10(m), 5e-6);
     expect_certificate(system, input, t);
     expect_gibbs_energy_is_sum_of_potentials(system, t);
 }
