@@ -270,7 +270,7 @@ struct ReferenceStateData {
     double debye_hueckel_slope = 0.0;
     OneBased<double, kMaxGroups> molality_factor;
     OneBased<double, kMaxGroups> solvent_factor;  // 1000 / molar mass of the aqueous solvent
-    OneBased<double, kMaxGroups> aqueous_model_value;
+    OneBased<double, kMaxGroups> osmotic_coefficient;
     OneBased<double, kMaxGroups> ionic_strength;
     OneBased<double, kMaxGroups> total_molality;
     // 298.15 times Cp, H and S at 298.15 K and 1 bar, for data-type magnitudes 73 to 96.

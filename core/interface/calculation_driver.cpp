@@ -20,6 +20,7 @@
 #include "messages/io_settings.hpp"
 #include "setup/unit_settings.hpp"
 #include "models/solution_gibbs_energy.hpp"
+#include "properties/standard_gibbs_energies.hpp"
 #include "platform/file_units.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"

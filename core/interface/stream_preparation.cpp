@@ -12,6 +12,7 @@
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/solution_gibbs_energy.hpp"
+#include "properties/standard_gibbs_energies.hpp"
 #include "models/solution_model_state.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"

@@ -1,5 +1,5 @@
 // Details written under a listed mixture phase: site fractions, composition in system
-// components and magnetic data.
+// components, and magnetic data or the summary of an aqueous phase.
 #include "data/model_names.hpp"
 #include "listings/phase_details.hpp"
 
@@ -8,6 +8,7 @@
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
 #include "listings/number_formatting.hpp"
+#include "platform/codes.hpp"
 #include "listings/table_writer.hpp"
 #include "listings/write_phase_notes.hpp"
 #include "models/solution_model_state.hpp"
@@ -124,6 +125,31 @@ void write_component_composition(int p, std::int32_t unit)
     }
 }
 
+// One labelled value: the label from column 1, the value at `column`.
+void write_labelled(std::string_view label, int column, double value, std::int32_t unit)
+{
+    text_line_buffer.line.blank();
+    put_text(1, label);
+    format_real_field(kRealInsertWrite, column, value, unit);
+}
+
+// pH and Eh where they were found, then the values the aqueous model kept for the phase.
+void write_aqueous_summary(int p, std::int32_t unit)
+{
+    const auto& r = equilibrium_results;
+    const ReferenceStateData& a = reference_state_data;
+    if (r.phase_eh[p] < kHuge || r.phase_ph[p] < kHuge) {
+        write_labelled("    pH =", 9, r.phase_ph[p], unit);
+        if (r.phase_eh[p] < kHuge) write_labelled("    Eh/V =", 11, r.phase_eh[p], unit);
+    }
+    write_labelled("    Total solute molality =", 28, a.total_molality[p], unit);
+    write_labelled("    Ionic strength =", 21, a.ionic_strength[p], unit);
+    write_labelled("    Osmotic coefficient =", 26, a.osmotic_coefficient[p], unit);
+    if (!model_kind(p).is_plain(ModelFamily::idwz) && !model_kind(p).is_plain(ModelFamily::htsz)) {
+        write_labelled("    Debye-Hueckel slope =", 26, a.debye_hueckel_slope, unit);
+    }
+}
+
 }  // namespace
 
 void write_phase_details(std::int32_t p, std::int32_t unit)
@@ -131,7 +157,11 @@ void write_phase_details(std::int32_t p, std::int32_t unit)
     if (p < 1 || p > system_counts.mixture_phase_count) return;
     write_site_fractions(p, unit);
     write_component_composition(p, unit);
-    if (model_kind(p).magnetic) write_phase_notes(p, unit);
+    if (model_kind(p).magnetic) {
+        write_phase_notes(p, unit);
+    } else if (is_aqueous_phase(p) && equilibrium_results.species_amount[phase_table.first_constituent[p]] > 0.0) {
+        write_aqueous_summary(p, unit);
+    }
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
+#include "models/aqueous_model.hpp"
 #include "models/model_inputs.hpp"
 #include "models/bdef_model.hpp"
 #include "models/cell_model.hpp"
@@ -39,6 +40,7 @@ enum class ExcessBranch {
     cell,              // GAYE
     defect,            // BDEF
     dilute,            // WAGN
+    aqueous,           // fifth character Z, not a user model
     not_built,
 };
 
@@ -67,7 +69,7 @@ ExcessBranch choose_branch(int p)
     if (model_kind(p).in(ModelGroup::q)) return ExcessBranch::not_built;
     if (model_kind(p).is_plain(ModelFamily::bdef)) return ExcessBranch::defect;
     if (model_kind(p).is(ModelFamily::wagn)) return has_parameters(p) ? ExcessBranch::dilute : ExcessBranch::none;
-    if (is_aqueous_phase(p) && !model_kind(p).in(ModelGroup::us)) return ExcessBranch::not_built;
+    if (is_aqueous_phase(p) && !model_kind(p).in(ModelGroup::us)) return ExcessBranch::aqueous;
     if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return ExcessBranch::not_built;
     if (model_kind(p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
     if (model_kind(p).is_plain(ModelFamily::idbs)) return ExcessBranch::not_built;
@@ -219,6 +221,7 @@ ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
     case ExcessBranch::cell: compute_cell_model(in, p); break;
     case ExcessBranch::defect: compute_bdef_model(in, p); break;
     case ExcessBranch::dilute: compute_wagner_model(in, p); break;
+    case ExcessBranch::aqueous: compute_aqueous_model(in, p); break;
     case ExcessBranch::none:
     case ExcessBranch::not_built: break;
     }

@@ -41,6 +41,8 @@ struct ExcessModelWork {
     OneBased<double, kMaxConstituents> selected_fractions;
     OneBased<double, kMaxConstituents> saved_partials;
     OneBased<double, kMaxConstituents> fraction_copy;
+    // Molalities of the solutes of the aqueous phase last evaluated; its solvent's slot holds 0.
+    OneBased<double, kMaxConstituents> molality;
     OneBased2<double, kMaxSublatticeConstituents, kMaxSublattices> aux_site_derivatives_first;   // for beta
     OneBased2<double, kMaxSublatticeConstituents, kMaxSublattices> aux_site_derivatives_second;  // for Tc
     // Save areas of the order/disorder steps.

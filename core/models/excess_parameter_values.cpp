@@ -181,7 +181,8 @@ void model_energies(const ModelInputs& in, int p, int mode)
 
 void evaluate_excess_parameters(const ModelInputs& in, int p, int mode)
 {
-    if (model_kind(p).in(ModelGroup::id)) {
+    // Aqueous phases of this group still need the Debye-Hueckel parameter below.
+    if (model_kind(p).in(ModelGroup::id) && !is_aqueous_phase(p)) {
         if (model_kind(p).is_plain(ModelFamily::idsr) && phase_table.last_constituent[1] >= 1) pressure_terms_of_gas(in);
         return;
     }

@@ -138,11 +138,11 @@ inline constexpr int kSiteFractionsFinish = 2;
 // its first characters say (" SUB..", " ID..", ...) as the family of that group's "other".
 enum class ModelFamily : std::uint8_t {
     other,
-    idmx, idbs, idsr, idwz, idvd, idvt, idv_other, id_other,  // " ID", " IDV" from idvd
+    idmx, idbs, idsr, idwz, iddz, idvd, idvt, idv_other, id_other,  // " ID", " IDV" from idvd
     subl, subo, sube, subx, subs, subi, subp, subm, subk, subg, subq, sub_other,  // " SUB"
     quas, qusl, qu_other, qsol, qkto, q_other,  // " Q", " QU" up to qu_other
-    htsz, ht_other,  // " HT"
-    pitz, picz, pimz, pi_other,  // " PI"
+    htsz, htdz, htwz, ht_other,  // " HT"
+    pitz, picz, pimz, piwz, pi_other,  // " PI"
     usg, usp, usx, us_other,  // " US"; usg, usp, usx: every root beginning "USG", "USP", "USX"
     rkmp, hoch, wagn, gaye, bdef,
 };
@@ -195,11 +195,12 @@ constexpr ModelKind parse_model_kind(std::string_view name)
         F family;
     };
     constexpr Named kNamed[] = {
-        {"IDMX", F::idmx}, {"IDBS", F::idbs}, {"IDSR", F::idsr}, {"IDWZ", F::idwz}, {"IDVD", F::idvd},
+        {"IDMX", F::idmx}, {"IDBS", F::idbs}, {"IDSR", F::idsr}, {"IDWZ", F::idwz}, {"IDDZ", F::iddz}, {"IDVD", F::idvd},
         {"IDVT", F::idvt}, {"SUBL", F::subl}, {"SUBO", F::subo}, {"SUBE", F::sube}, {"SUBX", F::subx},
         {"SUBS", F::subs}, {"SUBI", F::subi}, {"SUBP", F::subp}, {"SUBM", F::subm}, {"SUBK", F::subk},
         {"SUBG", F::subg}, {"SUBQ", F::subq}, {"QUAS", F::quas}, {"QUSL", F::qusl}, {"QSOL", F::qsol},
-        {"QKTO", F::qkto}, {"HTSZ", F::htsz}, {"PITZ", F::pitz}, {"PICZ", F::picz}, {"PIMZ", F::pimz},
+        {"QKTO", F::qkto}, {"HTSZ", F::htsz}, {"HTDZ", F::htdz}, {"HTWZ", F::htwz}, {"PITZ", F::pitz}, {"PICZ", F::picz},
+        {"PIMZ", F::pimz}, {"PIWZ", F::piwz},
         {"RKMP", F::rkmp}, {"HOCH", F::hoch}, {"WAGN", F::wagn}, {"GAYE", F::gaye}, {"BDEF", F::bdef},
     };
     for (const Named& n : kNamed) {

@@ -193,6 +193,37 @@ ModelStatus volume_difference(const EvaluationList& list, int composition_mode)
     return ModelStatus::ok;
 }
 
+// The aqueous values of the state itself, which the steps in T and P would leave at a stepped
+// state: the Debye-Hueckel parameter and each phase's molality factor, osmotic coefficient, ionic
+// strength and total molality. Put back when the guard goes.
+class AqueousValuesGuard {
+public:
+    AqueousValuesGuard()
+        : slope_(reference_state_data.debye_hueckel_slope), molality_factor_(reference_state_data.molality_factor),
+          osmotic_coefficient_(reference_state_data.osmotic_coefficient),
+          ionic_strength_(reference_state_data.ionic_strength), total_molality_(reference_state_data.total_molality)
+    {
+    }
+    ~AqueousValuesGuard()
+    {
+        ReferenceStateData& r = reference_state_data;
+        r.debye_hueckel_slope = slope_;
+        r.molality_factor = molality_factor_;
+        r.osmotic_coefficient = osmotic_coefficient_;
+        r.ionic_strength = ionic_strength_;
+        r.total_molality = total_molality_;
+    }
+    AqueousValuesGuard(const AqueousValuesGuard&) = delete;
+    AqueousValuesGuard& operator=(const AqueousValuesGuard&) = delete;
+
+private:
+    double slope_;
+    OneBased<double, kMaxGroups> molality_factor_;
+    OneBased<double, kMaxGroups> osmotic_coefficient_;
+    OneBased<double, kMaxGroups> ionic_strength_;
+    OneBased<double, kMaxGroups> total_molality_;
+};
+
 ModelStatus evaluate_partial_properties(int evaluation_mode, int first, int last, int composition_mode)
 {
 
@@ -204,6 +235,7 @@ ModelStatus evaluate_partial_properties(int evaluation_mode, int first, int last
     w.relaxation_tolerance = 1e-7;
     ModelStatus status = compute_constituent_gibbs_energies(evaluation_mode, -composition_mode);
     if (status != ModelStatus::ok) return status;
+    const AqueousValuesGuard aqueous_values;
 
     PartialProperties& pp = partial_properties;
     if (evaluation_mode != kNoVolume) {

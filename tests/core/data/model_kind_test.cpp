@@ -42,7 +42,8 @@ const std::vector<Rule>& rules()
         {" SUBM", is(F::subm)},     {" SUBO ", plain(F::subo)}, {" SUBO", is(F::subo)},     {" SUBOM", magnetic(F::subo)},
         {" SUBP ", plain(F::subp)}, {" SUBP", is(F::subp)},     {" SUBQ", is(F::subq)},     {" SUBS ", plain(F::subs)},
         {" SUBX ", plain(F::subx)}, {" SUBX", is(F::subx)},     {" US", in(G::us)},         {" USG", in(G::usg)},
-        {" USP", is(F::usp)},       {" USX", is(F::usx)},       {" WAGN", is(F::wagn)},
+        {" USP", is(F::usp)},       {" USX", is(F::usx)},       {" WAGN", is(F::wagn)},     {" IDDZ ", plain(F::iddz)},
+        {" HTDZ ", plain(F::htdz)}, {" HTWZ ", plain(F::htwz)}, {" PIWZ ", plain(F::piwz)},
     };
     return table;
 }

@@ -508,4 +508,38 @@ TEST_F(ResultTable, JoinedNamesTooLongForTheLabelCutThePhaseName)
     EXPECT_EQ(std::string(label.view()), " *Monosilicon_gaseous_species/G/");
 }
 
+// --- Aqueous phases ------------------------------------------------------------------------
+
+// The value written after `label` on its line of `table`; NaN when no line has the label.
+double listed_value(const std::string& table, const std::string& label)
+{
+    for (const std::string& line : split_lines(table)) {
+        const std::size_t at = line.find(label);
+        if (at != std::string::npos) return std::stod(line.substr(at + label.size()));
+    }
+    return std::nan("");
+}
+
+// A saturated salt solution: the summary under the aqueous phase gives the phase's values, the
+// osmotic coefficient agreeing with the water's activity, -ln a(water) F_s / sum m.
+TEST_F(ResultTable, AqueousPhaseSummary)
+{
+    load("aqueous_salt_saturation.dat", 298.15, {1000.0 / 18.0153, 8.0, 8.0});
+    const std::string table = listing();
+    const int32_t aqueous = qv::testing::phase_index("AQUEOUS");
+    const double m = result("A", aqueous, 2);
+    const double phi = -std::log(result("AC", aqueous, 1)) * (1000.0 / 18.0153) / (2.0 * m);
+    EXPECT_NEAR(listed_value(table, "Total solute molality ="), 2.0 * m, 1e-4 * m) << table;
+    EXPECT_NEAR(listed_value(table, "Ionic strength ="), m, 1e-4 * m);
+    EXPECT_NEAR(listed_value(table, "Osmotic coefficient ="), phi, 1e-4 * phi);
+    EXPECT_NEAR(listed_value(table, "Debye-Hueckel slope ="), 0.3915, 1e-3);
+    EXPECT_EQ(table.find("pH ="), std::string::npos);
+
+    // An ideal aqueous model has no Debye-Hueckel term, so no slope is listed.
+    load("aqueous_gas_solubility.dat", 298.15, {1000.0 / 18.0153, 0.5});
+    const std::string ideal = listing();
+    EXPECT_NEAR(listed_value(ideal, "Osmotic coefficient ="), 1.0, 1e-12) << ideal;
+    EXPECT_EQ(ideal.find("Debye-Hueckel slope"), std::string::npos);
+}
+
 }  // namespace

@@ -44,8 +44,8 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
 
 INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
                          ::testing::Values(" SUBGM", " SUBQ ",
-                                           " QUAS ", " QSOL ", " IDWZ ",
-                                           " PITZ ", " IDVD ", " USGM ", " IDBS ", " USPZ ", " USXM ",
+                                           " QUAS ", " QSOL ",
+                                           " IDVD ", " USGM ", " IDBS ", " USPZ ", " USXM ",
                                            " SUBO "));  // an ordered phase without a partner
 
 class ExcessAdditions : public ::testing::Test {

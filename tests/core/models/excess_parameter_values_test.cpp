@@ -1,6 +1,8 @@
 // Standard Gibbs energies adapted to the solution model, and the Debye-Hueckel slope of water.
 #include "models/excess_parameter_values.hpp"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "support/model_fixture.hpp"
@@ -75,6 +77,22 @@ TEST_F(ExcessParameterValues, WeightingFactorOfSiteConstrainedPhase)
 TEST(WaterDielectricConstant, DebyeHueckelSlopeAtRoomTemperature)
 {
     EXPECT_NEAR(compute_water_dielectric_constant(1.0, 298.15), 0.3915, 5e-4);
+}
+
+// Every aqueous model with a Debye-Hueckel term gets the parameter of the current state, the
+// Davies form of the ideal-named group too; the ideal aqueous models keep what was there.
+TEST(WaterDielectricConstant, StoredForEveryAqueousModelThatUsesIt)
+{
+    for (const char* model : {" IDDZ ", " PIMZ ", " PIWZ ", " SITZ ", " IDWZ "}) {
+        SCOPED_TRACE(model);
+        reset_model_records();
+        set_state(298.15);
+        const int p = add_phase(model, 2);
+        reference_state_data.debye_hueckel_slope = -1.0;
+        evaluate_excess_parameters(p, kExcessNone);
+        const bool uses = std::string(model) != " IDWZ ";
+        EXPECT_EQ(reference_state_data.debye_hueckel_slope, uses ? compute_water_dielectric_constant(1.0, 298.15) : -1.0);
+    }
 }
 
 }  // namespace

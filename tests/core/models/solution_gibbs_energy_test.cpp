@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/aqueous_fixture.hpp"
 #include "support/model_fixture.hpp"
 
 namespace qv {
@@ -389,6 +390,67 @@ int dilute_phase()
 
 PhaseValues evaluate_ionic(int p, const std::vector<double>& n) { return evaluate_ionic_liquid(p, n); }
 
+// Aqueous phases: water, Na+, Mg2+, Cl-, SO4(2-) and a neutral solute, A = 0.39.
+int aqueous_phase(const char* model)
+{
+    const int p = add_aqueous_phase(model, {1.0, 2.0, -1.0, -2.0, 0.0});
+    set_pitzer_defaults();
+    reference_state_data.debye_hueckel_slope = 0.39;
+    set_gibbs(p, {-0.2, 0.3, -0.5, 0.1, 0.4, -0.3});
+    return p;
+}
+
+int aqueous_ideal_phase() { return aqueous_phase(" IDWZ "); }
+int aqueous_davies_phase() { return aqueous_phase(" IDDZ "); }
+int aqueous_debye_hueckel_unsymmetrical_phase() { return aqueous_phase(" HTWZ "); }
+
+// The extended form with symmetric pair terms (a ternary code is read as its pair).
+int aqueous_extended_phase()
+{
+    const int p = aqueous_phase(" SITZ ");
+    add_parameter(p, 2, {2, 4}, {0.15});
+    add_parameter(p, 2, {3, 5}, {-0.2});
+    add_parameter(p, 2, {2, 6}, {0.05});
+    add_parameter(p, 3, {3, 4, 2}, {0.07});
+    return p;
+}
+
+// Every kind of Pitzer term: beta0, beta1, beta2, C-phi, theta, lambda, psi.
+void add_pitzer_terms(int p)
+{
+    add_parameter(p, 2, {2, 4, 0}, {0.0765});
+    add_parameter(p, 2, {2, 4, 1}, {0.2664});
+    add_parameter(p, 2, {2, 4, 3}, {0.00127});
+    add_parameter(p, 2, {3, 5, 0}, {0.221});
+    add_parameter(p, 2, {3, 5, 1}, {3.343});
+    add_parameter(p, 2, {3, 5, 2}, {-37.23});
+    add_parameter(p, 2, {3, 5, 3}, {0.025});
+    add_parameter(p, 2, {3, 4, 1}, {1.6});
+    add_parameter(p, 2, {2, 3, 0}, {0.07});
+    add_parameter(p, 2, {4, 5, 0}, {0.02});
+    add_parameter(p, 2, {6, 2, 0}, {0.1});
+    add_parameter(p, 3, {2, 3, 4}, {-0.012});
+    add_parameter(p, 3, {4, 5, 2}, {0.0014});
+}
+
+int aqueous_pitzer_default_exponents_phase()
+{
+    const int p = aqueous_phase(" PIWZ ");
+    add_pitzer_terms(p);
+    return p;
+}
+
+// Exponents per parameter, and the unsymmetrical-mixing terms of Na+/Mg2+ and Cl-/SO4(2-).
+int aqueous_pitzer_unsymmetrical_phase()
+{
+    const int p = aqueous_phase(" PIMZ ");
+    add_pitzer_terms(p);
+    const double alpha[] = {0.0, 2.0, 0.0, 0.0, 1.4, 12.0, 0.0, 2.5};
+    int k = excess_parameter_data.first_parameter[p];
+    for (double a : alpha) excess_parameter_data.parameter_additional_value[k++] = a;
+    return p;
+}
+
 const std::vector<ModelCase>& model_cases()
 {
     static const std::vector<ModelCase> cases = {
@@ -423,6 +485,15 @@ const std::vector<ModelCase>& model_cases()
         {"defect_near_reference", 1000.0, defect_phase, {0.5, 0.5}},
         {"defect_far_from_reference", 1000.0, defect_phase, {0.7, 0.3}},
         {"interaction_coefficients", 1800.0, dilute_phase, {0.8, 0.12, 0.08}},
+        {"aqueous_ideal", 298.15, aqueous_ideal_phase, {1.0, 0.01, 0.004, 0.012, 0.003, 0.005}},
+        {"aqueous_davies", 298.15, aqueous_davies_phase, {1.0, 0.01, 0.004, 0.012, 0.003, 0.005}},
+        {"aqueous_extended_pairs", 298.15, aqueous_extended_phase, {1.0, 0.01, 0.004, 0.012, 0.003, 0.005}},
+        {"aqueous_debye_hueckel_unsymmetrical", 298.15, aqueous_debye_hueckel_unsymmetrical_phase,
+         {1.0, 0.01, 0.004, 0.012, 0.003, 0.005}},
+        {"aqueous_pitzer", 298.15, aqueous_pitzer_default_exponents_phase, {1.0, 0.01, 0.004, 0.012, 0.003, 0.005}},
+        {"aqueous_pitzer_unsymmetrical", 298.15, aqueous_pitzer_unsymmetrical_phase,
+         {1.0, 0.01, 0.004, 0.012, 0.003, 0.005}},
+        {"aqueous_pitzer_concentrated", 298.15, aqueous_pitzer_unsymmetrical_phase, {1.0, 0.06, 0.03, 0.1, 0.02, 0.01}},
     };
     return cases;
 }

@@ -49,7 +49,6 @@ TEST(AqueousGasEquilibrium, ArgonDissolvesByHenrysLaw)
     set_incoming_amounts({n_water, n_argon});
     ASSERT_EQ(set_condition("T", 0, 0, t), 0);
     const std::int32_t info = calculate();
-    if (info == 203) GTEST_SKIP() << "this build has no ideal aqueous model";
     ASSERT_EQ(info, 0);
 
     const std::vector<testing::CertifiedConstituent> system = {

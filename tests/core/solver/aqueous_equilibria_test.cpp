@@ -1,0 +1,184 @@
+// Equilibria with an aqueous phase against closed forms on the molality scale, calculated through
+// TQCE and checked from TQGETR: a gas dissolving in ideal water (Henry's law with the water's
+// vapour), a salt saturating a Pitzer solution and the ion product of water.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/data_model.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv {
+namespace {
+
+using testing::calculate;
+using testing::expect_certificate;
+using testing::load;
+using testing::read_certified_state;
+using testing::result;
+using testing::set_condition;
+using testing::set_incoming_amounts;
+
+using Constituent = testing::CertifiedConstituent;
+using State = testing::CertifiedState;
+
+constexpr double kR = 8.31451;                  // J/(mol K), the gas constant of the core
+constexpr double kSolventFactor = 1000.0 / 18.0153;  // mol of water per kg
+
+// G of the whole system equals sum n mu, mu = g + RT ln a, over every constituent.
+void expect_gibbs_energy_is_sum_of_potentials(const std::vector<Constituent>& system, double t)
+{
+    const State s = read_certified_state(system);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < system.size(); ++i) {
+        if (s.amount[i] > 0.0) sum += s.amount[i] * (system[i].g_a + system[i].g_b * t + kR * t * std::log(s.activity[i]));
+    }
+    EXPECT_NEAR(result("G"), sum, 1e-9 * std::fabs(sum));
+}
+
+// 1 kg of water and 0.5 mol CO2 at 298.15 K and 1 bar. With K_H = exp(-(g_aq - g_gas)/RT) and
+// p_w = exp(-(g_vap - g_liq)/RT), ideal solutes give m = y P K_H and a_w = exp(-m/F_s), and the
+// gas holds y_w = a_w p_w / P, so y + y_w = 1 fixes y by bisection; the two mass balances then
+// give the amounts of liquid water and gas.
+TEST(AqueousEquilibria, GasDissolvesAsHenrysLawSays)
+{
+    const std::vector<Constituent> system = {
+        {"GAS", "H2O", {1.0, 0.0}, -228570.0},
+        {"GAS", "CO2", {0.0, 1.0}, -394360.0},
+        {"AQUEOUS", "H2O", {1.0, 0.0}, -237140.0},
+        {"AQUEOUS", "CO2(aq)", {0.0, 1.0}, -385980.0},
+    };
+    const double t = 298.15;
+    const double p = 1.0;
+    const std::vector<double> input = {kSolventFactor, 0.5};
+    load("aqueous_gas_solubility.dat");
+    set_incoming_amounts(input);
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+    ASSERT_EQ(calculate(), 0);
+
+    const double rt = kR * t;
+    const double henry = std::exp(-(-385980.0 + 394360.0) / rt);
+    const double vapour = std::exp(-(-228570.0 + 237140.0) / rt);
+    const auto gap = [&](double y) { return y + std::exp(-y * p * henry / kSolventFactor) * vapour / p - 1.0; };
+    double lo = 0.0;
+    double hi = 1.0;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (gap(mid) < 0.0 ? lo : hi) = mid;
+    }
+    const double y = 0.5 * (lo + hi);
+    const double m = y * p * henry;
+    const double y_w = 1.0 - y;
+    // n_w + n_g y_w = H2O, m n_w / F_s + n_g y = CO2.
+    const double det = y - y_w * m / kSolventFactor;
+    const double n_w = (input[0] * y - y_w * input[1]) / det;
+    const double n_g = (input[1] - m / kSolventFactor * input[0]) / det;
+
+    const State s = read_certified_state(system);
+    EXPECT_NEAR(s.amount[0], n_g * y_w, 1e-8);
+    EXPECT_NEAR(s.amount[1], n_g * y, 1e-8);
+    EXPECT_NEAR(s.amount[2], n_w, 1e-7);
+    EXPECT_NEAR(s.amount[3], m * n_w / kSolventFactor, 1e-9);
+    // The dissolved gas's activity is its molality; the water's is exp(-m / F_s).
+    EXPECT_NEAR(s.activity[3], m, 1e-7 * m);
+    EXPECT_NEAR(s.activity[2], std::exp(-m / kSolventFactor), 1e-9);
+    expect_certificate(system, input, t);
+    expect_gibbs_energy_is_sum_of_potentials(system, t);
+}
+
+// Na+ and Cl- from 8 mol of a salt in 1 kg of water at 298.15 K: the solid stays, and the
+// saturated molality m solves ln m + ln gamma+-(m) = (g_s - g_Na - g_Cl) / (2RT), with the
+// textbook single-salt expression (beta0 0.0765, beta1 0.2664 with alpha 2, C-phi 0.00127):
+//   ln gamma+- = f_g + m [2 b0 + (2 b1 / (4 m)) (1 - (1 + 2 s - 2 m) exp(-2 s))] + 1.5 m^2 C,
+//   f_g = -A [s / (1 + 1.2 s) + (2 / 1.2) ln(1 + 1.2 s)], s = sqrt(m),
+// A being the Debye-Hueckel parameter of water the calculation used; and the water's
+// ln a = -2 m phi / F_s with phi = 1 - A s / (1 + 1.2 s) + m (b0 + b1 exp(-2 s)) + m^2 C.
+TEST(AqueousEquilibria, SaltSaturatesAPitzerSolution)
+{
+    const std::vector<Constituent> system = {
+        {"AQUEOUS", "H2O", {1.0, 0.0, 0.0}, -237140.0},
+        {"AQUEOUS", "Na[+]", {0.0, 1.0, 0.0}, -261905.0},
+        {"AQUEOUS", "Cl[-]", {0.0, 0.0, 1.0}, -131228.0},
+        {"NaCl(s)", "NaCl(s)", {0.0, 1.0, 1.0}, -384138.0},
+    };
+    const double t = 298.15;
+    const std::vector<double> input = {kSolventFactor, 8.0, 8.0};
+    load("aqueous_salt_saturation.dat");
+    set_incoming_amounts(input);
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(calculate(), 0);
+
+    const double a = reference_state_data.debye_hueckel_slope;
+    ASSERT_NEAR(a, 0.3915, 1e-3);
+    const double b0 = 0.0765;
+    const double b1 = 0.2664;
+    const double c = 0.00127;
+    const auto ln_gamma = [&](double m) {
+        const double s = std::sqrt(m);
+        const double f = -a * (s / (1.0 + 1.2 * s) + (2.0 / 1.2) * std::log(1.0 + 1.2 * s));
+        return f + m * (2.0 * b0 + (2.0 * b1 / (4.0 * m)) * (1.0 - (1.0 + 2.0 * s - 2.0 * m) * std::exp(-2.0 * s))) +
+               1.5 * m * m * c;
+    };
+    const double target = (-384138.0 + 261905.0 + 131228.0) / (2.0 * kR * t);
+    double lo = 0.1;
+    double hi = 8.0;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (std::log(mid) + ln_gamma(mid) < target ? lo : hi) = mid;
+    }
+    const double m = 0.5 * (lo + hi);
+    const double s = std::sqrt(m);
+    const double phi = 1.0 - a * s / (1.0 + 1.2 * s) + m * (b0 + b1 * std::exp(-2.0 * s)) + m * m * c;
+
+    const State st = read_certified_state(system);
+    const int aqueous = 2;  // the empty gas slot comes first
+    EXPECT_NEAR(st.amount[0], kSolventFactor, 1e-9);
+    EXPECT_NEAR(st.amount[1], m, 1e-7);
+    EXPECT_NEAR(st.amount[2], m, 1e-7);
+    EXPECT_NEAR(st.amount[3], 8.0 - m, 1e-7);
+    EXPECT_NEAR(std::log(st.activity[1]), std::log(m) + ln_gamma(m), 1e-7);
+    EXPECT_NEAR(std::log(st.activity[0]), -2.0 * m * phi / kSolventFactor, 1e-8);
+    EXPECT_NEAR(reference_state_data.osmotic_coefficient[aqueous], phi, 1e-7);
+    EXPECT_NEAR(reference_state_data.ionic_strength[aqueous], m, 1e-7);
+    expect_certificate(system, input, t);
+    expect_gibbs_energy_is_sum_of_potentials(system, t);
+}
+
+// Pure water at 298.15 K: H2O = H+ + OH- with K = exp(-(g_H + g_OH - g_w)/RT) = 1.0e-14; ideal
+// ions and charge balance give m^2 = K a_w with a_w = exp(-2m/F_s), solved by iteration, and
+// pH = -log10 m. The electron stays a pure phase far above the stable assemblage.
+TEST(AqueousEquilibria, WaterDissociatesToItsIonProduct)
+{
+    const std::vector<Constituent> system = {
+        {"AQUEOUS", "H2O", {2.0, 1.0, 0.0}, -237140.0},
+        {"AQUEOUS", "H[+]", {1.0, 0.0, -1.0}, 0.0},
+        {"AQUEOUS", "OH[-]", {1.0, 1.0, 1.0}, -157220.0},
+        {"e-(s)", "e-(s)", {0.0, 0.0, 1.0}, 1e6},
+    };
+    const double t = 298.15;
+    const std::vector<double> input = {2.0 * kSolventFactor, kSolventFactor, 0.0};
+    load("aqueous_water_ions.dat");
+    set_incoming_amounts(input);
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(calculate(), 0);
+
+    const double k = std::exp(-(-157220.0 + 237140.0) / (kR * t));
+    double m = std::sqrt(k);
+    for (int i = 0; i < 20; ++i) m = std::sqrt(k * std::exp(-2.0 * m / kSolventFactor));
+    const State s = read_certified_state(system);
+    // n_w + n_H+ = n(O); the ions' molality is n_H+ F_s / n_w. The trace ions to the relative
+    // precision the certificate asks of their potentials.
+    const double n_w = kSolventFactor / (1.0 + m / kSolventFactor);
+    EXPECT_NEAR(s.amount[1], m * n_w / kSolventFactor, 1e-5 * m);
+    EXPECT_NEAR(s.amount[2], m * n_w / kSolventFactor, 1e-5 * m);
+    EXPECT_NEAR(result("PH", testing::phase_index("AQUEOUS")), -std::log10(m), 5e-6);
+    expect_certificate(system, input, t);
+    expect_gibbs_energy_is_sum_of_potentials(system, t);
+}
+
+}  // namespace
+}  // namespace qv
