@@ -12,6 +12,7 @@
 #include "models/model_inputs.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/gas_phase_terms.hpp"
 #include "models/ionic_liquid.hpp"
 #include "models/ionic_sublattice.hpp"
 #include "models/magnetic.hpp"
@@ -21,6 +22,7 @@
 #include "models/solution_model_state.hpp"
 #include "models/sublattice.hpp"
 #include "models/term_distribution.hpp"
+#include "models/user_model_terms.hpp"
 
 namespace qv {
 namespace {
@@ -33,6 +35,9 @@ enum class ExcessBranch {
     ionic_sublattice,  // SUBM, SUBK
     site_pair,         // QUSL
     pressure_terms,    // IDSR gas
+    real_gas,          // IDV, USG gas
+    user_parameters,   // USP: USERGP per parameter
+    user_integral,     // fourth character X: USERGX per parameter
     not_built,
 };
 
@@ -60,12 +65,15 @@ ExcessBranch choose_branch(int p)
     if (model_kind(p).is_plain(ModelFamily::gaye) || model_kind(p).in(ModelGroup::q) || model_kind(p).is_plain(ModelFamily::bdef)) return ExcessBranch::not_built;
     if (model_kind(p).is(ModelFamily::wagn)) return has_parameters(p) ? ExcessBranch::not_built : ExcessBranch::none;
     if (is_aqueous_phase(p) && !model_kind(p).in(ModelGroup::us)) return ExcessBranch::not_built;
-    if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return ExcessBranch::not_built;
+    // The real-gas terms belong to the gas phase; the name elsewhere has none.
+    if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return p == 1 ? ExcessBranch::real_gas : ExcessBranch::none;
     if (model_kind(p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
     if (model_kind(p).is_plain(ModelFamily::idbs)) return ExcessBranch::not_built;
     if (!model_kind(p).in(ModelGroup::us)) return ExcessBranch::none;
     const ModelKind& kind = model_kind(p);
-    if (kind.is(ModelFamily::usp) || kind.aqueous || kind.is(ModelFamily::usx)) return ExcessBranch::not_built;
+    if (kind.aqueous) return ExcessBranch::not_built;
+    if (kind.is(ModelFamily::usp)) return has_parameters(p) ? ExcessBranch::user_parameters : ExcessBranch::none;
+    if (kind.is(ModelFamily::usx)) return ExcessBranch::user_integral;
     return ExcessBranch::none;
 }
 
@@ -208,6 +216,9 @@ ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
     case ExcessBranch::pressure_terms:
         for (int j = 1; j <= phase_table.last_constituent[1]; ++j) mu[j] = excess_model_work.excess_derivatives[j];
         break;
+    case ExcessBranch::real_gas: compute_gas_phase_terms(in); break;
+    case ExcessBranch::user_parameters: run_user_parameter_terms(in, p); break;
+    case ExcessBranch::user_integral: run_user_integral_terms(in, p); break;
     case ExcessBranch::none:
     case ExcessBranch::not_built: break;
     }

@@ -337,6 +337,17 @@ int ionic_liquid_vacancy_phase()
 
 PhaseValues evaluate_ionic(int p, const std::vector<double>& n) { return evaluate_ionic_liquid(p, n); }
 
+// A gas of three constituents with second-virial terms B_ij P/(RT) of either sign in the table.
+int virial_gas_phase()
+{
+    const int p = add_phase(" IDVD ", 3);
+    system_counts.gas_constituent_count = 3;
+    set_gibbs(p, {-0.4, 0.3, 1.1});
+    const double terms[] = {-0.05, 0.02, -0.11, 0.07, -0.03, 0.04};  // 11, 22, 33, 12, 13, 23
+    for (int s = 1; s <= 6; ++s) species_property_work.virial_table[s] = terms[s - 1];
+    return p;
+}
+
 const std::vector<ModelCase>& model_cases()
 {
     static const std::vector<ModelCase> cases = {
@@ -365,6 +376,7 @@ const std::vector<ModelCase>& model_cases()
         {"ionic_liquid", 1200.0, ionic_liquid_phase, {0.3, 0.15, 0.2, 0.35}, evaluate_ionic},
         {"ionic_liquid_vacancy", 1200.0, ionic_liquid_vacancy_phase, {0.3, 0.15, 0.2, 0.35}, evaluate_ionic},
         {"ionic_liquid_vacancy_rich", 1200.0, ionic_liquid_vacancy_phase, {0.05, 0.5, 0.1, 0.35}, evaluate_ionic},
+        {"virial_gas", 900.0, virial_gas_phase, {0.25, 0.6, 0.15}},
     };
     return cases;
 }
