@@ -166,5 +166,26 @@ TEST_F(VirialGasEquilibrium, GivenVolumeUpdateTakesTheRealPressure)
     EXPECT_EQ(w.cycle_detected, 1);
 }
 
+// A " USG" gas with the shipped hook is ideal: at given volume its pressure is nRT/V.
+TEST(UserGasEquilibrium, ShippedHookKeepsTheIdealPressureAtGivenVolume)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("user_gas.dat"), 0);
+    const double t = 1000.0;
+    const double volume = 2.0 * 0.0831451 * t / 3.0;
+    const std::vector<double> incoming = {1.0, 1.0};
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, volume), 0);
+    set_incoming_amounts(incoming);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("P", 0, 0), 3.0, 1e-9);
+    const std::vector<CertifiedConstituent> gas = {{"GAS", "A(g)", {1.0, 0.0}, 0.0, 0.0},
+                                                   {"GAS", "B(g)", {0.0, 1.0}, -1000.0, 0.0}};
+    expect_certificate(gas, incoming, t);
+    const std::int32_t p = phase_index("GAS");
+    EXPECT_NEAR(result("AC", p, 1), 1.5, 1e-9);
+    close_all_units();
+}
+
 }  // namespace
 }  // namespace qv::testing
