@@ -1,5 +1,6 @@
-# Compares the dynamic symbols the core library defines with the routines its public header
-# declares. Run as: cmake -DNM=<nm> -DLIBRARY=<lib> -DHEADER=<tq.h> -P check_exports.cmake
+# Compares the dynamic symbols the core library defines with the routines its public headers
+# declare. Run as: cmake -DNM=<nm> -DLIBRARY=<lib> -DHEADER=<tq.h> -DHOOK_HEADER=<user_hooks.h>
+# -P check_exports.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
 if(failed)
@@ -14,19 +15,21 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-file(READ ${HEADER} header)
-string(REGEX MATCHALL "QV_API void [A-Z][A-Z0-9_]*\\(" declarations "${header}")
 set(declared "")
-foreach(d IN LISTS declarations)
-  string(REGEX REPLACE "QV_API void ([A-Z0-9_]+)\\(" "\\1" name "${d}")
-  list(APPEND declared "${name}")
+foreach(path ${HEADER} ${HOOK_HEADER})
+  file(READ ${path} header)
+  string(REGEX MATCHALL "QV_(API|HOOK) void [A-Z][A-Z0-9_]*\\(" declarations "${header}")
+  foreach(d IN LISTS declarations)
+    string(REGEX REPLACE "QV_(API|HOOK) void ([A-Z0-9_]+)\\(" "\\2" name "${d}")
+    list(APPEND declared "${name}")
+  endforeach()
 endforeach()
 
 list(SORT exported)
 list(SORT declared)
 list(REMOVE_DUPLICATES declared)
 if(NOT declared)
-  message(FATAL_ERROR "no declarations found in ${HEADER}")
+  message(FATAL_ERROR "no declarations found in ${HEADER} ${HOOK_HEADER}")
 endif()
 set(extra ${exported})
 list(REMOVE_ITEM extra ${declared})

@@ -3,7 +3,8 @@
 
 A file may include headers of its own layer and of the layers below it. The layers, lowest first,
 are the folders of core/ in LAYERS; properties and models share a level. The public headers are
-placed too: quorvin/version.h is a generated leaf, quorvin/tq.h declares the exports.
+placed too: quorvin/version.h is a generated leaf, quorvin/user_hooks.h declares the hooks the
+models call, quorvin/tq.h declares the exports.
 
 The upward includes that exist today are listed in scripts/upward_includes.txt, one
 "file -> included header" a line. That list only shrinks: a new upward include fails, and so does
@@ -29,7 +30,7 @@ LAYERS = {
     "listings": 6,
     "interface": 7,
 }
-PUBLIC_HEADERS = {"quorvin/version.h": 0, "quorvin/tq.h": 7}
+PUBLIC_HEADERS = {"quorvin/version.h": 0, "quorvin/user_hooks.h": 3, "quorvin/tq.h": 7}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 

@@ -15,6 +15,7 @@
 #include "models/cell_model.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/gas_phase_terms.hpp"
 #include "models/ionic_liquid.hpp"
 #include "models/ionic_sublattice.hpp"
 #include "models/magnetic.hpp"
@@ -25,6 +26,7 @@
 #include "models/sublattice.hpp"
 #include "models/term_distribution.hpp"
 #include "models/wagner_model.hpp"
+#include "models/user_model_terms.hpp"
 
 namespace qv {
 namespace {
@@ -41,6 +43,9 @@ enum class ExcessBranch {
     defect,            // BDEF
     dilute,            // WAGN
     aqueous,           // fifth character Z, not a user model
+    real_gas,          // IDV, USG gas
+    user_parameters,   // USP: USERGP per parameter
+    user_integral,     // fourth character X: USERGX per parameter
     not_built,
 };
 
@@ -70,12 +75,15 @@ ExcessBranch choose_branch(int p)
     if (model_kind(p).is_plain(ModelFamily::bdef)) return ExcessBranch::defect;
     if (model_kind(p).is(ModelFamily::wagn)) return has_parameters(p) ? ExcessBranch::dilute : ExcessBranch::none;
     if (is_aqueous_phase(p) && !model_kind(p).in(ModelGroup::us)) return ExcessBranch::aqueous;
-    if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return ExcessBranch::not_built;
+    // The real-gas terms belong to the gas phase; the name elsewhere has none.
+    if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return p == 1 ? ExcessBranch::real_gas : ExcessBranch::none;
     if (model_kind(p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
     if (model_kind(p).is_plain(ModelFamily::idbs)) return ExcessBranch::not_built;
     if (!model_kind(p).in(ModelGroup::us)) return ExcessBranch::none;
     const ModelKind& kind = model_kind(p);
-    if (kind.is(ModelFamily::usp) || kind.aqueous || kind.is(ModelFamily::usx)) return ExcessBranch::not_built;
+    if (kind.aqueous) return ExcessBranch::not_built;
+    if (kind.is(ModelFamily::usp)) return has_parameters(p) ? ExcessBranch::user_parameters : ExcessBranch::none;
+    if (kind.is(ModelFamily::usx)) return ExcessBranch::user_integral;
     return ExcessBranch::none;
 }
 
@@ -222,6 +230,9 @@ ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
     case ExcessBranch::defect: compute_bdef_model(in, p); break;
     case ExcessBranch::dilute: compute_wagner_model(in, p); break;
     case ExcessBranch::aqueous: compute_aqueous_model(in, p); break;
+    case ExcessBranch::real_gas: compute_gas_phase_terms(in); break;
+    case ExcessBranch::user_parameters: run_user_parameter_terms(in, p); break;
+    case ExcessBranch::user_integral: run_user_integral_terms(in, p); break;
     case ExcessBranch::none:
     case ExcessBranch::not_built: break;
     }

@@ -12,6 +12,7 @@ namespace qv {
 
 inline constexpr int kTermPositions = 8;      // fractions of one parameter
 inline constexpr int kDisorderValues = kMaxDisorderLabels + 1;  // averaged labels 0..6, components 1..7
+inline constexpr int kGasDataColumns = 5;     // real-gas data of a gas constituent
 
 // Nothing here survives from one phase evaluation to the next except what a caller reads at once.
 struct ExcessModelWork {
@@ -50,6 +51,21 @@ struct ExcessModelWork {
     OneBased<double, kMaxConstituents> saved_partial_gibbs;
     // The order/disorder model's own linear system: component potentials of the partner.
     LinearSolverWork partner_system;
+
+    // Arrays handed to the user-model hooks, one element per constituent of the phase (per gas
+    // constituent for the real-gas hook), filled before the first call of an evaluation: a hook
+    // reads and writes these, never the core's own records.
+    OneBased<double, kMaxConstituents> hook_standard_potential;  // G0 / RT
+    OneBased<double, kMaxConstituents> hook_volume;              // cm3/mol
+    OneBased<double, kMaxConstituents> hook_fraction;
+    OneBased<double, kMaxConstituents> hook_charge;
+    OneBased<double, kMaxConstituents> hook_output;              // ln gamma or dS/dx per constituent
+    // Acentric factor, Pc, Tc, Vc and the fifth datum of each gas constituent, in that order.
+    OneBased2<double, kMaxConstituents, kGasDataColumns> hook_gas_data;
+    OneBased<double, kMaxConstituents> gas_self_term;  // g_ii
+    // sum_i sum_j x_i x_j g_ij of the last evaluation of a real gas; a calculation at given
+    // volume takes the real pressure P_ideal (1 + this) from it.
+    double gas_mixture_term = 0.0;
 };
 
 extern ExcessModelWork& excess_model_work;

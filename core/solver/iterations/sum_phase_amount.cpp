@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "data/model_names.hpp"
+#include "models/excess_model_work.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/standard_gibbs_energies.hpp"
@@ -18,8 +20,9 @@ namespace qv {
 
 namespace {
 
-// The pressure of a given-volume calculation from the gas amount and the condensed volume.
-void follow_given_volume()
+// The pressure of a given-volume calculation from the gas amount and the condensed volume;
+// whether it set the ideal-gas pressure of the gas amount in the free volume.
+bool follow_given_volume()
 {
     auto& cc = calculation_control;
     auto& w = iteration_work;
@@ -27,7 +30,7 @@ void follow_given_volume()
     // then fails (solve_equilibrium).
     if (w.given_volume_updates >= kMaxGivenVolumeUpdates) {
         w.cycle_detected = 2;
-        return;
+        return false;
     }
     evaluation_state.evaluation_pressure = cc.pressure;
     (void)compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count);
@@ -61,7 +64,33 @@ void follow_given_volume()
     w.trial_tracked_change = tracked;
     w.phase_to_add = to_add;
     w.cycle_detected = gas_has_room ? cycle : 1;
+    return gas_has_room;
 }
+
+// A gas with second-virial terms at given volume: the terms are evaluated at the pressure saved
+// before the update, and the ideal-gas pressure P becomes the real one, P (1 + B) with
+// B = sum_i sum_j x_i x_j B_ij P/(RT). A real pressure of 0 or below keeps its magnitude and
+// counts as a cycle (2 when it nearly cancels the pressure the terms were evaluated at).
+void evaluate_real_gas_at_given_volume()
+{
+    auto& cc = calculation_control;
+    auto& w = iteration_work;
+    const double evaluated_at = w.saved_pressure;
+    ModelInputs in = solver_model_inputs();
+    in.pressure = evaluated_at;
+    // A gas the models refuse leaves no term, not the last one.
+    excess_model_work.gas_mixture_term = 0.0;
+    (void)compute_solution_gibbs_energy(in, 1, kEvalFinal);
+    const double real = cc.pressure * (1.0 + excess_model_work.gas_mixture_term);
+    if (real > 0.0) {
+        cc.pressure = real;
+        return;
+    }
+    w.cycle_detected = std::fabs(evaluated_at + real) < 1e-5 * std::fabs(real) ? 2 : 1;
+    cc.pressure = std::fabs(real);
+}
+
+bool has_real_gas_terms() { return model_kind(1).in(ModelGroup::idv) || model_kind(1).in(ModelGroup::usg); }
 
 }  // namespace
 
@@ -81,8 +110,11 @@ void sum_phase_amount(int p)
     if (amount == 0.0) return;
     for (int j = first; j <= last; ++j) er.mole_fraction[j] = er.species_amount[j] / amount;
     auto& cc = calculation_control;
-    if (p == 1 && cc.volume > 0.0) follow_given_volume();
-    (void)compute_solution_gibbs_energy(p, kEvalFinal);
+    if (p == 1 && cc.volume > 0.0 && follow_given_volume() && has_real_gas_terms()) {
+        evaluate_real_gas_at_given_volume();
+    } else {
+        (void)compute_solution_gibbs_energy(p, kEvalFinal);
+    }
     if (p == 1 && !(cc.pressure > 0.0) && cc.volume != 0.0) {
         iteration_work.cycle_detected = 1;
         cc.pressure = -cc.pressure;

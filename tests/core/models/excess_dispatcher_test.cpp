@@ -45,7 +45,7 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
 INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
                          ::testing::Values(" SUBGM", " SUBQ ",
                                            " QUAS ", " QSOL ",
-                                           " IDVD ", " USGM ", " IDBS ", " USPZ ", " USXM ",
+                                           " IDBS ", " USPZ ", " USXZ ",
                                            " SUBO "));  // an ordered phase without a partner
 
 class ExcessAdditions : public ::testing::Test {
@@ -90,6 +90,25 @@ TEST_F(ExcessAdditions, IdealAndSubxHaveNoExcess)
         equilibrium_results.species_potential[1] = 5.0;
         ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok) << name;
         EXPECT_EQ(equilibrium_results.species_potential[1], 0.0) << name;
+    }
+}
+
+// The shipped hooks return at once: user excess models add nothing, with or without parameters.
+TEST_F(ExcessAdditions, UserModelsWithTheShippedHooksAddNothing)
+{
+    for (const char* name : {" USP  ", " USX  ", " USPA ", " USXB "}) {
+        for (bool parameter : {false, true}) {
+            reset_model_records();
+            set_state(1000.0);
+            const int p = add_phase(name, 3);
+            if (parameter) add_parameter(p, 2, {1, 2, 0}, {-1.5});
+            set_amounts(p, {0.2, 0.3, 0.5});
+            const int f = phase_table.first_constituent[p];
+            for (int j = f; j <= f + 2; ++j) equilibrium_results.species_potential[j] = 5.0;
+            ASSERT_TRUE(excess_model_built(p)) << name;
+            ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok) << name;
+            for (int j = f; j <= f + 2; ++j) EXPECT_EQ(equilibrium_results.species_potential[j], 0.0) << name;
+        }
     }
 }
 

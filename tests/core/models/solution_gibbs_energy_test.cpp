@@ -451,6 +451,17 @@ int aqueous_pitzer_unsymmetrical_phase()
     return p;
 }
 
+// A gas of three constituents with second-virial terms B_ij P/(RT) of either sign in the table.
+int virial_gas_phase()
+{
+    const int p = add_phase(" IDVD ", 3);
+    system_counts.gas_constituent_count = 3;
+    set_gibbs(p, {-0.4, 0.3, 1.1});
+    const double terms[] = {-0.05, 0.02, -0.11, 0.07, -0.03, 0.04};  // 11, 22, 33, 12, 13, 23
+    for (int s = 1; s <= 6; ++s) species_property_work.virial_table[s] = terms[s - 1];
+    return p;
+}
+
 const std::vector<ModelCase>& model_cases()
 {
     static const std::vector<ModelCase> cases = {
@@ -494,6 +505,7 @@ const std::vector<ModelCase>& model_cases()
         {"aqueous_pitzer_unsymmetrical", 298.15, aqueous_pitzer_unsymmetrical_phase,
          {1.0, 0.01, 0.004, 0.012, 0.003, 0.005}},
         {"aqueous_pitzer_concentrated", 298.15, aqueous_pitzer_unsymmetrical_phase, {1.0, 0.06, 0.03, 0.1, 0.02, 0.01}},
+        {"virial_gas", 900.0, virial_gas_phase, {0.25, 0.6, 0.15}},
     };
     return cases;
 }

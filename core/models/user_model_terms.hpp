@@ -1,0 +1,20 @@
+// Excess terms of the user models, computed by the hooks USERGP and USERGX.
+#pragma once
+
+#include "models/model_inputs.hpp"
+
+namespace qv {
+
+inline constexpr int kHookModelWidth = 5;  // the model name after its leading blank
+
+// The five characters after the leading blank of phase p's model name, blank-padded.
+void hook_model_text(int p, char* text);
+
+// " USP" phases: one USERGP call per excess parameter, each adding its LNG to the potentials.
+void run_user_parameter_terms(const ModelInputs& in, int p);
+
+// Names with X as fourth character: one USERGX call per excess parameter; the sums of S and of
+// D become the potentials S + D(m) - sum_k x_k D(k).
+void run_user_integral_terms(const ModelInputs& in, int p);
+
+}  // namespace qv
