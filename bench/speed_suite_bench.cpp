@@ -32,7 +32,7 @@ struct SpeedSystem {
 };
 
 const SpeedSystem kGasGraphite{"speed_gas_graphite_12.dat", {2.0, 1.0, 0.5}, 1200.0};
-const SpeedSystem kPolynomialLiquid{"speed_polynomial_liquid.dat", {0.4, 0.6}, 1000.0};
+const SpeedSystem kPolynomialLiquid{"speed_polynomial_liquid.dat", {0.4, 0.6}, 1050.0};
 const SpeedSystem kIonicLiquid{"speed_ionic_liquid_1.dat", {1.0, 1.2}, 1200.0};
 const SpeedSystem kTernarySublattice{"speed_ternary_sublattice_1.dat", {0.6, 0.3, 0.8}, 1200.0};
 

@@ -230,6 +230,12 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
             limits = StepLimits{};
             limits.cap = list_mode == kAssemblage ? 0.125 : 1.0;
             evaluate_listed_phases(e);
+            // As many entries as the rank of their rows: the component amounts fix every amount,
+            // so the listed phases are relaxed as they stand.
+            if (list.total <= rank) {
+                end = RelaxationEnd::converged;
+                break;
+            }
             if (!linear_step()) break;
             state = Phase::iterate;
             continue;

@@ -11,6 +11,7 @@
 #include "properties/property_work.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/results/relaxation_seeds.hpp"
 #include "solver/results/relax_listed_phases.hpp"
 
 namespace qv {
@@ -65,6 +66,95 @@ struct SavedAssemblage {
     std::int32_t pure_unknown_base = 0;
 };
 
+// Calls f(j) for every listed constituent: the constituents of the listed phases, then the
+// listed pure constituents.
+template <class F>
+void for_each_listed(F f)
+{
+    const AssemblageState& a = assemblage_state;
+    for (int q = 1; q <= a.active_count; ++q) {
+        const int p = a.phase_list[q];
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) f(j);
+    }
+    for (int i = 1; i <= a.pure_count; ++i) f(a.pure_list[i]);
+}
+
+bool seeds_fit(int list_mode, int phase, int e)
+{
+    const RelaxationSeeds& s = relaxation_seeds;
+    return s.count > 0 && s.list_mode == list_mode && s.phase == phase && s.excess_mode == e;
+}
+
+// Where the seeds say the relaxed amounts at T and P lie: on the line through the first and the
+// last seed when they differ in T alone or in P alone, else at the last seed.
+double seed_weight(double t, double p)
+{
+    const RelaxationSeeds& s = relaxation_seeds;
+    if (s.count < 2) return 0.0;
+    const bool same_t = s.temperature[1] == s.temperature[2] && t == s.temperature[1];
+    const bool same_p = s.pressure[1] == s.pressure[2] && p == s.pressure[1];
+    if (same_p && s.temperature[2] != s.temperature[1]) return (t - s.temperature[1]) / (s.temperature[2] - s.temperature[1]);
+    if (same_t && s.pressure[2] != s.pressure[1]) return (p - s.pressure[1]) / (s.pressure[2] - s.pressure[1]);
+    return 1.0;
+}
+
+// Puts the seeded start amounts in place of the listed constituents' amounts (below the
+// assemblage mode in their fractions, from which the relaxation starts). A mix of seeds keeps the
+// component amounts. False, with nothing changed, when a seed would drop or add a constituent.
+bool apply_seeds(int list_mode, double t, double p)
+{
+    EquilibriumResults& r = equilibrium_results;
+    const RelaxationSeeds& s = relaxation_seeds;
+    double w = seed_weight(t, p);
+    const int last = s.count;
+    bool fits = true;
+    bool line_fits = true;
+    const auto start = [&](int j) { return list_mode < kAssemblage ? r.mole_fraction[j] : r.species_amount[j]; };
+    for_each_listed([&](int j) {
+        const double first = s.amount(j, 1);
+        const double seed = s.amount(j, last);
+        fits = fits && ((start(j) > 0.0) == (seed > 0.0));
+        line_fits = line_fits && (seed == 0.0 || first + w * (seed - first) > 0.0);
+    });
+    if (!fits) return false;
+    if (!line_fits) w = 1.0;
+    for_each_listed([&](int j) {
+        const double first = s.amount(j, 1);
+        const double value = first + w * (s.amount(j, last) - first);
+        if (list_mode < kAssemblage) {
+            r.mole_fraction[j] = value;
+        } else {
+            r.species_amount[j] = value;
+        }
+    });
+    if (list_mode < kAssemblage) return true;
+    // The relaxation's first evaluation reads the fractions of the listed phases.
+    const AssemblageState& a = assemblage_state;
+    for (int q = 1; q <= a.active_count; ++q) {
+        const int ph = a.phase_list[q];
+        double n = 0.0;
+        for (int j = phase_table.first_constituent[ph]; j <= phase_table.last_constituent[ph]; ++j) n += r.species_amount[j];
+        if (!(n > 0.0)) continue;
+        r.phase_amount[ph] = n;
+        for (int j = phase_table.first_constituent[ph]; j <= phase_table.last_constituent[ph]; ++j) r.mole_fraction[j] = r.species_amount[j] / n;
+    }
+    return true;
+}
+
+void keep_seed(int list_mode, int phase, int e, double t, double p)
+{
+    RelaxationSeeds& s = relaxation_seeds;
+    if (!seeds_fit(list_mode, phase, e)) s.count = 0;
+    const int slot = s.count == 0 ? 1 : 2;
+    s.count = slot;
+    s.list_mode = list_mode;
+    s.phase = phase;
+    s.excess_mode = e;
+    s.temperature[slot] = t;
+    s.pressure[slot] = p;
+    for_each_listed([&](int j) { s.amount(j, slot) = equilibrium_results.species_amount[j]; });
+}
+
 }  // namespace
 
 ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int composition_mode)
@@ -94,7 +184,19 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     SavedComposition saved;
     save(saved);
     const int mode = listed_solution_mode(e);
-    const RelaxationEnd end = relax_listed_phases(list_mode, mode, species_property_work.relaxation_tolerance);
+    const double tolerance = species_property_work.relaxation_tolerance;
+    RelaxationEnd end = RelaxationEnd::stopped;
+    const bool seeded = seeds_fit(list_mode, phase, e) && apply_seeds(list_mode, in.temperature, in.pressure);
+    if (seeded) {
+        end = relax_listed_phases(list_mode, mode, tolerance);
+        // A seeded start that does not converge is retried from the equilibrium state.
+        if (end != RelaxationEnd::converged) {
+            restore(saved);
+            a.row_stoichiometry = assemblage.row_stoichiometry;
+        }
+    }
+    if (!seeded || end != RelaxationEnd::converged) end = relax_listed_phases(list_mode, mode, tolerance);
+    if (end == RelaxationEnd::converged) keep_seed(list_mode, phase, e, in.temperature, in.pressure);
     if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {
         for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(in, a.phase_list[q], mode);
     }
