@@ -12,7 +12,7 @@
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/results/equilibrium_results.hpp"
-#include "solver/results/relaxation_seeds.hpp"
+#include "solver/results/relaxation_seed.hpp"
 #include "solver/solver_model_calls.hpp"
 
 namespace qv {
@@ -188,7 +188,6 @@ ModelStatus volume_difference(const EvaluationList& list, int composition_mode)
     for (int k = 1; k <= list.phase_entries; ++k) {
         set_entry(1, firsts[k], lasts[k], phases[k]);
         w.entry_count = 1;
-        clear_relaxation_seeds();
         const ModelStatus status = entry_volume_difference(composition_mode);
         if (status != ModelStatus::ok) return status;
     }
@@ -260,9 +259,9 @@ ModelStatus compute_partial_properties(int evaluation_mode, int first, int last,
     // The relaxation solves with the minimiser's linear system, whose solution holds the
     // component potentials between the minimiser's steps; callers in mid-iteration need them back.
     const auto potentials = linear_solver_work.solution;
-    clear_relaxation_seeds();
+    clear_relaxation_seed();
     const ModelStatus status = evaluate_partial_properties(evaluation_mode, first, last, composition_mode);
-    clear_relaxation_seeds();
+    clear_relaxation_seed();
     linear_solver_work.solution = potentials;
     return status;
 }

@@ -11,7 +11,7 @@
 #include "properties/property_work.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
-#include "solver/results/relaxation_seeds.hpp"
+#include "solver/results/relaxation_seed.hpp"
 #include "solver/results/relax_listed_phases.hpp"
 
 namespace qv {
@@ -79,52 +79,32 @@ void for_each_listed(F f)
     for (int i = 1; i <= a.pure_count; ++i) f(a.pure_list[i]);
 }
 
-bool seeds_fit(int list_mode, int phase, int e)
+// A seed fits a relaxation of the same list (the assemblage, or the one phase) under the same
+// excess mode.
+bool seed_fits(int list_mode, int phase, int e)
 {
-    const RelaxationSeeds& s = relaxation_seeds;
-    return s.count > 0 && s.list_mode == list_mode && s.phase == phase && s.excess_mode == e;
+    const RelaxationSeed& s = relaxation_seed;
+    return s.held && (s.list_mode == kAssemblage) == (list_mode == kAssemblage) && s.phase == phase && s.excess_mode == e;
 }
 
-// Where the seeds say the relaxed amounts at T and P lie: on the line through the first and the
-// last seed when they differ in T alone or in P alone, else at the last seed.
-double seed_weight(double t, double p)
-{
-    const RelaxationSeeds& s = relaxation_seeds;
-    if (s.count < 2) return 0.0;
-    const bool same_t = s.temperature[1] == s.temperature[2] && t == s.temperature[1];
-    const bool same_p = s.pressure[1] == s.pressure[2] && p == s.pressure[1];
-    if (same_p && s.temperature[2] != s.temperature[1]) return (t - s.temperature[1]) / (s.temperature[2] - s.temperature[1]);
-    if (same_t && s.pressure[2] != s.pressure[1]) return (p - s.pressure[1]) / (s.pressure[2] - s.pressure[1]);
-    return 1.0;
-}
-
-// Puts the seeded start amounts in place of the listed constituents' amounts (below the
-// assemblage mode in their fractions, from which the relaxation starts). A mix of seeds keeps the
-// component amounts. False, with nothing changed, when a seed would drop or add a constituent.
-bool apply_seeds(int list_mode, double t, double p)
+// Puts the seed in place of the listed constituents' amounts (below the assemblage mode in their
+// fractions, from which the relaxation starts). False, with nothing changed, when the seed would
+// drop or add a constituent.
+bool apply_seed(int list_mode)
 {
     EquilibriumResults& r = equilibrium_results;
-    const RelaxationSeeds& s = relaxation_seeds;
-    double w = seed_weight(t, p);
-    const int last = s.count;
+    const RelaxationSeed& s = relaxation_seed;
     bool fits = true;
-    bool line_fits = true;
-    const auto start = [&](int j) { return list_mode < kAssemblage ? r.mole_fraction[j] : r.species_amount[j]; };
     for_each_listed([&](int j) {
-        const double first = s.amount(j, 1);
-        const double seed = s.amount(j, last);
-        fits = fits && ((start(j) > 0.0) == (seed > 0.0));
-        line_fits = line_fits && (seed == 0.0 || first + w * (seed - first) > 0.0);
+        const bool held = (list_mode < kAssemblage ? r.mole_fraction[j] : r.species_amount[j]) > 0.0;
+        fits = fits && held == (s.amount[j] > 0.0);
     });
     if (!fits) return false;
-    if (!line_fits) w = 1.0;
     for_each_listed([&](int j) {
-        const double first = s.amount(j, 1);
-        const double value = first + w * (s.amount(j, last) - first);
         if (list_mode < kAssemblage) {
-            r.mole_fraction[j] = value;
+            r.mole_fraction[j] = s.amount[j];
         } else {
-            r.species_amount[j] = value;
+            r.species_amount[j] = s.amount[j];
         }
     });
     if (list_mode < kAssemblage) return true;
@@ -141,18 +121,14 @@ bool apply_seeds(int list_mode, double t, double p)
     return true;
 }
 
-void keep_seed(int list_mode, int phase, int e, double t, double p)
+void keep_seed(int list_mode, int phase, int e)
 {
-    RelaxationSeeds& s = relaxation_seeds;
-    if (!seeds_fit(list_mode, phase, e)) s.count = 0;
-    const int slot = s.count == 0 ? 1 : 2;
-    s.count = slot;
+    RelaxationSeed& s = relaxation_seed;
+    s.held = true;
     s.list_mode = list_mode;
     s.phase = phase;
     s.excess_mode = e;
-    s.temperature[slot] = t;
-    s.pressure[slot] = p;
-    for_each_listed([&](int j) { s.amount(j, slot) = equilibrium_results.species_amount[j]; });
+    for_each_listed([&](int j) { s.amount[j] = equilibrium_results.species_amount[j]; });
 }
 
 }  // namespace
@@ -186,7 +162,7 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     const int mode = listed_solution_mode(e);
     const double tolerance = species_property_work.relaxation_tolerance;
     RelaxationEnd end = RelaxationEnd::stopped;
-    const bool seeded = seeds_fit(list_mode, phase, e) && apply_seeds(list_mode, in.temperature, in.pressure);
+    const bool seeded = seed_fits(list_mode, phase, e) && apply_seed(list_mode);
     if (seeded) {
         end = relax_listed_phases(list_mode, mode, tolerance);
         // A seeded start that does not converge is retried from the equilibrium state.
@@ -196,7 +172,7 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
         }
     }
     if (!seeded || end != RelaxationEnd::converged) end = relax_listed_phases(list_mode, mode, tolerance);
-    if (end == RelaxationEnd::converged) keep_seed(list_mode, phase, e, in.temperature, in.pressure);
+    if (end == RelaxationEnd::converged && !relaxation_seed.held) keep_seed(list_mode, phase, e);
     if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {
         for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(in, a.phase_list[q], mode);
     }
