@@ -13,6 +13,7 @@
 #include "properties/partial_properties.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/curvature_scaling.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/iterations/minimiser_work.hpp"
@@ -27,11 +28,6 @@ namespace {
 
 constexpr int kMaxUpdates = 1000;
 
-// Bounds of the step scaling that the observed contraction suggests.
-constexpr double kLargestScaling = 8.0;
-constexpr double kSmallestScaling = 0.125;
-// Two estimates of the curvature agree when they differ by no more than this share.
-constexpr double kCurvatureAgreement = 0.2;
 
 struct ActiveList {
     OneBased<std::int32_t, kMaxSlots> constituent;
@@ -77,46 +73,10 @@ struct StepLimits {
 };
 
 struct Tracking {
-    double step = kLargestScaling;  // lambda: the scaling's bound, then the limits, then the scaling
+    double step = CurvatureScaling::kLargest;  // lambda: the scaling's bound, then the limits, then the scaling
     double value = 0.0;  // t
     double previous = 0.0;  // p
     int item = 0;        // list position of the tracked entry
-};
-
-// The linear step takes the phases' curvature as that of ideal mixing. Where the excess terms
-// change it, the forces shrink (or alternate) by a steady ratio from one update to the next; the
-// ratio of the largest force gives the true curvature over the ideal one, and once two updates
-// agree on it the step is scaled by its inverse, which reaches the relaxed amounts in a few
-// updates instead of dozens.
-struct StepScaling {
-    OneBased<double, kMaxSlots> last_force;  // force of each active entry at the last update
-    double last_step = 0.0;                  // the step of the last update; 0 before the first
-    double curvature = 0.0;                  // the last estimate; 0 when there is none
-
-    double next(const ActiveList& list, const EquilibriumResults& r)
-    {
-        int at = 0;
-        double largest = 0.0;
-        for (int i = 1; i <= list.active; ++i) {
-            const double f = std::fabs(r.activity[list.constituent[i]]);
-            if (f > largest) {
-                largest = f;
-                at = i;
-            }
-        }
-        double scaling = 1.0;
-        double estimate = 0.0;
-        if (at > 0 && last_force[at] != 0.0 && last_step > 0.0) {
-            const double ratio = r.activity[list.constituent[at]] / last_force[at];
-            estimate = (1.0 - ratio) / last_step;
-            if (estimate > 0.0 && curvature > 0.0 && std::fabs(estimate - curvature) <= kCurvatureAgreement * curvature) {
-                scaling = std::clamp(1.0 / estimate, kSmallestScaling, kLargestScaling);
-            }
-        }
-        curvature = estimate;
-        for (int i = 1; i <= list.active; ++i) last_force[i] = r.activity[list.constituent[i]];
-        return scaling;
-    }
 };
 
 void build_active_list(ActiveList& list)
@@ -234,7 +194,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
     OneBased<double, kMaxSlots> saved_fraction = r.mole_fraction;
     ActiveList list;
     StepLimits limits;
-    StepScaling scaling;
+    CurvatureScaling scaling;
     int updates = 0;
     int absent_potentials = 0;
     RelaxationEnd end = RelaxationEnd::stopped;
@@ -271,7 +231,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
                 for (int i = 1; i <= list.active; ++i) r.mole_fraction[list.constituent[i]] = r.species_amount[list.constituent[i]] / n;
             }
             limits = StepLimits{};
-            scaling = StepScaling{};
+            scaling.reset();
             limits.cap = list_mode == kAssemblage ? 0.125 : 1.0;
             evaluate_listed_phases(e);
             // As many entries as the rank of their rows: the component amounts fix every amount,
@@ -318,8 +278,8 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
             r.activity[j] = change;
             enter_change(list.active + i, change, previous, tolerance, limits, t);
         }
-        t.step = std::min(t.step, scaling.next(list, r));
-        scaling.last_step = t.step;
+        t.step = std::min(t.step, scaling.next(list.constituent, list.active, [&](int i) { return r.activity[list.constituent[i]]; }));
+        scaling.took(t.step);
         bool small = true;
         for (int i = 1; i <= list.active; ++i) {
             const int j = list.constituent[i];
