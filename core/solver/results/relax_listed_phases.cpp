@@ -307,6 +307,12 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
             const double target = w.solution[s.pure_unknown_base + i];
             if (target != 0.0 && r.species_amount[j] > 0.0) r.species_amount[j] += t.step * (target - r.species_amount[j]);
         }
+        // A start within the tolerance (a seeded one, or the state the minimiser left) ends after
+        // the full step that shows it.
+        if (updates == 1 && small && t.step >= 1.0) {
+            end = RelaxationEnd::converged;
+            break;
+        }
         if (updates >= 2) {
             if (std::fabs(t.previous) > kHuge) break;
             if (list.active == 0 || small) {
