@@ -75,6 +75,7 @@ constinit AssemblageState& assemblage_state = default_core_state.solver.assembla
 constinit TargetSearchState& target_search_state = default_core_state.solver.target_search_state;
 constinit EquilibriumResults& equilibrium_results = default_core_state.results.equilibrium_results;
 constinit ResultWork& result_work = default_core_state.results.result_work;
+constinit RelaxationSeed& relaxation_seed = default_core_state.results.relaxation_seed;
 constinit ListingWork& listing_work = default_core_state.listing;
 
 namespace {

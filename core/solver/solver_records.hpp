@@ -7,6 +7,7 @@
 #include "solver/iterations/minimiser_work.hpp"
 #include "solver/iterations/system_totals.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/results/relaxation_seed.hpp"
 #include "solver/results/result_work.hpp"
 #include "solver/targets/target_search_state.hpp"
 
@@ -24,6 +25,7 @@ struct SolverWork {
 struct SolverResults {
     EquilibriumResults equilibrium_results;
     ResultWork result_work;
+    RelaxationSeed relaxation_seed;
 };
 
 }  // namespace qv

@@ -16,6 +16,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "solver/iterations/convergence_tests.hpp"
+#include "solver/iterations/curvature_scaling.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/iterations/minimiser_work.hpp"
@@ -128,6 +129,8 @@ private:
 
     // Step control of one step preparation.
     StepControl control_;
+    CurvatureScaling scaling_;
+    double scale_ = 1.0;  // what the step control's step is multiplied by when applied
     // The last arrival at `converged` was the slow end of a damped run: code -2.
     bool slow_end_ = false;
     bool refresh_potentials_ = true;
@@ -413,6 +416,7 @@ Step MinimisationRun::inner_start()
     as.last_change_flag = reset_change_flag();
     for (int i = as.first_free_row; i <= unknowns_; ++i) x(i) = 0.0;
     control_.start_inner_loop();
+    scaling_.reset();
     return Step::inner_iteration;
 }
 
@@ -582,6 +586,12 @@ Step MinimisationRun::step_factor()
         track(j, -d, previous);
     }
     w.trial_step = control_.settle_step(lambda, as.inner_iteration);
+    // A full step may grow or shrink by the scaling, a limited one only shrink; the step control
+    // sees the step it chose.
+    const double scaling = scaling_.next(w.free_constituent, w.free_constituent_count, [&](int i) { return er.activity[w.free_constituent[i]]; });
+    const double applied = w.trial_step == 1.0 ? scaling : std::min(w.trial_step, scaling);
+    scale_ = applied / w.trial_step;
+    scaling_.took(applied);
     return Step::apply_step;
 }
 
@@ -590,7 +600,7 @@ Step MinimisationRun::apply_step()
     auto& w = iteration_work;
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
-    const double lambda = w.trial_step;
+    const double lambda = w.trial_step * scale_;
     for (int i = 1; i <= w.free_constituent_count; ++i) {
         const int j = w.free_constituent[i];
         const double old = er.species_amount[j];

@@ -12,6 +12,7 @@
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/results/relaxation_seed.hpp"
 #include "solver/solver_model_calls.hpp"
 
 namespace qv {
@@ -290,7 +291,9 @@ ModelStatus compute_partial_properties(int evaluation_mode, int first, int last,
     // The relaxation solves with the minimiser's linear system, whose solution holds the
     // component potentials between the minimiser's steps; callers in mid-iteration need them back.
     const auto potentials = linear_solver_work.solution;
+    clear_relaxation_seed();
     const ModelStatus status = evaluate_partial_properties(evaluation_mode, first, last, composition_mode);
+    clear_relaxation_seed();
     linear_solver_work.solution = potentials;
     return status;
 }

@@ -13,6 +13,7 @@
 #include "properties/partial_properties.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/iterations/curvature_scaling.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/iterations/minimiser_work.hpp"
@@ -26,6 +27,7 @@ namespace qv {
 namespace {
 
 constexpr int kMaxUpdates = 1000;
+
 
 struct ActiveList {
     OneBased<std::int32_t, kMaxSlots> constituent;
@@ -71,7 +73,7 @@ struct StepLimits {
 };
 
 struct Tracking {
-    double step = 1.0;   // lambda
+    double step = CurvatureScaling::kLargest;  // lambda: the scaling's bound, then the limits, then the scaling
     double value = 0.0;  // t
     double previous = 0.0;  // p
     int item = 0;        // list position of the tracked entry
@@ -192,6 +194,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
     OneBased<double, kMaxSlots> saved_fraction = r.mole_fraction;
     ActiveList list;
     StepLimits limits;
+    CurvatureScaling scaling;
     int updates = 0;
     int absent_potentials = 0;
     RelaxationEnd end = RelaxationEnd::stopped;
@@ -228,8 +231,15 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
                 for (int i = 1; i <= list.active; ++i) r.mole_fraction[list.constituent[i]] = r.species_amount[list.constituent[i]] / n;
             }
             limits = StepLimits{};
+            scaling.reset();
             limits.cap = list_mode == kAssemblage ? 0.125 : 1.0;
             evaluate_listed_phases(e);
+            // As many entries as the rank of their rows: the component amounts fix every amount,
+            // so the listed phases are relaxed as they stand.
+            if (list.total <= rank) {
+                end = RelaxationEnd::converged;
+                break;
+            }
             if (!linear_step()) break;
             state = Phase::iterate;
             continue;
@@ -268,6 +278,8 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
             r.activity[j] = change;
             enter_change(list.active + i, change, previous, tolerance, limits, t);
         }
+        t.step = std::min(t.step, scaling.next(list.constituent, list.active, [&](int i) { return r.activity[list.constituent[i]]; }));
+        scaling.took(t.step);
         bool small = true;
         for (int i = 1; i <= list.active; ++i) {
             const int j = list.constituent[i];
@@ -294,6 +306,12 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
             const int j = s.pure_list[i];
             const double target = w.solution[s.pure_unknown_base + i];
             if (target != 0.0 && r.species_amount[j] > 0.0) r.species_amount[j] += t.step * (target - r.species_amount[j]);
+        }
+        // A start within the tolerance (a seeded one, or the state the minimiser left) ends after
+        // the full step that shows it.
+        if (updates == 1 && small && t.step >= 1.0) {
+            end = RelaxationEnd::converged;
+            break;
         }
         if (updates >= 2) {
             if (std::fabs(t.previous) > kHuge) break;

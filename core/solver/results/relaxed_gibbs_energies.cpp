@@ -11,6 +11,7 @@
 #include "properties/property_work.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/results/relaxation_seed.hpp"
 #include "solver/results/relax_listed_phases.hpp"
 
 namespace qv {
@@ -65,6 +66,71 @@ struct SavedAssemblage {
     std::int32_t pure_unknown_base = 0;
 };
 
+// Calls f(j) for every listed constituent: the constituents of the listed phases, then the
+// listed pure constituents.
+template <class F>
+void for_each_listed(F f)
+{
+    const AssemblageState& a = assemblage_state;
+    for (int q = 1; q <= a.active_count; ++q) {
+        const int p = a.phase_list[q];
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) f(j);
+    }
+    for (int i = 1; i <= a.pure_count; ++i) f(a.pure_list[i]);
+}
+
+// A seed fits a relaxation of the same list (the assemblage, or the one phase) under the same
+// excess mode.
+bool seed_fits(int list_mode, int phase, int e)
+{
+    const RelaxationSeed& s = relaxation_seed;
+    return s.held && (s.list_mode == kAssemblage) == (list_mode == kAssemblage) && s.phase == phase && s.excess_mode == e;
+}
+
+// Puts the seed in place of the listed constituents' amounts (below the assemblage mode in their
+// fractions, from which the relaxation starts). False, with nothing changed, when the seed would
+// drop or add a constituent.
+bool apply_seed(int list_mode)
+{
+    EquilibriumResults& r = equilibrium_results;
+    const RelaxationSeed& s = relaxation_seed;
+    bool fits = true;
+    for_each_listed([&](int j) {
+        const bool held = (list_mode < kAssemblage ? r.mole_fraction[j] : r.species_amount[j]) > 0.0;
+        fits = fits && held == (s.amount[j] > 0.0);
+    });
+    if (!fits) return false;
+    for_each_listed([&](int j) {
+        if (list_mode < kAssemblage) {
+            r.mole_fraction[j] = s.amount[j];
+        } else {
+            r.species_amount[j] = s.amount[j];
+        }
+    });
+    if (list_mode < kAssemblage) return true;
+    // The relaxation's first evaluation reads the fractions of the listed phases.
+    const AssemblageState& a = assemblage_state;
+    for (int q = 1; q <= a.active_count; ++q) {
+        const int ph = a.phase_list[q];
+        double n = 0.0;
+        for (int j = phase_table.first_constituent[ph]; j <= phase_table.last_constituent[ph]; ++j) n += r.species_amount[j];
+        if (!(n > 0.0)) continue;
+        r.phase_amount[ph] = n;
+        for (int j = phase_table.first_constituent[ph]; j <= phase_table.last_constituent[ph]; ++j) r.mole_fraction[j] = r.species_amount[j] / n;
+    }
+    return true;
+}
+
+void keep_seed(int list_mode, int phase, int e)
+{
+    RelaxationSeed& s = relaxation_seed;
+    s.held = true;
+    s.list_mode = list_mode;
+    s.phase = phase;
+    s.excess_mode = e;
+    for_each_listed([&](int j) { s.amount[j] = equilibrium_results.species_amount[j]; });
+}
+
 }  // namespace
 
 ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int composition_mode)
@@ -94,7 +160,19 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     SavedComposition saved;
     save(saved);
     const int mode = listed_solution_mode(e);
-    const RelaxationEnd end = relax_listed_phases(list_mode, mode, species_property_work.relaxation_tolerance);
+    const double tolerance = species_property_work.relaxation_tolerance;
+    RelaxationEnd end = RelaxationEnd::stopped;
+    const bool seeded = seed_fits(list_mode, phase, e) && apply_seed(list_mode);
+    if (seeded) {
+        end = relax_listed_phases(list_mode, mode, tolerance);
+        // A seeded start that does not converge is retried from the equilibrium state.
+        if (end != RelaxationEnd::converged) {
+            restore(saved);
+            a.row_stoichiometry = assemblage.row_stoichiometry;
+        }
+    }
+    if (!seeded || end != RelaxationEnd::converged) end = relax_listed_phases(list_mode, mode, tolerance);
+    if (end == RelaxationEnd::converged && !relaxation_seed.held) keep_seed(list_mode, phase, e);
     if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {
         for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(in, a.phase_list[q], mode);
     }

@@ -13,7 +13,7 @@
 //     ln((1 - x)/x) = 3 (1 - 2x) at x = 0.070720, activities x exp(3 (1 - x)^2) = 0.94333,
 //     lever rule 0.73295 and 0.26705 mol; H = W x (1 - x) = 1639.26 J, G = RT ln a = -485.08 J;
 //     Cp = W (1 - 2x) dx/dT = 5.98497 J/K along the binodal (dx/dT = 2.79469E-04 1/K from
-//     differentiating it), which the table's 5.984538 meets within 1e-4: the stencil points are
+//     differentiating it), which the table's 5.984967 meets within 1e-6: the stencil points are
 //     re-equilibrated to a relative 1e-7.
 //   phase_copies.dat at 1400 K with 1 mol Cu: Cu(s) stable, the three identical empty liquid
 //     copies listed as one, at the activity exp((G_s - G_l)/RT).

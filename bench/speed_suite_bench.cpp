@@ -1,0 +1,232 @@
+// Cost of one equilibrium on systems of the size the capacities allow: microseconds per
+// equilibrium cold (TQCE, a fresh start every time) and warm (TQCEN along a temperature sweep),
+// outer iterations per equilibrium, the share of the time spent in the solution models, and what
+// one more gas species or one more sublattice phase adds. The data-files are those of
+// bench/data, written by bench/data/make_systems.py.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/data_model.hpp"
+#include "messages/io_settings.hpp"
+#include "platform/file_units.hpp"
+#include "quorvin/tq.h"
+#include "solver/iterations/iteration_work.hpp"
+#include "solver/solver_model_calls.hpp"
+
+#ifndef QV_BENCH_SYSTEMS_DIR
+#define QV_BENCH_SYSTEMS_DIR "bench/data"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SpeedSystem {
+    const char* file;
+    std::vector<double> amounts;  // incoming amounts of the system components, mol
+    double temperature;           // K
+};
+
+const SpeedSystem kGasGraphite{"speed_gas_graphite_12.dat", {2.0, 1.0, 0.5}, 1200.0};
+const SpeedSystem kPolynomialLiquid{"speed_polynomial_liquid.dat", {0.4, 0.6}, 1050.0};
+const SpeedSystem kIonicLiquid{"speed_ionic_liquid_1.dat", {1.0, 1.2}, 1200.0};
+const SpeedSystem kTernarySublattice{"speed_ternary_sublattice_1.dat", {0.6, 0.3, 0.8}, 1200.0};
+
+bool load(const SpeedSystem& c)
+{
+    qv::close_all_units();
+    std::int32_t info = 0;
+    TQINI(&info);
+    qv::io_settings.error_unit = 0;
+    const std::string path = std::string(QV_BENCH_SYSTEMS_DIR) + "/" + c.file;
+    const std::int32_t unit = 10;
+    TQOPNA(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info);
+    if (info != 0) return false;
+    TQRFIL(&info);
+    std::int32_t close_info = 0;
+    TQCLOS(&unit, &close_info);
+    if (info != 0) return false;
+    for (std::size_t k = 0; k < c.amounts.size(); ++k) {
+        const std::int32_t zero = 0;
+        const std::int32_t component = static_cast<std::int32_t>(k + 1);
+        std::int32_t number = 0;
+        TQSETC("IA", 2, &zero, &component, &c.amounts[k], &number, &info);
+        if (info != 0) return false;
+    }
+    return true;
+}
+
+bool calculate_at(double t, bool continued)
+{
+    const std::int32_t zero = 0;
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC("T", 1, &zero, &zero, &t, &number, &info);
+    const double vals[2] = {0.0, 0.0};
+    if (continued)
+        TQCEN(" ", 1, &zero, &zero, vals, &info);
+    else
+        TQCE(" ", 1, &zero, &zero, vals, &info);
+    return info == 0;
+}
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Seconds of one evaluation of every mixture phase at the state the last equilibrium left.
+double seconds_per_evaluation()
+{
+    const int last = qv::system_counts.mixture_phase_count;
+    int phases = 0;
+    for (int p = 1; p <= last; ++p) phases += qv::phase_table.last_constituent[p] >= qv::phase_table.first_constituent[p];
+    if (phases == 0) return 0.0;
+    const int rounds = 2000;
+    const Clock::time_point start = Clock::now();
+    for (int r = 0; r < rounds; ++r) {
+        for (int p = 1; p <= last; ++p) {
+            if (qv::phase_table.last_constituent[p] < qv::phase_table.first_constituent[p]) continue;
+            benchmark::DoNotOptimize(qv::compute_solution_gibbs_energy(p, qv::kEvalIteration));
+        }
+    }
+    return seconds_since(start) / (static_cast<double>(rounds) * phases);
+}
+
+struct Tally {
+    double equilibria = 0.0;
+    double iterations = 0.0;
+    double evaluations = 0.0;
+    double seconds = 0.0;
+
+    void add(double s)
+    {
+        equilibria += 1.0;
+        iterations += qv::iteration_work.iterations_taken;
+        seconds += s;
+    }
+};
+
+void report(benchmark::State& state, const Tally& t)
+{
+    if (t.equilibria == 0.0) return;
+    const double per_equilibrium = t.seconds / t.equilibria;
+    state.counters["us_per_equilibrium"] = 1e6 * per_equilibrium;
+    state.counters["iterations"] = t.iterations / t.equilibria;
+    state.counters["model_share"] = (t.evaluations / t.equilibria) * seconds_per_evaluation() / per_equilibrium;
+}
+
+// The same conditions, a fresh start every time.
+void cold(benchmark::State& state, const SpeedSystem& system)
+{
+    if (!load(system)) return state.SkipWithError(system.file);
+    Tally t;
+    for (auto _ : state) {
+        const std::uint64_t before = qv::solution_evaluations;
+        const Clock::time_point start = Clock::now();
+        if (!calculate_at(system.temperature, false)) return state.SkipWithError(system.file);
+        t.add(seconds_since(start));
+        t.evaluations += static_cast<double>(qv::solution_evaluations - before);
+    }
+    report(state, t);
+}
+
+// A 50-point sweep in steps of 4 K, each point continuing from the one before.
+void warm(benchmark::State& state, const SpeedSystem& system)
+{
+    if (!load(system)) return state.SkipWithError(system.file);
+    Tally t;
+    for (auto _ : state) {
+        if (!calculate_at(system.temperature, false)) return state.SkipWithError(system.file);
+        for (int i = 1; i <= 50; ++i) {
+            const std::uint64_t before = qv::solution_evaluations;
+            const Clock::time_point start = Clock::now();
+            if (!calculate_at(system.temperature + 4.0 * i, true)) return state.SkipWithError(system.file);
+            t.add(seconds_since(start));
+            t.evaluations += static_cast<double>(qv::solution_evaluations - before);
+        }
+    }
+    report(state, t);
+}
+
+BENCHMARK_CAPTURE(cold, gas_graphite, kGasGraphite);
+BENCHMARK_CAPTURE(cold, polynomial_liquid, kPolynomialLiquid);
+BENCHMARK_CAPTURE(cold, ionic_liquid, kIonicLiquid);
+BENCHMARK_CAPTURE(cold, ternary_sublattice, kTernarySublattice);
+BENCHMARK_CAPTURE(warm, gas_graphite, kGasGraphite);
+BENCHMARK_CAPTURE(warm, polynomial_liquid, kPolynomialLiquid);
+BENCHMARK_CAPTURE(warm, ionic_liquid, kIonicLiquid);
+BENCHMARK_CAPTURE(warm, ternary_sublattice, kTernarySublattice);
+
+// Least-squares slope of the cold cost over a size: what one more unit of the size adds.
+void added_cost(benchmark::State& state, const std::vector<SpeedSystem>& variants, const std::vector<double>& sizes)
+{
+    std::vector<double> seconds(variants.size(), 0.0);
+    double rounds = 0.0;
+    for (auto _ : state) {
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            state.PauseTiming();
+            const bool loaded = load(variants[v]);
+            state.ResumeTiming();
+            if (!loaded) return state.SkipWithError(variants[v].file);
+            const Clock::time_point start = Clock::now();
+            if (!calculate_at(variants[v].temperature, false)) return state.SkipWithError(variants[v].file);
+            seconds[v] += seconds_since(start);
+        }
+        rounds += 1.0;
+    }
+    double mean_size = 0.0;
+    double mean_time = 0.0;
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+        mean_size += sizes[v] / static_cast<double>(variants.size());
+        mean_time += seconds[v] / rounds / static_cast<double>(variants.size());
+    }
+    double covariance = 0.0;
+    double variance = 0.0;
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+        covariance += (sizes[v] - mean_size) * (seconds[v] / rounds - mean_time);
+        variance += (sizes[v] - mean_size) * (sizes[v] - mean_size);
+    }
+    state.counters["us_added"] = 1e6 * covariance / variance;
+    for (std::size_t v = 0; v < variants.size(); ++v) state.counters["us_at_" + std::to_string(static_cast<int>(sizes[v]))] = 1e6 * seconds[v] / rounds;
+}
+
+// 4, 8, 12 and 14 species of an ideal C-H-O gas beside graphite: one more ideal-gas species.
+void per_gas_species(benchmark::State& state)
+{
+    const std::vector<double> amounts{2.0, 1.0, 0.5};
+    added_cost(state,
+               {{"speed_gas_graphite_4.dat", amounts, 1200.0},
+                {"speed_gas_graphite_8.dat", amounts, 1200.0},
+                {"speed_gas_graphite_12.dat", amounts, 1200.0},
+                {"speed_gas_graphite_14.dat", amounts, 1200.0}},
+               {4.0, 8.0, 12.0, 14.0});
+}
+BENCHMARK(per_gas_species);
+
+// One, two and three six-member spinel-type phases (one stable, the others just above it).
+void per_sublattice_phase(benchmark::State& state)
+{
+    const std::vector<double> amounts{0.6, 0.3, 0.8};
+    added_cost(state,
+               {{"speed_ternary_sublattice_1.dat", amounts, 1200.0},
+                {"speed_ternary_sublattice_2.dat", amounts, 1200.0},
+                {"speed_ternary_sublattice_3.dat", amounts, 1200.0}},
+               {1.0, 2.0, 3.0});
+}
+BENCHMARK(per_sublattice_phase);
+
+// One, two and three two-member sublattice phases beside the ionic liquid.
+void per_small_sublattice_phase(benchmark::State& state)
+{
+    const std::vector<double> amounts{1.0, 1.2};
+    added_cost(state,
+               {{"speed_ionic_liquid_1.dat", amounts, 1200.0},
+                {"speed_ionic_liquid_2.dat", amounts, 1200.0},
+                {"speed_ionic_liquid_3.dat", amounts, 1200.0}},
+               {1.0, 2.0, 3.0});
+}
+BENCHMARK(per_small_sublattice_phase);
+
+}  // namespace
