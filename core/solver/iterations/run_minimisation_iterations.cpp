@@ -64,6 +64,8 @@ enum class Step {
 };
 
 constexpr int kSavedSlots = kMaxSlots;
+// The relative defect of the mass balance that counts as rounding.
+constexpr double kCloseBalance = 1e-13;
 
 class MinimisationRun {
 public:
@@ -97,6 +99,7 @@ private:
     Step check_order_disorder();
     Step check_copy_candidates();
     bool mass_balance_holds() const;
+    bool balance_holds_closely() const;
     bool pressure_settled() const;
     int reset_change_flag() const;
     double rows_potential(int j, bool& absent) const;
@@ -589,7 +592,10 @@ Step MinimisationRun::step_factor()
     // A full step may grow or shrink by the scaling, a limited one only shrink; the step control
     // sees the step it chose.
     const double scaling = scaling_.next(w.free_constituent, w.free_constituent_count, [&](int i) { return er.activity[w.free_constituent[i]]; });
-    const double applied = w.trial_step == 1.0 ? scaling : std::min(w.trial_step, scaling);
+    // The step solves the mass balance too: scaled, it would scale the balance's defect along, so
+    // it is scaled only while the amounts hold the balance to rounding.
+    double applied = w.trial_step == 1.0 ? scaling : std::min(w.trial_step, scaling);
+    if (applied != w.trial_step && !balance_holds_closely()) applied = w.trial_step;
     scale_ = applied / w.trial_step;
     scaling_.took(applied);
     return Step::apply_step;
@@ -1099,6 +1105,25 @@ Step MinimisationRun::abandon()
     }
     remove_assemblage_phase(0);
     return is_set(shared_flag()) ? Step::outer_head : Step::next_trial;
+}
+
+bool MinimisationRun::balance_holds_closely() const
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    for (int k = as.first_free_row; k <= as.row_count; ++k) {
+        const double b = as.row_value[k];
+        double s = 0.0;
+        double scale = std::fabs(b);
+        for (int j = 1; j <= system_counts.species_count; ++j) {
+            if (!(er.species_amount[j] > 0.0)) continue;
+            const double term = er.species_amount[j] * as.a(j, k);
+            s += term;
+            scale = std::max(scale, std::fabs(term));
+        }
+        if (std::fabs(b - s) > kCloseBalance * scale) return false;
+    }
+    return true;
 }
 
 bool MinimisationRun::mass_balance_holds() const
