@@ -5,6 +5,7 @@
 
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/pair_fractions.hpp"
 #include "models/solution_model_state.hpp"
 #include "data/cp_form_data.hpp"
 #include "properties/partial_properties.hpp"
@@ -18,6 +19,7 @@ struct EvaluationWork {
     CpFormData cp_form_data;
     SolutionModelState solution_model_state;
     ExcessModelWork excess_model_work;
+    PairModelWork pair_model_work;
     CompositionRangeMarkers composition_range_markers;
     std::uint64_t solution_evaluations = 0;
 };

@@ -278,8 +278,8 @@ void set_sublattice_amounts(const ModelInputs& in, int p, int mode)
 bool solution_model_built(int p)
 {
     if (!excess_model_built(p)) return false;
-    // Fractions of these families are prepared by their own models.
-    if (is_set(phase_attributes.quadruplet_phase[p]) || model_kind(p).is_plain(ModelFamily::quas)) return false;
+    // Fractions of quadruplet phases are prepared by their own model.
+    if (is_set(phase_attributes.quadruplet_phase[p])) return false;
     if (model_kind(p).is(ModelFamily::subo)) {
         const int r = phase_copy_table.order_partner[p];
         if (!(r >= 1 && r <= system_counts.mixture_phase_count) || r == p) return false;
