@@ -1,0 +1,108 @@
+// Equilibria with a quasichemical pair liquid (end members A, B with factors 1 and 1.5, pair
+// terms -20000 J and 5000 J xi_A), both solids and a dimerising gas of A, checked by the
+// certificate across the composition range and against the pair model worked out independently
+// (a short script of our own): at 1000 K the liquid alone is stable for x_A between the liquidus
+// compositions 0.42896197414233512 (with B(s)) and 0.66719716819045769 (with A(s)).
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "quorvin/tq.h"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv {
+namespace {
+
+using testing::calculate;
+using testing::constituent_index;
+using testing::expect_certificate;
+using testing::load;
+using testing::phase_index;
+using testing::read_certified_state;
+using testing::result;
+using testing::set_condition;
+using testing::set_incoming_amounts;
+
+using Constituent = testing::CertifiedConstituent;
+
+constexpr double kR = testing::kCertificateR;
+
+const std::vector<Constituent> kSystem = {
+    {"GAS", "A(g)", {1.0, 0.0}, 30000.0},   {"GAS", "A2(g)", {2.0, 0.0}, 20000.0},
+    {"LIQUID", "A", {1.0, 0.0}, 0.0},       {"LIQUID", "B", {0.0, 1.0}, 0.0},
+    {"A(s)", "A(s)", {1.0, 0.0}, -6000.0},  {"B(s)", "B(s)", {0.0, 1.0}, -8000.0},
+};
+
+void calculate_at(double x_a, double t, double p)
+{
+    load("pair_liquid_binary.dat");
+    set_incoming_amounts({x_a, 1.0 - x_a});
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+    ASSERT_EQ(calculate(), 0);
+}
+
+// G of the system is the sum of amount times potential over the constituents, each potential
+// its G from the data-file plus RT ln(activity).
+void expect_gibbs_energy_is_the_sum(double t)
+{
+    const testing::CertifiedState s = read_certified_state(kSystem);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < kSystem.size(); ++i) {
+        if (s.amount[i] > 0.0) sum += s.amount[i] * (kSystem[i].g_a + kSystem[i].g_b * t + kR * t * std::log(s.activity[i]));
+    }
+    const double g = result("G", 0, 0);
+    EXPECT_NEAR(sum, g, 1e-7 * std::fabs(g) + 1e-6);
+}
+
+class PairLiquidSweep : public ::testing::TestWithParam<double> {};
+
+TEST_P(PairLiquidSweep, CertificateHoldsAtOneBar)
+{
+    calculate_at(GetParam(), 1000.0, 1.0);
+    expect_certificate(kSystem, {GetParam(), 1.0 - GetParam()}, 1000.0);
+    expect_gibbs_energy_is_the_sum(1000.0);
+}
+
+// At 0.02 bar the gas takes A out of the liquid wherever A is plentiful.
+TEST_P(PairLiquidSweep, CertificateHoldsWithTheGas)
+{
+    calculate_at(GetParam(), 1000.0, 0.02);
+    expect_certificate(kSystem, {GetParam(), 1.0 - GetParam()}, 1000.0);
+    expect_gibbs_energy_is_the_sum(1000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositions, PairLiquidSweep,
+                         ::testing::Values(0.02, 0.1, 0.25, 0.4, 0.45, 0.5, 0.6, 0.66, 0.7, 0.85, 0.98));
+
+// Inside the liquid range the liquid's potentials are those of the pair model at the input:
+// mu_A / RT = -1.6534217663605416 and mu_B / RT = -1.3407732902586284 at x_A = 0.5.
+TEST(PairLiquidValues, SingleLiquidHasThePairModelPotentials)
+{
+    calculate_at(0.5, 1000.0, 1.0);
+    const double rt = kR * 1000.0;
+    const std::int32_t liquid = phase_index("LIQUID");
+    EXPECT_NEAR(result("A", liquid, 0), 1.0, 1e-9);
+    EXPECT_NEAR(std::log(result("AC", liquid, constituent_index(liquid, "A"))), -1.6534217663605416, 1e-7);
+    EXPECT_NEAR(std::log(result("AC", liquid, constituent_index(liquid, "B"))), -1.3407732902586284, 1e-7);
+    EXPECT_NEAR(result("MU", 0, 1) / rt, -1.6534217663605416, 1e-7);
+}
+
+// With A in excess the liquid sits on the A(s) liquidus.
+TEST(PairLiquidValues, LiquidOnTheLiquidusOfA)
+{
+    calculate_at(0.8, 1000.0, 1.0);
+    const std::int32_t liquid = phase_index("LIQUID");
+    const double n_a = result("A", liquid, constituent_index(liquid, "A"));
+    const double n_b = result("A", liquid, constituent_index(liquid, "B"));
+    EXPECT_NEAR(n_a / (n_a + n_b), 0.66719716819045769, 1e-7);
+    // Lever rule: 0.8 mol of A and 0.2 of B, B all in the liquid.
+    EXPECT_NEAR(result("A", liquid, 0), 0.2 / (1.0 - 0.66719716819045769), 1e-6);
+    EXPECT_NEAR(result("AC", phase_index("A(s)"), 0), 1.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace qv
