@@ -91,6 +91,27 @@ TEST(PairLiquidValues, SingleLiquidHasThePairModelPotentials)
     EXPECT_NEAR(result("MU", 0, 1) / rt, -1.6534217663605416, 1e-7);
 }
 
+// The liquid's pair fractions reach the caller through DEVURI, like pairs by one end member
+// twice: at x_A = 0.5, X_AA = 0.054059136827953845, X_BB = 0.25405913682795384 and
+// X_AB = 0.69188172634409231 (pair balance X_AB^2 = 4 X_AA X_BB exp(-2 C_AB)).
+TEST(PairLiquidValues, PairFractionsOfTheLiquid)
+{
+    calculate_at(0.5, 1000.0, 1.0);
+    std::int32_t liquid = phase_index("LIQUID");
+    const double expected[][3] = {{1, 1, 0.054059136827953845}, {2, 2, 0.25405913682795384},
+                                  {1, 2, 0.69188172634409231}, {2, 1, 0.69188172634409231}};
+    const std::int32_t none = 0;
+    for (const auto& e : expected) {
+        std::int32_t a = static_cast<std::int32_t>(e[0]);
+        std::int32_t b = static_cast<std::int32_t>(e[1]);
+        double v = -1.0;
+        std::int32_t info = -1;
+        DEVURI(&liquid, &a, &b, &none, &none, &v, &info);
+        ASSERT_EQ(info, 0);
+        EXPECT_NEAR(v, e[2], 1e-7) << a << " " << b;
+    }
+}
+
 // With A in excess the liquid sits on the A(s) liquidus.
 TEST(PairLiquidValues, LiquidOnTheLiquidusOfA)
 {
