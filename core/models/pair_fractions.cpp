@@ -160,6 +160,22 @@ void start_amounts(int n)
             const double p = std::exp(d);
             w.pair_amount[m] = p < kFloor ? 0.0 : p;
         }
+    } else {
+        // A basis on the edge of the balance (a pair of it at no amount) says nothing of the
+        // other pairs, and the Newton passes, which move an amount by a factor of two at most,
+        // could not lift them from the floor in time: every pair starts from the potentials
+        // ln Y of the random distribution instead, weighted by its energy.
+        for (int m = 1; m <= pairs; ++m) {
+            double d = -w.pair_energy[m];
+            for (int k = 1; k <= n; ++k) d += w.pair_stoichiometry(m, k) * w.end_member_log_fraction[k];
+            w.pair_amount[m] = std::exp(std::clamp(d, -kLnHuge, kLnHuge));
+        }
+        double largest = 0.0;
+        for (int m = 1; m <= pairs; ++m) largest = std::max(largest, w.pair_amount[m]);
+        for (int m = 1; m <= pairs; ++m) {
+            w.pair_amount[m] /= largest;
+            if (w.pair_amount[m] < kFloor) w.pair_amount[m] = 0.0;
+        }
     }
     double sum = 0.0;
     for (int m = 1; m <= pairs; ++m) sum += w.pair_amount[m];

@@ -250,6 +250,24 @@ TEST(BinaryPairPhase, LikePairsBelowTheFloorDropOut)
     EXPECT_TRUE(std::isfinite(v.mu[1]));
 }
 
+// A balance on the edge of the basis search: Y = (1/4, 1/2, 1/4) with C_12 = C_23 = -1.5 and
+// C_13 = 0.5 ends the search at the pairs (1,2), (2,3) and an empty (2,2). Constant terms give
+// mu_i = ln x_i + ln(X_ii / Y_i^2); the pair equilibrium gives mu_1 = mu_3 = -2.2659174421939044
+// and mu_2 = -1.7918404580137977.
+TEST(BinaryPairPhase, DegenerateBasisStillReachesThePairEquilibrium)
+{
+    reset_model_records();
+    set_state(1000.0);
+    const int p = add_phase(" QUAS ", 3);
+    add_parameter(p, 2, {1, 2, 0, 0}, {-3.0});
+    add_parameter(p, 2, {2, 3, 0, 0}, {-3.0});
+    add_parameter(p, 2, {1, 3, 0, 0}, {1.0});
+    const PhaseValues v = evaluate_phase(p, {0.25, 0.5, 0.25}, kEvalNoMagnetic);
+    EXPECT_NEAR(v.mu[0], -2.2659174421939044, 1e-10);
+    EXPECT_NEAR(v.mu[1], -1.7918404580137977, 1e-10);
+    EXPECT_NEAR(v.mu[2], -2.2659174421939044, 1e-10);
+}
+
 // Three end members of very unequal amounts: the basis search ends and the pair balance holds.
 TEST(BinaryPairPhase, UnequalThreeMembersKeepTheirBalance)
 {
