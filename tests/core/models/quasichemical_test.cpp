@@ -8,7 +8,9 @@
 #include "models/pair_fractions.hpp"
 #include "models/quasichemical.hpp"
 
+#include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -266,6 +268,101 @@ TEST(BinaryPairPhase, DegenerateBasisStillReachesThePairEquilibrium)
     EXPECT_NEAR(v.mu[0], -2.2659174421939044, 1e-10);
     EXPECT_NEAR(v.mu[1], -1.7918404580137977, 1e-10);
     EXPECT_NEAR(v.mu[2], -2.2659174421939044, 1e-10);
+}
+
+// Reference pair equilibrium of three end members with constant pair energies C_ij: with
+// X_ii = z_i^2 and X_ij = 2 z_i z_j exp(-C_ij), the balance is z_i (z_i + sum_j z_j e_ij) = Y_i,
+// solved by Newton on ln z with the residual norm halving the step until it falls.
+std::array<double, 3> reference_like_pairs(const std::array<double, 3>& y, const double c[3][3])
+{
+    std::array<double, 3> s{};
+    for (int i = 0; i < 3; ++i) s[i] = 0.5 * std::log(y[i]);
+    const auto residual = [&](const std::array<double, 3>& t, std::array<double, 3>* f) {
+        double norm = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            double sum = std::exp(t[i]);
+            for (int j = 0; j < 3; ++j) {
+                if (j != i) sum += std::exp(t[j] - c[i][j]);
+            }
+            (*f)[i] = std::exp(t[i]) * sum / y[i] - 1.0;
+            norm += (*f)[i] * (*f)[i];
+        }
+        return norm;
+    };
+    std::array<double, 3> f{};
+    double norm = residual(s, &f);
+    for (int pass = 0; pass < 200 && norm > 1e-30; ++pass) {
+        // Jacobian of f in ln z.
+        double a[3][4];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                a[i][j] = i == j ? (f[i] + 1.0) + std::exp(2.0 * s[i]) / y[i]
+                                 : std::exp(s[i] + s[j] - c[i][j]) / y[i];
+            }
+            a[i][3] = -f[i];
+        }
+        for (int k = 0; k < 3; ++k) {
+            for (int i = k + 1; i < 3; ++i) {
+                const double m = a[i][k] / a[k][k];
+                for (int j = k; j < 4; ++j) a[i][j] -= m * a[k][j];
+            }
+        }
+        std::array<double, 3> d{};
+        for (int k = 2; k >= 0; --k) {
+            double v = a[k][3];
+            for (int j = k + 1; j < 3; ++j) v -= a[k][j] * d[j];
+            d[k] = v / a[k][k];
+        }
+        double lambda = 1.0;
+        for (int h = 0; h < 60; ++h, lambda *= 0.5) {
+            std::array<double, 3> t{};
+            std::array<double, 3> g{};
+            for (int i = 0; i < 3; ++i) t[i] = s[i] + lambda * d[i];
+            const double n2 = residual(t, &g);
+            if (n2 < norm) {
+                s = t;
+                f = g;
+                norm = n2;
+                break;
+            }
+        }
+    }
+    return {std::exp(2.0 * s[0]), std::exp(2.0 * s[1]), std::exp(2.0 * s[2])};
+}
+
+// A sweep of random balances and constant pair energies against the reference: the potentials
+// are ln x_i + ln(X_ii / Y_i^2) (equal factors, so Y = x).
+TEST(BinaryPairPhase, RandomBalancesMatchTheReferenceEquilibrium)
+{
+    std::mt19937 random(25);
+    std::uniform_real_distribution<double> energy(-8.0, 8.0);
+    std::uniform_real_distribution<double> exponent(-6.0, 0.0);
+    for (int trial = 0; trial < 200; ++trial) {
+        reset_model_records();
+        set_state(1000.0);
+        const int p = add_phase(" QUAS ", 3);
+        double c[3][3] = {};
+        const int pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+        for (const auto& ij : pairs) {
+            const double value = energy(random);
+            c[ij[0]][ij[1]] = value;
+            c[ij[1]][ij[0]] = value;
+            add_parameter(p, 2, {ij[0] + 1, ij[1] + 1, 0, 0}, {2.0 * value});
+        }
+        std::array<double, 3> y{};
+        double sum = 0.0;
+        for (double& v : y) {
+            v = std::pow(10.0, exponent(random));
+            sum += v;
+        }
+        for (double& v : y) v /= sum;
+        const std::array<double, 3> like = reference_like_pairs(y, c);
+        const PhaseValues v = evaluate_phase(p, {y[0], y[1], y[2]}, kEvalNoMagnetic);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(v.mu[i], std::log(y[i]) + std::log(like[i] / (y[i] * y[i])), 1e-8)
+                << "trial " << trial << " member " << i + 1;
+        }
+    }
 }
 
 // Three end members of very unequal amounts: the basis search ends and the pair balance holds.
