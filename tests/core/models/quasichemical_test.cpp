@@ -141,6 +141,23 @@ TEST(PairConstituentPhase, EquilibriumPairsCarryTheEndMemberPotentials)
     EXPECT_NEAR(pairs.mu[5], 0.5 * (pairs.mu[1] + pairs.mu[2]), 1e-12);
 }
 
+// An ideal solute beside the pairs counts against the end members' amounts, not the pairs':
+// like pairs 0.3 (A) and 0.2 (B), the solute 0.15 and the pair A-B 0.35 hold 0.3 + 0.175 mol of A
+// and (0.2 + 0.175) / 2 mol of B (q_B = 2), so the solute's fraction is 0.15 / 0.8125.
+TEST(PairConstituentPhase, SoluteFractionAmongTheEndMembers)
+{
+    reset_model_records();
+    set_state(1000.0);
+    const int p = add_phase(" QUAS ", 2, 2);
+    const int f = phase_table.first_constituent[p];
+    phase_table.last_gibbs_constituent[p] = f + 2;
+    species_table.charge[f + 1] = 2.0;
+    constituent_status.ordinary_constituent[f + 3] = kTrue;
+    equilibrium_results.standard_potential[f + 2] = 0.3;
+    const PhaseValues v = evaluate_phase(p, {0.3, 0.2, 0.15, 0.35}, kEvalIteration);
+    EXPECT_NEAR(v.mu[2], 0.3 + std::log(0.15 / 0.8125), 1e-12);
+}
+
 // Binary A, B with q = (1, 2) and C_12 = -1.5 Y_1 at x = (0.4, 0.6): X_11 = 0.0390118754158876,
 // X_22 = 0.5390118754158876, X_12 = 0.4219762491682248; mu_A = -1.8623144713079051,
 // mu_B = -0.27965049909143423.

@@ -378,6 +378,19 @@ int grouped_pair_phase()
     return p;
 }
 
+// Two end members (q = 1, 2), an ideal solute and the pair constituent (1,2) after it.
+int pair_phase_with_solute()
+{
+    const int p = add_phase(" QUAS ", 2, 2);
+    const int f = phase_table.first_constituent[p];
+    phase_table.last_gibbs_constituent[p] = f + 2;
+    species_table.charge[f + 1] = 2.0;
+    constituent_status.ordinary_constituent[f + 3] = kTrue;
+    set_gibbs(p, {-1.0, 0.5, 0.3, 0.0});
+    add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
+    return p;
+}
+
 int pair_end_member_phase() { return pair_phase(false, false); }
 int pair_designated_phase() { return pair_phase(false, true); }
 int pair_constituent_phase() { return pair_phase(true, false); }
@@ -418,6 +431,7 @@ const std::vector<ModelCase>& model_cases()
         {"quasichemical_designated", 1000.0, pair_designated_phase, {0.3, 0.45, 0.25}, evaluate_end_members},
         {"quasichemical_groups", 1000.0, grouped_pair_phase, {0.3, 0.45, 0.25}, evaluate_end_members},
         {"quasichemical_pair_constituents", 1000.0, pair_constituent_phase, {0.2, 0.1, 0.15, 0.25, 0.1, 0.2}},
+        {"quasichemical_pairs_with_solute", 1000.0, pair_phase_with_solute, {0.3, 0.2, 0.15, 0.35}},
         {"quasichemical_pairs_designated", 1000.0, pair_constituent_designated_phase, {0.2, 0.1, 0.15, 0.25, 0.1, 0.2}},
     };
     return cases;
