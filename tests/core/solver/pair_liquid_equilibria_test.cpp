@@ -125,5 +125,40 @@ TEST(PairLiquidValues, LiquidOnTheLiquidusOfA)
     EXPECT_NEAR(result("AC", phase_index("A(s)"), 0), 1.0, 1e-9);
 }
 
+// The ternary pair liquid of Fe, Ni, Cu (factors 0.6887, 0.6887, 0.5; a Fe-Ni term and a
+// designation of the triple) beside Cu(s): G = a + b T + c T ln T of each constituent.
+struct TernaryPoint {
+    double fe;
+    double ni;
+    double cu;
+    double t;
+};
+
+class TernaryPairLiquid : public ::testing::TestWithParam<TernaryPoint> {};
+
+TEST_P(TernaryPairLiquid, CertificateHolds)
+{
+    const TernaryPoint& c = GetParam();
+    const double t_ln_t = c.t * std::log(c.t);
+    const std::vector<Constituent> system = {
+        {"LIQUID", "Fe", {1.0, 0.0, 0.0}, -1000.0 - 5.0 * t_ln_t, 20.0},
+        {"LIQUID", "Ni", {0.0, 1.0, 0.0}, -2000.0 - 5.0 * t_ln_t, 20.0},
+        {"LIQUID", "Cu", {0.0, 0.0, 1.0}, -3000.0 - 5.0 * t_ln_t, 20.0},
+        {"Cu(s)", "Cu(s)", {0.0, 0.0, 1.0}, -6.0 * t_ln_t, 30.0},
+    };
+    load("pair_liquid.dat");
+    set_incoming_amounts({c.fe, c.ni, c.cu});
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    ASSERT_EQ(calculate(), 0);
+    expect_certificate(system, {c.fe, c.ni, c.cu}, c.t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositions, TernaryPairLiquid,
+                         ::testing::Values(TernaryPoint{0.3, 0.3, 0.4, 1500.0}, TernaryPoint{0.1, 0.1, 0.8, 1200.0},
+                                           TernaryPoint{0.45, 0.45, 0.1, 1000.0},
+                                           TernaryPoint{0.01, 0.7, 0.29, 1300.0},
+                                           TernaryPoint{0.6, 0.01, 0.39, 900.0},
+                                           TernaryPoint{0.2, 0.05, 0.75, 800.0}));
+
 }  // namespace
 }  // namespace qv
