@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "data/quasichemical_tables.hpp"
+#include "support/datafile.hpp"
 #include "support/model_fixture.hpp"
 
 namespace qv {
@@ -213,6 +214,40 @@ TEST(BinaryPairPhase, QsolWithoutSolutesReportsItsPairFractions)
     entries.pair_fraction[3] = 7.0;
     static_cast<void>(evaluate_phase(p, {0.5, 0.5}, kEvalNoMagnetic));
     EXPECT_EQ(entries.pair_fraction[3], 7.0);
+}
+
+// The oxysulfide of the cell-slag file: CaO and FeO (q = 0.6887218755408672 after snapping), each
+// the partner of a complex (CaS, FeS), and the term -3000 J xi_CaO on their pair. A complex
+// weighs -1/2 in its group, so the group of complexes never holds a positive sum: in the solver's
+// modes it is emptied, and CaO, FeO form the pair model of two end members alone. At 1000 K and
+// x = (0.4, 0.6): mu = (-0.98992861527057952, -0.50218099651306201), pair fractions
+// X_CaO-CaO = 0.15171520622480588, X_FeO-FeO = 0.35171520622480588, X_CaO-FeO =
+// 0.49656958755038824.
+TEST(QsolPhase, EmptiedComplexesLeaveThePairsOfTheirPartners)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("cell_slag.dat"), 0);
+    set_state(1000.0);
+    const int p = 3;
+    const int f = phase_table.first_constituent[p];
+    const auto& data = excess_parameter_data;
+    ASSERT_EQ(data.first_parameter[p], data.last_parameter[p]);
+    excess_parameter_data.parameter_value[data.first_parameter[p]] = -3000.0 / (kGasConstant * 1000.0);
+    for (int j = f; j <= f + 3; ++j) equilibrium_results.standard_potential[j] = 0.0;
+
+    // In the solver's modes the complexes go, fractions and amounts.
+    static_cast<void>(evaluate_phase(p, {0.4, 0.6, 1e-3, 1e-3}, kEvalIteration));
+    EXPECT_EQ(equilibrium_results.mole_fraction[f + 2], 0.0);
+    EXPECT_EQ(equilibrium_results.species_amount[f + 2], 0.0);
+    EXPECT_EQ(equilibrium_results.species_amount[f + 3], 0.0);
+
+    const PhaseValues v = evaluate_phase(p, {0.4, 0.6, 0.0, 0.0}, kEvalIteration);
+    EXPECT_NEAR(v.mu[0], -0.98992861527057952, 1e-9);
+    EXPECT_NEAR(v.mu[1], -0.50218099651306201, 1e-9);
+    const auto& entries = pair_fraction_data;
+    EXPECT_NEAR(entries.pair_fraction[1], 0.15171520622480588, 1e-9);
+    EXPECT_NEAR(entries.pair_fraction[2], 0.35171520622480588, 1e-9);
+    EXPECT_NEAR(entries.pair_fraction[3], 0.49656958755038824, 1e-9);
 }
 
 // Without terms the pairs are distributed at random (X_ij = 2 Y_i Y_j): every end member's
