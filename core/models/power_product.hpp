@@ -9,7 +9,7 @@ namespace qv {
 // the interpolation of a binary are sought up to `last`. Kinds 1 to 3 (QKTO, SUBM/SUBK and
 // QUSL/SUBP callers); kind 3 with t = 4 is the quaternary product. Kind 4 (pair energies of the
 // quasichemical models) forms 0.5 L xi_i^p xi_j^q and, for three constituents, its ternary
-// extension; its value replaces phase_excess and its derivatives are per equivalent fraction.
+// extension, whose value and derivatives are stored rather than added (the caller clears both).
 void compute_power_product_terms(int phase, int parameter, int last, int t, int kind);
 
 }  // namespace qv

@@ -7,6 +7,9 @@
 // member i's own constituent (per 1/q_i of it), each unlike pair a constituent after the
 // listed ones, and the minimiser finds the pair equilibrium itself.
 // " QSOL " phases add solutes (group 2) and complexes (group 3) tied to partner constituents.
+// Sources: R. H. Fowler and E. A. Guggenheim, Statistical Thermodynamics, Cambridge University
+// Press (1939), ch. X (the pair approximation); A. D. Pelton and M. Blander, Metall. Trans. B 17
+// (1986) 805-815 (equivalence factors and composition-dependent pair energies).
 #include "models/quasichemical.hpp"
 
 #include <algorithm>

@@ -68,11 +68,6 @@ int designated_pair_phase()
     return p;
 }
 
-double total_of(const PhaseValues& v)
-{
-    return v.total;
-}
-
 struct PairCase {
     const char* id;
     int (*build)();
@@ -96,7 +91,7 @@ TEST_P(EndMemberPhase, GibbsEnergyMatchesThePairEquilibrium)
     const int p = GetParam().build();
     const PhaseValues v = evaluate_phase(p, {0.3, 0.45, 0.25}, kEvalNoMagnetic);
     ASSERT_EQ(v.status, ModelStatus::ok);
-    EXPECT_NEAR(total_of(v), GetParam().gibbs, kTight);
+    EXPECT_NEAR(v.total, GetParam().gibbs, kTight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Interpolations, EndMemberPhase,
