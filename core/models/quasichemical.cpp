@@ -8,7 +8,7 @@
 // listed ones, and the minimiser finds the pair equilibrium itself.
 // " QSOL " phases add solutes (group 2) and complexes (group 3) tied to partner constituents.
 // Sources: R. H. Fowler and E. A. Guggenheim, Statistical Thermodynamics, Cambridge University
-// Press (1939), ch. X (the pair approximation); A. D. Pelton and M. Blander, Metall. Trans. B 17
+// Press (1939) (the pair approximation); A. D. Pelton and M. Blander, Metall. Trans. B 17
 // (1986) 805-815 (equivalence factors and composition-dependent pair energies).
 #include "models/quasichemical.hpp"
 
