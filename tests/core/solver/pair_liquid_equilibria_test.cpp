@@ -12,6 +12,7 @@
 
 #include "quorvin/tq.h"
 #include "support/equilibrium_certificate.hpp"
+#include "support/listing.hpp"
 
 namespace qv {
 namespace {
@@ -110,6 +111,26 @@ TEST(PairLiquidValues, PairFractionsOfTheLiquid)
         ASSERT_EQ(info, 0);
         EXPECT_NEAR(v, e[2], 1e-7) << a << " " << b;
     }
+}
+
+// The listing variant runs with the pair liquid: the result table names the liquid's end members,
+// never the pair the minimiser carried under the name of its members.
+TEST(PairLiquidValues, ResultTableListsTheEndMembers)
+{
+    load("pair_liquid_binary.dat");
+    set_incoming_amounts({0.5, 0.5});
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    testing::ScratchDirectory scratch;
+    const std::string text = testing::listed(scratch.file("table.txt"), [] {
+        const std::int32_t zero = 0;
+        const double vals[2] = {0.0, 0.0};
+        std::int32_t info = -1;
+        TQCEL(" ", 1, &zero, &zero, vals, &info);
+        EXPECT_EQ(info, 0);
+    });
+    EXPECT_NE(text.find("LIQUID"), std::string::npos) << text;
+    EXPECT_EQ(text.find("A-B"), std::string::npos) << text;
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
 }
 
 // With A in excess the liquid sits on the A(s) liquidus.
