@@ -79,6 +79,23 @@ TEST_P(PairLiquidSweep, CertificateHoldsWithTheGas)
 INSTANTIATE_TEST_SUITE_P(Compositions, PairLiquidSweep,
                          ::testing::Values(0.02, 0.1, 0.25, 0.4, 0.45, 0.5, 0.6, 0.66, 0.7, 0.85, 0.98));
 
+// From a fresh start at every point of a grid in T, P and composition: where the solids melt,
+// where the gas takes A away, and where the liquid is gone.
+TEST(PairLiquidGrid, CertificateHoldsEverywhere)
+{
+    for (double t : {500.0, 800.0, 1200.0, 2000.0, 3000.0}) {
+        for (double p : {1.0, 0.01, 1e-4}) {
+            for (int i = 1; i < 20; ++i) {
+                const double x = i / 20.0;
+                SCOPED_TRACE(::testing::Message() << "T " << t << " P " << p << " x_A " << x);
+                calculate_at(x, t, p);
+                expect_certificate(kSystem, {x, 1.0 - x}, t);
+                expect_gibbs_energy_is_the_sum(t);
+            }
+        }
+    }
+}
+
 // Inside the liquid range the liquid's potentials are those of the pair model at the input:
 // mu_A / RT = -1.6534217663605416 and mu_B / RT = -1.3407732902586284 at x_A = 0.5.
 TEST(PairLiquidValues, SingleLiquidHasThePairModelPotentials)
