@@ -18,12 +18,12 @@ std::vector<double> amounts(int n)
     return r;
 }
 
-void run(benchmark::State& state, int p, int n)
+void run(benchmark::State& state, int p, int n, int mode = kEvalIteration)
 {
     const std::vector<double> a = amounts(n);
     for (auto _ : state) {
         set_amounts(p, a);
-        ModelStatus status = compute_solution_gibbs_energy(p, 3);
+        ModelStatus status = compute_solution_gibbs_energy(p, mode);
         benchmark::DoNotOptimize(status);
         benchmark::DoNotOptimize(equilibrium_results.species_potential.data());
     }
@@ -185,6 +185,39 @@ void order_disorder(benchmark::State& state)
 
 }  // namespace
 
+// A pair liquid of three end members in the solver's form: the like pairs as the end members'
+// constituents, the three unlike pairs after them, a binary term on each pair and a ternary one.
+void quasichemical_pairs(benchmark::State& state)
+{
+    reset_model_records();
+    set_state(1000.0);
+    const int p = add_phase(" QUAS ", 3, 3);
+    const int f = phase_table.first_constituent[p];
+    phase_table.last_gibbs_constituent[p] = f + 2;
+    for (int j = f; j <= f + 5; ++j) constituent_status.ordinary_constituent[j] = kTrue;
+    species_table.charge[f + 1] = 2.0;
+    add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
+    add_parameter(p, 2, {1, 3, 0, 1}, {1.2});
+    add_parameter(p, 2, {2, 3, 1, 1}, {-0.4});
+    add_parameter(p, 3, {2, 3, 1, 1, 0, 2}, {2.0});
+    run(state, p, 6);
+}
+
+// The same end members below the solver's modes: the pair equilibrium solved inside the model.
+void quasichemical_end_members(benchmark::State& state)
+{
+    reset_model_records();
+    set_state(1000.0);
+    const int p = add_phase(" QUAS ", 3);
+    const int f = phase_table.first_constituent[p];
+    species_table.charge[f + 1] = 2.0;
+    add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
+    add_parameter(p, 2, {1, 3, 0, 1}, {1.2});
+    add_parameter(p, 2, {2, 3, 1, 1}, {-0.4});
+    add_parameter(p, 3, {2, 3, 1, 1, 0, 2}, {2.0});
+    run(state, p, 3, kEvalNoMagnetic);
+}
+
 BENCHMARK(ideal);
 BENCHMARK(redlich_kister_magnetic);
 BENCHMARK(power_product);
@@ -193,3 +226,5 @@ BENCHMARK(order_disorder);
 BENCHMARK(ionic_sublattice);
 BENCHMARK(ionic_liquid);
 BENCHMARK(hoch);
+BENCHMARK(quasichemical_pairs);
+BENCHMARK(quasichemical_end_members);

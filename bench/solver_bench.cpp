@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ const SystemCase kSuite[] = {
     {"minimiser_carbonate.dat", {1.0, 1.0}, 1000.0},
     {"minimiser_eutectic.dat", {0.9, 0.1}, 900.0},
     {"minimiser_regular_gap.dat", {0.6, 0.4}, 1000.0},
+};
+
+// A quasichemical pair liquid with both solids and a dimerising gas; the liquid alone at the
+// start, solid B joining as the warm sweep passes its liquidus.
+const SystemCase kPairLiquid[] = {
+    {"pair_liquid_binary.dat", {0.45, 0.55}, 1000.0},
 };
 
 bool load(const SystemCase& c)
@@ -73,15 +80,17 @@ bool calculate_at(double t, bool continued)
 void report(benchmark::State& state, double equilibria, double iterations)
 {
     state.counters["equilibria_per_second"] = benchmark::Counter(equilibria, benchmark::Counter::kIsRate);
+    state.counters["seconds_per_equilibrium"] =
+        benchmark::Counter(equilibria, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["iterations_per_equilibrium"] = equilibria > 0 ? iterations / equilibria : 0.0;
 }
 
-void cold(benchmark::State& state)
+void cold_suite(benchmark::State& state, std::span<const SystemCase> suite)
 {
     double equilibria = 0.0;
     double iterations = 0.0;
     for (auto _ : state) {
-        for (const SystemCase& c : kSuite) {
+        for (const SystemCase& c : suite) {
             if (!load(c) || !calculate_at(c.temperature, false)) {
                 state.SkipWithError(c.file);
                 return;
@@ -92,14 +101,13 @@ void cold(benchmark::State& state)
     }
     report(state, equilibria, iterations);
 }
-BENCHMARK(cold);
 
-void warm(benchmark::State& state)
+void warm_suite(benchmark::State& state, std::span<const SystemCase> suite)
 {
     double equilibria = 0.0;
     double iterations = 0.0;
     for (auto _ : state) {
-        for (const SystemCase& c : kSuite) {
+        for (const SystemCase& c : suite) {
             if (!load(c) || !calculate_at(c.temperature, false)) {
                 state.SkipWithError(c.file);
                 return;
@@ -116,6 +124,14 @@ void warm(benchmark::State& state)
     }
     report(state, equilibria, iterations);
 }
+
+void cold(benchmark::State& state) { cold_suite(state, kSuite); }
+void warm(benchmark::State& state) { warm_suite(state, kSuite); }
+void cold_pair_liquid(benchmark::State& state) { cold_suite(state, kPairLiquid); }
+void warm_pair_liquid(benchmark::State& state) { warm_suite(state, kPairLiquid); }
+BENCHMARK(cold);
 BENCHMARK(warm);
+BENCHMARK(cold_pair_liquid);
+BENCHMARK(warm_pair_liquid);
 
 }  // namespace

@@ -39,6 +39,7 @@ struct Layout {
     int highest = 0;      // largest constituent number allowed
     bool two_sets = false;
     bool additional = false;  // the " PIMZ "/" PICZ " additional value follows
+    bool distinct_pair = false;  // the first two constituents must differ
 };
 
 // The parameter loop of the three readers; `layout_of` gives the layout of a code, or false to
@@ -81,6 +82,9 @@ void read_parameter_loop(std::int32_t* position, std::int32_t unit, bool status_
                 return fail_block(q);
             }
             if (statement.status() != IoResult::ok) return fail_block(q);
+        }
+        if (layout.distinct_pair && data.parameter_constituents(q, 1) == data.parameter_constituents(q, 2)) {
+            return fail_block(q);
         }
         if (layout.additional && binary_read()) {
             ReadStatement statement(unit, true);
@@ -243,6 +247,9 @@ void read_q_model_block(int p, std::int32_t* position, std::int32_t unit)
 {
     if (model_kind(p).is_plain(ModelFamily::qsol) && !arrange_qsol(p)) return fail_block(*position);
     const int highest = phase_constituents(p);
+    // A pair term belongs to the unlike pair of its first two constituents: one constituent
+    // twice names no pair.
+    const bool pair_terms = model_kind(p).is_plain(ModelFamily::quas) || model_kind(p).is_plain(ModelFamily::qsol);
     read_parameter_loop(
         position, unit, true,
         [&](std::int32_t code, Layout* layout) {
@@ -253,6 +260,7 @@ void read_q_model_block(int p, std::int32_t* position, std::int32_t unit)
             layout->checked = m;
             layout->highest = highest;
             layout->two_sets = code >= 100;
+            layout->distinct_pair = pair_terms && m >= 2;
             return true;
         },
         [](std::int32_t, const Layout&) {});

@@ -507,7 +507,7 @@ bool read_group_constituents(int p, std::int32_t unit)
         if (end_members) {
             const int i = table.last_model_constituent[p] - offset;
             if (j == table.last_gibbs_constituent[p] - i * (i - 1) / 2) {
-                if (i > 3) return fail();
+                if (i > kMaxPairEndMembers) return fail();
                 table.last_gibbs_constituent[p] = j;
                 system_counts.declared_constituent_count[p] = j - offset;
                 break;
@@ -515,6 +515,9 @@ bool read_group_constituents(int p, std::int32_t unit)
         }
         if (j < table.last_gibbs_constituent[p]) read_failure_context.constituent = j + 1;
     }
+    // A count that leaves no room for pairs makes every constituent an end member; the pair
+    // models hold three at most.
+    if (end_members && table.last_model_constituent[p] - offset > kMaxPairEndMembers) return fail();
     read_failure_context.constituent = 0;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "models/cell_model.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/pair_fractions.hpp"
 #include "models/solution_model_state.hpp"
 #include "data/cp_form_data.hpp"
 #include "properties/partial_properties.hpp"
@@ -21,6 +22,7 @@ struct EvaluationWork {
     SolutionModelState solution_model_state;
     ExcessModelWork excess_model_work;
     CellModelWork cell_model_work;
+    PairModelWork pair_model_work;
     CompositionRangeMarkers composition_range_markers;
     WaterBlock water_block;
     std::uint64_t solution_evaluations = 0;

@@ -20,6 +20,7 @@
 #include "models/ionic_sublattice.hpp"
 #include "models/magnetic.hpp"
 #include "models/power_product.hpp"
+#include "models/quasichemical.hpp"
 #include "models/redlich_kister.hpp"
 #include "models/site_pair.hpp"
 #include "models/solution_model_state.hpp"
@@ -38,6 +39,7 @@ enum class ExcessBranch {
     sublattice,        // general compound-energy loop
     ionic_sublattice,  // SUBM, SUBK
     site_pair,         // QUSL
+    quasichemical,     // QUAS, QSOL
     pressure_terms,    // IDSR gas
     cell,              // GAYE
     defect,            // BDEF
@@ -71,6 +73,7 @@ ExcessBranch choose_branch(int p)
     }
     if (is_set(a.site_constrained_phase[p])) return has_parameters(p) ? ExcessBranch::site_pair : ExcessBranch::none;
     if (model_kind(p).is_plain(ModelFamily::gaye)) return ExcessBranch::cell;
+    if (model_kind(p).is_plain(ModelFamily::quas) || model_kind(p).is_plain(ModelFamily::qsol)) return ExcessBranch::quasichemical;
     if (model_kind(p).in(ModelGroup::q)) return ExcessBranch::not_built;
     if (model_kind(p).is_plain(ModelFamily::bdef)) return ExcessBranch::defect;
     if (model_kind(p).is(ModelFamily::wagn)) return has_parameters(p) ? ExcessBranch::dilute : ExcessBranch::none;
@@ -223,6 +226,7 @@ ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
     case ExcessBranch::sublattice:
     case ExcessBranch::ionic_sublattice: run_sublattice(in, p); break;
     case ExcessBranch::site_pair: run_site_pair_loop(in, p); break;
+    case ExcessBranch::quasichemical: compute_quasichemical_model(in, p, mode); break;
     case ExcessBranch::pressure_terms:
         for (int j = 1; j <= phase_table.last_constituent[1]; ++j) mu[j] = excess_model_work.excess_derivatives[j];
         break;

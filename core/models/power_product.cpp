@@ -3,7 +3,8 @@
 //            S and the side sums A_i, A_j grown by the third species that Toop (to one side)
 //            or Muggianu (to neither side) rules assign, Kohler species left out;
 //   product  G = L S^(t-1) prod_a (W_a / S)^e_a;
-//   quaternary (kind 3, t = 4)  G = L prod_a W_a^e_a.
+//   quaternary (kind 3, t = 4)  G = L prod_a W_a^e_a;
+//   pair energy (kind 4) 0.5 L xi_i^p xi_j^q, for three constituents times the ternary factor.
 // The designation of a species triple decides its rule; without one, the constituent groups.
 // Sources: F. Kohler, Monatsh. Chem. 91 (1960) 738-740; G. W. Toop, Trans. TMS-AIME 233 (1965)
 // 850-855.
@@ -20,6 +21,8 @@
 
 namespace qv {
 namespace {
+
+constexpr int kPairEnergyKind = 4;
 
 
 double clamped_log(double v)
@@ -49,7 +52,34 @@ void quaternary_product(int parameter)
     }
 }
 
-void interpolated_binary(int p, int parameter, int last, int kind)
+// The binary of a term before it is accumulated: its value and the derivatives that the sides
+// and a Muggianu species take.
+struct BinaryTerm {
+    double value = 0.0;
+    double di = 0.0;
+    double dj = 0.0;
+    double ds = 0.0;
+};
+
+// The designation rule text of binary b of designation d.
+bool is_toop(int d, int b) { return excess_parameter_data.designation_text(d, b)[1] == 'T'; }
+
+// Which binary of designation d the two species u, v form: 1 (members 1, 2), 2 (1, 3) or 3.
+int binary_of(int d, int u, int v)
+{
+    const auto& data = excess_parameter_data;
+    const int m1 = data.designation_member(d, 1);
+    const int m2 = data.designation_member(d, 2);
+    if ((m1 == u && m2 == v) || (m1 == v && m2 == u)) return 1;
+    const int m3 = data.designation_member(d, 3);
+    if ((m1 == u && m3 == v) || (m1 == v && m3 == u)) return 2;
+    return 3;
+}
+
+// Form B: the binary interpolated over the third species of the phase; false when its
+// logarithmic sum is negligible. Pair-energy terms (kind 4) are 0.5 L xi_i^p xi_j^q, with no
+// fraction product in front.
+bool interpolated_binary(int p, int parameter, int last, int t, int kind, BinaryTerm* term)
 {
     auto& work = excess_model_work;
     auto& subq = subq_model_data;
@@ -102,31 +132,132 @@ void interpolated_binary(int p, int parameter, int last, int kind)
     const double delta = (side_sum[i] - side_sum[j]) * 0.5 / s;
     const double xi_i = 0.5 + delta;
     const double xi_j = 0.5 - delta;
-    double pe = exponent_field(parameter, 3);
-    double qe = exponent_field(parameter, 4);
+    double pe = exponent_field(parameter, t + 1);
+    double qe = exponent_field(parameter, t + 2);
     if (kind <= 3) {
         pe -= 1.0;
         qe -= 1.0;
     }
     const double l = pe * clamped_log(xi_i) + qe * clamped_log(xi_j);
-    if (l < -kLnHuge) return;
+    if (l < -kLnHuge) return false;
     const double c = data.parameter_value[parameter] * std::exp(l);
-    const double value = c * w[i] * w[j];
-    const double gi = c * w[j];
-    const double gj = c * w[i];
-    const double g = (xi_i != 0.0 && xi_j != 0.0) ? (pe / xi_i - qe / xi_j) * value / s : 0.0;
-    const double di = xi_j * g;
-    const double dj = -xi_i * g;
-    const double ds = -delta * g;
-    work.excess_derivatives[i] += gi + di;
-    work.excess_derivatives[j] += gj + dj;
-    work.phase_excess += value;
+    double gi = 0.0;
+    double gj = 0.0;
+    if (kind == kPairEnergyKind) {
+        term->value = 0.5 * c;
+    } else {
+        term->value = c * w[i] * w[j];
+        gi = c * w[j];
+        gj = c * w[i];
+    }
+    const double g = (xi_i != 0.0 && xi_j != 0.0) ? (pe / xi_i - qe / xi_j) * term->value / s : 0.0;
+    term->di = xi_j * g;
+    term->dj = -xi_i * g;
+    term->ds = -delta * g;
+    if (kind == kPairEnergyKind && t != 2) return true;
+    work.excess_derivatives[i] += gi + term->di;
+    work.excess_derivatives[j] += gj + term->dj;
+    work.phase_excess += term->value;
     // Species added to a side move with that side's fraction; Muggianu species only through S.
     for (int k = phase_table.first_constituent[p]; k <= last; ++k) {
         const int side = subq.third_species_side[k];
         if (side == 0) continue;
-        work.excess_derivatives[k] += side == i ? di : (side == j ? dj : ds);
+        work.excess_derivatives[k] += side == i ? term->di : (side == j ? term->dj : term->ds);
     }
+    return true;
+}
+
+// A ternary pair-energy term: the binary (i, j) times F, where F = Phi^(r-1) W_k / A_a with
+// Phi = (A_a - W_a) / A_a when a member a of the binary is asymmetric (Toop), otherwise
+// F = Phi^(r-1) W_k with Phi = 1 - A_i - A_j over fractions summing to 1. The derivatives are
+// those of the form made homogeneous in the fractions, so other species take their share.
+void ternary_extension(int p, int parameter, int last, const BinaryTerm& b)
+{
+    auto& work = excess_model_work;
+    auto& subq = subq_model_data;
+    const auto& data = excess_parameter_data;
+    const auto& w = work.fraction_copy;
+    const auto& side_sum = work.selected_fractions;
+    const auto& group = work.constituent_labels;
+    auto& td = work.excess_derivatives;
+    const int i = work.term_constituents[1];
+    const int j = work.term_constituents[2];
+    const int k = work.term_constituents[3];
+    const double r = exponent_field(parameter, 6);
+    subq.triple_third = k;
+    find_ternary_designation(p);
+    int a = 0;
+    bool from_groups = false;
+    if (subq.designation_result > 0) {
+        const int d = subq.designation_index;
+        const int bij = subq.designation_result;
+        if (is_toop(d, bij)) a = is_toop(d, binary_of(d, j, k)) ? i : data.designation_target(d, bij);
+    } else if (group[i] != group[j] && (group[k] == group[i] || group[k] == group[j]) && group[i] > 0 &&
+               group[j] > 0 && group[k] > 0) {
+        a = group[j] == group[k] ? j : i;
+        from_groups = true;
+    }
+    if (a != 0 && a != i && a != j) a = 0;  // an asymmetric member outside the binary has no side sum
+    subq.asymmetric_member = a;
+
+    double value = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    double absent = 0.0;
+    double ds = 0.0;
+    if (a != 0) {
+        const double aa = side_sum[a];
+        const double l = (r - 1.0) * clamped_log((aa - w[a]) / aa);
+        if (l < -kLnHuge) return;
+        const double f = std::exp(l) * w[k] / aa;
+        value = b.value * f;
+        td[i] = b.di * f;
+        td[j] = b.dj * f;
+        x = r * value / aa;
+        if (aa != w[a]) y = (w[a] * x - value) / (aa - w[a]);
+        ds = b.ds * f;
+    } else {
+        const double phi = 1.0 - side_sum[i] - side_sum[j];
+        const double l = (r - 1.0) * clamped_log(phi);
+        if (l < -kLnHuge) return;
+        const double f = std::exp(l) * w[k];
+        value = b.value * f;
+        td[i] = b.di * f - r * value;
+        td[j] = b.dj * f - r * value;
+        absent = phi > 0.0 ? (r - 1.0) * value / phi - r * value : -r * value;
+        ds = b.ds * f;
+    }
+    work.phase_excess = value;
+    for (int kk = phase_table.first_constituent[p]; kk <= last; ++kk) {
+        if (kk == i || kk == j) continue;
+        const int side = subq.third_species_side[kk];
+        if (from_groups) {
+            if (w[kk] == 0.0) continue;
+            if (side == i || side == j) {
+                td[kk] = td[side] + (side == a ? y : 0.0);
+            } else if (side == kk) {
+                td[kk] = ds;
+            }
+            continue;
+        }
+        if (!(w[kk] > 0.0)) continue;
+        subq.triple_third = kk;
+        find_ternary_designation(p);
+        if (subq.designation_result > 0) {
+            const int d = subq.designation_index;
+            const int bij = subq.designation_result;
+            if (is_toop(d, bij)) {
+                const int s = data.designation_target(d, bij);
+                if (s >= 1 && s <= kMaxConstituents) td[kk] = td[s] + (s == a ? y : 0.0);
+            }
+        } else if (side == i || side == j) {
+            td[kk] = td[side] + (side == a ? y : 0.0);
+        }
+        if (a == 0 && td[kk] == 0.0) td[kk] = absent;
+        if (side == kk) td[kk] += ds;
+    }
+    if (a > 0) td[a] -= x;
+    td[k] += value / w[k];
 }
 
 void general_product(int parameter, int t)
@@ -167,8 +298,12 @@ void compute_power_product_terms(int p, int parameter, int last, int t, int kind
     subq.triple_second = t >= 2 ? work.term_constituents[2] : 0;
     if (t == 4 && kind == 3) {
         quaternary_product(parameter);
-    } else if (t == 2) {
-        interpolated_binary(p, parameter, last < kMaxConstituents ? last : kMaxConstituents, kind);
+    } else if (t == 2 || kind == kPairEnergyKind) {
+        const int bound = last < kMaxConstituents ? last : kMaxConstituents;
+        BinaryTerm binary;
+        if (interpolated_binary(p, parameter, bound, t, kind, &binary) && t != 2) {
+            ternary_extension(p, parameter, bound, binary);
+        }
     } else {
         general_product(parameter, t);
     }

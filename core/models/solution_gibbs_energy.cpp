@@ -10,6 +10,7 @@
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
+#include "models/composition_range_terms.hpp"
 #include "models/excess_dispatcher.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/ionic_liquid.hpp"
@@ -83,13 +84,16 @@ void set_ionic_site_numbers(const ModelInputs& in, int p)
     }
 }
 
+// From the iteration mode on, a " QUAS " phase carries its pairs as constituents of their own.
+bool pair_constituents(int p, int mode) { return model_kind(p).is_plain(ModelFamily::quas) && mode >= kEvalIteration; }
+
 // What the share scaling did, for the end of the evaluation to undo.
 struct ModelShare {
     double t = 1.0;      // share of the model constituents
     double scale = 0.0;  // the sum the mole fractions were divided by, 0 when untouched
 };
 
-ModelShare take_out_additional(const ModelInputs& in, int p)
+ModelShare take_out_additional(const ModelInputs& in, int p, int mode)
 {
     auto& y_model = excess_model_work.fraction_copy;
     auto& x = in.fraction;
@@ -110,6 +114,13 @@ ModelShare take_out_additional(const ModelInputs& in, int p)
         } else {
             y_model[j] = x[j];
         }
+    }
+    if (pair_constituents(p, mode)) {
+        // The end members' amounts per pair: their like pairs, half of each unlike pair, per q.
+        OneBased<double, kMaxSlots> y{};
+        for (int j = f; j <= d; ++j) y[j] = y_model[j];
+        split_pair_fractions(kPairHalvesPerEquivalent, p, x, y);
+        for (int j = f; j <= d; ++j) y_model[j] = y[j];
     }
     double s1 = 0.0;
     for (int j = f; j <= d; ++j) s1 += y_model[j];
@@ -137,7 +148,7 @@ ModelShare take_out_additional(const ModelInputs& in, int p)
     return share;
 }
 
-void put_back_additional(const ModelInputs& in, int p, const ModelShare& share)
+void put_back_additional(const ModelInputs& in, int p, int mode, const ModelShare& share)
 {
     auto& x = in.fraction;
     auto& mu = in.potential;
@@ -155,10 +166,20 @@ void put_back_additional(const ModelInputs& in, int p, const ModelShare& share)
                 mu[j] += h * l;
             } else if (model_kind(p).is_plain(ModelFamily::subi)) {
                 mu[j] += is_vacancy_constituent(p, j) ? applied_q(in.row_site_number[p]) * l : l;
-            } else if (model_kind(p).is(ModelFamily::qusl)) {
+            } else if (model_kind(p).is(ModelFamily::qusl) || pair_constituents(p, mode)) {
                 mu[j] += l / species_table.charge[j];
             } else {
                 mu[j] += l;
+            }
+        }
+        if (pair_constituents(p, mode)) {
+            // Each pair constituent holds half of each of its two end members.
+            int pair = c;
+            for (int i = f; i < d; ++i) {
+                for (int k = i + 1; k <= d && pair < b; ++k) {
+                    ++pair;
+                    mu[pair] += 0.5 * (l / species_table.charge[i] + l / species_table.charge[k]);
+                }
             }
         }
         if (share.scale != 0.0) {
@@ -278,8 +299,8 @@ void set_sublattice_amounts(const ModelInputs& in, int p, int mode)
 bool solution_model_built(int p)
 {
     if (!excess_model_built(p)) return false;
-    // Fractions of these families are prepared by their own models.
-    if (is_set(phase_attributes.quadruplet_phase[p]) || model_kind(p).is_plain(ModelFamily::quas)) return false;
+    // Fractions of quadruplet phases are prepared by their own model.
+    if (is_set(phase_attributes.quadruplet_phase[p])) return false;
     if (model_kind(p).is(ModelFamily::subo)) {
         const int r = phase_copy_table.order_partner[p];
         if (!(r >= 1 && r <= system_counts.mixture_phase_count) || r == p) return false;
@@ -294,13 +315,13 @@ ModelStatus compute_solution_gibbs_energy(const ModelInputs& in, int p, int mode
     if (!solution_model_built(p)) return ModelStatus::model_not_built;
     const bool additional = phase_table.last_model_constituent[p] < phase_table.last_gibbs_constituent[p];
     ModelShare share;
-    if (additional) share = take_out_additional(in, p);
+    if (additional) share = take_out_additional(in, p, mode);
     if (!is_set(phase_attributes.sublattice_phase[p])) {
         constituent_phase(in, p, mode);
     } else {
         sublattice_phase(in, p, mode);
     }
-    if (additional) put_back_additional(in, p, share);
+    if (additional) put_back_additional(in, p, mode, share);
     set_sublattice_amounts(in, p, mode);
     return ModelStatus::ok;
 }

@@ -60,6 +60,7 @@ inline constexpr int kQuadrupletValues = 3;            // quadruplet values of a
 inline constexpr int kQuadrupletPositions = 8;         // pairs and binary quadruplets of a quadruplet
 inline constexpr int kMaxRelatedConstituents = 24;     // constituents sharing members with one constituent
 inline constexpr int kPairNameWidth = 100;             // pair and quadruplet names
+inline constexpr int kMaxPairEndMembers = 3;          // end members of a " QUAS "/" QSOL " pair phase
 inline constexpr int kMaxPairEntries = 30;             // pair entries of the " QSOL " phases together
 inline constexpr int kDesignationTextWidth = 5;        // pair texts of a ternary designation
 inline constexpr int kDesignationRecordWidth = 65;     // designation record of an ASCII data-file

@@ -61,6 +61,62 @@ void finish_absent_phase(int p)
     }
 }
 
+// The minimiser's pairs (quadruplets) of a quasichemical phase, as fractions of its counted
+// constituents.
+void record_pair_fractions(int p)
+{
+    auto& results = equilibrium_results;
+    const auto& counted = constituent_status.ordinary_constituent;
+    const int f = phase_table.first_constituent[p];
+    const int l3 = phase_table.last_constituent[p];
+    double sum = 0.0;
+    for (int j = f; j <= l3; ++j) {
+        if (is_set(counted[j])) sum += results.mole_fraction[j];
+    }
+    for (int j = f; j <= l3; ++j) {
+        results.pair_fraction[j] = is_set(counted[j]) && sum != 0.0 ? results.mole_fraction[j] / sum : 0.0;
+    }
+}
+
+// A quadruplet phase reported by its pairs, normalised from the site fractions of its last
+// evaluation.
+void convert_quadruplet_phase(int p)
+{
+    auto& results = equilibrium_results;
+    const int f = phase_table.first_constituent[p];
+    const int l1 = last_species_constituent(p);
+    const int l2 = listed_last_constituent(p);
+    const int l3 = phase_table.last_constituent[p];
+    double r = 0.0;
+    if (results.phase_amount[p] != 0.0) {
+        normalise_phase_fractions(p, results.mole_fraction, results.species_amount, r);
+        double amount = r;
+        for (int j = l1 + 1; j <= l2; ++j) amount += results.species_amount[j];
+        results.phase_amount[p] = amount;
+        for (int j = f; j <= l1; ++j) results.species_amount[j] = results.mole_fraction[j] * r;
+        if (l1 < l2 && amount != 0.0) {
+            for (int j = f; j <= l2; ++j) results.mole_fraction[j] = results.species_amount[j] / amount;
+        }
+        for (int j = l2 + 1; j <= l3; ++j) {
+            results.mole_fraction[j] = 0.0;
+            results.species_amount[j] = 0.0;
+        }
+        return finish_present_phase(p);
+    }
+    auto& w = results.trial_amount;
+    normalise_phase_fractions(p, w, results.mole_fraction, r);
+    for (int j = f; j <= l1; ++j) results.mole_fraction[j] = w[j] * r;
+    double sum = 0.0;
+    for (int j = f; j <= l2; ++j) sum += results.mole_fraction[j];
+    if (sum != 0.0) {
+        for (int j = f; j <= l2; ++j) results.mole_fraction[j] /= sum;
+    }
+    for (int j = l2 + 1; j <= l3; ++j) results.mole_fraction[j] = 0.0;
+    auto& activity = results.phase_activity[p];
+    if (r > 0.0 && activity > 0.0) activity = std::exp(std::log(activity) / r);
+    finish_absent_phase(p);
+}
+
 // A quasichemical phase reported by its end members: each takes half of every pair it
 // belongs to, per equivalent (the factor q kept in the charge field).
 void convert_pair_phase(int p)
@@ -71,6 +127,8 @@ void convert_pair_phase(int p)
     const int l2 = listed_last_constituent(p);
     const int l3 = phase_table.last_constituent[p];
     for (int j = f; j <= l1; ++j) scale_constituent(j, species_table.charge[j]);
+    record_pair_fractions(p);
+    if (is_set(phase_attributes.quadruplet_phase[p])) return convert_quadruplet_phase(p);
     OneBased<double, kMaxSlots> w{};
     for (int j = f; j <= l2; ++j) w[j] = results.mole_fraction[j];
     split_pair_fractions(kPairHalvesPerEquivalent, p, w);
@@ -249,13 +307,10 @@ void convert_per_site_phase(int p)
 void compute_phase_composition_results(int p)
 {
     result_work.saved_phase_amount[p] = equilibrium_results.phase_amount[p];
-    // Quadruplet phases need their end-member normalisation, which this build does not have
-    // yet; they are left as the minimiser describes them.
-    if (is_set(phase_attributes.quadruplet_phase[p])) return;
     const ModelKind& model = model_kind(p);
     if (model.is_plain(ModelFamily::subs)) return convert_site_phase(p);
     if (model.is_plain(ModelFamily::subi)) return convert_scaled_sublattice_phase(p);
-    if (model.in(ModelGroup::qu)) return convert_pair_phase(p);
+    if (model.in(ModelGroup::qu) || is_set(phase_attributes.quadruplet_phase[p])) return convert_pair_phase(p);
     if (counted_per_site(p)) return convert_per_site_phase(p);
     // Every other phase is described per mole of its listed constituents already.
 }

@@ -182,6 +182,7 @@ const char* const kSublattices = "sublattices.dat";
 const char* const kIonic = "ionic_liquid.dat";
 const char* const kOrdered = "order_disorder.dat";
 const char* const kSalt = "pair_fraction_salt.dat";
+const char* const kPairs = "pair_liquid.dat";
 
 // Lists and labels that would put a term outside its phase's slots or values, and indexes
 // outside what they name.
@@ -209,6 +210,20 @@ INSTANTIATE_TEST_SUITE_P(
                    110, "<SALT>"},
         BrokenCase{"pair_term_across_sublattices", kSalt,
                    replace("1 2 2 1 0 3 -20000.0 0.0", "1 3 2 1 0 3 -20000.0 0.0"), 110, "<SALT>"},
+        // A pair term names the unlike pair of its first two end members; the pair storage holds
+        // three end members, and a count without room for pairs makes every constituent one.
+        BrokenCase{"pair_term_of_one_end_member", kPairs, replace("1 2 1 0 -8000.0 1.0", "2 2 1 0 -8000.0 1.0"), 110,
+                   "<LIQUID>"},
+        BrokenCase{"ternary_pair_term_doubling_its_first", kPairs,
+                   replace_lines({"2", "1 2 1 0 -8000.0 1.0"}, {"3", "1 1 2 1 0 1 -8000.0 1.0"}), 110, "<LIQUID>"},
+        BrokenCase{"four_end_members", kPairs,
+                   [](Lines* lines) {
+                       *lines = qv::testing::edited(*lines, {"3 2 0 6 1"}, {"3 2 0 4 1"});
+                       *lines = qv::testing::edited(*lines, {"0.5 3"},
+                                                    {"0.5 3", "Co                        ", "1 1 1 1 0",
+                                                     "6000.0 -4000 20.0 -5.0 0.0 0.0 0.0", "0.5 4"});
+                   },
+                   110, "<LIQUID>"},
         BrokenCase{"rkmp_of_one_constituent", kMagnetic, replace_lines({"102", "1 3 1"}, {"101", "1 1"}), 110,
                    "<LIQUID>"},
         BrokenCase{"rkmp_ternary_of_two_terms", kMagnetic,

@@ -44,7 +44,6 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
 
 INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
                          ::testing::Values(" SUBGM", " SUBQ ",
-                                           " QUAS ", " QSOL ",
                                            " IDBS ", " USPZ ", " USXZ ",
                                            " SUBO "));  // an ordered phase without a partner
 

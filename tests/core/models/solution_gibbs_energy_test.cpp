@@ -462,6 +462,68 @@ int virial_gas_phase()
     return p;
 }
 
+// Quasichemical pairs of end members with factors q = 1, 2, 0.5: a binary term of each kind of
+// third species and a ternary term; with `pairs` the pair constituents (1,2), (1,3), (2,3) follow.
+int pair_phase(bool pairs, bool designated)
+{
+    const int p = add_phase(" QUAS ", 3, pairs ? 3 : 0);
+    const int f = phase_table.first_constituent[p];
+    phase_table.last_gibbs_constituent[p] = f + 2;
+    const double q[3] = {1.0, 2.0, 0.5};
+    for (int k = 0; k < 3; ++k) species_table.charge[f + k] = q[k];
+    for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
+        constituent_status.ordinary_constituent[j] = kTrue;
+        sublattice_table.sublattice_constituent_code(j, 1) = 1;
+    }
+    set_gibbs(p, {-1.0, 0.5, 2.0});
+    add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
+    add_parameter(p, 2, {1, 3, 2, 1}, {1.2});
+    add_parameter(p, 3, {2, 3, 1, 1, 0, 2}, {2.0});
+    add_parameter(p, 3, {1, 3, 2, 0, 1, 3}, {-0.7});
+    if (designated) {
+        auto& d = excess_parameter_data;
+        d.first_designation[p] = 1;
+        d.last_designation[p] = 1;
+        for (int m = 1; m <= 3; ++m) d.designation_member(1, m) = f + m - 1;
+        d.designation_text(1, 1).assign("T");
+        d.designation_target(1, 1) = f;
+        d.designation_text(1, 2).assign("T");
+        d.designation_target(1, 2) = f + 2;
+        d.designation_text(1, 3).assign("M");
+    }
+    return p;
+}
+
+// Groups 1, 1, 2: the third species of a binary of different groups joins its own group's side,
+// and a ternary whose third species shares a group takes that member as asymmetric.
+int grouped_pair_phase()
+{
+    const int p = pair_phase(false, false);
+    sublattice_table.sublattice_constituent_code(phase_table.first_constituent[p] + 2, 1) = 2;
+    return p;
+}
+
+// Two end members (q = 1, 2), an ideal solute and the pair constituent (1,2) after it.
+int pair_phase_with_solute()
+{
+    const int p = add_phase(" QUAS ", 2, 2);
+    const int f = phase_table.first_constituent[p];
+    phase_table.last_gibbs_constituent[p] = f + 2;
+    species_table.charge[f + 1] = 2.0;
+    constituent_status.ordinary_constituent[f + 3] = kTrue;
+    set_gibbs(p, {-1.0, 0.5, 0.3, 0.0});
+    add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
+    return p;
+}
+
+int pair_end_member_phase() { return pair_phase(false, false); }
+int pair_designated_phase() { return pair_phase(false, true); }
+int pair_constituent_phase() { return pair_phase(true, false); }
+int pair_constituent_designated_phase() { return pair_phase(true, true); }
+
+// The end members below the solver's modes, their pairs solved inside the model.
+PhaseValues evaluate_end_members(int p, const std::vector<double>& n) { return evaluate_phase(p, n, kEvalNoMagnetic); }
+
 const std::vector<ModelCase>& model_cases()
 {
     static const std::vector<ModelCase> cases = {
@@ -506,6 +568,12 @@ const std::vector<ModelCase>& model_cases()
          {1.0, 0.01, 0.004, 0.012, 0.003, 0.005}},
         {"aqueous_pitzer_concentrated", 298.15, aqueous_pitzer_unsymmetrical_phase, {1.0, 0.06, 0.03, 0.1, 0.02, 0.01}},
         {"virial_gas", 900.0, virial_gas_phase, {0.25, 0.6, 0.15}},
+        {"quasichemical_end_members", 1000.0, pair_end_member_phase, {0.3, 0.45, 0.25}, evaluate_end_members},
+        {"quasichemical_designated", 1000.0, pair_designated_phase, {0.3, 0.45, 0.25}, evaluate_end_members},
+        {"quasichemical_groups", 1000.0, grouped_pair_phase, {0.3, 0.45, 0.25}, evaluate_end_members},
+        {"quasichemical_pair_constituents", 1000.0, pair_constituent_phase, {0.2, 0.1, 0.15, 0.25, 0.1, 0.2}},
+        {"quasichemical_pairs_with_solute", 1000.0, pair_phase_with_solute, {0.3, 0.2, 0.15, 0.35}},
+        {"quasichemical_pairs_designated", 1000.0, pair_constituent_designated_phase, {0.2, 0.1, 0.15, 0.25, 0.1, 0.2}},
     };
     return cases;
 }

@@ -65,6 +65,12 @@ FAMILIES = {
                 rich_in_first=0.5)
     ],
     "magnetic": [Fixture(DATA / "gas_liquid_magnetic.dat", 250, reference="bound")],
+    # Quasichemical pair liquids, beyond the reference: it bounds the binary by its gas and solids;
+    # in the ternary only the liquid holds Fe and Ni, so the certificate alone judges it.
+    "pair liquid": [
+        Fixture(DATA / "pair_liquid_binary.dat", 250, reference="bound"),
+        Fixture(DATA / "pair_liquid.dat", 250, reference=None),
+    ],
 }
 
 
