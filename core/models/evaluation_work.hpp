@@ -5,6 +5,7 @@
 
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/quadruplet_liquid.hpp"
 #include "models/solution_model_state.hpp"
 #include "data/cp_form_data.hpp"
 #include "properties/partial_properties.hpp"
@@ -19,6 +20,7 @@ struct EvaluationWork {
     SolutionModelState solution_model_state;
     ExcessModelWork excess_model_work;
     CompositionRangeMarkers composition_range_markers;
+    QuadrupletModelWork quadruplet_model_work;
     std::uint64_t solution_evaluations = 0;
 };
 
