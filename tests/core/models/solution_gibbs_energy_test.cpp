@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/model_fixture.hpp"
+#include "support/quadruplet_melt.hpp"
 
 namespace qv {
 namespace {
@@ -337,6 +338,20 @@ int ionic_liquid_vacancy_phase()
 
 PhaseValues evaluate_ionic(int p, const std::vector<double>& n) { return evaluate_ionic_liquid(p, n); }
 
+// The copper oxysulfide melt at 1500 K: nine quadruplets, binary terms of every tag, a third
+// species on the common sublattice, a reciprocal term and an end-member correction.
+int quadruplet_melt()
+{
+    load_oxysulfide_melt(false, 1500.0);
+    return kMeltPhase;
+}
+
+int quadruplet_melt_by_pair_weights()
+{
+    load_oxysulfide_melt(true, 1500.0);
+    return kMeltPhase;
+}
+
 const std::vector<ModelCase>& model_cases()
 {
     static const std::vector<ModelCase> cases = {
@@ -365,6 +380,10 @@ const std::vector<ModelCase>& model_cases()
         {"ionic_liquid", 1200.0, ionic_liquid_phase, {0.3, 0.15, 0.2, 0.35}, evaluate_ionic},
         {"ionic_liquid_vacancy", 1200.0, ionic_liquid_vacancy_phase, {0.3, 0.15, 0.2, 0.35}, evaluate_ionic},
         {"ionic_liquid_vacancy_rich", 1200.0, ionic_liquid_vacancy_phase, {0.05, 0.5, 0.1, 0.35}, evaluate_ionic},
+        {"quadruplets", 1500.0, quadruplet_melt, {0.3, 0.1, 0.2, 0.05, 0.07, 0.04, 0.06, 0.03, 0.02}},
+        {"quadruplets_oxide_rich", 1500.0, quadruplet_melt, {0.6, 0.01, 0.3, 0.002, 0.01, 0.05, 0.001, 0.004, 0.003}},
+        {"quadruplets_by_pair_weights", 1500.0, quadruplet_melt_by_pair_weights,
+         {0.3, 0.1, 0.2, 0.05, 0.07, 0.04, 0.06, 0.03, 0.02}},
     };
     return cases;
 }
