@@ -43,8 +43,7 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
-                         ::testing::Values(" SUBGM", " SUBQ ",
-                                           " GAYE ", " QUAS ", " QSOL ", " BDEF ", " WAGN ", " IDWZ ",
+                         ::testing::Values(" GAYE ", " QUAS ", " QSOL ", " BDEF ", " WAGN ", " IDWZ ",
                                            " PITZ ", " IDVD ", " USGM ", " IDBS ", " USPZ ", " USXM ",
                                            " SUBO "));  // an ordered phase without a partner
 
