@@ -1,6 +1,7 @@
-// Equilibria per second and outer iterations per equilibrium over a fixed suite of systems:
-// cold (the data-file read again before each calculation) and warm (a 100-point temperature
-// sweep, each point continuing from the last with TQCEN).
+// Equilibria per second, time per equilibrium and outer iterations per equilibrium over a fixed
+// suite of systems and, beside it, per solution-model family of the mixture phases: cold (the
+// data-file read again before each calculation) and warm (a 100-point temperature sweep, each
+// point continuing from the last with TQCEN).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -30,6 +31,12 @@ const SystemCase kSuite[] = {
     {"minimiser_carbonate.dat", {1.0, 1.0}, 1000.0},
     {"minimiser_eutectic.dat", {0.9, 0.1}, 900.0},
     {"minimiser_regular_gap.dat", {0.6, 0.4}, 1000.0},
+};
+
+// A quadruplet liquid (Cu+, Cu+2)(O-2, S-2) beside Cu(s), Cu2O(s), CuO(s), Cu2S(s) and a gas of
+// O2, S2 and SO2, at a point where the melt, the gas and Cu(s) are present.
+const SystemCase kQuadrupletLiquid[] = {
+    {"oxysulfide_melt.dat", {1.0, 0.5, 0.2}, 1500.0},
 };
 
 bool load(const SystemCase& c)
@@ -73,15 +80,18 @@ bool calculate_at(double t, bool continued)
 void report(benchmark::State& state, double equilibria, double iterations)
 {
     state.counters["equilibria_per_second"] = benchmark::Counter(equilibria, benchmark::Counter::kIsRate);
+    state.counters["ns_per_equilibrium"] =
+        benchmark::Counter(equilibria * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["iterations_per_equilibrium"] = equilibria > 0 ? iterations / equilibria : 0.0;
 }
 
-void cold(benchmark::State& state)
+template <std::size_t N>
+void cold_suite(benchmark::State& state, const SystemCase (&suite)[N])
 {
     double equilibria = 0.0;
     double iterations = 0.0;
     for (auto _ : state) {
-        for (const SystemCase& c : kSuite) {
+        for (const SystemCase& c : suite) {
             if (!load(c) || !calculate_at(c.temperature, false)) {
                 state.SkipWithError(c.file);
                 return;
@@ -92,14 +102,14 @@ void cold(benchmark::State& state)
     }
     report(state, equilibria, iterations);
 }
-BENCHMARK(cold);
 
-void warm(benchmark::State& state)
+template <std::size_t N>
+void warm_suite(benchmark::State& state, const SystemCase (&suite)[N])
 {
     double equilibria = 0.0;
     double iterations = 0.0;
     for (auto _ : state) {
-        for (const SystemCase& c : kSuite) {
+        for (const SystemCase& c : suite) {
             if (!load(c) || !calculate_at(c.temperature, false)) {
                 state.SkipWithError(c.file);
                 return;
@@ -116,6 +126,14 @@ void warm(benchmark::State& state)
     }
     report(state, equilibria, iterations);
 }
+
+void cold(benchmark::State& state) { cold_suite(state, kSuite); }
+void warm(benchmark::State& state) { warm_suite(state, kSuite); }
+void cold_quadruplet_liquid(benchmark::State& state) { cold_suite(state, kQuadrupletLiquid); }
+void warm_quadruplet_liquid(benchmark::State& state) { warm_suite(state, kQuadrupletLiquid); }
+BENCHMARK(cold);
 BENCHMARK(warm);
+BENCHMARK(cold_quadruplet_liquid);
+BENCHMARK(warm_quadruplet_liquid);
 
 }  // namespace
