@@ -165,7 +165,8 @@ double solve(double t, const std::vector<double>& input, bool from_previous)
 }
 
 // Every point from a fresh start, then each composition continued up and down the temperatures
-// from its neighbour: every start reaches the same certified equilibrium.
+// from its neighbour, and at each temperature the compositions continued one from the other, forwards and
+// backwards: every start reaches the same certified equilibrium.
 TEST(OxysulfideMelt, EveryPointOfTheSweepConvergesFromEveryStartToOneCertifiedEquilibrium)
 {
     testing::start_clean();
@@ -181,6 +182,33 @@ TEST(OxysulfideMelt, EveryPointOfTheSweepConvergesFromEveryStartToOneCertifiedEq
             EXPECT_NEAR(solve(kTemperatures[i], input, true), fresh[i], 1e-8 * std::fabs(fresh[i])) << describe(kTemperatures[i], input);
         }
     }
+    const std::vector<std::vector<double>> inputs = compositions();
+    for (double t : kTemperatures) {
+        std::vector<double> fresh;
+        for (const std::vector<double>& input : inputs) fresh.push_back(solve(t, input, false));
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            EXPECT_NEAR(solve(t, inputs[i], true), fresh[i], 1e-8 * std::fabs(fresh[i])) << describe(t, inputs[i]) << " forwards";
+        }
+        for (std::size_t i = inputs.size(); i-- > 0;) {
+            EXPECT_NEAR(solve(t, inputs[i], true), fresh[i], 1e-8 * std::fabs(fresh[i])) << describe(t, inputs[i]) << " backwards";
+        }
+    }
+}
+
+// Sulfur taken out of a system of the gas and the solids (the melt suspended): the continued
+// calculation once kept the amounts of the previous equilibrium and reported them as a result.
+TEST(OxysulfideMelt, AContinuedCalculationBalancesTheNewAmounts)
+{
+    testing::start_clean();
+    ASSERT_EQ(testing::read_ascii("oxysulfide_melt.dat"), 0);
+    std::int32_t melt = 2;
+    std::int32_t info = 0;
+    TQCSP(&melt, "ELIMINATED", 10, &info);
+    ASSERT_EQ(info, 0);
+    solve(1500.0, {1.0, 0.45, 0.3}, false);
+    // Cu2O(s) at -170000 - 148 T J/mol beside Cu(s) at -50 T: 0.45 Cu2O and 0.1 Cu.
+    const double g = solve(1500.0, {1.0, 0.45, 0.0}, true);
+    EXPECT_NEAR(g, 0.45 * (-170000.0 - 148.0 * 1500.0) + 0.1 * (-50.0 * 1500.0), 1e-6);
 }
 
 }  // namespace
