@@ -112,11 +112,10 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
     const int ck = member(k, s.c1);
     ThirdFactor out;
     out.kind = ThirdFactor::Kind::pair;
-    // recorded[j] marks the pairs counted into a group.
     for (int j = r.f; j <= r.d; ++j) {
         work.assignment[j] = 0;
+        work.grouped[j] = 0;
         work.group_sum[j] = 0.0;
-        work.recorded[j] = 0;
     }
     const auto code = [&](int slot) { return slot >= 1 ? sublattice_table.sublattice_constituent_code(slot, s.mixing) : 0; };
     const int g1 = code(member_slot(k, s.m1));
@@ -125,7 +124,7 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
     work.group_sum[v] = pair_sum(v);
     for (int j = r.f; j <= r.d; ++j) {
         if (j == u || j == v || !has_members(j) || member(j, s.c1) != ck || !(pair_sum(j) > 0.0)) continue;
-        work.recorded[j] = 1;
+        work.grouped[j] = 1;
         designation.triple_first = u;
         designation.triple_second = v;
         designation.triple_third = j;
@@ -188,7 +187,7 @@ double grouped_derivative(const ThirdFactor& third, int j, int u, int v, int t3,
         group = u;
     } else if (j == v) {
         group = v;
-    } else if (work.recorded[j] != 0) {
+    } else if (work.grouped[j] != 0) {
         group = work.assignment[j] != 0 ? work.assignment[j] : t3;
     }
     double d = j == t3 ? third.by_third : 0.0;

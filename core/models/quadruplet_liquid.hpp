@@ -21,8 +21,9 @@ struct QuadrupletModelWork {
     OneBased<double, kMaxConstituents> extra_gibbs;
     OneBased<double, kMaxConstituents> pair_sum;  // Q(k) of the pairs
     // Third-species grouping of the current parameter: the constituent each pair is grouped
-    // with (0 none) and the group sums.
+    // with (0 none), whether it is counted at all, and the group sums.
     OneBased<std::int32_t, kMaxConstituents> assignment;
+    OneBased<std::int32_t, kMaxConstituents> grouped;
     OneBased<double, kMaxConstituents> group_sum;
     // Constituents counted into the role sums of the current parameter.
     OneBased<std::int32_t, kMaxConstituents> recorded;

@@ -346,6 +346,16 @@ int quadruplet_melt()
     return kMeltPhase;
 }
 
+// (A+, B+, C+2)(X-, Y-2): eighteen quadruplets; binary terms grouping the third cation by its
+// code, by a designation ("T", "M" and "K" pair texts at X) or with none, a pair product of four
+// pairs, a third cation on the common sublattice, a reciprocal term and a merged constant.
+int three_cation_quadruplets()
+{
+    read_at(data_file("three_cation_quadruplets.dat"), 1400.0);
+    EXPECT_EQ(compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count), ModelStatus::ok);
+    return 2;
+}
+
 int quadruplet_melt_by_pair_weights()
 {
     load_oxysulfide_melt(true, 1500.0);
@@ -384,6 +394,9 @@ const std::vector<ModelCase>& model_cases()
         {"quadruplets_oxide_rich", 1500.0, quadruplet_melt, {0.6, 0.01, 0.3, 0.002, 0.01, 0.05, 0.001, 0.004, 0.003}},
         {"quadruplets_by_pair_weights", 1500.0, quadruplet_melt_by_pair_weights,
          {0.3, 0.1, 0.2, 0.05, 0.07, 0.04, 0.06, 0.03, 0.02}},
+        {"quadruplets_three_cations", 1400.0, three_cation_quadruplets,
+         {0.02, 0.111, 0.072, 0.033, 0.124, 0.085, 0.046, 0.007, 0.098, 0.059, 0.02, 0.111, 0.072, 0.033, 0.124, 0.085,
+          0.046, 0.007}},
     };
     return cases;
 }
