@@ -105,5 +105,36 @@ TEST(MeltTerms, BinaryQuadrupletEnergyAveragesItsPairsAndTakesHalfTheConstantTer
     EXPECT_NEAR(equilibrium_results.standard_potential[f + 4], 0.5 * (cu2o + cu2s) + 0.5 * 9000.0 / rt, 1e-12);
 }
 
+// three_cation_quadruplets.dat at 1400 K, (A+, B+, C+2)(X-, Y-2): the terms that group the
+// third cation, each alone (its G less that of the phase without terms), against the model
+// equations worked out by a script of our own. Per mole of quadruplets, with x the quadruplet
+// and Q the pair fractions:
+//   A,C/X, B/X left alone by the "M" text: L x_AX x_CX / S^2 * Q_BX / (Q_AX + Q_CX + Q_BX) * M,
+//     S = x_AX + x_CX + x_BX + x_AC/X;
+//   B,C/Y, A/Y with B/Y by its code: L Q'/(Q' + Q_CY) * (Q_AY / Q')^2 * M, Q' = Q_BY + Q_AY;
+//   A,B/X, C/X with A/X by "T1": L (x_AX + x_CX + x_AC/X) / S * (Q_CX / (Q_AX + Q_CX))^2 * M,
+//     S = x_AX + x_CX + x_AC/X + x_BX + x_AB/X + x_BC/X;
+// M = x_K / 2 + Z(K) / (4 Z(R)) x_R over the reciprocal quadruplet R with K's mixing members,
+// at the position of the common anion.
+TEST(ThreeCationTerms, GroupedThirdCationsMatchTheModelEquations)
+{
+    read_at(data_file("three_cation_quadruplets.dat"), 1400.0);
+    ASSERT_EQ(compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count), ModelStatus::ok);
+    const std::vector<double> n = {0.02,  0.111, 0.072, 0.033, 0.124, 0.085, 0.046, 0.007, 0.098,
+                                   0.059, 0.02,  0.111, 0.072, 0.033, 0.124, 0.085, 0.046, 0.007};
+    auto& value = excess_parameter_data.parameter_value;
+    const int first = excess_parameter_data.first_parameter[2];
+    const int last = excess_parameter_data.last_parameter[2];
+    std::vector<double> values;
+    for (int q = first; q <= last; ++q) values.push_back(value[q]);
+    const auto alone = [&](int only) {
+        for (int q = first; q <= last; ++q) value[q] = q == only ? values[q - first] : 0.0;
+        return evaluate_phase(2, n).total;
+    };
+    const double without = alone(0);
+    const double expected[] = {-0.00025425653305855743, -0.0016666087595199588, 0.0025012096458413746};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(alone(first + i) - without, expected[i], 1e-13) << "parameter " << i + 1;
+}
+
 }  // namespace
 }  // namespace qv
