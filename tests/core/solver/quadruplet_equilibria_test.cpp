@@ -33,7 +33,7 @@ constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
 // model in the melt, g_j for the solids), are those of component potentials fitted to the
 // constituents present; no absent solid and no absent gas lies below them; G is the amounts
 // times the potentials.
-void expect_certified(const std::vector<double>& input, double t, const std::string& where)
+void expect_certified(const std::vector<double>& input, double t, const std::string& where, bool gas_entered)
 {
     SCOPED_TRACE(where);
     const int species = system_counts.species_count;
@@ -125,7 +125,7 @@ void expect_certified(const std::vector<double>& input, double t, const std::str
     for (int j = phase_table.first_constituent[1]; j <= phase_table.last_constituent[1]; ++j) {
         if (!holds_absent_component(j)) gas_activity += std::exp(field(j) - r.standard_potential[j]);
     }
-    if (!(r.phase_amount[1] > 0.0)) EXPECT_LE(gas_activity, 1.0 + 1e-6) << "absent gas";
+    if (gas_entered && !(r.phase_amount[1] > 0.0)) EXPECT_LE(gas_activity, 1.0 + 1e-6) << "absent gas";
     EXPECT_NEAR(reported_g, g * kR * t, 1e-8 * std::fabs(reported_g));
 }
 
@@ -151,7 +151,7 @@ std::string describe(double t, const std::vector<double>& input)
            std::to_string(input[2]);
 }
 
-double solve(double t, const std::vector<double>& input, bool from_previous)
+double solve(double t, const std::vector<double>& input, bool from_previous, bool gas_entered = true)
 {
     const std::string where = describe(t, input) + (from_previous ? " continued" : " fresh");
     EXPECT_EQ(set_condition("T", 0, 0, t), 0);
@@ -160,7 +160,7 @@ double solve(double t, const std::vector<double>& input, bool from_previous)
     EXPECT_EQ(info, 0) << where;
     if (info != 0) return NAN;
     const double g = result("G");
-    expect_certified(input, t, where);
+    expect_certified(input, t, where, gas_entered);
     return g;
 }
 
@@ -205,10 +205,65 @@ TEST(OxysulfideMelt, AContinuedCalculationBalancesTheNewAmounts)
     std::int32_t info = 0;
     TQCSP(&melt, "ELIMINATED", 10, &info);
     ASSERT_EQ(info, 0);
-    solve(1500.0, {1.0, 0.45, 0.3}, false);
+    solve(1500.0, {1.0, 0.45, 0.3}, false, false);
     // Cu2O(s) at -170000 - 148 T J/mol beside Cu(s) at -50 T: 0.45 Cu2O and 0.1 Cu.
-    const double g = solve(1500.0, {1.0, 0.45, 0.0}, true);
+    const double g = solve(1500.0, {1.0, 0.45, 0.0}, true, false);
     EXPECT_NEAR(g, 0.45 * (-170000.0 - 148.0 * 1500.0) + 0.1 * (-50.0 * 1500.0), 1e-6);
+}
+
+// The component fractions (Cu, O, S) of mixture phase p in the minimiser's state.
+std::vector<double> phase_composition(int p)
+{
+    std::vector<double> b(3, 0.0);
+    double total = 0.0;
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        for (int c = 0; c < 3; ++c) {
+            const double v = equilibrium_results.species_amount[j] * derived_composition_data.model_composition(j, c + 1);
+            b[c] += v;
+            total += v;
+        }
+    }
+    for (double& v : b) v /= total;
+    return b;
+}
+
+// oxysulfide_melt_gap.dat: the melt with a Cu+ O-2 S-2 quadruplet 40000 J above its pairs, in
+// two copies, beside the solids (the gas suspended). Between Cu2O and Cu2S with Cu(s) the melt
+// splits into an oxide-rich and a sulfide-rich liquid; at a given temperature the three phases
+// are invariant, so every bulk composition inside the triangle gives the same two liquids. Each
+// point at 1400 K fresh and continued from its neighbour, certified.
+TEST(OxysulfideMelt, TheGapGivesTheSameTwoLiquidsAcrossItsThreePhaseField)
+{
+    testing::start_clean();
+    ASSERT_EQ(testing::read_ascii("oxysulfide_melt_gap.dat"), 0);
+    std::int32_t gas = 1;
+    std::int32_t info = 0;
+    TQCSP(&gas, "ELIMINATED", 10, &info);
+    ASSERT_EQ(info, 0);
+    const double t = 1400.0;
+    std::vector<double> first_liquid;
+    std::vector<double> second_liquid;
+    for (bool continued : {false, true}) {
+        for (double sulfur : {0.15, 0.2, 0.25}) {
+            const std::vector<double> input = {1.0, 0.5 - sulfur, sulfur};
+            solve(t, input, continued, false);
+            const std::string where = describe(t, input);
+            ASSERT_GT(equilibrium_results.phase_amount[2], 0.0) << where;
+            ASSERT_GT(equilibrium_results.phase_amount[3], 0.0) << where;
+            std::vector<double> a = phase_composition(2);
+            std::vector<double> b = phase_composition(3);
+            if (a[2] > b[2]) std::swap(a, b);  // the oxide-rich one first
+            EXPECT_GT(b[2] - a[2], 0.1) << where;
+            if (first_liquid.empty()) {
+                first_liquid = a;
+                second_liquid = b;
+            }
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(a[c], first_liquid[c], 1e-7) << where;
+                EXPECT_NEAR(b[c], second_liquid[c], 1e-7) << where;
+            }
+        }
+    }
 }
 
 }  // namespace
