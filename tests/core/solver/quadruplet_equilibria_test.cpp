@@ -119,13 +119,17 @@ void expect_certified(const std::vector<double>& input, double t, const std::str
         }
     }
     for (int j = system_counts.first_condensed_constituent; j <= species; ++j) {
-        if (!(n[j] > 0.0) && !holds_absent_component(j)) EXPECT_GE(mu[j], field(j) - 1e-6) << "absent solid " << j;
+        if (!(n[j] > 0.0) && !holds_absent_component(j)) {
+            EXPECT_GE(mu[j], field(j) - 1e-6) << "absent solid " << j;
+        }
     }
     double gas_activity = 0.0;
     for (int j = phase_table.first_constituent[1]; j <= phase_table.last_constituent[1]; ++j) {
         if (!holds_absent_component(j)) gas_activity += std::exp(field(j) - r.standard_potential[j]);
     }
-    if (gas_entered && !(r.phase_amount[1] > 0.0)) EXPECT_LE(gas_activity, 1.0 + 1e-6) << "absent gas";
+    if (gas_entered && !(r.phase_amount[1] > 0.0)) {
+        EXPECT_LE(gas_activity, 1.0 + 1e-6) << "absent gas";
+    }
     EXPECT_NEAR(reported_g, g * kR * t, 1e-8 * std::fabs(reported_g));
 }
 
