@@ -178,9 +178,8 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
 }
 
 // dF/dQ(j) of the grouped third species for pair j.
-double grouped_derivative(const ThirdFactor& third, int j, int u, int v, int t3, int p)
+double grouped_derivative(const ThirdFactor& third, int j, int u, int v, int t3)
 {
-    const Range r = range_of(p);
     const auto& work = quadruplet_model_work;
     int group = 0;
     if (j == u) {
@@ -199,7 +198,6 @@ double grouped_derivative(const ThirdFactor& third, int j, int u, int v, int t3,
         d += third.by_uv;
     }
     if (in(third.sigma_first, third.sigma_second, third.sigma_third)) d += third.by_sigma;
-    (void)r;
     return d;
 }
 
@@ -311,7 +309,7 @@ void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides&
         }
     } else if (n != 0.0 && third.kind == ThirdFactor::Kind::pair) {
         for (int j = r.f; j <= r.d; ++j) {
-            const double dj = grouped_derivative(third, j, u, v, t3, p);
+            const double dj = grouped_derivative(third, j, u, v, t3);
             if (dj != 0.0) distribute(p, j, dj * n);
         }
     }
