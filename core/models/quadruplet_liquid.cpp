@@ -21,6 +21,8 @@ namespace qv {
 namespace {
 
 constexpr double kLogExponent = 99.0;  // an extra-term exponent that stands for ln T
+constexpr double kLn2 = 0.6931471805599453;
+constexpr double kLn4 = 1.3862943611198906;
 
 int member(int j, int m) { return quasichemical_pair_table.quadruplet_member(j, m); }
 int member_slot(int j, int m) { return quasichemical_pair_table.quadruplet_member_slot(j, m); }
@@ -618,29 +620,36 @@ void add_quadruplet_configuration(const ModelInputs& in, int p)
             const double ym = y(member_slot(j, m), sublattice_of(m));
             if (ym > 0.0) mu[j] += std::log(ym) / zeta(j, m);
         }
-        double pp = 1.0;
-        for (int m = 1; m <= 4; ++m) pp *= equivalent(member_slot(j, m), sublattice_of(m));
-        if (pp == 0.0) continue;
-        double qq = 1.0;
-        for (int m = 1; m <= 4; ++m) qq *= pair_sum(pair_of(j, m));
-        if (qq == 0.0) continue;
+        // Products of four fractions underflow long before their logarithms do: sums of logarithms.
+        double ln_pp = 0.0;
+        double ln_qq = 0.0;
+        bool formed = true;
+        for (int m = 1; m <= 4 && formed; ++m) {
+            const double pm = equivalent(member_slot(j, m), sublattice_of(m));
+            const double qm = pair_sum(pair_of(j, m));
+            formed = pm > 0.0 && qm > 0.0;
+            if (formed) {
+                ln_pp += std::log(pm);
+                ln_qq += std::log(qm);
+            }
+        }
+        if (!formed) continue;
         const int mixed = (member(j, 1) != member(j, 2) ? 1 : 0) + (member(j, 3) != member(j, 4) ? 1 : 0);
+        const double ln_x = std::log(x[j]);
         if (subq) {
-            double u = std::exp(0.75 * std::log(qq));
-            for (int i = 0; i < mixed; ++i) u *= 2.0;
             double pairs = 0.0;
             for (int m = 1; m <= 4; ++m) {
                 const int k = pair_of(j, m);
-                pairs += std::log(state.pair_weight[k] / (state.work_fraction(member_slot(k, 1), 1) *
-                                                          state.work_fraction(member_slot(k, 3), 2))) /
+                pairs += (std::log(state.pair_weight[k]) - std::log(state.work_fraction(member_slot(k, 1), 1)) -
+                          std::log(state.work_fraction(member_slot(k, 3), 2))) /
                          phase_header_data.constituent_header_value[k];
             }
-            mu[j] += std::log(std::sqrt(pp) * x[j] / u) + pairs;
+            mu[j] += 0.5 * ln_pp + ln_x - 0.75 * ln_qq - mixed * kLn2 + pairs;
         } else {
-            for (int i = 0; i < mixed; ++i) pp *= 2.0;
-            if (pair_of(j, 1) != pair_of(j, 2)) qq *= 4.0;
-            if (pair_of(j, 2) != pair_of(j, 3)) qq *= 4.0;
-            mu[j] += std::log(x[j] * pp / qq) - std::log(pp * pp / qq) / zeta_phase;
+            ln_pp += mixed * kLn2;
+            if (pair_of(j, 1) != pair_of(j, 2)) ln_qq += kLn4;
+            if (pair_of(j, 2) != pair_of(j, 3)) ln_qq += kLn4;
+            mu[j] += ln_x + ln_pp - ln_qq - (2.0 * ln_pp - ln_qq) / zeta_phase;
         }
     }
 }
