@@ -235,7 +235,7 @@ std::vector<double> phase_composition(int p)
 // two copies, beside the solids (the gas suspended). Between Cu2O and Cu2S with Cu(s) the melt
 // splits into an oxide-rich and a sulfide-rich liquid; at a given temperature the three phases
 // are invariant, so every bulk composition inside the triangle gives the same two liquids. Each
-// point at 1400 K fresh and continued from its neighbour, certified.
+// point fresh and continued from its neighbour, certified.
 TEST(OxysulfideMelt, TheGapGivesTheSameTwoLiquidsAcrossItsThreePhaseField)
 {
     testing::start_clean();
@@ -244,27 +244,28 @@ TEST(OxysulfideMelt, TheGapGivesTheSameTwoLiquidsAcrossItsThreePhaseField)
     std::int32_t info = 0;
     TQCSP(&gas, "ELIMINATED", 10, &info);
     ASSERT_EQ(info, 0);
-    const double t = 1400.0;
-    std::vector<double> first_liquid;
-    std::vector<double> second_liquid;
-    for (bool continued : {false, true}) {
-        for (double sulfur : {0.15, 0.2, 0.25}) {
-            const std::vector<double> input = {1.0, 0.5 - sulfur, sulfur};
-            solve(t, input, continued, false);
-            const std::string where = describe(t, input);
-            ASSERT_GT(equilibrium_results.phase_amount[2], 0.0) << where;
-            ASSERT_GT(equilibrium_results.phase_amount[3], 0.0) << where;
-            std::vector<double> a = phase_composition(2);
-            std::vector<double> b = phase_composition(3);
-            if (a[2] > b[2]) std::swap(a, b);  // the oxide-rich one first
-            EXPECT_GT(b[2] - a[2], 0.1) << where;
-            if (first_liquid.empty()) {
-                first_liquid = a;
-                second_liquid = b;
-            }
-            for (int c = 0; c < 3; ++c) {
-                EXPECT_NEAR(a[c], first_liquid[c], 1e-7) << where;
-                EXPECT_NEAR(b[c], second_liquid[c], 1e-7) << where;
+    for (double t : {1400.0, 1500.0, 1600.0}) {
+        std::vector<double> first_liquid;
+        std::vector<double> second_liquid;
+        for (bool continued : {false, true}) {
+            for (double sulfur : {0.15, 0.2, 0.25}) {
+                const std::vector<double> input = {1.0, 0.5 - sulfur, sulfur};
+                solve(t, input, continued, false);
+                const std::string where = describe(t, input);
+                ASSERT_GT(equilibrium_results.phase_amount[2], 0.0) << where;
+                ASSERT_GT(equilibrium_results.phase_amount[3], 0.0) << where;
+                std::vector<double> a = phase_composition(2);
+                std::vector<double> b = phase_composition(3);
+                if (a[2] > b[2]) std::swap(a, b);  // the oxide-rich one first
+                EXPECT_GT(b[2] - a[2], 0.1) << where;
+                if (first_liquid.empty()) {
+                    first_liquid = a;
+                    second_liquid = b;
+                }
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(a[c], first_liquid[c], 1e-7) << where;
+                    EXPECT_NEAR(b[c], second_liquid[c], 1e-7) << where;
+                }
             }
         }
     }
