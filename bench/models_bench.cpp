@@ -1,10 +1,13 @@
 // One mixture-phase evaluation per solution-model family at sizes near the capacities.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../tests/core/support/model_fixture.hpp"
 #include "models/solution_gibbs_energy.hpp"
+#include "quorvin/tq.h"
 
 namespace {
 
@@ -218,6 +221,26 @@ void quasichemical_end_members(benchmark::State& state)
     run(state, p, 3, kEvalNoMagnetic);
 }
 
+// The copper oxysulfide melt of the test data: nine quadruplets of two cations and two anions,
+// binary terms of every tag, a third species, a reciprocal term and an end-member correction.
+void quadruplet_liquid(benchmark::State& state)
+{
+    reset_model_records();
+    const std::string path = std::string(QV_BENCH_DATA_DIR) + "/oxysulfide_melt.dat";
+    const std::int32_t unit = 10;
+    std::int32_t info = 0;
+    TQOPNA(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info);
+    if (info == 0) TQRFIL(&info);
+    std::int32_t close_info = 0;
+    TQCLOS(&unit, &close_info);
+    set_state(1500.0);
+    if (info != 0 || compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count) != ModelStatus::ok) {
+        state.SkipWithError("oxysulfide_melt.dat");
+        return;
+    }
+    run(state, 2, 9);
+}
+
 BENCHMARK(ideal);
 BENCHMARK(redlich_kister_magnetic);
 BENCHMARK(power_product);
@@ -228,3 +251,4 @@ BENCHMARK(ionic_liquid);
 BENCHMARK(hoch);
 BENCHMARK(quasichemical_pairs);
 BENCHMARK(quasichemical_end_members);
+BENCHMARK(quadruplet_liquid);

@@ -1,6 +1,7 @@
-// Equilibria per second and outer iterations per equilibrium over a fixed suite of systems:
-// cold (the data-file read again before each calculation) and warm (a 100-point temperature
-// sweep, each point continuing from the last with TQCEN).
+// Equilibria per second, time per equilibrium and outer iterations per equilibrium over a fixed
+// suite of systems and, beside it, per solution-model family of the mixture phases: cold (the
+// data-file read again before each calculation) and warm (a 100-point temperature sweep, each
+// point continuing from the last with TQCEN).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -37,6 +38,12 @@ const SystemCase kSuite[] = {
 // start, solid B joining as the warm sweep passes its liquidus.
 const SystemCase kPairLiquid[] = {
     {"pair_liquid_binary.dat", {0.45, 0.55}, 1000.0},
+};
+
+// A quadruplet liquid (Cu+, Cu+2)(O-2, S-2) beside Cu(s), Cu2O(s), CuO(s), Cu2S(s) and a gas of
+// O2, S2 and SO2, at a point where the melt, the gas and Cu(s) are present.
+const SystemCase kQuadrupletLiquid[] = {
+    {"oxysulfide_melt.dat", {1.0, 0.5, 0.2}, 1500.0},
 };
 
 bool load(const SystemCase& c)
@@ -129,9 +136,13 @@ void cold(benchmark::State& state) { cold_suite(state, kSuite); }
 void warm(benchmark::State& state) { warm_suite(state, kSuite); }
 void cold_pair_liquid(benchmark::State& state) { cold_suite(state, kPairLiquid); }
 void warm_pair_liquid(benchmark::State& state) { warm_suite(state, kPairLiquid); }
+void cold_quadruplet_liquid(benchmark::State& state) { cold_suite(state, kQuadrupletLiquid); }
+void warm_quadruplet_liquid(benchmark::State& state) { warm_suite(state, kQuadrupletLiquid); }
 BENCHMARK(cold);
 BENCHMARK(warm);
 BENCHMARK(cold_pair_liquid);
 BENCHMARK(warm_pair_liquid);
+BENCHMARK(cold_quadruplet_liquid);
+BENCHMARK(warm_quadruplet_liquid);
 
 }  // namespace

@@ -5,9 +5,9 @@
 // The pairs and counts come from the data-file, so the building checks them as it goes: a
 // quadruplet count that leaves no room for the binary quadruplets, a quadruplet past the phase's
 // last constituent, a pair row that names no pair of the phase, a reciprocal quadruplet with
-// more than four pairs, a related-constituent list past its room and a marked constituent among
-// the pairs fail the block. Constituents that the pairs do not form (the counts give more) keep no
-// members and no slots.
+// more than four pairs, a related-constituent list past its room, a marked constituent among
+// the pairs and a pair given twice fail the block. Constituents that the pairs do not form (the
+// counts give more) keep no members and no slots.
 #include "data/quasichemical_tables.hpp"
 
 #include <algorithm>
@@ -253,7 +253,7 @@ void set_binary_quadruplets(int p, const Bounds& n)
     }
 }
 
-void set_reciprocal_quadruplets(int p, const Bounds& n)
+bool set_reciprocal_quadruplets(int p, const Bounds& n)
 {
     auto& t = quasichemical_pair_table;
     for (int q = n.e + 1; q <= n.b; ++q) {
@@ -262,10 +262,12 @@ void set_reciprocal_quadruplets(int p, const Bounds& n)
         const int sa = t.quadruplet_member_slot(q, 1), sb = t.quadruplet_member_slot(q, 2);
         const int sx = t.quadruplet_member_slot(q, 3), sy = t.quadruplet_member_slot(q, 4);
         int position = 4;
-        for (int bq = n.c + 1; bq <= n.e && position < kQuadrupletPositions; ++bq) {
+        for (int bq = n.c + 1; bq <= n.e; ++bq) {
             const bool cations = (member(bq, 1) == a || member(bq, 1) == b) && (member(bq, 2) == a || member(bq, 2) == b);
             const bool anions = (member(bq, 3) == x || member(bq, 3) == y) && (member(bq, 4) == x || member(bq, 4) == y);
-            if (cations && anions && built(bq)) t.quadruplet_pair(q, ++position) = bq;
+            if (!cations || !anions || !built(bq)) continue;
+            if (position == kQuadrupletPositions) return false;  // more than its four binary quadruplets
+            t.quadruplet_pair(q, ++position) = bq;
         }
         if (!apply_explicit_row(p, n, q)) {
             double ga = 0.0, gb = 0.0, gx = 0.0, gy = 0.0, s = 0.0;
@@ -309,6 +311,7 @@ void set_reciprocal_quadruplets(int p, const Bounds& n)
             }
         }
     }
+    return true;
 }
 
 bool build_tables(int p)
@@ -331,6 +334,10 @@ bool build_tables(int p)
     for (int j = f; j <= d; ++j) {
         const int a = sublattice_table.constituent_sublattice_index(j, 1);
         const int x = sublattice_table.constituent_sublattice_index(j, 2) + n1;
+        // A pair given twice would form its quadruplets twice, past the room the counts give.
+        for (int k = f; k < j; ++k) {
+            if (member(k, 1) == a && member(k, 3) == x) return false;
+        }
         set_quadruplet(j, a, a, x, x);
         for (int i = 1; i <= 4; ++i) t.quadruplet_pair(j, i) = j;
     }
@@ -344,8 +351,7 @@ bool build_tables(int p)
     if (!set_slots_names_relations(p, n)) return false;
     if (!set_pair_coordination(n)) return false;
     set_binary_quadruplets(p, n);
-    set_reciprocal_quadruplets(p, n);
-    return true;
+    return set_reciprocal_quadruplets(p, n);
 }
 
 void fail_parameter(std::int32_t q)

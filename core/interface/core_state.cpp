@@ -67,6 +67,7 @@ constinit CellModelWork& cell_model_work = default_core_state.evaluation.cell_mo
 constinit PairModelWork& pair_model_work = default_core_state.evaluation.pair_model_work;
 constinit CompositionRangeMarkers& composition_range_markers = default_core_state.evaluation.composition_range_markers;
 constinit WaterBlock& water_block = default_core_state.evaluation.water_block;
+constinit QuadrupletModelWork& quadruplet_model_work = default_core_state.evaluation.quadruplet_model_work;
 constinit std::uint64_t& solution_evaluations = default_core_state.evaluation.solution_evaluations;
 constinit IterationWork& iteration_work = default_core_state.solver.iteration_work;
 constinit SystemTotals& system_totals = default_core_state.solver.system_totals;

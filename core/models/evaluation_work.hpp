@@ -7,6 +7,7 @@
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/pair_fractions.hpp"
+#include "models/quadruplet_liquid.hpp"
 #include "models/solution_model_state.hpp"
 #include "data/cp_form_data.hpp"
 #include "properties/partial_properties.hpp"
@@ -25,6 +26,7 @@ struct EvaluationWork {
     PairModelWork pair_model_work;
     CompositionRangeMarkers composition_range_markers;
     WaterBlock water_block;
+    QuadrupletModelWork quadruplet_model_work;
     std::uint64_t solution_evaluations = 0;
 };
 

@@ -21,6 +21,7 @@
 #include "models/magnetic.hpp"
 #include "models/power_product.hpp"
 #include "models/quasichemical.hpp"
+#include "models/quadruplet_liquid.hpp"
 #include "models/redlich_kister.hpp"
 #include "models/site_pair.hpp"
 #include "models/solution_model_state.hpp"
@@ -34,7 +35,7 @@ namespace {
 
 enum class ExcessBranch {
     none,              // ideal, or a family without parameters
-    polynomial,        // RKMP, HOCH
+    polynomial,        // RKMP, HOCH, and the quadruplet liquids
     power_product,     // QKTO
     sublattice,        // general compound-energy loop
     ionic_sublattice,  // SUBM, SUBK
@@ -62,7 +63,7 @@ ExcessBranch choose_branch(int p)
 {
     const auto& a = phase_attributes;
     if (model_kind(p).is_plain(ModelFamily::idmx)) return ExcessBranch::none;
-    if (is_set(a.quadruplet_phase[p])) return ExcessBranch::not_built;
+    if (is_set(a.quadruplet_phase[p])) return ExcessBranch::polynomial;
     if (model_kind(p).is(ModelFamily::rkmp) || model_kind(p).is(ModelFamily::hoch)) {
         return has_parameters(p) ? ExcessBranch::polynomial : ExcessBranch::none;
     }
@@ -99,7 +100,9 @@ void run_polynomial(const ModelInputs& in, int p)
         work.fraction_copy[j] = in.fraction[j];
     }
     work.phase_excess = 0.0;
-    if (model_kind(p).is(ModelFamily::rkmp)) {
+    if (is_set(phase_attributes.quadruplet_phase[p])) {
+        compute_interpolated_excess(in, p);
+    } else if (model_kind(p).is(ModelFamily::rkmp)) {
         run_redlich_kister_loop(p);
     } else {
         run_hoch_loop(p);

@@ -11,6 +11,7 @@
 #include "data/sublattice_tables.hpp"
 #include "models/model_inputs.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/quadruplet_liquid.hpp"
 
 namespace qv {
 namespace {
@@ -153,7 +154,10 @@ void model_energies(const ModelInputs& in, int p, int mode)
         }
         return;
     }
-    if (is_set(a.quadruplet_phase[p])) return;  // the quadruplet model prepares its own energies
+    if (is_set(a.quadruplet_phase[p])) {
+        prepare_quadruplet_energies(in, p);
+        return;
+    }
     if (is_set(a.site_constrained_phase[p])) {
         for (int j = f; j <= d; ++j) g[j] /= species_table.charge[j];
         return;

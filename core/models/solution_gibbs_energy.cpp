@@ -4,17 +4,21 @@
 //   compound energy:     mu_j = reference surface + sum_s a_s ln y(c_s(j), s) + mu_ex_j
 #include "models/solution_gibbs_energy.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
+#include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_dispatcher.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/composition_range_terms.hpp"
 #include "models/ionic_liquid.hpp"
 #include "models/order_disorder.hpp"
+#include "models/quadruplet_liquid.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
 #include "models/model_inputs.hpp"
@@ -104,8 +108,18 @@ ModelShare take_out_additional(const ModelInputs& in, int p, int mode)
     const int d = phase_table.last_model_constituent[p];
     const double h = sublattice_table.site_total_inverse[p];
     const bool per_site = phase_attributes.excess_storage_class[p] == 1;
+    if (!per_site && is_set(phase_attributes.quadruplet_phase[p])) {
+        // The pairs' fractions from the site fractions, scaled to the phase's pair units.
+        update_site_fractions(x, p);
+        OneBased<double, kMaxSlots> pairs{};
+        double r = 0.0;
+        normalise_phase_fractions(p, pairs, x, r);
+        for (int j = f; j <= d; ++j) y_model[j] = pairs[j] * r;
+    }
     for (int j = f; j <= d; ++j) {
-        if (per_site) {
+        if (!per_site && is_set(phase_attributes.quadruplet_phase[p])) {
+            continue;
+        } else if (per_site) {
             y_model[j] = x[j] * h;
         } else if (model_kind(p).is_plain(ModelFamily::subi)) {
             y_model[j] = is_vacancy_constituent(p, j) ? x[j] * applied_q(in.row_site_number[p]) : x[j];
@@ -148,6 +162,31 @@ ModelShare take_out_additional(const ModelInputs& in, int p, int mode)
     return share;
 }
 
+// The share term ln t of the model constituents of a quadruplet phase: per pair unit for the
+// pairs, through the first coordination numbers of their pairs for the quadruplets.
+void add_quadruplet_share(const ModelInputs& in, int p, double l)
+{
+    auto& mu = in.potential;
+    const auto& t = quasichemical_pair_table;
+    const int f = phase_table.first_constituent[p];
+    const int d = phase_table.last_model_constituent[p];
+    const int e = t.last_binary_quadruplet[p];
+    for (int j = f; j <= d; ++j) mu[j] += l / species_table.charge[j];
+    for (int j = phase_table.last_gibbs_constituent[p] + 1; j <= phase_table.last_constituent[p]; ++j) {
+        if (t.quadruplet_member_slot(j, 1) == 0) continue;
+        if (j <= e) {
+            mu[j] += l / t.coordination_number(t.quadruplet_pair(j, 1), 1) + l / t.coordination_number(t.quadruplet_pair(j, 3), 1);
+            continue;
+        }
+        double sum = 0.0;
+        for (int m = 1; m <= 4; ++m) {
+            const int k = t.quadruplet_pair(j, m);
+            if (k >= f && k <= d) sum += 1.0 / (sublattice_table.constituent_coordination(k, 1) * t.coordination_number(k, 1));
+        }
+        mu[j] += 0.5 * l * sum;
+    }
+}
+
 void put_back_additional(const ModelInputs& in, int p, int mode, const ModelShare& share)
 {
     auto& x = in.fraction;
@@ -161,8 +200,13 @@ void put_back_additional(const ModelInputs& in, int p, int mode, const ModelShar
     if (share.t > 0.0 && share.t < 1.0) {
         const double l = std::log(share.t);
         const double h = sublattice_table.site_total_inverse[p];
+        if (phase_attributes.excess_storage_class[p] != 1 && is_set(phase_attributes.quadruplet_phase[p])) {
+            add_quadruplet_share(in, p, l);
+        }
         for (int j = f; j <= d; ++j) {
-            if (phase_attributes.excess_storage_class[p] == 1) {
+            if (phase_attributes.excess_storage_class[p] != 1 && is_set(phase_attributes.quadruplet_phase[p])) {
+                break;
+            } else if (phase_attributes.excess_storage_class[p] == 1) {
                 mu[j] += h * l;
             } else if (model_kind(p).is_plain(ModelFamily::subi)) {
                 mu[j] += is_vacancy_constituent(p, j) ? applied_q(in.row_site_number[p]) * l : l;
@@ -279,6 +323,15 @@ void sublattice_phase(const ModelInputs& in, int p, int mode)
     }
 }
 
+// The modified quasichemical model in the quadruplet approximation.
+void quadruplet_phase(const ModelInputs& in, int p, int mode)
+{
+    update_site_fractions(in.fraction, p);
+    compute_pair_sums(in, p);
+    (void)compute_excess_gibbs_energy(in, p, mode);
+    add_quadruplet_configuration(in, p);
+}
+
 void set_sublattice_amounts(const ModelInputs& in, int p, int mode)
 {
     const double amount = in.phase_amount[p];
@@ -299,8 +352,6 @@ void set_sublattice_amounts(const ModelInputs& in, int p, int mode)
 bool solution_model_built(int p)
 {
     if (!excess_model_built(p)) return false;
-    // Fractions of quadruplet phases are prepared by their own model.
-    if (is_set(phase_attributes.quadruplet_phase[p])) return false;
     if (model_kind(p).is(ModelFamily::subo)) {
         const int r = phase_copy_table.order_partner[p];
         if (!(r >= 1 && r <= system_counts.mixture_phase_count) || r == p) return false;
@@ -316,7 +367,9 @@ ModelStatus compute_solution_gibbs_energy(const ModelInputs& in, int p, int mode
     const bool additional = phase_table.last_model_constituent[p] < phase_table.last_gibbs_constituent[p];
     ModelShare share;
     if (additional) share = take_out_additional(in, p, mode);
-    if (!is_set(phase_attributes.sublattice_phase[p])) {
+    if (is_set(phase_attributes.quadruplet_phase[p])) {
+        quadruplet_phase(in, p, mode);
+    } else if (!is_set(phase_attributes.sublattice_phase[p])) {
         constituent_phase(in, p, mode);
     } else {
         sublattice_phase(in, p, mode);
@@ -354,7 +407,10 @@ void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
     const int ns = sublattice_table.sublattice_count[p];
     if (mode == kSiteFractionsClear) {
         for (int s = 1; s <= ns; ++s) {
-            for (int j = f; j <= d; ++j) {
+            // A quadruplet phase's sublattice may hold more members than it has pairs.
+            int last = d;
+            if (is_set(phase_attributes.quadruplet_phase[p])) last = std::max(d, sublattice_bounds.sublattice_last_slot(p, s));
+            for (int j = f; j <= last; ++j) {
                 y(j, s) = 0.0;
                 eq(j, s) = 0.0;
             }
@@ -411,7 +467,31 @@ void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
         }
         return;
     }
-    if (is_set(phase_attributes.quadruplet_phase[p])) return;  // prepared by the quadruplet model
+    if (is_set(phase_attributes.quadruplet_phase[p])) {
+        // Each member position counts 1/Z of its constituent's fraction into y and 1/2 into P.
+        const auto& t = quasichemical_pair_table;
+        for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
+            if (!is_set(constituent_status.ordinary_constituent[j]) || t.quadruplet_member_slot(j, 1) == 0) continue;
+            for (int m = 1; m <= 4; ++m) {
+                const int s = m <= 2 ? 1 : 2;
+                const int k = t.quadruplet_member_slot(j, m);
+                eq(k, s) += x[j];
+                y(k, s) += x[j] / t.coordination_number(j, m);
+            }
+        }
+        for (int s = 1; s <= 2; ++s) {
+            const int last = sublattice_bounds.sublattice_last_slot(p, s);
+            double sum = 0.0;
+            for (int k = f; k <= last; ++k) {
+                eq(k, s) /= 2.0;
+                sum += y(k, s);
+            }
+            if (sum > 0.0) {
+                for (int k = f; k <= last; ++k) y(k, s) /= sum;
+            }
+        }
+        return;
+    }
     if (is_set(phase_evaluation_flags.single_mixed_sublattice_flag[p]) && !(phase_copy_table.order_partner[p] > 0)) {
         return;
     }

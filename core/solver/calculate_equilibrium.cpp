@@ -44,6 +44,29 @@ void row_sums(int r, double& previous, double& incoming)
     }
 }
 
+// System component k's amount in the previous equilibrium and in the incoming amounts now
+// given. The minimiser's rows may combine components, so that one that vanished or appeared
+// need not show in them.
+void component_sums(int k, double& previous, double& incoming)
+{
+    const EquilibriumResults& res = equilibrium_results;
+    previous = 0.0;
+    const int first_group = system_counts.first_phase;
+    const int last_group = last_phase_group();
+    if (first_group <= last_group) {
+        for (int j = phase_table.first_constituent[first_group]; j <= phase_table.last_constituent[last_group]; ++j) {
+            const double term = res.species_amount[j] * basis_stoichiometry(k, j);
+            previous = cut_sum(previous + term, term, kSolveCut);
+        }
+    }
+    incoming = 0.0;
+    for (int i = 1; i <= condition_list.condition_count; ++i) {
+        if (!is_amount_condition(i)) continue;
+        const double term = condition_list.saved_value[i] * basis_stoichiometry(k, condition_list.slot[i]);
+        incoming = cut_sum(incoming + term, term, kSolveCut);
+    }
+}
+
 // The previous assemblage is continued unless a component appeared or vanished.
 void solve_continued()
 {
@@ -55,6 +78,14 @@ void solve_continued()
         double incoming = 0.0;
         row_sums(r, previous, incoming);
         fresh = any_conditions ? (previous == 0.0) != (incoming == 0.0) : previous != 0.0;
+    }
+    if (any_conditions && calculation_control.potential_condition_count == 0) {
+        for (int k = 1; k <= system_counts.component_count && !fresh; ++k) {
+            double previous = 0.0;
+            double incoming = 0.0;
+            component_sums(k, previous, incoming);
+            fresh = (previous == 0.0) != (incoming == 0.0);
+        }
     }
     if (fresh) {
         solve_equilibrium(kStartFresh);

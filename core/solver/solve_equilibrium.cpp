@@ -10,6 +10,7 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
+#include "solver/results/equilibrium_results.hpp"
 #include "solver/start/copy_component_matrix.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
@@ -91,6 +92,32 @@ double condition_row_total(int k)
     return sum;
 }
 
+namespace {
+
+// Whether the amounts the minimiser left hold the incoming amounts in its final rows: a
+// continued start keeps the previous amounts, and a minimiser that stops on them has not
+// balanced the new totals. The tolerance only tells a stale state from a converged one.
+bool free_rows_balanced()
+{
+    const AssemblageState& s = assemblage_state;
+    const EquilibriumResults& r = equilibrium_results;
+    const int first_group = system_counts.first_phase;
+    const int last_group = last_phase_group();
+    if (first_group > last_group) return true;
+    double scale = 0.0;
+    for (int k = s.first_free_row; k <= s.row_count; ++k) scale += std::fabs(condition_row_total(k));
+    for (int k = s.first_free_row; k <= s.row_count; ++k) {
+        double held = 0.0;
+        for (int j = phase_table.first_constituent[first_group]; j <= phase_table.last_constituent[last_group]; ++j) {
+            held += r.species_amount[j] * s.row_stoichiometry(k, j);
+        }
+        if (!(std::fabs(held - condition_row_total(k)) <= 1e-6 * scale)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void solve_equilibrium(int start_mode)
 {
     AssemblageState& s = assemblage_state;
@@ -130,6 +157,12 @@ void solve_equilibrium(int start_mode)
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
     minimise_gibbs_energy(start_mode);
+    // A plain continued equilibrium that kept amounts of the previous one is no result: the
+    // caller starts afresh.
+    if (start_mode == kStartContinue && control.calculation_code <= kCalcDone && control.target_variable == 0 &&
+        control.target_kind == kTargetNone && !free_rows_balanced()) {
+        control.calculation_code = kCalcMassBalanceUnsolved;
+    }
     // A given volume whose pressure never settled has no equilibrium to report, whatever the
     // minimiser made of the assemblages it had left.
     if (iteration_work.given_volume_updates >= kMaxGivenVolumeUpdates) control.calculation_code = kCalcVolumeFailed;

@@ -123,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   replace("0 4 -1000.0 1.0", "0 9 -1000.0 1.0"), "<OXYSULFIDE>"},
                       BrokenBlock{"truncated_in_rows", kQuadruplets, keep(38), "<OXYSULFIDE>"},
                       BrokenBlock{"truncated_in_parameter", kQuadruplets, keep(43), "<OXYSULFIDE>"},
-                      BrokenBlock{"truncated_before_block_end", kQuadruplets, keep(48), "<OXYSULFIDE>"}),
+                      BrokenBlock{"truncated_before_block_end", kQuadruplets, keep(48), "<OXYSULFIDE>"},
+                      // FeO given twice: its quadruplets would be formed twice, past their room.
+                      BrokenBlock{"pair_given_twice", kQuadruplets, replace("1 2 1 2", "1 1 1 2"), "<OXYSULFIDE>"}),
     [](const auto& info) { return std::string(info.param.id); });
 
 INSTANTIATE_TEST_SUITE_P(

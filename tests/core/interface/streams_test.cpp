@@ -633,8 +633,10 @@ protected:
     void TearDown() override { qv::close_all_units(); }
 };
 
-// This build cannot calculate the quadruplet model: the inner equilibrium fails, and the failure
-// is what the call returns once everything the inner equilibrium changed is given back.
+// A melt of Fe+2 pairs alone (FeO and FeS, or FeS) holds its Fe+3 quadruplets at exactly 0: the
+// minimiser reaches no equilibrium of such a composition (the same holds for any mixture phase
+// alone at a composition only one of its constituents can take), and the failure is what the
+// call returns once everything the inner equilibrium changed is given back.
 TEST_F(QuadrupletStreams, AFailedInnerEquilibriumIsReportedAfterTheRestore)
 {
     ASSERT_EQ(define("melt", 1500.0, 1.0), 0);
@@ -654,8 +656,7 @@ TEST_F(QuadrupletStreams, AFailedInnerEquilibriumIsReportedAfterTheRestore)
     const std::string statuses = status_text();
 
     double val = -7.0;
-    EXPECT_EQ(property("more melt", "H", &val), 203);
-    EXPECT_NE(kept_message().find("SUBG"), std::string::npos) << kept_message();
+    EXPECT_EQ(property("more melt", "H", &val), 701);
     EXPECT_NE(kept_message().find("TQSTXP"), std::string::npos) << kept_message();
     EXPECT_EQ(val, -7.0);
     for (int i = 1; i <= conditions.condition_count; ++i) {
@@ -670,10 +671,36 @@ TEST_F(QuadrupletStreams, AFailedInnerEquilibriumIsReportedAfterTheRestore)
     EXPECT_EQ(qv::interface_state.result_flag, 1);
 
     // A calculation stops with the failure of its stream evaluation, before its own.
-    EXPECT_EQ(calculate(), 203);
+    EXPECT_EQ(calculate(), 701);
     EXPECT_EQ(status_text(), statuses);
     EXPECT_EQ(calculation_control.target_kind, 2);
     EXPECT_EQ(qv::interface_state.data_flag, 1);
+}
+
+// A melt of Fe+2 and Fe+3 oxides takes its quadruplet distribution from an equilibrium of its
+// own: the same enthalpy as a calculation of those amounts with the melt alone entered.
+TEST_F(QuadrupletStreams, TheStreamOfAMeltIsTheEquilibriumOfTheMeltAlone)
+{
+    ASSERT_EQ(define("oxide melt", 1500.0, 1.0), 0);
+    ASSERT_EQ(amount("oxide melt", 1, 1, 1.0), 0);  // FeO
+    ASSERT_EQ(amount("oxide melt", 1, 3, 0.2), 0);  // FeO1.5
+    ASSERT_EQ(stream_condition("T", 0, 1500.0), 0);
+    const double h = property("oxide melt", "H");
+    EXPECT_TRUE(std::isfinite(h));
+    EXPECT_EQ(condition_list.condition_count, 2);
+
+    // The same amounts as a calculation, Fe(s) (phase 2) suspended.
+    qv::testing::start_clean();
+    ASSERT_EQ(qv::testing::read_ascii("quadruplet_liquid.dat"), 0);
+    std::int32_t solid = 2;
+    std::int32_t info = 0;
+    TQCSP(&solid, "ELIMINATED", 10, &info);
+    ASSERT_EQ(info, 0);
+    ASSERT_EQ(qv::testing::set_condition("T", 0, 0, 1500.0), 0);
+    ASSERT_EQ(qv::testing::set_condition("IA", 1, 1, 1.0), 0);
+    ASSERT_EQ(qv::testing::set_condition("IA", 1, 3, 0.2), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(qv::testing::result("H"), h, 1e-9 * std::fabs(h));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "support/aqueous_fixture.hpp"
 #include "support/model_fixture.hpp"
+#include "support/quadruplet_melt.hpp"
 
 namespace qv {
 namespace {
@@ -524,6 +525,30 @@ int pair_constituent_designated_phase() { return pair_phase(true, true); }
 // The end members below the solver's modes, their pairs solved inside the model.
 PhaseValues evaluate_end_members(int p, const std::vector<double>& n) { return evaluate_phase(p, n, kEvalNoMagnetic); }
 
+// The copper oxysulfide melt at 1500 K: nine quadruplets, binary terms of every tag, a third
+// species on the common sublattice, a reciprocal term and an end-member correction.
+int quadruplet_melt()
+{
+    load_oxysulfide_melt(false, 1500.0);
+    return kMeltPhase;
+}
+
+// (A+, B+, C+2)(X-, Y-2): eighteen quadruplets; binary terms grouping the third cation by its
+// code, by a designation ("T", "M" and "K" pair texts at X) or with none, a pair product of four
+// pairs, a third cation on the common sublattice, a reciprocal term and a merged constant.
+int three_cation_quadruplets()
+{
+    read_at(data_file("three_cation_quadruplets.dat"), 1400.0);
+    EXPECT_EQ(compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count), ModelStatus::ok);
+    return 2;
+}
+
+int quadruplet_melt_by_pair_weights()
+{
+    load_oxysulfide_melt(true, 1500.0);
+    return kMeltPhase;
+}
+
 const std::vector<ModelCase>& model_cases()
 {
     static const std::vector<ModelCase> cases = {
@@ -574,6 +599,13 @@ const std::vector<ModelCase>& model_cases()
         {"quasichemical_pair_constituents", 1000.0, pair_constituent_phase, {0.2, 0.1, 0.15, 0.25, 0.1, 0.2}},
         {"quasichemical_pairs_with_solute", 1000.0, pair_phase_with_solute, {0.3, 0.2, 0.15, 0.35}},
         {"quasichemical_pairs_designated", 1000.0, pair_constituent_designated_phase, {0.2, 0.1, 0.15, 0.25, 0.1, 0.2}},
+        {"quadruplets", 1500.0, quadruplet_melt, {0.3, 0.1, 0.2, 0.05, 0.07, 0.04, 0.06, 0.03, 0.02}},
+        {"quadruplets_oxide_rich", 1500.0, quadruplet_melt, {0.6, 0.01, 0.3, 0.002, 0.01, 0.05, 0.001, 0.004, 0.003}},
+        {"quadruplets_by_pair_weights", 1500.0, quadruplet_melt_by_pair_weights,
+         {0.3, 0.1, 0.2, 0.05, 0.07, 0.04, 0.06, 0.03, 0.02}},
+        {"quadruplets_three_cations", 1400.0, three_cation_quadruplets,
+         {0.02, 0.111, 0.072, 0.033, 0.124, 0.085, 0.046, 0.007, 0.098, 0.059, 0.02, 0.111, 0.072, 0.033, 0.124, 0.085,
+          0.046, 0.007}},
     };
     return cases;
 }

@@ -1,0 +1,657 @@
+// The quadruplet liquids: standard energies in the model's form, the interpolated excess terms
+// and the configurational part.
+#include "models/quadruplet_liquid.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/data_model.hpp"
+#include "data/excess_parameters.hpp"
+#include "data/model_names.hpp"
+#include "data/phase_model_extras.hpp"
+#include "data/quasichemical_tables.hpp"
+#include "data/sublattice_tables.hpp"
+#include "data/ternary_designations.hpp"
+#include "models/composition_range_terms.hpp"
+#include "models/excess_model_work.hpp"
+#include "models/solution_model_state.hpp"
+#include "platform/codes.hpp"
+
+namespace qv {
+namespace {
+
+constexpr double kLogExponent = 99.0;  // an extra-term exponent that stands for ln T
+constexpr double kLn2 = 0.6931471805599453;
+constexpr double kLn4 = 1.3862943611198906;
+
+int member(int j, int m) { return quasichemical_pair_table.quadruplet_member(j, m); }
+int member_slot(int j, int m) { return quasichemical_pair_table.quadruplet_member_slot(j, m); }
+int pair_of(int j, int m) { return quasichemical_pair_table.quadruplet_pair(j, m); }
+double zeta(int j, int m) { return quasichemical_pair_table.coordination_number(j, m); }
+double pair_sum(int k) { return quadruplet_model_work.pair_sum[k]; }
+double equivalent(int slot, int s) { return solution_model_state.equivalent_fraction(slot, s); }
+// The sublattice of a member position: 1 and 2 on the first, 3 and 4 on the second.
+int sublattice_of(int position) { return position <= 2 ? 1 : 2; }
+
+// A constituent the pairs formed (additional constituents and unformed slots have no members).
+bool has_members(int j) { return member_slot(j, 1) > 0 && member_slot(j, 3) > 0; }
+
+struct Range {
+    int f, d, c, e, b;
+};
+
+Range range_of(int p)
+{
+    const auto& t = phase_table;
+    return {t.first_constituent[p], t.last_model_constituent[p], t.last_gibbs_constituent[p],
+            quasichemical_pair_table.last_binary_quadruplet[p], t.last_constituent[p]};
+}
+
+// The pair of phase p whose sublattice-1 member is a and sublattice-2 member x; 0 when none.
+int pair_with(const Range& r, int a, int x)
+{
+    for (int j = r.f; j <= r.d; ++j) {
+        if (has_members(j) && member(j, 1) == a && member(j, 3) == x) return j;
+    }
+    return 0;
+}
+
+// A derivative d by the pair fraction Q(k) handed to the mole fractions: Q(k) holds 1/4 of a
+// constituent's fraction per position of k in it, so k takes d, a binary quadruplet holding k
+// twice d/2, a reciprocal one d/4.
+void distribute(int p, int k, double d)
+{
+    auto& derivative = excess_model_work.excess_derivatives;
+    const auto& related = quasichemical_data;
+    const int e = quasichemical_pair_table.last_binary_quadruplet[p];
+    derivative[k] += 0.5 * d;
+    for (int i = 1; i <= related.related_count[k] && i <= kMaxRelatedConstituents; ++i) {
+        const int r = related.related_constituent(k, i);
+        derivative[r] += r <= e ? 0.5 * d : 0.25 * d;
+    }
+}
+
+// The sides of a binary quadruplet: the common member lies on the sublattice with one member.
+struct Sides {
+    int c1, c2, m1, m2;
+    int common;  // the common sublattice
+    int mixing;  // the mixing sublattice
+};
+
+Sides sides_of(int k)
+{
+    if (member(k, 1) == member(k, 2)) return {1, 2, 3, 4, 1, 2};
+    return {3, 4, 1, 2, 2, 1};
+}
+
+// The third-species factor F of a parameter, with what its derivatives need.
+struct ThirdFactor {
+    double value = 1.0;
+    bool formed = true;
+    enum class Kind { none, slot, pair } kind = Kind::none;
+    // Slot kind: dF/dPc and dF/dP(s3).
+    double by_common = 0.0;
+    double by_slot = 0.0;
+    // Pair kind: dF/dQ(t3) alone, dF/dSuv and dF/dSigma (each partial), and the two groups:
+    // Suv sums the pairs grouped in `uv_first`, `uv_second`; Sigma those in `sigma_first`,
+    // `sigma_second` and `sigma_third` (0 names no group).
+    double by_third = 0.0;
+    double by_uv = 0.0;
+    double by_sigma = 0.0;
+    int uv_first = 0, uv_second = 0;
+    int sigma_first = 0, sigma_second = 0, sigma_third = 0;
+};
+
+ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
+{
+    auto& work = quadruplet_model_work;
+    auto& designation = subq_model_data;
+    const auto& data = excess_parameter_data;
+    const Range r = range_of(p);
+    const int u = pair_of(k, 1);
+    const int v = pair_of(k, 3);
+    const int t3 = subq_model_data.third_ion_pair[q];
+    const int ck = member(k, s.c1);
+    ThirdFactor out;
+    out.kind = ThirdFactor::Kind::pair;
+    for (int j = r.f; j <= r.d; ++j) {
+        work.assignment[j] = 0;
+        work.grouped[j] = 0;
+        work.group_sum[j] = 0.0;
+    }
+    const auto code = [&](int slot) { return slot >= 1 ? sublattice_table.sublattice_constituent_code(slot, s.mixing) : 0; };
+    const int g1 = code(member_slot(k, s.m1));
+    const int g2 = code(member_slot(k, s.m2));
+    work.group_sum[u] = pair_sum(u);
+    work.group_sum[v] = pair_sum(v);
+    for (int j = r.f; j <= r.d; ++j) {
+        if (j == u || j == v || !has_members(j) || member(j, s.c1) != ck || !(pair_sum(j) > 0.0)) continue;
+        work.grouped[j] = 1;
+        designation.triple_first = u;
+        designation.triple_second = v;
+        designation.triple_third = j;
+        find_ternary_designation(p);
+        int a = 0;
+        if (designation.designation_result != 0) {
+            const int d = designation.designation_index;
+            const int text = designation.designation_result;
+            const int target = data.designation_target(d, text);
+            if (data.designation_text(d, text)[1] == 'T' && target >= r.f && target <= r.d) a = target;
+        } else if (g1 != g2 && g1 > 0 && g2 > 0) {
+            const int gj = code(member_slot(j, s.m1));
+            a = gj == g1 ? u : (gj == g2 ? v : 0);
+        }
+        work.assignment[j] = a;
+        work.group_sum[a != 0 ? a : t3] += pair_sum(j);
+    }
+    const int assigned = work.assignment[t3];
+    double suv = 0.0;
+    double sigma = 0.0;
+    if (assigned == 0) {
+        suv = work.group_sum[u] + work.group_sum[v];
+        sigma = suv + work.group_sum[t3];
+        out.uv_first = u;
+        out.uv_second = v;
+        out.sigma_first = u;
+        out.sigma_second = v;
+        out.sigma_third = t3;
+    } else {
+        sigma = work.group_sum[assigned];
+        suv = pair_sum(assigned);
+        out.sigma_first = assigned;
+    }
+    if (!(sigma > 0.0)) {
+        out.formed = false;
+        return out;
+    }
+    const double qr = 1.0 - suv / sigma;
+    if (!(qr > 0.0)) {
+        out.formed = false;
+        return out;
+    }
+    const double power = std::pow(qr, e);
+    const double f = pair_sum(t3) / sigma * power;
+    const double h = e * f / qr;
+    out.value = f;
+    out.by_third = power / sigma;
+    out.by_uv = -h / sigma;
+    out.by_sigma = (suv * h / sigma - f) / sigma;
+    return out;
+}
+
+// dF/dQ(j) of the grouped third species for pair j.
+double grouped_derivative(const ThirdFactor& third, int j, int u, int v, int t3)
+{
+    const auto& work = quadruplet_model_work;
+    int group = 0;
+    if (j == u) {
+        group = u;
+    } else if (j == v) {
+        group = v;
+    } else if (work.grouped[j] != 0) {
+        group = work.assignment[j] != 0 ? work.assignment[j] : t3;
+    }
+    double d = j == t3 ? third.by_third : 0.0;
+    const auto in = [&](int a, int b, int c) { return group != 0 && (group == a || group == b || group == c); };
+    if (third.uv_first == 0) {
+        // t3 grouped with a: Suv is Q(a) alone.
+        if (j == third.sigma_first) d += third.by_uv;
+    } else if (in(third.uv_first, third.uv_second, 0)) {
+        d += third.by_uv;
+    }
+    if (in(third.sigma_first, third.sigma_second, third.sigma_third)) d += third.by_sigma;
+    return d;
+}
+
+// One binary-quadruplet parameter with its sums YA, YB, YC; leaves dG/dYA, dG/dYB, dG/dYC in
+// by_a, by_b, by_c. Nothing is added when a factor is not formed.
+void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides& s, double pc, double ya, double yb,
+                        double yc, double* by_a, double* by_b, double* by_c)
+{
+    auto& work = excess_model_work;
+    const auto& data = excess_parameter_data;
+    const auto& x = in.fraction;
+    const Range r = range_of(p);
+    *by_a = *by_b = *by_c = 0.0;
+    const char tag = parameter_index_tables.quadruplet_parameter_tag[q];
+    const double e1 = data.parameter_constituents(q, 5);
+    const double e2 = data.parameter_constituents(q, 6);
+    const double e3 = data.parameter_constituents(q, 7);
+    const double rs = 1.0 / (ya + yb + yc);
+    const int ck = member(k, s.c1);
+    const int mk1 = member(k, s.m1);
+    const int mk2 = member(k, s.m2);
+    const int u = pair_of(k, 1);
+    const int v = pair_of(k, 3);
+
+    // Binary factor.
+    double binary = 0.0;
+    double xa = 0.0, xb = 0.0, d = 0.0;
+    if (tag == 'G') {
+        binary = std::pow(ya * rs, e1) * std::pow(yb * rs, e2);
+    } else {
+        d = (ya - yb) * rs / 2.0;
+        xa = 0.5 + d;
+        xb = 0.5 - d;
+        const double la = xa > 0.0 ? std::log(xa) : 0.0;
+        const double lb = xb > 0.0 ? std::log(xb) : 0.0;
+        binary = std::exp(e1 * la + e2 * lb);
+    }
+    const double lp = data.parameter_value[q] * binary;
+    work.term_factor = lp;
+
+    // Third factor.
+    const double e = e3 - 1.0;
+    const int t3 = subq_model_data.third_ion_pair[q];
+    const int s3 = subq_model_data.third_ion_slot[q];
+    ThirdFactor third;
+    if (t3 == 0 && s3 > 0) {
+        const double rest = 1.0 - pc;
+        if (!(rest > 0.0)) return;
+        third.kind = ThirdFactor::Kind::slot;
+        third.by_slot = std::pow(rest, e);
+        third.value = equivalent(s3, s.common) * third.by_slot;
+        third.by_common = -e * third.value / rest;
+    } else if (t3 >= r.f && t3 <= r.d) {
+        third = grouped_third_factor(p, q, k, s, e);
+        if (!third.formed) return;
+    }
+    const double f = third.value;
+
+    // Fourth factor.
+    double m = 0.0;
+    if (tag == 'B') {
+        const int pa = member(u, s.m1) == mk1 ? u : v;
+        const int pb = pa == u ? v : u;
+        m = pair_sum(pa) * pair_sum(pb) / pc;
+        for (int j = r.f; j <= r.d; ++j) {
+            if (!has_members(j) || member(j, s.c1) != ck) continue;
+            double dj = -m;
+            if (member(j, s.m1) == mk1) {
+                dj = pair_sum(pb) - m;
+            } else if (member(j, s.m1) == mk2) {
+                dj = pair_sum(pa) - m;
+            }
+            distribute(p, j, f * lp * dj / pc);
+        }
+    } else {
+        m = 0.5 * x[k];
+        work.excess_derivatives[k] += 0.5 * f * lp;
+        for (int j = r.e + 1; j <= r.b; ++j) {
+            if (!has_members(j) || member(j, s.m1) != mk1 || member(j, s.m2) != mk2) continue;
+            int c = 0;
+            if (member(j, s.c1) == ck) {
+                c = s.c1;
+            } else if (member(j, s.c2) == ck) {
+                c = s.c2;
+            } else {
+                continue;
+            }
+            const double share = 0.25 * zeta(k, c) / zeta(j, c);
+            m += share * x[j];
+            work.excess_derivatives[j] += share * f * lp;
+        }
+    }
+
+    // Value, and the derivatives of the third factor.
+    const double g = f * lp * m;
+    work.term_factor = g;
+    work.phase_excess += g;
+    const double n = lp * m;
+    if (n != 0.0 && third.kind == ThirdFactor::Kind::slot) {
+        const int common_slot = member_slot(k, s.c1);
+        for (int j = r.f; j <= r.b; ++j) {
+            if (!has_members(j)) continue;
+            for (int position = 1; position <= 4; ++position) {
+                if (sublattice_of(position) != s.common) continue;
+                const int slot = member_slot(j, position);
+                if (slot == common_slot) work.excess_derivatives[j] += 0.5 * third.by_common * n;
+                if (slot == s3) work.excess_derivatives[j] += 0.5 * third.by_slot * n;
+            }
+        }
+    } else if (n != 0.0 && third.kind == ThirdFactor::Kind::pair) {
+        for (int j = r.f; j <= r.d; ++j) {
+            const double dj = grouped_derivative(third, j, u, v, t3);
+            if (dj != 0.0) distribute(p, j, dj * n);
+        }
+    }
+
+    // Derivatives by the sums, for the caller.
+    if (tag == 'G') {
+        *by_c = -(e1 + e2) * rs * g;
+        *by_a = *by_c + e1 * g / ya;
+        *by_b = *by_c + e2 * g / yb;
+    } else {
+        const double dd = xa != 0.0 && xb != 0.0 ? (e1 / xa - e2 / xb) * rs * g : 0.0;
+        *by_a = xb * dd;
+        *by_b = -xa * dd;
+        *by_c = -d * dd;
+    }
+}
+
+// A parameter of a reciprocal quadruplet K: 1/2 L x(K) x(j)^e1 with j the pair it names.
+void reciprocal_term(const ModelInputs& in, int p, int q, int k)
+{
+    auto& work = excess_model_work;
+    const auto& index = parameter_index_tables;
+    const auto& x = in.fraction;
+    if (!(index.parameter_slot(q, 2) > 0) || !(x[k] > 0.0)) return;
+    const int j = pair_with(range_of(p), index.parameter_slot(q, 1), index.parameter_slot(q, 2));
+    if (j == 0 || !(x[j] > 0.0)) return;
+    const double e1 = excess_parameter_data.parameter_constituents(q, 5);
+    if (!(e1 * std::log(x[j]) > -kLnHuge)) return;
+    const double value = 0.5 * excess_parameter_data.parameter_value[q] * std::pow(x[j], e1);
+    const double term = x[k] * value;
+    work.excess_derivatives[j] += e1 * term / x[j];
+    work.excess_derivatives[k] += value;
+    work.phase_excess += term;
+}
+
+// A term in the pair fractions alone (tag "H"): L Q(u) Q(v) Q(w) (1 - Q(u) - Q(v) + 2 Q(w)) / 3
+// with one further pair w, or L Q(u) Q(v) Q(w) Q(z) with two. The further pairs join the
+// quadruplet's common member to the members the parameter names on its mixing sublattice.
+void pair_product_term(int p, int q, int k)
+{
+    auto& work = excess_model_work;
+    const auto& index = parameter_index_tables;
+    const Range r = range_of(p);
+    const Sides s = sides_of(k);
+    work.first_sublattice = s.common;
+    work.second_sublattice = s.mixing;
+    const int u = pair_of(k, 1);
+    const int v = pair_of(k, 3);
+    if (!(pair_sum(u) > 0.0) || !(pair_sum(v) > 0.0)) return;
+    const int common = member(k, s.c1);
+    const auto further = [&](int named) {
+        return s.mixing == 2 ? pair_with(r, common, named) : pair_with(r, named, common);
+    };
+    const int w = further(index.parameter_slot(q, 1));
+    if (w == 0 || pair_sum(w) == 0.0) return;
+    const double l = excess_parameter_data.parameter_value[q];
+    const double qu = pair_sum(u), qv = pair_sum(v), qw = pair_sum(w);
+    if (index.parameter_slot(q, 2) == 0) {
+        const double third = 0.3333333333333333 * l;
+        const double lt = third * (1.0 - qu - qv + 2.0 * qw);
+        const double g = qu * qv * qw * lt;
+        work.term_derivative_first = qu * qv * (lt + 0.6666666666666667 * l * qw);
+        work.term_derivative_second = qv * qw * (lt - third * qu);
+        work.term_derivative_extra = qu * qw * (lt - third * qv);
+        distribute(p, w, work.term_derivative_first);
+        distribute(p, u, work.term_derivative_second);
+        distribute(p, v, work.term_derivative_extra);
+        work.term_value = g;
+        work.phase_excess += g;
+        return;
+    }
+    const int z = further(index.parameter_slot(q, 2));
+    if (z == 0 || !(pair_sum(z) > 0.0)) return;
+    const double qz = pair_sum(z);
+    const double g = l * qu * qv * qw * qz;
+    distribute(p, u, l * qv * qw * qz);
+    distribute(p, v, l * qu * qw * qz);
+    distribute(p, w, l * qu * qv * qz);
+    distribute(p, z, l * qu * qv * qw);
+    work.term_value = g;
+    work.phase_excess += g;
+}
+
+// A binary-quadruplet parameter grouped by the interpolation roles.
+void binary_term(const ModelInputs& in, int p, int q, int k)
+{
+    auto& work = excess_model_work;
+    auto& record = quadruplet_model_work;
+    const auto& roles = subq_model_data;
+    const auto& x = in.fraction;
+    const Range r = range_of(p);
+    const Sides s = sides_of(k);
+    work.first_sublattice = s.common;
+    work.second_sublattice = s.mixing;
+    const double pc = equivalent(member_slot(k, s.c1), s.common);
+    if (pc == 0.0) return;
+    double sums[8] = {};  // by role 2..7
+    record.recorded_count = 0;
+    const bool by_quadruplet = parameter_index_tables.quadruplet_parameter_tag[q] == 'G';
+    const int last = by_quadruplet ? std::min(roles.interpolation_limit[p], r.b) : r.d;
+    const int highest_role = by_quadruplet ? 7 : 4;
+    for (int j = r.f; j <= last; ++j) {
+        const int g = roles.interpolation_role(q, j);
+        const double fraction = by_quadruplet ? x[j] : pair_sum(j);
+        if (g < 2 || g > highest_role || !(fraction > 0.0)) continue;
+        record.recorded[++record.recorded_count] = j;
+        sums[g] += fraction;
+    }
+    const double ya = sums[2] + 0.5 * sums[5];
+    const double yb = sums[3] + 0.5 * sums[6];
+    if (!(ya > 0.0) || !(yb > 0.0)) return;
+    const double yc = sums[4] + 0.5 * sums[7];
+    double derivative[8] = {};
+    interpolated_terms(in, p, q, k, s, pc, ya, yb, yc, &derivative[2], &derivative[3], &derivative[4]);
+    // Roles 5 to 7 count half into the sums.
+    for (int g = 5; g <= 7; ++g) derivative[g] = 0.5 * derivative[g - 3];
+    for (int i = 1; i <= record.recorded_count; ++i) {
+        const int j = record.recorded[i];
+        const double dj = derivative[roles.interpolation_role(q, j)];
+        if (by_quadruplet) {
+            work.excess_derivatives[j] += dj;
+        } else {
+            distribute(p, j, dj);
+        }
+    }
+}
+
+// The pairs' end-member corrections: (YA YB - Q(j)) w, YA the pairs sharing j's first member, YB
+// those sharing its second member with another first one, j counted in both.
+void end_member_correction(int p)
+{
+    auto& work = excess_model_work;
+    const auto& extra = quadruplet_model_work.extra_gibbs;
+    const Range r = range_of(p);
+    for (int j = r.f; j <= r.d; ++j) {
+        const double w = extra[j];
+        if (w == 0.0 || !has_members(j)) continue;
+        double ya = pair_sum(j);
+        double yb = pair_sum(j);
+        for (int i = r.f; i <= r.d; ++i) {
+            if (i == j || !has_members(i)) continue;
+            if (member(i, 1) == member(j, 1)) {
+                ya += pair_sum(i);
+            } else if (member(i, 3) == member(j, 3)) {
+                yb += pair_sum(i);
+            }
+        }
+        if (!(ya > 0.0) || !(yb > 0.0)) continue;
+        distribute(p, j, (ya + yb - 1.0) * w);
+        for (int i = r.f; i <= r.d; ++i) {
+            if (i == j || !has_members(i)) continue;
+            if (member(i, 1) == member(j, 1)) {
+                distribute(p, i, yb * w);
+            } else if (member(i, 3) == member(j, 3)) {
+                distribute(p, i, ya * w);
+            }
+        }
+        work.phase_excess += (ya * yb - pair_sum(j)) * w;
+    }
+}
+
+}  // namespace
+
+void prepare_quadruplet_energies(const ModelInputs& in, int p)
+{
+    auto& data = excess_parameter_data;
+    const auto& index = parameter_index_tables;
+    auto& work = quadruplet_model_work;
+    auto& g = in.standard_potential;
+    auto& saved = excess_model_work.saved_partials;
+    const Range r = range_of(p);
+    const double t = in.temperature;
+    const double inverse_rt = 1.0 / in.rt;
+    const double basis[4] = {0.0, inverse_rt, t * inverse_rt, t * std::log(t) * inverse_rt};
+    for (int j = r.c + 1; j <= r.b; ++j) work.merged_parameter[j] = 0;
+    for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
+        double& value = data.parameter_value[k];
+        value += (in.pressure - 1.0) * (data.parameter_coefficient(k, 7) * basis[1] + data.parameter_coefficient(k, 8) * basis[2] +
+                                        data.parameter_coefficient(k, 9) * basis[3]);
+        for (int m = 1; m <= 3; ++m) {
+            const double d = data.parameter_coefficient(k, 9 + m);
+            if (d == 0.0) continue;
+            const double exponent = data.parameter_exponent(k, 3 + m);
+            value += exponent == kLogExponent ? d * std::log(t) * inverse_rt : d * std::exp(exponent * std::log(t)) * inverse_rt;
+        }
+        const int l = index.parameter_kind[k];
+        const bool constant = data.parameter_constituents(k, 5) < 1 && data.parameter_constituents(k, 6) < 1 &&
+                              data.parameter_constituents(k, 7) < 1 && data.parameter_constituents(k, 8) < 1;
+        if (index.quadruplet_parameter_tag[k] == 'B' || l <= r.c || l > r.b || index.parameter_slot(k, 1) != 0 || !constant) {
+            continue;
+        }
+        if (work.merged_parameter[l] == 0) {
+            work.merged_parameter[l] = k;
+        } else {
+            data.parameter_value[work.merged_parameter[l]] += value;
+            value = 0.0;
+        }
+    }
+    for (int j = r.f; j <= r.d; ++j) {
+        g[j] /= species_table.charge[j];
+        saved[j] = g[j];
+    }
+    for (int j = r.f; j <= r.d; ++j) work.extra_gibbs[j] = 0.0;
+    if (phase_model_extras.quadruplet_value_count[p] > 0) {
+        const auto& values = phase_header_data.quadruplet_values;
+        for (int j = r.f; j <= r.d; ++j) {
+            work.extra_gibbs[j] = 4.0 * (values(j, 1) * basis[1] + values(j, 2) * basis[2] + values(j, 3) * basis[3]) /
+                                  phase_header_data.constituent_header_value[j];
+        }
+    }
+    average_pair_coordination(p);
+    const auto merged_value = [&](int j) {
+        const int k = work.merged_parameter[j];
+        return k > 0 ? data.parameter_value[k] : 0.0;
+    };
+    for (int j = r.c + 1; j <= r.e; ++j) g[j] = saved[j] + 0.5 * merged_value(j);
+    for (int j = r.e + 1; j <= r.b; ++j) {
+        double sum = 0.0;
+        for (int m = 5; m <= kQuadrupletPositions; ++m) {
+            const int b = pair_of(j, m);
+            if (b < r.c + 1 || b > r.e || work.merged_parameter[b] == 0) continue;
+            const double v = merged_value(b);
+            if (member(b, 1) == member(b, 2)) {
+                sum += member(b, 1) == member(j, 1) ? v * zeta(b, 1) / zeta(j, 1) : v * zeta(b, 2) / zeta(j, 2);
+            } else {
+                sum += member(b, 3) == member(j, 3) ? v * zeta(b, 3) / zeta(j, 3) : v * zeta(b, 4) / zeta(j, 4);
+            }
+        }
+        g[j] = 0.25 * sum + saved[j] + merged_value(j);
+    }
+}
+
+void compute_pair_sums(const ModelInputs& in, int p)
+{
+    auto& work = quadruplet_model_work;
+    auto& state = solution_model_state;
+    const auto& x = in.fraction;
+    const Range r = range_of(p);
+    for (int k = r.f; k <= r.d; ++k) work.pair_sum[k] = 0.0;
+    for (int j = r.f; j <= r.b; ++j) {
+        if (!(x[j] > 0.0) || !has_members(j)) continue;
+        for (int m = 1; m <= 4; ++m) {
+            const int k = pair_of(j, m);
+            if (k >= r.f && k <= r.d) work.pair_sum[k] += x[j];
+        }
+    }
+    for (int k = r.f; k <= r.d; ++k) work.pair_sum[k] *= 0.25;
+    if (!model_kind(p).is(ModelFamily::subq)) return;
+    double sum = 0.0;
+    for (int k = r.f; k <= r.d; ++k) {
+        state.pair_weight[k] = work.pair_sum[k] / phase_header_data.constituent_header_value[k];
+        sum += state.pair_weight[k];
+    }
+    if (!(sum > 0.0)) return;
+    for (int s = 1; s <= 2; ++s) {
+        for (int k = r.f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) state.work_fraction(k, s) = 0.0;
+    }
+    for (int k = r.f; k <= r.d; ++k) {
+        state.pair_weight[k] /= sum;
+        if (!has_members(k)) continue;
+        state.work_fraction(member_slot(k, 1), 1) += state.pair_weight[k];
+        state.work_fraction(member_slot(k, 3), 2) += state.pair_weight[k];
+    }
+}
+
+void compute_interpolated_excess(const ModelInputs& in, int p)
+{
+    auto& work = excess_model_work;
+    const auto& data = excess_parameter_data;
+    const auto& index = parameter_index_tables;
+    const Range r = range_of(p);
+    for (int q = data.first_parameter[p]; q >= 1 && q <= data.last_parameter[p]; ++q) {
+        work.current_parameter = q;
+        const int k = index.parameter_kind[q];
+        if (k <= r.c || k > r.b || !has_members(k)) continue;
+        if (k > r.e) {
+            reciprocal_term(in, p, q, k);
+            continue;
+        }
+        const char tag = index.quadruplet_parameter_tag[q];
+        const double exponents = static_cast<double>(data.parameter_constituents(q, 5)) + data.parameter_constituents(q, 6) +
+                                 data.parameter_constituents(q, 7);
+        if (tag == 'H') {
+            pair_product_term(p, q, k);
+        } else if (exponents > 0.0 || tag == 'B') {
+            binary_term(in, p, q, k);
+        }
+    }
+    if (phase_model_extras.quadruplet_value_count[p] != 0) end_member_correction(p);
+}
+
+void add_quadruplet_configuration(const ModelInputs& in, int p)
+{
+    auto& mu = in.potential;
+    const auto& x = in.fraction;
+    const auto& g = in.standard_potential;
+    const auto& y = solution_model_state.site_fraction;
+    const auto& state = solution_model_state;
+    const Range r = range_of(p);
+    const bool subq = model_kind(p).is(ModelFamily::subq);
+    const double zeta_phase = phase_header_data.model_header_value[p];
+    for (int j = r.f; j <= r.b; ++j) {
+        mu[j] += g[j];
+        if (!(x[j] > 0.0) || !has_members(j)) continue;
+        for (int m = 1; m <= 4; ++m) {
+            const double ym = y(member_slot(j, m), sublattice_of(m));
+            if (ym > 0.0) mu[j] += std::log(ym) / zeta(j, m);
+        }
+        // Products of four fractions underflow long before their logarithms do: sums of logarithms.
+        double ln_pp = 0.0;
+        double ln_qq = 0.0;
+        bool formed = true;
+        for (int m = 1; m <= 4 && formed; ++m) {
+            const double pm = equivalent(member_slot(j, m), sublattice_of(m));
+            const double qm = pair_sum(pair_of(j, m));
+            formed = pm > 0.0 && qm > 0.0;
+            if (formed) {
+                ln_pp += std::log(pm);
+                ln_qq += std::log(qm);
+            }
+        }
+        if (!formed) continue;
+        const int mixed = (member(j, 1) != member(j, 2) ? 1 : 0) + (member(j, 3) != member(j, 4) ? 1 : 0);
+        const double ln_x = std::log(x[j]);
+        if (subq) {
+            double pairs = 0.0;
+            for (int m = 1; m <= 4; ++m) {
+                const int k = pair_of(j, m);
+                pairs += (std::log(state.pair_weight[k]) - std::log(state.work_fraction(member_slot(k, 1), 1)) -
+                          std::log(state.work_fraction(member_slot(k, 3), 2))) /
+                         phase_header_data.constituent_header_value[k];
+            }
+            mu[j] += 0.5 * ln_pp + ln_x - 0.75 * ln_qq - mixed * kLn2 + pairs;
+        } else {
+            ln_pp += mixed * kLn2;
+            if (pair_of(j, 1) != pair_of(j, 2)) ln_qq += kLn4;
+            if (pair_of(j, 2) != pair_of(j, 3)) ln_qq += kLn4;
+            mu[j] += ln_x + ln_pp - ln_qq - (2.0 * ln_pp - ln_qq) / zeta_phase;
+        }
+    }
+}
+
+}  // namespace qv

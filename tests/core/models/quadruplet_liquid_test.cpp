@@ -1,0 +1,140 @@
+// Quadruplet liquids: the Gibbs energy of the copper oxysulfide melt against values worked out
+// independently from the model equations, and terms whose outcome must not depend on what was
+// evaluated before.
+#include "models/quadruplet_liquid.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "models/excess_model_work.hpp"
+#include "support/quadruplet_melt.hpp"
+
+namespace qv {
+namespace {
+
+using namespace qv::testing;
+
+// The amounts of the melt's nine quadruplets, in constituent order: the pairs Cu2O, Cu2S, CuO,
+// CuS (Cu+/O, Cu+/S, Cu+2/O, Cu+2/S), then Cu+Cu+/O S, Cu+Cu+2/O, Cu+Cu+2/S, Cu+2Cu+2/O S and
+// the reciprocal Cu+Cu+2/O S.
+const std::vector<double> kMixed = {0.3, 0.1, 0.2, 0.05, 0.07, 0.04, 0.06, 0.03, 0.02};
+const std::vector<double> kSulfideRich = {0.02, 0.5, 0.01, 0.3, 0.05, 0.002, 0.08, 0.03, 0.01};
+
+struct GibbsCase {
+    const char* id;
+    bool subq;
+    std::vector<double> amounts;
+    double expected;  // G / RT at 1500 K
+};
+
+void PrintTo(const GibbsCase& c, std::ostream* os) { *os << c.id; }
+
+// Expected values from a script of our own, written from the model equations in integral form
+// (N = sum n_j, x_j = n_j / N):
+//   G/RT = sum_j n_j g_j + sum_i n_i ln y_i + sum_j n_j ln x_j + configurational pair terms + N G_ex
+// with y_i the site fractions (ion i counted 1/Z per position), P_i the coordination-equivalent
+// fractions (1/2 per position) and Q_k the pair fractions (1/4 per position). " SUBG" (zeta 2.4):
+//   sum_j n_j ln(c_j / c'_j) - (1/zeta) sum_j n_j ln(c_j^2 / c'_j)
+//   + (1 - 2/zeta) sum_i 2N P_i ln P_i - (1 - 1/zeta) sum_k 4N Q_k ln Q_k,
+// c_j = 2 per sublattice whose two members differ, c'_j = 4 per change of pair along the four
+// positions. " SUBQ": -sum_j n_j ln c_j + 1/2 sum_i 2N P_i ln P_i - 3/4 sum_k 4N Q_k ln Q_k plus
+// the ideal mixing of the pairs over their weights a_k = 4N Q_k / zeta_k, sum_k a_k ln(a_k A /
+// (W_cation W_anion)), W the weights holding an ion and A their sum. g_j: pair energies per
+// quadruplet, G/(RT z W/2), the others coordination-weighted averages of their pairs plus the
+// merged constant terms. G_ex, per mole of quadruplets at 1500 K, L_i = L/RT:
+//   L2 x1/(x1+x3+x6) M6 + L4 x2/(x1+x2+x5) M5 + L5 x1/(x1+x3+x6) P_S M6
+//   + L6 Q3/(Q3+Q4) Q3 Q4/P_Cu+2 + L7 Q3^2 Q4 (1 + Q3 - Q4)/3 + L8 x1 x9/2 + (YA YB - Q4) w,
+// M6 = x6/2 + Z_X(6)/(4 Z_X(9)) x9, M5 = x5/2 + Z_A(5)/(4 Z_A(9)) x9, YA = Q3 + Q4,
+// YB = Q2 + Q4, w = 4 (-1000 J)/(RT zeta_4). In " SUBQ" the side sums take half of the
+// quadruplets that hold the common member once: x1 + x5/2, x3 + x8/2, x6 + x9/2 for the
+// quadruplet 6, and x1 + x6/2, x2 + x7/2, x5 + x9/2 for 5 (x1, x3, x6 and x1, x2, x5 in " SUBG").
+const GibbsCase kGibbsCases[] = {
+    {"subg_mixed", false, kMixed, -12.018150761730743},
+    {"subg_sulfide_rich", false, kSulfideRich, -12.983269804579809},
+    {"subq_mixed", true, kMixed, -12.016394076436114},
+    {"subq_sulfide_rich", true, kSulfideRich, -12.9800614009954},
+};
+
+class MeltGibbsEnergy : public ::testing::TestWithParam<GibbsCase> {};
+
+TEST_P(MeltGibbsEnergy, MatchesTheModelEquations)
+{
+    const GibbsCase& c = GetParam();
+    load_oxysulfide_melt(c.subq, 1500.0);
+    const PhaseValues values = evaluate_phase(kMeltPhase, c.amounts);
+    ASSERT_EQ(values.status, ModelStatus::ok);
+    EXPECT_NEAR(values.total, c.expected, 1e-11 * std::fabs(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Melt, MeltGibbsEnergy, ::testing::ValuesIn(kGibbsCases),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+// The pair-product term of Cu+2/O S, the melt's first parameter, names its further pair by the
+// quadruplet's own sides; whatever sublattice an earlier evaluation left in the work record, the
+// potentials agree.
+TEST(MeltTerms, PairProductTermDoesNotDependOnWhatWasEvaluatedBefore)
+{
+    load_oxysulfide_melt(false, 1500.0);
+    std::vector<std::vector<double>> potentials;
+    for (int left : {1, 2, 0}) {
+        excess_model_work.first_sublattice = 3 - left;
+        excess_model_work.second_sublattice = left;
+        potentials.push_back(evaluate_phase(kMeltPhase, kMixed).mu);
+    }
+    for (std::size_t j = 0; j < kMixed.size(); ++j) {
+        EXPECT_EQ(potentials[0][j], potentials[1][j]) << j;
+        EXPECT_EQ(potentials[0][j], potentials[2][j]) << j;
+    }
+    EXPECT_NEAR(evaluate_phase(kMeltPhase, kMixed).total, -12.018150761730743, 1e-11 * 12.0);
+}
+
+// A quadruplet's standard energy in the model's form: Cu+Cu+/O S averages its pairs' energies
+// per quadruplet over its coordination numbers and takes half of the constant term of 9000 J.
+TEST(MeltTerms, BinaryQuadrupletEnergyAveragesItsPairsAndTakesHalfTheConstantTerm)
+{
+    load_oxysulfide_melt(false, 1500.0);
+    const double rt = kGasConstant * 1500.0;
+    const int f = phase_table.first_constituent[kMeltPhase];
+    // Pairs per quadruplet: G / (RT z W / 2) with z = 2.4, W = 2.
+    const double cu2o = (-105000.0 - 192.0 * 1500.0) / rt / 2.4;
+    const double cu2s = (-120000.0 - 202.0 * 1500.0) / rt / 2.4;
+    EXPECT_NEAR(equilibrium_results.standard_potential[f], cu2o, 1e-12);
+    // Anions mixing: both pairs have Z_X = Z_Y = 4.8 and so has the quadruplet.
+    EXPECT_NEAR(equilibrium_results.standard_potential[f + 4], 0.5 * (cu2o + cu2s) + 0.5 * 9000.0 / rt, 1e-12);
+}
+
+// three_cation_quadruplets.dat at 1400 K, (A+, B+, C+2)(X-, Y-2): the terms that group the
+// third cation, each alone (its G less that of the phase without terms), against the model
+// equations worked out by a script of our own. Per mole of quadruplets, with x the quadruplet
+// and Q the pair fractions:
+//   A,C/X, B/X left alone by the "M" text: L x_AX x_CX / S^2 * Q_BX / (Q_AX + Q_CX + Q_BX) * M,
+//     S = x_AX + x_CX + x_BX + x_AC/X;
+//   B,C/Y, A/Y with B/Y by its code: L Q'/(Q' + Q_CY) * (Q_AY / Q')^2 * M, Q' = Q_BY + Q_AY;
+//   A,B/X, C/X with A/X by "T1": L (x_AX + x_CX + x_AC/X) / S * (Q_CX / (Q_AX + Q_CX))^2 * M,
+//     S = x_AX + x_CX + x_AC/X + x_BX + x_AB/X + x_BC/X;
+// M = x_K / 2 + Z(K) / (4 Z(R)) x_R over the reciprocal quadruplet R with K's mixing members,
+// at the position of the common anion.
+TEST(ThreeCationTerms, GroupedThirdCationsMatchTheModelEquations)
+{
+    read_at(data_file("three_cation_quadruplets.dat"), 1400.0);
+    ASSERT_EQ(compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count), ModelStatus::ok);
+    const std::vector<double> n = {0.02,  0.111, 0.072, 0.033, 0.124, 0.085, 0.046, 0.007, 0.098,
+                                   0.059, 0.02,  0.111, 0.072, 0.033, 0.124, 0.085, 0.046, 0.007};
+    auto& value = excess_parameter_data.parameter_value;
+    const int first = excess_parameter_data.first_parameter[2];
+    const int last = excess_parameter_data.last_parameter[2];
+    std::vector<double> values;
+    for (int q = first; q <= last; ++q) values.push_back(value[q]);
+    const auto alone = [&](int only) {
+        for (int q = first; q <= last; ++q) value[q] = q == only ? values[q - first] : 0.0;
+        return evaluate_phase(2, n).total;
+    };
+    const double without = alone(0);
+    const double expected[] = {-0.00025425653305855743, -0.0016666087595199588, 0.0025012096458413746};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(alone(first + i) - without, expected[i], 1e-13) << "parameter " << i + 1;
+}
+
+}  // namespace
+}  // namespace qv
