@@ -21,6 +21,7 @@
 #include "models/solution_model_state.hpp"
 #include "models/sublattice.hpp"
 #include "models/term_distribution.hpp"
+#include "properties/fluid_eos.hpp"
 
 namespace qv {
 namespace {
@@ -33,6 +34,7 @@ enum class ExcessBranch {
     ionic_sublattice,  // SUBM, SUBK
     site_pair,         // QUSL
     pressure_terms,    // IDSR gas
+    fluid_mixing,      // IDBS real fluids
     not_built,
 };
 
@@ -62,7 +64,7 @@ ExcessBranch choose_branch(int p)
     if (is_aqueous_phase(p) && !model_kind(p).in(ModelGroup::us)) return ExcessBranch::not_built;
     if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return ExcessBranch::not_built;
     if (model_kind(p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
-    if (model_kind(p).is_plain(ModelFamily::idbs)) return ExcessBranch::not_built;
+    if (model_kind(p).is_plain(ModelFamily::idbs)) return ExcessBranch::fluid_mixing;
     if (!model_kind(p).in(ModelGroup::us)) return ExcessBranch::none;
     const ModelKind& kind = model_kind(p);
     if (kind.is(ModelFamily::usp) || kind.aqueous || kind.is(ModelFamily::usx)) return ExcessBranch::not_built;
@@ -208,6 +210,7 @@ ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
     case ExcessBranch::pressure_terms:
         for (int j = 1; j <= phase_table.last_constituent[1]; ++j) mu[j] = excess_model_work.excess_derivatives[j];
         break;
+    case ExcessBranch::fluid_mixing: compute_fluid_mixing(in, p); break;
     case ExcessBranch::none:
     case ExcessBranch::not_built: break;
     }

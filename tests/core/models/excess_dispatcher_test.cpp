@@ -45,7 +45,7 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
 INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
                          ::testing::Values(" SUBGM", " SUBQ ",
                                            " GAYE ", " QUAS ", " QSOL ", " BDEF ", " WAGN ", " IDWZ ",
-                                           " PITZ ", " IDVD ", " USGM ", " IDBS ", " USPZ ", " USXM ",
+                                           " PITZ ", " IDVD ", " USGM ", " USPZ ", " USXM ",
                                            " SUBO "));  // an ordered phase without a partner
 
 class ExcessAdditions : public ::testing::Test {
