@@ -128,7 +128,7 @@ void compute_fluid_eos(const FluidState& s, const OneBased<double, kMaxSlots>& s
         if (k != 0) {
             w.fluid_species[k] = j;
         } else {
-            spw.constituent_fluid_volume[j] = 0.0;
+            spw.constituent_fluid_volume[j] = 0.01 / p;  // an ideal gas
         }
     }
     for (int j = last_model + 1; j <= phase_table.last_constituent[phase]; ++j) spw.constituent_fluid_volume[j] = 0.0;
@@ -230,6 +230,26 @@ void compute_fluid_mixing(const ModelInputs& in, int phase)
             }
         }
         in.potential[w.fluid_species[k]] = sum + w.fluid_log_fugacity[k];
+    }
+    // A constituent that is none of the fluids still dilutes the pairs: its partial value is the
+    // derivative of n G_mix/RT at fixed pair amounts, minus the pair sum.
+    double pairs = 0.0;
+    for (int a_index = 1; a_index < kFluidCount; ++a_index) {
+        if (!present(a_index)) continue;
+        for (int n = a_index + 1; n <= kFluidCount; ++n) {
+            if (!present(n) || !(v[a_index] > 0.0 && v[n] > 0.0)) continue;
+            const double xm = x[w.fluid_species[a_index]];
+            const double xn = x[w.fluid_species[n]];
+            const double x2 = xm + xn;
+            const double a2 = v[a_index] / (v[a_index] + v[n]);
+            const double b2 = xm / x2;
+            const double p2 = a2 * b2;
+            const double s2 = (1.0 - a2) * (1.0 - b2);
+            pairs += x2 * x2 * m(a_index, n) * p2 * s2 / (s2 + p2);
+        }
+    }
+    for (int j = phase_table.first_constituent[phase]; j <= phase_table.last_model_constituent[phase]; ++j) {
+        if (!is_fluid_constituent(j)) in.potential[j] = -pairs;
     }
 }
 

@@ -1,0 +1,303 @@
+// Real-fluid gas phases: pure-fluid terms against independent values (the ideal-gas limit,
+// published compressibility factors, dG/dP = V), continuity across the high-pressure switch,
+// and what the mixing writes.
+#include "properties/fluid_eos.hpp"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "properties/pure_fluid_terms.hpp"
+#include "properties/standard_gibbs_energies.hpp"
+#include "solver/solver_model_calls.hpp"
+#include "support/property_fixture.hpp"
+
+namespace qv {
+namespace {
+
+using namespace qv::testing;
+
+const std::vector<std::string> kAllButWater = {" CO2", " CH4", " CO",  " O2", " H2",  " S2",
+                                               " SO2", " COS", " H2S", " N2", " NH3", " Ar"};
+
+// A gas phase " IDBS " of the named constituents, G = 0 at 1 bar for each.
+void build_fluid_phase(const std::vector<std::string>& names)
+{
+    const int n = static_cast<int>(names.size());
+    build_system({{" IDBS ", n}}, 0);
+    for (int j = 1; j <= n; ++j) {
+        species_table.species_name[j].assign(names[static_cast<std::size_t>(j - 1)].c_str());
+        set_ranges(j, {{6000.0, {0.0}}});
+    }
+}
+
+// The fluids at T and P, with the evaluation state at (t_e, p_e).
+void evaluate_shifted(double t, double p, double t_e, double p_e)
+{
+    set_state(t, p);
+    evaluation_state.evaluation_temperature = t_e;
+    evaluation_state.evaluation_pressure = p_e;
+    fluid_eos_work.unsolved_iterations = 0;
+    ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, phase_table.last_constituent[1]), ModelStatus::ok);
+}
+
+void evaluate_at(double t, double p) { evaluate_shifted(t, p, t, p); }
+
+int fluid_number(const std::string& name)
+{
+    for (std::size_t k = 0; k < kAllButWater.size(); ++k) {
+        if (kAllButWater[k] == name) return static_cast<int>(k) + 2;
+    }
+    return 0;
+}
+
+// Z = P V / RT of fluid k from its V/RT in dm3/J (1 bar dm3 = 100 J).
+double compressibility(int k, double p) { return 100.0 * p * fluid_eos_work.fluid_volume[k]; }
+
+// At low pressure every fluid whose correlation has an ideal-gas limit behaves as one: Z -> 1,
+// and G changes by RT ln P.
+struct LimitCase {
+    const char* fluid;
+    double t;
+};
+
+class IdealGasLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(IdealGasLimit, CompressibilityOneAndLogarithmicPressureTerm)
+{
+    const LimitCase& c = GetParam();
+    build_fluid_phase({c.fluid});
+    const int k = fluid_number(c.fluid);
+    evaluate_at(c.t, 1e-3);
+    const double at_low = fluid_eos_work.fluid_log_fugacity[k];
+    EXPECT_NEAR(compressibility(k, 1e-3), 1.0, 1e-5);
+    // The term is taken from the fluid at 1 bar: at most a small offset from ln P remains.
+    EXPECT_NEAR(at_low, std::log(1e-3), 2e-3);
+    evaluate_at(c.t, 2e-3);
+    EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[k] - at_low, std::log(2.0), 1e-5);
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fluids, IdealGasLimit,
+    ::testing::Values(LimitCase{" CO2", 600.0}, LimitCase{" CO2", 1500.0}, LimitCase{" CH4", 400.0},
+                      LimitCase{" CH4", 1500.0}, LimitCase{" CO", 300.0}, LimitCase{" O2", 800.0},
+                      LimitCase{" H2", 500.0}, LimitCase{" S2", 1200.0}, LimitCase{" COS", 900.0},
+                      LimitCase{" SO2", 290.0}, LimitCase{" H2S", 280.0}, LimitCase{" H2S", 1900.0},
+                      LimitCase{" N2", 300.0}, LimitCase{" NH3", 700.0}, LimitCase{" Ar", 1000.0}),
+    [](const auto& info) {
+        std::string name = info.param.fluid;
+        return name.substr(1) + "_" + std::to_string(static_cast<int>(info.param.t));
+    });
+
+// d(G/RT)/dP = V/RT: the pressure derivative of the log fugacity term, by central differences
+// at a fixed evaluation state, against the volume the correlation reports. Catches a wrong sign
+// or digit in either.
+struct ConsistencyCase {
+    double t;
+    double p;
+};
+
+class PressureDerivative : public ::testing::TestWithParam<ConsistencyCase> {};
+
+TEST_P(PressureDerivative, EqualsTheVolume)
+{
+    const ConsistencyCase& c = GetParam();
+    build_fluid_phase(kAllButWater);
+    const double h = 1e-4 * c.p;
+    evaluate_shifted(c.t, c.p + h, c.t, c.p);
+    std::vector<double> above(kFluidCount + 1);
+    for (int k = 2; k <= kFluidCount; ++k) above[static_cast<std::size_t>(k)] = fluid_eos_work.fluid_log_fugacity[k];
+    evaluate_shifted(c.t, c.p - h, c.t, c.p);
+    std::vector<double> below(kFluidCount + 1);
+    for (int k = 2; k <= kFluidCount; ++k) below[static_cast<std::size_t>(k)] = fluid_eos_work.fluid_log_fugacity[k];
+    evaluate_at(c.t, c.p);
+    for (int k = 2; k <= kFluidCount; ++k) {
+        const double derivative = (above[static_cast<std::size_t>(k)] - below[static_cast<std::size_t>(k)]) / (2.0 * h);
+        const double volume = 100.0 * fluid_eos_work.fluid_volume[k];  // 1/bar
+        EXPECT_NEAR(derivative, volume, 1e-6 * std::fabs(volume)) << kAllButWater[static_cast<std::size_t>(k - 2)];
+    }
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PressureDerivative,
+                         ::testing::Values(ConsistencyCase{600.0, 50.0}, ConsistencyCase{900.0, 300.0},
+                                           ConsistencyCase{700.0, 2000.0}, ConsistencyCase{1500.0, 500.0},
+                                           ConsistencyCase{1500.0, 3000.0}, ConsistencyCase{350.0, 7000.0}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.t)) + "K_" +
+                                    std::to_string(static_cast<int>(info.param.p)) + "bar";
+                         });
+
+// Above the switch the exp-6 equation takes over from 5 kbar: its volume must be the
+// derivative of its own work integral too (the two coefficient sets are fitted separately, so
+// only to the accuracy of the fit).
+TEST(HighPressureExtension, VolumeIsThePressureDerivative)
+{
+    build_fluid_phase(kAllButWater);
+    const double t = 1200.0;
+    const double p = 20000.0;
+    const double h = 1.0;
+    evaluate_shifted(t, p + h, t, p);
+    std::vector<double> above(kFluidCount + 1);
+    for (int k = 2; k <= kFluidCount; ++k) above[static_cast<std::size_t>(k)] = fluid_eos_work.fluid_log_fugacity[k];
+    evaluate_shifted(t, p - h, t, p);
+    for (int k = 2; k <= kFluidCount; ++k) {
+        const double derivative = (above[static_cast<std::size_t>(k)] - fluid_eos_work.fluid_log_fugacity[k]) / (2.0 * h);
+        evaluate_at(t, p);
+        EXPECT_NEAR(derivative, 100.0 * fluid_eos_work.fluid_volume[k], 0.01 * 100.0 * fluid_eos_work.fluid_volume[k])
+            << kAllButWater[static_cast<std::size_t>(k - 2)];
+        evaluate_shifted(t, p - h, t, p);
+    }
+}
+
+// The switch to the high-pressure equation at 4999 bar keeps G continuous: from below, the
+// correlations at P; from 4999 bar on, the correlations at 4999 bar plus the exp-6 work from
+// 5000 bar, which is RT-small across one bar.
+TEST(HighPressureExtension, GibbsEnergyIsContinuousAcrossTheSwitch)
+{
+    build_fluid_phase(kAllButWater);
+    for (double t : {450.0, 1000.0, 1600.0}) {
+        evaluate_at(t, 4998.999);
+        std::vector<double> below(kFluidCount + 1);
+        for (int k = 2; k <= kFluidCount; ++k) below[static_cast<std::size_t>(k)] = fluid_eos_work.fluid_log_fugacity[k];
+        evaluate_at(t, 4999.0);
+        for (int k = 2; k <= kFluidCount; ++k) {
+            EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[k], below[static_cast<std::size_t>(k)], 2e-3)
+                << kAllButWater[static_cast<std::size_t>(k - 2)] << " at " << t << " K";
+        }
+        EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    }
+}
+
+// The extension starts at 4999 bar and 400 K of the evaluation state, not of the shifted state
+// of a finite difference: N2 is an ideal gas below it and an exp-6 fluid above.
+TEST(HighPressureExtension, StartsAtTheEvaluationState)
+{
+    build_fluid_phase({" N2"});
+    const int k = kFluidNitrogen;
+    evaluate_shifted(1000.0, 6000.0, 1000.0, 4998.99);
+    EXPECT_DOUBLE_EQ(compressibility(k, 6000.0), 1.0);
+    evaluate_shifted(1000.0, 4998.0, 1000.0, 4999.0);
+    EXPECT_GT(compressibility(k, 4998.0), 1.5);
+    evaluate_shifted(1000.0, 6000.0, 399.99, 6000.0);
+    EXPECT_DOUBLE_EQ(compressibility(k, 6000.0), 1.0);
+    evaluate_shifted(399.0, 6000.0, 400.0, 6000.0);
+    EXPECT_GT(compressibility(k, 6000.0), 1.5);
+    // The caller's pressures are untouched.
+    EXPECT_EQ(calculation_control.pressure, 6000.0);
+    EXPECT_EQ(evaluation_state.evaluation_pressure, 6000.0);
+}
+
+// Compressibility factors against published values, within the accuracy of the correlations
+// (the hard-sphere Redlich-Kwong equation is fitted to a few per cent).
+TEST(PublishedCompressibility, CarbonDioxideAndMethane)
+{
+    build_fluid_phase({" CO2", " CH4"});
+    // CO2 at 500 K, 50 bar from the virial series Z = 1 + B rho + C rho^2 with B = -29.5 cm3/mol
+    // and C = 1.6e3 cm6/mol2 (Dymond and Smith, The Virial Coefficients of Pure Gases and
+    // Mixtures, 1980): Z = 0.967.
+    evaluate_at(500.0, 50.0);
+    EXPECT_NEAR(compressibility(kFluidCarbonDioxide, 50.0), 0.967, 0.01);
+    // CH4 at 300 K, 100 bar: Z = 0.853 (B = -42.8 cm3/mol, C = 2.4e3 cm6/mol2, same source;
+    // the reference equation of Setzmann and Wagner, J. Phys. Chem. Ref. Data 20 (1991) 1061,
+    // agrees to 0.003).
+    evaluate_at(300.0, 100.0);
+    EXPECT_NEAR(compressibility(kFluidMethane, 100.0), 0.853, 0.02);
+    // CH4 at 500 K lies close to its Boyle temperature (510 K): Z within 0.5 % of 1 at 50 bar.
+    evaluate_at(500.0, 50.0);
+    EXPECT_NEAR(compressibility(kFluidMethane, 50.0), 1.0, 0.005);
+}
+
+// Which constituents are fluids, and what the mixing leaves in the partial excess values.
+TEST(FluidMixing, SingleFluidCarriesItsPureTermAndOthersAreIdealGases)
+{
+    // CO2 is a fluid; "CO2(g)" continues after the formula and "XE" is none of them.
+    build_fluid_phase({" CO2", " CO2(g)", " XE"});
+    evaluate_at(1000.0, 2000.0);
+    EXPECT_EQ(fluid_eos_work.fluid_species[kFluidCarbonDioxide], 1);
+    for (int k = 1; k <= kFluidCount; ++k) {
+        if (k != kFluidCarbonDioxide) EXPECT_EQ(fluid_eos_work.fluid_species[k], 0) << k;
+    }
+    // G of the fluid stays that at 1 bar; the others carry ln P and an ideal-gas volume.
+    EXPECT_EQ(equilibrium_results.standard_potential[1], 0.0);
+    EXPECT_NEAR(equilibrium_results.standard_potential[2], std::log(2000.0), 1e-12);
+    EXPECT_NEAR(equilibrium_results.standard_potential[3], std::log(2000.0), 1e-12);
+    EXPECT_EQ(species_property_work.constituent_fluid_volume[1], fluid_eos_work.fluid_volume[kFluidCarbonDioxide]);
+    EXPECT_NEAR(species_property_work.constituent_fluid_volume[2], 0.01 / 2000.0, 1e-18);
+
+    equilibrium_results.mole_fraction[1] = 0.5;
+    equilibrium_results.mole_fraction[2] = 0.3;
+    equilibrium_results.mole_fraction[3] = 0.2;
+    equilibrium_results.species_potential.fill(-7.0);
+    ASSERT_EQ(compute_excess_gibbs_energy(1, kEvalIteration), ModelStatus::ok);
+    EXPECT_EQ(equilibrium_results.species_potential[1], fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide]);
+    EXPECT_EQ(equilibrium_results.species_potential[2], 0.0);
+    EXPECT_EQ(equilibrium_results.species_potential[3], 0.0);
+}
+
+TEST(FluidMixing, AFluidWithoutAmountTakesNoPart)
+{
+    build_fluid_phase({" CO2", " CH4", " H2"});
+    evaluate_at(900.0, 3000.0);
+    equilibrium_results.mole_fraction[1] = 0.6;
+    equilibrium_results.mole_fraction[2] = 0.0;
+    equilibrium_results.mole_fraction[3] = 0.4;
+    ASSERT_EQ(compute_excess_gibbs_energy(1, kEvalIteration), ModelStatus::ok);
+    const double with_zero = equilibrium_results.species_potential[1];
+    EXPECT_EQ(equilibrium_results.species_potential[2], 0.0);
+
+    // The same as a binary of CO2 and H2 in which CH4 does not exist.
+    build_fluid_phase({" CO2", " H2"});
+    evaluate_at(900.0, 3000.0);
+    equilibrium_results.mole_fraction[1] = 0.6;
+    equilibrium_results.mole_fraction[2] = 0.4;
+    ASSERT_EQ(compute_excess_gibbs_energy(1, kEvalIteration), ModelStatus::ok);
+    EXPECT_DOUBLE_EQ(equilibrium_results.species_potential[1], with_zero);
+    // A non-ideal binary: the mixing term is not zero.
+    EXPECT_GT(std::fabs(with_zero - fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide]), 5e-3);
+}
+
+// The mixing of the last evaluation belongs to its phase and state: asked for another state, it
+// evaluates the fluids afresh instead of using stale pure terms.
+TEST(FluidMixing, UsesThePureTermsOfItsOwnState)
+{
+    build_fluid_phase({" CO2", " CH4"});
+    evaluate_at(800.0, 1000.0);
+    const double at_1000 = fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide];
+    set_state(800.0, 2000.0);
+    equilibrium_results.mole_fraction[1] = 1.0;
+    equilibrium_results.mole_fraction[2] = 0.0;
+    ASSERT_EQ(compute_excess_gibbs_energy(1, kEvalIteration), ModelStatus::ok);
+    EXPECT_GT(equilibrium_results.species_potential[1], at_1000 + 0.5);
+    evaluate_at(800.0, 2000.0);
+    EXPECT_EQ(equilibrium_results.species_potential[1], fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide]);
+}
+
+// Outside the range where its equation has a fluid root, the CO2 volume iteration does not
+// meet its tolerance: the evaluation counts it, so that the calculation fails instead of
+// using the last iterate.
+TEST(FluidFailures, AnUnsolvedVolumeIsCounted)
+{
+    build_fluid_phase({" CO2"});
+    evaluate_at(310.0, 100.0);
+    EXPECT_GT(fluid_eos_work.unsolved_iterations, 0);
+    evaluate_at(600.0, 100.0);
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+}
+
+// The vapour-pressure equation at the normal boiling point and below the critical point.
+TEST(WaterSaturationPressure, NormalBoilingPointAndCriticalPressure)
+{
+    // 373.124 K (ITS-90 normal boiling point, 373.15 K on IPTS-68 with Tc = 647.14 K; the scale
+    // used here, Tc = 647.073 K, shifts it): p = 0.101325 MPa to 0.1 %.
+    EXPECT_NEAR(water_saturation_pressure(373.15 * 647.073 / 647.14 / 647.073), 0.101325, 1e-4);
+    EXPECT_EQ(water_saturation_pressure(1.0), 22.064);
+    EXPECT_EQ(water_saturation_pressure(1.2), 22.064);
+    EXPECT_NEAR(water_saturation_pressure(0.9999999), 22.064, 1e-4);
+}
+
+}  // namespace
+}  // namespace qv
