@@ -65,6 +65,7 @@ constinit CpFormData& cp_form_data = default_core_state.evaluation.cp_form_data;
 constinit SolutionModelState& solution_model_state = default_core_state.evaluation.solution_model_state;
 constinit ExcessModelWork& excess_model_work = default_core_state.evaluation.excess_model_work;
 constinit CompositionRangeMarkers& composition_range_markers = default_core_state.evaluation.composition_range_markers;
+constinit WaterBlock& water_block = default_core_state.evaluation.water_block;
 constinit std::uint64_t& solution_evaluations = default_core_state.evaluation.solution_evaluations;
 constinit IterationWork& iteration_work = default_core_state.solver.iteration_work;
 constinit SystemTotals& system_totals = default_core_state.solver.system_totals;

@@ -10,6 +10,7 @@
 #include "properties/fluid_eos.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
+#include "properties/water_properties.hpp"
 
 namespace qv {
 
@@ -21,6 +22,7 @@ struct EvaluationWork {
     SolutionModelState solution_model_state;
     ExcessModelWork excess_model_work;
     CompositionRangeMarkers composition_range_markers;
+    WaterBlock water_block;
     std::uint64_t solution_evaluations = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "properties/property_work.hpp"
 #include "properties/virial_coefficient.hpp"
 #include "properties/volume_equations_of_state.hpp"
+#include "properties/water_properties.hpp"
 
 namespace qv {
 
@@ -196,8 +197,9 @@ ModelStatus compute_standard_gibbs_energies(ModelInputs& in, int excess_mode, in
         const int last_model = phase_table.last_model_constituent[i];
 
         if (model_kind(i).is_plain(ModelFamily::picz) || model_kind(i).in(ModelGroup::ht)) {
-            // The aqueous solvent function (water model) is not part of this build.
-            if (from <= last_model) return ModelStatus::model_not_built;
+            // The solvent and the solutes of the model block come from the water model; how its
+            // iterations ended stays in the water block.
+            if (from <= last_model) (void)compute_solvent_function(in, i, from, std::min(last_model, to));
             from = std::max(last_model + 1, first);
         }
 

@@ -1,6 +1,5 @@
 // TQGDPC beside the results of a calculation: a query evaluates one constituent at the current
-// conditions and leaves every result as it was; a model this build lacks is refused as the
-// calculation refuses it.
+// conditions and leaves every result as it was.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "support/datafile.hpp"
-#include "messages/message_buffer.hpp"
 #include "quorvin/tq.h"
 #include "support/equilibrium_certificate.hpp"
 
@@ -161,27 +159,31 @@ TEST(ConstituentQueryValues, OxygenQueryKeepsThePotentialOfOxygenAndTakesTheNewT
     EXPECT_EQ(result("MU", 0, 2), mu_o);
 }
 
-// The water model of the aqueous phase is not part of this build: the query is refused with the
-// number and the message text of the calculation's refusal, and VAL is not written.
-TEST(ConstituentQueryValues, ModelThisBuildLacksIsRefusedAsTheCalculationRefusesIt)
+// The constituents of an aqueous phase take their standard properties from the water model: at
+// 25 C and 1 bar each has the energy of its own data, and water has the volume and enthalpy of
+// the steam tables.
+TEST(ConstituentQueryValues, AqueousConstituentsTakeTheWaterModel)
 {
     start_clean();
     ASSERT_EQ(read_ascii("aqueous_water.dat"), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 298.15), 0);
+    const double rt = kCertificateR * 298.15;
+    const double a[] = {-300000.0, -260000.0, -130000.0};  // G = a + 50 T - 10 T lnT
     for (std::int32_t c = 1; c <= constituent_count(1); ++c) {
-        double v = 7.0;
-        EXPECT_EQ(query("G", 1, c, &v), 203) << c;
-        EXPECT_EQ(v, 7.0);
+        double v = 0.0;
+        ASSERT_EQ(query("G", 1, c, &v), 0) << c;
+        EXPECT_NEAR(v * rt, a[c - 1] + 50.0 * 298.15 - 10.0 * 298.15 * std::log(298.15), 0.5) << c;
     }
-    const std::string query_message(message_buffer.lines[1].view());
-    EXPECT_NE(query_message.find("PICZ"), std::string::npos) << query_message;
+    double v = 0.0;
+    ASSERT_EQ(query("V", 1, 1, &v), 0);
+    EXPECT_NEAR(v * rt, 18.01528 / 0.997061 * 1e-3, 1e-6);  // dm3/mol at 0.997061 g/cm3
+    ASSERT_EQ(query("H", 1, 1, &v), 0);
+    const double h25 = v * rt;
 
-    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
-    EXPECT_EQ(calculate(), 203);
-    EXPECT_EQ(std::string(message_buffer.lines[1].view()), query_message);
-    // The upper temperature of a range needs no model.
-    double t = 0.0;
-    EXPECT_EQ(query("T", 1, 1, &t), 0);
-    EXPECT_EQ(t, 6000.0);
+    // Steam tables at 0.1 MPa: h(90 C) - h(25 C) = 376.97 - 104.92 kJ/kg.
+    ASSERT_EQ(set_condition("T", 0, 0, 363.15), 0);
+    ASSERT_EQ(query("H", 1, 1, &v), 0);
+    EXPECT_NEAR(v * kCertificateR * 363.15 - h25, (376.97 - 104.92) * 18.01528, 15.0);
 }
 
 }  // namespace

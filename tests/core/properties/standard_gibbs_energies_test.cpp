@@ -358,15 +358,6 @@ TEST(StandardGibbsEnergies, OnlyTheRequestedRangeIsWritten)
     EXPECT_NEAR(equilibrium_results.standard_potential[2], 200.0 / kRT1000, 1e-14);
 }
 
-TEST(StandardGibbsEnergies, WaterPhasesAreRefusedNotSkipped)
-{
-    build_system({{" IDMX ", 0}, {" PICZ ", 2}}, 1);
-    for (int j = 1; j <= 3; ++j) set_ranges(j, {{6000.0, {0.0}}});
-    EXPECT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 3), ModelStatus::model_not_built);
-    // The pure condensed constituent alone needs neither.
-    EXPECT_EQ(compute_standard_gibbs_energies(kExcessNone, 3, 3), ModelStatus::ok);
-}
-
 TEST(StandardGibbsEnergies, VirialTableHoldsSelfTermsThenPairs)
 {
     build_system({{" IDVD ", 3}}, 0);
