@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "properties/bounded_relative_step.hpp"
+#include "properties/water_properties.hpp"
 
 namespace qv {
 
@@ -241,6 +242,48 @@ void critical_region_branch(double p, double t, double specific_rt, double g0)
     w.water_volume = 1.0 / (w.water_density * specific_rt);
 }
 
+struct WaterRoot {
+    double density = 0.0;  // g/cm3
+    double gibbs = 0.0;    // over R_w T, without the reference constant
+    bool solved = false;
+};
+
+WaterRoot solve_water(double p, double t, double start, double added)
+{
+    WaterRoot root;
+    root.density = start;
+    water_block.water_function = 0.0;
+    root.solved = compute_water_eos(t, p, root.density) == WaterIteration::converged && root.density > 0.0;
+    root.gibbs = water_block.water_function + added;
+    return root;
+}
+
+// The density equation of state: one root from the present density, or the lower or higher of
+// two roots found from a dense and a dilute start (then from starts stepping through the range).
+void hgk_branch(int mode, double p, double t, double rt, double g0)
+{
+    FluidEosWork& w = fluid_eos_work;
+    prepare_water_block(t, rt);
+    const double specific_rt = water_block.specific_rt;
+    const double added = water_ideal_gas_gibbs(t) + 4328.455039 / t + 6.6180802;
+    const double dense_start = std::fmax(1.11 - 0.0004 * t, 0.5);
+    WaterRoot root = solve_water(p, t, (mode == kWaterFromStart) ? w.water_density : dense_start, added);
+    if (mode != kWaterFromStart) {
+        WaterRoot other = solve_water(p, t, 10.0 * p / (4.0 * t), added);
+        double start = 0.0;
+        while (std::fabs(other.density - root.density) < 0.01 && start < 1.0) {
+            start += 0.1;
+            other = solve_water(p, t, start, added);
+        }
+        const bool other_lower = other.density < root.density;
+        if ((mode == kWaterLowDensity) == other_lower) root = other;
+    }
+    if (!root.solved) ++w.unsolved_iterations;
+    w.water_density = root.density;
+    w.water_gibbs = g0 / specific_rt + root.gibbs;
+    w.water_volume = 0.001 / (root.density * specific_rt);
+}
+
 bool in_critical_region(double p, double t, const FluidState& s)
 {
     const double te = s.evaluation_temperature;
@@ -263,9 +306,7 @@ void evaluate_fluid_water(int mode, double pressure, double temperature, const F
         critical_region_branch(pressure, t, specific_rt, g0);
         return;
     }
-    // The density equation of state of water is not part of this build yet.
-    (void)mode;
-    ++fluid_eos_work.unsolved_iterations;
+    hgk_branch(mode, pressure, t, s.gas_constant * t, g0);
 }
 
 }  // namespace qv
