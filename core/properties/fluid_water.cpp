@@ -248,6 +248,8 @@ struct WaterRoot {
     bool solved = false;
 };
 
+// A solve whose steps died out at a spinodal, where the pressure has an extremum short of p,
+// looks converged; a root is only a density that a fresh solve from it keeps.
 WaterRoot solve_water(double p, double t, double start, double added)
 {
     WaterRoot root;
@@ -255,6 +257,18 @@ WaterRoot solve_water(double p, double t, double start, double added)
     water_block.water_function = 0.0;
     root.solved = compute_water_eos(t, p, root.density) == WaterIteration::converged && root.density > 0.0;
     root.gibbs = water_block.water_function + added;
+    if (root.solved) {
+        double again = root.density;
+        water_block.water_function = 0.0;
+        root.solved = compute_water_eos(t, p, again) == WaterIteration::converged &&
+                      std::fabs(again - root.density) <= 1e-8 * root.density;
+        // And a root moves with the pressure: the density of a slightly higher pressure lies
+        // above it (a point where the steps merely stall does not move).
+        double denser = root.density;
+        water_block.water_function = 0.0;
+        root.solved = root.solved && compute_water_eos(t, p * (1.0 + 1e-5), denser) == WaterIteration::converged &&
+                      denser - root.density > 1e-10 * root.density;
+    }
     return root;
 }
 
@@ -271,12 +285,16 @@ void hgk_branch(int mode, double p, double t, double rt, double g0)
     if (mode != kWaterFromStart) {
         WaterRoot other = solve_water(p, t, 10.0 * p / (4.0 * t), added);
         double start = 0.0;
-        while (std::fabs(other.density - root.density) < 0.01 && start < 1.0) {
+        while ((!other.solved || std::fabs(other.density - root.density) < 0.01) && start < 1.0) {
             start += 0.1;
             other = solve_water(p, t, start, added);
         }
-        const bool other_lower = other.density < root.density;
-        if ((mode == kWaterLowDensity) == other_lower) root = other;
+        if (other.solved && !root.solved) {
+            root = other;
+        } else if (other.solved) {
+            const bool other_lower = other.density < root.density;
+            if ((mode == kWaterLowDensity) == other_lower) root = other;
+        }
     }
     if (!root.solved) ++w.unsolved_iterations;
     w.water_density = root.density;

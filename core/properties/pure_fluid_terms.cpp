@@ -230,7 +230,10 @@ void water_terms(const FluidState& s, double water_standard)
         return;
     }
     if (s.evaluation_pressure >= 220.64 || s.evaluation_temperature >= kCriticalTemperatureWater) {
-        evaluate_fluid_water(kWaterLowDensity, 0.1 * p, t, s);
+        // One fluid: compressed liquid below the critical temperature, where the equation also
+        // has roots inside the two-phase dome that belong to no stable fluid.
+        const int root = (s.evaluation_temperature < kCriticalTemperatureWater) ? kWaterHighDensity : kWaterLowDensity;
+        evaluate_fluid_water(root, 0.1 * p, t, s);
         w.fluid_log_fugacity[kFluidWater] = w.water_gibbs - water_standard;
         w.fluid_volume[kFluidWater] = w.water_volume;
         return;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "properties/fluid_water.hpp"
 #include "properties/pure_fluid_terms.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 #include "solver/solver_model_calls.hpp"
@@ -297,6 +298,238 @@ TEST(WaterSaturationPressure, NormalBoilingPointAndCriticalPressure)
     EXPECT_EQ(water_saturation_pressure(1.0), 22.064);
     EXPECT_EQ(water_saturation_pressure(1.2), 22.064);
     EXPECT_NEAR(water_saturation_pressure(0.9999999), 22.064, 1e-4);
+}
+
+// ---- water ----------------------------------------------------------------------------
+
+// Z = P v M / (R T) of water from a specific volume v (m3/kg) of the steam tables.
+double steam_table_z(double t, double p_bar, double v)
+{
+    return p_bar * 1e5 * v * 0.01801528 / (8.314462618 * t);
+}
+
+// Compressibility factors of water against the steam tables (IAPWS-IF97 values as tabulated
+// for superheated and supercritical water, e.g. Y. Cengel and M. Boles, Thermodynamics, table
+// the density equation of state claims 0.1 % in density here.
+struct SteamCase {
+    double t;  // K
+    double p;  // bar
+    double v;  // m3/kg
+};
+
+class SteamTables : public ::testing::TestWithParam<SteamCase> {};
+
+TEST_P(SteamTables, CompressibilityOfWater)
+{
+    const SteamCase& c = GetParam();
+    build_fluid_phase({" H2O"});
+    evaluate_at(c.t, c.p);
+    const double expected = steam_table_z(c.t, c.p, c.v);
+    EXPECT_NEAR(compressibility(kFluidWater, c.p), expected, 2e-3 * expected);
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SteamTables,
+                         ::testing::Values(SteamCase{473.15, 10.0, 0.20602},   // 200 C, 1 MPa
+                                           SteamCase{673.15, 100.0, 0.026408}, // 400 C, 10 MPa
+                                           SteamCase{873.15, 100.0, 0.03837},  // 600 C, 10 MPa
+                                           SteamCase{673.15, 250.0, 0.0060048},  // 400 C, 25 MPa
+                                           SteamCase{773.15, 250.0, 0.011123},   // 500 C, 25 MPa
+                                           // Compressed liquid (table A-7), 100 C, 50 MPa: below the
+                                           // critical temperature the dense root.
+                                           SteamCase{373.15, 500.0, 0.0010201}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.t)) + "K_" +
+                                    std::to_string(static_cast<int>(info.param.p)) + "bar";
+                         });
+
+TEST(FluidWater, IdealGasLimitAndVolumeAsPressureDerivative)
+{
+    build_fluid_phase({" H2O"});
+    evaluate_at(800.0, 1e-3);
+    const double low = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+    EXPECT_NEAR(compressibility(kFluidWater, 1e-3), 1.0, 1e-5);
+    evaluate_at(800.0, 2e-3);
+    EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidWater] - low, std::log(2.0), 1e-5);
+
+    // Supercritical, dense liquid-like, and the pressure series above 1273.15 K.
+    const double states[][2] = {{700.0, 300.0}, {900.0, 2000.0}, {400.0, 3000.0}, {1500.0, 50.0}, {1500.0, 300.0},
+                                {1500.0, 700.0}, {1500.0, 3000.0}};
+    for (const auto& st : states) {
+        const double t = st[0];
+        const double p = st[1];
+        const double h = 1e-4 * p;
+        evaluate_shifted(t, p + h, t, p);
+        const double above = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+        evaluate_shifted(t, p - h, t, p);
+        const double below = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+        evaluate_at(t, p);
+        const double volume = 100.0 * fluid_eos_work.fluid_volume[kFluidWater];
+        EXPECT_NEAR((above - below) / (2.0 * h), volume, 1e-5 * volume) << t << " K, " << p << " bar";
+        EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    }
+}
+
+// Below the critical point the fluid is the vapour while T is above the saturation temperature
+// of P, and an ideal-gas extension of the saturated vapour below it; G is continuous at the
+// saturation temperature (10 bar: 453.03 K in the steam tables).
+TEST(FluidWater, SaturationTemperatureDecidesTheBranchAndGIsContinuous)
+{
+    build_fluid_phase({" H2O"});
+    const double p = 10.0;
+    evaluate_at(453.2, p);
+    EXPECT_LT(compressibility(kFluidWater, p), 0.97);  // the equation-of-state vapour
+    evaluate_at(452.9, p);
+    EXPECT_EQ(compressibility(kFluidWater, p), 1.0);  // the extension below saturation
+
+    // Find the switch and compare both sides.
+    double low = 452.9;
+    double high = 453.2;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = 0.5 * (low + high);
+        evaluate_at(mid, p);
+        (compressibility(kFluidWater, p) == 1.0 ? low : high) = mid;
+    }
+    EXPECT_NEAR(high, 453.03, 0.1);
+    evaluate_at(low, p);
+    const double liquid_side = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+    evaluate_at(high, p);
+    EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidWater], liquid_side, 1e-6);
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+}
+
+// At 1 bar and 300 K: the saturated vapour at p_sat(300 K), carried to 1 bar by the damped
+// logarithm, with an ideal-gas volume.
+TEST(FluidWater, LiquidSideIsTheSaturatedVapourCarriedToP)
+{
+    build_fluid_phase({" H2O"});
+    const double ps = water_saturation_pressure(300.0 / 647.073);
+    EXPECT_NEAR(ps, 0.003537, 2e-5);  // 3.5369 kPa at 26.85 C, steam tables
+    evaluate_at(300.0, 1.0);
+    const double at_1 = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+    EXPECT_EQ(compressibility(kFluidWater, 1.0), 1.0);
+    evaluate_at(300.0, 2.0);
+    const double expected = std::log(0.2 / ps) * 218.64 / 219.64 - std::log(0.1 / ps) * 219.64 / 220.64;
+    EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidWater] - at_1, expected, 1e-9);
+}
+
+// The roots: below the saturation pressure (600 K: 123.4 bar) the low-density root is the
+// stable one, above it the dense one; at the saturation pressure of the vapour-pressure
+// equation both have the same G; above the critical temperature there is one root.
+TEST(FluidWater, RootChoiceAndSaturation)
+{
+    build_fluid_phase({" H2O"});
+    set_state(600.0, 1.0);
+    const FluidState s = fluid_state(ModelInputs{.temperature = 600.0, .pressure = 1.0, .rt = kR * 600.0,
+                                                 .fraction = equilibrium_results.mole_fraction,
+                                                 .potential = equilibrium_results.species_potential,
+                                                 .standard_potential = equilibrium_results.standard_potential,
+                                                 .amount = equilibrium_results.species_amount,
+                                                 .phase_amount = equilibrium_results.phase_amount,
+                                                 .magnetic_moment = equilibrium_results.phase_magnetic_moment,
+                                                 .curie_temperature = equilibrium_results.phase_curie_temperature,
+                                                 .row_site_number = assemblage_state.phase_factor,
+                                                 .gibbs_site_number = assemblage_state.ionic_q_for_gibbs,
+                                                 .row_stoichiometry = assemblage_state.row_stoichiometry});
+    auto root = [&](int mode, double p_mpa) {
+        evaluate_fluid_water(mode, p_mpa, 600.0, s);
+        return std::pair{fluid_eos_work.water_gibbs, fluid_eos_work.water_density};
+    };
+    const auto [g_vapour, rho_vapour] = root(kWaterLowDensity, 10.0);
+    const auto [g_liquid, rho_liquid] = root(kWaterHighDensity, 10.0);
+    EXPECT_LT(rho_vapour, 0.1);
+    EXPECT_GT(rho_liquid, 0.6);
+    EXPECT_LT(g_vapour, g_liquid);
+    const auto [g_vapour_high, rho_v2] = root(kWaterLowDensity, 14.0);
+    const auto [g_liquid_high, rho_l2] = root(kWaterHighDensity, 14.0);
+    EXPECT_LT(rho_v2, rho_l2);
+    EXPECT_LT(g_liquid_high, g_vapour_high);
+    const double ps = water_saturation_pressure(600.0 / 647.073);
+    EXPECT_NEAR(ps, 12.34, 0.03);  // 12.345 MPa at 326.85 C, steam tables
+    const auto [g_v, rv] = root(kWaterLowDensity, ps);
+    const auto [g_l, rl] = root(kWaterHighDensity, ps);
+    EXPECT_NEAR(g_v, g_l, 2e-3);
+    // Supercritical: one root whatever the choice.
+    const auto [g_one, rho_one] = root(kWaterLowDensity, 30.0);
+    const auto [g_two, rho_two] = root(kWaterHighDensity, 30.0);
+    (void)g_one;
+    (void)g_two;
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    evaluate_fluid_water(kWaterLowDensity, 30.0, 700.0, s);
+    const double low = fluid_eos_work.water_density;
+    evaluate_fluid_water(kWaterHighDensity, 30.0, 700.0, s);
+    EXPECT_NEAR(fluid_eos_work.water_density, low, 1e-9);
+    (void)rho_one;
+    (void)rho_two;
+}
+
+// The critical region: its pressure at the critical density and temperature is the critical
+// pressure of the equation, 22.046 MPa; Z there against the critical constants of IAPWS
+// (1995: 647.096 K, 22.064 MPa, 322 kg/m3, Z_c = 0.2294).
+TEST(CriticalRegionWater, CriticalPointAndCoexistence)
+{
+    fluid_eos_work.water_density = 322.778;
+    evaluate_critical_region_water(kCriticalAtDensity, 647.073);
+    EXPECT_NEAR(fluid_eos_work.critical_pressure, 22.046, 1e-3);
+    const double zc = fluid_eos_work.critical_pressure * 1e6 * 0.01801528 / (322.778 * 8.314462618 * 647.073);
+    EXPECT_NEAR(zc, 0.2294, 0.002);
+    // On the coexistence curve the scaled equation and the vapour-pressure equation agree.
+    for (double t : {643.0, 645.0, 646.5}) {
+        evaluate_critical_region_water(kCriticalCoexistence, t);
+        EXPECT_EQ(fluid_eos_work.critical_flag, 2);
+        EXPECT_NEAR(fluid_eos_work.critical_pressure, water_saturation_pressure(t / 647.073), 2e-3 * fluid_eos_work.critical_pressure)
+            << t;
+    }
+}
+
+// dP/drho of the parametric form, derived analytically, against central differences of the
+// pressure in the one-phase region on both sides of the critical density.
+TEST(CriticalRegionWater, PressureSlopeIsTheDensityDerivative)
+{
+    const double states[][2] = {{660.0, 250.0}, {660.0, 430.0}, {650.0, 322.778}, {645.0, 140.0}, {645.0, 480.0}, {690.0, 300.0}};
+    for (const auto& st : states) {
+        const double t = st[0];
+        const double rho = st[1];
+        const double h = 1e-4;
+        fluid_eos_work.water_density = rho + h;
+        evaluate_critical_region_water(kCriticalAtDensity, t);
+        const double above = fluid_eos_work.critical_pressure;
+        fluid_eos_work.water_density = rho - h;
+        evaluate_critical_region_water(kCriticalAtDensity, t);
+        const double below = fluid_eos_work.critical_pressure;
+        fluid_eos_work.water_density = rho;
+        evaluate_critical_region_water(kCriticalAtDensity, t);
+        ASSERT_EQ(fluid_eos_work.critical_flag, 1) << t << " K, " << rho;
+        const double slope = fluid_eos_work.critical_pressure_slope;
+        EXPECT_NEAR((above - below) / (2.0 * h), slope, 1e-5 * std::fabs(slope) + 1e-12) << t << " K, " << rho;
+    }
+}
+
+// Across the boundaries of the critical region G and V of the fluid water change only by what
+// separates the two equations: continuous to 1e-3 RT and 1 % in volume.
+TEST(CriticalRegionWater, ContinuousAcrossItsBoundaries)
+{
+    build_fluid_phase({" H2O"});
+    auto upper = [](double t) { return 10.0 * (0.38029364612623 * t - 223.82208405773022); };
+    auto lower = [](double t) { return 10.0 * (0.17577751704627 * t - 92.03037434715762); };
+    struct Pair {
+        double t1, p1, t2, p2;
+    };
+    const Pair pairs[] = {{660.0, upper(660.0) - 1e-6, 660.0, upper(660.0) + 1e-6},
+                          {650.0, upper(650.0) - 1e-6, 650.0, upper(650.0) + 1e-6},
+                          {660.0, lower(660.0) - 1e-6, 660.0, lower(660.0) + 1e-6},
+                          {644.0, lower(644.0) - 1e-6, 644.0, lower(644.0) + 1e-6},
+                          {694.9999, 350.0, 695.0, 350.0},
+                          {645.2999, 210.0, 645.3001, 210.0}};
+    for (const Pair& c : pairs) {
+        evaluate_at(c.t1, c.p1);
+        const double g1 = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+        const double z1 = compressibility(kFluidWater, c.p1);
+        evaluate_at(c.t2, c.p2);
+        EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidWater], g1, 1e-3) << c.t1 << " K, " << c.p1 << " bar";
+        EXPECT_NEAR(compressibility(kFluidWater, c.p2), z1, 0.01 * z1) << c.t1 << " K, " << c.p1 << " bar";
+        EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    }
 }
 
 }  // namespace
