@@ -191,14 +191,19 @@ void compute_fluid_eos(const FluidState& s, const OneBased<double, kMaxSlots>& s
     w.evaluated_phase = phase;
     w.evaluated_temperature = t;
     w.evaluated_pressure = p;
+    w.evaluated_evaluation_temperature = s.evaluation_temperature;
+    w.evaluated_evaluation_pressure = s.evaluation_pressure;
 }
 
 void compute_fluid_mixing(const ModelInputs& in, int phase)
 {
     FluidEosWork& w = fluid_eos_work;
-    if (w.evaluated_phase != phase || w.evaluated_temperature != in.temperature || w.evaluated_pressure != in.pressure) {
-        if (!(in.pressure > 0.0)) return;
-        compute_fluid_eos(fluid_state(in), in.standard_potential, phase);
+    const FluidState s = fluid_state(in);
+    if (w.evaluated_phase != phase || w.evaluated_temperature != s.temperature || w.evaluated_pressure != s.pressure ||
+        w.evaluated_evaluation_temperature != s.evaluation_temperature ||
+        w.evaluated_evaluation_pressure != s.evaluation_pressure) {
+        if (!(s.pressure > 0.0)) return;
+        compute_fluid_eos(s, in.standard_potential, phase);
     }
     const auto& x = in.fraction;
     const auto& v = w.fluid_volume;

@@ -60,6 +60,8 @@ struct FluidEosWork {
     std::int32_t evaluated_phase = 0;
     double evaluated_temperature = 0.0;
     double evaluated_pressure = 0.0;
+    double evaluated_evaluation_temperature = 0.0;
+    double evaluated_evaluation_pressure = 0.0;
     // Bounded iterations that ended without meeting their tolerance since the count was last
     // cleared: the calculation reports them as a failure instead of using their values.
     std::int32_t unsolved_iterations = 0;

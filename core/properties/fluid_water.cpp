@@ -299,7 +299,7 @@ void hgk_branch(int mode, double p, double t, double rt, double g0)
     if (!root.solved) ++w.unsolved_iterations;
     w.water_density = root.density;
     w.water_gibbs = g0 / specific_rt + root.gibbs;
-    w.water_volume = 0.001 / (root.density * specific_rt);
+    w.water_volume = (root.density > 0.0) ? 0.001 / (root.density * specific_rt) : 0.0;
 }
 
 bool in_critical_region(double p, double t, const FluidState& s)

@@ -101,7 +101,7 @@ constexpr HighPressureSet kHighPressureSets[2] = {
       -2.2728716873367}},
 };
 
-// Vapour-pressure equation of ordinary water: W. Wagner and A. Saul, J. Phys. Chem. Ref. Data
+// Vapour-pressure equation of ordinary water: A. Saul and W. Wagner, J. Phys. Chem. Ref. Data
 // 16 (1987) 893, coefficients a1..a6 with exponents 1, 1.5, 3, 3.5, 4, 7.5 of tau = 1 - Tr and
 // the critical pressure 22.064 MPa; evaluated here with Tr = T/647.073.
 constexpr double kSaturationCoefficient[6] = {-7.85823, 1.83991, -11.7811, 22.6705, -15.9393, 1.77516};
@@ -515,7 +515,9 @@ double high_pressure_function(int mode, int k, double volume, double t)
     const double ln_gap = std::log(gap);
     const double ln_v = std::log(v);
     const double plain = q3 * std::pow(v, 1.0 - e) / (1.0 - e) - q2 * u - q4 * u * u / 2.0 + q1 * ln_gap;
-    const double u_weighted = -q3 * std::pow(v, -e) / e - q2 * u * u / 2.0 - q4 * u * u * u / 3.0 + q1 * (ln_gap - ln_v) / bstar;
+    // (ln(v - b*) - ln v)/b*, formed without cancellation; -1/v at b* = 0.
+    const double pole = (bstar == 0.0) ? -u : std::log1p(-bstar * u) / bstar;
+    const double u_weighted = -q3 * std::pow(v, -e) / e - q2 * u * u / 2.0 - q4 * u * u * u / 3.0 + q1 * pole;
     const double v_weighted = q3 * std::pow(v, 2.0 - e) / (2.0 - e) + q2 * ln_v - q4 * u + q1 * (v + bstar * ln_gap);
     return k0 * plain + ku * u_weighted + kv * v_weighted;
 }

@@ -154,6 +154,19 @@ TEST(HighPressureExtension, VolumeIsThePressureDerivative)
     }
 }
 
+// The work integral has a term in (ln(v - b*) - ln v)/b*; b* of the CO2 work set passes through
+// 0 at T = -10 eps g2/g1 = 506.95 K, where the integral stays finite and smooth.
+TEST(HighPressureExtension, WorkIntegralIsSmoothWhereTheExcludedVolumeVanishes)
+{
+    const double t0 = -10.0 * 198.6 * 2.8957490913172 / -11.344386968401;
+    const double reference = high_pressure_function(2, kFluidCarbonDioxide, 30.0, t0 + 1e-4);
+    for (double dt : {-1e-4, -1e-9, -1e-13, 0.0, 1e-13, 1e-9}) {
+        const double value = high_pressure_function(2, kFluidCarbonDioxide, 30.0, t0 + dt);
+        ASSERT_TRUE(std::isfinite(value)) << dt;
+        EXPECT_NEAR(value, reference, 1e-5 * std::fabs(reference)) << dt;
+    }
+}
+
 // The switch to the high-pressure equation at 4999 bar keeps G continuous: from below, the
 // correlations at P; from 4999 bar on, the correlations at 4999 bar plus the exp-6 work from
 // 5000 bar, which is RT-small across one bar.
