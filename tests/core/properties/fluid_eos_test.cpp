@@ -13,6 +13,8 @@
 #include "properties/pure_fluid_terms.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 #include "solver/solver_model_calls.hpp"
+#include "support/calculation.hpp"
+#include "support/datafile.hpp"
 #include "support/property_fixture.hpp"
 
 namespace qv {
@@ -233,7 +235,9 @@ TEST(FluidMixing, SingleFluidCarriesItsPureTermAndOthersAreIdealGases)
     evaluate_at(1000.0, 2000.0);
     EXPECT_EQ(fluid_eos_work.fluid_species[kFluidCarbonDioxide], 1);
     for (int k = 1; k <= kFluidCount; ++k) {
-        if (k != kFluidCarbonDioxide) EXPECT_EQ(fluid_eos_work.fluid_species[k], 0) << k;
+        if (k != kFluidCarbonDioxide) {
+            EXPECT_EQ(fluid_eos_work.fluid_species[k], 0) << k;
+        }
     }
     // G of the fluid stays that at 1 bar; the others carry ln P and an ideal-gas volume.
     EXPECT_EQ(equilibrium_results.standard_potential[1], 0.0);
@@ -300,6 +304,24 @@ TEST(FluidFailures, AnUnsolvedVolumeIsCounted)
     EXPECT_GT(fluid_eos_work.unsolved_iterations, 0);
     evaluate_at(600.0, 100.0);
     EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+}
+
+// At the interface: a calculation whose fluid could not be evaluated is a failure (error 701 and
+// no valid result), not an equilibrium of the last iterates; the same input where the fluid
+// equation is solved is one.
+TEST(FluidFailures, AnUnsolvedFluidFailsTheCalculation)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("fluid_carbon_oxides.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 2.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 100.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 310.0), 0);
+    EXPECT_EQ(calculate(), 701);
+    EXPECT_EQ(interface_state.result_flag, 1);
+    ASSERT_EQ(set_condition("T", 0, 0, 600.0), 0);
+    EXPECT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("A", 1, 1), 1.0, 1e-6);  // the carbon dioxide
 }
 
 // The vapour-pressure equation at the normal boiling point and below the critical point.
