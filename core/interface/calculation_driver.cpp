@@ -21,6 +21,7 @@
 #include "setup/unit_settings.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/standard_gibbs_energies.hpp"
+#include "properties/fluid_eos.hpp"
 #include "platform/file_units.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
@@ -428,11 +429,16 @@ void finish_run(int mode, std::int32_t* info)
     CalculationControl& control = calculation_control;
     // Nothing the listings mark may outlive the calculation that set it.
     clear_listing_marks();
+    fluid_eos_work.unsolved_iterations = 0;
     const CalculationOutcome outcome = calculate_equilibrium(mode);
     if (outcome.reported && run_writes_listing(mode)) write_result_table(io_settings.list_unit);
     complete_calculation(outcome);
     state.data_flag = 2;
     if (control.calculation_code <= kCalcDone && !results_finite()) control.calculation_code = kCalcNotObtained;
+    // Values of a fluid equation of state that was not solved are no equilibrium to report.
+    if (control.calculation_code <= kCalcDone && fluid_eos_work.unsolved_iterations > 0) {
+        control.calculation_code = kCalcNotObtained;
+    }
     const int code = control.calculation_code;
     if (code <= kCalcDone) {
         state.result_flag = 0;

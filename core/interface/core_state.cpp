@@ -60,6 +60,7 @@ constinit TargetLimits& target_limits = default_core_state.setup.target_limits;
 constinit SavedCalculationState& saved_calculation_state = default_core_state.setup.saved_calculation_state;
 constinit PartialProperties& partial_properties = default_core_state.evaluation.partial_properties;
 constinit SpeciesPropertyWork& species_property_work = default_core_state.evaluation.species_property_work;
+constinit FluidEosWork& fluid_eos_work = default_core_state.evaluation.fluid_eos_work;
 constinit CpFormData& cp_form_data = default_core_state.evaluation.cp_form_data;
 constinit SolutionModelState& solution_model_state = default_core_state.evaluation.solution_model_state;
 constinit ExcessModelWork& excess_model_work = default_core_state.evaluation.excess_model_work;

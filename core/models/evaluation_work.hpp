@@ -10,6 +10,7 @@
 #include "models/quadruplet_liquid.hpp"
 #include "models/solution_model_state.hpp"
 #include "data/cp_form_data.hpp"
+#include "properties/fluid_eos.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "properties/water_properties.hpp"
@@ -19,6 +20,7 @@ namespace qv {
 struct EvaluationWork {
     PartialProperties partial_properties;
     SpeciesPropertyWork species_property_work;
+    FluidEosWork fluid_eos_work;
     CpFormData cp_form_data;
     SolutionModelState solution_model_state;
     ExcessModelWork excess_model_work;

@@ -29,6 +29,7 @@
 #include "models/term_distribution.hpp"
 #include "models/wagner_model.hpp"
 #include "models/user_model_terms.hpp"
+#include "properties/fluid_eos.hpp"
 
 namespace qv {
 namespace {
@@ -49,6 +50,7 @@ enum class ExcessBranch {
     real_gas,          // IDV, USG gas
     user_parameters,   // USP: USERGP per parameter
     user_integral,     // fourth character X: USERGX per parameter
+    fluid_mixing,      // IDBS real fluids
     not_built,
 };
 
@@ -82,7 +84,7 @@ ExcessBranch choose_branch(int p)
     // The real-gas terms belong to the gas phase; the name elsewhere has none.
     if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return p == 1 ? ExcessBranch::real_gas : ExcessBranch::none;
     if (model_kind(p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
-    if (model_kind(p).is_plain(ModelFamily::idbs)) return ExcessBranch::not_built;
+    if (model_kind(p).is_plain(ModelFamily::idbs)) return ExcessBranch::fluid_mixing;
     if (!model_kind(p).in(ModelGroup::us)) return ExcessBranch::none;
     const ModelKind& kind = model_kind(p);
     if (kind.aqueous) return ExcessBranch::not_built;
@@ -240,6 +242,7 @@ ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
     case ExcessBranch::real_gas: compute_gas_phase_terms(in); break;
     case ExcessBranch::user_parameters: run_user_parameter_terms(in, p); break;
     case ExcessBranch::user_integral: run_user_integral_terms(in, p); break;
+    case ExcessBranch::fluid_mixing: compute_fluid_mixing(in, p); break;
     case ExcessBranch::none:
     case ExcessBranch::not_built: break;
     }

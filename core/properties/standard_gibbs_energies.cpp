@@ -13,6 +13,7 @@
 #include "models/excess_parameter_values.hpp"
 #include "models/magnetic.hpp"
 #include "models/model_inputs.hpp"
+#include "properties/fluid_eos.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "properties/virial_coefficient.hpp"
@@ -205,8 +206,14 @@ ModelStatus compute_standard_gibbs_energies(ModelInputs& in, int excess_mode, in
         for (int j = from; j <= to; ++j) g[j] = constituent_gibbs_energy(j, i, t, s, list_position);
 
         if (model_kind(i).is_plain(ModelFamily::idbs)) {
-            // The real-fluid equation of state is not part of this build.
-            if (p > 0.0) return ModelStatus::model_not_built;
+            // The fluids keep G at 1 bar: their pressure terms reach the potentials through the
+            // mixing. Every other constituent of the phase is an ideal gas.
+            if (p > 0.0) {
+                compute_fluid_eos(fluid_state(in), g, i);
+                for (int j = from; j <= to; ++j) {
+                    if (!is_fluid_constituent(j)) g[j] += ln_p;
+                }
+            }
         } else if (i == 1) {
             if (model_kind(1).in(ModelGroup::idv) && system_counts.gas_constituent_count > 0) fill_virial_table(p, t);
             for (int j = from; j <= to; ++j) g[j] += ln_p;

@@ -43,7 +43,7 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
-                         ::testing::Values(" IDBS ", " USPZ ", " USXZ ",
+                         ::testing::Values(" USPZ ", " USXZ ",
                                            " SUBO "));  // an ordered phase without a partner
 
 class ExcessAdditions : public ::testing::Test {

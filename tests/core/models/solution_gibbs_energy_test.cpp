@@ -549,6 +549,20 @@ int quadruplet_melt_by_pair_weights()
     return kMeltPhase;
 }
 
+// A real fluid of four known fluids and a gas that is none of them, at 3 kbar where the pair
+// interactions are strong.
+int real_fluid_phase()
+{
+    const int p = add_phase(" IDBS ", 5);
+    const char* names[] = {" CO2", " H2", " CH4", " CO", " XE"};
+    const int f = phase_table.first_constituent[p];
+    for (int i = 0; i < 5; ++i) species_table.species_name[f + i].assign(names[i]);
+    set_gibbs(p, {-1.0, 0.5, 2.0, 0.3, -0.2});
+    calculation_control.pressure = 3000.0;
+    evaluation_state.evaluation_pressure = 3000.0;
+    return p;
+}
+
 const std::vector<ModelCase>& model_cases()
 {
     static const std::vector<ModelCase> cases = {
@@ -574,6 +588,7 @@ const std::vector<ModelCase>& model_cases()
         {"toop_by_groups", 1000.0, group_phase, {0.3, 0.45, 0.25}},
         {"neutral_group", 1000.0, neutral_group_phase, {0.3, 0.45, 0.25}},
         {"designated_toop_muggianu", 1000.0, designated_phase, {0.3, 0.45, 0.25}},
+        {"real_fluid", 900.0, real_fluid_phase, {0.3, 0.25, 0.2, 0.15, 0.1}},
         {"ionic_liquid", 1200.0, ionic_liquid_phase, {0.3, 0.15, 0.2, 0.35}, evaluate_ionic},
         {"ionic_liquid_vacancy", 1200.0, ionic_liquid_vacancy_phase, {0.3, 0.15, 0.2, 0.35}, evaluate_ionic},
         {"ionic_liquid_vacancy_rich", 1200.0, ionic_liquid_vacancy_phase, {0.05, 0.5, 0.1, 0.35}, evaluate_ionic},

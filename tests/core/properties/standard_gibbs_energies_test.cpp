@@ -358,14 +358,6 @@ TEST(StandardGibbsEnergies, OnlyTheRequestedRangeIsWritten)
     EXPECT_NEAR(equilibrium_results.standard_potential[2], 200.0 / kRT1000, 1e-14);
 }
 
-TEST(StandardGibbsEnergies, RealFluidPhasesAreRefusedNotSkipped)
-{
-    build_system({{" IDMX ", 0}, {" IDBS ", 2}}, 0);
-    for (int j = 1; j <= 2; ++j) set_ranges(j, {{6000.0, {0.0}}});
-    set_state(1000.0, 5.0);
-    EXPECT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 2), ModelStatus::model_not_built);
-}
-
 TEST(StandardGibbsEnergies, VirialTableHoldsSelfTermsThenPairs)
 {
     build_system({{" IDVD ", 3}}, 0);

@@ -185,7 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
         CertifiedCase{"phase_copies", fixture("phase_copies.dat"), {1.0}, 1400.0},
         CertifiedCase{"order_disorder", fixture("order_disorder.dat"), {0.5, 0.5}, 1000.0},
         CertifiedCase{"composition_range", fixture("composition_range_liquid.dat"), {0.3, 0.7}, 1000.0},
-        CertifiedCase{"magnetic_gas_liquid", fixture("gas_liquid_magnetic.dat"), {0.6, 0.3, 0.2}, 1500.0}),
+        CertifiedCase{"magnetic_gas_liquid", fixture("gas_liquid_magnetic.dat"), {0.6, 0.3, 0.2}, 1500.0},
+        CertifiedCase{"real_fluid_graphite", fixture("fluid_carbon_oxides.dat"), {1.0, 1.0}, 1000.0, 2000.0},
+        CertifiedCase{"real_fluid_oxygen_rich", fixture("fluid_carbon_oxides.dat"), {0.4, 1.0}, 1200.0, 6000.0},
+        CertifiedCase{"water_fluid_compressed", fixture("fluid_water_lime.dat"), {1.0, 0.4, 1.0}, 800.0, 1000.0},
+        CertifiedCase{"water_fluid_vapour", fixture("fluid_water_lime.dat"), {1.0, 0.4, 1.0}, 600.0, 50.0},
+        CertifiedCase{"water_fluid_supercritical", fixture("fluid_water_lime.dat"), {1.0, 0.4, 1.5}, 1100.0, 300.0}),
     [](const ::testing::TestParamInfo<CertifiedCase>& info) { return info.param.id; });
 
 // A component without an amount has no potential of its own: MU gives the absent marker times RT

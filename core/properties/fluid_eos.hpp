@@ -1,0 +1,91 @@
+// Real-fluid gas phases: the pure-fluid terms of up to 13 known fluids at T and P and the
+// non-ideal mixing of their pairs.
+#pragma once
+
+#include <cstdint>
+
+#include "models/model_inputs.hpp"
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+inline constexpr int kFluidCount = 13;
+
+// Fluid numbers: the fixed order of the per-fluid slots and of the interaction matrix.
+inline constexpr int kFluidWater = 1;
+inline constexpr int kFluidCarbonDioxide = 2;
+inline constexpr int kFluidMethane = 3;
+inline constexpr int kFluidCarbonMonoxide = 4;
+inline constexpr int kFluidOxygen = 5;
+inline constexpr int kFluidHydrogen = 6;
+inline constexpr int kFluidSulphur = 7;
+inline constexpr int kFluidSulphurDioxide = 8;
+inline constexpr int kFluidCarbonylSulphide = 9;
+inline constexpr int kFluidHydrogenSulphide = 10;
+inline constexpr int kFluidNitrogen = 11;
+inline constexpr int kFluidAmmonia = 12;
+inline constexpr int kFluidArgon = 13;
+
+// The state a fluid evaluation runs at: T, P and RT of the point (a finite-difference neighbour
+// perhaps) and the evaluation state, which decides the ranges so that all neighbours of one
+// state take the same branch.
+struct FluidState {
+    double temperature = 0.0;  // K
+    double pressure = 0.0;     // bar
+    double rt = 0.0;           // J/mol
+    double evaluation_temperature = 0.0;
+    double evaluation_pressure = 0.0;
+    double gas_constant = 0.0;
+};
+
+// One instance, overwritten by every evaluation of a fluid phase.
+struct FluidEosWork {
+    // Near-critical water: the last evaluation of the scaled critical-region equation.
+    double critical_field = 0.0;            // h, the scaled chemical-potential field
+    double critical_pressure_slope = 0.0;   // dP/drho, MPa per kg/m3
+    double critical_temperature_distance = 0.0;  // 1 - 647.073/T
+    double critical_pressure = 0.0;         // MPa
+    std::int32_t critical_flag = 0;         // 1: slope computed; 2: on the coexistence boundary
+    // Water of the fluid phase: density (g/cm3; kg/m3 inside the critical region), G/RT, V/RT.
+    double water_density = 0.0;
+    double water_gibbs = 0.0;
+    double water_volume = 0.0;  // dm3/J
+    // Per fluid: G(T, P) of the pure fluid minus its G at 1 bar, over RT; V/RT in dm3/J.
+    OneBased<double, kFluidCount> fluid_log_fugacity;
+    OneBased<double, kFluidCount> fluid_volume;
+    OneBased2<double, kFluidCount, kFluidCount> interaction_matrix;  // -W_ij/T, i != j
+    OneBased<std::int32_t, kFluidCount> fluid_species;  // constituent of each fluid; 0: absent
+    // What the per-fluid slots describe, so that the mixing never uses those of another state.
+    std::int32_t evaluated_phase = 0;
+    double evaluated_temperature = 0.0;
+    double evaluated_pressure = 0.0;
+    double evaluated_evaluation_temperature = 0.0;
+    double evaluated_evaluation_pressure = 0.0;
+    // Bounded iterations that ended without meeting their tolerance since the count was last
+    // cleared: the calculation reports them as a failure instead of using their values.
+    std::int32_t unsolved_iterations = 0;
+};
+
+extern FluidEosWork& fluid_eos_work;
+
+// The fluids of phase at state s (P > 0): which constituents are fluids, their pure terms (the
+// high-pressure extension from 4999 bar and 400 K on the evaluation state), their volumes in
+// species_property_work.constituent_fluid_volume, and the pair interaction matrix.
+// standard_potential holds the constituents' G/RT at 1 bar (water's enters its term). A
+// constituent of the phase's own model that is none of the fluids gets the volume of an ideal
+// gas; its ln P is the caller's to add.
+void compute_fluid_eos(const FluidState& s, const OneBased<double, kMaxSlots>& standard_potential, int phase);
+
+// Whether constituent j is one of the fluids the last evaluation found.
+[[nodiscard]] bool is_fluid_constituent(int j);
+
+// The state of `in` with the evaluation state of the loaded system.
+[[nodiscard]] FluidState fluid_state(const ModelInputs& in);
+
+// Partial excess G/RT of the present fluids of phase at in.fraction: the mixing term plus the
+// pure-fluid term. Re-evaluates the fluids first when the last evaluation was of another phase
+// or state.
+void compute_fluid_mixing(const ModelInputs& in, int phase);
+
+}  // namespace qv

@@ -1,0 +1,574 @@
+// Pure-fluid terms G(T, P)/RT - G(T, 1 bar)/RT and V/RT of the known fluids:
+//   CO2 and CH4 to 1273.15 K: the hard-sphere modified Redlich-Kwong equation of Kerrick and
+//     Jacobs (Am. J. Sci. 281 (1981) 735);
+//   the other light fluids, and CO2 and CH4 above 1273.15 K: corresponding-states series in the
+//     reduced pressure, with temperature functions at 1 kbar;
+//   SO2, H2S: reduced series of their own, ideal gas in a low range;
+//   water: its equation of state (fluid_water.cpp) below 1273.15 K, pressure series above;
+//   from 5 kbar: an exp-6 fluid equation of state, whose work integral from 5 kbar is added.
+#include "properties/pure_fluid_terms.hpp"
+
+#include <cmath>
+
+#include "properties/bounded_relative_step.hpp"
+#include "properties/fluid_water.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr int kMaxSteps = 100;
+constexpr double kConverged = 1e-12;
+constexpr double kCriticalTemperatureWater = 647.073;
+constexpr double kHighTemperature = 1273.15;  // K: above it the series replace the equations
+constexpr double kSeriesSwitch = 1000.0;      // bar
+constexpr double kSecondSeries = 5000.0;      // bar
+constexpr double kHighPressureStartSwitch = 50000.0;  // bar
+
+// Relative step d of x := x (1 - d), clipped to [-bound, upper] with the limits adapted as the
+// steps keep or change their sign; the cap bounds the growth of the limits.
+struct ShrinkStep {
+    BoundedRelativeStep limits;
+    ShrinkStep(double start_bound, double start_upper, double cap) : limits(cap)
+    {
+        limits.up = start_bound;
+        limits.down = start_upper;
+    }
+    double next(double raw) { return -limits.next(-raw); }
+};
+
+void count_unsolved() { ++fluid_eos_work.unsolved_iterations; }
+
+// Critical temperature (K) and pressure (bar) of fluids 1 to 10.
+constexpr double kTc[11] = {0.0, 647.073, 304.15, 191.05, 133.15, 154.75, 33.25, 208.15, 430.95, 377.95, 373.55};
+constexpr double kPc[11] = {0.0, 220.64, 73.8659, 46.4069, 34.9571, 50.7638, 12.9696, 72.954, 78.7295, 65.8612, 90.0779};
+
+// Temperature functions G_k(T) at 1 kbar, kJ/mol: c0 + c1 ln T + c2 T + c3 T^2 + c4 T^3 + c5/T
+// + c6/T^2 + c7/T^3.
+struct KilobarFunction {
+    double c[8];
+};
+constexpr KilobarFunction kKilobar[10] = {
+    {{0, 0, 0, 0, 0, 0, 0, 0}},                                  // H2O: its own branch
+    {{-38.315, 6.2055, 0.054832, 0, 0, 0, 0, 0}},                // CO2
+    {{-15.029, 2.8948, 0.055411, 0, 0, 0, 0, 0}},                // CH4
+    {{-4.65, 1.1645, 0.056794, 0, 0, 0, 0, 0}},                  // CO
+    {{-8.082, 1.6723, 0.056237, 0, 0, 0, 0, 0}},                 // O2
+    {{0.604, 0.20685, 0.057324, 0, 0, 0, 0, 0}},                 // H2
+    {{2.7243, -0.02184, 0.057308, 3.2792e-08, -3.0694e-12, -335.99, -145950.0, 296.88}},      // S2
+    {{0, 0, 0, 0, 0, 0, 0, 0}},                                  // SO2: its own series
+    {{5.7637, -0.16838, 0.057544, -1.4216e-08, 9.0888e-13, -293.39, -1787800.0, 272910000.0}},  // COS
+    {{0, 0, 0, 0, 0, 0, 0, 0}},                                  // H2S: its own series
+};
+
+double kilobar_gibbs(int k, double t)
+{
+    const double* c = kKilobar[k - 1].c;
+    return c[0] + c[1] * std::log(t) + c[2] * t + c[3] * t * t + c[4] * t * t * t + c[5] / t + c[6] / (t * t) +
+           c[7] / (t * t * t);
+}
+
+// Exp-6 molecular constants of the high-pressure equation and its start volumes (cm3/mol).
+struct HighPressureFluid {
+    double sigma, epsilon, alpha, start_low, start_high;
+};
+constexpr HighPressureFluid kHighPressure[kFluidCount] = {
+    {2.844, 446.7, 12.75, 12.4, 6.65},   {3.696, 198.6, 13.9, 20.8, 10.94}, {3.717, 140.9, 14.05, 20.17, 10.46},
+    {3.653, 90.8, 14.48, 18.39, 9.46},   {3.369, 99.5, 14.45, 15.5, 7.97},  {2.978, 25.1, 13.34, 8.8, 3.92},
+    {3.363, 109.0, 12.69, 14.4, 7.19},   {3.713, 263.5, 13.24, 20.8, 10.92}, {4.155, 248.9, 13.4, 27.2, 14.22},
+    {3.69, 272.5, 13.47, 20.8, 11.0},    {3.685, 107.2, 13.26, 18.0, 9.0},  {3.234, 293.6, 13.45, 15.3, 8.16},
+    {3.431, 122.0, 13.0, 15.4, 7.77},
+};
+
+// Coefficients of the high-pressure function: P/RT (first set) and its work integral (second).
+struct HighPressureSet {
+    double g[7];   // g0..g6
+    double h[23];  // h1..h22 at h[1]..h[22]
+};
+constexpr HighPressureSet kHighPressureSets[2] = {
+    {{4.3524325313683, -15.639200640842, 3.9520421807612, 2.6500346498992, 1.1063189285996, -0.64967289865578,
+      18.857674009587},
+     {0.0, -0.50547191364796, -8.4169648605462, 2.8182877114668, -5.2049316832836, 7.4080102279637,
+      -0.43490428159049, -1.243973587407, 1.7143149438371, 1.7713671900001, 1.2663975536092, 0.49379340772562,
+      -8.2273822358515, 0.10217324632514, -0.63676820398637, 1.182642554241, 0.60142122204215, -1.1758949819126,
+      1.0091147682615, -1.1612231563102, 0.71546816499211, 3.4320198655789, -2.4091079873367}},
+    {{4.3814091923683, -11.344386968401, 2.8957490913172, 2.1854023288992, 0.97658909559961, -0.60332346345948,
+      18.052706684587},
+     {0.0, -0.41115021863796, -6.6474814169462, 2.7156933574668, -4.7831589683836, 4.8539599279637,
+      -0.57662210159049, -1.309750987407, 1.9453299438371, 1.7369989200001, 1.1237512136092, 0.93505310752562,
+      -9.1420822358515, -0.092226736325144, -0.60401350198637, 0.90857123024104, 0.64619486687215,
+      -1.0380595390227, 0.91537388843151, -0.98136014874019, 0.62241376399211, 3.5791184655789,
+      -2.2728716873367}},
+};
+
+// Vapour-pressure equation of ordinary water: A. Saul and W. Wagner, J. Phys. Chem. Ref. Data
+// 16 (1987) 893, coefficients a1..a6 with exponents 1, 1.5, 3, 3.5, 4, 7.5 of tau = 1 - Tr and
+// the critical pressure 22.064 MPa; evaluated here with Tr = T/647.073.
+constexpr double kSaturationCoefficient[6] = {-7.85823, 1.83991, -11.7811, 22.6705, -15.9393, 1.77516};
+constexpr double kSaturationExponent[6] = {1.0, 1.5, 3.0, 3.5, 4.0, 7.5};
+constexpr double kCriticalPressureMpa = 22.064;
+
+void set_ideal(int k, double p)
+{
+    fluid_eos_work.fluid_log_fugacity[k] = std::log(p);
+    fluid_eos_work.fluid_volume[k] = 0.01 / p;
+}
+
+// ---- water -------------------------------------------------------------------------------
+
+// The temperature at which the saturation pressure equals p_mpa: a secant search kept between
+// points of opposite sign where it can be.
+double saturation_temperature(double p_bar)
+{
+    const double p_mpa = 0.1 * p_bar;
+    auto f = [p_mpa](double t) { return water_saturation_pressure(t / kCriticalTemperatureWater) - p_mpa; };
+    const double t1 = kCriticalTemperatureWater / (1.0 - 0.13044913319955154 * std::log(p_bar * 0.004532269760696157));
+    const double t2 = t1 - 2.0;
+    const double f1 = f(t1);
+    const double f2 = f(t2);
+    if (f2 == f1) return t1;
+    double tc = t1 + 2.0 * f1 / (f2 - f1);
+    double ta = t1;
+    double fa = f1;
+    double tb = t2;
+    double fb = f2;
+    ShrinkStep control(1.0, 0.5, 8.0);
+    for (int step = 1; step <= kMaxSteps; ++step) {
+        const double fc = f(tc);
+        if (fa * fc <= fb * fc) {
+            tb = ta;
+            fb = fa;
+        }
+        const double tm = 0.5 * (tb + tc);
+        const double fm = f(tm);
+        if (fc * fm <= fb * fm) {
+            tb = tc;
+            fb = fc;
+        }
+        if (fm == fb) return tm;
+        const double d = control.next((tm - tb) * fm / ((fm - fb) * tm));
+        tc = tm * (1.0 - d);
+        ta = tm;
+        fa = fm;
+        if (std::fabs(d) <= kConverged) return tc;
+    }
+    count_unsolved();
+    return tc;
+}
+
+// Coefficient x0 + x1/T + x2/T^2 + x3/T^3 + x4 T + x5 ln T of the water pressure series.
+double water_series_coefficient(const double (&x)[6], double t)
+{
+    return x[0] + x[1] / t + x[2] / (t * t) + x[3] / (t * t * t) + x[4] * t + x[5] * std::log(t);
+}
+
+struct WaterSegment {
+    double low, high;  // bar
+    double a[6], b[6], c[6];
+};
+constexpr WaterSegment kWaterSegments[4] = {
+    {1.0, 10.0,
+     {18.52, -2551.0, 927630.0, -140460000.0, -0.00014375, -0.98457},
+     {0.89959, 718.35, -368400.0, 54379000.0, 0.00040267, -0.23965},
+     {0.017952, -73.371, 37138.0, -6632400.0, -2.5984e-05, 0.0068494}},
+    {10.0, 100.0,
+     {18.394, -2455.4, 1298700.0, -285980000.0, 0.00040758, -1.067},
+     {0.874, 803.37, -444570.0, 74301000.0, 0.0004027, -0.24792},
+     {0.0038781, -2.5486, 850.59, -102690.0, -1.1371e-06, -0.00013657}},
+    {100.0, 500.0,
+     {40.511, -35194.0, 18536000.0, -2991600000.0, -0.0059424, -0.72234},
+     {-1.0168, 456.27, -157280.0, 2722200.0, 6.1393e-05, 0.094293},
+     {0.00047802, -1.4431, 788.98, -145260.0, -3.8548e-07, 0.00010234}},
+    {500.0, 0.0,
+     {42.568, -22746.0, 474620.0, 457400000.0, -0.0019179, -1.0585},
+     {1.0202, 951.62, -731720.0, 179060000.0, 0.0002366, -0.24074},
+     {0.0032345, -2.1426, 1203.9, -258890.0, -2.2552e-07, -0.00026166}},
+};
+
+void water_above_high_temperature(const FluidState& s)
+{
+    const double t = s.temperature;
+    const double p = s.pressure;
+    FluidEosWork& w = fluid_eos_work;
+    if (s.evaluation_pressure >= kSeriesSwitch) {
+        const double a = -0.7025 + 99.68 / t + 0.00116 * t;
+        const double b = 0.2143 / t - 3.1423e-14 * t * t * t;
+        const double c = -2.249e-6 / t - 0.1459 / (t * t * t) + 2.169e-15 * t * t;
+        w.fluid_log_fugacity[kFluidWater] = (-222.943 + 0.029865 * t + 35.9794 * std::log(t)) * 1000.0 / s.rt +
+                                            a * std::log(p / 1000.0) + (p - 1000.0) * (b + c * (p / 2.0 + 500.0));
+        w.fluid_volume[kFluidWater] = (a + b * p + c * p * p) * 0.01 / p;
+        return;
+    }
+    // Segments from 1 bar, each taken to min(P, its end) when the evaluation pressure reaches it.
+    const double pe = s.evaluation_pressure;
+    const bool used[4] = {true, pe >= 10.0, pe >= 100.01, pe >= 500.0};
+    double sum = 0.0;
+    double a = 0.0;
+    double b = 0.0;
+    double c = 0.0;
+    for (int g = 0; g < 4; ++g) {
+        if (!used[g]) break;
+        const WaterSegment& seg = kWaterSegments[g];
+        const double lo = seg.low;
+        const double hi = (g == 3) ? p : std::fmin(p, seg.high);
+        a = water_series_coefficient(seg.a, t);
+        b = water_series_coefficient(seg.b, t);
+        c = water_series_coefficient(seg.c, t);
+        sum += a * std::log(hi / lo) + (hi - lo) * (b + c * (hi + lo) / 2.0);
+    }
+    w.fluid_log_fugacity[kFluidWater] = 0.1 * sum;
+    w.fluid_volume[kFluidWater] = 0.1 * (a + b * p + c * p * p) * 0.01 / p;
+}
+
+void water_terms(const FluidState& s, double water_standard)
+{
+    FluidEosWork& w = fluid_eos_work;
+    const double t = s.temperature;
+    const double p = s.pressure;
+    if (s.evaluation_temperature > kHighTemperature) {
+        water_above_high_temperature(s);
+        return;
+    }
+    if (s.evaluation_pressure >= 220.64 || s.evaluation_temperature >= kCriticalTemperatureWater) {
+        // One fluid: compressed liquid below the critical temperature, where the equation also
+        // has roots inside the two-phase dome that belong to no stable fluid.
+        const int root = (s.evaluation_temperature < kCriticalTemperatureWater) ? kWaterHighDensity : kWaterLowDensity;
+        evaluate_fluid_water(root, 0.1 * p, t, s);
+        w.fluid_log_fugacity[kFluidWater] = w.water_gibbs - water_standard;
+        w.fluid_volume[kFluidWater] = w.water_volume;
+        return;
+    }
+    const double ts = saturation_temperature(p);
+    if (ts <= s.evaluation_temperature) {
+        // Vapour side: the equation of state, with a small term that vanishes at saturation.
+        evaluate_fluid_water(kWaterLowDensity, 0.1 * p, t, s);
+        w.fluid_log_fugacity[kFluidWater] = 0.5 * (t - kCriticalTemperatureWater) * (t - ts) / (s.rt * (t - ts + 1.0)) +
+                                            w.water_gibbs - water_standard;
+        w.fluid_volume[kFluidWater] = w.water_volume;
+        return;
+    }
+    // Liquid side: the saturated vapour, extended to P as a damped ideal gas.
+    const double ps = water_saturation_pressure(t / kCriticalTemperatureWater);
+    evaluate_fluid_water(kWaterFromStart, ps, t, s);
+    w.fluid_log_fugacity[kFluidWater] =
+        std::log(0.1 * p / ps) * (220.64 - p) / (221.64 - p) + w.water_gibbs - water_standard;
+    w.fluid_volume[kFluidWater] = 0.01 / p;
+}
+
+// ---- CO2 and CH4: hard-sphere modified Redlich-Kwong -------------------------------------
+
+struct AttractionTerms {
+    double b, c, d, e;  // cm3/mol; bar cm6 K^0.5/mol^2 and higher powers of the volume
+};
+
+AttractionTerms kerrick_jacobs_terms(int k, double t)
+{
+    if (k == kFluidCarbonDioxide) {
+        return {58.0, 28310000.0 + 107210.0 * t - 8.81 * t * t, 9380000000.0 - 8530000.0 * t + 1189.0 * t * t,
+                -368654000000.0 + 715900000.0 * t + 153400.0 * t * t};
+    }
+    return {60.0, 13403000.0 + 92800.0 * t + 2.7 * t * t, 5216000000.0 - 6800000.0 * t + 3280.0 * t * t,
+            -233220000000.0 + 673800000.0 * t + 317900.0 * t * t};
+}
+
+void kerrick_jacobs(int k, const FluidState& s)
+{
+    const double t = s.temperature;
+    const double p = s.pressure;
+    const double rt = s.rt;
+    const AttractionTerms a = kerrick_jacobs_terms(k, t);
+    const double scale = 0.1 / (rt * std::sqrt(t));
+    auto z_of = [&](double v) {
+        const double y = a.b / (4.0 * v);
+        const double one_minus = 1.0 - y;
+        return (1.0 + y + y * y - y * y * y) / (one_minus * one_minus * one_minus) -
+               (a.c + a.d / v + a.e / (v * v)) * scale / (v + a.b);
+    };
+    const double target = 0.1 * p / rt;
+    auto f = [&](double v) { return z_of(v) / v - target; };
+
+    double v = std::fmax(10.0 * rt / p, 50.0);
+    ShrinkStep control(0.1, 1.0 / 11.0, 8.0);
+    bool solved = false;
+    for (int step = 1; step <= kMaxSteps; ++step) {
+        const double slope = f(v * 1.000001) - f(v * 0.999999);
+        if (slope == 0.0 || !std::isfinite(slope)) break;
+        const double d = control.next(f(v) * 2e-6 / slope);
+        v *= 1.0 - d;
+        if (std::fabs(d) <= kConverged) {
+            solved = true;
+            break;
+        }
+    }
+    // The hard spheres fill the whole volume at y = 1: no fluid state there.
+    const double y = a.b / (4.0 * v);
+    if (!solved || !(y < 1.0)) count_unsolved();
+
+    const double z = z_of(v);
+    const double cp = a.c * scale;
+    const double dp = a.d * scale;
+    const double ep = a.e * scale;
+    const double b = a.b;
+    const double one_minus = 1.0 - y;
+    const double ln_ratio = std::log(v / (v + b));
+    double lnf = std::log(p) + (8.0 * y - 9.0 * y * y + 3.0 * y * y * y) / (one_minus * one_minus * one_minus);
+    if (z > 0.0) lnf -= std::log(z);
+    lnf += -(cp + dp / v + ep / (v * v)) / (v + b) + (cp / b) * ln_ratio - dp / (b * v) - (dp / (b * b)) * ln_ratio -
+           ep / (2.0 * b * v * v) + ep / (b * b * v) + (ep / (b * b * b)) * ln_ratio;
+    fluid_eos_work.fluid_log_fugacity[k] = lnf;
+    fluid_eos_work.fluid_volume[k] = 0.001 * v / rt;
+}
+
+// ---- corresponding states ----------------------------------------------------------------
+
+void corresponding_states(int k, const FluidState& s)
+{
+    const double t = s.temperature;
+    const double p = s.pressure;
+    const double pc = kPc[k];
+    const double tr = t / kTc[k];
+    const double pr = p / pc;
+    const double pr0 = 1.0 / pc;
+    const double pe = s.evaluation_pressure;
+    FluidEosWork& w = fluid_eos_work;
+
+    if (pe < kSeriesSwitch) {
+        const double b = 0.09827 / tr - 0.2709 / (tr * tr * tr);
+        const double c = -0.00103 / std::pow(tr, 1.5) + 0.01427 / (tr * tr * tr * tr);
+        w.fluid_log_fugacity[k] = std::log(p) + (pr - pr0) * (b + c * (pr + pr0) / 2.0);
+        w.fluid_volume[k] = (1.0 + b * pr + c * pr * pr) * 0.01 / p;
+        return;
+    }
+    const double kilobar = 1000.0 * kilobar_gibbs(k, t) / s.rt;
+    if (k == kFluidHydrogen) {
+        const double lt = std::log(t);
+        const double a = 2.2615 - 68.712 / t - 10537.0 / (t * t) - 0.16936 * lt;
+        const double b = -0.00026707 + 0.20173 / t + 4.57586 / (t * t) + 3.14515e-5 * lt;
+        const double c = -2.33755e-9 + 3.4091e-7 / t - 1.4188e-5 / (t * t) + 3.0117e-10 * lt;
+        const double d = -3.2606e-15 + 2.4402e-12 / t - 2.4027e-9 / (t * t);
+        w.fluid_log_fugacity[k] = kilobar + a * std::log(p / 1000.0) +
+                                  (p - 1000.0) * (b + c * (p + 1000.0) / 2.0 + d * ((p + 1000.0) * p + 1000000.0) / 3.0);
+        w.fluid_volume[k] = (a + b * p + c * p * p + d * p * p * p) * 0.01 / p;
+        return;
+    }
+    const double pr1 = 1000.0 / pc;
+    const double a = 1.0 - 0.5917 / (tr * tr);
+    const double b = 0.09122 / tr;
+    const double c = -0.00014164 / (tr * tr) - 2.8349e-6 * std::log(tr);
+    if (pe < kSecondSeries) {
+        w.fluid_log_fugacity[k] = kilobar + a * std::log(p / 1000.0) + (pr - pr1) * (b + c * (pr + pr1) / 2.0);
+        w.fluid_volume[k] = (a + b * pr + c * pr * pr) * 0.01 / p;
+        return;
+    }
+    const double pr5 = 5000.0 / pc;
+    const double a5 = 2.0614 - 2.2351 / (tr * tr) - 0.39411 * std::log(tr);
+    const double b5 = 0.055125 / tr + 0.039344 / (tr * tr);
+    const double c5 = -1.8935e-6 / tr - 1.1092e-5 / (tr * tr) - 2.1892e-5 / (tr * tr * tr);
+    const double d5 = 5.0527e-11 / tr - 6.3032e-21 * tr * tr * tr;
+    w.fluid_log_fugacity[k] = kilobar + a * 1.6094379124341003 + (pr5 - pr1) * (b + c * (pr5 + pr1) / 2.0) +
+                              a5 * std::log(p / 5000.0) +
+                              (pr - pr5) * (b5 + c5 * (pr + pr5) / 2.0 + d5 * (pr * pr + pr * pr5 + pr5 * pr5) / 3.0);
+    w.fluid_volume[k] = (a5 + b5 * pr + c5 * pr * pr + d5 * pr * pr * pr) * 0.01 / p;
+}
+
+// ---- SO2 and H2S -------------------------------------------------------------------------
+
+// x0 + x1 Tr + x2 ln Tr + x3/Tr + x4/Tr^2 + x5/Tr^3.
+double reduced_coefficient(const double (&x)[6], double tr)
+{
+    return x[0] + x[1] * tr + x[2] * std::log(tr) + x[3] / tr + x[4] / (tr * tr) + x[5] / (tr * tr * tr);
+}
+
+void sulphur_dioxide(const FluidState& s)
+{
+    const double t = s.temperature;
+    const double p = s.pressure;
+    const int k = kFluidSulphurDioxide;
+    if (p <= 100.0 && t <= 300.0) {
+        set_ideal(k, p);
+        return;
+    }
+    constexpr double xa[6] = {0.93, 0.04541, -0.021583, -0.24482, 0.24222, -0.53701};
+    constexpr double xb[6] = {0.00067077, -0.00184, 0.0052307, 0.067399, -0.029688, 0.029577};
+    constexpr double xc[6] = {-0.00036646, 2.0067e-05, 7.2484e-05, 0.00095671, -0.00080239, 0.00020236};
+    const double tr = t / kTc[k];
+    const double pr = p / kPc[k];
+    const double pr0 = 1.0 / kPc[k];
+    const double a = reduced_coefficient(xa, tr);
+    const double b = reduced_coefficient(xb, tr);
+    const double c = reduced_coefficient(xc, tr);
+    fluid_eos_work.fluid_log_fugacity[k] = a * std::log(p) + (pr - pr0) * (b + c * (pr + pr0) / 2.0);
+    fluid_eos_work.fluid_volume[k] = (a + b * pr + c * pr * pr) * 0.01 / p;
+}
+
+void hydrogen_sulphide(const FluidState& s)
+{
+    const double t = s.temperature;
+    const double p = s.pressure;
+    const int k = kFluidHydrogenSulphide;
+    if (!((p > 50.0 || t > 300.0) && t <= 1800.0)) {
+        set_ideal(k, p);
+        return;
+    }
+    constexpr double xa1[6] = {1.4721, 1.1177, -3.82, 3.9657, -10.028, 4.5484};
+    constexpr double xb1[6] = {0.16066, 0.10887, -0.45515, 0.29014, -0.99593, -0.18627};
+    constexpr double xc1[6] = {-0.28933, -0.070522, 0.33972, 0.39828, -0.050533, 0.1176};
+    const double pc = kPc[k];
+    const double tr = t / kTc[k];
+    const double pr = p / pc;
+    const double pr0 = 1.0 / pc;
+    const double a1 = reduced_coefficient(xa1, tr);
+    const double b1 = reduced_coefficient(xb1, tr);
+    const double c1 = reduced_coefficient(xc1, tr);
+    double z = 0.0;
+    if (s.evaluation_pressure < 500.01) {
+        fluid_eos_work.fluid_log_fugacity[k] = a1 * std::log(p) + (pr - pr0) * (b1 + c1 * (pr + pr0) / 2.0);
+        z = a1 + b1 * pr + c1 * pr * pr;
+    } else {
+        constexpr double xa2[6] = {0.60031, 0.00018359, 0.25548, 0.046502, 0.36113, -0.79708};
+        constexpr double xb2[6] = {0.022329, 0.0017675, -0.011308, 0.048904, -0.020378, 0.033047};
+        constexpr double xc2[6] = {0.00056686, -4.2218e-06, -0.00026759, -0.0011837, 0.0014942, -0.00079541};
+        const double a2 = reduced_coefficient(xa2, tr);
+        const double b2 = reduced_coefficient(xb2, tr);
+        const double c2 = reduced_coefficient(xc2, tr);
+        const double pr500 = 500.0 / pc;
+        fluid_eos_work.fluid_log_fugacity[k] = a1 * 6.214608098422191 + (b1 + 250.5 * c1 / pc) * 499.0 / pc +
+                                               a2 * std::log(p / 500.0) + (pr - pr500) * (b2 + c2 * (pr + pr500) / 2.0);
+        z = a2 + b2 * pr + c2 * pr * pr;
+    }
+    fluid_eos_work.fluid_volume[k] = z * 0.01 / p;
+}
+
+}  // namespace
+
+double water_saturation_pressure(double tr)
+{
+    if (tr >= 1.0) return kCriticalPressureMpa;
+    const double tau = 1.0 - tr;
+    double sum = 0.0;
+    for (int i = 0; i < 6; ++i) sum += kSaturationCoefficient[i] * std::pow(tau, kSaturationExponent[i]);
+    return kCriticalPressureMpa * std::exp(sum / tr);
+}
+
+void compute_pure_fluid_terms(const FluidState& s, double water_standard)
+{
+    FluidEosWork& w = fluid_eos_work;
+    const double t = s.temperature;
+    const double p = s.pressure;
+    w.water_density = p / (4.0 * t);
+    const bool high_temperature = s.evaluation_temperature > kHighTemperature;
+    for (int k = 1; k <= kFluidCount; ++k) {
+        if (w.fluid_species[k] == 0) continue;
+        switch (k) {
+        case kFluidWater: water_terms(s, water_standard); break;
+        case kFluidCarbonDioxide:
+        case kFluidMethane:
+            if (high_temperature) {
+                corresponding_states(k, s);
+            } else {
+                kerrick_jacobs(k, s);
+            }
+            break;
+        case kFluidSulphurDioxide: sulphur_dioxide(s); break;
+        case kFluidHydrogenSulphide: hydrogen_sulphide(s); break;
+        case kFluidNitrogen:
+        case kFluidAmmonia:
+        case kFluidArgon:
+            // Ideal gas; also from 5 kbar below 400 K, where no equation of these fluids is
+            // given: ln P stays consistent with the volume 0.01/P.
+            set_ideal(k, p);
+            break;
+        default: corresponding_states(k, s); break;
+        }
+    }
+}
+
+double high_pressure_function(int mode, int k, double volume, double t)
+{
+    const HighPressureFluid& f = kHighPressure[k - 1];
+    const HighPressureSet& c = kHighPressureSets[mode == 1 ? 0 : 1];
+    const double* g = c.g;
+    const double* h = c.h;
+    const double scale = 0.6022 * f.sigma * f.sigma * f.sigma;
+    const double v = volume / scale;
+    const double u = 1.0 / v;
+    const double tau = f.epsilon / t;
+    const double tt = 0.01 / tau;
+    const double a = f.alpha - 12.75;
+    const double q1 = h[9] + h[11] * tau + h[7] * tt + h[5] * tt * tt;
+    const double q2 = h[10] + h[12] * tau + h[8] * tt + h[6] * tt * tt;
+    const double q3 = g[5] + g[6] * tau + g[4] * tt + h[1] * tt * tt;
+    const double q4 = h[3] + h[2] * tau + h[4] * tt + g[3] * tt * tt;
+    const double bstar = g[1] * tt + 0.1 * g[2];
+    const double r1 = 0.1 * h[21] + h[17] * tau + h[19] * tt;
+    const double r2 = 0.1 * h[22] + h[18] * tau + h[20] * tt;
+    const double e = g[0];
+    // K(v) = k0 + ku u + kv v.
+    const double k0 = 1.0 + a * r1 + a * a * r2;
+    const double ku = 0.1 * (a * h[13] + a * a * h[16]);
+    const double kv = 0.1 * (a * h[15] + a * a * h[14]);
+    const double gap = v - bstar;  // the caller keeps v above b*
+    if (mode == 1) {
+        const double hv = q3 * std::pow(v, -e) + q2 * u * u + q4 * u * u * u + q1 / gap;
+        return (k0 + ku * u + kv * v) * hv / scale;
+    }
+    const double ln_gap = std::log(gap);
+    const double ln_v = std::log(v);
+    const double plain = q3 * std::pow(v, 1.0 - e) / (1.0 - e) - q2 * u - q4 * u * u / 2.0 + q1 * ln_gap;
+    // (ln(v - b*) - ln v)/b*, formed without cancellation; -1/v at b* = 0.
+    const double pole = (bstar == 0.0) ? -u : std::log1p(-bstar * u) / bstar;
+    const double u_weighted = -q3 * std::pow(v, -e) / e - q2 * u * u / 2.0 - q4 * u * u * u / 3.0 + q1 * pole;
+    const double v_weighted = q3 * std::pow(v, 2.0 - e) / (2.0 - e) + q2 * ln_v - q4 * u + q1 * (v + bstar * ln_gap);
+    return k0 * plain + ku * u_weighted + kv * v_weighted;
+}
+
+namespace {
+
+// Whether the reduced volume of fluid k at volume v lies above the excluded volume b* of both
+// coefficient sets, where the high-pressure function is defined.
+bool inside_high_pressure_domain(int k, double v, double t)
+{
+    const HighPressureFluid& f = kHighPressure[k - 1];
+    const double reduced = v / (0.6022 * f.sigma * f.sigma * f.sigma);
+    const double tt = 0.01 * t / f.epsilon;
+    for (const HighPressureSet& c : kHighPressureSets) {
+        if (!(reduced > c.g[1] * tt + 0.1 * c.g[2])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+double solve_high_pressure_volume(int k, double p, double v0, double t, double rt)
+{
+    const double target = 0.1 * p / rt;
+    double v = v0;
+    ShrinkStep control(1.0, 0.5, 8.0);
+    for (int step = 1; step <= kMaxSteps; ++step) {
+        if (!inside_high_pressure_domain(k, 0.9999 * v, t)) break;
+        const double slope = high_pressure_function(1, k, 1.0001 * v, t) - high_pressure_function(1, k, 0.9999 * v, t);
+        if (slope == 0.0 || !std::isfinite(slope)) break;
+        const double d = control.next(2e-4 * (high_pressure_function(1, k, v, t) - target) / slope);
+        v *= 1.0 - d;
+        if (std::fabs(d) <= kConverged) return v;
+    }
+    count_unsolved();
+    return v;
+}
+
+void add_high_pressure_term(int k, const FluidState& s)
+{
+    const double t = s.temperature;
+    const double rt = s.rt;
+    const HighPressureFluid& f = kHighPressure[k - 1];
+    const double v1 = solve_high_pressure_volume(k, kSecondSeries, 20.0, t, rt);
+    const double start = (s.evaluation_pressure > kHighPressureStartSwitch) ? f.start_high : f.start_low;
+    const double v2 = solve_high_pressure_volume(k, s.pressure, start, t, rt);
+    // A solve that left the domain is counted already; its work integral cannot be formed.
+    if (!inside_high_pressure_domain(k, v1, t) || !inside_high_pressure_domain(k, v2, t)) return;
+    auto phi = [&](double v) { return v * high_pressure_function(1, k, v, t) - high_pressure_function(2, k, v, t); };
+    fluid_eos_work.fluid_log_fugacity[k] += phi(v2) - phi(v1);
+    fluid_eos_work.fluid_volume[k] = 0.001 * v2 / rt;
+}
+
+}  // namespace qv

@@ -1,0 +1,571 @@
+// Real-fluid gas phases: pure-fluid terms against independent values (the ideal-gas limit,
+// published compressibility factors, dG/dP = V), continuity across the high-pressure switch,
+// and what the mixing writes.
+#include "properties/fluid_eos.hpp"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "properties/fluid_water.hpp"
+#include "properties/pure_fluid_terms.hpp"
+#include "properties/standard_gibbs_energies.hpp"
+#include "solver/solver_model_calls.hpp"
+#include "support/calculation.hpp"
+#include "support/datafile.hpp"
+#include "support/property_fixture.hpp"
+
+namespace qv {
+namespace {
+
+using namespace qv::testing;
+
+const std::vector<std::string> kAllButWater = {" CO2", " CH4", " CO",  " O2", " H2",  " S2",
+                                               " SO2", " COS", " H2S", " N2", " NH3", " Ar"};
+
+// A gas phase " IDBS " of the named constituents, G = 0 at 1 bar for each.
+void build_fluid_phase(const std::vector<std::string>& names)
+{
+    const int n = static_cast<int>(names.size());
+    build_system({{" IDBS ", n}}, 0);
+    for (int j = 1; j <= n; ++j) {
+        species_table.species_name[j].assign(names[static_cast<std::size_t>(j - 1)].c_str());
+        set_ranges(j, {{6000.0, {0.0}}});
+    }
+}
+
+// The fluids at T and P, with the evaluation state at (t_e, p_e).
+void evaluate_shifted(double t, double p, double t_e, double p_e)
+{
+    set_state(t, p);
+    evaluation_state.evaluation_temperature = t_e;
+    evaluation_state.evaluation_pressure = p_e;
+    fluid_eos_work.unsolved_iterations = 0;
+    ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, phase_table.last_constituent[1]), ModelStatus::ok);
+}
+
+void evaluate_at(double t, double p) { evaluate_shifted(t, p, t, p); }
+
+int fluid_number(const std::string& name)
+{
+    for (std::size_t k = 0; k < kAllButWater.size(); ++k) {
+        if (kAllButWater[k] == name) return static_cast<int>(k) + 2;
+    }
+    return 0;
+}
+
+// Z = P V / RT of fluid k from its V/RT in dm3/J (1 bar dm3 = 100 J).
+double compressibility(int k, double p) { return 100.0 * p * fluid_eos_work.fluid_volume[k]; }
+
+// At low pressure every fluid whose correlation has an ideal-gas limit behaves as one: Z -> 1,
+// and G changes by RT ln P.
+struct LimitCase {
+    const char* fluid;
+    double t;
+};
+
+class IdealGasLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(IdealGasLimit, CompressibilityOneAndLogarithmicPressureTerm)
+{
+    const LimitCase& c = GetParam();
+    build_fluid_phase({c.fluid});
+    const int k = fluid_number(c.fluid);
+    evaluate_at(c.t, 1e-3);
+    const double at_low = fluid_eos_work.fluid_log_fugacity[k];
+    EXPECT_NEAR(compressibility(k, 1e-3), 1.0, 1e-5);
+    // The term is taken from the fluid at 1 bar: at most a small offset from ln P remains.
+    EXPECT_NEAR(at_low, std::log(1e-3), 2e-3);
+    evaluate_at(c.t, 2e-3);
+    EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[k] - at_low, std::log(2.0), 1e-5);
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fluids, IdealGasLimit,
+    ::testing::Values(LimitCase{" CO2", 600.0}, LimitCase{" CO2", 1500.0}, LimitCase{" CH4", 400.0},
+                      LimitCase{" CH4", 1500.0}, LimitCase{" CO", 300.0}, LimitCase{" O2", 800.0},
+                      LimitCase{" H2", 500.0}, LimitCase{" S2", 1200.0}, LimitCase{" COS", 900.0},
+                      LimitCase{" SO2", 290.0}, LimitCase{" H2S", 280.0}, LimitCase{" H2S", 1900.0},
+                      LimitCase{" N2", 300.0}, LimitCase{" NH3", 700.0}, LimitCase{" Ar", 1000.0}),
+    [](const auto& info) {
+        std::string name = info.param.fluid;
+        return name.substr(1) + "_" + std::to_string(static_cast<int>(info.param.t));
+    });
+
+// d(G/RT)/dP = V/RT: the pressure derivative of the log fugacity term, by central differences
+// at a fixed evaluation state, against the volume the correlation reports. Catches a wrong sign
+// or digit in either.
+struct ConsistencyCase {
+    double t;
+    double p;
+};
+
+class PressureDerivative : public ::testing::TestWithParam<ConsistencyCase> {};
+
+TEST_P(PressureDerivative, EqualsTheVolume)
+{
+    const ConsistencyCase& c = GetParam();
+    build_fluid_phase(kAllButWater);
+    const double h = 1e-4 * c.p;
+    evaluate_shifted(c.t, c.p + h, c.t, c.p);
+    std::vector<double> above(kFluidCount + 1);
+    for (int k = 2; k <= kFluidCount; ++k) above[static_cast<std::size_t>(k)] = fluid_eos_work.fluid_log_fugacity[k];
+    evaluate_shifted(c.t, c.p - h, c.t, c.p);
+    std::vector<double> below(kFluidCount + 1);
+    for (int k = 2; k <= kFluidCount; ++k) below[static_cast<std::size_t>(k)] = fluid_eos_work.fluid_log_fugacity[k];
+    evaluate_at(c.t, c.p);
+    for (int k = 2; k <= kFluidCount; ++k) {
+        const double derivative = (above[static_cast<std::size_t>(k)] - below[static_cast<std::size_t>(k)]) / (2.0 * h);
+        const double volume = 100.0 * fluid_eos_work.fluid_volume[k];  // 1/bar
+        EXPECT_NEAR(derivative, volume, 1e-6 * std::fabs(volume)) << kAllButWater[static_cast<std::size_t>(k - 2)];
+    }
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PressureDerivative,
+                         ::testing::Values(ConsistencyCase{600.0, 50.0}, ConsistencyCase{900.0, 300.0},
+                                           ConsistencyCase{700.0, 2000.0}, ConsistencyCase{1500.0, 500.0},
+                                           ConsistencyCase{1500.0, 3000.0}, ConsistencyCase{350.0, 7000.0}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.t)) + "K_" +
+                                    std::to_string(static_cast<int>(info.param.p)) + "bar";
+                         });
+
+// Above the switch the exp-6 equation takes over from 5 kbar: its volume must be the
+// derivative of its own work integral too (the two coefficient sets are fitted separately, so
+// only to the accuracy of the fit).
+TEST(HighPressureExtension, VolumeIsThePressureDerivative)
+{
+    build_fluid_phase(kAllButWater);
+    const double t = 1200.0;
+    const double p = 20000.0;
+    const double h = 1.0;
+    evaluate_shifted(t, p + h, t, p);
+    std::vector<double> above(kFluidCount + 1);
+    for (int k = 2; k <= kFluidCount; ++k) above[static_cast<std::size_t>(k)] = fluid_eos_work.fluid_log_fugacity[k];
+    evaluate_shifted(t, p - h, t, p);
+    for (int k = 2; k <= kFluidCount; ++k) {
+        const double derivative = (above[static_cast<std::size_t>(k)] - fluid_eos_work.fluid_log_fugacity[k]) / (2.0 * h);
+        evaluate_at(t, p);
+        EXPECT_NEAR(derivative, 100.0 * fluid_eos_work.fluid_volume[k], 0.01 * 100.0 * fluid_eos_work.fluid_volume[k])
+            << kAllButWater[static_cast<std::size_t>(k - 2)];
+        evaluate_shifted(t, p - h, t, p);
+    }
+}
+
+// The work integral has a term in (ln(v - b*) - ln v)/b*; b* of the CO2 work set passes through
+// 0 at T = -10 eps g2/g1 = 506.95 K, where the integral stays finite and smooth.
+TEST(HighPressureExtension, WorkIntegralIsSmoothWhereTheExcludedVolumeVanishes)
+{
+    const double t0 = -10.0 * 198.6 * 2.8957490913172 / -11.344386968401;
+    const double reference = high_pressure_function(2, kFluidCarbonDioxide, 30.0, t0 + 1e-4);
+    for (double dt : {-1e-4, -1e-9, -1e-13, 0.0, 1e-13, 1e-9}) {
+        const double value = high_pressure_function(2, kFluidCarbonDioxide, 30.0, t0 + dt);
+        ASSERT_TRUE(std::isfinite(value)) << dt;
+        EXPECT_NEAR(value, reference, 1e-5 * std::fabs(reference)) << dt;
+    }
+}
+
+// The switch to the high-pressure equation at 4999 bar keeps G continuous: from below, the
+// correlations at P; from 4999 bar on, the correlations at 4999 bar plus the exp-6 work from
+// 5000 bar, which is RT-small across one bar.
+TEST(HighPressureExtension, GibbsEnergyIsContinuousAcrossTheSwitch)
+{
+    build_fluid_phase(kAllButWater);
+    for (double t : {450.0, 1000.0, 1600.0}) {
+        evaluate_at(t, 4998.999);
+        std::vector<double> below(kFluidCount + 1);
+        for (int k = 2; k <= kFluidCount; ++k) below[static_cast<std::size_t>(k)] = fluid_eos_work.fluid_log_fugacity[k];
+        evaluate_at(t, 4999.0);
+        for (int k = 2; k <= kFluidCount; ++k) {
+            EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[k], below[static_cast<std::size_t>(k)], 2e-3)
+                << kAllButWater[static_cast<std::size_t>(k - 2)] << " at " << t << " K";
+        }
+        EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    }
+}
+
+// The extension starts at 4999 bar and 400 K of the evaluation state, not of the shifted state
+// of a finite difference: N2 is an ideal gas below it and an exp-6 fluid above.
+TEST(HighPressureExtension, StartsAtTheEvaluationState)
+{
+    build_fluid_phase({" N2"});
+    const int k = kFluidNitrogen;
+    evaluate_shifted(1000.0, 6000.0, 1000.0, 4998.99);
+    EXPECT_DOUBLE_EQ(compressibility(k, 6000.0), 1.0);
+    evaluate_shifted(1000.0, 4998.0, 1000.0, 4999.0);
+    EXPECT_GT(compressibility(k, 4998.0), 1.5);
+    evaluate_shifted(1000.0, 6000.0, 399.99, 6000.0);
+    EXPECT_DOUBLE_EQ(compressibility(k, 6000.0), 1.0);
+    evaluate_shifted(399.0, 6000.0, 400.0, 6000.0);
+    EXPECT_GT(compressibility(k, 6000.0), 1.5);
+    // The caller's pressures are untouched.
+    EXPECT_EQ(calculation_control.pressure, 6000.0);
+    EXPECT_EQ(evaluation_state.evaluation_pressure, 6000.0);
+}
+
+// Compressibility factors against published values, within the accuracy of the correlations
+// (the hard-sphere Redlich-Kwong equation is fitted to a few per cent).
+TEST(PublishedCompressibility, CarbonDioxideAndMethane)
+{
+    build_fluid_phase({" CO2", " CH4"});
+    // CO2 at 500 K, 50 bar from the virial series Z = 1 + B rho + C rho^2 with B = -29.5 cm3/mol
+    // and C = 1.6e3 cm6/mol2 (Dymond and Smith, The Virial Coefficients of Pure Gases and
+    // Mixtures, 1980): Z = 0.967.
+    evaluate_at(500.0, 50.0);
+    EXPECT_NEAR(compressibility(kFluidCarbonDioxide, 50.0), 0.967, 0.01);
+    // CH4 at 300 K, 100 bar: Z = 0.853 (B = -42.8 cm3/mol, C = 2.4e3 cm6/mol2, same source;
+    // the reference equation of Setzmann and Wagner, J. Phys. Chem. Ref. Data 20 (1991) 1061,
+    // agrees to 0.003).
+    evaluate_at(300.0, 100.0);
+    EXPECT_NEAR(compressibility(kFluidMethane, 100.0), 0.853, 0.02);
+    // CH4 at 500 K lies close to its Boyle temperature (510 K): Z within 0.5 % of 1 at 50 bar.
+    evaluate_at(500.0, 50.0);
+    EXPECT_NEAR(compressibility(kFluidMethane, 50.0), 1.0, 0.005);
+}
+
+// Which constituents are fluids, and what the mixing leaves in the partial excess values.
+TEST(FluidMixing, SingleFluidCarriesItsPureTermAndOthersAreIdealGases)
+{
+    // CO2 is a fluid; "CO2(g)" continues after the formula and "XE" is none of them.
+    build_fluid_phase({" CO2", " CO2(g)", " XE"});
+    evaluate_at(1000.0, 2000.0);
+    EXPECT_EQ(fluid_eos_work.fluid_species[kFluidCarbonDioxide], 1);
+    for (int k = 1; k <= kFluidCount; ++k) {
+        if (k != kFluidCarbonDioxide) {
+            EXPECT_EQ(fluid_eos_work.fluid_species[k], 0) << k;
+        }
+    }
+    // G of the fluid stays that at 1 bar; the others carry ln P and an ideal-gas volume.
+    EXPECT_EQ(equilibrium_results.standard_potential[1], 0.0);
+    EXPECT_NEAR(equilibrium_results.standard_potential[2], std::log(2000.0), 1e-12);
+    EXPECT_NEAR(equilibrium_results.standard_potential[3], std::log(2000.0), 1e-12);
+    EXPECT_EQ(species_property_work.constituent_fluid_volume[1], fluid_eos_work.fluid_volume[kFluidCarbonDioxide]);
+    EXPECT_NEAR(species_property_work.constituent_fluid_volume[2], 0.01 / 2000.0, 1e-18);
+
+    equilibrium_results.mole_fraction[1] = 0.5;
+    equilibrium_results.mole_fraction[2] = 0.3;
+    equilibrium_results.mole_fraction[3] = 0.2;
+    equilibrium_results.species_potential.fill(-7.0);
+    ASSERT_EQ(compute_excess_gibbs_energy(1, kEvalIteration), ModelStatus::ok);
+    EXPECT_EQ(equilibrium_results.species_potential[1], fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide]);
+    EXPECT_EQ(equilibrium_results.species_potential[2], 0.0);
+    EXPECT_EQ(equilibrium_results.species_potential[3], 0.0);
+}
+
+TEST(FluidMixing, AFluidWithoutAmountTakesNoPart)
+{
+    build_fluid_phase({" CO2", " CH4", " H2"});
+    evaluate_at(900.0, 3000.0);
+    equilibrium_results.mole_fraction[1] = 0.6;
+    equilibrium_results.mole_fraction[2] = 0.0;
+    equilibrium_results.mole_fraction[3] = 0.4;
+    ASSERT_EQ(compute_excess_gibbs_energy(1, kEvalIteration), ModelStatus::ok);
+    const double with_zero = equilibrium_results.species_potential[1];
+    EXPECT_EQ(equilibrium_results.species_potential[2], 0.0);
+
+    // The same as a binary of CO2 and H2 in which CH4 does not exist.
+    build_fluid_phase({" CO2", " H2"});
+    evaluate_at(900.0, 3000.0);
+    equilibrium_results.mole_fraction[1] = 0.6;
+    equilibrium_results.mole_fraction[2] = 0.4;
+    ASSERT_EQ(compute_excess_gibbs_energy(1, kEvalIteration), ModelStatus::ok);
+    EXPECT_DOUBLE_EQ(equilibrium_results.species_potential[1], with_zero);
+    // A non-ideal binary: the mixing term is not zero.
+    EXPECT_GT(std::fabs(with_zero - fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide]), 5e-3);
+}
+
+// The mixing of the last evaluation belongs to its phase and state: asked for another state, it
+// evaluates the fluids afresh instead of using stale pure terms.
+TEST(FluidMixing, UsesThePureTermsOfItsOwnState)
+{
+    build_fluid_phase({" CO2", " CH4"});
+    evaluate_at(800.0, 1000.0);
+    const double at_1000 = fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide];
+    set_state(800.0, 2000.0);
+    equilibrium_results.mole_fraction[1] = 1.0;
+    equilibrium_results.mole_fraction[2] = 0.0;
+    ASSERT_EQ(compute_excess_gibbs_energy(1, kEvalIteration), ModelStatus::ok);
+    EXPECT_GT(equilibrium_results.species_potential[1], at_1000 + 0.5);
+    evaluate_at(800.0, 2000.0);
+    EXPECT_EQ(equilibrium_results.species_potential[1], fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide]);
+}
+
+// Outside the range where its equation has a fluid root, the CO2 volume iteration does not
+// meet its tolerance: the evaluation counts it, so that the calculation fails instead of
+// using the last iterate.
+TEST(FluidFailures, AnUnsolvedVolumeIsCounted)
+{
+    build_fluid_phase({" CO2"});
+    evaluate_at(310.0, 100.0);
+    EXPECT_GT(fluid_eos_work.unsolved_iterations, 0);
+    evaluate_at(600.0, 100.0);
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+}
+
+// At the interface: a calculation whose fluid could not be evaluated is a failure (error 701 and
+// no valid result), not an equilibrium of the last iterates; the same input where the fluid
+// equation is solved is one.
+TEST(FluidFailures, AnUnsolvedFluidFailsTheCalculation)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("fluid_carbon_oxides.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 2.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 100.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 310.0), 0);
+    EXPECT_EQ(calculate(), 701);
+    EXPECT_EQ(interface_state.result_flag, 1);
+    ASSERT_EQ(set_condition("T", 0, 0, 600.0), 0);
+    EXPECT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("A", 1, 1), 1.0, 1e-6);  // the carbon dioxide
+}
+
+// The vapour-pressure equation at the normal boiling point and below the critical point.
+TEST(WaterSaturationPressure, NormalBoilingPointAndCriticalPressure)
+{
+    // 373.124 K (ITS-90 normal boiling point, 373.15 K on IPTS-68 with Tc = 647.14 K; the scale
+    // used here, Tc = 647.073 K, shifts it): p = 0.101325 MPa to 0.1 %.
+    EXPECT_NEAR(water_saturation_pressure(373.15 * 647.073 / 647.14 / 647.073), 0.101325, 1e-4);
+    EXPECT_EQ(water_saturation_pressure(1.0), 22.064);
+    EXPECT_EQ(water_saturation_pressure(1.2), 22.064);
+    EXPECT_NEAR(water_saturation_pressure(0.9999999), 22.064, 1e-4);
+}
+
+// ---- water ----------------------------------------------------------------------------
+
+// Z = P v M / (R T) of water from a specific volume v (m3/kg) of the steam tables.
+double steam_table_z(double t, double p_bar, double v)
+{
+    return p_bar * 1e5 * v * 0.01801528 / (8.314462618 * t);
+}
+
+// Compressibility factors of water against the steam tables (IAPWS-IF97 values as tabulated
+// for superheated and supercritical water, e.g. Y. Cengel and M. Boles, Thermodynamics, table
+// the density equation of state claims 0.1 % in density here.
+struct SteamCase {
+    double t;  // K
+    double p;  // bar
+    double v;  // m3/kg
+};
+
+class SteamTables : public ::testing::TestWithParam<SteamCase> {};
+
+TEST_P(SteamTables, CompressibilityOfWater)
+{
+    const SteamCase& c = GetParam();
+    build_fluid_phase({" H2O"});
+    evaluate_at(c.t, c.p);
+    const double expected = steam_table_z(c.t, c.p, c.v);
+    EXPECT_NEAR(compressibility(kFluidWater, c.p), expected, 2e-3 * expected);
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SteamTables,
+                         ::testing::Values(SteamCase{473.15, 10.0, 0.20602},   // 200 C, 1 MPa
+                                           SteamCase{673.15, 100.0, 0.026408}, // 400 C, 10 MPa
+                                           SteamCase{873.15, 100.0, 0.03837},  // 600 C, 10 MPa
+                                           SteamCase{673.15, 250.0, 0.0060048},  // 400 C, 25 MPa
+                                           SteamCase{773.15, 250.0, 0.011123},   // 500 C, 25 MPa
+                                           // Compressed liquid (table A-7), 100 C, 50 MPa: below the
+                                           // critical temperature the dense root.
+                                           SteamCase{373.15, 500.0, 0.0010201}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.t)) + "K_" +
+                                    std::to_string(static_cast<int>(info.param.p)) + "bar";
+                         });
+
+TEST(FluidWater, IdealGasLimitAndVolumeAsPressureDerivative)
+{
+    build_fluid_phase({" H2O"});
+    evaluate_at(800.0, 1e-3);
+    const double low = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+    EXPECT_NEAR(compressibility(kFluidWater, 1e-3), 1.0, 1e-5);
+    evaluate_at(800.0, 2e-3);
+    EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidWater] - low, std::log(2.0), 1e-5);
+
+    // Supercritical, dense liquid-like, and the pressure series above 1273.15 K.
+    const double states[][2] = {{700.0, 300.0}, {900.0, 2000.0}, {400.0, 3000.0}, {1500.0, 50.0}, {1500.0, 300.0},
+                                {1500.0, 700.0}, {1500.0, 3000.0}};
+    for (const auto& st : states) {
+        const double t = st[0];
+        const double p = st[1];
+        const double h = 1e-4 * p;
+        evaluate_shifted(t, p + h, t, p);
+        const double above = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+        evaluate_shifted(t, p - h, t, p);
+        const double below = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+        evaluate_at(t, p);
+        const double volume = 100.0 * fluid_eos_work.fluid_volume[kFluidWater];
+        EXPECT_NEAR((above - below) / (2.0 * h), volume, 1e-5 * volume) << t << " K, " << p << " bar";
+        EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    }
+}
+
+// Below the critical point the fluid is the vapour while T is above the saturation temperature
+// of P, and an ideal-gas extension of the saturated vapour below it; G is continuous at the
+// saturation temperature (10 bar: 453.03 K in the steam tables).
+TEST(FluidWater, SaturationTemperatureDecidesTheBranchAndGIsContinuous)
+{
+    build_fluid_phase({" H2O"});
+    const double p = 10.0;
+    evaluate_at(453.2, p);
+    EXPECT_LT(compressibility(kFluidWater, p), 0.97);  // the equation-of-state vapour
+    evaluate_at(452.9, p);
+    EXPECT_EQ(compressibility(kFluidWater, p), 1.0);  // the extension below saturation
+
+    // Find the switch and compare both sides.
+    double low = 452.9;
+    double high = 453.2;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = 0.5 * (low + high);
+        evaluate_at(mid, p);
+        (compressibility(kFluidWater, p) == 1.0 ? low : high) = mid;
+    }
+    EXPECT_NEAR(high, 453.03, 0.1);
+    evaluate_at(low, p);
+    const double liquid_side = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+    evaluate_at(high, p);
+    EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidWater], liquid_side, 1e-6);
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+}
+
+// At 1 bar and 300 K: the saturated vapour at p_sat(300 K), carried to 1 bar by the damped
+// logarithm, with an ideal-gas volume.
+TEST(FluidWater, LiquidSideIsTheSaturatedVapourCarriedToP)
+{
+    build_fluid_phase({" H2O"});
+    const double ps = water_saturation_pressure(300.0 / 647.073);
+    EXPECT_NEAR(ps, 0.003537, 2e-5);  // 3.5369 kPa at 26.85 C, steam tables
+    evaluate_at(300.0, 1.0);
+    const double at_1 = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+    EXPECT_EQ(compressibility(kFluidWater, 1.0), 1.0);
+    evaluate_at(300.0, 2.0);
+    const double expected = std::log(0.2 / ps) * 218.64 / 219.64 - std::log(0.1 / ps) * 219.64 / 220.64;
+    EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidWater] - at_1, expected, 1e-9);
+}
+
+// The roots: below the saturation pressure (600 K: 123.4 bar) the low-density root is the
+// stable one, above it the dense one; at the saturation pressure of the vapour-pressure
+// equation both have the same G; above the critical temperature there is one root.
+TEST(FluidWater, RootChoiceAndSaturation)
+{
+    build_fluid_phase({" H2O"});
+    set_state(600.0, 1.0);
+    const FluidState s = fluid_state(ModelInputs{.temperature = 600.0, .pressure = 1.0, .rt = kR * 600.0,
+                                                 .fraction = equilibrium_results.mole_fraction,
+                                                 .potential = equilibrium_results.species_potential,
+                                                 .standard_potential = equilibrium_results.standard_potential,
+                                                 .amount = equilibrium_results.species_amount,
+                                                 .phase_amount = equilibrium_results.phase_amount,
+                                                 .magnetic_moment = equilibrium_results.phase_magnetic_moment,
+                                                 .curie_temperature = equilibrium_results.phase_curie_temperature,
+                                                 .row_site_number = assemblage_state.phase_factor,
+                                                 .gibbs_site_number = assemblage_state.ionic_q_for_gibbs,
+                                                 .row_stoichiometry = assemblage_state.row_stoichiometry});
+    auto root = [&](int mode, double p_mpa) {
+        evaluate_fluid_water(mode, p_mpa, 600.0, s);
+        return std::pair{fluid_eos_work.water_gibbs, fluid_eos_work.water_density};
+    };
+    const auto [g_vapour, rho_vapour] = root(kWaterLowDensity, 10.0);
+    const auto [g_liquid, rho_liquid] = root(kWaterHighDensity, 10.0);
+    EXPECT_LT(rho_vapour, 0.1);
+    EXPECT_GT(rho_liquid, 0.6);
+    EXPECT_LT(g_vapour, g_liquid);
+    const auto [g_vapour_high, rho_v2] = root(kWaterLowDensity, 14.0);
+    const auto [g_liquid_high, rho_l2] = root(kWaterHighDensity, 14.0);
+    EXPECT_LT(rho_v2, rho_l2);
+    EXPECT_LT(g_liquid_high, g_vapour_high);
+    const double ps = water_saturation_pressure(600.0 / 647.073);
+    EXPECT_NEAR(ps, 12.34, 0.03);  // 12.345 MPa at 326.85 C, steam tables
+    const auto [g_v, rv] = root(kWaterLowDensity, ps);
+    const auto [g_l, rl] = root(kWaterHighDensity, ps);
+    EXPECT_NEAR(g_v, g_l, 2e-3);
+    // Supercritical: one root whatever the choice.
+    const auto [g_one, rho_one] = root(kWaterLowDensity, 30.0);
+    const auto [g_two, rho_two] = root(kWaterHighDensity, 30.0);
+    (void)g_one;
+    (void)g_two;
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    evaluate_fluid_water(kWaterLowDensity, 30.0, 700.0, s);
+    const double low = fluid_eos_work.water_density;
+    evaluate_fluid_water(kWaterHighDensity, 30.0, 700.0, s);
+    EXPECT_NEAR(fluid_eos_work.water_density, low, 1e-9);
+    (void)rho_one;
+    (void)rho_two;
+}
+
+// The critical region: its pressure at the critical density and temperature is the critical
+// pressure of the equation, 22.046 MPa; Z there against the critical constants of IAPWS
+// (1995: 647.096 K, 22.064 MPa, 322 kg/m3, Z_c = 0.2294).
+TEST(CriticalRegionWater, CriticalPointAndCoexistence)
+{
+    fluid_eos_work.water_density = 322.778;
+    evaluate_critical_region_water(kCriticalAtDensity, 647.073);
+    EXPECT_NEAR(fluid_eos_work.critical_pressure, 22.046, 1e-3);
+    const double zc = fluid_eos_work.critical_pressure * 1e6 * 0.01801528 / (322.778 * 8.314462618 * 647.073);
+    EXPECT_NEAR(zc, 0.2294, 0.002);
+    // On the coexistence curve the scaled equation and the vapour-pressure equation agree.
+    for (double t : {643.0, 645.0, 646.5}) {
+        evaluate_critical_region_water(kCriticalCoexistence, t);
+        EXPECT_EQ(fluid_eos_work.critical_flag, 2);
+        EXPECT_NEAR(fluid_eos_work.critical_pressure, water_saturation_pressure(t / 647.073), 2e-3 * fluid_eos_work.critical_pressure)
+            << t;
+    }
+}
+
+// dP/drho of the parametric form, derived analytically, against central differences of the
+// pressure in the one-phase region on both sides of the critical density.
+TEST(CriticalRegionWater, PressureSlopeIsTheDensityDerivative)
+{
+    const double states[][2] = {{660.0, 250.0}, {660.0, 430.0}, {650.0, 322.778}, {645.0, 140.0}, {645.0, 480.0}, {690.0, 300.0}};
+    for (const auto& st : states) {
+        const double t = st[0];
+        const double rho = st[1];
+        const double h = 1e-4;
+        fluid_eos_work.water_density = rho + h;
+        evaluate_critical_region_water(kCriticalAtDensity, t);
+        const double above = fluid_eos_work.critical_pressure;
+        fluid_eos_work.water_density = rho - h;
+        evaluate_critical_region_water(kCriticalAtDensity, t);
+        const double below = fluid_eos_work.critical_pressure;
+        fluid_eos_work.water_density = rho;
+        evaluate_critical_region_water(kCriticalAtDensity, t);
+        ASSERT_EQ(fluid_eos_work.critical_flag, 1) << t << " K, " << rho;
+        const double slope = fluid_eos_work.critical_pressure_slope;
+        EXPECT_NEAR((above - below) / (2.0 * h), slope, 1e-5 * std::fabs(slope) + 1e-12) << t << " K, " << rho;
+    }
+}
+
+// Across the boundaries of the critical region G and V of the fluid water change only by what
+// separates the two equations: continuous to 1e-3 RT and 1 % in volume.
+TEST(CriticalRegionWater, ContinuousAcrossItsBoundaries)
+{
+    build_fluid_phase({" H2O"});
+    auto upper = [](double t) { return 10.0 * (0.38029364612623 * t - 223.82208405773022); };
+    auto lower = [](double t) { return 10.0 * (0.17577751704627 * t - 92.03037434715762); };
+    struct Pair {
+        double t1, p1, t2, p2;
+    };
+    const Pair pairs[] = {{660.0, upper(660.0) - 1e-6, 660.0, upper(660.0) + 1e-6},
+                          {650.0, upper(650.0) - 1e-6, 650.0, upper(650.0) + 1e-6},
+                          {660.0, lower(660.0) - 1e-6, 660.0, lower(660.0) + 1e-6},
+                          {644.0, lower(644.0) - 1e-6, 644.0, lower(644.0) + 1e-6},
+                          {694.9999, 350.0, 695.0, 350.0},
+                          {645.2999, 210.0, 645.3001, 210.0}};
+    for (const Pair& c : pairs) {
+        evaluate_at(c.t1, c.p1);
+        const double g1 = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+        const double z1 = compressibility(kFluidWater, c.p1);
+        evaluate_at(c.t2, c.p2);
+        EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidWater], g1, 1e-3) << c.t1 << " K, " << c.p1 << " bar";
+        EXPECT_NEAR(compressibility(kFluidWater, c.p2), z1, 0.01 * z1) << c.t1 << " K, " << c.p1 << " bar";
+        EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    }
+}
+
+}  // namespace
+}  // namespace qv
