@@ -280,7 +280,8 @@ TEST(PartialProperties, MagneticPhaseAtItsCompositionKeepsItsMagneticTerm)
 
 TEST(PartialProperties, PhaseWithoutItsModelIsRefused)
 {
-    build_system({{" IDMX ", 0}, {" QSOL ", 2}}, 0);
+    // An ordered phase without its disordered partner.
+    build_system({{" IDMX ", 0}, {" SUBO ", 2}}, 0);
     set_ranges(1, {{6000.0, {0.0}}});
     set_ranges(2, {{6000.0, {0.0}}});
     equilibrium_results.mole_fraction[1] = 0.5;

@@ -141,8 +141,6 @@ const RefusalCase kRefusals[] = {
                         ASSERT_EQ(info, 0);
                     },
                     option("T", 800.0), 711, ""},
-        // A phase whose model family this build lacks: refused, with the model named.
-        RefusalCase{"unbuilt_model", "cell_slag.dat", amount_of_a, {}, 203, "QSOL"},
         // The rows of A and B are proportional; B's row is dependent with a non-zero total.
         RefusalCase{"dependent_component_with_an_amount", "proportional_rows.dat",
                     [] {
