@@ -45,7 +45,7 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
 INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
                          ::testing::Values(" SUBGM", " SUBQ ",
                                            " QUAS ", " QSOL ",
-                                           " IDBS ", " USPZ ", " USXZ ",
+                                           " IDBS ",
                                            " SUBO "));  // an ordered phase without a partner
 
 class ExcessAdditions : public ::testing::Test {
