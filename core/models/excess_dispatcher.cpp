@@ -48,6 +48,7 @@ enum class ExcessBranch {
     dilute,            // WAGN
     aqueous,           // fifth character Z, not a user model
     real_gas,          // IDV, USG gas
+    user_aqueous,      // " US" with Z as fifth character: USERGP per phase and per parameter
     user_parameters,   // USP: USERGP per parameter
     user_integral,     // fourth character X: USERGX per parameter
     fluid_mixing,      // IDBS real fluids
@@ -81,13 +82,16 @@ ExcessBranch choose_branch(int p)
     if (model_kind(p).is_plain(ModelFamily::bdef)) return ExcessBranch::defect;
     if (model_kind(p).is(ModelFamily::wagn)) return has_parameters(p) ? ExcessBranch::dilute : ExcessBranch::none;
     if (is_aqueous_phase(p) && !model_kind(p).in(ModelGroup::us)) return ExcessBranch::aqueous;
+    // Only the gas phase takes a " USG" name as its real-gas model; elsewhere Z decides first.
+    if (is_aqueous_phase(p) && model_kind(p).in(ModelGroup::us) && !(p == 1 && model_kind(p).in(ModelGroup::usg))) {
+        return ExcessBranch::user_aqueous;
+    }
     // The real-gas terms belong to the gas phase; the name elsewhere has none.
     if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return p == 1 ? ExcessBranch::real_gas : ExcessBranch::none;
     if (model_kind(p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
     if (model_kind(p).is_plain(ModelFamily::idbs)) return ExcessBranch::fluid_mixing;
     if (!model_kind(p).in(ModelGroup::us)) return ExcessBranch::none;
     const ModelKind& kind = model_kind(p);
-    if (kind.aqueous) return ExcessBranch::not_built;
     if (kind.is(ModelFamily::usp)) return has_parameters(p) ? ExcessBranch::user_parameters : ExcessBranch::none;
     if (kind.is(ModelFamily::usx)) return ExcessBranch::user_integral;
     return ExcessBranch::none;
@@ -240,6 +244,7 @@ ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
     case ExcessBranch::dilute: compute_wagner_model(in, p); break;
     case ExcessBranch::aqueous: compute_aqueous_model(in, p); break;
     case ExcessBranch::real_gas: compute_gas_phase_terms(in); break;
+    case ExcessBranch::user_aqueous: run_user_aqueous_terms(in, p); break;
     case ExcessBranch::user_parameters: run_user_parameter_terms(in, p); break;
     case ExcessBranch::user_integral: run_user_integral_terms(in, p); break;
     case ExcessBranch::fluid_mixing: compute_fluid_mixing(in, p); break;

@@ -2,8 +2,11 @@
 // before the first call: what the core has no value for is 0.
 #include "models/user_model_terms.hpp"
 
+#include <cmath>
+
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
+#include "models/aqueous_model.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/term_distribution.hpp"
 #include "quorvin/user_hooks.h"
@@ -23,14 +26,10 @@ struct ParameterArguments {
     char model[kHookModelWidth] = {};
 };
 
-ParameterArguments parameter_arguments(const ModelInputs& in, int p, int q)
+// The arguments of the per-phase call: no parameter, so type, indexes and value are 0.
+ParameterArguments phase_arguments(const ModelInputs& in, int p)
 {
-    const auto& data = excess_parameter_data;
     ParameterArguments a;
-    // C++ keeps the sign of the code in the remainder, as the hooks expect.
-    a.type = data.parameter_type_code[q] % 100;
-    for (int k = 0; k < 4; ++k) a.index[k] = data.parameter_constituents(q, k + 1);
-    a.value = data.parameter_value[q];
     a.p = in.pressure;
     a.t = in.temperature;
     a.n = phase_table.constituent_count[p];
@@ -38,7 +37,42 @@ ParameterArguments parameter_arguments(const ModelInputs& in, int p, int q)
     return a;
 }
 
-// G0, V and X of the phase's constituents; Z 0, since these phases are not aqueous.
+ParameterArguments parameter_arguments(const ModelInputs& in, int p, int q)
+{
+    const auto& data = excess_parameter_data;
+    ParameterArguments a = phase_arguments(in, p);
+    // C++ keeps the sign of the code in the remainder, as the hooks expect.
+    a.type = data.parameter_type_code[q] % 100;
+    for (int k = 0; k < 4; ++k) a.index[k] = data.parameter_constituents(q, k + 1);
+    a.value = data.parameter_value[q];
+    return a;
+}
+
+// The aqueous values of one USERGP call; the hook gets copies, so that it cannot change the
+// phase's records through them.
+struct AqueousArguments {
+    double aphi = 0.0;
+    double strength = 0.0;
+    double total_molality = 0.0;
+    double osmotic = 0.0;  // out
+};
+
+AqueousArguments aqueous_arguments(int p)
+{
+    const auto& r = reference_state_data;
+    return {r.debye_hueckel_slope, r.ionic_strength[p], r.total_molality[p], 0.0};
+}
+
+void call_usergp(ParameterArguments& a, AqueousArguments& q, double& f_value)
+{
+    auto& w = excess_model_work;
+    USERGP(&a.type, &a.index[0], &a.index[1], &a.index[2], &a.index[3], &a.value, &a.p, &a.t,
+           w.hook_standard_potential.data(), w.hook_volume.data(), w.hook_fraction.data(), w.hook_charge.data(),
+           a.model, kHookModelWidth, &a.n, &q.aphi, &q.strength, &q.total_molality, &f_value, w.hook_output.data(),
+           &q.osmotic);
+}
+
+// G0, V and X (mole fractions) of the phase's constituents; Z 0, which only aqueous phases set.
 void fill_hook_arrays(const ModelInputs& in, int p)
 {
     auto& w = excess_model_work;
@@ -49,6 +83,20 @@ void fill_hook_arrays(const ModelInputs& in, int p)
         w.hook_volume[m] = species_thermo_data.molar_volume[j];
         w.hook_fraction[m] = in.fraction[j];
         w.hook_charge[m] = 0.0;
+    }
+}
+
+// G0 and V as for every user model; X the solutes' molalities and Z their charges, both 0 in
+// the solvent's position 1, where the hooks have no use for them.
+void fill_aqueous_hook_arrays(const ModelInputs& in, int p)
+{
+    auto& w = excess_model_work;
+    const int f = phase_table.first_constituent[p];
+    fill_hook_arrays(in, p);
+    w.hook_fraction[1] = 0.0;
+    for (int m = 2; m <= phase_table.constituent_count[p]; ++m) {
+        w.hook_fraction[m] = w.molality[f + m - 1];
+        w.hook_charge[m] = species_table.charge[f + m - 1];
     }
 }
 
@@ -67,6 +115,47 @@ void hook_model_text(int p, char* text)
     }
 }
 
+void run_user_aqueous_terms(const ModelInputs& in, int p)
+{
+    auto& w = excess_model_work;
+    auto& r = reference_state_data;
+    const auto& data = excess_parameter_data;
+    auto& mu = in.potential;
+    const int f = phase_table.first_constituent[p];
+    const int n = phase_table.constituent_count[p];
+    // For these names the aqueous model sets the molalities, M, the total molality and I only.
+    compute_aqueous_model(in, p);
+    fill_aqueous_hook_arrays(in, p);
+
+    ParameterArguments a = phase_arguments(in, p);
+    AqueousArguments q = aqueous_arguments(p);
+    double f_value = 0.0;  // the per-parameter calls receive it as this call leaves it
+    clear_output(n);
+    call_usergp(a, q, f_value);
+    for (int m = 1; m <= n; ++m) in.standard_potential[f + m - 1] = w.hook_standard_potential[m];
+    const double ln_factor = std::log(r.molality_factor[p]);
+    for (int m = 2; m <= n; ++m) {
+        const int j = f + m - 1;
+        mu[j] = w.hook_output[m] + ln_factor + species_table.charge_squared[j] * f_value;
+    }
+    r.osmotic_coefficient[p] = q.osmotic + 1.0;
+
+    for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
+        a = parameter_arguments(in, p, k);
+        q = aqueous_arguments(p);
+        clear_output(n);
+        call_usergp(a, q, f_value);
+        for (int m = 1; m <= n; ++m) mu[f + m - 1] += w.hook_output[m];
+        r.osmotic_coefficient[p] += q.osmotic;
+    }
+
+    // ln a(water) = -(total molality) (osmotic coefficient) / F_s.
+    const double x_w = in.fraction[f];
+    if (x_w > 0.0) {
+        mu[f] = -(std::log(x_w) + r.total_molality[p] * r.osmotic_coefficient[p] / r.solvent_factor[p]);
+    }
+}
+
 void run_user_parameter_terms(const ModelInputs& in, int p)
 {
     auto& w = excess_model_work;
@@ -78,16 +167,10 @@ void run_user_parameter_terms(const ModelInputs& in, int p)
     for (int q = data.first_parameter[p]; q <= data.last_parameter[p]; ++q) {
         ParameterArguments a = parameter_arguments(in, p, q);
         // No per-phase call precedes these, so F starts at 0; no aqueous values exist here.
-        double aphi = reference_state_data.debye_hueckel_slope;
-        double strength = reference_state_data.ionic_strength[p];
-        double total_molality = reference_state_data.total_molality[p];
+        AqueousArguments values = aqueous_arguments(p);
         double f_value = 0.0;
-        double osmotic = 0.0;
         clear_output(n);
-        USERGP(&a.type, &a.index[0], &a.index[1], &a.index[2], &a.index[3], &a.value, &a.p, &a.t,
-               w.hook_standard_potential.data(), w.hook_volume.data(), w.hook_fraction.data(), w.hook_charge.data(),
-               a.model, kHookModelWidth, &a.n, &aphi, &strength, &total_molality, &f_value, w.hook_output.data(),
-               &osmotic);
+        call_usergp(a, values, f_value);
         // OSM has no use outside an aqueous phase: nothing reports an osmotic coefficient here.
         for (int m = 1; m <= n; ++m) in.potential[f + m - 1] += w.hook_output[m];
     }

@@ -12,7 +12,8 @@
  * value. Arrays hold one element per constituent of the phase (USERGP, USERGX) or per gas
  * constituent (USERGG), element 1 first. Energies are divided by RT; P is in bar, T in K, V in
  * cm3/mol. Every argument arrives set: outputs hold 0, and inputs the core has no value for
- * (Z of a phase that is not aqueous, STRENGTH and MTOTAL outside an aqueous phase) hold 0. */
+ * (Z of a phase that is not aqueous, STRENGTH and MTOTAL outside an aqueous phase, X(1) and Z(1)
+ * of an aqueous phase) hold 0. */
 #ifndef QUORVIN_USER_HOOKS_H
 #define QUORVIN_USER_HOOKS_H
 
@@ -34,7 +35,16 @@ extern "C" {
  * constituent m. TYPE is the parameter's type code modulo 100, I1..I4 its constituent numbers,
  * VALUE its value / RT. G0 the standard potentials, V the molar volumes, X the mole fractions,
  * N the number of constituents; F, LNG and OSM are outputs (OSM is added to the phase's
- * osmotic-coefficient field). */
+ * osmotic-coefficient field).
+ *
+ * An aqueous phase whose model name begins " US" (Z as fifth character; water is constituent 1)
+ * gets one call for the phase, with TYPE, I1..I4 and VALUE 0, then one per excess parameter. X
+ * holds the solutes' molalities and Z their charges (positions 2..N), APHI the Debye-Hueckel
+ * parameter of the osmotic coefficient, STRENGTH the ionic strength, MTOTAL the total molality.
+ * After the phase call the core takes G0 back as the standard potentials and gives solute m the
+ * ln gamma LNG(m) + z(m)^2 F on the molality scale, and 1 + OSM as the osmotic coefficient; each
+ * parameter call adds its LNG(m) and OSM, and receives F as the phase call left it. The water's
+ * ln a is then -MTOTAL times the osmotic coefficient / (mol of water per kg). */
 QV_HOOK void USERGP(int32_t* TYPE, int32_t* I1, int32_t* I2, int32_t* I3, int32_t* I4, double* VALUE,
                     double* P, double* T, double* G0, double* V, double* X, double* Z, char* MODEL,
                     int64_t MODEL_len, int32_t* N, double* APHI, double* STRENGTH, double* MTOTAL,

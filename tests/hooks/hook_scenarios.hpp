@@ -111,4 +111,88 @@ inline double equilibrium_gibbs_energy(const Scenario& s)
     return g;
 }
 
+// user_aqueous_salt.dat at 298.15 K and 1 bar: 1 kg of water (F_s mol) and 0.5 mol each of Na+
+// and Cl-, each with a component of its own, so that the incoming amounts fix the state and the
+// molalities are the amounts.
+struct AqueousScenario {
+    static constexpr double t = 298.15;
+    static constexpr double solvent_factor = 1000.0 / 18.0153;
+    std::vector<const char*> constituents = {"H2O", "Na[+]", "Cl[-]"};
+    std::vector<double> amounts = {solvent_factor, 0.5, 0.5};
+    std::vector<double> charges = {0.0, 1.0, -1.0};
+    std::vector<double> standard_g = {-237140.0, -261905.0, -131228.0};  // J/mol
+};
+
+// The user model's terms in the closed form of an aqueous phase: per solute a shift of g/RT and
+// ln gamma (molality scale) = lng + z^2 f, and phi - 1 for the water, ln a = -sum m phi / F_s.
+struct AqueousTerms {
+    std::vector<double> g_shift = {0.0, 0.0, 0.0};
+    std::vector<double> ln_gamma = {0.0, 0.0, 0.0};
+    double f = 0.0;
+    double phi_minus_1 = 0.0;
+};
+
+// Potentials (J/mol) of the constituents under the given terms.
+inline std::vector<double> aqueous_potentials(const AqueousScenario& s, const AqueousTerms& terms)
+{
+    const double rt = kR * AqueousScenario::t;
+    const double kg = s.amounts[0] / AqueousScenario::solvent_factor;
+    double total = 0.0;
+    std::vector<double> mu(3);
+    for (std::size_t j = 1; j < 3; ++j) {
+        const double m = s.amounts[j] / kg;
+        total += m;
+        mu[j] = s.standard_g[j] + rt * (terms.g_shift[j] + std::log(m) + terms.ln_gamma[j] +
+                                        s.charges[j] * s.charges[j] * terms.f);
+    }
+    mu[0] = s.standard_g[0] - rt * total * (1.0 + terms.phi_minus_1) / AqueousScenario::solvent_factor;
+    return mu;
+}
+
+// Calculates the scenario and checks the certificate against the closed form: the amounts keep
+// the incoming ones, each component's potential is its constituent's, and G is sum n mu.
+inline void expect_aqueous_equilibrium(const AqueousScenario& s, const AqueousTerms& terms)
+{
+    std::int32_t info = 0;
+    TQINI(&info);
+    const std::int32_t zero = 0;
+    TQCIO("ERROR", 5, &zero, &info);
+    const std::string path = std::string(QV_TEST_DATA_DIR) + "/user_aqueous_salt.dat";
+    const std::int32_t unit = 10;
+    TQOPNA(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info);
+    ASSERT_EQ(info, 0) << path;
+    TQRFIL(&info);
+    std::int32_t close_info = 0;
+    TQCLOS(&unit, &close_info);
+    ASSERT_EQ(info, 0) << path;
+
+    std::int32_t number = 0;
+    double t = AqueousScenario::t;
+    TQSETC("T", 1, &zero, &zero, &t, &number, &info);
+    for (std::int32_t k = 1; k <= 3; ++k) {
+        double a = s.amounts[static_cast<std::size_t>(k - 1)];
+        TQSETC("IA", 2, &zero, &k, &a, &number, &info);
+        ASSERT_EQ(info, 0);
+    }
+    const double vals[2] = {0.0, 0.0};
+    TQCE(" ", 1, &zero, &zero, vals, &info);
+    ASSERT_EQ(info, 0);
+
+    std::int32_t p = 0;
+    TQINP("AQUEOUS", 7, &p, &info);
+    const std::vector<double> mu = aqueous_potentials(s, terms);
+    const double rt = kR * AqueousScenario::t;
+    double sum = 0.0;
+    for (std::int32_t k = 1; k <= 3; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k - 1);
+        const char* name = s.constituents[i];
+        std::int32_t c = 0;
+        TQINPC(name, static_cast<std::int64_t>(std::char_traits<char>::length(name)), &p, &c, &info);
+        EXPECT_NEAR(get("A", p, c), s.amounts[i], 1e-10 * s.amounts[i]) << name;
+        EXPECT_NEAR(get("MU", 0, k), mu[i], 1e-9 * rt) << name;
+        sum += s.amounts[i] * mu[i];
+    }
+    EXPECT_NEAR(get("G", 0, 0), sum, 1e-9 * rt);
+}
+
 }  // namespace qv::hooks

@@ -50,5 +50,11 @@ TEST_P(ShippedHooks, UserModelsStayIdeal)
 INSTANTIATE_TEST_SUITE_P(Models, ShippedHooks, ::testing::ValuesIn(scenarios()),
                          [](const auto& info) { return std::string(info.param.phase) + std::to_string(info.index); });
 
+// The aqueous user model under the shipped hooks: ideal on the molality scale, phi = 1.
+TEST(ShippedHooks, AqueousUserModelIsIdealOnTheMolalityScale)
+{
+    expect_aqueous_equilibrium(AqueousScenario{}, AqueousTerms{});
+}
+
 }  // namespace
 }  // namespace qv::hooks

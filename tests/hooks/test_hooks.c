@@ -4,7 +4,13 @@
  * Otherwise:
  *   USERGG: g11 = 0.01, g22 = 0.03, g12 = 0.02;
  *   USERGP: LNG(1) = VALUE x2^2, LNG(2) = VALUE x1^2 (a regular solution);
- *   USERGX: S = VALUE x1 x2, D(1) = VALUE x2, D(2) = VALUE x1 (the same regular solution). */
+ *   USERGX: S = VALUE x1 x2, D(1) = VALUE x2, D(2) = VALUE x1 (the same regular solution).
+ * USERGP for the aqueous user model of user_aqueous_salt.dat at 298.15 K and 1 bar (water, Na+,
+ * Cl-, one parameter "2 / 2 3 0 / 500", the molalities in X):
+ *   the phase call: F = 0.2, LNG = (5, 0.1, -0.05), G0(3) raised by 0.4 (LNG(1) must change
+ *   nothing), OSM = 0;
+ *   the parameter call (which must see F = 0.2): the pair term of VALUE m2 m3 per kg of water,
+ *   LNG(2) = VALUE m3, LNG(3) = VALUE m2, OSM = VALUE m2 m3 / MTOTAL. */
 #include <math.h>
 #include <string.h>
 
@@ -40,10 +46,68 @@ static int parameter_arguments_ok(const int32_t* type, const int32_t* i1, const 
            v[1] == 0.0 && fractions_ok(x, 2) && model_len == 5 && memcmp(model, expected_model, 5) == 0;
 }
 
+static const double kAqueousT = 298.15;
+static const double kAqueousG[3] = {-237140.0, -261905.0, -131228.0}; /* J/mol */
+static const double kAqueousShift = 0.4;                               /* G0(3) */
+
+/* The molalities and charges of the aqueous phase, with their sums, and the phase's own values. */
+static int aqueous_arguments_ok(const double* p, const double* t, const double* g0, const double* v, const double* x,
+                                const double* z, const int32_t* n, const double* aphi, const double* strength,
+                                const double* mtotal)
+{
+    const double rt = kR * kAqueousT;
+    double sum = 0.0;
+    double half_s2 = 0.0;
+    int ok = *n == 3 && *p == 1.0 && *t == kAqueousT && x[0] == 0.0 && z[0] == 0.0 && z[1] == 1.0 && z[2] == -1.0 &&
+             *aphi > 0.38 && *aphi < 0.40;
+    for (int m = 0; m < 3; ++m) {
+        /* G0(3) holds the data-file's value or, taken back from an earlier call, the raised one. */
+        const double g = kAqueousG[m] / rt;
+        ok = ok && v[m] == 0.0 && (near(g0[m], g) || (m == 2 && near(g0[m], g + kAqueousShift)));
+    }
+    for (int m = 1; m < 3; ++m) {
+        ok = ok && x[m] >= 0.0;
+        sum += x[m];
+        half_s2 += 0.5 * x[m] * z[m] * z[m];
+    }
+    return ok && near(*mtotal, sum) && near(*strength, half_s2);
+}
+
+static void aqueous_usergp(int32_t* TYPE, int32_t* I1, int32_t* I2, int32_t* I3, int32_t* I4, double* VALUE,
+                           double* P, double* T, double* G0, double* V, double* X, double* Z, int32_t* N,
+                           double* APHI, double* STRENGTH, double* MTOTAL, double* F, double* LNG, double* OSM)
+{
+    const int phase_call = *TYPE == 0 && *I1 == 0 && *I2 == 0 && *I3 == 0 && *I4 == 0 && *VALUE == 0.0 && *F == 0.0;
+    const int parameter_call = *TYPE == 2 && *I1 == 2 && *I2 == 3 && *I3 == 0 && *I4 == 0 &&
+                               near(*VALUE, 500.0 / (kR * kAqueousT)) && *F == 0.2;
+    const int ok = (phase_call || parameter_call) &&
+                   aqueous_arguments_ok(P, T, G0, V, X, Z, N, APHI, STRENGTH, MTOTAL) && LNG[0] == 0.0 &&
+                   LNG[1] == 0.0 && LNG[2] == 0.0 && *OSM == 0.0;
+    if (!ok) {
+        LNG[0] = LNG[1] = LNG[2] = test_hook_mismatch_term();
+        return;
+    }
+    if (phase_call) {
+        *F = 0.2;
+        LNG[0] = 5.0;
+        LNG[1] = 0.1;
+        LNG[2] = -0.05;
+        G0[2] = kAqueousG[2] / (kR * kAqueousT) + kAqueousShift;
+        return;
+    }
+    LNG[1] = *VALUE * X[2];
+    LNG[2] = *VALUE * X[1];
+    *OSM = *MTOTAL > 0.0 ? *VALUE * X[1] * X[2] / *MTOTAL : 0.0;
+}
+
 void USERGP(int32_t* TYPE, int32_t* I1, int32_t* I2, int32_t* I3, int32_t* I4, double* VALUE, double* P, double* T,
             double* G0, double* V, double* X, double* Z, char* MODEL, int64_t MODEL_len, int32_t* N, double* APHI,
             double* STRENGTH, double* MTOTAL, double* F, double* LNG, double* OSM)
 {
+    if (MODEL_len == 5 && memcmp(MODEL, "USAZ ", 5) == 0) {
+        aqueous_usergp(TYPE, I1, I2, I3, I4, VALUE, P, T, G0, V, X, Z, N, APHI, STRENGTH, MTOTAL, F, LNG, OSM);
+        return;
+    }
     const int ok = parameter_arguments_ok(TYPE, I1, I2, I3, I4, VALUE, P, T, G0, V, X, MODEL, MODEL_len, "USP  ", N) &&
                    Z[0] == 0.0 && Z[1] == 0.0 && *APHI == 0.0 && *STRENGTH == 0.0 && *MTOTAL == 0.0 && *F == 0.0 &&
                    LNG[0] == 0.0 && LNG[1] == 0.0 && *OSM == 0.0;

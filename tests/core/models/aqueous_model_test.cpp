@@ -272,5 +272,50 @@ TEST_F(AqueousModel, BetaTermBeyondTheExponentialRange)
     EXPECT_NEAR(reference_state_data.osmotic_coefficient[p], 1.0, 1e-15);
 }
 
+// User aqueous models (" US" names with Z as fifth character) under the shipped hooks, which
+// return at once: every solute is ideal on the molality scale (ln M), phi = 1 whatever the
+// parameters, and the water's potential is the ideal -(sum m) / F_s; the standard potentials
+// come back from the hook as they went in. Closed forms with g/RT per constituent:
+//   mu(solute) = g + ln m,  mu(water) = g_w - sum m / F_s.
+TEST_F(AqueousModel, UserModelsWithTheShippedHooksAreIdealOnTheMolalityScale)
+{
+    const double g[] = {-0.4, 0.7, -1.1, 0.25};
+    const double m[] = {0.3, 0.5, 0.2};  // Na+, SO4(2-), a neutral solute
+    for (const char* name : {" USAZ ", " USPZ ", " USXZ ", " USGZ ", " USAZM"}) {
+        for (bool parameter : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (parameter ? " with a parameter" : ""));
+            reset_model_records();
+            set_state(298.15);
+            add_phase(" IDMX ", 1);  // the gas, which alone takes " USG" names as real-gas models
+            const int p = add_aqueous_phase(name, {1.0, -2.0, 0.0});
+            reference_state_data.debye_hueckel_slope = 0.3915;
+            if (parameter) add_parameter(p, 2, {2, 3, 0}, {0.8});
+            const int f = phase_table.first_constituent[p];
+            for (int k = 0; k < 4; ++k) equilibrium_results.standard_potential[f + k] = g[k];
+            ASSERT_TRUE(solution_model_built(p));
+            const PhaseValues v = evaluate_phase(p, per_kilogram({m[0], m[1], m[2]}));
+            ASSERT_EQ(v.status, ModelStatus::ok);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(v.mu[k + 1], g[k + 1] + std::log(m[k]), 1e-13) << k + 1;
+            EXPECT_NEAR(v.mu[0], g[0] - 1.0 / kWaterSolventFactor, 1e-14);
+            EXPECT_EQ(reference_state_data.osmotic_coefficient[p], 1.0);
+            EXPECT_NEAR(reference_state_data.ionic_strength[p], 0.5 * (0.3 + 4.0 * 0.5), 1e-14);
+            EXPECT_NEAR(reference_state_data.total_molality[p], 1.0, 1e-14);
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(equilibrium_results.standard_potential[f + k], g[k]);
+        }
+    }
+}
+
+// A user aqueous model with only its solvent: phi is 1 (one plus the hooks' OSM, not the 0 of
+// the built-in models), and the water is pure, ln a = 0.
+TEST_F(AqueousModel, UserModelSolventAlone)
+{
+    const int p = add_aqueous_phase(" USAZ ", {1.0, -1.0});
+    const PhaseValues v = evaluate_phase(p, {2.0, 0.0, 0.0});
+    EXPECT_NEAR(v.mu[0], 0.0, 1e-15);
+    EXPECT_EQ(reference_state_data.osmotic_coefficient[p], 1.0);
+    EXPECT_EQ(reference_state_data.total_molality[p], 0.0);
+    EXPECT_DOUBLE_EQ(reference_state_data.molality_factor[p], kWaterSolventFactor);
+}
+
 }  // namespace
 }  // namespace qv

@@ -43,8 +43,7 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
-                         ::testing::Values(" USPZ ", " USXZ ",
-                                           " SUBO "));  // an ordered phase without a partner
+                         ::testing::Values(" SUBO "));  // an ordered phase without a partner
 
 class ExcessAdditions : public ::testing::Test {
 protected:

@@ -405,6 +405,14 @@ int aqueous_ideal_phase() { return aqueous_phase(" IDWZ "); }
 int aqueous_davies_phase() { return aqueous_phase(" IDDZ "); }
 int aqueous_debye_hueckel_unsymmetrical_phase() { return aqueous_phase(" HTWZ "); }
 
+// A user aqueous model under the shipped hooks, with a parameter they are handed and ignore.
+int aqueous_user_phase()
+{
+    const int p = aqueous_phase(" USAZ ");
+    add_parameter(p, 2, {2, 4, 0}, {0.3});
+    return p;
+}
+
 // The extended form with symmetric pair terms (a ternary code is read as its pair).
 int aqueous_extended_phase()
 {
@@ -607,6 +615,7 @@ const std::vector<ModelCase>& model_cases()
         {"aqueous_pitzer_unsymmetrical", 298.15, aqueous_pitzer_unsymmetrical_phase,
          {1.0, 0.01, 0.004, 0.012, 0.003, 0.005}},
         {"aqueous_pitzer_concentrated", 298.15, aqueous_pitzer_unsymmetrical_phase, {1.0, 0.06, 0.03, 0.1, 0.02, 0.01}},
+        {"aqueous_user_model", 298.15, aqueous_user_phase, {1.0, 0.01, 0.004, 0.012, 0.003, 0.005}},
         {"virial_gas", 900.0, virial_gas_phase, {0.25, 0.6, 0.15}},
         {"quasichemical_end_members", 1000.0, pair_end_member_phase, {0.3, 0.45, 0.25}, evaluate_end_members},
         {"quasichemical_designated", 1000.0, pair_designated_phase, {0.3, 0.45, 0.25}, evaluate_end_members},

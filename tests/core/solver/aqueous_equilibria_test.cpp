@@ -42,8 +42,11 @@ void expect_gibbs_energy_is_sum_of_potentials(const std::vector<Constituent>& sy
 // 1 kg of water and 0.5 mol CO2 at 298.15 K and 1 bar. With K_H = exp(-(g_aq - g_gas)/RT) and
 // p_w = exp(-(g_vap - g_liq)/RT), ideal solutes give m = y P K_H and a_w = exp(-m/F_s), and the
 // gas holds y_w = a_w p_w / P, so y + y_w = 1 fixes y by bisection; the two mass balances then
-// give the amounts of liquid water and gas.
-TEST(AqueousEquilibria, GasDissolvesAsHenrysLawSays)
+// give the amounts of liquid water and gas. The same holds for water of a user model, which the
+// shipped hooks leave ideal on the molality scale.
+class GasSolubility : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GasSolubility, GasDissolvesAsHenrysLawSays)
 {
     const std::vector<Constituent> system = {
         {"GAS", "H2O", {1.0, 0.0}, -228570.0},
@@ -54,7 +57,7 @@ TEST(AqueousEquilibria, GasDissolvesAsHenrysLawSays)
     const double t = 298.15;
     const double p = 1.0;
     const std::vector<double> input = {kSolventFactor, 0.5};
-    load("aqueous_gas_solubility.dat");
+    load(GetParam());
     set_incoming_amounts(input);
     ASSERT_EQ(set_condition("T", 0, 0, t), 0);
     ASSERT_EQ(set_condition("P", 0, 0, p), 0);
@@ -86,9 +89,14 @@ TEST(AqueousEquilibria, GasDissolvesAsHenrysLawSays)
     // The dissolved gas's activity is its molality; the water's is exp(-m / F_s).
     EXPECT_NEAR(s.activity[3], m, 1e-7 * m);
     EXPECT_NEAR(s.activity[2], std::exp(-m / kSolventFactor), 1e-9);
+    EXPECT_NEAR(reference_state_data.osmotic_coefficient[2], 1.0, 1e-12);
     expect_certificate(system, input, t);
     expect_gibbs_energy_is_sum_of_potentials(system, t);
 }
+
+INSTANTIATE_TEST_SUITE_P(Water, GasSolubility,
+                         ::testing::Values("aqueous_gas_solubility.dat", "user_aqueous_gas_solubility.dat"),
+                         [](const auto& info) { return info.index == 0 ? std::string("ideal") : std::string("user_model"); });
 
 // Na+ and Cl- from 8 mol of a salt in 1 kg of water at 298.15 K: the solid stays, and the
 // saturated molality m solves ln m + ln gamma+-(m) = (g_s - g_Na - g_Cl) / (2RT), with the
