@@ -269,8 +269,8 @@ TEST(WaterEquationOfState, PressureAtFourHundredKelvinAgreesWithAnIndependentEva
 TEST(WaterEquationOfState, SaturationAtFourHundredKelvin)
 {
     // The same independent evaluation gives equal Gibbs energies of liquid and vapour at
-    // 0.2455353 MPa, 0.9375349 and 0.0013679245 g/cm3; the vapour-pressure equation gives
-    // 0.2458 MPa.
+    // 0.2455353 MPa, 0.9375349 and 0.0013679245 g/cm3; the vapour-pressure equation with its
+    // own reducing constants gives 0.2455319 MPa.
     const double t = 400.0;
     set_state(t, 1.0);
     prepare_water_block(t, kR * t);
@@ -278,7 +278,7 @@ TEST(WaterEquationOfState, SaturationAtFourHundredKelvin)
     double vapour = 0.0;
     ASSERT_EQ(compute_water_saturation_densities(t, t, liquid, vapour), WaterIteration::converged);
     EXPECT_NEAR(water_block.saturation_pressure, 0.2455353, 2e-5);
-    EXPECT_NEAR(water_block.saturation_pressure, saul_wagner_pressure(t), 2e-3 * saul_wagner_pressure(t));
+    EXPECT_NEAR(water_block.saturation_pressure, saul_wagner_pressure(t), 2e-4 * saul_wagner_pressure(t));
     EXPECT_NEAR(liquid, 0.9375349, 1e-6);
     EXPECT_NEAR(vapour, 0.0013679245, 2e-7);  // the iteration stops at 1e-4 in G/RT
 }
