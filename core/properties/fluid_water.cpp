@@ -248,8 +248,9 @@ struct WaterRoot {
     bool solved = false;
 };
 
-// A solve whose steps died out at a spinodal, where the pressure has an extremum short of p,
-// looks converged; a root is only a density that a fresh solve from it keeps.
+// A root is a density the solver reports converged (it meets the pressure on a rising branch),
+// that a fresh solve from it keeps and that moves with the pressure; the last two only still
+// decide next to an extremum of the pressure, where a slightly higher pressure has no root.
 WaterRoot solve_water(double p, double t, double start, double added)
 {
     WaterRoot root;

@@ -16,11 +16,6 @@ namespace qv {
 
 namespace {
 
-struct DensityState {
-    double pressure = 0.0;  // MPa
-    double slope = 0.0;     // dP/drho, MPa cm3/g
-};
-
 struct ResidualParts {
     double helmholtz = 0.0;   // A_res, J/g
     double first = 0.0;       // dA_res/drho
@@ -63,8 +58,9 @@ ResidualParts residual_parts(double rho)
     return r;
 }
 
-// Pressure and its slope at density rho (g/cm3) for the prepared temperature.
-DensityState density_state(double rho)
+}  // namespace
+
+WaterPressure water_pressure(double rho)
 {
     const WaterBlock& wb = water_block;
     const double b = wb.base_excluded_volume;
@@ -76,11 +72,13 @@ DensityState density_state(double rho)
     const double z = numerator * inv3 + virial * y;
     const double dz = (water::kBaseAlpha + 2.0 * water::kBaseBeta * y) * inv3 + 3.0 * numerator * inv3 * inv + virial;
     const ResidualParts r = residual_parts(rho);
-    DensityState s;
+    WaterPressure s;
     s.pressure = rho * wb.specific_rt * z + rho * rho * r.first;
     s.slope = wb.specific_rt * (z + y * dz) + 2.0 * rho * r.first + rho * rho * r.second;
     return s;
 }
+
+namespace {
 
 // G over R_w T of the base and residual parts at density rho.
 double gibbs_over_rt(double rho)
@@ -99,6 +97,7 @@ double gibbs_over_rt(double rho)
 }
 
 inline constexpr double kDensityTolerance = 1e-12;
+inline constexpr double kPressureRounding = 1e-10;  // relative; the pressure's rounding floor
 inline constexpr int kUnstableSteps = 20;     // an unstable start is nudged only before these
 inline constexpr int kNudges = 1000;          // and at most this often
 inline constexpr double kSaturationTolerance = 1e-4;
@@ -135,8 +134,9 @@ WaterIteration compute_water_eos(double t, double pressure, double& density)
     int nudges = 0;
     WaterIteration status = WaterIteration::not_converged;
     while (steps < kWaterDensitySteps) {
-        const DensityState s = density_state(rho);
-        if (!(s.slope > 0.0) && steps < kUnstableSteps && nudges < kNudges) {
+        const WaterPressure s = water_pressure(rho);
+        const bool falling = !(s.slope > 0.0);
+        if (falling && steps < kUnstableSteps && nudges < kNudges) {
             rho *= moving_down ? 0.98 : 1.02;
             ++nudges;
             continue;
@@ -146,7 +146,13 @@ WaterIteration compute_water_eos(double t, double pressure, double& density)
         rho *= 1.0 + change;
         ++steps;
         if (std::fabs(change) <= kDensityTolerance) {
-            status = WaterIteration::converged;
+            // The step bounds shrink on every change of sign, so at an extremum of the pressure
+            // short of the target the steps die out too: only a Newton step that is itself that
+            // small, or a pressure met to rounding where the slope vanishes, is a solution, and
+            // only where the pressure rises with the density.
+            const bool met = std::fabs(raw) <= kDensityTolerance ||
+                             std::fabs(s.pressure - pressure) <= kPressureRounding * std::fabs(pressure);
+            if (met && !falling) status = WaterIteration::converged;
             break;
         }
     }

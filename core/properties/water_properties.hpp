@@ -47,10 +47,20 @@ inline constexpr int kWaterSaturationPasses = 100;
 // Prepares the water block for temperature t (K); rt is R t in J/mol.
 void prepare_water_block(double t, double rt);
 
+// Pressure (MPa) of water and its slope dP/drho (MPa cm3/g) at density rho (g/cm3) for the
+// prepared temperature.
+struct WaterPressure {
+    double pressure = 0.0;
+    double slope = 0.0;
+};
+[[nodiscard]] WaterPressure water_pressure(double rho);
+
 // Density (g/cm3) of water at t (K) and pressure (MPa) by a bounded Newton iteration from the
 // start value in `density`; leaves w of the solution in water_block.water_function. Needs the
 // water block prepared for t. Moves down from an unstable start when water_function is exactly
-// 0 and the start is below 0.2967 g/cm3, up otherwise.
+// 0 and the start is below 0.2967 g/cm3, up otherwise. Converged only where the pressure is met
+// and rises with the density; steps that die out short of it (at an extremum of the pressure,
+// where no root lies on the start's side) or the step bound keep the last density and say so.
 WaterIteration compute_water_eos(double t, double pressure, double& density);
 
 // Saturated liquid and vapour densities (g/cm3) at the prepared temperature t; the branch is

@@ -234,6 +234,146 @@ TEST(WaterDensity, AtTheReducingTemperatureTheSolveStartsFromTheCriticalDensity)
     EXPECT_NEAR(vapour, 0.1 / (kR * t / kWaterMolarMass), 0.01 * vapour);
 }
 
+// P(rho) at 400 K across the liquid, the two-phase dome and the vapour, evaluated apart from
+// this code: the published coefficient sets put into A = A_base + A_res as their papers write
+// it, in 30-digit arithmetic, with P = rho^2 dA/drho by numerical differentiation, and
+// R = 8.31451 J/(mol K) over 18.01528 g/mol. Inside the dome the published equation is not a
+// single loop: between about 0.17 and 0.45 g/cm3 its pressure rises again, to 224 MPa.
+struct PressurePoint {
+    double rho;    // g/cm3
+    double p;      // MPa
+    double slope;  // dP/drho, MPa cm3/g
+};
+
+TEST(WaterEquationOfState, PressureAtFourHundredKelvinAgreesWithAnIndependentEvaluation)
+{
+    constexpr PressurePoint points[] = {
+        {0.0005, 0.091389026799126284, 180.92404},  {0.00137, 0.24589687840487171, 174.20207},
+        {0.005, 0.82205938925213634, 142.22967},    {0.015, 1.7011620877068278, 28.193563},
+        {0.05, -5.8776368193625047, -457.02029},    {0.15, -65.345504151454722, -241.67766},
+        {0.27, 23.106331028798349, 1528.7738},      {0.30, 71.088776202598753, 1637.7885},
+        {0.45, 224.44469188161762, -20.324762},     {0.60, 76.251760433612497, -1575.5046},
+        {0.79, -132.41413471340998, -133.01809},    {0.90, -62.689763503322807, 1411.4251},
+        {0.9375, 0.1777473367892573, 1941.5279},    {1.0, 149.47163692710775, 2843.9755},
+        {1.1, 514.83035757333667, 4548.0841},
+    };
+    const double t = 400.0;
+    prepare_water_block(t, kR * t);
+    for (const PressurePoint& x : points) {
+        const WaterPressure w = water_pressure(x.rho);
+        EXPECT_NEAR(w.pressure, x.p, 1e-9 * std::fabs(x.p) + 1e-12) << x.rho;
+        EXPECT_NEAR(w.slope, x.slope, 1e-6 * std::fabs(x.slope)) << x.rho;
+    }
+}
+
+TEST(WaterEquationOfState, SaturationAtFourHundredKelvin)
+{
+    // The same independent evaluation gives equal Gibbs energies of liquid and vapour at
+    // 0.2455353 MPa, 0.9375349 and 0.0013679245 g/cm3; the vapour-pressure equation with its
+    // own reducing constants gives 0.2455319 MPa.
+    const double t = 400.0;
+    set_state(t, 1.0);
+    prepare_water_block(t, kR * t);
+    double liquid = 0.0;
+    double vapour = 0.0;
+    ASSERT_EQ(compute_water_saturation_densities(t, t, liquid, vapour), WaterIteration::converged);
+    EXPECT_NEAR(water_block.saturation_pressure, 0.2455353, 2e-5);
+    EXPECT_NEAR(water_block.saturation_pressure, saul_wagner_pressure(t), 2e-4 * saul_wagner_pressure(t));
+    EXPECT_NEAR(liquid, 0.9375349, 1e-6);
+    EXPECT_NEAR(vapour, 0.0013679245, 2e-7);  // the iteration stops at 1e-4 in G/RT
+}
+
+// The density solver at 400 K, from the dense start 1.11 - 0.0004 T and from dilute starts,
+// against the roots of the independent evaluation. Above the vapour's limit of stability
+// (1.7317 MPa at 0.017152 g/cm3) a dilute start has no root on its side: its steps die out at
+// the limit, and the solve must say that it did not converge.
+struct DensityCase {
+    double p;       // MPa
+    double liquid;  // g/cm3
+    double vapour;  // g/cm3, 0 where the vapour has no root
+    double dome;    // g/cm3, the root on the rising part inside the dome
+    double g_liquid, g_vapour, g_dome;  // G/(R_w T) of base and residual parts at each root
+};
+
+// The root inside the dome has a lower G than the liquid at every pressure: the equation's own
+// property, not a fault of its evaluation.
+constexpr DensityCase kFourHundredKelvin[] = {
+    {0.1, 0.937459949745113, 0.000547641525751329, 0.254313336259968, 1.857388456248, 0.9760857213725, 0.4580168830891},
+    {1.0, 0.937922856191695, 0.00631024515825644, 0.254956495053037, 1.862587540903, 3.167634523564, 0.4771624721408},
+    {5.0, 0.939961647204965, 0.0, 0.257780830269064, 1.885663751214, 0.0, 0.5616779319122},
+    {22.0, 0.948313096323154, 0.0, 0.269275143120764, 1.983194667144, 0.0, 0.91108762654},
+    {50.0, 0.961122064131506, 0.0, 0.287055445637712, 2.142046947417, 0.0, 1.456360308207},
+    {100.0, 0.981736228867023, 0.0, 0.317733542498252, 2.420803704879, 0.0, 2.352794233421},
+};
+
+TEST(WaterEquationOfState, DenseAndDiluteStartsAtFourHundredKelvin)
+{
+    const double t = 400.0;
+    prepare_water_block(t, kR * t);
+    for (const DensityCase& c : kFourHundredKelvin) {
+        double dense = 1.11 - 0.0004 * t;
+        water_block.water_function = 0.0;
+        EXPECT_EQ(compute_water_eos(t, c.p, dense), WaterIteration::converged) << c.p;
+        EXPECT_NEAR(dense, c.liquid, 1e-9) << c.p;
+        EXPECT_NEAR(water_block.water_function, c.g_liquid, 1e-9) << c.p;
+
+        // The ideal gas, the saturated vapour and a start in the falling part of the loop.
+        for (const double start : {std::min(c.p / water_block.specific_rt, 0.1), 0.0013679, 0.1}) {
+            double dilute = start;
+            water_block.water_function = 0.0;
+            const WaterIteration status = compute_water_eos(t, c.p, dilute);
+            if (c.vapour > 0.0) {
+                EXPECT_EQ(status, WaterIteration::converged) << c.p << " from " << start;
+                EXPECT_NEAR(dilute, c.vapour, 1e-9 * c.vapour) << c.p << " from " << start;
+                EXPECT_NEAR(water_block.water_function, c.g_vapour, 1e-9) << c.p << " from " << start;
+            } else {
+                EXPECT_EQ(status, WaterIteration::not_converged) << c.p << " MPa from " << start << " ended at " << dilute;
+                EXPECT_NEAR(dilute, 0.017152, 1e-5) << c.p << " from " << start;  // the last density is kept
+            }
+        }
+    }
+}
+
+TEST(WaterEquationOfState, TheRootInsideTheDomeIsOneOfThePublishedEquation)
+{
+    // From a start on the rising part inside the dome the solver finds the equation's root there,
+    // as the independent evaluation does; callers that want a fluid choose their start and root.
+    const double t = 400.0;
+    prepare_water_block(t, kR * t);
+    for (const DensityCase& c : kFourHundredKelvin) {
+        double rho = 0.3;
+        water_block.water_function = 1.0;
+        EXPECT_EQ(compute_water_eos(t, c.p, rho), WaterIteration::converged) << c.p;
+        EXPECT_NEAR(rho, c.dome, 1e-9) << c.p;
+        EXPECT_NEAR(water_block.water_function, c.g_dome, 1e-9) << c.p;
+    }
+}
+
+TEST(WaterEquationOfState, WhatTheSolverReportsAsConvergedIsARootOnARisingBranch)
+{
+    // From starts across the whole isotherm, fresh or not: a converged density meets the
+    // pressure, where the pressure rises with the density; the rest say they did not converge.
+    const double t = 400.0;
+    prepare_water_block(t, kR * t);
+    int unsolved = 0;
+    for (const DensityCase& c : kFourHundredKelvin) {
+        for (double start = 0.0005; start < 1.2; start *= 1.1) {
+            for (const double flag : {0.0, 1.0}) {
+                double rho = start;
+                water_block.water_function = flag;
+                if (compute_water_eos(t, c.p, rho) != WaterIteration::converged) {
+                    ++unsolved;
+                    continue;
+                }
+                const WaterPressure w = water_pressure(rho);
+                EXPECT_NEAR(w.pressure, c.p, 1e-9 * c.p + 1e-9) << c.p << " MPa from " << start << " ended at " << rho;
+                EXPECT_GT(w.slope, 0.0) << c.p << " MPa from " << start << " ended at " << rho;
+            }
+        }
+    }
+    EXPECT_GT(unsolved, 0);  // the vapour-side starts above the vapour's limit
+}
+
 // g (Angstrom) worked out from the published coefficients; the correction's window is decided
 // on the evaluation state.
 struct GCase {
