@@ -993,7 +993,10 @@ Step MinimisationRun::converged()
                 any = true;
             }
             if (!any) continue;
-            if (keeps_site_fractions(p) || largest > 100.0 * minimiser_work.amount_floor) {
+            // A quadruplet phase's trace shifts the potentials of the quadruplets beside it (their
+            // pairs' logarithms): it is iterated in, or left out, never kept unbalanced.
+            const bool iterated = keeps_site_fractions(p) || is_set(phase_attributes.quadruplet_phase[p]);
+            if (iterated || largest > 100.0 * minimiser_work.amount_floor) {
                 if (one_shot_reentry_) {
                     sum_phase_amount(p);
                     calculation_control.input_mode += kInputSearchOffset;

@@ -78,17 +78,20 @@ void record_pair_fractions(int p)
     }
 }
 
-// A pair whose own quadruplet the minimiser holds at no amount is still reported wherever its
-// two members are present; the model's potential at a zero fraction lacks the logarithm that
-// keeps such a quadruplet in, so its Gibbs energy is the one its activity, from the component
-// potentials, gives. Called after the pairs are scaled per formula unit.
+// In a present quadruplet phase each pair is reported wherever its two members are, while its
+// own quadruplet may hold a trace or nothing; at equilibrium every pair's potential is its
+// stoichiometry times the component potentials, which its activity holds, whereas the model's
+// value at such a trace is not resolved (a trace's potential moves with the logarithms of the
+// other traces). The pairs' Gibbs energies are taken from their activities. Called after the
+// pairs are scaled per formula unit.
 void take_pair_potentials_from_field(int p)
 {
     auto& results = equilibrium_results;
+    if (!(results.phase_amount[p] > 0.0)) return;
     const int f = phase_table.first_constituent[p];
     const int l1 = last_species_constituent(p);
     for (int j = f; j <= l1; ++j) {
-        if (result_work.saved_species_amount[j] > 0.0 || results.ln_activity[j] == -kLnHuge) continue;
+        if (results.ln_activity[j] == -kLnHuge) continue;
         partial_property(kPropertyG, j) = species_table.charge[j] * results.standard_potential[j] + results.ln_activity[j];
     }
 }

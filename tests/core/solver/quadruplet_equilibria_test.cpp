@@ -254,7 +254,7 @@ void expect_certified(const std::vector<double>& input, double t, const std::str
     for (int j = 1; j <= species; ++j) {
         if (n[j] > 0.0) {
             EXPECT_FALSE(holds_absent_component(j)) << j;
-            EXPECT_NEAR(mu[j], field(j), 1e-6) << "present constituent " << j << " n " << n[j];
+            EXPECT_NEAR(mu[j], field(j), 1e-6) << "present constituent " << j;
             g += n[j] * mu[j];
         }
     }
@@ -336,6 +336,39 @@ TEST(OxysulfideMelt, EveryPointOfTheSweepConvergesFromEveryStartToOneCertifiedEq
         for (std::size_t i = inputs.size(); i-- > 0;) {
             EXPECT_NEAR(solve(t, inputs[i], true), fresh[i], 1e-8 * std::fabs(fresh[i])) << describe(t, inputs[i]) << " backwards";
         }
+    }
+}
+
+// Calls of the random sweep once reported unresolved traces: at 1955.8 K a quadruplet taken in at
+// a trace after convergence moved its neighbours' potentials far from the components'; at
+// 1129.9 K and 0.0073 bar, with the sulfur in the gas, the sulfide pairs were reported at traces
+// whose Gibbs energies the components did not give.
+TEST(OxysulfideMelt, TracesOfQuadrupletsLeaveTheResultsCertified)
+{
+    struct Case {
+        double t;
+        double p;
+        std::vector<double> input;
+    };
+    const Case cases[] = {
+        {1955.8333070462786, 1.0, {0.14016611456331557, 0.2677587859653541, 0.476914814023326}},
+        {1129.8804188749714, 0.0072614442245895645, {0.5076421269134851, 0.5758471896542178, 9.293743181117252e-05}},
+    };
+    testing::start_clean();
+    ASSERT_EQ(testing::read_ascii("oxysulfide_melt.dat"), 0);
+    for (const Case& c : cases) {
+        EXPECT_EQ(set_condition("P", 0, 0, c.p), 0);
+        if (c.p == 1.0) {
+            solve(c.t, c.input, false);
+            continue;
+        }
+        // The model certificate takes the gas at 1 bar: here the reported one alone.
+        EXPECT_EQ(set_condition("T", 0, 0, c.t), 0);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(set_condition("IA", 0, k + 1, c.input[k]), 0);
+        ASSERT_EQ(calculate(), 0);
+        SCOPED_TRACE(describe(c.t, c.input));
+        ASSERT_GT(equilibrium_results.phase_amount[2], 0.0);
+        expect_reported_certificate(c.input, c.t);
     }
 }
 
