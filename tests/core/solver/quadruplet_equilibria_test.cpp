@@ -16,6 +16,7 @@
 #include "solver/results/result_work.hpp"
 #include "solver/solver_model_calls.hpp"
 #include "support/calculation.hpp"
+#include "support/listing.hpp"
 #include "support/evaluation_state.hpp"
 #include "quorvin/tq.h"
 
@@ -369,6 +370,82 @@ TEST(OxysulfideMelt, TracesOfQuadrupletsLeaveTheResultsCertified)
         SCOPED_TRACE(describe(c.t, c.input));
         ASSERT_GT(equilibrium_results.phase_amount[2], 0.0);
         expect_reported_certificate(c.input, c.t);
+    }
+}
+
+// The result table lists the melt by its four pairs, each once with its reported amount, and
+// below it the quadruplets with their fractions (those DEVURI reports) and the amount of
+// quadruplets, which with each quadruplet's stoichiometry holds the composition the pairs give.
+TEST(OxysulfideMelt, ResultTableListsThePairsAndTheQuadruplets)
+{
+    testing::start_clean();
+    ASSERT_EQ(testing::read_ascii("oxysulfide_melt.dat"), 0);
+    const std::vector<double> input = {1.0, 0.3, 0.2};
+    EXPECT_EQ(set_condition("T", 0, 0, 1500.0), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(set_condition("IA", 0, k + 1, input[k]), 0);
+    testing::ScratchDirectory scratch;
+    const std::string text = testing::listed(scratch.file("table.txt"), [] {
+        const std::int32_t zero = 0;
+        const double vals[2] = {0.0, 0.0};
+        std::int32_t info = -1;
+        TQCEL(" ", 1, &zero, &zero, vals, &info);
+        EXPECT_EQ(info, 0);
+    });
+    expect_certified(input, 1500.0, "listed", true);
+    const std::int32_t melt = testing::phase_index("OXYSULFIDE");
+    ASSERT_GT(result("A", melt, 0), 0.0);
+    const std::size_t at = text.find(" PHASE: OXYSULFIDE");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::vector<std::string> rows = testing::split_lines(text.substr(at));
+    ASSERT_GE(rows.size(), 6u);
+    const char* pairs[] = {"Cu2O", "Cu2S", "CuO", "CuS"};
+    for (std::int32_t k = 1; k <= 4; ++k) {
+        const std::string& row = rows[k];
+        EXPECT_EQ(row.rfind(std::string(" ") + pairs[k - 1] + " ", 0), 0u) << text;
+        EXPECT_NEAR(std::stod(row.substr(33, 11)), result("A", melt, k), 1e-4 * result("A", melt, k)) << row;
+    }
+    EXPECT_EQ(rows[5].rfind(" TOTAL:", 0), 0u) << text;
+
+    const auto listed = testing::listed_pairs(text, "    Mole fraction of quadruplets:");
+    ASSERT_GE(listed.size(), 2u) << text;
+    ASSERT_EQ(listed.back().first, "Total amount/mol") << text;
+    const double total = listed.back().second;
+    const auto& table = quasichemical_pair_table;
+    std::vector<double> held(3, 0.0);
+    double sum = 0.0;
+    int found = 0;
+    for (int j = phase_table.first_constituent[melt]; j <= phase_table.last_constituent[melt]; ++j) {
+        std::int32_t m[4];
+        for (int i = 0; i < 4; ++i) m[i] = table.quadruplet_member(j, i + 1);
+        double v = 0.0;
+        std::int32_t info = 0;
+        std::int32_t phase = melt;
+        DEVURI(&phase, &m[0], &m[1], &m[2], &m[3], &v, &info);
+        EXPECT_EQ(info, 0);
+        std::string own(pair_fraction_data.pair_name[j].view());
+        own.erase(own.find_last_not_of(' ') + 1);
+        own.erase(0, own.find_first_not_of(' '));
+        for (const auto& [name, fraction] : listed) {
+            if (name != own) continue;
+            ++found;
+            EXPECT_NEAR(fraction, v, 1e-4 * v) << name;
+            sum += fraction;
+            for (int c = 0; c < 3; ++c) held[c] += total * fraction * derived_composition_data.model_composition(j, c + 1);
+        }
+    }
+    EXPECT_EQ(found + 1, static_cast<int>(listed.size())) << text;
+    EXPECT_NEAR(sum, 1.0, 1e-4);
+    for (int c = 0; c < 3; ++c) {
+        double from_pairs = 0.0;
+        for (std::int32_t k = 1; k <= 4; ++k) {
+            double st[kMaxComponents] = {};
+            double mass = 0.0;
+            std::int32_t info = 0;
+            std::int32_t phase = melt;
+            TQSTPC(&phase, &k, st, &mass, &info);
+            from_pairs += result("A", melt, k) * st[c];
+        }
+        EXPECT_NEAR(held[c], from_pairs, 1e-3 * from_pairs + 1e-9) << "component " << c + 1;
     }
 }
 
