@@ -1,11 +1,13 @@
-// Details written under a listed mixture phase: site fractions, composition in system
-// components, and magnetic data or the summary of an aqueous phase.
+// Details written under a listed mixture phase: pair or quadruplet fractions, site fractions,
+// composition in system components, and magnetic data or the summary of an aqueous phase.
 #include "data/model_names.hpp"
 #include "listings/phase_details.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "listings/number_formatting.hpp"
 #include "platform/codes.hpp"
@@ -40,6 +42,49 @@ std::string_view sublattice_name(int slot, int s)
 bool is_vacancy(std::string_view name)
 {
     return name.size() >= 2 && (name[0] == 'V' || name[0] == 'v') && (name[1] == 'A' || name[1] == 'a');
+}
+
+// The column of the pair fractions: the first of 49, 64, .., 139 beyond the longest pair name.
+int pair_fraction_column(int p)
+{
+    int c = 49;
+    while (c < 139 && !(c > pair_fraction_data.longest_pair_name[p])) c += 15;
+    return c;
+}
+
+// One pair, quadruplet or pair entry: its name behind three blanks, its fraction at column c.
+void write_pair_line(const PairName& name, double fraction, int c, std::int32_t unit)
+{
+    text_line_buffer.line.blank();
+    put_text(4, name.view());
+    format_real_field(kRealInsertWrite, -c, fraction, unit);
+}
+
+void write_pair_fractions(int p, std::int32_t unit)
+{
+    const auto& r = equilibrium_results;
+    const auto& names = pair_fraction_data;
+    const bool quadruplets = is_set(phase_attributes.quadruplet_phase[p]);
+    const int c = pair_fraction_column(p);
+    if (quadruplets || model_kind(p).is_plain(ModelFamily::quas)) {
+        TableWriter(unit).text(quadruplets ? "    Mole fraction of quadruplets:" : "    Mole fraction of pairs:").end_line();
+        for (int k = phase_table.first_constituent[p]; k <= phase_table.last_constituent[p]; ++k) {
+            if (r.pair_fraction[k] > 0.0) write_pair_line(names.pair_name[k], r.pair_fraction[k], c, unit);
+        }
+        // The phase's amount in pairs (quadruplets), as the minimiser counted it.
+        text_line_buffer.line.blank();
+        put_text(1, "    Total amount/mol");
+        format_real_field(kRealInsertWrite, -c, result_work.saved_phase_amount[p], unit);
+        return;
+    }
+    if (!model_kind(p).is_plain(ModelFamily::qsol)) return;
+    const int first = names.first_entry[p];
+    const int last = std::min(names.last_entry[p], kMaxPairEntries);
+    if (first < 1 || last < first) return;
+    TableWriter(unit).text("    Mole fraction of pairs:").end_line();
+    for (int e = first; e <= last; ++e) {
+        if (names.pair_fraction[e] > 0.0) write_pair_line(names.entry_name[e], names.pair_fraction[e], c, unit);
+    }
 }
 
 void write_site_fractions(int p, std::int32_t unit)
@@ -155,6 +200,7 @@ void write_aqueous_summary(int p, std::int32_t unit)
 void write_phase_details(std::int32_t p, std::int32_t unit)
 {
     if (p < 1 || p > system_counts.mixture_phase_count) return;
+    write_pair_fractions(p, unit);
     write_site_fractions(p, unit);
     write_component_composition(p, unit);
     if (model_kind(p).magnetic) {

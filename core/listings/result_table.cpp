@@ -243,7 +243,9 @@ void list_mixture_phase(int p, bool first, std::int32_t unit)
             write_mixture_constituent(p, j, unit);
         }
     } else {
-        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        // The constituents of the data-file; the pairs and quadruplets a quasichemical phase
+        // derives from them follow in its details.
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_gibbs_constituent[p]; ++j) {
             if (phase_table.constituent_code[j] <= kConstituentExcluded) continue;
             write_mixture_constituent(p, j, unit);
         }

@@ -99,12 +99,15 @@ void quadruplet_range_terms(double temperature, int p)
 void normalise_phase_fractions(int p, OneBased<double, kMaxSlots>& fractions, const OneBased<double, kMaxSlots>& amounts,
                                double& result)
 {
-    const auto& eq = solution_model_state.equivalent_fraction;
+    // Site fractions (moles of each member per mole of its sublattice), not the coordination-
+    // equivalent ones: charge-weighted products of them split every member's amount over its
+    // pairs exactly, so that the pairs hold the phase's composition.
+    const auto& y = solution_model_state.site_fraction;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     double sum = 0.0;
     for (int j = f; j <= d; ++j) {
-        fractions[j] = eq(first_slot(j), 1) * second_charge(second_slot(j)) * eq(second_slot(j), 2) / first_count(j);
+        fractions[j] = y(first_slot(j), 1) * second_charge(second_slot(j)) * y(second_slot(j), 2) / first_count(j);
         sum += fractions[j];
     }
     result = 0.0;

@@ -34,7 +34,7 @@ extern CompositionRangeMarkers& composition_range_markers;
 // quadruplet phase the terms are left in ExcessModelWork::saved_partials.
 void compute_composition_range_terms(const ModelInputs& in, int p, int mode);
 
-// For quadruplet phase p: `fractions` of its pairs f..D from the equivalent site fractions,
+// For quadruplet phase p: `fractions` of its pairs f..D from its current site fractions,
 // normalised to sum 1, and in `result` the phase amount in pair formula units from the
 // constituent `amounts` (0 when the pair fractions sum to 0).
 void normalise_phase_fractions(int p, OneBased<double, kMaxSlots>& fractions, const OneBased<double, kMaxSlots>& amounts,

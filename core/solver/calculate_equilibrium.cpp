@@ -8,6 +8,7 @@
 #include "setup/conditions.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/results/phase_composition_results.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/iterations/solver_fields.hpp"
@@ -70,6 +71,8 @@ void component_sums(int k, double& previous, double& incoming)
 // The previous assemblage is continued unless a component appeared or vanished.
 void solve_continued()
 {
+    // The previous amounts are the minimiser's, not the reported pairs of a quasichemical phase.
+    restore_minimiser_state();
     const AssemblageState& s = assemblage_state;
     const bool any_conditions = condition_list.condition_count > 0;
     bool fresh = false;

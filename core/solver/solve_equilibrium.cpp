@@ -11,6 +11,7 @@
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/results/phase_composition_results.hpp"
 #include "solver/start/copy_component_matrix.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
@@ -125,6 +126,7 @@ void solve_equilibrium(int start_mode)
     const int components = system_counts.component_count;
     // The outcome of this solve only; a code left by an earlier calculation must not end it.
     control.calculation_code = kCalcDone;
+    restore_minimiser_state();
     convert_conditions();
     const int npot = control.potential_condition_count;
 

@@ -595,6 +595,19 @@ Step MinimisationRun::step_factor()
     // The step solves the mass balance too: scaled, it would scale the balance's defect along, so
     // it is scaled only while the amounts hold the balance to rounding.
     double applied = w.trial_step == 1.0 ? scaling : std::min(w.trial_step, scaling);
+    if (applied > w.trial_step) {
+        // A grown step keeps to the limits that bound a full one, so that no amount goes
+        // through zero.
+        for (int i = 1; i <= w.free_constituent_count; ++i) {
+            const double r = er.activity[w.free_constituent[i]];
+            if (r != 0.0) applied = control_.limit_step(applied, r);
+        }
+        for (int i = 1; i <= as.pure_count; ++i) {
+            const double r = er.activity[as.pure_list[i]];
+            if (r != 0.0) applied = control_.limit_step(applied, r);
+        }
+        applied = std::max(applied, w.trial_step);
+    }
     if (applied != w.trial_step && !balance_holds_closely()) applied = w.trial_step;
     scale_ = applied / w.trial_step;
     scaling_.took(applied);
@@ -980,7 +993,10 @@ Step MinimisationRun::converged()
                 any = true;
             }
             if (!any) continue;
-            if (keeps_site_fractions(p) || largest > 100.0 * minimiser_work.amount_floor) {
+            // A quadruplet phase's trace shifts the potentials of the quadruplets beside it (their
+            // pairs' logarithms): it is iterated in, or left out, never kept unbalanced.
+            const bool iterated = keeps_site_fractions(p) || is_set(phase_attributes.quadruplet_phase[p]);
+            if (iterated || largest > 100.0 * minimiser_work.amount_floor) {
                 if (one_shot_reentry_) {
                     sum_phase_amount(p);
                     calculation_control.input_mode += kInputSearchOffset;

@@ -261,6 +261,7 @@ void compute_phase_results()
         const int f = phase_table.first_constituent[p];
         for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
             result_work.saved_mole_fraction[j] = results.mole_fraction[j];
+            result_work.saved_species_amount[j] = results.species_amount[j];
             results.pair_fraction[j] = 0.0;
         }
         if (results.phase_activity[p] > 0.0) compute_phase_composition_results(p);

@@ -78,6 +78,24 @@ void record_pair_fractions(int p)
     }
 }
 
+// In a present quadruplet phase each pair is reported wherever its two members are, while its
+// own quadruplet may hold a trace or nothing; at equilibrium every pair's potential is its
+// stoichiometry times the component potentials, which its activity holds, whereas the model's
+// value at such a trace is not resolved (a trace's potential moves with the logarithms of the
+// other traces). The pairs' Gibbs energies are taken from their activities. Called after the
+// pairs are scaled per formula unit.
+void take_pair_potentials_from_field(int p)
+{
+    auto& results = equilibrium_results;
+    if (!(results.phase_amount[p] > 0.0)) return;
+    const int f = phase_table.first_constituent[p];
+    const int l1 = last_species_constituent(p);
+    for (int j = f; j <= l1; ++j) {
+        if (results.ln_activity[j] == -kLnHuge) continue;
+        partial_property(kPropertyG, j) = species_table.charge[j] * results.standard_potential[j] + results.ln_activity[j];
+    }
+}
+
 // A quadruplet phase reported by its pairs, normalised from the site fractions of its last
 // evaluation.
 void convert_quadruplet_phase(int p)
@@ -87,6 +105,8 @@ void convert_quadruplet_phase(int p)
     const int l1 = last_species_constituent(p);
     const int l2 = listed_last_constituent(p);
     const int l3 = phase_table.last_constituent[p];
+    // The site fractions of the minimiser's quadruplets, whatever phase was evaluated last.
+    update_site_fractions(p);
     double r = 0.0;
     if (results.phase_amount[p] != 0.0) {
         normalise_phase_fractions(p, results.mole_fraction, results.species_amount, r);
@@ -126,9 +146,13 @@ void convert_pair_phase(int p)
     const int l1 = last_species_constituent(p);
     const int l2 = listed_last_constituent(p);
     const int l3 = phase_table.last_constituent[p];
+    result_work.minimiser_state_replaced[p] = kTrue;
     for (int j = f; j <= l1; ++j) scale_constituent(j, species_table.charge[j]);
     record_pair_fractions(p);
-    if (is_set(phase_attributes.quadruplet_phase[p])) return convert_quadruplet_phase(p);
+    if (is_set(phase_attributes.quadruplet_phase[p])) {
+        take_pair_potentials_from_field(p);
+        return convert_quadruplet_phase(p);
+    }
     OneBased<double, kMaxSlots> w{};
     for (int j = f; j <= l2; ++j) w[j] = results.mole_fraction[j];
     split_pair_fractions(kPairHalvesPerEquivalent, p, w);
@@ -307,12 +331,29 @@ void convert_per_site_phase(int p)
 void compute_phase_composition_results(int p)
 {
     result_work.saved_phase_amount[p] = equilibrium_results.phase_amount[p];
+    result_work.saved_phase_activity[p] = equilibrium_results.phase_activity[p];
     const ModelKind& model = model_kind(p);
     if (model.is_plain(ModelFamily::subs)) return convert_site_phase(p);
     if (model.is_plain(ModelFamily::subi)) return convert_scaled_sublattice_phase(p);
     if (model.in(ModelGroup::qu) || is_set(phase_attributes.quadruplet_phase[p])) return convert_pair_phase(p);
     if (counted_per_site(p)) return convert_per_site_phase(p);
     // Every other phase is described per mole of its listed constituents already.
+}
+
+void restore_minimiser_state()
+{
+    auto& results = equilibrium_results;
+    auto& work = result_work;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!is_set(work.minimiser_state_replaced[p])) continue;
+        work.minimiser_state_replaced[p] = kFalse;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            results.mole_fraction[j] = work.saved_mole_fraction[j];
+            results.species_amount[j] = work.saved_species_amount[j];
+        }
+        results.phase_amount[p] = work.saved_phase_amount[p];
+        results.phase_activity[p] = work.saved_phase_activity[p];
+    }
 }
 
 void compute_phase_component_composition(int p)

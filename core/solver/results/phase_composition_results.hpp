@@ -17,4 +17,9 @@ void compute_phase_component_composition(int p);
 // conversions as the composition results.
 void compute_phase_partial_results(int p);
 
+// Puts back the amounts, fractions, phase amount and phase activity the minimiser left in every
+// phase whose composition results replaced its constituents (the quasichemical phases), so that
+// a continued calculation starts from the minimiser's state rather than from the reported one.
+void restore_minimiser_state();
+
 }  // namespace qv

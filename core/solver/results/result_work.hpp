@@ -14,6 +14,11 @@ struct ResultWork {
     OneBased<double, kMaxMixturePhases> saved_phase_amount;  // before the composition results
     OneBased<double, kMaxSlots> saved_partial_volume;         // across the T and P steps
     OneBased<double, kMaxSlots> saved_mole_fraction;          // raw fractions of the minimiser
+    OneBased<double, kMaxSlots> saved_species_amount;         // raw amounts of the minimiser
+    OneBased<double, kMaxMixturePhases> saved_phase_activity;  // before the composition results
+    // Set where the composition results replaced the minimiser's own constituents (pairs and
+    // quadruplets), until restore_minimiser_state puts the minimiser's state back.
+    OneBased<std::int32_t, kMaxMixturePhases> minimiser_state_replaced;
     double total_mass = 0.0;                                  // g, present phases
     OneBased<double, kMaxPhases> phase_volume;                // dm3, present phases
     OneBased<double, kMaxPhases> phase_mass;                  // g, present phases

@@ -276,7 +276,8 @@ TEST_F(QuadrupletPhaseTest, PairOrderDoesNotChangeTheAverage)
     EXPECT_EQ(g(9), 0.0);
 }
 
-// Pair fractions v = Y'(cation) q2(anion) Y'(anion) / (cations per formula unit), normalised;
+// Pair fractions v = y(cation) q2(anion) y(anion) / (cations per formula unit), normalised, from
+// the site fractions y (the coordination-equivalent ones, set to other values, take no part);
 // the phase amount is r / D(k) for the first member k with D(k) != 0, r summing amount / Z over
 // the positions of k in the counted constituents.
 // Amounts 0.1 0.2 0.3 0.4 (pairs), 0.3 0.6 1.2 0.5 0.5 (quadruplets).
@@ -307,11 +308,12 @@ TEST_F(QuadrupletPhaseTest, NormalisedPairFractionsAndPhaseAmount)
     };
     for (const Case& k : cases) {
         SetUp();
+        set_sites(k.fe2, k.fe3, k.o, k.s);
         auto& eq = solution_model_state.equivalent_fraction;
-        eq(1, 1) = k.fe2;
-        eq(2, 1) = k.fe3;
-        eq(1, 2) = k.o;
-        eq(2, 2) = k.s;
+        eq(1, 1) = k.fe3;
+        eq(2, 1) = k.fe2;
+        eq(1, 2) = k.s;
+        eq(2, 2) = k.o;
         sublattice_table.constituent_coordination(3, 1) = k.fe3_count;
         sublattice_table.constituent_coordination(4, 1) = k.fe3_count;
         sublattice_table.sublattice_charge(2, 2) = k.s_charge;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -130,8 +131,10 @@ TEST(PairLiquidValues, PairFractionsOfTheLiquid)
     }
 }
 
-// The listing variant calculates with the pair liquid and lists the liquid with finite values.
-TEST(PairLiquidValues, ListingVariantListsTheLiquid)
+// The listing variant lists the liquid's end members as its constituents, each once and with
+// finite values, and below the liquid its pairs with their fractions and the amount of pairs:
+// each end member i has 2 q_i n_i pair ends (q 1 and 1.5), A-A and half of A-B holding A's.
+TEST(PairLiquidValues, ListingVariantListsTheEndMembersAndThePairs)
 {
     load("pair_liquid_binary.dat");
     set_incoming_amounts({0.5, 0.5});
@@ -144,8 +147,34 @@ TEST(PairLiquidValues, ListingVariantListsTheLiquid)
         TQCEL(" ", 1, &zero, &zero, vals, &info);
         EXPECT_EQ(info, 0);
     });
-    EXPECT_NE(text.find("PHASE: LIQUID"), std::string::npos) << text;
     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    const std::size_t liquid = text.find(" PHASE: LIQUID");
+    ASSERT_NE(liquid, std::string::npos) << text;
+    const std::vector<std::string> rows = testing::split_lines(text.substr(liquid));
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[1].rfind(" A   ", 0), 0u) << text;
+    EXPECT_EQ(rows[2].rfind(" B   ", 0), 0u) << text;
+    EXPECT_EQ(rows[3].rfind(" TOTAL:", 0), 0u) << text;
+
+    const auto pairs = testing::listed_pairs(text, "    Mole fraction of pairs:");
+    ASSERT_EQ(pairs.size(), 4u) << text;
+    double aa = 0.0, bb = 0.0, ab = 0.0, total = 0.0;
+    for (const auto& [name, value] : pairs) {
+        if (name == "A-A") aa = value;
+        if (name == "B-B") bb = value;
+        if (name == "A-B") ab = value;
+        if (name == "Total amount/mol") total = value;
+    }
+    EXPECT_NEAR(aa + bb + ab, 1.0, 1e-4) << text;
+    EXPECT_NEAR(total * (2.0 * aa + ab), 2.0 * 1.0 * 0.5, 1e-4) << text;
+    EXPECT_NEAR(total * (2.0 * bb + ab), 2.0 * 1.5 * 0.5, 1e-4) << text;
+    // The fraction DEVURI reports, as printed.
+    std::int32_t liquid_phase = phase_index("LIQUID");
+    std::int32_t a = 1, b = 2, none = 0, info = 0;
+    double v = 0.0;
+    DEVURI(&liquid_phase, &a, &b, &none, &none, &v, &info);
+    EXPECT_EQ(info, 0);
+    EXPECT_NEAR(ab, v, 1e-4 * v);
 }
 
 // With A in excess the liquid sits on the A(s) liquidus.

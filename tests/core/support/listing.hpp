@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,28 @@ std::string listed(const std::string& path, Run run)
         EXPECT_EQ(info, 0);
         run();
     });
+}
+
+// The lines of `text` after the one that starts with `heading`, up to the "Total amount/mol"
+// line: each pair name with its fraction, and the total under its label.
+inline std::vector<std::pair<std::string, double>> listed_pairs(const std::string& text, const std::string& heading)
+{
+    std::vector<std::pair<std::string, double>> pairs;
+    bool inside = false;
+    for (const std::string& line : split_lines(text)) {
+        if (line.rfind(heading, 0) == 0) {
+            inside = true;
+            continue;
+        }
+        if (!inside) continue;
+        const std::size_t cut = line.find_last_of(' ');
+        std::string name = line.substr(0, cut);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        pairs.emplace_back(name, std::stod(line.substr(cut + 1)));
+        if (name == "Total amount/mol") break;
+    }
+    return pairs;
 }
 
 }  // namespace qv::testing

@@ -71,6 +71,11 @@ FAMILIES = {
         Fixture(DATA / "pair_liquid_binary.dat", 250, reference="bound"),
         Fixture(DATA / "pair_liquid.dat", 250, reference=None),
     ],
+    # The copper oxysulfide melt (two cations, two anions), beyond the reference: its gas and
+    # solids hold every composition, so their minimum bounds the core's.
+    "quadruplet liquid": [
+        Fixture(DATA / "oxysulfide_melt.dat", 250, reference="bound", temperatures=(1000.0, 2000.0), rich_in_first=0.5)
+    ],
 }
 
 
