@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "messages/io_settings.hpp"
-#include "platform/file_units.hpp"
-#include "quorvin/tq.h"
+#include "bench_systems.hpp"
 #include "solver/iterations/iteration_work.hpp"
 
 #ifndef QV_BENCH_DATA_DIR
@@ -20,11 +18,8 @@
 
 namespace {
 
-struct SystemCase {
-    const char* file;
-    std::vector<double> amounts;  // incoming amounts of the system components, mol
-    double temperature;           // K
-};
+using qv::bench::SystemCase;
+using qv::bench::calculate_at;
 
 const SystemCase kSuite[] = {
     {"minimiser_dimer_gas.dat", {1.0}, 1000.0},
@@ -46,43 +41,7 @@ const SystemCase kQuadrupletLiquid[] = {
     {"oxysulfide_melt.dat", {1.0, 0.5, 0.2}, 1500.0},
 };
 
-bool load(const SystemCase& c)
-{
-    qv::close_all_units();
-    std::int32_t info = 0;
-    TQINI(&info);
-    qv::io_settings.error_unit = 0;
-    const std::string path = std::string(QV_BENCH_DATA_DIR) + "/" + c.file;
-    const std::int32_t unit = 10;
-    TQOPNA(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info);
-    if (info != 0) return false;
-    TQRFIL(&info);
-    std::int32_t close_info = 0;
-    TQCLOS(&unit, &close_info);
-    if (info != 0) return false;
-    for (std::size_t k = 0; k < c.amounts.size(); ++k) {
-        const std::int32_t zero = 0;
-        const std::int32_t component = static_cast<std::int32_t>(k + 1);
-        std::int32_t number = 0;
-        TQSETC("IA", 2, &zero, &component, &c.amounts[k], &number, &info);
-        if (info != 0) return false;
-    }
-    return true;
-}
-
-bool calculate_at(double t, bool continued)
-{
-    const std::int32_t zero = 0;
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC("T", 1, &zero, &zero, &t, &number, &info);
-    const double vals[2] = {0.0, 0.0};
-    if (continued)
-        TQCEN(" ", 1, &zero, &zero, vals, &info);
-    else
-        TQCE(" ", 1, &zero, &zero, vals, &info);
-    return info == 0;
-}
+bool load(const SystemCase& c) { return qv::bench::load(c, QV_BENCH_DATA_DIR); }
 
 void report(benchmark::State& state, double equilibria, double iterations)
 {

@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "data/data_model.hpp"
-#include "messages/io_settings.hpp"
-#include "platform/file_units.hpp"
-#include "quorvin/tq.h"
+#include "bench_systems.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/solver_model_calls.hpp"
 
@@ -25,54 +23,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct SpeedSystem {
-    const char* file;
-    std::vector<double> amounts;  // incoming amounts of the system components, mol
-    double temperature;           // K
-};
+using SpeedSystem = qv::bench::SystemCase;
+using qv::bench::calculate_at;
 
 const SpeedSystem kGasGraphite{"speed_gas_graphite_12.dat", {2.0, 1.0, 0.5}, 1200.0};
 const SpeedSystem kPolynomialLiquid{"speed_polynomial_liquid.dat", {0.4, 0.6}, 1050.0};
 const SpeedSystem kIonicLiquid{"speed_ionic_liquid_1.dat", {1.0, 1.2}, 1200.0};
 const SpeedSystem kTernarySublattice{"speed_ternary_sublattice_1.dat", {0.6, 0.3, 0.8}, 1200.0};
 
-bool load(const SpeedSystem& c)
-{
-    qv::close_all_units();
-    std::int32_t info = 0;
-    TQINI(&info);
-    qv::io_settings.error_unit = 0;
-    const std::string path = std::string(QV_BENCH_SYSTEMS_DIR) + "/" + c.file;
-    const std::int32_t unit = 10;
-    TQOPNA(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info);
-    if (info != 0) return false;
-    TQRFIL(&info);
-    std::int32_t close_info = 0;
-    TQCLOS(&unit, &close_info);
-    if (info != 0) return false;
-    for (std::size_t k = 0; k < c.amounts.size(); ++k) {
-        const std::int32_t zero = 0;
-        const std::int32_t component = static_cast<std::int32_t>(k + 1);
-        std::int32_t number = 0;
-        TQSETC("IA", 2, &zero, &component, &c.amounts[k], &number, &info);
-        if (info != 0) return false;
-    }
-    return true;
-}
-
-bool calculate_at(double t, bool continued)
-{
-    const std::int32_t zero = 0;
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC("T", 1, &zero, &zero, &t, &number, &info);
-    const double vals[2] = {0.0, 0.0};
-    if (continued)
-        TQCEN(" ", 1, &zero, &zero, vals, &info);
-    else
-        TQCE(" ", 1, &zero, &zero, vals, &info);
-    return info == 0;
-}
+bool load(const SpeedSystem& c) { return qv::bench::load(c, QV_BENCH_SYSTEMS_DIR); }
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
