@@ -228,6 +228,7 @@ void solve_cell_model_system()
     OneBased<std::int32_t, kCellMatrixOrder> pivot_row;
     OneBased<std::int32_t, kCellMatrixOrder> pivot_column;
     for (int i = 1; i <= n; ++i) used[i] = 0;
+    int stages = n;
     for (int stage = 1; stage <= n; ++stage) {
         int row = 0;
         int column = 0;
@@ -242,6 +243,11 @@ void solve_cell_model_system()
                     column = k;
                 }
             }
+        }
+        // Entries that are not numbers offer no pivot: the elimination stops where it stands.
+        if (column == 0) {
+            stages = stage - 1;
+            break;
         }
         used[column] = 1;
         if (row != column) {
@@ -261,7 +267,7 @@ void solve_cell_model_system()
             for (int k = 1; k <= n; ++k) a(r, k) -= a(column, k) * factor;
         }
     }
-    for (int stage = n; stage >= 1; --stage) {
+    for (int stage = stages; stage >= 1; --stage) {
         if (pivot_row[stage] == pivot_column[stage]) continue;
         for (int k = 1; k <= n; ++k) std::swap(a(k, pivot_row[stage]), a(k, pivot_column[stage]));
     }

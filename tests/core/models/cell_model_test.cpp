@@ -3,6 +3,7 @@
 #include "models/cell_model.hpp"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,22 @@ TEST_F(CellModel, JacobianInverseAndZeroPivots)
     solve_cell_model_system();
     for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 3; ++j) EXPECT_EQ(w.jacobian_inverse(i, j), 0.0) << i << " " << j;
+    }
+}
+
+// Potentials that are not numbers (an evaluation far outside the data's range) offer no pivot at
+// all: the inversion stops instead of indexing a pivot it never found.
+TEST_F(CellModel, JacobianOfNonNumbersEndsTheInversion)
+{
+    auto& w = cell_model_work;
+    w.cation_count = 3;
+    for (int i = 1; i <= 3; ++i) {
+        w.cation_potential[i] = std::numeric_limits<double>::quiet_NaN();
+        for (int j = 1; j <= 3; ++j) w.cell_factor(i, j) = 1.0;
+    }
+    solve_cell_model_system();
+    for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j) EXPECT_TRUE(std::isnan(w.jacobian_inverse(i, j))) << i << " " << j;
     }
 }
 
