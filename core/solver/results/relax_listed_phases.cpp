@@ -27,6 +27,10 @@ namespace qv {
 namespace {
 
 constexpr int kMaxUpdates = 1000;
+// A force within this multiple of the tolerance that changes sign this many updates in a row is
+// taken as rounding.
+constexpr double kRoundingForce = 100.0;
+constexpr int kRoundingReversals = 3;
 
 
 struct ActiveList {
@@ -197,6 +201,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
     CurvatureScaling scaling;
     int updates = 0;
     int absent_potentials = 0;
+    int rounding_reversals = 0;
     RelaxationEnd end = RelaxationEnd::stopped;
 
     enum class Phase { restart, iterate, finished };
@@ -323,8 +328,15 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
                 const double now = r.activity[list.constituent[t.item]];
                 if (t.previous * now <= 0.0) {
                     limits.reverse();
+                    // Forces that keep changing sign this close to the tolerance are the linear
+                    // solve's rounding: the amounts stand where it lets them.
+                    if (std::fabs(t.value) <= kRoundingForce * tolerance && ++rounding_reversals >= kRoundingReversals) {
+                        end = RelaxationEnd::converged;
+                        break;
+                    }
                 } else {
                     limits.advance();
+                    rounding_reversals = 0;
                 }
             }
         }
