@@ -480,6 +480,20 @@ void remembered_start_amounts(int p, double a)
     }
 }
 
+// Neither a phase with miscibility-gap copies or an order/disorder partner, nor one of those.
+bool plain_family(int p)
+{
+    const PhaseCopyTable& t = phase_copy_table;
+    if (t.copy_count[p] != 0 || t.order_partner[p] != 0) return false;
+    for (int q = 1; q <= system_counts.mixture_phase_count; ++q) {
+        if (t.order_partner[q] == p) return false;
+        for (int e = 1; e <= t.copy_count[q]; ++e) {
+            if (t.copy_list(q, e) == p) return false;
+        }
+    }
+    return true;
+}
+
 void set_start_compositions(bool use_remembered)
 {
     const SystemCounts& c = system_counts;
@@ -516,6 +530,14 @@ void set_start_compositions(bool use_remembered)
             empty_constituent = empty_constituent || !(r.mole_fraction[j] > 0.0);
         }
         if (empty_constituent) evaluate_start_composition(p);
+        // The phase starts with the amounts of its start composition: left at the amount floor,
+        // its constituents would carry almost nothing of the basis amounts, and the iterations
+        // would spend most of their steps growing them back under the step limits. Phases in a
+        // copy or order/disorder family keep the floor, from which their family's checks start.
+        if (!plain_family(p)) continue;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            if (code()[j] == kConstituentCandidate && r.species_amount[j] == 0.0) r.species_amount[j] = r.mole_fraction[j] * r.phase_amount[p];
+        }
     }
 }
 
