@@ -16,6 +16,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "solver/iterations/convergence_tests.hpp"
+#include "solver/iterations/anderson_mixing.hpp"
 #include "solver/iterations/curvature_scaling.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
@@ -104,6 +105,7 @@ private:
     int reset_change_flag() const;
     double rows_potential(int j, bool& absent) const;
     bool form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered);
+    bool mix_full_steps();
 
     int& outer() { return iteration_work.outer_iteration; }
     double& x(int i) { return linear_solver_work.solution[i]; }
@@ -134,6 +136,10 @@ private:
     StepControl control_;
     CurvatureScaling scaling_;
     double scale_ = 1.0;  // what the step control's step is multiplied by when applied
+    AndersonMixing mixing_;
+    bool mixed_ = false;  // the step applies mixed_change_ instead of a multiple of the full step
+    OneBased<std::int32_t, kMaxSlots> mixed_ids_{};
+    OneBased<double, kMaxSlots> mixed_change_{};
     // The last arrival at `converged` was the slow end of a damped run: code -2.
     bool slow_end_ = false;
     bool refresh_potentials_ = true;
@@ -420,6 +426,7 @@ Step MinimisationRun::inner_start()
     for (int i = as.first_free_row; i <= unknowns_; ++i) x(i) = 0.0;
     control_.start_inner_loop();
     scaling_.reset();
+    mixing_.reset();
     return Step::inner_iteration;
 }
 
@@ -611,7 +618,45 @@ Step MinimisationRun::step_factor()
     if (applied != w.trial_step && !balance_holds_closely()) applied = w.trial_step;
     scale_ = applied / w.trial_step;
     scaling_.took(applied);
+    mixed_ = mix_full_steps();
+    if (mixed_) {
+        scale_ = 1.0;
+        scaling_.reset();
+    }
     return Step::apply_step;
+}
+
+// A full step that holds the mass balance is recorded; from the second in a row on, the mixed
+// step replaces it when it keeps to the limits of a full step.
+bool MinimisationRun::mix_full_steps()
+{
+    auto& w = iteration_work;
+    auto& as = assemblage_state;
+    auto& er = equilibrium_results;
+    bool regular = w.trial_step == 1.0 && w.free_constituent_count + as.pure_count <= kMaxSlots;
+    for (int i = 1; i <= as.pure_count && regular; ++i) {
+        const int s = as.pure_list[i];
+        regular = x(as.pure_unknown_base + i) != 0.0 && er.species_amount[s] > 1e-75;
+    }
+    for (int i = 1; i <= w.free_constituent_count && regular; ++i) regular = er.species_amount[w.free_constituent[i]] > 0.0;
+    if (!regular || !balance_holds_closely()) {
+        mixing_.reset();
+        return false;
+    }
+    const int free = w.free_constituent_count;
+    const int count = free + as.pure_count;
+    for (int i = 1; i <= count; ++i) mixed_ids_[i] = i <= free ? w.free_constituent[i] : as.pure_list[i - free];
+    const auto amount = [&](int i) { return er.species_amount[mixed_ids_[i]]; };
+    const auto change = [&](int i) { return -er.activity[mixed_ids_[i]] * er.species_amount[mixed_ids_[i]]; };
+    if (!mixing_.record(mixed_ids_, count, amount, change, mixed_change_)) return false;
+    double limit = 1.0;
+    for (int i = 1; i <= count; ++i) {
+        const double n = amount(i);
+        const double r = -mixed_change_[i] / n;
+        if (!(n + mixed_change_[i] > 0.0) || !std::isfinite(r)) return false;
+        if (r != 0.0) limit = control_.limit_step(limit, r);
+    }
+    return limit == 1.0;
 }
 
 Step MinimisationRun::apply_step()
@@ -620,6 +665,18 @@ Step MinimisationRun::apply_step()
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
     const double lambda = w.trial_step * scale_;
+    if (mixed_) {
+        const int free = w.free_constituent_count;
+        for (int i = 1; i <= free; ++i) {
+            const int j = w.free_constituent[i];
+            const double old = er.species_amount[j];
+            er.species_amount[j] = old + mixed_change_[i];
+            er.activity[j] = old;
+        }
+        for (int i = 1; i <= as.pure_count; ++i) er.species_amount[as.pure_list[i]] += mixed_change_[free + i];
+        full_step_ = true;
+        return Step::vanishing_pure;
+    }
     for (int i = 1; i <= w.free_constituent_count; ++i) {
         const int j = w.free_constituent[i];
         const double old = er.species_amount[j];
