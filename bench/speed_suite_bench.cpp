@@ -1,6 +1,6 @@
 // Cost of one equilibrium on systems of the size the capacities allow: microseconds per
 // equilibrium cold (TQCE, a fresh start every time) and warm (TQCEN along a temperature sweep),
-// outer iterations per equilibrium, the share of the time spent in the solution models, and what
+// outer and inner iterations per equilibrium, the share of the time spent in the solution models, and what
 // one more gas species or one more sublattice phase adds. The data-files are those of
 // bench/data, written by bench/data/make_systems.py.
 #include <benchmark/benchmark.h>
@@ -56,6 +56,7 @@ double seconds_per_evaluation()
 struct Tally {
     double equilibria = 0.0;
     double iterations = 0.0;
+    double inner_iterations = 0.0;
     double evaluations = 0.0;
     double seconds = 0.0;
 
@@ -63,6 +64,7 @@ struct Tally {
     {
         equilibria += 1.0;
         iterations += qv::iteration_work.iterations_taken;
+        inner_iterations += qv::iteration_work.inner_iterations_taken;
         seconds += s;
     }
 };
@@ -73,6 +75,7 @@ void report(benchmark::State& state, const Tally& t)
     const double per_equilibrium = t.seconds / t.equilibria;
     state.counters["us_per_equilibrium"] = 1e6 * per_equilibrium;
     state.counters["iterations"] = t.iterations / t.equilibria;
+    state.counters["inner_iterations"] = t.inner_iterations / t.equilibria;
     state.counters["model_share"] = (t.evaluations / t.equilibria) * seconds_per_evaluation() / per_equilibrium;
 }
 

@@ -76,8 +76,9 @@ struct IterationWork {
     OneBased<std::int32_t, kMaxOuterIterations> collapsed_trial;
     // The outer iteration running: entry n of the signatures is its assemblage.
     std::int32_t outer_iteration = 0;
-    // Outer iterations the last minimisation took, for callers that measure the solver.
+    // Outer and inner iterations the last minimisation took, for callers that measure the solver.
     std::int32_t iterations_taken = 0;
+    std::int32_t inner_iterations_taken = 0;
 
     AssemblageSignature& assemblage_signature(int n)
     {

@@ -1240,6 +1240,7 @@ Step MinimisationRun::exit()
     }
     if (exit_code_ <= kCalcDone && !full_step_ && !mass_balance_holds()) return Step::next_trial;
     iteration_work.iterations_taken = outer();
+    iteration_work.inner_iterations_taken = inner_total_;
     cc.calculation_code = exit_code_;
     return Step::done;
 }
