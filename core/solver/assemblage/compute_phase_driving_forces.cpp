@@ -8,6 +8,7 @@
 #include "data/sublattice_tables.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
+#include "solver/iterations/anderson_mixing.hpp"
 #include "solver/assemblage/check_miscibility_copies_merged.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/iteration_work.hpp"
@@ -131,6 +132,13 @@ private:
     bool tolerance_reduced_ = false;
     int mixed_ = 0;
     int reseeds_left_ = 0;
+    // A phase without copies or partner settles along the directions of its model's curvature
+    // at different rates; undamped passes are mixed (see AndersonMixing).
+    bool mixing_on_ = false;
+    AndersonMixing mixing_;
+    OneBased<double, kMaxSlots> pass_amount_{};
+    OneBased<double, kMaxSlots> pass_change_{};
+    OneBased<double, kMaxSlots> mixed_change_{};
 };
 
 void PhaseIteration::run()
@@ -150,6 +158,8 @@ void PhaseIteration::run()
         eps_ = 1e-10;
     }
     mixed_ = mixed_sublattices(p_);
+    mixing_on_ = !copies && !partner;
+    mixing_.reset();
     // Every re-seed moves the corner on; more than one per listed constituent cannot find more.
     reseeds_left_ = mw.constituent_list_count + copy_count(p_) + 1;
     mw.reseed_count = 0;
@@ -175,6 +185,7 @@ void PhaseIteration::iterate()
         if (outcome == Outcome::finished) return;
         if (outcome == Outcome::tighten) passes = 0;
         if (outcome == Outcome::reseeded) {
+            mixing_.reset();
             passes = 0;
             d_.v = 0.5;
             d_.c = 1.0 / 3.0;
@@ -222,16 +233,23 @@ PhaseIteration::Outcome PhaseIteration::pass()
     double r = eps_;
     double r_prev = 0.0;
     bool tracked = false;
+    bool undamped = mixing_on_;
     for (int i = 1; i <= count; ++i) {
         const int j = mw.constituent_list[i];
+        pass_amount_[i] = n[j];
+        pass_change_[i] = 0.0;
         if (n[j] <= std::max(a, 1.0) * 1e-75) {
             n[j] = 0.0;
+            undamped = false;
             continue;
         }
         const double delta = std::min(phi_[j] - er.species_potential[j], kLnHuge);
         double change = delta <= -kLnHuge ? -n[j] : std::exp(delta) * x[j] - n[j];
+        const double full = change;
         if (change > 0.0) change = std::min(change, n[j] * d_.v);
         if (change < 0.0) change = std::max(change, -n[j] * d_.c);
+        undamped = undamped && change == full;
+        pass_change_[i] = change;
         n[j] += change;
         // Magnitudes are compared, so a shrinking constituent does not hand the tracking to
         // Every later one.
@@ -244,6 +262,17 @@ PhaseIteration::Outcome PhaseIteration::pass()
             tracked = true;
         }
         er.activity[j] = change;
+    }
+    // The forces above decide convergence; a mixed pass only moves the amounts further along.
+    if (undamped && mixing_.record(mw.constituent_list, count, [&](int i) { return pass_amount_[i]; },
+                                   [&](int i) { return pass_change_[i]; }, mixed_change_)) {
+        bool positive = true;
+        for (int i = 1; i <= count && positive; ++i) positive = pass_amount_[i] + mixed_change_[i] > 0.0;
+        if (positive) {
+            for (int i = 1; i <= count; ++i) n[mw.constituent_list[i]] = pass_amount_[i] + mixed_change_[i];
+        }
+    } else if (!undamped) {
+        mixing_.reset();
     }
     if (mixed_ >= 2) {
         // Scaled rather than cut one by one: cutting every saturated end member to the same
