@@ -8,6 +8,7 @@
 #include "data/sublattice_tables.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
+#include "solver/iterations/anderson_mixing.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/iterations/minimiser_work.hpp"
@@ -111,6 +112,11 @@ void evaluate_start_composition(int p)
     double v = 0.5;
     double c = 1.0 / 3.0;
     int damping = 0;
+    // Undamped passes of a phase without copies or partner are mixed (see AndersonMixing).
+    AndersonMixing mixing;
+    OneBased<double, kMaxSlots> pass_amount{};
+    OneBased<double, kMaxSlots> pass_change{};
+    OneBased<double, kMaxSlots> mixed_change{};
 
     for (int pass = 1; pass <= pass_limit; ++pass) {
         (void)compute_solution_gibbs_energy(p, kEvalIteration);  // unbuilt models are refused before the solver runs
@@ -138,17 +144,24 @@ void evaluate_start_composition(int p)
 
         double tracked = tolerance;
         double tracked_previous = 0.0;
+        bool undamped = plain;
         for (int i = 1; i <= m.constituent_list_count; ++i) {
             const int j = m.constituent_list[i];
             double& n = r.trial_amount[j];
+            pass_amount[i] = n;
+            pass_change[i] = 0.0;
             if (n <= std::max(a_p, 1.0) * 1e-75) {
                 n = 0.0;
+                undamped = false;
                 continue;
             }
             const double delta = std::min(field[j] - r.species_potential[j], kLnHuge);
             double change = delta <= -kLnHuge ? -n : std::exp(delta) * r.mole_fraction[j] - n;
+            const double full = change;
             if (change > 0.0) change = std::min(change, n * v);
             if (change < 0.0) change = std::max(change, -n * c);
+            undamped = undamped && change == full;
+            pass_change[i] = change;
             n += change;
             const double previous = r.activity[j];
             const double size = std::fabs(change);
@@ -158,6 +171,17 @@ void evaluate_start_composition(int p)
                 tracked_previous = previous;
             }
             r.activity[j] = change;
+        }
+        // The forces above decide convergence; a mixed pass only moves the amounts further along.
+        if (undamped && mixing.record(m.constituent_list, m.constituent_list_count, [&](int i) { return pass_amount[i]; },
+                                      [&](int i) { return pass_change[i]; }, mixed_change)) {
+            bool positive = true;
+            for (int i = 1; i <= m.constituent_list_count && positive; ++i) positive = pass_amount[i] + mixed_change[i] > 0.0;
+            if (positive) {
+                for (int i = 1; i <= m.constituent_list_count; ++i) r.trial_amount[m.constituent_list[i]] = pass_amount[i] + mixed_change[i];
+            }
+        } else if (!undamped) {
+            mixing.reset();
         }
         if (sublattices >= 2) {
             for (int i = 1; i <= m.constituent_list_count; ++i) {
