@@ -3,7 +3,8 @@
 // is the fresh calculation's equilibrium within the minimiser's tolerance and passes the
 // certificate, also where the sweep crosses a phase boundary; a continuation really starts from
 // the previous result; and a plain TQCE after a long continuation is exactly the TQCE of a fresh
-// read.
+// read; and a temperature map, whose trials continue one another, reports the boundaries of
+// fresh calculations.
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -288,6 +289,82 @@ TEST(Continuation, PlainCalculationAfterContinuationsIsAFreshStart)
     }
     close_all_units();
 }
+
+// A temperature map over each system, each trial after a call's first continuing from the one
+// before: every reported boundary is one, as fresh calculations a hair to each side of it show
+// by their different phases; its state passes the certificate and reports the properties (H, S,
+// Cp, V) of a fresh calculation at its temperature.
+struct MapCase {
+    const SweepSystem* system;
+    Point start;
+    double end_t;
+    int boundaries;
+};
+
+class ContinuedMap : public ::testing::TestWithParam<MapCase> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(ContinuedMap, ReportsTheBoundariesOfFreshCalculations)
+{
+    const MapCase& m = GetParam();
+    const SweepSystem& s = *m.system;
+    const std::size_t components = m.start.amounts.size();
+    load_at(s, m.start);
+    ASSERT_EQ(map_step("TF", m.start.t, m.end_t).icont, 1);
+    MapStep step = map_step("TN");
+    ASSERT_EQ(step.info, 0);
+    ASSERT_EQ(step.icont, 2);
+    struct Reported {
+        double t;
+        Snapshot state;
+        std::vector<double> properties;
+    };
+    std::vector<Reported> found;
+    do {
+        step = map_step("TN");
+        ASSERT_EQ(step.info, 0) << s.file;
+        Point p = m.start;
+        p.t = result("T", 0, 0);
+        certify(s, p, std::string(s.file) + " boundary at " + std::to_string(p.t));
+        found.push_back({p.t, snapshot(components), {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)}});
+    } while (step.icont > 0 && found.size() < 10);
+    ASSERT_EQ(static_cast<int>(found.size()), m.boundaries) << s.file;
+
+    for (const Reported& b : found) {
+        const std::string at = std::string(s.file) + " boundary at " + std::to_string(b.t);
+        Point p = m.start;
+        std::vector<std::set<std::int32_t>> sides;
+        for (const double dt : {-0.05, 0.05}) {
+            p.t = b.t + dt;
+            load_at(s, p);
+            ASSERT_EQ(calculate(), 0) << at;
+            certify(s, p, at + " side");
+            sides.push_back(present_phases(snapshot(components)));
+        }
+        EXPECT_NE(sides[0], sides[1]) << at;
+        p.t = b.t;
+        load_at(s, p);
+        ASSERT_EQ(calculate(), 0) << at;
+        const Snapshot fresh = snapshot(components);
+        // At the boundary itself a phase may stand at any amount near 0: G and the potentials
+        // are compared, and the properties of the same state.
+        EXPECT_NEAR(b.state.g, fresh.g, 1e-7 * std::fabs(fresh.g)) << at;
+        for (std::size_t k = 0; k < components; ++k) {
+            EXPECT_NEAR(b.state.component_potential[k], fresh.component_potential[k], 1e-5 * kCertificateR * b.t) << at;
+        }
+        if (present_phases(b.state) != present_phases(fresh)) continue;
+        const std::vector<double> properties = {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)};
+        for (std::size_t k = 0; k < properties.size(); ++k) {
+            EXPECT_NEAR(b.properties[k], properties[k], 1e-6 * std::fabs(properties[k]) + 1e-9) << at << " property " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ContinuedMap,
+                         ::testing::Values(MapCase{&kSublatticeSystem, {800.0, {0.6, 0.3, 0.8}}, 1800.0, 2},
+                                           MapCase{&kLiquidSystem, {700.0, {0.4, 0.6}}, 1300.0, 2}));
 
 }  // namespace
 }  // namespace qv::testing
