@@ -222,6 +222,17 @@ double constituent_value()
 }
 
 // The target function F of the latest equilibrium.
+// Whether a trial's target value needs the properties of the result step (a property, a
+// volume); the phases, amounts, fractions and activities of a trial come without them. The
+// state the search ends on gets the whole result step all the same.
+bool needs_properties()
+{
+    const CalculationControl& c = calculation_control;
+    const int k = c.target_kind;
+    if (input_offset_on(c.input_mode)) return true;
+    return !(k == kTargetPrecipitation || k == kTargetFormation || (k >= kTargetRelativeActivity && k <= kTargetComponentFraction));
+}
+
 double target_value_of_trial()
 {
     const CalculationControl& c = calculation_control;
@@ -543,7 +554,11 @@ void target_search_in_limits()
             }
             s.stage_values[stage] = -kLnHuge;
         } else {
-            compute_equilibrium_results();
+            if (needs_properties()) {
+                compute_equilibrium_results();
+            } else {
+                compute_trial_results();
+            }
             record_stable_phases();
             s.stage_values[stage] = target_value_of_trial();
             // A continued solve keeps a miscibility-gap copy on the composition it collapsed onto

@@ -366,5 +366,60 @@ INSTANTIATE_TEST_SUITE_P(Maps, ContinuedMap,
                          ::testing::Values(MapCase{&kSublatticeSystem, {800.0, {0.6, 0.3, 0.8}}, 1800.0, 2},
                                            MapCase{&kLiquidSystem, {700.0, {0.4, 0.6}}, 1300.0, 2}));
 
+// A formation target in temperature, whose trials continue one another: the phase is absent a
+// hair below the temperature found and present a hair above by fresh calculations, and the state
+// found passes the certificate and reports the properties of a fresh calculation there.
+struct FormationCase {
+    const SweepSystem* system;
+    const char* phase;
+    Point start;
+};
+
+class ContinuedFormationTarget : public ::testing::TestWithParam<FormationCase> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(ContinuedFormationTarget, FindsWhereFreshCalculationsFormThePhase)
+{
+    const FormationCase& f = GetParam();
+    const SweepSystem& s = *f.system;
+    const std::size_t components = f.start.amounts.size();
+    load_at(s, f.start);
+    const std::int32_t phase = phase_index(f.phase);
+    ASSERT_EQ(set_condition("A", phase, 0, 0.0), 0);
+    const std::int32_t zero = 0;
+    const double vals[2] = {f.start.t, 0.0};
+    std::int32_t info = 0;
+    TQCE("T", 1, &zero, &zero, vals, &info);
+    ASSERT_EQ(info, 0) << f.phase;
+    Point p = f.start;
+    p.t = result("T", 0, 0);
+    const std::string at = std::string(f.phase) + " forms at " + std::to_string(p.t);
+    certify(s, p, at);
+    const Snapshot found = snapshot(components);
+    const std::vector<double> properties = {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)};
+
+    for (const double dt : {-0.05, 0.05}) {
+        Point side = p;
+        side.t += dt;
+        load_at(s, side);
+        ASSERT_EQ(calculate(), 0) << at;
+        certify(s, side, at + " side");
+        EXPECT_EQ(result("A", phase, 0) > 0.0, dt > 0.0) << at << " " << dt;
+    }
+    load_at(s, p);
+    ASSERT_EQ(calculate(), 0) << at;
+    expect_same_equilibrium(found, snapshot(components), p, at);
+    const std::vector<double> fresh = {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)};
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+        EXPECT_NEAR(properties[k], fresh[k], 1e-6 * std::fabs(fresh[k]) + 1e-9) << at << " property " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ContinuedFormationTarget,
+                         ::testing::Values(FormationCase{&kSublatticeSystem, "SPINEL_1", {800.0, {0.6, 0.3, 0.8}}},
+                                           FormationCase{&kLiquidSystem, "LIQUID", {900.0, {0.4, 0.6}}}));
+
 }  // namespace
 }  // namespace qv::testing
