@@ -525,7 +525,7 @@ void target_search_in_limits()
         s.trial_value = current;
     }
     const double first_trial = s.trial_value;
-    const bool continue_temperature = variable == 3 && !is_set(calculation_options.electron_constraint);
+    const bool continue_temperature = (variable == 3 || variable == 1) && !is_set(calculation_options.electron_constraint);
     s.step_count = 0;
     int stage = 1;
     int start_mode = kStartFresh;

@@ -366,12 +366,15 @@ INSTANTIATE_TEST_SUITE_P(Maps, ContinuedMap,
                          ::testing::Values(MapCase{&kSublatticeSystem, {800.0, {0.6, 0.3, 0.8}}, 1800.0, 2},
                                            MapCase{&kLiquidSystem, {700.0, {0.4, 0.6}}, 1300.0, 2}));
 
-// A formation target in temperature, whose trials continue one another: the phase is absent a
-// hair below the temperature found and present a hair above by fresh calculations, and the state
+// A formation target in temperature or pressure, whose trials continue one another: the phase
+// is present on one side only of the value found, a hair away, by fresh calculations; the state
 // found passes the certificate and reports the properties of a fresh calculation there.
 struct FormationCase {
+    const char* label;
     const SweepSystem* system;
     const char* phase;
+    const char* variable;  // "T" or "P"
+    double start_value;
     Point start;
 };
 
@@ -384,32 +387,41 @@ TEST_P(ContinuedFormationTarget, FindsWhereFreshCalculationsFormThePhase)
 {
     const FormationCase& f = GetParam();
     const SweepSystem& s = *f.system;
+    const bool temperature = std::string(f.variable) == "T";
     const std::size_t components = f.start.amounts.size();
     load_at(s, f.start);
     const std::int32_t phase = phase_index(f.phase);
     ASSERT_EQ(set_condition("A", phase, 0, 0.0), 0);
     const std::int32_t zero = 0;
-    const double vals[2] = {f.start.t, 0.0};
+    const double vals[2] = {f.start_value, 0.0};
     std::int32_t info = 0;
-    TQCE("T", 1, &zero, &zero, vals, &info);
-    ASSERT_EQ(info, 0) << f.phase;
+    TQCE(f.variable, 1, &zero, &zero, vals, &info);
+    ASSERT_EQ(info, 0) << f.label;
     Point p = f.start;
     p.t = result("T", 0, 0);
-    const std::string at = std::string(f.phase) + " forms at " + std::to_string(p.t);
+    const double pressure = result("P", 0, 0);
+    const double found_value = temperature ? p.t : pressure;
+    const std::string at = std::string(f.label) + " found at " + std::to_string(found_value);
     certify(s, p, at);
     const Snapshot found = snapshot(components);
     const std::vector<double> properties = {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)};
 
-    for (const double dt : {-0.05, 0.05}) {
-        Point side = p;
-        side.t += dt;
-        load_at(s, side);
+    // Fresh calculations at the value found and a hair to each side.
+    const auto fresh_at = [&](double value) {
+        load_at(s, p);
+        ASSERT_EQ(set_condition(f.variable, 0, 0, value), 0);
         ASSERT_EQ(calculate(), 0) << at;
-        certify(s, side, at + " side");
-        EXPECT_EQ(result("A", phase, 0) > 0.0, dt > 0.0) << at << " " << dt;
+        Point q = p;
+        if (temperature) q.t = value;
+        certify(s, q, at + " fresh at " + std::to_string(value));
+    };
+    std::vector<bool> present;
+    for (const double factor : {1.0 - 1e-4, 1.0 + 1e-4}) {
+        fresh_at(found_value * factor);
+        present.push_back(result("A", phase, 0) > 0.0);
     }
-    load_at(s, p);
-    ASSERT_EQ(calculate(), 0) << at;
+    EXPECT_NE(present[0], present[1]) << at;
+    fresh_at(found_value);
     expect_same_equilibrium(found, snapshot(components), p, at);
     const std::vector<double> fresh = {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)};
     for (std::size_t k = 0; k < fresh.size(); ++k) {
@@ -417,9 +429,16 @@ TEST_P(ContinuedFormationTarget, FindsWhereFreshCalculationsFormThePhase)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, ContinuedFormationTarget,
-                         ::testing::Values(FormationCase{&kSublatticeSystem, "SPINEL_1", {800.0, {0.6, 0.3, 0.8}}},
-                                           FormationCase{&kLiquidSystem, "LIQUID", {900.0, {0.4, 0.6}}}));
+// Spinel forms on heating near 959 K, Fe3O4 on cooling near 1760 K, the liquid near 1029 K; the
+// gas forms as the pressure falls.
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ContinuedFormationTarget,
+    ::testing::Values(FormationCase{"spinel_T", &kSublatticeSystem, "SPINEL_1", "T", 800.0, {800.0, {0.6, 0.3, 0.8}}},
+                      FormationCase{"magnetite_T", &kSublatticeSystem, "Fe3O4(s)", "T", 1800.0, {1800.0, {0.6, 0.3, 0.8}}},
+                      FormationCase{"liquid_T", &kLiquidSystem, "LIQUID", "T", 900.0, {900.0, {0.4, 0.6}}},
+                      FormationCase{"oxygen_gas_P", &kSublatticeSystem, "GAS", "P", 1.0, {1200.0, {0.6, 0.3, 0.8}}},
+                      FormationCase{"liquid_gas_P", &kLiquidSystem, "GAS", "P", 1.0, {1000.0, {0.4, 0.6}}}),
+    [](const ::testing::TestParamInfo<FormationCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace qv::testing
