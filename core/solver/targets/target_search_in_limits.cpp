@@ -221,7 +221,6 @@ double constituent_value()
     return std::log(r.activity[j]) - std::log(c.target_value);
 }
 
-// The target function F of the latest equilibrium.
 // Whether a trial's target value needs the properties of the result step (a property, a
 // volume); the phases, amounts, fractions and activities of a trial come without them. The
 // state the search ends on gets the whole result step all the same.
@@ -233,6 +232,7 @@ bool needs_properties()
     return !(k == kTargetPrecipitation || k == kTargetFormation || (k >= kTargetRelativeActivity && k <= kTargetComponentFraction));
 }
 
+// The target function F of the latest equilibrium.
 double target_value_of_trial()
 {
     const CalculationControl& c = calculation_control;
@@ -525,7 +525,7 @@ void target_search_in_limits()
         s.trial_value = current;
     }
     const double first_trial = s.trial_value;
-    const bool continue_temperature = (variable == 3 || variable == 1) && !is_set(calculation_options.electron_constraint);
+    const bool continue_trials = (variable == 3 || variable == 1) && !is_set(calculation_options.electron_constraint);
     s.step_count = 0;
     int stage = 1;
     int start_mode = kStartFresh;
@@ -573,7 +573,7 @@ void target_search_in_limits()
         step_target_variable(stage);
         if (c.calculation_code >= kCalcDone) break;
         const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
-        start_mode = continue_temperature && !on_limit ? kStartContinue : kStartFresh;
+        start_mode = continue_trials && !on_limit ? kStartContinue : kStartFresh;
     }
     // A flag left by the last step is no part of the variable.
     if (c.target_variable > 4) c.target_variable -= 4;
