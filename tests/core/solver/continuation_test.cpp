@@ -219,8 +219,8 @@ TEST_P(ContinuedSweep, EveryContinuedPointIsTheFreshEquilibrium)
     }
 }
 
-// Spinel appears near 975 K and Fe3O4 leaves near 1775 K; the liquid forms near 1040 K and takes
-// the last solid near 1090 K; oxygen added at 1200 K and B added at 1050 K change the assemblage
+// Spinel appears near 959 K and Fe3O4 leaves near 1760 K; the liquid forms near 1029 K and takes
+// the last solid near 1094 K; oxygen added at 1200 K and B added at 1050 K change the assemblage
 // too.
 INSTANTIATE_TEST_SUITE_P(
     Sweeps, ContinuedSweep,
