@@ -405,6 +405,13 @@ void compute_thermophysical_derivatives()
     control.pressure = p_evaluated;
 }
 
+void compute_trial_results()
+{
+    compute_phase_results();
+    compute_activities();
+    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
+}
+
 void compute_equilibrium_results()
 {
     compute_phase_integral_properties();

@@ -15,6 +15,10 @@ void sum_phase_integral_properties();
 // pH and Eh, activities, masses and densities, thermophysical derivatives of present phases.
 void compute_equilibrium_results();
 
+// What a trial of a phase-boundary search looks at: the phase composition results and the
+// activities, without the partial properties (left as they were) and the values that need them.
+void compute_trial_results();
+
 // Named steps of compute_equilibrium_results, in their order.
 void compute_reported_totals();
 void compute_phase_results();            // composition, component content, magnetic, pH, Eh

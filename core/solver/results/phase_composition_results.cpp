@@ -146,7 +146,6 @@ void convert_pair_phase(int p)
     const int l1 = last_species_constituent(p);
     const int l2 = listed_last_constituent(p);
     const int l3 = phase_table.last_constituent[p];
-    result_work.minimiser_state_replaced[p] = kTrue;
     for (int j = f; j <= l1; ++j) scale_constituent(j, species_table.charge[j]);
     record_pair_fractions(p);
     if (is_set(phase_attributes.quadruplet_phase[p])) {
@@ -333,11 +332,17 @@ void compute_phase_composition_results(int p)
     result_work.saved_phase_amount[p] = equilibrium_results.phase_amount[p];
     result_work.saved_phase_activity[p] = equilibrium_results.phase_activity[p];
     const ModelKind& model = model_kind(p);
+    const bool pairs = model.in(ModelGroup::qu) || is_set(phase_attributes.quadruplet_phase[p]);
+    const bool converted = model.is_plain(ModelFamily::subs) || model.is_plain(ModelFamily::subi) || pairs || counted_per_site(p);
+    // Every other phase is described per mole of its listed constituents already.
+    if (!converted) return;
+    // A continuation starts from the minimiser's amounts, not from the reported ones, which no
+    // longer hold the minimiser's mass balance.
+    result_work.minimiser_state_replaced[p] = kTrue;
     if (model.is_plain(ModelFamily::subs)) return convert_site_phase(p);
     if (model.is_plain(ModelFamily::subi)) return convert_scaled_sublattice_phase(p);
-    if (model.in(ModelGroup::qu) || is_set(phase_attributes.quadruplet_phase[p])) return convert_pair_phase(p);
-    if (counted_per_site(p)) return convert_per_site_phase(p);
-    // Every other phase is described per mole of its listed constituents already.
+    if (pairs) return convert_pair_phase(p);
+    convert_per_site_phase(p);
 }
 
 void restore_minimiser_state()

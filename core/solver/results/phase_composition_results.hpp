@@ -18,7 +18,7 @@ void compute_phase_component_composition(int p);
 void compute_phase_partial_results(int p);
 
 // Puts back the amounts, fractions, phase amount and phase activity the minimiser left in every
-// phase whose composition results replaced its constituents (the quasichemical phases), so that
+// phase whose composition results converted them (quasichemical and sublattice phases), so that
 // a continued calculation starts from the minimiser's state rather than from the reported one.
 void restore_minimiser_state();
 

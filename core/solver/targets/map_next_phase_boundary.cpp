@@ -70,11 +70,45 @@ void copy_set(PhaseSet& to, const PhaseSet& from)
 
 bool is_mapped(int i) { return condition_list.mapping_interval[i] != 0.0; }
 
-// The trial of solve_map_trial under the target kind it set.
+// Whether the last converged trial was restricted as this one is: its constituent codes, set
+// when it started afresh, are this trial's, and its equilibrium is a close start.
+bool continues_last_trial(bool full)
+{
+    const TargetSearchState& s = state();
+    const int variable = control().target_variable;
+    // A pressure or temperature map only: the amounts stay those of the last trial.
+    if (!is_set(s.trial_held) || (variable != 1 && variable != 3) || is_set(s.trial_full) != full) return false;
+    for (int p = 1; p <= kMaxPhases; ++p) {
+        if (s.trial_stable_previous[p] != s.stable_previous[p] || s.trial_boundary_mark[p] != s.boundary_mark[p]) return false;
+    }
+    return true;
+}
+
+void hold_trial(bool full)
+{
+    TargetSearchState& s = state();
+    s.trial_held = kTrue;
+    s.trial_full = full ? kTrue : kFalse;
+    for (int p = 1; p <= kMaxPhases; ++p) {
+        s.trial_stable_previous[p] = s.stable_previous[p];
+        s.trial_boundary_mark[p] = s.boundary_mark[p];
+    }
+}
+
+// The trial of solve_map_trial under the target kind it set: continued from the last trial
+// where that was restricted alike, afresh when not or when the continuation fails.
 void solve_trial_equilibrium(bool full)
 {
     CalculationControl& c = control();
-    solve_equilibrium(kStartFresh);
+    const bool continued = continues_last_trial(full);
+    state().trial_held = kFalse;
+    if (continued) {
+        solve_equilibrium(kStartContinue);
+        if (c.calculation_code > kCalcDone) solve_equilibrium(kStartFresh);
+    } else {
+        solve_equilibrium(kStartFresh);
+    }
+    if (c.calculation_code <= kCalcDone && c.pressure != 0.0) hold_trial(full);
     if (c.calculation_code > kCalcDone || c.pressure != 0.0) return;
     c.pressure = 1.0;
     // A restricted trial skips the result step, so the total volume is still that of an earlier
@@ -111,11 +145,18 @@ void solve_map_trial(bool full)
     c.target_kind = kind;
 }
 
-// A trial that succeeded: its results and stable set.
-void settle_trial()
+// A trial that succeeded: its results and stable set. A trial of a temperature or pressure map
+// that is not the reported state needs only its phases and activities, not the properties,
+// whose stencil of relaxations costs more than the trial's minimisation.
+void settle_trial(bool reported)
 {
     if (control().pressure == 0.0) control().pressure = 1.0;
-    compute_equilibrium_results();
+    const int variable = control().target_variable;
+    if (!reported && (variable == 1 || variable == 3)) {
+        compute_trial_results();
+    } else {
+        compute_equilibrium_results();
+    }
     record_stable_phases();
 }
 
@@ -324,7 +365,7 @@ SearchEnd search_interval(bool& disappeared_seen)
         if (!solved && stage == 1) return SearchEnd::failed;
         double value = kFailed;
         if (solved) {
-            settle_trial();
+            settle_trial(false);
             int disappeared = 0;
             value = boundary_function(stage, disappeared);
             if (disappeared > 0 && !(value >= 0.0)) {
@@ -416,7 +457,7 @@ ReportEnd report_boundary(const PhaseSet& near)
             c.calculation_code = kCalcDone;
             continue;
         }
-        settle_trial();
+        settle_trial(false);
         if (!same_sets(s.stable_now, near)) {
             copy_set(past, s.stable_now);
             changed = true;
@@ -463,7 +504,7 @@ ReportEnd report_boundary(const PhaseSet& near)
     apply_trial_value();
     solve_map_trial(false);
     if (c.calculation_code > kCalcDone) return ReportEnd::failed;
-    settle_trial();
+    settle_trial(true);
     for (int p = first_phase(); p <= last_phase(); ++p) {
         if (!is_set(past[p]) && is_set(near[p])) s.boundary_mark[p] = 1;
         s.stable_reference[p] = is_set(past[p]) || is_set(near[p]) ? kTrue : kFalse;
@@ -565,7 +606,7 @@ void settle_partner_at_boundary()
     s.trial_value = t;
     apply_trial_value();
     solve_map_trial(false);
-    if (c.calculation_code <= kCalcDone) settle_trial();
+    if (c.calculation_code <= kCalcDone) settle_trial(true);
     copy_set(s.stable_now, kept);
 }
 
@@ -611,6 +652,8 @@ bool continue_phase_map(int entry_code)
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
+    // Each call's first trial starts afresh.
+    s.trial_held = kFalse;
     if (entry_code == kCalcMapFirstBoundary) {
         begin_boundary_searches();
     } else {

@@ -221,6 +221,17 @@ double constituent_value()
     return std::log(r.activity[j]) - std::log(c.target_value);
 }
 
+// Whether a trial's target value needs the properties of the result step (a property, a
+// volume); the phases, amounts, fractions and activities of a trial come without them. The
+// state the search ends on gets the whole result step all the same.
+bool needs_properties()
+{
+    const CalculationControl& c = calculation_control;
+    const int k = c.target_kind;
+    if (input_offset_on(c.input_mode)) return true;
+    return !(k == kTargetPrecipitation || k == kTargetFormation || (k >= kTargetRelativeActivity && k <= kTargetComponentFraction));
+}
+
 // The target function F of the latest equilibrium.
 double target_value_of_trial()
 {
@@ -514,7 +525,7 @@ void target_search_in_limits()
         s.trial_value = current;
     }
     const double first_trial = s.trial_value;
-    const bool continue_temperature = variable == 3 && !is_set(calculation_options.electron_constraint);
+    const bool continue_trials = (variable == 3 || variable == 1) && !is_set(calculation_options.electron_constraint);
     s.step_count = 0;
     int stage = 1;
     int start_mode = kStartFresh;
@@ -543,7 +554,11 @@ void target_search_in_limits()
             }
             s.stage_values[stage] = -kLnHuge;
         } else {
-            compute_equilibrium_results();
+            if (needs_properties()) {
+                compute_equilibrium_results();
+            } else {
+                compute_trial_results();
+            }
             record_stable_phases();
             s.stage_values[stage] = target_value_of_trial();
             // A continued solve keeps a miscibility-gap copy on the composition it collapsed onto
@@ -558,7 +573,7 @@ void target_search_in_limits()
         step_target_variable(stage);
         if (c.calculation_code >= kCalcDone) break;
         const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
-        start_mode = continue_temperature && !on_limit ? kStartContinue : kStartFresh;
+        start_mode = continue_trials && !on_limit ? kStartContinue : kStartFresh;
     }
     // A flag left by the last step is no part of the variable.
     if (c.target_variable > 4) c.target_variable -= 4;

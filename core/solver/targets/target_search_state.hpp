@@ -40,6 +40,12 @@ struct TargetSearchState {
     std::int32_t boundary_call_count = 0;
     std::int32_t search_restarted = 0;     // flag: the failed search was restarted once
     std::int32_t boundary_repeated = 0;    // flag: the last boundary was found again and stepped past
+    // The last map trial that converged, which the next one of the same call continues when it
+    // is restricted to the same phases: whether it was full, and its near-side set and marks.
+    std::int32_t trial_held = 0;  // flag
+    std::int32_t trial_full = 0;  // flag
+    OneBased<std::int32_t, kMaxPhases> trial_stable_previous;
+    OneBased<std::int32_t, kMaxPhases> trial_boundary_mark;
 
     // The bracket of the bracketing step, in search units.
     double lower_limit = 0.0;  // the interval the search may use

@@ -1,0 +1,444 @@
+// Continued calculations (TQCEN) against fresh ones on a sublattice system and a polynomial
+// liquid: each point of a sweep in temperature or composition, continued from the one before,
+// is the fresh calculation's equilibrium within the minimiser's tolerance and passes the
+// certificate, also where the sweep crosses a phase boundary; a continuation really starts from
+// the previous result; and a plain TQCE after a long continuation is exactly the TQCE of a fresh
+// read; and a temperature map, whose trials continue one another, reports the boundaries of
+// fresh calculations.
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "models/solution_gibbs_energy.hpp"
+#include "platform/file_units.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv::testing {
+namespace {
+
+// Every constituent of a system with G = a + b T + c T lnT per formula unit, as its data-file
+// gives it.
+struct DataConstituent {
+    const char* phase;
+    const char* name;
+    std::vector<double> stoichiometry;
+    double a, b, c;
+};
+
+// continuation_fe_ni_o.dat: (Fe+2,Fe+3,Ni+2)(O-2,Va) with two interactions beside six solids and
+// a gas of O2 and Ni.
+const std::vector<DataConstituent> kFeNiO = {
+    {"GAS", "O2", {0, 0, 2}, 0.0, -205.15, 0.0},
+    {"GAS", "Ni(g)", {0, 1, 0}, 430000.0, -182.0, 0.0},
+    {"SPINEL_1", "Fe+2:O-2", {1, 0, 1}, -270000.0, 100.0, -20.0},
+    {"SPINEL_1", "Fe+2:Va", {1, 0, 0}, 10000.0, 100.0, -20.0},
+    {"SPINEL_1", "Fe+3:O-2", {1, 0, 1}, -250000.0, 100.0, -20.0},
+    {"SPINEL_1", "Fe+3:Va", {1, 0, 0}, 12000.0, 100.0, -20.0},
+    {"SPINEL_1", "Ni+2:O-2", {0, 1, 1}, -240000.0, 100.0, -20.0},
+    {"SPINEL_1", "Ni+2:Va", {0, 1, 0}, 8000.0, 100.0, -20.0},
+    {"Fe(s)", "Fe(s)", {1, 0, 0}, 0.0, -27.3, 0.0},
+    {"Ni(s)", "Ni(s)", {0, 1, 0}, 0.0, -29.9, 0.0},
+    {"NiO(s)", "NiO(s)", {0, 1, 1}, -240000.0, -38.0, 0.0},
+    {"FeO(s)", "FeO(s)", {1, 0, 1}, -272000.0, -60.8, 0.0},
+    {"Fe3O4(s)", "Fe3O4(s)", {3, 0, 4}, -1118000.0, -146.4, 0.0},
+    {"Fe2O3(s)", "Fe2O3(s)", {2, 0, 3}, -824000.0, -87.4, 0.0},
+};
+
+// continuation_binary_liquid.dat: an RKMP liquid of A and B, a gas of six species, eight solids.
+const std::vector<DataConstituent> kBinaryLiquid = {
+    {"GAS", "A(g)", {1, 0}, 300000.0, -110.0, 0.0},   {"GAS", "A2(g)", {2, 0}, 430000.0, -180.0, 0.0},
+    {"GAS", "B(g)", {0, 1}, 290000.0, -105.0, 0.0},   {"GAS", "B2(g)", {0, 2}, 400000.0, -170.0, 0.0},
+    {"GAS", "AB(g)", {1, 1}, 380000.0, -175.0, 0.0},  {"GAS", "A2B(g)", {2, 1}, 520000.0, -230.0, 0.0},
+    {"LIQUID", "A(l)", {1, 0}, 0.0, 0.0, 0.0},        {"LIQUID", "B(l)", {0, 1}, 0.0, 0.0, 0.0},
+    {"A(s)", "A(s)", {1, 0}, -12000.0, 10.0, 0.0},    {"B(s)", "B(s)", {0, 1}, -14000.0, 10.0, 0.0},
+    {"A3B(s)", "A3B(s)", {3, 1}, -80000.0, 50.0, 0.0}, {"A2B(s)", "A2B(s)", {2, 1}, -70000.0, 40.0, 0.0},
+    {"AB(s)", "AB(s)", {1, 1}, -56000.0, 30.0, 0.0},  {"AB2(s)", "AB2(s)", {1, 2}, -72000.0, 40.0, 0.0},
+    {"AB3(s)", "AB3(s)", {1, 3}, -84000.0, 50.0, 0.0}, {"A2B3(s)", "A2B3(s)", {2, 3}, -135000.0, 80.0, 0.0},
+};
+
+struct SweepSystem {
+    const char* file;
+    const std::vector<DataConstituent>* constituents;
+};
+
+const SweepSystem kSublatticeSystem{"continuation_fe_ni_o.dat", &kFeNiO};
+const SweepSystem kLiquidSystem{"continuation_binary_liquid.dat", &kBinaryLiquid};
+
+std::vector<CertifiedConstituent> certified_at(const SweepSystem& s, double t)
+{
+    std::vector<CertifiedConstituent> out;
+    for (const DataConstituent& c : *s.constituents) {
+        out.push_back({c.phase, c.name, c.stoichiometry, g_form(t, c.a, 0.0, c.c), c.b});
+    }
+    return out;
+}
+
+// The conditions of one point.
+struct Point {
+    double t = 0.0;
+    std::vector<double> amounts;
+};
+
+void set_point(const Point& p)
+{
+    ASSERT_EQ(set_condition("T", 0, 0, p.t), 0);
+    for (std::size_t k = 0; k < p.amounts.size(); ++k) {
+        ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), p.amounts[k]), 0);
+    }
+}
+
+void load_at(const SweepSystem& s, const Point& p)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii(s.file), 0) << s.file;
+    set_point(p);
+}
+
+// What a result reports: every phase amount, G and the component potentials.
+struct Snapshot {
+    std::vector<double> phase_amount;
+    double g = 0.0;
+    std::vector<double> component_potential;
+};
+
+Snapshot snapshot(std::size_t components)
+{
+    Snapshot s;
+    for (std::int32_t p = 1; p <= phase_count(); ++p) s.phase_amount.push_back(result("A", p, 0));
+    s.g = result("G", 0, 0);
+    for (std::size_t k = 1; k <= components; ++k) s.component_potential.push_back(result("MU", 0, static_cast<std::int32_t>(k)));
+    return s;
+}
+
+std::set<std::int32_t> present_phases(const Snapshot& s)
+{
+    std::set<std::int32_t> present;
+    for (std::size_t p = 0; p < s.phase_amount.size(); ++p) {
+        if (s.phase_amount[p] > 0.0) present.insert(static_cast<std::int32_t>(p + 1));
+    }
+    return present;
+}
+
+// The certificate, and G the sum of the amounts times the potentials (G + RT ln a, from the data)
+// of all constituents.
+void certify(const SweepSystem& s, const Point& p, const std::string& at)
+{
+    SCOPED_TRACE(at);
+    const std::vector<CertifiedConstituent> system = certified_at(s, p.t);
+    expect_certificate(system, p.amounts, p.t);
+    const CertifiedState state = read_certified_state(system);
+    const double rt = kCertificateR * p.t;
+    double sum = 0.0;
+    double scale = 0.0;
+    for (std::size_t i = 0; i < system.size(); ++i) {
+        if (!(state.amount[i] > 0.0)) continue;
+        const double mu = system[i].g_a + system[i].g_b * p.t + rt * std::log(state.activity[i]);
+        sum += state.amount[i] * mu;
+        scale += std::fabs(state.amount[i] * mu);
+    }
+    EXPECT_NEAR(result("G", 0, 0), sum, 1e-9 * scale);
+}
+
+// Warm against cold: amounts to 1e-7 of the total (the minimiser stops at a relative change of
+// 1e-8), potentials to 1e-5 RT.
+void expect_same_equilibrium(const Snapshot& warm, const Snapshot& cold, const Point& p, const std::string& at)
+{
+    double total = 0.0;
+    for (double a : p.amounts) total += a;
+    const double rt = kCertificateR * p.t;
+    ASSERT_EQ(warm.phase_amount.size(), cold.phase_amount.size()) << at;
+    for (std::size_t i = 0; i < cold.phase_amount.size(); ++i) {
+        EXPECT_NEAR(warm.phase_amount[i], cold.phase_amount[i], 1e-7 * total) << at << " phase " << i + 1;
+    }
+    EXPECT_NEAR(warm.g, cold.g, 1e-7 * rt * total) << at;
+    for (std::size_t k = 0; k < cold.component_potential.size(); ++k) {
+        EXPECT_NEAR(warm.component_potential[k], cold.component_potential[k], 1e-5 * rt) << at << " component " << k + 1;
+    }
+}
+
+// A sweep from a start point, in steps of temperature and of one component's amount.
+struct Sweep {
+    const char* label;
+    const SweepSystem* system;
+    Point start;
+    double t_step;
+    int component;  // whose amount changes, 1-based; 0 for none
+    double amount_step;
+    int points;
+    int assemblages;  // distinct assemblages the sweep passes through
+};
+
+Point point_of(const Sweep& w, int i)
+{
+    Point p = w.start;
+    p.t += w.t_step * i;
+    if (w.component > 0) p.amounts[w.component - 1] += w.amount_step * i;
+    return p;
+}
+
+class ContinuedSweep : public ::testing::TestWithParam<Sweep> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(ContinuedSweep, EveryContinuedPointIsTheFreshEquilibrium)
+{
+    const Sweep& w = GetParam();
+    const SweepSystem& s = *w.system;
+    const std::size_t components = w.start.amounts.size();
+    load_at(s, w.start);
+    ASSERT_EQ(calculate(), 0);
+    std::vector<Snapshot> warm;
+    std::set<std::set<std::int32_t>> assemblages;
+    for (int i = 0; i <= w.points; ++i) {
+        const Point p = point_of(w, i);
+        const std::string at = std::string(w.label) + " point " + std::to_string(i);
+        if (i > 0) {
+            set_point(p);
+            ASSERT_EQ(calculate(true), 0) << at;
+        }
+        certify(s, p, at);
+        warm.push_back(snapshot(components));
+        assemblages.insert(present_phases(warm.back()));
+    }
+    // The sweep crosses the phase boundaries it is meant to cross.
+    EXPECT_EQ(static_cast<int>(assemblages.size()), w.assemblages) << w.label;
+
+    for (int i = 1; i <= w.points; ++i) {
+        const Point p = point_of(w, i);
+        const std::string at = std::string(w.label) + " point " + std::to_string(i);
+        load_at(s, p);
+        ASSERT_EQ(calculate(), 0) << at;
+        certify(s, p, at + " fresh");
+        expect_same_equilibrium(warm[static_cast<std::size_t>(i)], snapshot(components), p, at);
+    }
+}
+
+// Spinel appears near 959 K and Fe3O4 leaves near 1760 K; the liquid forms near 1029 K and takes
+// the last solid near 1094 K; oxygen added at 1200 K and B added at 1050 K change the assemblage
+// too.
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, ContinuedSweep,
+    ::testing::Values(Sweep{"FeNiO_T", &kSublatticeSystem, {800.0, {0.6, 0.3, 0.8}}, 20.0, 0, 0.0, 50, 3},
+                      Sweep{"FeNiO_O", &kSublatticeSystem, {1200.0, {0.6, 0.3, 0.8}}, 0.0, 3, 0.01, 50, 4},
+                      Sweep{"Liquid_T", &kLiquidSystem, {700.0, {0.4, 0.6}}, 12.0, 0, 0.0, 50, 3},
+                      Sweep{"Liquid_B", &kLiquidSystem, {1050.0, {0.4, 0.6}}, 0.0, 2, 0.02, 40, 2}),
+    [](const ::testing::TestParamInfo<Sweep>& info) { return std::string(info.param.label); });
+
+// A continuation at the conditions of the result it continues needs a fraction of the model
+// evaluations of the fresh calculation; a sublattice phase is reported per formula unit, which is
+// not the minimiser's own count, so a continuation that took the reported amounts would not
+// balance and would start afresh.
+TEST(Continuation, StartsFromThePreviousResult)
+{
+    for (const SweepSystem* s : {&kSublatticeSystem, &kLiquidSystem}) {
+        const Point p = s == &kSublatticeSystem ? Point{1200.0, {0.6, 0.3, 0.8}} : Point{1060.0, {0.4, 0.6}};
+        load_at(*s, p);
+        const std::uint64_t before_cold = solution_evaluations;
+        ASSERT_EQ(calculate(), 0) << s->file;
+        const std::uint64_t cold = solution_evaluations - before_cold;
+        const Snapshot first = snapshot(p.amounts.size());
+        const std::uint64_t before_warm = solution_evaluations;
+        ASSERT_EQ(calculate(true), 0) << s->file;
+        const std::uint64_t warm = solution_evaluations - before_warm;
+        certify(*s, p, s->file);
+        expect_same_equilibrium(snapshot(p.amounts.size()), first, p, s->file);
+        EXPECT_LT(3 * warm, 2 * cold) << s->file << " cold " << cold << " warm " << warm;
+    }
+    close_all_units();
+}
+
+// A TQCE after a long continuation (a temperature sweep and a composition sweep by TQCEN, and a
+// temperature map) is bit for bit the TQCE of a fresh read.
+TEST(Continuation, PlainCalculationAfterContinuationsIsAFreshStart)
+{
+    for (const SweepSystem* s : {&kSublatticeSystem, &kLiquidSystem}) {
+        const bool ternary = s == &kSublatticeSystem;
+        const Point start = ternary ? Point{900.0, {0.6, 0.3, 0.8}} : Point{900.0, {0.4, 0.6}};
+        const Point final_point = ternary ? Point{1430.0, {0.6, 0.3, 0.95}} : Point{1045.0, {0.4, 0.75}};
+        load_at(*s, start);
+        ASSERT_EQ(calculate(), 0);
+        for (int i = 1; i <= 40; ++i) {
+            ASSERT_EQ(set_condition("T", 0, 0, start.t + 15.0 * i), 0);
+            ASSERT_EQ(calculate(true), 0) << s->file << " step " << i;
+        }
+        const std::int32_t last = static_cast<std::int32_t>(start.amounts.size());
+        for (int i = 1; i <= 20; ++i) {
+            ASSERT_EQ(set_condition("IA", 0, last, start.amounts.back() + 0.01 * i), 0);
+            ASSERT_EQ(calculate(true), 0) << s->file << " amount step " << i;
+        }
+        const MapStep map = map_step("TF", start.t, start.t + 400.0);
+        ASSERT_EQ(map.info, 0) << s->file;
+        set_point(final_point);
+        ASSERT_EQ(calculate(), 0) << s->file;
+        certify(*s, final_point, s->file);
+        const Snapshot after = snapshot(final_point.amounts.size());
+
+        load_at(*s, final_point);
+        ASSERT_EQ(calculate(), 0) << s->file;
+        const Snapshot fresh = snapshot(final_point.amounts.size());
+        ASSERT_EQ(after.phase_amount.size(), fresh.phase_amount.size());
+        for (std::size_t i = 0; i < fresh.phase_amount.size(); ++i) EXPECT_EQ(after.phase_amount[i], fresh.phase_amount[i]) << s->file << " phase " << i + 1;
+        EXPECT_EQ(after.g, fresh.g) << s->file;
+        for (std::size_t k = 0; k < fresh.component_potential.size(); ++k) EXPECT_EQ(after.component_potential[k], fresh.component_potential[k]) << s->file;
+    }
+    close_all_units();
+}
+
+// A temperature map over each system, each trial after a call's first continuing from the one
+// before: every reported boundary is one, as fresh calculations a hair to each side of it show
+// by their different phases; its state passes the certificate and reports the properties (H, S,
+// Cp, V) of a fresh calculation at its temperature.
+struct MapCase {
+    const SweepSystem* system;
+    Point start;
+    double end_t;
+    int boundaries;
+};
+
+class ContinuedMap : public ::testing::TestWithParam<MapCase> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(ContinuedMap, ReportsTheBoundariesOfFreshCalculations)
+{
+    const MapCase& m = GetParam();
+    const SweepSystem& s = *m.system;
+    const std::size_t components = m.start.amounts.size();
+    load_at(s, m.start);
+    ASSERT_EQ(map_step("TF", m.start.t, m.end_t).icont, 1);
+    MapStep step = map_step("TN");
+    ASSERT_EQ(step.info, 0);
+    ASSERT_EQ(step.icont, 2);
+    struct Reported {
+        double t;
+        Snapshot state;
+        std::vector<double> properties;
+    };
+    std::vector<Reported> found;
+    do {
+        step = map_step("TN");
+        ASSERT_EQ(step.info, 0) << s.file;
+        Point p = m.start;
+        p.t = result("T", 0, 0);
+        certify(s, p, std::string(s.file) + " boundary at " + std::to_string(p.t));
+        found.push_back({p.t, snapshot(components), {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)}});
+    } while (step.icont > 0 && found.size() < 10);
+    ASSERT_EQ(static_cast<int>(found.size()), m.boundaries) << s.file;
+
+    for (const Reported& b : found) {
+        const std::string at = std::string(s.file) + " boundary at " + std::to_string(b.t);
+        Point p = m.start;
+        std::vector<std::set<std::int32_t>> sides;
+        for (const double dt : {-0.05, 0.05}) {
+            p.t = b.t + dt;
+            load_at(s, p);
+            ASSERT_EQ(calculate(), 0) << at;
+            certify(s, p, at + " side");
+            sides.push_back(present_phases(snapshot(components)));
+        }
+        EXPECT_NE(sides[0], sides[1]) << at;
+        p.t = b.t;
+        load_at(s, p);
+        ASSERT_EQ(calculate(), 0) << at;
+        const Snapshot fresh = snapshot(components);
+        // At the boundary itself a phase may stand at any amount near 0: G and the potentials
+        // are compared, and the properties of the same state.
+        EXPECT_NEAR(b.state.g, fresh.g, 1e-7 * std::fabs(fresh.g)) << at;
+        for (std::size_t k = 0; k < components; ++k) {
+            EXPECT_NEAR(b.state.component_potential[k], fresh.component_potential[k], 1e-5 * kCertificateR * b.t) << at;
+        }
+        if (present_phases(b.state) != present_phases(fresh)) continue;
+        const std::vector<double> properties = {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)};
+        for (std::size_t k = 0; k < properties.size(); ++k) {
+            EXPECT_NEAR(b.properties[k], properties[k], 1e-6 * std::fabs(properties[k]) + 1e-9) << at << " property " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ContinuedMap,
+                         ::testing::Values(MapCase{&kSublatticeSystem, {800.0, {0.6, 0.3, 0.8}}, 1800.0, 2},
+                                           MapCase{&kLiquidSystem, {700.0, {0.4, 0.6}}, 1300.0, 2}));
+
+// A formation target in temperature or pressure, whose trials continue one another: the phase
+// is present on one side only of the value found, a hair away, by fresh calculations; the state
+// found passes the certificate and reports the properties of a fresh calculation there.
+struct FormationCase {
+    const char* label;
+    const SweepSystem* system;
+    const char* phase;
+    const char* variable;  // "T" or "P"
+    double start_value;
+    Point start;
+};
+
+class ContinuedFormationTarget : public ::testing::TestWithParam<FormationCase> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(ContinuedFormationTarget, FindsWhereFreshCalculationsFormThePhase)
+{
+    const FormationCase& f = GetParam();
+    const SweepSystem& s = *f.system;
+    const bool temperature = std::string(f.variable) == "T";
+    const std::size_t components = f.start.amounts.size();
+    load_at(s, f.start);
+    const std::int32_t phase = phase_index(f.phase);
+    ASSERT_EQ(set_condition("A", phase, 0, 0.0), 0);
+    const std::int32_t zero = 0;
+    const double vals[2] = {f.start_value, 0.0};
+    std::int32_t info = 0;
+    TQCE(f.variable, 1, &zero, &zero, vals, &info);
+    ASSERT_EQ(info, 0) << f.label;
+    Point p = f.start;
+    p.t = result("T", 0, 0);
+    const double pressure = result("P", 0, 0);
+    const double found_value = temperature ? p.t : pressure;
+    const std::string at = std::string(f.label) + " found at " + std::to_string(found_value);
+    certify(s, p, at);
+    const Snapshot found = snapshot(components);
+    const std::vector<double> properties = {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)};
+
+    // Fresh calculations at the value found and a hair to each side.
+    const auto fresh_at = [&](double value) {
+        load_at(s, p);
+        ASSERT_EQ(set_condition(f.variable, 0, 0, value), 0);
+        ASSERT_EQ(calculate(), 0) << at;
+        Point q = p;
+        if (temperature) q.t = value;
+        certify(s, q, at + " fresh at " + std::to_string(value));
+    };
+    std::vector<bool> present;
+    for (const double factor : {1.0 - 1e-4, 1.0 + 1e-4}) {
+        fresh_at(found_value * factor);
+        present.push_back(result("A", phase, 0) > 0.0);
+    }
+    EXPECT_NE(present[0], present[1]) << at;
+    fresh_at(found_value);
+    expect_same_equilibrium(found, snapshot(components), p, at);
+    const std::vector<double> fresh = {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)};
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+        EXPECT_NEAR(properties[k], fresh[k], 1e-6 * std::fabs(fresh[k]) + 1e-9) << at << " property " << k;
+    }
+}
+
+// Spinel forms on heating near 959 K, Fe3O4 on cooling near 1760 K, the liquid near 1029 K; the
+// gas forms as the pressure falls.
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ContinuedFormationTarget,
+    ::testing::Values(FormationCase{"spinel_T", &kSublatticeSystem, "SPINEL_1", "T", 800.0, {800.0, {0.6, 0.3, 0.8}}},
+                      FormationCase{"magnetite_T", &kSublatticeSystem, "Fe3O4(s)", "T", 1800.0, {1800.0, {0.6, 0.3, 0.8}}},
+                      FormationCase{"liquid_T", &kLiquidSystem, "LIQUID", "T", 900.0, {900.0, {0.4, 0.6}}},
+                      FormationCase{"oxygen_gas_P", &kSublatticeSystem, "GAS", "P", 1.0, {1200.0, {0.6, 0.3, 0.8}}},
+                      FormationCase{"liquid_gas_P", &kLiquidSystem, "GAS", "P", 1.0, {1000.0, {0.4, 0.6}}}),
+    [](const ::testing::TestParamInfo<FormationCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace qv::testing
