@@ -78,6 +78,15 @@ std::vector<CertifiedConstituent> certified_at(const SweepSystem& s, double t)
     return out;
 }
 
+// H, S, Cp and V (k = 0..3) of two calculations of one equilibrium. Cp is the second difference
+// of relaxed Gibbs energies 0.1 K apart: amounts that agree to the minimiser's tolerance move it
+// by some 1e-4 of itself in a sublattice phase, and more where a phase stands at an amount near
+// zero; the others agree to 1e-6.
+double property_tolerance(std::size_t k, double value)
+{
+    return (k == 2 ? 2e-4 : 1e-6) * std::fabs(value) + 1e-9;
+}
+
 // The conditions of one point.
 struct Point {
     double t = 0.0;
@@ -357,7 +366,7 @@ TEST_P(ContinuedMap, ReportsTheBoundariesOfFreshCalculations)
         if (present_phases(b.state) != present_phases(fresh)) continue;
         const std::vector<double> properties = {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)};
         for (std::size_t k = 0; k < properties.size(); ++k) {
-            EXPECT_NEAR(b.properties[k], properties[k], 1e-6 * std::fabs(properties[k]) + 1e-9) << at << " property " << k;
+            EXPECT_NEAR(b.properties[k], properties[k], property_tolerance(k, properties[k])) << at << " property " << k;
         }
     }
 }
@@ -425,7 +434,7 @@ TEST_P(ContinuedFormationTarget, FindsWhereFreshCalculationsFormThePhase)
     expect_same_equilibrium(found, snapshot(components), p, at);
     const std::vector<double> fresh = {result("H", 0, 0), result("S", 0, 0), result("CP", 0, 0), result("V", 0, 0)};
     for (std::size_t k = 0; k < fresh.size(); ++k) {
-        EXPECT_NEAR(properties[k], fresh[k], 1e-6 * std::fabs(fresh[k]) + 1e-9) << at << " property " << k;
+        EXPECT_NEAR(properties[k], fresh[k], property_tolerance(k, fresh[k])) << at << " property " << k;
     }
 }
 
