@@ -2,7 +2,8 @@
 // of oversaturating_conditions.dat with A(g) and A2(g) fixed together above a total fraction of 1
 // (each alone below it), and the polynomial liquid whose end member A(l) lies above the activity
 // of A(s) that is given. Such a call fails with 701 as it always did, now before any trial
-// assemblage; the same condition just inside the bound still calculates an equilibrium.
+// assemblage; the same condition just inside the bound still calculates an equilibrium. And a
+// compound whose activity is given, with the incoming amounts in its own proportion.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -87,6 +88,49 @@ TEST_P(OversaturatingConditions, FailWith701OrCalculateAnEquilibrium)
 
 INSTANTIATE_TEST_SUITE_P(Cases, OversaturatingConditions, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.id); });
+
+std::int32_t calculate_with_ab_at_half(double a, double b)
+{
+    testing::start_clean();
+    EXPECT_EQ(testing::read_ascii("oversaturating_conditions.dat"), 0);
+    EXPECT_EQ(testing::set_condition("T", 0, 0, kT), 0);
+    EXPECT_EQ(testing::set_condition("P", 0, 0, 1.0), 0);
+    EXPECT_EQ(testing::set_condition("IA", 0, 1, a), 0);
+    EXPECT_EQ(testing::set_condition("IA", 0, 2, b), 0);
+    const std::int32_t p = testing::phase_index("AB(s)");
+    EXPECT_EQ(testing::set_condition("AC", p, 1, 0.5), 0);
+    return testing::calculate();
+}
+
+// AB(s) at activity 0.5 with A and B in its own proportion: nothing is left for the free row to
+// hold, and the phase that the potentials ask for enters with no amount, again and again. The call
+// ends as it did after spending every outer iteration, with 702, but at the first repetition.
+TEST(CompoundInItsOwnProportion, FailsWith702)
+{
+    EXPECT_EQ(calculate_with_ab_at_half(1.0, 1.0), 702);
+    EXPECT_EQ(calculate_with_ab_at_half(2.5, 2.5), 702);
+}
+
+// One mole of A beyond the proportion: the gas holds it. By hand, x(A2) = x(A)^2 (2 G(A(g)) =
+// G(A2(g))), x(B) = exp((mu(AB) - mu(A) - G(B(g)))/RT) with mu(AB) = G(AB(s)) + RT ln 0.5, and the
+// fractions add up to 1.
+TEST(CompoundInItsOwnProportion, OneMoleBeyondItStaysInTheGas)
+{
+    ASSERT_EQ(calculate_with_ab_at_half(2.0, 1.0), 0);
+    const double rt = testing::kCertificateR * kT;
+    const double mu_ab = -30000.0 + 5.0 * kT + rt * std::log(0.5);
+    const auto excess = [&](double xa) {
+        const double mu_a = -5000.0 + rt * std::log(xa);
+        return xa + xa * xa + std::exp((mu_ab - mu_a - 50000.0) / rt) - 1.0;
+    };
+    double lo = 0.5;
+    double hi = 0.7;
+    for (int i = 0; i < 200; ++i) (excess(0.5 * (lo + hi)) > 0.0 ? hi : lo) = 0.5 * (lo + hi);
+    const double mu_a = -5000.0 + rt * std::log(0.5 * (lo + hi));
+    EXPECT_NEAR(testing::result("MU", 0, 1), mu_a, 1e-6 * rt);
+    EXPECT_NEAR(testing::result("MU", 0, 2), mu_ab - mu_a, 1e-6 * rt);
+    testing::expect_certificate(fixture(), {testing::result("A", 0, 1), testing::result("A", 0, 2)}, kT);
+}
 
 }  // namespace
 }  // namespace qv
