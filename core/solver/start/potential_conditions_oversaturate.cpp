@@ -1,4 +1,4 @@
-// A pure or ideal phase that the potential conditions alone hold above activity 1.
+// A mixture phase that the potential conditions alone hold above activity 1.
 #include "solver/start/potential_conditions_oversaturate.hpp"
 
 #include <algorithm>
@@ -94,12 +94,9 @@ bool potential_conditions_oversaturate()
     if (cc.potential_condition_count < 1 || cc.volume != 0.0 || !(cc.pressure > 0.0)) return false;
     FixedPotentials pi{};
     if (!fixed_potentials(pi)) return false;
+    // A pure phase, or a mixture phase, made of the conditioned species alone is in no mass row:
+    // its amount is open, and it only takes part. Only the end members of a candidate phase count.
     double force = 0.0;
-    if (has_pure_condensed()) {
-        for (int s = system_counts.first_condensed_constituent; s <= system_counts.species_count; ++s) {
-            if (may_take_part(s) && fixed_force(s, pi, force) && force > kOversaturation) return true;
-        }
-    }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!end_members_bound(p)) continue;
         const bool ideal = model_kind(p).is_plain(ModelFamily::idmx);
