@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/data_model.hpp"
+#include "quorvin/tq.h"
 #include "bench_systems.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/solver_model_calls.hpp"
@@ -111,6 +112,71 @@ void warm(benchmark::State& state, const SpeedSystem& system)
     }
     report(state, t);
 }
+
+// A calculation that cannot succeed: an activity condition no equilibrium can meet, made one
+// after the other from a fresh start. Prints the time per failed call and its ratio to a cold
+// successful calculation of the same system (without the condition).
+struct FailingCase {
+    SpeedSystem system;
+    const char* option;  // "AC"
+    std::int32_t phase;
+    std::int32_t constituent;
+    double value;
+    double temperature = 0.0;  // K; 0: the system's own
+};
+
+// Fe(s) at activity 2: the spinel's Fe+2:Va end member (composition Fe) lies above activity 1.
+const FailingCase kFailingTernary{kTernarySublattice, "AC", 3, 1, 2.0};
+// O2 at a fugacity of 1000 bar under a total pressure of 1 bar: the gas lies above activity 1.
+const FailingCase kFailingTernaryGas{kTernarySublattice, "AC", 1, 1, 1000.0};
+// A(s) at activity 2 beside the ionic liquid.
+const FailingCase kFailingIonic{kIonicLiquid, "AC", 4, 1, 2.0};
+// A(s) at activity 2 beside the polynomial liquid, whose end member A(l) then lies above 1.
+const FailingCase kFailingPolynomial{kPolynomialLiquid, "AC", 3, 1, 2.0};
+// A2B3(s) at activity 0.5 with A and B in its own proportion: nothing is left to hold.
+const FailingCase kFailingProportion{{"speed_polynomial_liquid.dat", {0.4, 0.6}, 1050.0}, "AC", 10, 1, 0.5};
+// The spinel's Fe+2:O-2 at activity 1 at 1700 K: beside Fe+3:O-2 of the same composition the
+// spinel lies above activity 1, which no test before the iterations shows.
+const FailingCase kFailingSpinel{kTernarySublattice, "AC", 2, 1, 1.0, 1700.0};
+
+double seconds_per_success(const SpeedSystem& system, int rounds)
+{
+    if (!load(system) || !calculate_at(system.temperature, false)) return 0.0;
+    const Clock::time_point start = Clock::now();
+    for (int r = 0; r < rounds; ++r) benchmark::DoNotOptimize(calculate_at(system.temperature, false));
+    return seconds_since(start) / rounds;
+}
+
+void failing(benchmark::State& state, const FailingCase& c)
+{
+    SpeedSystem system = c.system;
+    if (c.temperature > 0.0) system.temperature = c.temperature;
+    const double success = seconds_per_success(system, 200);
+    if (!load(c.system)) return state.SkipWithError(c.system.file);
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC(c.option, 2, &c.phase, &c.constituent, &c.value, &number, &info);
+    const double t = c.temperature > 0.0 ? c.temperature : c.system.temperature;
+    if (info != 0 || calculate_at(t, false)) return state.SkipWithError("the condition is refused or met");
+    double calls = 0.0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(calculate_at(t, false));
+        seconds += seconds_since(start);
+        calls += 1.0;
+    }
+    if (calls == 0.0) return;
+    state.counters["us_per_failed_call"] = 1e6 * seconds / calls;
+    if (success > 0.0) state.counters["cost_vs_success"] = seconds / calls / success;
+}
+
+BENCHMARK_CAPTURE(failing, ternary_sublattice, kFailingTernary);
+BENCHMARK_CAPTURE(failing, ternary_sublattice_gas, kFailingTernaryGas);
+BENCHMARK_CAPTURE(failing, ionic_liquid, kFailingIonic);
+BENCHMARK_CAPTURE(failing, polynomial_liquid, kFailingPolynomial);
+BENCHMARK_CAPTURE(failing, polynomial_liquid_proportion, kFailingProportion);
+BENCHMARK_CAPTURE(failing, ternary_sublattice_spinel, kFailingSpinel);
 
 BENCHMARK_CAPTURE(cold, gas_graphite, kGasGraphite);
 BENCHMARK_CAPTURE(cold, polynomial_liquid, kPolynomialLiquid);

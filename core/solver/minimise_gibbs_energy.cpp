@@ -21,6 +21,7 @@
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/start/minimiser_start_values.hpp"
+#include "solver/start/potential_conditions_oversaturate.hpp"
 #include "solver/iterations/minimiser_work.hpp"
 #include "solver/assemblage/order_copies_by_amount.hpp"
 #include "solver/iterations/run_minimisation_iterations.hpp"
@@ -120,6 +121,16 @@ DriverStep run_setup(DriverState& d)
     return DriverStep::classify;
 }
 
+// Conditions that alone hold a phase above activity 1 end the calculation before any start
+// composition is evaluated: every trial assemblage would only fail in turn, at full cost.
+bool gives_up_early()
+{
+    if (is_set(assemblage_state.first_mapping_step) || !potential_conditions_oversaturate()) return false;
+    iteration_work.iterations_taken = 0;
+    calculation_control.calculation_code = kCalcNotObtained;
+    return true;
+}
+
 DriverStep run_continue_start()
 {
     AssemblageState& s = assemblage_state;
@@ -138,7 +149,7 @@ DriverStep run_continue_start()
             }
         }
     }
-    return DriverStep::iterate;
+    return gives_up_early() ? DriverStep::restart_checks : DriverStep::iterate;
 }
 
 DriverStep run_start_values(DriverState& d)
@@ -170,6 +181,7 @@ DriverStep run_start_values(DriverState& d)
             }
         }
     }
+    if (gives_up_early()) return DriverStep::restart_checks;
     complete_start_values(fresh_or_restart(d), d.use_remembered);
     return DriverStep::iterate;
 }

@@ -169,6 +169,9 @@ void solve_equilibrium(int start_mode)
     // minimiser made of the assemblages it had left.
     if (iteration_work.given_volume_updates >= kMaxGivenVolumeUpdates) control.calculation_code = kCalcVolumeFailed;
 
+    // A failed solve reports nothing, and the property stencil of a state that is no equilibrium
+    // only relaxes towards one, often at the full cost of every relaxation.
+    if (control.calculation_code > kCalcDone) return;
     if (control.target_variable == 0 || control.target_kind == kTargetMapEndPoints) compute_equilibrium_results();
 }
 

@@ -97,6 +97,7 @@ private:
     Step exit();
 
     Step refresh_and_reenter();
+    bool repeats_void_addition(int c);
     Step check_order_disorder();
     Step check_copy_candidates();
     bool mass_balance_holds() const;
@@ -123,6 +124,10 @@ private:
     int inner_total_ = 0;  // inner iterations of the whole call, restarts included
     int phase_to_remove_ = 0;
     int added_phase_ = 0;
+    // The state of the last addition made with nothing held (void_added_ 0: none).
+    int void_added_ = 0;
+    OneBased<double, kSavedSlots> void_amount_{};
+    OneBased<double, kMaxComponents> void_potential_{};
 
     // Marks of one outer iteration or one step preparation.
     bool phase_added_mark_ = false;
@@ -1104,6 +1109,25 @@ Step MinimisationRun::converged()
     return Step::exit;
 }
 
+// With nothing held the added phase enters with no amount, and the next outer iteration starts
+// from the same empty assemblage. An addition of the same phase from exactly the state of the last
+// one (amounts and potentials) is a fixed point of the outer iterations: they would repeat it until
+// they are spent.
+bool MinimisationRun::repeats_void_addition(int c)
+{
+    const auto& er = equilibrium_results;
+    const int species = system_counts.species_count;
+    const int rows = std::min(assemblage_state.row_count, kMaxComponents);
+    bool same = c == void_added_;
+    for (int j = 1; j <= species && same; ++j) same = er.species_amount[j] == void_amount_[j];
+    for (int k = 1; k <= rows && same; ++k) same = x(k) == void_potential_[k];
+    if (same) return true;
+    void_added_ = c;
+    for (int j = 1; j <= species; ++j) void_amount_[j] = er.species_amount[j];
+    for (int k = 1; k <= rows; ++k) void_potential_[k] = x(k);
+    return false;
+}
+
 Step MinimisationRun::add_phase()
 {
     auto& w = iteration_work;
@@ -1120,6 +1144,14 @@ Step MinimisationRun::add_phase()
     for (int i = 1; i <= as.active_count; ++i) total += er.phase_amount[as.phase_list[i]];
     if (as.pure_count > 0 && (as.active_count == 0 || total == 0.0)) {
         for (int i = 1; i <= as.pure_count; ++i) total += er.species_amount[as.pure_list[i]];
+    }
+    if (total == 0.0 && as.active_count == 0 && as.pure_count == 0) {
+        if (repeats_void_addition(c)) {
+            exit_code_ = kCalcIterationsExhausted;
+            return Step::exit;
+        }
+    } else {
+        void_added_ = 0;
     }
     // At least one share, so that a basis of potential rows only cannot divide by zero.
     const int m = std::max(1, mw.basis_candidate_count - calculation_control.potential_condition_count);

@@ -20,9 +20,8 @@ namespace {
 double& element(int i, int c) { return iteration_work.newton_matrix(i, c); }
 double& rhs(int i) { return iteration_work.newton_rhs[i]; }
 
-// ln of the pressure in the user's unit, taken off the potential of a gas constituent.
+}  // namespace
 
-// Potential of the row fixed by condition i: its value plus the basis species' standard part.
 double fixed_row_potential(int i)
 {
     const AssemblageState& s = assemblage_state;
@@ -40,6 +39,8 @@ double fixed_row_potential(int i)
     if (species <= system_counts.gas_constituent_count) pi -= gas_pressure_term();
     return pi;
 }
+
+namespace {
 
 // Adds the contribution of constituent j (a = A(j, k) n_j) to rows k..upper of the upper triangle.
 void add_row_terms(int j, int k, double a, int upper)

@@ -13,6 +13,10 @@ inline constexpr int kSolveAssemblage = -1;  // any negative mode
 // LinearSolverWork::solution by unknown number. In a negative mode a negligible or huge pivot
 // of a phase unknown, or of a row with a non-zero value, stops the solve and returns false, as
 // does a negative mode with more unknowns than the system holds.
+// Potential of potential row i, fixed by its condition: the condition's value plus the basis
+// species' standard part.
+[[nodiscard]] double fixed_row_potential(int i);
+
 [[nodiscard]] bool solve_potential_system(int mode, int first, int last);
 
 }  // namespace qv

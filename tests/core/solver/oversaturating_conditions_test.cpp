@@ -1,0 +1,136 @@
+// Activity conditions that alone hold a phase above activity 1 leave no equilibrium: the ideal gas
+// of oversaturating_conditions.dat with A(g) and A2(g) fixed together above a total fraction of 1
+// (each alone below it), and the polynomial liquid whose end member A(l) lies above the activity
+// of A(s) that is given. Such a call fails with 701 as it always did, now before any trial
+// assemblage; the same condition just inside the bound still calculates an equilibrium. And a
+// compound whose activity is given, with the incoming amounts in its own proportion.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv {
+namespace {
+
+using testing::CertifiedConstituent;
+
+constexpr double kT = 1000.0;  // K
+constexpr double kB = 1.0;     // mol of B; A is open
+
+std::vector<CertifiedConstituent> fixture()
+{
+    return {
+        {"GAS", "A(g)", {1, 0}, -5000.0, 0.0},    {"GAS", "A2(g)", {2, 0}, -10000.0, 0.0},
+        {"GAS", "B(g)", {0, 1}, 50000.0, 0.0},    {"LIQUID", "A(l)", {1, 0}, 0.0, 0.0},
+        {"LIQUID", "B(l)", {0, 1}, 0.0, 0.0},     {"A(s)", "A(s)", {1, 0}, -1000.0, 0.0},
+        {"B(s)", "B(s)", {0, 1}, -2000.0, 0.0},   {"AB(s)", "AB(s)", {1, 1}, -30000.0, 5.0},
+    };
+}
+
+struct ConditionCase {
+    const char* id;
+    const char* phase;        // of the constituent whose activity is given
+    const char* constituent;
+    double activity;
+    bool without_gas;
+    std::int32_t info;
+};
+
+// The bounds by hand at 1000 K and 1 bar (RT = 8314.51 J/mol):
+// - A(g) at a: x(A) = a, x(A2) = a^2 exp((2 G(A(g)) - G(A2(g)))/RT) = a^2, the gas sum a + a^2
+//   passes 1 at a = 0.618.
+// - A(s) at a (no gas): A(l)'s activity a exp((G(A(s)) - G(A(l)))/RT) = 0.8867 a passes 1 at
+//   a = 1.128.
+const ConditionCase kCases[] = {
+    {"gas_sum_above_one", "GAS", "A(g)", 0.8, false, 701},
+    {"gas_sum_just_above_one", "GAS", "A(g)", 0.63, false, 701},
+    {"gas_sum_below_one", "GAS", "A(g)", 0.5, false, 0},
+    {"liquid_end_member_above_one", "A(s)", "A(s)", 2.0, true, 701},
+    {"liquid_end_member_just_above_one", "A(s)", "A(s)", 1.15, true, 701},
+    {"liquid_end_member_below_one", "A(s)", "A(s)", 0.5, true, 0},
+};
+
+class OversaturatingConditions : public ::testing::TestWithParam<ConditionCase> {};
+
+TEST_P(OversaturatingConditions, FailWith701OrCalculateAnEquilibrium)
+{
+    const ConditionCase& c = GetParam();
+    testing::start_clean();
+    ASSERT_EQ(testing::read_ascii("oversaturating_conditions.dat"), 0);
+    if (c.without_gas) {
+        std::int32_t p = testing::phase_index("GAS");
+        std::int32_t info = 0;
+        TQCSP(&p, "ELIMINATED", 10, &info);
+        ASSERT_EQ(info, 0);
+    }
+    ASSERT_EQ(testing::set_condition("T", 0, 0, kT), 0);
+    ASSERT_EQ(testing::set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(testing::set_condition("IA", 0, 2, kB), 0);
+    const std::int32_t p = testing::phase_index(c.phase);
+    ASSERT_EQ(testing::set_condition("AC", p, testing::constituent_index(p, c.constituent), c.activity), 0);
+    // A continued call of a failed one starts afresh and fails the same way.
+    for (const bool continued : {false, true}) {
+        SCOPED_TRACE(continued ? "continued" : "fresh");
+        ASSERT_EQ(testing::calculate(continued), c.info);
+        if (c.info != 0) continue;
+        EXPECT_NEAR(testing::result("AC", p, testing::constituent_index(p, c.constituent)), c.activity, 1e-9 * c.activity);
+        // A is open: its amount is what the equilibrium took up; B is balanced.
+        std::vector<CertifiedConstituent> system = fixture();
+        if (c.without_gas) system.erase(system.begin(), system.begin() + 3);
+        testing::expect_certificate(system, {testing::result("A", 0, 1), kB}, kT);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OversaturatingConditions, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+std::int32_t calculate_with_ab_at_half(double a, double b)
+{
+    testing::start_clean();
+    EXPECT_EQ(testing::read_ascii("oversaturating_conditions.dat"), 0);
+    EXPECT_EQ(testing::set_condition("T", 0, 0, kT), 0);
+    EXPECT_EQ(testing::set_condition("P", 0, 0, 1.0), 0);
+    EXPECT_EQ(testing::set_condition("IA", 0, 1, a), 0);
+    EXPECT_EQ(testing::set_condition("IA", 0, 2, b), 0);
+    const std::int32_t p = testing::phase_index("AB(s)");
+    EXPECT_EQ(testing::set_condition("AC", p, 1, 0.5), 0);
+    return testing::calculate();
+}
+
+// AB(s) at activity 0.5 with A and B in its own proportion: nothing is left for the free row to
+// hold, and the phase that the potentials ask for enters with no amount, again and again. The call
+// ends as it did after spending every outer iteration, with 702, but at the first repetition.
+TEST(CompoundInItsOwnProportion, FailsWith702)
+{
+    EXPECT_EQ(calculate_with_ab_at_half(1.0, 1.0), 702);
+    EXPECT_EQ(calculate_with_ab_at_half(2.5, 2.5), 702);
+}
+
+// One mole of A beyond the proportion: the gas holds it. By hand, x(A2) = x(A)^2 (2 G(A(g)) =
+// G(A2(g))), x(B) = exp((mu(AB) - mu(A) - G(B(g)))/RT) with mu(AB) = G(AB(s)) + RT ln 0.5, and the
+// fractions add up to 1.
+TEST(CompoundInItsOwnProportion, OneMoleBeyondItStaysInTheGas)
+{
+    ASSERT_EQ(calculate_with_ab_at_half(2.0, 1.0), 0);
+    const double rt = testing::kCertificateR * kT;
+    const double mu_ab = -30000.0 + 5.0 * kT + rt * std::log(0.5);
+    const auto excess = [&](double xa) {
+        const double mu_a = -5000.0 + rt * std::log(xa);
+        return xa + xa * xa + std::exp((mu_ab - mu_a - 50000.0) / rt) - 1.0;
+    };
+    double lo = 0.5;
+    double hi = 0.7;
+    for (int i = 0; i < 200; ++i) (excess(0.5 * (lo + hi)) > 0.0 ? hi : lo) = 0.5 * (lo + hi);
+    const double mu_a = -5000.0 + rt * std::log(0.5 * (lo + hi));
+    EXPECT_NEAR(testing::result("MU", 0, 1), mu_a, 1e-6 * rt);
+    EXPECT_NEAR(testing::result("MU", 0, 2), mu_ab - mu_a, 1e-6 * rt);
+    testing::expect_certificate(fixture(), {testing::result("A", 0, 1), testing::result("A", 0, 2)}, kT);
+}
+
+}  // namespace
+}  // namespace qv
