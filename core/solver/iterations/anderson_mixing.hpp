@@ -35,16 +35,19 @@ public:
             return false;
         }
         if (count_ > 0 && !same_entries(ids, count)) count_ = 0;
-        // Oldest entry out when the history is full.
-        if (count_ == kDepth + 1) {
-            for (int h = 1; h <= kDepth; ++h) std::swap(history_[static_cast<std::size_t>(h - 1)], history_[static_cast<std::size_t>(h)]);
+        if (count_ == 0) {
+            first_ = 0;
+            entries_ = count;
+            for (int i = 1; i <= count; ++i) ids_[i] = ids[i];
+        }
+        // The oldest state makes room when the history is full.
+        if (count_ == kStates) {
+            first_ = (first_ + 1) % kStates;
             --count_;
         }
-        Entry& e = history_[static_cast<std::size_t>(count_)];
         ++count_;
-        entries_ = count;
+        Entry& e = state(count_ - 1);
         for (int i = 1; i <= count; ++i) {
-            e.id[i] = ids[i];
             e.amount[i] = amount(i);
             e.change[i] = change(i);
         }
@@ -53,71 +56,77 @@ public:
     }
 
 private:
+    static constexpr int kStates = kDepth + 1;
+
     struct Entry {
-        OneBased<std::int32_t, kMaxSlots> id{};
         OneBased<double, kMaxSlots> amount{};
         OneBased<double, kMaxSlots> change{};
     };
+
+    // State h of the history, 0 the oldest.
+    Entry& state(int h) { return history_[static_cast<std::size_t>((first_ + h) % kStates)]; }
+    const Entry& state(int h) const { return history_[static_cast<std::size_t>((first_ + h) % kStates)]; }
 
     template <class Ids>
     bool same_entries(const Ids& ids, int count) const
     {
         if (count != entries_) return false;
-        const Entry& last = history_[static_cast<std::size_t>(count_ - 1)];
         for (int i = 1; i <= count; ++i) {
-            if (last.id[i] != ids[i]) return false;
+            if (ids_[i] != ids[i]) return false;
         }
         return true;
     }
 
-    // Least squares in the relative forces of the newest state: gamma minimises
-    // |f_k - sum_i gamma_i (f_{k-i+1} - f_{k-i})| with each entry weighted by 1/amount; the mixed
-    // state is G_k - sum_i gamma_i (G_{k-i+1} - G_{k-i}), G = amount + change.
+    // Least squares in the relative forces of the newest state k: gamma minimises
+    // |f_k - sum_c gamma_c (f_{k-c} - f_{k-c-1})| with each entry weighted by 1/amount; the mixed
+    // state is G_k - sum_c gamma_c (G_{k-c} - G_{k-c-1}), G = amount + change. The normal
+    // equations of the newest m columns are the leading block of those of all columns, so fewer
+    // columns are tried, from the same sums, when the newest ones leave the equations singular.
     template <class Mixed>
     bool mix(Mixed& mixed) const
     {
-        // Fewer columns when the newest ones leave the equations singular.
-        for (int m = count_ - 1; m >= 1; --m) {
-            if (mix_columns(m, mixed)) return true;
-        }
-        return false;
-    }
-
-    // Columns c = 0..m-1 are the differences of the newest m + 1 states.
-    template <class Mixed>
-    bool mix_columns(int m, Mixed& mixed) const
-    {
         const int k = count_ - 1;
-        const Entry& newest = history_[static_cast<std::size_t>(k)];
+        const int columns = k;
+        std::array<const Entry*, kStates> at{};
+        for (int h = 0; h <= k; ++h) at[static_cast<std::size_t>(h)] = &state(h);
+        const Entry& newest = *at[static_cast<std::size_t>(k)];
         std::array<std::array<double, kDepth>, kDepth> normal{};
         std::array<double, kDepth> right{};
         for (int i = 1; i <= entries_; ++i) {
             const double weight = 1.0 / newest.amount[i];
             std::array<double, kDepth> column{};
-            for (int c = 0; c < m; ++c) {
-                const Entry& a = history_[static_cast<std::size_t>(k - c)];
-                const Entry& b = history_[static_cast<std::size_t>(k - c - 1)];
-                column[static_cast<std::size_t>(c)] = (a.change[i] - b.change[i]) * weight;
+            for (int c = 0; c < columns; ++c) {
+                column[static_cast<std::size_t>(c)] =
+                    (at[static_cast<std::size_t>(k - c)]->change[i] - at[static_cast<std::size_t>(k - c - 1)]->change[i]) * weight;
             }
             const double f = newest.change[i] * weight;
-            for (int r = 0; r < m; ++r) {
-                right[static_cast<std::size_t>(r)] += column[static_cast<std::size_t>(r)] * f;
-                for (int c = 0; c < m; ++c) normal[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] += column[static_cast<std::size_t>(r)] * column[static_cast<std::size_t>(c)];
+            for (int r = 0; r < columns; ++r) {
+                const double v = column[static_cast<std::size_t>(r)];
+                right[static_cast<std::size_t>(r)] += v * f;
+                for (int c = 0; c <= r; ++c) normal[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] += v * column[static_cast<std::size_t>(c)];
             }
+        }
+        for (int r = 0; r < columns; ++r) {
+            for (int c = r + 1; c < columns; ++c) normal[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = normal[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
         }
         std::array<double, kDepth> gamma{};
-        if (!solve_normal(normal, right, m, gamma)) return false;
-        for (int c = 0; c < m; ++c) {
-            if (!(std::fabs(gamma[static_cast<std::size_t>(c)]) <= kLargestWeight)) return false;
+        int m = columns;
+        for (; m >= 1; --m) {
+            gamma = {};
+            if (!solve_normal(normal, right, m, gamma)) continue;
+            bool bounded = true;
+            for (int c = 0; c < m; ++c) bounded = bounded && std::fabs(gamma[static_cast<std::size_t>(c)]) <= kLargestWeight;
+            if (bounded) break;
         }
+        if (m < 1) return false;
         for (int i = 1; i <= entries_; ++i) {
-            double state = newest.amount[i] + newest.change[i];
+            double mixed_state = newest.amount[i] + newest.change[i];
             for (int c = 0; c < m; ++c) {
-                const Entry& a = history_[static_cast<std::size_t>(k - c)];
-                const Entry& b = history_[static_cast<std::size_t>(k - c - 1)];
-                state -= gamma[static_cast<std::size_t>(c)] * ((a.amount[i] + a.change[i]) - (b.amount[i] + b.change[i]));
+                const Entry& a = *at[static_cast<std::size_t>(k - c)];
+                const Entry& b = *at[static_cast<std::size_t>(k - c - 1)];
+                mixed_state -= gamma[static_cast<std::size_t>(c)] * ((a.amount[i] + a.change[i]) - (b.amount[i] + b.change[i]));
             }
-            mixed[i] = state - newest.amount[i];
+            mixed[i] = mixed_state - newest.amount[i];
         }
         return true;
     }
@@ -155,8 +164,10 @@ private:
     static constexpr double kLargestWeight = 10.0;
     static constexpr double kSingular = 1e-12;
 
-    std::array<Entry, kDepth + 1> history_{};
+    std::array<Entry, kStates> history_{};
+    OneBased<std::int32_t, kMaxSlots> ids_{};
     int count_ = 0;
+    int first_ = 0;
     int entries_ = 0;
 };
 
