@@ -108,6 +108,15 @@ bool potential_conditions_oversaturate()
         }
         if (activity > std::exp(kOversaturation)) return true;
     }
+    // Another pure phase made up by the potential rows alone (diamond beside graphite held at
+    // its activity) takes part with an open amount: above activity 1 it would form without bound.
+    const AssemblageState& as = assemblage_state;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        bool conditioned = false;
+        for (int k = 1; k <= cc.potential_condition_count; ++k) conditioned = conditioned || as.basis_species[k] == j;
+        if (conditioned || constituent_code(j) < kConstituentTakesPartWithheld || is_dormant(j) || has_activity_term(j)) continue;
+        if (fixed_force(j, pi, force) && force > kOversaturation) return true;
+    }
     return false;
 }
 

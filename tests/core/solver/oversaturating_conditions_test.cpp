@@ -2,8 +2,10 @@
 // of oversaturating_conditions.dat with A(g) and A2(g) fixed together above a total fraction of 1
 // (each alone below it), and the polynomial liquid whose end member A(l) lies above the activity
 // of A(s) that is given. Such a call fails with 701 as it always did, now before any trial
-// assemblage; the same condition just inside the bound still calculates an equilibrium. And a
-// compound whose activity is given, with the incoming amounts in its own proportion.
+// assemblage; the same condition just inside the bound still calculates an equilibrium. A pure
+// phase made of the conditioned species' composition (glassy carbon beside graphite held at its
+// activity) likewise. And a compound whose activity is given, with the incoming amounts in its own
+// proportion.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -130,6 +132,42 @@ TEST(CompoundInItsOwnProportion, OneMoleBeyondItStaysInTheGas)
     EXPECT_NEAR(testing::result("MU", 0, 1), mu_a, 1e-6 * rt);
     EXPECT_NEAR(testing::result("MU", 0, 2), mu_ab - mu_a, 1e-6 * rt);
     testing::expect_certificate(fixture(), {testing::result("A", 0, 1), testing::result("A", 0, 2)}, kT);
+}
+
+// Graphite held at activity a in cho_gas_graphite.dat at 1200 K (RT = 9977.41 J/mol): glassy
+// carbon's activity is a exp((G(graphite) - G(glassy))/RT) = a exp(-3688/9977.41) = 0.691 a, which
+// passes 1 at a = 1.447 (diamond's, 0.552 a, only at 1.81). Above it glassy carbon, whose amount is
+// as open as graphite's, would form without bound; it was reported absent at activity 1.38 with
+// INFO 0.
+TEST(PureCarbonPhases, BesideGraphiteHeldAtItsActivity)
+{
+    const std::vector<CertifiedConstituent> system = {
+        {"GAS", "CO", {1, 0, 1}, -110530.0, -197.66},       {"GAS", "CO2", {1, 0, 2}, -393520.0, -213.79},
+        {"GAS", "H2", {0, 2, 0}, 0.0, -130.68},             {"GAS", "H2O", {0, 2, 1}, -241826.0, -188.84},
+        {"GAS", "CH4", {1, 4, 0}, -74870.0, -186.25},       {"GAS", "O2", {0, 0, 2}, 0.0, -205.15},
+        {"C(diamond)", "C(diamond)", {1, 0, 0}, 1895.0, -2.38}, {"C(glassy)", "C(glassy)", {1, 0, 0}, 4000.0, -6.0},
+    };
+    const double t = 1200.0;
+    const struct {
+        double activity;
+        std::int32_t info;
+    } cases[] = {{2.0, 701}, {1.5, 701}, {1.4, 0}, {0.5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.activity);
+        testing::start_clean();
+        ASSERT_EQ(testing::read_ascii("cho_gas_graphite.dat"), 0);
+        ASSERT_EQ(testing::set_condition("T", 0, 0, t), 0);
+        ASSERT_EQ(testing::set_condition("IA", 0, 2, 1.0), 0);
+        ASSERT_EQ(testing::set_condition("IA", 0, 3, 0.5), 0);
+        const std::int32_t graphite = testing::phase_index("C(graphite)");
+        ASSERT_EQ(testing::set_condition("AC", graphite, 1, c.activity), 0);
+        ASSERT_EQ(testing::calculate(), c.info);
+        if (c.info != 0) continue;
+        const double glassy = c.activity * std::exp((-5.74 * t - (4000.0 - 6.0 * t)) / (testing::kCertificateR * t));
+        EXPECT_NEAR(testing::result("AC", testing::phase_index("C(glassy)"), 1), glassy, 1e-7 * glassy);
+        // Carbon is open: its amount is what the gas took up; H and O are balanced.
+        testing::expect_certificate(system, {testing::result("A", 0, 1), 1.0, 0.5}, t);
+    }
 }
 
 }  // namespace
