@@ -2,6 +2,7 @@
 #include "solver/iterations/run_minimisation_iterations.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "solver/results/build_order_index.hpp"
@@ -124,10 +125,14 @@ private:
     int inner_total_ = 0;  // inner iterations of the whole call, restarts included
     int phase_to_remove_ = 0;
     int added_phase_ = 0;
-    // The state of the last addition made with nothing held (void_added_ 0: none).
-    int void_added_ = 0;
-    OneBased<double, kSavedSlots> void_amount_{};
-    OneBased<double, kMaxComponents> void_potential_{};
+    // The states of the last two additions made with nothing held (phase 0: none).
+    struct VoidAddition {
+        int phase = 0;
+        OneBased<double, kSavedSlots> amount{};
+        OneBased<double, kMaxComponents> potential{};
+    };
+    std::array<VoidAddition, 2> void_additions_{};
+    int void_next_ = 0;  // the entry the next state overwrites
 
     // Marks of one outer iteration or one step preparation.
     bool phase_added_mark_ = false;
@@ -1110,21 +1115,25 @@ Step MinimisationRun::converged()
 }
 
 // With nothing held the added phase enters with no amount, and the next outer iteration starts
-// from the same empty assemblage. An addition of the same phase from exactly the state of the last
-// one (amounts and potentials) is a fixed point of the outer iterations: they would repeat it until
-// they are spent.
+// from the same empty assemblage. An addition of the same phase from exactly the state of one of
+// the last two (amounts and potentials; a basis exchange can make the rows alternate) is a fixed
+// point or a cycle of the outer iterations: they would repeat it until they are spent.
 bool MinimisationRun::repeats_void_addition(int c)
 {
     const auto& er = equilibrium_results;
     const int species = system_counts.species_count;
     const int rows = std::min(assemblage_state.row_count, kMaxComponents);
-    bool same = c == void_added_;
-    for (int j = 1; j <= species && same; ++j) same = er.species_amount[j] == void_amount_[j];
-    for (int k = 1; k <= rows && same; ++k) same = x(k) == void_potential_[k];
-    if (same) return true;
-    void_added_ = c;
-    for (int j = 1; j <= species; ++j) void_amount_[j] = er.species_amount[j];
-    for (int k = 1; k <= rows; ++k) void_potential_[k] = x(k);
+    for (const VoidAddition& v : void_additions_) {
+        bool same = c == v.phase;
+        for (int j = 1; j <= species && same; ++j) same = er.species_amount[j] == v.amount[j];
+        for (int k = 1; k <= rows && same; ++k) same = x(k) == v.potential[k];
+        if (same) return true;
+    }
+    VoidAddition& v = void_additions_[static_cast<std::size_t>(void_next_)];
+    void_next_ = 1 - void_next_;
+    v.phase = c;
+    for (int j = 1; j <= species; ++j) v.amount[j] = er.species_amount[j];
+    for (int k = 1; k <= rows; ++k) v.potential[k] = x(k);
     return false;
 }
 
@@ -1151,7 +1160,7 @@ Step MinimisationRun::add_phase()
             return Step::exit;
         }
     } else {
-        void_added_ = 0;
+        for (VoidAddition& v : void_additions_) v.phase = 0;
     }
     // At least one share, so that a basis of potential rows only cannot divide by zero.
     const int m = std::max(1, mw.basis_candidate_count - calculation_control.potential_condition_count);
