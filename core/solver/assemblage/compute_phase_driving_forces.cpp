@@ -138,7 +138,6 @@ private:
     AndersonMixing mixing_;
     OneBased<double, kMaxSlots> pass_amount_{};
     OneBased<double, kMaxSlots> pass_change_{};
-    OneBased<double, kMaxSlots> mixed_change_{};
 };
 
 void PhaseIteration::run()
@@ -264,16 +263,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
         er.activity[j] = change;
     }
     // The forces above decide convergence; a mixed pass only moves the amounts further along.
-    if (undamped && mixing_.record(mw.constituent_list, count, [&](int i) { return pass_amount_[i]; },
-                                   [&](int i) { return pass_change_[i]; }, mixed_change_)) {
-        bool positive = true;
-        for (int i = 1; i <= count && positive; ++i) positive = pass_amount_[i] + mixed_change_[i] > 0.0;
-        if (positive) {
-            for (int i = 1; i <= count; ++i) n[mw.constituent_list[i]] = pass_amount_[i] + mixed_change_[i];
-        }
-    } else if (!undamped) {
-        mixing_.reset();
-    }
+    mixing_.mix_pass(undamped, mw.constituent_list, count, pass_amount_, pass_change_, n);
     if (mixed_ >= 2) {
         // Scaled rather than cut one by one: cutting every saturated end member to the same
         // value would give a far supersaturated phase a uniform composition.

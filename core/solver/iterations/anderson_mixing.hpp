@@ -55,6 +55,24 @@ public:
         return mix(mixed);
     }
 
+    // One pass of an iteration n <- n + change over the listed entries (`amount` and `change` by
+    // list position, before the pass): an undamped pass is recorded and, from the second in a row
+    // on, the trial amounts (by species) move to the mixed state when that keeps every one
+    // positive; a damped pass ends the history.
+    template <class Ids, class Values, class Trial>
+    void mix_pass(bool undamped, const Ids& ids, int count, const Values& amount, const Values& change, Trial& trial)
+    {
+        if (!undamped) {
+            reset();
+            return;
+        }
+        if (!record(ids, count, [&](int i) { return amount[i]; }, [&](int i) { return change[i]; }, mixed_change_)) return;
+        for (int i = 1; i <= count; ++i) {
+            if (!(amount[i] + mixed_change_[i] > 0.0)) return;
+        }
+        for (int i = 1; i <= count; ++i) trial[ids[i]] = amount[i] + mixed_change_[i];
+    }
+
 private:
     static constexpr int kStates = kDepth + 1;
 
@@ -165,6 +183,7 @@ private:
     static constexpr double kSingular = 1e-12;
 
     std::array<Entry, kStates> history_{};
+    OneBased<double, kMaxSlots> mixed_change_{};  // of mix_pass
     OneBased<std::int32_t, kMaxSlots> ids_{};
     int count_ = 0;
     int first_ = 0;

@@ -116,7 +116,6 @@ void evaluate_start_composition(int p)
     AndersonMixing mixing;
     OneBased<double, kMaxSlots> pass_amount{};
     OneBased<double, kMaxSlots> pass_change{};
-    OneBased<double, kMaxSlots> mixed_change{};
 
     for (int pass = 1; pass <= pass_limit; ++pass) {
         (void)compute_solution_gibbs_energy(p, kEvalIteration);  // unbuilt models are refused before the solver runs
@@ -173,16 +172,7 @@ void evaluate_start_composition(int p)
             r.activity[j] = change;
         }
         // The forces above decide convergence; a mixed pass only moves the amounts further along.
-        if (undamped && mixing.record(m.constituent_list, m.constituent_list_count, [&](int i) { return pass_amount[i]; },
-                                      [&](int i) { return pass_change[i]; }, mixed_change)) {
-            bool positive = true;
-            for (int i = 1; i <= m.constituent_list_count && positive; ++i) positive = pass_amount[i] + mixed_change[i] > 0.0;
-            if (positive) {
-                for (int i = 1; i <= m.constituent_list_count; ++i) r.trial_amount[m.constituent_list[i]] = pass_amount[i] + mixed_change[i];
-            }
-        } else if (!undamped) {
-            mixing.reset();
-        }
+        mixing.mix_pass(undamped, m.constituent_list, m.constituent_list_count, pass_amount, pass_change, r.trial_amount);
         if (sublattices >= 2) {
             for (int i = 1; i <= m.constituent_list_count; ++i) {
                 double& n = r.trial_amount[m.constituent_list[i]];
