@@ -4,15 +4,19 @@
 #include "solver/results/relax_listed_phases.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
 #include "data/data_model.hpp"
+#include "data/model_names.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/results/result_work.hpp"
+#include "solver/iterations/anderson_mixing.hpp"
 #include "solver/iterations/curvature_scaling.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
@@ -31,6 +35,14 @@ constexpr int kMaxUpdates = 1000;
 // taken as rounding.
 constexpr double kRoundingForce = 100.0;
 constexpr int kRoundingReversals = 3;
+// Forces within that multiple that set no new least for this many updates in a row stand at
+// the rounding too: every settling, however slow, sets one each update.
+constexpr int kRoundingStalls = 3;
+// A start force (RT) above which an ideal phase relaxed alone is settled first.
+constexpr double kSettleForce = 1.0;
+// Forces that fall by less than this ratio from one update to the next settle linearly: mixing
+// helps there, while it would only disturb steps that converge in Newton fashion.
+constexpr double kLinearSettling = 0.2;
 
 
 struct ActiveList {
@@ -166,6 +178,182 @@ void enter_change(int item, double change, double previous, double tolerance, St
     }
 }
 
+// An ideal phase relaxed alone: its internal equilibrium at the component amounts of its start,
+// n_j = exp(sum_k a_jk pi_k + lambda - g_j) with sum_j a_jk n_j = b_k over the rank rows and
+// sum_j n_j = exp(lambda), g_j its potential less ln x_j. Newton's method in the potentials
+// reaches it in a few steps from any start; the relaxation's steps in the amounts grow a trace
+// by at most a factor of two a step, and an absent gas starts at its driving-force composition,
+// many e-folds from its own equilibrium at the system's pressure. False, with nothing changed,
+// when the iteration does not settle.
+bool settle_ideal_phase(const ActiveList& list, int rank)
+{
+    constexpr int kUnknowns = kMaxComponents + 1;
+    constexpr int kMaxSteps = 60;
+    const AssemblageState& s = assemblage_state;
+    EquilibriumResults& r = equilibrium_results;
+    const int m = rank + 1;
+    if (rank < 1 || m > kUnknowns || list.active < 1 || list.total != list.active) return false;
+    OneBased<double, kMaxSlots> g{};
+    double total = 0.0;
+    for (int i = 1; i <= list.active; ++i) {
+        const int j = list.constituent[i];
+        if (!(r.mole_fraction[j] > 0.0) || !std::isfinite(r.species_potential[j])) return false;
+        g[i] = r.species_potential[j] - std::log(r.mole_fraction[j]);
+        total += r.species_amount[j];
+    }
+    const auto a = [&](int i, int k) { return k <= rank ? s.row_stoichiometry(k, list.constituent[i]) : 1.0; };
+    // Solves the m equations m_(row, col) x = v in place; false when singular.
+    const auto solve = [m](std::array<std::array<double, kUnknowns>, kUnknowns>& mat, std::array<double, kUnknowns>& v) {
+        for (int k = 0; k < m; ++k) {
+            int pivot = k;
+            for (int i = k + 1; i < m; ++i) {
+                if (std::fabs(mat[i][k]) > std::fabs(mat[pivot][k])) pivot = i;
+            }
+            if (!(std::fabs(mat[pivot][k]) > 0.0)) return false;
+            std::swap(mat[pivot], mat[k]);
+            std::swap(v[pivot], v[k]);
+            for (int i = k + 1; i < m; ++i) {
+                const double f = mat[i][k] / mat[k][k];
+                for (int c = k; c < m; ++c) mat[i][c] -= f * mat[k][c];
+                v[i] -= f * v[k];
+            }
+        }
+        for (int k = m - 1; k >= 0; --k) {
+            for (int c = k + 1; c < m; ++c) v[k] -= mat[k][c] * v[c];
+            v[k] /= mat[k][k];
+            if (!std::isfinite(v[k])) return false;
+        }
+        return true;
+    };
+    // Start: the potentials that fit the start amounts best, weighted by them (exactly, for a
+    // driving-force composition).
+    std::array<std::array<double, kUnknowns>, kUnknowns> mat{};
+    std::array<double, kUnknowns> x{};
+    for (int i = 1; i <= list.active; ++i) {
+        const double n = r.species_amount[list.constituent[i]] / total;
+        const double y = std::log(n) + g[i];
+        for (int k = 1; k <= m; ++k) {
+            for (int l = 1; l <= m; ++l) mat[k - 1][l - 1] += n * a(i, k) * a(i, l);
+            x[k - 1] += n * a(i, k) * y;
+        }
+    }
+    if (!solve(mat, x)) return false;
+    std::array<double, kUnknowns> b{};
+    double scale = 0.0;
+    for (int k = 1; k <= rank; ++k) {
+        b[k - 1] = s.row_value[k];
+        scale = std::max(scale, std::fabs(b[k - 1]));
+    }
+    if (!(scale > 0.0)) return false;
+    OneBased<double, kMaxSlots> n{};
+    // The residuals at potentials x, relative to the largest component amount; false on overflow.
+    const auto residuals = [&](const std::array<double, kUnknowns>& at, std::array<double, kUnknowns>& res, double& size) {
+        res = {};
+        double amount = 0.0;
+        for (int i = 1; i <= list.active; ++i) {
+            double e = -g[i];
+            for (int k = 1; k <= m; ++k) e += a(i, k) * at[k - 1];
+            if (!(e < kLnHuge)) return false;
+            n[i] = std::exp(e);
+            amount += n[i];
+            for (int k = 1; k <= rank; ++k) res[k - 1] += a(i, k) * n[i];
+        }
+        for (int k = 1; k <= rank; ++k) res[k - 1] -= b[k - 1];
+        res[rank] = amount - std::exp(at[rank]);
+        // Each row relative to its own amount: a component held only by traces needs its
+        // potential as exactly as the others.
+        size = std::fabs(res[rank]) / amount;
+        for (int k = 0; k < rank; ++k) size = std::max(size, std::fabs(res[k]) / std::max(std::fabs(b[k]), 1e-300 * scale));
+        return std::isfinite(size);
+    };
+    std::array<double, kUnknowns> res{};
+    double size = 0.0;
+    if (!residuals(x, res, size)) return false;
+    bool settled = size < 1e-13;
+    for (int step = 0; step < kMaxSteps && !settled; ++step) {
+        std::array<std::array<double, kUnknowns>, kUnknowns> jac{};
+        for (int i = 1; i <= list.active; ++i) {
+            for (int k = 1; k <= m; ++k) {
+                const double row = k <= rank ? a(i, k) : 1.0;
+                for (int l = 1; l <= m; ++l) jac[k - 1][l - 1] += row * a(i, l) * n[i];
+            }
+        }
+        jac[rank][rank] -= std::exp(x[rank]);
+        std::array<double, kUnknowns> dx = res;
+        if (!solve(jac, dx)) return false;
+        // Halved until the residuals shrink.
+        double t = 1.0;
+        std::array<double, kUnknowns> trial{};
+        std::array<double, kUnknowns> trial_res{};
+        double trial_size = 0.0;
+        bool better = false;
+        for (int h = 0; h < 40 && !better; ++h, t *= 0.5) {
+            for (int k = 0; k < m; ++k) trial[k] = x[k] - t * dx[k];
+            better = residuals(trial, trial_res, trial_size) && trial_size < size;
+        }
+        if (!better) return false;
+        x = trial;
+        res = trial_res;
+        size = trial_size;
+        settled = size < 1e-13;
+    }
+    if (!settled || !residuals(x, res, size)) return false;
+    for (int i = 1; i <= list.active; ++i) {
+        if (!(n[i] > 0.0)) return false;
+    }
+    for (int i = 1; i <= list.active; ++i) r.species_amount[list.constituent[i]] = n[i];
+    return true;
+}
+
+// The largest force of the listed phases' constituents after a linear step.
+double largest_start_force(const ActiveList& list)
+{
+    const AssemblageState& s = assemblage_state;
+    const EquilibriumResults& r = equilibrium_results;
+    const LinearSolverWork& w = linear_solver_work;
+    double largest = 0.0;
+    for (int i = 1; i <= list.active; ++i) {
+        const int j = list.constituent[i];
+        double d = r.species_potential[j] - w.solution[s.determined_rows + list.phase_term[i]];
+        for (int k = 1; k <= s.determined_rows; ++k) d -= s.row_stoichiometry(k, j) * w.solution[k];
+        largest = std::max(largest, std::fabs(d));
+    }
+    return largest;
+}
+
+// Records the state before an update with its full change (the step at 1) and writes the mixed
+// change of every list entry into `mixed` when the last full changes give one that keeps every
+// amount positive and within the limits of a full step (see AndersonMixing). The updates of a
+// phase whose curvature the ideal step misjudges along several directions (sublattice phases)
+// settle linearly, each taking a steady share off the forces; the mixed change cancels them
+// from the last few updates' answers.
+bool mix_update(const ActiveList& list, const StepLimits& limits, AndersonMixing& mixing, OneBased<double, kMaxSlots>& mixed)
+{
+    const AssemblageState& s = assemblage_state;
+    const EquilibriumResults& r = equilibrium_results;
+    const LinearSolverWork& w = linear_solver_work;
+    const auto change = [&](int i) {
+        const int j = list.constituent[i];
+        const double n = r.species_amount[j];
+        if (i <= list.active) return -r.activity[j] * n;
+        const double target = w.solution[s.pure_unknown_base + (i - list.active)];
+        return target == 0.0 || !(n > 0.0) ? 0.0 : target - n;
+    };
+    if (!mixing.record(list.constituent, list.total, [&](int i) { return r.species_amount[list.constituent[i]]; }, change, mixed)) {
+        return false;
+    }
+    for (int i = 1; i <= list.total; ++i) {
+        const double n = r.species_amount[list.constituent[i]];
+        if (!(n > 0.0)) {
+            if (mixed[i] != 0.0) return false;
+            continue;
+        }
+        const double relative = mixed[i] / n;
+        if (!std::isfinite(relative) || relative < -limits.d || relative > limits.up) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
@@ -199,6 +387,13 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
     ActiveList list;
     StepLimits limits;
     CurvatureScaling scaling;
+    AndersonMixing& mixing = result_work.relaxation_mixing;
+    OneBased<double, kMaxSlots>& mixed_change = result_work.relaxation_mixed_change;
+    double last_largest_force = 0.0;
+    int mixing_decided = 0;
+    double least_force = kHuge;
+    int rounding_stalls = 0;
+    bool settled = false;
     int updates = 0;
     int absent_potentials = 0;
     int rounding_reversals = 0;
@@ -237,6 +432,11 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
             }
             limits = StepLimits{};
             scaling.reset();
+            mixing.reset();
+            last_largest_force = 0.0;
+            mixing_decided = 0;
+            least_force = kHuge;
+            rounding_stalls = 0;
             limits.cap = list_mode == kAssemblage ? 0.125 : 1.0;
             evaluate_listed_phases(e);
             // As many entries as the rank of their rows: the component amounts fix every amount,
@@ -246,6 +446,19 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
                 break;
             }
             if (!linear_step()) break;
+            // Forces this large move the amounts by at most a factor of two an update; an ideal
+            // phase relaxed alone goes straight to its internal equilibrium instead.
+            if (list_mode < kAssemblage && updates == 0 && !settled && largest_start_force(list) > kSettleForce &&
+                model_kind(s.phase_list[1]).is_plain(ModelFamily::idmx) && settle_ideal_phase(list, rank)) {
+                settled = true;
+                const int p = s.phase_list[1];
+                double n = 0.0;
+                for (int i = 1; i <= list.active; ++i) n += r.species_amount[list.constituent[i]];
+                r.phase_amount[p] = n;
+                for (int i = 1; i <= list.active; ++i) r.mole_fraction[list.constituent[i]] = r.species_amount[list.constituent[i]] / n;
+                evaluate_listed_phases(e);
+                if (!linear_step()) break;
+            }
             state = Phase::iterate;
             continue;
         }
@@ -286,12 +499,33 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
         t.step = std::min(t.step, scaling.next(list.constituent, list.active, [&](int i) { return r.activity[list.constituent[i]]; }));
         scaling.took(t.step);
         bool small = true;
+        double largest_force = 0.0;
         for (int i = 1; i <= list.active; ++i) {
             const int j = list.constituent[i];
             const double c = t.step * r.activity[j] * r.species_amount[j];
+            small = small && std::fabs(c) <= tolerance * (r.species_amount[j] - c);
+            largest_force = std::max(largest_force, std::fabs(r.activity[j]));
+        }
+        // The first two updates are plain steps; their ratio decides for the relaxation, unless
+        // the forces are down at the rounding already.
+        if (mixing_decided == 0 && last_largest_force > 0.0) {
+            const bool linear = largest_force >= kLinearSettling * last_largest_force && largest_force > kRoundingForce * tolerance;
+            mixing_decided = linear ? 1 : -1;
+        }
+        const bool settling = mixing_decided == 1;
+        last_largest_force = largest_force;
+        if (largest_force < least_force) {
+            least_force = largest_force;
+            rounding_stalls = 0;
+        } else if (largest_force <= kRoundingForce * tolerance) {
+            ++rounding_stalls;
+        }
+        const bool mixed = !small && mixing_decided >= 0 && mix_update(list, limits, mixing, mixed_change) && settling;
+        for (int i = 1; i <= list.active; ++i) {
+            const int j = list.constituent[i];
+            const double c = mixed ? -mixed_change[i] : t.step * r.activity[j] * r.species_amount[j];
             r.species_amount[j] -= c;
             r.activity[j] = c;
-            small = small && std::fabs(c) <= tolerance * r.species_amount[j];
         }
         ++updates;
         for (int q = 1; q <= s.active_count; ++q) {
@@ -310,7 +544,8 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
         for (int i = 1; i <= s.pure_count; ++i) {
             const int j = s.pure_list[i];
             const double target = w.solution[s.pure_unknown_base + i];
-            if (target != 0.0 && r.species_amount[j] > 0.0) r.species_amount[j] += t.step * (target - r.species_amount[j]);
+            if (target == 0.0 || !(r.species_amount[j] > 0.0)) continue;
+            r.species_amount[j] += mixed ? mixed_change[list.active + i] : t.step * (target - r.species_amount[j]);
         }
         // A start within the tolerance (a seeded one, or the state the minimiser left) ends after
         // the full step that shows it.
@@ -320,7 +555,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
         }
         if (updates >= 2) {
             if (std::fabs(t.previous) > kHuge) break;
-            if (list.active == 0 || small) {
+            if (list.active == 0 || small || rounding_stalls >= kRoundingStalls) {
                 end = RelaxationEnd::converged;
                 break;
             }

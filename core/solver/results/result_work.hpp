@@ -5,6 +5,7 @@
 
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
+#include "solver/iterations/anderson_mixing.hpp"
 #include "solver/iterations/system_totals.hpp"
 
 namespace qv {
@@ -23,6 +24,8 @@ struct ResultWork {
     OneBased<double, kMaxPhases> phase_volume;                // dm3, present phases
     OneBased<double, kMaxPhases> phase_mass;                  // g, present phases
     std::int32_t negative_volume_flag = 0;                    // -1 when a phase volume is negative
+    AndersonMixing relaxation_mixing;                         // of the relaxation running
+    OneBased<double, kMaxSlots> relaxation_mixed_change;      // its mixed change, by list entry
 };
 
 extern ResultWork& result_work;
