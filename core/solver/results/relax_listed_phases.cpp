@@ -15,6 +15,7 @@
 #include "properties/partial_properties.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/results/relaxation_seed.hpp"
 #include "solver/results/result_work.hpp"
 #include "solver/iterations/anderson_mixing.hpp"
 #include "solver/iterations/curvature_scaling.hpp"
@@ -38,8 +39,6 @@ constexpr int kRoundingReversals = 3;
 // Forces within that multiple that set no new least for this many updates in a row stand at
 // the rounding too: every settling, however slow, sets one each update.
 constexpr int kRoundingStalls = 3;
-// A start force (RT) above which an ideal phase relaxed alone is settled first.
-constexpr double kSettleForce = 1.0;
 // Forces that fall by less than this ratio from one update to the next settle linearly: mixing
 // helps there, while it would only disturb steps that converge in Newton fashion.
 constexpr double kLinearSettling = 0.2;
@@ -189,6 +188,8 @@ bool settle_ideal_phase(const ActiveList& list, int rank)
 {
     constexpr int kUnknowns = kMaxComponents + 1;
     constexpr int kMaxSteps = 60;
+    // Residual of every row relative to its component amount at which the phase has settled.
+    constexpr double kSettled = 1e-12;
     const AssemblageState& s = assemblage_state;
     EquilibriumResults& r = equilibrium_results;
     const int m = rank + 1;
@@ -201,9 +202,32 @@ bool settle_ideal_phase(const ActiveList& list, int rank)
         g[i] = r.species_potential[j] - std::log(r.mole_fraction[j]);
         total += r.species_amount[j];
     }
-    const auto a = [&](int i, int k) { return k <= rank ? s.row_stoichiometry(k, list.constituent[i]) : 1.0; };
+    // The rows of the listed constituents, with a last column of ones for the amount row.
+    std::array<std::array<double, kUnknowns>, kMaxSlots + 1> rows;
+    for (int i = 1; i <= list.active; ++i) {
+        for (int k = 1; k <= rank; ++k) rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(k - 1)] = s.row_stoichiometry(k, list.constituent[i]);
+        rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(rank)] = 1.0;
+    }
+    const auto a = [&rows](int i, int k) { return rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(k - 1)]; };
     // Solves the m equations m_(row, col) x = v in place; false when singular.
+    // Rows and columns are equilibrated first: a component held only by traces has a row and a
+    // column many orders below the others, which elimination would round away.
     const auto solve = [m](std::array<std::array<double, kUnknowns>, kUnknowns>& mat, std::array<double, kUnknowns>& v) {
+        std::array<double, kUnknowns> column_scale{};
+        for (int i = 0; i < m; ++i) {
+            double largest = 0.0;
+            for (int c = 0; c < m; ++c) largest = std::max(largest, std::fabs(mat[i][c]));
+            if (!(largest > 0.0)) return false;
+            for (int c = 0; c < m; ++c) mat[i][c] /= largest;
+            v[i] /= largest;
+        }
+        for (int c = 0; c < m; ++c) {
+            double largest = 0.0;
+            for (int i = 0; i < m; ++i) largest = std::max(largest, std::fabs(mat[i][c]));
+            if (!(largest > 0.0)) return false;
+            column_scale[c] = 1.0 / largest;
+            for (int i = 0; i < m; ++i) mat[i][c] *= column_scale[c];
+        }
         for (int k = 0; k < m; ++k) {
             int pivot = k;
             for (int i = k + 1; i < m; ++i) {
@@ -221,7 +245,10 @@ bool settle_ideal_phase(const ActiveList& list, int rank)
         for (int k = m - 1; k >= 0; --k) {
             for (int c = k + 1; c < m; ++c) v[k] -= mat[k][c] * v[c];
             v[k] /= mat[k][k];
-            if (!std::isfinite(v[k])) return false;
+        }
+        for (int c = 0; c < m; ++c) {
+            v[c] *= column_scale[c];
+            if (!std::isfinite(v[c])) return false;
         }
         return true;
     };
@@ -230,8 +257,9 @@ bool settle_ideal_phase(const ActiveList& list, int rank)
     std::array<std::array<double, kUnknowns>, kUnknowns> mat{};
     std::array<double, kUnknowns> x{};
     for (int i = 1; i <= list.active; ++i) {
-        const double n = r.species_amount[list.constituent[i]] / total;
-        const double y = std::log(n) + g[i];
+        const double amount = r.species_amount[list.constituent[i]];
+        const double n = amount / total;
+        const double y = std::log(amount) + g[i];
         for (int k = 1; k <= m; ++k) {
             for (int l = 1; l <= m; ++l) mat[k - 1][l - 1] += n * a(i, k) * a(i, l);
             x[k - 1] += n * a(i, k) * y;
@@ -246,9 +274,20 @@ bool settle_ideal_phase(const ActiveList& list, int rank)
     }
     if (!(scale > 0.0)) return false;
     OneBased<double, kMaxSlots> n{};
-    // The residuals at potentials x, relative to the largest component amount; false on overflow.
+    // A row whose stoichiometries are all positive or zero is solved in the logarithm of its sum:
+    // Newton's steps in the plain sums take an amount that starts e-folds too high down by one
+    // e-fold a step.
+    std::array<bool, kUnknowns> log_row{};
+    for (int k = 1; k <= rank; ++k) {
+        bool positive = b[k - 1] > 0.0;
+        for (int i = 1; i <= list.active && positive; ++i) positive = a(i, k) >= 0.0;
+        log_row[static_cast<std::size_t>(k - 1)] = positive;
+    }
+    std::array<double, kUnknowns> sum{};
+    // The residuals at potentials x; `size` the largest relative to its own amount, so that a
+    // component held only by traces gets its potential as exactly as the others; false on overflow.
     const auto residuals = [&](const std::array<double, kUnknowns>& at, std::array<double, kUnknowns>& res, double& size) {
-        res = {};
+        sum = {};
         double amount = 0.0;
         for (int i = 1; i <= list.active; ++i) {
             double e = -g[i];
@@ -256,20 +295,34 @@ bool settle_ideal_phase(const ActiveList& list, int rank)
             if (!(e < kLnHuge)) return false;
             n[i] = std::exp(e);
             amount += n[i];
-            for (int k = 1; k <= rank; ++k) res[k - 1] += a(i, k) * n[i];
+            for (int k = 1; k <= rank; ++k) sum[k - 1] += a(i, k) * n[i];
         }
-        for (int k = 1; k <= rank; ++k) res[k - 1] -= b[k - 1];
-        res[rank] = amount - std::exp(at[rank]);
-        // Each row relative to its own amount: a component held only by traces needs its
-        // potential as exactly as the others.
-        size = std::fabs(res[rank]) / amount;
-        for (int k = 0; k < rank; ++k) size = std::max(size, std::fabs(res[k]) / std::max(std::fabs(b[k]), 1e-300 * scale));
+        size = std::fabs(amount - std::exp(at[rank])) / amount;
+        for (int k = 0; k < rank; ++k) {
+            size = std::max(size, std::fabs(sum[k] - b[k]) / std::max(std::fabs(b[k]), 1e-300 * scale));
+            const bool logarithmic = log_row[static_cast<std::size_t>(k)] && sum[k] > 0.0;
+            res[k] = logarithmic ? std::log(sum[k] / b[k]) : sum[k] - b[k];
+        }
+        res[rank] = std::log(amount) - at[rank];
+        sum[rank] = amount;
         return std::isfinite(size);
+    };
+    // What the line search reduces: the squares of the residuals Newton's step solves for, each
+    // plain row relative to its amount. Newton's step is a descent direction of it.
+    const auto merit = [&](const std::array<double, kUnknowns>& res) {
+        double m2 = 0.0;
+        for (int k = 0; k <= rank; ++k) {
+            const bool logarithmic = k == rank || (log_row[static_cast<std::size_t>(k)] && sum[k] > 0.0);
+            const double v = logarithmic ? res[k] : res[k] / std::max(std::fabs(b[k]), 1e-300 * scale);
+            m2 += v * v;
+        }
+        return m2;
     };
     std::array<double, kUnknowns> res{};
     double size = 0.0;
     if (!residuals(x, res, size)) return false;
-    bool settled = size < 1e-13;
+    double current = merit(res);
+    bool settled = size < kSettled;
     for (int step = 0; step < kMaxSteps && !settled; ++step) {
         std::array<std::array<double, kUnknowns>, kUnknowns> jac{};
         for (int i = 1; i <= list.active; ++i) {
@@ -278,7 +331,13 @@ bool settle_ideal_phase(const ActiveList& list, int rank)
                 for (int l = 1; l <= m; ++l) jac[k - 1][l - 1] += row * a(i, l) * n[i];
             }
         }
-        jac[rank][rank] -= std::exp(x[rank]);
+        // The amount row in the logarithm too: ln(sum n) - lambda.
+        for (int l = 0; l < m; ++l) jac[rank][l] /= sum[rank];
+        jac[rank][rank] -= 1.0;
+        for (int k = 0; k < rank; ++k) {
+            if (!log_row[static_cast<std::size_t>(k)] || !(sum[k] > 0.0)) continue;
+            for (int l = 0; l < m; ++l) jac[k][l] /= sum[k];
+        }
         std::array<double, kUnknowns> dx = res;
         if (!solve(jac, dx)) return false;
         // Halved until the residuals shrink.
@@ -289,36 +348,22 @@ bool settle_ideal_phase(const ActiveList& list, int rank)
         bool better = false;
         for (int h = 0; h < 40 && !better; ++h, t *= 0.5) {
             for (int k = 0; k < m; ++k) trial[k] = x[k] - t * dx[k];
-            better = residuals(trial, trial_res, trial_size) && trial_size < size;
+            better = residuals(trial, trial_res, trial_size) && merit(trial_res) < current;
         }
         if (!better) return false;
         x = trial;
         res = trial_res;
         size = trial_size;
-        settled = size < 1e-13;
+        current = merit(res);
+        settled = size < kSettled;
     }
-    if (!settled || !residuals(x, res, size)) return false;
+    // n holds the amounts of the last accepted potentials.
+    if (!settled) return false;
     for (int i = 1; i <= list.active; ++i) {
         if (!(n[i] > 0.0)) return false;
     }
     for (int i = 1; i <= list.active; ++i) r.species_amount[list.constituent[i]] = n[i];
     return true;
-}
-
-// The largest force of the listed phases' constituents after a linear step.
-double largest_start_force(const ActiveList& list)
-{
-    const AssemblageState& s = assemblage_state;
-    const EquilibriumResults& r = equilibrium_results;
-    const LinearSolverWork& w = linear_solver_work;
-    double largest = 0.0;
-    for (int i = 1; i <= list.active; ++i) {
-        const int j = list.constituent[i];
-        double d = r.species_potential[j] - w.solution[s.determined_rows + list.phase_term[i]];
-        for (int k = 1; k <= s.determined_rows; ++k) d -= s.row_stoichiometry(k, j) * w.solution[k];
-        largest = std::max(largest, std::fabs(d));
-    }
-    return largest;
 }
 
 // Records the state before an update with its full change (the step at 1) and writes the mixed
@@ -393,7 +438,6 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
     int mixing_decided = 0;
     double least_force = kHuge;
     int rounding_stalls = 0;
-    bool settled = false;
     int updates = 0;
     int absent_potentials = 0;
     int rounding_reversals = 0;
@@ -445,20 +489,26 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
                 end = RelaxationEnd::converged;
                 break;
             }
-            if (!linear_step()) break;
-            // Forces this large move the amounts by at most a factor of two an update; an ideal
-            // phase relaxed alone goes straight to its internal equilibrium instead.
-            if (list_mode < kAssemblage && updates == 0 && !settled && largest_start_force(list) > kSettleForce &&
-                model_kind(s.phase_list[1]).is_plain(ModelFamily::idmx) && settle_ideal_phase(list, rank)) {
-                settled = true;
-                const int p = s.phase_list[1];
-                double n = 0.0;
-                for (int i = 1; i <= list.active; ++i) n += r.species_amount[list.constituent[i]];
-                r.phase_amount[p] = n;
-                for (int i = 1; i <= list.active; ++i) r.mole_fraction[list.constituent[i]] = r.species_amount[list.constituent[i]] / n;
-                evaluate_listed_phases(e);
-                if (!linear_step()) break;
+            // An ideal phase relaxed alone goes straight to its internal equilibrium: the updates
+            // would move a trace by at most a factor of two each, and their linear solve resolves
+            // the forces of a component held only by traces no better than about 1e-9.
+            // Once a point of a property evaluation does not settle, the others relax as it did:
+            // the stencil's differences need every point relaxed the same way.
+            if (list_mode < kAssemblage && updates == 0 && relaxation_seed.settling &&
+                model_kind(s.phase_list[1]).is_plain(ModelFamily::idmx)) {
+                relaxation_seed.settling = settle_ideal_phase(list, rank);
+                if (relaxation_seed.settling) {
+                    const int p = s.phase_list[1];
+                    double n = 0.0;
+                    for (int i = 1; i <= list.active; ++i) n += r.species_amount[list.constituent[i]];
+                    r.phase_amount[p] = n;
+                    for (int i = 1; i <= list.active; ++i) r.mole_fraction[list.constituent[i]] = r.species_amount[list.constituent[i]] / n;
+                    evaluate_listed_phases(e);
+                    end = RelaxationEnd::converged;
+                    break;
+                }
             }
+            if (!linear_step()) break;
             state = Phase::iterate;
             continue;
         }

@@ -19,11 +19,18 @@ struct RelaxationSeed {
     std::int32_t phase = 0;
     std::int32_t excess_mode = 0;
     OneBased<double, kMaxSlots> amount;  // species amounts after the relaxation
+    // Whether an ideal phase relaxed alone may still be settled in its potentials (see
+    // relax_listed_phases); false from the first point of the evaluation that did not settle.
+    bool settling = true;
 };
 
 extern RelaxationSeed& relaxation_seed;
 
 // Forgets the seed: another property evaluation relaxes other amounts.
-inline void clear_relaxation_seed() { relaxation_seed.held = false; }
+inline void clear_relaxation_seed()
+{
+    relaxation_seed.held = false;
+    relaxation_seed.settling = true;
+}
 
 }  // namespace qv
