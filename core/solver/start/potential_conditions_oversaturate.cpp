@@ -78,12 +78,14 @@ bool may_take_part(int j)
 // A phase whose constituents are its end members and whose Gibbs energy at an end member is that
 // member's own: the mixing and the excess terms vanish there, so that the phase is at least as
 // active as any of its end members. An ideal mixture's activity is moreover the sum of its
-// constituents' activities.
+// constituents' activities. In the ionic liquid a cation with vacancies, or a neutral on the
+// anion sublattice, is such an end member too (per mole of its own composition).
 bool end_members_bound(int p)
 {
     if (phase_class(p) < kPhaseCandidate || has_partner(p) || equivalent_sublattice_count(p) != 0) return false;
     const ModelKind kind = model_kind(p);
-    return kind.is_plain(ModelFamily::idmx) || kind.is_plain(ModelFamily::rkmp) || kind.is_plain(ModelFamily::subl);
+    return kind.is_plain(ModelFamily::idmx) || kind.is_plain(ModelFamily::rkmp) || kind.is_plain(ModelFamily::subl) ||
+           kind.is_plain(ModelFamily::subi);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 // of A(s) that is given. Such a call fails with 701 as it always did, now before any trial
 // assemblage; the same condition just inside the bound still calculates an equilibrium. A pure
 // phase made of the conditioned species' composition (glassy carbon beside graphite held at its
-// activity) likewise. And a compound whose activity is given, with the incoming amounts in its own
-// proportion.
+// activity) likewise, and an ionic liquid whose end member of one component lies above the pure
+// phase held at its activity. And a compound whose activity is given, with the incoming amounts in
+// its own proportion.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -89,6 +90,61 @@ TEST_P(OversaturatingConditions, FailWith701OrCalculateAnEquilibrium)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OversaturatingConditions, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+// The ionic liquid of ionic_liquid_compounds.dat, (A+1)(B-2,Va,B), without its gas at 1200 K (RT =
+// 9977.41 J/mol): its end member A+1:Va (G = 2100 - 6.95 T = -6240 J) has the activity
+// a exp(6240/RT) = 1.8690 a beside A(s) held at a, which passes 1 at a = 0.5351; the neutral B
+// (G = 17500 - 24.2 T = -11540 J) has 3.1793 b beside B(s) held at b, passing 1 at b = 0.3145.
+// The other component is balanced at 1 mol.
+struct IonicCase {
+    const char* id;
+    const char* phase;  // the pure phase whose activity is given
+    double activity;
+    std::int32_t info;
+};
+
+const IonicCase kIonicCases[] = {
+    {"cation_end_member_above_one", "A(s)", 0.55, 701},
+    {"cation_end_member_below_one", "A(s)", 0.52, 0},
+    {"neutral_end_member_above_one", "B(s)", 0.33, 701},
+    {"neutral_end_member_below_one", "B(s)", 0.30, 0},
+};
+
+class OversaturatingIonicLiquid : public ::testing::TestWithParam<IonicCase> {};
+
+TEST_P(OversaturatingIonicLiquid, FailsWith701OrCalculatesAnEquilibrium)
+{
+    const IonicCase& c = GetParam();
+    constexpr double t = 1200.0;
+    testing::start_clean();
+    ASSERT_EQ(testing::read_ascii("ionic_liquid_compounds.dat"), 0);
+    std::int32_t gas = testing::phase_index("GAS");
+    std::int32_t info = 0;
+    TQCSP(&gas, "ELIMINATED", 10, &info);
+    ASSERT_EQ(info, 0);
+    ASSERT_EQ(testing::set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(testing::set_condition("P", 0, 0, 1.0), 0);
+    const bool a_open = std::string(c.phase) == "A(s)";
+    ASSERT_EQ(testing::set_condition("IA", 0, a_open ? 2 : 1, 1.0), 0);
+    const std::int32_t p = testing::phase_index(c.phase);
+    ASSERT_EQ(testing::set_condition("AC", p, 1, c.activity), 0);
+    ASSERT_EQ(testing::calculate(), c.info);
+    if (c.info != 0) return;
+    EXPECT_NEAR(testing::result("AC", p, 1), c.activity, 1e-9 * c.activity);
+    const std::vector<CertifiedConstituent> system = {
+        {"IONIC_LIQ", "A+1:B-2", {2, 1}, -330000.0 - 10.0 * t}, {"IONIC_LIQ", "A+1:Va", {1, 0}, 2100.0 - 6.95 * t},
+        {"IONIC_LIQ", "B", {0, 1}, 17500.0 - 24.2 * t},         {"A(s)", "A(s)", {1, 0}, 0.0},
+        {"B(s)", "B(s)", {0, 1}, 0.0},                          {"A2B(s)", "A2B(s)", {2, 1}, -370000.0 + 25.0 * t},
+        {"AB(s)", "AB(s)", {1, 1}, -215000.0 + 20.0 * t},       {"A2B3(s)", "A2B3(s)", {2, 3}, -460000.0 + 40.0 * t},
+    };
+    // The open component's amount is what the equilibrium took up.
+    const std::vector<double> incoming =
+        a_open ? std::vector<double>{testing::result("A", 0, 1), 1.0} : std::vector<double>{1.0, testing::result("A", 0, 2)};
+    testing::expect_certificate(system, incoming, t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OversaturatingIonicLiquid, ::testing::ValuesIn(kIonicCases),
                          [](const auto& info) { return std::string(info.param.id); });
 
 std::int32_t calculate_with_ab_at_half(double a, double b)
