@@ -632,6 +632,7 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
         if (!linear_step()) break;
     }
 
+    if (mixing_decided == 1) relaxation_seed.linear = true;
     s.determined_rows = saved_rows;
     s.first_open_row = saved_open_row;
     s.pure_unknown_base = saved_base;

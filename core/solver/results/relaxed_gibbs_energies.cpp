@@ -2,9 +2,11 @@
 // are borrowed by the relaxation and put back.
 #include "solver/results/relaxed_gibbs_energies.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "data/data_model.hpp"
+#include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/constituent_gibbs_energies.hpp"
 #include "properties/partial_properties.hpp"
@@ -87,10 +89,39 @@ bool seed_fits(int list_mode, int phase, int e)
     return s.held && (s.list_mode == kAssemblage) == (list_mode == kAssemblage) && s.phase == phase && s.excess_mode == e;
 }
 
+// The start amount of constituent j: the centre's, or where two or more points at the centre's
+// pressure are relaxed, their amounts extrapolated to temperature t (Lagrange through them);
+// `weight` holds the points' weights, all 0 for the centre's amounts.
+double seed_amount(int j, const OneBased<double, kSeedPoints>& weight)
+{
+    const RelaxationSeed& s = relaxation_seed;
+    if (weight[1] == 0.0 && weight[2] == 0.0 && weight[3] == 0.0) return s.amount[j];
+    double n = 0.0;
+    for (int i = 1; i <= s.point_count; ++i) n += weight[i] * s.point_amount(i, j);
+    return n;
+}
+
+// Lagrange weights of the relaxed points at temperature t; all 0 when there are fewer than two
+// or the pressure is not the centre's.
+OneBased<double, kSeedPoints> extrapolation_weights(double t)
+{
+    const RelaxationSeed& s = relaxation_seed;
+    OneBased<double, kSeedPoints> weight{};
+    if (s.point_count < 2 || calculation_control.pressure != s.pressure) return weight;
+    for (int i = 1; i <= s.point_count; ++i) {
+        double w = 1.0;
+        for (int k = 1; k <= s.point_count; ++k) {
+            if (k != i) w *= (t - s.point_temperature[k]) / (s.point_temperature[i] - s.point_temperature[k]);
+        }
+        weight[i] = w;
+    }
+    return weight;
+}
+
 // Puts the seed in place of the listed constituents' amounts (below the assemblage mode in their
 // fractions, from which the relaxation starts). False, with nothing changed, when the seed would
 // drop or add a constituent.
-bool apply_seed(int list_mode)
+bool apply_seed(int list_mode, bool& extrapolated)
 {
     EquilibriumResults& r = equilibrium_results;
     const RelaxationSeed& s = relaxation_seed;
@@ -100,11 +131,23 @@ bool apply_seed(int list_mode)
         fits = fits && held == (s.amount[j] > 0.0);
     });
     if (!fits) return false;
+    // An extrapolated amount that is not positive, or less than half the least of the points',
+    // leaves the extrapolation for the centre's amounts.
+    OneBased<double, kSeedPoints> weight = extrapolation_weights(calculation_control.temperature);
+    extrapolated = weight[1] != 0.0 || weight[2] != 0.0 || weight[3] != 0.0;
     for_each_listed([&](int j) {
+        if (!(s.amount[j] > 0.0)) return;
+        double least = s.amount[j];
+        for (int i = 1; i <= s.point_count; ++i) least = std::min(least, s.point_amount(i, j));
+        extrapolated = extrapolated && seed_amount(j, weight) >= 0.5 * least;
+    });
+    if (!extrapolated) weight = OneBased<double, kSeedPoints>{};
+    for_each_listed([&](int j) {
+        const double n = s.amount[j] > 0.0 ? seed_amount(j, weight) : s.amount[j];
         if (list_mode < kAssemblage) {
-            r.mole_fraction[j] = s.amount[j];
+            r.mole_fraction[j] = n;
         } else {
-            r.species_amount[j] = s.amount[j];
+            r.species_amount[j] = n;
         }
     });
     if (list_mode < kAssemblage) return true;
@@ -128,7 +171,31 @@ void keep_seed(int list_mode, int phase, int e)
     s.list_mode = list_mode;
     s.phase = phase;
     s.excess_mode = e;
+    s.pressure = calculation_control.pressure;
+    s.point_count = 0;
     for_each_listed([&](int j) { s.amount[j] = equilibrium_results.species_amount[j]; });
+}
+
+// Adds the relaxed amounts at the current temperature to the points, the oldest giving way, when
+// the pressure is the centre's and the same constituents are held.
+void keep_point()
+{
+    RelaxationSeed& s = relaxation_seed;
+    const EquilibriumResults& r = equilibrium_results;
+    if (calculation_control.pressure != s.pressure) return;
+    bool same = true;
+    for_each_listed([&](int j) { same = same && (r.species_amount[j] > 0.0) == (s.amount[j] > 0.0); });
+    if (!same) return;
+    if (s.point_count == kSeedPoints) {
+        for (int i = 1; i < kSeedPoints; ++i) {
+            s.point_temperature[i] = s.point_temperature[i + 1];
+            for_each_listed([&](int j) { s.point_amount(i, j) = s.point_amount(i + 1, j); });
+        }
+        --s.point_count;
+    }
+    ++s.point_count;
+    s.point_temperature[s.point_count] = calculation_control.temperature;
+    for_each_listed([&](int j) { s.point_amount(s.point_count, j) = r.species_amount[j]; });
 }
 
 }  // namespace
@@ -162,9 +229,13 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     const int mode = listed_solution_mode(e);
     const double tolerance = species_property_work.relaxation_tolerance;
     RelaxationEnd end = RelaxationEnd::stopped;
-    const bool seeded = seed_fits(list_mode, phase, e) && apply_seed(list_mode);
+    bool extrapolated = false;
+    const bool seeded = seed_fits(list_mode, phase, e) && apply_seed(list_mode, extrapolated);
     if (seeded) {
-        end = relax_listed_phases(list_mode, mode, tolerance);
+        // A linearly settling relaxation from an extrapolated start goes a hundred times closer:
+        // its residue then depends on the start, and the stencil's second difference must not
+        // see it.
+        end = relax_listed_phases(list_mode, mode, extrapolated && relaxation_seed.linear ? 0.01 * tolerance : tolerance);
         // A seeded start that does not converge is retried from the equilibrium state.
         if (end != RelaxationEnd::converged) {
             restore(saved);
@@ -173,6 +244,7 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     }
     if (!seeded || end != RelaxationEnd::converged) end = relax_listed_phases(list_mode, mode, tolerance);
     if (end == RelaxationEnd::converged && !relaxation_seed.held) keep_seed(list_mode, phase, e);
+    if (end == RelaxationEnd::converged && seed_fits(list_mode, phase, e)) keep_point();
     if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {
         for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(in, a.phase_list[q], mode);
     }
