@@ -3,6 +3,7 @@
 // certificate across the composition range and against the pair model worked out independently
 // (a short script of our own): at 1000 K the liquid alone is stable for x_A between the liquidus
 // compositions 0.42896197414233512 (with B(s)) and 0.66719716819045769 (with A(s)).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -94,6 +95,27 @@ TEST(PairLiquidGrid, CertificateHoldsEverywhere)
                 expect_gibbs_energy_is_the_sum(t);
             }
         }
+    }
+}
+
+// Cp, the second difference of relaxed Gibbs energies 0.1 K apart, against the central difference
+// of H over 0.1 K, also where the liquid meets a solid (its composition then moves with T): the
+// relaxed points of the stencil must leave residues far below what the second difference shows.
+TEST(PairLiquidValues, HeatCapacityIsTheSlopeOfTheEnthalpy)
+{
+    struct Point {
+        double x_a, t;
+    };
+    for (const Point& c : {Point{0.2, 1200.0}, Point{0.2, 1800.0}, Point{0.4, 900.0}, Point{0.8, 1500.0}, Point{0.6, 1200.0}}) {
+        SCOPED_TRACE(::testing::Message() << "T " << c.t << " x_A " << c.x_a);
+        const auto enthalpy = [&](double t) {
+            calculate_at(c.x_a, t, 1.0);
+            return result("H", 0, 0);
+        };
+        const double slope = (enthalpy(c.t + 0.05) - enthalpy(c.t - 0.05)) / 0.1;
+        calculate_at(c.x_a, c.t, 1.0);
+        expect_certificate(kSystem, {c.x_a, 1.0 - c.x_a}, c.t);
+        EXPECT_NEAR(result("CP", 0, 0), slope, 2e-5 * std::max(1.0, std::fabs(slope)));
     }
 }
 
