@@ -42,7 +42,7 @@ bool follow_given_volume()
     const int to_add = w.phase_to_add;
     const int cycle = w.cycle_detected;
     w.saved_pressure = cc.pressure;
-    compute_phase_integral_properties();
+    compute_phase_volumes();
     // The volume left for the gas; when the condensed phases fill the given volume or more, no
     // pressure follows and the assemblage is treated as a cycle instead of dividing by it.
     const double free_volume = cc.volume + result_work.phase_volume[1] - cc.total_volume;

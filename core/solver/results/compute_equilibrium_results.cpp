@@ -215,6 +215,43 @@ void compute_phase_integral_properties()
     sum_phase_integral_properties();
 }
 
+// The pressure steps of each present phase and pure constituent, without the temperature stencil
+// or the absent phases: a given-volume minimisation asks for the volumes at every pressure update.
+void compute_phase_volumes()
+{
+    const auto& results = equilibrium_results;
+    auto& work = result_work;
+    const double rt = calculation_control.rt;
+    double total = 0.0;
+    if (has_solution_constituents()) {
+        work.phase_volume[1] = 0.0;
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            const double amount = results.phase_amount[p];
+            if (!(amount > 0.0)) continue;
+            const int first = phase_table.first_constituent[p];
+            const int last = phase_table.last_constituent[p];
+            evaluate_partials(kVolumeOnly, first, last, kRelaxed);
+            double molar = 0.0;
+            for (int j = first; j <= last; ++j) molar += results.mole_fraction[j] * partial_property(kPropertyV, j);
+            const double v = amount * rt * molar;
+            work.phase_volume[p] = v;
+            total += v;
+        }
+    }
+    if (has_pure_condensed()) {
+        for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+            const double amount = results.species_amount[j];
+            if (!(amount > 0.0)) continue;
+            evaluate_partials(kVolumeOnly, j, j, kStandardState);
+            const double v = partial_property(kPropertyV, j) * amount * rt;
+            work.phase_volume[species_table.pure_phase[j]] = v;
+            total += v;
+        }
+    }
+    system_totals.equilibrium[kPropertyV] = total;
+    calculation_control.total_volume = total;
+}
+
 void compute_reported_totals()
 {
     auto& totals = system_totals;

@@ -7,6 +7,11 @@ namespace qv {
 // phases, SystemTotals::equilibrium, ResultWork::phase_volume and the total volume.
 void compute_phase_integral_properties();
 
+// The volumes alone of what compute_phase_integral_properties sums: ResultWork::phase_volume of
+// the present phases, the equilibrium volume and the total volume (the other totals and molar
+// properties are left as they were).
+void compute_phase_volumes();
+
 // The summing half of compute_phase_integral_properties, from the partial properties as they
 // stand (no evaluation).
 void sum_phase_integral_properties();
