@@ -293,6 +293,13 @@ Step MinimisationRun::start(bool first_entry)
     if (has_pure_condensed()) {
         const int first = system_counts.first_condensed_constituent;
         const int last = system_counts.species_count;
+        // A continuation with no minimisation since the data-file was read finds no order of the
+        // pure constituents yet: they start in their own order, as a fresh start's do.
+        bool ordered = true;
+        for (int j = first; j <= last; ++j) ordered = ordered && er.order_index[j] >= first && er.order_index[j] <= last;
+        if (!ordered) {
+            for (int j = first; j <= last; ++j) er.order_index[j] = j;
+        }
         for (int j = first; j <= last; ++j) {
             if (er.species_amount[er.order_index[j]] > 0.0) er.trial_amount[j] = kHuge;
             er.species_potential[j] = er.trial_amount[j];

@@ -15,6 +15,7 @@
 
 #include "models/solution_gibbs_energy.hpp"
 #include "platform/file_units.hpp"
+#include "solver/results/equilibrium_results.hpp"
 #include "support/datafile.hpp"
 #include "support/equilibrium_certificate.hpp"
 
@@ -259,6 +260,25 @@ TEST(Continuation, StartsFromThePreviousResult)
         expect_same_equilibrium(snapshot(p.amounts.size()), first, p, s->file);
         EXPECT_LT(3 * warm, 2 * cold) << s->file << " cold " << cold << " warm " << warm;
     }
+    close_all_units();
+}
+
+// A continuation that finds no order of the pure constituents (as after a data-file read with no
+// calculation since, where the call fuzzer reached it through a failed target search) starts them
+// in their own order and reaches the fresh equilibrium; it read the order's empty entries as
+// species numbers before.
+TEST(Continuation, WithoutAnOrderOfThePureConstituents)
+{
+    const Point p{1060.0, {0.4, 0.6}};
+    load_at(kLiquidSystem, p);
+    ASSERT_EQ(calculate(), 0);
+    const Snapshot fresh = snapshot(p.amounts.size());
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        equilibrium_results.order_index[j] = 0;
+    }
+    ASSERT_EQ(calculate(true), 0);
+    certify(kLiquidSystem, p, "continued");
+    expect_same_equilibrium(snapshot(p.amounts.size()), fresh, p, "continued");
     close_all_units();
 }
 
