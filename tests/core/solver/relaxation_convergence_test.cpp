@@ -17,6 +17,7 @@
 #include "support/calculation.hpp"
 #include "support/datafile.hpp"
 #include "support/equilibrium_certificate.hpp"
+#include "support/sweep_systems.hpp"
 
 namespace qv::testing {
 namespace {
@@ -77,38 +78,12 @@ INSTANTIATE_TEST_SUITE_P(Starts, SettledIdealPhase,
                                            FarStart{"monomer_trace_tight", 1e-30, 1.0 - 1e-30, 1e-10}),
                          [](const ::testing::TestParamInfo<FarStart>& info) { return std::string(info.param.label); });
 
-// continuation_fe_ni_o.dat: (Fe+2,Fe+3,Ni+2)(O-2,Va) with two interactions beside six solids and
-// a gas, every constituent G = a + b T + c T lnT.
-struct DataConstituent {
-    const char* phase;
-    const char* name;
-    std::vector<double> stoichiometry;
-    double a, b, c;
-};
-
-const std::vector<DataConstituent> kFeNiO = {
-    {"GAS", "O2", {0, 0, 2}, 0.0, -205.15, 0.0},
-    {"GAS", "Ni(g)", {0, 1, 0}, 430000.0, -182.0, 0.0},
-    {"SPINEL_1", "Fe+2:O-2", {1, 0, 1}, -270000.0, 100.0, -20.0},
-    {"SPINEL_1", "Fe+2:Va", {1, 0, 0}, 10000.0, 100.0, -20.0},
-    {"SPINEL_1", "Fe+3:O-2", {1, 0, 1}, -250000.0, 100.0, -20.0},
-    {"SPINEL_1", "Fe+3:Va", {1, 0, 0}, 12000.0, 100.0, -20.0},
-    {"SPINEL_1", "Ni+2:O-2", {0, 1, 1}, -240000.0, 100.0, -20.0},
-    {"SPINEL_1", "Ni+2:Va", {0, 1, 0}, 8000.0, 100.0, -20.0},
-    {"Fe(s)", "Fe(s)", {1, 0, 0}, 0.0, -27.3, 0.0},
-    {"Ni(s)", "Ni(s)", {0, 1, 0}, 0.0, -29.9, 0.0},
-    {"NiO(s)", "NiO(s)", {0, 1, 1}, -240000.0, -38.0, 0.0},
-    {"FeO(s)", "FeO(s)", {1, 0, 1}, -272000.0, -60.8, 0.0},
-    {"Fe3O4(s)", "Fe3O4(s)", {3, 0, 4}, -1118000.0, -146.4, 0.0},
-    {"Fe2O3(s)", "Fe2O3(s)", {2, 0, 3}, -824000.0, -87.4, 0.0},
-};
-
 class SublatticeHeatCapacity : public ::testing::TestWithParam<double> {
 protected:
     void TearDown() override { close_all_units(); }
 };
 
-// Cp from the stencil of relaxed Gibbs energies 0.1 K apart against the central difference of H
+// continuation_fe_ni_o.dat (kFeNiO): Cp from the stencil of relaxed Gibbs energies 0.1 K apart against the central difference of H
 // (a first difference of the same relaxed energies) over 0.1 K: where the relaxations stop short
 // of the tolerance they leave noise that the second difference magnifies.
 TEST_P(SublatticeHeatCapacity, IsTheSlopeOfTheEnthalpy)
