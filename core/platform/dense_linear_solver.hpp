@@ -1,4 +1,4 @@
-// The core's one dense linear solver, working in place on the caller's LinearSolverWork.
+// The dense linear solver of the component systems, working in place on the caller's LinearSolverWork.
 #pragma once
 
 #include <cstdint>

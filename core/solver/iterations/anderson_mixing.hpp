@@ -8,6 +8,7 @@
 
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
+#include "platform/small_linear_system.hpp"
 
 namespace qv {
 
@@ -130,8 +131,13 @@ private:
         std::array<double, kDepth> gamma{};
         int m = columns;
         for (; m >= 1; --m) {
-            gamma = {};
-            if (!solve_normal(normal, right, m, gamma)) continue;
+            // The leading m normal equations; (nearly) singular ones take fewer columns.
+            double scale = 0.0;
+            for (int r = 0; r < m; ++r) scale = std::max(scale, std::fabs(normal[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)]));
+            if (!(scale > 0.0)) continue;
+            auto a = normal;
+            gamma = right;
+            if (!solve_small_system(a, gamma, m, kSingular * scale)) continue;
             bool bounded = true;
             for (int c = 0; c < m; ++c) bounded = bounded && std::fabs(gamma[static_cast<std::size_t>(c)]) <= kLargestWeight;
             if (bounded) break;
@@ -145,36 +151,6 @@ private:
                 mixed_state -= gamma[static_cast<std::size_t>(c)] * ((a.amount[i] + a.change[i]) - (b.amount[i] + b.change[i]));
             }
             mixed[i] = mixed_state - newest.amount[i];
-        }
-        return true;
-    }
-
-    // Gaussian elimination with partial pivoting of the m normal equations; false when they are
-    // (nearly) singular.
-    static bool solve_normal(std::array<std::array<double, kDepth>, kDepth> a, std::array<double, kDepth> b, int m,
-                             std::array<double, kDepth>& x)
-    {
-        double scale = 0.0;
-        for (int r = 0; r < m; ++r) scale = std::max(scale, std::fabs(a[static_cast<std::size_t>(r)][static_cast<std::size_t>(r)]));
-        if (!(scale > 0.0)) return false;
-        for (int k = 0; k < m; ++k) {
-            int pivot = k;
-            for (int r = k + 1; r < m; ++r) {
-                if (std::fabs(a[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)]) > std::fabs(a[static_cast<std::size_t>(pivot)][static_cast<std::size_t>(k)])) pivot = r;
-            }
-            if (!(std::fabs(a[static_cast<std::size_t>(pivot)][static_cast<std::size_t>(k)]) > kSingular * scale)) return false;
-            std::swap(a[static_cast<std::size_t>(pivot)], a[static_cast<std::size_t>(k)]);
-            std::swap(b[static_cast<std::size_t>(pivot)], b[static_cast<std::size_t>(k)]);
-            for (int r = k + 1; r < m; ++r) {
-                const double f = a[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)] / a[static_cast<std::size_t>(k)][static_cast<std::size_t>(k)];
-                for (int c = k; c < m; ++c) a[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] -= f * a[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)];
-                b[static_cast<std::size_t>(r)] -= f * b[static_cast<std::size_t>(k)];
-            }
-        }
-        for (int k = m - 1; k >= 0; --k) {
-            double v = b[static_cast<std::size_t>(k)];
-            for (int c = k + 1; c < m; ++c) v -= a[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)] * x[static_cast<std::size_t>(c)];
-            x[static_cast<std::size_t>(k)] = v / a[static_cast<std::size_t>(k)][static_cast<std::size_t>(k)];
         }
         return true;
     }

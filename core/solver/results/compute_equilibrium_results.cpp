@@ -228,12 +228,8 @@ void compute_phase_volumes()
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             const double amount = results.phase_amount[p];
             if (!(amount > 0.0)) continue;
-            const int first = phase_table.first_constituent[p];
-            const int last = phase_table.last_constituent[p];
-            evaluate_partials(kVolumeOnly, first, last, kRelaxed);
-            double molar = 0.0;
-            for (int j = first; j <= last; ++j) molar += results.mole_fraction[j] * partial_property(kPropertyV, j);
-            const double v = amount * rt * molar;
+            evaluate_partials(kVolumeOnly, phase_table.first_constituent[p], phase_table.last_constituent[p], kRelaxed);
+            const double v = amount * rt * phase_molar_sum(p, kPropertyV);
             work.phase_volume[p] = v;
             total += v;
         }

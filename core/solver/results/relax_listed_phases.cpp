@@ -10,6 +10,7 @@
 
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
+#include "platform/small_linear_system.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/partial_properties.hpp"
@@ -228,24 +229,7 @@ bool settle_ideal_phase(const ActiveList& list, int rank)
             column_scale[c] = 1.0 / largest;
             for (int i = 0; i < m; ++i) mat[i][c] *= column_scale[c];
         }
-        for (int k = 0; k < m; ++k) {
-            int pivot = k;
-            for (int i = k + 1; i < m; ++i) {
-                if (std::fabs(mat[i][k]) > std::fabs(mat[pivot][k])) pivot = i;
-            }
-            if (!(std::fabs(mat[pivot][k]) > 0.0)) return false;
-            std::swap(mat[pivot], mat[k]);
-            std::swap(v[pivot], v[k]);
-            for (int i = k + 1; i < m; ++i) {
-                const double f = mat[i][k] / mat[k][k];
-                for (int c = k; c < m; ++c) mat[i][c] -= f * mat[k][c];
-                v[i] -= f * v[k];
-            }
-        }
-        for (int k = m - 1; k >= 0; --k) {
-            for (int c = k + 1; c < m; ++c) v[k] -= mat[k][c] * v[c];
-            v[k] /= mat[k][k];
-        }
+        if (!solve_small_system(mat, v, m, 0.0)) return false;
         for (int c = 0; c < m; ++c) {
             v[c] *= column_scale[c];
             if (!std::isfinite(v[c])) return false;

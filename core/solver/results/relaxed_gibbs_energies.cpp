@@ -89,13 +89,10 @@ bool seed_fits(int list_mode, int phase, int e)
     return s.held && (s.list_mode == kAssemblage) == (list_mode == kAssemblage) && s.phase == phase && s.excess_mode == e;
 }
 
-// The start amount of constituent j: the centre's, or where two or more points at the centre's
-// pressure are relaxed, their amounts extrapolated to temperature t (Lagrange through them);
-// `weight` holds the points' weights, all 0 for the centre's amounts.
-double seed_amount(int j, const OneBased<double, kSeedPoints>& weight)
+// The relaxed points' amounts of constituent j extrapolated with the points' weights.
+double extrapolated_amount(int j, const OneBased<double, kSeedPoints>& weight)
 {
     const RelaxationSeed& s = relaxation_seed;
-    if (weight[1] == 0.0 && weight[2] == 0.0 && weight[3] == 0.0) return s.amount[j];
     double n = 0.0;
     for (int i = 1; i <= s.point_count; ++i) n += weight[i] * s.point_amount(i, j);
     return n;
@@ -133,17 +130,16 @@ bool apply_seed(int list_mode, bool& extrapolated)
     if (!fits) return false;
     // An extrapolated amount that is not positive, or less than half the least of the points',
     // leaves the extrapolation for the centre's amounts.
-    OneBased<double, kSeedPoints> weight = extrapolation_weights(calculation_control.temperature);
+    const OneBased<double, kSeedPoints> weight = extrapolation_weights(calculation_control.temperature);
     extrapolated = weight[1] != 0.0 || weight[2] != 0.0 || weight[3] != 0.0;
     for_each_listed([&](int j) {
-        if (!(s.amount[j] > 0.0)) return;
+        if (!extrapolated || !(s.amount[j] > 0.0)) return;
         double least = s.amount[j];
         for (int i = 1; i <= s.point_count; ++i) least = std::min(least, s.point_amount(i, j));
-        extrapolated = extrapolated && seed_amount(j, weight) >= 0.5 * least;
+        extrapolated = extrapolated_amount(j, weight) >= 0.5 * least;
     });
-    if (!extrapolated) weight = OneBased<double, kSeedPoints>{};
     for_each_listed([&](int j) {
-        const double n = s.amount[j] > 0.0 ? seed_amount(j, weight) : s.amount[j];
+        const double n = extrapolated && s.amount[j] > 0.0 ? extrapolated_amount(j, weight) : s.amount[j];
         if (list_mode < kAssemblage) {
             r.mole_fraction[j] = n;
         } else {
