@@ -68,6 +68,10 @@ enum class Step {
 constexpr int kSavedSlots = kMaxSlots;
 // The relative defect of the mass balance that counts as rounding.
 constexpr double kCloseBalance = 1e-13;
+// A pure constituent whose full step overshoots zero by more than this multiple of its amount,
+// growing for this many steps in a row, is vanishing.
+constexpr double kVanishingOvershoot = 10.0;
+constexpr int kVanishingSteps = 3;
 
 class MinimisationRun {
 public:
@@ -90,6 +94,7 @@ private:
     Step vanishing_constituents();
     Step phase_amounts();
     Step step_control();
+    bool vanishing_pure_collapses();
     Step convergence_test();
     Step converged();
     Step add_phase();
@@ -148,6 +153,11 @@ private:
     double scale_ = 1.0;  // what the step control's step is multiplied by when applied
     AndersonMixing mixing_;
     bool mixed_ = false;  // the step applies mixed_change_ instead of a multiple of the full step
+    // The pure constituent whose full steps overshoot zero by a growing multiple of its amount,
+    // and for how many steps in a row (see vanishing_pure_collapses).
+    int vanishing_pure_ = 0;
+    double vanishing_overshoot_ = 0.0;
+    int vanishing_steps_ = 0;
     OneBased<std::int32_t, kMaxSlots> mixed_ids_{};
     OneBased<double, kMaxSlots> mixed_change_{};
     // The last arrival at `converged` was the slow end of a damped run: code -2.
@@ -444,6 +454,8 @@ Step MinimisationRun::inner_start()
     control_.start_inner_loop();
     scaling_.reset();
     mixing_.reset();
+    vanishing_pure_ = 0;
+    vanishing_steps_ = 0;
     return Step::inner_iteration;
 }
 
@@ -856,6 +868,10 @@ Step MinimisationRun::step_control()
         sc.damping = StepControl::kUndamped;
     }
 
+    if (vanishing_pure_collapses()) {
+        w.collapsed_trial[outer()] = kTrue;
+        return Step::abandon;
+    }
     if (as.inner_iteration >= 11 && lambda < 1e-15 && lambda < sc.previous_step) {
         if (as.last_change_flag < 0 && as.pure_count > 0) {
             int smallest = 1;
@@ -883,6 +899,32 @@ Step MinimisationRun::step_control()
     case StepControl::Progress::abandon: return Step::abandon;
     }
     return convergence_test();
+}
+
+// A pure constituent whose full step would take it below zero by many times its amount, more
+// so each step, leaves the assemblage: the limited steps only shrink it by a share each, and the
+// step collapse that would end the trial comes a dozen steps later at the same place.
+bool MinimisationRun::vanishing_pure_collapses()
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    int pure = 0;
+    double overshoot = kVanishingOvershoot;
+    for (int i = 1; i <= as.pure_count; ++i) {
+        const int s = as.pure_list[i];
+        if (x(as.pure_unknown_base + i) < 0.0 && er.activity[s] > overshoot) {
+            pure = s;
+            overshoot = er.activity[s];
+        }
+    }
+    if (pure != 0 && pure == vanishing_pure_ && overshoot > vanishing_overshoot_) {
+        ++vanishing_steps_;
+    } else {
+        vanishing_steps_ = pure != 0 ? 1 : 0;
+    }
+    vanishing_pure_ = pure;
+    vanishing_overshoot_ = overshoot;
+    return vanishing_steps_ >= kVanishingSteps;
 }
 
 // Whether the inner loop has converged: after a step without a tracked change (undamped) when
