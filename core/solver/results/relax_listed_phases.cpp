@@ -385,7 +385,7 @@ bool mix_update(const ActiveList& list, const StepLimits& limits, AndersonMixing
 
 }  // namespace
 
-RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
+RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance, bool settles_linearly)
 {
     AssemblageState& s = assemblage_state;
     EquilibriumResults& r = equilibrium_results;
@@ -462,7 +462,9 @@ RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance)
             scaling.reset();
             mixing.reset();
             last_largest_force = 0.0;
-            mixing_decided = 0;
+            // Known to settle linearly, the relaxation needs no plain updates to decide: its
+            // forces start below the level that would read as rounding at its tolerance.
+            mixing_decided = settles_linearly ? 1 : 0;
             least_force = kHuge;
             rounding_stalls = 0;
             limits.cap = list_mode == kAssemblage ? 0.125 : 1.0;

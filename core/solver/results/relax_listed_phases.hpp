@@ -15,6 +15,8 @@ enum class RelaxationEnd {
 // below list mode 3 the one phase left in that list) towards internal equilibrium by damped
 // steps of the minimiser's potential system. e is the excess mode of the phase evaluations.
 // The caller saves and restores amounts, fractions, the activity array and the stoichiometry rows.
-[[nodiscard]] RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance);
+// `settles_linearly`: an earlier relaxation of the same evaluation showed that its updates settle
+// linearly, so that they are mixed from the start.
+[[nodiscard]] RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance, bool settles_linearly = false);
 
 }  // namespace qv

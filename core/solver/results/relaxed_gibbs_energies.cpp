@@ -231,7 +231,8 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
         // A linearly settling relaxation from an extrapolated start goes a hundred times closer:
         // its residue then depends on the start, and the stencil's second difference must not
         // see it.
-        end = relax_listed_phases(list_mode, mode, extrapolated && relaxation_seed.linear ? 0.01 * tolerance : tolerance);
+        const bool linear = extrapolated && relaxation_seed.linear;
+        end = relax_listed_phases(list_mode, mode, linear ? 0.01 * tolerance : tolerance, linear);
         // A seeded start that does not converge is retried from the equilibrium state.
         if (end != RelaxationEnd::converged) {
             restore(saved);
