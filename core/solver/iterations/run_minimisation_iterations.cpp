@@ -95,6 +95,7 @@ private:
     Step phase_amounts();
     Step step_control();
     bool vanishing_pure_collapses();
+    bool amounts_fixed_by_balance();
     Step convergence_test();
     Step converged();
     Step add_phase();
@@ -624,6 +625,7 @@ Step MinimisationRun::step_factor()
         }
         track(j, -d, previous);
     }
+    if (lambda < 1.0 && amounts_fixed_by_balance()) lambda = 1.0;
     w.trial_step = control_.settle_step(lambda, as.inner_iteration);
     // A full step may grow or shrink by the scaling, a limited one only shrink; the step control
     // sees the step it chose.
@@ -899,6 +901,35 @@ Step MinimisationRun::step_control()
     case StepControl::Progress::abandon: return Step::abandon;
     }
     return convergence_test();
+}
+
+// Whether the assemblage holds as many amounts as the mass balance has rows, so that the full
+// step goes to the only amounts this assemblage can have, and all of them positive: the limits
+// that keep a step from overshooting a minimum have nothing to guard (a liquid left alone after
+// its companion phases were removed would otherwise grow back by a limited share a step).
+bool MinimisationRun::amounts_fixed_by_balance()
+{
+    const auto& w = iteration_work;
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    const CalculationControl& cc = calculation_control;
+    if (cc.potential_condition_count != 0 || cc.volume > 0.0) return false;
+    if (w.free_constituent_count + as.pure_count != as.determined_rows) return false;
+    // Sublattice, copied and order/disorder phases keep more than their amounts: an ordered
+    // form's sublattices, a copy's side of a gap.
+    for (int i = 1; i <= as.active_count; ++i) {
+        const int p = as.phase_list[i];
+        if (model_kind(p).in(ModelGroup::sub) || has_copies(p) || has_partner(p)) return false;
+    }
+    for (int i = 1; i <= w.free_constituent_count; ++i) {
+        // The full step takes n to n (1 - r).
+        const double r = er.activity[w.free_constituent[i]];
+        if (!(r < 1.0) || !std::isfinite(r)) return false;
+    }
+    for (int i = 1; i <= as.pure_count; ++i) {
+        if (!(x(as.pure_unknown_base + i) > 0.0) || !(er.species_amount[as.pure_list[i]] > 1e-75)) return false;
+    }
+    return true;
 }
 
 // A pure constituent whose full step would take it below zero by many times its amount, more
