@@ -1,5 +1,6 @@
 // Driving forces of inactive mixture phases in the field of the component potentials.
 #include "solver/assemblage/compute_phase_driving_forces.hpp"
+#include "solver/assemblage/ordering_seed.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -441,6 +442,9 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
         if (mw.constituent_list_count > 0) {
             mw.reseed_direction = kTrue;
             if (!(mode == kDrivingForcesSimpleCandidates && has_copies(p) && shadowed_copy(p))) {
+                if (model_kind(p).is(ModelFamily::subo) && has_partner(p) && sublattices_alike(p, er.trial_amount, kNearlyAlike)) {
+                    tilt_sublattices(p, er.trial_amount);
+                }
                 const double a = sum_trial_amounts(p);
                 er.phase_activity[p] = a;
                 normalise(p, a);

@@ -16,6 +16,7 @@
 #include "solver/assemblage/compute_phase_driving_forces.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
+#include "solver/assemblage/ordering_seed.hpp"
 #include "solver/iterations/convergence_tests.hpp"
 #include "solver/iterations/anderson_mixing.hpp"
 #include "solver/iterations/curvature_scaling.hpp"
@@ -665,6 +666,12 @@ bool MinimisationRun::mix_full_steps()
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
     bool regular = w.trial_step == 1.0 && w.free_constituent_count + as.pure_count <= kMaxSlots;
+    // Mixing goes to any state of zero force, the saddle of an ordered form's disordered state
+    // too; the plain steps leave it as ordering grows.
+    for (int i = 1; i <= as.active_count && regular; ++i) {
+        const int p = as.phase_list[i];
+        regular = !(model_kind(p).is(ModelFamily::subo) && has_partner(p));
+    }
     for (int i = 1; i <= as.pure_count && regular; ++i) {
         const int s = as.pure_list[i];
         regular = x(as.pure_unknown_base + i) != 0.0 && er.species_amount[s] > 1e-75;
@@ -1025,7 +1032,9 @@ Step MinimisationRun::check_order_disorder()
             const int c = e == 0 ? partner : copy_entry(partner, e);
             if (phase_class(c) != kPhaseCandidate || er.phase_amount[c] != 0.0) continue;
             compare_ordered_disordered(p, c, 1e-8);
-            if (!is_set(shared_flag())) continue;
+            // Agreeing compositions alone, which a symmetric composition gives an ordered p as
+            // well, do not make p its partner's disordered state.
+            if (!is_set(shared_flag()) || !sublattices_alike(p, er.species_amount, kNearlyAlike)) continue;
             iteration_work.phase_to_add = c;
             er.phase_amount[p] = 0.0;
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.species_amount[j] = 0.0;

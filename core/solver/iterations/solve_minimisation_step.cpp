@@ -5,6 +5,7 @@
 
 #include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
+#include "solver/assemblage/ordering_seed.hpp"
 #include "solver/start/change_component_basis.hpp"
 #include "solver/start/compute_amount_floor.hpp"
 #include "solver/results/equilibrium_results.hpp"
@@ -349,6 +350,10 @@ void bound_start_amounts(int step_mode)
                 n = floor;
             else if (step_mode == 0 && n > mw.constituent_bound[j])
                 n = mw.constituent_bound[j];
+        }
+        // An ordered form put at the floor starts in its disordered state.
+        if (model_kind(p).is(ModelFamily::subo) && has_partner(p) && sublattices_alike(p, er.species_amount, kNearlyAlike)) {
+            tilt_sublattices(p, er.species_amount);
         }
         if (model_kind(p).is_plain(ModelFamily::bdef)) {
             const int f = first_constituent(p);

@@ -523,8 +523,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OnePhaseCase{"carbon_gas_above_one_oxygen_per_carbon", "ideal_gas_pure_solids.dat",
                                    {0.279627, 0.369399}, 1118.944391, "GAS", 0.324513, {"C(s)", "C(diamond)"}, co_o2_gibbs,
                                    co_o2_potentials, carbon_gibbs},
-                      OnePhaseCase{"iron_rich_bcc_above_the_iron_solvus", "order_disorder.dat", {0.987659, 0.868482},
-                                   1340.603688, "BCC_A2", 1.856141, {"Fe(s)"}, bcc_gibbs, bcc_potentials, iron_gibbs}),
+                      // Below about 3400 K this bcc orders (BCC_B2 is lower by up to 11 kJ at 1340 K).
+                      OnePhaseCase{"bcc_above_its_ordering_temperature", "order_disorder.dat", {0.987659, 0.868482},
+                                   3600.0, "BCC_A2", 1.856141, {"Fe(s)"}, bcc_gibbs, bcc_potentials, iron_gibbs}),
     [](const ::testing::TestParamInfo<OnePhaseCase>& info) { return info.param.id; });
 
 }  // namespace
