@@ -1,10 +1,10 @@
 // Driving forces of inactive mixture phases in the field of the component potentials.
 #include "solver/assemblage/compute_phase_driving_forces.hpp"
-#include "solver/assemblage/ordering_seed.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "solver/assemblage/ordering_seed.hpp"
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/solution_gibbs_energy.hpp"

@@ -351,7 +351,8 @@ void bound_start_amounts(int step_mode)
             else if (step_mode == 0 && n > mw.constituent_bound[j])
                 n = mw.constituent_bound[j];
         }
-        // An ordered form put at the floor starts in its disordered state.
+        // An ordered form starting at its disordered state (at the floor, or as a result left it)
+        // is tilted off it.
         if (model_kind(p).is(ModelFamily::subo) && has_partner(p) && sublattices_alike(p, er.species_amount, kNearlyAlike)) {
             tilt_sublattices(p, er.species_amount);
         }
