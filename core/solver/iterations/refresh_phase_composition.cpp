@@ -65,6 +65,18 @@ void refresh_phase_composition(int p)
         return;
     }
     er.phase_driving_force[p] = 0.0;
+    // A refresh whose model evaluation turns non-finite (traces a quadruplet phase cannot weigh)
+    // leaves the composition it started from, not fractions of zero beside the phase's amounts.
+    OneBased<double, kMaxSlots> start_fraction{};
+    for (int j = first; j <= last; ++j) start_fraction[j] = er.mole_fraction[j];
+    const double start_activity = er.phase_activity[p];
+    const auto restore_start = [&]() {
+        for (int j = first; j <= last; ++j) {
+            er.mole_fraction[j] = start_fraction[j];
+            er.trial_amount[j] = start_fraction[j];
+        }
+        er.phase_activity[p] = start_activity;
+    };
     OneBased<double, kMaxSlots> phi{};
     mw.constituent_list_count = 0;
     for (int j = first; j <= last; ++j) {
@@ -134,6 +146,10 @@ void refresh_phase_composition(int p)
             }
         }
         a = sum_trial_amounts(p);
+        if (!std::isfinite(a)) {
+            restore_start();
+            return;
+        }
         er.phase_activity[p] = a;
         normalise(p, a);
         if (!(a > 0.0)) return;
