@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "solver/assemblage/ordering_seed.hpp"
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
+#include "solver/assemblage/ordering_seed.hpp"
 #include "solver/iterations/anderson_mixing.hpp"
 #include "solver/assemblage/check_miscibility_copies_merged.hpp"
 #include "solver/results/equilibrium_results.hpp"
@@ -442,9 +442,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
         if (mw.constituent_list_count > 0) {
             mw.reseed_direction = kTrue;
             if (!(mode == kDrivingForcesSimpleCandidates && has_copies(p) && shadowed_copy(p))) {
-                if (model_kind(p).is(ModelFamily::subo) && has_partner(p) && sublattices_alike(p, er.trial_amount, kNearlyAlike)) {
-                    tilt_sublattices(p, er.trial_amount);
-                }
+                tilt_if_disordered(p, er.trial_amount);
                 const double a = sum_trial_amounts(p);
                 er.phase_activity[p] = a;
                 normalise(p, a);

@@ -6,6 +6,7 @@
 
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
+#include "solver/iterations/solver_view.hpp"
 
 namespace qv {
 
@@ -42,8 +43,11 @@ bool sublattices_alike(int p, const OneBased<double, kMaxSlots>& amount, double 
     return true;
 }
 
-void tilt_sublattices(int p, OneBased<double, kMaxSlots>& amount)
+bool is_ordered_form(int p) { return model_kind(p).is(ModelFamily::subo) && solver::has_partner(p); }
+
+void tilt_if_disordered(int p, OneBased<double, kMaxSlots>& amount)
 {
+    if (!is_ordered_form(p) || !sublattices_alike(p, amount, kNearlyAlike)) return;
     const auto& index = sublattice_table.constituent_sublattice_index;
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_constituent[p];

@@ -14,10 +14,14 @@ inline constexpr double kNearlyAlike = 1e-6;
 // within `tolerance` of the phase amount: p is then in its partner's disordered state.
 [[nodiscard]] bool sublattices_alike(int p, const OneBased<double, kMaxSlots>& amount, double tolerance);
 
+// Whether mixture phase p is the ordered form of an order/disorder pair.
+[[nodiscard]] bool is_ordered_form(int p);
+
 // At the disordered state every first derivative of the ordering vanishes: no step and no
 // driving-force pass ever orders a phase that starts there, however much lower its ordered
-// state lies. Tilts p's end members towards one sublattice each, by a share small enough not to
-// matter where ordering does not pay; where it does, the iterations take it from there.
-void tilt_sublattices(int p, OneBased<double, kMaxSlots>& amount);
+// state lies. When ordered form p is there, tilts its end members towards one sublattice each,
+// by a share small enough not to matter where ordering does not pay; where it does, the
+// iterations take it from there.
+void tilt_if_disordered(int p, OneBased<double, kMaxSlots>& amount);
 
 }  // namespace qv

@@ -668,10 +668,7 @@ bool MinimisationRun::mix_full_steps()
     bool regular = w.trial_step == 1.0 && w.free_constituent_count + as.pure_count <= kMaxSlots;
     // Mixing goes to any state of zero force, the saddle of an ordered form's disordered state
     // too; the plain steps leave it as ordering grows.
-    for (int i = 1; i <= as.active_count && regular; ++i) {
-        const int p = as.phase_list[i];
-        regular = !(model_kind(p).is(ModelFamily::subo) && has_partner(p));
-    }
+    for (int i = 1; i <= as.active_count && regular; ++i) regular = !is_ordered_form(as.phase_list[i]);
     for (int i = 1; i <= as.pure_count && regular; ++i) {
         const int s = as.pure_list[i];
         regular = x(as.pure_unknown_base + i) != 0.0 && er.species_amount[s] > 1e-75;

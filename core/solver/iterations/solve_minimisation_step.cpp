@@ -353,9 +353,7 @@ void bound_start_amounts(int step_mode)
         }
         // An ordered form starting at its disordered state (at the floor, or as a result left it)
         // is tilted off it.
-        if (model_kind(p).is(ModelFamily::subo) && has_partner(p) && sublattices_alike(p, er.species_amount, kNearlyAlike)) {
-            tilt_sublattices(p, er.species_amount);
-        }
+        tilt_if_disordered(p, er.species_amount);
         if (model_kind(p).is_plain(ModelFamily::bdef)) {
             const int f = first_constituent(p);
             const double x0 = species_thermo_data.bdef_phase_value(p, 3);
