@@ -361,6 +361,23 @@ bool check_stream_condition(std::int32_t mode, std::int32_t indexp, std::int32_t
     return true;
 }
 
+bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, std::int32_t* slot, std::int32_t* position,
+                            std::int32_t* info)
+{
+    const bool first = calculation_control.input_mode == kInputNone;
+    const std::int32_t stream = stream_table.current_stream;
+    if (first) stream_table.current_stream = kGlobalStream;
+    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, slot, position, info)) {
+        stream_table.current_stream = stream;
+        return false;
+    }
+    if (first) {
+        calculation_control.input_mode = kInputGlobalConditions;
+        stream_table.stream_count = 1;
+    }
+    return true;
+}
+
 }  // namespace qv
 
 extern "C" QV_API void TQSETC(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,

@@ -79,4 +79,11 @@ void remove_condition_entry(std::int32_t position);
 [[nodiscard]] bool check_stream_condition(std::int32_t mode, std::int32_t indexp, std::int32_t indexc,
                                           std::int32_t* slot, std::int32_t* position, std::int32_t* info);
 
+// check_stream_condition in mode kSlotConstituentOnly for the varied or mapped condition of a
+// calculation option. Before any condition or stream exists it files the condition as TQSETC
+// files a global one, input mode included: the solver reads that mode to tell its given-volume
+// search apart, which an unmarked condition would leave failing every trial.
+[[nodiscard]] bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
+                                          std::int32_t* position, std::int32_t* info);
+
 }  // namespace qv

@@ -176,6 +176,42 @@ TEST(CalculationDriver, PlainOptionRevertsAVariedAmountToItsStart)
     EXPECT_NEAR(amount(1) + 2.0 * amount(2), 2.0, kBalance * 2.0);
 }
 
+// A varied amount registered before any other condition is a global condition, as TQSETC would
+// make it. 1.5 mol AB(s) in 1 dm3 at 600 K: AB(s) = A(s) + B(g) with G_AB = -100000 + 80 T leaves
+// the gas at its own pressure P = exp(G_AB / RT), found by the pressure search of the given
+// volume; that search failed every trial when the amount came from IA0 alone.
+TEST(CalculationDriver, AVariedAmountBeforeAnyConditionIsAGlobalOne)
+{
+    constexpr double kT = 600.0;
+    constexpr double kV = 1.0;
+    constexpr double kAmount = 1.5;
+    for (const bool varied : {false, true}) {
+        SCOPED_TRACE(varied ? "IA0, then a plain calculation" : "TQSETC IA");
+        start_clean();
+        ASSERT_EQ(read_ascii("decomposition.dat"), 0);
+        const std::int32_t ab = testing::phase_index("AB(s)");
+        ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+        ASSERT_EQ(set_condition("VT", 0, 0, kV), 0);
+        if (varied) {
+            ASSERT_EQ(calculate(option("IA0", kAmount, 2.0 * kAmount, ab, 1)), 0);
+        } else {
+            ASSERT_EQ(set_condition("IA", ab, 1, kAmount), 0);
+        }
+        ASSERT_EQ(calculate(), 0);
+
+        const double p = std::exp((-100000.0 + 80.0 * kT) / (kR * kT));
+        const double gas = 100.0 * p * kV / (kR * kT);  // mol of B(g): 1 bar dm3 = 100 J
+        EXPECT_NEAR(calculation_control.pressure, p, 1e-6 * p);
+        // Slots: 1 B(g), 2 A(s), 3 AB(s).
+        EXPECT_NEAR(amount(1), gas, 1e-6 * gas);
+        EXPECT_NEAR(amount(2), gas, 1e-6 * gas);
+        EXPECT_NEAR(amount(2) + amount(3), kAmount, kBalance * kAmount);  // A
+        EXPECT_NEAR(amount(1) + amount(3), kAmount, kBalance * kAmount);  // B
+        EXPECT_NEAR(activity(3), 1.0, kPotential);
+        EXPECT_NEAR(activity(2), 1.0, kPotential);
+    }
+}
+
 // A given total volume of 0 means the pressure is given: VT 0 leaves the calculation at 1 bar.
 TEST(CalculationDriver, ZeroVolumeMeansThePressureIsGiven)
 {
