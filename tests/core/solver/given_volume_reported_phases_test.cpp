@@ -1,0 +1,79 @@
+// Equilibria at a given volume of systems whose mixture phases the result step reports in other
+// amounts than the minimiser holds (sites of a sublattice phase, pairs, quadruplets). The pressure
+// search ends between two trials at one pressure and takes its final amounts from them: they
+// must be the minimiser's, or the reported state is none of the two and far above the minimum.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/calculation.hpp"
+
+namespace qv {
+namespace {
+
+using testing::calculate;
+using testing::component_count;
+using testing::load;
+using testing::result;
+using testing::set_condition;
+
+struct GivenVolumeCase {
+    const char* id;
+    const char* file;
+    double temperature;  // K
+    double volume;       // dm3
+    std::vector<double> amounts;  // mol of each system component
+};
+
+class GivenVolumeReportedPhases : public ::testing::TestWithParam<GivenVolumeCase> {};
+
+// The state at the given volume fills it and is an equilibrium at the pressure it reports: the
+// Gibbs energy of a calculation at that pressure, and the sum of the component amounts times
+// their potentials.
+TEST_P(GivenVolumeReportedPhases, IsTheEquilibriumAtItsPressure)
+{
+    const GivenVolumeCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(load(c.file));
+    ASSERT_EQ(component_count(), static_cast<std::int32_t>(c.amounts.size()));
+    ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
+    for (std::size_t k = 0; k < c.amounts.size(); ++k) {
+        ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), c.amounts[k]), 0);
+    }
+    ASSERT_EQ(calculate(), 0);
+    const double p = result("P");
+    const double g = result("G");
+    EXPECT_NEAR(result("V"), c.volume, 1e-6 * c.volume);
+    double sum = 0.0;
+    for (std::size_t k = 0; k < c.amounts.size(); ++k) {
+        sum += c.amounts[k] * result("MU", 0, static_cast<std::int32_t>(k + 1));
+    }
+    EXPECT_NEAR(g, sum, 1e-7 * std::fabs(g));
+
+    // At a pressure where the gas coexists with two condensed phases the volume is not fixed by
+    // the pressure, nor the phase amounts: the Gibbs energy is.
+    ASSERT_EQ(set_condition("VT", 0, 0, 0.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(g, result("G"), 1e-7 * std::fabs(g));
+}
+
+// Each case ended in a state 16 to 97 % above the minimum before.
+INSTANTIATE_TEST_SUITE_P(
+    GivenVolume, GivenVolumeReportedPhases,
+    ::testing::Values(
+        GivenVolumeCase{"sublattice_spinel_hot", "continuation_fe_ni_o.dat", 1637.9221198694956, 6.2105189721695524,
+                        {0.32711790707072114, 0.82918341653369454, 0.47559694979949929}},
+        GivenVolumeCase{"sublattice_spinel_hotter", "continuation_fe_ni_o.dat", 1980.8660052596902, 56.018600263240735,
+                        {0.24934848840771562, 0.25582131127969981, 0.49814071369035701}},
+        GivenVolumeCase{"pair_liquid", "pair_liquid_binary.dat", 1251.1938995989985, 0.3920512301661635,
+                        {0.33274620981333303, 0.58622212880747393}},
+        GivenVolumeCase{"quadruplet_melt", "oxysulfide_melt.dat", 1637.9221198694956, 6.2105189721695524,
+                        {0.32711790707072114, 0.82918341653369454, 0.47559694979949929}}),
+    [](const auto& info) { return std::string(info.param.id); });
+
+}  // namespace
+}  // namespace qv
