@@ -440,6 +440,9 @@ void compute_thermophysical_derivatives()
 
 void compute_trial_results()
 {
+    // A state whose results were taken already (a map's end point is solved with them) is
+    // described again from the minimiser's amounts, not from the reported ones.
+    restore_minimiser_state();
     compute_phase_results();
     compute_activities();
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
@@ -447,6 +450,7 @@ void compute_trial_results()
 
 void compute_equilibrium_results()
 {
+    restore_minimiser_state();
     compute_phase_integral_properties();
     compute_reported_totals();
     compute_phase_results();

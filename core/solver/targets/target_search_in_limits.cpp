@@ -16,6 +16,7 @@
 #include "solver/targets/bracketing_step.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/results/phase_composition_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "models/order_disorder.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
@@ -391,6 +392,8 @@ void settle_between_ends()
     apply_trial_value();
     solve_equilibrium(kStartFresh);
     if (c.calculation_code > kCalcDone) return;
+    // The amounts set below are the minimiser's, as are those of the ends.
+    restore_minimiser_state();
     // A converged minimiser may leave a negative code of its own; the search has converged.
     c.calculation_code = kCalcDone;
     if (c.pressure == 0.0) c.pressure = 1.0;

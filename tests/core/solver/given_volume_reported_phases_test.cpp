@@ -17,6 +17,7 @@ namespace {
 using testing::calculate;
 using testing::component_count;
 using testing::load;
+using testing::map_step;
 using testing::result;
 using testing::set_condition;
 
@@ -74,6 +75,44 @@ INSTANTIATE_TEST_SUITE_P(
         GivenVolumeCase{"quadruplet_melt", "oxysulfide_melt.dat", 1637.9221198694956, 6.2105189721695524,
                         {0.32711790707072114, 0.82918341653369454, 0.47559694979949929}}),
     [](const auto& info) { return std::string(info.param.id); });
+
+// A volume map solves its end points with their results, which the pressure search of a given
+// volume then took as the minimiser's amounts: each state of the map must be the equilibrium at
+// the pressure it reports. Fe-Ni-O at 1910 K from 64.3 dm3 towards 19.0 dm3; its first two
+// states lay 20 % above the minimum before.
+TEST(GivenVolume, AVolumeMapGivesTheEquilibriaAtItsPressures)
+{
+    constexpr double kT = 1910.3172866721393;
+    const std::vector<double> amounts = {0.24550214339137677, 0.14052081329194593, 0.73134952470917292};
+    constexpr double kStart = 64.268511621533477;
+    constexpr double kEnd = 19.045082385325184;
+    const auto start_map = [&] {
+        load("continuation_fe_ni_o.dat");
+        ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+        for (std::size_t k = 0; k < amounts.size(); ++k) {
+            ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), amounts[k]), 0);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(start_map());
+    struct State {
+        double p, g, v;
+    };
+    std::vector<State> states;
+    testing::MapStep step = map_step("VF", kStart, kEnd);
+    ASSERT_EQ(step.info, 0);
+    states.push_back({result("P"), result("G"), result("V")});
+    EXPECT_NEAR(states.front().v, kStart, 1e-6 * kStart);
+    step = map_step("VN");
+    ASSERT_EQ(step.info, 0);
+    states.push_back({result("P"), result("G"), result("V")});
+    for (const State& s : states) {
+        SCOPED_TRACE("at " + std::to_string(s.v) + " dm3");
+        ASSERT_NO_FATAL_FAILURE(start_map());
+        ASSERT_EQ(set_condition("P", 0, 0, s.p), 0);
+        ASSERT_EQ(calculate(), 0);
+        EXPECT_NEAR(s.g, result("G"), 1e-7 * std::fabs(s.g));
+    }
+}
 
 }  // namespace
 }  // namespace qv
