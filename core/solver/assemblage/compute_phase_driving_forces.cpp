@@ -119,6 +119,7 @@ private:
     void iterate();
     Outcome pass();
     Outcome converged_pass();
+    bool repeats_last_pass();
     void finish_at_limit();
     bool seed_past_present_copy();
     void restore_coincident_copy();
@@ -139,6 +140,20 @@ private:
     AndersonMixing mixing_;
     OneBased<double, kMaxSlots> pass_amount_{};
     OneBased<double, kMaxSlots> pass_change_{};
+    // What the next pass starts from, as the last pass left it. A pass that leaves the amounts
+    // as it found them with the increase limit at its cap is repeated by every pass after it:
+    // the same changes keep the limits at the cap, whichever way the damping mode turns.
+    struct PassState {
+        OneBased<double, kMaxSlots> amount{};
+        OneBased<double, kMaxSlots> fraction{};
+        OneBased<double, kMaxSlots> change{};
+        double activity = 0.0;
+        double v = 0.0;
+        double c = 0.0;
+        bool held = false;
+    };
+    PassState last_{};
+    bool undamped_pass_ = false;
 };
 
 void PhaseIteration::run()
@@ -183,6 +198,12 @@ void PhaseIteration::iterate()
         ++passes;
         const Outcome outcome = pass();
         if (outcome == Outcome::finished) return;
+        // A supersaturated phase held at the amount cap can stand still without converging: the
+        // passes left would all repeat this one, and the limit would finish it as it is.
+        if (outcome == Outcome::next_pass && repeats_last_pass()) {
+            finish_at_limit();
+            return;
+        }
         if (outcome == Outcome::tighten) passes = 0;
         if (outcome == Outcome::reseeded) {
             mixing_.reset();
@@ -265,6 +286,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
     }
     // The forces above decide convergence; a mixed pass only moves the amounts further along.
     mixing_.mix_pass(undamped, mw.constituent_list, count, pass_amount_, pass_change_, n);
+    undamped_pass_ = undamped;
     if (mixed_ >= 2) {
         // Scaled rather than cut one by one: cutting every saturated end member to the same
         // value would give a far supersaturated phase a uniform composition.
@@ -385,6 +407,32 @@ void PhaseIteration::restore_coincident_copy()
     mw.reseed_count = coincident_.reseed_count;
     mw.reseed_corner = coincident_.reseed_corner;
     mw.reseed_direction = coincident_.reseed_direction;
+}
+
+bool PhaseIteration::repeats_last_pass()
+{
+    const auto& er = equilibrium_results;
+    const auto& mw = minimiser_work;
+    const int count = mw.constituent_list_count;
+    PassState& s = last_;
+    // A mixed pass depends on the history of the mixing as well.
+    bool same = s.held && !undamped_pass_ && d_.v == kIncreaseCap && s.v == d_.v && s.c == d_.c &&
+                s.activity == er.phase_activity[p_];
+    for (int i = 1; i <= count && same; ++i) {
+        const int j = mw.constituent_list[i];
+        same = s.amount[j] == er.trial_amount[j] && s.fraction[j] == er.mole_fraction[j] && s.change[j] == er.activity[j];
+    }
+    for (int i = 1; i <= count; ++i) {
+        const int j = mw.constituent_list[i];
+        s.amount[j] = er.trial_amount[j];
+        s.fraction[j] = er.mole_fraction[j];
+        s.change[j] = er.activity[j];
+    }
+    s.activity = er.phase_activity[p_];
+    s.v = d_.v;
+    s.c = d_.c;
+    s.held = true;
+    return same;
 }
 
 void PhaseIteration::finish_at_limit()
