@@ -31,6 +31,8 @@ namespace qv {
 namespace {
 
 constexpr double kFailed = kFailedTrialValue;
+// A final property may miss the target by this share of it beyond what the ends missed.
+constexpr double kMissTolerance = 1e-6;
 
 int pure_constituent(int p) { return phase_table.pure_phase_constituent[p]; }
 
@@ -378,25 +380,57 @@ void place_absent_mixture_phases(double t)
     }
 }
 
-// The final state between the bracket ends: the equilibrium at the interpolated value gives the
-// potentials; where the ends hold different assemblages (a phase boundary, a volume that a
-// coexisting gas fills), the amounts are interpolated between the two ends.
-void settle_between_ends()
+// Whether the bracket's end values are properties of the system (the target function of a
+// property target): continuous through the final value wherever the phases stay.
+bool property_target()
+{
+    const CalculationControl& c = calculation_control;
+    const int k = c.target_kind;
+    if (input_offset_on(c.input_mode)) return true;
+    if (k >= 1 && k <= kTargetLastSystemProperty) return true;
+    const int property = k % kTargetPhaseProperty;
+    return k > kTargetFormation && property >= 1 && property <= kTargetLastSystemProperty;
+}
+
+// Whether a fresh equilibrium at each end of the bracket gives the target function the sign that
+// end recorded. An end of a continued trial may have held phases gone at its value, and a
+// mixture of it is then no state at all.
+bool ends_keep_their_signs()
 {
     TargetSearchState& s = target_search_state;
     CalculationControl& c = calculation_control;
-    const double t = bracket_weight();
-    s.trial_value = s.negative_point + (s.positive_point - s.negative_point) * t;
-    if (s.negative_value == kFailed) s.trial_value = s.positive_point;
-    if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
-    apply_trial_value();
-    solve_equilibrium(kStartFresh);
-    if (c.calculation_code > kCalcDone) return;
-    // The amounts set below are the minimiser's, as are those of the ends.
-    restore_minimiser_state();
-    // A converged minimiser may leave a negative code of its own; the search has converged.
-    c.calculation_code = kCalcDone;
-    if (c.pressure == 0.0) c.pressure = 1.0;
+    const double negative_point = s.negative_point;
+    const double positive_point = s.positive_point;
+    const double scale = kMissTolerance * std::max(std::fabs(c.target_value), 1.0);
+    for (const bool negative : {true, false}) {
+        s.trial_value = negative ? negative_point : positive_point;
+        apply_trial_value();
+        solve_equilibrium(kStartFresh);
+        if (c.calculation_code > kCalcDone) return false;
+        if (needs_properties()) {
+            compute_equilibrium_results();
+        } else {
+            compute_trial_results();
+        }
+        record_stable_phases();
+        const double f = target_value_of_trial();
+        const double recorded = negative ? s.negative_value : s.positive_value;
+        const double slack = 1e-3 * std::fabs(recorded) + scale;
+        if (negative ? f > slack : (f == kFailed || f < -slack)) return false;
+    }
+    return true;
+}
+
+// The final state between the bracket ends: the equilibrium at the interpolated value gives the
+// potentials; where the ends hold different assemblages (a phase boundary, a volume that a
+// coexisting gas fills), the amounts are interpolated between the two ends. False when the state
+// is no solution: ends of different phases whose sign a fresh equilibrium at each does not keep,
+// or a property target missed by far more than the ends missed it (an end of a continued trial
+// held on to phases gone at its value).
+bool settle_between_ends()
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
     const bool both_genuine = s.negative_value != kFailed && s.positive_value != kFailed &&
                               std::fabs(s.positive_value) != 1e6;
     // A given volume between two ends at one pressure takes the mixture of their amounts that fills
@@ -405,7 +439,22 @@ void settle_between_ends()
     // equilibrium at the final pressure is the answer then.
     const bool one_pressure = std::fabs(s.negative_point - s.positive_point) < 1e-10;
     const bool volume_target = input_offset_on(c.input_mode);
-    if (both_genuine && (volume_target ? one_pressure : count_end_set_differences() > 0)) {
+    const bool mixed = both_genuine && (volume_target ? one_pressure : count_end_set_differences() > 0);
+    // The ends of a given volume lie at one pressure and were met by the volume itself.
+    if (mixed && !volume_target && !ends_keep_their_signs()) return false;
+    const double t = bracket_weight();
+    s.trial_value = s.negative_point + (s.positive_point - s.negative_point) * t;
+    if (s.negative_value == kFailed) s.trial_value = s.positive_point;
+    if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
+    apply_trial_value();
+    solve_equilibrium(kStartFresh);
+    if (c.calculation_code > kCalcDone) return true;
+    // The amounts set below are the minimiser's, as are those of the ends.
+    restore_minimiser_state();
+    // A converged minimiser may leave a negative code of its own; the search has converged.
+    c.calculation_code = kCalcDone;
+    if (c.pressure == 0.0) c.pressure = 1.0;
+    if (mixed) {
         EquilibriumResults& r = equilibrium_results;
         const SystemCounts& n = system_counts;
         for (int j = 1; j <= n.species_count; ++j) {
@@ -427,6 +476,9 @@ void settle_between_ends()
     place_absent_mixture_phases(t);
     compute_equilibrium_results();
     record_stable_phases();
+    if (mixed || !both_genuine || !property_target()) return true;
+    const double missed = std::max(std::fabs(s.negative_value), std::fabs(s.positive_value));
+    return std::fabs(target_value_of_trial()) <= 10.0 * missed + kMissTolerance * std::max(std::fabs(c.target_value), 1.0);
 }
 
 }  // namespace
@@ -505,30 +557,15 @@ void record_stable_phases()
     }
 }
 
-void target_search_in_limits()
+namespace {
+
+// One search from the first trial value to a converged bracket or a failure code, the trials of
+// a temperature or pressure continuing from the one before when `continued`.
+void search_from(double first_trial, bool continued)
 {
     TargetSearchState& s = target_search_state;
     CalculationControl& c = calculation_control;
-    const int variable = c.target_variable;
-    const SearchRange range = search_range(variable);
-    if (range.code != kCalcDone) {
-        c.calculation_code = range.code;
-        return;
-    }
-    s.lower_limit = range.lower;
-    s.upper_limit = range.upper;
-    s.step = range.step;
-    const double current = current_search_value(variable);
-    if (current > range.upper - range.step) {
-        s.trial_value = range.upper - range.step;
-        s.step = -s.step;
-    } else if (current <= range.lower) {
-        s.trial_value = range.lower;
-    } else {
-        s.trial_value = current;
-    }
-    const double first_trial = s.trial_value;
-    const bool continue_trials = (variable == 3 || variable == 1) && !is_set(calculation_options.electron_constraint);
+    s.trial_value = first_trial;
     s.step_count = 0;
     int stage = 1;
     int start_mode = kStartFresh;
@@ -576,14 +613,50 @@ void target_search_in_limits()
         step_target_variable(stage);
         if (c.calculation_code >= kCalcDone) break;
         const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
-        start_mode = continue_trials && !on_limit ? kStartContinue : kStartFresh;
+        start_mode = continued && !on_limit ? kStartContinue : kStartFresh;
     }
+}
+
+}  // namespace
+
+void target_search_in_limits()
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    const int variable = c.target_variable;
+    const SearchRange range = search_range(variable);
+    if (range.code != kCalcDone) {
+        c.calculation_code = range.code;
+        return;
+    }
+    s.lower_limit = range.lower;
+    s.upper_limit = range.upper;
+    s.step = range.step;
+    const double current = current_search_value(variable);
+    double first_trial = current;
+    if (current > range.upper - range.step) {
+        first_trial = range.upper - range.step;
+        s.step = -s.step;
+    } else if (current <= range.lower) {
+        first_trial = range.lower;
+    }
+    const double first_step = s.step;
+    const bool continue_trials = (variable == 3 || variable == 1) && !is_set(calculation_options.electron_constraint);
+    search_from(first_trial, continue_trials);
     // A flag left by the last step is no part of the variable.
     if (c.target_variable > 4) c.target_variable -= 4;
-
-    if (c.calculation_code == kCalcDone) {
-        settle_between_ends();
+    bool settled = c.calculation_code != kCalcDone || settle_between_ends();
+    // Continued trials keep the phases of the trial before; one that held on to phases gone at
+    // its value can close a bracket around no solution. The search is then made again from
+    // fresh trials, and a state that still is no equilibrium is no solution.
+    if (!settled && continue_trials) {
+        c.target_variable = variable;
+        s.step = first_step;
+        search_from(first_trial, false);
+        if (c.target_variable > 4) c.target_variable -= 4;
+        settled = c.calculation_code != kCalcDone || settle_between_ends();
     }
+    if (!settled) c.calculation_code = kCalcNoSolution;
     if (c.calculation_code == kCalcDone) {
         if (variable == 4) {
             ConditionList& list = condition_list;

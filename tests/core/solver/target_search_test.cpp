@@ -259,6 +259,36 @@ TEST(TargetSearch, EnthalpyBetweenTwoAssemblagesSplitsTheReaction)
     EXPECT_NEAR(result("A", phase_index("GAS"), 1), 0.6, 1e-6);
 }
 
+// An enthalpy reached below a phase change, searched from above it: the trials continue from the
+// one before, keeping the phases of the high-temperature side past the change. Those trials once
+// closed a bracket at 545 K around no solution and reported a mixture of its ends, far from the
+// mass balance. The answer is the temperature at which the plain equilibrium has that enthalpy,
+// with the plain equilibrium's Gibbs energy there.
+TEST(TargetSearch, EnthalpyBelowAPhaseChangeSearchedFromAbove)
+{
+    const std::vector<double> amounts = {0.54814206823095968, 1.0196224056410266, 0.2044158771595142};
+    constexpr double kT = 459.81743530985392;
+    load("sublattices.dat");
+    set_incoming_amounts(amounts);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+    ASSERT_EQ(calculate(" ", 0.0), 0);
+    const double h = result("H");
+    const double g = result("G");
+
+    load("sublattices.dat");
+    set_incoming_amounts(amounts);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition("H", 0, 0, h), 0);
+    ASSERT_EQ(calculate("T", 1478.7641757277258), 0);
+    EXPECT_NEAR(result("T"), kT, 1e-6 * kT);
+    EXPECT_NEAR(result("H"), h, 1e-6 * std::fabs(h));
+    EXPECT_NEAR(result("G"), g, 1e-6 * std::fabs(g));
+    for (std::size_t k = 0; k < amounts.size(); ++k) {
+        EXPECT_NEAR(result("A", 0, static_cast<std::int32_t>(k + 1)), amounts[k], 1e-8) << "component " << k + 1;
+    }
+}
+
 TEST(ConstantVolume, IdealGasPressureIsNRTOverV)
 {
     // 2 mol at 1000 K in 100 dm3: P = 2 R 1000 / (100 dm3) = 1.662902 bar.
