@@ -392,6 +392,18 @@ bool property_target()
     return k > kTargetFormation && property >= 1 && property <= kTargetLastSystemProperty;
 }
 
+// The target function F of a trial's equilibrium, after the part of the result step it needs.
+double evaluate_trial()
+{
+    if (needs_properties()) {
+        compute_equilibrium_results();
+    } else {
+        compute_trial_results();
+    }
+    record_stable_phases();
+    return target_value_of_trial();
+}
+
 // Whether a fresh equilibrium at each end of the bracket gives the target function the sign that
 // end recorded. An end of a continued trial may have held phases gone at its value, and a
 // mixture of it is then no state at all.
@@ -407,13 +419,7 @@ bool ends_keep_their_signs()
         apply_trial_value();
         solve_equilibrium(kStartFresh);
         if (c.calculation_code > kCalcDone) return false;
-        if (needs_properties()) {
-            compute_equilibrium_results();
-        } else {
-            compute_trial_results();
-        }
-        record_stable_phases();
-        const double f = target_value_of_trial();
+        const double f = evaluate_trial();
         const double recorded = negative ? s.negative_value : s.positive_value;
         const double slack = 1e-3 * std::fabs(recorded) + scale;
         if (negative ? f > slack : (f == kFailed || f < -slack)) return false;
@@ -594,13 +600,7 @@ void search_from(double first_trial, bool continued)
             }
             s.stage_values[stage] = -kLnHuge;
         } else {
-            if (needs_properties()) {
-                compute_equilibrium_results();
-            } else {
-                compute_trial_results();
-            }
-            record_stable_phases();
-            s.stage_values[stage] = target_value_of_trial();
+            s.stage_values[stage] = evaluate_trial();
             // A continued solve keeps a miscibility-gap copy on the composition it collapsed onto
             // at the previous trial, so "cannot form" from it is not final: solve afresh.
             if (start_mode == kStartContinue && s.stage_values[stage] == kFailed) {
