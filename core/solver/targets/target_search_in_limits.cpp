@@ -31,8 +31,13 @@ namespace qv {
 namespace {
 
 constexpr double kFailed = kFailedTrialValue;
-// A final property may miss the target by this share of it beyond what the ends missed.
+// A final property may miss the target by this share of it beyond what the ends missed, and by
+// this many times what they missed.
 constexpr double kMissTolerance = 1e-6;
+constexpr double kMissFactor = 10.0;
+// A fresh equilibrium at an end of the bracket keeps its sign when it lies on that end's side, or
+// beyond it by no more than this share of the value recorded (the noise of a converged solve).
+constexpr double kEndSignSlack = 1e-3;
 
 int pure_constituent(int p) { return phase_table.pure_phase_constituent[p]; }
 
@@ -421,7 +426,7 @@ bool ends_keep_their_signs()
         if (c.calculation_code > kCalcDone) return false;
         const double f = evaluate_trial();
         const double recorded = negative ? s.negative_value : s.positive_value;
-        const double slack = 1e-3 * std::fabs(recorded) + scale;
+        const double slack = kEndSignSlack * std::fabs(recorded) + scale;
         if (negative ? f > slack : (f == kFailed || f < -slack)) return false;
     }
     return true;
@@ -484,7 +489,7 @@ bool settle_between_ends()
     record_stable_phases();
     if (mixed || !both_genuine || !property_target()) return true;
     const double missed = std::max(std::fabs(s.negative_value), std::fabs(s.positive_value));
-    return std::fabs(target_value_of_trial()) <= 10.0 * missed + kMissTolerance * std::max(std::fabs(c.target_value), 1.0);
+    return std::fabs(target_value_of_trial()) <= kMissFactor * missed + kMissTolerance * std::max(std::fabs(c.target_value), 1.0);
 }
 
 }  // namespace
