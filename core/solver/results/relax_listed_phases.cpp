@@ -126,26 +126,67 @@ int count_rank(const ActiveList& list, int components, int replaced, int source)
     return test_matrix_rank(list.total, components);
 }
 
+void exchange_rows(int k, int c)
+{
+    AssemblageState& s = assemblage_state;
+    for (int j = 1; j <= system_counts.last_component_slot; ++j) std::swap(s.row_stoichiometry(k, j), s.row_stoichiometry(c, j));
+}
+
+// Whether the kept order was found for this list on these rows.
+bool order_kept_for(const ActiveList& list, int nc)
+{
+    const RelaxationOrder& o = result_work.relaxation_order;
+    if (o.total != list.total || o.components != nc) return false;
+    const AssemblageState& s = assemblage_state;
+    for (int i = 1; i <= list.total; ++i) {
+        if (o.constituent[i] != list.constituent[i]) return false;
+        for (int k = 1; k <= nc; ++k) {
+            if (o.rows(i, k) != s.row_stoichiometry(k, list.constituent[i])) return false;
+        }
+    }
+    return true;
+}
+
+void keep_order(const ActiveList& list, int nc)
+{
+    RelaxationOrder& o = result_work.relaxation_order;
+    const AssemblageState& s = assemblage_state;
+    o.total = list.total;
+    o.components = nc;
+    o.exchange_count = 0;
+    for (int i = 1; i <= list.total; ++i) {
+        o.constituent[i] = list.constituent[i];
+        for (int k = 1; k <= nc; ++k) o.rows(i, k) = s.row_stoichiometry(k, list.constituent[i]);
+    }
+}
+
 // The rank of the listed entries, with dependent components moved behind it.
 int order_components(const ActiveList& list)
 {
-    AssemblageState& s = assemblage_state;
     const int nc = system_counts.component_count;
     for (int i = 1; i <= list.total; ++i) equilibrium_results.activity[list.constituent[i]] = 0.0;
+    RelaxationOrder& o = result_work.relaxation_order;
+    if (order_kept_for(list, nc)) {
+        for (int x = 1; x <= o.exchange_count; ++x) exchange_rows(o.exchange(x, 1), o.exchange(x, 2));
+        return o.rank;
+    }
+    keep_order(list, nc);
     const int rank = count_rank(list, nc, 0, 0);
     int start = 1;
     for (int c = nc; c >= rank + 1; --c) {
         bool exchanged = false;
         for (int k = start; k <= c - 1 && !exchanged; ++k) {
             if (count_rank(list, c - 1, k, c) < rank) continue;
-            for (int j = 1; j <= system_counts.last_component_slot; ++j) {
-                std::swap(s.row_stoichiometry(k, j), s.row_stoichiometry(c, j));
-            }
+            exchange_rows(k, c);
+            ++o.exchange_count;
+            o.exchange(o.exchange_count, 1) = k;
+            o.exchange(o.exchange_count, 2) = c;
             start = k;
             exchanged = true;
         }
         if (!exchanged) start = c - 1;
     }
+    o.rank = rank;
     return rank;
 }
 

@@ -10,6 +10,19 @@
 
 namespace qv {
 
+// The component order of the last relaxation: the rank of its listed constituents' rows and the
+// row exchanges that moved its dependent components behind them. Every point of a property
+// stencil relaxes the same list on the same rows; the order depends on nothing else.
+struct RelaxationOrder {
+    std::int32_t total = 0;  // listed constituents; 0: nothing kept
+    std::int32_t components = 0;
+    OneBased<std::int32_t, kMaxSlots> constituent;
+    OneBased2<double, kMaxSlots, kMaxComponents> rows;  // (list entry, component) before the exchanges
+    std::int32_t rank = 0;
+    std::int32_t exchange_count = 0;
+    OneBased2<std::int32_t, kMaxComponents, 2> exchange;  // rows k and c, in order
+};
+
 struct ResultWork {
     OneBased2<double, kMaxGroups, kMaxComponents> phase_component_amount;  // mol of c in phase p
     OneBased<double, kMaxMixturePhases> saved_phase_amount;  // before the composition results
@@ -26,6 +39,7 @@ struct ResultWork {
     std::int32_t negative_volume_flag = 0;                    // -1 when a phase volume is negative
     AndersonMixing relaxation_mixing;                         // of the relaxation running
     OneBased<double, kMaxSlots> relaxation_mixed_change;      // its mixed change, by list entry
+    RelaxationOrder relaxation_order;
 };
 
 extern ResultWork& result_work;
