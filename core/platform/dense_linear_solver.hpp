@@ -41,6 +41,23 @@ void eliminate_pivot_column(LinearSolverWork& w, std::int32_t& status, int first
 // pivot is exactly 0 get 0; with more rows than unknowns only rows first..n are back-substituted.
 void solve_linear_system(LinearSolverWork& w, int first, int last_row, int n);
 
+// The elimination of one square matrix kept for many right-hand sides: step k's pivot row and
+// the factors it subtracted row k with.
+struct LinearFactors {
+    std::int32_t first = 1;
+    std::int32_t n = 0;
+    OneBased<std::int32_t, kSolverUnknowns> pivot_row;  // 0 where step k found no pivot
+    OneBased2<double, kSolverUnknowns, kSolverUnknowns> factor;  // (row i, step k)
+};
+
+// Eliminates rows and unknowns first..n of w.a as solve_linear_system(w, first, n, n) would,
+// keeping the steps in f; w.a then holds the eliminated matrix, which the solves below read.
+void factor_linear_system(LinearSolverWork& w, LinearFactors& f, int first, int n);
+
+// What solve_linear_system(w, first, n, n) gives for the right-hand side in w.b(first..n) on the
+// matrix factor_linear_system eliminated, to the last bit.
+void solve_factored_system(LinearSolverWork& w, const LinearFactors& f);
+
 // Number of independent rows among rows 1..rows in unknowns 1..unknowns (the matrix is consumed).
 [[nodiscard]] int test_matrix_rank(LinearSolverWork& w, int rows, int unknowns);
 

@@ -72,12 +72,15 @@ void copy_component_matrix(int nf, int nr)
     }
     if (nr < 1) return;
     LinearSolverWork& w = linear_solver_work;
+    // One elimination of the transposed basis serves every slot's right-hand side.
+    for (int k = 1; k <= nr; ++k) {
+        for (int i = 1; i <= nr; ++i) w.a(k, i) = basis(i, k);
+    }
+    LinearFactors factors;
+    factor_linear_system(w, factors, 1, nr);
     for (int j = 1; j <= system_counts.last_component_slot; ++j) {
-        for (int k = 1; k <= nr; ++k) {
-            for (int i = 1; i <= nr; ++i) w.a(k, i) = basis(i, k);
-            w.b(k) = s.a(j, k);
-        }
-        solve_linear_system(1, nr, nr);
+        for (int k = 1; k <= nr; ++k) w.b(k) = s.a(j, k);
+        solve_factored_system(w, factors);
         const bool keep_small = carries_incoming_amount(j);
         for (int i = 1; i <= nr; ++i) {
             double x = w.solution[i];
