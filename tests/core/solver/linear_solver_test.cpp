@@ -7,6 +7,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -544,6 +545,76 @@ TEST_F(LinearSolverTest, NanDiagonalIsTakenAsThePivot)
     EXPECT_EQ(a(1, 2), 1.0);
     EXPECT_EQ(a(2, 1), 5.0);
 }
+
+// ---- One elimination, many right-hand sides ----
+
+struct FactoredCase {
+    std::string name;
+    int first;
+    int n;
+    std::vector<std::vector<double>> rows;  // coefficients of unknowns first..n
+    std::vector<double> own_rhs = {};       // a right-hand side the case needs besides the common ones
+};
+
+std::ostream& operator<<(std::ostream& os, const FactoredCase& c) { return os << c.name; }
+
+class FactoredSolve : public LinearSolverTest, public ::testing::WithParamInterface<FactoredCase> {};
+
+// Every right-hand side gives what a solve of its own gives, to the last bit: the exchanges, the
+// factors, the cuts of the forward sweep and the row scales, which follow the right-hand side.
+TEST_P(FactoredSolve, GivesTheSolveOfEachRightHandSideBitForBit)
+{
+    const FactoredCase& c = GetParam();
+    std::vector<std::vector<double>> right_hand_sides = {
+        {1.0, 2.0, 3.0, 4.0},
+        {0.0, 0.0, 1.0, 0.0},
+        {pow2(40), 1.0, -pow2(-30), 0.5},
+        {1.0 / 3.0, 1.0 / 3.0 + pow2(-50), -2.0, 7.0},
+        {0.0, 0.0, 0.0, 0.0},
+    };
+    if (!c.own_rhs.empty()) right_hand_sides.push_back(c.own_rhs);
+    auto fill = [&](LinearSolverWork& w) {
+        for (int i = c.first; i <= c.n; ++i) {
+            for (int j = c.first; j <= c.n; ++j) w.a(i, j) = c.rows[i - c.first][j - c.first];
+        }
+    };
+    LinearSolverWork factored{};
+    fill(factored);
+    LinearFactors factors;
+    factor_linear_system(factored, factors, c.first, c.n);
+    for (const auto& rhs : right_hand_sides) {
+        LinearSolverWork& own = linear_solver_work;
+        own = LinearSolverWork{};
+        fill(own);
+        for (int i = c.first; i <= c.n; ++i) {
+            own.b(i) = rhs[i - c.first];
+            factored.b(i) = rhs[i - c.first];
+        }
+        solve_linear_system(c.first, c.n, c.n);
+        solve_factored_system(factored, factors);
+        for (int u = c.first; u <= c.n; ++u) {
+            const double expected = own.solution[u];
+            const double got = factored.solution[u];
+            EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected)))
+                << "unknown " << u << ": " << got << " against " << expected;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, FactoredSolve,
+    ::testing::Values(
+        FactoredCase{"plain", 1, 3, {{4, 1, 2}, {1, 5, 1}, {2, 1, 6}}},
+        FactoredCase{"zero_diagonal_exchanges_rows_and_columns", 1, 3, {{0, 2, 0}, {0, 0, 3}, {1, 0, 0}}},
+        FactoredCase{"later_zero_diagonal", 1, 3, {{1, 1, 1}, {1, 1, 2}, {1, 2, 1}}},
+        FactoredCase{"singular", 1, 3, {{1, 2, 3}, {2, 4, 6}, {1, 1, 1}}},
+        FactoredCase{"cancellation_cut", 1, 2, {{1, 1}, {1, 1 + pow2(-45)}}},
+        FactoredCase{"first_index_above_one", 2, 4, {{0, 1, 1}, {3, 0, 1}, {1, 1, 0}}},
+        FactoredCase{"one_unknown", 1, 1, {{3}}},
+        // Rows 1 and 2 exchange; back in row 1 the remainder 2^-50 is cut against that row's own
+        // |b| = 1, not against the 2^-60 of the row it changed places with.
+        FactoredCase{"row_scale_follows_its_row", 1, 3, {{0, 1, 0}, {2, 0, 1}, {0, 0, 1}}, {pow2(-60), 1.0, 1.0 - pow2(-50)}}),
+    [](const ::testing::TestParamInfo<FactoredCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qv::testing
