@@ -142,6 +142,29 @@ void add_magnetic_terms(int phase, int first, int last)
     }
 }
 
+// Whether the potentials of the entry's constituents at their current composition are the same
+// at both pressure steps. Then no potential of the phase moves with the pressure there, nor does
+// its internal equilibrium, which only those potentials drive: the relaxed volumes are 0, and the
+// two relaxations that would find them are spared. A phase with any pressure term shows it here.
+bool potentials_ignore_pressure(int first, int last, double p0, double step)
+{
+    SpeciesPropertyWork& w = species_property_work;
+    const auto& mu = equilibrium_results.species_potential;
+    calculation_control.pressure = p0 - step;
+    ModelStatus status = compute_constituent_gibbs_energies(kCurrentComposition, kCurrentComposition);
+    if (status == ModelStatus::ok) {
+        for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = mu[j];
+        calculation_control.pressure = p0 + step;
+        status = compute_constituent_gibbs_energies(kCurrentComposition, kCurrentComposition);
+    }
+    calculation_control.pressure = p0;
+    if (status != ModelStatus::ok) return false;
+    for (int j = first; j <= last; ++j) {
+        if (!(mu[j] == w.constituent_fluid_volume[j])) return false;
+    }
+    return true;
+}
+
 // Central pressure difference of the one entry left on the list.
 ModelStatus entry_volume_difference(int composition_mode)
 {
@@ -157,6 +180,10 @@ ModelStatus entry_volume_difference(int composition_mode)
     if (!(step > 0.0)) return ModelStatus::ok;
 
     const int first = w.entry_first_nonfluid[1];
+    if (composition_mode == kRelaxed && phase != 1 && !fluid_phase && potentials_ignore_pressure(first, last, p0, step)) {
+        for (int j = first; j <= last; ++j) partial_properties.volume[j] = 0.0;
+        return ModelStatus::ok;
+    }
     calculation_control.pressure = p0 - step;
     ModelStatus status = compute_constituent_gibbs_energies(kCurrentComposition, composition_mode);
     if (status == ModelStatus::ok) {
