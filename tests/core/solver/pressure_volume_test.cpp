@@ -1,6 +1,7 @@
 // The volume of a liquid whose only pressure term is in its interaction parameter, and of the same
 // liquid without it: the pressure steps of the result step against the closed form.
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct PressureCase {
     std::string file;
     double w_per_bar;  // J/bar: dW/dP of W = -5000 J + (P - 1 bar) dW/dP
 };
+
+std::ostream& operator<<(std::ostream& os, const PressureCase& c) { return os << c.file; }
 
 class LiquidVolume : public ::testing::TestWithParam<PressureCase> {};
 
