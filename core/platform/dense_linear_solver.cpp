@@ -16,10 +16,6 @@ double cut_difference(double a, double p, double cut)
     return (std::fabs(t) * cut < std::fabs(p)) ? 0.0 : t;
 }
 
-}  // namespace
-
-namespace {
-
 // The pivot of step k: the diagonal unless it is exactly 0, else the largest remaining entry.
 // False when there is none.
 bool find_pivot(LinearSolverWork& w, int k, int n, int m, int& pivot_row, int& pivot_col)
