@@ -38,6 +38,9 @@ constexpr double kMissFactor = 10.0;
 // A fresh equilibrium at an end of the bracket keeps its sign when it lies on that end's side, or
 // beyond it by no more than this share of the value recorded (the noise of a converged solve).
 constexpr double kEndSignSlack = 1e-3;
+// A phase activity that crosses 1 continuously differs from it at the ends of a bracket that met
+// the width test by far less than this (ln): more, and it jumped across 1 between them.
+constexpr double kFormationJump = 1e-2;
 
 int pure_constituent(int p) { return phase_table.pure_phase_constituent[p]; }
 
@@ -432,12 +435,22 @@ bool ends_keep_their_signs()
     return true;
 }
 
+// Whether the target phase's activity jumps across 1 between the ends of the converged bracket (a
+// model that changes branch there): no value of the variable forms the phase at activity 1.
+bool formation_jumps()
+{
+    const TargetSearchState& s = target_search_state;
+    const CalculationControl& c = calculation_control;
+    if (c.target_kind != kTargetFormation || c.target_value != 0.0) return false;
+    return std::min(std::fabs(s.negative_value), std::fabs(s.positive_value)) > kFormationJump;
+}
+
 // The final state between the bracket ends: the equilibrium at the interpolated value gives the
 // potentials; where the ends hold different assemblages (a phase boundary, a volume that a
 // coexisting gas fills), the amounts are interpolated between the two ends. False when the state
 // is no solution: ends of different phases whose sign a fresh equilibrium at each does not keep,
-// or a property target missed by far more than the ends missed it (an end of a continued trial
-// held on to phases gone at its value).
+// a property target missed by far more than the ends missed it (an end of a continued trial
+// held on to phases gone at its value), or a phase activity that jumped across 1.
 bool settle_between_ends()
 {
     TargetSearchState& s = target_search_state;
@@ -451,6 +464,7 @@ bool settle_between_ends()
     const bool one_pressure = std::fabs(s.negative_point - s.positive_point) < 1e-10;
     const bool volume_target = input_offset_on(c.input_mode);
     const bool mixed = both_genuine && (volume_target ? one_pressure : count_end_set_differences() > 0);
+    if (both_genuine && !volume_target && formation_jumps()) return false;
     // The ends of a given volume lie at one pressure and were met by the volume itself.
     if (mixed && !volume_target && !ends_keep_their_signs()) return false;
     const double t = bracket_weight();

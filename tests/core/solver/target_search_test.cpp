@@ -289,6 +289,102 @@ TEST(TargetSearch, EnthalpyBelowAPhaseChangeSearchedFromAbove)
     }
 }
 
+// Formation temperatures on the spinel file, searched from far from them. The trials continue
+// from the one before and kept the phases of the start past the change, so that the bracket once
+// closed at the start or at the lower limit around no crossing and the phase was reported "formed"
+// at an activity of 0.75 or 1.1. The answer is the temperature at which the plain equilibrium
+// brings the phase to activity 1 at no amount: it is absent below 1 on one side and present on the
+// other.
+struct SpinelFormationCase {
+    const char* id;
+    const char* phase;
+    std::vector<double> amounts;  // Fe, Ni, O, mol
+    double start;                 // K
+};
+
+class SpinelFormationTarget : public ::testing::TestWithParam<SpinelFormationCase> {};
+
+void plain_equilibrium_at(const std::vector<double>& amounts, double t)
+{
+    load("sublattices.dat");
+    set_incoming_amounts(amounts);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(calculate(" ", 0.0), 0);
+}
+
+TEST_P(SpinelFormationTarget, ReachesActivityOneWhereThePlainEquilibriumDoes)
+{
+    const SpinelFormationCase& c = GetParam();
+    load("sublattices.dat");
+    set_incoming_amounts(c.amounts);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    const std::int32_t p = phase_index(c.phase);
+    ASSERT_EQ(set_condition("A", p, 0, 0.0), 0);
+    ASSERT_EQ(calculate("T", c.start), 0);
+    const double t = result("T");
+    const double g = result("G");
+    EXPECT_NEAR(result("AC", p), 1.0, 1e-5);
+    EXPECT_EQ(result("A", p), 0.0);
+    testing::expect_general_certificate(c.amounts, t);
+
+    plain_equilibrium_at(c.amounts, t);
+    EXPECT_NEAR(result("AC", p), 1.0, 1e-4);
+    EXPECT_NEAR(result("G"), g, 1e-7 * std::fabs(g));
+    testing::expect_general_certificate(c.amounts, t);
+    int present_sides = 0;
+    for (const double side : {t - 0.5, t + 0.5}) {
+        plain_equilibrium_at(c.amounts, side);
+        testing::expect_general_certificate(c.amounts, side);
+        if (result("A", p) > 0.0) {
+            ++present_sides;
+        } else {
+            EXPECT_LT(result("AC", p), 1.0) << side;
+        }
+    }
+    EXPECT_EQ(present_sides, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpinelFormationTarget,
+    ::testing::Values(
+        SpinelFormationCase{"oxide_from_above_to_the_limit", "NiO",
+                            {1.0110762689065116, 0.99718373915819591, 0.10177776922131165}, 1793.771235680545},
+        SpinelFormationCase{"metal_from_above", "SUBST",
+                            {0.66361085507746309, 0.77103230715229865, 0.97790586516305644}, 1178.8720363230168},
+        SpinelFormationCase{"metal_from_near_above", "SUBST",
+                            {0.85114821332683055, 0.69761693180769491, 0.64357239188533399}, 627.77534148963332}),
+    [](const ::testing::TestParamInfo<SpinelFormationCase>& info) { return info.param.id; });
+
+// The aqueous phase of this file changes branch at about 636.979 K at 1 bar: its activity jumps
+// from below 0.01 to a present phase within a millikelvin. No temperature forms it at activity 1,
+// and the search, which closes its bracket on the jump, says so instead of reporting the phase
+// absent at an activity above 1.
+TEST(TargetSearch, FormationAcrossAJumpOfTheActivityHasNoSolution)
+{
+    const std::vector<double> amounts = {0.65883313674955368, 0.71841612979514702};
+    const auto plain_at = [&](double t) {
+        load("aqueous_argon_gas.dat");
+        set_incoming_amounts(amounts);
+        ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        ASSERT_EQ(calculate(" ", 0.0), 0);
+        testing::expect_general_certificate(amounts, t);
+    };
+    plain_at(636.97);
+    const std::int32_t aqueous = phase_index("AQUEOUS");
+    EXPECT_EQ(result("A", aqueous), 0.0);
+    EXPECT_LT(result("AC", aqueous), 0.05);
+    plain_at(636.99);
+    EXPECT_GT(result("A", aqueous), 0.1);
+
+    load("aqueous_argon_gas.dat");
+    set_incoming_amounts(amounts);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition("A", aqueous, 0, 0.0), 0);
+    EXPECT_EQ(calculate("T", 972.50220057255865), 711);
+}
+
 TEST(ConstantVolume, IdealGasPressureIsNRTOverV)
 {
     // 2 mol at 1000 K in 100 dm3: P = 2 R 1000 / (100 dm3) = 1.662902 bar.

@@ -1,5 +1,5 @@
 // The equilibrium certificate read from the results alone: mass balance, equal potentials of
-// present constituents, absent ones at most 1.
+// present constituents, absent ones at most 1, G as the amounts times the component potentials.
 #pragma once
 
 #include <cmath>
@@ -74,6 +74,66 @@ inline void expect_certificate(const std::vector<CertifiedConstituent>& system, 
             EXPECT_LE(s.activity[i], 1.0 + kCertificateActivity) << system[i].name;
         }
     }
+}
+
+inline std::vector<double> component_potentials(int components)
+{
+    std::vector<double> mu;
+    for (int k = 1; k <= components; ++k) mu.push_back(result("MU", 0, k));
+    return mu;
+}
+
+inline double field_of(std::int32_t p, std::int32_t c, const std::vector<double>& mu)
+{
+    double stoichiometry[8] = {};
+    double mass = 0.0;
+    std::int32_t info = 0;
+    TQSTPC(&p, &c, stoichiometry, &mass, &info);
+    double sum = 0.0;
+    for (std::size_t k = 0; k < mu.size(); ++k) sum += stoichiometry[k] * mu[k];
+    return sum;
+}
+
+// Mass balance, phase activities, present constituents on the component potentials (from their
+// partial Gibbs energies) and G as the amounts times the component potentials.
+inline void expect_general_certificate(const std::vector<double>& incoming, double t)
+{
+    const double rt = kCertificateR * t;
+    const std::vector<double> mu = component_potentials(static_cast<int>(incoming.size()));
+    double total = 0.0;
+    for (double b : incoming) total += b;
+    std::int32_t phases = 0;
+    std::int32_t info = 0;
+    TQNOP(&phases, &info);
+    std::vector<double> balance(incoming.size(), 0.0);
+    for (std::int32_t p = 1; p <= phases; ++p) {
+        const double amount = result("A", p, 0);
+        const double activity = result("AC", p, 0);
+        if (amount > 0.0) {
+            EXPECT_NEAR(activity, 1.0, kCertificateActivity) << "phase " << p;
+        } else {
+            EXPECT_LE(activity, 1.0 + kCertificateActivity) << "phase " << p;
+        }
+        std::int32_t constituents = 0;
+        TQNOPC(&p, &constituents, &info);
+        for (std::int32_t c = 1; c <= constituents; ++c) {
+            double stoichiometry[8] = {};
+            double mass = 0.0;
+            TQSTPC(&p, &c, stoichiometry, &mass, &info);
+            const double n = result("A", p, c);
+            for (std::size_t k = 0; k < balance.size(); ++k) balance[k] += n * stoichiometry[k];
+            if (n > 0.0) {
+                EXPECT_NEAR(result("GM", p, c), field_of(p, c, mu), kCertificatePotential * rt)
+                    << "phase " << p << " constituent " << c;
+            }
+        }
+    }
+    double g = 0.0;
+    for (std::size_t k = 0; k < incoming.size(); ++k) {
+        EXPECT_NEAR(balance[k], incoming[k], kCertificateMass * total) << "component " << k + 1;
+        g += incoming[k] * mu[k];
+    }
+    EXPECT_NEAR(result("G", 0, 0), g, kCertificatePotential * rt * total);
 }
 
 }  // namespace qv::testing
