@@ -13,6 +13,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/start/copy_component_matrix.hpp"
+#include "solver/start/remove_out_of_range_phases.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
@@ -126,6 +127,8 @@ void solve_equilibrium(int start_mode)
     const int components = system_counts.component_count;
     // The outcome of this solve only; a code left by an earlier calculation must not end it.
     control.calculation_code = kCalcDone;
+    // Only a fresh start classifies the constituents, and with them applies the aqueous range rule.
+    if (start_mode == kStartContinue && aqueous_range_changed()) start_mode = kStartFresh;
     restore_minimiser_state();
     convert_conditions();
     const int npot = control.potential_condition_count;

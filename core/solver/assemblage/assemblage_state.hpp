@@ -12,6 +12,9 @@ struct AssemblageState {
     OneBased<double, kMaxMixturePhases> copy_reference_force;  // parent's force at seeding; 1e75 none
     OneBased<std::int32_t, kMaxSlots> start_candidate;          // -1 fresh; 0 used as start constituent
     std::int32_t first_mapping_step = 0;                        // flag
+    // Flag: the classification of the last fresh start found the state beyond the aqueous range
+    // limits, so that its aqueous phases take no part.
+    std::int32_t beyond_aqueous_range = 0;
     OneBased<double, kMaxComponents> row_saved_value;
     OneBased<std::int32_t, kMaxComponents> potential_conditions;  // condition numbers
     // Active mixture phases first, then the inactive candidates in their groups.

@@ -4,6 +4,7 @@
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
 #include "setup/calculation_control.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 
 namespace qv {
@@ -22,13 +23,21 @@ bool exclude_from(int p, int from)
     return true;
 }
 
+bool beyond_aqueous_range()
+{
+    const auto& control = calculation_control;
+    return control.pressure > kAqueousPressureLimit || control.temperature > kAqueousTemperatureLimit;
+}
+
 }  // namespace
 
 void remove_out_of_range_phases()
 {
     auto& note = equilibrium_results.phase_note_flag;
     const auto& control = calculation_control;
-    if (control.pressure > kAqueousPressureLimit || control.temperature > kAqueousTemperatureLimit) {
+    const bool beyond = beyond_aqueous_range();
+    assemblage_state.beyond_aqueous_range = beyond ? kTrue : kFalse;
+    if (beyond) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             if (is_aqueous_phase(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = kRangeNote;
         }
@@ -40,6 +49,22 @@ void remove_out_of_range_phases()
         if (f > phase_table.last_constituent[p] || phase_table.constituent_code[f] > kConstituentExcluded) continue;
         if (exclude_from(p, f + 1)) note[p] = kSolventNote;
     }
+}
+
+bool aqueous_range_changed()
+{
+    const bool beyond = beyond_aqueous_range();
+    if (beyond == is_set(assemblage_state.beyond_aqueous_range)) return false;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!is_aqueous_phase(p)) continue;
+        // Back in range, a phase the rule kept out may take part again; beyond it, one that
+        // takes part must be kept out.
+        if (!beyond) return true;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            if (phase_table.constituent_code[j] > kConstituentExcluded) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace qv

@@ -15,4 +15,10 @@ inline constexpr int kSolventNote = 2;  // aqueous or " WAGN", its solvent takes
 // records why in EquilibriumResults::phase_note_flag. The listings write the notes.
 void remove_out_of_range_phases();
 
+// Whether the range rule above now judges the aqueous phases otherwise than the last fresh
+// classification did: beyond the limits with an aqueous constituent taking part, or back within
+// them after the rule kept the aqueous phases out. A continuation keeps the last classification,
+// so it must start afresh then.
+bool aqueous_range_changed();
+
 }  // namespace qv

@@ -201,6 +201,61 @@ INSTANTIATE_TEST_SUITE_P(
                       Sweep{"Liquid_B", &kLiquidSystem, {1050.0, {0.4, 0.6}}, 0.0, 2, 0.02, 40, 2}),
     [](const ::testing::TestParamInfo<Sweep>& info) { return std::string(info.param.label); });
 
+// Aqueous phases take no part above 1273.15 K, a rule that a fresh start applies when it sorts
+// the constituents and a continuation, which keeps the last sorting, used to miss: continued across
+// the limit, the salt solution stayed at 1302.67 K (where without it the water has nowhere to go
+// and the fresh calculation ends with 705), and the aqueous phase that the fresh calculation at
+// 700 K forms stayed out after a result at 1300 K. A continuation across the limit is the fresh
+// calculation.
+struct RangeCrossing {
+    const char* label;
+    const char* file;
+    std::vector<double> amounts;
+    double from;  // K
+    double to;    // K
+    std::int32_t info;
+};
+
+class ContinuedAcrossTheAqueousLimit : public ::testing::TestWithParam<RangeCrossing> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(ContinuedAcrossTheAqueousLimit, GivesTheFreshOutcome)
+{
+    const RangeCrossing& c = GetParam();
+    const auto load_file = [&](double t) {
+        start_clean();
+        ASSERT_EQ(read_ascii(c.file), 0) << c.file;
+        set_point(Point{t, c.amounts});
+    };
+    load_file(c.to);
+    ASSERT_EQ(calculate(), c.info);
+    Snapshot cold;
+    if (c.info == 0) {
+        expect_general_certificate(c.amounts, c.to);
+        cold = snapshot(c.amounts.size());
+    }
+
+    load_file(c.from);
+    ASSERT_EQ(calculate(), 0);
+    expect_general_certificate(c.amounts, c.from);
+    set_point(Point{c.to, c.amounts});
+    ASSERT_EQ(calculate(true), c.info);
+    if (c.info != 0) return;
+    expect_general_certificate(c.amounts, c.to);
+    expect_same_equilibrium(snapshot(c.amounts.size()), cold, Point{c.to, c.amounts}, c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crossings, ContinuedAcrossTheAqueousLimit,
+    ::testing::Values(RangeCrossing{"salt_solution_above", "aqueous_salt_saturation.dat",
+                                    {0.63702049810928463, 0.68293139023753424, 0.38362111997955683}, 1270.0,
+                                    1302.6735998342733, 705},
+                      RangeCrossing{"aqueous_phase_below", "aqueous_argon_gas.dat",
+                                    {0.65883313674955368, 0.71841612979514702}, 1300.0, 700.0, 0}),
+    [](const ::testing::TestParamInfo<RangeCrossing>& info) { return std::string(info.param.label); });
+
 // A continuation at the conditions of the result it continues needs a fraction of the model
 // evaluations of the fresh calculation; a sublattice phase is reported per formula unit, which is
 // not the minimiser's own count, so a continuation that took the reported amounts would not
