@@ -521,6 +521,15 @@ void third_step(bool flagged)
 
 }  // namespace
 
+bool bracket_jumps()
+{
+    const TargetSearchState& s = state();
+    const double fn = s.negative_value;
+    const double fp = s.positive_value;
+    if (!genuine(fp) || std::fabs(fp) == 1e6) return false;
+    return fp > kActivityJump && (!genuine(fn) || fn < -kActivityJump);
+}
+
 int count_end_set_differences()
 {
     const TargetSearchState& s = state();

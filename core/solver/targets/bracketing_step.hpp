@@ -17,4 +17,13 @@ void step_target_variable(int& stage);
 // Phases whose stability differs between the two bracket ends.
 [[nodiscard]] int count_end_set_differences();
 
+// A phase activity (ln) that crosses 1 continuously misses it at the ends of a bracket that met
+// the width test by far less than this.
+inline constexpr double kActivityJump = 1e-2;
+
+// Whether the converged bracket holds no crossing: the positive end lies clearly above 0 and the
+// negative end clearly below it, or could not form the phase at all (a model changing branch
+// between them, a phase that a range limit keeps out on one side).
+[[nodiscard]] bool bracket_jumps();
+
 }  // namespace qv

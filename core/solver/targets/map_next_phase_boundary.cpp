@@ -424,7 +424,9 @@ ReportEnd report_boundary(const PhaseSet& near)
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
-    const double u = interpolated_boundary();
+    // Where the activity jumps across 1 there is no point of activity 1 in between: the boundary
+    // is the near end, whose equilibrium is the near side's.
+    const double u = bracket_jumps() ? s.negative_point : interpolated_boundary();
     const double sign = direction_sign();
 
     // Whether the ends agree; a stable miscibility-gap partner of the boundary phase.

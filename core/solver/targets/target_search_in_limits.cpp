@@ -38,9 +38,6 @@ constexpr double kMissFactor = 10.0;
 // A fresh equilibrium at an end of the bracket keeps its sign when it lies on that end's side, or
 // beyond it by no more than this share of the value recorded (the noise of a converged solve).
 constexpr double kEndSignSlack = 1e-3;
-// A phase activity that crosses 1 continuously differs from it at the ends of a bracket that met
-// the width test by far less than this (ln): more, and it jumped across 1 between them.
-constexpr double kFormationJump = 1e-2;
 
 int pure_constituent(int p) { return phase_table.pure_phase_constituent[p]; }
 
@@ -439,10 +436,8 @@ bool ends_keep_their_signs()
 // model that changes branch there): no value of the variable forms the phase at activity 1.
 bool formation_jumps()
 {
-    const TargetSearchState& s = target_search_state;
     const CalculationControl& c = calculation_control;
-    if (c.target_kind != kTargetFormation || c.target_value != 0.0) return false;
-    return std::min(std::fabs(s.negative_value), std::fabs(s.positive_value)) > kFormationJump;
+    return c.target_kind == kTargetFormation && c.target_value == 0.0 && bracket_jumps();
 }
 
 // The final state between the bracket ends: the equilibrium at the interpolated value gives the

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "setup/calculation_control.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
@@ -220,6 +221,61 @@ INSTANTIATE_TEST_SUITE_P(
                       OneBoundaryCase{"gap_down", "minimiser_regular_gap.dat", 0.8, 0.2, 1400.0, 1100.0, 1298.425536800067},
                       OneBoundaryCase{"gap_up", "minimiser_regular_gap.dat", 0.8, 0.2, 1100.0, 1400.0, 1298.425536800067}),
     [](const ::testing::TestParamInfo<OneBoundaryCase>& info) { return info.param.id; });
+
+// Boundaries where an aqueous phase's activity jumps across 1 instead of passing it: the range
+// limit above which aqueous phases take no part (1273.15 K), and the branch change of this file's
+// water model near 636.98 K. Such a map once ended with 711 at the limit, and at the branch change
+// reported a state between the ends that was no equilibrium at its temperature. Each boundary is
+// now reported at the bracket's near end, with the equilibrium there: the plain calculation at the
+// reported temperature gives the same state.
+struct JumpMapCase {
+    const char* id;
+    std::vector<double> amounts;  // Ar, H2O, mol
+    double start;
+    double end;
+    double low;   // K, the boundary lies between low and high
+    double high;
+};
+
+class AqueousJumpMap : public ::testing::TestWithParam<JumpMapCase> {};
+
+TEST_P(AqueousJumpMap, ReportsTheEquilibriumAtTheBoundary)
+{
+    const JumpMapCase& c = GetParam();
+    const auto set_up = [&] {
+        start_clean();
+        ASSERT_EQ(read_ascii("aqueous_argon_gas.dat"), 0);
+        testing::set_incoming_amounts(c.amounts);
+        ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    };
+    set_up();
+    const std::vector<double> t = run_map("TF", "TN", c.start, c.end, "T");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_GT(t[0], c.low);
+    EXPECT_LT(t[0], c.high);
+    testing::expect_general_certificate(c.amounts, t[0]);
+    const double g = result("G");
+    const double aqueous = result("A", phase_index("AQUEOUS"));
+    const double gas = result("A", phase_index("GAS"));
+
+    set_up();
+    ASSERT_EQ(set_condition("T", 0, 0, t[0]), 0);
+    ASSERT_EQ(testing::calculate(), 0);
+    testing::expect_general_certificate(c.amounts, t[0]);
+    EXPECT_NEAR(result("G"), g, 1e-8 * std::fabs(g));
+    EXPECT_NEAR(result("A", phase_index("AQUEOUS")), aqueous, 1e-8);
+    EXPECT_NEAR(result("A", phase_index("GAS")), gas, 1e-8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AqueousJumpMap,
+    ::testing::Values(JumpMapCase{"range_limit_up", {0.92445038506523003, 0.81153091849967363}, 1200.0, 1350.0,
+                                  1273.15, 1273.152},
+                      JumpMapCase{"range_limit_down", {0.92445038506523003, 0.81153091849967363}, 1350.0, 1200.0,
+                                  1273.15, 1273.152},
+                      JumpMapCase{"branch_change_down", {0.5237995710661838, 0.76906281271931665}, 751.9038581044781,
+                                  562.9374639255027, 636.97, 636.99}),
+    [](const ::testing::TestParamInfo<JumpMapCase>& info) { return info.param.id; });
 
 // Listing maps: TQMAPL with the LIST unit on a file. Every table begins with its temperature line.
 class ListingMap : public ::testing::Test {
