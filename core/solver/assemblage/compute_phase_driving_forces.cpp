@@ -28,6 +28,8 @@ namespace {
 using namespace qv::solver;
 
 constexpr double kIncreaseCap = 1.0;                                // v_max
+// Re-seeds of a copy that settled on the stable point of its absent sibling.
+constexpr int kSiblingReseeds = 2;
 
 using Damping = TrialDamping;
 
@@ -134,6 +136,7 @@ private:
     bool tolerance_reduced_ = false;
     int mixed_ = 0;
     int reseeds_left_ = 0;
+    int sibling_reseeds_ = 0;
     // A phase without copies or partner settles along the directions of its model's curvature
     // at different rates; undamped passes are mixed (see AndersonMixing).
     bool mixing_on_ = false;
@@ -177,6 +180,7 @@ void PhaseIteration::run()
     mixing_.reset();
     // Every re-seed moves the corner on; more than one per listed constituent cannot find more.
     reseeds_left_ = mw.constituent_list_count + copy_count(p_) + 1;
+    sibling_reseeds_ = 0;
     mw.reseed_count = 0;
     mw.reseed_corner = 0;
     coincident_.held = false;
@@ -346,6 +350,15 @@ PhaseIteration::Outcome PhaseIteration::converged_pass()
         er.phase_driving_force[p_] = kLnHuge;
     } else if (a > 1.0) {
         er.phase_driving_force[p_] = std::log(a);
+    } else if (copy_count(p_) == 1 && copy_entry(p_, 1) < p_ && er.phase_amount[copy_entry(p_, 1)] == 0.0 &&
+               er.phase_activity[copy_entry(p_, 1)] < 1.0 && same_phase_composition(p_, copy_entry(p_, 1), 0.001)) {
+        // Both copies of a phase settled on one stable point below 1: the second says nothing the
+        // first did not, while a composition across the gap may lie above 1. Re-seeded at the
+        // corners, it looks there a few times before settling back.
+        if (sibling_reseeds_ < kSiblingReseeds) {
+            ++sibling_reseeds_;
+            if (seed_past_present_copy()) return Outcome::reseeded;
+        }
     } else if (copy_count(p_) >= 2 && copy_entry(p_, 2) < p_) {
         const double a1 = er.phase_activity[copy_entry(p_, 1)];
         const double a2 = er.phase_activity[copy_entry(p_, 2)];

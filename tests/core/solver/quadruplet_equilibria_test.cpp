@@ -502,6 +502,38 @@ std::vector<double> phase_composition(std::int32_t p)
 // splits into an oxide-rich and a sulfide-rich liquid; at a given temperature the three phases
 // are invariant, so every bulk composition inside the triangle gives the same two liquids. Each
 // point fresh and continued from its neighbour, certified.
+// The two copies of the melt, both absent at the start, once settled in the fresh calculation on
+// one stable point of the oxide side with an activity below 1, and the melt was left out: G 54 J
+// above the equilibrium that a calculation continued from 1400 K reaches, with a sulfide-rich melt
+// beside the gas and Cu2O(s). The fresh start finds that equilibrium too.
+TEST(OxysulfideMelt, AFreshStartFindsTheSulfideMeltAcrossTheGap)
+{
+    const std::vector<double> input = {0.64293952848123559, 0.96525283519580152, 0.39746189507702528};
+    constexpr double kT = 1370.1563493896058;
+    constexpr double kP = 72.256170390216965;
+    const auto start_at = [&](double t) {
+        testing::start_clean();
+        ASSERT_EQ(testing::read_ascii("oxysulfide_melt_gap.dat"), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, kP), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(set_condition("IA", 0, k + 1, input[k]), 0);
+    };
+    const auto melt = [] { return result("A", 2, 0) + result("A", 3, 0); };
+    start_at(1400.0);
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+    ASSERT_EQ(calculate(true), 0);
+    expect_reported_certificate(input, kT);
+    const double continued = result("G");
+    EXPECT_GT(melt(), 0.05);
+
+    start_at(kT);
+    ASSERT_EQ(calculate(), 0);
+    expect_reported_certificate(input, kT);
+    EXPECT_NEAR(result("G"), continued, 1e-9 * std::fabs(continued));
+    EXPECT_GT(melt(), 0.05);
+}
+
 TEST(OxysulfideMelt, TheGapGivesTheSameTwoLiquidsAcrossItsThreePhaseField)
 {
     testing::start_clean();
