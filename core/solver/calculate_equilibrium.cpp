@@ -21,6 +21,8 @@ namespace {
 
 // Relative to the incoming amounts.
 constexpr double kGivenVolumeMassTolerance = 1e-10;
+// ln activity above which an absent pure phase would form.
+constexpr double kFormingActivity = 1e-5;
 
 
 // Row r's amount in the previous equilibrium and in the incoming amounts now given.
@@ -68,6 +70,19 @@ void component_sums(int k, double& previous, double& incoming)
     }
 }
 
+// Whether a pure phase that may form stands absent above activity 1. A continued assemblage of
+// pure phases alone is balanced from its first step and never tested for additions (one
+// component: a melt kept below its melting point), which a fresh start would not have chosen.
+bool absent_pure_phase_would_form()
+{
+    const EquilibriumResults& r = equilibrium_results;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (phase_table.constituent_code[j] < kConstituentTakesPart || is_dormant(j) || r.species_amount[j] != 0.0) continue;
+        if (r.ln_activity[j] > kFormingActivity) return true;
+    }
+    return false;
+}
+
 // The previous assemblage is continued unless a component appeared or vanished.
 void solve_continued()
 {
@@ -95,7 +110,7 @@ void solve_continued()
         return;
     }
     solve_equilibrium(kStartContinue);
-    if (calculation_control.calculation_code > kCalcDone) solve_equilibrium(kStartFresh);
+    if (calculation_control.calculation_code > kCalcDone || absent_pure_phase_would_form()) solve_equilibrium(kStartFresh);
 }
 
 // A given-volume equilibrium straight from the minimiser: its amounts keep the incoming amounts

@@ -5,6 +5,7 @@
 // the previous result; and a plain TQCE after a long continuation is exactly the TQCE of a fresh
 // read; and a temperature map, whose trials continue one another, reports the boundaries of
 // fresh calculations.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -200,6 +201,47 @@ INSTANTIATE_TEST_SUITE_P(
                       Sweep{"Liquid_T", &kLiquidSystem, {700.0, {0.4, 0.6}}, 12.0, 0, 0.0, 50, 3},
                       Sweep{"Liquid_B", &kLiquidSystem, {1050.0, {0.4, 0.6}}, 0.0, 2, 0.02, 40, 2}),
     [](const ::testing::TestParamInfo<Sweep>& info) { return std::string(info.param.label); });
+
+// One component, a solid at G = -1000 J/mol (two of them a hair apart, or alike) and a melt at
+// G = 9000 - 10 T: melting at 1000 K. An assemblage of pure phases alone is balanced from its
+// first step, and a continuation once kept the melt at 990 K (the solid at activity 1.012) and
+// the solid at 1100 K. Continued across the melting point either way, the result is the phase of
+// lower Gibbs energy: G = n min(-1000, 9000 - 10 T).
+struct MeltingCrossing {
+    const char* label;
+    const char* file;
+    double from;  // K
+    double to;    // K
+};
+
+class ContinuedAcrossTheMeltingPoint : public ::testing::TestWithParam<MeltingCrossing> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(ContinuedAcrossTheMeltingPoint, EndsInThePhaseOfLowerGibbsEnergy)
+{
+    const MeltingCrossing& c = GetParam();
+    const std::vector<double> amount = {0.6};
+    start_clean();
+    ASSERT_EQ(read_ascii(c.file), 0) << c.file;
+    set_point(Point{c.from, amount});
+    ASSERT_EQ(calculate(), 0);
+    set_point(Point{c.to, amount});
+    ASSERT_EQ(calculate(true), 0);
+    expect_general_certificate(amount, c.to);
+    const double melt = result("A", phase_index("A(l)"), 0);
+    EXPECT_NEAR(result("G"), amount[0] * std::min(-1000.0, 9000.0 - 10.0 * c.to), 1e-9);
+    EXPECT_EQ(melt > 0.0, c.to > 1000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crossings, ContinuedAcrossTheMeltingPoint,
+    ::testing::Values(MeltingCrossing{"twins_freeze", "melting_twin_solids.dat", 1006.863426, 990.0},
+                      MeltingCrossing{"twins_melt", "melting_twin_solids.dat", 900.0, 1100.0},
+                      MeltingCrossing{"alike_freeze", "melting_identical_solids.dat", 1006.863426, 800.0},
+                      MeltingCrossing{"alike_melt", "melting_identical_solids.dat", 990.0, 1010.0}),
+    [](const ::testing::TestParamInfo<MeltingCrossing>& info) { return std::string(info.param.label); });
 
 // Aqueous phases take no part above 1273.15 K, a rule that a fresh start applies when it sorts
 // the constituents and a continuation, which keeps the last sorting, used to miss: continued across
