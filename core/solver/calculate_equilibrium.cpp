@@ -9,6 +9,7 @@
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
+#include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/iterations/solver_fields.hpp"
@@ -178,6 +179,7 @@ CalculationOutcome calculate_equilibrium(int mode)
     const int variable = control.target_variable;
     CalculationOutcome outcome;
     outcome.entry_code = entry_code;
+    iteration_work.evaluations_exhausted = kFalse;
     const auto unreported = [&] {
         outcome.code = control.calculation_code;
         return outcome;

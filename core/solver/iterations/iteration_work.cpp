@@ -1,13 +1,18 @@
 // The evaluation budget of the minimisation iterations.
 #include "solver/iterations/iteration_work.hpp"
 
+#include "data/data_model.hpp"
 #include "models/solution_gibbs_energy.hpp"
 
 namespace qv {
 
 bool evaluations_spent()
 {
-    return solution_evaluations - iteration_work.first_evaluation >= kMaxMinimisationEvaluations;
+    IterationWork& w = iteration_work;
+    if (is_set(w.evaluations_exhausted)) return true;
+    if (solution_evaluations - w.first_evaluation < kMaxMinimisationEvaluations) return false;
+    w.evaluations_exhausted = kTrue;
+    return true;
 }
 
 }  // namespace qv

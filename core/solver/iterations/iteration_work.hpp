@@ -68,6 +68,9 @@ struct IterationWork {
     double saved_pressure = 0.0;  // bar
     std::int32_t given_volume_updates = 0;  // of the solve running
     std::uint64_t first_evaluation = 0;     // solution_evaluations when the minimisation began
+    // Flag: a minimisation of this calculation used up its evaluations; the later ones of the same
+    // calculation (trials of a search, a fresh start after a continuation) would only do the same.
+    std::int32_t evaluations_exhausted = 0;
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;
@@ -88,7 +91,8 @@ struct IterationWork {
 
 extern IterationWork& iteration_work;
 
-// Whether the minimisation running has taken its kMaxMinimisationEvaluations.
+// Whether the minimisation running has taken its kMaxMinimisationEvaluations, or one before it in
+// the same calculation did.
 [[nodiscard]] bool evaluations_spent();
 
 }  // namespace qv
