@@ -526,7 +526,7 @@ bool bracket_jumps()
     const TargetSearchState& s = state();
     const double fn = s.negative_value;
     const double fp = s.positive_value;
-    if (!genuine(fp) || std::fabs(fp) == 1e6) return false;
+    if (!genuine(fp) || fp == kSaturatedOther) return false;
     return fp > kActivityJump && (!genuine(fn) || fn < -kActivityJump);
 }
 
