@@ -304,9 +304,10 @@ struct SpinelFormationCase {
 
 class SpinelFormationTarget : public ::testing::TestWithParam<SpinelFormationCase> {};
 
-void plain_equilibrium_at(const std::vector<double>& amounts, double t)
+// The plain equilibrium of `file` at 1 bar and temperature t.
+void plain_equilibrium_at(const std::string& file, const std::vector<double>& amounts, double t)
 {
-    load("sublattices.dat");
+    load(file);
     set_incoming_amounts(amounts);
     ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
     ASSERT_EQ(set_condition("T", 0, 0, t), 0);
@@ -328,13 +329,13 @@ TEST_P(SpinelFormationTarget, ReachesActivityOneWhereThePlainEquilibriumDoes)
     EXPECT_EQ(result("A", p), 0.0);
     testing::expect_general_certificate(c.amounts, t);
 
-    plain_equilibrium_at(c.amounts, t);
+    plain_equilibrium_at("sublattices.dat", c.amounts, t);
     EXPECT_NEAR(result("AC", p), 1.0, 1e-4);
     EXPECT_NEAR(result("G"), g, 1e-7 * std::fabs(g));
     testing::expect_general_certificate(c.amounts, t);
     int present_sides = 0;
     for (const double side : {t - 0.5, t + 0.5}) {
-        plain_equilibrium_at(c.amounts, side);
+        plain_equilibrium_at("sublattices.dat", c.amounts, side);
         testing::expect_general_certificate(c.amounts, side);
         if (result("A", p) > 0.0) {
             ++present_sides;
@@ -364,11 +365,7 @@ TEST(TargetSearch, FormationAcrossAJumpOfTheActivityHasNoSolution)
 {
     const std::vector<double> amounts = {0.65883313674955368, 0.71841612979514702};
     const auto plain_at = [&](double t) {
-        load("aqueous_argon_gas.dat");
-        set_incoming_amounts(amounts);
-        ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
-        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
-        ASSERT_EQ(calculate(" ", 0.0), 0);
+        plain_equilibrium_at("aqueous_argon_gas.dat", amounts, t);
         testing::expect_general_certificate(amounts, t);
     };
     plain_at(636.97);
