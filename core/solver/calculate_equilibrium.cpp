@@ -71,15 +71,23 @@ void component_sums(int k, double& previous, double& incoming)
     }
 }
 
-// Whether a pure phase that may form stands absent above activity 1. A continued assemblage of
-// pure phases alone is balanced from its first step and never tested for additions (one
-// component: a melt kept below its melting point), which a fresh start would not have chosen.
-bool absent_pure_phase_would_form()
+// Whether a phase that may form stands absent above activity 1, which a fresh start would not
+// have left. A continued assemblage of pure phases alone is balanced from its first step and
+// never tested for additions (one component: a melt kept below its melting point, a solid kept
+// above it while the melt, a mixture phase of one constituent, stays out).
+bool absent_phase_would_form()
 {
     const EquilibriumResults& r = equilibrium_results;
+    const auto may_form = [](int j) { return phase_table.constituent_code[j] >= kConstituentTakesPart && !is_dormant(j); };
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
-        if (phase_table.constituent_code[j] < kConstituentTakesPart || is_dormant(j) || r.species_amount[j] != 0.0) continue;
+        if (!may_form(j) || r.species_amount[j] != 0.0) continue;
         if (r.ln_activity[j] > kFormingActivity) return true;
+    }
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (r.phase_amount[p] != 0.0 || !(std::log(r.phase_activity[p]) > kFormingActivity)) continue;
+        for (int j = phase_table.first_constituent[p]; j <= last_species_constituent(p); ++j) {
+            if (may_form(j)) return true;
+        }
     }
     return false;
 }
@@ -111,7 +119,7 @@ void solve_continued()
         return;
     }
     solve_equilibrium(kStartContinue);
-    if (calculation_control.calculation_code > kCalcDone || absent_pure_phase_would_form()) solve_equilibrium(kStartFresh);
+    if (calculation_control.calculation_code > kCalcDone || absent_phase_would_form()) solve_equilibrium(kStartFresh);
 }
 
 // A given-volume equilibrium straight from the minimiser: its amounts keep the incoming amounts

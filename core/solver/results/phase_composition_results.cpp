@@ -258,7 +258,9 @@ void convert_site_phase(int p)
     project_onto_components(p, kPropertyG);
     OneBased<double, kMaxComponents> y{};
     for (int c = 1; c <= nc; ++c) y[c] = linear_solver_work.solution[c];
-    auto& rows = assemblage_state;
+    // The slots f..L2 hold the minimiser's end members, whose rows a continuation keeps: the
+    // reported constituents take their stoichiometry from the data, not from those rows.
+    const int rows = assemblage_state.row_count;
     for (int j = f; j <= l2; ++j) {
         phase_table.constituent_code[j] = code[j];
         if (code[j] <= kConstituentExcluded) {
@@ -266,13 +268,13 @@ void convert_site_phase(int p)
             results.mole_fraction[j] = 0.0;
             continue;
         }
-        for (int c = 1; c <= nc; ++c) rows.a(j, c) = stoichiometry_data.stoichiometry(j, c);
         static_cast<void>(compute_standard_gibbs_energies(kExcessNone, j, j));
         double l = -results.standard_potential[j];
         bool absent = false;
-        for (int c = 1; c <= rows.row_count && c <= nc; ++c) {
-            l += rows.a(j, c) * y[c];
-            absent = absent || (rows.a(j, c) != 0.0 && y[c] == kSmallestKept);
+        for (int c = 1; c <= rows && c <= nc; ++c) {
+            const double a = stoichiometry_data.stoichiometry(j, c);
+            l += a * y[c];
+            absent = absent || (a != 0.0 && y[c] == kSmallestKept);
         }
         results.ln_activity[j] = absent ? -kLnHuge : l;
         results.mole_fraction[j] = w[j];

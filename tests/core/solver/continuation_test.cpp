@@ -243,12 +243,16 @@ INSTANTIATE_TEST_SUITE_P(
                       MeltingCrossing{"alike_melt", "melting_identical_solids.dat", 990.0, 1010.0}),
     [](const ::testing::TestParamInfo<MeltingCrossing>& info) { return std::string(info.param.label); });
 
+// Continuations across changes that only a fresh start used to see; each is the fresh calculation.
 // Aqueous phases take no part above 1273.15 K, a rule that a fresh start applies when it sorts
 // the constituents and a continuation, which keeps the last sorting, used to miss: continued across
 // the limit, the salt solution stayed at 1302.67 K (where without it the water has nowhere to go
 // and the fresh calculation ends with 705), and the aqueous phase that the fresh calculation at
-// 700 K forms stayed out after a result at 1300 K. A continuation across the limit is the fresh
-// calculation.
+// 700 K forms stayed out after a result at 1300 K. A substitutional site phase absent at 627.7 K
+// forms at 331.4 K: its reported constituents once overwrote the component rows of its end members,
+// so that continued it formed on the wrong stoichiometry and broke the mass balance. Of a binary
+// with one component, the solid continued from 900 K to 1600 K stayed beside the melt, a mixture
+// phase of one constituent, that stood out at activity 1.2.
 struct RangeCrossing {
     const char* label;
     const char* file;
@@ -258,12 +262,12 @@ struct RangeCrossing {
     std::int32_t info;
 };
 
-class ContinuedAcrossTheAqueousLimit : public ::testing::TestWithParam<RangeCrossing> {
+class ContinuedCrossing : public ::testing::TestWithParam<RangeCrossing> {
 protected:
     void TearDown() override { close_all_units(); }
 };
 
-TEST_P(ContinuedAcrossTheAqueousLimit, GivesTheFreshOutcome)
+TEST_P(ContinuedCrossing, GivesTheFreshOutcome)
 {
     const RangeCrossing& c = GetParam();
     const auto load_file = [&](double t) {
@@ -290,12 +294,14 @@ TEST_P(ContinuedAcrossTheAqueousLimit, GivesTheFreshOutcome)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Crossings, ContinuedAcrossTheAqueousLimit,
+    Crossings, ContinuedCrossing,
     ::testing::Values(RangeCrossing{"salt_solution_above", "aqueous_salt_saturation.dat",
                                     {0.63702049810928463, 0.68293139023753424, 0.38362111997955683}, 1270.0,
                                     1302.6735998342733, 705},
                       RangeCrossing{"aqueous_phase_below", "aqueous_argon_gas.dat",
-                                    {0.65883313674955368, 0.71841612979514702}, 1300.0, 700.0, 0}),
+                                    {0.65883313674955368, 0.71841612979514702}, 1300.0, 700.0, 0},
+                      RangeCrossing{"site_phase_forms", "sublattices.dat", {0.3, 0.05, 0.1}, 627.7, 331.4, 0},
+                      RangeCrossing{"one_constituent_melt", "continuation_binary_liquid.dat", {0.0, 1.0}, 900.0, 1600.0, 0}),
     [](const ::testing::TestParamInfo<RangeCrossing>& info) { return std::string(info.param.label); });
 
 // A continuation at the conditions of the result it continues needs a fraction of the model
