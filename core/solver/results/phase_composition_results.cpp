@@ -259,9 +259,11 @@ void convert_site_phase(int p)
     OneBased<double, kMaxComponents> y{};
     for (int c = 1; c <= nc; ++c) y[c] = linear_solver_work.solution[c];
     // The slots f..L2 hold the minimiser's end members, whose rows a continuation keeps: the
-    // reported constituents take their stoichiometry from the data, not from those rows.
+    // reported constituents take their stoichiometry from the data, not from those rows, and
+    // their codes only until restore_minimiser_state.
     const int rows = assemblage_state.row_count;
     for (int j = f; j <= l2; ++j) {
+        result_work.saved_constituent_code[j] = phase_table.constituent_code[j];
         phase_table.constituent_code[j] = code[j];
         if (code[j] <= kConstituentExcluded) {
             results.ln_activity[j] = -kLnHuge;
@@ -360,6 +362,12 @@ void restore_minimiser_state()
         }
         results.phase_amount[p] = work.saved_phase_amount[p];
         results.phase_activity[p] = work.saved_phase_activity[p];
+        // The codes of a site phase's end members, which its reported constituents took over.
+        if (model_kind(p).is_plain(ModelFamily::subs)) {
+            for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
+                phase_table.constituent_code[j] = work.saved_constituent_code[j];
+            }
+        }
     }
 }
 

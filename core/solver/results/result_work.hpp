@@ -29,6 +29,7 @@ struct ResultWork {
     OneBased<double, kMaxSlots> saved_partial_volume;         // across the T and P steps
     OneBased<double, kMaxSlots> saved_mole_fraction;          // raw fractions of the minimiser
     OneBased<double, kMaxSlots> saved_species_amount;         // raw amounts of the minimiser
+    OneBased<std::int32_t, kMaxSlots> saved_constituent_code;  // of a site phase's end members
     OneBased<double, kMaxMixturePhases> saved_phase_activity;  // before the composition results
     // Set where the composition results replaced the minimiser's own constituents (pairs and
     // quadruplets), until restore_minimiser_state puts the minimiser's state back.

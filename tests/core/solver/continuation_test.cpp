@@ -250,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
 // and the fresh calculation ends with 705), and the aqueous phase that the fresh calculation at
 // 700 K forms stayed out after a result at 1300 K. A substitutional site phase absent at 627.7 K
 // forms at 331.4 K: its reported constituents once overwrote the component rows of its end members,
-// so that continued it formed on the wrong stoichiometry and broke the mass balance. Of a binary
+// so that continued it formed on the wrong stoichiometry and broke the mass balance; and their
+// codes, so that without oxygen it formed on end members of oxygen. Of a binary
 // with one component, the solid continued from 900 K to 1600 K stayed beside the melt, a mixture
 // phase of one constituent, that stood out at activity 1.2.
 struct RangeCrossing {
@@ -301,6 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCrossing{"aqueous_phase_below", "aqueous_argon_gas.dat",
                                     {0.65883313674955368, 0.71841612979514702}, 1300.0, 700.0, 0},
                       RangeCrossing{"site_phase_forms", "sublattices.dat", {0.3, 0.05, 0.1}, 627.7, 331.4, 0},
+                      RangeCrossing{"site_phase_without_oxygen", "sublattices.dat", {0.1, 0.01, 0.0}, 556.0, 300.0, 0},
                       RangeCrossing{"one_constituent_melt", "continuation_binary_liquid.dat", {0.0, 1.0}, 900.0, 1600.0, 0}),
     [](const ::testing::TestParamInfo<RangeCrossing>& info) { return std::string(info.param.label); });
 
