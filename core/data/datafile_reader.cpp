@@ -643,7 +643,7 @@ bool prepare_phase_model(int p)
         if (third > table.last_constituent[p] || species_thermo_data.bdef_phase_value(p, 1) == 0.0) return false;
         species_table.species_name[third][29] = '#';
         species_table.full_name[third][1] = '1';
-        for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = 0.01;
+        for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = kBdefStartFraction;
     } else if (model_kind(p).is(ModelFamily::wagn) || is_aqueous_phase(p)) {
         kind = 2;
     }

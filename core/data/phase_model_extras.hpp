@@ -8,6 +8,9 @@
 
 namespace qv {
 
+// Start value of the defect fractions of a " BDEF " phase, before its first evaluation.
+inline constexpr double kBdefStartFraction = 0.01;
+
 struct PhaseModelExtras {
     std::int32_t electron_constituent = 0;    // pure condensed carrier of an aqueous electron
     std::int32_t gas_electron_component = 0;  // component " e(" + gas phase name + ")"

@@ -9,6 +9,7 @@
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
 #include "platform/codes.hpp"
 
@@ -152,6 +153,14 @@ void compute_bdef_model(const ModelInputs& in, int p)
     const double g = e * f / c + in.standard_potential[j3] - x2 * slope;
     if (x1 > 0.0) mu[j1] += g - (std::log(x1) + in.standard_potential[j1]);
     if (x2 > 0.0) mu[j2] += g + slope - (std::log(x2) + in.standard_potential[j2]);
+}
+
+void reset_bdef_start_fractions()
+{
+    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
+        if (!model_kind(p).is_plain(ModelFamily::bdef)) continue;
+        for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = kBdefStartFraction;
+    }
 }
 
 }  // namespace qv

@@ -14,4 +14,8 @@ void compute_bdef_model(const ModelInputs& in, int p);
 // the iteration fails (it leaves (0, 1) for good or does not settle within its step bound).
 [[nodiscard]] double solve_bdef_defect_fraction(double t, double k, double start);
 
+// Puts the kept defect fractions of every " BDEF " phase back to their start values, so that a
+// fresh calculation iterates from where the first one after the read did.
+void reset_bdef_start_fractions();
+
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "data/sublattice_tables.hpp"
+#include "models/bdef_model.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "properties/standard_gibbs_energies.hpp"
@@ -98,6 +99,10 @@ void prepare_marks(int start_mode)
         }
     }
     if (start_mode == kStartFresh) {
+        // The activities the last result reported share their slots with the amount changes the
+        // iterations track from pass to pass; a fresh start tracks none, whatever came before.
+        for (int j = 1; j <= c.species_count; ++j) equilibrium_results.activity[j] = 0.0;
+        reset_bdef_start_fractions();
         for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = kTrue;
         for (int k = 1; k <= c.component_count; ++k) {
             for (int j = 1; j <= c.last_component_slot; ++j) m.saved_row_stoichiometry(k, j) = s.row_stoichiometry(k, j);

@@ -385,6 +385,56 @@ TEST(Continuation, PlainCalculationAfterContinuationsIsAFreshStart)
     close_all_units();
 }
 
+// A TQCE repeated at the same conditions is bit for bit the TQCE of a fresh read. The amount
+// changes that the iterations track share their slots with the activities a result reports, and
+// the defect model keeps its last defect fractions as start values: once a fresh start took over
+// both, the quadruplet melt failed every second time (701), and the defect compound's enthalpy
+// moved in its twelfth digit.
+struct RepeatedPoint {
+    const char* label;
+    const char* file;
+    double t;  // K
+    double p;  // bar
+    std::vector<double> amounts;
+};
+
+class RepeatedPlainCalculation : public ::testing::TestWithParam<RepeatedPoint> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(RepeatedPlainCalculation, IsTheCalculationOfAFreshRead)
+{
+    const RepeatedPoint& c = GetParam();
+    const auto load_file = [&] {
+        start_clean();
+        ASSERT_EQ(read_ascii(c.file), 0) << c.file;
+        set_point(Point{c.t, c.amounts});
+        ASSERT_EQ(set_condition("P", 0, 0, c.p), 0);
+    };
+    load_file();
+    ASSERT_EQ(calculate(), 0);
+    const Snapshot first = snapshot(c.amounts.size());
+    const double first_h = result("H");
+    for (int repeat = 1; repeat <= 3; ++repeat) {
+        ASSERT_EQ(calculate(), 0) << "repeat " << repeat;
+        expect_general_certificate(c.amounts, c.t);
+        const Snapshot again = snapshot(c.amounts.size());
+        ASSERT_EQ(again.phase_amount.size(), first.phase_amount.size());
+        for (std::size_t i = 0; i < first.phase_amount.size(); ++i) EXPECT_EQ(again.phase_amount[i], first.phase_amount[i]) << "phase " << i + 1;
+        for (std::size_t k = 0; k < first.component_potential.size(); ++k) EXPECT_EQ(again.component_potential[k], first.component_potential[k]);
+        EXPECT_EQ(again.g, first.g);
+        EXPECT_EQ(result("H"), first_h);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, RepeatedPlainCalculation,
+    ::testing::Values(RepeatedPoint{"quadruplet_melt", "three_cation_quadruplets.dat", 400.0, 51.05, {1.92, 1.18, 1.38}},
+                      RepeatedPoint{"defect_compound", "defect_compound.dat", 1908.0286911278624, 3.4150652174227898,
+                                    {0.97250892170059233, 1.5222313803382754}}),
+    [](const ::testing::TestParamInfo<RepeatedPoint>& info) { return std::string(info.param.label); });
+
 // A temperature map over each system, each trial after a call's first continuing from the one
 // before: every reported boundary is one, as fresh calculations a hair to each side of it show
 // by their different phases; its state passes the certificate and reports the properties (H, S,
