@@ -98,7 +98,8 @@ namespace {
 
 // Whether the amounts the minimiser left hold the incoming amounts in its final rows: a
 // continued start keeps the previous amounts, and a minimiser that stops on them has not
-// balanced the new totals. The tolerance only tells a stale state from a converged one.
+// balanced the new totals; nor has one that ended on an exit other than convergence. The
+// tolerance only tells such a state from a converged one.
 bool free_rows_balanced()
 {
     const AssemblageState& s = assemblage_state;
@@ -162,10 +163,11 @@ void solve_equilibrium(int start_mode)
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
     minimise_gibbs_energy(start_mode);
-    // A plain continued equilibrium that kept amounts of the previous one is no result: the
-    // caller starts afresh.
-    if (start_mode == kStartContinue && control.calculation_code <= kCalcDone && control.target_variable == 0 &&
-        control.target_kind == kTargetNone && !free_rows_balanced()) {
+    // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
+    // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
+    // short of the balance.
+    if (control.calculation_code <= kCalcDone && control.target_variable == 0 && control.target_kind == kTargetNone &&
+        !free_rows_balanced()) {
         control.calculation_code = kCalcMassBalanceUnsolved;
     }
     // A given volume whose pressure never settled has no equilibrium to report, whatever the

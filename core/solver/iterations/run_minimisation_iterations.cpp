@@ -69,6 +69,8 @@ enum class Step {
 constexpr int kSavedSlots = kMaxSlots;
 // The relative defect of the mass balance that counts as rounding.
 constexpr double kCloseBalance = 1e-13;
+// The relative defect of the mass balance that a converged state may keep.
+constexpr double kConvergedBalance = 1e-9;
 // A pure constituent whose full step overshoots zero by more than this multiple of its amount,
 // growing for this many steps in a row, is vanishing.
 constexpr double kVanishingOvershoot = 10.0;
@@ -109,6 +111,7 @@ private:
     Step check_order_disorder();
     Step check_copy_candidates();
     bool mass_balance_holds() const;
+    bool rows_balanced() const;
     bool balance_holds_closely() const;
     bool pressure_settled() const;
     int reset_change_flag() const;
@@ -980,7 +983,7 @@ Step MinimisationRun::convergence_test()
         return Step::inner_iteration;
     }
     if (damping == StepControl::kUndamped) {
-        if (!pressure_settled()) return Step::inner_iteration;
+        if (!pressure_settled() || !rows_balanced()) return Step::inner_iteration;
         slow_end_ = false;
         return Step::converged;
     }
@@ -998,7 +1001,7 @@ Step MinimisationRun::convergence_test()
                 return Step::remove_phase;
             }
         }
-        if (!pressure_settled()) return Step::inner_iteration;
+        if (!pressure_settled() || !rows_balanced()) return Step::inner_iteration;
         slow_end_ = false;
         return Step::converged;
     }
@@ -1322,6 +1325,24 @@ bool MinimisationRun::balance_holds_closely() const
             scale = std::max(scale, std::fabs(term));
         }
         if (std::fabs(b - s) > kCloseBalance * scale) return false;
+    }
+    return true;
+}
+
+// The free rows hold their totals to the convergence tolerance (relative to the sum of the totals):
+// small steps of potentials alone can settle while the amounts still miss the balance.
+bool MinimisationRun::rows_balanced() const
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    double scale = 0.0;
+    for (int k = as.first_free_row; k <= as.row_count; ++k) scale += std::fabs(as.row_value[k]);
+    for (int k = as.first_free_row; k <= as.row_count; ++k) {
+        double s = 0.0;
+        for (int j = 1; j <= system_counts.species_count; ++j) {
+            if (er.species_amount[j] > 0.0) s += er.species_amount[j] * as.a(j, k);
+        }
+        if (!(std::fabs(as.row_value[k] - s) <= kConvergedBalance * scale)) return false;
     }
     return true;
 }
