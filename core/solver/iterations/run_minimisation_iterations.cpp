@@ -413,7 +413,8 @@ Step MinimisationRun::next_trial()
         exit_code_ = kCalcIterationsExhausted;
         return Step::exit;
     }
-    ++outer();
+    // A trial's outer iteration has not collapsed yet, whatever an earlier run left at its number.
+    iteration_work.collapsed_trial[++outer()] = kFalse;
     vanished_phase_ = 0;
     choose_trial_assemblage();
     if (assemblage_state.assemblage_size < 1) {

@@ -435,6 +435,53 @@ INSTANTIATE_TEST_SUITE_P(
                                     {0.97250892170059233, 1.5222313803382754}}),
     [](const ::testing::TestParamInfo<RepeatedPoint>& info) { return std::string(info.param.label); });
 
+// A TQCE after a temperature map and two continuations is bit for bit the TQCE of a fresh read:
+// the trial that a minimisation took up after an abandoned assemblage once kept the collapse mark
+// an earlier run had left at its outer iteration, and with it judged a removal otherwise, which
+// moved the enthalpy of the quadruplet melt's equilibrium in its twelfth digit.
+TEST(Continuation, PlainCalculationAfterAMapIsAFreshStart)
+{
+    struct State {
+        double t;  // K
+        double p;  // bar
+        std::vector<double> amounts;
+    };
+    const auto set_state = [](const State& s) {
+        ASSERT_EQ(set_condition("T", 0, 0, s.t), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, s.p), 0);
+        set_incoming_amounts(s.amounts);
+    };
+    const State mapped{1522.1444204118175, 3.1558683150408533, {0.0, 1.0946921347587362, 0.71714533838322336}};
+    const State continued_1{538.94556178404673, 0.01253874131730796, {1.754387202517522, 0.32821633305179709, 0.071558343928159976}};
+    const State continued_2{1977.3665456526417, 32.158088738043837, {1.6264301854264582, 1.1461462255040462, 1.1634301118658015}};
+    const State final_state{1412.7329058395208, 15.64842997638784, {1.127231824883324, 0.0071318729380235677, 0.058193721420758522}};
+
+    load("oxysulfide_melt.dat");
+    set_state(mapped);
+    MapStep step = map_step("TF", mapped.t, 386.15113623189075);
+    ASSERT_EQ(step.info, 0);
+    for (int i = 0; i < 40 && step.icont != 0 && step.info == 0; ++i) step = map_step("TN");
+    set_state(continued_1);
+    ASSERT_EQ(calculate(true), 0);
+    set_state(continued_2);
+    ASSERT_EQ(calculate(true), 0);
+    set_state(final_state);
+    ASSERT_EQ(calculate(), 0);
+    expect_general_certificate(final_state.amounts, final_state.t);
+    const Snapshot after = snapshot(final_state.amounts.size());
+    const double after_h = result("H");
+
+    load("oxysulfide_melt.dat");
+    set_state(final_state);
+    ASSERT_EQ(calculate(), 0);
+    const Snapshot fresh = snapshot(final_state.amounts.size());
+    ASSERT_EQ(after.phase_amount.size(), fresh.phase_amount.size());
+    for (std::size_t i = 0; i < fresh.phase_amount.size(); ++i) EXPECT_EQ(after.phase_amount[i], fresh.phase_amount[i]) << "phase " << i + 1;
+    EXPECT_EQ(after.g, fresh.g);
+    EXPECT_EQ(after_h, result("H"));
+    close_all_units();
+}
+
 // A temperature map over each system, each trial after a call's first continuing from the one
 // before: every reported boundary is one, as fresh calculations a hair to each side of it show
 // by their different phases; its state passes the certificate and reports the properties (H, S,
