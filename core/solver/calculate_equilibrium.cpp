@@ -79,8 +79,15 @@ bool absent_phase_would_form()
 {
     const EquilibriumResults& r = equilibrium_results;
     const auto may_form = [](int j) { return phase_table.constituent_code[j] >= kConstituentTakesPart && !is_dormant(j); };
+    // A pure species held at its activity by a condition is that condition's reservoir.
+    const auto conditioned = [](int j) {
+        for (int k = 1; k <= calculation_control.potential_condition_count && k <= kMaxComponents; ++k) {
+            if (assemblage_state.basis_species[k] == j) return true;
+        }
+        return false;
+    };
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
-        if (!may_form(j) || r.species_amount[j] != 0.0) continue;
+        if (!may_form(j) || r.species_amount[j] != 0.0 || conditioned(j)) continue;
         if (r.ln_activity[j] > kFormingActivity) return true;
     }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
@@ -248,6 +255,13 @@ CalculationOutcome calculate_equilibrium(int mode)
     // decomposition at its own pressure) is more phases than the minimiser holds; the pressure
     // search over equilibria at given pressures finds that state.
     const bool given_volume = control.volume > 0.0 && control.potential_condition_count == 0;
+    // A state with a phase that would form standing absent is no equilibrium: potential conditions
+    // can hold a phase above activity 1 whatever its amount (a gas of one component whose
+    // partial pressures at the conditioned potential exceed the pressure).
+    if (control.calculation_code <= kCalcDone && !given_volume && p > 0.0 && absent_phase_would_form()) {
+        control.calculation_code = kCalcNotObtained;
+        return unreported();
+    }
     if (control.calculation_code > kCalcDone && given_volume) {
         control.calculation_code = kCalcDone;
         control.pressure = 1.0;

@@ -226,5 +226,36 @@ TEST(PureCarbonPhases, BesideGraphiteHeldAtItsActivity)
     }
 }
 
+// A2(g) held at activity 0.08 in pair_liquid_binary.dat at 1600 K fixes the potential of A, and
+// with it the whole gas of A(g) (G 30000) and A2(g) (G 20000): A(g) stands at
+// sqrt(0.08) exp(-20000/RT) = 0.0629, and the gas at (0.0629 + 0.08) / P. At 0.01 bar that is 14.3:
+// the gas, whose A is open, would form without bound. It was reported absent at activity 14.3
+// with INFO 0; at 1 bar it stands absent at 0.143.
+TEST(GasOfTheConditionedComponent, FormsWithoutBoundAboveItsPressure)
+{
+    const double t = 1600.0;
+    const double rt = testing::kCertificateR * t;
+    const double a_monomer = std::sqrt(0.08) * std::exp(-20000.0 / rt);
+    for (const double pressure : {0.01, 1.0}) {
+        SCOPED_TRACE(pressure);
+        testing::start_clean();
+        ASSERT_EQ(testing::read_ascii("pair_liquid_binary.dat"), 0);
+        ASSERT_EQ(testing::set_condition("T", 0, 0, t), 0);
+        ASSERT_EQ(testing::set_condition("P", 0, 0, pressure), 0);
+        ASSERT_EQ(testing::set_condition("IA", 0, 2, 1.3), 0);
+        const std::int32_t gas = testing::phase_index("GAS");
+        ASSERT_EQ(testing::set_condition("AC", gas, 2, 0.08), 0);
+        const double gas_activity = (a_monomer + 0.08) / pressure;
+        if (gas_activity > 1.0) {
+            EXPECT_EQ(testing::calculate(), 701);
+            continue;
+        }
+        ASSERT_EQ(testing::calculate(), 0);
+        EXPECT_NEAR(testing::result("AC", gas, 1), a_monomer, 1e-9 * a_monomer);
+        EXPECT_NEAR(testing::result("AC", gas, 0), gas_activity, 1e-9 * gas_activity);
+        EXPECT_EQ(testing::result("A", gas, 0), 0.0);
+    }
+}
+
 }  // namespace
 }  // namespace qv
