@@ -331,6 +331,9 @@ void compute_activities()
             else a = std::exp(l);
             results.activity[j] = a;
         }
+        // The pairs and quadruplets derived from the listed constituents have no activity of their
+        // own; their slots held the minimiser's amount changes.
+        for (int j = listed_last_constituent(p) + 1; j <= phase_table.last_constituent[p]; ++j) results.activity[j] = 0.0;
     }
 }
 

@@ -449,6 +449,36 @@ TEST(OxysulfideMelt, ResultTableListsThePairsAndTheQuadruplets)
     }
 }
 
+// The melt's pairs and quadruplets that follow its four end members have no activity of their
+// own: TQGETR once reported the amount changes that the iterations had left in their slots, some
+// of them negative. The end members report exp(MU / RT).
+TEST(OxysulfideMelt, DerivedConstituentsReportNoActivity)
+{
+    testing::start_clean();
+    ASSERT_EQ(testing::read_ascii("oxysulfide_melt.dat"), 0);
+    const double t = 1400.0;
+    const std::vector<double> input = {1.5, 0.5, 0.4};
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(set_condition("IA", 0, k + 1, input[k]), 0);
+    ASSERT_EQ(calculate(), 0);
+    expect_certified(input, t, "1400 K", true);
+    std::int32_t melt = testing::phase_index("OXYSULFIDE");
+    std::int32_t count = 0;
+    std::int32_t info = 0;
+    TQNOPC(&melt, &count, &info);
+    ASSERT_EQ(count, 9);
+    ASSERT_GT(result("A", melt, 0), 0.0);
+    for (std::int32_t c = 1; c <= count; ++c) {
+        const double activity = result("AC", melt, c);
+        if (c > 4) {
+            EXPECT_EQ(activity, 0.0) << "constituent " << c;
+        } else {
+            const double expected = std::exp(result("MU", melt, c) / (kR * t));
+            EXPECT_NEAR(activity, expected, 1e-9 * expected) << "constituent " << c;
+        }
+    }
+}
+
 // Sulfur taken out of a system of the gas and the solids (the melt suspended): the continued
 // calculation once kept the amounts of the previous equilibrium and reported them as a result.
 TEST(OxysulfideMelt, AContinuedCalculationBalancesTheNewAmounts)
