@@ -384,6 +384,11 @@ void complete_conditions()
     }
     for (int i = 1; i <= list.condition_count; ++i) {
         const int slot = list.slot[i];
+        const double per_site = per_site_factor(slot);
+        if (per_site != 1.0) {
+            list.internal_value[i] *= per_site;
+            continue;
+        }
         const int g = group_of(slot);
         if (scales_condition_amounts(g) && slot <= last_species_constituent(g)) list.internal_value[i] /= species_table.charge[slot];
     }

@@ -30,6 +30,8 @@ constexpr double kSmallestCondition = 1e-61;  // mol; smaller incoming amounts c
 // Amount of an incoming-amount condition in the phase's internal units.
 double internal_amount(int slot, double v)
 {
+    const double per_site = per_site_factor(slot);
+    if (per_site != 1.0) return v / per_site;
     const int g = group_of(slot);
     if (scales_condition_amounts(g) && slot <= last_species_constituent(g)) return v * species_table.charge[slot];
     return v;
@@ -49,6 +51,8 @@ double internal_potential(int kind, int slot, double v)
     } else {
         v = v * kLn10;
     }
+    const double per_site = per_site_factor(slot);
+    if (per_site != 1.0) return v * per_site;
     const int g = group_of(slot);
     if (scales_condition_amounts(g) && slot <= last_species_constituent(g)) v /= species_table.charge[slot];
     return v;
@@ -107,14 +111,26 @@ bool free_rows_balanced()
     const int first_group = system_counts.first_phase;
     const int last_group = last_phase_group();
     if (first_group > last_group) return true;
+    // The incoming totals of the final rows in the minimiser's units: its completion has put the
+    // conditions' values back into the caller's units.
+    const auto incoming = [&](int k) {
+        const ConditionList& c = condition_list;
+        double sum = 0.0;
+        for (int i = 1; i <= c.condition_count; ++i) {
+            if (!is_amount_condition(i)) continue;
+            const double term = internal_amount(c.slot[i], c.saved_value[i]) * s.row_stoichiometry(k, c.slot[i]);
+            sum = cut_sum(sum + term, term, kSolveCut);
+        }
+        return sum;
+    };
     double scale = 0.0;
-    for (int k = s.first_free_row; k <= s.row_count; ++k) scale += std::fabs(condition_row_total(k));
+    for (int k = s.first_free_row; k <= s.row_count; ++k) scale += std::fabs(incoming(k));
     for (int k = s.first_free_row; k <= s.row_count; ++k) {
         double held = 0.0;
         for (int j = phase_table.first_constituent[first_group]; j <= phase_table.last_constituent[last_group]; ++j) {
             held += r.species_amount[j] * s.row_stoichiometry(k, j);
         }
-        if (!(std::fabs(held - condition_row_total(k)) <= 1e-6 * scale)) return false;
+        if (!(std::fabs(held - incoming(k)) <= 1e-6 * scale)) return false;
     }
     return true;
 }

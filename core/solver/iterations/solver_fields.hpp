@@ -8,6 +8,7 @@
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
+#include "data/sublattice_tables.hpp"
 #include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 
@@ -43,6 +44,28 @@ inline double unit_weight(int j) { return derived_composition_data.inverse_compo
 
 // The group (mixture phase, or the condensed group) that holds slot j.
 inline int group_of(int j) { return phase_group_data.constituent_phase[j]; }
+
+// Sublattice phases whose model composition is the stoichiometry times the site-total inverse h
+// (derived data): the minimiser counts them per mole of sites, the caller per formula unit.
+inline bool counted_per_site(int p)
+{
+    const ModelKind& model = model_kind(p);
+    const bool family = model.is_plain(ModelFamily::subl) || model.is_plain(ModelFamily::subo) ||
+                        model.is_plain(ModelFamily::sube) || model.is_plain(ModelFamily::subx) ||
+                        (model.is(ModelFamily::subo) && model.magnetic);
+    const double h = sublattice_table.site_total_inverse[p];
+    return family && h > 0.0 && h != 1.0;
+}
+
+// A condition on a species of a per-site phase is given per formula unit: the minimiser counts its
+// amount per mole of sites (divided by h) and its ln activity per site (times h). 1 for any other
+// slot.
+inline double per_site_factor(int slot)
+{
+    const int g = group_of(slot);
+    if (g < 1 || g > system_counts.mixture_phase_count || slot > last_species_constituent(g) || !counted_per_site(g)) return 1.0;
+    return sublattice_table.site_total_inverse[g];
+}
 
 // Quadruplet phases scale between condition amounts and internal amounts by the charge field.
 inline bool scales_condition_amounts(int g)

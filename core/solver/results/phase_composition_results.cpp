@@ -289,18 +289,6 @@ void convert_site_phase(int p)
     finish_present_phase(p);
 }
 
-// Sublattice phases whose model composition is the stoichiometry times the site-total inverse h
-// (derived data): the minimiser counts them per mole of sites, the caller per formula unit.
-bool counted_per_site(int p)
-{
-    const ModelKind& model = model_kind(p);
-    const bool family = model.is_plain(ModelFamily::subl) || model.is_plain(ModelFamily::subo) ||
-                        model.is_plain(ModelFamily::sube) || model.is_plain(ModelFamily::subx) ||
-                        (model.is(ModelFamily::subo) && model.magnetic);
-    const double h = sublattice_table.site_total_inverse[p];
-    return family && h > 0.0 && h != 1.0;
-}
-
 // Reports a per-site phase per formula unit: amounts times h, ln activities and partial
 // properties divided by h, the same extensive properties.
 void convert_per_site_phase(int p)

@@ -137,5 +137,49 @@ TEST_F(SublatticeEquilibrium, SecondCalculationGivesTheSameAmounts)
     }
 }
 
+// Conditions on a SPINEL end member are given per formula unit, as its results are reported:
+// an incoming mole of Fe+2:O-2 brings one Fe and one O (it brought half of each, counted per
+// site), and Fe+2:O-2 held at activity 0.03 reports 0.03 (it reported 0.0009, the activity per
+// site squared), with G + RT ln 0.03 = mu(Fe) + mu(O).
+class SublatticeConditions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing::start_clean();
+        ASSERT_EQ(testing::read_ascii("sublattices.dat"), 0);
+        ASSERT_EQ(testing::set_condition("T", 0, 0, kT), 0);
+        spinel_ = phase_index("SPINEL");
+    }
+    std::int32_t spinel_ = 0;
+};
+
+TEST_F(SublatticeConditions, AnIncomingEndMemberCountsPerFormulaUnit)
+{
+    ASSERT_EQ(testing::set_condition("IA", spinel_, 1, 1.0), 0);
+    ASSERT_EQ(testing::set_condition("IA", 0, 2, 0.5), 0);
+    ASSERT_EQ(testing::calculate(), 0);
+    const double incoming[3] = {1.0, 0.5, 1.0};
+    const Amounts a = read_amounts();
+    for (std::int32_t k = 1; k <= 3; ++k) {
+        EXPECT_NEAR(result("IA", 0, k), incoming[k - 1], 1e-12) << "component " << k;
+        EXPECT_NEAR(result("A", 0, k), incoming[k - 1], 1e-8 * 2.5) << "component " << k;
+        EXPECT_NEAR(a.component[k - 1], incoming[k - 1], 1e-8 * 2.5) << "component " << k;
+    }
+}
+
+TEST_F(SublatticeConditions, AnEndMemberHeldAtItsActivityReportsThatActivity)
+{
+    ASSERT_EQ(testing::set_condition("AC", spinel_, 1, 0.03), 0);
+    ASSERT_EQ(testing::set_condition("IA", 0, 2, 0.5), 0);
+    ASSERT_EQ(testing::set_condition("IA", 0, 3, 1.0), 0);
+    ASSERT_EQ(testing::calculate(), 0);
+    EXPECT_NEAR(result("AC", spinel_, 1), 0.03, 1e-9);
+    EXPECT_NEAR(gibbs(-270000.0, 100.0, -20.0) + kRT * std::log(0.03), result("MU", 0, 1) + result("MU", 0, 3), 1e-5 * kRT);
+    // The condition supplied FeO, all the Fe; Ni and the rest of O are the incoming amounts.
+    const Amounts a = read_amounts();
+    EXPECT_NEAR(a.component[1], 0.5, 1e-8 * 2.0);
+    EXPECT_NEAR(a.component[2], 1.0 + a.component[0], 1e-8 * 2.0);
+}
+
 }  // namespace
 }  // namespace qv
