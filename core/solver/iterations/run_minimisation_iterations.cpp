@@ -71,6 +71,8 @@ constexpr int kSavedSlots = kMaxSlots;
 constexpr double kCloseBalance = 1e-13;
 // The relative defect of the mass balance that a converged state may keep.
 constexpr double kConvergedBalance = 1e-9;
+// Inner iterations a minimisation takes on, in all, for the balance once its changes have settled.
+constexpr int kBalanceIterations = 300;
 // A pure constituent whose full step overshoots zero by more than this multiple of its amount,
 // growing for this many steps in a row, is vanishing.
 constexpr double kVanishingOvershoot = 10.0;
@@ -112,6 +114,7 @@ private:
     Step check_copy_candidates();
     bool mass_balance_holds() const;
     bool rows_balanced() const;
+    bool balance_settles();
     bool balance_holds_closely() const;
     bool pressure_settled() const;
     int reset_change_flag() const;
@@ -133,6 +136,7 @@ private:
     bool full_step_ = false;
     int exit_code_ = kCalcDone;
     int inner_total_ = 0;  // inner iterations of the whole call, restarts included
+    int balance_iterations_ = 0;  // inner iterations taken on after convergence for the balance
     int phase_to_remove_ = 0;
     int added_phase_ = 0;
     // The states of the last two additions made with nothing held (phase 0: none).
@@ -984,7 +988,7 @@ Step MinimisationRun::convergence_test()
         return Step::inner_iteration;
     }
     if (damping == StepControl::kUndamped) {
-        if (!pressure_settled() || !rows_balanced()) return Step::inner_iteration;
+        if (!pressure_settled() || !balance_settles()) return Step::inner_iteration;
         slow_end_ = false;
         return Step::converged;
     }
@@ -1002,7 +1006,7 @@ Step MinimisationRun::convergence_test()
                 return Step::remove_phase;
             }
         }
-        if (!pressure_settled() || !rows_balanced()) return Step::inner_iteration;
+        if (!pressure_settled() || !balance_settles()) return Step::inner_iteration;
         slow_end_ = false;
         return Step::converged;
     }
@@ -1346,6 +1350,14 @@ bool MinimisationRun::rows_balanced() const
         if (!(std::fabs(as.row_value[k] - s) <= kConvergedBalance * scale)) return false;
     }
     return true;
+}
+
+// Whether convergence may be taken: the rows are balanced, or the iterations taken on for the
+// balance are spent (a state they cannot balance ends as before; a plain calculation refuses it).
+bool MinimisationRun::balance_settles()
+{
+    if (rows_balanced()) return true;
+    return ++balance_iterations_ > kBalanceIterations;
 }
 
 bool MinimisationRun::mass_balance_holds() const
