@@ -136,6 +136,9 @@ WaterIteration compute_water_eos(double t, double pressure, double& density)
     while (steps < kWaterDensitySteps) {
         const WaterPressure s = water_pressure(rho);
         const bool falling = !(s.slope > 0.0);
+        // Past the excluded-volume pole (y = b rho / 4 = 1) the equation describes no fluid: a
+        // nudge up to it ends the nudging, and the Newton steps go on from where it stands.
+        if (falling && !moving_down && 0.25 * wb.base_excluded_volume * rho * 1.02 >= 1.0) nudges = kNudges;
         if (falling && steps < kUnstableSteps && nudges < kNudges) {
             rho *= moving_down ? 0.98 : 1.02;
             ++nudges;
