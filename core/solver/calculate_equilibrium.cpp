@@ -43,7 +43,8 @@ void row_sums(int r, double& previous, double& incoming)
     incoming = 0.0;
     for (int i = 1; i <= condition_list.condition_count; ++i) {
         if (!is_amount_condition(i)) continue;
-        const double term = condition_list.saved_value[i] * s.row_stoichiometry(r, condition_list.slot[i]);
+        const double term = internal_amount(condition_list.slot[i], condition_list.saved_value[i]) *
+                            s.row_stoichiometry(r, condition_list.slot[i]);
         incoming = cut_sum(incoming + term, term, kSolveCut);
     }
 }
@@ -66,7 +67,8 @@ void component_sums(int k, double& previous, double& incoming)
     incoming = 0.0;
     for (int i = 1; i <= condition_list.condition_count; ++i) {
         if (!is_amount_condition(i)) continue;
-        const double term = condition_list.saved_value[i] * basis_stoichiometry(k, condition_list.slot[i]);
+        const double term = internal_amount(condition_list.slot[i], condition_list.saved_value[i]) *
+                            basis_stoichiometry(k, condition_list.slot[i]);
         incoming = cut_sum(incoming + term, term, kSolveCut);
     }
 }

@@ -27,15 +27,6 @@ constexpr double kFaraday = 96485.3365;    // C/mol
 constexpr double kLn10 = 2.30258509299405;
 constexpr double kSmallestCondition = 1e-61;  // mol; smaller incoming amounts count as 0
 
-// Amount of an incoming-amount condition in the phase's internal units.
-double internal_amount(int slot, double v)
-{
-    const double per_site = per_site_factor(slot);
-    if (per_site != 1.0) return v / per_site;
-    const int g = group_of(slot);
-    if (scales_condition_amounts(g) && slot <= last_species_constituent(g)) return v * species_table.charge[slot];
-    return v;
-}
 
 // Potential condition as mu/RT, a natural logarithm of an activity.
 double internal_potential(int kind, int slot, double v)
@@ -84,6 +75,15 @@ void convert_conditions()
 }
 
 }  // namespace
+
+double internal_amount(int slot, double v)
+{
+    const double per_site = per_site_factor(slot);
+    if (per_site != 1.0) return v / per_site;
+    const int g = group_of(slot);
+    if (scales_condition_amounts(g) && slot <= last_species_constituent(g)) return v * species_table.charge[slot];
+    return v;
+}
 
 double condition_row_total(int k)
 {

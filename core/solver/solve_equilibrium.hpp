@@ -10,6 +10,9 @@ namespace qv {
 // results. The outcome is CalculationControl::calculation_code (3 set here).
 void solve_equilibrium(int start_mode);
 
+// Amount v of an incoming-amount condition on slot `slot` in the minimiser's units.
+[[nodiscard]] double internal_amount(int slot, double v);
+
 // Row k's total from the amount conditions, with the cancellation cut 1e13 after every term.
 [[nodiscard]] double condition_row_total(int k);
 
