@@ -179,6 +179,7 @@ TEST_F(SublatticeConditions, AnEndMemberHeldAtItsActivityReportsThatActivity)
     const Amounts a = read_amounts();
     EXPECT_NEAR(a.component[1], 0.5, 1e-8 * 2.0);
     EXPECT_NEAR(a.component[2], 1.0 + a.component[0], 1e-8 * 2.0);
+    EXPECT_NEAR(result("IA", spinel_, 1), a.component[0], 1e-8 * 2.0);
 }
 
 }  // namespace
