@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
@@ -440,6 +441,51 @@ bool formation_jumps()
     return c.target_kind == kTargetFormation && c.target_value == 0.0 && bracket_jumps();
 }
 
+// Whether phase p in `a` and phase q in `b` (copies, one constituent layout) hold the same
+// fractions within 1e-3; false when either is absent.
+bool same_end_composition(const OneBased<double, kMaxSlots>& a, int p, const OneBased<double, kMaxSlots>& b, int q)
+{
+    const int first = phase_table.first_constituent[p];
+    const int last = phase_table.last_constituent[p];
+    const int offset = phase_table.first_constituent[q] - first;
+    double na = 0.0;
+    double nb = 0.0;
+    for (int j = first; j <= last; ++j) {
+        na += a[j];
+        nb += b[j + offset];
+    }
+    if (!(na > 0.0) || !(nb > 0.0)) return false;
+    for (int j = first; j <= last; ++j) {
+        if (!(std::fabs(a[j] / na - b[j + offset] / nb) <= 1e-3)) return false;
+    }
+    return true;
+}
+
+// The copies of a miscibility gap are ordered by amount at each end, so that one liquid can be
+// copy p at one end and copy c at the other: interpolated slot by slot, the two liquids would be
+// mixed within one phase. The positive end's copies are exchanged where that pairs each with the
+// negative end's liquid of its composition.
+void pair_copies_of_the_ends()
+{
+    using namespace solver;
+    TargetSearchState& s = target_search_state;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        for (int e = 1; e <= copy_count(p); ++e) {
+            const int c = copy_entry(p, e);
+            if (c <= p) continue;
+            const bool kept = same_end_composition(s.negative_amount, p, s.positive_amount, p) ||
+                              same_end_composition(s.negative_amount, c, s.positive_amount, c);
+            const bool crossed = same_end_composition(s.negative_amount, p, s.positive_amount, c) ||
+                                 same_end_composition(s.negative_amount, c, s.positive_amount, p);
+            if (kept || !crossed) continue;
+            const int offset = phase_table.first_constituent[c] - phase_table.first_constituent[p];
+            for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+                std::swap(s.positive_amount[j], s.positive_amount[j + offset]);
+            }
+        }
+    }
+}
+
 // The final state between the bracket ends: the equilibrium at the interpolated value gives the
 // potentials; where the ends hold different assemblages (a phase boundary, a volume that a
 // coexisting gas fills), the amounts are interpolated between the two ends. False when the state
@@ -475,6 +521,7 @@ bool settle_between_ends()
     c.calculation_code = kCalcDone;
     if (c.pressure == 0.0) c.pressure = 1.0;
     if (mixed) {
+        pair_copies_of_the_ends();
         EquilibriumResults& r = equilibrium_results;
         const SystemCounts& n = system_counts;
         for (int j = 1; j <= n.species_count; ++j) {

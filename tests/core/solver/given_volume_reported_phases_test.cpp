@@ -73,7 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         GivenVolumeCase{"pair_liquid", "pair_liquid_binary.dat", 1251.1938995989985, 0.3920512301661635,
                         {0.33274620981333303, 0.58622212880747393}},
         GivenVolumeCase{"quadruplet_melt", "oxysulfide_melt.dat", 1637.9221198694956, 6.2105189721695524,
-                        {0.32711790707072114, 0.82918341653369454, 0.47559694979949929}}),
+                        {0.32711790707072114, 0.82918341653369454, 0.47559694979949929}},
+        // The two liquids of a gap beside the gas and Cu2O: each end of the search ordered the
+        // copies by amount, so that the sulfide-rich liquid was the first copy at one end and the
+        // second at the other, and the two were mixed within one copy (G 1.5 kJ above the sum).
+        GivenVolumeCase{"quadruplet_melt_gap", "oxysulfide_melt_gap.dat", 1480.2790534570745, 5.4323030197737472,
+                        {1.88517, 1.54154, 0.830474}}),
     [](const auto& info) { return std::string(info.param.id); });
 
 // A volume map solves its end points with their results, which the pressure search of a given
