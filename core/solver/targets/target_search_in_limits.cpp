@@ -39,6 +39,8 @@ constexpr double kMissFactor = 10.0;
 // A fresh equilibrium at an end of the bracket keeps its sign when it lies on that end's side, or
 // beyond it by no more than this share of the value recorded (the noise of a converged solve).
 constexpr double kEndSignSlack = 1e-3;
+// Distance below activity 1 (ln activity for a pure phase) of a phase held by interpolated amounts.
+constexpr double kMixedActivity = 1e-5;
 
 int pure_constituent(int p) { return phase_table.pure_phase_constituent[p]; }
 
@@ -441,6 +443,23 @@ bool formation_jumps()
     return c.target_kind == kTargetFormation && c.target_value == 0.0 && bracket_jumps();
 }
 
+// Whether no phase that the interpolated amounts hold stands below activity 1 in the equilibrium
+// at the final value: an end that a continued trial held with a phase gone at that value gives a
+// mixture that is no equilibrium. (A phase that equilibrium did not evaluate reports 0.)
+bool mixed_state_holds()
+{
+    const EquilibriumResults& r = equilibrium_results;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        const double a = r.phase_activity[p];
+        if (r.phase_amount[p] > 0.0 && a > 0.0 && a < 1.0 - kMixedActivity) return false;
+    }
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        const double l = r.ln_activity[j];
+        if (r.species_amount[j] > 0.0 && l > -kLnHuge && l < -kMixedActivity) return false;
+    }
+    return true;
+}
+
 // Whether phase p in `a` and phase q in `b` (copies, one constituent layout) hold the same
 // fractions within 1e-3; false when either is absent.
 bool same_end_composition(const OneBased<double, kMaxSlots>& a, int p, const OneBased<double, kMaxSlots>& b, int q)
@@ -543,7 +562,8 @@ bool settle_between_ends()
     place_absent_mixture_phases(t);
     compute_equilibrium_results();
     record_stable_phases();
-    if (mixed || !both_genuine || !property_target()) return true;
+    if (mixed) return mixed_state_holds();
+    if (!both_genuine || !property_target()) return true;
     const double missed = std::max(std::fabs(s.negative_value), std::fabs(s.positive_value));
     return std::fabs(target_value_of_trial()) <= kMissFactor * missed + kMissTolerance * std::max(std::fabs(c.target_value), 1.0);
 }

@@ -119,5 +119,55 @@ TEST(GivenVolume, AVolumeMapGivesTheEquilibriaAtItsPressures)
     }
 }
 
+// Two ends of the pressure search at one pressure, one of them a continued trial that held a phase
+// gone at that pressure: the amounts interpolated between them held the magnetic liquid at
+// activity 0.83 (gas_liquid_magnetic.dat, 562.7 K) and NaCl at 0.032 (aqueous_water.dat, 341 K),
+// reported with INFO 0, G up to 3 kJ off the equilibrium at the reported pressure. Such a call
+// now either fails or reports that equilibrium.
+struct MixedEndsCase {
+    const char* id;
+    const char* file;
+    double temperature;  // K
+    double start_pressure;  // bar, of the calculation before
+    double volume;       // dm3
+    std::vector<double> amounts;
+};
+
+class GivenVolumeMixedEnds : public ::testing::TestWithParam<MixedEndsCase> {};
+
+TEST_P(GivenVolumeMixedEnds, FailOrGiveTheEquilibriumAtTheirPressure)
+{
+    const MixedEndsCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(load(c.file));
+    ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, c.start_pressure), 0);
+    for (std::size_t k = 0; k < c.amounts.size(); ++k) {
+        ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), c.amounts[k]), 0);
+    }
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
+    if (calculate() != 0) return;
+    const double p = result("P");
+    const double g = result("G");
+    std::int32_t phases = 0;
+    std::int32_t info = 0;
+    TQNOP(&phases, &info);
+    for (std::int32_t q = 1; q <= phases; ++q) {
+        if (result("A", q, 0) > 0.0) EXPECT_NEAR(result("AC", q, 0), 1.0, 1e-5) << "phase " << q;
+    }
+    ASSERT_EQ(set_condition("VT", 0, 0, 0.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(g, result("G"), 1e-7 * std::fabs(g));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GivenVolume, GivenVolumeMixedEnds,
+    ::testing::Values(MixedEndsCase{"magnetic_liquid", "gas_liquid_magnetic.dat", 562.73373212934962, 21.140485614421948,
+                                    0.0051958887574834901, {0.81226624481391541, 0.71323732883423141, 1.3914104046120077}},
+                      MixedEndsCase{"salt_beside_water", "aqueous_water.dat", 340.95907857189798, 4.1950524777668559,
+                                    0.055104101227889314, {0.93922942215765859, 0.43844781644956854, 1.9487268752892719}}),
+    [](const auto& info) { return std::string(info.param.id); });
+
 }  // namespace
 }  // namespace qv
