@@ -390,29 +390,15 @@ TEST(Continuation, PlainCalculationAfterContinuationsIsAFreshStart)
 // the defect model keeps its last defect fractions as start values: once a fresh start took over
 // both, the quadruplet melt failed every second time (701), and the defect compound's enthalpy
 // moved in its twelfth digit.
-struct RepeatedPoint {
-    const char* label;
-    const char* file;
-    double t;  // K
-    double p;  // bar
-    std::vector<double> amounts;
-};
-
-class RepeatedPlainCalculation : public ::testing::TestWithParam<RepeatedPoint> {
+class RepeatedPlainCalculation : public ::testing::TestWithParam<FileState> {
 protected:
     void TearDown() override { close_all_units(); }
 };
 
 TEST_P(RepeatedPlainCalculation, IsTheCalculationOfAFreshRead)
 {
-    const RepeatedPoint& c = GetParam();
-    const auto load_file = [&] {
-        start_clean();
-        ASSERT_EQ(read_ascii(c.file), 0) << c.file;
-        set_point(Point{c.t, c.amounts});
-        ASSERT_EQ(set_condition("P", 0, 0, c.p), 0);
-    };
-    load_file();
+    const FileState& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(load_state(c));
     ASSERT_EQ(calculate(), 0);
     const Snapshot first = snapshot(c.amounts.size());
     const double first_h = result("H");
@@ -430,10 +416,10 @@ TEST_P(RepeatedPlainCalculation, IsTheCalculationOfAFreshRead)
 
 INSTANTIATE_TEST_SUITE_P(
     Points, RepeatedPlainCalculation,
-    ::testing::Values(RepeatedPoint{"quadruplet_melt", "three_cation_quadruplets.dat", 400.0, 51.05, {1.92, 1.18, 1.38}},
-                      RepeatedPoint{"defect_compound", "defect_compound.dat", 1908.0286911278624, 3.4150652174227898,
-                                    {0.97250892170059233, 1.5222313803382754}}),
-    [](const ::testing::TestParamInfo<RepeatedPoint>& info) { return std::string(info.param.label); });
+    ::testing::Values(FileState{"quadruplet_melt", "three_cation_quadruplets.dat", 400.0, 51.05, {1.92, 1.18, 1.38}},
+                      FileState{"defect_compound", "defect_compound.dat", 1908.0286911278624, 3.4150652174227898,
+                                {0.97250892170059233, 1.5222313803382754}}),
+    [](const ::testing::TestParamInfo<FileState>& info) { return std::string(info.param.label); });
 
 // A TQCE after a temperature map and two continuations is bit for bit the TQCE of a fresh read:
 // the trial that a minimisation took up after an abandoned assemblage once kept the collapse mark

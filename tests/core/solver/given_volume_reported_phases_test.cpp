@@ -21,6 +21,15 @@ using testing::map_step;
 using testing::result;
 using testing::set_condition;
 
+// The given volume cleared, the calculation at pressure p: its Gibbs energy is g.
+void expect_equilibrium_at(double p, double g)
+{
+    ASSERT_EQ(set_condition("VT", 0, 0, 0.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(g, result("G"), 1e-7 * std::fabs(g));
+}
+
 struct GivenVolumeCase {
     const char* id;
     const char* file;
@@ -56,10 +65,7 @@ TEST_P(GivenVolumeReportedPhases, IsTheEquilibriumAtItsPressure)
 
     // At a pressure where the gas coexists with two condensed phases the volume is not fixed by
     // the pressure, nor the phase amounts: the Gibbs energy is.
-    ASSERT_EQ(set_condition("VT", 0, 0, 0.0), 0);
-    ASSERT_EQ(set_condition("P", 0, 0, p), 0);
-    ASSERT_EQ(calculate(), 0);
-    EXPECT_NEAR(g, result("G"), 1e-7 * std::fabs(g));
+    expect_equilibrium_at(p, g);
 }
 
 // Each case ended in a state 16 to 97 % above the minimum before.
@@ -141,9 +147,7 @@ TEST_P(GivenVolumeMixedEnds, FailOrGiveTheEquilibriumAtTheirPressure)
     ASSERT_NO_FATAL_FAILURE(load(c.file));
     ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
     ASSERT_EQ(set_condition("P", 0, 0, c.start_pressure), 0);
-    for (std::size_t k = 0; k < c.amounts.size(); ++k) {
-        ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), c.amounts[k]), 0);
-    }
+    testing::set_incoming_amounts(c.amounts);
     ASSERT_EQ(calculate(), 0);
     ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
     if (calculate() != 0) return;
@@ -155,10 +159,7 @@ TEST_P(GivenVolumeMixedEnds, FailOrGiveTheEquilibriumAtTheirPressure)
     for (std::int32_t q = 1; q <= phases; ++q) {
         if (result("A", q, 0) > 0.0) EXPECT_NEAR(result("AC", q, 0), 1.0, 1e-5) << "phase " << q;
     }
-    ASSERT_EQ(set_condition("VT", 0, 0, 0.0), 0);
-    ASSERT_EQ(set_condition("P", 0, 0, p), 0);
-    ASSERT_EQ(calculate(), 0);
-    EXPECT_NEAR(g, result("G"), 1e-7 * std::fabs(g));
+    expect_equilibrium_at(p, g);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,11 +18,7 @@ namespace qv::testing {
 namespace {
 
 struct BalanceCase {
-    const char* label;
-    const char* file;
-    double t;  // K
-    double p;  // bar
-    std::vector<double> amounts;
+    FileState state;
     bool solvable;  // a converging minimiser reaches the equilibrium
 };
 
@@ -34,27 +30,24 @@ protected:
 TEST_P(ResultMassBalance, HoldsTheIncomingAmountsOrFails)
 {
     const BalanceCase& c = GetParam();
-    start_clean();
-    ASSERT_EQ(read_ascii(c.file), 0) << c.file;
-    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
-    ASSERT_EQ(set_condition("P", 0, 0, c.p), 0);
-    set_incoming_amounts(c.amounts);
+    ASSERT_NO_FATAL_FAILURE(load_state(c.state));
     const std::int32_t info = calculate();
     if (c.solvable) ASSERT_EQ(info, 0);
     if (info != 0) {
         EXPECT_EQ(info, 705);
         return;
     }
-    expect_general_certificate(c.amounts, c.t);
+    expect_general_certificate(c.state.amounts, c.state.t);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Points, ResultMassBalance,
-    ::testing::Values(BalanceCase{"defect_compound_near_reference", "defect_compound.dat", 406.9, 0.08, {1.44, 0.67}, true},
-                      BalanceCase{"salt_solution_without_water", "aqueous_water.dat", 629.04, 1.02, {0.01, 1.25, 0.485}, false},
-                      BalanceCase{"quadruplet_melt_slow_end", "three_cation_quadruplets.dat", 651.25187706158704,
-                                  1.324484330189007, {1.7033445476961224, 0.72658929186954391, 0.81235686396868967}, false}),
-    [](const ::testing::TestParamInfo<BalanceCase>& info) { return std::string(info.param.label); });
+    ::testing::Values(BalanceCase{{"defect_compound_near_reference", "defect_compound.dat", 406.9, 0.08, {1.44, 0.67}}, true},
+                      BalanceCase{{"salt_solution_without_water", "aqueous_water.dat", 629.04, 1.02, {0.01, 1.25, 0.485}}, false},
+                      BalanceCase{{"quadruplet_melt_slow_end", "three_cation_quadruplets.dat", 651.25187706158704,
+                                   1.324484330189007, {1.7033445476961224, 0.72658929186954391, 0.81235686396868967}},
+                                  false}),
+    [](const ::testing::TestParamInfo<BalanceCase>& info) { return std::string(info.param.state.label); });
 
 }  // namespace
 }  // namespace qv::testing

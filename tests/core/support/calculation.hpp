@@ -29,6 +29,26 @@ inline void set_incoming_amounts(const std::vector<double>& amounts)
     }
 }
 
+// A data-file and the conditions of one calculation: temperature, pressure and incoming amounts
+// of the system components.
+struct FileState {
+    const char* label;
+    const char* file;
+    double t;  // K
+    double p;  // bar
+    std::vector<double> amounts;
+};
+
+// A fresh core with the state's file read and its conditions set.
+inline void load_state(const FileState& s)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii(s.file), 0) << s.file;
+    ASSERT_EQ(set_condition("T", 0, 0, s.t), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, s.p), 0);
+    set_incoming_amounts(s.amounts);
+}
+
 // TQCE, or TQCEN when `from_previous`.
 inline std::int32_t calculate(bool from_previous = false)
 {
