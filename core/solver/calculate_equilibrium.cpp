@@ -40,13 +40,7 @@ void row_sums(int r, double& previous, double& incoming)
             previous = cut_sum(previous + term, term, kSolveCut);
         }
     }
-    incoming = 0.0;
-    for (int i = 1; i <= condition_list.condition_count; ++i) {
-        if (!is_amount_condition(i)) continue;
-        const double term = internal_amount(condition_list.slot[i], condition_list.saved_value[i]) *
-                            s.row_stoichiometry(r, condition_list.slot[i]);
-        incoming = cut_sum(incoming + term, term, kSolveCut);
-    }
+    incoming = condition_row_total(r);
 }
 
 // System component k's amount in the previous equilibrium and in the incoming amounts now

@@ -92,7 +92,7 @@ double condition_row_total(int k)
     double sum = 0.0;
     for (int i = 1; i <= c.condition_count; ++i) {
         if (!is_amount_condition(i)) continue;
-        const double term = c.internal_value[i] * s.row_stoichiometry(k, c.slot[i]);
+        const double term = internal_amount(c.slot[i], c.saved_value[i]) * s.row_stoichiometry(k, c.slot[i]);
         sum = cut_sum(sum + term, term, kSolveCut);
     }
     return sum;
@@ -111,26 +111,14 @@ bool free_rows_balanced()
     const int first_group = system_counts.first_phase;
     const int last_group = last_phase_group();
     if (first_group > last_group) return true;
-    // The incoming totals of the final rows in the minimiser's units: its completion has put the
-    // conditions' values back into the caller's units.
-    const auto incoming = [&](int k) {
-        const ConditionList& c = condition_list;
-        double sum = 0.0;
-        for (int i = 1; i <= c.condition_count; ++i) {
-            if (!is_amount_condition(i)) continue;
-            const double term = internal_amount(c.slot[i], c.saved_value[i]) * s.row_stoichiometry(k, c.slot[i]);
-            sum = cut_sum(sum + term, term, kSolveCut);
-        }
-        return sum;
-    };
     double scale = 0.0;
-    for (int k = s.first_free_row; k <= s.row_count; ++k) scale += std::fabs(incoming(k));
+    for (int k = s.first_free_row; k <= s.row_count; ++k) scale += std::fabs(condition_row_total(k));
     for (int k = s.first_free_row; k <= s.row_count; ++k) {
         double held = 0.0;
         for (int j = phase_table.first_constituent[first_group]; j <= phase_table.last_constituent[last_group]; ++j) {
             held += r.species_amount[j] * s.row_stoichiometry(k, j);
         }
-        if (!(std::fabs(held - incoming(k)) <= 1e-6 * scale)) return false;
+        if (!(std::fabs(held - condition_row_total(k)) <= 1e-6 * scale)) return false;
     }
     return true;
 }

@@ -13,7 +13,9 @@ void solve_equilibrium(int start_mode);
 // Amount v of an incoming-amount condition on slot `slot` in the minimiser's units.
 [[nodiscard]] double internal_amount(int slot, double v);
 
-// Row k's total from the amount conditions, with the cancellation cut 1e13 after every term.
+// Row k's total from the amount conditions in the minimiser's units (internal_amount of the values
+// given, which the minimiser's completion does not change), with the cancellation cut 1e13 after
+// every term.
 [[nodiscard]] double condition_row_total(int k);
 
 }  // namespace qv
