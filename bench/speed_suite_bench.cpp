@@ -1,6 +1,7 @@
 // Cost of one equilibrium on systems of the size the capacities allow: microseconds per
 // equilibrium cold (TQCE, a fresh start every time) and warm (TQCEN along a temperature sweep),
-// outer and inner iterations per equilibrium, the share of the time spent in the solution models, and what
+// the same with the system enthalpy read after each (which forms the properties), outer and
+// inner iterations per equilibrium, the share of the time spent in the solution models, and what
 // one more gas species or one more sublattice phase adds. The data-files are those of
 // bench/data, written by bench/data/make_systems.py.
 #include <benchmark/benchmark.h>
@@ -80,8 +81,20 @@ void report(benchmark::State& state, const Tally& t)
     state.counters["model_share"] = (t.evaluations / t.equilibria) * seconds_per_evaluation() / per_equilibrium;
 }
 
-// The same conditions, a fresh start every time.
-void cold(benchmark::State& state, const SpeedSystem& system)
+// Reads the enthalpy of the system, which forms the properties a calculation leaves until read.
+bool read_enthalpy()
+{
+    const std::int32_t zero = 0;
+    std::int32_t info = 0;
+    double h = 0.0;
+    TQGETR("H", 1, &zero, &zero, &h, &info);
+    benchmark::DoNotOptimize(h);
+    return info == 0;
+}
+
+// The same conditions, a fresh start every time; with `properties`, each followed by a read of
+// the enthalpy.
+void cold_run(benchmark::State& state, const SpeedSystem& system, bool properties)
 {
     if (!load(system)) return state.SkipWithError(system.file);
     Tally t;
@@ -89,6 +102,7 @@ void cold(benchmark::State& state, const SpeedSystem& system)
         const std::uint64_t before = qv::solution_evaluations;
         const Clock::time_point start = Clock::now();
         if (!calculate_at(system.temperature, false)) return state.SkipWithError(system.file);
+        if (properties && !read_enthalpy()) return state.SkipWithError(system.file);
         t.add(seconds_since(start));
         t.evaluations += static_cast<double>(qv::solution_evaluations - before);
     }
@@ -96,7 +110,7 @@ void cold(benchmark::State& state, const SpeedSystem& system)
 }
 
 // A 50-point sweep in steps of 4 K, each point continuing from the one before.
-void warm(benchmark::State& state, const SpeedSystem& system)
+void warm_run(benchmark::State& state, const SpeedSystem& system, bool properties)
 {
     if (!load(system)) return state.SkipWithError(system.file);
     Tally t;
@@ -106,12 +120,18 @@ void warm(benchmark::State& state, const SpeedSystem& system)
             const std::uint64_t before = qv::solution_evaluations;
             const Clock::time_point start = Clock::now();
             if (!calculate_at(system.temperature + 4.0 * i, true)) return state.SkipWithError(system.file);
+            if (properties && !read_enthalpy()) return state.SkipWithError(system.file);
             t.add(seconds_since(start));
             t.evaluations += static_cast<double>(qv::solution_evaluations - before);
         }
     }
     report(state, t);
 }
+
+void cold(benchmark::State& state, const SpeedSystem& system) { cold_run(state, system, false); }
+void warm(benchmark::State& state, const SpeedSystem& system) { warm_run(state, system, false); }
+void cold_with_properties(benchmark::State& state, const SpeedSystem& system) { cold_run(state, system, true); }
+void warm_with_properties(benchmark::State& state, const SpeedSystem& system) { warm_run(state, system, true); }
 
 // A calculation that cannot succeed: an activity condition no equilibrium can meet, made one
 // after the other from a fresh start. Prints the time per failed call and its ratio to a cold
@@ -186,6 +206,14 @@ BENCHMARK_CAPTURE(warm, gas_graphite, kGasGraphite);
 BENCHMARK_CAPTURE(warm, polynomial_liquid, kPolynomialLiquid);
 BENCHMARK_CAPTURE(warm, ionic_liquid, kIonicLiquid);
 BENCHMARK_CAPTURE(warm, ternary_sublattice, kTernarySublattice);
+BENCHMARK_CAPTURE(cold_with_properties, gas_graphite, kGasGraphite);
+BENCHMARK_CAPTURE(cold_with_properties, polynomial_liquid, kPolynomialLiquid);
+BENCHMARK_CAPTURE(cold_with_properties, ionic_liquid, kIonicLiquid);
+BENCHMARK_CAPTURE(cold_with_properties, ternary_sublattice, kTernarySublattice);
+BENCHMARK_CAPTURE(warm_with_properties, gas_graphite, kGasGraphite);
+BENCHMARK_CAPTURE(warm_with_properties, polynomial_liquid, kPolynomialLiquid);
+BENCHMARK_CAPTURE(warm_with_properties, ionic_liquid, kIonicLiquid);
+BENCHMARK_CAPTURE(warm_with_properties, ternary_sublattice, kTernarySublattice);
 
 // Least-squares slope of the cold cost over a size: what one more unit of the size adds.
 void added_cost(benchmark::State& state, const std::vector<SpeedSystem>& variants, const std::vector<double>& sizes)

@@ -28,7 +28,10 @@
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/calculate_equilibrium.hpp"
 #include "solver/assemblage/clear_phase_amounts.hpp"
+#include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/results/result_work.hpp"
+#include "solver/iterations/solver_fields.hpp"
 #include "solver/iterations/system_totals.hpp"
 
 namespace qv {
@@ -398,17 +401,35 @@ namespace {
 bool results_finite()
 {
     const CalculationControl& control = calculation_control;
-    if (!std::isfinite(control.pressure) || !std::isfinite(control.temperature) || !std::isfinite(control.total_volume)) {
+    if (!std::isfinite(control.pressure) || !std::isfinite(control.temperature)) {
         return false;
     }
-    for (int k = 1; k <= kPropertyCount; ++k) {
-        if (!std::isfinite(system_totals.reported[k])) return false;
-    }
     const EquilibriumResults& r = equilibrium_results;
+    // Owed properties are tested when they are formed; the Gibbs energy of the state, the sum of
+    // the amounts times their potentials, is known now.
+    const bool owed = properties_deferred();
+    if (owed) {
+        double g = 0.0;
+        for (int j = 1; j <= std::min(system_counts.species_count, kMaxSlots); ++j) {
+            if (r.species_amount[j] > 0.0) g += r.species_amount[j] * (r.standard_potential[j] + r.ln_activity[j]);
+        }
+        if (!std::isfinite(g * control.rt)) return false;
+    } else {
+        if (!std::isfinite(control.total_volume)) return false;
+        for (int k = 1; k <= kPropertyCount; ++k) {
+            if (!std::isfinite(system_totals.reported[k])) return false;
+        }
+    }
     for (int j = 1; j <= std::min(system_counts.species_count, kMaxSlots); ++j) {
-        if (!std::isfinite(r.species_amount[j]) || !std::isfinite(r.mole_fraction[j]) || !std::isfinite(r.ln_activity[j]) ||
-            !std::isfinite(r.species_potential[j])) {
+        if (!std::isfinite(r.species_amount[j]) || !std::isfinite(r.mole_fraction[j]) || !std::isfinite(r.ln_activity[j])) {
             return false;
+        }
+    }
+    // The potentials of the constituents the minimiser weighs; the pairs and quadruplets derived
+    // from them report none, and an absent one may be left undefined.
+    for (int p = system_counts.first_phase; p <= std::min(last_phase_group(), kMaxGroups); ++p) {
+        for (int j = phase_table.first_constituent[p]; j <= std::min(phase_table.last_gibbs_constituent[p], kMaxSlots); ++j) {
+            if (!std::isfinite(r.species_potential[j])) return false;
         }
     }
     for (int p = 1; p <= std::min(system_counts.mixture_phase_count, kMaxMixturePhases); ++p) {
@@ -444,9 +465,26 @@ void finish_run(int mode, std::int32_t* info)
         state.result_flag = 0;
         return;
     }
+    drop_deferred_properties();
     if (system_counts.mixture_constituent_count > 0) clear_phase_amounts();
     report_error(kCalcErrorBase + code, " ", 1, 0, info);
 }
+
+}  // namespace
+
+void complete_owed_properties()
+{
+    if (!properties_deferred()) return;
+    fluid_eos_work.unsolved_iterations = 0;
+    complete_deferred_properties();
+    if (results_finite() && fluid_eos_work.unsolved_iterations == 0) return;
+    // What the calculation would have refused had it formed them at once.
+    calculation_control.calculation_code = kCalcNotObtained;
+    if (system_counts.mixture_constituent_count > 0) clear_phase_amounts();
+    interface_state.result_flag = 1;
+}
+
+namespace {
 
 }  // namespace
 
@@ -457,8 +495,14 @@ extern "C" QV_API void TQCE(const char* OPTION, int64_t OPTION_len, const int32_
 {
     using namespace qv;
     if (!enter_routine("TQCE", StateNeed::data_read, INFO)) return;
+    // Calculated anew or refused, the last results are gone either way.
+    drop_deferred_properties();
     if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
+    // A caller's plain calculation forms its properties when they are first read; the streams'
+    // own calculations above and the listed ones form them at once.
+    result_work.deferred.allowed = kTrue;
     run_equilibrium(kRunCalculate, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
+    result_work.deferred.allowed = kFalse;
 }
 
 extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
@@ -466,8 +510,13 @@ extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32
 {
     using namespace qv;
     if (!enter_routine("TQCEN", StateNeed::data_read, INFO)) return;
+    drop_deferred_properties();
     if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
+    // A caller's plain calculation forms its properties when they are first read; the streams'
+    // own calculations above and the listed ones form them at once.
+    result_work.deferred.allowed = kTrue;
     run_equilibrium(kRunContinue, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
+    result_work.deferred.allowed = kFalse;
 }
 
 namespace {

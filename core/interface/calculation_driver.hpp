@@ -12,6 +12,11 @@ namespace qv {
 void run_equilibrium(int mode, const char* option, std::int64_t option_len, std::int32_t indexp, std::int32_t indexc,
                      const double* vals, std::int32_t* info);
 
+// Forms the properties the last plain calculation deferred. Should they prove undefined or
+// infinite, or need a fluid equation of state that was not solved, the calculation is failed
+// then as it would have been at once (code 1, no valid results).
+void complete_owed_properties();
+
 // Error 203 naming the model of phase p, which this build cannot evaluate.
 void refuse_unbuilt_model(int p, std::int32_t* info);
 

@@ -11,6 +11,7 @@
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "messages/error_reporter.hpp"
+#include "interface/calculation_driver.hpp"
 #include "interface/frame.hpp"
 #include "setup/interface_state.hpp"
 #include "interface/keywords.hpp"
@@ -634,14 +635,29 @@ void compute_result(int keyword, std::string_view option, std::int32_t indexp, s
     }
 }
 
+// Options that read what the property evaluation forms (the totals, partial and molar
+// properties, volumes, densities, derivatives, magnetic values and the potentials taken from the
+// partial Gibbs energies); the others read the amounts, fractions and activities.
+bool needs_properties(int keyword)
+{
+    switch (keyword) {
+    case kP: case kT: case kA: case kIA: case kX: case kXP: case kAP: case kEH: case kPH:
+    case kAT: case kXT: case kXPT: case kXC:
+        return false;
+    default:
+        return true;
+    }
+}
+
 }  // namespace
 
 void get_result(std::string_view option, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)
 {
     match_keyword(kConditionTable, option, info);
     if (*info != 0) return;
-    if (interface_state.result_flag == 1) return report_error(517, " ", 1, 0, info);
     const int keyword = interface_state.keyword_index;
+    if (needs_properties(keyword)) complete_owed_properties();
+    if (interface_state.result_flag == 1) return report_error(517, " ", 1, 0, info);
     // The values reach the caller only when every one is a number: a temperature near 0 K, or
     // data at the edge of the double range, can leave a property undefined or infinite.
     OneBased<double, kMaxSlots> local{};

@@ -12,6 +12,7 @@
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
+#include "solver/results/result_work.hpp"
 #include "solver/start/copy_component_matrix.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
 #include "solver/iterations/iteration_work.hpp"
@@ -123,6 +124,17 @@ bool free_rows_balanced()
     return true;
 }
 
+// The fluid equation of state may go unsolved at a point of the property stencil, which fails
+// the calculation: a system with a fluid phase forms its properties at once, so that the
+// calculation reports it.
+bool has_fluid_phase()
+{
+    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
+        if (model_kind(p).is_plain(ModelFamily::idbs)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void solve_equilibrium(int start_mode)
@@ -181,7 +193,12 @@ void solve_equilibrium(int start_mode)
     // A failed solve reports nothing, and the property stencil of a state that is no equilibrium
     // only relaxes towards one, often at the full cost of every relaxation.
     if (control.calculation_code > kCalcDone) return;
-    if (control.target_variable == 0 || control.target_kind == kTargetMapEndPoints) compute_equilibrium_results();
+    if (control.target_variable == 0 && control.target_kind == kTargetNone && control.volume <= 0.0 &&
+        is_set(result_work.deferred.allowed) && !has_fluid_phase()) {
+        compute_results_deferring_properties();
+    } else if (control.target_variable == 0 || control.target_kind == kTargetMapEndPoints) {
+        compute_equilibrium_results();
+    }
 }
 
 }  // namespace qv

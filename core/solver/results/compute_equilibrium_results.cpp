@@ -451,6 +451,67 @@ void compute_trial_results()
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
 }
 
+void compute_results_deferring_properties()
+{
+    restore_minimiser_state();
+    DeferredProperties& d = result_work.deferred;
+    const EquilibriumResults& r = equilibrium_results;
+    const AssemblageState& a = assemblage_state;
+    d.control = calculation_control;
+    d.ln_activity = r.ln_activity;
+    d.phase_factor = a.phase_factor;
+    d.row_stoichiometry = a.row_stoichiometry;
+    d.pending = kTrue;
+    compute_phase_results();
+    compute_activities();
+    // A present pure phase has activity 1 (set with its mass by the full step).
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (equilibrium_results.species_amount[j] > 0.0) equilibrium_results.activity[j] = 1.0;
+    }
+    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
+}
+
+bool properties_deferred() { return is_set(result_work.deferred.pending); }
+
+void drop_deferred_properties() { result_work.deferred.pending = kFalse; }
+
+void complete_deferred_properties()
+{
+    DeferredProperties& d = result_work.deferred;
+    if (!is_set(d.pending)) return;
+    d.pending = kFalse;
+    CalculationControl& control = calculation_control;
+    const CalculationControl now = control;
+    control = d.control;
+    restore_minimiser_state();
+    EquilibriumResults& r = equilibrium_results;
+    AssemblageState& a = assemblage_state;
+    r.ln_activity = d.ln_activity;
+    a.phase_factor = d.phase_factor;
+    a.row_stoichiometry = d.row_stoichiometry;
+    compute_equilibrium_results();
+    // What the result step changed stays; everything else is as the caller left it.
+    const CalculationControl formed = control;
+    control = now;
+    const auto keep = [&](auto CalculationControl::*field) {
+        if (formed.*field != d.control.*field) control.*field = formed.*field;
+    };
+    keep(&CalculationControl::target_parameter);
+    keep(&CalculationControl::pressure);
+    keep(&CalculationControl::rt);
+    keep(&CalculationControl::temperature);
+    keep(&CalculationControl::volume);
+    keep(&CalculationControl::total_volume);
+    keep(&CalculationControl::target_value);
+    keep(&CalculationControl::target_kind);
+    keep(&CalculationControl::input_mode);
+    keep(&CalculationControl::target_variable);
+    keep(&CalculationControl::target_index);
+    keep(&CalculationControl::calculation_code);
+    keep(&CalculationControl::potential_condition_count);
+    keep(&CalculationControl::phase_count_limit);
+}
+
 void compute_equilibrium_results()
 {
     restore_minimiser_state();

@@ -20,6 +20,22 @@ void sum_phase_integral_properties();
 // pH and Eh, activities, masses and densities, thermophysical derivatives of present phases.
 void compute_equilibrium_results();
 
+// The result step of a plain calculation that a caller may never ask the properties of: every
+// result but the properties (the extensive totals, the partial and molar properties, volumes,
+// densities and derivatives), which complete_deferred_properties forms on demand.
+void compute_results_deferring_properties();
+
+// Whether a deferred result step still owes its properties.
+bool properties_deferred();
+
+// Forms the properties a deferred result step owes, exactly as compute_equilibrium_results
+// would have at the end of the calculation, at the calculation's conditions; the conditions
+// set since stay set. Nothing when none are owed.
+void complete_deferred_properties();
+
+// Forgets owed properties: a calculation replaces the state they describe.
+void drop_deferred_properties();
+
 // What a trial of a phase-boundary search looks at: the phase composition results and the
 // activities, without the partial properties (left as they were) and the values that need them.
 void compute_trial_results();

@@ -7,6 +7,7 @@
 #include "platform/one_based.hpp"
 #include "solver/iterations/anderson_mixing.hpp"
 #include "solver/iterations/system_totals.hpp"
+#include "setup/calculation_control.hpp"
 
 namespace qv {
 
@@ -21,6 +22,21 @@ struct RelaxationOrder {
     std::int32_t rank = 0;
     std::int32_t exchange_count = 0;
     OneBased2<std::int32_t, kMaxComponents, 2> exchange;  // rows k and c, in order
+};
+
+// A plain calculation's properties wait for the first caller that reads them: the stencil of
+// relaxed evaluations behind them costs as much as the minimisation. Kept here is what the
+// result step would have seen beside the minimiser's own state (restore_minimiser_state): the
+// calculation's conditions, which the caller may set anew before reading, and the values the
+// composition results overwrite: the activities (magnetic phases report theirs without the
+// magnetic term) and the phase factors and rows of ionic liquids (set back to factor 1).
+struct DeferredProperties {
+    std::int32_t allowed = 0;  // kTrue while a calculation may defer them
+    std::int32_t pending = 0;  // kTrue from the deferring result step until they are formed
+    CalculationControl control;
+    OneBased<double, kMaxSlots> ln_activity;
+    OneBased<double, kMaxMixturePhases> phase_factor;
+    OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;
 };
 
 struct ResultWork {
@@ -41,6 +57,7 @@ struct ResultWork {
     AndersonMixing relaxation_mixing;                         // of the relaxation running
     OneBased<double, kMaxSlots> relaxation_mixed_change;      // its mixed change, by list entry
     RelaxationOrder relaxation_order;
+    DeferredProperties deferred;
 };
 
 extern ResultWork& result_work;
