@@ -78,6 +78,7 @@ void refresh_phase_composition(int p)
         er.phase_activity[p] = start_activity;
     };
     OneBased<double, kMaxSlots> phi{};
+    const bool ideal = model_kind(p).is_plain(ModelFamily::idmx) && !has_copies(p) && !has_partner(p);
     mw.constituent_list_count = 0;
     for (int j = first; j <= last; ++j) {
         const bool marked = constituent_code(j) == kConstituentCandidate && er.species_amount[j] == 0.0;
@@ -93,7 +94,9 @@ void refresh_phase_composition(int p)
             continue;
         }
         mw.constituent_list[++mw.constituent_list_count] = j;
-        if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68)
+        // An ideal phase's fixed point is exp(phi - G) itself: the passes below only confirm it,
+        // where an earlier refresh's amount would have them walk there step by damped step.
+        if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68 || ideal)
             er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], -kLnHuge, -0.5));
     }
     double a = sum_trial_amounts(p);
