@@ -515,7 +515,11 @@ void complete_deferred_properties()
 void compute_equilibrium_results()
 {
     restore_minimiser_state();
+    // The composition results take the ionic liquids' phase factors of the equilibrium, not those
+    // of the last point of the property stencil.
+    const OneBased<double, kMaxMixturePhases> factors = assemblage_state.phase_factor;
     compute_phase_integral_properties();
+    assemblage_state.phase_factor = factors;
     compute_reported_totals();
     compute_phase_results();
     compute_activities();

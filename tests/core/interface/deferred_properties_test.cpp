@@ -4,6 +4,7 @@
 // gives.
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,6 +44,16 @@ std::vector<std::vector<double>> read_properties()
     return values;
 }
 
+// The options that read amounts, fractions and activities, for every phase and its constituents.
+std::vector<std::vector<double>> read_amounts()
+{
+    std::vector<std::vector<double>> values;
+    for (std::int32_t p = -1; p <= phase_count(); ++p) {
+        for (const char* option : {"A", "X", "XP", "AP", "AT", "XT", "EH", "PH"}) values.push_back(read_all(option, p, -1));
+    }
+    return values;
+}
+
 // What a caller may do before reading the properties: other conditions, the amounts and
 // fractions of the result.
 void set_other_conditions(double t, double p, std::size_t components)
@@ -64,6 +75,8 @@ struct DeferredCase {
     double t_high;  // K
     std::vector<double> base;
 };
+
+void PrintTo(const DeferredCase& c, std::ostream* os) { *os << c.file; }
 
 class DeferredPropertyFiles : public ::testing::TestWithParam<DeferredCase> {};
 
@@ -105,7 +118,10 @@ TEST_P(DeferredPropertyFiles, ReadLaterAreTheCalculations)
         load_state(s);
         ASSERT_EQ(calculate(), 0);
         set_other_conditions(s.t, s.p, components);
+        const auto amounts_before = read_amounts();
         const auto later = read_properties();
+        // Forming them leaves the amounts, fractions and activities read before as they were.
+        EXPECT_EQ(read_amounts(), amounts_before);
         ASSERT_EQ(later.size(), at_once.size());
         for (std::size_t k = 0; k < later.size(); ++k) EXPECT_EQ(later[k], at_once[k]) << "read " << k;
         // The conditions set in between stay set.
