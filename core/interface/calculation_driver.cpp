@@ -484,10 +484,6 @@ void complete_owed_properties()
     interface_state.result_flag = 1;
 }
 
-namespace {
-
-}  // namespace
-
 }  // namespace qv
 
 extern "C" QV_API void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,

@@ -462,13 +462,11 @@ void compute_results_deferring_properties()
     d.phase_factor = a.phase_factor;
     d.row_stoichiometry = a.row_stoichiometry;
     d.pending = kTrue;
-    compute_phase_results();
-    compute_activities();
+    compute_trial_results();
     // A present pure phase has activity 1 (set with its mass by the full step).
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
         if (equilibrium_results.species_amount[j] > 0.0) equilibrium_results.activity[j] = 1.0;
     }
-    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
 }
 
 bool properties_deferred() { return is_set(result_work.deferred.pending); }
