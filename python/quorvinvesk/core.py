@@ -5,7 +5,7 @@ matches keywords without regard to case) and finds the member for a text the cor
 subscripting the enumeration with it.
 """
 
-from enum import Enum
+from enum import Enum, EnumMeta
 
 __all__ = [
     "QuorvinError",
@@ -50,10 +50,15 @@ class QuorvinError(Exception):
         super().__init__(*args)
         if len(args) >= 2:
             self.number, self.message = args[0], args[1]
-            _last_core_error["number"], _last_core_error["message"] = self.number, self.message
         else:
             self.number = None
             self.message = args[0] if args else ""
+
+    @staticmethod
+    def _record_core_error(number, message):
+        # Called by `basic` as it raises a core error; an error made anywhere else leaves the
+        # record of the last core failure alone.
+        _last_core_error["number"], _last_core_error["message"] = number, message
 
     def __str__(self):
         # The form follows the arguments, so a re-raised text keeps its form when `friendly`
@@ -99,11 +104,45 @@ _MODEL_FAMILIES = [
 ]
 _MAGNETIC_FAMILIES = ["RKMP", "QKTO", "SUBL", "SUBO", "SUBE", "SUBX", "SUBI", "SUBS", "HOCH", "WAGN"]
 
-SolutionModel = _keywords(
-    "SolutionModel",
-    ["PURE"] + _MODEL_FAMILIES + [name + "M" for name in _MAGNETIC_FAMILIES],
-    "Solution model of a phase as TQMODL names it; PURE for a pure condensed phase.",
-)
+# The user models' own names beyond USG and USP that the data-files hold.
+_USER_MODEL_FAMILIES = ["USX", "USAZ", "USXZ", "USGZ", "USPZ"]
+
+
+def _is_model_text(name):
+    """Whether `name` is a text TQMODL can answer: up to five printable ASCII characters after the
+    lead blank of a model name, trailing blanks removed."""
+    return isinstance(name, str) and 0 < len(name) <= 5 and name.isascii() and name.isprintable() and name == name.rstrip()
+
+
+class _ModelNames(EnumMeta):
+    """Subscribing gives a member for every model name a data-file may hold: the reader accepts
+    names beyond the families it knows (user models among them), each its own member, made on
+    first use and the same object from then on. Iteration lists the declared members only."""
+
+    def __getitem__(cls, name):
+        try:
+            return super().__getitem__(name)
+        except KeyError:
+            if not _is_model_text(name):
+                raise
+        member = object.__new__(cls)
+        member._name_ = member._value_ = name
+        cls._member_map_[name] = member
+        cls._value2member_map_[name] = member
+        return member
+
+
+class SolutionModel(_Keyword, metaclass=_ModelNames):
+    """Solution model of a phase as TQMODL names it; PURE for a pure condensed phase."""
+
+    vars().update({name: name for name in
+                   ["PURE"] + _MODEL_FAMILIES + [name + "M" for name in _MAGNETIC_FAMILIES] + _USER_MODEL_FAMILIES})
+
+    @classmethod
+    def _missing_(cls, value):
+        # SolutionModel(text), as unpickling calls it, reaches the same members as subscribing.
+        return cls[value] if _is_model_text(value) else None
+
 
 ConfigurationOption = _keywords(
     "ConfigurationOption",
@@ -740,7 +779,10 @@ def calculate_aggregate_Vs_rhos(states):
 # ---------------------------------------------------------------------------------------------
 
 import os as _os
+import signal as _signal
 import tempfile as _tempfile
+import threading as _threading
+from contextlib import contextmanager as _contextmanager
 
 
 def _short_path(path):
@@ -791,11 +833,32 @@ def _capture_folder():
     )
 
 
+@_contextmanager
+def _interrupts_held():
+    """Holds SIGINT back while the block runs, so that a KeyboardInterrupt cannot come between
+    the opening of a file and the assignment of its handle, where nothing could close it; a
+    Ctrl-C meanwhile is raised when the block ends. Elsewhere than in the main thread, and where
+    signals cannot be held, the block simply runs."""
+    held = False
+    if hasattr(_signal, "pthread_sigmask") and _threading.current_thread() is _threading.main_thread():
+        try:
+            _signal.pthread_sigmask(_signal.SIG_BLOCK, {_signal.SIGINT})
+            held = True
+        except (OSError, ValueError):
+            pass
+    try:
+        yield
+    finally:
+        if held:
+            _signal.pthread_sigmask(_signal.SIG_UNBLOCK, {_signal.SIGINT})
+
+
 def _new_capture_file(prefix, suffix=""):
     """A new empty file for a listing capture, closed; returns a path of it that the core can open."""
     folder = _capture_folder()
-    handle, path = _tempfile.mkstemp(suffix=suffix, prefix=prefix, dir=folder)
-    _os.close(handle)
+    with _interrupts_held():
+        handle, path = _tempfile.mkstemp(suffix=suffix, prefix=prefix, dir=folder)
+        _os.close(handle)
     if folder == _os.curdir:
         path = _os.path.basename(path)  # relative to the working folder, so ASCII
     return path

@@ -128,7 +128,7 @@ from ._config import (
 )
 from ._update_check import _CheckedRedirects, _RefusedServiceAddress, _check_service_address, _is_loopback
 from ._results import _ELEMENT_SYMBOLS, _NO_MASS_UNIT_ERROR, _amount_in_mol, _mass_and_volume
-from . import _capture, _config, _results, _streams, _update_check
+from . import _capture, _config, _notes, _results, _streams, _units, _update_check
 
 # Set back to False to have the warning that the user settings could not be stored given again.
 _settings_warning_given = False
@@ -373,13 +373,13 @@ class Units(metaclass=_StaticClass):
     def set(cls, P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg):
         """Units.set(cls, P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg)
 
-        Set all five units; a unit not given takes the default shown, not its current value.
+        Set all five units at once: a unit not given takes the default shown (atm, m3, C, kWh,
+        kg), not its current value, so ``Units.set(T=TemperatureUnit.C)`` also changes pressure,
+        volume, energy and amount. To change one unit alone, use set_P_unit, set_V_unit,
+        set_T_unit, set_E_unit or set_A_unit. When one unit is refused, none is changed.
         """
-        qvb.tqcsu(Quantity.Pressure, P)
-        qvb.tqcsu(Quantity.Volume, V)
-        qvb.tqcsu(Quantity.Temperature, T)
-        qvb.tqcsu(Quantity.Energy, E)
-        qvb.tqcsu(Quantity.Amount, A)
+        _units.set_units_together([(Quantity.Pressure, P), (Quantity.Volume, V), (Quantity.Temperature, T),
+                                   (Quantity.Energy, E), (Quantity.Amount, A)])
         ThermochemicalSystem._update()
 
     @classmethod
@@ -632,9 +632,9 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         text = str(path)
         if not text.isascii():
             start = next(i for i, char in enumerate(text) if not char.isascii())
-            raise UnicodeEncodeError(
+            raise _notes.note_ascii_path(UnicodeEncodeError(
                 "ascii", text, start, start + 1, "the core opens data-files by ASCII paths only"
-            )
+            ))
         qvb.tqini()
         qvb.tqcio(IoOption.ERROR, 0)
         _streams.system_reset()
@@ -645,7 +645,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
             except QuorvinError as error:
                 raised = QuorvinError(str(error) + "\n" + str(path))
                 raised.number = error.number
-                raise raised from error
+                raise _notes.note_load_failure(raised) from error
             finally:
                 qvb.tqclos(10)
             cls.current_file_path = path
@@ -1975,7 +1975,8 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
             index = _loaded_scs()[sc]["index"]
         except KeyError:
             raise _unknown_sc(sc)
-        return qvb.tqsetc(variable, -1, index, value)
+        with _notes.stream_amount_notes():
+            return qvb.tqsetc(variable, -1, index, value)
 
     @classmethod
     def set_IA_sc(cls, sc, value):
@@ -2063,7 +2064,8 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
             i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
         except KeyError:
             raise _unknown_pc(ph, pc)
-        return qvb.tqsetc(variable, i_ph, i_pc, value)
+        with _notes.stream_amount_notes():
+            return qvb.tqsetc(variable, i_ph, i_pc, value)
 
     @classmethod
     def set_IA_pc(cls, ph, pc, value):
