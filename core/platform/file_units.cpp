@@ -7,6 +7,9 @@
 // an error message or a listing sent to the unit of a data-file being read cannot replace it. Text records end in LF on every platform; on reading, a CR
 // before the LF and a Ctrl-Z at the very end of the file are dropped, so files written on
 // Windows read the same.
+//
+// A unit opened for a replacement is the exception: it writes a new file beside the target, which
+// becomes the target by a rename only once it is whole, so that a failed write never cuts a file.
 #include "platform/file_units.hpp"
 
 #include <cerrno>
@@ -212,8 +215,12 @@ std::FILE* open_sibling_file(const std::string& target, std::string* temp_path)
 ReplaceResult end_replacement(UnitConnection& c, bool keep)
 {
     const bool in_place = c.target_path.empty();
-    bool written = keep && std::fflush(c.file) == 0 && !std::ferror(c.file) &&
-                   sync_descriptor(fileno(c.file), !in_place);
+#if defined(_WIN32)
+    const int fd = _fileno(c.file);
+#else
+    const int fd = fileno(c.file);
+#endif
+    bool written = keep && std::fflush(c.file) == 0 && !std::ferror(c.file) && sync_descriptor(fd, !in_place);
     const bool closed = std::fclose(c.file) == 0;
     if (!in_place) {
         written = written && closed && rename_over(c.temp_path, c.target_path);
