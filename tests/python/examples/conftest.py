@@ -1,0 +1,31 @@
+"""The example scripts, importable by name, run with a temporary home folder and a fresh core afterwards."""
+
+import importlib.util
+from pathlib import Path
+
+import pytest
+
+EXAMPLES = Path(__file__).resolve().parents[3] / "examples"
+
+
+@pytest.fixture
+def example(tmp_path, monkeypatch):
+    """A function that imports examples/<name>.py as a module; the core is initialised afterwards
+    and the streams and the loaded file that the examples leave are forgotten."""
+    home = tmp_path / "home"
+    home.mkdir()
+    monkeypatch.setenv("HOME", str(home))
+    monkeypatch.chdir(tmp_path)
+    friendly = importlib.import_module("quorvinvesk.friendly")
+    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", friendly.ThermochemicalSystem.current_file_path)
+
+    def load(name):
+        spec = importlib.util.spec_from_file_location("example_" + name, EXAMPLES / (name + ".py"))
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        return module
+
+    yield load
+    friendly.StreamCalculation.streams.clear()
+    friendly.qvb.tqini()
+    friendly.ThermochemicalSystem.ts = None
