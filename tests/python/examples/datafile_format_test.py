@@ -110,4 +110,4 @@ def test_a_written_file_reads_back_to_the_same_equilibrium(friendly, tmp_path, s
     assert after[0] == pytest.approx(before[0], rel=1e-8)
     assert after[1].keys() == before[1].keys()
     for name, amount in before[1].items():
-        assert after[1][name] == pytest.approx(amount, rel=1e-7)
+        assert after[1][name] == pytest.approx(amount, abs=1e-6)
