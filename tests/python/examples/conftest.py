@@ -18,6 +18,15 @@ def example(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
     friendly = importlib.import_module("quorvinvesk.friendly")
     monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", friendly.ThermochemicalSystem.current_file_path)
+    # The loaded system's caches, as the package tests expect to find them.
+    caches = getattr(friendly, "_caches", None)
+    for name in ("_cache", "_scs_cache", "_phs_cache"):
+        if hasattr(caches, name):
+            monkeypatch.setattr(caches, name, getattr(caches, name))
+    # The stream calculations' class state, which the next test would otherwise inherit.
+    streams = friendly.StreamCalculation
+    for name in ("V_ini", "V_estimated_ini", "is_calculated", "t_start", "t_end", "dt"):
+        monkeypatch.setattr(streams, name, getattr(streams, name))
 
     def load(name):
         spec = importlib.util.spec_from_file_location("example_" + name, EXAMPLES / (name + ".py"))
@@ -26,6 +35,7 @@ def example(tmp_path, monkeypatch):
         return module
 
     yield load
-    friendly.StreamCalculation.streams.clear()
+    if friendly.ThermochemicalSystem.current_file_path is not None:
+        streams.remove_sts()
     friendly.qvb.tqini()
     friendly.ThermochemicalSystem.ts = None
