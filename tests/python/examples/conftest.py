@@ -1,7 +1,9 @@
 """The example scripts, importable by name, run with a temporary home folder and a fresh core afterwards."""
 
-import importlib.util
+import importlib
+import runpy
 from pathlib import Path
+from types import SimpleNamespace
 
 import pytest
 
@@ -10,7 +12,7 @@ EXAMPLES = Path(__file__).resolve().parents[3] / "examples"
 
 @pytest.fixture
 def example(tmp_path, monkeypatch):
-    """A function that imports examples/<name>.py as a module; the core is initialised afterwards
+    """A function that runs examples/<name>.py and returns its names; the core is initialised afterwards
     and the streams and the loaded file that the examples leave are forgotten."""
     home = tmp_path / "home"
     home.mkdir()
@@ -29,10 +31,8 @@ def example(tmp_path, monkeypatch):
         monkeypatch.setattr(streams, name, getattr(streams, name))
 
     def load(name):
-        spec = importlib.util.spec_from_file_location("example_" + name, EXAMPLES / (name + ".py"))
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        return module
+        # The script's globals, run under a name other than __main__ so that main() waits for the test.
+        return SimpleNamespace(**runpy.run_path(str(EXAMPLES / (name + ".py")), run_name="example_" + name))
 
     yield load
     if friendly.ThermochemicalSystem.current_file_path is not None:
