@@ -19,6 +19,7 @@
 #include "data/phase_model_extras.hpp"
 #include "data/phase_reader.hpp"
 #include "data/quasichemical_tables.hpp"
+#include "data/separate_copies_with_own_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "platform/record_io.hpp"
 #include "platform/reset_in_place.hpp"
@@ -756,6 +757,7 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     if (!set_phase_relations()) return ReadOutcome::failed;
     if (!order_labels_fit()) return ReadOutcome::failed;
     if (!finish_mixture_phases()) return ReadOutcome::failed;
+    separate_copies_with_own_data();
     final_pass();
     update_derived_phase_data(kDerivedAfterRead);
     return ReadOutcome::read;

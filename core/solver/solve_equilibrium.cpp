@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
+#include "models/magnetic.hpp"
 #include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
@@ -29,15 +31,27 @@ constexpr double kLn10 = 2.30258509299405;
 constexpr double kSmallestCondition = 1e-61;  // mol; smaller incoming amounts count as 0
 
 
+// The activity and the potential reported for a constituent of a magnetic phase are relative to
+// the constituent with its own magnetic term: a condition on them means the same.
+double reported_magnetic_term(int slot, double t)
+{
+    const int g = group_of(slot);
+    if (g < system_counts.first_phase || g > system_counts.mixture_phase_count || !is_magnetic_phase(g) ||
+        slot > last_species_constituent(g)) {
+        return 0.0;
+    }
+    return compute_constituent_magnetic(g, slot, t).gibbs;
+}
+
 // Potential condition as mu/RT, a natural logarithm of an activity.
 double internal_potential(int kind, int slot, double v)
 {
     const double t = calculation_control.temperature;
     const double r = evaluation_state.gas_constant;
     if (kind == kConditionPotential) {
-        v = v * unit_factor(kUnitEnergy) / (t * r);
+        v = v * unit_factor(kUnitEnergy) / (t * r) + reported_magnetic_term(slot, t);
     } else if (kind == kConditionActivity) {
-        v = std::log(v);
+        v = std::log(v) + reported_magnetic_term(slot, t);
     } else if (slot == phase_model_extras.electron_constituent && slot != 0) {
         v = v * kFaraday / (t * r);  // an electric potential in volts
     } else {
@@ -147,6 +161,8 @@ void solve_equilibrium(int start_mode)
     // Only a fresh start classifies the constituents, and with them applies the aqueous range rule.
     if (start_mode == kStartContinue && aqueous_range_changed()) start_mode = kStartFresh;
     restore_minimiser_state();
+    // The magnetic terms of the conditions take their region at the calculation's temperature.
+    evaluation_state.evaluation_temperature = control.temperature;
     convert_conditions();
     const int npot = control.potential_condition_count;
 

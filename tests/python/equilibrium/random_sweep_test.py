@@ -76,6 +76,12 @@ FAMILIES = {
     "quadruplet liquid": [
         Fixture(DATA / "oxysulfide_melt.dat", 250, reference="bound", temperatures=(1000.0, 2000.0), rich_in_first=0.5)
     ],
+    # An iron oxysulfide melt beside Fe(s), certified alone: its pairs FeO1.5 and FeS1.5 hold 1.5
+    # anions on one site, and the melt holds at most 1.5 anions per iron.
+    "quadruplet liquid of other site counts": [
+        Fixture(DATA / "quadruplet_liquid.dat", 200, reference=None, temperatures=(1000.0, 1800.0), rich_in_first=0.5,
+                holds=lambda b: b[1] + b[2] < 1.45 * b[0])
+    ],
 }
 
 
