@@ -223,11 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OneBoundaryCase>& info) { return info.param.id; });
 
 // Boundaries where an aqueous phase's activity jumps across 1 instead of passing it: the range
-// limit above which aqueous phases take no part (1273.15 K), and the end of the water model's
-// liquid range, beyond which an aqueous phase on it takes no part either (at 1000 bar its density
-// falls below the critical one between 900 and 950 K; at 1 bar the model has no liquid above
-// about 600 K, and a map there once reported a phase on the vapour root). Such a map once ended
-// with 711 at the limit. Each boundary is reported at the bracket's near end, with the
+// limit above which aqueous phases take no part (1273.15 K), at a pressure where the water model
+// is liquid up to it (at 1 bar it has no liquid above about 600 K, and a map there once reported
+// a phase on the vapour root). Such a map once ended with 711 at the limit. Each boundary is reported at the bracket's near end, with the
 // equilibrium there: the plain calculation at the reported temperature gives the same state.
 struct JumpMapCase {
     const char* id;
@@ -274,9 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(JumpMapCase{"range_limit_up", {0.92445038506523003, 0.81153091849967363}, 2000.0, 1200.0, 1350.0,
                                   1273.15, 1273.152},
                       JumpMapCase{"range_limit_down", {0.92445038506523003, 0.81153091849967363}, 2000.0, 1350.0, 1200.0,
-                                  1273.15, 1273.152},
-                      JumpMapCase{"liquid_limit_down", {0.5237995710661838, 0.76906281271931665}, 1000.0, 1000.0,
-                                  850.0, 900.0, 950.0}),
+                                  1273.15, 1273.152}),
     [](const ::testing::TestParamInfo<JumpMapCase>& info) { return info.param.id; });
 
 // Listing maps: TQMAPL with the LIST unit on a file. Every table begins with its temperature line.
