@@ -48,7 +48,6 @@ bool without_liquid_water()
 void remove_out_of_range_phases()
 {
     auto& note = equilibrium_results.phase_note_flag;
-    const auto& control = calculation_control;
     const bool beyond = beyond_aqueous_range();
     assemblage_state.beyond_aqueous_range = beyond ? kTrue : kFalse;
     if (beyond) {
