@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/constituent_gibbs_ranges.hpp"
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
 #include "data/loaded_system.hpp"
@@ -89,7 +90,7 @@ bool read_function_block(std::int32_t unit)
         for (int k = 1; k <= n; ++k) {
             {
                 ReadStatement statement(unit, false);
-                if (statement.real(&thermo.range_upper_temperature[k]) != IoResult::ok) return false;
+                if (!read_upper_temperature(statement, &thermo.range_upper_temperature[k])) return false;
                 for (int c = 1; c <= 4; ++c) {
                     if (statement.real(&cp.cp_coefficient(c, k)) != IoResult::ok) return false;
                 }

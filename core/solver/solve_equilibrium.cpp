@@ -138,13 +138,14 @@ bool free_rows_balanced()
     return true;
 }
 
-// The fluid equation of state may go unsolved at a point of the property stencil, which fails
-// the calculation: a system with a fluid phase forms its properties at once, so that the
-// calculation reports it.
-bool has_fluid_phase()
+// The fluid equation of state, and the water model of an aqueous solvent, may go unsolved at a
+// point of the property stencil, which fails the calculation: a system with such a phase forms
+// its properties at once, so that the calculation reports it.
+bool has_equation_of_state_phase()
 {
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (model_kind(p).is_plain(ModelFamily::idbs)) return true;
+        const ModelKind kind = model_kind(p);
+        if (kind.is_plain(ModelFamily::idbs) || uses_water_model(p)) return true;
     }
     return false;
 }
@@ -210,7 +211,8 @@ void solve_equilibrium(int start_mode)
     // only relaxes towards one, often at the full cost of every relaxation.
     if (control.calculation_code > kCalcDone) return;
     if (control.target_variable == 0 && control.target_kind == kTargetNone && control.volume <= 0.0 &&
-        is_set(result_work.deferred.allowed) && !has_fluid_phase()) {
+        is_set(result_work.deferred.allowed) && !has_equation_of_state_phase() &&
+        property_stencil_in_range()) {
         compute_results_deferring_properties();
     } else if (control.target_variable == 0 || control.target_kind == kTargetMapEndPoints) {
         compute_equilibrium_results();

@@ -15,6 +15,7 @@ struct AssemblageState {
     // Flag: the classification of the last fresh start found the state beyond the aqueous range
     // limits, so that its aqueous phases take no part.
     std::int32_t beyond_aqueous_range = 0;
+    std::int32_t without_liquid_water = 0;  // the water model has no liquid at the state
     OneBased<double, kMaxComponents> row_saved_value;
     OneBased<std::int32_t, kMaxComponents> potential_conditions;  // condition numbers
     // Active mixture phases first, then the inactive candidates in their groups.

@@ -44,6 +44,8 @@ class Fixture:
     rich_in_first: float = 0.0
     # Whether the phases can hold the amounts at all.
     holds: object = lambda amounts: True
+    # The amounts the file takes, from the random ones (an electroneutral solution).
+    shape: object = lambda amounts: amounts
 
 
 # The regular liquid in two copies: L0 = 24943.53 J, critical at 1500 K.
@@ -73,6 +75,19 @@ FAMILIES = {
     ],
     # The copper oxysulfide melt (two cations, two anions), beyond the reference: its gas and
     # solids hold every composition, so their minimum bounds the core's.
+    # Real fluids (CO2, CO, O2 beside graphite; N2 beside monatomic N) and aqueous phases on the
+    # water model, beyond the reference: the certificate judges them. The salt solution keeps
+    # 55.5 mol water with as much Na as Cl, within the model's liquid range at these pressures;
+    # beside argon and its gas the aqueous phase takes part only where the model has liquid water.
+    "real fluid": [
+        Fixture(DATA / "fluid_carbon_oxides.dat", 100, reference=None, temperatures=(400.0, 2500.0)),
+        Fixture(DATA / "fluid_nitrogen.dat", 60, reference=None, temperatures=(400.0, 3000.0)),
+    ],
+    "aqueous": [
+        Fixture(DATA / "aqueous_water.dat", 80, reference=None, temperatures=(280.0, 550.0),
+                shape=lambda b: [55.5, b[1], b[1]]),
+        Fixture(DATA / "aqueous_argon_gas.dat", 80, reference=None, temperatures=(280.0, 1200.0)),
+    ],
     "quadruplet liquid": [
         Fixture(DATA / "oxysulfide_melt.dat", 250, reference="bound", temperatures=(1000.0, 2000.0), rich_in_first=0.5)
     ],
@@ -172,6 +187,7 @@ def test_random_calculations_reach_the_certified_minimum(family, capsys):
             amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
             while not fixture.holds(amounts):
                 amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
+            amounts = fixture.shape(amounts)
             found, error = check_call(fixture, temperature, pressure, amounts)
             calls += 1
             not_converged += error == NOT_CONVERGED
