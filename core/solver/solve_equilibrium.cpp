@@ -96,6 +96,11 @@ double condition_row_total(int k)
         const double term = internal_amount(c.slot[i], c.saved_value[i]) * s.row_stoichiometry(k, c.slot[i]);
         sum = cut_sum(sum + term, term, kSolveCut);
     }
+    if (s.face_offset_set) {
+        for (int m = 1; m <= system_counts.component_count; ++m) {
+            sum += s.face_offset[m] * s.row_stoichiometry(k, system_counts.first_component_slot + m - 1);
+        }
+    }
     return sum;
 }
 
@@ -133,6 +138,66 @@ bool has_fluid_phase()
         if (model_kind(p).is_plain(ModelFamily::idbs)) return true;
     }
     return false;
+}
+
+// Relative distance from a face of the feasible compositions at which a failed calculation is
+// solved again: far below the balance a converged state keeps (1e-9 of the totals), far above
+// rounding.
+constexpr double kFaceDistance = 1e-10;
+
+// A plain calculation of incoming amounts that found no assemblage. At a composition on a face of
+// what the phases can hold (a compound's own composition, a join, an end member, a component
+// with amount 0) some component potential has no finite value and every trial assemblage fails,
+// while the calculations beside it succeed and G is continuous there.
+bool on_face_retry_allowed()
+{
+    const CalculationControl& control = calculation_control;
+    return control.calculation_code == kCalcNotObtained && control.potential_condition_count == 0 &&
+           control.target_variable == 0 && control.target_kind == kTargetNone && control.volume <= 0.0;
+}
+
+// Incoming amount of every system component, without the face offset.
+void component_totals(OneBased<double, kMaxComponents>& total)
+{
+    const ConditionList& c = condition_list;
+    for (int m = 1; m <= system_counts.component_count; ++m) {
+        total[m] = 0.0;
+        for (int i = 1; i <= c.condition_count; ++i) {
+            if (is_amount_condition(i)) total[m] += internal_amount(c.slot[i], c.saved_value[i]) * basis_stoichiometry(m, c.slot[i]);
+        }
+    }
+}
+
+// One component's amount moved a hair towards zero, or a zero amount raised a hair, in turn,
+// until a fresh minimisation converges there. The state reported is that neighbour's: its
+// amounts miss the given ones by 1e-10 of them, within the balance any converged state keeps.
+void solve_beside_the_face()
+{
+    AssemblageState& s = assemblage_state;
+    CalculationControl& control = calculation_control;
+    const int components = system_counts.component_count;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    double scale = 0.0;
+    for (int m = 1; m <= components; ++m) scale += std::fabs(total[m]);
+    if (!(scale > 0.0)) return;
+    for (int m = 1; m <= components; ++m) {
+        for (int k = 1; k <= components; ++k) s.face_offset[k] = 0.0;
+        s.face_offset[m] = total[m] != 0.0 ? -kFaceDistance * total[m] : kFaceDistance * scale;
+        s.face_offset_set = true;
+        control.calculation_code = kCalcDone;
+        for (int k = 1; k <= components; ++k) {
+            for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
+            s.row_value[k] = condition_row_total(k);
+        }
+        s.first_free_row = 1;
+        iteration_work.first_evaluation = solution_evaluations;
+        minimise_gibbs_energy(kStartFresh);
+        if (control.calculation_code <= kCalcDone && free_rows_balanced()) break;
+        control.calculation_code = kCalcNotObtained;
+    }
+    for (int k = 1; k <= components; ++k) s.face_offset[k] = 0.0;
+    s.face_offset_set = false;
 }
 
 }  // namespace
@@ -179,6 +244,7 @@ void solve_equilibrium(int start_mode)
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
     minimise_gibbs_energy(start_mode);
+    if (start_mode == kStartFresh && on_face_retry_allowed()) solve_beside_the_face();
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
     // short of the balance.
