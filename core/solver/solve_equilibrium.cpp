@@ -140,20 +140,31 @@ bool has_fluid_phase()
     return false;
 }
 
-// Relative distance from a face of the feasible compositions at which a failed calculation is
-// solved again: far below the balance a converged state keeps (1e-9 of the totals), far above
-// rounding.
+// Relative distance from a face of the feasible compositions at which a calculation on it is
+// solved: far below the balance a converged state keeps (1e-9 of the totals), far above rounding.
 constexpr double kFaceDistance = 1e-10;
+// The state on the face holds the G of its neighbour to this share of the terms of G.
+constexpr double kFaceGibbsTolerance = 1e-8;
 
-// A plain calculation of incoming amounts that found no assemblage. At a composition on a face of
-// what the phases can hold (a compound's own composition, a join, an end member, a component
-// with amount 0) some component potential has no finite value and every trial assemblage fails,
-// while the calculations beside it succeed and G is continuous there.
-bool on_face_retry_allowed()
+// A plain calculation of incoming amounts: the only kind solved beside a face.
+bool face_retry_allowed()
 {
     const CalculationControl& control = calculation_control;
-    return control.calculation_code == kCalcNotObtained && control.potential_condition_count == 0 &&
-           control.target_variable == 0 && control.target_kind == kTargetNone && control.volume <= 0.0;
+    return control.potential_condition_count == 0 && control.target_variable == 0 && control.target_kind == kTargetNone &&
+           control.volume <= 0.0;
+}
+
+// Whether the converged assemblage fixes every row potential: no open row, none left at the
+// undetermined or the absent-component marker.
+bool row_potentials_determined()
+{
+    const AssemblageState& s = assemblage_state;
+    if (s.determined_rows < s.row_count) return false;
+    for (int k = 1; k <= s.row_count; ++k) {
+        const double pi = linear_solver_work.solution[k];
+        if (!(std::fabs(pi) < kHuge) || pi == kSmallestKept) return false;
+    }
+    return true;
 }
 
 // Incoming amount of every system component, without the face offset.
@@ -168,36 +179,129 @@ void component_totals(OneBased<double, kMaxComponents>& total)
     }
 }
 
-// One component's amount moved a hair towards zero, or a zero amount raised a hair, in turn,
-// until a fresh minimisation converges there. The state reported is that neighbour's: its
-// amounts miss the given ones by 1e-10 of them, within the balance any converged state keeps.
-void solve_beside_the_face()
+// The system components' potentials from the minimiser's row potentials, for those whose rows
+// all carry a value: a row left undetermined (1e75) or marking an absent component (1e-75), or a
+// component in no row (one with amount 0), has none.
+void record_minimiser_potentials()
+{
+    const AssemblageState& s = assemblage_state;
+    EquilibriumResults& r = equilibrium_results;
+    for (int m = 1; m <= system_counts.component_count; ++m) {
+        const int slot = system_counts.first_component_slot + m - 1;
+        double mu = 0.0;
+        bool in_rows = false;
+        bool valid = true;
+        for (int k = 1; k <= s.row_count; ++k) {
+            const double a = s.row_stoichiometry(k, slot);
+            if (a == 0.0) continue;
+            const double pi = linear_solver_work.solution[k];
+            in_rows = true;
+            valid = valid && std::isfinite(pi) && std::fabs(pi) < kHuge && pi != kSmallestKept;
+            mu += a * pi;
+        }
+        r.minimiser_potential[m] = mu;
+        r.minimiser_potential_set[m] = in_rows && valid ? kTrue : kFalse;
+    }
+}
+
+void clear_minimiser_potentials()
+{
+    for (int m = 1; m <= kMaxComponents; ++m) equilibrium_results.minimiser_potential_set[m] = kFalse;
+}
+
+// A minimisation with the given offsets of the system components' amounts, fresh or continued
+// from the state the last one left; whether it converged with the amounts balanced.
+bool minimise_with_offset(const OneBased<double, kMaxComponents>& offset, bool offset_set, int start_mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
+    const int components = system_counts.component_count;
+    for (int k = 1; k <= components; ++k) s.face_offset[k] = offset[k];
+    s.face_offset_set = offset_set;
+    control.calculation_code = kCalcDone;
+    for (int k = 1; k <= components; ++k) {
+        if (start_mode == kStartFresh) {
+            for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
+        }
+        s.row_value[k] = condition_row_total(k);
+    }
+    s.first_free_row = 1;
+    iteration_work.first_evaluation = solution_evaluations;
+    minimise_gibbs_energy(start_mode);
+    const bool converged = control.calculation_code <= kCalcDone && free_rows_balanced();
+    for (int k = 1; k <= components; ++k) s.face_offset[k] = 0.0;
+    s.face_offset_set = false;
+    return converged;
+}
+
+// G/RT of the minimiser's state: the amounts times their potentials.
+double state_gibbs_energy(double& scale)
+{
+    const EquilibriumResults& r = equilibrium_results;
+    double g = 0.0;
+    scale = 0.0;
+    for (int j = 1; j <= system_counts.species_count; ++j) {
+        if (!(r.species_amount[j] > 0.0)) continue;
+        const double term = r.species_amount[j] * (r.standard_potential[j] + r.ln_activity[j]);
+        g += term;
+        scale += std::fabs(term);
+    }
+    return g;
+}
+
+// Offset m of the neighbours tried in turn: component m's amount a hair towards zero, or raised a
+// hair from zero.
+void neighbour_offset(int m, const OneBased<double, kMaxComponents>& total, double scale,
+                      OneBased<double, kMaxComponents>& offset)
+{
+    for (int k = 1; k <= system_counts.component_count; ++k) offset[k] = 0.0;
+    if (m > 0) offset[m] = total[m] != 0.0 ? -kFaceDistance * total[m] : kFaceDistance * scale;
+}
+
+// On a face of what the phases can hold (a compound's own composition, a join, an end member, a
+// component with amount 0) some component potential has no finite value: every trial assemblage
+// may fail, or the one that converges leaves a potential open, which the absent phases then
+// contradict. The calculations beside the face succeed with every potential fixed, and G is
+// continuous there. The neighbours are tried in turn; the first that converges with its
+// potentials fixed gives the reported potentials, the limit of the calculations approaching the
+// face. The state reported is the one on the face continued from that neighbour when it holds the
+// neighbour's G; otherwise the neighbour's (its amounts miss the given ones by 1e-10 of them,
+// within the balance any converged state keeps). Without such a neighbour: the first that
+// converged at all, or the calculation on the face as it was. Returns whether the potentials are
+// recorded.
+bool solve_beside_the_face(bool failed)
+{
     const int components = system_counts.component_count;
     OneBased<double, kMaxComponents> total{};
     component_totals(total);
     double scale = 0.0;
     for (int m = 1; m <= components; ++m) scale += std::fabs(total[m]);
-    if (!(scale > 0.0)) return;
-    for (int m = 1; m <= components; ++m) {
-        for (int k = 1; k <= components; ++k) s.face_offset[k] = 0.0;
-        s.face_offset[m] = total[m] != 0.0 ? -kFaceDistance * total[m] : kFaceDistance * scale;
-        s.face_offset_set = true;
-        control.calculation_code = kCalcDone;
-        for (int k = 1; k <= components; ++k) {
-            for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
-            s.row_value[k] = condition_row_total(k);
+    OneBased<double, kMaxComponents> offset{};
+    int first_converged = 0;
+    for (int m = 1; m <= components && scale > 0.0; ++m) {
+        neighbour_offset(m, total, scale, offset);
+        if (!minimise_with_offset(offset, true, kStartFresh)) continue;
+        if (!row_potentials_determined()) {
+            if (first_converged == 0) first_converged = m;
+            continue;
         }
-        s.first_free_row = 1;
-        iteration_work.first_evaluation = solution_evaluations;
-        minimise_gibbs_energy(kStartFresh);
-        if (control.calculation_code <= kCalcDone && free_rows_balanced()) break;
-        control.calculation_code = kCalcNotObtained;
+        record_minimiser_potentials();
+        double g_scale = 0.0;
+        const double g = state_gibbs_energy(g_scale);
+        neighbour_offset(0, total, scale, offset);
+        double face_scale = 0.0;
+        if (minimise_with_offset(offset, false, kStartContinue) &&
+            std::fabs(state_gibbs_energy(face_scale) - g) <= kFaceGibbsTolerance * g_scale) {
+            return true;
+        }
+        neighbour_offset(m, total, scale, offset);
+        if (minimise_with_offset(offset, true, kStartFresh)) return true;
+        break;
     }
-    for (int k = 1; k <= components; ++k) s.face_offset[k] = 0.0;
-    s.face_offset_set = false;
+    const int m = failed ? first_converged : 0;
+    neighbour_offset(m, total, scale, offset);
+    if (!minimise_with_offset(offset, m > 0, kStartFresh) && failed) calculation_control.calculation_code = kCalcNotObtained;
+    return false;
 }
 
 }  // namespace
@@ -244,7 +348,12 @@ void solve_equilibrium(int start_mode)
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
     minimise_gibbs_energy(start_mode);
-    if (start_mode == kStartFresh && on_face_retry_allowed()) solve_beside_the_face();
+    bool recorded = false;
+    if (face_retry_allowed()) {
+        const bool failed = control.calculation_code == kCalcNotObtained && start_mode == kStartFresh;
+        const bool open = control.calculation_code <= kCalcDone && !row_potentials_determined();
+        if (failed || open) recorded = solve_beside_the_face(failed);
+    }
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
     // short of the balance.
@@ -258,7 +367,9 @@ void solve_equilibrium(int start_mode)
 
     // A failed solve reports nothing, and the property stencil of a state that is no equilibrium
     // only relaxes towards one, often at the full cost of every relaxation.
+    if (control.calculation_code > kCalcDone || !recorded) clear_minimiser_potentials();
     if (control.calculation_code > kCalcDone) return;
+    if (!recorded && control.target_variable == 0 && control.target_kind == kTargetNone) record_minimiser_potentials();
     if (control.target_variable == 0 && control.target_kind == kTargetNone && control.volume <= 0.0 &&
         is_set(result_work.deferred.allowed) && !has_fluid_phase()) {
         compute_results_deferring_properties();
