@@ -204,7 +204,33 @@ const DegenerateCase kCases[] = {
     {"melt_without_sulfur", "quadruplet_liquid.dat", 1801.35, 6.1016, {0.60536, 0.90804, 0.0}, {}, {}, 2},
     // The ionic liquid alone at O = 2 Si: the phases fix only Si + 2 O.
     {"ionic_liquid_silica_line", "ionic_liquid.dat", 1859.0973, 0.54202, {0.1066047, 0.8762659, 1.7525318}, {}, {}, 2},
+    // Components changed to Fe(s) and Fe3O4(s), the first with a negative total: Fe 0.123669,
+    // O 0.775022, beyond Fe3O4 towards the gas.
+    {"changed_components_negative_total", "iron_oxides.dat", 1019.57, 1.0, {-0.457597, 0.193755}, {}, {"Fe(s)", "Fe3O4(s)"}, 1},
 };
+
+// In components changed to compounds the incoming amounts of one may be negative: the equilibrium
+// is the one of the same amounts in the data-file's components, and so are the potentials of the
+// elements they give (mu(Fe) = mu(Fe(s)), mu(O) = (mu(Fe3O4(s)) - 3 mu(Fe(s))) / 4).
+TEST(ChangedComponents, ANegativeTotalGivesTheEquilibriumOfTheElements)
+{
+    const double fe = -0.457597;
+    const double magnetite = 0.193755;
+    const DegenerateCase elements{"elements", "iron_oxides.dat", 1019.57, 1.0, {fe + 3.0 * magnetite, 4.0 * magnetite}, {}, {}, 1};
+    const DegenerateCase changed{"changed", "iron_oxides.dat", 1019.57, 1.0, {fe, magnetite}, {}, {"Fe(s)", "Fe3O4(s)"}, 1};
+    set_up(elements, {}, elements.amounts);
+    ASSERT_EQ(calculate(), 0);
+    const double g = result("G");
+    const std::vector<double> mu = testing::component_potentials(2);
+    set_up(changed, {}, changed.amounts);
+    ASSERT_EQ(calculate(), 0);
+    const double rt = kCertificateR * elements.t;
+    EXPECT_NEAR(result("G"), g, 1e-9 * std::fabs(g));
+    const std::vector<double> compounds = testing::component_potentials(2);
+    EXPECT_NEAR(compounds[0], mu[0], kCertificatePotential * rt);
+    EXPECT_NEAR((compounds[1] - 3.0 * compounds[0]) / 4.0, mu[1], kCertificatePotential * rt);
+    testing::expect_general_certificate(changed.amounts, changed.t);
+}
 
 INSTANTIATE_TEST_SUITE_P(Faces, DegenerateComposition, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.id); });

@@ -101,7 +101,7 @@ inline void expect_general_certificate(const std::vector<double>& incoming, doub
     const double rt = kCertificateR * t;
     const std::vector<double> mu = component_potentials(static_cast<int>(incoming.size()));
     double total = 0.0;
-    for (double b : incoming) total += b;
+    for (double b : incoming) total += std::fabs(b);  // a changed component's total may be negative
     std::int32_t phases = 0;
     std::int32_t info = 0;
     TQNOP(&phases, &info);
