@@ -311,6 +311,26 @@ void clear_minimiser_potentials()
     for (int m = 1; m <= kMaxComponents; ++m) equilibrium_results.minimiser_potential_set[m] = kFalse;
 }
 
+// The activities of the absent pure phases at the recorded potentials: the state on the face
+// left them at its own point of the undetermined direction.
+void absent_pure_activities_from_recorded_potentials()
+{
+    EquilibriumResults& r = equilibrium_results;
+    const int components = system_counts.component_count;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (r.species_amount[j] != 0.0 || r.ln_activity[j] == -kLnHuge) continue;
+        double v = -r.standard_potential[j];
+        bool known = true;
+        for (int c = 1; c <= components; ++c) {
+            const double a = basis_stoichiometry(c, j);
+            if (a == 0.0) continue;
+            known = known && is_set(r.minimiser_potential_set[c]);
+            v += a * r.minimiser_potential[c];
+        }
+        if (known) r.ln_activity[j] = v;
+    }
+}
+
 // A minimisation with the given offsets of the system components' amounts, fresh or continued
 // from the state the last one left; whether it converged with the amounts balanced.
 bool minimise_with_offset(const OneBased<double, kMaxComponents>& offset, bool offset_set, int start_mode)
@@ -369,8 +389,9 @@ void neighbour_offset(int m, const OneBased<double, kMaxComponents>& total, doub
 // within the balance any converged state keeps). Without such a neighbour: the first that
 // converged at all, or the calculation on the face as it was. Returns whether the potentials are
 // recorded.
-bool solve_beside_the_face(bool failed)
+bool solve_beside_the_face(int failure)
 {
+    const bool failed = failure > kCalcDone;
     const int components = system_counts.component_count;
     OneBased<double, kMaxComponents> total{};
     component_totals(total);
@@ -392,15 +413,20 @@ bool solve_beside_the_face(bool failed)
         double face_scale = 0.0;
         if (minimise_with_offset(offset, false, kStartContinue) &&
             std::fabs(state_gibbs_energy(face_scale) - g) <= kFaceGibbsTolerance * g_scale) {
+            absent_pure_activities_from_recorded_potentials();
             return true;
         }
         neighbour_offset(m, total, scale, offset);
         if (minimise_with_offset(offset, true, kStartFresh)) return true;
         break;
     }
+    if (failed && first_converged == 0) {
+        calculation_control.calculation_code = failure;
+        return false;
+    }
     const int m = failed ? first_converged : 0;
     neighbour_offset(m, total, scale, offset);
-    if (!minimise_with_offset(offset, m > 0, kStartFresh) && failed) calculation_control.calculation_code = kCalcNotObtained;
+    if (!minimise_with_offset(offset, m > 0, kStartFresh) && failed) calculation_control.calculation_code = failure;
     return false;
 }
 
@@ -448,9 +474,11 @@ void solve_equilibrium(int start_mode)
     minimise_gibbs_energy(start_mode);
     bool recorded = false;
     if (face_retry_allowed()) {
-        const bool failed = control.calculation_code == kCalcNotObtained && start_mode == kStartFresh;
+        // No assemblage left, or none that held the balance: both end the trials on a face.
+        const int code = control.calculation_code;
+        const bool failed = (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh;
         const bool open = control.calculation_code <= kCalcDone && !row_potentials_determined();
-        if (failed || open) recorded = solve_beside_the_face(failed);
+        if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone);
     }
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended

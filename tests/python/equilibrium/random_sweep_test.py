@@ -104,14 +104,16 @@ FACE_SHARE = 0.2
 def face_amounts(rng, count):
     """Amounts exactly on a face, and the mixture phase left alone for them (None: every phase):
     an integer multiple of a compound's stoichiometry, a join of two compounds in integer
-    proportions, one mixture phase alone at one of its end members, or a component at 0."""
+    proportions, one mixture phase alone at one of its end members, or integer amounts with a
+    component at 0 (None when the file offers none of the kind drawn)."""
     entered = [p for p in range(qvb.tqnop()) if qvb.tqgsp(p) == Status.ENTERED]
     compounds = [qvb.tqstpc(p, 0)[0] for p in entered if qvb.tqmodl(p) == SolutionModel.PURE]
     mixtures = [p for p in entered if qvb.tqmodl(p) != SolutionModel.PURE]
     kind = int(rng.integers(4))
     if kind == 0 and compounds:
         stoichiometry = compounds[int(rng.integers(len(compounds)))]
-        return [float(rng.integers(1, 4)) * a for a in stoichiometry], None
+        k = float(rng.integers(1, 4))
+        return [k * a for a in stoichiometry], None
     if kind == 1 and len(compounds) >= 2:
         i, j = rng.choice(len(compounds), 2, replace=False)
         m, n = rng.integers(1, 4, 2)
@@ -119,8 +121,9 @@ def face_amounts(rng, count):
     if kind == 2 and mixtures:
         p = mixtures[int(rng.integers(len(mixtures)))]
         c = int(rng.integers(qvb.tqnopc(p)))
-        return [float(rng.integers(1, 4)) * a for a in qvb.tqstpc(p, c)[0]], p
-    amounts = random_amounts(rng, count, 0.0)
+        k = float(rng.integers(1, 4))
+        return [k * a for a in qvb.tqstpc(p, c)[0]], p
+    amounts = [float(k) for k in rng.integers(1, 4, count)]
     amounts[int(rng.integers(count))] = 0.0
     return amounts, None
 
@@ -141,6 +144,9 @@ def check_call(fixture, temperature, pressure, amounts):
     if fixture.reference is not None:
         models = None if fixture.reference == "exact" else fixture.models
         phases = reference.phases_of_core(temperature, pressure, fixture.interactions, models)
+        # A phase left alone that the reference does not model leaves it nothing to bound with.
+        if not phases:
+            phases = None
     qvb.tqsetc(ConditionVariable.T, -1, -1, temperature)
     qvb.tqsetc(ConditionVariable.P, -1, -1, pressure)
     for k, amount in enumerate(amounts):
