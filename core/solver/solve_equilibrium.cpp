@@ -88,6 +88,18 @@ double internal_amount(int slot, double v)
 
 namespace {
 
+// Incoming amount of every system component, without the face offset.
+void component_totals(OneBased<double, kMaxComponents>& total)
+{
+    const ConditionList& c = condition_list;
+    for (int m = 1; m <= system_counts.component_count; ++m) {
+        total[m] = 0.0;
+        for (int i = 1; i <= c.condition_count; ++i) {
+            if (is_amount_condition(i)) total[m] += internal_amount(c.slot[i], c.saved_value[i]) * basis_stoichiometry(m, c.slot[i]);
+        }
+    }
+}
+
 // Columns of K species (K the component count) with the incoming amounts b a combination of them
 // with non-negative amounts, the first such set in slot order; false when there is none.
 bool species_spanning_totals(const OneBased<double, kMaxComponents>& b, OneBased<std::int32_t, kMaxComponents>& chosen,
@@ -118,7 +130,7 @@ bool species_spanning_totals(const OneBased<double, kMaxComponents>& b, OneBased
             }
         }
         double scale = 0.0;
-        for (int m_ = 1; m_ <= n; ++m_) scale += std::fabs(b[m_]);
+        for (int k = 1; k <= n; ++k) scale += std::fabs(b[k]);
         for (int r = 0; r < n; ++r) {
             double amount = 0.0;
             for (int c = 0; c < n; ++c) amount += m[r][n + c] * b[c + 1];
@@ -167,14 +179,9 @@ void load_basis_rows()
     if (calculation_control.potential_condition_count != 0 || phase_model_extras.electron_constituent != 0) return;
     if (components < 1 || components > kMaxComponents) return;
     OneBased<double, kMaxComponents> b{};
+    component_totals(b);
     bool negative = false;
-    const ConditionList& c = condition_list;
-    for (int m = 1; m <= components; ++m) {
-        for (int i = 1; i <= c.condition_count; ++i) {
-            if (is_amount_condition(i)) b[m] += internal_amount(c.slot[i], c.saved_value[i]) * basis_stoichiometry(m, c.slot[i]);
-        }
-        negative = negative || b[m] < 0.0;
-    }
+    for (int m = 1; m <= components; ++m) negative = negative || b[m] < 0.0;
     if (!negative) return;
     OneBased<std::int32_t, kMaxComponents> chosen{};
     double inverse[kMaxComponents][kMaxComponents] = {};
@@ -269,18 +276,6 @@ bool row_potentials_determined()
     return true;
 }
 
-// Incoming amount of every system component, without the face offset.
-void component_totals(OneBased<double, kMaxComponents>& total)
-{
-    const ConditionList& c = condition_list;
-    for (int m = 1; m <= system_counts.component_count; ++m) {
-        total[m] = 0.0;
-        for (int i = 1; i <= c.condition_count; ++i) {
-            if (is_amount_condition(i)) total[m] += internal_amount(c.slot[i], c.saved_value[i]) * basis_stoichiometry(m, c.slot[i]);
-        }
-    }
-}
-
 // The system components' potentials from the minimiser's row potentials, for those whose rows
 // all carry a value: a row left undetermined (1e75) or marking an absent component (1e-75), or a
 // component in no row (one with amount 0), has none.
@@ -342,9 +337,7 @@ bool minimise_with_offset(const OneBased<double, kMaxComponents>& offset, bool o
     s.face_offset_set = offset_set;
     control.calculation_code = kCalcDone;
     if (start_mode == kStartFresh) load_basis_rows();
-    for (int k = 1; k <= components; ++k) {
-        s.row_value[k] = condition_row_total(k);
-    }
+    for (int k = 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
     s.first_free_row = 1;
     iteration_work.first_evaluation = solution_evaluations;
     minimise_gibbs_energy(start_mode);
