@@ -99,18 +99,28 @@ std::vector<double> stoichiometry(std::int32_t p, std::int32_t c, std::size_t co
     return std::vector<double>(s, s + components);
 }
 
-// Compositions over phase p's constituents: each alone, each pair in equal parts (up to four
-// constituents), all together.
+// Compositions over phase p's constituents: each alone and each pair in equal parts (up to four
+// constituents; beyond, each mixed 3:1 with all the others together, a point beside each end
+// member inside the phase), and all together.
 std::vector<std::vector<double>> sampled_compositions(std::int32_t p, std::size_t components)
 {
-    constexpr std::size_t kPairsUpTo = 4;
+    constexpr std::size_t kFacesUpTo = 4;
     std::vector<std::vector<double>> rows;
     for (std::int32_t c = 1; c <= testing::constituent_count(p); ++c) rows.push_back(stoichiometry(p, c, components));
-    std::vector<std::vector<double>> samples = rows;
     std::vector<double> all(components, 0.0);
+    for (const std::vector<double>& r : rows) {
+        for (std::size_t k = 0; k < components; ++k) all[k] += r[k];
+    }
+    std::vector<std::vector<double>> samples;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (std::size_t k = 0; k < components; ++k) all[k] += rows[i][k];
-        for (std::size_t j = i + 1; j < rows.size() && rows.size() <= kPairsUpTo; ++j) {
+        if (rows.size() > kFacesUpTo) {
+            std::vector<double> beside(components, 0.0);
+            for (std::size_t k = 0; k < components; ++k) beside[k] = 3.0 * rows[i][k] + all[k];
+            samples.push_back(beside);
+            continue;
+        }
+        samples.push_back(rows[i]);
+        for (std::size_t j = i + 1; j < rows.size(); ++j) {
             std::vector<double> pair(components, 0.0);
             for (std::size_t k = 0; k < components; ++k) pair[k] = rows[i][k] + rows[j][k];
             samples.push_back(pair);
