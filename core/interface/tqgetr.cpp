@@ -558,9 +558,19 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
             if (absent_constituent_potential(j, value)) equations.add_species(j, value);
         }
     }
-    if (equations.count() == 0) return false;
     bool any = false;
-    equations.solve(potential, any);
+    if (equations.count() > 0) equations.solve(potential, any);
+    // The minimiser's own potentials define the plane its phase checks were made against; on a
+    // tie line or a face, where the phases fix only combinations of them, the rows above may
+    // choose another point of the undetermined direction, one an absent phase lies above.
+    for (int c = 1; c <= n; ++c) {
+        if (!is_set(r.minimiser_potential_set[c])) {
+            if (!any) potential[c] = -kLnHuge;
+            continue;
+        }
+        potential[c] = r.minimiser_potential[c];
+        any = true;
+    }
     return any;
 }
 

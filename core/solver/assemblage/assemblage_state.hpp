@@ -50,6 +50,10 @@ struct AssemblageState {
     OneBased<std::int32_t, kMaxComponents> basis_species;
     std::int32_t first_free_row = 0;
     std::int32_t row_count = 0;
+    // Added to the incoming amount of each system component (mol): a composition on a face of
+    // what the phases can hold is solved a hair inside it. Zero outside that retry.
+    OneBased<double, kMaxComponents> face_offset;
+    bool face_offset_set = false;
 
     // A(j, k) of the algorithms: amount of component row k in species j.
     double& a(int j, int k) { return row_stoichiometry(k, j); }

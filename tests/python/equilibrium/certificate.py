@@ -19,6 +19,9 @@ POTENTIAL_TOLERANCE = 1e-6
 AMOUNT_TOLERANCE = 1e-9
 # The activity reported for an absent pure phase against the one its potentials give, in ln a.
 ACTIVITY_TOLERANCE = 1e-6
+# The potential over RT the core reports for a component without an amount (ln 1e-75): minus
+# infinity, for every phase that holds the component.
+ABSENT_COMPONENT = -172.693881974553
 
 
 def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=False):
@@ -64,6 +67,8 @@ def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=F
                                  f"{molar[c]:.8g} J, the components give {from_components:.8g} J")
             elif pure and constituent_entered:
                 ln_a = (from_components - molar[c]) / rt
+                if any(a != 0.0 and abs(m / rt - ABSENT_COMPONENT) < 1e-9 for a, m in zip(stoichiometry, mu)):
+                    ln_a = -math.inf
                 if ln_a > potential_tolerance:
                     found.append(f"{name}: absent with ln a = {ln_a:.6g} from the potentials")
                 if ln_a > -100.0 and abs(math.log(max(phase_activity, 1e-300)) - ln_a) > ACTIVITY_TOLERANCE:

@@ -2,7 +2,8 @@
 certificate.
 
 Each family of files is swept with a few hundred calls at random temperatures, pressures and
-amounts (seeded, so a failure repeats). Every call must converge, pass the certificate and, where
+amounts (seeded, so a failure repeats); a share of them lands exactly on faces of the composition
+space, where an equilibrium exists just as beside them. Every call must converge, pass the certificate and, where
 the reference models every phase of the file, reach its minimum: within a tight tolerance and
 never above it. Where the reference models only some phases (a sublattice liquid, a magnetic
 polynomial liquid), its minimum over those is an upper bound that the core must not exceed.
@@ -17,7 +18,7 @@ import numpy as np
 import pytest
 
 import quorvinvesk.basic as qvb
-from quorvinvesk.core import ConditionVariable, QuorvinError, ResultVariable, SolutionModel
+from quorvinvesk.core import ConditionVariable, QuorvinError, ResultVariable, SolutionModel, Status
 
 import certificate
 import reference
@@ -116,6 +117,47 @@ def random_amounts(rng, count, rich_in_first):
     return [float(a) for a in amounts]
 
 
+# The share of the draws that land exactly on a face of the composition space, where the
+# equilibrium exists as much as beside it.
+FACE_SHARE = 0.2
+
+
+def face_amounts(rng, count):
+    """Amounts exactly on a face, and the mixture phase left alone for them (None: every phase):
+    an integer multiple of a compound's stoichiometry, a join of two compounds in integer
+    proportions, one mixture phase alone at one of its end members, or integer amounts with a
+    component at 0 (None when the file offers none of the kind drawn)."""
+    entered = [p for p in range(qvb.tqnop()) if qvb.tqgsp(p) == Status.ENTERED]
+    compounds = [qvb.tqstpc(p, 0)[0] for p in entered if qvb.tqmodl(p) == SolutionModel.PURE]
+    mixtures = [p for p in entered if qvb.tqmodl(p) != SolutionModel.PURE]
+    kind = int(rng.integers(4))
+    if kind == 0 and compounds:
+        stoichiometry = compounds[int(rng.integers(len(compounds)))]
+        k = float(rng.integers(1, 4))
+        return [k * a for a in stoichiometry], None
+    if kind == 1 and len(compounds) >= 2:
+        i, j = rng.choice(len(compounds), 2, replace=False)
+        m, n = rng.integers(1, 4, 2)
+        return [float(m) * a + float(n) * b for a, b in zip(compounds[i], compounds[j])], None
+    if kind == 2 and mixtures:
+        p = mixtures[int(rng.integers(len(mixtures)))]
+        c = int(rng.integers(qvb.tqnopc(p)))
+        k = float(rng.integers(1, 4))
+        return [k * a for a in qvb.tqstpc(p, c)[0]], p
+    amounts = [float(k) for k in rng.integers(1, 4, count)]
+    amounts[int(rng.integers(count))] = 0.0
+    return amounts, None
+
+
+def alone(phase):
+    """Eliminates every phase but `phase` (None: leaves them all)."""
+    if phase is None:
+        return
+    for p in range(qvb.tqnop()):
+        if p != phase and qvb.tqgsp(p) == Status.ENTERED:
+            qvb.tqcsp(p, Status.ELIMINATED)
+
+
 def check_call(fixture, temperature, pressure, amounts):
     """What is wrong with one calculation, as texts; the error number, if it failed."""
     # G data are read before the calculation: a result query must not touch the results checked.
@@ -123,6 +165,9 @@ def check_call(fixture, temperature, pressure, amounts):
     if fixture.reference is not None:
         models = None if fixture.reference == "exact" else fixture.models
         phases = reference.phases_of_core(temperature, pressure, fixture.interactions, models)
+        # A phase left alone that the reference does not model leaves it nothing to bound with.
+        if not phases:
+            phases = None
     qvb.tqsetc(ConditionVariable.T, -1, -1, temperature)
     qvb.tqsetc(ConditionVariable.P, -1, -1, pressure)
     for k, amount in enumerate(amounts):
@@ -184,15 +229,25 @@ def test_random_calculations_reach_the_certified_minimum(family, capsys):
         for _ in range(fixture.calls):
             temperature = float(rng.uniform(*fixture.temperatures))
             pressure = float(10.0 ** rng.uniform(-3.0, 2.0))
-            amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
-            while not fixture.holds(amounts):
+            phase = None
+            if rng.random() < FACE_SHARE:
+                amounts, phase = face_amounts(rng, qvb.tqnosc())
+            else:
                 amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
             amounts = fixture.shape(amounts)
+            while not (fixture.holds(amounts) and any(a > 0.0 for a in amounts)):
+                phase = None
+                amounts = fixture.shape(random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first))
+            alone(phase)
             found, error = check_call(fixture, temperature, pressure, amounts)
+            if phase is not None:
+                qvb.tqini()
+                load(fixture.path)
             calls += 1
             not_converged += error == NOT_CONVERGED
             if found:
-                failures.append(f"{fixture.path.name}, T = {temperature!r} K, P = {pressure!r} bar, "
+                failures.append(f"{fixture.path.name}{'' if phase is None else f' ({qvb.tqgnp(phase)} alone)'}, "
+                                f"T = {temperature!r} K, P = {pressure!r} bar, "
                                 f"amounts {amounts!r}: " + "; ".join(found))
     with capsys.disabled():
         print(f"\n{family}: {calls} calls, 701 in {not_converged} ({not_converged / calls:.2%}), "
