@@ -18,6 +18,7 @@
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
+#include "solver/settle_lowest_state.hpp"
 #include "solver/iterations/solver_fields.hpp"
 
 namespace qv {
@@ -137,6 +138,39 @@ bool has_fluid_phase()
 
 }  // namespace
 
+bool set_up_rows(int start_mode)
+{
+    AssemblageState& s = assemblage_state;
+    CalculationControl& control = calculation_control;
+    const int components = system_counts.component_count;
+    const int npot = control.potential_condition_count;
+    if (start_mode == kStartFresh) {
+        for (int k = 1; k <= components; ++k) {
+            for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
+        }
+        if (npot > 0) {
+            if (npot >= components) {
+                control.calculation_code = kCalcInconsistentInput;
+                return false;
+            }
+            for (int k = 1; k <= npot; ++k) s.basis_species[k] = condition_list.slot[s.potential_conditions[k]];
+            copy_component_matrix(npot, components);
+            for (int k = 1; k <= components; ++k) {
+                if (linear_solver_work.a(k, k) == 0.0) {
+                    control.calculation_code = kCalcInconsistentInput;
+                    return false;
+                }
+            }
+        }
+    }
+    for (int k = 1; k <= npot && k <= kMaxComponents; ++k) {
+        s.row_value[k] = condition_list.internal_value[s.potential_conditions[k]];
+    }
+    s.first_free_row = npot + 1;
+    for (int k = npot + 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
+    return true;
+}
+
 void solve_equilibrium(int start_mode)
 {
     AssemblageState& s = assemblage_state;
@@ -150,35 +184,15 @@ void solve_equilibrium(int start_mode)
     convert_conditions();
     const int npot = control.potential_condition_count;
 
-    if (start_mode == kStartFresh) {
-        for (int k = 1; k <= components; ++k) {
-            for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
-        }
-        if (npot > 0) {
-            if (npot >= components) {
-                control.calculation_code = kCalcInconsistentInput;
-                return;
-            }
-            for (int k = 1; k <= npot; ++k) s.basis_species[k] = condition_list.slot[s.potential_conditions[k]];
-            copy_component_matrix(npot, components);
-            for (int k = 1; k <= components; ++k) {
-                if (linear_solver_work.a(k, k) == 0.0) {
-                    control.calculation_code = kCalcInconsistentInput;
-                    return;
-                }
-            }
-        }
-    }
-    for (int k = 1; k <= npot && k <= kMaxComponents; ++k) {
-        s.row_value[k] = condition_list.internal_value[s.potential_conditions[k]];
-    }
-    s.first_free_row = npot + 1;
-    for (int k = npot + 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
+    if (!set_up_rows(start_mode)) return;
     s.first_mapping_step = control.target_kind == kTargetBoundarySearch ? kTrue : kFalse;
 
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
     minimise_gibbs_energy(start_mode);
+    // Fresh and continued alike: a converged state is final only when no mixture phase has a
+    // composition below the plane of its potentials.
+    if (control.calculation_code <= kCalcDone && control.volume <= 0.0) settle_lowest_state();
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
     // short of the balance.
