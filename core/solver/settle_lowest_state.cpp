@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cmath>
 #include <memory>
+#include <cstdint>
 
 #include "data/model_names.hpp"
 #include "models/evaluation_work.hpp"
@@ -30,7 +31,13 @@ using namespace qv::solver;
 constexpr double kBelowPlane = 1e-5;
 // Passes of the fixed-point iteration from one start; the test needs a composition below the
 // plane, not its exact minimum, which the minimisation then finds.
-constexpr int kPassesPerStart = 40;
+constexpr int kPassesPerStart = 12;
+// Starts refined by passes, the most stable of the screened ones; each start is screened by one
+// evaluation.
+constexpr int kRefinedStarts = 2;
+// The search of a calculation spends at most this share of the evaluations its minimisation
+// took, and never less than one screening of each phase.
+constexpr double kSearchShare = 0.4;
 constexpr double kPassSettled = 1e-7;   // largest change of ln x that ends the passes
 constexpr double kFractionFloor = 1e-10;
 // Corner starts: the end member at this fraction, the others sharing the rest.
@@ -152,14 +159,15 @@ void set_fractions(int p, const ConstituentList& list, const OneBased<double, kM
 // Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from one start; every pass's
 // composition is a candidate, so a start that does not settle still shows a composition below
 // the plane once it has passed one.
-void search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best)
+void search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best,
+                 int passes)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
     OneBased<double, kMaxSlots> phi{};
     OneBased<double, kMaxSlots> next{};
     set_fractions(p, list, start);
-    for (int pass = 1; pass <= kPassesPerStart; ++pass) {
+    for (int pass = 1; pass <= passes; ++pass) {
         const double force = tangent_force(p, list, phi);
         if (!(force > -kHuge)) return;
         if (force > best.force) {
@@ -192,34 +200,69 @@ void search_from(int p, const ConstituentList& list, const OneBased<double, kMax
     }
 }
 
-// The starts of p: its end members, the uniform composition, its own composition and the far
-// side of it.
-void search_phase(int p, Probe& best)
+// The starts of p: the far side of its own composition, the uniform composition, its end
+// members and its own composition.
+int start_count(const ConstituentList& list) { return list.count + 3; }
+
+void make_start(int index, const ConstituentList& list, const OneBased<double, kMaxSlots>& own,
+                OneBased<double, kMaxSlots>& start)
+{
+    const double n = list.count;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        if (index == 0) {
+            start[j] = std::max(2.0 / n - own[j], 0.0);
+        } else if (index == 1) {
+            start[j] = 1.0 / n;
+        } else if (index <= list.count + 1) {
+            start[j] = i == index - 1 ? kCornerFraction : (1.0 - kCornerFraction) / (n - 1.0);
+        } else {
+            start[j] = own[j];
+        }
+    }
+}
+
+// Every start screened by one evaluation, the most stable few refined by passes within the
+// budget of evaluations left.
+void search_phase(int p, Probe& best, std::int64_t& budget)
 {
     const ConstituentList list = taking_part(p);
     if (list.count < 2) return;
-    const auto& x = equilibrium_results.mole_fraction;
     OneBased<double, kMaxSlots> own{};
     OneBased<double, kMaxSlots> start{};
-    for (int i = 1; i <= list.count; ++i) own[list.j[i]] = x[list.j[i]];
-    const double n = list.count;
-    for (int corner = 1; corner <= list.count; ++corner) {
-        for (int i = 1; i <= list.count; ++i) start[list.j[i]] = i == corner ? kCornerFraction : (1.0 - kCornerFraction) / (n - 1.0);
-        search_from(p, list, start, best);
+    for (int i = 1; i <= list.count; ++i) own[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
+    const int starts = start_count(list);
+    double screened[kMaxSlots + 3] = {};
+    for (int k = 0; k < starts; ++k) {
+        make_start(k, list, own, start);
+        Probe here;
+        search_from(p, list, start, here, 1);
+        screened[k] = here.force;
+        if (here.force > best.force) best = here;
+        --budget;
     }
-    for (int i = 1; i <= list.count; ++i) start[list.j[i]] = 1.0 / n;
-    search_from(p, list, start, best);
-    for (int i = 1; i <= list.count; ++i) start[list.j[i]] = std::max(2.0 / n - own[list.j[i]], 0.0);
-    search_from(p, list, start, best);
-    search_from(p, list, own, best);
+    for (int r = 0; r < kRefinedStarts && budget > 0; ++r) {
+        int top = -1;
+        for (int k = 0; k < starts; ++k) {
+            if (screened[k] > -kHuge && (top < 0 || screened[k] > screened[top])) top = k;
+        }
+        if (top < 0) return;
+        screened[top] = -kHuge;
+        make_start(top, list, own, start);
+        const int passes = static_cast<int>(std::min<std::int64_t>(kPassesPerStart, budget));
+        search_from(p, list, start, best, passes);
+        budget -= passes;
+    }
 }
 
 // The most stable composition below the plane over the mixture phases, phase 0 when none.
 Probe search_below_plane(const OneBased<bool, kMaxPhases>& settled)
 {
     Probe best;
+    const std::uint64_t spent = solution_evaluations - iteration_work.first_evaluation;
+    std::int64_t budget = static_cast<std::int64_t>(kSearchShare * static_cast<double>(spent));
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!settled[p] && needs_search(p)) search_phase(p, best);
+        if (!settled[p] && needs_search(p)) search_phase(p, best, budget);
     }
     if (!(best.force > kBelowPlane)) best.phase = 0;
     return best;

@@ -191,8 +191,12 @@ void solve_equilibrium(int start_mode)
     iteration_work.first_evaluation = solution_evaluations;
     minimise_gibbs_energy(start_mode);
     // Fresh and continued alike: a converged state is final only when no mixture phase has a
-    // composition below the plane of its potentials.
-    if (control.calculation_code <= kCalcDone && control.volume <= 0.0) settle_lowest_state();
+    // composition below the plane of its potentials. The trials of a target search and a map
+    // bracket a phase's own boundary, where a copy stands at activity 1 by design.
+    if (control.calculation_code <= kCalcDone && control.volume <= 0.0 && control.target_variable == 0 &&
+        control.target_kind == kTargetNone) {
+        settle_lowest_state();
+    }
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
     // short of the balance.
