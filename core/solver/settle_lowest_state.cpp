@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
-#include <memory>
 #include <cstdint>
 
 #include "data/model_names.hpp"
@@ -98,6 +97,43 @@ void restore(const SolverSnapshot& s)
     phase_table = s.phases;
     calculation_control = s.control;
     condition_list = s.conditions;
+}
+
+// What the search of the phases writes: the model work and the compositions, potentials and
+// activities of the phases searched (an ionic liquid's model rescales the rows as well).
+struct SearchSnapshot {
+    EvaluationWork evaluation;
+    EquilibriumResults results;
+    AssemblageState assemblage;
+};
+
+void take(SearchSnapshot& s)
+{
+    s.evaluation = EvaluationWork{partial_properties,   species_property_work, fluid_eos_work,
+                                  cp_form_data,         solution_model_state,  excess_model_work,
+                                  cell_model_work,      pair_model_work,       composition_range_markers,
+                                  water_block,          quadruplet_model_work, solution_evaluations};
+    s.results = equilibrium_results;
+    s.assemblage = assemblage_state;
+}
+
+void restore(const SearchSnapshot& s)
+{
+    const std::uint64_t spent = solution_evaluations;
+    partial_properties = s.evaluation.partial_properties;
+    species_property_work = s.evaluation.species_property_work;
+    fluid_eos_work = s.evaluation.fluid_eos_work;
+    cp_form_data = s.evaluation.cp_form_data;
+    solution_model_state = s.evaluation.solution_model_state;
+    excess_model_work = s.evaluation.excess_model_work;
+    cell_model_work = s.evaluation.cell_model_work;
+    pair_model_work = s.evaluation.pair_model_work;
+    composition_range_markers = s.evaluation.composition_range_markers;
+    water_block = s.evaluation.water_block;
+    quadruplet_model_work = s.evaluation.quadruplet_model_work;
+    solution_evaluations = spent;
+    equilibrium_results = s.results;
+    assemblage_state = s.assemblage;
 }
 
 // Constituents of p that take part, their number in `count`.
@@ -368,18 +404,24 @@ bool lower_state_found(const Probe& probe, SolverSnapshot& kept, double& g)
 void settle_lowest_state()
 {
     if (!has_solution_constituents()) return;
-    auto kept = std::make_unique<SolverSnapshot>();
-    take(*kept);
+    bool any = false;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count && !any; ++p) any = needs_search(p);
+    if (!any) return;
+    // Kept between calls: the snapshots are large, and a calculation is never re-entered.
+    static SearchSnapshot searched;
+    static SolverSnapshot kept;
     double g = state_energy();
     // Phases whose composition below the plane led to no lower state: one listed once holds one
     // composition, and the lowest state of one composition may leave it below the plane (two
     // coexisting compositions would lie lower again, which only a listed copy can hold).
     OneBased<bool, kMaxPhases> settled{};
     for (int round = 0; round < kMaxSeeds; ++round) {
+        take(searched);
         const Probe probe = search_below_plane(settled);
-        restore(*kept);
+        restore(searched);
         if (probe.phase == 0) return;
-        if (lower_state_found(probe, *kept, g)) continue;
+        take(kept);
+        if (lower_state_found(probe, kept, g)) continue;
         if (seeded_phase(probe.phase) != probe.phase) break;
         settled[probe.phase] = true;
     }
