@@ -99,39 +99,35 @@ void restore(const SolverSnapshot& s)
     condition_list = s.conditions;
 }
 
-// What the search of the phases writes: the model work and the compositions, potentials and
-// activities of the phases searched (an ionic liquid's model rescales the rows as well).
+// A mixture phase whose surface can have more than one basin: ideal mixing alone has one.
+bool needs_search(int p)
+{
+    if (!is_set(assemblage_state.phase_active[p]) || is_ideal_family(p)) return false;
+    if (model_kind(p).is_plain(ModelFamily::idbs)) return false;
+    return last_constituent(p) > first_constituent(p);
+}
+
+// What the search of the phases writes beside the models' own scratch: the compositions,
+// potentials and activities of the phases searched (an ionic liquid's model rescales the rows
+// as well). The scratch is renewed by evaluating the searched phases again at their compositions.
 struct SearchSnapshot {
-    EvaluationWork evaluation;
     EquilibriumResults results;
     AssemblageState assemblage;
 };
 
 void take(SearchSnapshot& s)
 {
-    s.evaluation = EvaluationWork{partial_properties,   species_property_work, fluid_eos_work,
-                                  cp_form_data,         solution_model_state,  excess_model_work,
-                                  cell_model_work,      pair_model_work,       composition_range_markers,
-                                  water_block,          quadruplet_model_work, solution_evaluations};
     s.results = equilibrium_results;
     s.assemblage = assemblage_state;
 }
 
 void restore(const SearchSnapshot& s)
 {
-    const std::uint64_t spent = solution_evaluations;
-    partial_properties = s.evaluation.partial_properties;
-    species_property_work = s.evaluation.species_property_work;
-    fluid_eos_work = s.evaluation.fluid_eos_work;
-    cp_form_data = s.evaluation.cp_form_data;
-    solution_model_state = s.evaluation.solution_model_state;
-    excess_model_work = s.evaluation.excess_model_work;
-    cell_model_work = s.evaluation.cell_model_work;
-    pair_model_work = s.evaluation.pair_model_work;
-    composition_range_markers = s.evaluation.composition_range_markers;
-    water_block = s.evaluation.water_block;
-    quadruplet_model_work = s.evaluation.quadruplet_model_work;
-    solution_evaluations = spent;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!needs_search(p)) continue;
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) equilibrium_results.mole_fraction[j] = s.results.mole_fraction[j];
+        (void)compute_solution_gibbs_energy(p, equilibrium_results.phase_amount[p] > 0.0 ? kEvalFinal : kEvalIteration);
+    }
     equilibrium_results = s.results;
     assemblage_state = s.assemblage;
 }
@@ -150,14 +146,6 @@ ConstituentList taking_part(int p)
         if (er.constituent_class[j] >= 6 && !contains_absent_component(j, assemblage_state.row_count)) list.j[++list.count] = j;
     }
     return list;
-}
-
-// A mixture phase whose surface can have more than one basin: ideal mixing alone has one.
-bool needs_search(int p)
-{
-    if (!is_set(assemblage_state.phase_active[p]) || is_ideal_family(p)) return false;
-    if (model_kind(p).is_plain(ModelFamily::idbs)) return false;
-    return last_constituent(p) > first_constituent(p);
 }
 
 // A composition of p and how far below the plane it lies (ln a, per mole of constituents).
@@ -236,9 +224,10 @@ void search_from(int p, const ConstituentList& list, const OneBased<double, kMax
     }
 }
 
-// The starts of p: the far side of its own composition, the uniform composition, its end
-// members and its own composition.
-int start_count(const ConstituentList& list) { return list.count + 3; }
+// The starts of p: the far side of its own composition, the uniform composition and its end
+// members. Its own composition is a stationary point of the passes already (present phases at
+// the plane, absent ones at the driving force the minimiser found).
+int start_count(const ConstituentList& list) { return list.count + 2; }
 
 void make_start(int index, const ConstituentList& list, const OneBased<double, kMaxSlots>& own,
                 OneBased<double, kMaxSlots>& start)
@@ -250,10 +239,8 @@ void make_start(int index, const ConstituentList& list, const OneBased<double, k
             start[j] = std::max(2.0 / n - own[j], 0.0);
         } else if (index == 1) {
             start[j] = 1.0 / n;
-        } else if (index <= list.count + 1) {
-            start[j] = i == index - 1 ? kCornerFraction : (1.0 - kCornerFraction) / (n - 1.0);
         } else {
-            start[j] = own[j];
+            start[j] = i == index - 1 ? kCornerFraction : (1.0 - kCornerFraction) / (n - 1.0);
         }
     }
 }
