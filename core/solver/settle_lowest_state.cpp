@@ -2,9 +2,9 @@
 #include "solver/settle_lowest_state.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "data/model_names.hpp"
 #include "models/evaluation_work.hpp"
@@ -44,8 +44,8 @@ constexpr double kCornerFraction = 0.98;
 // Share of the amount held in the mixture phases that a phase entering a seeded minimisation
 // takes: any positive amount starts it; the minimisation moves the amounts to the balance.
 constexpr double kEnteringShare = 0.2;
-// Seeded minimisations of one calculation; each must lower G to be kept.
-constexpr int kMaxSeeds = 4;
+// Searches of one calculation: each state of lower G found is searched again, at most this often.
+constexpr int kMaxSearches = 4;
 
 // Everything a minimisation and the model evaluations write.
 struct SolverSnapshot {
@@ -402,11 +402,12 @@ void settle_lowest_state()
     // composition, and the lowest state of one composition may leave it below the plane (two
     // coexisting compositions would lie lower again, which only a listed copy can hold).
     OneBased<bool, kMaxPhases> settled{};
-    for (int round = 0; round < kMaxSeeds; ++round) {
+    for (int round = 0;; ++round) {
         take(searched);
         const Probe probe = search_below_plane(settled);
         restore(searched);
         if (probe.phase == 0) return;
+        if (round == kMaxSearches) break;
         take(kept);
         if (lower_state_found(probe, kept, g)) continue;
         if (seeded_phase(probe.phase) != probe.phase) break;
