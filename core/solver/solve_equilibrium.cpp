@@ -20,6 +20,7 @@
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
+#include "solver/settle_lowest_state.hpp"
 #include "solver/iterations/solver_fields.hpp"
 
 namespace qv {
@@ -440,6 +441,37 @@ bool solve_beside_the_face(int failure)
 
 }  // namespace
 
+bool set_up_rows(int start_mode)
+{
+    AssemblageState& s = assemblage_state;
+    CalculationControl& control = calculation_control;
+    const int components = system_counts.component_count;
+    const int npot = control.potential_condition_count;
+    if (start_mode == kStartFresh) {
+        load_basis_rows();
+        if (npot > 0) {
+            if (npot >= components) {
+                control.calculation_code = kCalcInconsistentInput;
+                return false;
+            }
+            for (int k = 1; k <= npot; ++k) s.basis_species[k] = condition_list.slot[s.potential_conditions[k]];
+            copy_component_matrix(npot, components);
+            for (int k = 1; k <= components; ++k) {
+                if (linear_solver_work.a(k, k) == 0.0) {
+                    control.calculation_code = kCalcInconsistentInput;
+                    return false;
+                }
+            }
+        }
+    }
+    for (int k = 1; k <= npot && k <= kMaxComponents; ++k) {
+        s.row_value[k] = condition_list.internal_value[s.potential_conditions[k]];
+    }
+    s.first_free_row = npot + 1;
+    for (int k = npot + 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
+    return true;
+}
+
 void solve_equilibrium(int start_mode)
 {
     AssemblageState& s = assemblage_state;
@@ -455,33 +487,19 @@ void solve_equilibrium(int start_mode)
     convert_conditions();
     const int npot = control.potential_condition_count;
 
-    if (start_mode == kStartFresh) {
-        load_basis_rows();
-        if (npot > 0) {
-            if (npot >= components) {
-                control.calculation_code = kCalcInconsistentInput;
-                return;
-            }
-            for (int k = 1; k <= npot; ++k) s.basis_species[k] = condition_list.slot[s.potential_conditions[k]];
-            copy_component_matrix(npot, components);
-            for (int k = 1; k <= components; ++k) {
-                if (linear_solver_work.a(k, k) == 0.0) {
-                    control.calculation_code = kCalcInconsistentInput;
-                    return;
-                }
-            }
-        }
-    }
-    for (int k = 1; k <= npot && k <= kMaxComponents; ++k) {
-        s.row_value[k] = condition_list.internal_value[s.potential_conditions[k]];
-    }
-    s.first_free_row = npot + 1;
-    for (int k = npot + 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
+    if (!set_up_rows(start_mode)) return;
     s.first_mapping_step = control.target_kind == kTargetBoundarySearch ? kTrue : kFalse;
 
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
     minimise_gibbs_energy(start_mode);
+    // Fresh and continued alike: a converged state is final only when no mixture phase has a
+    // composition below the plane of its potentials. The trials of a target search and a map
+    // bracket a phase's own boundary, where a copy stands at activity 1 by design.
+    if (control.calculation_code <= kCalcDone && control.volume <= 0.0 && control.target_variable == 0 &&
+        control.target_kind == kTargetNone) {
+        settle_lowest_state();
+    }
     bool recorded = false;
     if (face_retry_allowed()) {
         // No assemblage left, or none that held the balance: both end the trials on a face.

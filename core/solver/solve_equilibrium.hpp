@@ -10,6 +10,11 @@ namespace qv {
 // results. The outcome is CalculationControl::calculation_code (3 set here).
 void solve_equilibrium(int start_mode);
 
+// The component rows and their values from the conditions: on a fresh start the rows of the
+// system components, brought into the basis of the potential conditions; false (code set) when
+// the potential conditions are inconsistent.
+[[nodiscard]] bool set_up_rows(int start_mode);
+
 // Amount v of an incoming-amount condition on slot `slot` in the minimiser's units.
 [[nodiscard]] double internal_amount(int slot, double v);
 

@@ -176,7 +176,7 @@ def check_call(fixture, temperature, pressure, amounts):
         qvb.tqce()
     except QuorvinError as error:
         return [f"error {error.number}"], error.number
-    found = certificate.violations(amounts)
+    found = certificate.violations(amounts, phases=phases)
     if phases is not None:
         g = qvb.tqgetr(ResultVariable.G)
         least = reference.minimise(phases, amounts, temperature)
@@ -187,6 +187,44 @@ def check_call(fixture, temperature, pressure, amounts):
         elif fixture.reference == "exact" and g < least.gibbs_energy - tolerance:
             found.append(f"G = {g:.10g} J below the reference minimum {least.gibbs_energy:.10g} J")
     return found, None
+
+
+# Continuations that a fresh result must not lose to: from T +- 40 and +- 150 K, and from the
+# amounts times 3 and 1/3.
+SEEDS = ((40.0, 1.0), (-40.0, 1.0), (150.0, 1.0), (-150.0, 1.0), (0.0, 3.0), (0.0, 1.0 / 3.0))
+# Every this many calls of a sweep is checked against its seeds.
+SEEDED_EVERY = 10
+
+
+def seeded_lower_states(temperature, pressure, amounts):
+    """The seeds from which a continuation reaches a valid state of lower G than the fresh result
+    of these conditions, as texts."""
+    def set_conditions(t, factor):
+        qvb.tqsetc(ConditionVariable.T, -1, -1, t)
+        qvb.tqsetc(ConditionVariable.P, -1, -1, pressure)
+        for k, amount in enumerate(amounts):
+            qvb.tqsetc(ConditionVariable.IA, -1, k, amount * factor)
+
+    set_conditions(temperature, 1.0)
+    qvb.tqce()
+    fresh = qvb.tqgetr(ResultVariable.G)
+    tolerance = GIBBS_TOLERANCE * reference.R * temperature * sum(amounts)
+    found = []
+    for dt, factor in SEEDS:
+        if temperature + dt <= 0.0:
+            continue
+        try:
+            set_conditions(temperature + dt, factor)
+            qvb.tqce()
+            set_conditions(temperature, 1.0)
+            qvb.tqcen()
+        except QuorvinError:
+            continue
+        g = qvb.tqgetr(ResultVariable.G)
+        if g < fresh - tolerance and not certificate.violations(amounts):
+            found.append(f"a continuation from T + {dt:g} K, amounts x {factor:.3g} reaches G = {g:.10g} J "
+                         f"below the fresh {fresh:.10g} J")
+    return found
 
 
 # Calculations once seen to miss a stable phase, report a phantom one, give component potentials
@@ -240,6 +278,8 @@ def test_random_calculations_reach_the_certified_minimum(family, capsys):
                 amounts = fixture.shape(random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first))
             alone(phase)
             found, error = check_call(fixture, temperature, pressure, amounts)
+            if error is None and calls % SEEDED_EVERY == 0:
+                found += seeded_lower_states(temperature, pressure, amounts)
             if phase is not None:
                 qvb.tqini()
                 load(fixture.path)
