@@ -476,7 +476,6 @@ void solve_equilibrium(int start_mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
-    const int components = system_counts.component_count;
     // The outcome of this solve only; a code left by an earlier calculation must not end it.
     control.calculation_code = kCalcDone;
     // Only a fresh start classifies the constituents, and with them applies the aqueous range rule.
@@ -485,7 +484,6 @@ void solve_equilibrium(int start_mode)
     // The magnetic terms of the conditions take their region at the calculation's temperature.
     evaluation_state.evaluation_temperature = control.temperature;
     convert_conditions();
-    const int npot = control.potential_condition_count;
 
     if (!set_up_rows(start_mode)) return;
     s.first_mapping_step = control.target_kind == kTargetBoundarySearch ? kTrue : kFalse;
