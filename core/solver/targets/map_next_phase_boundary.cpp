@@ -521,6 +521,115 @@ ReportEnd report_boundary(const PhaseSet& near)
     return ReportEnd::reported;
 }
 
+// Point equilibria along the rest of the interval, for when the bracketing search ends without
+// a boundary. That search follows the activity of the phases outside the near-side set, which
+// misses a boundary close to an end of the interval, one where the activity touches 1 without
+// crossing it (a miscibility gap closing at its critical point), and one behind a phase that
+// leaves first; the stable sets of point equilibria show each of them.
+constexpr int kScanPoints = 64;
+constexpr int kMaxBisections = 200;
+constexpr double kScanEdgeValue = 1e-12;  // the bracket ends' values: a boundary between them
+// How far past the near end the near-side set is taken: beyond the tolerance of a boundary
+// reported there, relative to the value and to the interval.
+constexpr double kScanNearNudge = 1e-5;
+constexpr double kScanNearShare = 1e-7;
+
+// A full equilibrium at u, started afresh; its stable set is in stable_now. False when it fails.
+bool full_equilibrium_at(double u)
+{
+    TargetSearchState& s = state();
+    s.trial_value = u;
+    apply_trial_value();
+    s.trial_held = kFalse;
+    solve_map_trial(true);
+    if (control().calculation_code > kCalcDone) {
+        control().calculation_code = kCalcDone;
+        return false;
+    }
+    settle_trial(false);
+    return true;
+}
+
+// The first point of (a, b] whose stable set is not `near`, as a bracket a few times the last
+// digits of the variable wide; the bracket ends as the bracketing search leaves them. False
+// when every point holds the near set (or fails).
+bool bracket_first_set_change(const PhaseSet& near, double a, double b)
+{
+    TargetSearchState& s = state();
+    double inside = a;
+    double past = b;
+    bool found = false;
+    for (int k = 1; k <= kScanPoints && !found; ++k) {
+        const double u = k == kScanPoints ? b : a + (b - a) * k / kScanPoints;
+        if (!full_equilibrium_at(u)) continue;
+        if (same_sets(s.stable_now, near)) {
+            inside = u;
+        } else {
+            past = u;
+            found = true;
+        }
+    }
+    if (!found) return false;
+    PhaseSet far;
+    copy_set(far, s.stable_now);
+    const double width = 1e-9 * std::max({1.0, std::fabs(inside), std::fabs(past)});
+    for (int i = 0; i < kMaxBisections && std::fabs(past - inside) > width; ++i) {
+        const double m = 0.5 * (inside + past);
+        if (!full_equilibrium_at(m)) return false;
+        if (same_sets(s.stable_now, near)) {
+            inside = m;
+        } else {
+            past = m;
+            copy_set(far, s.stable_now);
+        }
+    }
+    s.negative_point = inside;
+    s.negative_value = -kScanEdgeValue;
+    s.positive_point = past;
+    s.positive_value = kScanEdgeValue;
+    copy_set(s.stable_negative, near);
+    copy_set(s.stable_positive, far);
+    copy_set(s.stable_now, far);
+    s.boundary_phase = 0;
+    for (int p = first_phase(); p <= last_phase() && s.boundary_phase == 0; ++p) {
+        if (is_set(far[p]) != is_set(near[p])) s.boundary_phase = p;
+    }
+    return true;
+}
+
+// The bracketing search found no boundary: the search state goes back to the start of the call
+// (`entry`) and point equilibria look for one. The near-side set is that of a full equilibrium
+// just past the near end, which a boundary reported there within its tolerance leaves behind;
+// the restricted equilibrium of the report keeps to it. True when a boundary is reported; false
+// with 711 when the stable set never changes over the rest of the interval.
+bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_previous)
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    s = entry;
+    c.calculation_code = kCalcDone;
+    const double b = s.map_end_saved;
+    const double a0 = s.map_start_saved;
+    const double a = a0 + std::copysign(std::max(kScanNearNudge * std::fabs(a0), kScanNearShare * std::fabs(b - a0)), b - a0);
+    PhaseSet near;
+    copy_set(near, near_previous);
+    if (full_equilibrium_at(a)) copy_set(near, s.stable_now);
+    copy_set(s.stable_previous, near);
+    copy_set(s.stable_reference, near);
+    for (int p = 1; p <= kMaxPhases; ++p) s.boundary_mark[p] = 0;
+    if (bracket_first_set_change(near, a, b)) {
+        const ReportEnd end = report_boundary(near);
+        if (end == ReportEnd::reported) return true;
+        if (end == ReportEnd::failed && c.calculation_code > kCalcDone) {
+            s.map_end = s.map_end_saved;
+            return false;
+        }
+    }
+    s.map_end = s.map_end_saved;
+    c.calculation_code = kCalcNoSolution;
+    return false;
+}
+
 // Third call: the boundary search starts at the start point, towards the end point.
 void begin_boundary_searches()
 {
@@ -700,6 +809,7 @@ bool map_next_phase_boundary()
     }
     PhaseSet near;
     copy_set(near, s.stable_previous);
+    const TargetSearchState entry = s;
     bool disappeared_seen = false;
     for (;;) {
         switch (search_interval(disappeared_seen)) {
@@ -707,17 +817,11 @@ bool map_next_phase_boundary()
             c.calculation_code = kCalcVolumeFailed;
             s.map_end = s.map_end_saved;
             return false;
-        case SearchEnd::no_progress:
-            c.calculation_code = kCalcNoSolution;
-            s.map_end = s.map_end_saved;
-            return false;
+        case SearchEnd::no_progress: return scan_for_boundary(entry, near);
         case SearchEnd::failed: {
             // Restart once from a little behind the near end.
             s.map_end = s.map_end_saved;
-            if (is_set(s.search_restarted)) {
-                c.calculation_code = kCalcNoSolution;
-                return false;
-            }
+            if (is_set(s.search_restarted)) return scan_for_boundary(entry, near);
             s.search_restarted = kTrue;
             for (int p = 1; p <= kMaxPhases; ++p) {
                 if (s.boundary_mark[p] < 3) s.boundary_mark[p] = 0;
@@ -738,10 +842,7 @@ bool map_next_phase_boundary()
             case ReportEnd::repeated: {
                 // Past the same boundary once; a second time there is none to find.
                 s.map_end = s.map_end_saved;
-                if (is_set(s.boundary_repeated)) {
-                    c.calculation_code = kCalcNoSolution;
-                    return false;
-                }
+                if (is_set(s.boundary_repeated)) return scan_for_boundary(entry, near);
                 s.boundary_repeated = kTrue;
                 const double u = s.trial_value;
                 s.map_start = u + direction_sign() * std::fabs(u) * 0.001;
