@@ -642,11 +642,13 @@ bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_prev
     const double a = a0 + std::copysign(std::max(kScanNearNudge * std::fabs(a0), kScanNearShare * std::fabs(b - a0)), b - a0);
     PhaseSet near;
     copy_set(near, near_previous);
-    if (full_equilibrium_at(a)) copy_set(near, s.stable_now);
+    // Nothing is left to scan once the near end's nudge reaches the far end.
+    const bool room = (b - a) * (b - a0) > 0.0;
+    if (room && full_equilibrium_at(a)) copy_set(near, s.stable_now);
     copy_set(s.stable_previous, near);
     copy_set(s.stable_reference, near);
     for (int p = 1; p <= kMaxPhases; ++p) s.boundary_mark[p] = 0;
-    if (bracket_first_set_change(near, a, b)) {
+    if (room && bracket_first_set_change(near, a, b)) {
         const ReportEnd end = report_boundary(near, false);
         if (end == ReportEnd::reported) return true;
         if (end == ReportEnd::failed && c.calculation_code > kCalcDone) {
