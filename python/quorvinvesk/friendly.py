@@ -1706,6 +1706,16 @@ class EquilibriumCalculationBase(metaclass=_StaticClass, generated=_result_gette
         """EquilibriumCalculationBase.set_eq_VT(cls, value)
 
         Set the total volume of the system for the next calculation, in the current unit.
+        `calculate_eq` then finds the pressure at which the equilibrium fills that volume
+        (`calculate_eq_V` is a target search, not this).
+
+        Where the volume is met by a whole range of pressures, as with condensed phases only
+        whose volume does not change with pressure (or that have no volume data), the result is
+        the state in which a trace of gas fills the given volume: at the pressure that gas has
+        over the condensed phases, their vapour or decomposition pressure (often 1e-15 bar or far
+        below), with the amount of gas P V / (R T). The condensed phases are those of any
+        pressure in the range. Where no gas can fill the volume within the pressure limits of
+        the search, the core's error is raised instead.
 
         :param value: the value (float)
         :return: the condition number (int)

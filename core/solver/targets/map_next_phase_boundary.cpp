@@ -415,12 +415,62 @@ double interpolated_boundary()
     return s.negative_point + (s.positive_point - s.negative_point) * t;
 }
 
-enum class ReportEnd { reported, repeated, failed };
+// Point equilibria along the rest of the interval, for when the bracketing search ends without
+// a boundary. That search follows the activity of the phases outside the near-side set, which
+// misses a boundary close to an end of the interval, one where the activity touches 1 without
+// crossing it (a miscibility gap closing at its critical point), and one behind a phase that
+// leaves first; the stable sets of point equilibria show each of them.
+constexpr int kScanPoints = 64;
+constexpr int kMaxBisections = 200;
+constexpr double kScanEdgeValue = 1e-12;  // the bracket ends' values: a boundary between them
+// How far past the near end the near-side set is taken: beyond the tolerance of a boundary
+// reported there, relative to the value and to the interval.
+constexpr double kScanNearNudge = 1e-5;
+constexpr double kScanNearShare = 1e-7;
+// Where a boundary the search converged on is checked from its near side, relative to its value
+// (and at least kScanNearShare of the interval, for a value near 0).
+constexpr double kNearSideCheck = 1e-5;
+
+// A full equilibrium at u, started afresh; its stable set is in stable_now. False when it fails.
+bool full_equilibrium_at(double u)
+{
+    TargetSearchState& s = state();
+    s.trial_value = u;
+    apply_trial_value();
+    s.trial_held = kFalse;
+    solve_map_trial(true);
+    if (control().calculation_code > kCalcDone) {
+        control().calculation_code = kCalcDone;
+        return false;
+    }
+    settle_trial(false);
+    return true;
+}
+
+enum class ReportEnd { reported, repeated, failed, overshot };
+
+// Whether the near-side set still holds a little before boundary u. A search that follows one
+// candidate's activity can pass over a boundary where another phase forms or leaves first, or
+// where the candidate's activity only touches 1 (the second liquid above a gap's critical
+// point): it then converges past the true boundary, where the set has changed already.
+// The search state is left as it was.
+bool near_side_holds_before(double u, const PhaseSet& near)
+{
+    TargetSearchState& s = state();
+    const double span = std::fabs(s.map_end_saved - s.map_start_saved);
+    const double before = u - direction_sign() * std::max(kNearSideCheck * std::fabs(u), kScanNearShare * span);
+    if ((before - s.map_start_saved) * s.direction <= 0.0) return true;
+    const TargetSearchState kept = s;
+    const bool holds = !full_equilibrium_at(before) || same_sets(s.stable_now, near);
+    s = kept;
+    s.trial_held = kFalse;
+    return holds;
+}
 
 // The bracket has converged on boundary u. The set past it is taken from a full
 // equilibrium just beyond; a boundary past which nothing changes, or with the same phase at the
 // value reported last, is not reported again.
-ReportEnd report_boundary(const PhaseSet& near)
+ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
@@ -428,6 +478,7 @@ ReportEnd report_boundary(const PhaseSet& near)
     // is the near end, whose equilibrium is the near side's.
     const double u = bracket_jumps() ? s.negative_point : interpolated_boundary();
     const double sign = direction_sign();
+    if (check_near_side && !near_side_holds_before(u, near)) return ReportEnd::overshot;
 
     // Whether the ends agree; a stable miscibility-gap partner of the boundary phase.
     const bool ends_agree = s.negative_value >= -0.1 && s.positive_value <= 0.1 && s.positive_value != kFailed &&
@@ -521,6 +572,98 @@ ReportEnd report_boundary(const PhaseSet& near)
     return ReportEnd::reported;
 }
 
+// Points of (a, b] in kScanPoints equal steps, up to the first whose stable set is not `near`:
+// true with that point in `past` and the last one that held `near` in `inside`.
+bool scan_for_set_change(const PhaseSet& near, double a, double b, double& inside, double& past)
+{
+    const TargetSearchState& s = state();
+    for (int k = 1; k <= kScanPoints; ++k) {
+        const double u = k == kScanPoints ? b : a + (b - a) * k / kScanPoints;
+        if (!full_equilibrium_at(u)) continue;
+        if (!same_sets(s.stable_now, near)) {
+            past = u;
+            return true;
+        }
+        inside = u;
+    }
+    return false;
+}
+
+// The first point of (a, b] whose stable set is not `near`, as a bracket a few times the last
+// digits of the variable wide; the bracket ends as the bracketing search leaves them. False
+// when every point holds the near set (or fails).
+bool bracket_first_set_change(const PhaseSet& near, double a, double b)
+{
+    TargetSearchState& s = state();
+    double inside = a;
+    double past = b;
+    if (!scan_for_set_change(near, a, b, inside, past)) return false;
+    PhaseSet far;
+    copy_set(far, s.stable_now);
+    const double width = 1e-9 * std::max({1.0, std::fabs(inside), std::fabs(past)});
+    for (int i = 0; i < kMaxBisections && std::fabs(past - inside) > width; ++i) {
+        const double m = 0.5 * (inside + past);
+        if (!full_equilibrium_at(m)) return false;
+        if (same_sets(s.stable_now, near)) {
+            inside = m;
+        } else {
+            past = m;
+            copy_set(far, s.stable_now);
+        }
+    }
+    s.negative_point = inside;
+    s.negative_value = -kScanEdgeValue;
+    s.positive_point = past;
+    s.positive_value = kScanEdgeValue;
+    copy_set(s.stable_negative, near);
+    copy_set(s.stable_positive, far);
+    copy_set(s.stable_now, far);
+    s.boundary_phase = 0;
+    for (int p = first_phase(); p <= last_phase() && s.boundary_phase == 0; ++p) {
+        if (is_set(far[p]) != is_set(near[p])) s.boundary_phase = p;
+    }
+    return true;
+}
+
+// The bracketing search found no boundary: the search state goes back to the start of the call
+// (`entry`) and point equilibria look for one. The near-side set is that of a full equilibrium
+// just past the near end, which a boundary reported there within its tolerance leaves behind;
+// the restricted equilibrium of the report keeps to it. True when a boundary is reported; false
+// with 711 when the stable set never changes over the rest of the interval.
+bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_previous)
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    const double last_trial = s.trial_value;
+    s = entry;
+    c.calculation_code = kCalcDone;
+    const double b = s.map_end_saved;
+    const double a0 = s.map_start_saved;
+    const double a = a0 + std::copysign(std::max(kScanNearNudge * std::fabs(a0), kScanNearShare * std::fabs(b - a0)), b - a0);
+    PhaseSet near;
+    copy_set(near, near_previous);
+    // Nothing is left to scan once the near end's nudge reaches the far end.
+    const bool room = (b - a) * (b - a0) > 0.0;
+    if (room && full_equilibrium_at(a)) copy_set(near, s.stable_now);
+    copy_set(s.stable_previous, near);
+    copy_set(s.stable_reference, near);
+    for (int p = 1; p <= kMaxPhases; ++p) s.boundary_mark[p] = 0;
+    if (room && bracket_first_set_change(near, a, b)) {
+        const ReportEnd end = report_boundary(near, false);
+        if (end == ReportEnd::reported) return true;
+        if (end == ReportEnd::failed && c.calculation_code > kCalcDone) {
+            s.map_end = s.map_end_saved;
+            return false;
+        }
+    }
+    // Nothing found: the variable stays where the search left it.
+    s.trial_value = last_trial;
+    apply_trial_value();
+    s.map_end = s.map_end_saved;
+    c.calculation_code = kCalcNoSolution;
+    return false;
+}
+
 // Third call: the boundary search starts at the start point, towards the end point.
 void begin_boundary_searches()
 {
@@ -577,6 +720,32 @@ void begin_next_boundary_search()
         if (s.boundary_mark[p] == 2) s.boundary_mark[p] = 0;
     }
     s.start_nudge = 1e-6;
+}
+
+// Whether the set past the boundary just reported, which is the set at the end of the map,
+// changes before that end all the same (a phase that forms and leaves again in between). The
+// results stay those at the boundary.
+bool changes_before_end()
+{
+    TargetSearchState& s = state();
+    const double u = s.trial_value;
+    const double b = s.map_end_saved;
+    const double a = u + std::copysign(std::max(kScanNearNudge * std::fabs(u), kScanNearShare * std::fabs(b - u)), b - u);
+    if ((b - a) * (b - u) <= 0.0) return false;
+    PhaseSet past;
+    copy_set(past, s.stable_now);
+    const TargetSearchState kept = s;
+    double inside = a;
+    double changed_at = b;
+    const bool changes = scan_for_set_change(past, a, b, inside, changed_at);
+    s = kept;
+    s.trial_held = kFalse;
+    apply_trial_value();
+    solve_map_trial(false);
+    if (control().calculation_code <= kCalcDone) settle_trial(true);
+    record_incoming_amounts();
+    copy_set(s.stable_now, past);
+    return changes;
 }
 
 // A stable order/disorder partner at the boundary: just past it, one of the two forms stays.
@@ -680,7 +849,7 @@ void finish_phase_map_boundary()
     // left at the boundary are out of that set, so a boundary where one phase leaves and another
     // joins can end the map.
     s.change_count = count_differences(s.stable_now, s.stable_reported);
-    c.calculation_code = s.change_count == 0 ? kCalcDone : kCalcMapNextBoundary;
+    c.calculation_code = s.change_count == 0 && !changes_before_end() ? kCalcDone : kCalcMapNextBoundary;
 }
 
 bool map_next_phase_boundary()
@@ -700,6 +869,7 @@ bool map_next_phase_boundary()
     }
     PhaseSet near;
     copy_set(near, s.stable_previous);
+    const TargetSearchState entry = s;
     bool disappeared_seen = false;
     for (;;) {
         switch (search_interval(disappeared_seen)) {
@@ -707,17 +877,11 @@ bool map_next_phase_boundary()
             c.calculation_code = kCalcVolumeFailed;
             s.map_end = s.map_end_saved;
             return false;
-        case SearchEnd::no_progress:
-            c.calculation_code = kCalcNoSolution;
-            s.map_end = s.map_end_saved;
-            return false;
+        case SearchEnd::no_progress: return scan_for_boundary(entry, near);
         case SearchEnd::failed: {
             // Restart once from a little behind the near end.
             s.map_end = s.map_end_saved;
-            if (is_set(s.search_restarted)) {
-                c.calculation_code = kCalcNoSolution;
-                return false;
-            }
+            if (is_set(s.search_restarted)) return scan_for_boundary(entry, near);
             s.search_restarted = kTrue;
             for (int p = 1; p <= kMaxPhases; ++p) {
                 if (s.boundary_mark[p] < 3) s.boundary_mark[p] = 0;
@@ -730,18 +894,16 @@ bool map_next_phase_boundary()
             break;
         }
         case SearchEnd::converged:
-            switch (report_boundary(near)) {
+            switch (report_boundary(near, true)) {
             case ReportEnd::reported: return true;
+            case ReportEnd::overshot: return scan_for_boundary(entry, near);
             case ReportEnd::failed:
                 s.map_end = s.map_end_saved;
                 return false;
             case ReportEnd::repeated: {
                 // Past the same boundary once; a second time there is none to find.
                 s.map_end = s.map_end_saved;
-                if (is_set(s.boundary_repeated)) {
-                    c.calculation_code = kCalcNoSolution;
-                    return false;
-                }
+                if (is_set(s.boundary_repeated)) return scan_for_boundary(entry, near);
                 s.boundary_repeated = kTrue;
                 const double u = s.trial_value;
                 s.map_start = u + direction_sign() * std::fabs(u) * 0.001;
