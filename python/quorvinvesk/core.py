@@ -3,11 +3,25 @@
 A member's name is the text the core knows: `basic` sends it as the option keyword (the core
 matches keywords without regard to case) and finds the member for a text the core answers by
 subscripting the enumeration with it.
+
+Errors form one family under `QuorvinBaseError` (an Exception), so that one handler catches every
+error of the package:
+
+- `QuorvinError`: an error the core reported, with its number;
+- `QuorvinPyError`: an error found on the Python side (unknown or duplicate names, loop limits),
+  and its subclasses in `quorvinvesk.friendly`: `NoDataFileLoadedError` (also a TypeError) and
+  `UnknownNameError` (also a KeyError);
+- `quorvinvesk.density.DensityError`: a density that cannot be estimated.
+
+`QuorvinError` and `QuorvinPyError` are siblings: a handler of one never catches the other.
+`quorvinvesk.friendly.DataFileNotFoundError` stays outside the family: it is a FileNotFoundError
+(and a FileExistsError), as callers catch a missing file.
 """
 
 from enum import Enum
 
 __all__ = [
+    "QuorvinBaseError",
     "QuorvinError",
     "QuorvinPyError",
     "Status",
@@ -39,7 +53,11 @@ __all__ = [
 _last_core_error = {"number": None, "message": None}
 
 
-class QuorvinError(Exception):
+class QuorvinBaseError(Exception):
+    """The base of every error the package raises itself; see the module documentation."""
+
+
+class QuorvinError(QuorvinBaseError):
     """An error the core reported: `QuorvinError(number, message)`.
 
     `friendly` also raises it with a single text (the string form of a core error followed by
@@ -63,10 +81,10 @@ class QuorvinError(Exception):
         return f"Error {self.number}: {self.message}"
 
 
-class QuorvinPyError(Exception):
+class QuorvinPyError(QuorvinBaseError):
     """An error found on the Python side: unknown or duplicate names, exceeded loop limits.
 
-    Deliberately unrelated to QuorvinError: a handler of one never catches the other.
+    A sibling of QuorvinError, not its subclass: a handler of one never catches the other.
     """
 
 

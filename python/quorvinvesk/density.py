@@ -10,11 +10,11 @@ g/cm3, molar masses in g/mol, molar volumes in cm3 per mole of atoms.
 from enum import Enum
 
 from . import basic as qvb
-from .core import Composition, Quantity, AmountUnit
+from .core import Composition, Quantity, AmountUnit, QuorvinBaseError
 
 
-class DensityError(Exception):
-    """Custom exception for errors in density estimations."""
+class DensityError(QuorvinBaseError):
+    """A density that cannot be estimated: no atoms, an element without parameters, an estimate that is not positive."""
 
 
 class ChemicalGroup(Enum):

@@ -11,6 +11,11 @@ re-entrant lock `core_lock` for its whole run, so a calculation with its result 
 printed run or a phase map is never mixed with another thread's calls. A thread whose own
 sequence of calls (set conditions, calculate, read) must stay together holds `core_lock` around
 it. Work in parallel takes processes, each with its own core.
+
+Errors: every error the package raises itself is a `QuorvinBaseError`: `QuorvinError` (the core's,
+with its number), `QuorvinPyError` (found on the Python side; `NoDataFileLoadedError` and
+`UnknownNameError` are its kinds) and `DensityError`. `DataFileNotFoundError` is a
+FileNotFoundError (and a FileExistsError) instead.
 """
 
 import atexit
@@ -31,6 +36,7 @@ from math import isnan
 from .core import (
     get_error_info_dict,
     calculate_aggregate_Vs_rhos,
+    QuorvinBaseError,
     QuorvinPyError,
     QuorvinError,
     ErrorStrings,

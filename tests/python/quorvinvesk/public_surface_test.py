@@ -33,8 +33,11 @@ def _parameters(target):
 
 
 def _member(value):
+    # A data attribute's value changes with the calculations made: only its presence is recorded.
+    if not callable(value):
+        return {"type": "data"}
     entry = {"type": type(value).__name__}
-    if callable(value) and not isinstance(value, type):
+    if not isinstance(value, type):
         entry["qualname"] = getattr(value, "__qualname__", None)
         entry["parameters"] = _parameters(value)
     return entry
