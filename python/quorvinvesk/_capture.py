@@ -20,7 +20,7 @@ ERROR_FILE_NUMBER = 22
 
 # Listing capture files are named "<prefix><process id>_<token>_<random>" in the temporary folder.
 _CAPTURE_PREFIX = "quorvin_list_"
-_live_captures = set()
+_live_captures: set[str] = set()
 
 
 def _read_capture(file_name):

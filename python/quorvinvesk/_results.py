@@ -206,7 +206,7 @@ def _get_result_phs(cls):
             _, ph.V_estimated, ph.rho, ph.rho_estimated, ph.is_rho_estimated = calculate_aggregate_Vs_rhos(
                 list(ph.pcs.values())
             )
-            A_mol = _amount_in_mol(lambda: qvb.tqgetr(ResultVariable.A, i_ph))
+            A_mol = _amount_in_mol(lambda i_ph=i_ph: qvb.tqgetr(ResultVariable.A, i_ph))
             ph.VM_estimated = ph.V_estimated / A_mol if A_mol > 0.0 else 0.0
             _override_volume(ph, cls._density_config)
         result[ph.name] = ph

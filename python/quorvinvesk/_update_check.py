@@ -16,6 +16,7 @@ import warnings
 from ._config import _config_lock
 from ._frame import method_of
 
+
 def _is_loopback(host):
     if host is None:
         return False
@@ -77,11 +78,11 @@ def check_for_updates(cls, force=False):
     except _RefusedServiceAddress as error:
         # Not a network failure: the address is one the check will not contact.
         cls._record_check(now, "fail")
-        warnings.warn("Could not check for Quorvin for Python updates: " + str(error), RuntimeWarning)
+        warnings.warn("Could not check for Quorvin for Python updates: " + str(error), RuntimeWarning, stacklevel=2)
         return {"skipped": False, "error": str(error), "network_error": False, "refused_address": True}
     except Exception as error:
         cls._record_check(now, "fail")
-        warnings.warn("Could not check for Quorvin for Python updates: network error.", RuntimeWarning)
+        warnings.warn("Could not check for Quorvin for Python updates: network error.", RuntimeWarning, stacklevel=2)
         return {"skipped": False, "error": str(error), "network_error": True}
     current = cls.get_version_number()
     notify, level = cls._is_update_available(current, latest, notify_level)

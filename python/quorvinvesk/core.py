@@ -18,6 +18,12 @@ error of the package:
 (and a FileExistsError), as callers catch a missing file.
 """
 
+import math as _math
+import os as _os
+import re as _re
+import tempfile as _tempfile
+from dataclasses import dataclass as _dataclass
+from dataclasses import field as _field
 from enum import Enum
 
 __all__ = [
@@ -95,114 +101,329 @@ class _Keyword(Enum):
         return f"<{type(self).__name__}.{self.name}>"
 
 
-def _keywords(class_name, names, doc):
-    enumeration = _Keyword(class_name, [(name, name) for name in names], module=__name__)
-    enumeration.__doc__ = doc
-    return enumeration
+class Status(_Keyword):
+    """Status of a phase or phase constituent: takes part, kept out of the balances, ignored."""
 
+    ENTERED = "ENTERED"
+    DORMANT = "DORMANT"
+    ELIMINATED = "ELIMINATED"
 
-Status = _keywords(
-    "Status",
-    ["ENTERED", "DORMANT", "ELIMINATED"],
-    "Status of a phase or phase constituent: takes part, kept out of the balances, ignored.",
-)
 
 # Solution model texts that TQMODL answers: characters 2 to 6 of the model name, trailing
 # blanks removed (a sixth character M marks a magnetic phase, a fifth Z an aqueous one).
-_MODEL_FAMILIES = [
-    "IDMX", "IDBS", "IDSR", "IDVD", "IDVT", "IDWZ", "IDDZ",
-    "RKMP", "QKTO", "SUBL", "SUBO", "SUBE", "SUBX", "SUBS", "SUBI", "SUBP", "SUBM", "SUBK",
-    "SUBG", "SUBQ", "QUSL", "QUAS", "QSOL", "BDEF", "GAYE", "HOCH", "WAGN",
-    "PICZ", "PIMZ", "PIWZ", "HTSZ", "HTDZ", "HTWZ", "SITZ", "USG", "USP",
-]
-_MAGNETIC_FAMILIES = ["RKMP", "QKTO", "SUBL", "SUBO", "SUBE", "SUBX", "SUBI", "SUBS", "HOCH", "WAGN"]
+# The magnetic variants follow the families.
+class SolutionModel(_Keyword):
+    """Solution model of a phase as TQMODL names it; PURE for a pure condensed phase."""
 
-SolutionModel = _keywords(
-    "SolutionModel",
-    ["PURE"] + _MODEL_FAMILIES + [name + "M" for name in _MAGNETIC_FAMILIES],
-    "Solution model of a phase as TQMODL names it; PURE for a pure condensed phase.",
-)
+    PURE = "PURE"
+    IDMX = "IDMX"
+    IDBS = "IDBS"
+    IDSR = "IDSR"
+    IDVD = "IDVD"
+    IDVT = "IDVT"
+    IDWZ = "IDWZ"
+    IDDZ = "IDDZ"
+    RKMP = "RKMP"
+    QKTO = "QKTO"
+    SUBL = "SUBL"
+    SUBO = "SUBO"
+    SUBE = "SUBE"
+    SUBX = "SUBX"
+    SUBS = "SUBS"
+    SUBI = "SUBI"
+    SUBP = "SUBP"
+    SUBM = "SUBM"
+    SUBK = "SUBK"
+    SUBG = "SUBG"
+    SUBQ = "SUBQ"
+    QUSL = "QUSL"
+    QUAS = "QUAS"
+    QSOL = "QSOL"
+    BDEF = "BDEF"
+    GAYE = "GAYE"
+    HOCH = "HOCH"
+    WAGN = "WAGN"
+    PICZ = "PICZ"
+    PIMZ = "PIMZ"
+    PIWZ = "PIWZ"
+    HTSZ = "HTSZ"
+    HTDZ = "HTDZ"
+    HTWZ = "HTWZ"
+    SITZ = "SITZ"
+    USG = "USG"
+    USP = "USP"
+    RKMPM = "RKMPM"
+    QKTOM = "QKTOM"
+    SUBLM = "SUBLM"
+    SUBOM = "SUBOM"
+    SUBEM = "SUBEM"
+    SUBXM = "SUBXM"
+    SUBIM = "SUBIM"
+    SUBSM = "SUBSM"
+    HOCHM = "HOCHM"
+    WAGNM = "WAGNM"
 
-ConfigurationOption = _keywords(
-    "ConfigurationOption",
-    ["E", "S"],
-    "Options of TQCONF: E selects a phase constituent (zero-based in Python), S the stream switch.",
-)
 
-IoOption = _keywords(
-    "IoOption",
-    ["FILE", "ERROR", "LIST", "PLOT", "LANGUAGE"],
-    "I/O settings of the core: the FILE, ERROR, LIST and PLOT units and the message language.",
-)
+class ConfigurationOption(_Keyword):
+    """Options of TQCONF: E selects a phase constituent (zero-based in Python), S the stream switch."""
 
-Quantity = _keywords(
-    "Quantity",
-    ["Pressure", "Volume", "Temperature", "Energy", "Amount"],
-    "Quantities whose user unit can be read and changed.",
-)
+    E = "E"
+    S = "S"
 
-PressureUnit = _keywords("PressureUnit", ["bar", "atm", "Pa", "kPa", "psi", "torr"], "Units of pressure.")
-VolumeUnit = _keywords("VolumeUnit", ["dm3", "cm3", "m3", "ft3", "in3"], "Units of volume.")
-TemperatureUnit = _keywords("TemperatureUnit", ["K", "C", "F"], "Units of temperature.")
-EnergyUnit = _keywords("EnergyUnit", ["J", "cal", "Btu", "kWh"], "Units of energy.")
-AmountUnit = _keywords("AmountUnit", ["mol", "gram", "kg", "tonne", "lb"], "Units of amount.")
 
-# One keyword table serves conditions and results.
-_CONDITION_KEYWORDS = [
-    "P", "VT", "T", "A", "IA", "MU", "AC", "CP", "H", "S", "G", "V",
-    "CPM", "HM", "SM", "GM", "VM", "X", "XP", "AP", "EH", "PH",
-    "AT", "XT", "XPT", "XC", "DY", "TX", "BM", "CV", "GR", "CN", "MM",
-]
+class IoOption(_Keyword):
+    """I/O settings of the core: the FILE, ERROR, LIST and PLOT units and the message language."""
 
-ConditionVariable = _keywords(
-    "ConditionVariable", _CONDITION_KEYWORDS, "Conditions and extensive-property targets of TQSETC."
-)
+    FILE = "FILE"
+    ERROR = "ERROR"
+    LIST = "LIST"
+    PLOT = "PLOT"
+    LANGUAGE = "LANGUAGE"
 
-ResultVariable = _keywords("ResultVariable", _CONDITION_KEYWORDS, "Result quantities of TQGETR.")
 
-TargetVariable = _keywords(
-    "TargetVariable",
-    ["NoTarget", "P", "V", "T", "IA", "MU", "IA0", "MU0"],
-    "Target variables of the calculations; NoTarget calculates at the given conditions.",
-)
+class Quantity(_Keyword):
+    """Quantities whose user unit can be read and changed."""
 
-PhaseMapVariable = _keywords(
-    "PhaseMapVariable",
-    ["PF", "VF", "TF", "IAF", "MUF", "IA0", "MU0", "PN", "VN", "TN", "IAN", "MUN"],
-    "Variables of a one-dimensional phase map: F the first step, N the next ones.",
-)
+    Pressure = "Pressure"
+    Volume = "Volume"
+    Temperature = "Temperature"
+    Energy = "Energy"
+    Amount = "Amount"
 
-PhaseConstituentVariable = _keywords(
-    "PhaseConstituentVariable",
-    ["CP", "H", "S", "G", "V", "T"],
-    "Properties of a single phase constituent (TQGDPC).",
-)
 
-StreamVariable = _keywords("StreamVariable", ["CP", "H", "S", "G", "V"], "Extensive properties of a stream.")
+class PressureUnit(_Keyword):
+    """Units of pressure."""
 
-PhaseConstituentData = _keywords(
-    "PhaseConstituentData",
-    ["H", "S", "CP", "TT", "HT", "V", "GC", "M", "CH", "MP"],
-    "Thermodynamic data of a phase constituent (TQGDAT, TQCDAT).",
-)
+    bar = "bar"
+    atm = "atm"
+    Pa = "Pa"
+    kPa = "kPa"
+    psi = "psi"
+    torr = "torr"
 
-InteractionVariable = _keywords("InteractionVariable", ["G", "M"], "Excess Gibbs energy or magnetic parameters.")
 
-LimitVariable = _keywords(
-    "LimitVariable",
-    ["PLOW", "PHIGH", "VLOW", "VHIGH", "TLOW", "THIGH"],
-    "Limits of the target searches (TQCLIM).",
-)
+class VolumeUnit(_Keyword):
+    """Units of volume."""
 
-FunctionData = _keywords("FunctionData", ["H", "S", "Cp", "Tt", "Ht", "V"], "Data of a named function.")
+    dm3 = "dm3"
+    cm3 = "cm3"
+    m3 = "m3"
+    ft3 = "ft3"
+    in3 = "in3"
 
-FunctionSumVariable = _keywords("FunctionSumVariable", ["G", "V"], "Function sums of a phase constituent.")
 
-VolumeEstimateSetting = _keywords(
-    "VolumeEstimateSetting",
-    ["ALWAYS", "IFMISSING", "NEVER"],
-    "When result records estimate volumes from densities.",
-)
+class TemperatureUnit(_Keyword):
+    """Units of temperature."""
+
+    K = "K"
+    C = "C"
+    F = "F"
+
+
+class EnergyUnit(_Keyword):
+    """Units of energy."""
+
+    J = "J"
+    cal = "cal"
+    Btu = "Btu"
+    kWh = "kWh"
+
+
+class AmountUnit(_Keyword):
+    """Units of amount."""
+
+    mol = "mol"
+    gram = "gram"
+    kg = "kg"
+    tonne = "tonne"
+    lb = "lb"
+
+
+# One keyword table serves conditions and results: ResultVariable has the same members.
+class ConditionVariable(_Keyword):
+    """Conditions and extensive-property targets of TQSETC."""
+
+    P = "P"
+    VT = "VT"
+    T = "T"
+    A = "A"
+    IA = "IA"
+    MU = "MU"
+    AC = "AC"
+    CP = "CP"
+    H = "H"
+    S = "S"
+    G = "G"
+    V = "V"
+    CPM = "CPM"
+    HM = "HM"
+    SM = "SM"
+    GM = "GM"
+    VM = "VM"
+    X = "X"
+    XP = "XP"
+    AP = "AP"
+    EH = "EH"
+    PH = "PH"
+    AT = "AT"
+    XT = "XT"
+    XPT = "XPT"
+    XC = "XC"
+    DY = "DY"
+    TX = "TX"
+    BM = "BM"
+    CV = "CV"
+    GR = "GR"
+    CN = "CN"
+    MM = "MM"
+
+
+class ResultVariable(_Keyword):
+    """Result quantities of TQGETR."""
+
+    P = "P"
+    VT = "VT"
+    T = "T"
+    A = "A"
+    IA = "IA"
+    MU = "MU"
+    AC = "AC"
+    CP = "CP"
+    H = "H"
+    S = "S"
+    G = "G"
+    V = "V"
+    CPM = "CPM"
+    HM = "HM"
+    SM = "SM"
+    GM = "GM"
+    VM = "VM"
+    X = "X"
+    XP = "XP"
+    AP = "AP"
+    EH = "EH"
+    PH = "PH"
+    AT = "AT"
+    XT = "XT"
+    XPT = "XPT"
+    XC = "XC"
+    DY = "DY"
+    TX = "TX"
+    BM = "BM"
+    CV = "CV"
+    GR = "GR"
+    CN = "CN"
+    MM = "MM"
+
+
+class TargetVariable(_Keyword):
+    """Target variables of the calculations; NoTarget calculates at the given conditions."""
+
+    NoTarget = "NoTarget"
+    P = "P"
+    V = "V"
+    T = "T"
+    IA = "IA"
+    MU = "MU"
+    IA0 = "IA0"
+    MU0 = "MU0"
+
+
+class PhaseMapVariable(_Keyword):
+    """Variables of a one-dimensional phase map: F the first step, N the next ones."""
+
+    PF = "PF"
+    VF = "VF"
+    TF = "TF"
+    IAF = "IAF"
+    MUF = "MUF"
+    IA0 = "IA0"
+    MU0 = "MU0"
+    PN = "PN"
+    VN = "VN"
+    TN = "TN"
+    IAN = "IAN"
+    MUN = "MUN"
+
+
+class PhaseConstituentVariable(_Keyword):
+    """Properties of a single phase constituent (TQGDPC)."""
+
+    CP = "CP"
+    H = "H"
+    S = "S"
+    G = "G"
+    V = "V"
+    T = "T"
+
+
+class StreamVariable(_Keyword):
+    """Extensive properties of a stream."""
+
+    CP = "CP"
+    H = "H"
+    S = "S"
+    G = "G"
+    V = "V"
+
+
+class PhaseConstituentData(_Keyword):
+    """Thermodynamic data of a phase constituent (TQGDAT, TQCDAT)."""
+
+    H = "H"
+    S = "S"
+    CP = "CP"
+    TT = "TT"
+    HT = "HT"
+    V = "V"
+    GC = "GC"
+    M = "M"
+    CH = "CH"
+    MP = "MP"
+
+
+class InteractionVariable(_Keyword):
+    """Excess Gibbs energy or magnetic parameters."""
+
+    G = "G"
+    M = "M"
+
+
+class LimitVariable(_Keyword):
+    """Limits of the target searches (TQCLIM)."""
+
+    PLOW = "PLOW"
+    PHIGH = "PHIGH"
+    VLOW = "VLOW"
+    VHIGH = "VHIGH"
+    TLOW = "TLOW"
+    THIGH = "THIGH"
+
+
+class FunctionData(_Keyword):
+    """Data of a named function."""
+
+    H = "H"
+    S = "S"
+    Cp = "Cp"
+    Tt = "Tt"
+    Ht = "Ht"
+    V = "V"
+
+
+class FunctionSumVariable(_Keyword):
+    """Function sums of a phase constituent."""
+
+    G = "G"
+    V = "V"
+
+
+class VolumeEstimateSetting(_Keyword):
+    """When result records estimate volumes from densities."""
+
+    ALWAYS = "ALWAYS"
+    IFMISSING = "IFMISSING"
+    NEVER = "NEVER"
 
 
 # ---------------------------------------------------------------------------------------------
@@ -210,8 +431,6 @@ VolumeEstimateSetting = _keywords(
 # (used by quorvinvesk.density and the frame of quorvinvesk.friendly)
 # ---------------------------------------------------------------------------------------------
 
-import re as _re
-from dataclasses import dataclass as _dataclass, field as _field
 
 __all__ += ["Composition", "Object", "QuorvinInfo"]
 
@@ -511,7 +730,6 @@ def switch_components(*args, **kwargs):
 # (record.units); densities are in g/cm3.
 # ---------------------------------------------------------------------------------------------
 
-import math as _math
 
 __all__ += [
     "EquilibriumCalculationResult",
@@ -757,8 +975,6 @@ def calculate_aggregate_Vs_rhos(states):
 # (used by the capture decorator of quorvinvesk.basic and the listing capture of friendly)
 # ---------------------------------------------------------------------------------------------
 
-import os as _os
-import tempfile as _tempfile
 
 
 def _short_path(path):

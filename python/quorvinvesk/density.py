@@ -9,8 +9,9 @@ g/cm3, molar masses in g/mol, molar volumes in cm3 per mole of atoms.
 
 from enum import Enum
 
-from . import basic as qvb
-from .core import Composition, Quantity, AmountUnit, QuorvinBaseError
+from . import basic as qvb  # noqa: F401  (these three names stay importable from here, as before)
+from .core import AmountUnit, Quantity  # noqa: F401
+from .core import Composition, QuorvinBaseError
 
 
 class DensityError(QuorvinBaseError):
@@ -375,7 +376,7 @@ def estimate_density_composition_dbased(composition: "Composition") -> "float":
     try:
         total_density = sum(pars[element] * count for element, count in composition_dict.items())
     except KeyError as error:
-        raise DensityError("Composition not covered by the model: " + str(error))
+        raise DensityError("Composition not covered by the model: " + str(error)) from error
     density = total_density / num_atoms
     elements = composition.elements
     if len(elements) == 1:
@@ -383,7 +384,7 @@ def estimate_density_composition_dbased(composition: "Composition") -> "float":
         try:
             density = _unary_densities[element]
         except KeyError:
-            raise DensityError("Unary density for element '" + str(element) + "' not available.")
+            raise DensityError("Unary density for element '" + str(element) + "' not available.") from None
     _require_positive(density, "density-based")
     return density
 
@@ -402,7 +403,7 @@ def estimate_density_composition_vbased(composition: "Composition", molar_mass: 
     try:
         volume = sum(pars[element] * count for element, count in composition_dict.items())
     except KeyError as error:
-        raise DensityError("Composition not covered by the model: " + str(error))
+        raise DensityError("Composition not covered by the model: " + str(error)) from error
     density = molar_mass / volume
     elements = composition.elements
     if len(elements) == 1:
@@ -410,7 +411,7 @@ def estimate_density_composition_vbased(composition: "Composition", molar_mass: 
         try:
             density = _unary_densities[element]
         except KeyError:
-            raise DensityError("Unary density for element '" + str(element) + "' not available.")
+            raise DensityError("Unary density for element '" + str(element) + "' not available.") from None
     _require_positive(density, "volume-based")
     return density
 

@@ -719,7 +719,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
             pcs["count"] = k
             pc_names = _number_repeated_names([qvb.tqgnpc(p, i) for i in range(k)])
             pc_pairs = [qvb.tqstpc(p, i) for i in range(k)]
-            pc_masses_g = _gram_masses(_in_grams(lambda: [qvb.tqstpc(p, i) for i in range(k)]), k)
+            pc_masses_g = _gram_masses(_in_grams(lambda p=p, k=k: [qvb.tqstpc(p, i) for i in range(k)]), k)
             for i in range(k):
                 stoichiometry, mm = pc_pairs[i]
                 entry = {
@@ -1544,7 +1544,7 @@ def _target_phase_index(ph):
     try:
         return _loaded_phs()[ph]["index"]
     except KeyError:
-        raise _unknown_ph(ph)
+        raise _unknown_ph(ph) from None
 
 
 def _target_constituent_indexes(ph, pc):
@@ -1553,7 +1553,7 @@ def _target_constituent_indexes(ph, pc):
     try:
         i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
     except KeyError:
-        raise _unknown_pc(ph, pc)
+        raise _unknown_pc(ph, pc) from None
     return i_ph, i_pc
 
 
@@ -1980,7 +1980,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         try:
             index = _loaded_scs()[sc]["index"]
         except KeyError:
-            raise _unknown_sc(sc)
+            raise _unknown_sc(sc) from None
         return qvb.tqsetc(variable, -1, index, value)
 
     @classmethod
@@ -2032,7 +2032,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
                     raise QuorvinPyError(
                         "The formula '%s' has no mass; its amount cannot be given in a mass unit." % formula
                     )
-                for i, (sc, A) in enumerate(record.scs_A.items()):
+                for i, sc in enumerate(record.scs_A):
                     factors[i] = _loaded_scs()[sc]["mm_g"] / M
             for i, (sc, A) in enumerate(record.scs_A.items()):
                 totals[sc] = totals[sc] + A * factors[i]
@@ -2064,11 +2064,11 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         try:
             i_ph = _loaded_phs()[ph]["index"]
         except KeyError:
-            raise _unknown_ph(ph)
+            raise _unknown_ph(ph) from None
         try:
             i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
         except KeyError:
-            raise _unknown_pc(ph, pc)
+            raise _unknown_pc(ph, pc) from None
         return qvb.tqsetc(variable, i_ph, i_pc, value)
 
     @classmethod
@@ -2147,7 +2147,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         :return: the record
         """
         error = bool(error)
-        record = super(AbsoluteEquilibriumCalculationBase, cls).get_result_object(result_type=result_type, error=error)
+        record = super().get_result_object(result_type=result_type, error=error)
         if error:
             return record
         if not record.is_rho_estimated:
@@ -2162,34 +2162,34 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
     @classmethod
     def set_tg_formation_of_ph(cls, ph):
         """Deprecated name of set_target_formation_of_ph."""
-        warnings.warn(_renamed("set_target_formation_of_ph", "set_tg_formation_of_ph"), DeprecationWarning)
+        warnings.warn(_renamed("set_target_formation_of_ph", "set_tg_formation_of_ph"), DeprecationWarning, stacklevel=3)
         cls.set_target_formation_of_ph(ph)
 
     @classmethod
     def set_tg_precipitation_from_ph(cls, ph):
         """Deprecated name of set_target_precipitation_from_ph."""
-        warnings.warn(_renamed("set_target_precipitation_from_ph", "set_tg_precipitation_from_ph"), DeprecationWarning)
+        warnings.warn(_renamed("set_target_precipitation_from_ph", "set_tg_precipitation_from_ph"), DeprecationWarning, stacklevel=3)
         cls.set_target_precipitation_from_ph(ph)
 
     @classmethod
     def set_tg_AC_pc(cls, ph, pc, value):
         """Deprecated name of set_target_AC_pc."""
         value = _real(value)
-        warnings.warn(_renamed("set_target_AC_pc", "set_tg_AC_pc"), DeprecationWarning)
+        warnings.warn(_renamed("set_target_AC_pc", "set_tg_AC_pc"), DeprecationWarning, stacklevel=3)
         cls.set_target_AC_pc(ph, pc, value)
 
     @classmethod
     def set_tg_XT_pc(cls, ph, pc, value):
         """Deprecated name of set_target_XT_pc."""
         value = _real(value)
-        warnings.warn(_renamed("set_target_XT_pc", "set_tg_XT_pc"), DeprecationWarning)
+        warnings.warn(_renamed("set_target_XT_pc", "set_tg_XT_pc"), DeprecationWarning, stacklevel=3)
         cls.set_target_XT_pc(ph, pc, value)
 
     @classmethod
     def set_tg_XT_sc_in_ph(cls, sc, ph, value):
         """Deprecated name of set_target_XT_sc_in_ph."""
         value = _real(value)
-        warnings.warn(_renamed("set_target_XT_sc_in_ph", "set_tg_XT_sc_in_ph"), DeprecationWarning)
+        warnings.warn(_renamed("set_target_XT_sc_in_ph", "set_tg_XT_sc_in_ph"), DeprecationWarning, stacklevel=3)
         cls.set_target_XT_sc_in_ph(sc, ph, value)
 
     @classmethod
@@ -2239,7 +2239,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         try:
             i_sc = _loaded_scs()[sc]["index"]
         except KeyError:
-            raise _unknown_sc(sc)
+            raise _unknown_sc(sc) from None
         i_ph = _target_phase_index(ph)
         # XPT is the core's mole fraction of a system component in a phase; XT would read the
         # component's index as a constituent of the phase.
@@ -2341,7 +2341,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
             raise TypeError(
                 "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
             )
-        for i, (ph, pc, start, end) in enumerate(IA_ranges):
+        for i, (_ph, _pc, start, end) in enumerate(IA_ranges):
             _refuse_nan(start, "the start of IA_ranges[%d]" % i)
             _refuse_nan(end, "the end of IA_ranges[%d]" % i)
         cls._start_calc()
@@ -2359,7 +2359,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
                 qvb.tqce(TargetVariable.IA, i_ph, i_pc, vals)
             i += 1
         found = []
-        for ph, pc, start, end in IA_ranges:
+        for ph, pc, _start, _end in IA_ranges:
             i_ph = _loaded_phs()[ph]["index"]
             i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
             found.append((ph, pc, qvb.tqgetr(ResultVariable.IA, i_ph, i_pc)))
@@ -2455,7 +2455,7 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
                 "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
             )
         ranges = [_map_range(item, i) for i, item in enumerate(IA_ranges)]
-        for i, (ph, pc, start, end) in enumerate(ranges):
+        for i, (_ph, _pc, start, end) in enumerate(ranges):
             _refuse_nan(start, "IA_ranges[%d].start" % i)
             _refuse_nan(end, "IA_ranges[%d].end" % i)
         step = qvb.tqmapl if print_results else qvb.tqmap
@@ -2501,7 +2501,7 @@ def _check_str(value, name):
 def _system_total(per_amount, message):
     """A total of the equilibrium system: its value per amount times the amount, after the warning
     that the getter's meaning changed."""
-    warnings.warn(message, DeprecationWarning)
+    warnings.warn(message, DeprecationWarning, stacklevel=4)
     value = qvb.tqgetr(per_amount, -1, -1)
     return value * qvb.tqgetr(ResultVariable.A, -1, -1)
 
@@ -2533,7 +2533,7 @@ _INVALID_CALCULATION = (
 
 class StreamCalculation(EquilibriumCalculationBase):
     result_type = StreamCalculationResult
-    streams = {}
+    streams: dict[str, StreamState] = {}
     V_ini = 0.0
     V_estimated_ini = 0.0
     is_calculated = False
@@ -2649,7 +2649,7 @@ class StreamCalculation(EquilibriumCalculationBase):
         cls.streams[name] = StreamState(name, T, P, Units.get())
 
     @classmethod
-    def create_stream_from_complex_formulas(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):
+    def create_stream_from_complex_formulas(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):  # noqa: B006 (only read)
         """StreamCalculation.create_stream_from_complex_formulas(cls, name, cfs, amounts, T=800.0, P=1.0, units={})
 
         A stream record made from the equilibrium of the formula amounts at `T` and `P`, by an
@@ -2695,7 +2695,7 @@ class StreamCalculation(EquilibriumCalculationBase):
         return stream
 
     @classmethod
-    def create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):
+    def create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):  # noqa: B006 (only read)
         """StreamCalculation.create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={})
 
         Short form of `create_stream_from_complex_formulas`.
@@ -2865,13 +2865,13 @@ class StreamCalculation(EquilibriumCalculationBase):
     @classmethod
     def set_tg_formation_of_ph(cls, ph):
         """Deprecated name of set_target_formation_of_ph."""
-        warnings.warn(_renamed("set_target_formation_of_ph", "set_tg_formation_of_ph"), DeprecationWarning)
+        warnings.warn(_renamed("set_target_formation_of_ph", "set_tg_formation_of_ph"), DeprecationWarning, stacklevel=3)
         return cls.set_target_formation_of_ph(ph)
 
     @classmethod
     def set_tg_precipitation_from_ph(cls, ph):
         """Deprecated name of set_target_precipitation_from_ph."""
-        warnings.warn(_renamed("set_target_precipitation_from_ph", "set_tg_precipitation_from_ph"), DeprecationWarning)
+        warnings.warn(_renamed("set_target_precipitation_from_ph", "set_tg_precipitation_from_ph"), DeprecationWarning, stacklevel=3)
         return cls.set_target_precipitation_from_ph(ph)
 
     @classmethod
@@ -2973,7 +2973,7 @@ class StreamCalculation(EquilibriumCalculationBase):
             raise TypeError(
                 "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
             )
-        for i, (ph, pc, start, end) in enumerate(IA_ranges):
+        for i, (_ph, _pc, start, end) in enumerate(IA_ranges):
             _refuse_nan(start, "the start of IA_ranges[%d]" % i)
             _refuse_nan(end, "the end of IA_ranges[%d]" % i)
         cls._start_calc()
@@ -3055,7 +3055,7 @@ class StreamCalculation(EquilibriumCalculationBase):
         :return: the StreamCalculationResult
         """
         error = bool(error)
-        record = super(StreamCalculation, cls).get_result_object(result_type=StreamCalculationResult, error=error)
+        record = super().get_result_object(result_type=StreamCalculationResult, error=error)
         if not error:
             A_mol = _amount_in_mol(lambda: qvb.tqgetr(ResultVariable.A))
             record.Cp = record.CpM * record.A

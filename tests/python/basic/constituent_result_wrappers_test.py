@@ -111,8 +111,8 @@ def test_tqgtlc_refusals_are_logged_after_the_declaration(indexes, number, text,
     with pytest.raises(QuorvinError) as raised:
         qvb.tqgtlc(*indexes)
     assert raised.value.args == (number, f'{text} The error appeared after a call of "TQGTLC" ')
-    p, l, c = (i + 1 for i in indexes)
-    assert log() == ["double result", f"tqgtlc({p}, {l}, {c}, &result, &error)", "tqerr(&msg, &error)"]
+    p, sublattice, c = (i + 1 for i in indexes)
+    assert log() == ["double result", f"tqgtlc({p}, {sublattice}, {c}, &result, &error)", "tqerr(&msg, &error)"]
 
 
 @pytest.mark.parametrize(

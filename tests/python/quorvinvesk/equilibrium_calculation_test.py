@@ -2,7 +2,6 @@
 
 import math
 import os
-import tempfile
 from importlib.resources import files
 
 import pytest

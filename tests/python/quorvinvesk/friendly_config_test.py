@@ -2,7 +2,6 @@
 
 import os
 import threading
-import time
 from datetime import datetime
 from pathlib import Path
 

@@ -4,7 +4,6 @@ is asked; and the strings the core is given are exactly those the caller passed.
 ideal_eutectic.dat: components A and B; phases LIQUID (A(l), B(l)), A(s) and B(s).
 """
 
-import math
 from pathlib import Path
 
 import pytest

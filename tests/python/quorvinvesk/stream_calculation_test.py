@@ -8,7 +8,7 @@ import pytest
 from certificate import assert_certified
 from quorvinvesk.core import (
     AmountUnit, ConditionVariable, PhaseConstituentIncomingAmountState, QuorvinError, ResultVariable,
-    StreamCalculationResult, StreamState, TemperatureUnit, VolumeEstimateSetting, VolumeUnit,
+    StreamCalculationResult, TemperatureUnit, VolumeEstimateSetting, VolumeUnit,
 )
 from stream_support import (  # noqa: F401  (sc is the fixture)
     SPECIES, T0, gas_volume_dm3, incoming, sc, stream,

@@ -6,7 +6,6 @@ vapour.dat: an ideal GAS of A(g) and B(g), each with G = -20.8 T ln T (J/mol), o
 A(s) (G = -190000 + 20 T) and B(s) (G = -160000 + 20 T); molar masses 10 and 20 g/mol.
 """
 
-import math
 import shutil
 from pathlib import Path
 
