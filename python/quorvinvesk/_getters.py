@@ -7,8 +7,8 @@ made functions carry the names, signatures and documentation that callers see in
 """
 
 from . import basic as qvb
-from ._frame import _loaded_phs, _loaded_scs
 from .core import QuorvinPyError, ResultVariable
+from .friendly.base import _loaded_phs, _loaded_scs
 
 _OWNER = "EquilibriumCalculationBase"
 

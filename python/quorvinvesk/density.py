@@ -10,8 +10,7 @@ g/cm3, molar masses in g/mol, molar volumes in cm3 per mole of atoms.
 from enum import Enum
 
 from . import basic as qvb  # noqa: F401  (these three names stay importable from here, as before)
-from .core import AmountUnit, Quantity  # noqa: F401
-from .core import Composition, QuorvinBaseError
+from .core import AmountUnit, Composition, Quantity, QuorvinBaseError  # noqa: F401
 
 
 class DensityError(QuorvinBaseError):

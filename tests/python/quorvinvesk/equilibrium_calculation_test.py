@@ -6,6 +6,8 @@ from importlib.resources import files
 
 import pytest
 
+from quorvinvesk import _capture
+
 import certificate
 from quorvinvesk.core import (
     AmountUnit,
@@ -66,8 +68,8 @@ def test_system_getters_refuse_with_104_before_a_load(friendly):
 
 
 def test_cache_getters_raise_type_error_while_no_cache_exists(friendly, monkeypatch):
-    monkeypatch.setattr(friendly._caches, "_phs_cache", None)
-    monkeypatch.setattr(friendly._caches, "_scs_cache", None)
+    monkeypatch.setattr(friendly.base._caches, "_phs_cache", None)
+    monkeypatch.setattr(friendly.base._caches, "_scs_cache", None)
     calc = friendly.EquilibriumCalculation
     for call in (lambda: calc.get_eq_A_ph(0), lambda: calc.get_eq_A_pcs(), lambda: calc.get_eq_A_sc(0),
                  lambda: calc.set_eq_A_ph(0, 1.0), lambda: calc.set_IA_sc("C", 1.0)):
@@ -441,14 +443,14 @@ def test_calculate_eq_times_on_its_own_class(eq, friendly):
 
 def test_settings_listing_is_captured_and_its_file_removed(boudouard, friendly, monkeypatch):
     names = []
-    real = friendly.NamedTemporaryFile
+    real = _capture.NamedTemporaryFile
 
     def recording(*args, **kwargs):
         handle = real(*args, **kwargs)
         names.append(handle.name)
         return handle
 
-    monkeypatch.setattr(friendly, "NamedTemporaryFile", recording)
+    monkeypatch.setattr(_capture, "NamedTemporaryFile", recording)
     text = boudouard.get_str_inputs()
     assert " T = 1000.00000000 K\n" in text and "\r" not in text
     assert friendly.qvb.tqgio(IoOption.LIST) == 6
@@ -458,12 +460,12 @@ def test_settings_listing_is_captured_and_its_file_removed(boudouard, friendly, 
 def test_capture_text_that_is_not_utf8_is_read(friendly, tmp_path):
     path = tmp_path / "capture"
     path.write_bytes(b"Gleichgewichtsberechnung f\xfcr\r\nPhase\rB\n")
-    assert friendly._read_capture(str(path)) == "Gleichgewichtsberechnung f\u00fcr\nPhase\nB\n"
+    assert _capture._read_capture(str(path)) == "Gleichgewichtsberechnung f\u00fcr\nPhase\nB\n"
 
 
 def test_list_unit_and_file_restored_when_the_listing_call_fails(boudouard, friendly, monkeypatch):
     names = []
-    real = friendly.NamedTemporaryFile
+    real = _capture.NamedTemporaryFile
 
     def recording(*args, **kwargs):
         handle = real(*args, **kwargs)
@@ -473,7 +475,7 @@ def test_list_unit_and_file_restored_when_the_listing_call_fails(boudouard, frie
     def failing_show():
         raise QuorvinError(999, "injected")
 
-    monkeypatch.setattr(friendly, "NamedTemporaryFile", recording)
+    monkeypatch.setattr(_capture, "NamedTemporaryFile", recording)
     monkeypatch.setattr(friendly.qvb, "tqshow", failing_show)
     with pytest.raises(QuorvinError, match="injected"):
         boudouard.get_result_object()
@@ -515,8 +517,8 @@ def test_zero_mass_constituent_gets_no_estimated_molar_volume(eq, friendly, monk
     calc = eq
     calc.set_IA_sc("C", 1.0)
     calc.calculate_eq()
-    monkeypatch.setitem(friendly._caches._phs_cache[1]["pcs"][0], "mm_g", 0.0)
-    monkeypatch.setitem(friendly._caches._phs_cache[1]["pcs"][0], "rho_estimated", 0.0)
+    monkeypatch.setitem(friendly.base._caches._phs_cache[1]["pcs"][0], "mm_g", 0.0)
+    monkeypatch.setitem(friendly.base._caches._phs_cache[1]["pcs"][0], "rho_estimated", 0.0)
     real = friendly.qvb.tqgetr
 
     def tqgetr(option, indexp=-1, index=-1):

@@ -7,6 +7,8 @@ from pathlib import Path
 
 import pytest
 
+from quorvinvesk import _config
+
 from quorvinvesk.core import Object, QuorvinInfo, VolumeEstimateSetting
 
 DEFAULT_LINES = [
@@ -232,8 +234,8 @@ def test_a_file_that_cannot_be_read_is_not_replaced(friendly, config_file, monke
             raise PermissionError(13, "Permission denied", str(path))
         return open(path, mode, *args, **kwargs)
 
-    monkeypatch.setattr(friendly, "open", refuse, raising=False)
-    monkeypatch.setattr(friendly, "_settings_warning_given", False)
+    monkeypatch.setattr(_config, "open", refuse, raising=False)
+    monkeypatch.setattr(_config, "_settings_warning_given", False)
     with pytest.warns(RuntimeWarning, match="could not be stored"):
         friendly.Info._write_config(dict(friendly.Info._CONFIG_DEFAULTS))
     assert config_file.read_text(encoding="utf-8") == "my_key=kept\n"

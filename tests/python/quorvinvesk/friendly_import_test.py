@@ -39,7 +39,7 @@ def test_import_initialises_the_core_and_publishes_the_density_setting(temporary
                         Object._density_config.name, f.StreamCalculation._volume_char],
             "same_module": again is f,
             "pressure_kept": qvb.tqgsu(Quantity.Pressure).name,
-            "caches": [f._caches._cache, f._caches._scs_cache, f._caches._phs_cache],
+            "caches": [f.base._caches._cache, f.base._caches._scs_cache, f.base._caches._phs_cache],
             "ts": [f.ThermochemicalSystem.current_file_path, f.ThermochemicalSystem.ts],
             "no_cache_globals": not any(hasattr(f, n) for n in ("_cache", "_scs_cache", "_phs_cache")),
         }))

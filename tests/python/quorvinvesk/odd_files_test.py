@@ -14,6 +14,10 @@ from pathlib import Path
 
 import pytest
 
+from quorvinvesk import _config
+
+from quorvinvesk import _capture
+
 from quorvinvesk.core import IoOption, QuorvinError
 
 DATA = Path(__file__).resolve().parents[1] / "data"
@@ -98,7 +102,7 @@ def test_an_empty_file_is_a_read_error(f, tmp_path, content):
     with pytest.raises(QuorvinError) as raised:
         f.ThermochemicalSystem.load(empty)
     assert raised.value.number == 103  # it opened; what failed is the read
-    assert f.ThermochemicalSystem.current_file_path is None and f._caches._phs_cache is None
+    assert f.ThermochemicalSystem.current_file_path is None and f.base._caches._phs_cache is None
 
 
 def test_basic_refuses_to_open_a_folder(friendly, tmp_path):
@@ -128,19 +132,19 @@ def test_a_capture_file_is_named_for_this_process_and_removed(f, temp_folder, mo
     text = f.EquilibriumCalculation.get_str_inputs()
     assert " T = 1000.00000000 K\n" in text
     assert len(seen) == 1 and len(seen[0]) == 1 and seen[0][0].startswith("quorvin_list_%d_" % os.getpid())
-    assert capture_files(temp_folder) == [] and f._live_captures == set()
+    assert capture_files(temp_folder) == [] and _capture._live_captures == set()
 
 
 @pytest.mark.parametrize("where", ["after the file is made", "in the core's open"])
 def test_an_interrupt_while_the_capture_starts_leaves_no_file(f, temp_folder, monkeypatch, where):
     if where == "after the file is made":
-        real = f.NamedTemporaryFile
+        real = _capture.NamedTemporaryFile
 
         def interrupted(*args, **kwargs):
             real(*args, **kwargs).close()  # the file exists; the caller never learns its name
             raise KeyboardInterrupt
 
-        monkeypatch.setattr(f, "NamedTemporaryFile", interrupted)
+        monkeypatch.setattr(_capture, "NamedTemporaryFile", interrupted)
     else:
         def interrupted(*args):
             raise KeyboardInterrupt
@@ -148,7 +152,7 @@ def test_an_interrupt_while_the_capture_starts_leaves_no_file(f, temp_folder, mo
         monkeypatch.setattr(f.qvb, "tqopen", interrupted)
     with pytest.raises(KeyboardInterrupt):
         f.EquilibriumCalculation.get_str_inputs()
-    assert capture_files(temp_folder) == [] and f._live_captures == set()
+    assert capture_files(temp_folder) == [] and _capture._live_captures == set()
     assert f.qvb.tqgio(IoOption.LIST) == 6
 
 
@@ -163,7 +167,7 @@ def test_stale_capture_files_of_ended_processes_are_removed(f, temp_folder):
     }
     for name in names:
         (temp_folder / name).write_text("listing")
-    f._remove_stale_captures()
+    _capture._remove_stale_captures()
     assert {p.name for p in temp_folder.iterdir()} == {name for name, kept in names.items() if kept}
 
 
@@ -249,7 +253,7 @@ def test_a_writer_killed_while_writing_leaves_nothing_after_the_next_write(frien
 
 
 def test_settings_that_cannot_be_stored_warn_once(friendly, temporary_home, monkeypatch):
-    monkeypatch.setattr(friendly, "_settings_warning_given", False)
+    monkeypatch.setattr(_config, "_settings_warning_given", False)
     blocker = temporary_home / "not_a_folder"
     blocker.write_text("")
     monkeypatch.setenv("HOME", str(blocker / "home"))  # no folder can be made below a file
@@ -277,5 +281,5 @@ def test_a_non_ascii_temporary_folder_still_gives_the_listing(f, tmp_path, monke
         monkeypatch.setattr(core, "_usable_folder", lambda folder: False)
     text = f.EquilibriumCalculation.get_str_inputs()
     assert " T = 1000.00000000 K\n" in text
-    assert list(temp.iterdir()) == [] and list(work.iterdir()) == [] and f._live_captures == set()
+    assert list(temp.iterdir()) == [] and list(work.iterdir()) == [] and _capture._live_captures == set()
     assert f.qvb.tqgio(IoOption.LIST) == 6

@@ -194,7 +194,7 @@ def test_a_stream_volume_is_its_amount_times_the_molar_volume(sc):
     # Graphite has no volume in the data: its estimate stands in where the setting asks for it.
     f.EquilibriumCalculationBase._density_config = VolumeEstimateSetting.IFMISSING
     cls.set_st(stream("carbon", T0, 1.0, {"C(s)": 2.0}, f.Units.get()))
-    estimate_cm3 = 2.0 * 12.011 / f._caches._phs_cache["C(s)"]["pcs"][0]["rho_estimated"]
+    estimate_cm3 = 2.0 * 12.011 / f.base._caches._phs_cache["C(s)"]["pcs"][0]["rho_estimated"]
     assert cls.V_ini == pytest.approx(both + estimate_cm3 / 1000.0, rel=1e-6)
     assert cls.V_estimated_ini > 0.0
 

@@ -141,7 +141,7 @@ def test_phase_queries(f, T):
     assert T.get_model_phs() == [SolutionModel.IDMX, SolutionModel.IDMX, SolutionModel.RKMPM, SolutionModel.PURE]
     names = T.get_name_phs()
     names.append("extra")
-    assert T.get_name_phs() == PHASES and f._caches._phs_cache["names"] == PHASES
+    assert T.get_name_phs() == PHASES and f.base._caches._phs_cache["names"] == PHASES
     for key in (-1, 4, "liquid", "LIQ"):
         with pytest.raises(KeyError):
             T.get_index_ph(key)

@@ -1,30 +1,27 @@
-"""What every class of the friendly module stands on: the core lock, the static-class metaclass,
-the caches of the loaded system, the errors of names it does not hold, and argument conversion.
+"""What every class of the friendly package stands on: the core lock, the static-class metaclass,
+the caches of the loaded system, the errors of names it does not hold, and argument checks.
 
-Private: the public names here are re-exported by `quorvinvesk.friendly`, which is where they
-belong (their `__module__` says so).
+Importing it initialises the core: errors are kept for retrieval, not printed. The public names
+here are re-exported by `quorvinvesk.friendly`, which is where they belong (their `__module__`
+says so).
 """
 
-import sys
+import inspect
+import numbers
 import threading
+import warnings
+from collections.abc import Callable
+from math import isnan
+from typing import Any, TypeVar
 
-from .core import QuorvinPyError
+from .. import basic as qvb
+from ..core import IoOption, Quantity, QuorvinError, QuorvinPyError
 
-_FRIENDLY = __package__ + ".friendly"
+# The module every public class of the package names as its own.
+FRIENDLY = "quorvinvesk.friendly"
 
-
-def friendly_module():
-    """The friendly module. Code kept here for it looks its replaceable module-level names up there,
-    at each call, as the code did when it was written in that module."""
-    return sys.modules[_FRIENDLY]
-
-
-def method_of(owner):
-    """Makes a function written outside its class a classmethod named as a method of `owner`."""
-    def decorate(function):
-        function.__qualname__ = owner + "." + function.__name__
-        return classmethod(function)
-    return decorate
+qvb.tqini()
+qvb.tqcio(IoOption.ERROR, 0)
 
 
 class _Caches:
@@ -36,10 +33,10 @@ class _Caches:
 
     __slots__ = ("_cache", "_scs_cache", "_phs_cache")
 
-    def __init__(self):
-        self._cache = None
-        self._scs_cache = None
-        self._phs_cache = None
+    def __init__(self) -> None:
+        self._cache: dict[str, Any] | None = None
+        self._scs_cache: Any = None
+        self._phs_cache: Any = None
 
 
 _caches = _Caches()
@@ -126,14 +123,14 @@ def _not_available(qualified_name):
 class DataFileNotFoundError(FileExistsError, FileNotFoundError):
     """A data-file that does not exist: caught as FileNotFoundError, and as FileExistsError too."""
 
-    __module__ = _FRIENDLY
+    __module__ = FRIENDLY
 
 
 class NoDataFileLoadedError(QuorvinPyError, TypeError):
     """A query of the loaded system while none is loaded. Still a TypeError, which a query of the
     empty caches raised before."""
 
-    __module__ = _FRIENDLY
+    __module__ = FRIENDLY
 
     def __init__(self):
         super().__init__("No data-file is loaded: load one with ThermochemicalSystem.load first.")
@@ -146,7 +143,7 @@ class UnknownNameError(QuorvinPyError, KeyError):
     message that says what was not found.
     """
 
-    __module__ = _FRIENDLY
+    __module__ = FRIENDLY
 
     def __init__(self, key, message):
         super().__init__(key)
@@ -234,3 +231,73 @@ def _int32(value):
         raise OverflowError("signed integer is greater than maximum" if number > 0 else "signed integer is less than minimum")
     return number
 
+
+def _current_units() -> dict[str, Any]:
+    """The current units as a new dictionary with the keys "P", "V", "T", "E", "A"."""
+    return {
+        "P": qvb.tqgsu(Quantity.Pressure),
+        "V": qvb.tqgsu(Quantity.Volume),
+        "T": qvb.tqgsu(Quantity.Temperature),
+        "E": qvb.tqgsu(Quantity.Energy),
+        "A": qvb.tqgsu(Quantity.Amount),
+    }
+
+
+def _renamed(new_name: str, old_name: str) -> str:
+    """The warning text of a deprecated method name."""
+    return "This function is renamed to `%s`. `%s` will be removed in a future version." % (new_name, old_name)
+
+
+def _deprecated(new_name: str, old_name: str) -> None:
+    """Warns that `old_name` is the deprecated name of `new_name`, at the caller of the method
+    (past the method and the lock's call)."""
+    warnings.warn(_renamed(new_name, old_name), DeprecationWarning, stacklevel=4)
+
+
+def _check_keywords(method_name: str, kwargs: dict[str, Any], target: Callable[..., Any]) -> None:
+    """Refuses keywords that `target`, to which `method_name` passes them on, does not take."""
+    if not kwargs:
+        return
+    parameters = inspect.signature(target).parameters.values()
+    if any(parameter.kind is inspect.Parameter.VAR_KEYWORD for parameter in parameters):
+        return
+    accepted = {
+        parameter.name for parameter in parameters
+        if parameter.kind in (inspect.Parameter.POSITIONAL_OR_KEYWORD, inspect.Parameter.KEYWORD_ONLY)
+    }
+    for name in kwargs:
+        if name not in accepted:
+            raise TypeError(
+                "%s() got an unexpected keyword argument '%s' (it passes on only %s)"
+                % (method_name, name, ", ".join(sorted(accepted)))
+            )
+
+
+_Value = TypeVar("_Value")
+
+
+def _refuse_nan(value: _Value, name: str) -> _Value:
+    """A NaN limit or guess would reach the core as a value that fails every test: refuse it by name."""
+    if isinstance(value, numbers.Real) and isnan(value):
+        raise ValueError("%s is NaN; a number is required" % name)
+    return value
+
+
+def _check_list(value: object, name: str) -> None:
+    """Refuses anything but an exact list or None, as a compiled list parameter does."""
+    if value is not None and type(value) is not list:
+        raise TypeError("Argument '%s' has incorrect type (expected list, got %s)" % (name, type(value).__name__))
+
+
+def _check_str(value: object, name: str) -> None:
+    """Refuses anything but an exact str or None, as a compiled str parameter does."""
+    if value is not None and type(value) is not str:
+        raise TypeError("Argument '%s' has incorrect type (expected str, got %s)" % (name, type(value).__name__))
+
+
+def _set_back(action: Callable[[], object]) -> None:
+    """Sets a value back after a failure; a refusal then must not hide the failure itself."""
+    try:
+        action()
+    except QuorvinError:
+        pass

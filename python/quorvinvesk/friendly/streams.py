@@ -1,0 +1,735 @@
+"""StreamCalculation: calculations from streams (reactions), with the changes from the incoming streams."""
+
+import warnings
+from math import isnan
+
+from .. import _streams
+from .. import basic as qvb
+from .._capture import _listing_of
+from .._results import _amount_in_mol
+from ..core import (
+    AmountUnit,
+    ConditionVariable,
+    PhaseConstituentIncomingAmountState,
+    PhaseConstituentVariable,
+    Quantity,
+    ResultVariable,
+    StreamCalculationResult,
+    StreamState,
+    StreamVariable,
+    TargetVariable,
+    VolumeEstimateSetting,
+)
+from .base import (
+    FRIENDLY,
+    _check_keywords,
+    _check_list,
+    _check_str,
+    _current_units,
+    _deprecated,
+    _loaded_phs,
+    _real,
+    _refuse_nan,
+    _set_back,
+)
+from .calculations import EquilibriumCalculation
+from .conditions import EquilibriumCalculationBase
+from .system import ThermochemicalSystem
+from .units import Units
+
+
+def _system_total(per_amount, message):
+    """A total of the equilibrium system: its value per amount times the amount, after the warning
+    that the getter's meaning changed."""
+    warnings.warn(message, DeprecationWarning, stacklevel=4)
+    value = qvb.tqgetr(per_amount, -1, -1)
+    return value * qvb.tqgetr(ResultVariable.A, -1, -1)
+
+
+def _changed_meaning(total, difference, getter):
+    return (
+        "This function will always give the system %s. The previous behavior, the difference in %s, can be "
+        "accessed using `%s`." % (total, difference, getter)
+    )
+
+
+_INVALID_CALCULATION = (
+    ". Must be one of:"
+    "\n                `StreamCalculation.calculate_eq`,"
+    "\n                `StreamCalculation.calculate_eq_IA`,"
+    "\n                `StreamCalculation.calculate_eq_P`,"
+    "\n                `StreamCalculation.calculate_eq_T`,"
+    "\n                `StreamCalculation.calculate_eq_V`."
+)
+
+
+class StreamCalculation(EquilibriumCalculationBase):
+    __module__ = FRIENDLY
+    result_type = StreamCalculationResult
+    streams: dict[str, StreamState] = {}
+    V_ini = 0.0
+    V_estimated_ini = 0.0
+    is_calculated = False
+
+    # ---- totals and changes of the equilibrium system ---------------------------------------
+
+    @classmethod
+    def get_eq_V(cls):
+        """StreamCalculation.get_eq_V(cls)
+
+        The volume of the equilibrium system (current units); `get_eq_dV` gives the change.
+        """
+        return _system_total(ResultVariable.VM, _changed_meaning("volume", "volume", "get_eq_dV"))
+
+    @classmethod
+    def get_eq_dV(cls):
+        """StreamCalculation.get_eq_dV(cls)
+
+        The volume change from the incoming streams to the equilibrium (current volume unit).
+        """
+        return qvb.tqgetr(ResultVariable.V, -1, -1)
+
+    @classmethod
+    def get_eq_G(cls):
+        """StreamCalculation.get_eq_G(cls)
+
+        The Gibbs energy of the equilibrium system (current units); `get_eq_dG` gives the change.
+        """
+        return _system_total(ResultVariable.GM, _changed_meaning("total gibbs energy", "gibbs energy", "get_eq_dG"))
+
+    @classmethod
+    def get_eq_dG(cls):
+        """StreamCalculation.get_eq_dG(cls)
+
+        The Gibbs-energy change from the incoming streams to the equilibrium (current energy unit).
+        """
+        return qvb.tqgetr(ResultVariable.G, -1, -1)
+
+    @classmethod
+    def get_eq_S(cls):
+        """StreamCalculation.get_eq_S(cls)
+
+        The entropy of the equilibrium system (current units); `get_eq_dS` gives the change.
+        """
+        return _system_total(ResultVariable.SM, _changed_meaning("total entropy", "entropy", "get_eq_dS"))
+
+    @classmethod
+    def get_eq_dS(cls):
+        """StreamCalculation.get_eq_dS(cls)
+
+        The entropy change from the incoming streams to the equilibrium (current units).
+        """
+        return qvb.tqgetr(ResultVariable.S, -1, -1)
+
+    @classmethod
+    def get_eq_H(cls):
+        """StreamCalculation.get_eq_H(cls)
+
+        The enthalpy of the equilibrium system (current units); `get_eq_dH` gives the change.
+        """
+        return _system_total(ResultVariable.HM, _changed_meaning("total enthalpy", "enthalpy", "get_eq_dH"))
+
+    @classmethod
+    def get_eq_dH(cls):
+        """StreamCalculation.get_eq_dH(cls)
+
+        The enthalpy change from the incoming streams to the equilibrium: the heat of reaction.
+        """
+        return qvb.tqgetr(ResultVariable.H, -1, -1)
+
+    @classmethod
+    def get_eq_Cp(cls):
+        """StreamCalculation.get_eq_Cp(cls)
+
+        The heat capacity of the equilibrium system (current units); `get_eq_dCp` gives the change.
+        """
+        return _system_total(
+            ResultVariable.CPM, _changed_meaning("total heat capacity", "heat capacity", "get_eq_dCp")
+        )
+
+    @classmethod
+    def get_eq_dCp(cls):
+        """StreamCalculation.get_eq_dCp(cls)
+
+        The heat-capacity change from the incoming streams to the equilibrium (current units).
+        """
+        return qvb.tqgetr(ResultVariable.CP, -1, -1)
+
+    # ---- the life of a stream -------------------------------------------------------------------
+
+    @classmethod
+    def create_st(cls, name, T, P):
+        """StreamCalculation.create_st(cls, name, T, P)
+
+        Define stream `name` in the core at temperature `T` and pressure `P` (current units), with
+        no amounts, and keep a fresh record of it in `streams`. A stream of that name defined
+        before is replaced: its earlier amounts are gone from the core too.
+
+        :param name: stream name (str)
+        :param T: temperature (float)
+        :param P: pressure (float)
+        :return: None
+        """
+        _check_str(name, "name")
+        T = _real(T)
+        P = _real(P)
+        qvb.tqsttp(name, T, P)
+        # The core keeps the amounts of a name it holds; they would join the new stream's.
+        added = name in _streams.core_streams.volumes
+        _streams.clear_stream_amounts(name)
+        if added:
+            _streams.sum_volumes(cls)
+        cls.streams[name] = StreamState(name, T, P, _current_units())
+
+    @classmethod
+    def create_stream_from_complex_formulas(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):  # noqa: B006 (only read)
+        """StreamCalculation.create_stream_from_complex_formulas(cls, name, cfs, amounts, T=800.0, P=1.0, units={})
+
+        A stream record made from the equilibrium of the formula amounts at `T` and `P`, by an
+        ordinary calculation that removes the conditions in force (the stream amounts among them).
+        The record is not defined in the core: hand it to `set_st` or to a reaction.
+
+        :param name: stream name (str)
+        :param cfs: chemical formulas (list of str)
+        :param amounts: their amounts (list), in the amount unit of the calculation
+        :param T: temperature (float)
+        :param P: pressure (float)
+        :param units: units of the calculation, by the keys "P", "V", "T", "E", "A"; the ones not
+            given take the defaults of `Units.set`. Empty: the current units
+        :return: the new StreamState
+        """
+        _check_str(name, "name")
+        _check_list(cfs, "cfs")
+        _check_list(amounts, "amounts")
+        T = _real(T)
+        P = _real(P)
+        units_bkp = Units.get()
+        # A failure leaves temperature, pressure and units as they were.
+        T_bkp, P_bkp = _streams.conditions_in_force()
+        set_bkp = _streams.saved_conditions()
+        try:
+            EquilibriumCalculation.remove_eq_conditions_all()
+            if units:
+                Units.set(**units)
+            EquilibriumCalculation.set_eq_P(P)
+            EquilibriumCalculation.set_eq_T(T)
+            EquilibriumCalculation.set_IA_cfs(cfs, amounts)
+            EquilibriumCalculation.calculate_eq()
+            result = EquilibriumCalculation.get_result_object()
+            stream = result.create_stream(name=name)
+            stream.T = T
+        except BaseException:
+            _set_back(lambda: Units.set(**units_bkp))
+            _set_back(lambda: qvb.tqsetc(ConditionVariable.T, -1, -1, T_bkp))
+            _set_back(lambda: qvb.tqsetc(ConditionVariable.P, -1, -1, P_bkp))
+            _streams.restore_conditions(set_bkp)
+            raise
+        Units.set(**units_bkp)
+        return stream
+
+    @classmethod
+    def create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):  # noqa: B006 (only read)
+        """StreamCalculation.create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={})
+
+        Short form of `create_stream_from_complex_formulas`.
+        """
+        return cls.create_stream_from_complex_formulas(name, cfs, amounts, T, P, units)
+
+    @classmethod
+    def remove_st(cls, st):
+        """StreamCalculation.remove_st(cls, st)
+
+        Remove stream `st` and its amounts from the core and its record from `streams`.
+        """
+        _check_str(st, "st")
+        qvb.tqstrm(st)
+        _streams.core_streams.amounts.pop(st, None)
+        if _streams.core_streams.volumes.pop(st, None) is not None:
+            _streams.sum_volumes(cls)
+        del cls.streams[st]
+
+    @classmethod
+    def remove_sts(cls):
+        """StreamCalculation.remove_sts(cls)
+
+        Remove every stream and every condition from the core, and every record from `streams`.
+        """
+        qvb.tqstrm("")
+        _streams.amounts_removed()
+        _streams.sum_volumes(cls)
+        cls.streams.clear()
+
+    # ---- amounts and conditions --------------------------------------------------------------
+
+    @classmethod
+    def _set_eq_condition_sys(cls, variable, value):
+        """StreamCalculation._set_eq_condition_sys(cls, variable, value)
+
+        Set a condition on the whole system for the next stream calculation.
+        """
+        value = _real(value)
+        if type(variable) is not ConditionVariable:
+            raise TypeError("Invalid variable type. ConditionVariable expected.")
+        result = qvb.tqstec(variable, -1, value)
+        _streams.remember_condition(variable, value)
+        return result
+
+    @classmethod
+    def _set_eq_condition_ph(cls, variable, ph, value):
+        """StreamCalculation._set_eq_condition_ph(cls, variable, ph, value)
+
+        Set a condition on phase `ph` (name or zero-based index) for the next stream calculation.
+        """
+        value = _real(value)
+        if type(variable) is not ConditionVariable:
+            raise TypeError("Invalid variable type. ConditionVariable expected.")
+        i_ph = _loaded_phs()[ph]["index"]
+        return qvb.tqstec(variable, i_ph, value)
+
+    @classmethod
+    def set_IA_pc(cls, name, ph, pc, value):
+        """StreamCalculation.set_IA_pc(cls, name, ph, pc, value)
+
+        Set the amount of constituent `pc` of phase `ph` in stream `name`; a `pc` of "-" or ""
+        is the constituent that bears the phase's name (a pure condensed phase).
+
+        :param name: stream name (str)
+        :param ph: phase name or zero-based index
+        :param pc: constituent name or zero-based index within the phase
+        :param value: amount in the current amount unit (float)
+        :return: None
+        """
+        value = _real(value)
+        if pc == "-" or pc == "":
+            pc = ph
+        phase = _loaded_phs()[ph]
+        constituent = phase["pcs"][pc]
+        i_ph = phase["index"]
+        i_pc = constituent["index"]
+        qvb.tqstca(name, i_ph, i_pc, value)
+        _streams.core_streams.amounts.setdefault(name, set()).add((i_ph, i_pc))
+        name_ph = phase["name"]
+        name_pc = constituent["name"]
+        A_pcs = cls.streams[name].A_pcs
+        for record in A_pcs:
+            if record.ph == name_ph and record.pc == name_pc:
+                record._A = value
+                return
+        A_pcs.append(PhaseConstituentIncomingAmountState(name_ph, name_pc, value))
+
+    @classmethod
+    def set_st(cls, stream, name=None, A=-1.0):
+        """StreamCalculation.set_st(cls, stream, name=None, A=-1.0)
+
+        Add the stream record `stream` as calculation input under `name` (default: its own
+        name), scaled to the total amount `A` (current amount unit; -1.0 keeps its amounts), and
+        add its volume to `V_ini` and its estimated volume to `V_estimated_ini`. The record is
+        only read. The temperature and pressure in force are the same afterwards.
+
+        :return: None
+        """
+        _check_str(name, "name")
+        A = _real(A)
+        if name is None:
+            name = stream.name
+        multiplier = 1.0 if A == -1.0 else A / stream.A
+        cls.create_st(name, stream.T, stream.P)
+        V = 0.0
+        V_estimated = 0.0
+        A_unit = qvb.tqgsu(Quantity.Amount)
+        V_unit = qvb.tqgsu(Quantity.Volume)
+        T_unit = qvb.tqgsu(Quantity.Temperature)
+        V_conversion = cls._to_cm3[V_unit]
+        A_conversion = cls._to_g[A_unit]
+        T_sys, P_sys = _streams.conditions_in_force()
+        # The molar volumes belong to the stream's own temperature and pressure; in RT units.
+        RT = _streams.GAS_CONSTANT * _streams.kelvin(stream.T, T_unit)
+        try:
+            qvb.tqstec(ConditionVariable.T, -1, stream.T)
+            qvb.tqstec(ConditionVariable.P, -1, stream.P)
+            for record in stream.A_pcs:
+                amount = record.A * multiplier
+                cls.set_IA_pc(name, record.ph, record.pc, amount)
+                i_ph = ThermochemicalSystem.get_index_ph(record.ph)
+                i_pc = ThermochemicalSystem.get_index_pc(i_ph, record.pc)
+                V_pc = qvb.tqgdpc(PhaseConstituentVariable.V, i_ph, i_pc)
+                constituent = _loaded_phs()[i_ph]["pcs"][i_pc]
+                rho_estimated = constituent["rho_estimated"]
+                if A_unit == AmountUnit.mol:
+                    A_g = amount * constituent["mm_g"]
+                    A_mol = amount
+                else:
+                    A_g = amount * A_conversion
+                    A_mol = A_g / constituent["mm_g"] if constituent["mm_g"] > 0.0 else 0.0
+                V_pc_estimated_cm3 = A_g / rho_estimated if rho_estimated != 0.0 else 0.0
+                V_pc_estimated = V_pc_estimated_cm3 / V_conversion
+                V_estimated += V_pc_estimated
+                # The data volume of the constituent's amount: dm3 per mol from V/RT.
+                V_pc_data = A_mol * V_pc * RT * 1000.0 / V_conversion
+                if cls._density_config == VolumeEstimateSetting.IFMISSING:
+                    V += V_pc_estimated if (isnan(V_pc) or V_pc == 0.0) else V_pc_data
+                elif cls._density_config == VolumeEstimateSetting.ALWAYS:
+                    V += V_pc_estimated
+                else:
+                    V += V_pc_data
+        finally:
+            qvb.tqstec(ConditionVariable.T, -1, T_sys)
+            qvb.tqstec(ConditionVariable.P, -1, P_sys)
+        if cls.is_calculated:
+            # The sums belong to the calculation made: this stream starts those of the next.
+            _streams.core_streams.volumes.clear()
+            cls.is_calculated = False
+        _streams.core_streams.volumes[name] = (V, V_estimated)
+        _streams.sum_volumes(cls)
+
+    # ---- targets and runs ---------------------------------------------------------------------
+
+    @classmethod
+    def _set_target_ph(cls, ph, value):
+        """StreamCalculation._set_target_ph(cls, ph, value)
+
+        Set the target of phase `ph` for the next stream target calculation: 0.0 its formation,
+        -1.0 precipitation from it.
+        """
+        value = _real(value)
+        i_ph = _loaded_phs()[ph]["index"]
+        qvb.tqstec(ConditionVariable.A, i_ph, value)
+
+    @classmethod
+    def set_tg_formation_of_ph(cls, ph):
+        """Deprecated name of set_target_formation_of_ph."""
+        _deprecated("set_target_formation_of_ph", "set_tg_formation_of_ph")
+        return cls.set_target_formation_of_ph(ph)
+
+    @classmethod
+    def set_tg_precipitation_from_ph(cls, ph):
+        """Deprecated name of set_target_precipitation_from_ph."""
+        _deprecated("set_target_precipitation_from_ph", "set_tg_precipitation_from_ph")
+        return cls.set_target_precipitation_from_ph(ph)
+
+    @classmethod
+    def set_target_formation_of_ph(cls, ph):
+        """StreamCalculation.set_target_formation_of_ph(cls, ph)
+
+        Target of the next stream target calculation: phase `ph` (name or zero-based index) forms.
+        """
+        return cls._set_target_ph(ph, 0.0)
+
+    @classmethod
+    def set_target_precipitation_from_ph(cls, ph):
+        """StreamCalculation.set_target_precipitation_from_ph(cls, ph)
+
+        Target of the next stream target calculation: a further phase precipitates from phase `ph`.
+        """
+        return cls._set_target_ph(ph, -1.0)
+
+    @classmethod
+    def calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs):
+        """StreamCalculation.calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs)
+
+        Calculate the equilibrium of the streams at the conditions set.
+
+        :param print_results: true to print the core's result table
+        :param estimate: true to start from the results of the previous calculation
+        :param return_result: true to return the result record
+        :param kwargs: passed to get_result_object when return_result is true
+            (stream_extensive_properties, error); any other raises TypeError before the calculation
+        :return: the stream result record, or None
+        """
+        _check_keywords("calculate_eq", kwargs, cls.get_result_object)
+        cls._start_calc()
+        vals = [0.0, 0.0]
+        if print_results:
+            routine = qvb.tqcenl if estimate else qvb.tqcel
+            print(_listing_of(cls, routine, TargetVariable.NoTarget, -1, -1, vals))
+        elif estimate:
+            qvb.tqcen(TargetVariable.NoTarget, -1, -1, vals)
+        else:
+            qvb.tqce(TargetVariable.NoTarget, -1, -1, vals)
+        cls._end_calc()
+        cls.is_calculated = True
+        if return_result:
+            return cls.get_result_object(**kwargs)
+        return None
+
+    @classmethod
+    def _calculate_eq(cls, variable, guess, print_results):
+        """StreamCalculation._calculate_eq(cls, variable, guess, print_results)
+
+        One target calculation that adjusts `variable` (TargetVariable P, V or T) from `guess`;
+        returns the value found.
+        """
+        return EquilibriumCalculation._calculate_eq(variable, guess, print_results)
+
+    @classmethod
+    def calculate_eq_P(cls, P_guess, print_results=False):
+        """StreamCalculation.calculate_eq_P(cls, P_guess, print_results=False)
+
+        Find the pressure at which the target holds, starting from `P_guess` (current unit).
+        """
+        cls._start_calc()
+        EquilibriumCalculation._calculate_eq(TargetVariable.P, P_guess, print_results)
+        cls._end_calc()
+        cls.is_calculated = True
+
+    @classmethod
+    def calculate_eq_V(cls, V_guess, print_results=False):
+        """StreamCalculation.calculate_eq_V(cls, V_guess, print_results=False)
+
+        Find the volume at which the target holds, starting from `V_guess` (current unit).
+        """
+        cls._start_calc()
+        EquilibriumCalculation._calculate_eq(TargetVariable.V, V_guess, print_results)
+        cls._end_calc()
+        cls.is_calculated = True
+
+    @classmethod
+    def calculate_eq_T(cls, T_guess, print_results=False):
+        """StreamCalculation.calculate_eq_T(cls, T_guess, print_results=False)
+
+        Find the temperature at which the target holds, starting from `T_guess` (current unit);
+        the diathermal and adiabatic reactions search their temperature with it.
+        """
+        cls._start_calc()
+        EquilibriumCalculation._calculate_eq(TargetVariable.T, T_guess, print_results)
+        cls._end_calc()
+        cls.is_calculated = True
+
+    @classmethod
+    def calculate_eq_IA(cls, IA_ranges, print_results=False):
+        """StreamCalculation.calculate_eq_IA(cls, IA_ranges, print_results=False)
+
+        Find incoming amounts of phase constituents, each within its (ph, pc, start, end) range,
+        at which the target holds; read them afterwards from the results.
+        """
+        if type(IA_ranges) is not list:
+            raise TypeError(
+                "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
+            )
+        for i, (_ph, _pc, start, end) in enumerate(IA_ranges):
+            _refuse_nan(start, "the start of IA_ranges[%d]" % i)
+            _refuse_nan(end, "the end of IA_ranges[%d]" % i)
+        cls._start_calc()
+        i = 0
+        while i < len(IA_ranges):
+            ph, pc, start, end = IA_ranges[i]
+            i_ph = _loaded_phs()[ph]["index"]
+            i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
+            vals = [start, end]
+            option = TargetVariable.IA0 if i < len(IA_ranges) - 1 else TargetVariable.IA
+            if print_results:
+                print(_listing_of(cls, qvb.tqcel, option, i_ph, i_pc, vals))
+            else:
+                qvb.tqce(option, i_ph, i_pc, vals)
+            i += 1
+        cls._end_calc()
+        if IA_ranges:
+            cls.is_calculated = True
+
+    # ---- properties of streams --------------------------------------------------------------
+
+    @classmethod
+    def get_st_Cp(cls, name):
+        """StreamCalculation.get_st_Cp(cls, name)
+
+        The heat capacity of stream `name` at its own temperature and pressure (current units).
+        """
+        _check_str(name, "name")
+        return qvb.tqstxp(name, StreamVariable.CP)
+
+    @classmethod
+    def get_st_H(cls, name):
+        """StreamCalculation.get_st_H(cls, name)
+
+        The enthalpy of stream `name` at its own temperature and pressure (current units).
+        """
+        _check_str(name, "name")
+        return qvb.tqstxp(name, StreamVariable.H)
+
+    @classmethod
+    def get_st_S(cls, name):
+        """StreamCalculation.get_st_S(cls, name)
+
+        The entropy of stream `name` at its own temperature and pressure (current units).
+        """
+        _check_str(name, "name")
+        return qvb.tqstxp(name, StreamVariable.S)
+
+    @classmethod
+    def get_st_G(cls, name):
+        """StreamCalculation.get_st_G(cls, name)
+
+        The Gibbs energy of stream `name` at its own temperature and pressure (current units).
+        """
+        _check_str(name, "name")
+        return qvb.tqstxp(name, StreamVariable.G)
+
+    @classmethod
+    def get_st_V(cls, name):
+        """StreamCalculation.get_st_V(cls, name)
+
+        The volume of stream `name` at its own temperature and pressure (current units).
+        """
+        _check_str(name, "name")
+        return qvb.tqstxp(name, StreamVariable.V)
+
+    # ---- the result record ------------------------------------------------------------------
+
+    @classmethod
+    def get_result_object(cls, stream_extensive_properties=False, error=False):
+        """StreamCalculation.get_result_object(cls, stream_extensive_properties=False, error=False)
+
+        The record of the last stream calculation: the equilibrium record with the system's
+        extensive properties as totals, the changes from the incoming streams (dCp, dH, dS, dG,
+        dV, dV_estimated) and the stream records.
+
+        :param stream_extensive_properties: true to write Cp, H, S, G, V onto every stream record
+        :param error: true for an error record
+        :return: the StreamCalculationResult
+        """
+        error = bool(error)
+        record = super().get_result_object(result_type=StreamCalculationResult, error=error)
+        if not error:
+            A_mol = _amount_in_mol(lambda: qvb.tqgetr(ResultVariable.A))
+            record.Cp = record.CpM * record.A
+            record.H = record.HM * record.A
+            record.S = record.SM * record.A
+            record.G = record.GM * record.A
+            record.V = record.VM * A_mol
+            if record.VM_estimated is not None:
+                record.V_estimated = record.VM_estimated * A_mol
+            record.dCp = qvb.tqgetr(ResultVariable.CP)
+            record.dH = qvb.tqgetr(ResultVariable.H)
+            record.dS = qvb.tqgetr(ResultVariable.S)
+            record.dG = qvb.tqgetr(ResultVariable.G)
+            record.dV = record.V - cls.V_ini
+            if record.V_estimated is not None:
+                record.dV_estimated = record.V_estimated - cls.V_estimated_ini
+            if stream_extensive_properties:
+                for stream in cls.streams.values():
+                    stream.Cp = cls.get_st_Cp(stream.name)
+                    stream.H = cls.get_st_H(stream.name)
+                    stream.S = cls.get_st_S(stream.name)
+                    stream.G = cls.get_st_G(stream.name)
+                    stream.V = cls.get_st_V(stream.name)
+        record.streams.update(cls.streams)
+        return record
+
+    @classmethod
+    def stream_reaction_result(cls, streams, T=800.0, P=1.0):
+        """StreamCalculation.stream_reaction_result(cls, streams, T=800.0, P=1.0)
+
+        Remove the conditions, set `T` and `P` (current units), add every stream record of
+        `streams`, calculate, and return the stream result record.
+        """
+        cls.remove_eq_conditions_all()
+        cls.set_eq_P(P)
+        cls.set_eq_T(T)
+        for stream in streams:
+            cls.set_st(stream, stream.name)
+        cls.calculate_eq()
+        return cls.get_result_object()
+
+    # ---- reactions --------------------------------------------------------------------------
+
+    @classmethod
+    def reaction(cls, streams, setters, calculate=None, **kwargs):
+        """StreamCalculation.reaction(cls, streams, setters, calculate=None, **kwargs)
+
+        Remove the conditions, apply the setters, add the streams, run the calculation and return
+        the stream result record.
+
+        :param streams: stream records (list)
+        :param setters: (method, keyword mapping) pairs (list); each method must be one of the class
+        :param calculate: a calculation method of the class (calculate_eq, calculate_eq_IA,
+            calculate_eq_P, calculate_eq_T, calculate_eq_V); None for calculate_eq
+        :param kwargs: keyword arguments of the calculation method
+        :return: the StreamCalculationResult
+        """
+        _check_list(streams, "streams")
+        _check_list(setters, "setters")
+        cls.remove_eq_conditions_all()
+        for setter, values in setters:
+            if _unwrap_callable(setter) not in ALLOWED_REACTION_SETTERS:
+                raise ValueError(
+                    "Invalid setter function: " + format(setter, "") + ". Must be a member of StreamCalculation."
+                )
+            setter(**values)
+        for stream in streams:
+            cls.set_st(stream, stream.name)
+        if calculate is None:
+            calculate = cls.calculate_eq
+        elif _unwrap_callable(calculate) not in ALLOWED_REACTION_CALC:
+            raise ValueError("Invalid calculation function: " + format(calculate, "") + _INVALID_CALCULATION)
+        calculate(**dict(kwargs))
+        return cls.get_result_object()
+
+    @classmethod
+    def reaction_isothermal(cls, streams, T=800.0, P=1.0, print_results=False):
+        """StreamCalculation.reaction_isothermal(cls, streams, T=800.0, P=1.0, print_results=False)
+
+        The reaction of the streams at temperature `T` and pressure `P` (current units).
+        """
+        T = _real(T)
+        P = _real(P)
+        _check_list(streams, "streams")
+        return cls.reaction(
+            streams=streams,
+            setters=[(cls.set_eq_T, {"value": T}), (cls.set_eq_P, {"value": P})],
+            calculate=cls.calculate_eq,
+            print_results=print_results,
+        )
+
+    @classmethod
+    def reaction_diathermal(cls, streams: "list", dH=0, P=1.0, T_guess=800.0, print_results=False):
+        """StreamCalculation.reaction_diathermal(cls, streams, dH=0, P=1.0, T_guess=800.0, print_results=False)
+
+        The reaction of the streams at pressure `P` with the heat of reaction `dH` (current
+        units): the temperature at which the enthalpy change is `dH`, searched from `T_guess`.
+        """
+        if type(streams) is not list:
+            raise TypeError("Argument 'streams' has incorrect type (expected list, got %s)" % type(streams).__name__)
+        return cls.reaction(
+            streams=streams,
+            setters=[(cls.set_eq_P, {"value": P}), (cls.set_eq_H, {"value": dH})],
+            calculate=cls.calculate_eq_T,
+            T_guess=T_guess,
+            print_results=print_results,
+        )
+
+    @classmethod
+    def reaction_adiabatic(cls, streams: "list", P=1.0, print_results=False):
+        """StreamCalculation.reaction_adiabatic(cls, streams, P=1.0, print_results=False)
+
+        The reaction of the streams at pressure `P` without heat exchange: the diathermal reaction
+        with the heat of reaction 0.
+        """
+        if type(streams) is not list:
+            raise TypeError("Argument 'streams' has incorrect type (expected list, got %s)" % type(streams).__name__)
+        return cls.reaction_diathermal(streams=streams, dH=0, P=P, print_results=print_results)
+
+
+_streams.volume_holders.append(StreamCalculation)
+
+
+def _unwrap_callable(fn):
+    try:
+        return fn.__func__
+    except AttributeError:
+        return fn
+
+
+ALLOWED_REACTION_SETTERS = set()
+for _klass in StreamCalculation.__mro__:
+    for _value in _klass.__dict__.values():
+        if callable(_value) or isinstance(_value, (staticmethod, classmethod)):
+            ALLOWED_REACTION_SETTERS.add(_unwrap_callable(_value))
+
+_ALLOWED_REACTION_CALC_NAMES = ("calculate_eq", "calculate_eq_IA", "calculate_eq_P", "calculate_eq_T", "calculate_eq_V")
+
+ALLOWED_REACTION_CALC = set()
+for _klass in StreamCalculation.__mro__:
+    for _name in _ALLOWED_REACTION_CALC_NAMES:
+        if _name in _klass.__dict__:
+            ALLOWED_REACTION_CALC.add(_unwrap_callable(getattr(_klass, _name)))
+del _klass, _value, _name

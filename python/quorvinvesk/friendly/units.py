@@ -1,0 +1,145 @@
+"""Units: the units of measure of the values that cross the interface."""
+
+from .. import basic as qvb
+from ..core import AmountUnit, EnergyUnit, PressureUnit, Quantity, TemperatureUnit, VolumeUnit
+from .base import FRIENDLY, _current_units, _StaticClass
+from .system import ThermochemicalSystem
+
+
+class Units(metaclass=_StaticClass):
+    """Units of measure of the values that cross the interface: a static class, used without instances.
+
+    The current units live in the core; every change rebuilds the caches of the loaded
+    thermochemical system, whose values depend on them.
+    """
+
+    __module__ = FRIENDLY
+
+    @classmethod
+    def set(cls, P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg):
+        """Units.set(cls, P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg)
+
+        Set all five units; a unit not given takes the default shown, not its current value.
+        """
+        qvb.tqcsu(Quantity.Pressure, P)
+        qvb.tqcsu(Quantity.Volume, V)
+        qvb.tqcsu(Quantity.Temperature, T)
+        qvb.tqcsu(Quantity.Energy, E)
+        qvb.tqcsu(Quantity.Amount, A)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def use_quorvin_defaults(cls):
+        """Units.use_quorvin_defaults(cls)
+
+        Set the units atm, m3, C, kWh and kg.
+        """
+        cls.set(P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg)
+
+    @classmethod
+    def set_P_unit(cls, unit):
+        """Units.set_P_unit(cls, unit)
+
+        Set the pressure unit (a PressureUnit member).
+        """
+        qvb.tqcsu(Quantity.Pressure, unit)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def set_V_unit(cls, unit):
+        """Units.set_V_unit(cls, unit)
+
+        Set the volume unit (a VolumeUnit member).
+        """
+        qvb.tqcsu(Quantity.Volume, unit)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def set_T_unit(cls, unit):
+        """Units.set_T_unit(cls, unit)
+
+        Set the temperature unit (a TemperatureUnit member).
+        """
+        qvb.tqcsu(Quantity.Temperature, unit)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def set_E_unit(cls, unit):
+        """Units.set_E_unit(cls, unit)
+
+        Set the energy unit (an EnergyUnit member).
+        """
+        qvb.tqcsu(Quantity.Energy, unit)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def set_A_unit(cls, unit):
+        """Units.set_A_unit(cls, unit)
+
+        Set the amount unit (an AmountUnit member).
+        """
+        qvb.tqcsu(Quantity.Amount, unit)
+        ThermochemicalSystem._update()
+
+    @classmethod
+    def get(cls):
+        """Units.get(cls)
+
+        The current units as a new dictionary with the keys "P", "V", "T", "E", "A".
+        """
+        return _current_units()
+
+    @classmethod
+    def get_P_unit(cls):
+        """Units.get_P_unit(cls)
+
+        The current pressure unit.
+        """
+        return qvb.tqgsu(Quantity.Pressure)
+
+    @classmethod
+    def get_V_unit(cls):
+        """Units.get_V_unit(cls)
+
+        The current volume unit.
+        """
+        return qvb.tqgsu(Quantity.Volume)
+
+    @classmethod
+    def get_T_unit(cls):
+        """Units.get_T_unit(cls)
+
+        The current temperature unit.
+        """
+        return qvb.tqgsu(Quantity.Temperature)
+
+    @classmethod
+    def get_E_unit(cls):
+        """Units.get_E_unit(cls)
+
+        The current energy unit.
+        """
+        return qvb.tqgsu(Quantity.Energy)
+
+    @classmethod
+    def get_A_unit(cls):
+        """Units.get_A_unit(cls)
+
+        The current amount unit.
+        """
+        return qvb.tqgsu(Quantity.Amount)
+
+    @classmethod
+    def get_str(cls):
+        """Units.get_str(cls)
+
+        A report of the current units, one row per quantity.
+        """
+        text = "Units Currently Used by Quorvin\n" + "=" * 31 + "\n"
+        text += "Pressure:    %s\n" % qvb.tqgsu(Quantity.Pressure).name
+        text += "Volume:      %s\n" % qvb.tqgsu(Quantity.Volume).name
+        text += "Temperature: %s\n" % qvb.tqgsu(Quantity.Temperature).name
+        text += "Energy:      %s\n" % qvb.tqgsu(Quantity.Energy).name
+        text += "Amount:      %s\n" % qvb.tqgsu(Quantity.Amount).name
+        return text
+
