@@ -11,6 +11,7 @@ import time
 from .. import _streams
 from .. import basic as qvb
 from .._capture import _listing_of, _ListingCapture
+from .._families import condition_setters
 from .._getters import result_getters as _result_getters
 from .._results import _amount_in_mol, _ResultStates
 from ..core import (
@@ -58,7 +59,7 @@ def _stream_amounts_removed():
 _REMOVE_ALL_AND_TARGET = -2
 
 
-class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_StaticClass, generated=_result_getters()):
+class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_StaticClass, generated={**condition_setters(), **_result_getters()}):
     """What every calculation shares: conditions, result getters, listing capture and the result record.
 
     A static class, used through its subclasses without instances.
@@ -143,6 +144,9 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
         qvb.tqremc(_REMOVE_ALL_AND_TARGET)
         _stream_amounts_removed()
 
+    # The setters of the conditions on the system (set_eq_X) and on a phase (set_eq_X_ph) are
+    # made from a table: `condition_setters`.
+
     @classmethod
     def _set_eq_condition_sys(cls, variable, value):
         """EquilibriumCalculationBase._set_eq_condition_sys(cls, variable, value)
@@ -153,102 +157,6 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
         number = qvb.tqsetc(variable, -1, -1, value)
         _streams.remember_condition(variable, value)
         return number
-
-    @classmethod
-    def set_eq_P(cls, value):
-        """EquilibriumCalculationBase.set_eq_P(cls, value)
-
-        Set the pressure of the system for the next calculation, in the current unit.
-
-        :param value: the value (float)
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_sys(ConditionVariable.P, value)
-
-    @classmethod
-    def set_eq_VT(cls, value):
-        """EquilibriumCalculationBase.set_eq_VT(cls, value)
-
-        Set the total volume of the system for the next calculation, in the current unit.
-
-        :param value: the value (float)
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_sys(ConditionVariable.VT, value)
-
-    @classmethod
-    def set_eq_T(cls, value):
-        """EquilibriumCalculationBase.set_eq_T(cls, value)
-
-        Set the temperature of the system for the next calculation, in the current unit.
-
-        :param value: the value (float)
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_sys(ConditionVariable.T, value)
-
-    @classmethod
-    def set_eq_Cp(cls, value):
-        """EquilibriumCalculationBase.set_eq_Cp(cls, value)
-
-        Set the heat capacity of the system for the next calculation, in the current unit.
-
-        :param value: the value (float)
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_sys(ConditionVariable.CP, value)
-
-    @classmethod
-    def set_eq_H(cls, value):
-        """EquilibriumCalculationBase.set_eq_H(cls, value)
-
-        Set the enthalpy of the system for the next calculation, in the current unit.
-
-        :param value: the value (float)
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_sys(ConditionVariable.H, value)
-
-    @classmethod
-    def set_eq_S(cls, value):
-        """EquilibriumCalculationBase.set_eq_S(cls, value)
-
-        Set the entropy of the system for the next calculation, in the current unit.
-
-        :param value: the value (float)
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_sys(ConditionVariable.S, value)
-
-    @classmethod
-    def set_eq_G(cls, value):
-        """EquilibriumCalculationBase.set_eq_G(cls, value)
-
-        Set the Gibbs energy of the system for the next calculation, in the current unit.
-
-        :param value: the value (float)
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_sys(ConditionVariable.G, value)
-
-    @classmethod
-    def set_eq_V(cls, value):
-        """EquilibriumCalculationBase.set_eq_V(cls, value)
-
-        Set the volume of the system for the next calculation, in the current unit.
-
-        :param value: the value (float)
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_sys(ConditionVariable.V, value)
 
     @classmethod
     def _set_eq_condition_ph(cls, variable, ph, value):
@@ -262,84 +170,6 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
             raise TypeError("Invalid variable type. ConditionVariable expected.")
         index = _loaded_phs()[ph]["index"]
         return qvb.tqsetc(variable, index, -2, value)
-
-    @classmethod
-    def set_eq_A_ph(cls, ph, value):
-        """EquilibriumCalculationBase.set_eq_A_ph(cls, ph, value)
-
-        Set the amount of one phase as the target of the next calculation.
-
-        :param ph: phase name or zero-based index
-        :param value: the value (float), in the current unit
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_ph(ConditionVariable.A, ph, value)
-
-    @classmethod
-    def set_eq_Cp_ph(cls, ph, value):
-        """EquilibriumCalculationBase.set_eq_Cp_ph(cls, ph, value)
-
-        Set the heat capacity of one phase as the target of the next calculation.
-
-        :param ph: phase name or zero-based index
-        :param value: the value (float), in the current unit
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_ph(ConditionVariable.CP, ph, value)
-
-    @classmethod
-    def set_eq_H_ph(cls, ph, value):
-        """EquilibriumCalculationBase.set_eq_H_ph(cls, ph, value)
-
-        Set the enthalpy of one phase as the target of the next calculation.
-
-        :param ph: phase name or zero-based index
-        :param value: the value (float), in the current unit
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_ph(ConditionVariable.H, ph, value)
-
-    @classmethod
-    def set_eq_S_ph(cls, ph, value):
-        """EquilibriumCalculationBase.set_eq_S_ph(cls, ph, value)
-
-        Set the entropy of one phase as the target of the next calculation.
-
-        :param ph: phase name or zero-based index
-        :param value: the value (float), in the current unit
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_ph(ConditionVariable.S, ph, value)
-
-    @classmethod
-    def set_eq_G_ph(cls, ph, value):
-        """EquilibriumCalculationBase.set_eq_G_ph(cls, ph, value)
-
-        Set the Gibbs energy of one phase as the target of the next calculation.
-
-        :param ph: phase name or zero-based index
-        :param value: the value (float), in the current unit
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_ph(ConditionVariable.G, ph, value)
-
-    @classmethod
-    def set_eq_V_ph(cls, ph, value):
-        """EquilibriumCalculationBase.set_eq_V_ph(cls, ph, value)
-
-        Set the volume of one phase as the target of the next calculation.
-
-        :param ph: phase name or zero-based index
-        :param value: the value (float), in the current unit
-        :return: the condition number (int)
-        """
-        value = _real(value)
-        return cls._set_eq_condition_ph(ConditionVariable.V, ph, value)
 
     # ---- timing ----------------------------------------------------------------------------
 

@@ -1,11 +1,11 @@
 """StreamCalculation: calculations from streams (reactions), with the changes from the incoming streams."""
 
-import warnings
 from math import isnan
 
 from .. import _streams
 from .. import basic as qvb
 from .._capture import _listing_of
+from .._families import stream_getters
 from .._results import _amount_in_mol
 from ..core import (
     AmountUnit,
@@ -16,7 +16,6 @@ from ..core import (
     ResultVariable,
     StreamCalculationResult,
     StreamState,
-    StreamVariable,
     TargetVariable,
     VolumeEstimateSetting,
 )
@@ -37,22 +36,6 @@ from .conditions import EquilibriumCalculationBase
 from .system import ThermochemicalSystem
 from .units import Units
 
-
-def _system_total(per_amount, message):
-    """A total of the equilibrium system: its value per amount times the amount, after the warning
-    that the getter's meaning changed."""
-    warnings.warn(message, DeprecationWarning, stacklevel=4)
-    value = qvb.tqgetr(per_amount, -1, -1)
-    return value * qvb.tqgetr(ResultVariable.A, -1, -1)
-
-
-def _changed_meaning(total, difference, getter):
-    return (
-        "This function will always give the system %s. The previous behavior, the difference in %s, can be "
-        "accessed using `%s`." % (total, difference, getter)
-    )
-
-
 _INVALID_CALCULATION = (
     ". Must be one of:"
     "\n                `StreamCalculation.calculate_eq`,"
@@ -63,7 +46,7 @@ _INVALID_CALCULATION = (
 )
 
 
-class StreamCalculation(EquilibriumCalculationBase):
+class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
     __module__ = FRIENDLY
     result_type = StreamCalculationResult
     streams: dict[str, StreamState] = {}
@@ -71,89 +54,8 @@ class StreamCalculation(EquilibriumCalculationBase):
     V_estimated_ini = 0.0
     is_calculated = False
 
-    # ---- totals and changes of the equilibrium system ---------------------------------------
-
-    @classmethod
-    def get_eq_V(cls):
-        """StreamCalculation.get_eq_V(cls)
-
-        The volume of the equilibrium system (current units); `get_eq_dV` gives the change.
-        """
-        return _system_total(ResultVariable.VM, _changed_meaning("volume", "volume", "get_eq_dV"))
-
-    @classmethod
-    def get_eq_dV(cls):
-        """StreamCalculation.get_eq_dV(cls)
-
-        The volume change from the incoming streams to the equilibrium (current volume unit).
-        """
-        return qvb.tqgetr(ResultVariable.V, -1, -1)
-
-    @classmethod
-    def get_eq_G(cls):
-        """StreamCalculation.get_eq_G(cls)
-
-        The Gibbs energy of the equilibrium system (current units); `get_eq_dG` gives the change.
-        """
-        return _system_total(ResultVariable.GM, _changed_meaning("total gibbs energy", "gibbs energy", "get_eq_dG"))
-
-    @classmethod
-    def get_eq_dG(cls):
-        """StreamCalculation.get_eq_dG(cls)
-
-        The Gibbs-energy change from the incoming streams to the equilibrium (current energy unit).
-        """
-        return qvb.tqgetr(ResultVariable.G, -1, -1)
-
-    @classmethod
-    def get_eq_S(cls):
-        """StreamCalculation.get_eq_S(cls)
-
-        The entropy of the equilibrium system (current units); `get_eq_dS` gives the change.
-        """
-        return _system_total(ResultVariable.SM, _changed_meaning("total entropy", "entropy", "get_eq_dS"))
-
-    @classmethod
-    def get_eq_dS(cls):
-        """StreamCalculation.get_eq_dS(cls)
-
-        The entropy change from the incoming streams to the equilibrium (current units).
-        """
-        return qvb.tqgetr(ResultVariable.S, -1, -1)
-
-    @classmethod
-    def get_eq_H(cls):
-        """StreamCalculation.get_eq_H(cls)
-
-        The enthalpy of the equilibrium system (current units); `get_eq_dH` gives the change.
-        """
-        return _system_total(ResultVariable.HM, _changed_meaning("total enthalpy", "enthalpy", "get_eq_dH"))
-
-    @classmethod
-    def get_eq_dH(cls):
-        """StreamCalculation.get_eq_dH(cls)
-
-        The enthalpy change from the incoming streams to the equilibrium: the heat of reaction.
-        """
-        return qvb.tqgetr(ResultVariable.H, -1, -1)
-
-    @classmethod
-    def get_eq_Cp(cls):
-        """StreamCalculation.get_eq_Cp(cls)
-
-        The heat capacity of the equilibrium system (current units); `get_eq_dCp` gives the change.
-        """
-        return _system_total(
-            ResultVariable.CPM, _changed_meaning("total heat capacity", "heat capacity", "get_eq_dCp")
-        )
-
-    @classmethod
-    def get_eq_dCp(cls):
-        """StreamCalculation.get_eq_dCp(cls)
-
-        The heat-capacity change from the incoming streams to the equilibrium (current units).
-        """
-        return qvb.tqgetr(ResultVariable.CP, -1, -1)
+    # The totals of the equilibrium system and their changes (get_eq_X, get_eq_dX) and the
+    # properties of the streams (get_st_X) are made from a table: `stream_getters`.
 
     # ---- the life of a stream -------------------------------------------------------------------
 
@@ -525,53 +427,6 @@ class StreamCalculation(EquilibriumCalculationBase):
         cls._end_calc()
         if IA_ranges:
             cls.is_calculated = True
-
-    # ---- properties of streams --------------------------------------------------------------
-
-    @classmethod
-    def get_st_Cp(cls, name):
-        """StreamCalculation.get_st_Cp(cls, name)
-
-        The heat capacity of stream `name` at its own temperature and pressure (current units).
-        """
-        _check_str(name, "name")
-        return qvb.tqstxp(name, StreamVariable.CP)
-
-    @classmethod
-    def get_st_H(cls, name):
-        """StreamCalculation.get_st_H(cls, name)
-
-        The enthalpy of stream `name` at its own temperature and pressure (current units).
-        """
-        _check_str(name, "name")
-        return qvb.tqstxp(name, StreamVariable.H)
-
-    @classmethod
-    def get_st_S(cls, name):
-        """StreamCalculation.get_st_S(cls, name)
-
-        The entropy of stream `name` at its own temperature and pressure (current units).
-        """
-        _check_str(name, "name")
-        return qvb.tqstxp(name, StreamVariable.S)
-
-    @classmethod
-    def get_st_G(cls, name):
-        """StreamCalculation.get_st_G(cls, name)
-
-        The Gibbs energy of stream `name` at its own temperature and pressure (current units).
-        """
-        _check_str(name, "name")
-        return qvb.tqstxp(name, StreamVariable.G)
-
-    @classmethod
-    def get_st_V(cls, name):
-        """StreamCalculation.get_st_V(cls, name)
-
-        The volume of stream `name` at its own temperature and pressure (current units).
-        """
-        _check_str(name, "name")
-        return qvb.tqstxp(name, StreamVariable.V)
 
     # ---- the result record ------------------------------------------------------------------
 
