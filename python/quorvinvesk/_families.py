@@ -7,7 +7,7 @@ help(), as the result getters of `_getters` do.
 
 import warnings
 from collections.abc import Callable
-from typing import Any
+from typing import Any, cast
 
 from . import basic as qvb
 from .core import ConditionVariable, ResultVariable, StreamVariable
@@ -101,6 +101,11 @@ def condition_setters() -> dict[str, classmethod]:
 # ---- getters of StreamCalculation ----------------------------------------------------------------
 
 
+def _scalar(variable: ResultVariable) -> float:
+    """A result of the whole system, which is one number."""
+    return cast(float, qvb.tqgetr(variable, -1, -1))
+
+
 def _changed_meaning(total: str, difference: str, getter: str) -> str:
     return (
         "This function will always give the system %s. The previous behavior, the difference in %s, can be "
@@ -112,8 +117,7 @@ def _system_total(per_amount: ResultVariable, message: str) -> float:
     """A total of the equilibrium system: its value per amount times the amount, after the warning
     that the getter's meaning changed (given at the caller, past the getter and the lock's call)."""
     warnings.warn(message, DeprecationWarning, stacklevel=4)
-    value: float = qvb.tqgetr(per_amount, -1, -1)
-    return value * qvb.tqgetr(ResultVariable.A, -1, -1)
+    return _scalar(per_amount) * _scalar(ResultVariable.A)
 
 
 def _shape_total(per_amount: ResultVariable, message: str) -> Callable[..., float]:
@@ -125,8 +129,7 @@ def _shape_total(per_amount: ResultVariable, message: str) -> Callable[..., floa
 
 def _shape_change(variable: ResultVariable) -> Callable[..., float]:
     def getter(cls: Any) -> float:
-        value: float = qvb.tqgetr(variable, -1, -1)
-        return value
+        return _scalar(variable)
 
     return getter
 

@@ -12,7 +12,7 @@ import threading
 import warnings
 from collections.abc import Callable
 from math import isnan
-from typing import Any, TypeVar
+from typing import TYPE_CHECKING, Any, TypeVar
 
 from .. import basic as qvb
 from ..core import IoOption, Quantity, QuorvinError, QuorvinPyError
@@ -108,6 +108,11 @@ class _StaticClass(type):
 
     def __init__(cls, name, bases, namespace, serialised=True, generated=None):
         super().__init__(name, bases, namespace)
+
+    if TYPE_CHECKING:
+        # The classmethods made from tables (`generated`) are not in the class bodies the type
+        # checker reads: there they are Any.
+        def __getattr__(cls, name: str) -> Any: ...
 
     def __call__(cls, *args, **kwargs):
         raise TypeError(
