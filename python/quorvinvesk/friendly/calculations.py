@@ -53,33 +53,48 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
 
     @classmethod
     def set_tg_formation_of_ph(cls, ph):
-        """Deprecated name of set_target_formation_of_ph."""
+        """Deprecated name of set_target_formation_of_ph.
+
+        :return: None
+        """
         _deprecated("set_target_formation_of_ph", "set_tg_formation_of_ph")
         cls.set_target_formation_of_ph(ph)
 
     @classmethod
     def set_tg_precipitation_from_ph(cls, ph):
-        """Deprecated name of set_target_precipitation_from_ph."""
+        """Deprecated name of set_target_precipitation_from_ph.
+
+        :return: None
+        """
         _deprecated("set_target_precipitation_from_ph", "set_tg_precipitation_from_ph")
         cls.set_target_precipitation_from_ph(ph)
 
     @classmethod
     def set_tg_AC_pc(cls, ph, pc, value):
-        """Deprecated name of set_target_AC_pc."""
+        """Deprecated name of set_target_AC_pc.
+
+        :return: None
+        """
         value = _real(value)
         _deprecated("set_target_AC_pc", "set_tg_AC_pc")
         cls.set_target_AC_pc(ph, pc, value)
 
     @classmethod
     def set_tg_XT_pc(cls, ph, pc, value):
-        """Deprecated name of set_target_XT_pc."""
+        """Deprecated name of set_target_XT_pc.
+
+        :return: None
+        """
         value = _real(value)
         _deprecated("set_target_XT_pc", "set_tg_XT_pc")
         cls.set_target_XT_pc(ph, pc, value)
 
     @classmethod
     def set_tg_XT_sc_in_ph(cls, sc, ph, value):
-        """Deprecated name of set_target_XT_sc_in_ph."""
+        """Deprecated name of set_target_XT_sc_in_ph.
+
+        :return: None
+        """
         value = _real(value)
         _deprecated("set_target_XT_sc_in_ph", "set_tg_XT_sc_in_ph")
         cls.set_target_XT_sc_in_ph(sc, ph, value)
@@ -89,6 +104,8 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         """EquilibriumCalculation.set_target_formation_of_ph(cls, ph)
 
         Target of the next target calculation: phase `ph` (name or zero-based index) forms.
+
+        :return: None
         """
         qvb.tqsetc(ConditionVariable.A, _target_phase_index(ph), -1, 0.0)
 
@@ -97,6 +114,8 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         """EquilibriumCalculation.set_target_precipitation_from_ph(cls, ph)
 
         Target of the next target calculation: a further phase precipitates from phase `ph`.
+
+        :return: None
         """
         qvb.tqsetc(ConditionVariable.A, _target_phase_index(ph), -1, -1.0)
 
@@ -105,6 +124,8 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         """EquilibriumCalculation.set_target_AC_pc(cls, ph, pc, value)
 
         Target of the next target calculation: constituent `pc` of phase `ph` reaches activity `value`.
+
+        :return: None
         """
         value = _real(value)
         i_ph, i_pc = _target_constituent_indexes(ph, pc)
@@ -115,6 +136,8 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         """EquilibriumCalculation.set_target_XT_pc(cls, ph, pc, value)
 
         Target of the next target calculation: constituent `pc` of phase `ph` reaches mole fraction `value`.
+
+        :return: None
         """
         value = _real(value)
         i_ph, i_pc = _target_constituent_indexes(ph, pc)
@@ -126,6 +149,8 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
 
         Target of the next target calculation: system component `sc` reaches mole fraction `value`
         in phase `ph`.
+
+        :return: None
         """
         value = _real(value)
         try:
@@ -194,6 +219,8 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         """EquilibriumCalculation.calculate_eq_P(cls, P_guess, print_results=False)
 
         Find the pressure at which the target holds, starting from `P_guess` (current pressure unit).
+
+        :return: float, the pressure found, in the current pressure unit
         """
         cls._start_calc()
         value = cls._calculate_eq(TargetVariable.P, P_guess, print_results)
@@ -205,6 +232,8 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         """EquilibriumCalculation.calculate_eq_V(cls, V_guess, print_results=False)
 
         Find the volume at which the target holds, starting from `V_guess` (current volume unit).
+
+        :return: float, the volume found, in the current volume unit
         """
         cls._start_calc()
         value = cls._calculate_eq(TargetVariable.V, V_guess, print_results)
@@ -216,6 +245,8 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         """EquilibriumCalculation.calculate_eq_T(cls, T_guess, print_results=False)
 
         Find the temperature at which the target holds, starting from `T_guess` (current temperature unit).
+
+        :return: float, the temperature found, in the current temperature unit
         """
         cls._start_calc()
         value = cls._calculate_eq(TargetVariable.T, T_guess, print_results)
@@ -276,6 +307,19 @@ def _map_range(item, i):
 
 
 class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
+    """One-dimensional phase maps: the phase boundaries along a temperature, pressure or amount range.
+
+    A static class, used without instances. The workflow: load a data-file, set the units and
+    the conditions that stay fixed (incoming amounts with `set_IA_sc`, `set_IA_pc` or
+    `set_IA_cfs`; the pressure with `set_eq_P` for a map in temperature, and so on), then call
+    `calculate_ph_txs_T(T_min, T_max)`, `calculate_ph_txs_P(P_min, P_max)` or
+    `calculate_ph_txs_IA(IA_ranges)`. Each returns a list of result records
+    (EquilibriumCalculationResult): the start of the range, one record at each phase boundary
+    found (where a phase appears or vanishes), and the end. A T-x section is a series of maps
+    in temperature, one per composition; an amount map takes `IA_range(ph, pc, start, end)`
+    items, the amounts in the current amount unit.
+    """
+
     __module__ = FRIENDLY
     IA_range = namedtuple("IA_range", ["ph", "pc", "start", "end"], module=FRIENDLY)
 
@@ -313,6 +357,8 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
         """PhaseMapCalculation.calculate_ph_txs_T(cls, T_min, T_max, print_results=False)
 
         Map the phase boundaries between two temperatures (current unit); records sorted by T.
+
+        :return: list of EquilibriumCalculationResult: the start, one record per phase boundary found and the end, sorted by temperature (current unit)
         """
         T_min = _refuse_nan(_real(T_min), "T_min")
         T_max = _refuse_nan(_real(T_max), "T_max")
@@ -327,6 +373,8 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
         """PhaseMapCalculation.calculate_ph_txs_P(cls, P_min, P_max, print_results=False)
 
         Map the phase boundaries between two pressures (current unit); records sorted by P.
+
+        :return: list of EquilibriumCalculationResult: the start, one record per phase boundary found and the end, sorted by pressure (current unit)
         """
         P_min = _refuse_nan(_real(P_min), "P_min")
         P_max = _refuse_nan(_real(P_max), "P_max")
@@ -342,6 +390,8 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
 
         Map the phase boundaries along incoming amounts, each IA_range from its start to its end;
         records in the order calculated, the end point last.
+
+        :return: list of EquilibriumCalculationResult: the start, one record per phase boundary found, the end last
         """
         if type(IA_ranges) is not list:
             raise TypeError(

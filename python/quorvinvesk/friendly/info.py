@@ -75,6 +75,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.get_copyright_message(cls)
 
         Get the Quorvin copyright message.
+
+        :return: str, the core's banner of three lines
         """
         return qvb.tqcprt()
 
@@ -83,6 +85,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.set_density_config(cls, *, new_setting: object)
 
         Set persistent density configuration.
+
+        :return: None
         """
         if not isinstance(new_setting, VolumeEstimateSetting):
             raise TypeError("Invalid option type. VolumeEstimateSetting expected.")
@@ -102,6 +106,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.read_density_config(cls, /) -> VolumeEstimateSetting
 
         Get the current persistent density configuration.
+
+        :return: VolumeEstimateSetting
         """
         return cls._read_config()["use_estimate_volume"]
 
@@ -110,6 +116,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.set_update_check_config(cls, *, cooldown_days=None, notify_level=None, disable_update_check=None)
 
         Set persistent update check configuration.
+
+        :return: None
         """
         with _config_lock:
             config = cls._read_config()
@@ -130,6 +138,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.get_update_check_config(cls)
 
         Get current update check configuration.
+
+        :return: dict of the settings by key (last_check in seconds since the epoch, last_result, cooldown_days, notify_level, disable_update_check, use_estimate_volume), the defaults for those not stored
         """
         return cls._read_config()
 
@@ -209,6 +219,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.get_version_number(cls)
 
         Get the Quorvin for Python version number.
+
+        :return: str, the package version "major.minor.patch"
         """
         return _package_version
 
@@ -217,6 +229,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.get_array_size_max_dict(cls)
 
         Get Quorvin's maximum internal array dimensions as a dictionary.
+
+        :return: dict of the dimension keys "na" to "nk" to int
         """
         return dict(zip(_ARRAY_SIZE_KEYS, qvb.tqsize()))
 
@@ -225,6 +239,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.get_array_size_max_list(cls)
 
         Get Quorvin's maximum internal array dimensions as a list.
+
+        :return: list of 11 int, the dimensions "na" to "nk" in order
         """
         return list(qvb.tqsize())
 
@@ -233,6 +249,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.get_array_size_max_str(cls)
 
         Print Quorvin's maximum internal array dimensions to a string.
+
+        :return: str: a title, its underline and one row per dimension
         """
         return _array_size_report("Quorvin Maximum Internal Array Dimensions", qvb.tqsize())
 
@@ -241,6 +259,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.get_array_size_used_dict(cls)
 
         Get Quorvin's currently used internal array dimensions as a dictionary.
+
+        :return: dict of the dimension keys "na" to "nk" to int
         """
         return dict(zip(_ARRAY_SIZE_KEYS, qvb.tqused()))
 
@@ -249,6 +269,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.get_array_size_used_list(cls)
 
         Get Quorvin's currently used internal array dimensions as a list.
+
+        :return: list of 11 int, the dimensions "na" to "nk" in order
         """
         return list(qvb.tqused())
 
@@ -257,6 +279,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         """Info.get_array_size_used_str(cls)
 
         Print Quorvin's currently used internal array dimensions to a string.
+
+        :return: str: a title, its underline and one row per dimension
         """
         return _array_size_report("Quorvin Currently Used Internal Array Dimensions", qvb.tqused())
 
@@ -266,6 +290,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
 
         Extract the information about Quorvin into a
         quorvin.core.QuorvinInfo object.
+
+        :return: a new QuorvinInfo
         """
         return QuorvinInfo(
             cls.get_copyright_message(),

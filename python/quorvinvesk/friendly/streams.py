@@ -47,6 +47,31 @@ _INVALID_CALCULATION = (
 
 
 class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
+    """Calculations from streams: reactions of given inputs, with the changes from the inputs to the equilibrium.
+
+    A static class, used without instances. A stream is an input at its own temperature and
+    pressure (current units) with amounts of phase constituents. The workflow:
+
+    1. Make the stream records. `create_st(name, T, P)` defines an empty stream whose amounts
+       `set_IA_pc(name, ph, pc, value)` sets, constituent by constituent, as given. A stream made
+       from formulas (`create_stream_from_complex_formulas`, `create_st_cfs`) is the equilibrium
+       of those formulas at the stream's T and P, calculated first: a "CO" stream at 298 K is
+       graphite and CO2 before any reaction. Give a metastable input with `create_st` and
+       `set_IA_pc` instead.
+    2. Run a reaction: `reaction_isothermal(streams, T, P)`, `reaction_diathermal(streams, dH, P)`
+       (the temperature at which the heat of reaction is `dH`), `reaction_adiabatic(streams, P)`
+       (the adiabatic temperature), or `reaction(streams, setters, calculate)` for any other
+       conditions. Each removes the conditions in force, adds the streams with `set_st` and
+       returns a StreamCalculationResult.
+    3. Read the result: the equilibrium's values as totals (T in the current unit, H, S, G, Cp,
+       V), and the changes from the input streams (dH is the heat of reaction, current energy
+       unit; dS, dG, dCp, dV). `get_eq_dH()` and the other get_eq_dX give the changes of the
+       last calculation; `get_st_H(name)` and the other get_st_X a stream's own values.
+
+    `streams` holds the stream records added since the last removal; `V_ini` and
+    `V_estimated_ini` the sums of their volumes.
+    """
+
     __module__ = FRIENDLY
     result_type = StreamCalculationResult
     streams: dict[str, StreamState] = {}
@@ -134,6 +159,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         """StreamCalculation.create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={})
 
         Short form of `create_stream_from_complex_formulas`.
+
+        :return: the new StreamState
         """
         return cls.create_stream_from_complex_formulas(name, cfs, amounts, T, P, units)
 
@@ -142,6 +169,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         """StreamCalculation.remove_st(cls, st)
 
         Remove stream `st` and its amounts from the core and its record from `streams`.
+
+        :return: None
         """
         _check_str(st, "st")
         qvb.tqstrm(st)
@@ -155,6 +184,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         """StreamCalculation.remove_sts(cls)
 
         Remove every stream and every condition from the core, and every record from `streams`.
+
+        :return: None
         """
         qvb.tqstrm("")
         _streams.amounts_removed()
@@ -299,13 +330,19 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
 
     @classmethod
     def set_tg_formation_of_ph(cls, ph):
-        """Deprecated name of set_target_formation_of_ph."""
+        """Deprecated name of set_target_formation_of_ph.
+
+        :return: None
+        """
         _deprecated("set_target_formation_of_ph", "set_tg_formation_of_ph")
         return cls.set_target_formation_of_ph(ph)
 
     @classmethod
     def set_tg_precipitation_from_ph(cls, ph):
-        """Deprecated name of set_target_precipitation_from_ph."""
+        """Deprecated name of set_target_precipitation_from_ph.
+
+        :return: None
+        """
         _deprecated("set_target_precipitation_from_ph", "set_tg_precipitation_from_ph")
         return cls.set_target_precipitation_from_ph(ph)
 
@@ -314,6 +351,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         """StreamCalculation.set_target_formation_of_ph(cls, ph)
 
         Target of the next stream target calculation: phase `ph` (name or zero-based index) forms.
+
+        :return: None
         """
         return cls._set_target_ph(ph, 0.0)
 
@@ -322,6 +361,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         """StreamCalculation.set_target_precipitation_from_ph(cls, ph)
 
         Target of the next stream target calculation: a further phase precipitates from phase `ph`.
+
+        :return: None
         """
         return cls._set_target_ph(ph, -1.0)
 
@@ -368,6 +409,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         """StreamCalculation.calculate_eq_P(cls, P_guess, print_results=False)
 
         Find the pressure at which the target holds, starting from `P_guess` (current unit).
+
+        :return: None, unlike EquilibriumCalculation.calculate_eq_P: the pressure found is the P of the result record (get_result_object) and get_eq_P()
         """
         cls._start_calc()
         EquilibriumCalculation._calculate_eq(TargetVariable.P, P_guess, print_results)
@@ -379,6 +422,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         """StreamCalculation.calculate_eq_V(cls, V_guess, print_results=False)
 
         Find the volume at which the target holds, starting from `V_guess` (current unit).
+
+        :return: None, unlike EquilibriumCalculation.calculate_eq_V: the volume found is in the result record (get_result_object)
         """
         cls._start_calc()
         EquilibriumCalculation._calculate_eq(TargetVariable.V, V_guess, print_results)
@@ -391,6 +436,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
 
         Find the temperature at which the target holds, starting from `T_guess` (current unit);
         the diathermal and adiabatic reactions search their temperature with it.
+
+        :return: None, unlike EquilibriumCalculation.calculate_eq_T: the temperature found is the T of the result record (get_result_object) and get_eq_T()
         """
         cls._start_calc()
         EquilibriumCalculation._calculate_eq(TargetVariable.T, T_guess, print_results)
@@ -403,6 +450,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
 
         Find incoming amounts of phase constituents, each within its (ph, pc, start, end) range,
         at which the target holds; read them afterwards from the results.
+
+        :return: None, unlike EquilibriumCalculation.calculate_eq_IA: the amounts found are read from the results
         """
         if type(IA_ranges) is not list:
             raise TypeError(
@@ -524,6 +573,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         """StreamCalculation.reaction_isothermal(cls, streams, T=800.0, P=1.0, print_results=False)
 
         The reaction of the streams at temperature `T` and pressure `P` (current units).
+
+        :return: the StreamCalculationResult of the reaction
         """
         T = _real(T)
         P = _real(P)
@@ -541,6 +592,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
 
         The reaction of the streams at pressure `P` with the heat of reaction `dH` (current
         units): the temperature at which the enthalpy change is `dH`, searched from `T_guess`.
+
+        :return: the StreamCalculationResult of the reaction; its T is the temperature found (current unit)
         """
         if type(streams) is not list:
             raise TypeError("Argument 'streams' has incorrect type (expected list, got %s)" % type(streams).__name__)
@@ -558,6 +611,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
 
         The reaction of the streams at pressure `P` without heat exchange: the diathermal reaction
         with the heat of reaction 0.
+
+        :return: the StreamCalculationResult of the reaction; its T is the adiabatic temperature (current unit)
         """
         if type(streams) is not list:
             raise TypeError("Argument 'streams' has incorrect type (expected list, got %s)" % type(streams).__name__)

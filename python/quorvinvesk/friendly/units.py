@@ -20,6 +20,8 @@ class Units(metaclass=_StaticClass):
         """Units.set(cls, P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg)
 
         Set all five units; a unit not given takes the default shown, not its current value.
+
+        :return: None; the caches and the record of the loaded system are rebuilt in the new units
         """
         qvb.tqcsu(Quantity.Pressure, P)
         qvb.tqcsu(Quantity.Volume, V)
@@ -33,6 +35,8 @@ class Units(metaclass=_StaticClass):
         """Units.use_quorvin_defaults(cls)
 
         Set the units atm, m3, C, kWh and kg.
+
+        :return: None; the caches and the record of the loaded system are rebuilt in the new units
         """
         cls.set(P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg)
 
@@ -41,6 +45,8 @@ class Units(metaclass=_StaticClass):
         """Units.set_P_unit(cls, unit)
 
         Set the pressure unit (a PressureUnit member).
+
+        :return: None; the caches and the record of the loaded system are rebuilt in the new units
         """
         qvb.tqcsu(Quantity.Pressure, unit)
         ThermochemicalSystem._update()
@@ -50,6 +56,8 @@ class Units(metaclass=_StaticClass):
         """Units.set_V_unit(cls, unit)
 
         Set the volume unit (a VolumeUnit member).
+
+        :return: None; the caches and the record of the loaded system are rebuilt in the new units
         """
         qvb.tqcsu(Quantity.Volume, unit)
         ThermochemicalSystem._update()
@@ -59,6 +67,8 @@ class Units(metaclass=_StaticClass):
         """Units.set_T_unit(cls, unit)
 
         Set the temperature unit (a TemperatureUnit member).
+
+        :return: None; the caches and the record of the loaded system are rebuilt in the new units
         """
         qvb.tqcsu(Quantity.Temperature, unit)
         ThermochemicalSystem._update()
@@ -68,6 +78,8 @@ class Units(metaclass=_StaticClass):
         """Units.set_E_unit(cls, unit)
 
         Set the energy unit (an EnergyUnit member).
+
+        :return: None; the caches and the record of the loaded system are rebuilt in the new units
         """
         qvb.tqcsu(Quantity.Energy, unit)
         ThermochemicalSystem._update()
@@ -77,6 +89,8 @@ class Units(metaclass=_StaticClass):
         """Units.set_A_unit(cls, unit)
 
         Set the amount unit (an AmountUnit member).
+
+        :return: None; the caches and the record of the loaded system are rebuilt in the new units
         """
         qvb.tqcsu(Quantity.Amount, unit)
         ThermochemicalSystem._update()
@@ -86,6 +100,8 @@ class Units(metaclass=_StaticClass):
         """Units.get(cls)
 
         The current units as a new dictionary with the keys "P", "V", "T", "E", "A".
+
+        :return: dict of "P", "V", "T", "E", "A" to a PressureUnit, VolumeUnit, TemperatureUnit, EnergyUnit and AmountUnit member
         """
         return _current_units()
 
@@ -94,6 +110,8 @@ class Units(metaclass=_StaticClass):
         """Units.get_P_unit(cls)
 
         The current pressure unit.
+
+        :return: PressureUnit
         """
         return qvb.tqgsu(Quantity.Pressure)
 
@@ -102,6 +120,8 @@ class Units(metaclass=_StaticClass):
         """Units.get_V_unit(cls)
 
         The current volume unit.
+
+        :return: VolumeUnit
         """
         return qvb.tqgsu(Quantity.Volume)
 
@@ -110,6 +130,8 @@ class Units(metaclass=_StaticClass):
         """Units.get_T_unit(cls)
 
         The current temperature unit.
+
+        :return: TemperatureUnit
         """
         return qvb.tqgsu(Quantity.Temperature)
 
@@ -118,6 +140,8 @@ class Units(metaclass=_StaticClass):
         """Units.get_E_unit(cls)
 
         The current energy unit.
+
+        :return: EnergyUnit
         """
         return qvb.tqgsu(Quantity.Energy)
 
@@ -126,6 +150,8 @@ class Units(metaclass=_StaticClass):
         """Units.get_A_unit(cls)
 
         The current amount unit.
+
+        :return: AmountUnit
         """
         return qvb.tqgsu(Quantity.Amount)
 
@@ -134,6 +160,8 @@ class Units(metaclass=_StaticClass):
         """Units.get_str(cls)
 
         A report of the current units, one row per quantity.
+
+        :return: str: a title, its underline and one row per quantity
         """
         text = "Units Currently Used by Quorvin\n" + "=" * 31 + "\n"
         text += "Pressure:    %s\n" % qvb.tqgsu(Quantity.Pressure).name

@@ -25,9 +25,9 @@ def test_classes_bases_and_docs(friendly):
     assert f.EquilibriumCalculation.__bases__ == (f.AbsoluteEquilibriumCalculationBase,)
     assert f.PhaseMapCalculation.__bases__ == (f.AbsoluteEquilibriumCalculationBase,)
     assert f.StreamCalculation.__bases__ == (f.EquilibriumCalculationBase,)
-    assert f.PhaseMapCalculation.__doc__ is None and f.StreamCalculation.__doc__ is None
     for cls in (f.Info, f.Units, f.ThermochemicalSystem, f.EquilibriumCalculationBase,
-                f.AbsoluteEquilibriumCalculationBase, f.EquilibriumCalculation):
+                f.AbsoluteEquilibriumCalculationBase, f.EquilibriumCalculation, f.PhaseMapCalculation,
+                f.StreamCalculation):
         assert cls.__doc__ and cls.__module__ == "quorvinvesk.friendly"
 
 
@@ -137,3 +137,18 @@ class TestStoichiometryHelpers:
     ])
     def test_electrons(self, friendly, name, expected):
         assert friendly.system._is_electron_component(name) is expected
+
+
+def test_every_public_method_says_what_it_returns(friendly):
+    f = friendly
+    silent = []
+    for cls in (f.Info, f.Units, f.ThermochemicalSystem, f.EquilibriumCalculationBase,
+                f.AbsoluteEquilibriumCalculationBase, f.EquilibriumCalculation, f.PhaseMapCalculation,
+                f.StreamCalculation):
+        for name in dir(cls):
+            method = getattr(cls, name)
+            if name.startswith("_") or isinstance(method, type) or not callable(method):
+                continue
+            if "return" not in (method.__doc__ or "").lower():
+                silent.append(cls.__name__ + "." + name)
+    assert silent == []
