@@ -17,6 +17,9 @@ from typing import TYPE_CHECKING, Any, TypeVar
 from .. import basic as qvb
 from ..core import IoOption, Quantity, QuorvinError, QuorvinPyError
 
+# A system component, phase or constituent: its name or its zero-based index.
+_Key = int | str
+
 # The module every public class of the package names as its own.
 FRIENDLY = "quorvinvesk.friendly"
 

@@ -1,11 +1,13 @@
 """The absolute calculations: equilibria and target searches (EquilibriumCalculation) and one-dimensional phase maps (PhaseMapCalculation)."""
 
 from collections import namedtuple
+from typing import Any, cast
 
 from .. import basic as qvb
 from .._capture import _listing_of
 from ..core import (
     ConditionVariable,
+    EquilibriumCalculationResult,
     ErrorStrings,
     PhaseMapVariable,
     QuorvinPyError,
@@ -17,6 +19,7 @@ from .base import (
     _check_keywords,
     _deprecated,
     _int32,
+    _Key,
     _loaded_phs,
     _loaded_scs,
     _real,
@@ -28,7 +31,7 @@ from .base import (
 from .conditions import AbsoluteEquilibriumCalculationBase
 
 
-def _target_phase_index(ph):
+def _target_phase_index(ph: _Key):
     """Zero-based index of phase `ph` (name or index) for a target; UnknownNameError when unknown."""
     try:
         return _loaded_phs()[ph]["index"]
@@ -36,7 +39,7 @@ def _target_phase_index(ph):
         raise _unknown_ph(ph) from None
 
 
-def _target_constituent_indexes(ph, pc):
+def _target_constituent_indexes(ph: _Key, pc: _Key):
     """Zero-based phase and constituent indexes of constituent `pc` of phase `ph` for a target."""
     i_ph = _target_phase_index(ph)
     try:
@@ -52,7 +55,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
     __module__ = FRIENDLY
 
     @classmethod
-    def set_tg_formation_of_ph(cls, ph):
+    def set_tg_formation_of_ph(cls, ph: _Key) -> None:
         """Deprecated name of set_target_formation_of_ph.
 
         :return: None
@@ -61,7 +64,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         cls.set_target_formation_of_ph(ph)
 
     @classmethod
-    def set_tg_precipitation_from_ph(cls, ph):
+    def set_tg_precipitation_from_ph(cls, ph: _Key) -> None:
         """Deprecated name of set_target_precipitation_from_ph.
 
         :return: None
@@ -70,7 +73,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         cls.set_target_precipitation_from_ph(ph)
 
     @classmethod
-    def set_tg_AC_pc(cls, ph, pc, value):
+    def set_tg_AC_pc(cls, ph: _Key, pc: _Key, value: float) -> None:
         """Deprecated name of set_target_AC_pc.
 
         :return: None
@@ -80,7 +83,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         cls.set_target_AC_pc(ph, pc, value)
 
     @classmethod
-    def set_tg_XT_pc(cls, ph, pc, value):
+    def set_tg_XT_pc(cls, ph: _Key, pc: _Key, value: float) -> None:
         """Deprecated name of set_target_XT_pc.
 
         :return: None
@@ -90,7 +93,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         cls.set_target_XT_pc(ph, pc, value)
 
     @classmethod
-    def set_tg_XT_sc_in_ph(cls, sc, ph, value):
+    def set_tg_XT_sc_in_ph(cls, sc: _Key, ph: _Key, value: float) -> None:
         """Deprecated name of set_target_XT_sc_in_ph.
 
         :return: None
@@ -100,7 +103,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         cls.set_target_XT_sc_in_ph(sc, ph, value)
 
     @classmethod
-    def set_target_formation_of_ph(cls, ph):
+    def set_target_formation_of_ph(cls, ph: _Key) -> None:
         """EquilibriumCalculation.set_target_formation_of_ph(cls, ph)
 
         Target of the next target calculation: phase `ph` (name or zero-based index) forms.
@@ -110,7 +113,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         qvb.tqsetc(ConditionVariable.A, _target_phase_index(ph), -1, 0.0)
 
     @classmethod
-    def set_target_precipitation_from_ph(cls, ph):
+    def set_target_precipitation_from_ph(cls, ph: _Key) -> None:
         """EquilibriumCalculation.set_target_precipitation_from_ph(cls, ph)
 
         Target of the next target calculation: a further phase precipitates from phase `ph`.
@@ -120,7 +123,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         qvb.tqsetc(ConditionVariable.A, _target_phase_index(ph), -1, -1.0)
 
     @classmethod
-    def set_target_AC_pc(cls, ph, pc, value):
+    def set_target_AC_pc(cls, ph: _Key, pc: _Key, value: float) -> None:
         """EquilibriumCalculation.set_target_AC_pc(cls, ph, pc, value)
 
         Target of the next target calculation: constituent `pc` of phase `ph` reaches activity `value`.
@@ -132,7 +135,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         qvb.tqsetc(ConditionVariable.AT, i_ph, i_pc, value)
 
     @classmethod
-    def set_target_XT_pc(cls, ph, pc, value):
+    def set_target_XT_pc(cls, ph: _Key, pc: _Key, value: float) -> None:
         """EquilibriumCalculation.set_target_XT_pc(cls, ph, pc, value)
 
         Target of the next target calculation: constituent `pc` of phase `ph` reaches mole fraction `value`.
@@ -144,7 +147,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         qvb.tqsetc(ConditionVariable.XT, i_ph, i_pc, value)
 
     @classmethod
-    def set_target_XT_sc_in_ph(cls, sc, ph, value):
+    def set_target_XT_sc_in_ph(cls, sc: _Key, ph: _Key, value: float) -> None:
         """EquilibriumCalculation.set_target_XT_sc_in_ph(cls, sc, ph, value)
 
         Target of the next target calculation: system component `sc` reaches mole fraction `value`
@@ -163,7 +166,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         qvb.tqsetc(ConditionVariable.XPT, i_ph, i_sc, value)
 
     @classmethod
-    def calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs):
+    def calculate_eq(cls, print_results: bool = False, estimate: bool = False, return_result: bool = False, **kwargs: Any) -> EquilibriumCalculationResult | None:
         """EquilibriumCalculation.calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs)
 
         Calculate the equilibrium at the conditions set.
@@ -196,7 +199,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         return None
 
     @classmethod
-    def _calculate_eq(cls, variable, guess, print_results):
+    def _calculate_eq(cls, variable: TargetVariable, guess: float, print_results: bool) -> float:
         """EquilibriumCalculation._calculate_eq(cls, variable, guess, print_results)
 
         One target calculation that adjusts `variable` (TargetVariable P, V or T) from `guess`, in
@@ -212,10 +215,10 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
             print(_listing_of(cls, qvb.tqcel, variable, -1, -1, vals))
         else:
             qvb.tqce(variable, -1, -1, vals)
-        return qvb.tqgetr(ResultVariable[variable.name], -1, -1)
+        return cast(float, qvb.tqgetr(ResultVariable[variable.name], -1, -1))
 
     @classmethod
-    def calculate_eq_P(cls, P_guess, print_results=False):
+    def calculate_eq_P(cls, P_guess: float, print_results: bool = False) -> float:
         """EquilibriumCalculation.calculate_eq_P(cls, P_guess, print_results=False)
 
         Find the pressure at which the target holds, starting from `P_guess` (current pressure unit).
@@ -228,7 +231,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         return value
 
     @classmethod
-    def calculate_eq_V(cls, V_guess, print_results=False):
+    def calculate_eq_V(cls, V_guess: float, print_results: bool = False) -> float:
         """EquilibriumCalculation.calculate_eq_V(cls, V_guess, print_results=False)
 
         Find the volume at which the target holds, starting from `V_guess` (current volume unit).
@@ -241,7 +244,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         return value
 
     @classmethod
-    def calculate_eq_T(cls, T_guess, print_results=False):
+    def calculate_eq_T(cls, T_guess: float, print_results: bool = False) -> float:
         """EquilibriumCalculation.calculate_eq_T(cls, T_guess, print_results=False)
 
         Find the temperature at which the target holds, starting from `T_guess` (current temperature unit).
@@ -254,7 +257,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         return value
 
     @classmethod
-    def calculate_eq_IA(cls, IA_ranges, print_results=False):
+    def calculate_eq_IA(cls, IA_ranges: list[Any], print_results: bool = False):
         """EquilibriumCalculation.calculate_eq_IA(cls, IA_ranges, print_results=False)
 
         Find incoming amounts of phase constituents, each within its (ph, pc, start, end) range, at
@@ -324,7 +327,7 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
     IA_range = namedtuple("IA_range", ["ph", "pc", "start", "end"], module=FRIENDLY)
 
     @classmethod
-    def _calculate_ph_txs(cls, var_first, var_next, val_min, val_max, print_results):
+    def _calculate_ph_txs(cls, var_first: PhaseMapVariable, var_next: PhaseMapVariable, val_min: float, val_max: float, print_results: bool) -> list[Any]:
         """PhaseMapCalculation._calculate_ph_txs(cls, var_first, var_next, val_min, val_max, print_results)
 
         Run a map with `var_first` from `val_min` to `val_max` and `var_next` for its further
@@ -353,7 +356,7 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
         return records
 
     @classmethod
-    def calculate_ph_txs_T(cls, T_min, T_max, print_results=False):
+    def calculate_ph_txs_T(cls, T_min: float, T_max: float, print_results: bool = False) -> list[EquilibriumCalculationResult]:
         """PhaseMapCalculation.calculate_ph_txs_T(cls, T_min, T_max, print_results=False)
 
         Map the phase boundaries between two temperatures (current unit); records sorted by T.
@@ -369,7 +372,7 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
         return records
 
     @classmethod
-    def calculate_ph_txs_P(cls, P_min, P_max, print_results=False):
+    def calculate_ph_txs_P(cls, P_min: float, P_max: float, print_results: bool = False) -> list[EquilibriumCalculationResult]:
         """PhaseMapCalculation.calculate_ph_txs_P(cls, P_min, P_max, print_results=False)
 
         Map the phase boundaries between two pressures (current unit); records sorted by P.
@@ -385,7 +388,7 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
         return records
 
     @classmethod
-    def calculate_ph_txs_IA(cls, IA_ranges, print_results=False):
+    def calculate_ph_txs_IA(cls, IA_ranges: list[Any], print_results: bool = False) -> list[EquilibriumCalculationResult]:
         """PhaseMapCalculation.calculate_ph_txs_IA(cls, IA_ranges, print_results=False)
 
         Map the phase boundaries along incoming amounts, each IA_range from its start to its end;

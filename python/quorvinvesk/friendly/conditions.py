@@ -7,6 +7,7 @@ chemical potentials of system components and constituents.
 """
 
 import time
+from typing import Any, cast
 
 from .. import _streams
 from .. import basic as qvb
@@ -36,6 +37,7 @@ from .base import (
     _check_list,
     _current_units,
     _int32,
+    _Key,
     _loaded_phs,
     _loaded_scs,
     _real,
@@ -92,7 +94,7 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
     # ---- conditions ------------------------------------------------------------------------
 
     @classmethod
-    def remove_eq_condition(cls, number):
+    def remove_eq_condition(cls, number: int) -> None:
         """EquilibriumCalculationBase.remove_eq_condition(cls, number)
 
         Remove the condition with the number that its setter returned (system-level conditions,
@@ -122,7 +124,7 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
             ThermochemicalSystem._update()
 
     @classmethod
-    def remove_eq_conditions_IA(cls):
+    def remove_eq_conditions_IA(cls) -> None:
         """EquilibriumCalculationBase.remove_eq_conditions_IA(cls)
 
         Remove every incoming amount, chemical potential and activity condition; the system-level
@@ -134,7 +136,7 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
         _stream_amounts_removed()
 
     @classmethod
-    def remove_eq_conditions_all(cls):
+    def remove_eq_conditions_all(cls) -> None:
         """EquilibriumCalculationBase.remove_eq_conditions_all(cls)
 
         Remove every condition of the condition list and the target.
@@ -148,7 +150,7 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
     # made from a table: `condition_setters`.
 
     @classmethod
-    def _set_eq_condition_sys(cls, variable, value):
+    def _set_eq_condition_sys(cls, variable: ConditionVariable, value: float) -> int | None:
         """EquilibriumCalculationBase._set_eq_condition_sys(cls, variable, value)
 
         Set a condition on the whole system and return the core's condition number.
@@ -159,7 +161,7 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
         return number
 
     @classmethod
-    def _set_eq_condition_ph(cls, variable, ph, value):
+    def _set_eq_condition_ph(cls, variable: ConditionVariable, ph: _Key, value: float) -> int | None:
         """EquilibriumCalculationBase._set_eq_condition_ph(cls, variable, ph, value)
 
         Set a condition on one phase (as the target of the next calculation) and return the
@@ -174,7 +176,7 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
     # ---- timing ----------------------------------------------------------------------------
 
     @classmethod
-    def _start_calc(cls):
+    def _start_calc(cls) -> None:
         """EquilibriumCalculationBase._start_calc(cls)
 
         Record the start of a calculation on the class it is called on.
@@ -184,18 +186,18 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
         cls.dt = None
 
     @classmethod
-    def _end_calc(cls):
+    def _end_calc(cls) -> None:
         """EquilibriumCalculationBase._end_calc(cls)
 
         Record the end of a calculation and its duration on the class it is called on.
         """
         cls.t_end = time.time()
-        cls.dt = cls.t_end - cls.t_start
+        cls.dt = cls.t_end - cast(float, cls.t_start)
 
     # ---- listing capture -------------------------------------------------------------------
 
     @classmethod
-    def get_str_inputs(cls):
+    def get_str_inputs(cls) -> str:
         """EquilibriumCalculationBase.get_str_inputs(cls)
 
         The core's listing of the present settings: units, conditions, streams, target limits
@@ -208,7 +210,7 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
     # ---- result records ----------------------------------------------------------------------
 
     @classmethod
-    def get_result_object(cls, result_type=EquilibriumCalculationResult, error=False):
+    def get_result_object(cls, result_type: type[EquilibriumCalculationResult] = EquilibriumCalculationResult, error: bool = False) -> EquilibriumCalculationResult:
         """EquilibriumCalculationBase.get_result_object(cls, result_type=EquilibriumCalculationResult, error=False)
 
         The complete record of the last calculation: units, timing, system values, the states of
@@ -262,7 +264,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
     __module__ = FRIENDLY
 
     @classmethod
-    def _set_eq_condition_sc(cls, variable, sc, value):
+    def _set_eq_condition_sc(cls, variable: ConditionVariable, sc: _Key, value: float) -> int:
         """AbsoluteEquilibriumCalculationBase._set_eq_condition_sc(cls, variable, sc, value)
 
         Set a condition on one system component and return the core's condition number.
@@ -277,7 +279,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         return qvb.tqsetc(variable, -1, index, value)
 
     @classmethod
-    def set_IA_sc(cls, sc, value):
+    def set_IA_sc(cls, sc: _Key, value: float) -> int:
         """AbsoluteEquilibriumCalculationBase.set_IA_sc(cls, sc, value)
 
         Set the incoming amount of a system component.
@@ -290,7 +292,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         return cls._set_eq_condition_sc(ConditionVariable.IA, sc, value)
 
     @classmethod
-    def set_IA_cfs(cls, cfs, values):
+    def set_IA_cfs(cls, cfs: list[str], values: list[float]) -> list[int]:
         """AbsoluteEquilibriumCalculationBase.set_IA_cfs(cls, cfs, values)
 
         Set the incoming amounts of all system components from chemical formulas and their
@@ -334,7 +336,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         return result
 
     @classmethod
-    def set_eq_AC_sc(cls, sc, value):
+    def set_eq_AC_sc(cls, sc: _Key, value: float) -> int:
         """AbsoluteEquilibriumCalculationBase.set_eq_AC_sc(cls, sc, value)
 
         Set the activity of a system component.
@@ -347,7 +349,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         return cls._set_eq_condition_sc(ConditionVariable.AC, sc, value)
 
     @classmethod
-    def _set_eq_condition_pc(cls, variable, ph, pc, value):
+    def _set_eq_condition_pc(cls, variable: ConditionVariable, ph: _Key, pc: _Key, value: float) -> int:
         """AbsoluteEquilibriumCalculationBase._set_eq_condition_pc(cls, variable, ph, pc, value)
 
         Set a condition on one constituent of one phase and return the core's condition number.
@@ -365,7 +367,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         return qvb.tqsetc(variable, i_ph, i_pc, value)
 
     @classmethod
-    def set_IA_pc(cls, ph, pc, value):
+    def set_IA_pc(cls, ph: _Key, pc: _Key, value: float) -> int:
         """AbsoluteEquilibriumCalculationBase.set_IA_pc(cls, ph, pc, value)
 
         Set the incoming amount of a phase constituent.
@@ -379,7 +381,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         return cls._set_eq_condition_pc(ConditionVariable.IA, ph, pc, value)
 
     @classmethod
-    def set_eq_AC_pc(cls, ph, pc, value):
+    def set_eq_AC_pc(cls, ph: _Key, pc: _Key, value: float) -> int:
         """AbsoluteEquilibriumCalculationBase.set_eq_AC_pc(cls, ph, pc, value)
 
         Set the activity of a phase constituent.
@@ -393,7 +395,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         return cls._set_eq_condition_pc(ConditionVariable.AC, ph, pc, value)
 
     @classmethod
-    def set_eq_MU_pc(cls, ph, pc, value):
+    def set_eq_MU_pc(cls, ph: _Key, pc: _Key, value: float) -> int:
         """AbsoluteEquilibriumCalculationBase.set_eq_MU_pc(cls, ph, pc, value)
 
         Set the chemical potential of a phase constituent.
@@ -407,29 +409,29 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         return cls._set_eq_condition_pc(ConditionVariable.MU, ph, pc, value)
 
     @classmethod
-    def _get_result_IAs(cls):
+    def _get_result_IAs(cls) -> list[Any]:
         """AbsoluteEquilibriumCalculationBase._get_result_IAs(cls)
 
         The incoming amounts in force that are above 0: those of phase constituents first
         (phases and constituents in index order), then those of system components.
         """
-        result = []
+        result: list[PhaseConstituentIncomingAmountState | SystemComponentIncomingAmountState] = []
         for i in range(_loaded_phs()["count"]):
             ph_name = _loaded_phs()[i]["name"]
             for j in range(_loaded_phs()[i]["pcs"]["count"]):
-                A = qvb.tqgetr(ResultVariable.IA, i, j)
+                A = cast(float, qvb.tqgetr(ResultVariable.IA, i, j))
                 if A > 0.0:
                     pc_name = _loaded_phs()[i]["pcs"][j]["name"]
                     result.append(PhaseConstituentIncomingAmountState(ph_name, pc_name, A))
         for k in range(_loaded_scs()["count"]):
             sc_name = _loaded_scs()[k]["name"]
-            A = qvb.tqgetr(ResultVariable.IA, -1, k)
+            A = cast(float, qvb.tqgetr(ResultVariable.IA, -1, k))
             if A > 0.0:
                 result.append(SystemComponentIncomingAmountState(sc_name, A))
         return result
 
     @classmethod
-    def get_result_object(cls, result_type=EquilibriumCalculationResult, error=False):
+    def get_result_object(cls, result_type: type[EquilibriumCalculationResult] = EquilibriumCalculationResult, error: bool = False) -> EquilibriumCalculationResult:
         """AbsoluteEquilibriumCalculationBase.get_result_object(cls, result_type=EquilibriumCalculationResult, error=False)
 
         The record of the last calculation with the system volume of the core (unless the density

@@ -7,6 +7,7 @@ configuration file, which the calculations start with.
 import threading
 import time
 import warnings
+from typing import Any
 
 from .. import __version__ as _package_version
 from .. import basic as qvb
@@ -71,7 +72,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
     _MAX_RESPONSE_BYTES = 1 << 20   # the version list is small; refuse anything larger
 
     @classmethod
-    def get_copyright_message(cls):
+    def get_copyright_message(cls) -> str:
         """Info.get_copyright_message(cls)
 
         Get the Quorvin copyright message.
@@ -81,7 +82,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return qvb.tqcprt()
 
     @classmethod
-    def set_density_config(cls, *, new_setting: "object"):
+    def set_density_config(cls, *, new_setting: "object") -> None:
         """Info.set_density_config(cls, *, new_setting: object)
 
         Set persistent density configuration.
@@ -112,7 +113,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return cls._read_config()["use_estimate_volume"]
 
     @classmethod
-    def set_update_check_config(cls, *, cooldown_days=None, notify_level=None, disable_update_check=None):
+    def set_update_check_config(cls, *, cooldown_days: int | None = None, notify_level: str | None = None, disable_update_check: bool | None = None) -> None:
         """Info.set_update_check_config(cls, *, cooldown_days=None, notify_level=None, disable_update_check=None)
 
         Set persistent update check configuration.
@@ -134,7 +135,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return None
 
     @classmethod
-    def get_update_check_config(cls):
+    def get_update_check_config(cls) -> dict[str, Any]:
         """Info.get_update_check_config(cls)
 
         Get current update check configuration.
@@ -144,7 +145,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return cls._read_config()
 
     @classmethod
-    def check_for_updates(cls, force=False):
+    def check_for_updates(cls, force: bool = False) -> dict[str, Any]:
         """Info.check_for_updates(cls, force=False)
 
         Check whether a newer release of Quorvin for Python is published. Returns a dictionary
@@ -205,7 +206,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return {"update_available": False, "current_version": current, "latest_version": latest, "notified": False}
 
     @staticmethod
-    def _auto_check_on_import():
+    def _auto_check_on_import() -> None:
         def run():
             try:
                 Info.check_for_updates(force=False)
@@ -215,7 +216,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         threading.Thread(target=run, daemon=True).start()
 
     @classmethod
-    def get_version_number(cls):
+    def get_version_number(cls) -> str:
         """Info.get_version_number(cls)
 
         Get the Quorvin for Python version number.
@@ -225,7 +226,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return _package_version
 
     @classmethod
-    def get_array_size_max_dict(cls):
+    def get_array_size_max_dict(cls) -> dict[str, int]:
         """Info.get_array_size_max_dict(cls)
 
         Get Quorvin's maximum internal array dimensions as a dictionary.
@@ -235,7 +236,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return dict(zip(_ARRAY_SIZE_KEYS, qvb.tqsize()))
 
     @classmethod
-    def get_array_size_max_list(cls):
+    def get_array_size_max_list(cls) -> list[int]:
         """Info.get_array_size_max_list(cls)
 
         Get Quorvin's maximum internal array dimensions as a list.
@@ -245,7 +246,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return list(qvb.tqsize())
 
     @classmethod
-    def get_array_size_max_str(cls):
+    def get_array_size_max_str(cls) -> str:
         """Info.get_array_size_max_str(cls)
 
         Print Quorvin's maximum internal array dimensions to a string.
@@ -255,7 +256,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return _array_size_report("Quorvin Maximum Internal Array Dimensions", qvb.tqsize())
 
     @classmethod
-    def get_array_size_used_dict(cls):
+    def get_array_size_used_dict(cls) -> dict[str, int]:
         """Info.get_array_size_used_dict(cls)
 
         Get Quorvin's currently used internal array dimensions as a dictionary.
@@ -265,7 +266,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return dict(zip(_ARRAY_SIZE_KEYS, qvb.tqused()))
 
     @classmethod
-    def get_array_size_used_list(cls):
+    def get_array_size_used_list(cls) -> list[int]:
         """Info.get_array_size_used_list(cls)
 
         Get Quorvin's currently used internal array dimensions as a list.
@@ -275,7 +276,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return list(qvb.tqused())
 
     @classmethod
-    def get_array_size_used_str(cls):
+    def get_array_size_used_str(cls) -> str:
         """Info.get_array_size_used_str(cls)
 
         Print Quorvin's currently used internal array dimensions to a string.
@@ -285,7 +286,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return _array_size_report("Quorvin Currently Used Internal Array Dimensions", qvb.tqused())
 
     @classmethod
-    def get_object(cls):
+    def get_object(cls) -> QuorvinInfo:
         """Info.get_object(cls)
 
         Extract the information about Quorvin into a

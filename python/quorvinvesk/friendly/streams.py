@@ -1,6 +1,8 @@
 """StreamCalculation: calculations from streams (reactions), with the changes from the incoming streams."""
 
+from collections.abc import Callable, Iterable
 from math import isnan
+from typing import Any, cast
 
 from .. import _streams
 from .. import basic as qvb
@@ -18,6 +20,7 @@ from ..core import (
     StreamState,
     TargetVariable,
     VolumeEstimateSetting,
+    VolumeUnit,
 )
 from .base import (
     FRIENDLY,
@@ -26,6 +29,7 @@ from .base import (
     _check_str,
     _current_units,
     _deprecated,
+    _Key,
     _loaded_phs,
     _real,
     _refuse_nan,
@@ -85,7 +89,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
     # ---- the life of a stream -------------------------------------------------------------------
 
     @classmethod
-    def create_st(cls, name, T, P):
+    def create_st(cls, name: str, T: float, P: float) -> None:
         """StreamCalculation.create_st(cls, name, T, P)
 
         Define stream `name` in the core at temperature `T` and pressure `P` (current units), with
@@ -109,7 +113,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         cls.streams[name] = StreamState(name, T, P, _current_units())
 
     @classmethod
-    def create_stream_from_complex_formulas(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):  # noqa: B006 (only read)
+    def create_stream_from_complex_formulas(cls, name: str, cfs: list[str], amounts: list[float], T: float = 800.0, P: float = 1.0, units: dict[str, Any] = {}) -> StreamState:  # noqa: B006 (only read)
         """StreamCalculation.create_stream_from_complex_formulas(cls, name, cfs, amounts, T=800.0, P=1.0, units={})
 
         A stream record made from the equilibrium of the formula amounts at `T` and `P`, by an
@@ -155,7 +159,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return stream
 
     @classmethod
-    def create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={}):  # noqa: B006 (only read)
+    def create_st_cfs(cls, name: str, cfs: list[str], amounts: list[float], T: float = 800.0, P: float = 1.0, units: dict[str, Any] = {}) -> StreamState:  # noqa: B006 (only read)
         """StreamCalculation.create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={})
 
         Short form of `create_stream_from_complex_formulas`.
@@ -165,7 +169,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return cls.create_stream_from_complex_formulas(name, cfs, amounts, T, P, units)
 
     @classmethod
-    def remove_st(cls, st):
+    def remove_st(cls, st: str) -> None:
         """StreamCalculation.remove_st(cls, st)
 
         Remove stream `st` and its amounts from the core and its record from `streams`.
@@ -180,7 +184,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         del cls.streams[st]
 
     @classmethod
-    def remove_sts(cls):
+    def remove_sts(cls) -> None:
         """StreamCalculation.remove_sts(cls)
 
         Remove every stream and every condition from the core, and every record from `streams`.
@@ -195,7 +199,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
     # ---- amounts and conditions --------------------------------------------------------------
 
     @classmethod
-    def _set_eq_condition_sys(cls, variable, value):
+    def _set_eq_condition_sys(cls, variable: ConditionVariable, value: float) -> None:
         """StreamCalculation._set_eq_condition_sys(cls, variable, value)
 
         Set a condition on the whole system for the next stream calculation.
@@ -203,12 +207,12 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         value = _real(value)
         if type(variable) is not ConditionVariable:
             raise TypeError("Invalid variable type. ConditionVariable expected.")
-        result = qvb.tqstec(variable, -1, value)
+        qvb.tqstec(variable, -1, value)
         _streams.remember_condition(variable, value)
-        return result
+        return None
 
     @classmethod
-    def _set_eq_condition_ph(cls, variable, ph, value):
+    def _set_eq_condition_ph(cls, variable: ConditionVariable, ph: _Key, value: float) -> None:
         """StreamCalculation._set_eq_condition_ph(cls, variable, ph, value)
 
         Set a condition on phase `ph` (name or zero-based index) for the next stream calculation.
@@ -217,10 +221,11 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         if type(variable) is not ConditionVariable:
             raise TypeError("Invalid variable type. ConditionVariable expected.")
         i_ph = _loaded_phs()[ph]["index"]
-        return qvb.tqstec(variable, i_ph, value)
+        qvb.tqstec(variable, i_ph, value)
+        return None
 
     @classmethod
-    def set_IA_pc(cls, name, ph, pc, value):
+    def set_IA_pc(cls, name: str, ph: _Key, pc: _Key, value: float) -> None:
         """StreamCalculation.set_IA_pc(cls, name, ph, pc, value)
 
         Set the amount of constituent `pc` of phase `ph` in stream `name`; a `pc` of "-" or ""
@@ -251,7 +256,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         A_pcs.append(PhaseConstituentIncomingAmountState(name_ph, name_pc, value))
 
     @classmethod
-    def set_st(cls, stream, name=None, A=-1.0):
+    def set_st(cls, stream: StreamState, name: str | None = None, A: float = -1.0) -> None:
         """StreamCalculation.set_st(cls, stream, name=None, A=-1.0)
 
         Add the stream record `stream` as calculation input under `name` (default: its own
@@ -272,8 +277,8 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         A_unit = qvb.tqgsu(Quantity.Amount)
         V_unit = qvb.tqgsu(Quantity.Volume)
         T_unit = qvb.tqgsu(Quantity.Temperature)
-        V_conversion = cls._to_cm3[V_unit]
-        A_conversion = cls._to_g[A_unit]
+        V_conversion = cls._to_cm3[cast(VolumeUnit, V_unit)]
+        A_conversion = cls._to_g[cast(AmountUnit, A_unit)]
         T_sys, P_sys = _streams.conditions_in_force()
         # The molar volumes belong to the stream's own temperature and pressure; in RT units.
         RT = _streams.GAS_CONSTANT * _streams.kelvin(stream.T, T_unit)
@@ -318,7 +323,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
     # ---- targets and runs ---------------------------------------------------------------------
 
     @classmethod
-    def _set_target_ph(cls, ph, value):
+    def _set_target_ph(cls, ph: _Key, value: float) -> None:
         """StreamCalculation._set_target_ph(cls, ph, value)
 
         Set the target of phase `ph` for the next stream target calculation: 0.0 its formation,
@@ -329,7 +334,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         qvb.tqstec(ConditionVariable.A, i_ph, value)
 
     @classmethod
-    def set_tg_formation_of_ph(cls, ph):
+    def set_tg_formation_of_ph(cls, ph: _Key) -> None:
         """Deprecated name of set_target_formation_of_ph.
 
         :return: None
@@ -338,7 +343,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return cls.set_target_formation_of_ph(ph)
 
     @classmethod
-    def set_tg_precipitation_from_ph(cls, ph):
+    def set_tg_precipitation_from_ph(cls, ph: _Key) -> None:
         """Deprecated name of set_target_precipitation_from_ph.
 
         :return: None
@@ -347,7 +352,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return cls.set_target_precipitation_from_ph(ph)
 
     @classmethod
-    def set_target_formation_of_ph(cls, ph):
+    def set_target_formation_of_ph(cls, ph: _Key) -> None:
         """StreamCalculation.set_target_formation_of_ph(cls, ph)
 
         Target of the next stream target calculation: phase `ph` (name or zero-based index) forms.
@@ -357,7 +362,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return cls._set_target_ph(ph, 0.0)
 
     @classmethod
-    def set_target_precipitation_from_ph(cls, ph):
+    def set_target_precipitation_from_ph(cls, ph: _Key) -> None:
         """StreamCalculation.set_target_precipitation_from_ph(cls, ph)
 
         Target of the next stream target calculation: a further phase precipitates from phase `ph`.
@@ -367,7 +372,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return cls._set_target_ph(ph, -1.0)
 
     @classmethod
-    def calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs):
+    def calculate_eq(cls, print_results: bool = False, estimate: bool = False, return_result: bool = False, **kwargs: Any) -> StreamCalculationResult | None:
         """StreamCalculation.calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs)
 
         Calculate the equilibrium of the streams at the conditions set.
@@ -396,7 +401,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return None
 
     @classmethod
-    def _calculate_eq(cls, variable, guess, print_results):
+    def _calculate_eq(cls, variable: TargetVariable, guess: float, print_results: bool) -> float:
         """StreamCalculation._calculate_eq(cls, variable, guess, print_results)
 
         One target calculation that adjusts `variable` (TargetVariable P, V or T) from `guess`;
@@ -405,7 +410,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return EquilibriumCalculation._calculate_eq(variable, guess, print_results)
 
     @classmethod
-    def calculate_eq_P(cls, P_guess, print_results=False):
+    def calculate_eq_P(cls, P_guess: float, print_results: bool = False) -> None:
         """StreamCalculation.calculate_eq_P(cls, P_guess, print_results=False)
 
         Find the pressure at which the target holds, starting from `P_guess` (current unit).
@@ -418,7 +423,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         cls.is_calculated = True
 
     @classmethod
-    def calculate_eq_V(cls, V_guess, print_results=False):
+    def calculate_eq_V(cls, V_guess: float, print_results: bool = False) -> None:
         """StreamCalculation.calculate_eq_V(cls, V_guess, print_results=False)
 
         Find the volume at which the target holds, starting from `V_guess` (current unit).
@@ -431,7 +436,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         cls.is_calculated = True
 
     @classmethod
-    def calculate_eq_T(cls, T_guess, print_results=False):
+    def calculate_eq_T(cls, T_guess: float, print_results: bool = False) -> None:
         """StreamCalculation.calculate_eq_T(cls, T_guess, print_results=False)
 
         Find the temperature at which the target holds, starting from `T_guess` (current unit);
@@ -445,7 +450,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         cls.is_calculated = True
 
     @classmethod
-    def calculate_eq_IA(cls, IA_ranges, print_results=False):
+    def calculate_eq_IA(cls, IA_ranges: list[Any], print_results: bool = False) -> None:
         """StreamCalculation.calculate_eq_IA(cls, IA_ranges, print_results=False)
 
         Find incoming amounts of phase constituents, each within its (ph, pc, start, end) range,
@@ -479,8 +484,11 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
 
     # ---- the result record ------------------------------------------------------------------
 
+    # The stream record takes other arguments than the record of the base class.
     @classmethod
-    def get_result_object(cls, stream_extensive_properties=False, error=False):
+    def get_result_object(  # type: ignore[override]
+        cls, stream_extensive_properties: bool = False, error: bool = False
+    ) -> StreamCalculationResult:
         """StreamCalculation.get_result_object(cls, stream_extensive_properties=False, error=False)
 
         The record of the last stream calculation: the equilibrium record with the system's
@@ -492,7 +500,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         :return: the StreamCalculationResult
         """
         error = bool(error)
-        record = super().get_result_object(result_type=StreamCalculationResult, error=error)
+        record = cast(StreamCalculationResult, super().get_result_object(result_type=StreamCalculationResult, error=error))
         if not error:
             A_mol = _amount_in_mol(lambda: qvb.tqgetr(ResultVariable.A))
             record.Cp = record.CpM * record.A
@@ -520,7 +528,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return record
 
     @classmethod
-    def stream_reaction_result(cls, streams, T=800.0, P=1.0):
+    def stream_reaction_result(cls, streams: Iterable[StreamState], T: float = 800.0, P: float = 1.0) -> StreamCalculationResult:
         """StreamCalculation.stream_reaction_result(cls, streams, T=800.0, P=1.0)
 
         Remove the conditions, set `T` and `P` (current units), add every stream record of
@@ -537,7 +545,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
     # ---- reactions --------------------------------------------------------------------------
 
     @classmethod
-    def reaction(cls, streams, setters, calculate=None, **kwargs):
+    def reaction(cls, streams: list[StreamState], setters: list[tuple[Callable[..., Any], dict[str, Any]]], calculate: Callable[..., Any] | None = None, **kwargs: Any) -> StreamCalculationResult:
         """StreamCalculation.reaction(cls, streams, setters, calculate=None, **kwargs)
 
         Remove the conditions, apply the setters, add the streams, run the calculation and return
@@ -569,7 +577,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return cls.get_result_object()
 
     @classmethod
-    def reaction_isothermal(cls, streams, T=800.0, P=1.0, print_results=False):
+    def reaction_isothermal(cls, streams: list[StreamState], T: float = 800.0, P: float = 1.0, print_results: bool = False) -> StreamCalculationResult:
         """StreamCalculation.reaction_isothermal(cls, streams, T=800.0, P=1.0, print_results=False)
 
         The reaction of the streams at temperature `T` and pressure `P` (current units).
@@ -587,7 +595,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         )
 
     @classmethod
-    def reaction_diathermal(cls, streams: "list", dH=0, P=1.0, T_guess=800.0, print_results=False):
+    def reaction_diathermal(cls, streams: "list", dH: float = 0, P: float = 1.0, T_guess: float = 800.0, print_results: bool = False) -> StreamCalculationResult:
         """StreamCalculation.reaction_diathermal(cls, streams, dH=0, P=1.0, T_guess=800.0, print_results=False)
 
         The reaction of the streams at pressure `P` with the heat of reaction `dH` (current
@@ -606,7 +614,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         )
 
     @classmethod
-    def reaction_adiabatic(cls, streams: "list", P=1.0, print_results=False):
+    def reaction_adiabatic(cls, streams: "list", P: float = 1.0, print_results: bool = False) -> StreamCalculationResult:
         """StreamCalculation.reaction_adiabatic(cls, streams, P=1.0, print_results=False)
 
         The reaction of the streams at pressure `P` without heat exchange: the diathermal reaction

@@ -2,7 +2,9 @@
 
 import os
 import stat
+from collections.abc import Iterable
 from pathlib import Path
+from typing import Any
 
 from .. import _streams
 from .. import basic as qvb
@@ -18,6 +20,7 @@ from ..core import (
     QuorvinError,
     QuorvinPyError,
     SolutionModel,
+    Status,
     SystemComponentConfig,
     ThermochemicalSystemConfig,
 )
@@ -29,6 +32,7 @@ from .base import (
     _ComponentKeys,
     _ConstituentKeys,
     _current_units,
+    _Key,
     _loaded_phs,
     _loaded_scs,
     _PhaseKeys,
@@ -36,7 +40,7 @@ from .base import (
 )
 
 
-def _query_stoich_list(stoich, scs=None):
+def _query_stoich_list(stoich, scs: Iterable[_Key] | None = None):
     """_query_stoich_list(stoich, scs=None)
 
     Query the stoichiometry list and only return those system components
@@ -49,7 +53,7 @@ def _query_stoich_list(stoich, scs=None):
     return [stoich[index] for index in indexes]
 
 
-def _build_stoich_dict(stoich, scs=None):
+def _build_stoich_dict(stoich, scs: Iterable[_Key] | None = None):
     """_build_stoich_dict(stoich, scs=None)
 
     Build a stoichiometry dictionary and only return those elements specified
@@ -64,7 +68,7 @@ def _build_stoich_dict(stoich, scs=None):
     return result
 
 
-def _is_electron_component(name):
+def _is_electron_component(name: str):
     """_is_electron_component(name)
 
     True if the system component represents electrons.
@@ -91,7 +95,7 @@ _RESERVED_PCS_KEYS = ("count",)
 _UNUSABLE_FILE = ". This data file cannot be used with Quorvin for Python."
 
 
-def _duplicate_error(what, name, first, second, phase_name=None):
+def _duplicate_error(what, name: str, first, second, phase_name=None):
     found = "' was found in the thermochemical data file" if phase_name is None else (
         "' was found in phase '" + str(phase_name) + "' in the thermochemical data file")
     return QuorvinPyError(
@@ -100,7 +104,7 @@ def _duplicate_error(what, name, first, second, phase_name=None):
     )
 
 
-def _reserved_name_error(what, name, index, phase_name=None):
+def _reserved_name_error(what, name: str, index, phase_name=None):
     where = "" if phase_name is None else " of phase '%s'" % phase_name
     return QuorvinPyError(
         "The %s '%s' at index %s%s has a name that Quorvin for Python reserves for its own use%s"
@@ -189,7 +193,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
     # ---- loading -------------------------------------------------------------------------
 
     @classmethod
-    def load(cls, file_path):
+    def load(cls, file_path: str | os.PathLike[str]) -> None:
         """ThermochemicalSystem.load(cls, file_path)
 
         Load an ASCII data-file (suffix ".dat") into the core and rebuild the caches and the
@@ -241,7 +245,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return None
 
     @classmethod
-    def _build_cache(cls):
+    def _build_cache(cls) -> None:
         """ThermochemicalSystem._build_cache(cls)
 
         Rebuild the caches of system components, phases and phase constituents from the core.
@@ -321,7 +325,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
     # ---- system components ---------------------------------------------------------------
 
     @classmethod
-    def get_str_scs(cls):
+    def get_str_scs(cls) -> str:
         """ThermochemicalSystem.get_str_scs(cls)
 
         A listing of the system components.
@@ -335,7 +339,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return text
 
     @classmethod
-    def get_count_scs(cls):
+    def get_count_scs(cls) -> int:
         """ThermochemicalSystem.get_count_scs(cls)
 
         The number of system components.
@@ -345,7 +349,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_scs()["count"]
 
     @classmethod
-    def get_index_sc(cls, sc):
+    def get_index_sc(cls, sc: _Key) -> int:
         """ThermochemicalSystem.get_index_sc(cls, sc)
 
         The zero-based index of a system component.
@@ -356,7 +360,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_scs()[sc]["index"]
 
     @classmethod
-    def get_name_sc(cls, sc):
+    def get_name_sc(cls, sc: _Key) -> str:
         """ThermochemicalSystem.get_name_sc(cls, sc)
 
         The name of a system component.
@@ -367,7 +371,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_scs()[sc]["name"]
 
     @classmethod
-    def get_name_scs(cls, include_electrons=True):
+    def get_name_scs(cls, include_electrons: bool = True) -> list[str]:
         """ThermochemicalSystem.get_name_scs(cls, include_electrons=True)
 
         The names of all system components in index order.
@@ -382,7 +386,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [name for name in names if not _is_electron_component(name)]
 
     @classmethod
-    def get_mm_sc(cls, sc):
+    def get_mm_sc(cls, sc: _Key) -> float:
         """ThermochemicalSystem.get_mm_sc(cls, sc)
 
         The molar mass of a system component: the amount, in the amount unit current at the last
@@ -394,7 +398,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_scs()[sc]["mm"]
 
     @classmethod
-    def get_mm_scs(cls):
+    def get_mm_scs(cls) -> list[float]:
         """ThermochemicalSystem.get_mm_scs(cls)
 
         The molar masses of all system components in index order (see get_mm_sc).
@@ -405,7 +409,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [scs_cache[i]["mm"] for i in range(scs_cache["count"])]
 
     @classmethod
-    def get_stoich_sc(cls, sc, scs=None):
+    def get_stoich_sc(cls, sc: _Key, scs: Iterable[_Key] | None = None) -> list[float]:
         """ThermochemicalSystem.get_stoich_sc(cls, sc, scs=None)
 
         The stoichiometry of a system component in the system components. Without `scs` the cached
@@ -418,7 +422,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _query_stoich_list(_loaded_scs()[sc]["stoich"], scs)
 
     @classmethod
-    def get_stoich_scs(cls, scs=None):
+    def get_stoich_scs(cls, scs: Iterable[_Key] | None = None) -> list[list[float]]:
         """ThermochemicalSystem.get_stoich_scs(cls, scs=None)
 
         The stoichiometry of every system component (rows), restricted to `scs` (columns).
@@ -430,7 +434,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [_query_stoich_list(scs_cache[i]["stoich"], scs) for i in range(scs_cache["count"])]
 
     @classmethod
-    def get_config_sc(cls, sc):
+    def get_config_sc(cls, sc: _Key) -> SystemComponentConfig:
         """ThermochemicalSystem.get_config_sc(cls, sc)
 
         The record of a system component.
@@ -441,7 +445,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return SystemComponentConfig(cls.get_index_sc(sc), cls.get_name_sc(sc), cls.get_mm_sc(sc))
 
     @classmethod
-    def get_config_scs(cls):
+    def get_config_scs(cls) -> list[SystemComponentConfig]:
         """ThermochemicalSystem.get_config_scs(cls)
 
         The records of all system components in index order.
@@ -453,7 +457,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
     # ---- phases ----------------------------------------------------------------------------
 
     @classmethod
-    def get_str_phs(cls):
+    def get_str_phs(cls) -> str:
         """ThermochemicalSystem.get_str_phs(cls)
 
         A listing of the phases.
@@ -467,7 +471,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return text
 
     @classmethod
-    def get_count_phs(cls):
+    def get_count_phs(cls) -> int:
         """ThermochemicalSystem.get_count_phs(cls)
 
         The number of phases, pure condensed phases included.
@@ -477,7 +481,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_phs()["count"]
 
     @classmethod
-    def get_index_ph(cls, ph):
+    def get_index_ph(cls, ph: _Key) -> int:
         """ThermochemicalSystem.get_index_ph(cls, ph)
 
         The zero-based index of a phase.
@@ -488,7 +492,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_phs()[ph]["index"]
 
     @classmethod
-    def get_name_ph(cls, ph):
+    def get_name_ph(cls, ph: _Key) -> str:
         """ThermochemicalSystem.get_name_ph(cls, ph)
 
         The name of a phase.
@@ -499,7 +503,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_phs()[ph]["name"]
 
     @classmethod
-    def get_name_phs(cls):
+    def get_name_phs(cls) -> list[str]:
         """ThermochemicalSystem.get_name_phs(cls)
 
         The names of all phases in index order.
@@ -510,7 +514,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [phs_cache[i]["name"] for i in range(phs_cache["count"])]
 
     @classmethod
-    def get_status_ph(cls, ph):
+    def get_status_ph(cls, ph: _Key) -> Status:
         """ThermochemicalSystem.get_status_ph(cls, ph)
 
         The current status of a phase, read from the core.
@@ -521,7 +525,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return qvb.tqgsp(_loaded_phs()[ph]["index"])
 
     @classmethod
-    def get_status_phs(cls):
+    def get_status_phs(cls) -> list[Status]:
         """ThermochemicalSystem.get_status_phs(cls)
 
         The current statuses of all phases in index order, read from the core.
@@ -531,7 +535,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [qvb.tqgsp(i) for i in range(_loaded_phs()["count"])]
 
     @classmethod
-    def set_status_ph(cls, ph, status):
+    def set_status_ph(cls, ph: _Key, status: Status) -> None:
         """ThermochemicalSystem.set_status_ph(cls, ph, status)
 
         Set the status of a phase in the core.
@@ -543,7 +547,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         qvb.tqcsp(_loaded_phs()[ph]["index"], status)
 
     @classmethod
-    def set_status_phs(cls, status):
+    def set_status_phs(cls, status: Status) -> None:
         """ThermochemicalSystem.set_status_phs(cls, status)
 
         Set the status of every phase in the core, in index order; a refusal stops at that phase.
@@ -555,7 +559,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
             qvb.tqcsp(i, status)
 
     @classmethod
-    def get_model_ph(cls, ph):
+    def get_model_ph(cls, ph: _Key) -> SolutionModel:
         """ThermochemicalSystem.get_model_ph(cls, ph)
 
         The solution model of a phase (PURE for a pure condensed phase).
@@ -566,7 +570,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return SolutionModel[_loaded_phs()[ph]["model"]]
 
     @classmethod
-    def get_model_phs(cls):
+    def get_model_phs(cls) -> list[SolutionModel]:
         """ThermochemicalSystem.get_model_phs(cls)
 
         The solution models of all phases in index order.
@@ -577,7 +581,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [SolutionModel[phs_cache[i]["model"]] for i in range(phs_cache["count"])]
 
     @classmethod
-    def get_config_ph(cls, ph):
+    def get_config_ph(cls, ph: _Key) -> PhaseConfig:
         """ThermochemicalSystem.get_config_ph(cls, ph)
 
         The record of a phase with the records of its constituents.
@@ -590,7 +594,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return record
 
     @classmethod
-    def get_config_phs(cls):
+    def get_config_phs(cls) -> list[PhaseConfig]:
         """ThermochemicalSystem.get_config_phs(cls)
 
         The records of all phases in index order.
@@ -602,7 +606,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
     # ---- phase constituents ----------------------------------------------------------------
 
     @classmethod
-    def get_str_phs_pcs(cls):
+    def get_str_phs_pcs(cls) -> str:
         """ThermochemicalSystem.get_str_phs_pcs(cls)
 
         A report of all phases and their constituents with their current statuses (read from the core).
@@ -626,7 +630,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return text
 
     @classmethod
-    def get_count_pcs_in_ph(cls, ph):
+    def get_count_pcs_in_ph(cls, ph: _Key) -> int:
         """ThermochemicalSystem.get_count_pcs_in_ph(cls, ph)
 
         The number of constituents of a phase.
@@ -637,7 +641,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_phs()[ph]["pcs"]["count"]
 
     @classmethod
-    def get_count_pcs(cls):
+    def get_count_pcs(cls) -> int:
         """ThermochemicalSystem.get_count_pcs(cls)
 
         The number of constituents of all phases together.
@@ -648,7 +652,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return sum(phs_cache[i]["pcs"]["count"] for i in range(phs_cache["count"]))
 
     @classmethod
-    def get_index_pc(cls, ph, pc):
+    def get_index_pc(cls, ph: _Key, pc: _Key) -> int:
         """ThermochemicalSystem.get_index_pc(cls, ph, pc)
 
         The zero-based index of a constituent within its phase.
@@ -660,7 +664,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_phs()[ph]["pcs"][pc]["index"]
 
     @classmethod
-    def get_name_pc(cls, ph, pc):
+    def get_name_pc(cls, ph: _Key, pc: _Key) -> str:
         """ThermochemicalSystem.get_name_pc(cls, ph, pc)
 
         The name of a constituent; a name repeated within its phase carries a suffix "#2", "#3", ...
@@ -672,7 +676,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_phs()[ph]["pcs"][pc]["name"]
 
     @classmethod
-    def get_name_pcs_in_ph(cls, ph):
+    def get_name_pcs_in_ph(cls, ph: _Key) -> list[str]:
         """ThermochemicalSystem.get_name_pcs_in_ph(cls, ph)
 
         The names of the constituents of a phase in index order.
@@ -684,7 +688,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [pcs[i]["name"] for i in range(pcs["count"])]
 
     @classmethod
-    def get_name_pcs(cls):
+    def get_name_pcs(cls) -> list[str]:
         """ThermochemicalSystem.get_name_pcs(cls)
 
         The names of the constituents of all phases: one flat list, phase by phase.
@@ -694,7 +698,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [entry["name"] for _, entry in _all_constituents()]
 
     @classmethod
-    def get_name_ph_pcs(cls):
+    def get_name_ph_pcs(cls) -> list[tuple[str, str]]:
         """ThermochemicalSystem.get_name_ph_pcs(cls)
 
         The pairs (phase name, constituent name) of all constituents, phase by phase.
@@ -704,7 +708,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [(phase["name"], entry["name"]) for phase, entry in _all_constituents()]
 
     @classmethod
-    def get_mm_pc(cls, ph, pc):
+    def get_mm_pc(cls, ph: _Key, pc: _Key) -> float:
         """ThermochemicalSystem.get_mm_pc(cls, ph, pc)
 
         The molar mass of a constituent: the amount, in the amount unit current at the last cache
@@ -717,7 +721,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_phs()[ph]["pcs"][pc]["mm"]
 
     @classmethod
-    def get_mm_pcs_in_ph(cls, ph):
+    def get_mm_pcs_in_ph(cls, ph: _Key) -> list[float]:
         """ThermochemicalSystem.get_mm_pcs_in_ph(cls, ph)
 
         The molar masses of the constituents of a phase in index order (see get_mm_pc).
@@ -729,7 +733,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [pcs[i]["mm"] for i in range(pcs["count"])]
 
     @classmethod
-    def get_mm_pcs(cls):
+    def get_mm_pcs(cls) -> list[float]:
         """ThermochemicalSystem.get_mm_pcs(cls)
 
         The molar masses of the constituents of all phases, phase by phase (see get_mm_pc).
@@ -739,7 +743,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [entry["mm"] for _, entry in _all_constituents()]
 
     @classmethod
-    def get_stoich_pc(cls, ph, pc, scs=None):
+    def get_stoich_pc(cls, ph: _Key, pc: _Key, scs: Iterable[_Key] | None = None) -> list[float]:
         """ThermochemicalSystem.get_stoich_pc(cls, ph, pc, scs=None)
 
         The stoichiometry of a constituent in the system components.
@@ -752,7 +756,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _query_stoich_list(_stoichiometry_row(_loaded_phs()[ph]["pcs"][pc]), scs)
 
     @classmethod
-    def get_stoich_pcs_in_ph(cls, ph, scs=None):
+    def get_stoich_pcs_in_ph(cls, ph: _Key, scs: Iterable[_Key] | None = None) -> list[list[float]]:
         """ThermochemicalSystem.get_stoich_pcs_in_ph(cls, ph, scs=None)
 
         The stoichiometries of the constituents of a phase, one row per constituent.
@@ -765,7 +769,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [_query_stoich_list(_stoichiometry_row(pcs[i]), scs) for i in range(pcs["count"])]
 
     @classmethod
-    def get_stoich_pcs(cls, scs=None):
+    def get_stoich_pcs(cls, scs: Iterable[_Key] | None = None) -> list[list[float]]:
         """ThermochemicalSystem.get_stoich_pcs(cls, scs=None)
 
         The stoichiometries of the constituents of all phases, one row per constituent, phase by phase.
@@ -776,7 +780,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [_query_stoich_list(_stoichiometry_row(entry), scs) for _, entry in _all_constituents()]
 
     @classmethod
-    def get_density_estimate_pc(cls, ph, pc):
+    def get_density_estimate_pc(cls, ph: _Key, pc: _Key) -> float:
         """ThermochemicalSystem.get_density_estimate_pc(cls, ph, pc)
 
         The estimated density of a constituent, 0.0 where no estimate can be made.
@@ -788,7 +792,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_phs()[ph]["pcs"][pc]["rho_estimated"]
 
     @classmethod
-    def get_density_estimate_pcs_in_ph(cls, ph):
+    def get_density_estimate_pcs_in_ph(cls, ph: _Key) -> list[float]:
         """ThermochemicalSystem.get_density_estimate_pcs_in_ph(cls, ph)
 
         The estimated densities of the constituents of a phase in index order.
@@ -800,7 +804,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [pcs[i]["rho_estimated"] for i in range(pcs["count"])]
 
     @classmethod
-    def get_density_estimate_pcs(cls, scs=None):
+    def get_density_estimate_pcs(cls, scs: Iterable[_Key] | None = None) -> list[float]:
         """ThermochemicalSystem.get_density_estimate_pcs(cls, scs=None)
 
         The estimated densities of the constituents of all phases, phase by phase.
@@ -811,7 +815,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [entry["rho_estimated"] for _, entry in _all_constituents()]
 
     @classmethod
-    def get_y_sc_pc(cls, ph, pc, sc):
+    def get_y_sc_pc(cls, ph: _Key, pc: _Key, sc: _Key) -> float:
         """ThermochemicalSystem.get_y_sc_pc(cls, ph, pc, sc)
 
         The fraction of a system component in a constituent: its amount in one amount of the
@@ -826,7 +830,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return _loaded_phs()[ph]["pcs"][pc]["y_scs"][sc]
 
     @classmethod
-    def get_y_scs_pc(cls, ph, pc, scs=None):
+    def get_y_scs_pc(cls, ph: _Key, pc: _Key, scs: Iterable[_Key] | None = None) -> list[float]:
         """ThermochemicalSystem.get_y_scs_pc(cls, ph, pc, scs=None)
 
         The fractions of system components in a constituent (see get_y_sc_pc).
@@ -841,7 +845,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [cls.get_y_sc_pc(ph, pc, sc) for sc in scs]
 
     @classmethod
-    def get_y_sc_pcs_in_ph(cls, ph, sc):
+    def get_y_sc_pcs_in_ph(cls, ph: _Key, sc: _Key) -> list[float]:
         """ThermochemicalSystem.get_y_sc_pcs_in_ph(cls, ph, sc)
 
         The fraction of a system component in each constituent of a phase (see get_y_sc_pc).
@@ -854,7 +858,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [cls.get_y_sc_pc(ph, i, sc) for i in range(count)]
 
     @classmethod
-    def get_y_scs_pcs_in_ph(cls, ph, scs=None):
+    def get_y_scs_pcs_in_ph(cls, ph: _Key, scs: Iterable[_Key] | None = None) -> list[list[float]]:
         """ThermochemicalSystem.get_y_scs_pcs_in_ph(cls, ph, scs=None)
 
         The fractions of system components in each constituent of a phase, one row per constituent.
@@ -867,7 +871,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [cls.get_y_scs_pc(ph, i, scs) for i in range(count)]
 
     @classmethod
-    def get_y_sc_pcs(cls, sc):
+    def get_y_sc_pcs(cls, sc: _Key) -> list[float]:
         """ThermochemicalSystem.get_y_sc_pcs(cls, sc)
 
         The fraction of a system component in every constituent of every phase, phase by phase.
@@ -881,7 +885,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return values
 
     @classmethod
-    def get_y_scs_pcs(cls, scs=None):
+    def get_y_scs_pcs(cls, scs: Iterable[_Key] | None = None) -> list[list[float]]:
         """ThermochemicalSystem.get_y_scs_pcs(cls, scs=None)
 
         The fractions of system components in every constituent of every phase, one row per
@@ -896,7 +900,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return rows
 
     @classmethod
-    def get_config_pc(cls, ph, pc):
+    def get_config_pc(cls, ph: _Key, pc: _Key) -> PhaseConstituentConfig:
         """ThermochemicalSystem.get_config_pc(cls, ph, pc)
 
         The record of a constituent, with its coefficients and fractions keyed by system component name.
@@ -914,7 +918,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return record_class(index, name, mm, stoich, y_scs)
 
     @classmethod
-    def get_config_pcs_in_ph(cls, ph):
+    def get_config_pcs_in_ph(cls, ph: _Key) -> list[PhaseConstituentConfig]:
         """ThermochemicalSystem.get_config_pcs_in_ph(cls, ph)
 
         The records of the constituents of a phase in index order.
@@ -926,7 +930,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [cls.get_config_pc(ph, i) for i in range(count)]
 
     @classmethod
-    def get_status_pc(cls, ph, pc):
+    def get_status_pc(cls, ph: _Key, pc: _Key) -> Status:
         """ThermochemicalSystem.get_status_pc(cls, ph, pc)
 
         The current status of a constituent, read from the core.
@@ -939,7 +943,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return qvb.tqgspc(phase["index"], phase["pcs"][pc]["index"])
 
     @classmethod
-    def get_status_pcs_in_ph(cls, ph):
+    def get_status_pcs_in_ph(cls, ph: _Key) -> list[Status]:
         """ThermochemicalSystem.get_status_pcs_in_ph(cls, ph)
 
         The current statuses of the constituents of a phase in index order, read from the core.
@@ -952,7 +956,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return [qvb.tqgspc(i_ph, i) for i in range(phase["pcs"]["count"])]
 
     @classmethod
-    def get_status_pcs(cls):
+    def get_status_pcs(cls) -> list[Status]:
         """ThermochemicalSystem.get_status_pcs(cls)
 
         The current statuses of the constituents of all phases, phase by phase, read from the core.
@@ -967,7 +971,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         ]
 
     @classmethod
-    def set_status_pc(cls, ph, pc, status):
+    def set_status_pc(cls, ph: _Key, pc: _Key, status: Status) -> None:
         """ThermochemicalSystem.set_status_pc(cls, ph, pc, status)
 
         Set the status of a constituent in the core.
@@ -981,7 +985,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         qvb.tqcspc(phase["index"], phase["pcs"][pc]["index"], status)
 
     @classmethod
-    def set_status_pcs_in_ph(cls, ph, status):
+    def set_status_pcs_in_ph(cls, ph: _Key, status: Status) -> None:
         """ThermochemicalSystem.set_status_pcs_in_ph(cls, ph, status)
 
         Set the status of every constituent of a phase in the core, in index order; a refusal
@@ -997,7 +1001,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
             qvb.tqcspc(i_ph, i_pc, status)
 
     @classmethod
-    def set_status_pcs(cls, status):
+    def set_status_pcs(cls, status: Status) -> None:
         """ThermochemicalSystem.set_status_pcs(cls, status)
 
         Set the status of every constituent of every phase in the core, phase by phase; a refusal
@@ -1014,13 +1018,13 @@ class ThermochemicalSystem(metaclass=_StaticClass):
     # ---- records ---------------------------------------------------------------------------
 
     @classmethod
-    def _build_object_ph_pcs(cls, i_ph, ts):
+    def _build_object_ph_pcs(cls, i_ph: int, ts: Any) -> dict[str, PhaseConstituentConfig]:
         """ThermochemicalSystem._build_object_ph_pcs(cls, i_ph, ts)
 
         The constituent records of phase `i_ph` by name; a repeated name refuses the data-file.
         """
         phase = _loaded_phs()[i_ph]
-        mapping = {}
+        mapping: dict[str, PhaseConstituentConfig] = {}
         for j in range(phase["pcs"]["count"]):
             record = ThermochemicalSystem.get_config_pc(i_ph, j)
             if record.name in mapping:
@@ -1030,13 +1034,13 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return mapping
 
     @classmethod
-    def _build_object_phs(cls, ts):
+    def _build_object_phs(cls, ts: Any) -> dict[str, PhaseConfig]:
         """ThermochemicalSystem._build_object_phs(cls, ts)
 
         The phase records by name, each with its constituents; a repeated name refuses the data-file.
         """
         phs_cache = _loaded_phs()
-        mapping = {}
+        mapping: dict[str, PhaseConfig] = {}
         for i in range(phs_cache["count"]):
             record = PhaseConfig(i, phs_cache[i]["name"], SolutionModel[phs_cache[i]["model"]])
             record.pcs.update(cls._build_object_ph_pcs(i, ts))
@@ -1046,13 +1050,13 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return mapping
 
     @classmethod
-    def _build_object_scs(cls, ts):
+    def _build_object_scs(cls, ts: Any) -> dict[str, SystemComponentConfig]:
         """ThermochemicalSystem._build_object_scs(cls, ts)
 
         The system component records by name; a repeated name refuses the data-file.
         """
         scs_cache = _loaded_scs()
-        mapping = {}
+        mapping: dict[str, SystemComponentConfig] = {}
         for i in range(scs_cache["count"]):
             record = SystemComponentConfig(i, scs_cache[i]["name"], scs_cache[i]["mm"])
             if record.name in mapping:
@@ -1061,7 +1065,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return mapping
 
     @classmethod
-    def _build_object(cls):
+    def _build_object(cls) -> ThermochemicalSystemConfig | None:
         """ThermochemicalSystem._build_object(cls)
 
         A new record of the loaded system from the caches, or None while no data-file is loaded.
@@ -1074,7 +1078,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return record
 
     @classmethod
-    def _update(cls):
+    def _update(cls) -> None:
         """ThermochemicalSystem._update(cls)
 
         Rebuild the caches and the system record after a load or a change of units.
@@ -1083,7 +1087,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         cls.ts = cls._build_object()
 
     @classmethod
-    def get_object(cls):
+    def get_object(cls) -> ThermochemicalSystemConfig | None:
         """ThermochemicalSystem.get_object(cls)
 
         The record of the loaded system as the last rebuild made it (not a copy), or None.

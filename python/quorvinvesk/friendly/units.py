@@ -1,5 +1,7 @@
 """Units: the units of measure of the values that cross the interface."""
 
+from typing import Any, cast
+
 from .. import basic as qvb
 from ..core import AmountUnit, EnergyUnit, PressureUnit, Quantity, TemperatureUnit, VolumeUnit
 from .base import FRIENDLY, _current_units, _StaticClass
@@ -16,7 +18,7 @@ class Units(metaclass=_StaticClass):
     __module__ = FRIENDLY
 
     @classmethod
-    def set(cls, P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg):
+    def set(cls, P: PressureUnit = PressureUnit.atm, V: VolumeUnit = VolumeUnit.m3, T: TemperatureUnit = TemperatureUnit.C, E: EnergyUnit = EnergyUnit.kWh, A: AmountUnit = AmountUnit.kg) -> None:
         """Units.set(cls, P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg)
 
         Set all five units; a unit not given takes the default shown, not its current value.
@@ -31,7 +33,7 @@ class Units(metaclass=_StaticClass):
         ThermochemicalSystem._update()
 
     @classmethod
-    def use_quorvin_defaults(cls):
+    def use_quorvin_defaults(cls) -> None:
         """Units.use_quorvin_defaults(cls)
 
         Set the units atm, m3, C, kWh and kg.
@@ -41,7 +43,7 @@ class Units(metaclass=_StaticClass):
         cls.set(P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg)
 
     @classmethod
-    def set_P_unit(cls, unit):
+    def set_P_unit(cls, unit: PressureUnit) -> None:
         """Units.set_P_unit(cls, unit)
 
         Set the pressure unit (a PressureUnit member).
@@ -52,7 +54,7 @@ class Units(metaclass=_StaticClass):
         ThermochemicalSystem._update()
 
     @classmethod
-    def set_V_unit(cls, unit):
+    def set_V_unit(cls, unit: VolumeUnit) -> None:
         """Units.set_V_unit(cls, unit)
 
         Set the volume unit (a VolumeUnit member).
@@ -63,7 +65,7 @@ class Units(metaclass=_StaticClass):
         ThermochemicalSystem._update()
 
     @classmethod
-    def set_T_unit(cls, unit):
+    def set_T_unit(cls, unit: TemperatureUnit) -> None:
         """Units.set_T_unit(cls, unit)
 
         Set the temperature unit (a TemperatureUnit member).
@@ -74,7 +76,7 @@ class Units(metaclass=_StaticClass):
         ThermochemicalSystem._update()
 
     @classmethod
-    def set_E_unit(cls, unit):
+    def set_E_unit(cls, unit: EnergyUnit) -> None:
         """Units.set_E_unit(cls, unit)
 
         Set the energy unit (an EnergyUnit member).
@@ -85,7 +87,7 @@ class Units(metaclass=_StaticClass):
         ThermochemicalSystem._update()
 
     @classmethod
-    def set_A_unit(cls, unit):
+    def set_A_unit(cls, unit: AmountUnit) -> None:
         """Units.set_A_unit(cls, unit)
 
         Set the amount unit (an AmountUnit member).
@@ -96,7 +98,7 @@ class Units(metaclass=_StaticClass):
         ThermochemicalSystem._update()
 
     @classmethod
-    def get(cls):
+    def get(cls) -> dict[str, Any]:
         """Units.get(cls)
 
         The current units as a new dictionary with the keys "P", "V", "T", "E", "A".
@@ -106,57 +108,57 @@ class Units(metaclass=_StaticClass):
         return _current_units()
 
     @classmethod
-    def get_P_unit(cls):
+    def get_P_unit(cls) -> PressureUnit:
         """Units.get_P_unit(cls)
 
         The current pressure unit.
 
         :return: PressureUnit
         """
-        return qvb.tqgsu(Quantity.Pressure)
+        return cast(PressureUnit, qvb.tqgsu(Quantity.Pressure))
 
     @classmethod
-    def get_V_unit(cls):
+    def get_V_unit(cls) -> VolumeUnit:
         """Units.get_V_unit(cls)
 
         The current volume unit.
 
         :return: VolumeUnit
         """
-        return qvb.tqgsu(Quantity.Volume)
+        return cast(VolumeUnit, qvb.tqgsu(Quantity.Volume))
 
     @classmethod
-    def get_T_unit(cls):
+    def get_T_unit(cls) -> TemperatureUnit:
         """Units.get_T_unit(cls)
 
         The current temperature unit.
 
         :return: TemperatureUnit
         """
-        return qvb.tqgsu(Quantity.Temperature)
+        return cast(TemperatureUnit, qvb.tqgsu(Quantity.Temperature))
 
     @classmethod
-    def get_E_unit(cls):
+    def get_E_unit(cls) -> EnergyUnit:
         """Units.get_E_unit(cls)
 
         The current energy unit.
 
         :return: EnergyUnit
         """
-        return qvb.tqgsu(Quantity.Energy)
+        return cast(EnergyUnit, qvb.tqgsu(Quantity.Energy))
 
     @classmethod
-    def get_A_unit(cls):
+    def get_A_unit(cls) -> AmountUnit:
         """Units.get_A_unit(cls)
 
         The current amount unit.
 
         :return: AmountUnit
         """
-        return qvb.tqgsu(Quantity.Amount)
+        return cast(AmountUnit, qvb.tqgsu(Quantity.Amount))
 
     @classmethod
-    def get_str(cls):
+    def get_str(cls) -> str:
         """Units.get_str(cls)
 
         A report of the current units, one row per quantity.

@@ -50,7 +50,7 @@ def test_signatures_and_defaults(friendly):
     )
     parameters = inspect.signature(f.Info.set_density_config).parameters
     assert parameters["new_setting"].kind is inspect.Parameter.KEYWORD_ONLY
-    assert f.Info.set_density_config.__func__.__annotations__ == {"new_setting": "object"}
+    assert f.Info.set_density_config.__func__.__annotations__["new_setting"] == "object"
     assert f.Info.read_density_config.__func__.__annotations__ == {"return": "VolumeEstimateSetting"}
     assert isinstance(f.Info.__dict__["_auto_check_on_import"], staticmethod)
     assert inspect.signature(f.Info._auto_check_on_import).parameters == {}
@@ -59,7 +59,7 @@ def test_signatures_and_defaults(friendly):
     create = f.StreamCalculation.create_stream_from_complex_formulas.__func__
     assert create.__defaults__ == (800.0, 1.0, {}) and create.__defaults__[2] is create.__defaults__[2]
     assert f.StreamCalculation.reaction_diathermal.__func__.__defaults__ == (0, 1.0, 800.0, False)
-    assert f.StreamCalculation.reaction_adiabatic.__func__.__annotations__ == {"streams": "list"}
+    assert f.StreamCalculation.reaction_adiabatic.__func__.__annotations__["streams"] == "list"
     assert f.EquilibriumCalculationBase.get_result_object.__func__.__defaults__ == (EquilibriumCalculationResult, False)
 
 
