@@ -97,6 +97,11 @@ def _amount_in_mol(query):
 class _ResultStates:
     """The states of a result record of `EquilibriumCalculationBase`: system components and phases with their constituents. A mixin."""
 
+    # Set by EquilibriumCalculationBase.
+    _density_config: VolumeEstimateSetting
+    _to_g: dict[AmountUnit, float | None]
+    _to_cm3: dict[VolumeUnit, float]
+
     @classmethod
     def _get_result_ph_pcs(cls, i_ph, A_ph):
         """EquilibriumCalculationBase._get_result_ph_pcs(cls, i_ph, A_ph)

@@ -25,6 +25,7 @@ import tempfile as _tempfile
 from dataclasses import dataclass as _dataclass
 from dataclasses import field as _field
 from enum import Enum
+from typing import Any, cast
 
 __all__ = [
     "QuorvinBaseError",
@@ -56,7 +57,7 @@ __all__ = [
 
 
 # Number and text of the last core error raised, read by get_error_info_dict.
-_last_core_error = {"number": None, "message": None}
+_last_core_error: dict[str, Any] = {"number": None, "message": None}
 
 
 class QuorvinBaseError(Exception):
@@ -70,8 +71,10 @@ class QuorvinError(QuorvinBaseError):
     the data-file path); `number` is then None.
     """
 
-    def __init__(self, *args):
+    def __init__(self, *args: Any) -> None:
         super().__init__(*args)
+        self.number: int | None
+        self.message: str
         if len(args) >= 2:
             self.number, self.message = args[0], args[1]
             _last_core_error["number"], _last_core_error["message"] = self.number, self.message
@@ -79,7 +82,7 @@ class QuorvinError(QuorvinBaseError):
             self.number = None
             self.message = args[0] if args else ""
 
-    def __str__(self):
+    def __str__(self) -> str:
         # The form follows the arguments, so a re-raised text keeps its form when `friendly`
         # sets the core's number on it afterwards.
         if len(self.args) < 2:
@@ -97,7 +100,7 @@ class QuorvinPyError(QuorvinBaseError):
 class _Keyword(Enum):
     """Members whose value is their own name, so no two members are aliases of each other."""
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"<{type(self).__name__}.{self.name}>"
 
 
@@ -441,7 +444,7 @@ _ADDUCT_SEPARATORS = _re.compile("[*\u00b7\u2022\u2219]")
 _LEADING_COEFFICIENT = _re.compile(r"\s*(\d+(?:\.\d+)?|\.\d+)?")
 
 
-def _parse_formula(formula):
+def _parse_formula(formula: str) -> dict[str, float]:
     """Element amounts of a formula such as "Fe2O3", "Ca3(PO4)2", "Al0.5Cr[NO3]1.5" or "CuSO4*5H2O".
 
     Adducts (added formula units, each but the first with an optional leading coefficient) are separated by
@@ -457,7 +460,7 @@ def _parse_formula(formula):
     the decimal subscript last ("O3Fe2.5"). After a subscript of 0 or 1, or before a leading
     zero, the dot is a decimal point: "Fe1.5O2", "Mg0.97Al0.03".
     """
-    total = {}
+    total: dict[str, float] = {}
     if not formula.strip():
         return total
     for index, part in enumerate(_ADDUCT_SEPARATORS.split(formula)):
@@ -465,29 +468,30 @@ def _parse_formula(formula):
     return total
 
 
-def _add_amounts(total, amounts, factor=1):
+def _add_amounts(total: dict[str, float], amounts: dict[str, float], factor: float = 1) -> None:
     for element, amount in amounts.items():
         total[element] = total.get(element, 0) + amount * factor
 
 
-def _parse_adduct(text, formula, with_coefficient=True):
+def _parse_adduct(text: str, formula: str, with_coefficient: bool = True) -> dict[str, float]:
     """A formula, after a separator with an optional leading coefficient, which may hold further
     adducts after a dot."""
-    match = _LEADING_COEFFICIENT.match(text)
+    # Both patterns match every text, the empty one included.
+    match = cast(_re.Match[str], _LEADING_COEFFICIENT.match(text))
     number = match.group(1) if with_coefficient else None
     if number is None:
-        match = _re.match(r"\s*", text)
+        match = cast(_re.Match[str], _re.match(r"\s*", text))
     factor = 1 if number is None else (float(number) if "." in number else int(number))
     rest = text[match.end():]
     if not rest.strip():
         raise ValueError(f"An adduct without a formula in the formula {formula!r}")
-    amounts = {}
+    amounts: dict[str, float] = {}
     for index, (left, right) in enumerate(_split_at_adduct_dot(rest, formula)):
-        _add_amounts(amounts, left if index == 0 else right)
+        _add_amounts(amounts, cast(dict[str, float], left if index == 0 else right))
     return {element: amount * factor for element, amount in amounts.items()} if factor != 1 else amounts
 
 
-def _split_at_adduct_dot(text, formula):
+def _split_at_adduct_dot(text: str, formula: str) -> list[tuple[dict[str, float] | None, dict[str, float] | None]]:
     """[(amounts of the text, None)] or, at a dot that separates adducts, [(left, None), (None, right)]."""
     depth = 0
     for position, char in enumerate(text):
@@ -496,8 +500,9 @@ def _split_at_adduct_dot(text, formula):
         elif char in ")]":
             depth -= 1
         elif char == ".":
-            head = _re.search(r"\d*$", text[:position]).group(0)
-            tail_match = _re.match(r"(\d*)\s*(\S?)", text[position + 1:])
+            # Both patterns match every text.
+            head = cast(_re.Match[str], _re.search(r"\d*$", text[:position])).group(0)
+            tail_match = cast(_re.Match[str], _re.match(r"(\d*)\s*(\S?)", text[position + 1:]))
             tail, following = tail_match.group(1), tail_match.group(2)
             starts_formula = following.isupper() or following in ("(", "[")
             subscript_is_plausible = head == "" or (head[0] != "0" and int(head) >= 2)
@@ -529,22 +534,22 @@ def _split_at_adduct_dot(text, formula):
     return [(_parse_simple(text, formula), None)]
 
 
-def _summed(*parts):
-    total = {}
+def _summed(*parts: dict[str, float]) -> dict[str, float]:
+    total: dict[str, float] = {}
     for amounts in parts:
         _add_amounts(total, amounts)
     return total
 
 
-def _amounts_text(amounts):
+def _amounts_text(amounts: dict[str, float]) -> str:
     return ", ".join("%s %g" % (element, amount) for element, amount in amounts.items())
 
 
-def _parse_simple(formula_text, formula):
+def _parse_simple(formula_text: str, formula: str) -> dict[str, float]:
     """Element amounts of a formula without adducts; every "." in it is a decimal point."""
-    stack = [{}]
+    stack: list[dict[str, float]] = [{}]
     pos = 0
-    last = None  # what a following number multiplies: ("element", symbol) or ("group", dict)
+    last: tuple[str, Any] | None = None  # what a following number multiplies: ("element", symbol) or ("group", dict)
     text = formula_text.rstrip()
     while pos < len(text):
         match = _FORMULA_TOKEN.match(text, pos)
@@ -583,7 +588,7 @@ def _parse_simple(formula_text, formula):
     return stack[0]
 
 
-def _is_electron_name(name):
+def _is_electron_name(name: str) -> bool:
     upper = name.upper()
     return upper.startswith("E(") or upper == "EA" or upper.startswith("E[")
 
@@ -595,7 +600,7 @@ class Composition:
     "e[1]") are kept as elements but are not atoms, so they do not count in `num_atoms`.
     """
 
-    def __init__(self, formula_or_amounts):
+    def __init__(self, formula_or_amounts: str | dict[str, float]) -> None:
         if isinstance(formula_or_amounts, str):
             amounts = _parse_formula(formula_or_amounts)
         elif isinstance(formula_or_amounts, dict):
@@ -605,25 +610,25 @@ class Composition:
         self._amounts = {element: amount for element, amount in amounts.items() if amount != 0}
 
     @property
-    def elements(self):
+    def elements(self) -> set[str]:
         """The element symbols, as a new set."""
         return set(self._amounts)
 
     @property
-    def num_atoms(self):
+    def num_atoms(self) -> float:
         """Number of atoms in one formula unit; electrons do not count."""
         return sum(amount for element, amount in self._amounts.items() if not _is_electron_name(element))
 
-    def to_dict(self):
+    def to_dict(self) -> dict[str, float]:
         """A new dictionary from element symbol to amount, in the order of the formula."""
         return dict(self._amounts)
 
-    def __eq__(self, other):
+    def __eq__(self, other: object) -> bool:
         if not isinstance(other, Composition):
             return NotImplemented
         return self._amounts == other._amounts
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"Composition({self._amounts!r})"
 
 
@@ -647,8 +652,8 @@ class QuorvinInfo:
 
     copyright_message: str
     version_number: str
-    array_size_max: dict = _field(default_factory=dict)   # keys "na" to "nk"
-    array_size_used: dict = _field(default_factory=dict)  # keys "na" to "nk"
+    array_size_max: dict[str, int] = _field(default_factory=dict)   # keys "na" to "nk"
+    array_size_used: dict[str, int] = _field(default_factory=dict)  # keys "na" to "nk"
 
     _CONFIG_FILENAME = None
     _UPDATES_ENABLED = None
@@ -683,8 +688,8 @@ class PhaseConstituentConfig:
     index: int
     name: str
     mm: float
-    stoich: dict
-    y_scs: dict
+    stoich: dict[str, float]
+    y_scs: dict[str, float]
 
 
 @_dataclass
@@ -694,7 +699,7 @@ class PhaseConfig:
     index: int
     name: str
     model: "SolutionModel"
-    pcs: dict = _field(default_factory=dict)
+    pcs: dict[str, PhaseConstituentConfig] = _field(default_factory=dict)
 
 
 @_dataclass
@@ -706,9 +711,9 @@ class ThermochemicalSystemConfig:
 
     file_path: object
     md5: object
-    units: dict
-    scs: dict = _field(default_factory=dict)
-    phs: dict = _field(default_factory=dict)
+    units: dict[str, Any]
+    scs: dict[str, SystemComponentConfig] = _field(default_factory=dict)
+    phs: dict[str, PhaseConfig] = _field(default_factory=dict)
 
 
 class ErrorStrings:
@@ -719,7 +724,7 @@ class ErrorStrings:
     )
 
 
-def switch_components(*args, **kwargs):
+def switch_components(*args: Any, **kwargs: Any) -> None:
     """Change the system components of a loaded system."""
     raise NotImplementedError("switch_components is not available in this build")
 
@@ -752,7 +757,7 @@ class SystemComponentState:
     Values not filled by the calculation stay NaN (AC, MU) or 0.0 (A, X).
     """
 
-    def __init__(self, index, name):
+    def __init__(self, index: int, name: str) -> None:
         self.index = index
         self.name = name
         self.A = 0.0
@@ -760,7 +765,7 @@ class SystemComponentState:
         self.AC = _NAN
         self.MU = _NAN
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"SystemComponentState({self.index!r}, {self.name!r}, A={self.A!r}, X={self.X!r})"
 
 
@@ -771,7 +776,7 @@ class PhaseConstituentState:
     with a positive amount; otherwise they keep 0.0 and `is_rho_estimated` keeps False.
     """
 
-    def __init__(self, index, name, status):
+    def __init__(self, index: int, name: str, status: Status) -> None:
         self.index = index
         self.name = name
         self.status = status
@@ -787,7 +792,7 @@ class PhaseConstituentState:
         self.VM_estimated = 0.0
         self.is_rho_estimated = False
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"{type(self).__name__}({self.index!r}, {self.name!r}, {self.status!r}, A={self.A!r})"
 
 
@@ -795,10 +800,10 @@ class PhaseState(PhaseConstituentState):
     """A phase in a result: the values of a constituent state plus the states of its system
     components (`scs`) and of its constituents (`pcs`), both by name."""
 
-    def __init__(self, index, name, status):
+    def __init__(self, index: int, name: str, status: Status) -> None:
         super().__init__(index, name, status)
-        self.scs = {}
-        self.pcs = {}
+        self.scs: dict[str, SystemComponentState] = {}
+        self.pcs: dict[str, PhaseConstituentState] = {}
 
 
 class EquilibriumCalculationResult:
@@ -808,31 +813,48 @@ class EquilibriumCalculationResult:
     its system values stay None.
     """
 
-    def __init__(self, units=None, ts_md5=None, t_start=None, t_end=None, dt=None):
+    def __init__(
+        self,
+        units: dict[str, Any] | None = None,
+        ts_md5: str | None = None,
+        t_start: Any = None,
+        t_end: Any = None,
+        dt: float | None = None,
+    ) -> None:
         self.units = units
         self.ts_md5 = ts_md5
         self.t_start = t_start
         self.t_end = t_end
         self.dt = dt
-        self.error = None
-        self.P = self.T = self.A = None
-        self.Cp = self.H = self.S = self.G = self.V = None
-        self.CpM = self.HM = self.SM = self.GM = self.VM = None
-        self.V_estimated = None
-        self.VM_estimated = None
-        self.rho = None
-        self.rho_estimated = None
+        self.error: dict[str, Any] | None = None
+        self.P: float | None = None
+        self.T: float | None = None
+        self.A: float | None = None
+        self.Cp: float | None = None
+        self.H: float | None = None
+        self.S: float | None = None
+        self.G: float | None = None
+        self.V: float | None = None
+        self.CpM: float | None = None
+        self.HM: float | None = None
+        self.SM: float | None = None
+        self.GM: float | None = None
+        self.VM: float | None = None
+        self.V_estimated: float | None = None
+        self.VM_estimated: float | None = None
+        self.rho: float | None = None
+        self.rho_estimated: float | None = None
         self.is_rho_estimated = False
-        self.scs = {}
-        self.phs = {}
-        self.IAs = []
+        self.scs: dict[str, SystemComponentState] = {}
+        self.phs: dict[str, PhaseState] = {}
+        self.IAs: list[PhaseConstituentIncomingAmountState | SystemComponentIncomingAmountState] = []
         self.str_inputs = ""
 
-    def get_stable_phases(self):
+    def get_stable_phases(self) -> list[PhaseState]:
         """The states of the phases with an amount above 0, in phase order."""
         return [phase for phase in self.phs.values() if phase.A is not None and phase.A > 0.0]
 
-    def create_stream(self, name=None):
+    def create_stream(self, name: str | None = None) -> "StreamState":
         """A stream named `name` holding this result's equilibrium: its temperature, pressure and
         units, and one incoming amount per phase constituent with an amount above 0, in phase
         and constituent order."""
@@ -843,23 +865,23 @@ class EquilibriumCalculationResult:
                     stream.A_pcs.append(PhaseConstituentIncomingAmountState(phase.name, constituent.name, constituent.A))
         return stream
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"EquilibriumCalculationResult(T={self.T!r}, P={self.P!r}, A={self.A!r}, phases={list(self.phs)!r})"
 
 
 class PhaseConstituentIncomingAmountState:
     """An incoming amount of a phase constituent: phase name `ph`, constituent name `pc`, amount `A`."""
 
-    def __init__(self, ph, pc, A):
+    def __init__(self, ph: str, pc: str, A: float) -> None:
         self.ph = ph
         self.pc = pc
         self._A = A
 
     @property
-    def A(self):
+    def A(self) -> float:
         return self._A
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"PhaseConstituentIncomingAmountState({self.ph!r}, {self.pc!r}, {self._A!r})"
 
 
@@ -869,19 +891,23 @@ class StreamState:
     of those amounts. `Cp`, `H`, `S`, `G`, `V` hold the stream's extensive properties once a
     result asked for them, None before."""
 
-    def __init__(self, name, T, P, units):
+    def __init__(self, name: str | None, T: Any, P: Any, units: dict[str, Any] | None) -> None:
         self.name = name
         self.T = T
         self.P = P
         self.units = units
-        self.A_pcs = []
-        self.Cp = self.H = self.S = self.G = self.V = None
+        self.A_pcs: list[PhaseConstituentIncomingAmountState] = []
+        self.Cp: float | None = None
+        self.H: float | None = None
+        self.S: float | None = None
+        self.G: float | None = None
+        self.V: float | None = None
 
     @property
-    def A(self):
+    def A(self) -> float:
         return sum((state.A for state in self.A_pcs), 0.0)
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"StreamState({self.name!r}, T={self.T!r}, P={self.P!r}, A={self.A!r}, A_pcs={self.A_pcs!r})"
 
 
@@ -890,13 +916,24 @@ class StreamCalculationResult(EquilibriumCalculationResult):
     are the totals of the equilibrium system, plus the changes from the incoming streams to the
     equilibrium (`dCp`, `dH`, `dS`, `dG`, `dV`, `dV_estimated`) and the streams by name."""
 
-    def __init__(self, units=None, ts_md5=None, t_start=None, t_end=None, dt=None):
+    def __init__(
+        self,
+        units: dict[str, Any] | None = None,
+        ts_md5: str | None = None,
+        t_start: Any = None,
+        t_end: Any = None,
+        dt: float | None = None,
+    ) -> None:
         super().__init__(units=units, ts_md5=ts_md5, t_start=t_start, t_end=t_end, dt=dt)
-        self.dCp = self.dH = self.dS = self.dG = self.dV = None
-        self.dV_estimated = None
-        self.streams = {}
+        self.dCp: float | None = None
+        self.dH: float | None = None
+        self.dS: float | None = None
+        self.dG: float | None = None
+        self.dV: float | None = None
+        self.dV_estimated: float | None = None
+        self.streams: dict[str, StreamState] = {}
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return (f"StreamCalculationResult(T={self.T!r}, P={self.P!r}, A={self.A!r}, dH={self.dH!r}, "
                 f"streams={list(self.streams)!r})")
 
@@ -904,15 +941,15 @@ class StreamCalculationResult(EquilibriumCalculationResult):
 class SystemComponentIncomingAmountState:
     """An incoming amount of a system component: name `sc`, amount `A`."""
 
-    def __init__(self, sc, A):
+    def __init__(self, sc: str, A: float) -> None:
         self.sc = sc
         self._A = A
 
     @property
-    def A(self):
+    def A(self) -> float:
         return self._A
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"SystemComponentIncomingAmountState({self.sc!r}, {self._A!r})"
 
 
@@ -921,7 +958,7 @@ class ChemicalFormulaIncomingAmountState:
     formula's order, to its coefficient times the amount. A formula that cannot be read raises
     ValueError."""
 
-    def __init__(self, formula, A):
+    def __init__(self, formula: str, A: float) -> None:
         if not isinstance(formula, str):
             raise TypeError("A chemical formula must be a str, not %s" % type(formula).__name__)
         self.formula = formula
@@ -930,23 +967,23 @@ class ChemicalFormulaIncomingAmountState:
                       if coefficient != 0}
 
     @property
-    def A(self):
+    def A(self) -> float:
         return self._A
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"ChemicalFormulaIncomingAmountState({self.formula!r}, {self._A!r})"
 
 
-def get_error_info_dict():
+def get_error_info_dict() -> dict[str, Any]:
     """The last core error raised as QuorvinError: {"number": int or None, "message": str or None}."""
     return dict(_last_core_error)
 
 
-def _finite(value):
+def _finite(value: float | None) -> bool:
     return value is not None and not _math.isnan(value)
 
 
-def calculate_aggregate_Vs_rhos(states):
+def calculate_aggregate_Vs_rhos(states: list[Any]) -> tuple[float, float, float, float, bool]:
     """(V, V_estimated, rho, rho_estimated, is_rho_estimated) of a list of phase or constituent states.
 
     The volumes add up; each density is the summed mass (rho times V of each state) over the
@@ -977,27 +1014,30 @@ def calculate_aggregate_Vs_rhos(states):
 
 
 
-def _short_path(path):
+def _short_path(path: str) -> str | None:
     """The short (8.3) alias of a Windows path, None where there is none."""
     try:
         import ctypes
 
-        size = ctypes.windll.kernel32.GetShortPathNameW(path, None, 0)
+        # Windows only; elsewhere the attribute is missing and the alias None.
+        size = ctypes.windll.kernel32.GetShortPathNameW(path, None, 0)  # type: ignore[attr-defined]
         if size == 0:
             return None
         buffer = ctypes.create_unicode_buffer(size)
-        if ctypes.windll.kernel32.GetShortPathNameW(path, buffer, size) == 0:
+        if ctypes.windll.kernel32.GetShortPathNameW(path, buffer, size) == 0:  # type: ignore[attr-defined]
             return None
-        return buffer.value
+        return str(buffer.value)
     except Exception:
         return None
 
 
-def _usable_folder(folder):
-    return bool(folder) and folder.isascii() and _os.path.isdir(folder) and _os.access(folder, _os.W_OK | _os.X_OK)
+def _usable_folder(folder: str | None) -> bool:
+    if not folder:
+        return False
+    return folder.isascii() and _os.path.isdir(folder) and _os.access(folder, _os.W_OK | _os.X_OK)
 
 
-def _capture_folder():
+def _capture_folder() -> str:
     """A folder for temporary listing files whose path the core can open.
 
     The temporary folder when its path is ASCII; else (on Windows) its short alias when that is
@@ -1014,7 +1054,7 @@ def _capture_folder():
     else:
         candidates += ["/tmp", "/var/tmp", "/usr/tmp"]
     for candidate in candidates:
-        if _usable_folder(candidate):
+        if candidate is not None and _usable_folder(candidate):
             return candidate
     if _os.access(_os.curdir, _os.W_OK | _os.X_OK):
         return _os.curdir
@@ -1025,7 +1065,7 @@ def _capture_folder():
     )
 
 
-def _new_capture_file(prefix, suffix=""):
+def _new_capture_file(prefix: str, suffix: str = "") -> str:
     """A new empty file for a listing capture, closed; returns a path of it that the core can open."""
     folder = _capture_folder()
     handle, path = _tempfile.mkstemp(suffix=suffix, prefix=prefix, dir=folder)

@@ -8,6 +8,7 @@ g/cm3, molar masses in g/mol, molar volumes in cm3 per mole of atoms.
 """
 
 from enum import Enum
+from typing import Any
 
 from . import basic as qvb  # noqa: F401  (these three names stay importable from here, as before)
 from .core import AmountUnit, Composition, Quantity, QuorvinBaseError  # noqa: F401
@@ -310,7 +311,7 @@ _GROUPS = (
 )
 
 
-def _as_double(value):
+def _as_double(value: Any) -> float:
     # The interpreter's own number-to-double rule: floats, integers and objects with __float__
     # or __index__; a text is refused although float() would parse it.
     if hasattr(type(value), "__float__"):
@@ -320,7 +321,7 @@ def _as_double(value):
     raise TypeError(f"must be real number, not {type(value).__name__}")
 
 
-def _require_str(value, name):
+def _require_str(value: object, name: str) -> None:
     if type(value) is not str:
         raise TypeError(
             "Argument '%.200s' has incorrect type (expected %.200s, got %.200s)"
@@ -328,7 +329,7 @@ def _require_str(value, name):
         )
 
 
-def _require_positive(density, estimate):
+def _require_positive(density: float, estimate: str) -> None:
     # The fitted contributions of a few elements are negative, so a composition rich in them can
     # sum to no density at all: such a composition is not covered, as one with an unknown element.
     if not density > 0:
@@ -358,7 +359,7 @@ def estimate_density_composition_dbased(composition: "Composition") -> "float":
     estimate is not positive.
     """
 
-    def _is_electron_component(name):
+    def _is_electron_component(name: Any) -> bool:
         try:
             return name.upper().startswith("E(") or name.upper() == "EA" or name.upper().startswith("E[")
         except AttributeError:
@@ -433,7 +434,7 @@ def estimate_density_cf_dbased(formula: "str") -> "float":
     return estimate_density_composition_dbased(composition)
 
 
-def estimate_density_cf_vbased(formula: "str", atomic_masses=_atomic_masses) -> "float":
+def estimate_density_cf_vbased(formula: "str", atomic_masses: dict[str, float] = _atomic_masses) -> "float":
     """Volume-based estimate of the composition of a formula, in g/cm3.
 
     The molar mass is summed from `atomic_masses` (g/mol); an element missing there raises KeyError.
@@ -445,7 +446,7 @@ def estimate_density_cf_vbased(formula: "str", atomic_masses=_atomic_masses) -> 
     return estimate_density_composition_vbased(composition, molar_mass)
 
 
-def estimate_density_cf(formula: "str", atomic_masses=_atomic_masses) -> "float":
+def estimate_density_cf(formula: "str", atomic_masses: dict[str, float] = _atomic_masses) -> "float":
     """Estimated density of the composition of a formula, in g/cm3: the mean of both estimates."""
     _require_str(formula, "formula")
     dbased = estimate_density_cf_dbased(formula)

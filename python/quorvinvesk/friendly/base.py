@@ -12,10 +12,10 @@ import threading
 import warnings
 from collections.abc import Callable
 from math import isnan
-from typing import TYPE_CHECKING, Any, TypeVar
+from typing import TYPE_CHECKING, Any, NoReturn, TypeVar, cast
 
 from .. import basic as qvb
-from ..core import IoOption, Quantity, QuorvinError, QuorvinPyError
+from ..core import IoOption, Quantity, QuorvinError, QuorvinPyError, ResultVariable
 
 # A system component, phase or constituent: its name or its zero-based index.
 _Key = int | str
@@ -55,40 +55,41 @@ class _SerialisedMethod:
 
     __slots__ = ("__wrapped__",)
 
-    def __init__(self, method):
+    def __init__(self, method: Callable[..., Any]) -> None:
         self.__wrapped__ = method
 
-    def __call__(self, /, *args, **kwargs):
+    def __call__(self, /, *args: Any, **kwargs: Any) -> Any:
         with core_lock:
             return self.__wrapped__(*args, **kwargs)
 
-    def __getattr__(self, name):
+    def __getattr__(self, name: str) -> Any:
         return getattr(self.__wrapped__, name)
 
-    def __get__(self, instance, owner=None):
+    def __get__(self, instance: object, owner: type | None = None) -> "_SerialisedMethod":
         # Marks it as a routine for inspect and pydoc; it is bound already.
         return self
 
+    # Read through to the method's own.
     @property
-    def __doc__(self):
+    def __doc__(self) -> str | None:  # type: ignore[override]
         return self.__wrapped__.__doc__
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return repr(self.__wrapped__)
 
-    def __eq__(self, other):
+    def __eq__(self, other: object) -> bool:
         if isinstance(other, _SerialisedMethod):
             other = other.__wrapped__
-        return self.__wrapped__ == other
+        return bool(self.__wrapped__ == other)
 
-    def __hash__(self):
+    def __hash__(self) -> int:
         return hash(self.__wrapped__)
 
 
-class _SerialisedClassMethod(classmethod):
+class _SerialisedClassMethod(classmethod):  # type: ignore[type-arg]
     """A classmethod whose calls hold `core_lock`; the function itself stays as written."""
 
-    def __get__(self, instance, owner=None):
+    def __get__(self, instance: object, owner: type | None = None) -> _SerialisedMethod:
         return _SerialisedMethod(super().__get__(instance, owner))
 
 
@@ -96,7 +97,14 @@ class _StaticClass(type):
     """Metaclass of the friendly classes: they are never instantiated, and (unless created with
     serialised=False) every classmethod of their body runs under `core_lock`."""
 
-    def __new__(mcs, name, bases, namespace, serialised=True, generated=None):
+    def __new__(
+        mcs,
+        name: str,
+        bases: tuple[type, ...],
+        namespace: dict[str, Any],
+        serialised: bool = True,
+        generated: dict[str, Any] | None = None,
+    ) -> "_StaticClass":
         # `generated`: further classmethods, made from a table, that join the body as if written there.
         if generated:
             for key, value in generated.items():
@@ -109,7 +117,14 @@ class _StaticClass(type):
                     namespace[key] = _SerialisedClassMethod(value.__func__)
         return super().__new__(mcs, name, bases, namespace)
 
-    def __init__(cls, name, bases, namespace, serialised=True, generated=None):
+    def __init__(
+        cls,
+        name: str,
+        bases: tuple[type, ...],
+        namespace: dict[str, Any],
+        serialised: bool = True,
+        generated: dict[str, Any] | None = None,
+    ) -> None:
         super().__init__(name, bases, namespace)
 
     if TYPE_CHECKING:
@@ -117,14 +132,14 @@ class _StaticClass(type):
         # checker reads: there they are Any.
         def __getattr__(cls, name: str) -> Any: ...
 
-    def __call__(cls, *args, **kwargs):
+    def __call__(cls, *args: Any, **kwargs: Any) -> Any:
         raise TypeError(
             "%s is a static class and cannot be instantiated: call its classmethods on the class itself"
             % cls.__name__
         )
 
 
-def _not_available(qualified_name):
+def _not_available(qualified_name: str) -> NotImplementedError:
     return NotImplementedError(f"{qualified_name} is not available in this build")
 
 
@@ -140,7 +155,7 @@ class NoDataFileLoadedError(QuorvinPyError, TypeError):
 
     __module__ = FRIENDLY
 
-    def __init__(self):
+    def __init__(self) -> None:
         super().__init__("No data-file is loaded: load one with ThermochemicalSystem.load first.")
 
 
@@ -153,57 +168,57 @@ class UnknownNameError(QuorvinPyError, KeyError):
 
     __module__ = FRIENDLY
 
-    def __init__(self, key, message):
+    def __init__(self, key: object, message: str) -> None:
         super().__init__(key)
         self.key = key
         self.message = message
 
-    def __str__(self):
+    def __str__(self) -> str:
         return self.message
 
 
-def _unknown_sc(sc):
+def _unknown_sc(sc: object) -> UnknownNameError:
     return UnknownNameError(sc, "System component '" + str(sc) + "' does not exist.")
 
 
-def _unknown_ph(ph):
+def _unknown_ph(ph: object) -> UnknownNameError:
     return UnknownNameError(ph, "Phase '" + str(ph) + "' does not exist.")
 
 
-def _unknown_pc(ph, pc):
+def _unknown_pc(ph: object, pc: object) -> UnknownNameError:
     return UnknownNameError(pc, "Phase constituent '" + str(pc) + "' of phase '" + str(ph) + "' does not exist.")
 
 
-class _ComponentKeys(dict):
+class _ComponentKeys(dict[Any, Any]):
     """A cache dictionary keyed by system component name and index."""
 
     __slots__ = ()
 
-    def __missing__(self, key):
+    def __missing__(self, key: Any) -> NoReturn:
         raise _unknown_sc(key)
 
 
-class _PhaseKeys(dict):
+class _PhaseKeys(dict[Any, Any]):
     """The phase cache, keyed by phase name and index."""
 
     __slots__ = ()
 
-    def __missing__(self, key):
+    def __missing__(self, key: Any) -> NoReturn:
         raise _unknown_ph(key)
 
 
-class _ConstituentKeys(dict):
+class _ConstituentKeys(dict[Any, Any]):
     """The constituents of one phase, keyed by name and by index within the phase."""
 
-    def __init__(self, phase_name):
+    def __init__(self, phase_name: str) -> None:
         super().__init__()
         self.phase_name = phase_name
 
-    def __missing__(self, key):
+    def __missing__(self, key: Any) -> NoReturn:
         raise _unknown_pc(self.phase_name, key)
 
 
-def _loaded_scs():
+def _loaded_scs() -> Any:
     """The system-component cache of the loaded system."""
     cache = _caches._scs_cache
     if cache is None:
@@ -211,7 +226,7 @@ def _loaded_scs():
     return cache
 
 
-def _loaded_phs():
+def _loaded_phs() -> Any:
     """The phase cache of the loaded system."""
     cache = _caches._phs_cache
     if cache is None:
@@ -221,14 +236,14 @@ def _loaded_phs():
 
 
 
-def _real(value):
+def _real(value: Any) -> float:
     """`value` as a float, as a compiled float parameter takes it: any real number, no text."""
     if isinstance(value, (str, bytes, bytearray)):
         raise TypeError("must be real number, not %s" % type(value).__name__)
     return float(value)
 
 
-def _int32(value):
+def _int32(value: Any) -> int:
     """`value` as a 32-bit signed integer through its integer conversion (a float is truncated)."""
     if isinstance(value, (str, bytes, bytearray)) or not hasattr(type(value), "__int__") and not hasattr(
         type(value), "__index__"
@@ -249,6 +264,12 @@ def _current_units() -> dict[str, Any]:
         "E": qvb.tqgsu(Quantity.Energy),
         "A": qvb.tqgsu(Quantity.Amount),
     }
+
+
+def _result(variable: ResultVariable, indexp: int = -1, index: int = -1) -> float:
+    """One result of the last calculation: of the system (-1, -1), of phase `indexp`, or of its
+    constituent or system component `index`, all of which are single numbers."""
+    return cast(float, qvb.tqgetr(variable, indexp, index))
 
 
 def _renamed(new_name: str, old_name: str) -> str:

@@ -1,7 +1,7 @@
 """The absolute calculations: equilibria and target searches (EquilibriumCalculation) and one-dimensional phase maps (PhaseMapCalculation)."""
 
 from collections import namedtuple
-from typing import Any, cast
+from typing import Any
 
 from .. import basic as qvb
 from .._capture import _listing_of
@@ -24,6 +24,7 @@ from .base import (
     _loaded_scs,
     _real,
     _refuse_nan,
+    _result,
     _unknown_pc,
     _unknown_ph,
     _unknown_sc,
@@ -31,7 +32,7 @@ from .base import (
 from .conditions import AbsoluteEquilibriumCalculationBase
 
 
-def _target_phase_index(ph: _Key):
+def _target_phase_index(ph: _Key) -> int:
     """Zero-based index of phase `ph` (name or index) for a target; UnknownNameError when unknown."""
     try:
         return _loaded_phs()[ph]["index"]
@@ -39,7 +40,7 @@ def _target_phase_index(ph: _Key):
         raise _unknown_ph(ph) from None
 
 
-def _target_constituent_indexes(ph: _Key, pc: _Key):
+def _target_constituent_indexes(ph: _Key, pc: _Key) -> tuple[int, int]:
     """Zero-based phase and constituent indexes of constituent `pc` of phase `ph` for a target."""
     i_ph = _target_phase_index(ph)
     try:
@@ -199,7 +200,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         return None
 
     @classmethod
-    def _calculate_eq(cls, variable: TargetVariable, guess: float, print_results: bool) -> float:
+    def _calculate_eq(cls, variable: TargetVariable, guess: float, print_results: bool | int) -> float:
         """EquilibriumCalculation._calculate_eq(cls, variable, guess, print_results)
 
         One target calculation that adjusts `variable` (TargetVariable P, V or T) from `guess`, in
@@ -215,7 +216,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
             print(_listing_of(cls, qvb.tqcel, variable, -1, -1, vals))
         else:
             qvb.tqce(variable, -1, -1, vals)
-        return cast(float, qvb.tqgetr(ResultVariable[variable.name], -1, -1))
+        return _result(ResultVariable[variable.name], -1, -1)
 
     @classmethod
     def calculate_eq_P(cls, P_guess: float, print_results: bool = False) -> float:
@@ -257,7 +258,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         return value
 
     @classmethod
-    def calculate_eq_IA(cls, IA_ranges: list[Any], print_results: bool = False):
+    def calculate_eq_IA(cls, IA_ranges: list[Any], print_results: bool = False) -> list[tuple[Any, Any, float]]:
         """EquilibriumCalculation.calculate_eq_IA(cls, IA_ranges, print_results=False)
 
         Find incoming amounts of phase constituents, each within its (ph, pc, start, end) range, at
@@ -288,12 +289,12 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         for ph, pc, _start, _end in IA_ranges:
             i_ph = _loaded_phs()[ph]["index"]
             i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
-            found.append((ph, pc, qvb.tqgetr(ResultVariable.IA, i_ph, i_pc)))
+            found.append((ph, pc, _result(ResultVariable.IA, i_ph, i_pc)))
         cls._end_calc()
         return found
 
 
-def _map_range(item, i):
+def _map_range(item: Any, i: int) -> tuple[Any, Any, Any, Any]:
     """(ph, pc, start, end) of an amount range of a map: an object with these four attributes (an
     IA_range), or, as the amount targets take it, any sequence of these four items."""
     try:

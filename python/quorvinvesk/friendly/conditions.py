@@ -41,6 +41,7 @@ from .base import (
     _loaded_phs,
     _loaded_scs,
     _real,
+    _result,
     _StaticClass,
     _unknown_pc,
     _unknown_ph,
@@ -49,7 +50,7 @@ from .base import (
 from .system import ThermochemicalSystem
 
 
-def _stream_amounts_removed():
+def _stream_amounts_removed() -> None:
     """The core's streams hold no amounts any more: neither their records of what friendly stored
     nor the volume sums of the streams added may still count them."""
     _streams.amounts_removed()
@@ -228,25 +229,25 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
         if error:
             record.error = get_error_info_dict()
         else:
-            record.P = qvb.tqgetr(ResultVariable.P)
-            record.T = qvb.tqgetr(ResultVariable.T)
-            record.A = qvb.tqgetr(ResultVariable.A)
-            record.CpM = qvb.tqgetr(ResultVariable.CPM)
-            record.HM = qvb.tqgetr(ResultVariable.HM)
-            record.SM = qvb.tqgetr(ResultVariable.SM)
-            record.GM = qvb.tqgetr(ResultVariable.GM)
-            record.VM = qvb.tqgetr(ResultVariable.VM)
-            record.Cp = qvb.tqgetr(ResultVariable.CP)
-            record.H = qvb.tqgetr(ResultVariable.H)
-            record.S = qvb.tqgetr(ResultVariable.S)
-            record.G = qvb.tqgetr(ResultVariable.G)
-            record.V = qvb.tqgetr(ResultVariable.V)
+            record.P = _result(ResultVariable.P)
+            record.T = _result(ResultVariable.T)
+            record.A = _result(ResultVariable.A)
+            record.CpM = _result(ResultVariable.CPM)
+            record.HM = _result(ResultVariable.HM)
+            record.SM = _result(ResultVariable.SM)
+            record.GM = _result(ResultVariable.GM)
+            record.VM = _result(ResultVariable.VM)
+            record.Cp = _result(ResultVariable.CP)
+            record.H = _result(ResultVariable.H)
+            record.S = _result(ResultVariable.S)
+            record.G = _result(ResultVariable.G)
+            record.V = _result(ResultVariable.V)
             record.scs.update(cls._get_result_scs())
             record.phs.update(cls._get_result_phs())
             if len(record.phs) > 0:
                 (record.V, record.V_estimated, record.rho, record.rho_estimated,
                  record.is_rho_estimated) = calculate_aggregate_Vs_rhos(list(record.phs.values()))
-                A_mol = _amount_in_mol(lambda: qvb.tqgetr(ResultVariable.A))
+                A_mol = _amount_in_mol(lambda: _result(ResultVariable.A))
                 record.VM = record.V / A_mol if A_mol > 0.0 else 0.0
                 record.VM_estimated = record.V_estimated / A_mol if A_mol > 0.0 else 0.0
         record.str_inputs = cls.get_str_inputs()
@@ -307,7 +308,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         """
         _check_list(cfs, "cfs")
         _check_list(values, "values")
-        totals = {name: 0 for name in ThermochemicalSystem.get_name_scs()}
+        totals: dict[str, float] = {name: 0 for name in ThermochemicalSystem.get_name_scs()}
         result = [0] * len(totals)
         for formula, amount in zip(cfs, values):
             record = ChemicalFormulaIncomingAmountState(formula, amount)
@@ -419,13 +420,13 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         for i in range(_loaded_phs()["count"]):
             ph_name = _loaded_phs()[i]["name"]
             for j in range(_loaded_phs()[i]["pcs"]["count"]):
-                A = cast(float, qvb.tqgetr(ResultVariable.IA, i, j))
+                A = _result(ResultVariable.IA, i, j)
                 if A > 0.0:
                     pc_name = _loaded_phs()[i]["pcs"][j]["name"]
                     result.append(PhaseConstituentIncomingAmountState(ph_name, pc_name, A))
         for k in range(_loaded_scs()["count"]):
             sc_name = _loaded_scs()[k]["name"]
-            A = cast(float, qvb.tqgetr(ResultVariable.IA, -1, k))
+            A = _result(ResultVariable.IA, -1, k)
             if A > 0.0:
                 result.append(SystemComponentIncomingAmountState(sc_name, A))
         return result
@@ -446,7 +447,7 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         if error:
             return record
         if not record.is_rho_estimated:
-            record.V = qvb.tqgetr(ResultVariable.V)
+            record.V = _result(ResultVariable.V)
         record.IAs.extend(cls._get_result_IAs())
         return record
 

@@ -33,7 +33,7 @@ _ARRAY_SIZE_ROWS = (
 )
 
 
-def _array_size_report(title, sizes):
+def _array_size_report(title: str, sizes: tuple[int, ...]) -> str:
     text = title + "\n" + "=" * len(title) + "\n"
     for row, size in zip(_ARRAY_SIZE_ROWS, sizes):
         text += row % size
@@ -207,7 +207,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
 
     @staticmethod
     def _auto_check_on_import() -> None:
-        def run():
+        def run() -> None:
             try:
                 Info.check_for_updates(force=False)
             except Exception:

@@ -33,6 +33,7 @@ from .base import (
     _loaded_phs,
     _real,
     _refuse_nan,
+    _result,
     _set_back,
 )
 from .calculations import EquilibriumCalculation
@@ -269,7 +270,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         _check_str(name, "name")
         A = _real(A)
         if name is None:
-            name = stream.name
+            name = cast(str, stream.name)
         multiplier = 1.0 if A == -1.0 else A / stream.A
         cls.create_st(name, stream.T, stream.P)
         V = 0.0
@@ -297,7 +298,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
                     A_g = amount * constituent["mm_g"]
                     A_mol = amount
                 else:
-                    A_g = amount * A_conversion
+                    A_g = amount * cast(float, A_conversion)
                     A_mol = A_g / constituent["mm_g"] if constituent["mm_g"] > 0.0 else 0.0
                 V_pc_estimated_cm3 = A_g / rho_estimated if rho_estimated != 0.0 else 0.0
                 V_pc_estimated = V_pc_estimated_cm3 / V_conversion
@@ -502,18 +503,20 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         error = bool(error)
         record = cast(StreamCalculationResult, super().get_result_object(result_type=StreamCalculationResult, error=error))
         if not error:
-            A_mol = _amount_in_mol(lambda: qvb.tqgetr(ResultVariable.A))
-            record.Cp = record.CpM * record.A
-            record.H = record.HM * record.A
-            record.S = record.SM * record.A
-            record.G = record.GM * record.A
-            record.V = record.VM * A_mol
+            A_mol = _amount_in_mol(lambda: _result(ResultVariable.A))
+            # The record of a calculation holds every value per amount and the amount.
+            A = cast(float, record.A)
+            record.Cp = cast(float, record.CpM) * A
+            record.H = cast(float, record.HM) * A
+            record.S = cast(float, record.SM) * A
+            record.G = cast(float, record.GM) * A
+            record.V = cast(float, record.VM) * A_mol
             if record.VM_estimated is not None:
                 record.V_estimated = record.VM_estimated * A_mol
-            record.dCp = qvb.tqgetr(ResultVariable.CP)
-            record.dH = qvb.tqgetr(ResultVariable.H)
-            record.dS = qvb.tqgetr(ResultVariable.S)
-            record.dG = qvb.tqgetr(ResultVariable.G)
+            record.dCp = _result(ResultVariable.CP)
+            record.dH = _result(ResultVariable.H)
+            record.dS = _result(ResultVariable.S)
+            record.dG = _result(ResultVariable.G)
             record.dV = record.V - cls.V_ini
             if record.V_estimated is not None:
                 record.dV_estimated = record.V_estimated - cls.V_estimated_ini
@@ -595,7 +598,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         )
 
     @classmethod
-    def reaction_diathermal(cls, streams: "list", dH: float = 0, P: float = 1.0, T_guess: float = 800.0, print_results: bool = False) -> StreamCalculationResult:
+    def reaction_diathermal(cls, streams: "list[StreamState]", dH: float = 0, P: float = 1.0, T_guess: float = 800.0, print_results: bool = False) -> StreamCalculationResult:
         """StreamCalculation.reaction_diathermal(cls, streams, dH=0, P=1.0, T_guess=800.0, print_results=False)
 
         The reaction of the streams at pressure `P` with the heat of reaction `dH` (current
@@ -614,7 +617,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         )
 
     @classmethod
-    def reaction_adiabatic(cls, streams: "list", P: float = 1.0, print_results: bool = False) -> StreamCalculationResult:
+    def reaction_adiabatic(cls, streams: "list[StreamState]", P: float = 1.0, print_results: bool = False) -> StreamCalculationResult:
         """StreamCalculation.reaction_adiabatic(cls, streams, P=1.0, print_results=False)
 
         The reaction of the streams at pressure `P` without heat exchange: the diathermal reaction
@@ -630,7 +633,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
 _streams.volume_holders.append(StreamCalculation)
 
 
-def _unwrap_callable(fn):
+def _unwrap_callable(fn: Any) -> Any:
     try:
         return fn.__func__
     except AttributeError:

@@ -2,9 +2,9 @@
 
 import os
 import stat
-from collections.abc import Iterable
+from collections.abc import Callable, Iterable
 from pathlib import Path
-from typing import Any
+from typing import Any, TypeVar
 
 from .. import _streams
 from .. import basic as qvb
@@ -39,8 +39,10 @@ from .base import (
     _StaticClass,
 )
 
+_Value = TypeVar("_Value")
 
-def _query_stoich_list(stoich, scs: Iterable[_Key] | None = None):
+
+def _query_stoich_list(stoich: list[float], scs: Iterable[_Key] | None = None) -> list[float]:
     """_query_stoich_list(stoich, scs=None)
 
     Query the stoichiometry list and only return those system components
@@ -53,7 +55,7 @@ def _query_stoich_list(stoich, scs: Iterable[_Key] | None = None):
     return [stoich[index] for index in indexes]
 
 
-def _build_stoich_dict(stoich, scs: Iterable[_Key] | None = None):
+def _build_stoich_dict(stoich: list[float], scs: Iterable[_Key] | None = None) -> dict[str, float]:
     """_build_stoich_dict(stoich, scs=None)
 
     Build a stoichiometry dictionary and only return those elements specified
@@ -68,7 +70,7 @@ def _build_stoich_dict(stoich, scs: Iterable[_Key] | None = None):
     return result
 
 
-def _is_electron_component(name: str):
+def _is_electron_component(name: Any) -> bool:
     """_is_electron_component(name)
 
     True if the system component represents electrons.
@@ -95,7 +97,9 @@ _RESERVED_PCS_KEYS = ("count",)
 _UNUSABLE_FILE = ". This data file cannot be used with Quorvin for Python."
 
 
-def _duplicate_error(what, name: str, first, second, phase_name=None):
+def _duplicate_error(
+    what: str, name: str, first: int, second: int, phase_name: str | None = None
+) -> QuorvinPyError:
     found = "' was found in the thermochemical data file" if phase_name is None else (
         "' was found in phase '" + str(phase_name) + "' in the thermochemical data file")
     return QuorvinPyError(
@@ -104,7 +108,7 @@ def _duplicate_error(what, name: str, first, second, phase_name=None):
     )
 
 
-def _reserved_name_error(what, name: str, index, phase_name=None):
+def _reserved_name_error(what: str, name: str, index: int, phase_name: str | None = None) -> QuorvinPyError:
     where = "" if phase_name is None else " of phase '%s'" % phase_name
     return QuorvinPyError(
         "The %s '%s' at index %s%s has a name that Quorvin for Python reserves for its own use%s"
@@ -112,7 +116,7 @@ def _reserved_name_error(what, name: str, index, phase_name=None):
     )
 
 
-def _in_grams(query):
+def _in_grams(query: Callable[[], _Value]) -> _Value | None:
     """Runs `query` with the amount unit gram, and sets the previous unit back whatever happens.
 
     Returns None when the core refuses the gram unit because a constituent has no mass: masses
@@ -131,14 +135,14 @@ def _in_grams(query):
         qvb.tqcsu(Quantity.Amount, unit)
 
 
-def _gram_masses(pairs_g, count):
+def _gram_masses(pairs_g: list[tuple[list[float], float]] | None, count: int) -> list[float]:
     """The g/mol masses of (stoichiometry, mass) pairs read under gram; NaN for each when none could be read."""
     if pairs_g is None:
         return [float("nan")] * count
     return [mass for _, mass in pairs_g]
 
 
-def _number_repeated_names(names):
+def _number_repeated_names(names: list[str]) -> list[str]:
     """Gives the second and later occurrences of a name the suffix "#2", "#3" and so on."""
     if len(set(names)) == len(names):
         return names
@@ -151,7 +155,7 @@ def _number_repeated_names(names):
     return numbered
 
 
-def _density_estimate(stoich_by_name, mm_g):
+def _density_estimate(stoich_by_name: dict[str, float], mm_g: float) -> float:
     """Estimated density (g/cm3) of a constituent, or 0.0 where the density module cannot give one."""
     # An electron constituent weighs nothing and has no atoms: there is no density to estimate.
     # NaN (no mass could be read) fails the test too.
@@ -164,7 +168,7 @@ def _density_estimate(stoich_by_name, mm_g):
         return 0.0
 
 
-def _forget_system():
+def _forget_system() -> None:
     """After a refused load: the core, the caches and the system record all hold no system."""
     _caches._cache = None
     _caches._scs_cache = None
@@ -266,7 +270,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         pairs = [qvb.tqstsc(i) for i in range(n)]
         masses_g = _gram_masses(_in_grams(lambda: [qvb.tqstsc(i) for i in range(n)]), n)
         for i in range(n):
-            entry = {"index": i, "name": names[i], "stoich": pairs[i][0], "mm": pairs[i][1], "mm_g": masses_g[i]}
+            entry: dict[str, Any] = {"index": i, "name": names[i], "stoich": pairs[i][0], "mm": pairs[i][1], "mm_g": masses_g[i]}
             scs_cache[i] = entry
             name = names[i]
             if name in _RESERVED_SCS_KEYS:
@@ -298,14 +302,15 @@ class ThermochemicalSystem(metaclass=_StaticClass):
             pcs["count"] = k
             pc_names = _number_repeated_names([qvb.tqgnpc(p, i) for i in range(k)])
             pc_pairs = [qvb.tqstpc(p, i) for i in range(k)]
-            pc_masses_g = _gram_masses(_in_grams(lambda p=p, k=k: [qvb.tqstpc(p, i) for i in range(k)]), k)
+            # Called at once, within this iteration.
+            pc_masses_g = _gram_masses(_in_grams(lambda: [qvb.tqstpc(p, i) for i in range(k)]), k)  # noqa: B023
             for i in range(k):
                 stoichiometry, mm = pc_pairs[i]
                 entry = {
                     "index": i, "name": pc_names[i], "stoich": _ComponentKeys(), "mm": mm, "mm_g": pc_masses_g[i],
                     "y_scs": _ComponentKeys(),
                 }
-                by_name = {}
+                by_name: dict[str, float] = {}
                 for j in range(scs_cache["count"]):
                     c = stoichiometry[j]
                     s = scs_cache[j]["name"]
@@ -1097,10 +1102,10 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         return cls.ts
 
 
-def _all_constituents():
+def _all_constituents() -> list[tuple[Any, Any]]:
     """(phase entry, constituent entry) of every constituent, phases and constituents in index order."""
     phs_cache = _loaded_phs()
-    pairs = []
+    pairs: list[tuple[Any, Any]] = []
     for i_ph in range(phs_cache["count"]):
         phase = phs_cache[i_ph]
         pcs = phase["pcs"]
@@ -1108,7 +1113,7 @@ def _all_constituents():
     return pairs
 
 
-def _stoichiometry_row(entry):
+def _stoichiometry_row(entry: Any) -> list[float]:
     """A constituent's coefficients in the system components, in component index order, as a new list."""
     return [entry["stoich"][j] for j in range(_loaded_scs()["count"])]
 

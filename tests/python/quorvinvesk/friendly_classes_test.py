@@ -59,7 +59,7 @@ def test_signatures_and_defaults(friendly):
     create = f.StreamCalculation.create_stream_from_complex_formulas.__func__
     assert create.__defaults__ == (800.0, 1.0, {}) and create.__defaults__[2] is create.__defaults__[2]
     assert f.StreamCalculation.reaction_diathermal.__func__.__defaults__ == (0, 1.0, 800.0, False)
-    assert f.StreamCalculation.reaction_adiabatic.__func__.__annotations__["streams"] == "list"
+    assert f.StreamCalculation.reaction_adiabatic.__func__.__annotations__["streams"] == "list[StreamState]"
     assert f.EquilibriumCalculationBase.get_result_object.__func__.__defaults__ == (EquilibriumCalculationResult, False)
 
 
