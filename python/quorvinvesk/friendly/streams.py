@@ -114,7 +114,15 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         cls.streams[name] = StreamState(name, T, P, _current_units())
 
     @classmethod
-    def create_stream_from_complex_formulas(cls, name: str, cfs: list[str], amounts: list[float], T: float = 800.0, P: float = 1.0, units: dict[str, Any] = {}) -> StreamState:  # noqa: B006 (only read)
+    def create_stream_from_complex_formulas(
+        cls,
+        name: str,
+        cfs: list[str],
+        amounts: list[float],
+        T: float = 800.0,
+        P: float = 1.0,
+        units: dict[str, Any] = {},  # noqa: B006 (only read; the default callers know)
+    ) -> StreamState:
         """StreamCalculation.create_stream_from_complex_formulas(cls, name, cfs, amounts, T=800.0, P=1.0, units={})
 
         A stream record made from the equilibrium of the formula amounts at `T` and `P`, by an
@@ -160,7 +168,15 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return stream
 
     @classmethod
-    def create_st_cfs(cls, name: str, cfs: list[str], amounts: list[float], T: float = 800.0, P: float = 1.0, units: dict[str, Any] = {}) -> StreamState:  # noqa: B006 (only read)
+    def create_st_cfs(
+        cls,
+        name: str,
+        cfs: list[str],
+        amounts: list[float],
+        T: float = 800.0,
+        P: float = 1.0,
+        units: dict[str, Any] = {},  # noqa: B006 (only read; the default callers know)
+    ) -> StreamState:
         """StreamCalculation.create_st_cfs(cls, name, cfs, amounts, T=800.0, P=1.0, units={})
 
         Short form of `create_stream_from_complex_formulas`.
