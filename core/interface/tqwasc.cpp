@@ -53,25 +53,21 @@ void write_datafile(std::string_view name, std::int32_t* info)
     const WriteOutcome check = write_ascii_datafile(kDatafileWriteUnit, true);
     if (check.status == WriteStatus::value_too_wide) return report_error(kValueTooWideError, " ", 1, check.record, info);
 
-    // Writing over the data-file still open for reading would cut it before its unread records
-    // are copied.
+    // Writing over the data-file still open for reading would take its unread records away.
     const std::int32_t source = interface_state.datafile_unit;
     const bool copy = source != kDatafileWriteUnit && source > 0 && unit_is_open(source);
     if (name.empty() || (copy && unit_is_file(source, name))) return report_unopened(name, info);
-    if (!open_unit(kDatafileWriteUnit, name, OpenStatus::unknown, AccessForm::formatted)) return report_unopened(name, info);
+    // The records go to a new file that replaces the old one only once all of them are out, so
+    // that a full disk or a size limit leaves the old file as it was.
+    if (!open_replacement_unit(kDatafileWriteUnit, name)) return report_unopened(name, info);
 
-    const WriteOutcome written = write_ascii_datafile(kDatafileWriteUnit, false);
-    bool failed = written.status != WriteStatus::written;
-    if (failed && written.record == 1) {
-        // Not one record went out: the file could not be opened for writing (a file that may
-        // only be read is opened for reading).
-        (void)close_unit(kDatafileWriteUnit);
-        return report_unopened(name, info);
+    bool written = write_ascii_datafile(kDatafileWriteUnit, false).status == WriteStatus::written;
+    if (written && copy) written = copy_unread_records(source);
+    const ReplaceResult finished = finish_replacement(kDatafileWriteUnit, written);
+    if (!written || finished == ReplaceResult::write_failed) {
+        return report_error(kWriteFailedError, " ", 1, kDatafileWriteUnit, info);
     }
-    if (!failed && copy) failed = !copy_unread_records(source);
-    const bool closed = close_unit(kDatafileWriteUnit);
-    if (failed) return report_error(kWriteFailedError, " ", 1, kDatafileWriteUnit, info);
-    if (!closed) report_error(108, " ", 1, kDatafileWriteUnit, info);
+    if (finished == ReplaceResult::close_failed) report_error(108, " ", 1, kDatafileWriteUnit, info);
 }
 
 }  // namespace

@@ -7,12 +7,18 @@
 // an error message or a listing sent to the unit of a data-file being read cannot replace it. Text records end in LF on every platform; on reading, a CR
 // before the LF and a Ctrl-Z at the very end of the file are dropped, so files written on
 // Windows read the same.
+//
+// A unit opened for a replacement is the exception: it writes a new file beside the target, which
+// becomes the target by a rename only once it is whole, so that a failed write never cuts a file.
 #include "platform/file_units.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+
+#include "platform/file_replacement.hpp"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -35,6 +41,11 @@ struct UnitConnection {
     AccessForm form = AccessForm::formatted;
     bool read_only = false;
     LastOperation last = LastOperation::none;
+    // A replacement: the file written (a new one beside the target, or the target itself when
+    // it is a device or a FIFO) and the target the new one is renamed over (empty in place).
+    bool replacing = false;
+    std::string temp_path;
+    std::string target_path;
 };
 
 // Longest path accepted; std::fopen needs a terminated copy of the caller's text.
@@ -164,7 +175,109 @@ std::uint32_t get_length(const unsigned char* in)
            (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
 }
 
+// Opens an existing device or FIFO for writing. The open never waits: a FIFO without a reader
+// fails rather than holding the call.
+std::FILE* open_stream_for_writing(const char* path)
+{
+#if defined(_WIN32)
+    return std::fopen(path, "wb");
+#else
+    const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (f == nullptr) ::close(fd);
+    return f;
+#endif
+}
+
+std::FILE* open_sibling_file(const std::string& target, std::string* temp_path)
+{
+    const int fd = create_sibling_file(target, temp_path);
+    if (fd < 0) return nullptr;
+#if defined(_WIN32)
+    std::FILE* f = _fdopen(fd, "w+b");
+    if (f == nullptr) _close(fd);
+#else
+    std::FILE* f = ::fdopen(fd, "w+b");
+    if (f == nullptr) ::close(fd);
+#endif
+    if (f == nullptr) std::remove(temp_path->c_str());
+    return f;
+}
+
+// Closes a replacement's file; the new file becomes the target only when `keep` and every step
+// before the rename succeeded.
+ReplaceResult end_replacement(UnitConnection& c, bool keep)
+{
+    const bool in_place = c.target_path.empty();
+#if defined(_WIN32)
+    const int fd = _fileno(c.file);
+#else
+    const int fd = fileno(c.file);
+#endif
+    bool written = keep && std::fflush(c.file) == 0 && !std::ferror(c.file) && sync_descriptor(fd, !in_place);
+    const bool closed = std::fclose(c.file) == 0;
+    if (!in_place) {
+        written = written && closed && rename_over(c.temp_path, c.target_path);
+        if (!written) std::remove(c.temp_path.c_str());
+    }
+    c = UnitConnection{};
+    if (keep && !written) return ReplaceResult::write_failed;
+    return closed ? ReplaceResult::done : ReplaceResult::close_failed;
+}
+
 }  // namespace
+
+bool open_replacement_unit(std::int32_t unit, std::string_view path)
+{
+    if (!close_unit(unit)) return false;
+    if (path.empty() || path.size() >= kMaxPathLength) return false;
+    // A name with an embedded NUL would name a different file than the caller named.
+    if (path.find('\0') != std::string_view::npos) return false;
+    UnitConnection* c = free_connection();
+    if (c == nullptr) return false;
+
+    const std::string target = resolve_links(std::string(path));
+    std::string temp_path;
+    std::FILE* f = nullptr;
+    switch (replace_target_of(target)) {
+    case ReplaceTarget::read_only:
+        return false;
+    case ReplaceTarget::stream:
+        f = open_stream_for_writing(target.c_str());
+        break;
+    case ReplaceTarget::missing:
+    case ReplaceTarget::regular:
+        f = open_sibling_file(target, &temp_path);
+        break;
+    }
+    if (f == nullptr) return false;
+
+    c->in_use = true;
+    c->unit = unit;
+    c->file = f;
+    c->form = AccessForm::formatted;
+    // Nothing to cut: the new file is empty, and a device cannot be cut.
+    c->last = LastOperation::write;
+    c->replacing = true;
+    if (!temp_path.empty()) {
+        c->temp_path = temp_path;
+        c->target_path = target;
+    }
+    return true;
+}
+
+ReplaceResult finish_replacement(std::int32_t unit, bool keep)
+{
+    UnitConnection* c = find_connection(unit);
+    if (c == nullptr || !c->replacing) return ReplaceResult::write_failed;
+    return end_replacement(*c, keep);
+}
 
 bool open_unit(std::int32_t unit, std::string_view path, OpenStatus status, AccessForm form)
 {
@@ -209,6 +322,7 @@ bool close_unit(std::int32_t unit)
 {
     UnitConnection* c = find_connection(unit);
     if (c == nullptr) return true;
+    if (c->replacing) return end_replacement(*c, false) == ReplaceResult::done;
     const bool closed = std::fclose(c->file) == 0;
     *c = UnitConnection{};
     return closed;
@@ -244,6 +358,10 @@ bool unit_is_file(std::int32_t unit, std::string_view path)
 void close_all_units()
 {
     for (UnitConnection& c : connections) {
+        if (c.in_use && c.replacing) {
+            (void)end_replacement(c, false);
+            continue;
+        }
         if (c.in_use) std::fclose(c.file);
         c = UnitConnection{};
     }

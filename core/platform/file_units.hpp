@@ -39,7 +39,26 @@ enum class IoResult {
 [[nodiscard]] bool open_unit(std::int32_t unit, std::string_view path, OpenStatus status,
                              AccessForm form);
 
-// Disconnects `unit`, keeping the file. Closing a unit that is not connected succeeds, as
+// Connects `unit` for a write that replaces the file `path` whole, in one step, only once every
+// record is out. A symbolic link is followed: the file it points to is replaced and the link
+// stays. A regular file (or a missing one) is replaced through a new file in its folder that
+// finish_replacement renames over it; a target that exists but is not a regular file (a device,
+// a FIFO) is written in place and never replaced. False, with nothing created, when the new file
+// cannot be made, when an existing file may not be written, when a FIFO has no reader or when
+// all connections are in use.
+[[nodiscard]] bool open_replacement_unit(std::int32_t unit, std::string_view path);
+
+enum class ReplaceResult {
+    done,
+    write_failed,  // a record, the flush or the sync failed, or the rename; the target is as it was
+    close_failed,  // the platform refused the close; the target is as it was
+};
+
+// Ends a replacement begun by open_replacement_unit: with `keep`, flushes and syncs the new file
+// and renames it over the target; without, or on any failure, removes the new file.
+[[nodiscard]] ReplaceResult finish_replacement(std::int32_t unit, bool keep);
+
+// Disconnects `unit`, keeping the file (a replacement not yet finished is dropped). Closing a unit that is not connected succeeds, as
 // does closing the console; false only when the platform reports a failure.
 [[nodiscard]] bool close_unit(std::int32_t unit);
 

@@ -61,7 +61,11 @@ QV_API void TQNUSE(int32_t* NA, int32_t* NB, int32_t* NC, int32_t* ND, int32_t* 
 /* Data-files */
 QV_API void TQRFIL(int32_t* INFO);
 QV_API void TQRBIN(int32_t* INFO);
-/* Writes the data now held as an ASCII data-file (ASCII data only; through unit 11). */
+/* Writes the data now held as an ASCII data-file (ASCII data only; through unit 11). An existing
+   file is replaced only once the whole new file is written and synced: the data go to a new file in
+   the same folder, renamed over the old one, so a failed write (109) leaves the old file as it was.
+   A symbolic link is followed: the file it points to is replaced, the link kept. An existing target
+   that is not a regular file (a device, a FIFO) is written in place and never replaced. */
 QV_API void TQWASC(const char* FILE, int64_t FILE_len, int32_t* INFO);
 
 /* System components */

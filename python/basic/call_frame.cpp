@@ -110,22 +110,35 @@ PyObject* member_keyword(PyObject* member)
     return PyUnicode_AsASCIIString(name.get());
 }
 
-PyObject* raise_core_error(PyObject* module, std::int32_t status)
+PyObject* raise_numbered_error(PyObject* module, PyObject* number, PyObject* message)
 {
-    OwnedRef message(get_error_message(module, status, " "));
-    if (!message) return nullptr;
     PyObject* error_class = module_name(module, "QuorvinError");
     if (error_class == nullptr) return nullptr;
-    OwnedRef number(PyLong_FromLong(status));
-    if (!number) return nullptr;
-    OwnedRef error(PyObject_CallFunctionObjArgs(error_class, number.get(), message.get(), nullptr));
+    OwnedRef error(PyObject_CallFunctionObjArgs(error_class, number, message, nullptr));
     if (!error) return nullptr;
     if (!PyExceptionInstance_Check(error.get())) {
         PyErr_SetString(PyExc_TypeError, "exceptions must derive from BaseException");
         return nullptr;
     }
+    // Only an error raised here is the last core error that get_error_info_dict reports; a class
+    // put in its place without the record keeps none.
+    OwnedRef record(PyObject_GetAttrString(error_class, "_record_core_error"));
+    if (!record) {
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) return nullptr;
+        PyErr_Clear();
+    }
+    if (record && !OwnedRef(PyObject_CallFunctionObjArgs(record.get(), number, message, nullptr))) return nullptr;
     PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.get())), error.get());
     return nullptr;
+}
+
+PyObject* raise_core_error(PyObject* module, std::int32_t status)
+{
+    OwnedRef message(get_error_message(module, status, " "));
+    if (!message) return nullptr;
+    OwnedRef number(PyLong_FromLong(status));
+    if (!number) return nullptr;
+    return raise_numbered_error(module, number.get(), message.get());
 }
 
 void trim_field(char* field, std::size_t width)

@@ -39,6 +39,9 @@ int require_member(PyObject* module, PyObject* object, const char* enumeration);
 // The member's name as ASCII bytes: the keyword the core is given. New reference.
 PyObject* member_keyword(PyObject* member);
 
+// Raises QuorvinError(number, message) and records it as the last core error; returns nullptr.
+PyObject* raise_numbered_error(PyObject* module, PyObject* number, PyObject* message);
+
 // Raises QuorvinError(status, message) with the message read through TQERR; returns nullptr.
 PyObject* raise_core_error(PyObject* module, std::int32_t status);
 

@@ -28,16 +28,11 @@ constexpr const char kSystemConditionMessage[] =
 // Raises QuorvinError(number, message) with a message of the module's own; returns nullptr.
 PyObject* raise_module_error(PyObject* module, std::int32_t number, const char* message)
 {
-    PyObject* error_class = module_name(module, "QuorvinError");
-    if (error_class == nullptr) return nullptr;
-    OwnedRef error(PyObject_CallFunction(error_class, "is", static_cast<int>(number), message));
-    if (!error) return nullptr;
-    if (!PyExceptionInstance_Check(error.get())) {
-        PyErr_SetString(PyExc_TypeError, "exceptions must derive from BaseException");
-        return nullptr;
-    }
-    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.get())), error.get());
-    return nullptr;
+    OwnedRef value(PyLong_FromLong(number));
+    if (!value) return nullptr;
+    OwnedRef text(PyUnicode_FromString(message));
+    if (!text) return nullptr;
+    return raise_numbered_error(module, value.get(), text.get());
 }
 
 }  // namespace

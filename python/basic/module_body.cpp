@@ -223,10 +223,43 @@ PyModuleDef_Slot module_slots[] = {
 PyModuleDef module_definition = {
     PyModuleDef_HEAD_INIT,
     "quorvinvesk.basic",
-    "\nThis module provides the complete basic Quorvin library API for use in Python\nprograms.\n"
-    "\nThe core holds one thermochemical system per process. Several threads share it, and each\n"
+    "\n"
+    "This module provides the complete basic Quorvin library API for use in Python\n"
+    "programs.\n"
+    "\n"
+    "The core holds one thermochemical system per process. Several threads share it, and each\n"
     "call here is one core call: a program that uses threads serialises whole sequences of calls\n"
-    "(set conditions, calculate, read the results) itself. Work in parallel takes processes.\n",
+    "(set conditions, calculate, read the results) itself. Work in parallel takes processes.\n"
+    "\n"
+    "Routines by group; each one's docstring gives its arguments, result and units:\n"
+    "\n"
+    "  Start, settings and messages\n"
+    "    tqini tqcprt tqvers tqconf tqsize tqused tqerr\n"
+    "  Files and I/O units\n"
+    "    tqopna tqrfil tqopen tqclos tqwstr tqgio tqcio capture_qv_stdout\n"
+    "  Units of measure\n"
+    "    tqgsu tqcsu\n"
+    "  System components\n"
+    "    tqnosc tqinsc tqgnsc tqcnsc tqstsc\n"
+    "  Phases and their constituents\n"
+    "    tqnop tqinp tqgnp tqmodl tqnopc tqinpc tqgnpc tqpcis tqstpc tqchar\n"
+    "  Sublattices\n"
+    "    tqnosl tqnolc tqinlc tqgnlc\n"
+    "  Statuses of phases and constituents\n"
+    "    tqgsp tqcsp tqgspc tqcspc\n"
+    "  Conditions, targets and their limits\n"
+    "    tqsetc tqremc tqclim tqshow\n"
+    "  Streams\n"
+    "    tqsttp tqstca tqstec tqstrm tqstxp\n"
+    "  Calculations and phase maps\n"
+    "    tqce tqcel tqcen tqcenl tqmap tqmapl\n"
+    "  Results\n"
+    "    tqgetr tqgdpc tqgtlc devuri\n"
+    "  Stored data, named functions and the data-file writer\n"
+    "    tqgdat tqcdat tqnpar tqlpar tqgpar tqnexc tqektm tqnfct tqifct tqefct tqgfct tqcfct\n"
+    "    tqgsum tqcsum tqwasc\n"
+    "  Call log\n"
+    "    enable_logging disable_logging\n",
     sizeof(ModuleState),
     nullptr,
     module_slots,

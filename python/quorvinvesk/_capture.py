@@ -12,7 +12,7 @@ import tempfile
 from tempfile import NamedTemporaryFile
 
 from . import basic as qvb
-from .core import IoOption, QuorvinPyError, _capture_folder
+from .core import IoOption, QuorvinPyError, _capture_folder, _interrupts_held
 
 LIST_STDOUT_NUMBER = 6
 LIST_FILE_NUMBER = 21
@@ -22,6 +22,8 @@ ERROR_FILE_NUMBER = 22
 # Listing capture files are named "<prefix><process id>_<token>_<random>" in the temporary folder.
 _CAPTURE_PREFIX = "quorvin_list_"
 _live_captures: set[str] = set()
+# The captures begun and not yet ended, as (file name, previous LIST unit), the latest last.
+_open_captures: list[tuple[str, int]] = []
 
 
 def _read_capture(file_name):
@@ -126,10 +128,12 @@ class _ListingCapture:
         # captures, which the end of the process removes.
         prefix = "%s%d_%s_" % (_CAPTURE_PREFIX, os.getpid(), secrets.token_hex(6))
         file_name = None
+        capture = None
         try:
             # In a folder whose path the core can open, which the temporary folder's may not be.
             folder = _capture_folder()
-            capture = NamedTemporaryFile(prefix=prefix, dir=folder, delete=False)
+            with _interrupts_held():
+                capture = NamedTemporaryFile(prefix=prefix, dir=folder, delete=False)
             file_name = capture.name
             _live_captures.add(file_name)
             capture.close()
@@ -139,8 +143,14 @@ class _ListingCapture:
                 _live_captures.discard(file_name)
                 file_name = relative
             qvb.tqopen(file_name, unit)
+            _open_captures.append((file_name, old_list_number))
         except BaseException:
+            _forget_capture(file_name)
+            # An interrupt may come at any step, the last call included: the unit the core may
+            # have opened is closed and the file handle of Python's is closed, so that no
+            # descriptor stays open on the removed file.
             try:
+                _close_capture_handles(capture, unit)
                 qvb.tqcio(IoOption.LIST, old_list_number)
             finally:
                 _remove_captures(prefix)
@@ -161,16 +171,38 @@ class _ListingCapture:
             try:
                 qvb.tqcio(IoOption.LIST, old_list_number)
             finally:
+                _forget_capture(file_name)
                 _remove_quietly(file_name)
+
+
+def _forget_capture(file_name):
+    for i, (name, _) in enumerate(_open_captures):
+        if name == file_name:
+            del _open_captures[i]
+            return
+
+
+def _close_capture_handles(capture, unit):
+    """Closes Python's handle of a capture file and the core's unit on it; closing a unit that is
+    not open does nothing. Every step is taken even when an earlier one fails."""
+    try:
+        if capture is not None:
+            capture.close()
+    finally:
+        qvb.tqclos(unit)
 
 
 def _listing_of(cls, routine, *args):
     """What `routine(*args)` writes on the LIST unit, which is set back even when it fails."""
-    file_name, old_list_number = cls._list_to_file()
+    earlier = len(_open_captures)
     try:
+        cls._list_to_file()
         routine(*args)
     finally:
-        text = cls._list_back(file_name, old_list_number)
+        # The capture this call began is ended from the record of open captures, so that an
+        # interrupt between its start and the use of its name still closes it.
+        begun = _open_captures[earlier:]
+        text = cls._list_back(*begun[-1]) if begun else None
     return text
 
 

@@ -15,9 +15,67 @@ from pathlib import Path
 from ._capture import _process_is_gone
 from .core import Object, QuorvinInfo, VolumeEstimateSetting
 
-# One lock around every read-modify-write of the user configuration file, so that the update
-# thread and the caller's thread never write back an older copy over the other's change.
-_config_lock = threading.RLock()
+try:
+    import fcntl
+except ImportError:  # Windows: the threads of one process are kept apart only
+    fcntl = None  # type: ignore[assignment]
+
+
+class _ConfigLock:
+    """The lock around every read-modify-write of the user configuration file, so that neither
+    another thread nor another process writes back an older copy over a change made meanwhile.
+
+    Within the process a reentrant thread lock; across processes, while the outermost holder
+    holds it, an advisory lock on the folder of the file. The folder, not the file: the file is
+    replaced by a rename, which a lock held on the old file would not see, and a lock file of its
+    own would be one more file in the user's home folder. Every holder reads the file again
+    after taking the lock, so the keys it does not set keep what the other process wrote.
+    """
+
+    def __init__(self):
+        self._thread_lock = threading.RLock()
+        self._depth = 0
+        self._folder_handle = None
+        # The class whose configuration file the lock guards (Info), set when it is made.
+        self.owner = None
+
+    def __enter__(self):
+        self._thread_lock.acquire()
+        self._depth += 1
+        if self._depth == 1:
+            self._folder_handle = _lock_config_folder(self.owner)
+        return self
+
+    def __exit__(self, *exc_info):
+        try:
+            if self._depth == 1 and self._folder_handle is not None:
+                os.close(self._folder_handle)  # closing gives the lock up
+                self._folder_handle = None
+        finally:
+            self._depth -= 1
+            self._thread_lock.release()
+        return False
+
+
+def _lock_config_folder(owner):
+    """A descriptor of the configuration file's folder, locked against the other processes; None
+    where no such lock can be taken (the write then goes on, as it did without one)."""
+    if fcntl is None or owner is None:
+        return None
+    try:
+        path = os.path.realpath(owner._get_config_path())
+        handle = os.open(os.path.dirname(path) or os.curdir, os.O_RDONLY | getattr(os, "O_CLOEXEC", 0))
+    except Exception:
+        return None
+    try:
+        fcntl.flock(handle, fcntl.LOCK_EX)
+    except OSError:
+        os.close(handle)
+        return None
+    return handle
+
+
+_config_lock = _ConfigLock()
 
 
 def _volume_char_of(setting):
@@ -135,6 +193,10 @@ def _config_lines_to_write(path, texts, known_keys):
 
 class _ConfigFile:
     """The configuration file of `Info`: where it is, reading it, writing it whole. A mixin of `Info`."""
+
+    def __init_subclass__(cls, **kwargs):
+        super().__init_subclass__(**kwargs)
+        _config_lock.owner = cls
 
     @classmethod
     def _get_config_path(cls):

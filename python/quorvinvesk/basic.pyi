@@ -9,6 +9,36 @@ range; a `double` parameter a float, an int or any object with __float__ or __in
 text). An option, status or unit takes a member of the enumeration of quorvinvesk.core named in
 its alias below; those enumerations are built at run time, so their members are typed here by
 their common base class.
+
+Routines by group; each one's docstring gives its arguments, result and units:
+
+  Start, settings and messages
+    tqini tqcprt tqvers tqconf tqsize tqused tqerr
+  Files and I/O units
+    tqopna tqrfil tqopen tqclos tqwstr tqgio tqcio capture_qv_stdout
+  Units of measure
+    tqgsu tqcsu
+  System components
+    tqnosc tqinsc tqgnsc tqcnsc tqstsc
+  Phases and their constituents
+    tqnop tqinp tqgnp tqmodl tqnopc tqinpc tqgnpc tqpcis tqstpc tqchar
+  Sublattices
+    tqnosl tqnolc tqinlc tqgnlc
+  Statuses of phases and constituents
+    tqgsp tqcsp tqgspc tqcspc
+  Conditions, targets and their limits
+    tqsetc tqremc tqclim tqshow
+  Streams
+    tqsttp tqstca tqstec tqstrm tqstxp
+  Calculations and phase maps
+    tqce tqcel tqcen tqcenl tqmap tqmapl
+  Results
+    tqgetr tqgdpc tqgtlc devuri
+  Stored data, named functions and the data-file writer
+    tqgdat tqcdat tqnpar tqlpar tqgpar tqnexc tqektm tqnfct tqifct tqefct tqgfct tqcfct
+    tqgsum tqcsum tqwasc
+  Call log
+    enable_logging disable_logging
 """
 
 import logging

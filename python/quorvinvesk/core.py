@@ -21,10 +21,14 @@ error of the package:
 import math as _math
 import os as _os
 import re as _re
+import signal as _signal
 import tempfile as _tempfile
+import threading as _threading
+from collections.abc import Iterator
+from contextlib import contextmanager as _contextmanager
 from dataclasses import dataclass as _dataclass
 from dataclasses import field as _field
-from enum import Enum
+from enum import Enum, EnumMeta
 from typing import Any, cast
 
 __all__ = [
@@ -77,10 +81,15 @@ class QuorvinError(QuorvinBaseError):
         self.message: str
         if len(args) >= 2:
             self.number, self.message = args[0], args[1]
-            _last_core_error["number"], _last_core_error["message"] = self.number, self.message
         else:
             self.number = None
             self.message = args[0] if args else ""
+
+    @staticmethod
+    def _record_core_error(number: int, message: str) -> None:
+        # Called by `basic` as it raises a core error; an error made anywhere else leaves the
+        # record of the last core failure alone.
+        _last_core_error["number"], _last_core_error["message"] = number, message
 
     def __str__(self) -> str:
         # The form follows the arguments, so a re-raised text keeps its form when `friendly`
@@ -114,57 +123,52 @@ class Status(_Keyword):
 
 # Solution model texts that TQMODL answers: characters 2 to 6 of the model name, trailing
 # blanks removed (a sixth character M marks a magnetic phase, a fifth Z an aqueous one).
-# The magnetic variants follow the families.
-class SolutionModel(_Keyword):
+_MODEL_FAMILIES = [
+    "IDMX", "IDBS", "IDSR", "IDVD", "IDVT", "IDWZ", "IDDZ",
+    "RKMP", "QKTO", "SUBL", "SUBO", "SUBE", "SUBX", "SUBS", "SUBI", "SUBP", "SUBM", "SUBK",
+    "SUBG", "SUBQ", "QUSL", "QUAS", "QSOL", "BDEF", "GAYE", "HOCH", "WAGN",
+    "PICZ", "PIMZ", "PIWZ", "HTSZ", "HTDZ", "HTWZ", "SITZ", "USG", "USP",
+]
+_MAGNETIC_FAMILIES = ["RKMP", "QKTO", "SUBL", "SUBO", "SUBE", "SUBX", "SUBI", "SUBS", "HOCH", "WAGN"]
+
+# The user models' own names beyond USG and USP that the data-files hold.
+_USER_MODEL_FAMILIES = ["USX", "USAZ", "USXZ", "USGZ", "USPZ"]
+
+
+def _is_model_text(name: object) -> bool:
+    """Whether `name` is a text TQMODL can answer: up to five printable ASCII characters after the
+    lead blank of a model name, trailing blanks removed."""
+    return isinstance(name, str) and 0 < len(name) <= 5 and name.isascii() and name.isprintable() and name == name.rstrip()
+
+
+class _ModelNames(EnumMeta):
+    """Subscribing gives a member for every model name a data-file may hold: the reader accepts
+    names beyond the families it knows (user models among them), each its own member, made on
+    first use and the same object from then on. Iteration lists the declared members only."""
+
+    def __getitem__(cls, name: str) -> Any:
+        try:
+            return super().__getitem__(name)
+        except KeyError:
+            if not _is_model_text(name):
+                raise
+        member: Any = object.__new__(cast(type, cls))
+        member._name_ = member._value_ = name
+        cls._member_map_[name] = member
+        cls._value2member_map_[name] = member
+        return member
+
+
+class SolutionModel(_Keyword, metaclass=_ModelNames):
     """Solution model of a phase as TQMODL names it; PURE for a pure condensed phase."""
 
-    PURE = "PURE"
-    IDMX = "IDMX"
-    IDBS = "IDBS"
-    IDSR = "IDSR"
-    IDVD = "IDVD"
-    IDVT = "IDVT"
-    IDWZ = "IDWZ"
-    IDDZ = "IDDZ"
-    RKMP = "RKMP"
-    QKTO = "QKTO"
-    SUBL = "SUBL"
-    SUBO = "SUBO"
-    SUBE = "SUBE"
-    SUBX = "SUBX"
-    SUBS = "SUBS"
-    SUBI = "SUBI"
-    SUBP = "SUBP"
-    SUBM = "SUBM"
-    SUBK = "SUBK"
-    SUBG = "SUBG"
-    SUBQ = "SUBQ"
-    QUSL = "QUSL"
-    QUAS = "QUAS"
-    QSOL = "QSOL"
-    BDEF = "BDEF"
-    GAYE = "GAYE"
-    HOCH = "HOCH"
-    WAGN = "WAGN"
-    PICZ = "PICZ"
-    PIMZ = "PIMZ"
-    PIWZ = "PIWZ"
-    HTSZ = "HTSZ"
-    HTDZ = "HTDZ"
-    HTWZ = "HTWZ"
-    SITZ = "SITZ"
-    USG = "USG"
-    USP = "USP"
-    RKMPM = "RKMPM"
-    QKTOM = "QKTOM"
-    SUBLM = "SUBLM"
-    SUBOM = "SUBOM"
-    SUBEM = "SUBEM"
-    SUBXM = "SUBXM"
-    SUBIM = "SUBIM"
-    SUBSM = "SUBSM"
-    HOCHM = "HOCHM"
-    WAGNM = "WAGNM"
+    vars().update({name: name for name in
+                   ["PURE"] + _MODEL_FAMILIES + [name + "M" for name in _MAGNETIC_FAMILIES] + _USER_MODEL_FAMILIES})
+
+    @classmethod
+    def _missing_(cls, value: object) -> Any:
+        # SolutionModel(text), as unpickling calls it, reaches the same members as subscribing.
+        return cls[cast(str, value)] if _is_model_text(value) else None
 
 
 class ConfigurationOption(_Keyword):
@@ -1065,11 +1069,32 @@ def _capture_folder() -> str:
     )
 
 
+@_contextmanager
+def _interrupts_held() -> Iterator[None]:
+    """Holds SIGINT back while the block runs, so that a KeyboardInterrupt cannot come between
+    the opening of a file and the assignment of its handle, where nothing could close it; a
+    Ctrl-C meanwhile is raised when the block ends. Elsewhere than in the main thread, and where
+    signals cannot be held, the block simply runs."""
+    held = False
+    if hasattr(_signal, "pthread_sigmask") and _threading.current_thread() is _threading.main_thread():
+        try:
+            _signal.pthread_sigmask(_signal.SIG_BLOCK, {_signal.SIGINT})
+            held = True
+        except (OSError, ValueError):
+            pass
+    try:
+        yield
+    finally:
+        if held:
+            _signal.pthread_sigmask(_signal.SIG_UNBLOCK, {_signal.SIGINT})
+
+
 def _new_capture_file(prefix: str, suffix: str = "") -> str:
     """A new empty file for a listing capture, closed; returns a path of it that the core can open."""
     folder = _capture_folder()
-    handle, path = _tempfile.mkstemp(suffix=suffix, prefix=prefix, dir=folder)
-    _os.close(handle)
+    with _interrupts_held():
+        handle, path = _tempfile.mkstemp(suffix=suffix, prefix=prefix, dir=folder)
+        _os.close(handle)
     if folder == _os.curdir:
         path = _os.path.basename(path)  # relative to the working folder, so ASCII
     return path

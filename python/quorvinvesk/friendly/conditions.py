@@ -9,7 +9,7 @@ chemical potentials of system components and constituents.
 import time
 from typing import Any, cast
 
-from .. import _streams
+from .. import _notes, _streams
 from .. import basic as qvb
 from .._capture import _listing_of, _ListingCapture
 from .._families import condition_setters
@@ -277,7 +277,8 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
             index = _loaded_scs()[sc]["index"]
         except KeyError:
             raise _unknown_sc(sc) from None
-        return qvb.tqsetc(variable, -1, index, value)
+        with _notes.stream_amount_notes():
+            return qvb.tqsetc(variable, -1, index, value)
 
     @classmethod
     def set_IA_sc(cls, sc: _Key, value: float) -> int:
@@ -365,7 +366,8 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
             i_pc = _loaded_phs()[ph]["pcs"][pc]["index"]
         except KeyError:
             raise _unknown_pc(ph, pc) from None
-        return qvb.tqsetc(variable, i_ph, i_pc, value)
+        with _notes.stream_amount_notes():
+            return qvb.tqsetc(variable, i_ph, i_pc, value)
 
     @classmethod
     def set_IA_pc(cls, ph: _Key, pc: _Key, value: float) -> int:

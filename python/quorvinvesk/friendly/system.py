@@ -6,7 +6,7 @@ from collections.abc import Callable, Iterable
 from pathlib import Path
 from typing import Any, TypeVar
 
-from .. import _streams
+from .. import _notes, _streams
 from .. import basic as qvb
 from .._results import _NO_MASS_UNIT_ERROR
 from ..core import (
@@ -221,8 +221,8 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         text = str(path)
         if not text.isascii():
             start = next(i for i, char in enumerate(text) if not char.isascii())
-            raise UnicodeEncodeError(
-                "ascii", text, start, start + 1, "the core opens data-files by ASCII paths only"
+            raise _notes.note_ascii_path(
+                UnicodeEncodeError("ascii", text, start, start + 1, "the core opens data-files by ASCII paths only")
             )
         qvb.tqini()
         qvb.tqcio(IoOption.ERROR, 0)
@@ -234,7 +234,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
             except QuorvinError as error:
                 raised = QuorvinError(str(error) + "\n" + str(path))
                 raised.number = error.number
-                raise raised from error
+                raise _notes.note_load_failure(raised) from error
             finally:
                 qvb.tqclos(10)
             cls.current_file_path = path

@@ -2,6 +2,7 @@
 
 from typing import Any, cast
 
+from .. import _units
 from .. import basic as qvb
 from ..core import AmountUnit, EnergyUnit, PressureUnit, Quantity, TemperatureUnit, VolumeUnit
 from .base import FRIENDLY, _current_units, _StaticClass
@@ -21,15 +22,22 @@ class Units(metaclass=_StaticClass):
     def set(cls, P: PressureUnit = PressureUnit.atm, V: VolumeUnit = VolumeUnit.m3, T: TemperatureUnit = TemperatureUnit.C, E: EnergyUnit = EnergyUnit.kWh, A: AmountUnit = AmountUnit.kg) -> None:
         """Units.set(cls, P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg)
 
-        Set all five units; a unit not given takes the default shown, not its current value.
+        Set all five units at once: a unit not given takes the default shown (atm, m3, C, kWh,
+        kg), not its current value, so ``Units.set(T=TemperatureUnit.C)`` also changes pressure,
+        volume, energy and amount. To change one unit alone, use set_P_unit, set_V_unit,
+        set_T_unit, set_E_unit or set_A_unit. When one unit is refused, none is changed.
 
         :return: None; the caches and the record of the loaded system are rebuilt in the new units
         """
-        qvb.tqcsu(Quantity.Pressure, P)
-        qvb.tqcsu(Quantity.Volume, V)
-        qvb.tqcsu(Quantity.Temperature, T)
-        qvb.tqcsu(Quantity.Energy, E)
-        qvb.tqcsu(Quantity.Amount, A)
+        _units.set_units_together(
+            [
+                (Quantity.Pressure, P),
+                (Quantity.Volume, V),
+                (Quantity.Temperature, T),
+                (Quantity.Energy, E),
+                (Quantity.Amount, A),
+            ]
+        )
         ThermochemicalSystem._update()
 
     @classmethod

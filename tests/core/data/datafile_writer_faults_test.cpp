@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +203,119 @@ TEST(DatafileWriter, ValueThatNoFieldHoldsRefusesTheWriteAndLeavesTheFile)
     }
 }
 
+// The names in `folder` other than `kept`: what a write left behind.
+std::vector<std::string> other_names(const std::string& folder, const std::string& kept)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename() != kept) names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Writes over `target` while files may not grow beyond `limit` bytes.
+std::int32_t write_with_size_limit(const std::string& target, rlim_t limit)
+{
+    struct rlimit saved{};
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = limit;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::int32_t info = write_datafile(target);
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previous);
+    return info;
+}
+
+// A write that fails part-way leaves the file it was to replace exactly as it was, and nothing
+// else in its folder.
+TEST(DatafileWriter, AFailedWriteLeavesTheOldFileAsItWas)
+{
+    struct Failure {
+        const char* what;
+        rlim_t size_limit;          // 0: no limit
+        bool read_only_folder;
+        std::int32_t error;
+    };
+    const Failure failures[] = {
+        {"files may not grow beyond 100 bytes", 100, false, 109},
+        {"files may not grow beyond 1024 bytes", 1024, false, 109},
+        {"the folder may only be read", 0, true, 107},
+    };
+    load("ideal_gas_pure_solids.dat");
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        const ScratchDirectory scratch;
+        const std::string folder = scratch.file("data");
+        std::filesystem::create_directory(folder);
+        const std::string target = folder + "/target.dat";
+        save(target, "the user's data-file of 33 bytes\n");
+        if (f.read_only_folder) {
+            if (::geteuid() == 0) continue;  // the superuser writes anywhere
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        }
+        const std::int32_t info = f.size_limit > 0 ? write_with_size_limit(target, f.size_limit) : write_datafile(target);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        EXPECT_EQ(info, f.error);
+        EXPECT_EQ(file_contents(target), "the user's data-file of 33 bytes\n");
+        EXPECT_EQ(other_names(folder, "target.dat"), std::vector<std::string>{});
+    }
+}
+
+// A regular file is replaced whole, keeping its permission bits; a link keeps pointing at the file
+// it named, which holds the new data; a device is written in place and stays a device.
+TEST(DatafileWriter, ReplacesTheFileALinkNamesAndWritesDevicesInPlace)
+{
+    const ScratchDirectory scratch;
+    load("ideal_gas_pure_solids.dat");
+    const std::string reference = scratch.file("reference.dat");
+    ASSERT_EQ(write_datafile(reference), 0);
+    const std::string expected = file_contents(reference);
+
+    const std::string target = scratch.file("target.dat");
+    save(target, "old\n");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_read);
+    ASSERT_EQ(write_datafile(target), 0);
+    EXPECT_EQ(file_contents(target), expected);
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+
+    const std::string link = scratch.file("link.dat");
+    const std::string pointed = scratch.file("pointed.dat");
+    save(pointed, "old\n");
+    std::filesystem::create_symlink("pointed.dat", link);
+    ASSERT_EQ(write_datafile(link), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(file_contents(pointed), expected);
+
+    // A link to a file not yet there: the file is created where the link points.
+    const std::string dangling = scratch.file("dangling.dat");
+    std::filesystem::create_symlink("created.dat", dangling);
+    ASSERT_EQ(write_datafile(dangling), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_EQ(file_contents(scratch.file("created.dat")), expected);
+
+    EXPECT_EQ(write_datafile("/dev/null"), 0);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    if (std::filesystem::exists("/dev/full")) {
+        // The open succeeds; the writing fails.
+        EXPECT_EQ(write_datafile("/dev/full"), 109);
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    }
+
+    // A FIFO without a reader fails at once rather than waiting, and stays a FIFO.
+    const std::string fifo = scratch.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(write_datafile(fifo), 107);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    const std::vector<std::string> names = other_names(scratch.file(""), "");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"reference.dat", "target.dat", "link.dat", "pointed.dat", "dangling.dat",
+                                     "created.dat", "fifo"}));
+}
+
 TEST(DatafileWriter, FailuresOfTheFileAreNumberedErrors)
 {
     const ScratchDirectory scratch;
@@ -216,19 +332,6 @@ TEST(DatafileWriter, FailuresOfTheFileAreNumberedErrors)
         EXPECT_EQ(write_datafile(locked), 107);
         EXPECT_EQ(file_contents(locked), "locked\n");
     }
-
-    // A full disk: the file may not grow beyond 100 bytes.
-    const std::string full = scratch.file("full.dat");
-    struct rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::int32_t info = write_datafile(full);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_TRUE(info == 109 || info == 108) << info;
 }
 
 TEST(DatafileWriter, FileNameIsTrimmed)

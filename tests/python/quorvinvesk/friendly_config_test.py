@@ -239,3 +239,37 @@ def test_a_file_that_cannot_be_read_is_not_replaced(friendly, config_file, monke
     with pytest.warns(RuntimeWarning, match="could not be stored"):
         friendly.Info._write_config(dict(friendly.Info._CONFIG_DEFAULTS))
     assert config_file.read_text(encoding="utf-8") == "my_key=kept\n"
+
+
+# Sets one setting `count` times from its own process, each write a read-modify-write of the file.
+_WRITER = r"""
+import sys
+import quorvinvesk.friendly as f
+f.Info._UPDATE_SERVER_URL = None
+key, count = sys.argv[1], int(sys.argv[2])
+for i in range(1, count + 1):
+    if key == "cooldown_days":
+        f.Info.set_update_check_config(cooldown_days=i)
+    else:
+        f.Info.set_update_check_config(notify_level="level%d" % i)
+"""
+
+
+@pytest.mark.skipif(os.name != "posix", reason="the lock between processes is POSIX's advisory lock")
+def test_two_processes_writing_at_once_keep_each_others_settings(config_file, temporary_home):
+    import subprocess
+    import sys
+
+    _write(config_file, "disable_update_check=True", "# kept")
+    count = 150
+    environment = dict(os.environ, HOME=str(temporary_home))
+    writers = [subprocess.Popen([sys.executable, "-c", _WRITER, key, str(count)], env=environment,
+                                stderr=subprocess.PIPE, text=True)
+               for key in ("cooldown_days", "notify_level")]
+    for writer in writers:
+        assert writer.wait(timeout=120) == 0, writer.stderr.read()
+    lines = config_file.read_text(encoding="utf-8").splitlines()
+    assert "cooldown_days=%d" % count in lines
+    assert "notify_level=level%d" % count in lines
+    assert "disable_update_check=True" in lines and "# kept" in lines
+    assert sorted(p.name for p in config_file.parent.iterdir()) == [config_file.name]

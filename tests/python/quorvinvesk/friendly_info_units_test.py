@@ -69,14 +69,29 @@ def test_set_takes_its_defaults_not_the_current_units(friendly):
     ]
 
 
-def test_a_refused_unit_stops_set_where_it_is(friendly, monkeypatch):
+@pytest.mark.parametrize(
+    "refused, message",
+    [
+        ({"P": VolumeUnit.m3}, "Invalid unit type. PressureUnit expected"),
+        ({"V": PressureUnit.bar}, "Invalid unit type. VolumeUnit expected"),
+        ({"T": EnergyUnit.J}, "Invalid unit type. TemperatureUnit expected"),
+        ({"E": AmountUnit.mol}, "Invalid unit type. EnergyUnit expected"),
+        ({"A": TemperatureUnit.K}, "Invalid unit type. AmountUnit expected"),
+    ],
+)
+def test_a_refused_unit_leaves_every_unit_as_it_was(friendly, monkeypatch, refused, message):
+    # The units before the refused one are set back too: the caches were built for the old units,
+    # and a mass amount converted with a changed unit under them would be wrong.
     friendly.qvb.tqini()
+    friendly.Units.set_A_unit(AmountUnit.gram)
+    friendly.Units.set_T_unit(TemperatureUnit.F)
+    before = friendly.Units.get()
     updates = []
     monkeypatch.setattr(friendly.ThermochemicalSystem, "_update", classmethod(lambda cls: updates.append(cls)))
     with pytest.raises(TypeError) as caught:
-        friendly.Units.set(V=PressureUnit.bar)
-    assert str(caught.value) == "Invalid unit type. VolumeUnit expected"
-    assert friendly.Units.get() == dict(CORE_DEFAULTS, P=PressureUnit.atm)
+        friendly.Units.set(**refused)
+    assert str(caught.value) == message
+    assert friendly.Units.get() == before
     assert updates == []
 
 

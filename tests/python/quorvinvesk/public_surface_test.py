@@ -105,6 +105,10 @@ def test_every_name_is_there_as_before(recorded, module_name):
         if "mro" in entry:
             mro = current.pop("mro")
             assert [c for c in mro if c in entry["mro"]] == entry.pop("mro"), name
+        # An enumeration may gain members; the ones it had stay, in their order.
+        if isinstance(entry.get("members"), list):
+            members = current.pop("members")
+            assert [m for m in members if m in entry["members"]] == entry.pop("members"), name
         assert current == entry, name
 
 
