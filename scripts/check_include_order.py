@@ -44,7 +44,9 @@ def includes(text):
 def in_order(tool, path):
     formatted = subprocess.run(
         [tool, "--style=file:" + str(ROOT / ".clang-format"), str(path)],
-        check=True, capture_output=True, text=True,
+        check=True,
+        capture_output=True,
+        text=True,
     ).stdout
     return includes(path.read_text(encoding="utf-8", errors="replace")) == includes(formatted)
 

@@ -102,7 +102,7 @@ def _remove_stale_captures():
         for name in names:
             if not name.startswith(_CAPTURE_PREFIX):
                 continue
-            pid_text = name[len(_CAPTURE_PREFIX):].split("_", 1)[0]
+            pid_text = name[len(_CAPTURE_PREFIX) :].split("_", 1)[0]
             if pid_text.isdigit() and int(pid_text) != os.getpid() and _process_is_gone(int(pid_text)):
                 _remove_quietly(os.path.join(folder, name))
 

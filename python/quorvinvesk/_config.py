@@ -117,8 +117,11 @@ def _warn_settings_not_stored(path, reason):
     if _settings_warning_given:
         return
     _settings_warning_given = True
-    warnings.warn("The Quorvin settings could not be stored in %s (%s); they stay as they were." % (path, reason),
-                  RuntimeWarning, stacklevel=3)
+    warnings.warn(
+        "The Quorvin settings could not be stored in %s (%s); they stay as they were." % (path, reason),
+        RuntimeWarning,
+        stacklevel=3,
+    )
 
 
 def _remove_stale_config_temps(folder):
@@ -130,7 +133,7 @@ def _remove_stale_config_temps(folder):
     for name in names:
         if not (name.startswith(_CONFIG_TEMP_PREFIX) and name.endswith(".tmp")):
             continue
-        pid_text = name[len(_CONFIG_TEMP_PREFIX):].split(".", 1)[0]
+        pid_text = name[len(_CONFIG_TEMP_PREFIX) :].split(".", 1)[0]
         # A name without a process id has no writer that could still be at work on it.
         if not pid_text.isdigit() or (int(pid_text) != os.getpid() and _process_is_gone(int(pid_text))):
             try:
@@ -169,6 +172,7 @@ def _config_lines_to_write(path, texts, known_keys):
     as it stands (other keys, comments, blank lines, lines that are not UTF-8), a line of another
     key taking the new value where `texts` changes it; then the settings the file does not hold.
     """
+
     def line(key):
         return (key + "=" + texts[key] + os.linesep).encode("utf-8")
 
@@ -265,8 +269,9 @@ class _ConfigFile:
             # Its name carries the process id, so that one a killed process left is recognised.
             folder = os.path.dirname(os.path.abspath(path))
             _remove_stale_config_temps(folder)
-            handle, temp_path = tempfile.mkstemp(prefix="%s%d." % (_CONFIG_TEMP_PREFIX, os.getpid()),
-                                                 suffix=".tmp", dir=folder)
+            handle, temp_path = tempfile.mkstemp(
+                prefix="%s%d." % (_CONFIG_TEMP_PREFIX, os.getpid()), suffix=".tmp", dir=folder
+            )
             try:
                 with os.fdopen(handle, "wb") as stream:
                     stream.writelines(lines)

@@ -124,10 +124,42 @@ class Status(_Keyword):
 # Solution model texts that TQMODL answers: characters 2 to 6 of the model name, trailing
 # blanks removed (a sixth character M marks a magnetic phase, a fifth Z an aqueous one).
 _MODEL_FAMILIES = [
-    "IDMX", "IDBS", "IDSR", "IDVD", "IDVT", "IDWZ", "IDDZ",
-    "RKMP", "QKTO", "SUBL", "SUBO", "SUBE", "SUBX", "SUBS", "SUBI", "SUBP", "SUBM", "SUBK",
-    "SUBG", "SUBQ", "QUSL", "QUAS", "QSOL", "BDEF", "GAYE", "HOCH", "WAGN",
-    "PICZ", "PIMZ", "PIWZ", "HTSZ", "HTDZ", "HTWZ", "SITZ", "USG", "USP",
+    "IDMX",
+    "IDBS",
+    "IDSR",
+    "IDVD",
+    "IDVT",
+    "IDWZ",
+    "IDDZ",
+    "RKMP",
+    "QKTO",
+    "SUBL",
+    "SUBO",
+    "SUBE",
+    "SUBX",
+    "SUBS",
+    "SUBI",
+    "SUBP",
+    "SUBM",
+    "SUBK",
+    "SUBG",
+    "SUBQ",
+    "QUSL",
+    "QUAS",
+    "QSOL",
+    "BDEF",
+    "GAYE",
+    "HOCH",
+    "WAGN",
+    "PICZ",
+    "PIMZ",
+    "PIWZ",
+    "HTSZ",
+    "HTDZ",
+    "HTWZ",
+    "SITZ",
+    "USG",
+    "USP",
 ]
 _MAGNETIC_FAMILIES = ["RKMP", "QKTO", "SUBL", "SUBO", "SUBE", "SUBX", "SUBI", "SUBS", "HOCH", "WAGN"]
 
@@ -138,7 +170,9 @@ _USER_MODEL_FAMILIES = ["USX", "USAZ", "USXZ", "USGZ", "USPZ"]
 def _is_model_text(name: object) -> bool:
     """Whether `name` is a text TQMODL can answer: up to five printable ASCII characters after the
     lead blank of a model name, trailing blanks removed."""
-    return isinstance(name, str) and 0 < len(name) <= 5 and name.isascii() and name.isprintable() and name == name.rstrip()
+    return (
+        isinstance(name, str) and 0 < len(name) <= 5 and name.isascii() and name.isprintable() and name == name.rstrip()
+    )
 
 
 class _ModelNames(EnumMeta):
@@ -162,8 +196,12 @@ class _ModelNames(EnumMeta):
 class SolutionModel(_Keyword, metaclass=_ModelNames):
     """Solution model of a phase as TQMODL names it; PURE for a pure condensed phase."""
 
-    vars().update({name: name for name in
-                   ["PURE"] + _MODEL_FAMILIES + [name + "M" for name in _MAGNETIC_FAMILIES] + _USER_MODEL_FAMILIES})
+    vars().update(
+        {
+            name: name
+            for name in ["PURE"] + _MODEL_FAMILIES + [name + "M" for name in _MAGNETIC_FAMILIES] + _USER_MODEL_FAMILIES
+        }
+    )
 
     @classmethod
     def _missing_(cls, value: object) -> Any:
@@ -486,7 +524,7 @@ def _parse_adduct(text: str, formula: str, with_coefficient: bool = True) -> dic
     if number is None:
         match = cast(_re.Match[str], _re.match(r"\s*", text))
     factor = 1 if number is None else (float(number) if "." in number else int(number))
-    rest = text[match.end():]
+    rest = text[match.end() :]
     if not rest.strip():
         raise ValueError(f"An adduct without a formula in the formula {formula!r}")
     amounts: dict[str, float] = {}
@@ -506,7 +544,7 @@ def _split_at_adduct_dot(text: str, formula: str) -> list[tuple[dict[str, float]
         elif char == ".":
             # Both patterns match every text.
             head = cast(_re.Match[str], _re.search(r"\d*$", text[:position])).group(0)
-            tail_match = cast(_re.Match[str], _re.match(r"(\d*)\s*(\S?)", text[position + 1:]))
+            tail_match = cast(_re.Match[str], _re.match(r"(\d*)\s*(\S?)", text[position + 1 :]))
             tail, following = tail_match.group(1), tail_match.group(2)
             starts_formula = following.isupper() or following in ("(", "[")
             subscript_is_plausible = head == "" or (head[0] != "0" and int(head) >= 2)
@@ -521,19 +559,28 @@ def _split_at_adduct_dot(text: str, formula: str) -> list[tuple[dict[str, float]
                 continue
             if not tail:
                 # No digit after it: no decimal point, so the next adduct starts here.
-                return [(_parse_simple(text[:position], formula), None),
-                        (None, _parse_adduct(text[position + 1:], formula))]
+                return [
+                    (_parse_simple(text[:position], formula), None),
+                    (None, _parse_adduct(text[position + 1 :], formula)),
+                ]
             if could_be_adduct:
                 left = _parse_simple(text[:position], formula)
-                right = _parse_adduct(text[position + 1:], formula)
+                right = _parse_adduct(text[position + 1 :], formula)
                 if set(left) & set(right):
                     return [(left, None), (None, right)]
                 decimal = _parse_simple(text, formula)
                 raise ValueError(
                     "The formula %r can be read two ways: with %s.%s as a decimal subscript it is %s; "
                     "as the adduct %s + %s it is %s. Write '*' or '\u00b7' between adducts, or put the element with the decimal subscript last."
-                    % (formula, head, tail, _amounts_text(decimal), text[:position].strip(),
-                       text[position + 1:].strip(), _amounts_text(_summed(left, right)))
+                    % (
+                        formula,
+                        head,
+                        tail,
+                        _amounts_text(decimal),
+                        text[:position].strip(),
+                        text[position + 1 :].strip(),
+                        _amounts_text(_summed(left, right)),
+                    )
                 )
     return [(_parse_simple(text, formula), None)]
 
@@ -656,7 +703,7 @@ class QuorvinInfo:
 
     copyright_message: str
     version_number: str
-    array_size_max: dict[str, int] = _field(default_factory=dict)   # keys "na" to "nk"
+    array_size_max: dict[str, int] = _field(default_factory=dict)  # keys "na" to "nk"
     array_size_used: dict[str, int] = _field(default_factory=dict)  # keys "na" to "nk"
 
     _CONFIG_FILENAME = None
@@ -866,7 +913,9 @@ class EquilibriumCalculationResult:
         for phase in self.phs.values():
             for constituent in phase.pcs.values():
                 if constituent.A is not None and constituent.A > 0.0:
-                    stream.A_pcs.append(PhaseConstituentIncomingAmountState(phase.name, constituent.name, constituent.A))
+                    stream.A_pcs.append(
+                        PhaseConstituentIncomingAmountState(phase.name, constituent.name, constituent.A)
+                    )
         return stream
 
     def __repr__(self) -> str:
@@ -938,8 +987,10 @@ class StreamCalculationResult(EquilibriumCalculationResult):
         self.streams: dict[str, StreamState] = {}
 
     def __repr__(self) -> str:
-        return (f"StreamCalculationResult(T={self.T!r}, P={self.P!r}, A={self.A!r}, dH={self.dH!r}, "
-                f"streams={list(self.streams)!r})")
+        return (
+            f"StreamCalculationResult(T={self.T!r}, P={self.P!r}, A={self.A!r}, dH={self.dH!r}, "
+            f"streams={list(self.streams)!r})"
+        )
 
 
 class SystemComponentIncomingAmountState:
@@ -967,8 +1018,9 @@ class ChemicalFormulaIncomingAmountState:
             raise TypeError("A chemical formula must be a str, not %s" % type(formula).__name__)
         self.formula = formula
         self._A = A
-        self.scs_A = {element: coefficient * A for element, coefficient in _parse_formula(formula).items()
-                      if coefficient != 0}
+        self.scs_A = {
+            element: coefficient * A for element, coefficient in _parse_formula(formula).items() if coefficient != 0
+        }
 
     @property
     def A(self) -> float:
@@ -1015,7 +1067,6 @@ def calculate_aggregate_Vs_rhos(states: list[Any]) -> tuple[float, float, float,
 # Temporary listing files: the core opens only ASCII paths, so a capture file must have one
 # (used by the capture decorator of quorvinvesk.basic and the listing capture of friendly)
 # ---------------------------------------------------------------------------------------------
-
 
 
 def _short_path(path: str) -> str | None:

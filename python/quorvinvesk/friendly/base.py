@@ -134,8 +134,7 @@ class _StaticClass(type):
 
     def __call__(cls, *args: Any, **kwargs: Any) -> Any:
         raise TypeError(
-            "%s is a static class and cannot be instantiated: call its classmethods on the class itself"
-            % cls.__name__
+            "%s is a static class and cannot be instantiated: call its classmethods on the class itself" % cls.__name__
         )
 
 
@@ -234,8 +233,6 @@ def _loaded_phs() -> Any:
     return cache
 
 
-
-
 def _real(value: Any) -> float:
     """`value` as a float, as a compiled float parameter takes it: any real number, no text."""
     if isinstance(value, (str, bytes, bytearray)):
@@ -245,13 +242,17 @@ def _real(value: Any) -> float:
 
 def _int32(value: Any) -> int:
     """`value` as a 32-bit signed integer through its integer conversion (a float is truncated)."""
-    if isinstance(value, (str, bytes, bytearray)) or not hasattr(type(value), "__int__") and not hasattr(
-        type(value), "__index__"
+    if (
+        isinstance(value, (str, bytes, bytearray))
+        or not hasattr(type(value), "__int__")
+        and not hasattr(type(value), "__index__")
     ):
         raise TypeError("'%s' object cannot be interpreted as an integer" % type(value).__name__)
     number = int(value)
     if not -(2**31) <= number < 2**31:
-        raise OverflowError("signed integer is greater than maximum" if number > 0 else "signed integer is less than minimum")
+        raise OverflowError(
+            "signed integer is greater than maximum" if number > 0 else "signed integer is less than minimum"
+        )
     return number
 
 
@@ -291,7 +292,8 @@ def _check_keywords(method_name: str, kwargs: dict[str, Any], target: Callable[.
     if any(parameter.kind is inspect.Parameter.VAR_KEYWORD for parameter in parameters):
         return
     accepted = {
-        parameter.name for parameter in parameters
+        parameter.name
+        for parameter in parameters
         if parameter.kind in (inspect.Parameter.POSITIONAL_OR_KEYWORD, inspect.Parameter.KEYWORD_ONLY)
     }
     for name in kwargs:

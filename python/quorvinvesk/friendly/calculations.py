@@ -167,7 +167,9 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         qvb.tqsetc(ConditionVariable.XPT, i_ph, i_sc, value)
 
     @classmethod
-    def calculate_eq(cls, print_results: bool = False, estimate: bool = False, return_result: bool = False, **kwargs: Any) -> EquilibriumCalculationResult | None:
+    def calculate_eq(
+        cls, print_results: bool = False, estimate: bool = False, return_result: bool = False, **kwargs: Any
+    ) -> EquilibriumCalculationResult | None:
         """EquilibriumCalculation.calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs)
 
         Calculate the equilibrium at the conditions set.
@@ -328,7 +330,14 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
     IA_range = namedtuple("IA_range", ["ph", "pc", "start", "end"], module=FRIENDLY)
 
     @classmethod
-    def _calculate_ph_txs(cls, var_first: PhaseMapVariable, var_next: PhaseMapVariable, val_min: float, val_max: float, print_results: bool) -> list[Any]:
+    def _calculate_ph_txs(
+        cls,
+        var_first: PhaseMapVariable,
+        var_next: PhaseMapVariable,
+        val_min: float,
+        val_max: float,
+        print_results: bool,
+    ) -> list[Any]:
         """PhaseMapCalculation._calculate_ph_txs(cls, var_first, var_next, val_min, val_max, print_results)
 
         Run a map with `var_first` from `val_min` to `val_max` and `var_next` for its further
@@ -357,7 +366,9 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
         return records
 
     @classmethod
-    def calculate_ph_txs_T(cls, T_min: float, T_max: float, print_results: bool = False) -> list[EquilibriumCalculationResult]:
+    def calculate_ph_txs_T(
+        cls, T_min: float, T_max: float, print_results: bool = False
+    ) -> list[EquilibriumCalculationResult]:
         """PhaseMapCalculation.calculate_ph_txs_T(cls, T_min, T_max, print_results=False)
 
         Map the phase boundaries between two temperatures (current unit); records sorted by T.
@@ -373,7 +384,9 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
         return records
 
     @classmethod
-    def calculate_ph_txs_P(cls, P_min: float, P_max: float, print_results: bool = False) -> list[EquilibriumCalculationResult]:
+    def calculate_ph_txs_P(
+        cls, P_min: float, P_max: float, print_results: bool = False
+    ) -> list[EquilibriumCalculationResult]:
         """PhaseMapCalculation.calculate_ph_txs_P(cls, P_min, P_max, print_results=False)
 
         Map the phase boundaries between two pressures (current unit); records sorted by P.
@@ -389,7 +402,9 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
         return records
 
     @classmethod
-    def calculate_ph_txs_IA(cls, IA_ranges: list[Any], print_results: bool = False) -> list[EquilibriumCalculationResult]:
+    def calculate_ph_txs_IA(
+        cls, IA_ranges: list[Any], print_results: bool = False
+    ) -> list[EquilibriumCalculationResult]:
         """PhaseMapCalculation.calculate_ph_txs_IA(cls, IA_ranges, print_results=False)
 
         Map the phase boundaries along incoming amounts, each IA_range from its start to its end;
@@ -429,5 +444,3 @@ class PhaseMapCalculation(AbsoluteEquilibriumCalculationBase):
         records.append(end_record)
         cls._end_calc()
         return records
-
-

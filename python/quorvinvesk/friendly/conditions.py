@@ -62,7 +62,9 @@ def _stream_amounts_removed() -> None:
 _REMOVE_ALL_AND_TARGET = -2
 
 
-class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_StaticClass, generated={**condition_setters(), **_result_getters()}):
+class EquilibriumCalculationBase(
+    _ListingCapture, _ResultStates, metaclass=_StaticClass, generated={**condition_setters(), **_result_getters()}
+):
     """What every calculation shares: conditions, result getters, listing capture and the result record.
 
     A static class, used through its subclasses without instances.
@@ -211,7 +213,9 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
     # ---- result records ----------------------------------------------------------------------
 
     @classmethod
-    def get_result_object(cls, result_type: type[EquilibriumCalculationResult] = EquilibriumCalculationResult, error: bool = False) -> EquilibriumCalculationResult:
+    def get_result_object(
+        cls, result_type: type[EquilibriumCalculationResult] = EquilibriumCalculationResult, error: bool = False
+    ) -> EquilibriumCalculationResult:
         """EquilibriumCalculationBase.get_result_object(cls, result_type=EquilibriumCalculationResult, error=False)
 
         The complete record of the last calculation: units, timing, system values, the states of
@@ -224,7 +228,11 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
         t_start = time.localtime(cls.t_start) if cls.t_start is not None else None
         t_end = time.localtime(cls.t_end) if cls.t_end is not None else None
         record = result_type(
-            units=_current_units(), ts_md5=ThermochemicalSystem.current_file_md5, t_start=t_start, t_end=t_end, dt=cls.dt
+            units=_current_units(),
+            ts_md5=ThermochemicalSystem.current_file_md5,
+            t_start=t_start,
+            t_end=t_end,
+            dt=cls.dt,
         )
         if error:
             record.error = get_error_info_dict()
@@ -245,8 +253,9 @@ class EquilibriumCalculationBase(_ListingCapture, _ResultStates, metaclass=_Stat
             record.scs.update(cls._get_result_scs())
             record.phs.update(cls._get_result_phs())
             if len(record.phs) > 0:
-                (record.V, record.V_estimated, record.rho, record.rho_estimated,
-                 record.is_rho_estimated) = calculate_aggregate_Vs_rhos(list(record.phs.values()))
+                (record.V, record.V_estimated, record.rho, record.rho_estimated, record.is_rho_estimated) = (
+                    calculate_aggregate_Vs_rhos(list(record.phs.values()))
+                )
                 A_mol = _amount_in_mol(lambda: _result(ResultVariable.A))
                 record.VM = record.V / A_mol if A_mol > 0.0 else 0.0
                 record.VM_estimated = record.V_estimated / A_mol if A_mol > 0.0 else 0.0
@@ -317,8 +326,11 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
                 continue
             for element in record.scs_A:
                 if element not in totals:
-                    raise UnknownNameError(element, "The formula %r names %s, which is not a system "
-                                           "component (%s)" % (formula, element, ", ".join(totals)))
+                    raise UnknownNameError(
+                        element,
+                        "The formula %r names %s, which is not a system "
+                        "component (%s)" % (formula, element, ", ".join(totals)),
+                    )
             factors = [1.0] * len(record.scs_A)
             if qvb.tqgsu(Quantity.Amount) != AmountUnit.mol:
                 M = 0.0
@@ -434,7 +446,9 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
         return result
 
     @classmethod
-    def get_result_object(cls, result_type: type[EquilibriumCalculationResult] = EquilibriumCalculationResult, error: bool = False) -> EquilibriumCalculationResult:
+    def get_result_object(
+        cls, result_type: type[EquilibriumCalculationResult] = EquilibriumCalculationResult, error: bool = False
+    ) -> EquilibriumCalculationResult:
         """AbsoluteEquilibriumCalculationBase.get_result_object(cls, result_type=EquilibriumCalculationResult, error=False)
 
         The record of the last calculation with the system volume of the core (unless the density
@@ -452,5 +466,3 @@ class AbsoluteEquilibriumCalculationBase(EquilibriumCalculationBase):
             record.V = _result(ResultVariable.V)
         record.IAs.extend(cls._get_result_IAs())
         return record
-
-

@@ -55,8 +55,8 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
     # network traffic. Set this (or the configuration key "update_server_url") to the full
     # address of the service's "/INFO" endpoint.
     _UPDATE_SERVER_URL = None
-    _PACKAGE_URL = None          # None: "/packages" on the update service's host
-    _RELEASE_NOTES_URL = None    # None: "/doc/quorvin/release-notes.html" on that host
+    _PACKAGE_URL = None  # None: "/packages" on the update service's host
+    _RELEASE_NOTES_URL = None  # None: "/doc/quorvin/release-notes.html" on that host
     _DEFAULT_COOLDOWN_DAYS = 30
     _FAILED_CHECK_RETRY_DAYS = 1
     _DEFAULT_NOTIFY_LEVEL = "patch"
@@ -69,7 +69,7 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         "use_estimate_volume": "IfMissing",
     }
     _UPDATE_SERVER_CONFIG_KEY = "update_server_url"
-    _MAX_RESPONSE_BYTES = 1 << 20   # the version list is small; refuse anything larger
+    _MAX_RESPONSE_BYTES = 1 << 20  # the version list is small; refuse anything larger
 
     @classmethod
     def get_copyright_message(cls) -> str:
@@ -113,7 +113,13 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
         return cls._read_config()["use_estimate_volume"]
 
     @classmethod
-    def set_update_check_config(cls, *, cooldown_days: int | None = None, notify_level: str | None = None, disable_update_check: bool | None = None) -> None:
+    def set_update_check_config(
+        cls,
+        *,
+        cooldown_days: int | None = None,
+        notify_level: str | None = None,
+        disable_update_check: bool | None = None,
+    ) -> None:
         """Info.set_update_check_config(cls, *, cooldown_days=None, notify_level=None, disable_update_check=None)
 
         Set persistent update check configuration.
@@ -177,7 +183,9 @@ class Info(_ConfigFile, _UpdateService, metaclass=_StaticClass, serialised=False
             return {"skipped": False, "error": str(error), "network_error": False, "refused_address": True}
         except Exception as error:
             cls._record_check(now, "fail")
-            warnings.warn("Could not check for Quorvin for Python updates: network error.", RuntimeWarning, stacklevel=2)
+            warnings.warn(
+                "Could not check for Quorvin for Python updates: network error.", RuntimeWarning, stacklevel=2
+            )
             return {"skipped": False, "error": str(error), "network_error": True}
         current = cls.get_version_number()
         notify, level = cls._is_update_available(current, latest, notify_level)

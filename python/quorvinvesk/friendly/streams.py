@@ -389,7 +389,9 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return cls._set_target_ph(ph, -1.0)
 
     @classmethod
-    def calculate_eq(cls, print_results: bool = False, estimate: bool = False, return_result: bool = False, **kwargs: Any) -> StreamCalculationResult | None:
+    def calculate_eq(
+        cls, print_results: bool = False, estimate: bool = False, return_result: bool = False, **kwargs: Any
+    ) -> StreamCalculationResult | None:
         """StreamCalculation.calculate_eq(cls, print_results=False, estimate=False, return_result=False, **kwargs)
 
         Calculate the equilibrium of the streams at the conditions set.
@@ -517,7 +519,9 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         :return: the StreamCalculationResult
         """
         error = bool(error)
-        record = cast(StreamCalculationResult, super().get_result_object(result_type=StreamCalculationResult, error=error))
+        record = cast(
+            StreamCalculationResult, super().get_result_object(result_type=StreamCalculationResult, error=error)
+        )
         if not error:
             A_mol = _amount_in_mol(lambda: _result(ResultVariable.A))
             # The record of a calculation holds every value per amount and the amount.
@@ -547,7 +551,9 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return record
 
     @classmethod
-    def stream_reaction_result(cls, streams: Iterable[StreamState], T: float = 800.0, P: float = 1.0) -> StreamCalculationResult:
+    def stream_reaction_result(
+        cls, streams: Iterable[StreamState], T: float = 800.0, P: float = 1.0
+    ) -> StreamCalculationResult:
         """StreamCalculation.stream_reaction_result(cls, streams, T=800.0, P=1.0)
 
         Remove the conditions, set `T` and `P` (current units), add every stream record of
@@ -564,7 +570,13 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
     # ---- reactions --------------------------------------------------------------------------
 
     @classmethod
-    def reaction(cls, streams: list[StreamState], setters: list[tuple[Callable[..., Any], dict[str, Any]]], calculate: Callable[..., Any] | None = None, **kwargs: Any) -> StreamCalculationResult:
+    def reaction(
+        cls,
+        streams: list[StreamState],
+        setters: list[tuple[Callable[..., Any], dict[str, Any]]],
+        calculate: Callable[..., Any] | None = None,
+        **kwargs: Any,
+    ) -> StreamCalculationResult:
         """StreamCalculation.reaction(cls, streams, setters, calculate=None, **kwargs)
 
         Remove the conditions, apply the setters, add the streams, run the calculation and return
@@ -596,7 +608,9 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         return cls.get_result_object()
 
     @classmethod
-    def reaction_isothermal(cls, streams: list[StreamState], T: float = 800.0, P: float = 1.0, print_results: bool = False) -> StreamCalculationResult:
+    def reaction_isothermal(
+        cls, streams: list[StreamState], T: float = 800.0, P: float = 1.0, print_results: bool = False
+    ) -> StreamCalculationResult:
         """StreamCalculation.reaction_isothermal(cls, streams, T=800.0, P=1.0, print_results=False)
 
         The reaction of the streams at temperature `T` and pressure `P` (current units).
@@ -614,7 +628,14 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         )
 
     @classmethod
-    def reaction_diathermal(cls, streams: "list[StreamState]", dH: float = 0, P: float = 1.0, T_guess: float = 800.0, print_results: bool = False) -> StreamCalculationResult:
+    def reaction_diathermal(
+        cls,
+        streams: "list[StreamState]",
+        dH: float = 0,
+        P: float = 1.0,
+        T_guess: float = 800.0,
+        print_results: bool = False,
+    ) -> StreamCalculationResult:
         """StreamCalculation.reaction_diathermal(cls, streams, dH=0, P=1.0, T_guess=800.0, print_results=False)
 
         The reaction of the streams at pressure `P` with the heat of reaction `dH` (current
@@ -633,7 +654,9 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
         )
 
     @classmethod
-    def reaction_adiabatic(cls, streams: "list[StreamState]", P: float = 1.0, print_results: bool = False) -> StreamCalculationResult:
+    def reaction_adiabatic(
+        cls, streams: "list[StreamState]", P: float = 1.0, print_results: bool = False
+    ) -> StreamCalculationResult:
         """StreamCalculation.reaction_adiabatic(cls, streams, P=1.0, print_results=False)
 
         The reaction of the streams at pressure `P` without heat exchange: the diathermal reaction

@@ -87,8 +87,6 @@ def _is_electron_component(name: Any) -> bool:
     return upper.startswith("E[")
 
 
-
-
 # Keys that the caches hold beside the entries; an item with such a name would replace them.
 _RESERVED_SCS_KEYS = ("count",)
 _RESERVED_PHS_KEYS = ("count", "names")
@@ -97,14 +95,23 @@ _RESERVED_PCS_KEYS = ("count",)
 _UNUSABLE_FILE = ". This data file cannot be used with Quorvin for Python."
 
 
-def _duplicate_error(
-    what: str, name: str, first: int, second: int, phase_name: str | None = None
-) -> QuorvinPyError:
-    found = "' was found in the thermochemical data file" if phase_name is None else (
-        "' was found in phase '" + str(phase_name) + "' in the thermochemical data file")
+def _duplicate_error(what: str, name: str, first: int, second: int, phase_name: str | None = None) -> QuorvinPyError:
+    found = (
+        "' was found in the thermochemical data file"
+        if phase_name is None
+        else ("' was found in phase '" + str(phase_name) + "' in the thermochemical data file")
+    )
     return QuorvinPyError(
-        "A duplicate " + what + " '" + str(name) + found + ". It occurs at index " + str(first) + " and "
-        + str(second) + _UNUSABLE_FILE
+        "A duplicate "
+        + what
+        + " '"
+        + str(name)
+        + found
+        + ". It occurs at index "
+        + str(first)
+        + " and "
+        + str(second)
+        + _UNUSABLE_FILE
     )
 
 
@@ -212,7 +219,7 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         # Checked before the core is initialised, so a wrongly named file leaves the loaded system in place.
         if path.suffix != ".dat":
             raise ValueError(
-                "Only ASCII data-files (suffix \".dat\") can be read; %s has the suffix %r" % (path, path.suffix)
+                'Only ASCII data-files (suffix ".dat") can be read; %s has the suffix %r' % (path, path.suffix)
             )
         # A FIFO would block the read for ever, and a folder or device holds no data-file.
         if not stat.S_ISREG(os.stat(path).st_mode):
@@ -270,7 +277,13 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         pairs = [qvb.tqstsc(i) for i in range(n)]
         masses_g = _gram_masses(_in_grams(lambda: [qvb.tqstsc(i) for i in range(n)]), n)
         for i in range(n):
-            entry: dict[str, Any] = {"index": i, "name": names[i], "stoich": pairs[i][0], "mm": pairs[i][1], "mm_g": masses_g[i]}
+            entry: dict[str, Any] = {
+                "index": i,
+                "name": names[i],
+                "stoich": pairs[i][0],
+                "mm": pairs[i][1],
+                "mm_g": masses_g[i],
+            }
             scs_cache[i] = entry
             name = names[i]
             if name in _RESERVED_SCS_KEYS:
@@ -307,7 +320,11 @@ class ThermochemicalSystem(metaclass=_StaticClass):
             for i in range(k):
                 stoichiometry, mm = pc_pairs[i]
                 entry = {
-                    "index": i, "name": pc_names[i], "stoich": _ComponentKeys(), "mm": mm, "mm_g": pc_masses_g[i],
+                    "index": i,
+                    "name": pc_names[i],
+                    "stoich": _ComponentKeys(),
+                    "mm": mm,
+                    "mm_g": pc_masses_g[i],
                     "y_scs": _ComponentKeys(),
                 }
                 by_name: dict[str, float] = {}
@@ -1033,8 +1050,9 @@ class ThermochemicalSystem(metaclass=_StaticClass):
         for j in range(phase["pcs"]["count"]):
             record = ThermochemicalSystem.get_config_pc(i_ph, j)
             if record.name in mapping:
-                raise _duplicate_error("constituent", record.name, mapping[record.name].index, record.index,
-                                       phase["name"])
+                raise _duplicate_error(
+                    "constituent", record.name, mapping[record.name].index, record.index, phase["name"]
+                )
             mapping[record.name] = record
         return mapping
 
@@ -1116,5 +1134,3 @@ def _all_constituents() -> list[tuple[Any, Any]]:
 def _stoichiometry_row(entry: Any) -> list[float]:
     """A constituent's coefficients in the system components, in component index order, as a new list."""
     return [entry["stoich"][j] for j in range(_loaded_scs()["count"])]
-
-

@@ -19,7 +19,14 @@ class Units(metaclass=_StaticClass):
     __module__ = FRIENDLY
 
     @classmethod
-    def set(cls, P: PressureUnit = PressureUnit.atm, V: VolumeUnit = VolumeUnit.m3, T: TemperatureUnit = TemperatureUnit.C, E: EnergyUnit = EnergyUnit.kWh, A: AmountUnit = AmountUnit.kg) -> None:
+    def set(
+        cls,
+        P: PressureUnit = PressureUnit.atm,
+        V: VolumeUnit = VolumeUnit.m3,
+        T: TemperatureUnit = TemperatureUnit.C,
+        E: EnergyUnit = EnergyUnit.kWh,
+        A: AmountUnit = AmountUnit.kg,
+    ) -> None:
         """Units.set(cls, P=PressureUnit.atm, V=VolumeUnit.m3, T=TemperatureUnit.C, E=EnergyUnit.kWh, A=AmountUnit.kg)
 
         Set all five units at once: a unit not given takes the default shown (atm, m3, C, kWh,
@@ -180,4 +187,3 @@ class Units(metaclass=_StaticClass):
         text += "Energy:      %s\n" % qvb.tqgsu(Quantity.Energy).name
         text += "Amount:      %s\n" % qvb.tqgsu(Quantity.Amount).name
         return text
-

@@ -61,8 +61,9 @@ FAMILIES = {
     # (Fe,Ni)(O,Va)2 holds the most oxygen: at most 2 O per metal.
     "sublattice": [Fixture(DATA / "sublattices.dat", 250, reference=None, holds=lambda b: b[2] < 1.95 * (b[0] + b[1]))],
     "ionic liquid": [
-        Fixture(DATA / "ionic_liquid_compounds.dat", 250, reference="bound", temperatures=(300.0, 1000.0),
-                rich_in_first=0.5)
+        Fixture(
+            DATA / "ionic_liquid_compounds.dat", 250, reference="bound", temperatures=(300.0, 1000.0), rich_in_first=0.5
+        )
     ],
     "magnetic": [Fixture(DATA / "gas_liquid_magnetic.dat", 250, reference="bound")],
     # Quasichemical pair liquids, beyond the reference: it bounds the binary by its gas and solids;
@@ -116,8 +117,10 @@ def check_call(fixture, temperature, pressure, amounts):
         least = reference.minimise(phases, amounts, temperature)
         tolerance = GIBBS_TOLERANCE * reference.R * temperature * sum(amounts)
         if g > least.gibbs_energy + tolerance:
-            found.append(f"G = {g:.10g} J above the reference minimum {least.gibbs_energy:.10g} J "
-                         f"({', '.join(f'{name} {n:.6g}' for name, n, _ in least.states)})")
+            found.append(
+                f"G = {g:.10g} J above the reference minimum {least.gibbs_energy:.10g} J "
+                f"({', '.join(f'{name} {n:.6g}' for name, n, _ in least.states)})"
+            )
         elif fixture.reference == "exact" and g < least.gibbs_energy - tolerance:
             found.append(f"G = {g:.10g} J below the reference minimum {least.gibbs_energy:.10g} J")
     return found, None
@@ -139,13 +142,20 @@ KNOWN_CASES = [
     (Fixture(DATA / "carbon_cluster_gas.dat", 1), 493.6, 0.187, [1.2e-6, 1.5e-3]),
     (Fixture(DATA / "eutectic_liquid_copies.dat", 1), 1530.8, 7.58, [0.9174, 0.3239]),
     # The reference's linear program once stopped here without a status.
-    (Fixture(BUNDLED, 1), 1402.1598886439572, 21.657060997047612,
-     [0.7734795095561553, 0.001085510351804666, 0.9911898033620642]),
+    (
+        Fixture(BUNDLED, 1),
+        1402.1598886439572,
+        21.657060997047612,
+        [0.7734795095561553, 0.001085510351804666, 0.9911898033620642],
+    ),
 ]
 
 
-@pytest.mark.parametrize("fixture, temperature, pressure, amounts", KNOWN_CASES,
-                         ids=[f"{case[0].path.stem}-{case[1]:g}K" for case in KNOWN_CASES])
+@pytest.mark.parametrize(
+    "fixture, temperature, pressure, amounts",
+    KNOWN_CASES,
+    ids=[f"{case[0].path.stem}-{case[1]:g}K" for case in KNOWN_CASES],
+)
 def test_known_cases_reach_the_certified_minimum(fixture, temperature, pressure, amounts):
     load(fixture.path)
     found, _ = check_call(fixture, temperature, pressure, amounts)
@@ -170,9 +180,12 @@ def test_random_calculations_reach_the_certified_minimum(family, capsys):
             calls += 1
             not_converged += error == NOT_CONVERGED
             if found:
-                failures.append(f"{fixture.path.name}, T = {temperature!r} K, P = {pressure!r} bar, "
-                                f"amounts {amounts!r}: " + "; ".join(found))
+                failures.append(
+                    f"{fixture.path.name}, T = {temperature!r} K, P = {pressure!r} bar, "
+                    f"amounts {amounts!r}: " + "; ".join(found)
+                )
     with capsys.disabled():
-        print(f"\n{family}: {calls} calls, 701 in {not_converged} ({not_converged / calls:.2%}), "
-              f"{len(failures)} failing")
+        print(
+            f"\n{family}: {calls} calls, 701 in {not_converged} ({not_converged / calls:.2%}), {len(failures)} failing"
+        )
     assert not_converged == 0 and not failures, f"{len(failures)} of {calls} calls fail:\n" + "\n".join(failures)

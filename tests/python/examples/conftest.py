@@ -19,7 +19,9 @@ def example(tmp_path, monkeypatch):
     monkeypatch.setenv("HOME", str(home))
     monkeypatch.chdir(tmp_path)
     friendly = importlib.import_module("quorvinvesk.friendly")
-    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", friendly.ThermochemicalSystem.current_file_path)
+    monkeypatch.setattr(
+        friendly.ThermochemicalSystem, "current_file_path", friendly.ThermochemicalSystem.current_file_path
+    )
     # The loaded system's caches, as the package tests expect to find them.
     caches = friendly.base._caches
     for name in ("_cache", "_scs_cache", "_phs_cache"):

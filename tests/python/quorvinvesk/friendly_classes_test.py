@@ -5,8 +5,14 @@ import inspect
 import pytest
 
 from quorvinvesk.core import (
-    AmountUnit, EnergyUnit, EquilibriumCalculationResult, PressureUnit, StreamCalculationResult,
-    TemperatureUnit, VolumeEstimateSetting, VolumeUnit,
+    AmountUnit,
+    EnergyUnit,
+    EquilibriumCalculationResult,
+    PressureUnit,
+    StreamCalculationResult,
+    TemperatureUnit,
+    VolumeEstimateSetting,
+    VolumeUnit,
 )
 
 
@@ -14,7 +20,9 @@ def _own_methods(cls):
     """The methods written for `cls`: in its body, then in its private mixins."""
     owners = [cls] + [base for base in cls.__bases__ if base.__name__.startswith("_")]
     return [
-        name for owner in owners for name, value in owner.__dict__.items()
+        name
+        for owner in owners
+        for name, value in owner.__dict__.items()
         if isinstance(value, (classmethod, staticmethod))
     ]
 
@@ -25,9 +33,16 @@ def test_classes_bases_and_docs(friendly):
     assert f.EquilibriumCalculation.__bases__ == (f.AbsoluteEquilibriumCalculationBase,)
     assert f.PhaseMapCalculation.__bases__ == (f.AbsoluteEquilibriumCalculationBase,)
     assert f.StreamCalculation.__bases__ == (f.EquilibriumCalculationBase,)
-    for cls in (f.Info, f.Units, f.ThermochemicalSystem, f.EquilibriumCalculationBase,
-                f.AbsoluteEquilibriumCalculationBase, f.EquilibriumCalculation, f.PhaseMapCalculation,
-                f.StreamCalculation):
+    for cls in (
+        f.Info,
+        f.Units,
+        f.ThermochemicalSystem,
+        f.EquilibriumCalculationBase,
+        f.AbsoluteEquilibriumCalculationBase,
+        f.EquilibriumCalculation,
+        f.PhaseMapCalculation,
+        f.StreamCalculation,
+    ):
         assert cls.__doc__ and cls.__module__ == "quorvinvesk.friendly"
 
 
@@ -46,7 +61,11 @@ def test_method_counts_and_order(friendly):
 def test_signatures_and_defaults(friendly):
     f = friendly
     assert f.Units.set.__func__.__defaults__ == (
-        PressureUnit.atm, VolumeUnit.m3, TemperatureUnit.C, EnergyUnit.kWh, AmountUnit.kg
+        PressureUnit.atm,
+        VolumeUnit.m3,
+        TemperatureUnit.C,
+        EnergyUnit.kWh,
+        AmountUnit.kg,
     )
     parameters = inspect.signature(f.Info.set_density_config).parameters
     assert parameters["new_setting"].kind is inspect.Parameter.KEYWORD_ONLY
@@ -66,8 +85,12 @@ def test_signatures_and_defaults(friendly):
 def test_class_attributes(friendly):
     f = friendly
     assert list(f.Info._CONFIG_DEFAULTS.items()) == [
-        ("last_check", 0), ("last_result", ""), ("cooldown_days", 30), ("notify_level", "patch"),
-        ("disable_update_check", False), ("use_estimate_volume", "IfMissing"),
+        ("last_check", 0),
+        ("last_result", ""),
+        ("cooldown_days", 30),
+        ("notify_level", "patch"),
+        ("disable_update_check", False),
+        ("use_estimate_volume", "IfMissing"),
     ]
     assert f.EquilibriumCalculation.result_type is EquilibriumCalculationResult
     assert f.StreamCalculation.result_type is StreamCalculationResult
@@ -76,7 +99,11 @@ def test_class_attributes(friendly):
     assert f.EquilibriumCalculationBase._to_g[AmountUnit.mol] is None
     assert tuple(f.PhaseMapCalculation.IA_range(1, 2, 0.5, 1.5)) == (1, 2, 0.5, 1.5)
     assert f.PhaseMapCalculation.IA_range._fields == ("ph", "pc", "start", "end")
-    assert (f.StreamCalculation.streams, f.StreamCalculation.V_ini, f.StreamCalculation.is_calculated) == ({}, 0.0, False)
+    assert (f.StreamCalculation.streams, f.StreamCalculation.V_ini, f.StreamCalculation.is_calculated) == (
+        {},
+        0.0,
+        False,
+    )
 
 
 def test_allow_lists(friendly):
@@ -131,10 +158,21 @@ class TestStoichiometryHelpers:
         with pytest.raises(TypeError):
             friendly.system._build_stoich_dict([1.0])
 
-    @pytest.mark.parametrize("name, expected", [
-        ("e(-)", True), ("E(+)", True), ("ea", True), ("e[1]", True),
-        ("EA2", False), ("E", False), ("Fe", False), ("", False), (None, False), (0, False),
-    ])
+    @pytest.mark.parametrize(
+        "name, expected",
+        [
+            ("e(-)", True),
+            ("E(+)", True),
+            ("ea", True),
+            ("e[1]", True),
+            ("EA2", False),
+            ("E", False),
+            ("Fe", False),
+            ("", False),
+            (None, False),
+            (0, False),
+        ],
+    )
     def test_electrons(self, friendly, name, expected):
         assert friendly.system._is_electron_component(name) is expected
 
@@ -142,9 +180,16 @@ class TestStoichiometryHelpers:
 def test_every_public_method_says_what_it_returns(friendly):
     f = friendly
     silent = []
-    for cls in (f.Info, f.Units, f.ThermochemicalSystem, f.EquilibriumCalculationBase,
-                f.AbsoluteEquilibriumCalculationBase, f.EquilibriumCalculation, f.PhaseMapCalculation,
-                f.StreamCalculation):
+    for cls in (
+        f.Info,
+        f.Units,
+        f.ThermochemicalSystem,
+        f.EquilibriumCalculationBase,
+        f.AbsoluteEquilibriumCalculationBase,
+        f.EquilibriumCalculation,
+        f.PhaseMapCalculation,
+        f.StreamCalculation,
+    ):
         for name in dir(cls):
             method = getattr(cls, name)
             if name.startswith("_") or isinstance(method, type) or not callable(method):

@@ -48,9 +48,7 @@ def _class(cls):
     if issubclass(cls, enum.Enum):
         entry["members"] = [member.name for member in cls]
         return entry
-    entry["members"] = {
-        name: _member(getattr(cls, name)) for name in dir(cls) if not name.startswith("_")
-    }
+    entry["members"] = {name: _member(getattr(cls, name)) for name in dir(cls) if not name.startswith("_")}
     if type(cls) is type:
         entry["parameters"] = _parameters(cls)
     return entry
@@ -77,12 +75,17 @@ def surface():
             if isinstance(value, type):
                 names[name] = _class(value)
             elif callable(value):
-                names[name] = {"module": value.__module__, "qualname": value.__qualname__,
-                               "parameters": _parameters(value)}
+                names[name] = {
+                    "module": value.__module__,
+                    "qualname": value.__qualname__,
+                    "parameters": _parameters(value),
+                }
             elif isinstance(value, (set, frozenset)):
                 members = {getattr(item, "__qualname__", repr(item)) for item in value}
-                names[name] = {"type": type(value).__name__,
-                               "public": sorted(m for m in members if not m.rpartition(".")[2].startswith("_"))}
+                names[name] = {
+                    "type": type(value).__name__,
+                    "public": sorted(m for m in members if not m.rpartition(".")[2].startswith("_")),
+                }
             else:
                 names[name] = {"type": type(value).__name__, "value": value if isinstance(value, int) else None}
         record[module_name] = names

@@ -11,8 +11,16 @@ from pathlib import Path
 import pytest
 
 from quorvinvesk.core import (
-    AmountUnit, Composition, ConfigurationOption, PhaseConfig, PhaseConstituentConfig, QuorvinError,
-    QuorvinPyError, SolutionModel, SystemComponentConfig, ThermochemicalSystemConfig,
+    AmountUnit,
+    Composition,
+    ConfigurationOption,
+    PhaseConfig,
+    PhaseConstituentConfig,
+    QuorvinError,
+    QuorvinPyError,
+    SolutionModel,
+    SystemComponentConfig,
+    ThermochemicalSystemConfig,
 )
 from quorvinvesk.density import estimate_density_composition
 
@@ -47,8 +55,18 @@ IDMX
 1 1 1.0 0.0
 3200.0 -7770.5 130.5 -24.1 -0.00266 1.3E-7 52478.0
 """
-NAMES = dict(title="Copper and oxygen", sc0="Cu", sc1="O", mm1="15.9994", ph="LIQUID", pc0="Cu(l)",
-             pc1="Cu2(l)", pc2="O(l)", pure0="Cu(s)", pure1="Cu(s2)")
+NAMES = dict(
+    title="Copper and oxygen",
+    sc0="Cu",
+    sc1="O",
+    mm1="15.9994",
+    ph="LIQUID",
+    pc0="Cu(l)",
+    pc1="Cu2(l)",
+    pc2="O(l)",
+    pure0="Cu(s)",
+    pure1="Cu(s2)",
+)
 
 
 @pytest.fixture
@@ -57,6 +75,7 @@ def write_system(tmp_path):
         path = tmp_path / name
         path.write_text(TEMPLATE.format(**dict(NAMES, **changes)))
         return path
+
     return write
 
 
@@ -278,8 +297,11 @@ def test_density_estimates_come_from_the_density_module(f, write_system):
 def test_electrons_stay_out_of_the_density_composition(f, monkeypatch):
     seen = []
     real = f.estimate_density_composition
-    monkeypatch.setattr(f.system, "estimate_density_composition",
-                        lambda composition, mm: seen.append(composition.to_dict()) or real(composition, mm))
+    monkeypatch.setattr(
+        f.system,
+        "estimate_density_composition",
+        lambda composition, mm: seen.append(composition.to_dict()) or real(composition, mm),
+    )
     f.ThermochemicalSystem.load(ELECTRONS)
     assert seen == [{"Cu": 1.0}, {"Cu": 1.0}, {}, {"Cu": 1.0}]
     estimates = f.ThermochemicalSystem.get_density_estimate_pcs()
@@ -316,7 +338,8 @@ def test_the_system_record(f):
     assert (liquid.index, liquid.name, liquid.model) == (2, "LIQUID", SolutionModel.RKMPM)
     assert list(liquid.pcs) == ["Fe", "Ni", "Cr", "FeNi"]
     assert liquid.pcs["Cr"] == PhaseConstituentConfig(
-        2, "Cr", 1.0, {"Fe": 0.0, "Ni": 0.0, "Cr": 1.0}, {"Fe": 0.0, "Ni": 0.0, "Cr": 1.0})
+        2, "Cr", 1.0, {"Fe": 0.0, "Ni": 0.0, "Cr": 1.0}, {"Fe": 0.0, "Ni": 0.0, "Cr": 1.0}
+    )
 
     f.Units.set_A_unit(AmountUnit.gram)
     in_grams = T.get_object()
