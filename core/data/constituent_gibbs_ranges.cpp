@@ -65,7 +65,7 @@ bool read_gibbs_form(int j, std::int32_t unit)
     for (int r = first; r < first + ranges.range_count[j]; ++r) {
         {
             ReadStatement statement(unit, binary_read());
-            if (statement.real(&ranges.range_upper_temperature[r]) != IoResult::ok) return false;
+            if (!read_upper_temperature(statement, &ranges.range_upper_temperature[r])) return false;
             for (int k = 1; k <= n; ++k) {
                 if (statement.real(&ranges.gibbs_coefficient(r, k)) != IoResult::ok) return false;
             }
@@ -97,7 +97,7 @@ bool read_heat_capacity_form(int j, std::int32_t unit)
         const int r = first + k - 1;
         {
             ReadStatement statement(unit, binary_read());
-            if (statement.real(&ranges.range_upper_temperature[r]) != IoResult::ok) return false;
+            if (!read_upper_temperature(statement, &ranges.range_upper_temperature[r])) return false;
             for (int i = 1; i <= 4; ++i) {
                 if (statement.real(&cp.cp_coefficient(i, k)) != IoResult::ok) return false;
             }
@@ -131,6 +131,14 @@ bool read_heat_capacity_form(int j, std::int32_t unit)
 }
 
 }  // namespace
+
+bool read_upper_temperature(ReadStatement& statement, double* t)
+{
+    double value = 0.0;
+    if (statement.real(&value) != IoResult::ok || !(value > 0.0)) return false;
+    *t = value;
+    return true;
+}
 
 bool read_species_gibbs_ranges(int j, std::int32_t unit)
 {

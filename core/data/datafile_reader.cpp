@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/constituent_gibbs_ranges.hpp"
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
 #include "data/loaded_system.hpp"
@@ -19,6 +20,7 @@
 #include "data/phase_model_extras.hpp"
 #include "data/phase_reader.hpp"
 #include "data/quasichemical_tables.hpp"
+#include "data/separate_copies_with_own_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "platform/record_io.hpp"
 #include "platform/reset_in_place.hpp"
@@ -88,7 +90,7 @@ bool read_function_block(std::int32_t unit)
         for (int k = 1; k <= n; ++k) {
             {
                 ReadStatement statement(unit, false);
-                if (statement.real(&thermo.range_upper_temperature[k]) != IoResult::ok) return false;
+                if (!read_upper_temperature(statement, &thermo.range_upper_temperature[k])) return false;
                 for (int c = 1; c <= 4; ++c) {
                     if (statement.real(&cp.cp_coefficient(c, k)) != IoResult::ok) return false;
                 }
@@ -756,6 +758,7 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     if (!set_phase_relations()) return ReadOutcome::failed;
     if (!order_labels_fit()) return ReadOutcome::failed;
     if (!finish_mixture_phases()) return ReadOutcome::failed;
+    separate_copies_with_own_data();
     final_pass();
     update_derived_phase_data(kDerivedAfterRead);
     return ReadOutcome::read;

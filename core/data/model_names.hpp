@@ -19,6 +19,9 @@ inline bool model_name_begins(int g, std::string_view prefix)
 inline bool is_aqueous_phase(int g) { return model_kind(g).aqueous; }
 inline bool is_magnetic_phase(int g) { return model_kind(g).magnetic; }
 
+// Aqueous models whose solvent and solutes come from the water model (" PICZ ", " HT...").
+inline bool uses_water_model(int g) { return model_kind(g).is_plain(ModelFamily::picz) || model_kind(g).in(ModelGroup::ht); }
+
 // Ideal-family and aqueous models carry no extra reals on the name records.
 inline bool is_ideal_family(int g) { return model_kind(g).in(ModelGroup::id) || is_aqueous_phase(g); }
 

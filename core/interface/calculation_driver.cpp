@@ -474,14 +474,10 @@ void finish_run(int mode, std::int32_t* info)
 
 void complete_owed_properties()
 {
-    if (!properties_deferred()) return;
-    fluid_eos_work.unsolved_iterations = 0;
+    // The outcome of the calculation was decided at the call, which forms them at once where
+    // they could prove undefined (property_stencil_in_range); a value that is not a number all
+    // the same is refused where it is read (610), and the result stands.
     complete_deferred_properties();
-    if (results_finite() && fluid_eos_work.unsolved_iterations == 0) return;
-    // What the calculation would have refused had it formed them at once.
-    calculation_control.calculation_code = kCalcNotObtained;
-    if (system_counts.mixture_constituent_count > 0) clear_phase_amounts();
-    interface_state.result_flag = 1;
 }
 
 }  // namespace qv

@@ -12,9 +12,9 @@ namespace qv {
 void run_equilibrium(int mode, const char* option, std::int64_t option_len, std::int32_t indexp, std::int32_t indexc,
                      const double* vals, std::int32_t* info);
 
-// Forms the properties the last plain calculation deferred. Should they prove undefined or
-// infinite, or need a fluid equation of state that was not solved, the calculation is failed
-// then as it would have been at once (code 1, no valid results).
+// Forms the properties the last plain calculation deferred. The calculation's outcome stands:
+// it deferred them only where they cannot overflow, and a value that is no number all the same
+// is refused where it is read.
 void complete_owed_properties();
 
 // Error 203 naming the model of phase p, which this build cannot evaluate.

@@ -5,6 +5,7 @@
 // back through it, so the stored Gibbs-energy ranges always carry a change to the next
 // calculation. A change of a mixture constituent reaches the constituent at the same position in
 // every miscibility copy of its phase.
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -517,9 +518,15 @@ extern "C" QV_API void TQGDAT(const int32_t* INDEXP, const int32_t* INDEXC, cons
     using namespace qv;
     if (!enter_routine("TQGDAT", StateNeed::data_read, INFO)) return;
     get_constituent_data(*INDEXP, *INDEXC, field_view(OPTION, OPTION_len), *INDEXR, NVALV, VALV, INFO);
-    // A zero of the conversions (such as a = -c3 for c3 = 0) reads +0, never -0.
-    if (*INFO == 0) {
-        for (std::int32_t i = 0; i < *NVALV; ++i) VALV[i] = VALV[i] == 0.0 ? 0.0 : VALV[i];
+    if (*INFO != 0) return;
+    // A zero of the conversions (such as a = -c3 for c3 = 0) reads +0, never -0; data at the edge
+    // of the double range can convert into values that are no numbers.
+    for (std::int32_t i = 0; i < *NVALV; ++i) {
+        if (!std::isfinite(VALV[i])) {
+            *NVALV = 0;
+            return report_error(610, " system", 7, 0, INFO);
+        }
+        VALV[i] = VALV[i] == 0.0 ? 0.0 : VALV[i];
     }
 }
 
@@ -528,5 +535,6 @@ extern "C" QV_API void TQCDAT(const int32_t* INDEX1, const int32_t* INDEX2, cons
 {
     using namespace qv;
     if (!enter_routine("TQCDAT", StateNeed::data_read, INFO)) return;
+    if (!accept_finite(*VAL, INFO)) return;
     change_constituent_data({*INDEX1, *INDEX2, *INDEX3, *INDEX4, *INDEXP, *VAL}, INFO);
 }

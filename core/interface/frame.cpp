@@ -1,6 +1,8 @@
 // The common frame of the exported routines.
 #include "interface/frame.hpp"
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 
@@ -53,6 +55,13 @@ int match_option(int table, const char* option, std::int64_t option_len, std::in
     match_keyword(table, field_view(option, option_len), info);
     if (*info != 0) return 0;
     return interface_state.keyword_index;
+}
+
+bool accept_finite(double value, std::int32_t* info)
+{
+    if (std::isfinite(value)) return true;
+    report_error(1027, " ", 1, 0, info);
+    return false;
 }
 
 }  // namespace qv

@@ -15,6 +15,10 @@ enum class StateNeed {
 // 104 into *info and returns false; otherwise sets *info to 0.
 [[nodiscard]] bool enter_routine(std::string_view name, StateNeed need, std::int32_t* info);
 
+// Whether a value that is to be stored in the data is a number; else error 1027, and the caller
+// changes nothing.
+[[nodiscard]] bool accept_finite(double value, std::int32_t* info);
+
 // Matches an option text against keyword table `table`; returns its one-based position, or 0
 // after reporting error 201 into *info.
 [[nodiscard]] int match_option(int table, const char* option, std::int64_t option_len,

@@ -95,6 +95,7 @@ extern "C" QV_API void TQCSUM(const int32_t* INDEXP, const int32_t* INDEXC, cons
 {
     using namespace qv;
     if (!enter_routine("TQCSUM", StateNeed::data_read, INFO)) return;
+    if (!accept_finite(*VAL, INFO)) return;
     int sum = 0;
     const int j = summed_constituent(*INDEXP, *INDEXC, field_view(OPTION, OPTION_len), &sum, INFO);
     if (j == 0) return;

@@ -263,5 +263,6 @@ extern "C" QV_API void TQCFCT(const int32_t* INDEXF, const int32_t* INDEXC, cons
 {
     using namespace qv;
     if (!enter_routine("TQCFCT", StateNeed::data_read, INFO)) return;
+    if (!accept_finite(*VAL, INFO)) return;
     change_function_data(*INDEXF, *INDEXC, field_view(OPTION, OPTION_len), *INDEXR, *INDEXX, *VAL, INFO);
 }

@@ -1,5 +1,6 @@
 // The phases and their constituents: lookup, names, model, counts, stoichiometry, mass, charge.
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "data/data_model.hpp"
@@ -144,6 +145,10 @@ extern "C" QV_API void TQSTPC(const int32_t* INDEXP, const int32_t* INDEXC, doub
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (!check_phase_constituent_index(*INDEXP, *INDEXC, &p, &j, INFO)) return;
+    // The stoichiometry and the mass leave only as numbers.
+    bool finite = std::isfinite(unit_settings.amount_factors[j]);
+    for (int k = 1; k <= system_counts.component_count; ++k) finite = finite && std::isfinite(stoichiometry_data.stoichiometry(j, k));
+    if (!finite) return report_error(610, phase_table.phase_name[p].view(), kNameWidth, 0, INFO);
     for (int k = 1; k <= system_counts.component_count; ++k) STOICHIOMETRY[k - 1] = stoichiometry_data.stoichiometry(j, k);
     *MASS = unit_settings.amount_factors[j];
 }

@@ -1,5 +1,6 @@
 // Streams: TQSTTP, TQSTCA, TQSTEC, TQSTXP and TQSTRM.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -143,7 +144,10 @@ extern "C" QV_API void TQSTXP(const char* IDENTS, int64_t IDENTS_len, const char
     if (!enter_routine("TQSTXP", StateNeed::data_read, INFO)) return;
     double value = 0.0;
     prepare_streams(kOneStream, field_view(IDENTS, IDENTS_len), field_view(OPTION, OPTION_len), &value, INFO);
-    if (*INFO == 0) *VAL = value;
+    if (*INFO != 0) return;
+    // Data at the edge of the double range can overflow the stream's property.
+    if (!std::isfinite(value)) return report_error(610, " system", 7, 0, INFO);
+    *VAL = value;
 }
 
 extern "C" QV_API void TQSTRM(const char* IDENTS, int64_t IDENTS_len, int32_t* INFO)

@@ -18,6 +18,7 @@
 #include "interface/name_lookup.hpp"
 #include "setup/unit_settings.hpp"
 #include "platform/fixed_text.hpp"
+#include "properties/fluid_eos.hpp"
 #include "properties/partial_properties.hpp"
 #include "quorvin/tq.h"
 #include "solver/results/equilibrium_results.hpp"
@@ -203,9 +204,11 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
     }
     auto slot_value = [&](int j) {
         if (potential) return results.ln_activity[j] == -kLnHuge ? 0.0 : factor * results.ln_activity[j];
-        // The activity of a gas constituent is its fugacity in the user pressure unit.
+        // The activity of a gas constituent is its fugacity in the user pressure unit; that of a
+        // real fluid is one already, in bar.
         if (system_counts.first_phase == 1 && j <= system_counts.gas_constituent_count) {
-            return results.activity[j] * calculation_control.pressure * unit_factor(kToUserPressure);
+            const double p = is_named_fluid(j) ? 1.0 : calculation_control.pressure;
+            return results.activity[j] * p * unit_factor(kToUserPressure);
         }
         return results.activity[j];
     };
@@ -555,9 +558,19 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
             if (absent_constituent_potential(j, value)) equations.add_species(j, value);
         }
     }
-    if (equations.count() == 0) return false;
     bool any = false;
-    equations.solve(potential, any);
+    if (equations.count() > 0) equations.solve(potential, any);
+    // The minimiser's own potentials define the plane its phase checks were made against; on a
+    // tie line or a face, where the phases fix only combinations of them, the rows above may
+    // choose another point of the undetermined direction, one an absent phase lies above.
+    for (int c = 1; c <= n; ++c) {
+        if (!is_set(r.minimiser_potential_set[c])) {
+            if (!any) potential[c] = -kLnHuge;
+            continue;
+        }
+        potential[c] = r.minimiser_potential[c];
+        any = true;
+    }
     return any;
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
+#include "properties/fluid_eos.hpp"
 #include "setup/unit_labels.hpp"
 #include "solver/results/build_order_index.hpp"
 #include "setup/calculation_control.hpp"
@@ -108,8 +109,10 @@ void write_result_table_header(std::int32_t unit)
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
             if (phase_table.phase_state[p] != kPhaseExcluded) {
                 if (p == 1) {
-                    const double f = calculation_control.pressure * unit_factor(kToUserPressure);
+                    // Fugacities: a real fluid's activity is one already, in bar.
+                    const double to_user = unit_factor(kToUserPressure);
                     for (int k = 1; k <= c.gas_constituent_count; ++k) {
+                        const double f = (is_named_fluid(k) ? 1.0 : calculation_control.pressure) * to_user;
                         w.saved_gas_activity[k] = r.activity[k];
                         if (r.activity[k] > kSmallestKept) r.activity[k] = std::max(r.activity[k] * f, kSmallestKept);
                         r.species_potential[k] = r.activity[k];

@@ -39,6 +39,10 @@ void write_removal_notes(int unit)
         }
     }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!is_aqueous_phase(p) || note[p] != kVapourNote) continue;
+        out.text(phase_name_text(p)).text(" is deleted where water is not liquid").end_line();
+    }
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!(is_wagner(p) || is_aqueous_phase(p)) || note[p] != kSolventNote) continue;
         out.text(phase_name_text(p)).text(" is deleted when the solvent is not present in the system").end_line();
     }

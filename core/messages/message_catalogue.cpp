@@ -565,6 +565,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {1024, {{"The fourth entered index number (=", " ) is out of range"}}},
     {1025, {{"No equation-of-state terms have been entered for the", "requested phase"}}},
     {1026, {{"A value does not fit its field in the data-file to be written (line =", " )"}}},
+    {1027, {{"The entered value is not a finite", "number"}}},
 };
 
 // Every stored line fits the 77-character message line.

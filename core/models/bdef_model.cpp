@@ -120,6 +120,14 @@ void compute_bdef_model(const ModelInputs& in, int p)
     const double e = species_thermo_data.bdef_phase_value(p, 2);
     const double x0 = species_thermo_data.bdef_phase_value(p, 3);
     const double d = c * (x2 - x0);
+    // Beyond |d| = 1 neither defect kind can carry the deviation: both iterations fail, and
+    // their limiting slopes give a G that no longer matches its potentials. The phase does not
+    // extend there, as it does not to its pure ends.
+    if (!(std::fabs(d) < 1.0)) {
+        mu[j1] = kPureEnd;
+        mu[j2] = kPureEnd;
+        return;
+    }
     auto& stored = phase_model_extras.bdef_setting;
 
     const double y1 = solve_bdef_defect_fraction(d, k, stored(p, 1));

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <system_error>
 
@@ -235,7 +236,10 @@ IoResult ReadStatement::real(double* value)
         if (p == nullptr) return fail(IoResult::error);
         std::uint64_t bits = 0;
         for (int k = 7; k >= 0; --k) bits = (bits << 8) | p[k];
-        *value = std::bit_cast<double>(bits);
+        const double v = std::bit_cast<double>(bits);
+        // A record of reals holds numbers; the ASCII form cannot spell anything else either.
+        if (!std::isfinite(v)) return fail(IoResult::error);
+        *value = v;
         return IoResult::ok;
     }
     std::string_view item;

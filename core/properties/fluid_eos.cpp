@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/model_names.hpp"
 #include "properties/property_work.hpp"
 #include "properties/pure_fluid_terms.hpp"
 
@@ -111,6 +112,15 @@ bool is_fluid_constituent(int j)
         if (fluid_eos_work.fluid_species[k] == j) return j != 0;
     }
     return false;
+}
+
+bool is_named_fluid(int j)
+{
+    if (j < 1 || j > system_counts.species_count) return false;
+    const int p = phase_group_data.constituent_phase[j];
+    if (p < 1 || p > system_counts.mixture_phase_count || !model_kind(p).is_plain(ModelFamily::idbs)) return false;
+    if (j > phase_table.last_model_constituent[p]) return false;
+    return fluid_of_name(species_table.species_name[j].view().substr(0, 28)) != 0;
 }
 
 void compute_fluid_eos(const FluidState& s, const OneBased<double, kMaxSlots>& standard_potential, int phase)

@@ -80,6 +80,11 @@ void compute_fluid_eos(const FluidState& s, const OneBased<double, kMaxSlots>& s
 // Whether constituent j is one of the fluids the last evaluation found.
 [[nodiscard]] bool is_fluid_constituent(int j);
 
+// Whether constituent j is a fluid of an " IDBS " phase (by its name, whatever was evaluated
+// last): its G stays at 1 bar and its pure-fluid term holds ln P, so its activity is already
+// its fugacity in bar.
+[[nodiscard]] bool is_named_fluid(int j);
+
 // The state of `in` with the evaluation state of the loaded system.
 [[nodiscard]] FluidState fluid_state(const ModelInputs& in);
 

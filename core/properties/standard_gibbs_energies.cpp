@@ -196,7 +196,7 @@ ModelStatus compute_standard_gibbs_energies(ModelInputs& in, int excess_mode, in
         const int to = std::min(phase_table.last_gibbs_constituent[i], last);
         const int last_model = phase_table.last_model_constituent[i];
 
-        if (model_kind(i).is_plain(ModelFamily::picz) || model_kind(i).in(ModelGroup::ht)) {
+        if (uses_water_model(i)) {
             // The solvent and the solutes of the model block come from the water model; how its
             // iterations ended stays in the water block.
             if (from <= last_model) (void)compute_solvent_function(in, i, from, std::min(last_model, to));

@@ -265,16 +265,10 @@ double water_dielectric_constant(double t, double rho)
     return 1.0 + rho * (k1 + rho * (k2 + rho * (k3 + rho * k4)));
 }
 
-WaterIteration compute_solvent_function(ModelInputs& in, int phase, int first, int last)
+WaterIteration solve_solvent_density(double t, double p, double rt, double t_e, bool vapour_side)
 {
     WaterBlock& wb = water_block;
-    const double t = in.temperature;
-    const double p = in.pressure;
-    const double rt = in.rt;
-    const double t_e = evaluation_state.evaluation_temperature;
-    const double p_e = evaluation_state.evaluation_pressure;
     prepare_water_block(t, rt);
-
     double rho = 0.0;
     if (wb.reduced_temperature > 1.0) {
         rho = p / (4.0 * t);
@@ -282,7 +276,7 @@ WaterIteration compute_solvent_function(ModelInputs& in, int phase, int first, i
         double liquid = 0.0;
         double vapour = 0.0;
         (void)compute_water_saturation_densities(t, t_e, liquid, vapour);
-        rho = (phase < 2) ? vapour : liquid;
+        rho = vapour_side ? vapour : liquid;
     }
     // At the reducing temperature itself the saturation curve closes at density 0, from which
     // a relative step never moves.
@@ -291,6 +285,19 @@ WaterIteration compute_solvent_function(ModelInputs& in, int phase, int first, i
     const WaterIteration status = compute_water_eos(t, 0.1 * p, rho);
     wb.density_status = status;
     wb.solvent_density = rho;
+    return status;
+}
+
+WaterIteration compute_solvent_function(ModelInputs& in, int phase, int first, int last)
+{
+    WaterBlock& wb = water_block;
+    const double t = in.temperature;
+    const double p = in.pressure;
+    const double rt = in.rt;
+    const double t_e = evaluation_state.evaluation_temperature;
+    const double p_e = evaluation_state.evaluation_pressure;
+    const WaterIteration status = solve_solvent_density(t, p, rt, t_e, phase < 2);
+    const double rho = wb.solvent_density;
     wb.water_function += 7.4131172 + 4101.288442 / t + water_ideal_gas_gibbs(t);
 
     const double g = solvent_g_function(t, p, rho, t_e, p_e);
@@ -324,6 +331,11 @@ WaterIteration compute_solvent_function(ModelInputs& in, int phase, int first, i
         in.standard_potential[j] = value / rt;
     }
     return status;
+}
+
+bool solvent_is_liquid(WaterIteration status)
+{
+    return status == WaterIteration::converged && water_block.solvent_density > kWaterCriticalDensity;
 }
 
 }  // namespace qv

@@ -79,11 +79,22 @@ WaterIteration compute_water_saturation_densities(double t, double t_e, double& 
 // Dielectric constant of water at t (K) and density rho (g/cm3).
 [[nodiscard]] double water_dielectric_constant(double t, double rho);
 
+// Density of the solvent at t (K), p (bar), rt (J/mol) into the water block (solvent_density,
+// density_status, and w of the solution in water_function): from the vapour side of the
+// saturation curve for the gas slot, else from its liquid side; the saturation estimate is
+// decided on t_e (K). Rewrites the whole water block.
+WaterIteration solve_solvent_density(double t, double p, double rt, double t_e, bool vapour_side);
+
 // G/RT of constituents first..last (clipped to the phase's model constituents by the caller) of
 // aqueous phase `phase` into in.standard_potential, at in.temperature, in.pressure (bar) and
 // in.rt; the solvent is the phase's first constituent. An empty range still evaluates water.
 // Returns how the density solve ended (the saturation estimate leaves its own status in the
 // water block).
 WaterIteration compute_solvent_function(ModelInputs& in, int phase, int first, int last);
+
+// Whether the last solvent evaluation, which ended with `status`, found liquid water: a
+// converged density above the critical one. A solve that did not converge, or that went to the
+// vapour side (above the saturation temperature at a low pressure), gives no solvent.
+[[nodiscard]] bool solvent_is_liquid(WaterIteration status);
 
 }  // namespace qv

@@ -69,11 +69,8 @@ bool failed() { return calculation_control.calculation_code > kCalcDone; }
 void reset_rows_from_conditions()
 {
     AssemblageState& s = assemblage_state;
-    const int components = system_counts.component_count;
-    for (int k = 1; k <= components; ++k) {
-        for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
-    }
-    for (int k = 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
+    load_basis_rows();
+    for (int k = 1; k <= system_counts.component_count; ++k) s.row_value[k] = condition_row_total(k);
 }
 
 // Marks of the first mapping step and the fresh-start candidate marks.

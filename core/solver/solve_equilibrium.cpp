@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
+#include "models/magnetic.hpp"
 #include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
@@ -18,6 +20,7 @@
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
+#include "solver/settle_lowest_state.hpp"
 #include "solver/iterations/solver_fields.hpp"
 
 namespace qv {
@@ -29,15 +32,27 @@ constexpr double kLn10 = 2.30258509299405;
 constexpr double kSmallestCondition = 1e-61;  // mol; smaller incoming amounts count as 0
 
 
+// The activity and the potential reported for a constituent of a magnetic phase are relative to
+// the constituent with its own magnetic term: a condition on them means the same.
+double reported_magnetic_term(int slot, double t)
+{
+    const int g = group_of(slot);
+    if (g < system_counts.first_phase || g > system_counts.mixture_phase_count || !is_magnetic_phase(g) ||
+        slot > last_species_constituent(g)) {
+        return 0.0;
+    }
+    return compute_constituent_magnetic(g, slot, t).gibbs;
+}
+
 // Potential condition as mu/RT, a natural logarithm of an activity.
 double internal_potential(int kind, int slot, double v)
 {
     const double t = calculation_control.temperature;
     const double r = evaluation_state.gas_constant;
     if (kind == kConditionPotential) {
-        v = v * unit_factor(kUnitEnergy) / (t * r);
+        v = v * unit_factor(kUnitEnergy) / (t * r) + reported_magnetic_term(slot, t);
     } else if (kind == kConditionActivity) {
-        v = std::log(v);
+        v = std::log(v) + reported_magnetic_term(slot, t);
     } else if (slot == phase_model_extras.electron_constituent && slot != 0) {
         v = v * kFaraday / (t * r);  // an electric potential in volts
     } else {
@@ -86,6 +101,115 @@ double internal_amount(int slot, double v)
     return v;
 }
 
+namespace {
+
+// Incoming amount of every system component, without the face offset.
+void component_totals(OneBased<double, kMaxComponents>& total)
+{
+    const ConditionList& c = condition_list;
+    for (int m = 1; m <= system_counts.component_count; ++m) {
+        total[m] = 0.0;
+        for (int i = 1; i <= c.condition_count; ++i) {
+            if (is_amount_condition(i)) total[m] += internal_amount(c.slot[i], c.saved_value[i]) * basis_stoichiometry(m, c.slot[i]);
+        }
+    }
+}
+
+// Columns of K species (K the component count) with the incoming amounts b a combination of them
+// with non-negative amounts, the first such set in slot order; false when there is none.
+bool species_spanning_totals(const OneBased<double, kMaxComponents>& b, OneBased<std::int32_t, kMaxComponents>& chosen,
+                             double inverse[kMaxComponents][kMaxComponents])
+{
+    const int n = system_counts.component_count;
+    const int species = system_counts.species_count;
+    std::int32_t pick[kMaxComponents] = {};
+    const auto try_set = [&]() {
+        double m[kMaxComponents][2 * kMaxComponents] = {};
+        for (int r = 0; r < n; ++r) {
+            for (int c = 0; c < n; ++c) m[r][c] = basis_stoichiometry(r + 1, pick[c]);
+            m[r][n + r] = 1.0;
+        }
+        for (int c = 0; c < n; ++c) {
+            int p = c;
+            for (int r = c + 1; r < n; ++r) {
+                if (std::fabs(m[r][c]) > std::fabs(m[p][c])) p = r;
+            }
+            if (!(std::fabs(m[p][c]) > 1e-12)) return false;
+            for (int k = 0; k < 2 * n; ++k) std::swap(m[c][k], m[p][k]);
+            const double d = m[c][c];
+            for (int k = 0; k < 2 * n; ++k) m[c][k] /= d;
+            for (int r = 0; r < n; ++r) {
+                if (r == c || m[r][c] == 0.0) continue;
+                const double f = m[r][c];
+                for (int k = 0; k < 2 * n; ++k) m[r][k] -= f * m[c][k];
+            }
+        }
+        double scale = 0.0;
+        for (int k = 1; k <= n; ++k) scale += std::fabs(b[k]);
+        for (int r = 0; r < n; ++r) {
+            double amount = 0.0;
+            for (int c = 0; c < n; ++c) amount += m[r][n + c] * b[c + 1];
+            if (amount < -1e-12 * scale) return false;
+        }
+        for (int r = 0; r < n; ++r) {
+            chosen[r + 1] = pick[r];
+            for (int c = 0; c < n; ++c) inverse[r][c] = m[r][n + c];
+        }
+        return true;
+    };
+    // Every K-subset of the species in slot order (K is at most three).
+    for (int a = 1; a <= species; ++a) {
+        pick[0] = a;
+        if (n == 1) {
+            if (try_set()) return true;
+            continue;
+        }
+        for (int b2 = a + 1; b2 <= species; ++b2) {
+            pick[1] = b2;
+            if (n == 2) {
+                if (try_set()) return true;
+                continue;
+            }
+            for (int c = b2 + 1; c <= species; ++c) {
+                pick[2] = c;
+                if (try_set()) return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void load_basis_rows()
+{
+    AssemblageState& s = assemblage_state;
+    const int components = system_counts.component_count;
+    for (int k = 1; k <= components; ++k) {
+        for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
+    }
+    // A negative total is an electron balance's, or the amount of a compound made a component
+    // (TQCSC); the minimiser's start and its amount bounds take every mass row as an amount
+    // that phases hold, which a negative one is not.
+    if (calculation_control.potential_condition_count != 0 || phase_model_extras.electron_constituent != 0) return;
+    if (components < 1 || components > kMaxComponents) return;
+    OneBased<double, kMaxComponents> b{};
+    component_totals(b);
+    bool negative = false;
+    for (int m = 1; m <= components; ++m) negative = negative || b[m] < 0.0;
+    if (!negative) return;
+    OneBased<std::int32_t, kMaxComponents> chosen{};
+    double inverse[kMaxComponents][kMaxComponents] = {};
+    if (!species_spanning_totals(b, chosen, inverse)) return;
+    for (int j = 1; j <= system_counts.last_component_slot; ++j) {
+        double row[kMaxComponents] = {};
+        for (int k = 0; k < components; ++k) {
+            for (int m = 0; m < components; ++m) row[k] += inverse[k][m] * basis_stoichiometry(m + 1, j);
+        }
+        for (int k = 0; k < components; ++k) s.row_stoichiometry(k + 1, j) = row[k];
+    }
+}
+
 double condition_row_total(int k)
 {
     const ConditionList& c = condition_list;
@@ -95,6 +219,11 @@ double condition_row_total(int k)
         if (!is_amount_condition(i)) continue;
         const double term = internal_amount(c.slot[i], c.saved_value[i]) * s.row_stoichiometry(k, c.slot[i]);
         sum = cut_sum(sum + term, term, kSolveCut);
+    }
+    if (s.face_offset_set) {
+        for (int m = 1; m <= system_counts.component_count; ++m) {
+            sum += s.face_offset[m] * s.row_stoichiometry(k, system_counts.first_component_slot + m - 1);
+        }
     }
     return sum;
 }
@@ -124,47 +253,213 @@ bool free_rows_balanced()
     return true;
 }
 
-// The fluid equation of state may go unsolved at a point of the property stencil, which fails
-// the calculation: a system with a fluid phase forms its properties at once, so that the
-// calculation reports it.
-bool has_fluid_phase()
+// The fluid equation of state, and the water model of an aqueous solvent, may go unsolved at a
+// point of the property stencil, which fails the calculation: a system with such a phase forms
+// its properties at once, so that the calculation reports it.
+bool has_equation_of_state_phase()
 {
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (model_kind(p).is_plain(ModelFamily::idbs)) return true;
+        const ModelKind kind = model_kind(p);
+        if (kind.is_plain(ModelFamily::idbs) || uses_water_model(p)) return true;
     }
+    return false;
+}
+
+// Relative distance from a face of the feasible compositions at which a calculation on it is
+// solved: far below the balance a converged state keeps (1e-9 of the totals), far above rounding.
+constexpr double kFaceDistance = 1e-10;
+// The state on the face holds the G of its neighbour to this share of the terms of G.
+constexpr double kFaceGibbsTolerance = 1e-8;
+
+// A plain calculation of incoming amounts: the only kind solved beside a face.
+bool face_retry_allowed()
+{
+    const CalculationControl& control = calculation_control;
+    return control.potential_condition_count == 0 && control.target_variable == 0 && control.target_kind == kTargetNone &&
+           control.volume <= 0.0;
+}
+
+// Whether the converged assemblage fixes every row potential: no open row, none left at the
+// undetermined or the absent-component marker.
+bool row_potentials_determined()
+{
+    const AssemblageState& s = assemblage_state;
+    if (s.determined_rows < s.row_count) return false;
+    for (int k = 1; k <= s.row_count; ++k) {
+        const double pi = linear_solver_work.solution[k];
+        if (!(std::fabs(pi) < kHuge) || pi == kSmallestKept) return false;
+    }
+    return true;
+}
+
+// The system components' potentials from the minimiser's row potentials, for those whose rows
+// all carry a value: a row left undetermined (1e75) or marking an absent component (1e-75), or a
+// component in no row (one with amount 0), has none.
+void record_minimiser_potentials()
+{
+    const AssemblageState& s = assemblage_state;
+    EquilibriumResults& r = equilibrium_results;
+    for (int m = 1; m <= system_counts.component_count; ++m) {
+        const int slot = system_counts.first_component_slot + m - 1;
+        double mu = 0.0;
+        bool in_rows = false;
+        bool valid = true;
+        for (int k = 1; k <= s.row_count; ++k) {
+            const double a = s.row_stoichiometry(k, slot);
+            if (a == 0.0) continue;
+            const double pi = linear_solver_work.solution[k];
+            in_rows = true;
+            valid = valid && std::isfinite(pi) && std::fabs(pi) < kHuge && pi != kSmallestKept;
+            mu += a * pi;
+        }
+        r.minimiser_potential[m] = mu;
+        r.minimiser_potential_set[m] = in_rows && valid ? kTrue : kFalse;
+    }
+}
+
+void clear_minimiser_potentials()
+{
+    for (int m = 1; m <= kMaxComponents; ++m) equilibrium_results.minimiser_potential_set[m] = kFalse;
+}
+
+// The activities of the absent pure phases at the recorded potentials: the state on the face
+// left them at its own point of the undetermined direction.
+void absent_pure_activities_from_recorded_potentials()
+{
+    EquilibriumResults& r = equilibrium_results;
+    const int components = system_counts.component_count;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (r.species_amount[j] != 0.0 || r.ln_activity[j] == -kLnHuge) continue;
+        double v = -r.standard_potential[j];
+        bool known = true;
+        for (int c = 1; c <= components; ++c) {
+            const double a = basis_stoichiometry(c, j);
+            if (a == 0.0) continue;
+            known = known && is_set(r.minimiser_potential_set[c]);
+            v += a * r.minimiser_potential[c];
+        }
+        if (known) r.ln_activity[j] = v;
+    }
+}
+
+// A minimisation with the given offsets of the system components' amounts, fresh or continued
+// from the state the last one left; whether it converged with the amounts balanced.
+bool minimise_with_offset(const OneBased<double, kMaxComponents>& offset, bool offset_set, int start_mode)
+{
+    AssemblageState& s = assemblage_state;
+    CalculationControl& control = calculation_control;
+    const int components = system_counts.component_count;
+    for (int k = 1; k <= components; ++k) s.face_offset[k] = offset[k];
+    s.face_offset_set = offset_set;
+    control.calculation_code = kCalcDone;
+    if (start_mode == kStartFresh) load_basis_rows();
+    for (int k = 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
+    s.first_free_row = 1;
+    iteration_work.first_evaluation = solution_evaluations;
+    minimise_gibbs_energy(start_mode);
+    const bool converged = control.calculation_code <= kCalcDone && free_rows_balanced();
+    for (int k = 1; k <= components; ++k) s.face_offset[k] = 0.0;
+    s.face_offset_set = false;
+    return converged;
+}
+
+// G/RT of the minimiser's state: the amounts times their potentials.
+double state_gibbs_energy(double& scale)
+{
+    const EquilibriumResults& r = equilibrium_results;
+    double g = 0.0;
+    scale = 0.0;
+    for (int j = 1; j <= system_counts.species_count; ++j) {
+        if (!(r.species_amount[j] > 0.0)) continue;
+        const double term = r.species_amount[j] * (r.standard_potential[j] + r.ln_activity[j]);
+        g += term;
+        scale += std::fabs(term);
+    }
+    return g;
+}
+
+// Offset m of the neighbours tried in turn: component m's amount a hair towards zero, or raised a
+// hair from zero.
+void neighbour_offset(int m, const OneBased<double, kMaxComponents>& total, double scale,
+                      OneBased<double, kMaxComponents>& offset)
+{
+    for (int k = 1; k <= system_counts.component_count; ++k) offset[k] = 0.0;
+    if (m > 0) offset[m] = total[m] != 0.0 ? -kFaceDistance * total[m] : kFaceDistance * scale;
+}
+
+// On a face of what the phases can hold (a compound's own composition, a join, an end member, a
+// component with amount 0) some component potential has no finite value: every trial assemblage
+// may fail, or the one that converges leaves a potential open, which the absent phases then
+// contradict. The calculations beside the face succeed with every potential fixed, and G is
+// continuous there. The neighbours are tried in turn; the first that converges with its
+// potentials fixed gives the reported potentials, the limit of the calculations approaching the
+// face. The state reported is the one on the face continued from that neighbour when it holds the
+// neighbour's G; otherwise the neighbour's (its amounts miss the given ones by 1e-10 of them,
+// within the balance any converged state keeps). Without such a neighbour: the first that
+// converged at all, or the calculation on the face as it was. Returns whether the potentials are
+// recorded.
+bool solve_beside_the_face(int failure)
+{
+    const bool failed = failure > kCalcDone;
+    const int components = system_counts.component_count;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    double scale = 0.0;
+    for (int m = 1; m <= components; ++m) scale += std::fabs(total[m]);
+    OneBased<double, kMaxComponents> offset{};
+    int first_converged = 0;
+    for (int m = 1; m <= components && scale > 0.0; ++m) {
+        neighbour_offset(m, total, scale, offset);
+        if (!minimise_with_offset(offset, true, kStartFresh)) continue;
+        if (!row_potentials_determined()) {
+            if (first_converged == 0) first_converged = m;
+            continue;
+        }
+        record_minimiser_potentials();
+        double g_scale = 0.0;
+        const double g = state_gibbs_energy(g_scale);
+        neighbour_offset(0, total, scale, offset);
+        double face_scale = 0.0;
+        if (minimise_with_offset(offset, false, kStartContinue) &&
+            std::fabs(state_gibbs_energy(face_scale) - g) <= kFaceGibbsTolerance * g_scale) {
+            absent_pure_activities_from_recorded_potentials();
+            return true;
+        }
+        neighbour_offset(m, total, scale, offset);
+        if (minimise_with_offset(offset, true, kStartFresh)) return true;
+        break;
+    }
+    if (failed && first_converged == 0) {
+        calculation_control.calculation_code = failure;
+        return false;
+    }
+    const int m = failed ? first_converged : 0;
+    neighbour_offset(m, total, scale, offset);
+    if (!minimise_with_offset(offset, m > 0, kStartFresh) && failed) calculation_control.calculation_code = failure;
     return false;
 }
 
 }  // namespace
 
-void solve_equilibrium(int start_mode)
+bool set_up_rows(int start_mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
     const int components = system_counts.component_count;
-    // The outcome of this solve only; a code left by an earlier calculation must not end it.
-    control.calculation_code = kCalcDone;
-    // Only a fresh start classifies the constituents, and with them applies the aqueous range rule.
-    if (start_mode == kStartContinue && aqueous_range_changed()) start_mode = kStartFresh;
-    restore_minimiser_state();
-    convert_conditions();
     const int npot = control.potential_condition_count;
-
     if (start_mode == kStartFresh) {
-        for (int k = 1; k <= components; ++k) {
-            for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
-        }
+        load_basis_rows();
         if (npot > 0) {
             if (npot >= components) {
                 control.calculation_code = kCalcInconsistentInput;
-                return;
+                return false;
             }
             for (int k = 1; k <= npot; ++k) s.basis_species[k] = condition_list.slot[s.potential_conditions[k]];
             copy_component_matrix(npot, components);
             for (int k = 1; k <= components; ++k) {
                 if (linear_solver_work.a(k, k) == 0.0) {
                     control.calculation_code = kCalcInconsistentInput;
-                    return;
+                    return false;
                 }
             }
         }
@@ -174,11 +469,43 @@ void solve_equilibrium(int start_mode)
     }
     s.first_free_row = npot + 1;
     for (int k = npot + 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
+    return true;
+}
+
+void solve_equilibrium(int start_mode)
+{
+    AssemblageState& s = assemblage_state;
+    CalculationControl& control = calculation_control;
+    // The outcome of this solve only; a code left by an earlier calculation must not end it.
+    control.calculation_code = kCalcDone;
+    // Only a fresh start classifies the constituents, and with them applies the aqueous range rule.
+    if (start_mode == kStartContinue && aqueous_range_changed()) start_mode = kStartFresh;
+    restore_minimiser_state();
+    // The magnetic terms of the conditions take their region at the calculation's temperature.
+    evaluation_state.evaluation_temperature = control.temperature;
+    convert_conditions();
+
+    if (!set_up_rows(start_mode)) return;
     s.first_mapping_step = control.target_kind == kTargetBoundarySearch ? kTrue : kFalse;
 
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
     minimise_gibbs_energy(start_mode);
+    // Fresh and continued alike: a converged state is final only when no mixture phase has a
+    // composition below the plane of its potentials. The trials of a target search and a map
+    // bracket a phase's own boundary, where a copy stands at activity 1 by design.
+    if (control.calculation_code <= kCalcDone && control.volume <= 0.0 && control.target_variable == 0 &&
+        control.target_kind == kTargetNone) {
+        settle_lowest_state();
+    }
+    bool recorded = false;
+    if (face_retry_allowed()) {
+        // No assemblage left, or none that held the balance: both end the trials on a face.
+        const int code = control.calculation_code;
+        const bool failed = (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh;
+        const bool open = control.calculation_code <= kCalcDone && !row_potentials_determined();
+        if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone);
+    }
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
     // short of the balance.
@@ -192,9 +519,12 @@ void solve_equilibrium(int start_mode)
 
     // A failed solve reports nothing, and the property stencil of a state that is no equilibrium
     // only relaxes towards one, often at the full cost of every relaxation.
+    if (control.calculation_code > kCalcDone || !recorded) clear_minimiser_potentials();
     if (control.calculation_code > kCalcDone) return;
+    if (!recorded && control.target_variable == 0 && control.target_kind == kTargetNone) record_minimiser_potentials();
     if (control.target_variable == 0 && control.target_kind == kTargetNone && control.volume <= 0.0 &&
-        is_set(result_work.deferred.allowed) && !has_fluid_phase()) {
+        is_set(result_work.deferred.allowed) && !has_equation_of_state_phase() &&
+        property_stencil_in_range()) {
         compute_results_deferring_properties();
     } else if (control.target_variable == 0 || control.target_kind == kTargetMapEndPoints) {
         compute_equilibrium_results();

@@ -10,8 +10,18 @@ namespace qv {
 // results. The outcome is CalculationControl::calculation_code (3 set here).
 void solve_equilibrium(int start_mode);
 
+// The component rows and their values from the conditions: on a fresh start the rows of the
+// system components, brought into the basis of the potential conditions; false (code set) when
+// the potential conditions are inconsistent.
+[[nodiscard]] bool set_up_rows(int start_mode);
+
 // Amount v of an incoming-amount condition on slot `slot` in the minimiser's units.
 [[nodiscard]] double internal_amount(int slot, double v);
+
+// The component rows of a fresh start: the system components, or, where one of them has a
+// negative incoming amount (components changed to compounds), the basis of species whose
+// combination with non-negative amounts gives the incoming amounts.
+void load_basis_rows();
 
 // Row k's total from the amount conditions in the minimiser's units (internal_amount of the values
 // given, which the minimiser's completion does not change), with the cancellation cut 1e13 after

@@ -15,6 +15,7 @@ struct AssemblageState {
     // Flag: the classification of the last fresh start found the state beyond the aqueous range
     // limits, so that its aqueous phases take no part.
     std::int32_t beyond_aqueous_range = 0;
+    std::int32_t without_liquid_water = 0;  // the water model has no liquid at the state
     OneBased<double, kMaxComponents> row_saved_value;
     OneBased<std::int32_t, kMaxComponents> potential_conditions;  // condition numbers
     // Active mixture phases first, then the inactive candidates in their groups.
@@ -49,6 +50,10 @@ struct AssemblageState {
     OneBased<std::int32_t, kMaxComponents> basis_species;
     std::int32_t first_free_row = 0;
     std::int32_t row_count = 0;
+    // Added to the incoming amount of each system component (mol): a composition on a face of
+    // what the phases can hold is solved a hair inside it. Zero outside that retry.
+    OneBased<double, kMaxComponents> face_offset;
+    bool face_offset_set = false;
 
     // A(j, k) of the algorithms: amount of component row k in species j.
     double& a(int j, int k) { return row_stoichiometry(k, j); }

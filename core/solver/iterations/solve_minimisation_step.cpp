@@ -355,9 +355,10 @@ void bound_start_amounts(int step_mode)
         // is tilted off it.
         tilt_if_disordered(p, er.species_amount);
         if (model_kind(p).is_plain(ModelFamily::bdef)) {
+            // At the reference composition; a constituent of an absent component stays empty.
             const int f = first_constituent(p);
             const double x0 = species_thermo_data.bdef_phase_value(p, 3);
-            if (x0 != 1.0) er.species_amount[f + 1] = er.species_amount[f] * x0 / (1.0 - x0);
+            if (x0 != 1.0 && code(f + 1) >= kConstituentCandidate) er.species_amount[f + 1] = er.species_amount[f] * x0 / (1.0 - x0);
         }
         sum_phase_amount(p);
     }

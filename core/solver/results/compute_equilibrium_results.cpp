@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
@@ -166,6 +167,19 @@ void reset_phase_factor(int p)
         if (sublattice_table.constituent_sublattice_index(j, 2) != vacancy) continue;
         for (int r = 1; r <= rows; ++r) s.row_stoichiometry(r, j) /= factor;
     }
+}
+
+// Whether the volume of present mixture phase p comes from its constituents. The gas, a real
+// fluid and an aqueous phase on the water model have theirs from their models; any other phase
+// with a present constituent without volume data has at most an excess volume, and its mass
+// over that is no density.
+bool has_constituent_volumes(int p)
+{
+    if (p == 1 || model_kind(p).is_plain(ModelFamily::idbs) || uses_water_model(p)) return true;
+    for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
+        if (equilibrium_results.species_amount[j] > 0.0 && species_thermo_data.volume_class[j] <= 1) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -344,6 +358,8 @@ void compute_masses_and_densities()
     work.total_mass = 0.0;
     work.phase_mass[1] = 0.0;
     work.negative_volume_flag = kFalse;
+    bool uncounted = false;
+    double counted_volume = 0.0;
     for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
         bool present = false;
         double mass = 0.0;
@@ -366,11 +382,16 @@ void compute_masses_and_densities()
         }
         work.phase_mass[p] = mass;
         work.total_mass += mass;
-        const double v = work.phase_volume[p];
+        if (work.phase_volume[p] < 0.0) work.negative_volume_flag = kTrue;
+        // A phase whose constituents have no volumes counts as one of no volume.
+        const bool counted = p > system_counts.mixture_phase_count || has_constituent_volumes(p);
+        const double v = counted ? work.phase_volume[p] : 0.0;
+        uncounted = uncounted || !counted;
+        counted_volume += v;
         results.phase_density[p] = v == 0.0 ? kHuge : mass * 0.001 / v;
-        if (v < 0.0) work.negative_volume_flag = kTrue;
     }
-    const double total_volume = calculation_control.total_volume;
+    work.density_volume = uncounted ? counted_volume : calculation_control.total_volume;
+    const double total_volume = work.density_volume;
     results.system_density = total_volume == 0.0 ? kHuge : work.total_mass * 0.001 / total_volume;
 }
 
@@ -467,6 +488,32 @@ void compute_results_deferring_properties()
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
         if (equilibrium_results.species_amount[j] > 0.0) equilibrium_results.activity[j] = 1.0;
     }
+}
+
+bool property_stencil_in_range()
+{
+    // The stencil weighs each potential by up to about 120 T before it differences them, and the
+    // totals take the amounts times those over RT; a wide margin covers the rest.
+    constexpr double kMargin = 1e30;
+    const EquilibriumResults& r = equilibrium_results;
+    const int last = std::min(system_counts.species_count, kMaxSlots);
+    const auto taking_part = [](int j) { return phase_table.constituent_code[j] > kConstituentExcluded; };
+    double amount = 1.0;
+    for (int j = 1; j <= last; ++j) {
+        if (taking_part(j)) amount += std::fabs(r.species_amount[j]);
+    }
+    const double t = std::max(calculation_control.temperature, 1.0);
+    const double bound = std::numeric_limits<double>::max() / kMargin / (amount * t * t);
+    // The constituents the minimiser weighs: the pairs and quadruplets derived from them have no
+    // potential of their own. Written so that NaN and infinities fail too.
+    for (int p = system_counts.first_phase; p <= std::min(last_phase_group(), kMaxGroups); ++p) {
+        for (int j = phase_table.first_constituent[p]; j <= std::min(phase_table.last_gibbs_constituent[p], kMaxSlots); ++j) {
+            if (taking_part(j) && !(std::fabs(r.species_potential[j]) <= bound && std::fabs(r.standard_potential[j]) <= bound)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool properties_deferred() { return is_set(result_work.deferred.pending); }

@@ -25,6 +25,11 @@ void compute_equilibrium_results();
 // densities and derivatives), which complete_deferred_properties forms on demand.
 void compute_results_deferring_properties();
 
+// Whether the property stencil of the minimiser's state stays within the double range, so
+// that properties formed later cannot prove undefined: a state near its edge (data of 1e308)
+// forms them at once and its calculation reports what they give.
+[[nodiscard]] bool property_stencil_in_range();
+
 // Whether a deferred result step still owes its properties.
 bool properties_deferred();
 

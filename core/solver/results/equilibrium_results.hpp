@@ -38,6 +38,11 @@ struct EquilibriumResults {
     // Moles of each component per mole of one phase. Kept apart from remembered_fraction, so
     // that reading results never disturbs a continued calculation.
     OneBased<double, kMaxComponents> component_work;
+    // mu/RT of each system component from the minimiser's converged row potentials: the plane
+    // its phase checks were made against. Only where `minimiser_potential_set` (a plain
+    // calculation, rows with values rather than markers).
+    OneBased<double, kMaxComponents> minimiser_potential;
+    OneBased<std::int32_t, kMaxComponents> minimiser_potential_set;  // flag
     OneBased<double, kMaxSlots> remembered_amount;
     OneBased<std::int32_t, kMaxSlots> order_index;  // positions ordered by build_order_index
     // Mixture constituent: the minimiser's working class; pure condensed species: the phase

@@ -2,6 +2,7 @@
 #include "solver/results/phase_composition_results.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "data/sublattice_tables.hpp"
 #include "solver/results/build_order_index.hpp"
 #include "models/composition_range_terms.hpp"
+#include "platform/small_linear_system.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/results/compute_partial_properties.hpp"
 #include "properties/standard_gibbs_energies.hpp"
@@ -96,6 +98,110 @@ void take_pair_potentials_from_field(int p)
     }
 }
 
+using ComponentVector = std::array<double, kMaxComponents>;
+
+std::size_t at(int c) { return static_cast<std::size_t>(c); }
+
+// What the pairs f..L1 of a present quadruplet phase must hold: the content of the minimiser's
+// quadruplets (their rows) less that of the listed constituents after the pairs, which keep
+// their own amounts.
+ComponentVector pair_content(int p)
+{
+    const auto& n = equilibrium_results.species_amount;
+    const int l1 = last_species_constituent(p);
+    const int l2 = listed_last_constituent(p);
+    ComponentVector b{};
+    for (int c = 0; c < system_counts.component_count; ++c) {
+        double sum = 0.0;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            sum += n[j] * derived_composition_data.model_composition(j, c + 1);
+        }
+        for (int j = l1 + 1; j <= l2; ++j) sum -= n[j] * stoichiometry_data.stoichiometry(j, c + 1);
+        b[at(c)] = sum;
+    }
+    return b;
+}
+
+constexpr double kContentTolerance = 1e-14;  // relative to the content: rounding of the sums
+constexpr int kTiltSteps = 100;
+
+// The pair amounts n_i (i = f..L1) summed with their stoichiometries s_i, less the content b.
+ComponentVector content_residual(int f, int l1, const OneBased<double, kMaxSlots>& n, const ComponentVector& b)
+{
+    ComponentVector residual{};
+    for (int c = 0; c < system_counts.component_count; ++c) {
+        double sum = -b[at(c)];
+        for (int j = f; j <= l1; ++j) sum += n[j] * stoichiometry_data.stoichiometry(j, c + 1);
+        residual[at(c)] = sum;
+    }
+    return residual;
+}
+
+bool holds_content(const ComponentVector& residual, const ComponentVector& b)
+{
+    double scale = 0.0;
+    double largest = 0.0;
+    for (std::size_t c = 0; c < b.size(); ++c) {
+        scale += std::fabs(b[c]);
+        largest = std::max(largest, std::fabs(residual[c]));
+    }
+    return largest <= kContentTolerance * scale;
+}
+
+// s_i . v for pair i.
+double along_stoichiometry(int j, const ComponentVector& v)
+{
+    double sum = 0.0;
+    for (int c = 0; c < system_counts.component_count; ++c) sum += stoichiometry_data.stoichiometry(j, c + 1) * v[at(c)];
+    return sum;
+}
+
+// The pairs' product distribution holds the phase's content when each pair's site counts are
+// those of its formula; a data-file may give a pair other site counts (FeO1.5 on one anion site),
+// and then the reported pairs would miss part of what the minimiser's quadruplets hold. They are
+// tilted to it, n_i exp(s_i . lambda) by Newton steps in lambda: of the distributions with that
+// content, the one nearest to the product form. False, with n unchanged, when the pairs'
+// stoichiometries cannot reach the content.
+bool tilt_pairs_to_content(int f, int l1, OneBased<double, kMaxSlots>& n, const ComponentVector& b)
+{
+    const int nc = system_counts.component_count;
+    OneBased<double, kMaxSlots> tilted = n;
+    ComponentVector lambda{};
+    for (int step = 1; step <= kTiltSteps; ++step) {
+        ComponentVector residual = content_residual(f, l1, tilted, b);
+        if (holds_content(residual, b)) {
+            for (int j = f; j <= l1; ++j) n[j] = tilted[j];
+            return true;
+        }
+        std::array<ComponentVector, kMaxComponents> jacobian{};
+        for (int j = f; j <= l1; ++j) {
+            for (int c = 0; c < nc; ++c) {
+                for (int k = 0; k < nc; ++k) {
+                    jacobian[at(c)][at(k)] +=
+                        tilted[j] * stoichiometry_data.stoichiometry(j, c + 1) * stoichiometry_data.stoichiometry(j, k + 1);
+                }
+            }
+        }
+        // A component that no pair holds keeps lambda 0: its content must be 0.
+        for (int c = 0; c < nc; ++c) {
+            if (jacobian[at(c)][at(c)] != 0.0) continue;
+            if (residual[at(c)] != 0.0) return false;
+            jacobian[at(c)][at(c)] = 1.0;
+        }
+        for (auto& v : residual) v = -v;
+        if (!solve_small_system(jacobian, residual, nc, 0.0)) return false;
+        // No pair grows or shrinks by more than a factor e in one step.
+        double largest = 0.0;
+        for (int j = f; j <= l1; ++j) {
+            if (tilted[j] > 0.0) largest = std::max(largest, std::fabs(along_stoichiometry(j, residual)));
+        }
+        const double damping = largest > 1.0 ? 1.0 / largest : 1.0;
+        for (int c = 0; c < nc; ++c) lambda[at(c)] += damping * residual[at(c)];
+        for (int j = f; j <= l1; ++j) tilted[j] = n[j] * std::exp(along_stoichiometry(j, lambda));
+    }
+    return false;
+}
+
 // A quadruplet phase reported by its pairs, normalised from the site fractions of its last
 // evaluation.
 void convert_quadruplet_phase(int p)
@@ -109,12 +215,19 @@ void convert_quadruplet_phase(int p)
     update_site_fractions(p);
     double r = 0.0;
     if (results.phase_amount[p] != 0.0) {
+        const ComponentVector content = pair_content(p);
         normalise_phase_fractions(p, results.mole_fraction, results.species_amount, r);
-        double amount = r;
-        for (int j = l1 + 1; j <= l2; ++j) amount += results.species_amount[j];
-        results.phase_amount[p] = amount;
         for (int j = f; j <= l1; ++j) results.species_amount[j] = results.mole_fraction[j] * r;
-        if (l1 < l2 && amount != 0.0) {
+        const bool tilted = !holds_content(content_residual(f, l1, results.species_amount, content), content) &&
+                            tilt_pairs_to_content(f, l1, results.species_amount, content);
+        double amount = 0.0;
+        for (int j = f; j <= l2; ++j) amount += results.species_amount[j];
+        if (!tilted) {
+            amount = r;
+            for (int j = l1 + 1; j <= l2; ++j) amount += results.species_amount[j];
+        }
+        results.phase_amount[p] = amount;
+        if ((tilted || l1 < l2) && amount != 0.0) {
             for (int j = f; j <= l2; ++j) results.mole_fraction[j] = results.species_amount[j] / amount;
         }
         for (int j = l2 + 1; j <= l3; ++j) {

@@ -54,6 +54,7 @@ struct ResultWork {
     OneBased<double, kMaxPhases> phase_volume;                // dm3, present phases
     OneBased<double, kMaxPhases> phase_mass;                  // g, present phases
     std::int32_t negative_volume_flag = 0;                    // -1 when a phase volume is negative
+    double density_volume = 0.0;  // dm3, the present phases' volumes that their densities count
     AndersonMixing relaxation_mixing;                         // of the relaxation running
     OneBased<double, kMaxSlots> relaxation_mixed_change;      // its mixed change, by list entry
     RelaxationOrder relaxation_order;

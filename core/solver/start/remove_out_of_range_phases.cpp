@@ -3,6 +3,7 @@
 
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
+#include "properties/water_properties.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
@@ -29,17 +30,36 @@ bool beyond_aqueous_range()
     return control.pressure > kAqueousPressureLimit || control.temperature > kAqueousTemperatureLimit;
 }
 
+// Whether the system has a phase on the water model and that model gives no liquid water at
+// the state: such a phase's energies would be those of a state that does not exist (a density
+// that does not converge, or one on the vapour side).
+bool without_liquid_water()
+{
+    bool any = false;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) any = any || uses_water_model(p);
+    if (!any) return false;
+    const auto& control = calculation_control;
+    const double t = control.temperature;
+    return !solvent_is_liquid(solve_solvent_density(t, control.pressure, control.rt, t, false));
+}
+
 }  // namespace
 
 void remove_out_of_range_phases()
 {
     auto& note = equilibrium_results.phase_note_flag;
-    const auto& control = calculation_control;
     const bool beyond = beyond_aqueous_range();
     assemblage_state.beyond_aqueous_range = beyond ? kTrue : kFalse;
     if (beyond) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             if (is_aqueous_phase(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = kRangeNote;
+        }
+    }
+    const bool dry = !beyond && without_liquid_water();
+    assemblage_state.without_liquid_water = dry ? kTrue : kFalse;
+    if (dry) {
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            if (p >= 2 && uses_water_model(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = kVapourNote;
         }
     }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
@@ -54,6 +74,8 @@ void remove_out_of_range_phases()
 bool aqueous_range_changed()
 {
     const bool beyond = beyond_aqueous_range();
+    // The water model's liquid range is judged afresh whenever the state differs.
+    if (!beyond && (is_set(assemblage_state.without_liquid_water) || without_liquid_water())) return true;
     if (beyond == is_set(assemblage_state.beyond_aqueous_range)) return false;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!is_aqueous_phase(p)) continue;

@@ -2,7 +2,9 @@
 // give the same records.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -75,7 +77,8 @@ void clear_system_records()
     qv::phase_header_data = {};
 }
 
-void write_ideal_gas_pure_solids(BinaryDataFileWriter* w)
+// o2_oxygen: the stoichiometry of O2 in oxygen, which a faulty file may carry as no number.
+void write_gas_and_solids(BinaryDataFileWriter* w, double o2_oxygen)
 {
     w->text_record("Ideal gas with pure carbon phases", 78);
     w->integers({2, 1, 3, 2});
@@ -86,7 +89,7 @@ void write_ideal_gas_pure_solids(BinaryDataFileWriter* w)
     w->text_record("GAS", 25);
     w->text_record("IDMX", 6);
     w->text_record("O2", 26);
-    w->integer(1).integer(1).real(0.0).real(2.0).end_record();
+    w->integer(1).integer(1).real(0.0).real(o2_oxygen).end_record();
     w->reals({6000.0, -6960.7, -51.03, -22.27, -0.0102, 1.2E-6, -76729.7});
     w->text_record("CO", 26);
     w->integer(1).integer(2).real(1.0).real(1.0).end_record();
@@ -104,6 +107,8 @@ void write_ideal_gas_pure_solids(BinaryDataFileWriter* w)
     w->integer(1).integer(1).real(1.0).real(0.0).end_record();
     w->reals({6000.0, -16359.4, 175.6, -24.3, -4.72E-4, 0.0, 250000.0});
 }
+
+void write_ideal_gas_pure_solids(BinaryDataFileWriter* w) { write_gas_and_solids(w, 2.0); }
 
 void write_gas_liquid_magnetic(BinaryDataFileWriter* w)
 {
@@ -234,6 +239,23 @@ TEST(BinaryDataFile, TitleKeepsSeventyEightCharactersAndNoFunctionBlock)
     EXPECT_EQ(title[79], ' ');
     EXPECT_EQ(title[80], ' ');
     EXPECT_FALSE(qv::is_set(qv::data_file_flags.function_block_flag));
+}
+
+// A real that is no number is refused as a faulty record (110), as the ASCII form cannot spell it: such a
+// stoichiometry once reached TQSTPC and every calculation.
+TEST(BinaryDataFile, RefusesRealsThatAreNoNumbers)
+{
+    ScratchDirectory scratch;
+    for (const double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), 2.0}) {
+        SCOPED_TRACE(value);
+        BinaryDataFileWriter writer;
+        write_gas_and_solids(&writer, value);
+        const std::string path = scratch.file("system.bin");
+        ASSERT_TRUE(writer.save(path));
+        start_clean();
+        EXPECT_EQ(read_file(path, true), std::isfinite(value) ? 0 : 110);
+    }
 }
 
 }  // namespace

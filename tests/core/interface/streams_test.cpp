@@ -633,18 +633,17 @@ protected:
     void TearDown() override { qv::close_all_units(); }
 };
 
-// A melt of Fe+2 pairs alone (FeO and FeS, or FeS) holds its Fe+3 quadruplets at exactly 0: the
-// minimiser reaches no equilibrium of such a composition (the same holds for any mixture phase
-// alone at a composition only one of its constituents can take), and the failure is what the
-// call returns once everything the inner equilibrium changed is given back.
-TEST_F(QuadrupletStreams, AFailedInnerEquilibriumIsReportedAfterTheRestore)
+// A melt of Fe+2 pairs alone (FeS here) holds its Fe+3 quadruplets at exactly 0: a composition
+// on a face of what the melt can hold, whose equilibrium is the limit of the melt beside it. The
+// stream is evaluated as that equilibrium (the melt alone at the stream's amounts, as a plain
+// calculation gives it), and everything the inner equilibrium changed is given back.
+TEST_F(QuadrupletStreams, AMeltOnAFaceIsEvaluatedAndEverythingIsGivenBack)
 {
     ASSERT_EQ(define("melt", 1500.0, 1.0), 0);
     ASSERT_EQ(define("more melt", 1400.0, 1.0), 0);
     ASSERT_EQ(amount("melt", 1, 1, 1.0), 0);
     ASSERT_EQ(amount("melt", 1, 2, 0.5), 0);
     ASSERT_EQ(amount("more melt", 1, 2, 0.25), 0);
-    ASSERT_EQ(amount("more melt", 2, 1, 2.0), 0);  // Fe(s)
     ASSERT_EQ(stream_condition("H", 0, -5.0), 0);
     ASSERT_EQ(stream_condition("T", 0, 1300.0), 0);
     const qv::ConditionList conditions = condition_list;
@@ -655,10 +654,7 @@ TEST_F(QuadrupletStreams, AFailedInnerEquilibriumIsReportedAfterTheRestore)
     };
     const std::string statuses = status_text();
 
-    double val = -7.0;
-    EXPECT_EQ(property("more melt", "H", &val), 701);
-    EXPECT_NE(kept_message().find("TQSTXP"), std::string::npos) << kept_message();
-    EXPECT_EQ(val, -7.0);
+    const double h = property("more melt", "H");
     for (int i = 1; i <= conditions.condition_count; ++i) {
         EXPECT_EQ(condition_list.value[i], conditions.value[i]) << i;
         EXPECT_EQ(condition_list.slot[i], conditions.slot[i]) << i;
@@ -668,13 +664,18 @@ TEST_F(QuadrupletStreams, AFailedInnerEquilibriumIsReportedAfterTheRestore)
     EXPECT_EQ(calculation_control.target_kind, 2);
     EXPECT_EQ(calculation_control.target_value, -5.0);
     EXPECT_EQ(calculation_control.temperature, 1300.0);
-    EXPECT_EQ(qv::interface_state.result_flag, 1);
 
-    // A calculation stops with the failure of its stream evaluation, before its own.
-    EXPECT_EQ(calculate(), 701);
-    EXPECT_EQ(status_text(), statuses);
-    EXPECT_EQ(calculation_control.target_kind, 2);
-    EXPECT_EQ(qv::interface_state.data_flag, 1);
+    // The same amounts as a calculation, Fe(s) (phase 2) eliminated.
+    qv::testing::start_clean();
+    ASSERT_EQ(qv::testing::read_ascii("quadruplet_liquid.dat"), 0);
+    std::int32_t solid = 2;
+    std::int32_t info = 0;
+    TQCSP(&solid, "ELIMINATED", 10, &info);
+    ASSERT_EQ(info, 0);
+    ASSERT_EQ(qv::testing::set_condition("T", 0, 0, 1400.0), 0);
+    ASSERT_EQ(qv::testing::set_condition("IA", 1, 2, 0.25), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(qv::testing::result("H"), h, 1e-9 * std::fabs(h));
 }
 
 // A melt of Fe+2 and Fe+3 oxides takes its quadruplet distribution from an equilibrium of its

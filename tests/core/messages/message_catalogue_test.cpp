@@ -19,10 +19,10 @@ constexpr int kNumbers[] = {
     508,  509,  510,  511,  513,  514,  516,  517,  601,  602,  603,  604,  605,  606,  607,
     608,  609,  610,  701,  702,  703,  704,  705,  706,  707,  708,  709,  710,  711,  712,
     713,  1000, 1001, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1020, 1021, 1022, 1023,
-    1024, 1025, 1026,
+    1024, 1025, 1026, 1027,
 };
 
-bool english_only(int number) { return number == 101 || (number >= 1000 && number <= 1026); }
+bool english_only(int number) { return number == 101 || (number >= 1000 && number <= 1027); }
 
 // Entries that keep the English text in a language.
 bool keeps_english(int number, int language)

@@ -80,6 +80,21 @@ TEST_F(DefectModel, PureEndsGetTheLargeValueAndKeepTheStoredFractions)
     }
 }
 
+// From |x2 - x0| = 1/c on neither defect kind can carry the deviation: the phase does not extend
+// there, as at its pure ends, rather than taking limiting slopes whose G is flat in x2 while its
+// potentials are not.
+TEST_F(DefectModel, CompositionsOutsideTheDefectRangeGetTheLargeValue)
+{
+    for (double x2 : {0.05, kX0 - 1.0 / kC, 0.2, kX0 + 1.0 / kC, 0.95}) {
+        const PhaseValues v = evaluate_phase(p_, {1.0 - x2, x2});
+        ASSERT_EQ(v.status, ModelStatus::ok);
+        const int f = phase_table.first_constituent[p_];
+        EXPECT_DOUBLE_EQ(v.mu[0], 100000.0 + equilibrium_results.standard_potential[f] + std::log(1.0 - x2)) << x2;
+        EXPECT_DOUBLE_EQ(v.mu[1], 100000.0 + equilibrium_results.standard_potential[f + 1] + std::log(x2)) << x2;
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(phase_model_extras.bdef_setting(p_, i), 0.01);
+    }
+}
+
 // At x2 = x0 both defect kinds have the intrinsic fraction sqrt(K)/(1 + sqrt(K)), F = 0, and the
 // slope is e (b - a)/2.
 TEST_F(DefectModel, ReferenceCompositionHasTheCompoundEnergyAndTheLimitingSlope)

@@ -223,14 +223,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OneBoundaryCase>& info) { return info.param.id; });
 
 // Boundaries where an aqueous phase's activity jumps across 1 instead of passing it: the range
-// limit above which aqueous phases take no part (1273.15 K), and the branch change of this file's
-// water model near 636.98 K. Such a map once ended with 711 at the limit, and at the branch change
-// reported a state between the ends that was no equilibrium at its temperature. Each boundary is
-// now reported at the bracket's near end, with the equilibrium there: the plain calculation at the
-// reported temperature gives the same state.
+// limit above which aqueous phases take no part (1273.15 K), at a pressure where the water model
+// is liquid up to it (at 1 bar it has no liquid above about 600 K, and a map there once reported
+// a phase on the vapour root). Such a map once ended with 711 at the limit. Each boundary is reported at the bracket's near end, with the
+// equilibrium there: the plain calculation at the reported temperature gives the same state.
 struct JumpMapCase {
     const char* id;
     std::vector<double> amounts;  // Ar, H2O, mol
+    double p;                     // bar
     double start;
     double end;
     double low;   // K, the boundary lies between low and high
@@ -246,7 +246,7 @@ TEST_P(AqueousJumpMap, ReportsTheEquilibriumAtTheBoundary)
         start_clean();
         ASSERT_EQ(read_ascii("aqueous_argon_gas.dat"), 0);
         testing::set_incoming_amounts(c.amounts);
-        ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, c.p), 0);
     };
     set_up();
     const std::vector<double> t = run_map("TF", "TN", c.start, c.end, "T");
@@ -269,12 +269,10 @@ TEST_P(AqueousJumpMap, ReportsTheEquilibriumAtTheBoundary)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AqueousJumpMap,
-    ::testing::Values(JumpMapCase{"range_limit_up", {0.92445038506523003, 0.81153091849967363}, 1200.0, 1350.0,
+    ::testing::Values(JumpMapCase{"range_limit_up", {0.92445038506523003, 0.81153091849967363}, 2000.0, 1200.0, 1350.0,
                                   1273.15, 1273.152},
-                      JumpMapCase{"range_limit_down", {0.92445038506523003, 0.81153091849967363}, 1350.0, 1200.0,
-                                  1273.15, 1273.152},
-                      JumpMapCase{"branch_change_down", {0.5237995710661838, 0.76906281271931665}, 751.9038581044781,
-                                  562.9374639255027, 636.97, 636.99}),
+                      JumpMapCase{"range_limit_down", {0.92445038506523003, 0.81153091849967363}, 2000.0, 1350.0, 1200.0,
+                                  1273.15, 1273.152}),
     [](const ::testing::TestParamInfo<JumpMapCase>& info) { return info.param.id; });
 
 // Listing maps: TQMAPL with the LIST unit on a file. Every table begins with its temperature line.

@@ -357,29 +357,40 @@ INSTANTIATE_TEST_SUITE_P(
                             {0.85114821332683055, 0.69761693180769491, 0.64357239188533399}, 627.77534148963332}),
     [](const ::testing::TestParamInfo<SpinelFormationCase>& info) { return info.param.id; });
 
-// The aqueous phase of this file changes branch at about 636.979 K at 1 bar: its activity jumps
-// from below 0.01 to a present phase within a millikelvin. No temperature forms it at activity 1,
-// and the search, which closes its bracket on the jump, says so instead of reporting the phase
-// absent at an activity above 1.
-TEST(TargetSearch, FormationAcrossAJumpOfTheActivityHasNoSolution)
+// The water model of this file has no liquid at 1 bar above about 600 K: there the aqueous
+// phase takes no part (it once changed to the vapour root at about 636.979 K and turned up
+// present, a gigajoule below the gas). At 1 bar it boils off between 350 and 370 K, where a
+// formation target from the liquid side finds it at activity 1; a search started beyond the
+// liquid range ends with a numbered error rather than a phase of no state.
+TEST(TargetSearch, AqueousFormationOnlyWithinTheLiquidRange)
 {
     const std::vector<double> amounts = {0.65883313674955368, 0.71841612979514702};
     const auto plain_at = [&](double t) {
         plain_equilibrium_at("aqueous_argon_gas.dat", amounts, t);
         testing::expect_general_certificate(amounts, t);
     };
-    plain_at(636.97);
+    plain_at(636.99);
     const std::int32_t aqueous = phase_index("AQUEOUS");
     EXPECT_EQ(result("A", aqueous), 0.0);
-    EXPECT_LT(result("AC", aqueous), 0.05);
-    plain_at(636.99);
+    plain_at(350.0);
     EXPECT_GT(result("A", aqueous), 0.1);
+    plain_at(370.0);
+    EXPECT_EQ(result("A", aqueous), 0.0);
 
-    load("aqueous_argon_gas.dat");
-    set_incoming_amounts(amounts);
-    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
-    ASSERT_EQ(set_condition("A", aqueous, 0, 0.0), 0);
-    EXPECT_EQ(calculate("T", 972.50220057255865), 711);
+    const auto formation_from = [&](double start) {
+        load("aqueous_argon_gas.dat");
+        set_incoming_amounts(amounts);
+        EXPECT_EQ(set_condition("P", 0, 0, 1.0), 0);
+        EXPECT_EQ(set_condition("A", aqueous, 0, 0.0), 0);
+        return calculate("T", start);
+    };
+    ASSERT_EQ(formation_from(340.0), 0);
+    const double t = result("T");
+    EXPECT_GT(t, 350.0);
+    EXPECT_LT(t, 370.0);
+    testing::expect_general_certificate(amounts, t);
+    EXPECT_NEAR(result("AC", aqueous), 1.0, 1e-6);
+    EXPECT_GT(formation_from(972.50220057255865), 700);
 }
 
 TEST(ConstantVolume, IdealGasPressureIsNRTOverV)

@@ -94,14 +94,14 @@ inline double field_of(std::int32_t p, std::int32_t c, const std::vector<double>
     return sum;
 }
 
-// Mass balance, phase activities, present constituents on the component potentials (from their
+// Mass balance, phase activities (of the phases not eliminated), present constituents on the component potentials (from their
 // partial Gibbs energies) and G as the amounts times the component potentials.
 inline void expect_general_certificate(const std::vector<double>& incoming, double t)
 {
     const double rt = kCertificateR * t;
     const std::vector<double> mu = component_potentials(static_cast<int>(incoming.size()));
     double total = 0.0;
-    for (double b : incoming) total += b;
+    for (double b : incoming) total += std::fabs(b);  // a changed component's total may be negative
     std::int32_t phases = 0;
     std::int32_t info = 0;
     TQNOP(&phases, &info);
@@ -109,7 +109,11 @@ inline void expect_general_certificate(const std::vector<double>& incoming, doub
     for (std::int32_t p = 1; p <= phases; ++p) {
         const double amount = result("A", p, 0);
         const double activity = result("AC", p, 0);
-        if (amount > 0.0) {
+        char status[13] = {};
+        TQGSP(&p, status, 12, &info);
+        if (std::string(status, 10) == "ELIMINATED") {
+            EXPECT_EQ(amount, 0.0) << "phase " << p;
+        } else if (amount > 0.0) {
             EXPECT_NEAR(activity, 1.0, kCertificateActivity) << "phase " << p;
         } else {
             EXPECT_LE(activity, 1.0 + kCertificateActivity) << "phase " << p;

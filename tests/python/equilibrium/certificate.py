@@ -4,10 +4,15 @@ A reported equilibrium must hold the incoming amounts, its Gibbs energy must be 
 amounts times the component potentials, each constituent present must have the potential its
 stoichiometry gives from the component potentials (its own partial Gibbs energy, not the
 component potentials again), no absent phase may be more stable than the assemblage, and a
-phase counts as present only with a positive amount at activity 1.
+phase counts as present only with a positive amount at activity 1. Given the reference's models
+of the phases, every mixture phase, present or absent, is searched from several starts over its
+composition space for a composition below the plane of the component potentials: a present
+phase's driving force is 0 at its own composition, so that alone would not see a second basin.
 """
 
 import math
+
+import numpy as np
 
 import quorvinvesk.basic as qvb
 from quorvinvesk.core import ResultVariable, SolutionModel, Status
@@ -19,14 +24,38 @@ POTENTIAL_TOLERANCE = 1e-6
 AMOUNT_TOLERANCE = 1e-9
 # The activity reported for an absent pure phase against the one its potentials give, in ln a.
 ACTIVITY_TOLERANCE = 1e-6
+# The potential over RT the core reports for a component without an amount (ln 1e-75): minus
+# infinity, for every phase that holds the component.
+ABSENT_COMPONENT = -172.693881974553
 
 
-def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=False):
+def below_plane(phases, potential_tolerance=POTENTIAL_TOLERANCE):
+    """The mixture phases of `phases` (reference models) that hold a composition below the plane
+    of the last result's component potentials, searched from several starts, as texts."""
+    import reference
+
+    rt = R * qvb.tqgetr(ResultVariable.T)
+    y = np.asarray(qvb.tqgetr(ResultVariable.MU, -1, -2), dtype=float) / rt
+    found = []
+    for phase in phases:
+        if len(phase.g) < 2:
+            continue
+        value, x = reference.least_reduced_gibbs_energy(phase, y, rt)
+        if value < -potential_tolerance:
+            found.append(
+                f"{phase.name}: composition {np.array2string(x, precision=6)} lies {-value:.6g} RT "
+                f"below the plane of the component potentials"
+            )
+    return found
+
+
+def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=False, phases=None):
     """What the results of the last calculation break, as texts; `incoming` holds the amount of
     each system component that went in (mol). With `stream_input` the whole-system G the core
     reports is the change from the incoming streams, so the system's own G is taken as its
-    molar G times its amount."""
-    found = []
+    molar G times its amount. With `phases` (the reference's models of some or all phases) each
+    of them is searched for a composition below the plane as well."""
+    found = [] if phases is None else below_plane(phases, potential_tolerance)
     rt = R * qvb.tqgetr(ResultVariable.T)
     mu = qvb.tqgetr(ResultVariable.MU, -1, -2)
     total = sum(incoming)
@@ -66,6 +95,8 @@ def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=F
                     )
             elif pure and constituent_entered:
                 ln_a = (from_components - molar[c]) / rt
+                if any(a != 0.0 and abs(m / rt - ABSENT_COMPONENT) < 1e-9 for a, m in zip(stoichiometry, mu)):
+                    ln_a = -math.inf
                 if ln_a > potential_tolerance:
                     found.append(f"{name}: absent with ln a = {ln_a:.6g} from the potentials")
                 if ln_a > -100.0 and abs(math.log(max(phase_activity, 1e-300)) - ln_a) > ACTIVITY_TOLERANCE:
@@ -85,6 +116,6 @@ def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=F
     return found
 
 
-def assert_certified(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=False):
-    found = violations(incoming, potential_tolerance, stream_input)
+def assert_certified(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=False, phases=None):
+    found = violations(incoming, potential_tolerance, stream_input, phases)
     assert not found, "the equilibrium fails its certificate:\n  " + "\n  ".join(found)

@@ -2,7 +2,8 @@
 certificate.
 
 Each family of files is swept with a few hundred calls at random temperatures, pressures and
-amounts (seeded, so a failure repeats). Every call must converge, pass the certificate and, where
+amounts (seeded, so a failure repeats); a share of them lands exactly on faces of the composition
+space, where an equilibrium exists just as beside them. Every call must converge, pass the certificate and, where
 the reference models every phase of the file, reach its minimum: within a tight tolerance and
 never above it. Where the reference models only some phases (a sublattice liquid, a magnetic
 polynomial liquid), its minimum over those is an upper bound that the core must not exceed.
@@ -17,7 +18,7 @@ import numpy as np
 import pytest
 
 import quorvinvesk.basic as qvb
-from quorvinvesk.core import ConditionVariable, QuorvinError, ResultVariable, SolutionModel
+from quorvinvesk.core import ConditionVariable, QuorvinError, ResultVariable, SolutionModel, Status
 
 import certificate
 import reference
@@ -44,6 +45,8 @@ class Fixture:
     rich_in_first: float = 0.0
     # Whether the phases can hold the amounts at all.
     holds: object = lambda amounts: True
+    # The amounts the file takes, from the random ones (an electroneutral solution).
+    shape: object = lambda amounts: amounts
 
 
 # The regular liquid in two copies: L0 = 24943.53 J, critical at 1500 K.
@@ -74,8 +77,38 @@ FAMILIES = {
     ],
     # The copper oxysulfide melt (two cations, two anions), beyond the reference: its gas and
     # solids hold every composition, so their minimum bounds the core's.
+    # Real fluids (CO2, CO, O2 beside graphite; N2 beside monatomic N) and aqueous phases on the
+    # water model, beyond the reference: the certificate judges them. The salt solution keeps
+    # 55.5 mol water with as much Na as Cl, within the model's liquid range at these pressures;
+    # beside argon and its gas the aqueous phase takes part only where the model has liquid water.
+    "real fluid": [
+        Fixture(DATA / "fluid_carbon_oxides.dat", 100, reference=None, temperatures=(400.0, 2500.0)),
+        Fixture(DATA / "fluid_nitrogen.dat", 60, reference=None, temperatures=(400.0, 3000.0)),
+    ],
+    "aqueous": [
+        Fixture(
+            DATA / "aqueous_water.dat",
+            80,
+            reference=None,
+            temperatures=(280.0, 550.0),
+            shape=lambda b: [55.5, b[1], b[1]],
+        ),
+        Fixture(DATA / "aqueous_argon_gas.dat", 80, reference=None, temperatures=(280.0, 1200.0)),
+    ],
     "quadruplet liquid": [
         Fixture(DATA / "oxysulfide_melt.dat", 250, reference="bound", temperatures=(1000.0, 2000.0), rich_in_first=0.5)
+    ],
+    # An iron oxysulfide melt beside Fe(s), certified alone: its pairs FeO1.5 and FeS1.5 hold 1.5
+    # anions on one site, and the melt holds at most 1.5 anions per iron.
+    "quadruplet liquid of other site counts": [
+        Fixture(
+            DATA / "quadruplet_liquid.dat",
+            200,
+            reference=None,
+            temperatures=(1000.0, 1800.0),
+            rich_in_first=0.5,
+            holds=lambda b: b[1] + b[2] < 1.45 * b[0],
+        )
     ],
 }
 
@@ -96,6 +129,47 @@ def random_amounts(rng, count, rich_in_first):
     return [float(a) for a in amounts]
 
 
+# The share of the draws that land exactly on a face of the composition space, where the
+# equilibrium exists as much as beside it.
+FACE_SHARE = 0.2
+
+
+def face_amounts(rng, count):
+    """Amounts exactly on a face, and the mixture phase left alone for them (None: every phase):
+    an integer multiple of a compound's stoichiometry, a join of two compounds in integer
+    proportions, one mixture phase alone at one of its end members, or integer amounts with a
+    component at 0 (None when the file offers none of the kind drawn)."""
+    entered = [p for p in range(qvb.tqnop()) if qvb.tqgsp(p) == Status.ENTERED]
+    compounds = [qvb.tqstpc(p, 0)[0] for p in entered if qvb.tqmodl(p) == SolutionModel.PURE]
+    mixtures = [p for p in entered if qvb.tqmodl(p) != SolutionModel.PURE]
+    kind = int(rng.integers(4))
+    if kind == 0 and compounds:
+        stoichiometry = compounds[int(rng.integers(len(compounds)))]
+        k = float(rng.integers(1, 4))
+        return [k * a for a in stoichiometry], None
+    if kind == 1 and len(compounds) >= 2:
+        i, j = rng.choice(len(compounds), 2, replace=False)
+        m, n = rng.integers(1, 4, 2)
+        return [float(m) * a + float(n) * b for a, b in zip(compounds[i], compounds[j])], None
+    if kind == 2 and mixtures:
+        p = mixtures[int(rng.integers(len(mixtures)))]
+        c = int(rng.integers(qvb.tqnopc(p)))
+        k = float(rng.integers(1, 4))
+        return [k * a for a in qvb.tqstpc(p, c)[0]], p
+    amounts = [float(k) for k in rng.integers(1, 4, count)]
+    amounts[int(rng.integers(count))] = 0.0
+    return amounts, None
+
+
+def alone(phase):
+    """Eliminates every phase but `phase` (None: leaves them all)."""
+    if phase is None:
+        return
+    for p in range(qvb.tqnop()):
+        if p != phase and qvb.tqgsp(p) == Status.ENTERED:
+            qvb.tqcsp(p, Status.ELIMINATED)
+
+
 def check_call(fixture, temperature, pressure, amounts):
     """What is wrong with one calculation, as texts; the error number, if it failed."""
     # G data are read before the calculation: a result query must not touch the results checked.
@@ -103,6 +177,9 @@ def check_call(fixture, temperature, pressure, amounts):
     if fixture.reference is not None:
         models = None if fixture.reference == "exact" else fixture.models
         phases = reference.phases_of_core(temperature, pressure, fixture.interactions, models)
+        # A phase left alone that the reference does not model leaves it nothing to bound with.
+        if not phases:
+            phases = None
     qvb.tqsetc(ConditionVariable.T, -1, -1, temperature)
     qvb.tqsetc(ConditionVariable.P, -1, -1, pressure)
     for k, amount in enumerate(amounts):
@@ -111,7 +188,7 @@ def check_call(fixture, temperature, pressure, amounts):
         qvb.tqce()
     except QuorvinError as error:
         return [f"error {error.number}"], error.number
-    found = certificate.violations(amounts)
+    found = certificate.violations(amounts, phases=phases)
     if phases is not None:
         g = qvb.tqgetr(ResultVariable.G)
         least = reference.minimise(phases, amounts, temperature)
@@ -124,6 +201,47 @@ def check_call(fixture, temperature, pressure, amounts):
         elif fixture.reference == "exact" and g < least.gibbs_energy - tolerance:
             found.append(f"G = {g:.10g} J below the reference minimum {least.gibbs_energy:.10g} J")
     return found, None
+
+
+# Continuations that a fresh result must not lose to: from T +- 40 and +- 150 K, and from the
+# amounts times 3 and 1/3.
+SEEDS = ((40.0, 1.0), (-40.0, 1.0), (150.0, 1.0), (-150.0, 1.0), (0.0, 3.0), (0.0, 1.0 / 3.0))
+# Every this many calls of a sweep is checked against its seeds.
+SEEDED_EVERY = 10
+
+
+def seeded_lower_states(temperature, pressure, amounts):
+    """The seeds from which a continuation reaches a valid state of lower G than the fresh result
+    of these conditions, as texts."""
+
+    def set_conditions(t, factor):
+        qvb.tqsetc(ConditionVariable.T, -1, -1, t)
+        qvb.tqsetc(ConditionVariable.P, -1, -1, pressure)
+        for k, amount in enumerate(amounts):
+            qvb.tqsetc(ConditionVariable.IA, -1, k, amount * factor)
+
+    set_conditions(temperature, 1.0)
+    qvb.tqce()
+    fresh = qvb.tqgetr(ResultVariable.G)
+    tolerance = GIBBS_TOLERANCE * reference.R * temperature * sum(amounts)
+    found = []
+    for dt, factor in SEEDS:
+        if temperature + dt <= 0.0:
+            continue
+        try:
+            set_conditions(temperature + dt, factor)
+            qvb.tqce()
+            set_conditions(temperature, 1.0)
+            qvb.tqcen()
+        except QuorvinError:
+            continue
+        g = qvb.tqgetr(ResultVariable.G)
+        if g < fresh - tolerance and not certificate.violations(amounts):
+            found.append(
+                f"a continuation from T + {dt:g} K, amounts x {factor:.3g} reaches G = {g:.10g} J "
+                f"below the fresh {fresh:.10g} J"
+            )
+    return found
 
 
 # Calculations once seen to miss a stable phase, report a phantom one, give component potentials
@@ -173,15 +291,28 @@ def test_random_calculations_reach_the_certified_minimum(family, capsys):
         for _ in range(fixture.calls):
             temperature = float(rng.uniform(*fixture.temperatures))
             pressure = float(10.0 ** rng.uniform(-3.0, 2.0))
-            amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
-            while not fixture.holds(amounts):
+            phase = None
+            if rng.random() < FACE_SHARE:
+                amounts, phase = face_amounts(rng, qvb.tqnosc())
+            else:
                 amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
+            amounts = fixture.shape(amounts)
+            while not (fixture.holds(amounts) and any(a > 0.0 for a in amounts)):
+                phase = None
+                amounts = fixture.shape(random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first))
+            alone(phase)
             found, error = check_call(fixture, temperature, pressure, amounts)
+            if error is None and calls % SEEDED_EVERY == 0:
+                found += seeded_lower_states(temperature, pressure, amounts)
+            if phase is not None:
+                qvb.tqini()
+                load(fixture.path)
             calls += 1
             not_converged += error == NOT_CONVERGED
             if found:
                 failures.append(
-                    f"{fixture.path.name}, T = {temperature!r} K, P = {pressure!r} bar, "
+                    f"{fixture.path.name}{'' if phase is None else f' ({qvb.tqgnp(phase)} alone)'}, "
+                    f"T = {temperature!r} K, P = {pressure!r} bar, "
                     f"amounts {amounts!r}: " + "; ".join(found)
                 )
     with capsys.disabled():

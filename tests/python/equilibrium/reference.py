@@ -108,6 +108,12 @@ def _best_state(phase, y, rt):
     return best.fun, softmax(best.x)
 
 
+def least_reduced_gibbs_energy(phase, y, rt):
+    """The least G/RT - x.(a y) per mole of the phase over its compositions, searched from several
+    starts, and the mole fractions there; y are the component potentials over RT."""
+    return _best_state(phase, y, rt)
+
+
 def _polish(phases, b, y, active):
     """Newton on the equilibrium of ideal and pure phases, the present ones `active` known
     roughly: the potentials y (over RT) and the phase amounts. None where it does not settle

@@ -1,0 +1,249 @@
+// Compositions on a face of what the phases can hold: a compound's own composition, a join
+// between salts, a single mixture phase at one of its end members, a component with amount 0.
+// The equilibrium exists there and its G is the limit of the calculations beside the face: each
+// case must converge, give the G of the calculation moved 1e-9 into the feasible side, and pass
+// the certificate with the component potentials it reports, including every phase (present or
+// absent) at compositions sampled over its constituents, each calculated with that phase alone.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/calculation.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv {
+namespace {
+
+using testing::calculate;
+using testing::kCertificatePotential;
+using testing::kCertificateR;
+using testing::result;
+using testing::set_condition;
+
+// The neighbour is moved by this share of the limiting amount (or raised from 0 by it, in mol).
+constexpr double kNeighbourShift = 1e-9;
+// G on the face against its neighbour's, relative.
+constexpr double kLimitTolerance = 1e-7;
+
+struct DegenerateCase {
+    const char* id;
+    const char* file;
+    double t;  // K
+    double p;  // bar
+    std::vector<double> amounts;        // mol of each system component
+    std::vector<std::string> entered;   // the phases left entered; empty: all of them
+    std::vector<std::string> components;  // TQCSC names; empty: the data-file's
+    int limiting;                       // 1-based component moved for the neighbour
+};
+
+std::string phase_name(std::int32_t p)
+{
+    char name[29] = {};
+    std::int32_t info = 0;
+    TQGNP(&p, name, 28, &info);
+    std::string s(name, 28);
+    s.erase(s.find_last_not_of(" \0", std::string::npos, 2) + 1);
+    return s;
+}
+
+void change_components(const std::vector<std::string>& names)
+{
+    if (names.empty()) return;
+    std::string fields;
+    for (const std::string& n : names) fields += n + std::string(28 - n.size(), ' ');
+    std::int32_t info = 0;
+    TQCSC(fields.data(), 28, &info);
+    ASSERT_EQ(info, 0);
+}
+
+void eliminate_all_but(const std::vector<std::string>& entered)
+{
+    if (entered.empty()) return;
+    for (std::int32_t p = 1; p <= testing::phase_count(); ++p) {
+        if (std::find(entered.begin(), entered.end(), phase_name(p)) != entered.end()) continue;
+        std::int32_t info = 0;
+        TQCSP(&p, "ELIMINATED", 10, &info);
+        ASSERT_EQ(info, 0) << p;
+    }
+}
+
+void set_up(const DegenerateCase& c, const std::vector<std::string>& entered, const std::vector<double>& amounts)
+{
+    testing::load(c.file);
+    change_components(c.components);
+    eliminate_all_but(entered);
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, c.p), 0);
+    testing::set_incoming_amounts(amounts);
+}
+
+std::vector<double> neighbour_amounts(const DegenerateCase& c)
+{
+    std::vector<double> b = c.amounts;
+    double& moved = b[static_cast<std::size_t>(c.limiting - 1)];
+    moved = moved != 0.0 ? moved * (1.0 - kNeighbourShift) : kNeighbourShift;
+    return b;
+}
+
+std::vector<double> stoichiometry(std::int32_t p, std::int32_t c, std::size_t components)
+{
+    double s[8] = {};
+    double mass = 0.0;
+    std::int32_t info = 0;
+    TQSTPC(&p, &c, s, &mass, &info);
+    return std::vector<double>(s, s + components);
+}
+
+// Compositions over phase p's constituents: each alone and each pair in equal parts (up to four
+// constituents; beyond, each mixed 3:1 with all the others together, a point beside each end
+// member inside the phase), and all together.
+std::vector<std::vector<double>> sampled_compositions(std::int32_t p, std::size_t components)
+{
+    constexpr std::size_t kFacesUpTo = 4;
+    std::vector<std::vector<double>> rows;
+    for (std::int32_t c = 1; c <= testing::constituent_count(p); ++c) rows.push_back(stoichiometry(p, c, components));
+    std::vector<double> all(components, 0.0);
+    for (const std::vector<double>& r : rows) {
+        for (std::size_t k = 0; k < components; ++k) all[k] += r[k];
+    }
+    std::vector<std::vector<double>> samples;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows.size() > kFacesUpTo) {
+            std::vector<double> beside(components, 0.0);
+            for (std::size_t k = 0; k < components; ++k) beside[k] = 3.0 * rows[i][k] + all[k];
+            samples.push_back(beside);
+            continue;
+        }
+        samples.push_back(rows[i]);
+        for (std::size_t j = i + 1; j < rows.size(); ++j) {
+            std::vector<double> pair(components, 0.0);
+            for (std::size_t k = 0; k < components; ++k) pair[k] = rows[i][k] + rows[j][k];
+            samples.push_back(pair);
+        }
+    }
+    if (rows.size() > 2) samples.push_back(all);
+    return samples;
+}
+
+// No phase lies below the plane of the potentials mu: each pure phase from its molar G, each
+// mixture phase at the sampled compositions from an equilibrium of that phase alone (at a
+// composition it cannot hold the calculation fails, and the sample is passed over).
+void expect_no_phase_below(const DegenerateCase& c, const std::vector<double>& mu)
+{
+    const std::size_t n = mu.size();
+    const double rt = kCertificateR * c.t;
+    testing::load(c.file);
+    change_components(c.components);
+    std::vector<std::string> names;
+    std::vector<std::vector<std::vector<double>>> samples;
+    for (std::int32_t p = 1; p <= testing::phase_count(); ++p) {
+        const std::string name = phase_name(p);
+        if (!c.entered.empty() && std::find(c.entered.begin(), c.entered.end(), name) == c.entered.end()) continue;
+        names.push_back(name);
+        samples.push_back(sampled_compositions(p, n));
+    }
+    int checked = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (const std::vector<double>& b : samples[i]) {
+            set_up(c, {names[i]}, b);
+            if (calculate() != 0) continue;
+            double plane = 0.0;
+            double total = 0.0;
+            for (std::size_t k = 0; k < n; ++k) {
+                plane += b[k] * mu[k];
+                total += std::fabs(b[k]);
+            }
+            EXPECT_GE(result("G"), plane - kCertificatePotential * rt * total) << names[i] << " at a sampled composition";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+class DegenerateComposition : public ::testing::TestWithParam<DegenerateCase> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(DegenerateComposition, ConvergesToTheLimitOfItsNeighboursWithPotentialsThatFit)
+{
+    const DegenerateCase& c = GetParam();
+    set_up(c, c.entered, neighbour_amounts(c));
+    ASSERT_EQ(calculate(), 0) << "the neighbour beside the face";
+    const double g_limit = result("G");
+
+    set_up(c, c.entered, c.amounts);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("G"), g_limit, kLimitTolerance * std::fabs(g_limit));
+    testing::expect_general_certificate(c.amounts, c.t);
+    const std::vector<double> mu = testing::component_potentials(static_cast<int>(c.amounts.size()));
+    for (double m : mu) ASSERT_TRUE(std::isfinite(m));
+    expect_no_phase_below(c, mu);
+}
+
+// The limiting component is the one whose amount moved by 1e-9 (towards zero, or up from zero)
+// stays inside what the phases can hold.
+const DegenerateCase kCases[] = {
+    // The compound A2B3 alone, just below its melting.
+    {"compound_1190K", "ionic_liquid_compounds.dat", 1190.0, 1.0, {2.0, 3.0}, {}, {}, 1},
+    {"compound_1250K", "ionic_liquid_compounds.dat", 1250.0, 1.0, {2.0, 3.0}, {}, {}, 1},
+    // AB(s) alone, where the gas and the liquid lie close above the plane.
+    {"compound_beside_gas", "oversaturating_conditions.dat", 1603.81, 0.7395, {0.915903, 0.915903}, {}, {}, 1},
+    // Fe3O4 beside Ni: the O:Fe ratio of the oxide exactly.
+    {"oxide_beside_metal", "continuation_fe_ni_o.dat", 800.0, 1.0, {0.6, 0.3, 0.8}, {}, {}, 3},
+    // The NaCl-AlCl3 join: chloride exactly the cations' charge.
+    {"salt_join_solids", "salt_join_quadruplets.dat", 800.0, 1.0, {1.0, 0.5, 2.5}, {}, {}, 3},
+    {"salt_join_melt", "salt_join_quadruplets.dat", 1000.0, 1.0, {1.0, 0.5, 2.5}, {}, {}, 3},
+    {"salt_join_gas", "salt_join_quadruplets.dat", 1200.0, 1.0, {1.0, 1.5, 5.5}, {}, {}, 3},
+    // A quadruplet melt at a pure salt, with its solid and alone.
+    {"melt_pure_salt", "three_cation_quadruplets.dat", 887.14, 1.0, {1.01816, 0.0, 1.01816}, {}, {}, 3},
+    {"melt_alone_pure_salt", "three_cation_quadruplets.dat", 887.14, 1.0, {1.01816, 0.0, 1.01816}, {"MELT"}, {}, 3},
+    // The gas alone at C:O = 1:1.
+    {"gas_alone_co_800K", "cho_gas_graphite.dat", 800.0, 1.0, {1.0, 0.0, 1.0}, {"GAS"}, {}, 1},
+    {"gas_alone_co_1500K", "cho_gas_graphite.dat", 1500.0, 1.0, {1.0, 0.0, 1.0}, {"GAS"}, {}, 1},
+    // The spinel alone at Ni:O = 1:1.
+    {"spinel_alone_nio", "sublattices.dat", 1000.0, 1.0, {0.0, 1.0, 1.0}, {"SPINEL"}, {}, 3},
+    // A component with amount 0.
+    {"defect_without_a", "defect_compound.dat", 2202.70, 8.445, {0.0, 1.0996}, {}, {}, 1},
+    // No S, and O exactly 1.5 Fe: the fully oxidised face too.
+    {"melt_without_sulfur", "quadruplet_liquid.dat", 1801.35, 6.1016, {0.60536, 0.90804, 0.0}, {}, {}, 2},
+    // The ionic liquid alone at O = 2 Si: the phases fix only Si + 2 O.
+    {"ionic_liquid_silica_line", "ionic_liquid.dat", 1859.0973, 0.54202, {0.1066047, 0.8762659, 1.7525318}, {}, {}, 2},
+    // Components changed to Fe(s) and Fe3O4(s), the first with a negative total: Fe 0.123669,
+    // O 0.775022, beyond Fe3O4 towards the gas.
+    {"changed_components_negative_total", "iron_oxides.dat", 1019.57, 1.0, {-0.457597, 0.193755}, {}, {"Fe(s)", "Fe3O4(s)"}, 1},
+};
+
+// In components changed to compounds the incoming amounts of one may be negative: the equilibrium
+// is the one of the same amounts in the data-file's components, and so are the potentials of the
+// elements they give (mu(Fe) = mu(Fe(s)), mu(O) = (mu(Fe3O4(s)) - 3 mu(Fe(s))) / 4).
+TEST(ChangedComponents, ANegativeTotalGivesTheEquilibriumOfTheElements)
+{
+    const double fe = -0.457597;
+    const double magnetite = 0.193755;
+    const DegenerateCase elements{"elements", "iron_oxides.dat", 1019.57, 1.0, {fe + 3.0 * magnetite, 4.0 * magnetite}, {}, {}, 1};
+    const DegenerateCase changed{"changed", "iron_oxides.dat", 1019.57, 1.0, {fe, magnetite}, {}, {"Fe(s)", "Fe3O4(s)"}, 1};
+    set_up(elements, {}, elements.amounts);
+    ASSERT_EQ(calculate(), 0);
+    const double g = result("G");
+    const std::vector<double> mu = testing::component_potentials(2);
+    set_up(changed, {}, changed.amounts);
+    ASSERT_EQ(calculate(), 0);
+    const double rt = kCertificateR * elements.t;
+    EXPECT_NEAR(result("G"), g, 1e-9 * std::fabs(g));
+    const std::vector<double> compounds = testing::component_potentials(2);
+    EXPECT_NEAR(compounds[0], mu[0], kCertificatePotential * rt);
+    EXPECT_NEAR((compounds[1] - 3.0 * compounds[0]) / 4.0, mu[1], kCertificatePotential * rt);
+    testing::expect_general_certificate(changed.amounts, changed.t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, DegenerateComposition, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.id); });
+
+}  // namespace
+}  // namespace qv

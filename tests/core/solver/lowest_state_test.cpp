@@ -1,0 +1,147 @@
+// A mixture phase whose Gibbs surface has two basins settles in the lower one, fresh or
+// continued: each case's fresh result is the lower state that a continuation from a neighbour
+// reached before, continuations from either side agree with it, a fresh temperature sweep never
+// kinks upward in dG/dT, and no continuation from a seed (T +-40 and +-150 K, the amounts times
+// 3 and 1/3) reaches a state of lower G than a fresh result.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv::testing {
+namespace {
+
+struct LowerState {
+    FileState state;
+    double g;  // J, the lower state a continuation from a neighbour reaches
+};
+
+// The G values are those the continuations from T - 150 K (or T + 150 K for the magnetic liquid)
+// reached while fresh calculations still settled higher (-8790.33, -86922.34, -233543.14 (by
+// TQCEN after 416.62 K) and -345134.75 J).
+const std::vector<LowerState> kLowerStates = {
+    {{"magnetic_beside_ideal_liquid", "gas_liquid_magnetic.dat", 312.79906, 6.8579,
+      {0.18268803529959243, 0.6042551127877608, 0.4451409460525213}},
+     -9231.44},
+    {{"quadruplet_melt_second_basin", "three_cation_quadruplets.dat", 547.19659, 4.48369,
+      {0.4593358999628441, 0.3510290198601908, 0.7532072422226157}},
+     -87012.68},
+    {{"quadruplet_melt_fresh_basin", "three_cation_quadruplets.dat", 566.62, 1.0, {0.97082, 1.52453, 1.54466}},
+     -233791.90},
+    {{"oxysulfide_melt_with_copy", "oxysulfide_melt_gap.dat", 1539.50673, 0.12591,
+      {1.4961840815038123, 0.1510299340493965, 0.6766934333412237}},
+     -345171.62},
+};
+
+std::vector<double> scaled(const std::vector<double>& v, double f)
+{
+    std::vector<double> out;
+    for (double x : v) out.push_back(x * f);
+    return out;
+}
+
+// TQCE at the seed's conditions, then TQCEN at the state's own; the G reached, or NaN.
+double continued_from(const FileState& s, double dt, double amount_factor)
+{
+    load_state(s);
+    EXPECT_EQ(set_condition("T", 0, 0, s.t + dt), 0);
+    set_incoming_amounts(scaled(s.amounts, amount_factor));
+    if (calculate() != 0) return std::nan("");
+    EXPECT_EQ(set_condition("T", 0, 0, s.t), 0);
+    set_incoming_amounts(s.amounts);
+    if (calculate(true) != 0) return std::nan("");
+    return result("G");
+}
+
+class LowerStateTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(LowerStateTest, FreshReachesTheLowerState)
+{
+    const LowerState& c = GetParam();
+    load_state(c.state);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("G"), c.g, 0.01);
+    expect_general_certificate(c.state.amounts, c.state.t);
+}
+
+TEST_P(LowerStateTest, ContinuationsFromBothSidesAgree)
+{
+    const LowerState& c = GetParam();
+    for (double dt : {-150.0, -40.0, 40.0, 150.0}) {
+        const double g = continued_from(c.state, dt, 1.0);
+        EXPECT_NEAR(g, c.g, 0.01) << "from T + " << dt;
+        expect_general_certificate(c.state.amounts, c.state.t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoBasins, LowerStateTest, ::testing::ValuesIn(kLowerStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
+// A minimum over states can only kink downward: along a fresh sweep the slope may fall at a
+// phase change but never rise by more than the smooth change of its neighbours.
+struct Sweep {
+    const char* label;
+    const char* file;
+    double p;  // bar
+    std::vector<double> amounts;
+    double t_first, t_last, step;  // K
+};
+
+const std::vector<Sweep> kSweeps = {
+    {"magnetic_liquid", "gas_liquid_magnetic.dat", 0.1695, {0.58, 0.46374, 0.64469}, 290.0, 340.0, 1.0},
+    {"oxysulfide_melt_gap", "oxysulfide_melt_gap.dat", 0.1712, {0.99823, 0.53366, 0.40739}, 1436.0, 1476.0, 1.0},
+};
+
+class FreshSweepTest : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(FreshSweepTest, SlopeNeverJumpsUpward)
+{
+    const Sweep& s = GetParam();
+    std::vector<double> g;
+    for (double t = s.t_first; t <= s.t_last + 1e-9; t += s.step) {
+        load_state({s.label, s.file, t, s.p, s.amounts});
+        ASSERT_EQ(calculate(), 0) << t;
+        expect_general_certificate(s.amounts, t);
+        g.push_back(result("G"));
+    }
+    double total = 0.0;
+    for (double b : s.amounts) total += b;
+    for (std::size_t i = 2; i < g.size(); ++i) {
+        const double before = (g[i - 1] - g[i - 2]) / s.step;
+        const double after = (g[i] - g[i - 1]) / s.step;
+        // The smooth curvature of these systems moves the slope by far less than 0.01 J/K per mol.
+        EXPECT_LE(after - before, 0.01 * total) << "at " << s.t_first + s.step * (i - 1) << " K";
+    }
+}
+
+// Each fresh result of the sweep is no higher than the continuations from its seeds.
+TEST_P(FreshSweepTest, NoSeedReachesALowerState)
+{
+    const Sweep& s = GetParam();
+    for (double t = s.t_first; t <= s.t_last + 1e-9; t += 4.0 * s.step) {
+        const FileState state{s.label, s.file, t, s.p, s.amounts};
+        load_state(state);
+        ASSERT_EQ(calculate(), 0) << t;
+        const double fresh = result("G");
+        const double rt = kCertificateR * t;
+        struct Seed {
+            double dt, factor;
+        };
+        for (const Seed seed : {Seed{40.0, 1.0}, Seed{-40.0, 1.0}, Seed{150.0, 1.0}, Seed{-150.0, 1.0}, Seed{0.0, 3.0},
+                                Seed{0.0, 1.0 / 3.0}}) {
+            const double g = continued_from(state, seed.dt, seed.factor);
+            if (std::isnan(g)) continue;
+            EXPECT_GE(g, fresh - 1e-6 * rt) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoBasins, FreshSweepTest, ::testing::ValuesIn(kSweeps),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace qv::testing
