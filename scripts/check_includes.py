@@ -79,8 +79,7 @@ def main(argv):
     gone = [entry for entry in allowed if entry not in set(found)]
 
     if "--prune" in argv and gone:
-        kept = [line for line in ALLOWED.read_text(encoding="utf-8").splitlines()
-                if line.strip() not in set(gone)]
+        kept = [line for line in ALLOWED.read_text(encoding="utf-8").splitlines() if line.strip() not in set(gone)]
         ALLOWED.write_text("\n".join(kept) + "\n", encoding="utf-8")
         print(f"dropped {len(gone)} upward includes that are gone")
         allowed = [entry for entry in allowed if entry not in set(gone)]

@@ -5,12 +5,13 @@ a fresh file of the temporary folder (or another folder whose path the core can 
 are named after the process, so that the ones a killed process left are recognised and removed.
 """
 
+import atexit
 import os
 import secrets
 import tempfile
+from tempfile import NamedTemporaryFile
 
 from . import basic as qvb
-from ._frame import friendly_module, method_of
 from .core import IoOption, QuorvinPyError, _capture_folder, _interrupts_held
 
 LIST_STDOUT_NUMBER = 6
@@ -20,9 +21,9 @@ ERROR_FILE_NUMBER = 22
 
 # Listing capture files are named "<prefix><process id>_<token>_<random>" in the temporary folder.
 _CAPTURE_PREFIX = "quorvin_list_"
-_live_captures = set()
+_live_captures: set[str] = set()
 # The captures begun and not yet ended, as (file name, previous LIST unit), the latest last.
-_open_captures = []
+_open_captures: list[tuple[str, int]] = []
 
 
 def _read_capture(file_name):
@@ -101,61 +102,77 @@ def _remove_stale_captures():
         for name in names:
             if not name.startswith(_CAPTURE_PREFIX):
                 continue
-            pid_text = name[len(_CAPTURE_PREFIX):].split("_", 1)[0]
+            pid_text = name[len(_CAPTURE_PREFIX) :].split("_", 1)[0]
             if pid_text.isdigit() and int(pid_text) != os.getpid() and _process_is_gone(int(pid_text)):
                 _remove_quietly(os.path.join(folder, name))
 
 
-# ---- the methods of EquilibriumCalculationBase that capture ----------------------------------
+class _ListingCapture:
+    """The listing capture of `EquilibriumCalculationBase`: the LIST unit pointed at a capture file and back. A mixin."""
 
+    @classmethod
+    def _list_to_file(cls):
+        """EquilibriumCalculationBase._list_to_file(cls)
 
-@method_of("EquilibriumCalculationBase")
-def _list_to_file(cls):
-    """EquilibriumCalculationBase._list_to_file(cls)
-
-    Point the core's LIST unit at a new temporary file; return (file name, previous LIST unit)
-    for _list_back. If the file cannot be opened, the LIST unit is set back before the error
-    propagates.
-    """
-    # The caller's own LIST unit stays open on its file: closing it would lose it for good,
-    # and reopening would write over it from its start.
-    old_list_number = qvb.tqgio(IoOption.LIST)
-    unit = _capture_unit(old_list_number)
-    qvb.tqcio(IoOption.LIST, unit)
-    # The name's prefix is chosen before the file exists, so an interrupt at any point after
-    # it has been made still finds the file; from then on the file is on the list of live
-    # captures, which the end of the process removes.
-    prefix = "%s%d_%s_" % (_CAPTURE_PREFIX, os.getpid(), secrets.token_hex(6))
-    file_name = None
-    capture = None
-    try:
-        # In a folder whose path the core can open, which the temporary folder's may not be.
-        folder = _capture_folder()
-        # Looked up in the friendly module at each call, where it can be replaced.
-        with _interrupts_held():
-            capture = friendly_module().NamedTemporaryFile(prefix=prefix, dir=folder, delete=False)
-        file_name = capture.name
-        _live_captures.add(file_name)
-        capture.close()
-        if folder == os.curdir:
-            relative = os.path.basename(file_name)  # relative to the working folder, so ASCII
-            _live_captures.add(relative)
-            _live_captures.discard(file_name)
-            file_name = relative
-        qvb.tqopen(file_name, unit)
-        _open_captures.append((file_name, old_list_number))
-    except BaseException:
-        _forget_capture(file_name)
-        # An interrupt may come at any step, the last call included: the unit the core may
-        # have opened is closed and the file handle of Python's is closed, so that no
-        # descriptor stays open on the removed file.
+        Point the core's LIST unit at a new temporary file; return (file name, previous LIST unit)
+        for _list_back. If the file cannot be opened, the LIST unit is set back before the error
+        propagates.
+        """
+        # The caller's own LIST unit stays open on its file: closing it would lose it for good,
+        # and reopening would write over it from its start.
+        old_list_number = qvb.tqgio(IoOption.LIST)
+        unit = _capture_unit(old_list_number)
+        qvb.tqcio(IoOption.LIST, unit)
+        # The name's prefix is chosen before the file exists, so an interrupt at any point after
+        # it has been made still finds the file; from then on the file is on the list of live
+        # captures, which the end of the process removes.
+        prefix = "%s%d_%s_" % (_CAPTURE_PREFIX, os.getpid(), secrets.token_hex(6))
+        file_name = None
+        capture = None
         try:
-            _close_capture_handles(capture, unit)
-            qvb.tqcio(IoOption.LIST, old_list_number)
+            # In a folder whose path the core can open, which the temporary folder's may not be.
+            folder = _capture_folder()
+            with _interrupts_held():
+                capture = NamedTemporaryFile(prefix=prefix, dir=folder, delete=False)
+            file_name = capture.name
+            _live_captures.add(file_name)
+            capture.close()
+            if folder == os.curdir:
+                relative = os.path.basename(file_name)  # relative to the working folder, so ASCII
+                _live_captures.add(relative)
+                _live_captures.discard(file_name)
+                file_name = relative
+            qvb.tqopen(file_name, unit)
+            _open_captures.append((file_name, old_list_number))
+        except BaseException:
+            _forget_capture(file_name)
+            # An interrupt may come at any step, the last call included: the unit the core may
+            # have opened is closed and the file handle of Python's is closed, so that no
+            # descriptor stays open on the removed file.
+            try:
+                _close_capture_handles(capture, unit)
+                qvb.tqcio(IoOption.LIST, old_list_number)
+            finally:
+                _remove_captures(prefix)
+            raise
+        return (file_name, old_list_number)
+
+    @classmethod
+    def _list_back(cls, file_name, old_list_number):
+        """EquilibriumCalculationBase._list_back(cls, file_name, old_list_number)
+
+        End a capture: close the capture unit, read the file, set the LIST unit back and remove
+        the file (the last two also when closing or reading fails). Returns the captured text.
+        """
+        try:
+            qvb.tqclos(_capture_unit(old_list_number))
+            return _read_capture(file_name)
         finally:
-            _remove_captures(prefix)
-        raise
-    return (file_name, old_list_number)
+            try:
+                qvb.tqcio(IoOption.LIST, old_list_number)
+            finally:
+                _forget_capture(file_name)
+                _remove_quietly(file_name)
 
 
 def _forget_capture(file_name):
@@ -174,34 +191,6 @@ def _close_capture_handles(capture, unit):
     finally:
         qvb.tqclos(unit)
 
-@method_of("EquilibriumCalculationBase")
-def _list_back(cls, file_name, old_list_number):
-    """EquilibriumCalculationBase._list_back(cls, file_name, old_list_number)
-
-    End a capture: close the capture unit, read the file, set the LIST unit back and remove
-    the file (the last two also when closing or reading fails). Returns the captured text.
-    """
-    try:
-        qvb.tqclos(_capture_unit(old_list_number))
-        return _read_capture(file_name)
-    finally:
-        try:
-            qvb.tqcio(IoOption.LIST, old_list_number)
-        finally:
-            _forget_capture(file_name)
-            _remove_quietly(file_name)
-
-@method_of("EquilibriumCalculationBase")
-def get_str_inputs(cls):
-    """EquilibriumCalculationBase.get_str_inputs(cls)
-
-    The core's listing of the present settings: units, conditions, streams, target limits
-    and statuses.
-
-    :return: str
-    """
-    return _listing_of(cls, qvb.tqshow)
-
 
 def _listing_of(cls, routine, *args):
     """What `routine(*args)` writes on the LIST unit, which is set back even when it fails."""
@@ -215,3 +204,8 @@ def _listing_of(cls, routine, *args):
         begun = _open_captures[earlier:]
         text = cls._list_back(*begun[-1]) if begun else None
     return text
+
+
+# Capture files of this process go at its end; those of processes killed mid-capture, now.
+atexit.register(_remove_live_captures)
+_remove_stale_captures()

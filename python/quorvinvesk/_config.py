@@ -5,7 +5,6 @@ never fails (a bad line costs itself only); writing replaces the file whole thro
 renamed over it, keeps the lines it does not know, and warns once per process when it cannot.
 """
 
-import builtins
 import os
 import tempfile
 import threading
@@ -14,13 +13,12 @@ from datetime import datetime
 from pathlib import Path
 
 from ._capture import _process_is_gone
-from ._frame import friendly_module, method_of
 from .core import Object, QuorvinInfo, VolumeEstimateSetting
 
 try:
     import fcntl
 except ImportError:  # Windows: the threads of one process are kept apart only
-    fcntl = None
+    fcntl = None  # type: ignore[assignment]
 
 
 class _ConfigLock:
@@ -38,12 +36,14 @@ class _ConfigLock:
         self._thread_lock = threading.RLock()
         self._depth = 0
         self._folder_handle = None
+        # The class whose configuration file the lock guards (Info), set when it is made.
+        self.owner = None
 
     def __enter__(self):
         self._thread_lock.acquire()
         self._depth += 1
         if self._depth == 1:
-            self._folder_handle = _lock_config_folder()
+            self._folder_handle = _lock_config_folder(self.owner)
         return self
 
     def __exit__(self, *exc_info):
@@ -57,13 +57,13 @@ class _ConfigLock:
         return False
 
 
-def _lock_config_folder():
+def _lock_config_folder(owner):
     """A descriptor of the configuration file's folder, locked against the other processes; None
     where no such lock can be taken (the write then goes on, as it did without one)."""
-    if fcntl is None:
+    if fcntl is None or owner is None:
         return None
     try:
-        path = os.path.realpath(friendly_module().Info._get_config_path())
+        path = os.path.realpath(owner._get_config_path())
         handle = os.open(os.path.dirname(path) or os.curdir, os.O_RDONLY | getattr(os, "O_CLOEXEC", 0))
     except Exception:
         return None
@@ -107,15 +107,21 @@ def _config_text(value):
 _CONFIG_TEMP_PREFIX = ".quorvin_python."
 
 
+# Set back to False to have the warning that the user settings could not be stored given again.
+_settings_warning_given = False
+
+
 def _warn_settings_not_stored(path, reason):
     """Warns, once per process, that the user settings could not be stored; the program goes on."""
-    # The flag is the friendly module's, where it can be set back.
-    friendly = friendly_module()
-    if friendly._settings_warning_given:
+    global _settings_warning_given
+    if _settings_warning_given:
         return
-    friendly._settings_warning_given = True
-    warnings.warn("The Quorvin settings could not be stored in %s (%s); they stay as they were." % (path, reason),
-                  RuntimeWarning, stacklevel=3)
+    _settings_warning_given = True
+    warnings.warn(
+        "The Quorvin settings could not be stored in %s (%s); they stay as they were." % (path, reason),
+        RuntimeWarning,
+        stacklevel=3,
+    )
 
 
 def _remove_stale_config_temps(folder):
@@ -127,7 +133,7 @@ def _remove_stale_config_temps(folder):
     for name in names:
         if not (name.startswith(_CONFIG_TEMP_PREFIX) and name.endswith(".tmp")):
             continue
-        pid_text = name[len(_CONFIG_TEMP_PREFIX):].split(".", 1)[0]
+        pid_text = name[len(_CONFIG_TEMP_PREFIX) :].split(".", 1)[0]
         # A name without a process id has no writer that could still be at work on it.
         if not pid_text.isdigit() or (int(pid_text) != os.getpid() and _process_is_gone(int(pid_text))):
             try:
@@ -142,8 +148,7 @@ def _config_file_lines(path):
     reading, and it is written back as it was). No file: no lines."""
     if not os.path.exists(path):
         return []
-    # `open` as the friendly module sees it, where it can be replaced.
-    with getattr(friendly_module(), "open", builtins.open)(path, "rb") as stream:
+    with open(path, "rb") as stream:
         data = stream.read()
     lines = []
     for raw in data.splitlines(keepends=True):
@@ -167,6 +172,7 @@ def _config_lines_to_write(path, texts, known_keys):
     as it stands (other keys, comments, blank lines, lines that are not UTF-8), a line of another
     key taking the new value where `texts` changes it; then the settings the file does not hold.
     """
+
     def line(key):
         return (key + "=" + texts[key] + os.linesep).encode("utf-8")
 
@@ -189,128 +195,97 @@ def _config_lines_to_write(path, texts, known_keys):
     return out
 
 
-# ---- the methods of Info that keep the file -----------------------------------------------------
+class _ConfigFile:
+    """The configuration file of `Info`: where it is, reading it, writing it whole. A mixin of `Info`."""
 
+    def __init_subclass__(cls, **kwargs):
+        super().__init_subclass__(**kwargs)
+        _config_lock.owner = cls
 
-@method_of("Info")
-def _get_config_path(cls):
-    """Info._get_config_path(cls)"""
-    try:
-        return str(Path.home() / cls._CONFIG_FILENAME)
-    except Exception:
-        return cls._CONFIG_FILENAME
-
-@method_of("Info")
-def _read_config(cls):
-    """Info._read_config(cls)"""
-    config = dict(cls._CONFIG_DEFAULTS)
-    path = cls._get_config_path()
-    try:
-        for _, key, value in _config_file_lines(path):
-            if key is None:
-                continue
-            try:
-                if key == "disable_update_check":
-                    config[key] = value.lower() == "true"
-                elif key in ("last_check", "cooldown_days"):
-                    config[key] = int(value)
-                elif key == "use_estimate_volume":
-                    config[key] = _volume_setting_of(value)
-                else:
-                    config[key] = value
-            except ValueError:
-                continue  # a bad value costs its own line only
-    except Exception:
-        pass
-    # The default is the text "IfMissing"; the setting in force is always a member.
-    if not isinstance(config["use_estimate_volume"], VolumeEstimateSetting):
-        config["use_estimate_volume"] = _volume_setting_of(str(config["use_estimate_volume"]))
-    setting = config["use_estimate_volume"]
-
-    QuorvinInfo._CONFIG_FILENAME = path
-    QuorvinInfo._UPDATES_ENABLED = config["disable_update_check"] is False
-    try:
-        next_check = datetime.fromtimestamp(config["last_check"] + config["cooldown_days"] * 86400)
-        QuorvinInfo._NEXT_CHECK = next_check.strftime("%Y-%m-%d %H:%M")
-    except (OverflowError, OSError, ValueError, TypeError):
-        # A time the platform cannot convert must not break every read (the import included).
-        QuorvinInfo._NEXT_CHECK = None
-    Object._density_config = setting
-    Object._volume_char = _volume_char_of(setting)
-    return config
-
-@method_of("Info")
-def _write_config(cls, config):
-    """Info._write_config(cls, config)"""
-    path = cls._get_config_path()
-    try:
-        texts = {}
-        for key, value in config.items():
-            key, text = str(key), _config_text(value)
-            if "=" in key or any(c in key or c in text for c in "\r\n"):
-                # Would not read back as itself: write nothing.
-                _warn_settings_not_stored(path, "the setting %r cannot be written as one line" % key)
-                return None
-            texts[key] = text
-        # A symbolic link stays a link: the file it points to is the one replaced.
-        path = os.path.realpath(path)
-        lines = _config_lines_to_write(path, texts, tuple(cls._CONFIG_DEFAULTS))
-        # A new file beside the old one, renamed over it: a failure never leaves a cut file.
-        # Its name carries the process id, so that one a killed process left is recognised.
-        folder = os.path.dirname(os.path.abspath(path))
-        _remove_stale_config_temps(folder)
-        handle, temp_path = tempfile.mkstemp(prefix="%s%d." % (_CONFIG_TEMP_PREFIX, os.getpid()),
-                                             suffix=".tmp", dir=folder)
+    @classmethod
+    def _get_config_path(cls):
+        """Info._get_config_path(cls)"""
         try:
-            with os.fdopen(handle, "wb") as stream:
-                stream.writelines(lines)
-                stream.flush()
-                os.fsync(stream.fileno())
-            if os.path.exists(path):
-                os.chmod(temp_path, os.stat(path).st_mode & 0o7777)
-            os.replace(temp_path, path)
-        except BaseException:
+            return str(Path.home() / cls._CONFIG_FILENAME)
+        except Exception:
+            return cls._CONFIG_FILENAME
+
+    @classmethod
+    def _read_config(cls):
+        """Info._read_config(cls)"""
+        config = dict(cls._CONFIG_DEFAULTS)
+        path = cls._get_config_path()
+        try:
+            for _, key, value in _config_file_lines(path):
+                if key is None:
+                    continue
+                try:
+                    if key == "disable_update_check":
+                        config[key] = value.lower() == "true"
+                    elif key in ("last_check", "cooldown_days"):
+                        config[key] = int(value)
+                    elif key == "use_estimate_volume":
+                        config[key] = _volume_setting_of(value)
+                    else:
+                        config[key] = value
+                except ValueError:
+                    continue  # a bad value costs its own line only
+        except Exception:
+            pass
+        # The default is the text "IfMissing"; the setting in force is always a member.
+        if not isinstance(config["use_estimate_volume"], VolumeEstimateSetting):
+            config["use_estimate_volume"] = _volume_setting_of(str(config["use_estimate_volume"]))
+        setting = config["use_estimate_volume"]
+
+        QuorvinInfo._CONFIG_FILENAME = path
+        QuorvinInfo._UPDATES_ENABLED = config["disable_update_check"] is False
+        try:
+            next_check = datetime.fromtimestamp(config["last_check"] + config["cooldown_days"] * 86400)
+            QuorvinInfo._NEXT_CHECK = next_check.strftime("%Y-%m-%d %H:%M")
+        except (OverflowError, OSError, ValueError, TypeError):
+            # A time the platform cannot convert must not break every read (the import included).
+            QuorvinInfo._NEXT_CHECK = None
+        Object._density_config = setting
+        Object._volume_char = _volume_char_of(setting)
+        return config
+
+    @classmethod
+    def _write_config(cls, config):
+        """Info._write_config(cls, config)"""
+        path = cls._get_config_path()
+        try:
+            texts = {}
+            for key, value in config.items():
+                key, text = str(key), _config_text(value)
+                if "=" in key or any(c in key or c in text for c in "\r\n"):
+                    # Would not read back as itself: write nothing.
+                    _warn_settings_not_stored(path, "the setting %r cannot be written as one line" % key)
+                    return None
+                texts[key] = text
+            # A symbolic link stays a link: the file it points to is the one replaced.
+            path = os.path.realpath(path)
+            lines = _config_lines_to_write(path, texts, tuple(cls._CONFIG_DEFAULTS))
+            # A new file beside the old one, renamed over it: a failure never leaves a cut file.
+            # Its name carries the process id, so that one a killed process left is recognised.
+            folder = os.path.dirname(os.path.abspath(path))
+            _remove_stale_config_temps(folder)
+            handle, temp_path = tempfile.mkstemp(
+                prefix="%s%d." % (_CONFIG_TEMP_PREFIX, os.getpid()), suffix=".tmp", dir=folder
+            )
             try:
-                os.unlink(temp_path)
-            except OSError:
-                pass
-            raise
-    except Exception as error:
-        _warn_settings_not_stored(path, error)
-    return None
-
-@method_of("Info")
-def read_density_config(cls, /) -> "VolumeEstimateSetting":
-    """Info.read_density_config(cls, /) -> VolumeEstimateSetting
-
-    Get the current persistent density configuration.
-    """
-    return cls._read_config()["use_estimate_volume"]
-
-@method_of("Info")
-def set_update_check_config(cls, *, cooldown_days=None, notify_level=None, disable_update_check=None):
-    """Info.set_update_check_config(cls, *, cooldown_days=None, notify_level=None, disable_update_check=None)
-
-    Set persistent update check configuration.
-    """
-    with _config_lock:
-        config = cls._read_config()
-        if cooldown_days is not None:
-            config["cooldown_days"] = int(cooldown_days)
-        if notify_level is not None:
-            text = str(notify_level)
-            if "\n" in text or "\r" in text:
-                raise ValueError("notify_level must not contain a line break")
-            config["notify_level"] = text
-        if disable_update_check is not None:
-            config["disable_update_check"] = bool(disable_update_check)
-        cls._write_config(config)
-    return None
-
-@method_of("Info")
-def get_update_check_config(cls):
-    """Info.get_update_check_config(cls)
-
-    Get current update check configuration.
-    """
-    return cls._read_config()
+                with os.fdopen(handle, "wb") as stream:
+                    stream.writelines(lines)
+                    stream.flush()
+                    os.fsync(stream.fileno())
+                if os.path.exists(path):
+                    os.chmod(temp_path, os.stat(path).st_mode & 0o7777)
+                os.replace(temp_path, path)
+            except BaseException:
+                try:
+                    os.unlink(temp_path)
+                except OSError:
+                    pass
+                raise
+        except Exception as error:
+            _warn_settings_not_stored(path, error)
+        return None

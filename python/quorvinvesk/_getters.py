@@ -7,8 +7,8 @@ made functions carry the names, signatures and documentation that callers see in
 """
 
 from . import basic as qvb
-from ._frame import _loaded_phs, _loaded_scs
 from .core import QuorvinPyError, ResultVariable
+from .friendly.base import _loaded_phs, _loaded_scs
 
 _OWNER = "EquilibriumCalculationBase"
 
@@ -61,6 +61,7 @@ def _flat_pcs_results(variable):
 def _shape_system(variable):
     def getter(cls):
         return qvb.tqgetr(variable, -1, -1)
+
     return getter
 
 
@@ -68,6 +69,7 @@ def _shape_sc(variable):
     def getter(cls, sc):
         index = _loaded_scs()[sc]["index"]
         return qvb.tqgetr(variable, -1, index)
+
     return getter
 
 
@@ -78,6 +80,7 @@ def _shape_scs(variable):
         for i in range(n):
             result.append(qvb.tqgetr(variable, -1, i))
         return result
+
     return getter
 
 
@@ -87,6 +90,7 @@ def _shape_sc_in_ph(variable):
         i_sc = _loaded_scs()[sc]["index"]
         i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(variable, i_ph, i_sc)
+
     return getter
 
 
@@ -98,6 +102,7 @@ def _shape_scs_in_ph(variable):
         for i in range(n):
             result.append(qvb.tqgetr(variable, i_ph, i))
         return result
+
     return getter
 
 
@@ -111,6 +116,7 @@ def _shape_scs_in_ph_or_zero(variable):
             except QuorvinPyError:
                 pass
         return result
+
     return getter
 
 
@@ -123,6 +129,7 @@ def _shape_scs_in_phs(per_phase_name):
             values = getattr(cls, per_phase_name)(i)
             result[_loaded_phs()[i]["name"]] = values
         return result
+
     return getter
 
 
@@ -130,6 +137,7 @@ def _shape_ph(variable):
     def getter(cls, ph):
         i_ph = _loaded_phs()[ph]["index"]
         return qvb.tqgetr(variable, i_ph, -1)
+
     return getter
 
 
@@ -140,18 +148,21 @@ def _shape_phs(variable):
         for i in range(n):
             result.append(qvb.tqgetr(variable, i, -1))
         return result
+
     return getter
 
 
 def _shape_pc(variable):
     def getter(cls, ph, pc):
         return _pc_result(variable, ph, pc)
+
     return getter
 
 
 def _shape_pcs(variable):
     def getter(cls):
         return _flat_pcs_results(variable)
+
     return getter
 
 
@@ -163,6 +174,7 @@ def _shape_pcs_in_ph(variable):
         for k in range(n):
             result.append(qvb.tqgetr(variable, i_ph, k))
         return result
+
     return getter
 
 
@@ -177,33 +189,106 @@ _PC_QUANTITIES = ("A", "IA", "AC", "MU", "Cp", "H", "S", "G", "V", "CpM", "HM", 
 # sentence (filled with what and unit), documentation of the parameters and of the result,
 # quantities of the row; a quantity may name the ResultVariable member it reads, as "A:AP").
 _FAMILIES = (
-    ("", _shape_system, "cls", "The {what} of the whole system from the last calculation, {unit}.",
-     (), ":return: float", _SYSTEM_QUANTITIES),
-    ("_sc", _shape_sc, "cls, sc", "The {what} of one system component in the whole system, {unit}.",
-     (_SC,), ":return: float", _SC_QUANTITIES),
-    ("_scs", _shape_scs, "cls", "The {what} of every system component in the whole system, in index order, {unit}.",
-     (), ":return: list of float", _SC_QUANTITIES),
-    ("_sc_in_ph", _shape_sc_in_ph, "cls, ph, sc", "The {what} of one system component within one phase, {unit}.",
-     (_PH, _SC), ":return: float", ("A:AP", "X:XP")),
-    ("_scs_in_ph", _shape_scs_in_ph, "cls, ph",
-     "The {what} of every system component within one phase, in component index order, {unit}.",
-     (_PH,), ":return: list of float", ("A:AP",)),
-    ("_scs_in_ph", _shape_scs_in_ph_or_zero, "cls, ph",
-     "The {what} of every system component within one phase, {unit}; 0.0 where a QuorvinPyError stands in.",
-     (_PH,), ":return: list of float", ("X:XP",)),
-    ("_scs_in_phs", None, "cls", "The {what} of every system component within every phase, by phase name, {unit}.",
-     (), ":return: dict of phase name to list of float", ("A", "X")),
-    ("_ph", _shape_ph, "cls, ph", "The {what} of one phase, {unit}.",
-     (_PH,), ":return: float", _PH_QUANTITIES),
-    ("_phs", _shape_phs, "cls", "The {what} of every phase, in phase index order, {unit}.",
-     (), ":return: list of float", _PH_QUANTITIES),
-    ("_pc", _shape_pc, "cls, ph, pc", "The {what} of one constituent of one phase, {unit}.",
-     (_PH, _PC), ":return: float", _PC_QUANTITIES),
-    ("_pcs", _shape_pcs, "cls", "The {what} of every constituent of every phase, flat and phase-major, {unit}.",
-     (), ":return: list of float", _PC_QUANTITIES),
-    ("_pcs_in_ph", _shape_pcs_in_ph, "cls, ph",
-     "The {what} of every constituent of one phase, in constituent index order, {unit}.",
-     (_PH,), ":return: list of float", _PC_QUANTITIES),
+    (
+        "",
+        _shape_system,
+        "cls",
+        "The {what} of the whole system from the last calculation, {unit}.",
+        (),
+        ":return: float",
+        _SYSTEM_QUANTITIES,
+    ),
+    (
+        "_sc",
+        _shape_sc,
+        "cls, sc",
+        "The {what} of one system component in the whole system, {unit}.",
+        (_SC,),
+        ":return: float",
+        _SC_QUANTITIES,
+    ),
+    (
+        "_scs",
+        _shape_scs,
+        "cls",
+        "The {what} of every system component in the whole system, in index order, {unit}.",
+        (),
+        ":return: list of float",
+        _SC_QUANTITIES,
+    ),
+    (
+        "_sc_in_ph",
+        _shape_sc_in_ph,
+        "cls, ph, sc",
+        "The {what} of one system component within one phase, {unit}.",
+        (_PH, _SC),
+        ":return: float",
+        ("A:AP", "X:XP"),
+    ),
+    (
+        "_scs_in_ph",
+        _shape_scs_in_ph,
+        "cls, ph",
+        "The {what} of every system component within one phase, in component index order, {unit}.",
+        (_PH,),
+        ":return: list of float",
+        ("A:AP",),
+    ),
+    (
+        "_scs_in_ph",
+        _shape_scs_in_ph_or_zero,
+        "cls, ph",
+        "The {what} of every system component within one phase, {unit}; 0.0 where a QuorvinPyError stands in.",
+        (_PH,),
+        ":return: list of float",
+        ("X:XP",),
+    ),
+    (
+        "_scs_in_phs",
+        None,
+        "cls",
+        "The {what} of every system component within every phase, by phase name, {unit}.",
+        (),
+        ":return: dict of phase name to list of float",
+        ("A", "X"),
+    ),
+    ("_ph", _shape_ph, "cls, ph", "The {what} of one phase, {unit}.", (_PH,), ":return: float", _PH_QUANTITIES),
+    (
+        "_phs",
+        _shape_phs,
+        "cls",
+        "The {what} of every phase, in phase index order, {unit}.",
+        (),
+        ":return: list of float",
+        _PH_QUANTITIES,
+    ),
+    (
+        "_pc",
+        _shape_pc,
+        "cls, ph, pc",
+        "The {what} of one constituent of one phase, {unit}.",
+        (_PH, _PC),
+        ":return: float",
+        _PC_QUANTITIES,
+    ),
+    (
+        "_pcs",
+        _shape_pcs,
+        "cls",
+        "The {what} of every constituent of every phase, flat and phase-major, {unit}.",
+        (),
+        ":return: list of float",
+        _PC_QUANTITIES,
+    ),
+    (
+        "_pcs_in_ph",
+        _shape_pcs_in_ph,
+        "cls, ph",
+        "The {what} of every constituent of one phase, in constituent index order, {unit}.",
+        (_PH,),
+        ":return: list of float",
+        _PC_QUANTITIES,
+    ),
 )
 
 
@@ -222,7 +307,10 @@ def result_getters():
             function.__name__ = name
             function.__qualname__ = "%s.%s" % (_OWNER, name)
             function.__doc__ = "%s.%s(%s)\n\n%s\n\n%s\n" % (
-                _OWNER, name, parameters, sentence.format(what=what, unit=unit),
+                _OWNER,
+                name,
+                parameters,
+                sentence.format(what=what, unit=unit),
                 "\n".join(parameter_docs + (returns,)),
             )
             getters[name] = classmethod(function)

@@ -55,8 +55,11 @@ def capacity_excess():
         used, size = qvb.tqused(), qvb.tqsize()
     except Exception:
         return []
-    return ["the data-file has %d %s; this library holds at most %d" % (u, name, s)
-            for name, u, s in zip(_CAPACITY_NAMES, used, size) if u > s]
+    return [
+        "the data-file has %d %s; this library holds at most %d" % (u, name, s)
+        for name, u, s in zip(_CAPACITY_NAMES, used, size)
+        if u > s
+    ]
 
 
 def note_load_failure(error):

@@ -9,7 +9,6 @@ density setting decides where an estimated volume stands in for the core's.
 from math import isnan
 
 from . import basic as qvb
-from ._frame import _int32, _loaded_phs, _loaded_scs, _real, method_of
 from .core import (
     AmountUnit,
     PhaseConstituentState,
@@ -22,6 +21,7 @@ from .core import (
     VolumeUnit,
     calculate_aggregate_Vs_rhos,
 )
+from .friendly.base import _int32, _loaded_phs, _loaded_scs, _real
 
 # The core's refusal of a mass amount unit while a constituent has no mass (an electron).
 _NO_MASS_UNIT_ERROR = 204
@@ -94,157 +94,162 @@ def _amount_in_mol(query):
         qvb.tqcsu(Quantity.Amount, unit)
 
 
-# ---- the builders of EquilibriumCalculationBase --------------------------------------------------
+class _ResultStates:
+    """The states of a result record of `EquilibriumCalculationBase`: system components and phases with their constituents. A mixin."""
 
+    # Set by EquilibriumCalculationBase.
+    _density_config: VolumeEstimateSetting
+    _to_g: dict[AmountUnit, float | None]
+    _to_cm3: dict[VolumeUnit, float]
 
-@method_of("EquilibriumCalculationBase")
-def _get_result_ph_pcs(cls, i_ph, A_ph):
-    """EquilibriumCalculationBase._get_result_ph_pcs(cls, i_ph, A_ph)
+    @classmethod
+    def _get_result_ph_pcs(cls, i_ph, A_ph):
+        """EquilibriumCalculationBase._get_result_ph_pcs(cls, i_ph, A_ph)
 
-    The states of the constituents of one phase, by constituent name.
-    """
-    i_ph = _int32(i_ph)
-    A_ph = _real(A_ph)
-    result = {}
-    A_ph = float(qvb.tqgetr(ResultVariable.A, i_ph, -1))
-    for i_pc in range(_loaded_phs()[i_ph]["pcs"]["count"]):
-        name = _loaded_phs()[i_ph]["pcs"][i_pc]["name"]
-        pc = PhaseConstituentState(i_pc, name, qvb.tqgspc(i_ph, i_pc))
-        result[name] = pc
-        pc.A = qvb.tqgetr(ResultVariable.A, i_ph, i_pc)
-        pc.AC = qvb.tqgetr(ResultVariable.AC, i_ph, i_pc)
-        pc.MU = qvb.tqgetr(ResultVariable.MU, i_ph, i_pc)
-        if not pc.A > 0.0:
-            continue
-        pc.X = pc.A / A_ph
-        pc.Cp = qvb.tqgetr(ResultVariable.CP, i_ph, i_pc)
-        pc.H = qvb.tqgetr(ResultVariable.H, i_ph, i_pc)
-        pc.S = qvb.tqgetr(ResultVariable.S, i_ph, i_pc)
-        pc.G = qvb.tqgetr(ResultVariable.G, i_ph, i_pc)
-        pc.V = qvb.tqgetr(ResultVariable.V, i_ph, i_pc)
-        pc.CpM = qvb.tqgetr(ResultVariable.CPM, i_ph, i_pc)
-        pc.HM = qvb.tqgetr(ResultVariable.HM, i_ph, i_pc)
-        pc.SM = qvb.tqgetr(ResultVariable.SM, i_ph, i_pc)
-        pc.GM = qvb.tqgetr(ResultVariable.GM, i_ph, i_pc)
-        pc.VM = qvb.tqgetr(ResultVariable.VM, i_ph, i_pc)
-        entry = _loaded_phs()[i_ph]["pcs"][i_pc]
-        A_unit, V_unit, A_g, V_cm3 = _mass_and_volume(i_ph, i_pc, pc.A, entry["mm_g"], cls._to_g)
-        pc.rho = A_g / V_cm3 if V_cm3 > 0.0 else 0.0
-        pc.rho_estimated = _loaded_phs()[i_ph]["pcs"][i_pc]["rho_estimated"]
-        V_conversion = cls._to_cm3[V_unit]
-        V_cm3_estimated = 0.0
-        if pc.rho_estimated > 0.0:
-            if A_unit == AmountUnit.mol:
-                A_g = pc.A * _loaded_phs()[i_ph]["pcs"][i_pc]["mm_g"]
+        The states of the constituents of one phase, by constituent name.
+        """
+        i_ph = _int32(i_ph)
+        A_ph = _real(A_ph)
+        result = {}
+        A_ph = float(qvb.tqgetr(ResultVariable.A, i_ph, -1))
+        for i_pc in range(_loaded_phs()[i_ph]["pcs"]["count"]):
+            name = _loaded_phs()[i_ph]["pcs"][i_pc]["name"]
+            pc = PhaseConstituentState(i_pc, name, qvb.tqgspc(i_ph, i_pc))
+            result[name] = pc
+            pc.A = qvb.tqgetr(ResultVariable.A, i_ph, i_pc)
+            pc.AC = qvb.tqgetr(ResultVariable.AC, i_ph, i_pc)
+            pc.MU = qvb.tqgetr(ResultVariable.MU, i_ph, i_pc)
+            if not pc.A > 0.0:
+                continue
+            pc.X = pc.A / A_ph
+            pc.Cp = qvb.tqgetr(ResultVariable.CP, i_ph, i_pc)
+            pc.H = qvb.tqgetr(ResultVariable.H, i_ph, i_pc)
+            pc.S = qvb.tqgetr(ResultVariable.S, i_ph, i_pc)
+            pc.G = qvb.tqgetr(ResultVariable.G, i_ph, i_pc)
+            pc.V = qvb.tqgetr(ResultVariable.V, i_ph, i_pc)
+            pc.CpM = qvb.tqgetr(ResultVariable.CPM, i_ph, i_pc)
+            pc.HM = qvb.tqgetr(ResultVariable.HM, i_ph, i_pc)
+            pc.SM = qvb.tqgetr(ResultVariable.SM, i_ph, i_pc)
+            pc.GM = qvb.tqgetr(ResultVariable.GM, i_ph, i_pc)
+            pc.VM = qvb.tqgetr(ResultVariable.VM, i_ph, i_pc)
+            entry = _loaded_phs()[i_ph]["pcs"][i_pc]
+            A_unit, V_unit, A_g, V_cm3 = _mass_and_volume(i_ph, i_pc, pc.A, entry["mm_g"], cls._to_g)
+            pc.rho = A_g / V_cm3 if V_cm3 > 0.0 else 0.0
+            pc.rho_estimated = _loaded_phs()[i_ph]["pcs"][i_pc]["rho_estimated"]
+            V_conversion = cls._to_cm3[V_unit]
+            V_cm3_estimated = 0.0
+            if pc.rho_estimated > 0.0:
+                if A_unit == AmountUnit.mol:
+                    A_g = pc.A * _loaded_phs()[i_ph]["pcs"][i_pc]["mm_g"]
+                else:
+                    A_conversion = cls._to_g[A_unit]
+                    A_g = pc.A * A_conversion
+                V_cm3_estimated = A_g / pc.rho_estimated
+            pc.V_estimated = V_cm3_estimated / V_conversion
+            # A constituent without mass (an electron) has no estimated volume: 0.0, not a division by zero.
+            if A_g > 0.0:
+                pc.VM_estimated = (V_cm3_estimated * _loaded_phs()[i_ph]["pcs"][i_pc]["mm_g"]) / (A_g * V_conversion)
             else:
-                A_conversion = cls._to_g[A_unit]
-                A_g = pc.A * A_conversion
-            V_cm3_estimated = A_g / pc.rho_estimated
-        pc.V_estimated = V_cm3_estimated / V_conversion
-        # A constituent without mass (an electron) has no estimated volume: 0.0, not a division by zero.
-        if A_g > 0.0:
-            pc.VM_estimated = (V_cm3_estimated * _loaded_phs()[i_ph]["pcs"][i_pc]["mm_g"]) / (A_g * V_conversion)
-        else:
-            pc.VM_estimated = 0.0
-            _override_volume(pc, cls._density_config)
-    return result
+                pc.VM_estimated = 0.0
+                _override_volume(pc, cls._density_config)
+        return result
 
-@method_of("EquilibriumCalculationBase")
-def _get_result_ph_scs(cls, i_ph, A_ph):
-    """EquilibriumCalculationBase._get_result_ph_scs(cls, i_ph, A_ph)
+    @classmethod
+    def _get_result_ph_scs(cls, i_ph, A_ph):
+        """EquilibriumCalculationBase._get_result_ph_scs(cls, i_ph, A_ph)
 
-    The amounts and fractions of the system components within one phase, by component name.
-    """
-    i_ph = _int32(i_ph)
-    A_ph = _real(A_ph)
-    result = {}
-    for i_sc in range(_loaded_scs()["count"]):
-        name = _loaded_scs()[i_sc]["name"]
-        sc = SystemComponentState(i_sc, name)
-        result[name] = sc
-        if A_ph > 0.0:
-            try:
-                sc.A = qvb.tqgetr(ResultVariable.AP, i_ph, i_sc)
-            except QuorvinError:
-                pass
-            try:
-                sc.X = qvb.tqgetr(ResultVariable.XP, i_ph, i_sc)
-            except QuorvinError:
-                pass
-        else:
-            sc.A = 0.0
-    return result
+        The amounts and fractions of the system components within one phase, by component name.
+        """
+        i_ph = _int32(i_ph)
+        A_ph = _real(A_ph)
+        result = {}
+        for i_sc in range(_loaded_scs()["count"]):
+            name = _loaded_scs()[i_sc]["name"]
+            sc = SystemComponentState(i_sc, name)
+            result[name] = sc
+            if A_ph > 0.0:
+                try:
+                    sc.A = qvb.tqgetr(ResultVariable.AP, i_ph, i_sc)
+                except QuorvinError:
+                    pass
+                try:
+                    sc.X = qvb.tqgetr(ResultVariable.XP, i_ph, i_sc)
+                except QuorvinError:
+                    pass
+            else:
+                sc.A = 0.0
+        return result
 
-@method_of("EquilibriumCalculationBase")
-def _get_result_phs(cls):
-    """EquilibriumCalculationBase._get_result_phs(cls)
+    @classmethod
+    def _get_result_phs(cls):
+        """EquilibriumCalculationBase._get_result_phs(cls)
 
-    The states of all phases, by phase name, in phase index order.
-    """
-    result = {}
-    A_sys = qvb.tqgetr(ResultVariable.A)
-    for i_ph in range(_loaded_phs()["count"]):
-        A_ph = qvb.tqgetr(ResultVariable.A, i_ph)
-        ph = PhaseState(i_ph, _loaded_phs()[i_ph]["name"], qvb.tqgsp(i_ph))
-        ph.A = A_ph
-        ph.AC = qvb.tqgetr(ResultVariable.AC, i_ph)
-        ph.MU = qvb.tqgetr(ResultVariable.MU, i_ph)
-        ph.scs.update(cls._get_result_ph_scs(i_ph, A_ph))
-        ph.pcs.update(cls._get_result_ph_pcs(i_ph, A_ph))
-        if A_ph > 0.0:
-            ph.X = A_ph / A_sys
-            ph.Cp = qvb.tqgetr(ResultVariable.CP, i_ph)
-            ph.H = qvb.tqgetr(ResultVariable.H, i_ph)
-            ph.S = qvb.tqgetr(ResultVariable.S, i_ph)
-            ph.G = qvb.tqgetr(ResultVariable.G, i_ph)
-            ph.V = qvb.tqgetr(ResultVariable.V, i_ph)
-            ph.CpM = qvb.tqgetr(ResultVariable.CPM, i_ph)
-            ph.HM = qvb.tqgetr(ResultVariable.HM, i_ph)
-            ph.SM = qvb.tqgetr(ResultVariable.SM, i_ph)
-            ph.GM = qvb.tqgetr(ResultVariable.GM, i_ph)
-            ph.VM = qvb.tqgetr(ResultVariable.VM, i_ph)
-            _, ph.V_estimated, ph.rho, ph.rho_estimated, ph.is_rho_estimated = calculate_aggregate_Vs_rhos(
-                list(ph.pcs.values())
-            )
-            A_mol = _amount_in_mol(lambda: qvb.tqgetr(ResultVariable.A, i_ph))
-            ph.VM_estimated = ph.V_estimated / A_mol if A_mol > 0.0 else 0.0
-            _override_volume(ph, cls._density_config)
-        result[ph.name] = ph
-    return result
+        The states of all phases, by phase name, in phase index order.
+        """
+        result = {}
+        A_sys = qvb.tqgetr(ResultVariable.A)
+        for i_ph in range(_loaded_phs()["count"]):
+            A_ph = qvb.tqgetr(ResultVariable.A, i_ph)
+            ph = PhaseState(i_ph, _loaded_phs()[i_ph]["name"], qvb.tqgsp(i_ph))
+            ph.A = A_ph
+            ph.AC = qvb.tqgetr(ResultVariable.AC, i_ph)
+            ph.MU = qvb.tqgetr(ResultVariable.MU, i_ph)
+            ph.scs.update(cls._get_result_ph_scs(i_ph, A_ph))
+            ph.pcs.update(cls._get_result_ph_pcs(i_ph, A_ph))
+            if A_ph > 0.0:
+                ph.X = A_ph / A_sys
+                ph.Cp = qvb.tqgetr(ResultVariable.CP, i_ph)
+                ph.H = qvb.tqgetr(ResultVariable.H, i_ph)
+                ph.S = qvb.tqgetr(ResultVariable.S, i_ph)
+                ph.G = qvb.tqgetr(ResultVariable.G, i_ph)
+                ph.V = qvb.tqgetr(ResultVariable.V, i_ph)
+                ph.CpM = qvb.tqgetr(ResultVariable.CPM, i_ph)
+                ph.HM = qvb.tqgetr(ResultVariable.HM, i_ph)
+                ph.SM = qvb.tqgetr(ResultVariable.SM, i_ph)
+                ph.GM = qvb.tqgetr(ResultVariable.GM, i_ph)
+                ph.VM = qvb.tqgetr(ResultVariable.VM, i_ph)
+                _, ph.V_estimated, ph.rho, ph.rho_estimated, ph.is_rho_estimated = calculate_aggregate_Vs_rhos(
+                    list(ph.pcs.values())
+                )
+                A_mol = _amount_in_mol(lambda i_ph=i_ph: qvb.tqgetr(ResultVariable.A, i_ph))
+                ph.VM_estimated = ph.V_estimated / A_mol if A_mol > 0.0 else 0.0
+                _override_volume(ph, cls._density_config)
+            result[ph.name] = ph
+        return result
 
-@method_of("EquilibriumCalculationBase")
-def _get_result_scs(cls):
-    """EquilibriumCalculationBase._get_result_scs(cls)
+    @classmethod
+    def _get_result_scs(cls):
+        """EquilibriumCalculationBase._get_result_scs(cls)
 
-    The states of all system components in the whole system, by component name. X is the
-    amount relative to the summed amount of the components that are chemical elements
-    (NaN when there are none); AC and MU are NaN where the amount is 0 or the core refuses them.
-    """
-    n = _loaded_scs()["count"]
-    element_total = 0.0
-    for i in range(n):
-        if _loaded_scs()[i]["name"] in _ELEMENT_SYMBOLS:
-            element_total += qvb.tqgetr(ResultVariable.A, -1, i)
-    result = {}
-    for i in range(n):
-        A = qvb.tqgetr(ResultVariable.A, -1, i)
-        X = A / element_total if element_total > 0.0 else float("nan")
-        if A == 0.0:
-            AC = MU = float("nan")
-        else:
-            try:
-                AC = qvb.tqgetr(ResultVariable.AC, -1, i)
-            except QuorvinError:
-                AC = float("nan")
-            try:
-                MU = qvb.tqgetr(ResultVariable.MU, -1, i)
-            except QuorvinError:
-                MU = float("nan")
-        name = _loaded_scs()[i]["name"]
-        sc = SystemComponentState(i, name)
-        result[name] = sc
-        sc.A = A
-        sc.X = X
-        sc.AC = AC
-        sc.MU = MU
-    return result
+        The states of all system components in the whole system, by component name. X is the
+        amount relative to the summed amount of the components that are chemical elements
+        (NaN when there are none); AC and MU are NaN where the amount is 0 or the core refuses them.
+        """
+        n = _loaded_scs()["count"]
+        element_total = 0.0
+        for i in range(n):
+            if _loaded_scs()[i]["name"] in _ELEMENT_SYMBOLS:
+                element_total += qvb.tqgetr(ResultVariable.A, -1, i)
+        result = {}
+        for i in range(n):
+            A = qvb.tqgetr(ResultVariable.A, -1, i)
+            X = A / element_total if element_total > 0.0 else float("nan")
+            if A == 0.0:
+                AC = MU = float("nan")
+            else:
+                try:
+                    AC = qvb.tqgetr(ResultVariable.AC, -1, i)
+                except QuorvinError:
+                    AC = float("nan")
+                try:
+                    MU = qvb.tqgetr(ResultVariable.MU, -1, i)
+                except QuorvinError:
+                    MU = float("nan")
+            name = _loaded_scs()[i]["name"]
+            sc = SystemComponentState(i, name)
+            result[name] = sc
+            sc.A = A
+            sc.X = X
+            sc.AC = AC
+            sc.MU = MU
+        return result

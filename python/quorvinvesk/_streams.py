@@ -141,3 +141,19 @@ def clear_stream_amounts(name):
             held.discard((i_ph, i_pc))
     core_streams.amounts.pop(name, None)
     core_streams.volumes.pop(name, None)
+
+
+# The classes whose `V_ini` and `V_estimated_ini` show the volume sums of the streams added:
+# StreamCalculation puts itself here when it is made.
+volume_holders: list[type] = []
+
+
+def sum_volumes(holder=None):
+    """Sets `V_ini` and `V_estimated_ini` of `holder` (default: every class of `volume_holders`) to the
+    volumes of the streams added since the sums last started afresh, each stream once."""
+    volumes = core_streams.volumes.values()
+    V = sum(V for V, V_estimated in volumes)
+    V_estimated = sum(V_estimated for V, V_estimated in volumes)
+    for cls in volume_holders if holder is None else [holder]:
+        cls.V_ini = V
+        cls.V_estimated_ini = V_estimated

@@ -44,7 +44,7 @@ Routines by group; each one's docstring gives its arguments, result and units:
 import logging
 import os
 from collections.abc import Callable
-from typing import ParamSpec, SupportsFloat, SupportsIndex, SupportsInt, TypeAlias, TypeVar
+from typing import Any, ParamSpec, SupportsFloat, SupportsIndex, SupportsInt, TypeAlias, TypeVar
 
 from .core import AmountUnit as AmountUnit
 from .core import ConditionVariable as ConditionVariable
@@ -74,20 +74,20 @@ _Int: TypeAlias = SupportsInt
 _Double: TypeAlias = SupportsFloat | SupportsIndex
 _FilePath: TypeAlias = str | os.PathLike[str]
 
-_ConfigurationOption: TypeAlias = _Keyword       # a member of ConfigurationOption
-_IoOption: TypeAlias = _Keyword                  # a member of IoOption
-_Quantity: TypeAlias = _Keyword                  # a member of Quantity
-_Unit: TypeAlias = _Keyword                      # a member of PressureUnit, VolumeUnit, TemperatureUnit, EnergyUnit or AmountUnit
-_SolutionModel: TypeAlias = _Keyword             # a member of SolutionModel
-_Status: TypeAlias = _Keyword                    # a member of Status
-_ConditionVariable: TypeAlias = _Keyword         # a member of ConditionVariable
-_TargetVariable: TypeAlias = _Keyword            # a member of TargetVariable
-_PhaseMapVariable: TypeAlias = _Keyword          # a member of PhaseMapVariable
-_LimitVariable: TypeAlias = _Keyword             # a member of LimitVariable
-_ResultVariable: TypeAlias = _Keyword            # a member of ResultVariable
-_PhaseConstituentVariable: TypeAlias = _Keyword  # a member of PhaseConstituentVariable
-_InteractionVariable: TypeAlias = _Keyword  # a member of InteractionVariable
-_StreamVariable: TypeAlias = _Keyword            # a member of StreamVariable
+_ConfigurationOption: TypeAlias = ConfigurationOption
+_IoOption: TypeAlias = IoOption
+_Quantity: TypeAlias = Quantity
+_Unit: TypeAlias = PressureUnit | VolumeUnit | TemperatureUnit | EnergyUnit | AmountUnit
+_SolutionModel: TypeAlias = SolutionModel
+_Status: TypeAlias = Status
+_ConditionVariable: TypeAlias = ConditionVariable
+_TargetVariable: TypeAlias = TargetVariable
+_PhaseMapVariable: TypeAlias = PhaseMapVariable
+_LimitVariable: TypeAlias = LimitVariable
+_ResultVariable: TypeAlias = ResultVariable
+_PhaseConstituentVariable: TypeAlias = PhaseConstituentVariable
+_InteractionVariable: TypeAlias = InteractionVariable
+_StreamVariable: TypeAlias = StreamVariable
 
 _P = ParamSpec("_P")
 _R = TypeVar("_R")
@@ -159,19 +159,19 @@ def capture_qv_stdout(func: Callable[_P, _R]) -> Callable[_P, _R]: ...
 
 # Calculations and phase maps; `vals` holds at least two numbers, None stands for two zeros.
 def tqce(
-    option: _TargetVariable = ..., indexp: _Int = -1, indexc: _Int = -1, vals: list[_Double] | None = None
+    option: _TargetVariable = ..., indexp: _Int = -1, indexc: _Int = -1, vals: list[Any] | None = None
 ) -> None: ...
 def tqcel(
-    option: _TargetVariable = ..., indexp: _Int = -1, indexc: _Int = -1, vals: list[_Double] | None = None
+    option: _TargetVariable = ..., indexp: _Int = -1, indexc: _Int = -1, vals: list[Any] | None = None
 ) -> None: ...
 def tqcen(
-    option: _TargetVariable = ..., indexp: _Int = -1, indexc: _Int = -1, vals: list[_Double] | None = None
+    option: _TargetVariable = ..., indexp: _Int = -1, indexc: _Int = -1, vals: list[Any] | None = None
 ) -> None: ...
 def tqcenl(
-    option: _TargetVariable = ..., indexp: _Int = -1, indexc: _Int = -1, vals: list[_Double] | None = None
+    option: _TargetVariable = ..., indexp: _Int = -1, indexc: _Int = -1, vals: list[Any] | None = None
 ) -> None: ...
-def tqmap(option: _PhaseMapVariable, indexp: _Int = -1, indexc: _Int = -1, vals: list[_Double] | None = None) -> int: ...
-def tqmapl(option: _PhaseMapVariable, indexp: _Int = -1, indexc: _Int = -1, vals: list[_Double] | None = None) -> int: ...
+def tqmap(option: _PhaseMapVariable, indexp: _Int = -1, indexc: _Int = -1, vals: list[Any] | None = None) -> int: ...
+def tqmapl(option: _PhaseMapVariable, indexp: _Int = -1, indexc: _Int = -1, vals: list[Any] | None = None) -> int: ...
 def tqclim(option: _LimitVariable, val: _Double) -> None: ...
 def tqshow() -> None: ...
 

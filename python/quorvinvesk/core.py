@@ -3,11 +3,36 @@
 A member's name is the text the core knows: `basic` sends it as the option keyword (the core
 matches keywords without regard to case) and finds the member for a text the core answers by
 subscripting the enumeration with it.
+
+Errors form one family under `QuorvinBaseError` (an Exception), so that one handler catches every
+error of the package:
+
+- `QuorvinError`: an error the core reported, with its number;
+- `QuorvinPyError`: an error found on the Python side (unknown or duplicate names, loop limits),
+  and its subclasses in `quorvinvesk.friendly`: `NoDataFileLoadedError` (also a TypeError) and
+  `UnknownNameError` (also a KeyError);
+- `quorvinvesk.density.DensityError`: a density that cannot be estimated.
+
+`QuorvinError` and `QuorvinPyError` are siblings: a handler of one never catches the other.
+`quorvinvesk.friendly.DataFileNotFoundError` stays outside the family: it is a FileNotFoundError
+(and a FileExistsError), as callers catch a missing file.
 """
 
+import math as _math
+import os as _os
+import re as _re
+import signal as _signal
+import tempfile as _tempfile
+import threading as _threading
+from collections.abc import Iterator
+from contextlib import contextmanager as _contextmanager
+from dataclasses import dataclass as _dataclass
+from dataclasses import field as _field
 from enum import Enum, EnumMeta
+from typing import Any, cast
 
 __all__ = [
+    "QuorvinBaseError",
     "QuorvinError",
     "QuorvinPyError",
     "Status",
@@ -36,18 +61,24 @@ __all__ = [
 
 
 # Number and text of the last core error raised, read by get_error_info_dict.
-_last_core_error = {"number": None, "message": None}
+_last_core_error: dict[str, Any] = {"number": None, "message": None}
 
 
-class QuorvinError(Exception):
+class QuorvinBaseError(Exception):
+    """The base of every error the package raises itself; see the module documentation."""
+
+
+class QuorvinError(QuorvinBaseError):
     """An error the core reported: `QuorvinError(number, message)`.
 
     `friendly` also raises it with a single text (the string form of a core error followed by
     the data-file path); `number` is then None.
     """
 
-    def __init__(self, *args):
+    def __init__(self, *args: Any) -> None:
         super().__init__(*args)
+        self.number: int | None
+        self.message: str
         if len(args) >= 2:
             self.number, self.message = args[0], args[1]
         else:
@@ -55,12 +86,12 @@ class QuorvinError(Exception):
             self.message = args[0] if args else ""
 
     @staticmethod
-    def _record_core_error(number, message):
+    def _record_core_error(number: int, message: str) -> None:
         # Called by `basic` as it raises a core error; an error made anywhere else leaves the
         # record of the last core failure alone.
         _last_core_error["number"], _last_core_error["message"] = number, message
 
-    def __str__(self):
+    def __str__(self) -> str:
         # The form follows the arguments, so a re-raised text keeps its form when `friendly`
         # sets the core's number on it afterwards.
         if len(self.args) < 2:
@@ -68,39 +99,67 @@ class QuorvinError(Exception):
         return f"Error {self.number}: {self.message}"
 
 
-class QuorvinPyError(Exception):
+class QuorvinPyError(QuorvinBaseError):
     """An error found on the Python side: unknown or duplicate names, exceeded loop limits.
 
-    Deliberately unrelated to QuorvinError: a handler of one never catches the other.
+    A sibling of QuorvinError, not its subclass: a handler of one never catches the other.
     """
 
 
 class _Keyword(Enum):
     """Members whose value is their own name, so no two members are aliases of each other."""
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"<{type(self).__name__}.{self.name}>"
 
 
-def _keywords(class_name, names, doc):
-    enumeration = _Keyword(class_name, [(name, name) for name in names], module=__name__)
-    enumeration.__doc__ = doc
-    return enumeration
+class Status(_Keyword):
+    """Status of a phase or phase constituent: takes part, kept out of the balances, ignored."""
 
+    ENTERED = "ENTERED"
+    DORMANT = "DORMANT"
+    ELIMINATED = "ELIMINATED"
 
-Status = _keywords(
-    "Status",
-    ["ENTERED", "DORMANT", "ELIMINATED"],
-    "Status of a phase or phase constituent: takes part, kept out of the balances, ignored.",
-)
 
 # Solution model texts that TQMODL answers: characters 2 to 6 of the model name, trailing
 # blanks removed (a sixth character M marks a magnetic phase, a fifth Z an aqueous one).
 _MODEL_FAMILIES = [
-    "IDMX", "IDBS", "IDSR", "IDVD", "IDVT", "IDWZ", "IDDZ",
-    "RKMP", "QKTO", "SUBL", "SUBO", "SUBE", "SUBX", "SUBS", "SUBI", "SUBP", "SUBM", "SUBK",
-    "SUBG", "SUBQ", "QUSL", "QUAS", "QSOL", "BDEF", "GAYE", "HOCH", "WAGN",
-    "PICZ", "PIMZ", "PIWZ", "HTSZ", "HTDZ", "HTWZ", "SITZ", "USG", "USP",
+    "IDMX",
+    "IDBS",
+    "IDSR",
+    "IDVD",
+    "IDVT",
+    "IDWZ",
+    "IDDZ",
+    "RKMP",
+    "QKTO",
+    "SUBL",
+    "SUBO",
+    "SUBE",
+    "SUBX",
+    "SUBS",
+    "SUBI",
+    "SUBP",
+    "SUBM",
+    "SUBK",
+    "SUBG",
+    "SUBQ",
+    "QUSL",
+    "QUAS",
+    "QSOL",
+    "BDEF",
+    "GAYE",
+    "HOCH",
+    "WAGN",
+    "PICZ",
+    "PIMZ",
+    "PIWZ",
+    "HTSZ",
+    "HTDZ",
+    "HTWZ",
+    "SITZ",
+    "USG",
+    "USP",
 ]
 _MAGNETIC_FAMILIES = ["RKMP", "QKTO", "SUBL", "SUBO", "SUBE", "SUBX", "SUBI", "SUBS", "HOCH", "WAGN"]
 
@@ -108,10 +167,12 @@ _MAGNETIC_FAMILIES = ["RKMP", "QKTO", "SUBL", "SUBO", "SUBE", "SUBX", "SUBI", "S
 _USER_MODEL_FAMILIES = ["USX", "USAZ", "USXZ", "USGZ", "USPZ"]
 
 
-def _is_model_text(name):
+def _is_model_text(name: object) -> bool:
     """Whether `name` is a text TQMODL can answer: up to five printable ASCII characters after the
     lead blank of a model name, trailing blanks removed."""
-    return isinstance(name, str) and 0 < len(name) <= 5 and name.isascii() and name.isprintable() and name == name.rstrip()
+    return (
+        isinstance(name, str) and 0 < len(name) <= 5 and name.isascii() and name.isprintable() and name == name.rstrip()
+    )
 
 
 class _ModelNames(EnumMeta):
@@ -119,13 +180,13 @@ class _ModelNames(EnumMeta):
     names beyond the families it knows (user models among them), each its own member, made on
     first use and the same object from then on. Iteration lists the declared members only."""
 
-    def __getitem__(cls, name):
+    def __getitem__(cls, name: str) -> Any:
         try:
             return super().__getitem__(name)
         except KeyError:
             if not _is_model_text(name):
                 raise
-        member = object.__new__(cls)
+        member: Any = object.__new__(cast(type, cls))
         member._name_ = member._value_ = name
         cls._member_map_[name] = member
         cls._value2member_map_[name] = member
@@ -135,95 +196,279 @@ class _ModelNames(EnumMeta):
 class SolutionModel(_Keyword, metaclass=_ModelNames):
     """Solution model of a phase as TQMODL names it; PURE for a pure condensed phase."""
 
-    vars().update({name: name for name in
-                   ["PURE"] + _MODEL_FAMILIES + [name + "M" for name in _MAGNETIC_FAMILIES] + _USER_MODEL_FAMILIES})
+    vars().update(
+        {
+            name: name
+            for name in ["PURE"] + _MODEL_FAMILIES + [name + "M" for name in _MAGNETIC_FAMILIES] + _USER_MODEL_FAMILIES
+        }
+    )
 
     @classmethod
-    def _missing_(cls, value):
+    def _missing_(cls, value: object) -> Any:
         # SolutionModel(text), as unpickling calls it, reaches the same members as subscribing.
-        return cls[value] if _is_model_text(value) else None
+        return cls[cast(str, value)] if _is_model_text(value) else None
 
 
-ConfigurationOption = _keywords(
-    "ConfigurationOption",
-    ["E", "S"],
-    "Options of TQCONF: E selects a phase constituent (zero-based in Python), S the stream switch.",
-)
+class ConfigurationOption(_Keyword):
+    """Options of TQCONF: E selects a phase constituent (zero-based in Python), S the stream switch."""
 
-IoOption = _keywords(
-    "IoOption",
-    ["FILE", "ERROR", "LIST", "PLOT", "LANGUAGE"],
-    "I/O settings of the core: the FILE, ERROR, LIST and PLOT units and the message language.",
-)
+    E = "E"
+    S = "S"
 
-Quantity = _keywords(
-    "Quantity",
-    ["Pressure", "Volume", "Temperature", "Energy", "Amount"],
-    "Quantities whose user unit can be read and changed.",
-)
 
-PressureUnit = _keywords("PressureUnit", ["bar", "atm", "Pa", "kPa", "psi", "torr"], "Units of pressure.")
-VolumeUnit = _keywords("VolumeUnit", ["dm3", "cm3", "m3", "ft3", "in3"], "Units of volume.")
-TemperatureUnit = _keywords("TemperatureUnit", ["K", "C", "F"], "Units of temperature.")
-EnergyUnit = _keywords("EnergyUnit", ["J", "cal", "Btu", "kWh"], "Units of energy.")
-AmountUnit = _keywords("AmountUnit", ["mol", "gram", "kg", "tonne", "lb"], "Units of amount.")
+class IoOption(_Keyword):
+    """I/O settings of the core: the FILE, ERROR, LIST and PLOT units and the message language."""
 
-# One keyword table serves conditions and results.
-_CONDITION_KEYWORDS = [
-    "P", "VT", "T", "A", "IA", "MU", "AC", "CP", "H", "S", "G", "V",
-    "CPM", "HM", "SM", "GM", "VM", "X", "XP", "AP", "EH", "PH",
-    "AT", "XT", "XPT", "XC", "DY", "TX", "BM", "CV", "GR", "CN", "MM",
-]
+    FILE = "FILE"
+    ERROR = "ERROR"
+    LIST = "LIST"
+    PLOT = "PLOT"
+    LANGUAGE = "LANGUAGE"
 
-ConditionVariable = _keywords(
-    "ConditionVariable", _CONDITION_KEYWORDS, "Conditions and extensive-property targets of TQSETC."
-)
 
-ResultVariable = _keywords("ResultVariable", _CONDITION_KEYWORDS, "Result quantities of TQGETR.")
+class Quantity(_Keyword):
+    """Quantities whose user unit can be read and changed."""
 
-TargetVariable = _keywords(
-    "TargetVariable",
-    ["NoTarget", "P", "V", "T", "IA", "MU", "IA0", "MU0"],
-    "Target variables of the calculations; NoTarget calculates at the given conditions.",
-)
+    Pressure = "Pressure"
+    Volume = "Volume"
+    Temperature = "Temperature"
+    Energy = "Energy"
+    Amount = "Amount"
 
-PhaseMapVariable = _keywords(
-    "PhaseMapVariable",
-    ["PF", "VF", "TF", "IAF", "MUF", "IA0", "MU0", "PN", "VN", "TN", "IAN", "MUN"],
-    "Variables of a one-dimensional phase map: F the first step, N the next ones.",
-)
 
-PhaseConstituentVariable = _keywords(
-    "PhaseConstituentVariable",
-    ["CP", "H", "S", "G", "V", "T"],
-    "Properties of a single phase constituent (TQGDPC).",
-)
+class PressureUnit(_Keyword):
+    """Units of pressure."""
 
-StreamVariable = _keywords("StreamVariable", ["CP", "H", "S", "G", "V"], "Extensive properties of a stream.")
+    bar = "bar"
+    atm = "atm"
+    Pa = "Pa"
+    kPa = "kPa"
+    psi = "psi"
+    torr = "torr"
 
-PhaseConstituentData = _keywords(
-    "PhaseConstituentData",
-    ["H", "S", "CP", "TT", "HT", "V", "GC", "M", "CH", "MP"],
-    "Thermodynamic data of a phase constituent (TQGDAT, TQCDAT).",
-)
 
-InteractionVariable = _keywords("InteractionVariable", ["G", "M"], "Excess Gibbs energy or magnetic parameters.")
+class VolumeUnit(_Keyword):
+    """Units of volume."""
 
-LimitVariable = _keywords(
-    "LimitVariable",
-    ["PLOW", "PHIGH", "VLOW", "VHIGH", "TLOW", "THIGH"],
-    "Limits of the target searches (TQCLIM).",
-)
+    dm3 = "dm3"
+    cm3 = "cm3"
+    m3 = "m3"
+    ft3 = "ft3"
+    in3 = "in3"
 
-FunctionData = _keywords("FunctionData", ["H", "S", "Cp", "Tt", "Ht", "V"], "Data of a named function.")
 
-FunctionSumVariable = _keywords("FunctionSumVariable", ["G", "V"], "Function sums of a phase constituent.")
+class TemperatureUnit(_Keyword):
+    """Units of temperature."""
 
-VolumeEstimateSetting = _keywords(
-    "VolumeEstimateSetting",
-    ["ALWAYS", "IFMISSING", "NEVER"],
-    "When result records estimate volumes from densities.",
-)
+    K = "K"
+    C = "C"
+    F = "F"
+
+
+class EnergyUnit(_Keyword):
+    """Units of energy."""
+
+    J = "J"
+    cal = "cal"
+    Btu = "Btu"
+    kWh = "kWh"
+
+
+class AmountUnit(_Keyword):
+    """Units of amount."""
+
+    mol = "mol"
+    gram = "gram"
+    kg = "kg"
+    tonne = "tonne"
+    lb = "lb"
+
+
+# One keyword table serves conditions and results: ResultVariable has the same members.
+class ConditionVariable(_Keyword):
+    """Conditions and extensive-property targets of TQSETC."""
+
+    P = "P"
+    VT = "VT"
+    T = "T"
+    A = "A"
+    IA = "IA"
+    MU = "MU"
+    AC = "AC"
+    CP = "CP"
+    H = "H"
+    S = "S"
+    G = "G"
+    V = "V"
+    CPM = "CPM"
+    HM = "HM"
+    SM = "SM"
+    GM = "GM"
+    VM = "VM"
+    X = "X"
+    XP = "XP"
+    AP = "AP"
+    EH = "EH"
+    PH = "PH"
+    AT = "AT"
+    XT = "XT"
+    XPT = "XPT"
+    XC = "XC"
+    DY = "DY"
+    TX = "TX"
+    BM = "BM"
+    CV = "CV"
+    GR = "GR"
+    CN = "CN"
+    MM = "MM"
+
+
+class ResultVariable(_Keyword):
+    """Result quantities of TQGETR."""
+
+    P = "P"
+    VT = "VT"
+    T = "T"
+    A = "A"
+    IA = "IA"
+    MU = "MU"
+    AC = "AC"
+    CP = "CP"
+    H = "H"
+    S = "S"
+    G = "G"
+    V = "V"
+    CPM = "CPM"
+    HM = "HM"
+    SM = "SM"
+    GM = "GM"
+    VM = "VM"
+    X = "X"
+    XP = "XP"
+    AP = "AP"
+    EH = "EH"
+    PH = "PH"
+    AT = "AT"
+    XT = "XT"
+    XPT = "XPT"
+    XC = "XC"
+    DY = "DY"
+    TX = "TX"
+    BM = "BM"
+    CV = "CV"
+    GR = "GR"
+    CN = "CN"
+    MM = "MM"
+
+
+class TargetVariable(_Keyword):
+    """Target variables of the calculations; NoTarget calculates at the given conditions."""
+
+    NoTarget = "NoTarget"
+    P = "P"
+    V = "V"
+    T = "T"
+    IA = "IA"
+    MU = "MU"
+    IA0 = "IA0"
+    MU0 = "MU0"
+
+
+class PhaseMapVariable(_Keyword):
+    """Variables of a one-dimensional phase map: F the first step, N the next ones."""
+
+    PF = "PF"
+    VF = "VF"
+    TF = "TF"
+    IAF = "IAF"
+    MUF = "MUF"
+    IA0 = "IA0"
+    MU0 = "MU0"
+    PN = "PN"
+    VN = "VN"
+    TN = "TN"
+    IAN = "IAN"
+    MUN = "MUN"
+
+
+class PhaseConstituentVariable(_Keyword):
+    """Properties of a single phase constituent (TQGDPC)."""
+
+    CP = "CP"
+    H = "H"
+    S = "S"
+    G = "G"
+    V = "V"
+    T = "T"
+
+
+class StreamVariable(_Keyword):
+    """Extensive properties of a stream."""
+
+    CP = "CP"
+    H = "H"
+    S = "S"
+    G = "G"
+    V = "V"
+
+
+class PhaseConstituentData(_Keyword):
+    """Thermodynamic data of a phase constituent (TQGDAT, TQCDAT)."""
+
+    H = "H"
+    S = "S"
+    CP = "CP"
+    TT = "TT"
+    HT = "HT"
+    V = "V"
+    GC = "GC"
+    M = "M"
+    CH = "CH"
+    MP = "MP"
+
+
+class InteractionVariable(_Keyword):
+    """Excess Gibbs energy or magnetic parameters."""
+
+    G = "G"
+    M = "M"
+
+
+class LimitVariable(_Keyword):
+    """Limits of the target searches (TQCLIM)."""
+
+    PLOW = "PLOW"
+    PHIGH = "PHIGH"
+    VLOW = "VLOW"
+    VHIGH = "VHIGH"
+    TLOW = "TLOW"
+    THIGH = "THIGH"
+
+
+class FunctionData(_Keyword):
+    """Data of a named function."""
+
+    H = "H"
+    S = "S"
+    Cp = "Cp"
+    Tt = "Tt"
+    Ht = "Ht"
+    V = "V"
+
+
+class FunctionSumVariable(_Keyword):
+    """Function sums of a phase constituent."""
+
+    G = "G"
+    V = "V"
+
+
+class VolumeEstimateSetting(_Keyword):
+    """When result records estimate volumes from densities."""
+
+    ALWAYS = "ALWAYS"
+    IFMISSING = "IFMISSING"
+    NEVER = "NEVER"
 
 
 # ---------------------------------------------------------------------------------------------
@@ -231,8 +476,6 @@ VolumeEstimateSetting = _keywords(
 # (used by quorvinvesk.density and the frame of quorvinvesk.friendly)
 # ---------------------------------------------------------------------------------------------
 
-import re as _re
-from dataclasses import dataclass as _dataclass, field as _field
 
 __all__ += ["Composition", "Object", "QuorvinInfo"]
 
@@ -243,7 +486,7 @@ _ADDUCT_SEPARATORS = _re.compile("[*\u00b7\u2022\u2219]")
 _LEADING_COEFFICIENT = _re.compile(r"\s*(\d+(?:\.\d+)?|\.\d+)?")
 
 
-def _parse_formula(formula):
+def _parse_formula(formula: str) -> dict[str, float]:
     """Element amounts of a formula such as "Fe2O3", "Ca3(PO4)2", "Al0.5Cr[NO3]1.5" or "CuSO4*5H2O".
 
     Adducts (added formula units, each but the first with an optional leading coefficient) are separated by
@@ -259,7 +502,7 @@ def _parse_formula(formula):
     the decimal subscript last ("O3Fe2.5"). After a subscript of 0 or 1, or before a leading
     zero, the dot is a decimal point: "Fe1.5O2", "Mg0.97Al0.03".
     """
-    total = {}
+    total: dict[str, float] = {}
     if not formula.strip():
         return total
     for index, part in enumerate(_ADDUCT_SEPARATORS.split(formula)):
@@ -267,29 +510,30 @@ def _parse_formula(formula):
     return total
 
 
-def _add_amounts(total, amounts, factor=1):
+def _add_amounts(total: dict[str, float], amounts: dict[str, float], factor: float = 1) -> None:
     for element, amount in amounts.items():
         total[element] = total.get(element, 0) + amount * factor
 
 
-def _parse_adduct(text, formula, with_coefficient=True):
+def _parse_adduct(text: str, formula: str, with_coefficient: bool = True) -> dict[str, float]:
     """A formula, after a separator with an optional leading coefficient, which may hold further
     adducts after a dot."""
-    match = _LEADING_COEFFICIENT.match(text)
+    # Both patterns match every text, the empty one included.
+    match = cast(_re.Match[str], _LEADING_COEFFICIENT.match(text))
     number = match.group(1) if with_coefficient else None
     if number is None:
-        match = _re.match(r"\s*", text)
+        match = cast(_re.Match[str], _re.match(r"\s*", text))
     factor = 1 if number is None else (float(number) if "." in number else int(number))
-    rest = text[match.end():]
+    rest = text[match.end() :]
     if not rest.strip():
         raise ValueError(f"An adduct without a formula in the formula {formula!r}")
-    amounts = {}
+    amounts: dict[str, float] = {}
     for index, (left, right) in enumerate(_split_at_adduct_dot(rest, formula)):
-        _add_amounts(amounts, left if index == 0 else right)
+        _add_amounts(amounts, cast(dict[str, float], left if index == 0 else right))
     return {element: amount * factor for element, amount in amounts.items()} if factor != 1 else amounts
 
 
-def _split_at_adduct_dot(text, formula):
+def _split_at_adduct_dot(text: str, formula: str) -> list[tuple[dict[str, float] | None, dict[str, float] | None]]:
     """[(amounts of the text, None)] or, at a dot that separates adducts, [(left, None), (None, right)]."""
     depth = 0
     for position, char in enumerate(text):
@@ -298,8 +542,9 @@ def _split_at_adduct_dot(text, formula):
         elif char in ")]":
             depth -= 1
         elif char == ".":
-            head = _re.search(r"\d*$", text[:position]).group(0)
-            tail_match = _re.match(r"(\d*)\s*(\S?)", text[position + 1:])
+            # Both patterns match every text.
+            head = cast(_re.Match[str], _re.search(r"\d*$", text[:position])).group(0)
+            tail_match = cast(_re.Match[str], _re.match(r"(\d*)\s*(\S?)", text[position + 1 :]))
             tail, following = tail_match.group(1), tail_match.group(2)
             starts_formula = following.isupper() or following in ("(", "[")
             subscript_is_plausible = head == "" or (head[0] != "0" and int(head) >= 2)
@@ -314,39 +559,48 @@ def _split_at_adduct_dot(text, formula):
                 continue
             if not tail:
                 # No digit after it: no decimal point, so the next adduct starts here.
-                return [(_parse_simple(text[:position], formula), None),
-                        (None, _parse_adduct(text[position + 1:], formula))]
+                return [
+                    (_parse_simple(text[:position], formula), None),
+                    (None, _parse_adduct(text[position + 1 :], formula)),
+                ]
             if could_be_adduct:
                 left = _parse_simple(text[:position], formula)
-                right = _parse_adduct(text[position + 1:], formula)
+                right = _parse_adduct(text[position + 1 :], formula)
                 if set(left) & set(right):
                     return [(left, None), (None, right)]
                 decimal = _parse_simple(text, formula)
                 raise ValueError(
                     "The formula %r can be read two ways: with %s.%s as a decimal subscript it is %s; "
                     "as the adduct %s + %s it is %s. Write '*' or '\u00b7' between adducts, or put the element with the decimal subscript last."
-                    % (formula, head, tail, _amounts_text(decimal), text[:position].strip(),
-                       text[position + 1:].strip(), _amounts_text(_summed(left, right)))
+                    % (
+                        formula,
+                        head,
+                        tail,
+                        _amounts_text(decimal),
+                        text[:position].strip(),
+                        text[position + 1 :].strip(),
+                        _amounts_text(_summed(left, right)),
+                    )
                 )
     return [(_parse_simple(text, formula), None)]
 
 
-def _summed(*parts):
-    total = {}
+def _summed(*parts: dict[str, float]) -> dict[str, float]:
+    total: dict[str, float] = {}
     for amounts in parts:
         _add_amounts(total, amounts)
     return total
 
 
-def _amounts_text(amounts):
+def _amounts_text(amounts: dict[str, float]) -> str:
     return ", ".join("%s %g" % (element, amount) for element, amount in amounts.items())
 
 
-def _parse_simple(formula_text, formula):
+def _parse_simple(formula_text: str, formula: str) -> dict[str, float]:
     """Element amounts of a formula without adducts; every "." in it is a decimal point."""
-    stack = [{}]
+    stack: list[dict[str, float]] = [{}]
     pos = 0
-    last = None  # what a following number multiplies: ("element", symbol) or ("group", dict)
+    last: tuple[str, Any] | None = None  # what a following number multiplies: ("element", symbol) or ("group", dict)
     text = formula_text.rstrip()
     while pos < len(text):
         match = _FORMULA_TOKEN.match(text, pos)
@@ -385,7 +639,7 @@ def _parse_simple(formula_text, formula):
     return stack[0]
 
 
-def _is_electron_name(name):
+def _is_electron_name(name: str) -> bool:
     upper = name.upper()
     return upper.startswith("E(") or upper == "EA" or upper.startswith("E[")
 
@@ -397,7 +651,7 @@ class Composition:
     "e[1]") are kept as elements but are not atoms, so they do not count in `num_atoms`.
     """
 
-    def __init__(self, formula_or_amounts):
+    def __init__(self, formula_or_amounts: str | dict[str, float]) -> None:
         if isinstance(formula_or_amounts, str):
             amounts = _parse_formula(formula_or_amounts)
         elif isinstance(formula_or_amounts, dict):
@@ -407,25 +661,25 @@ class Composition:
         self._amounts = {element: amount for element, amount in amounts.items() if amount != 0}
 
     @property
-    def elements(self):
+    def elements(self) -> set[str]:
         """The element symbols, as a new set."""
         return set(self._amounts)
 
     @property
-    def num_atoms(self):
+    def num_atoms(self) -> float:
         """Number of atoms in one formula unit; electrons do not count."""
         return sum(amount for element, amount in self._amounts.items() if not _is_electron_name(element))
 
-    def to_dict(self):
+    def to_dict(self) -> dict[str, float]:
         """A new dictionary from element symbol to amount, in the order of the formula."""
         return dict(self._amounts)
 
-    def __eq__(self, other):
+    def __eq__(self, other: object) -> bool:
         if not isinstance(other, Composition):
             return NotImplemented
         return self._amounts == other._amounts
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"Composition({self._amounts!r})"
 
 
@@ -449,8 +703,8 @@ class QuorvinInfo:
 
     copyright_message: str
     version_number: str
-    array_size_max: dict = _field(default_factory=dict)   # keys "na" to "nk"
-    array_size_used: dict = _field(default_factory=dict)  # keys "na" to "nk"
+    array_size_max: dict[str, int] = _field(default_factory=dict)  # keys "na" to "nk"
+    array_size_used: dict[str, int] = _field(default_factory=dict)  # keys "na" to "nk"
 
     _CONFIG_FILENAME = None
     _UPDATES_ENABLED = None
@@ -485,8 +739,8 @@ class PhaseConstituentConfig:
     index: int
     name: str
     mm: float
-    stoich: dict
-    y_scs: dict
+    stoich: dict[str, float]
+    y_scs: dict[str, float]
 
 
 @_dataclass
@@ -496,7 +750,7 @@ class PhaseConfig:
     index: int
     name: str
     model: "SolutionModel"
-    pcs: dict = _field(default_factory=dict)
+    pcs: dict[str, PhaseConstituentConfig] = _field(default_factory=dict)
 
 
 @_dataclass
@@ -508,9 +762,9 @@ class ThermochemicalSystemConfig:
 
     file_path: object
     md5: object
-    units: dict
-    scs: dict = _field(default_factory=dict)
-    phs: dict = _field(default_factory=dict)
+    units: dict[str, Any]
+    scs: dict[str, SystemComponentConfig] = _field(default_factory=dict)
+    phs: dict[str, PhaseConfig] = _field(default_factory=dict)
 
 
 class ErrorStrings:
@@ -521,7 +775,7 @@ class ErrorStrings:
     )
 
 
-def switch_components(*args, **kwargs):
+def switch_components(*args: Any, **kwargs: Any) -> None:
     """Change the system components of a loaded system."""
     raise NotImplementedError("switch_components is not available in this build")
 
@@ -532,7 +786,6 @@ def switch_components(*args, **kwargs):
 # (record.units); densities are in g/cm3.
 # ---------------------------------------------------------------------------------------------
 
-import math as _math
 
 __all__ += [
     "EquilibriumCalculationResult",
@@ -555,7 +808,7 @@ class SystemComponentState:
     Values not filled by the calculation stay NaN (AC, MU) or 0.0 (A, X).
     """
 
-    def __init__(self, index, name):
+    def __init__(self, index: int, name: str) -> None:
         self.index = index
         self.name = name
         self.A = 0.0
@@ -563,7 +816,7 @@ class SystemComponentState:
         self.AC = _NAN
         self.MU = _NAN
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"SystemComponentState({self.index!r}, {self.name!r}, A={self.A!r}, X={self.X!r})"
 
 
@@ -574,7 +827,7 @@ class PhaseConstituentState:
     with a positive amount; otherwise they keep 0.0 and `is_rho_estimated` keeps False.
     """
 
-    def __init__(self, index, name, status):
+    def __init__(self, index: int, name: str, status: Status) -> None:
         self.index = index
         self.name = name
         self.status = status
@@ -590,7 +843,7 @@ class PhaseConstituentState:
         self.VM_estimated = 0.0
         self.is_rho_estimated = False
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"{type(self).__name__}({self.index!r}, {self.name!r}, {self.status!r}, A={self.A!r})"
 
 
@@ -598,10 +851,10 @@ class PhaseState(PhaseConstituentState):
     """A phase in a result: the values of a constituent state plus the states of its system
     components (`scs`) and of its constituents (`pcs`), both by name."""
 
-    def __init__(self, index, name, status):
+    def __init__(self, index: int, name: str, status: Status) -> None:
         super().__init__(index, name, status)
-        self.scs = {}
-        self.pcs = {}
+        self.scs: dict[str, SystemComponentState] = {}
+        self.pcs: dict[str, PhaseConstituentState] = {}
 
 
 class EquilibriumCalculationResult:
@@ -611,31 +864,48 @@ class EquilibriumCalculationResult:
     its system values stay None.
     """
 
-    def __init__(self, units=None, ts_md5=None, t_start=None, t_end=None, dt=None):
+    def __init__(
+        self,
+        units: dict[str, Any] | None = None,
+        ts_md5: str | None = None,
+        t_start: Any = None,
+        t_end: Any = None,
+        dt: float | None = None,
+    ) -> None:
         self.units = units
         self.ts_md5 = ts_md5
         self.t_start = t_start
         self.t_end = t_end
         self.dt = dt
-        self.error = None
-        self.P = self.T = self.A = None
-        self.Cp = self.H = self.S = self.G = self.V = None
-        self.CpM = self.HM = self.SM = self.GM = self.VM = None
-        self.V_estimated = None
-        self.VM_estimated = None
-        self.rho = None
-        self.rho_estimated = None
+        self.error: dict[str, Any] | None = None
+        self.P: float | None = None
+        self.T: float | None = None
+        self.A: float | None = None
+        self.Cp: float | None = None
+        self.H: float | None = None
+        self.S: float | None = None
+        self.G: float | None = None
+        self.V: float | None = None
+        self.CpM: float | None = None
+        self.HM: float | None = None
+        self.SM: float | None = None
+        self.GM: float | None = None
+        self.VM: float | None = None
+        self.V_estimated: float | None = None
+        self.VM_estimated: float | None = None
+        self.rho: float | None = None
+        self.rho_estimated: float | None = None
         self.is_rho_estimated = False
-        self.scs = {}
-        self.phs = {}
-        self.IAs = []
+        self.scs: dict[str, SystemComponentState] = {}
+        self.phs: dict[str, PhaseState] = {}
+        self.IAs: list[PhaseConstituentIncomingAmountState | SystemComponentIncomingAmountState] = []
         self.str_inputs = ""
 
-    def get_stable_phases(self):
+    def get_stable_phases(self) -> list[PhaseState]:
         """The states of the phases with an amount above 0, in phase order."""
         return [phase for phase in self.phs.values() if phase.A is not None and phase.A > 0.0]
 
-    def create_stream(self, name=None):
+    def create_stream(self, name: str | None = None) -> "StreamState":
         """A stream named `name` holding this result's equilibrium: its temperature, pressure and
         units, and one incoming amount per phase constituent with an amount above 0, in phase
         and constituent order."""
@@ -643,26 +913,28 @@ class EquilibriumCalculationResult:
         for phase in self.phs.values():
             for constituent in phase.pcs.values():
                 if constituent.A is not None and constituent.A > 0.0:
-                    stream.A_pcs.append(PhaseConstituentIncomingAmountState(phase.name, constituent.name, constituent.A))
+                    stream.A_pcs.append(
+                        PhaseConstituentIncomingAmountState(phase.name, constituent.name, constituent.A)
+                    )
         return stream
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"EquilibriumCalculationResult(T={self.T!r}, P={self.P!r}, A={self.A!r}, phases={list(self.phs)!r})"
 
 
 class PhaseConstituentIncomingAmountState:
     """An incoming amount of a phase constituent: phase name `ph`, constituent name `pc`, amount `A`."""
 
-    def __init__(self, ph, pc, A):
+    def __init__(self, ph: str, pc: str, A: float) -> None:
         self.ph = ph
         self.pc = pc
         self._A = A
 
     @property
-    def A(self):
+    def A(self) -> float:
         return self._A
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"PhaseConstituentIncomingAmountState({self.ph!r}, {self.pc!r}, {self._A!r})"
 
 
@@ -672,19 +944,23 @@ class StreamState:
     of those amounts. `Cp`, `H`, `S`, `G`, `V` hold the stream's extensive properties once a
     result asked for them, None before."""
 
-    def __init__(self, name, T, P, units):
+    def __init__(self, name: str | None, T: Any, P: Any, units: dict[str, Any] | None) -> None:
         self.name = name
         self.T = T
         self.P = P
         self.units = units
-        self.A_pcs = []
-        self.Cp = self.H = self.S = self.G = self.V = None
+        self.A_pcs: list[PhaseConstituentIncomingAmountState] = []
+        self.Cp: float | None = None
+        self.H: float | None = None
+        self.S: float | None = None
+        self.G: float | None = None
+        self.V: float | None = None
 
     @property
-    def A(self):
+    def A(self) -> float:
         return sum((state.A for state in self.A_pcs), 0.0)
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"StreamState({self.name!r}, T={self.T!r}, P={self.P!r}, A={self.A!r}, A_pcs={self.A_pcs!r})"
 
 
@@ -693,29 +969,42 @@ class StreamCalculationResult(EquilibriumCalculationResult):
     are the totals of the equilibrium system, plus the changes from the incoming streams to the
     equilibrium (`dCp`, `dH`, `dS`, `dG`, `dV`, `dV_estimated`) and the streams by name."""
 
-    def __init__(self, units=None, ts_md5=None, t_start=None, t_end=None, dt=None):
+    def __init__(
+        self,
+        units: dict[str, Any] | None = None,
+        ts_md5: str | None = None,
+        t_start: Any = None,
+        t_end: Any = None,
+        dt: float | None = None,
+    ) -> None:
         super().__init__(units=units, ts_md5=ts_md5, t_start=t_start, t_end=t_end, dt=dt)
-        self.dCp = self.dH = self.dS = self.dG = self.dV = None
-        self.dV_estimated = None
-        self.streams = {}
+        self.dCp: float | None = None
+        self.dH: float | None = None
+        self.dS: float | None = None
+        self.dG: float | None = None
+        self.dV: float | None = None
+        self.dV_estimated: float | None = None
+        self.streams: dict[str, StreamState] = {}
 
-    def __repr__(self):
-        return (f"StreamCalculationResult(T={self.T!r}, P={self.P!r}, A={self.A!r}, dH={self.dH!r}, "
-                f"streams={list(self.streams)!r})")
+    def __repr__(self) -> str:
+        return (
+            f"StreamCalculationResult(T={self.T!r}, P={self.P!r}, A={self.A!r}, dH={self.dH!r}, "
+            f"streams={list(self.streams)!r})"
+        )
 
 
 class SystemComponentIncomingAmountState:
     """An incoming amount of a system component: name `sc`, amount `A`."""
 
-    def __init__(self, sc, A):
+    def __init__(self, sc: str, A: float) -> None:
         self.sc = sc
         self._A = A
 
     @property
-    def A(self):
+    def A(self) -> float:
         return self._A
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"SystemComponentIncomingAmountState({self.sc!r}, {self._A!r})"
 
 
@@ -724,32 +1013,33 @@ class ChemicalFormulaIncomingAmountState:
     formula's order, to its coefficient times the amount. A formula that cannot be read raises
     ValueError."""
 
-    def __init__(self, formula, A):
+    def __init__(self, formula: str, A: float) -> None:
         if not isinstance(formula, str):
             raise TypeError("A chemical formula must be a str, not %s" % type(formula).__name__)
         self.formula = formula
         self._A = A
-        self.scs_A = {element: coefficient * A for element, coefficient in _parse_formula(formula).items()
-                      if coefficient != 0}
+        self.scs_A = {
+            element: coefficient * A for element, coefficient in _parse_formula(formula).items() if coefficient != 0
+        }
 
     @property
-    def A(self):
+    def A(self) -> float:
         return self._A
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"ChemicalFormulaIncomingAmountState({self.formula!r}, {self._A!r})"
 
 
-def get_error_info_dict():
+def get_error_info_dict() -> dict[str, Any]:
     """The last core error raised as QuorvinError: {"number": int or None, "message": str or None}."""
     return dict(_last_core_error)
 
 
-def _finite(value):
+def _finite(value: float | None) -> bool:
     return value is not None and not _math.isnan(value)
 
 
-def calculate_aggregate_Vs_rhos(states):
+def calculate_aggregate_Vs_rhos(states: list[Any]) -> tuple[float, float, float, float, bool]:
     """(V, V_estimated, rho, rho_estimated, is_rho_estimated) of a list of phase or constituent states.
 
     The volumes add up; each density is the summed mass (rho times V of each state) over the
@@ -778,34 +1068,31 @@ def calculate_aggregate_Vs_rhos(states):
 # (used by the capture decorator of quorvinvesk.basic and the listing capture of friendly)
 # ---------------------------------------------------------------------------------------------
 
-import os as _os
-import signal as _signal
-import tempfile as _tempfile
-import threading as _threading
-from contextlib import contextmanager as _contextmanager
 
-
-def _short_path(path):
+def _short_path(path: str) -> str | None:
     """The short (8.3) alias of a Windows path, None where there is none."""
     try:
         import ctypes
 
-        size = ctypes.windll.kernel32.GetShortPathNameW(path, None, 0)
+        # Windows only; elsewhere the attribute is missing and the alias None.
+        size = ctypes.windll.kernel32.GetShortPathNameW(path, None, 0)  # type: ignore[attr-defined]
         if size == 0:
             return None
         buffer = ctypes.create_unicode_buffer(size)
-        if ctypes.windll.kernel32.GetShortPathNameW(path, buffer, size) == 0:
+        if ctypes.windll.kernel32.GetShortPathNameW(path, buffer, size) == 0:  # type: ignore[attr-defined]
             return None
-        return buffer.value
+        return str(buffer.value)
     except Exception:
         return None
 
 
-def _usable_folder(folder):
-    return bool(folder) and folder.isascii() and _os.path.isdir(folder) and _os.access(folder, _os.W_OK | _os.X_OK)
+def _usable_folder(folder: str | None) -> bool:
+    if not folder:
+        return False
+    return folder.isascii() and _os.path.isdir(folder) and _os.access(folder, _os.W_OK | _os.X_OK)
 
 
-def _capture_folder():
+def _capture_folder() -> str:
     """A folder for temporary listing files whose path the core can open.
 
     The temporary folder when its path is ASCII; else (on Windows) its short alias when that is
@@ -822,7 +1109,7 @@ def _capture_folder():
     else:
         candidates += ["/tmp", "/var/tmp", "/usr/tmp"]
     for candidate in candidates:
-        if _usable_folder(candidate):
+        if candidate is not None and _usable_folder(candidate):
             return candidate
     if _os.access(_os.curdir, _os.W_OK | _os.X_OK):
         return _os.curdir
@@ -834,7 +1121,7 @@ def _capture_folder():
 
 
 @_contextmanager
-def _interrupts_held():
+def _interrupts_held() -> Iterator[None]:
     """Holds SIGINT back while the block runs, so that a KeyboardInterrupt cannot come between
     the opening of a file and the assignment of its handle, where nothing could close it; a
     Ctrl-C meanwhile is raised when the block ends. Elsewhere than in the main thread, and where
@@ -853,7 +1140,7 @@ def _interrupts_held():
             _signal.pthread_sigmask(_signal.SIG_UNBLOCK, {_signal.SIGINT})
 
 
-def _new_capture_file(prefix, suffix=""):
+def _new_capture_file(prefix: str, suffix: str = "") -> str:
     """A new empty file for a listing capture, closed; returns a path of it that the core can open."""
     folder = _capture_folder()
     with _interrupts_held():

@@ -38,6 +38,7 @@ def main() -> None:
     # The core's result table where this build has the listing routine, else its settings listing.
     print_table = hasattr(qvb, "tqcel")
     result = EquilibriumCalculation.calculate_eq(print_results=print_table, return_result=True)
+    assert result is not None
     if not print_table:
         print("Settings:")
         print(result.str_inputs.rstrip("\n"))

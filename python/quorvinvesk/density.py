@@ -8,13 +8,14 @@ g/cm3, molar masses in g/mol, molar volumes in cm3 per mole of atoms.
 """
 
 from enum import Enum
+from typing import Any
 
-from . import basic as qvb
-from .core import Composition, Quantity, AmountUnit
+from . import basic as qvb  # noqa: F401  (these three names stay importable from here, as before)
+from .core import AmountUnit, Composition, Quantity, QuorvinBaseError  # noqa: F401
 
 
-class DensityError(Exception):
-    """Custom exception for errors in density estimations."""
+class DensityError(QuorvinBaseError):
+    """A density that cannot be estimated: no atoms, an element without parameters, an estimate that is not positive."""
 
 
 class ChemicalGroup(Enum):
@@ -36,26 +37,122 @@ class ChemicalGroup(Enum):
 
 # Molar masses in g/mol.
 _atomic_masses = {
-    "H": 1.008, "He": 4.002602, "Li": 6.94, "Be": 9.0122, "B": 10.81, "C": 12.011, "N": 14.007,
-    "O": 15.999, "F": 18.99840316, "Ne": 20.1797, "Na": 22.98976928, "Mg": 24.305,
-    "Al": 26.9815385, "Si": 28.085, "P": 30.973762, "S": 32.06, "Cl": 35.45, "Ar": 39.948,
-    "K": 39.0983, "Ca": 40.078, "Sc": 44.955908, "Ti": 47.867, "V": 50.9415, "Cr": 51.9961,
-    "Mn": 54.938044, "Fe": 55.845, "Co": 58.933194, "Ni": 58.6934, "Cu": 63.546, "Zn": 65.38,
-    "Ga": 69.723, "Ge": 72.63, "As": 74.921595, "Se": 78.971, "Br": 79.904, "Kr": 83.798,
-    "Rb": 85.4678, "Sr": 87.62, "Y": 88.90584, "Zr": 91.224, "Nb": 92.90637, "Mo": 95.95,
-    "Tc": 98, "Ru": 101.07, "Rh": 102.9055, "Pd": 106.42, "Ag": 107.8682, "Cd": 112.414,
-    "In": 114.818, "Sn": 118.71, "Sb": 121.76, "Te": 127.6, "I": 126.90447, "Xe": 131.293,
-    "Cs": 132.905452, "Ba": 137.327, "La": 138.90547, "Ce": 140.116, "Pr": 140.90766,
-    "Nd": 144.242, "Pm": 145, "Sm": 150.36, "Eu": 151.964, "Gd": 157.25, "Tb": 158.92535,
-    "Dy": 162.5, "Ho": 164.93033, "Er": 167.259, "Tm": 168.93422, "Yb": 173.04, "Lu": 174.9668,
-    "Hf": 178.49, "Ta": 180.94788, "W": 183.84, "Re": 186.207, "Os": 190.23, "Ir": 192.217,
-    "Pt": 195.084, "Au": 196.966569, "Hg": 200.592, "Tl": 204.38, "Pb": 207.2, "Bi": 208.9804,
-    "Th": 232.0377, "Pa": 231.03588, "U": 238.02891, "Np": 237.0482, "Pu": 244, "Am": 243,
-    "Cm": 247, "Bk": 247, "Cf": 251, "Es": 252, "Fm": 257, "Md": 258, "No": 259, "Lr": 262,
-    "Rf": 267, "Db": 270, "Sg": 271, "Bh": 270, "Hs": 277, "Mt": 278, "Ds": 281, "Rg": 282,
-    "Cn": 285, "Nh": 286, "Fl": 289, "Mc": 290, "Lv": 293, "Ts": 294, "Og": 294,
+    "H": 1.008,
+    "He": 4.002602,
+    "Li": 6.94,
+    "Be": 9.0122,
+    "B": 10.81,
+    "C": 12.011,
+    "N": 14.007,
+    "O": 15.999,
+    "F": 18.99840316,
+    "Ne": 20.1797,
+    "Na": 22.98976928,
+    "Mg": 24.305,
+    "Al": 26.9815385,
+    "Si": 28.085,
+    "P": 30.973762,
+    "S": 32.06,
+    "Cl": 35.45,
+    "Ar": 39.948,
+    "K": 39.0983,
+    "Ca": 40.078,
+    "Sc": 44.955908,
+    "Ti": 47.867,
+    "V": 50.9415,
+    "Cr": 51.9961,
+    "Mn": 54.938044,
+    "Fe": 55.845,
+    "Co": 58.933194,
+    "Ni": 58.6934,
+    "Cu": 63.546,
+    "Zn": 65.38,
+    "Ga": 69.723,
+    "Ge": 72.63,
+    "As": 74.921595,
+    "Se": 78.971,
+    "Br": 79.904,
+    "Kr": 83.798,
+    "Rb": 85.4678,
+    "Sr": 87.62,
+    "Y": 88.90584,
+    "Zr": 91.224,
+    "Nb": 92.90637,
+    "Mo": 95.95,
+    "Tc": 98,
+    "Ru": 101.07,
+    "Rh": 102.9055,
+    "Pd": 106.42,
+    "Ag": 107.8682,
+    "Cd": 112.414,
+    "In": 114.818,
+    "Sn": 118.71,
+    "Sb": 121.76,
+    "Te": 127.6,
+    "I": 126.90447,
+    "Xe": 131.293,
+    "Cs": 132.905452,
+    "Ba": 137.327,
+    "La": 138.90547,
+    "Ce": 140.116,
+    "Pr": 140.90766,
+    "Nd": 144.242,
+    "Pm": 145,
+    "Sm": 150.36,
+    "Eu": 151.964,
+    "Gd": 157.25,
+    "Tb": 158.92535,
+    "Dy": 162.5,
+    "Ho": 164.93033,
+    "Er": 167.259,
+    "Tm": 168.93422,
+    "Yb": 173.04,
+    "Lu": 174.9668,
+    "Hf": 178.49,
+    "Ta": 180.94788,
+    "W": 183.84,
+    "Re": 186.207,
+    "Os": 190.23,
+    "Ir": 192.217,
+    "Pt": 195.084,
+    "Au": 196.966569,
+    "Hg": 200.592,
+    "Tl": 204.38,
+    "Pb": 207.2,
+    "Bi": 208.9804,
+    "Th": 232.0377,
+    "Pa": 231.03588,
+    "U": 238.02891,
+    "Np": 237.0482,
+    "Pu": 244,
+    "Am": 243,
+    "Cm": 247,
+    "Bk": 247,
+    "Cf": 251,
+    "Es": 252,
+    "Fm": 257,
+    "Md": 258,
+    "No": 259,
+    "Lr": 262,
+    "Rf": 267,
+    "Db": 270,
+    "Sg": 271,
+    "Bh": 270,
+    "Hs": 277,
+    "Mt": 278,
+    "Ds": 281,
+    "Rg": 282,
+    "Cn": 285,
+    "Nh": 286,
+    "Fl": 289,
+    "Mc": 290,
+    "Lv": 293,
+    "Ts": 294,
+    "Og": 294,
 }
 
+# The fit script writes this block in its own layout, which the formatter leaves alone.
+# fmt: off
 # BEGIN FITTED PARAMETERS (written by scripts/density_fit/fit_density_parameters.py)
 # Density contribution of one atom of the element in a composition of the group, g/cm3.
 _D_PARS = {
@@ -275,22 +372,95 @@ _V_PARS = {
     },
 }
 # END FITTED PARAMETERS
+# fmt: on
 
 # Densities of the pure elements in g/cm3; they replace both estimates for a single element.
 _unary_densities = {
-    "Ac": 10.07, "Ag": 10.5, "Al": 2.701, "Am": 12.835, "As": 5.7385, "Au": 19.3, "B": 2.355,
-    "Ba": 3.565, "Be": 1.85, "Bi": 9.8, "Bk": 14.71, "Br": 2.928, "C": 2.263445, "Ca": 1.545,
-    "Cd": 8.667, "Ce": 6.7635, "Cf": 15.28, "Cm": 13.511, "Co": 8.88, "Cr": 7.195, "Cs": 1.9045,
-    "Cu": 8.94, "Dy": 8.55, "Er": 9.038, "Eu": 5.243, "Fe": 7.86, "Ga": 5.907, "Gd": 7.8952,
-    "Ge": 5.3367, "Hf": 13.205, "Hg": 13.5336, "Ho": 8.79485, "I": 4.92, "In": 7.305,
-    "Ir": 22.4605, "K": 0.86, "La": 6.145, "Li": 0.534, "Lu": 9.8402, "Mg": 1.74, "Mn": 7.315,
-    "Mo": 10.2, "Na": 0.97, "Nb": 8.46, "Nd": 7.0085, "Ni": 8.9, "Np": 20.45, "Os": 22.48,
-    "P": 1.8215, "Pa": 15.37, "Pb": 11.3435, "Pd": 11.71, "Pm": 7.26, "Po": 9.2, "Pr": 6.7775,
-    "Pt": 21.45, "Pu": 19.758, "Ra": 5, "Rb": 1.532, "Re": 20.665, "Rh": 12.4, "Ru": 12.2,
-    "S": 2.07, "Sb": 6.684, "Sc": 2.9905, "Se": 4.8145, "Si": 2.3295, "Sm": 7.528, "Sn": 7.2725,
-    "Sr": 2.62, "Ta": 16.5, "Tb": 8.2505, "Tc": 11.5, "Te": 6.24, "Th": 11.7, "Ti": 4.503,
-    "Tl": 11.85, "Tm": 9.3265, "U": 19.05, "V": 5.96, "W": 19.325, "Y": 4.405, "Yb": 6.9385,
-    "Zn": 7.14, "Zr": 6.4895,
+    "Ac": 10.07,
+    "Ag": 10.5,
+    "Al": 2.701,
+    "Am": 12.835,
+    "As": 5.7385,
+    "Au": 19.3,
+    "B": 2.355,
+    "Ba": 3.565,
+    "Be": 1.85,
+    "Bi": 9.8,
+    "Bk": 14.71,
+    "Br": 2.928,
+    "C": 2.263445,
+    "Ca": 1.545,
+    "Cd": 8.667,
+    "Ce": 6.7635,
+    "Cf": 15.28,
+    "Cm": 13.511,
+    "Co": 8.88,
+    "Cr": 7.195,
+    "Cs": 1.9045,
+    "Cu": 8.94,
+    "Dy": 8.55,
+    "Er": 9.038,
+    "Eu": 5.243,
+    "Fe": 7.86,
+    "Ga": 5.907,
+    "Gd": 7.8952,
+    "Ge": 5.3367,
+    "Hf": 13.205,
+    "Hg": 13.5336,
+    "Ho": 8.79485,
+    "I": 4.92,
+    "In": 7.305,
+    "Ir": 22.4605,
+    "K": 0.86,
+    "La": 6.145,
+    "Li": 0.534,
+    "Lu": 9.8402,
+    "Mg": 1.74,
+    "Mn": 7.315,
+    "Mo": 10.2,
+    "Na": 0.97,
+    "Nb": 8.46,
+    "Nd": 7.0085,
+    "Ni": 8.9,
+    "Np": 20.45,
+    "Os": 22.48,
+    "P": 1.8215,
+    "Pa": 15.37,
+    "Pb": 11.3435,
+    "Pd": 11.71,
+    "Pm": 7.26,
+    "Po": 9.2,
+    "Pr": 6.7775,
+    "Pt": 21.45,
+    "Pu": 19.758,
+    "Ra": 5,
+    "Rb": 1.532,
+    "Re": 20.665,
+    "Rh": 12.4,
+    "Ru": 12.2,
+    "S": 2.07,
+    "Sb": 6.684,
+    "Sc": 2.9905,
+    "Se": 4.8145,
+    "Si": 2.3295,
+    "Sm": 7.528,
+    "Sn": 7.2725,
+    "Sr": 2.62,
+    "Ta": 16.5,
+    "Tb": 8.2505,
+    "Tc": 11.5,
+    "Te": 6.24,
+    "Th": 11.7,
+    "Ti": 4.503,
+    "Tl": 11.85,
+    "Tm": 9.3265,
+    "U": 19.05,
+    "V": 5.96,
+    "W": 19.325,
+    "Y": 4.405,
+    "Yb": 6.9385,
+    "Zn": 7.14,
+    "Zr": 6.4895,
 }
 
 # A composition holding both elements of one of these pairs is SPECIAL, whatever else it holds.
@@ -310,7 +480,7 @@ _GROUPS = (
 )
 
 
-def _as_double(value):
+def _as_double(value: Any) -> float:
     # The interpreter's own number-to-double rule: floats, integers and objects with __float__
     # or __index__; a text is refused although float() would parse it.
     if hasattr(type(value), "__float__"):
@@ -320,15 +490,14 @@ def _as_double(value):
     raise TypeError(f"must be real number, not {type(value).__name__}")
 
 
-def _require_str(value, name):
+def _require_str(value: object, name: str) -> None:
     if type(value) is not str:
         raise TypeError(
-            "Argument '%.200s' has incorrect type (expected %.200s, got %.200s)"
-            % (name, "str", type(value).__name__)
+            "Argument '%.200s' has incorrect type (expected %.200s, got %.200s)" % (name, "str", type(value).__name__)
         )
 
 
-def _require_positive(density, estimate):
+def _require_positive(density: float, estimate: str) -> None:
     # The fitted contributions of a few elements are negative, so a composition rich in them can
     # sum to no density at all: such a composition is not covered, as one with an unknown element.
     if not density > 0:
@@ -358,7 +527,7 @@ def estimate_density_composition_dbased(composition: "Composition") -> "float":
     estimate is not positive.
     """
 
-    def _is_electron_component(name):
+    def _is_electron_component(name: Any) -> bool:
         try:
             return name.upper().startswith("E(") or name.upper() == "EA" or name.upper().startswith("E[")
         except AttributeError:
@@ -375,7 +544,7 @@ def estimate_density_composition_dbased(composition: "Composition") -> "float":
     try:
         total_density = sum(pars[element] * count for element, count in composition_dict.items())
     except KeyError as error:
-        raise DensityError("Composition not covered by the model: " + str(error))
+        raise DensityError("Composition not covered by the model: " + str(error)) from error
     density = total_density / num_atoms
     elements = composition.elements
     if len(elements) == 1:
@@ -383,7 +552,7 @@ def estimate_density_composition_dbased(composition: "Composition") -> "float":
         try:
             density = _unary_densities[element]
         except KeyError:
-            raise DensityError("Unary density for element '" + str(element) + "' not available.")
+            raise DensityError("Unary density for element '" + str(element) + "' not available.") from None
     _require_positive(density, "density-based")
     return density
 
@@ -402,7 +571,7 @@ def estimate_density_composition_vbased(composition: "Composition", molar_mass: 
     try:
         volume = sum(pars[element] * count for element, count in composition_dict.items())
     except KeyError as error:
-        raise DensityError("Composition not covered by the model: " + str(error))
+        raise DensityError("Composition not covered by the model: " + str(error)) from error
     density = molar_mass / volume
     elements = composition.elements
     if len(elements) == 1:
@@ -410,7 +579,7 @@ def estimate_density_composition_vbased(composition: "Composition", molar_mass: 
         try:
             density = _unary_densities[element]
         except KeyError:
-            raise DensityError("Unary density for element '" + str(element) + "' not available.")
+            raise DensityError("Unary density for element '" + str(element) + "' not available.") from None
     _require_positive(density, "volume-based")
     return density
 
@@ -433,7 +602,7 @@ def estimate_density_cf_dbased(formula: "str") -> "float":
     return estimate_density_composition_dbased(composition)
 
 
-def estimate_density_cf_vbased(formula: "str", atomic_masses=_atomic_masses) -> "float":
+def estimate_density_cf_vbased(formula: "str", atomic_masses: dict[str, float] = _atomic_masses) -> "float":
     """Volume-based estimate of the composition of a formula, in g/cm3.
 
     The molar mass is summed from `atomic_masses` (g/mol); an element missing there raises KeyError.
@@ -445,7 +614,7 @@ def estimate_density_cf_vbased(formula: "str", atomic_masses=_atomic_masses) -> 
     return estimate_density_composition_vbased(composition, molar_mass)
 
 
-def estimate_density_cf(formula: "str", atomic_masses=_atomic_masses) -> "float":
+def estimate_density_cf(formula: "str", atomic_masses: dict[str, float] = _atomic_masses) -> "float":
     """Estimated density of the composition of a formula, in g/cm3: the mean of both estimates."""
     _require_str(formula, "formula")
     dbased = estimate_density_cf_dbased(formula)

@@ -45,29 +45,47 @@ ELEMENTS = {
 
 # Values that are given, not fitted: kept exactly as written here.
 FIXED_D = {
-    G.SPECIAL: {"O": 2.803086977083638, "Fe": 7.573616703301094, "C": 0.7837717057768152,
-                "H": 1.3053436171711796, "Si": 2.2430650620904333, "Pu": 24.445349653173523},
-    G.OXIDES: {"O": 4.234973863874355, "Fe": 6.146147761739831, "Si": -0.435726941691965,
-               "K": -0.163431777717433, "P": -1.77943265378295},
-    G.IONIC: {"Fe": 6.270310627269922, "C": 2.646450641713002, "H": 1.1505713427945583,
-              "Si": 2.534645418530682},
-    G.COVALENT: {"Fe": 8.66203602658465, "C": 4.880591873104211, "H": -0.167024758621456,
-                 "Si": 3.22797350194704, "K": -0.061890803311773},
-    G.METALLIC: {"Fe": 8.440177019358956, "H": 3.851890237219592, "K": -2.18374111044356,
-                 "Rb": -0.277166643409577},
+    G.SPECIAL: {
+        "O": 2.803086977083638,
+        "Fe": 7.573616703301094,
+        "C": 0.7837717057768152,
+        "H": 1.3053436171711796,
+        "Si": 2.2430650620904333,
+        "Pu": 24.445349653173523,
+    },
+    G.OXIDES: {
+        "O": 4.234973863874355,
+        "Fe": 6.146147761739831,
+        "Si": -0.435726941691965,
+        "K": -0.163431777717433,
+        "P": -1.77943265378295,
+    },
+    G.IONIC: {"Fe": 6.270310627269922, "C": 2.646450641713002, "H": 1.1505713427945583, "Si": 2.534645418530682},
+    G.COVALENT: {
+        "Fe": 8.66203602658465,
+        "C": 4.880591873104211,
+        "H": -0.167024758621456,
+        "Si": 3.22797350194704,
+        "K": -0.061890803311773,
+    },
+    G.METALLIC: {"Fe": 8.440177019358956, "H": 3.851890237219592, "K": -2.18374111044356, "Rb": -0.277166643409577},
 }
 FIXED_V = {
-    G.SPECIAL: {"O": 7.116493082230652, "Fe": 2.2791703962656635, "C": 13.62745031894561,
-                "H": 3.7377961473079324, "Si": 11.18548187067772, "Ni": -1.4490576687537,
-                "Rh": -4.87546366043177},
+    G.SPECIAL: {
+        "O": 7.116493082230652,
+        "Fe": 2.2791703962656635,
+        "C": 13.62745031894561,
+        "H": 3.7377961473079324,
+        "Si": 11.18548187067772,
+        "Ni": -1.4490576687537,
+        "Rh": -4.87546366043177,
+    },
     G.OXIDES: {"O": 5.802996280425759, "Fe": 7.3704855773923255, "Si": 12.635159037982946},
-    G.IONIC: {"Fe": 4.297814947844034, "C": 9.492909720076348, "H": 4.774852128960703,
-              "Si": 11.177622587585303},
-    G.COVALENT: {"Fe": 6.5844360285445775, "C": 5.415797499168082, "H": 7.00996441143203,
-                 "Si": 9.595183553431356},
+    G.IONIC: {"Fe": 4.297814947844034, "C": 9.492909720076348, "H": 4.774852128960703, "Si": 11.177622587585303},
+    G.COVALENT: {"Fe": 6.5844360285445775, "C": 5.415797499168082, "H": 7.00996441143203, "Si": 9.595183553431356},
     G.METALLIC: {"Fe": 6.732241132438064, "H": 1.0354436833379457, "Cs": 45.28238843286519},
 }
-D_UPPER = 24.445349653173523   # no fitted value may pass the largest given one
+D_UPPER = 24.445349653173523  # no fitted value may pass the largest given one
 V_UPPER = 45.28238843286519
 
 # Elements that are gases at room temperature: densities of the solid at its melting point,
@@ -75,7 +93,7 @@ V_UPPER = 45.28238843286519
 # (rounded). Oxygen and hydrogen take the mean of the given values of the other groups.
 GAS_SOLID_DENSITY = {"N": 1.03, "F": 1.7, "Cl": 2.03}
 
-RIDGE = 0.05     # weight of the pull towards the prior, relative to one compound
+RIDGE = 0.05  # weight of the pull towards the prior, relative to one compound
 SWEEPS = 5000
 # An element held by fewer compounds of a group than this keeps its prior in that group: a single
 # compound cannot tell the element's share from the misfit of the other elements it holds.
@@ -89,8 +107,7 @@ def read_compounds():
     formulas_and_densities = [(row["formula"], float(row["density"])) for row in csv.DictReader(lines)]
     # Each element's own density is measured data too: a row of the group the element alone
     # falls into. It anchors elements whose only compounds hold an element of given value.
-    formulas_and_densities += [(e, rho) for e, rho in density._unary_densities.items()
-                               if e in density._atomic_masses]
+    formulas_and_densities += [(e, rho) for e, rho in density._unary_densities.items() if e in density._atomic_masses]
     for formula, rho in formulas_and_densities:
         composition = Composition(formula)
         amounts = composition.to_dict()
@@ -140,15 +157,15 @@ def fit(table, group, compounds):
         largest_change = 0.0
         for e in free:
             scale = max(abs(p[e]), 1.0)
-            a = RIDGE / scale ** 2
-            b = RIDGE * p[e] / scale ** 2
+            a = RIDGE / scale**2
+            b = RIDGE * p[e] / scale**2
             for coefficients, target, weight in rows:
                 c = coefficients.get(e)
                 if c is None:
                     continue
                 rest = sum(x[k] * v for k, v in coefficients.items() if k != e)
                 a += (weight * c) ** 2
-                b += weight ** 2 * c * (target - rest)
+                b += weight**2 * c * (target - rest)
             new = min(max(b / a, 0.0), upper)
             largest_change = max(largest_change, abs(new - x[e]))
             x[e] = new
@@ -179,13 +196,23 @@ def main():
     by_group = {g: [(a, r, m) for grp, a, r, m in compounds if grp is g] for g in G}
     d_pars = {g: fit("d", g, by_group[g]) for g in G}
     v_pars = {g: fit("v", g, by_group[g]) for g in G}
-    block = "\n".join([
-        "# BEGIN FITTED PARAMETERS (written by scripts/density_fit/fit_density_parameters.py)",
-        render("_D_PARS", "# Density contribution of one atom of the element in a composition of the group, g/cm3.", d_pars),
-        "",
-        render("_V_PARS", "# Molar-volume contribution of the element in a composition of the group, cm3 per mole of atoms.", v_pars),
-        "# END FITTED PARAMETERS",
-    ])
+    block = "\n".join(
+        [
+            "# BEGIN FITTED PARAMETERS (written by scripts/density_fit/fit_density_parameters.py)",
+            render(
+                "_D_PARS",
+                "# Density contribution of one atom of the element in a composition of the group, g/cm3.",
+                d_pars,
+            ),
+            "",
+            render(
+                "_V_PARS",
+                "# Molar-volume contribution of the element in a composition of the group, cm3 per mole of atoms.",
+                v_pars,
+            ),
+            "# END FITTED PARAMETERS",
+        ]
+    )
     source = DENSITY_PY.read_text(encoding="utf-8")
     pattern = re.compile(r"# BEGIN FITTED PARAMETERS.*?# END FITTED PARAMETERS", re.S)
     updated = pattern.sub(lambda _: block, source, count=1)

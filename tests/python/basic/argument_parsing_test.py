@@ -23,22 +23,76 @@ NUL = "Argument '%s' has incorrect type (expected str without NUL characters, go
 REFUSED = [
     # (call, exception, message)
     pytest.param(lambda: qvb.tqgio(), TypeError, "tqgio() takes exactly 1 positional argument (0 given)", id="missing"),
-    pytest.param(lambda: qvb.tqgio(L, 1), TypeError, "tqgio() takes exactly 1 positional argument (2 given)", id="surplus"),
-    pytest.param(lambda: qvb.tqcio(L), TypeError, "tqcio() takes exactly 2 positional arguments (1 given)", id="one-of-two"),
-    pytest.param(lambda: qvb.tqcio(ival=6), TypeError, "tqcio() takes exactly 2 positional arguments (0 given)", id="first-missing"),
-    pytest.param(lambda: qvb.tqcio(L, 6, unit=3), TypeError, "tqcio() got an unexpected keyword argument 'unit'", id="unknown-keyword"),
-    pytest.param(lambda: qvb.tqcio(L, 6, option=L), TypeError, "tqcio() got multiple values for keyword argument 'option'", id="twice"),
-    pytest.param(lambda: qvb.enable_logging("a", 10, 3), TypeError, "enable_logging() takes at most 2 positional arguments (3 given)", id="at-most"),
+    pytest.param(
+        lambda: qvb.tqgio(L, 1), TypeError, "tqgio() takes exactly 1 positional argument (2 given)", id="surplus"
+    ),
+    pytest.param(
+        lambda: qvb.tqcio(L), TypeError, "tqcio() takes exactly 2 positional arguments (1 given)", id="one-of-two"
+    ),
+    pytest.param(
+        lambda: qvb.tqcio(ival=6),
+        TypeError,
+        "tqcio() takes exactly 2 positional arguments (0 given)",
+        id="first-missing",
+    ),
+    pytest.param(
+        lambda: qvb.tqcio(L, 6, unit=3),
+        TypeError,
+        "tqcio() got an unexpected keyword argument 'unit'",
+        id="unknown-keyword",
+    ),
+    pytest.param(
+        lambda: qvb.tqcio(L, 6, option=L),
+        TypeError,
+        "tqcio() got multiple values for keyword argument 'option'",
+        id="twice",
+    ),
+    pytest.param(
+        lambda: qvb.enable_logging("a", 10, 3),
+        TypeError,
+        "enable_logging() takes at most 2 positional arguments (3 given)",
+        id="at-most",
+    ),
     pytest.param(lambda: qvb.tqcio(L, "6"), TypeError, "an integer is required", id="int-from-text"),
     pytest.param(lambda: qvb.tqcio(L, None), TypeError, "an integer is required", id="int-from-none"),
     pytest.param(lambda: qvb.tqclos(2**31), OverflowError, "value too large to convert to int", id="int-above"),
     pytest.param(lambda: qvb.tqclos(-(2**31) - 1), OverflowError, "value too large to convert to int", id="int-below"),
-    pytest.param(lambda: qvb.tqwstr(L, b"x"), TypeError, "Argument 'text' has incorrect type (expected str, got bytes)", id="str-bytes"),
-    pytest.param(lambda: qvb.tqwstr(L, Text("x")), TypeError, "Argument 'text' has incorrect type (expected str, got Text)", id="str-subclass"),
-    pytest.param(lambda: qvb.tqwstr("LIST", 5), TypeError, "Argument 'text' has incorrect type (expected str, got int)", id="types-before-option"),
-    pytest.param(lambda: qvb.tqwstr(L, None), TypeError, "Argument 'text' has incorrect type (expected str, got NoneType)", id="str-none"),
-    pytest.param(lambda: qvb.tqinsc(None), TypeError, "Argument 'name' has incorrect type (expected str, got NoneType)", id="name-none"),
-    pytest.param(lambda: qvb.tqcnsc(0, None), TypeError, "Argument 'name' has incorrect type (expected str, got NoneType)", id="new-name-none"),
+    pytest.param(
+        lambda: qvb.tqwstr(L, b"x"),
+        TypeError,
+        "Argument 'text' has incorrect type (expected str, got bytes)",
+        id="str-bytes",
+    ),
+    pytest.param(
+        lambda: qvb.tqwstr(L, Text("x")),
+        TypeError,
+        "Argument 'text' has incorrect type (expected str, got Text)",
+        id="str-subclass",
+    ),
+    pytest.param(
+        lambda: qvb.tqwstr("LIST", 5),
+        TypeError,
+        "Argument 'text' has incorrect type (expected str, got int)",
+        id="types-before-option",
+    ),
+    pytest.param(
+        lambda: qvb.tqwstr(L, None),
+        TypeError,
+        "Argument 'text' has incorrect type (expected str, got NoneType)",
+        id="str-none",
+    ),
+    pytest.param(
+        lambda: qvb.tqinsc(None),
+        TypeError,
+        "Argument 'name' has incorrect type (expected str, got NoneType)",
+        id="name-none",
+    ),
+    pytest.param(
+        lambda: qvb.tqcnsc(0, None),
+        TypeError,
+        "Argument 'name' has incorrect type (expected str, got NoneType)",
+        id="new-name-none",
+    ),
     # A NUL would end the text early in the core: the part after it would be dropped unseen.
     pytest.param(lambda: qvb.tqwstr(L, "ab\0cd"), TypeError, NUL % ("text", 2), id="str-nul"),
     pytest.param(lambda: qvb.tqinsc("O\0"), TypeError, NUL % ("name", 1), id="name-nul"),
@@ -47,16 +101,50 @@ REFUSED = [
     pytest.param(lambda: qvb.tqopna("good.dat\0junk", 10), TypeError, NUL % ("file_path", 8), id="path-nul"),
     pytest.param(lambda: qvb.tqopen("list.txt\0", 30), TypeError, NUL % ("file_path", 8), id="path-nul-last"),
     pytest.param(lambda: qvb.tqgio("LIST"), TypeError, "Invalid option type. IoOption expected.", id="option-text"),
-    pytest.param(lambda: qvb.tqcio(Quantity.Pressure, 6), TypeError, "Invalid option type. IoOption expected.", id="option-other-enum"),
+    pytest.param(
+        lambda: qvb.tqcio(Quantity.Pressure, 6),
+        TypeError,
+        "Invalid option type. IoOption expected.",
+        id="option-other-enum",
+    ),
     pytest.param(lambda: qvb.tqwstr(None, "x"), TypeError, "Invalid option type. IoOption expected.", id="option-none"),
     pytest.param(lambda: qvb.tqgsu(L), TypeError, "Invalid option type. Quantity expected.", id="quantity"),
-    pytest.param(lambda: qvb.tqcsu("Pressure", PressureUnit.bar), TypeError, "Invalid option type. Quantity expected.", id="quantity-text"),
-    pytest.param(lambda: qvb.tqcsu(Quantity.Pressure, VolumeUnit.dm3), TypeError, "Invalid unit type. PressureUnit expected", id="pressure-unit"),
-    pytest.param(lambda: qvb.tqcsu(Quantity.Volume, "dm3"), TypeError, "Invalid unit type. VolumeUnit expected", id="volume-unit"),
-    pytest.param(lambda: qvb.tqcsu(Quantity.Temperature, PressureUnit.bar), TypeError, "Invalid unit type. TemperatureUnit expected", id="temperature-unit"),
-    pytest.param(lambda: qvb.tqcsu(Quantity.Energy, AmountUnit.mol), TypeError, "Invalid unit type. EnergyUnit expected", id="energy-unit"),
-    pytest.param(lambda: qvb.tqcsu(Quantity.Amount, None), TypeError, "Invalid unit type. AmountUnit expected", id="amount-unit"),
-    pytest.param(lambda: qvb.capture_qv_stdout(), TypeError, "capture_qv_stdout() takes exactly 1 positional argument (0 given)", id="decorator"),
+    pytest.param(
+        lambda: qvb.tqcsu("Pressure", PressureUnit.bar),
+        TypeError,
+        "Invalid option type. Quantity expected.",
+        id="quantity-text",
+    ),
+    pytest.param(
+        lambda: qvb.tqcsu(Quantity.Pressure, VolumeUnit.dm3),
+        TypeError,
+        "Invalid unit type. PressureUnit expected",
+        id="pressure-unit",
+    ),
+    pytest.param(
+        lambda: qvb.tqcsu(Quantity.Volume, "dm3"), TypeError, "Invalid unit type. VolumeUnit expected", id="volume-unit"
+    ),
+    pytest.param(
+        lambda: qvb.tqcsu(Quantity.Temperature, PressureUnit.bar),
+        TypeError,
+        "Invalid unit type. TemperatureUnit expected",
+        id="temperature-unit",
+    ),
+    pytest.param(
+        lambda: qvb.tqcsu(Quantity.Energy, AmountUnit.mol),
+        TypeError,
+        "Invalid unit type. EnergyUnit expected",
+        id="energy-unit",
+    ),
+    pytest.param(
+        lambda: qvb.tqcsu(Quantity.Amount, None), TypeError, "Invalid unit type. AmountUnit expected", id="amount-unit"
+    ),
+    pytest.param(
+        lambda: qvb.capture_qv_stdout(),
+        TypeError,
+        "capture_qv_stdout() takes exactly 1 positional argument (0 given)",
+        id="decorator",
+    ),
 ]
 
 

@@ -117,10 +117,15 @@ def test_before_a_data_file_refused_with_104():
 @pytest.mark.parametrize(
     "call, kind, message",
     [
-        pytest.param(lambda: qvb.tqcel("T"), TypeError, "Invalid option type. TargetVariable expected.",
-                     id="option-text"),
-        pytest.param(lambda: qvb.tqcenl(vals=(1.0, 2.0)), TypeError,
-                     "Argument 'vals' has incorrect type (expected list, got tuple)", id="vals-tuple"),
+        pytest.param(
+            lambda: qvb.tqcel("T"), TypeError, "Invalid option type. TargetVariable expected.", id="option-text"
+        ),
+        pytest.param(
+            lambda: qvb.tqcenl(vals=(1.0, 2.0)),
+            TypeError,
+            "Argument 'vals' has incorrect type (expected list, got tuple)",
+            id="vals-tuple",
+        ),
         pytest.param(lambda: qvb.tqcel(vals=[1.0]), ValueError, "vals must hold two numbers, not 1", id="vals-short"),
     ],
 )

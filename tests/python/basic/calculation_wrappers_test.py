@@ -8,9 +8,10 @@ from pathlib import Path
 
 import pytest
 
-import certificate
 import quorvinvesk.basic as qvb
 from quorvinvesk.core import ConditionVariable, PhaseMapVariable, QuorvinError, ResultVariable, TargetVariable
+
+import certificate
 
 DATA_FILE = Path(__file__).resolve().parents[1] / "data" / "carbon_oxygen.dat"
 INCOMING = {0: 1.0, 1: 1.5}  # component index: mol
@@ -117,25 +118,51 @@ class Values(list):
 @pytest.mark.parametrize(
     "call, kind, message",
     [
-        pytest.param(lambda: qvb.tqce("T"), TypeError, "Invalid option type. TargetVariable expected.",
-                     id="option-text"),
-        pytest.param(lambda: qvb.tqce(PhaseMapVariable.TF), TypeError, "Invalid option type. TargetVariable expected.",
-                     id="map-member"),
-        pytest.param(lambda: qvb.tqcen(ResultVariable.T), TypeError, "Invalid option type. TargetVariable expected.",
-                     id="tqcen-result-member"),
-        pytest.param(lambda: qvb.tqce(vals=(1.0, 2.0)), TypeError,
-                     "Argument 'vals' has incorrect type (expected list, got tuple)", id="vals-tuple"),
-        pytest.param(lambda: qvb.tqce(vals=Values([1.0, 2.0])), TypeError,
-                     "Argument 'vals' has incorrect type (expected list, got Values)", id="vals-subclass"),
-        pytest.param(lambda: qvb.tqce(vals=[1.0, "2"]), TypeError, "must be real number, not str",
-                     id="vals-text-element"),
-        pytest.param(lambda: qvb.tqce(vals=[1.0, 2.0, None]), TypeError, "must be real number, not NoneType",
-                     id="vals-third-element-checked"),
+        pytest.param(
+            lambda: qvb.tqce("T"), TypeError, "Invalid option type. TargetVariable expected.", id="option-text"
+        ),
+        pytest.param(
+            lambda: qvb.tqce(PhaseMapVariable.TF),
+            TypeError,
+            "Invalid option type. TargetVariable expected.",
+            id="map-member",
+        ),
+        pytest.param(
+            lambda: qvb.tqcen(ResultVariable.T),
+            TypeError,
+            "Invalid option type. TargetVariable expected.",
+            id="tqcen-result-member",
+        ),
+        pytest.param(
+            lambda: qvb.tqce(vals=(1.0, 2.0)),
+            TypeError,
+            "Argument 'vals' has incorrect type (expected list, got tuple)",
+            id="vals-tuple",
+        ),
+        pytest.param(
+            lambda: qvb.tqce(vals=Values([1.0, 2.0])),
+            TypeError,
+            "Argument 'vals' has incorrect type (expected list, got Values)",
+            id="vals-subclass",
+        ),
+        pytest.param(
+            lambda: qvb.tqce(vals=[1.0, "2"]), TypeError, "must be real number, not str", id="vals-text-element"
+        ),
+        pytest.param(
+            lambda: qvb.tqce(vals=[1.0, 2.0, None]),
+            TypeError,
+            "must be real number, not NoneType",
+            id="vals-third-element-checked",
+        ),
         pytest.param(lambda: qvb.tqce(vals=[1.0]), ValueError, "vals must hold two numbers, not 1", id="vals-short"),
         pytest.param(lambda: qvb.tqce(vals=[]), ValueError, "vals must hold two numbers, not 0", id="vals-empty"),
         pytest.param(lambda: qvb.tqce(TargetVariable.T, "0"), TypeError, "an integer is required", id="index-text"),
-        pytest.param(lambda: qvb.tqcen(TargetVariable.T, 0, 0, None, 1), TypeError,
-                     "tqcen() takes at most 4 positional arguments (5 given)", id="too-many"),
+        pytest.param(
+            lambda: qvb.tqcen(TargetVariable.T, 0, 0, None, 1),
+            TypeError,
+            "tqcen() takes at most 4 positional arguments (5 given)",
+            id="too-many",
+        ),
     ],
 )
 @pytest.mark.usefixtures("conditions")

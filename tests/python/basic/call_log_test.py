@@ -5,7 +5,7 @@ import logging
 import pytest
 
 import quorvinvesk.basic as qvb
-from quorvinvesk.core import AmountUnit, IoOption, QuorvinError, Quantity
+from quorvinvesk.core import AmountUnit, IoOption, Quantity, QuorvinError
 
 UNIT_105 = "The entered unit number (= 15) is not permitted (expected value: <=10 or"
 

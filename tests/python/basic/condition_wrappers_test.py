@@ -183,24 +183,50 @@ def test_tqsetc_before_a_data_file_is_refused_with_104():
 @pytest.mark.parametrize(
     "call, kind, message",
     [
-        pytest.param(lambda: qvb.tqsetc("T", 0, 0, 1.0), TypeError,
-                     "Invalid option type. ConditionVariable expected.", id="option-text"),
-        pytest.param(lambda: qvb.tqsetc(ResultVariable.T, 0, 0, 1.0), TypeError,
-                     "Invalid option type. ConditionVariable expected.", id="option-of-another-enumeration"),
-        pytest.param(lambda: qvb.tqsetc(None, 0, 0, 1.0), TypeError,
-                     "Invalid option type. ConditionVariable expected.", id="option-none"),
-        pytest.param(lambda: qvb.tqsetc(ConditionVariable.T, "0", 0, 1.0), TypeError,
-                     "an integer is required", id="index-text"),
-        pytest.param(lambda: qvb.tqsetc(ConditionVariable.T, 0, 0, "1000"), TypeError,
-                     "must be real number, not str", id="value-text"),
-        pytest.param(lambda: qvb.tqsetc(ConditionVariable.T, 2**31, 0, 1.0), OverflowError,
-                     "value too large to convert to int", id="index-overflow"),
-        pytest.param(lambda: qvb.tqsetc(ConditionVariable.T, 0, 0), TypeError,
-                     "tqsetc() takes exactly 4 positional arguments (3 given)", id="missing-value"),
+        pytest.param(
+            lambda: qvb.tqsetc("T", 0, 0, 1.0),
+            TypeError,
+            "Invalid option type. ConditionVariable expected.",
+            id="option-text",
+        ),
+        pytest.param(
+            lambda: qvb.tqsetc(ResultVariable.T, 0, 0, 1.0),
+            TypeError,
+            "Invalid option type. ConditionVariable expected.",
+            id="option-of-another-enumeration",
+        ),
+        pytest.param(
+            lambda: qvb.tqsetc(None, 0, 0, 1.0),
+            TypeError,
+            "Invalid option type. ConditionVariable expected.",
+            id="option-none",
+        ),
+        pytest.param(
+            lambda: qvb.tqsetc(ConditionVariable.T, "0", 0, 1.0), TypeError, "an integer is required", id="index-text"
+        ),
+        pytest.param(
+            lambda: qvb.tqsetc(ConditionVariable.T, 0, 0, "1000"),
+            TypeError,
+            "must be real number, not str",
+            id="value-text",
+        ),
+        pytest.param(
+            lambda: qvb.tqsetc(ConditionVariable.T, 2**31, 0, 1.0),
+            OverflowError,
+            "value too large to convert to int",
+            id="index-overflow",
+        ),
+        pytest.param(
+            lambda: qvb.tqsetc(ConditionVariable.T, 0, 0),
+            TypeError,
+            "tqsetc() takes exactly 4 positional arguments (3 given)",
+            id="missing-value",
+        ),
         pytest.param(lambda: qvb.tqremc("2"), TypeError, "an integer is required", id="remc-text"),
         pytest.param(lambda: qvb.tqremc(numcon=None), TypeError, "an integer is required", id="remc-none"),
-        pytest.param(lambda: qvb.tqremc(), TypeError,
-                     "tqremc() takes exactly 1 positional argument (0 given)", id="remc-missing"),
+        pytest.param(
+            lambda: qvb.tqremc(), TypeError, "tqremc() takes exactly 1 positional argument (0 given)", id="remc-missing"
+        ),
     ],
 )
 @pytest.mark.usefixtures("loaded")

@@ -151,8 +151,9 @@ def test_a_non_ascii_temporary_folder_still_captures(capfd, non_ascii_temp):
     assert qvb.tqgio(IoOption.LIST) == 6
 
 
-def test_without_another_temporary_folder_the_working_folder_holds_the_file(capfd, non_ascii_temp, tmp_path,
-                                                                          monkeypatch):
+def test_without_another_temporary_folder_the_working_folder_holds_the_file(
+    capfd, non_ascii_temp, tmp_path, monkeypatch
+):
     import quorvinvesk.core as core
 
     work = tmp_path / "w\u00f6rk"

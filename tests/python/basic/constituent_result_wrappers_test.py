@@ -101,8 +101,12 @@ def test_a_stoichiometric_phase_has_site_fraction_one(log):
     "indexes, number, text",
     [
         pytest.param((1, 1, 0), 406, "The entered sublattice index (= 2) is out of range", id="sublattice"),
-        pytest.param((1, 0, 1), 407, "The entered sublattice constituent index (= 2) is out of range",
-                     id="sublattice-constituent"),
+        pytest.param(
+            (1, 0, 1),
+            407,
+            "The entered sublattice constituent index (= 2) is out of range",
+            id="sublattice-constituent",
+        ),
         pytest.param((5, 0, 0), 402, "The entered phase index (= 6) is out of range", id="phase"),
     ],
 )
@@ -111,16 +115,17 @@ def test_tqgtlc_refusals_are_logged_after_the_declaration(indexes, number, text,
     with pytest.raises(QuorvinError) as raised:
         qvb.tqgtlc(*indexes)
     assert raised.value.args == (number, f'{text} The error appeared after a call of "TQGTLC" ')
-    p, l, c = (i + 1 for i in indexes)
-    assert log() == ["double result", f"tqgtlc({p}, {l}, {c}, &result, &error)", "tqerr(&msg, &error)"]
+    p, sublattice, c = (i + 1 for i in indexes)
+    assert log() == ["double result", f"tqgtlc({p}, {sublattice}, {c}, &result, &error)", "tqerr(&msg, &error)"]
 
 
 @pytest.mark.parametrize(
     "indexes, number, text",
     [
         pytest.param((1, 0, 0, 0, 0), 402, "The entered phase index (= 2) is out of range", id="pure-phase"),
-        pytest.param((0, 0, 7, 0, 0), 403, "The entered phase constituent index (= 8) is out of range",
-                     id="constituent"),
+        pytest.param(
+            (0, 0, 7, 0, 0), 403, "The entered phase constituent index (= 8) is out of range", id="constituent"
+        ),
     ],
 )
 @pytest.mark.usefixtures("pair_liquid")
@@ -161,22 +166,47 @@ def test_before_a_data_file_all_three_are_refused_with_104():
 @pytest.mark.parametrize(
     "call, kind, message",
     [
-        pytest.param(lambda: qvb.tqgdpc(ResultVariable.G, 0, 0), TypeError,
-                     "Invalid option type. PhaseConstituentVariable expected.", id="gdpc-option-of-another-enumeration"),
-        pytest.param(lambda: qvb.tqgdpc("G", 0, 0), TypeError,
-                     "Invalid option type. PhaseConstituentVariable expected.", id="gdpc-option-text"),
-        pytest.param(lambda: qvb.tqgdpc(PhaseConstituentVariable.G, "0", 0), TypeError, "an integer is required",
-                     id="gdpc-index-text"),
+        pytest.param(
+            lambda: qvb.tqgdpc(ResultVariable.G, 0, 0),
+            TypeError,
+            "Invalid option type. PhaseConstituentVariable expected.",
+            id="gdpc-option-of-another-enumeration",
+        ),
+        pytest.param(
+            lambda: qvb.tqgdpc("G", 0, 0),
+            TypeError,
+            "Invalid option type. PhaseConstituentVariable expected.",
+            id="gdpc-option-text",
+        ),
+        pytest.param(
+            lambda: qvb.tqgdpc(PhaseConstituentVariable.G, "0", 0),
+            TypeError,
+            "an integer is required",
+            id="gdpc-index-text",
+        ),
         pytest.param(lambda: qvb.tqgtlc(0, 0, None), TypeError, "an integer is required", id="gtlc-index-none"),
-        pytest.param(lambda: qvb.tqgtlc(0, 0, 2**40), OverflowError, "value too large to convert to int",
-                     id="gtlc-overflow"),
-        pytest.param(lambda: qvb.tqgtlc(0, 0), TypeError, "tqgtlc() takes exactly 3 positional arguments (2 given)",
-                     id="gtlc-missing"),
+        pytest.param(
+            lambda: qvb.tqgtlc(0, 0, 2**40), OverflowError, "value too large to convert to int", id="gtlc-overflow"
+        ),
+        pytest.param(
+            lambda: qvb.tqgtlc(0, 0),
+            TypeError,
+            "tqgtlc() takes exactly 3 positional arguments (2 given)",
+            id="gtlc-missing",
+        ),
         pytest.param(lambda: qvb.devuri(0, 0, 1, 0, "0"), TypeError, "an integer is required", id="devuri-text"),
-        pytest.param(lambda: qvb.devuri(0, 0, 1, 0), TypeError,
-                     "devuri() takes exactly 5 positional arguments (4 given)", id="devuri-missing"),
-        pytest.param(lambda: qvb.devuri(0, 0, 1, 0, 0, indexe=0), TypeError,
-                     "devuri() got an unexpected keyword argument 'indexe'", id="devuri-keyword"),
+        pytest.param(
+            lambda: qvb.devuri(0, 0, 1, 0),
+            TypeError,
+            "devuri() takes exactly 5 positional arguments (4 given)",
+            id="devuri-missing",
+        ),
+        pytest.param(
+            lambda: qvb.devuri(0, 0, 1, 0, 0, indexe=0),
+            TypeError,
+            "devuri() got an unexpected keyword argument 'indexe'",
+            id="devuri-keyword",
+        ),
     ],
 )
 @pytest.mark.usefixtures("loaded")

@@ -37,8 +37,12 @@ except QuorvinError as error:
 
 
 def write_in_child(target, limit=0):
-    done = subprocess.run([sys.executable, "-c", CHILD, str(DATA / "ideal_gas_pure_solids.dat"), str(target), str(limit)],
-                          capture_output=True, text=True, timeout=60)
+    done = subprocess.run(
+        [sys.executable, "-c", CHILD, str(DATA / "ideal_gas_pure_solids.dat"), str(target), str(limit)],
+        capture_output=True,
+        text=True,
+        timeout=60,
+    )
     assert done.returncode == 0, done.stderr
     return int(done.stdout.split()[-1])
 

@@ -44,7 +44,12 @@ def test_counts_and_names(log):
     assert [qvb.tqifct(f) for f in range(3)] == ["GHSERAL", "GHSERCU", "GCONT"]
     assert [qvb.tqefct(f) for f in range(3)] == [1, 2, 2]
     assert log()[:3] == ["int nfunc", "tqnfct(&nfunc, &error)", "// (tqnfct) nfunc = 3"]
-    assert log()[3:7] == ["int lgtfct", "char name[80]", "tqifct(1, name, &lgtfct, &error)", "// (tqifct) name = GHSERAL"]
+    assert log()[3:7] == [
+        "int lgtfct",
+        "char name[80]",
+        "tqifct(1, name, &lgtfct, &error)",
+        "// (tqifct) name = GHSERAL",
+    ]
     assert log()[-3:] == ["int noexpr", "tqefct(3, &noexpr, &error)", "// (tqefct) noexpr = 2"]
 
 
@@ -112,13 +117,25 @@ def test_tqgsum_and_tqcsum(log):
     [
         (lambda: qvb.tqcfct(1, FunctionData.Tt, 0, 0, 0, 1.0), 201, None, "TQCFCT"),
         (lambda: qvb.tqgfct(3, FunctionData.H), 1021, "The first entered index number (= 4) is out of range", "TQGFCT"),
-        (lambda: qvb.tqgfct(1, FunctionData.Ht, 0, 1), 1023, "The third entered index number (= 2) is out of range",
-         "TQGFCT"),
-        (lambda: qvb.tqcfct(1, FunctionData.Cp, 0, 0, 7, 1.0), 1024,
-         "The fourth entered index number (= 8) is out of range", "TQCFCT"),
+        (
+            lambda: qvb.tqgfct(1, FunctionData.Ht, 0, 1),
+            1023,
+            "The third entered index number (= 2) is out of range",
+            "TQGFCT",
+        ),
+        (
+            lambda: qvb.tqcfct(1, FunctionData.Cp, 0, 0, 7, 1.0),
+            1024,
+            "The fourth entered index number (= 8) is out of range",
+            "TQCFCT",
+        ),
         (lambda: qvb.tqgsum(FunctionSumVariable.G, 1, 0), 402, None, "TQGSUM"),
-        (lambda: qvb.tqcsum(FunctionSumVariable.V, 0, 1, 1, 1.0), 1023,
-         "The third entered index number (= 2) is out of range", "TQCSUM"),
+        (
+            lambda: qvb.tqcsum(FunctionSumVariable.V, 0, 1, 1, 1.0),
+            1023,
+            "The third entered index number (= 2) is out of range",
+            "TQCSUM",
+        ),
     ],
 )
 def test_refusals_raise_the_core_error_and_change_nothing(call, number, text, routine):

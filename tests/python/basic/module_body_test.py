@@ -83,7 +83,9 @@ def test_import_binds_the_names_in_order():
     assert set(functions) <= set(FUNCTION_ORDER)
     assert functions == [name for name in FUNCTION_ORDER if name in functions]
     assert functions[:3] == ["enable_logging", "disable_logging", "tqini"] and "tqerr" in functions
-    assert qvb.__doc__.startswith("\nThis module provides the complete basic Quorvin library API for use in Python\nprograms.\n")
+    assert qvb.__doc__.startswith(
+        "\nThis module provides the complete basic Quorvin library API for use in Python\nprograms.\n"
+    )
     assert "one thermochemical system per process" in qvb.__doc__
 
 

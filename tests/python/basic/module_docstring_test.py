@@ -13,7 +13,7 @@ HEADING = "Routines by group"
 
 def group_listing(doc):
     """{group: [routine names]} of the listing that follows the heading."""
-    lines = doc[doc.index(HEADING):].splitlines()[1:]
+    lines = doc[doc.index(HEADING) :].splitlines()[1:]
     groups = {}
     current = None
     for line in lines:

@@ -11,9 +11,7 @@ import quorvinvesk.basic as qvb
 from quorvinvesk.core import ConditionVariable, QuorvinError, ResultVariable
 
 DATA_FILE = Path(__file__).resolve().parents[1] / "data" / "carbon_oxygen.dat"
-NOT_CALCULATED = (
-    'Calculate a chemical equilibrium before calling "TQGETR" The error appeared after a call of "TQGETR" '
-)
+NOT_CALCULATED = 'Calculate a chemical equilibrium before calling "TQGETR" The error appeared after a call of "TQGETR" '
 
 
 @pytest.fixture
@@ -74,18 +72,31 @@ def test_before_a_data_file_refused_with_104():
 @pytest.mark.parametrize(
     "call, kind, message",
     [
-        pytest.param(lambda: qvb.tqgetr(ConditionVariable.T), TypeError,
-                     "Invalid option type. ResultVariable expected.", id="member-of-another-enumeration"),
-        pytest.param(lambda: qvb.tqgetr("T"), TypeError, "Invalid option type. ResultVariable expected.",
-                     id="option-text"),
-        pytest.param(lambda: qvb.tqgetr(ResultVariable.T, "0"), TypeError, "an integer is required",
-                     id="index-text"),
-        pytest.param(lambda: qvb.tqgetr(ResultVariable.T, 0, -(2**31) - 1), OverflowError,
-                     "value too large to convert to int", id="index-overflow"),
-        pytest.param(lambda: qvb.tqgetr(), TypeError, "tqgetr() takes at least 1 positional argument (0 given)",
-                     id="no-option"),
-        pytest.param(lambda: qvb.tqgetr(ResultVariable.T, 0, 0, 0), TypeError,
-                     "tqgetr() takes at most 3 positional arguments (4 given)", id="too-many"),
+        pytest.param(
+            lambda: qvb.tqgetr(ConditionVariable.T),
+            TypeError,
+            "Invalid option type. ResultVariable expected.",
+            id="member-of-another-enumeration",
+        ),
+        pytest.param(
+            lambda: qvb.tqgetr("T"), TypeError, "Invalid option type. ResultVariable expected.", id="option-text"
+        ),
+        pytest.param(lambda: qvb.tqgetr(ResultVariable.T, "0"), TypeError, "an integer is required", id="index-text"),
+        pytest.param(
+            lambda: qvb.tqgetr(ResultVariable.T, 0, -(2**31) - 1),
+            OverflowError,
+            "value too large to convert to int",
+            id="index-overflow",
+        ),
+        pytest.param(
+            lambda: qvb.tqgetr(), TypeError, "tqgetr() takes at least 1 positional argument (0 given)", id="no-option"
+        ),
+        pytest.param(
+            lambda: qvb.tqgetr(ResultVariable.T, 0, 0, 0),
+            TypeError,
+            "tqgetr() takes at most 3 positional arguments (4 given)",
+            id="too-many",
+        ),
     ],
 )
 @pytest.mark.usefixtures("loaded")

@@ -11,8 +11,9 @@ from pathlib import Path
 import pytest
 
 import quorvinvesk.basic as qvb
-from certificate import assert_certified
 from quorvinvesk.core import ConditionVariable, QuorvinError, ResultVariable, StreamVariable, TargetVariable
+
+from certificate import assert_certified
 
 DATA_FILE = Path(__file__).resolve().parents[2] / "data" / "streams_co.dat"
 R = 8.31451
@@ -20,8 +21,12 @@ R = 8.31451
 GAS, CARBON = 0, 1
 O2, CO, CO2 = 0, 1, 2
 # (a, b, c) of G = a + b T + c T ln T.
-DATA = {"O2": (-9000.0, -60.0, -30.0), "CO": (-50000.0, 0.0, -30.0), "CO2": (-300000.0, -50.0, -40.0),
-        "C(s)": (-3000.0, 50.0, -10.0)}
+DATA = {
+    "O2": (-9000.0, -60.0, -30.0),
+    "CO": (-50000.0, 0.0, -30.0),
+    "CO2": (-300000.0, -50.0, -40.0),
+    "C(s)": (-3000.0, 50.0, -10.0),
+}
 CLOSING = 'The error appeared after a call of "{}" '
 
 
@@ -164,9 +169,13 @@ def test_the_54th_stream_is_refused():
 
 
 def test_before_a_data_file_every_routine_is_refused_with_104():
-    calls = [lambda: qvb.tqsttp("s", 1000.0, 1.0), lambda: qvb.tqstca("s", 0, 0, 1.0),
-             lambda: qvb.tqstec(ConditionVariable.T, -1, 1.0), lambda: qvb.tqstrm("s"),
-             lambda: qvb.tqstxp("s", StreamVariable.H)]
+    calls = [
+        lambda: qvb.tqsttp("s", 1000.0, 1.0),
+        lambda: qvb.tqstca("s", 0, 0, 1.0),
+        lambda: qvb.tqstec(ConditionVariable.T, -1, 1.0),
+        lambda: qvb.tqstrm("s"),
+        lambda: qvb.tqstxp("s", StreamVariable.H),
+    ]
     for call in calls:
         with pytest.raises(QuorvinError) as raised:
             call()
@@ -176,25 +185,61 @@ def test_before_a_data_file_every_routine_is_refused_with_104():
 @pytest.mark.parametrize(
     "call, kind, message",
     [
-        pytest.param(lambda: qvb.tqsttp(5, 1000.0, 1.0), TypeError,
-                     "Argument 'idents' has incorrect type (expected str, got int)", id="tqsttp-name-int"),
-        pytest.param(lambda: qvb.tqsttp(None, 1000.0, 1.0), AttributeError,
-                     "'NoneType' object has no attribute 'encode'", id="tqsttp-name-none"),
-        pytest.param(lambda: qvb.tqstca(b"feed", 0, 0, 1.0), TypeError,
-                     "Argument 'idents' has incorrect type (expected str, got bytes)", id="tqstca-name-bytes"),
-        pytest.param(lambda: qvb.tqstrm(None), AttributeError,
-                     "'NoneType' object has no attribute 'encode'", id="tqstrm-name-none"),
-        pytest.param(lambda: qvb.tqstec("T", -1, 1.0), TypeError,
-                     "Invalid option type. ConditionVariable expected.", id="tqstec-option-text"),
-        pytest.param(lambda: qvb.tqstxp("feed", ResultVariable.H), TypeError,
-                     "Invalid option type. StreamVariable expected.", id="tqstxp-option-of-another-enumeration"),
-        pytest.param(lambda: qvb.tqstxp(5, StreamVariable.H), TypeError,
-                     "Argument 'idents' has incorrect type (expected str, got int)", id="tqstxp-name-int"),
+        pytest.param(
+            lambda: qvb.tqsttp(5, 1000.0, 1.0),
+            TypeError,
+            "Argument 'idents' has incorrect type (expected str, got int)",
+            id="tqsttp-name-int",
+        ),
+        pytest.param(
+            lambda: qvb.tqsttp(None, 1000.0, 1.0),
+            AttributeError,
+            "'NoneType' object has no attribute 'encode'",
+            id="tqsttp-name-none",
+        ),
+        pytest.param(
+            lambda: qvb.tqstca(b"feed", 0, 0, 1.0),
+            TypeError,
+            "Argument 'idents' has incorrect type (expected str, got bytes)",
+            id="tqstca-name-bytes",
+        ),
+        pytest.param(
+            lambda: qvb.tqstrm(None),
+            AttributeError,
+            "'NoneType' object has no attribute 'encode'",
+            id="tqstrm-name-none",
+        ),
+        pytest.param(
+            lambda: qvb.tqstec("T", -1, 1.0),
+            TypeError,
+            "Invalid option type. ConditionVariable expected.",
+            id="tqstec-option-text",
+        ),
+        pytest.param(
+            lambda: qvb.tqstxp("feed", ResultVariable.H),
+            TypeError,
+            "Invalid option type. StreamVariable expected.",
+            id="tqstxp-option-of-another-enumeration",
+        ),
+        pytest.param(
+            lambda: qvb.tqstxp(5, StreamVariable.H),
+            TypeError,
+            "Argument 'idents' has incorrect type (expected str, got int)",
+            id="tqstxp-name-int",
+        ),
         # The option is tested before a name of None is encoded.
-        pytest.param(lambda: qvb.tqstxp(None, "H"), TypeError,
-                     "Invalid option type. StreamVariable expected.", id="tqstxp-none-and-bad-option"),
-        pytest.param(lambda: qvb.tqstxp(None, StreamVariable.H), AttributeError,
-                     "'NoneType' object has no attribute 'encode'", id="tqstxp-name-none"),
+        pytest.param(
+            lambda: qvb.tqstxp(None, "H"),
+            TypeError,
+            "Invalid option type. StreamVariable expected.",
+            id="tqstxp-none-and-bad-option",
+        ),
+        pytest.param(
+            lambda: qvb.tqstxp(None, StreamVariable.H),
+            AttributeError,
+            "'NoneType' object has no attribute 'encode'",
+            id="tqstxp-name-none",
+        ),
     ],
 )
 @pytest.mark.usefixtures("loaded")

@@ -12,7 +12,7 @@ import quorvinvesk.basic as qvb
 from quorvinvesk.core import AmountUnit, Quantity, QuorvinError, SolutionModel
 
 DATA_FILE = Path(__file__).resolve().parents[1] / "data" / "carbon_oxygen.dat"
-C, O = 12.011, 15.9994
+C, O = 12.011, 15.9994  # noqa: E741 (molar masses of carbon and oxygen, g/mol)
 
 
 @pytest.fixture

@@ -99,16 +99,30 @@ def test_before_a_data_file_refused_with_104():
 @pytest.mark.parametrize(
     "call, kind, message",
     [
-        pytest.param(lambda: qvb.tqclim("TLOW", 1.0), TypeError, "Invalid option type. LimitVariable expected.",
-                     id="option-text"),
-        pytest.param(lambda: qvb.tqclim(ResultVariable.T, 1.0), TypeError,
-                     "Invalid option type. LimitVariable expected.", id="option-of-another-enumeration"),
-        pytest.param(lambda: qvb.tqclim(LimitVariable.TLOW, "500"), TypeError, "must be real number, not str",
-                     id="value-text"),
-        pytest.param(lambda: qvb.tqclim(LimitVariable.TLOW, None), TypeError,
-                     "must be real number, not NoneType", id="value-none"),
-        pytest.param(lambda: qvb.tqclim(LimitVariable.TLOW), TypeError,
-                     "tqclim() takes exactly 2 positional arguments (1 given)", id="missing-value"),
+        pytest.param(
+            lambda: qvb.tqclim("TLOW", 1.0), TypeError, "Invalid option type. LimitVariable expected.", id="option-text"
+        ),
+        pytest.param(
+            lambda: qvb.tqclim(ResultVariable.T, 1.0),
+            TypeError,
+            "Invalid option type. LimitVariable expected.",
+            id="option-of-another-enumeration",
+        ),
+        pytest.param(
+            lambda: qvb.tqclim(LimitVariable.TLOW, "500"), TypeError, "must be real number, not str", id="value-text"
+        ),
+        pytest.param(
+            lambda: qvb.tqclim(LimitVariable.TLOW, None),
+            TypeError,
+            "must be real number, not NoneType",
+            id="value-none",
+        ),
+        pytest.param(
+            lambda: qvb.tqclim(LimitVariable.TLOW),
+            TypeError,
+            "tqclim() takes exactly 2 positional arguments (1 given)",
+            id="missing-value",
+        ),
     ],
 )
 @pytest.mark.usefixtures("loaded")
@@ -123,9 +137,12 @@ def test_arguments_are_checked_before_the_core(call, kind, message, log):
 def test_every_member_is_a_keyword_the_core_knows():
     # Each value lies between the two defaults of its pair.
     values = {
-        LimitVariable.PLOW: 1e-40, LimitVariable.PHIGH: 1e6,
-        LimitVariable.VLOW: 1e-6, LimitVariable.VHIGH: 1e40,
-        LimitVariable.TLOW: 300.0, LimitVariable.THIGH: 5000.0,
+        LimitVariable.PLOW: 1e-40,
+        LimitVariable.PHIGH: 1e6,
+        LimitVariable.VLOW: 1e-6,
+        LimitVariable.VHIGH: 1e40,
+        LimitVariable.TLOW: 300.0,
+        LimitVariable.THIGH: 5000.0,
     }
     assert set(values) == set(LimitVariable)
     for member, value in values.items():

@@ -96,15 +96,31 @@ def test_tqcdat_shifts_every_selector_and_the_change_is_read_back(log):
 @pytest.mark.parametrize(
     "call, number, text, routine",
     [
-        (lambda: qvb.tqgdat(0, 0, PhaseConstituentData.CP, 2), 1003,
-         "The entered index number for a Cp equation (= 3) is out of range", "TQGDAT"),
-        (lambda: qvb.tqgdat(0, 0, PhaseConstituentData.V), 1004,
-         "No molar volume data have been entered for the requested phase", "TQGDAT"),
+        (
+            lambda: qvb.tqgdat(0, 0, PhaseConstituentData.CP, 2),
+            1003,
+            "The entered index number for a Cp equation (= 3) is out of range",
+            "TQGDAT",
+        ),
+        (
+            lambda: qvb.tqgdat(0, 0, PhaseConstituentData.V),
+            1004,
+            "No molar volume data have been entered for the requested phase",
+            "TQGDAT",
+        ),
         (lambda: qvb.tqgdat(5, 0, PhaseConstituentData.H), 402, None, "TQGDAT"),
-        (lambda: qvb.tqcdat(0, 2, 0, 0, 0, 1.0), 1022, "The second entered index number (= 3) is out of range",
-         "TQCDAT"),
-        (lambda: qvb.tqcdat(18, 0, 0, 0, 0, 1.0), 1021, "The first entered index number (= 19) is out of range",
-         "TQCDAT"),
+        (
+            lambda: qvb.tqcdat(0, 2, 0, 0, 0, 1.0),
+            1022,
+            "The second entered index number (= 3) is out of range",
+            "TQCDAT",
+        ),
+        (
+            lambda: qvb.tqcdat(18, 0, 0, 0, 0, 1.0),
+            1021,
+            "The first entered index number (= 19) is out of range",
+            "TQCDAT",
+        ),
     ],
 )
 def test_refusals_raise_the_core_error_with_its_message(call, number, text, routine, log):
@@ -128,7 +144,9 @@ def test_without_data_the_core_refuses_with_104():
     assert error.value.number == 104
 
 
-@pytest.mark.parametrize("h298, x_a", [(None, math.exp(-1000.0 / (R * 900.0))), (500.0, math.exp(-1500.0 / (R * 900.0)))])
+@pytest.mark.parametrize(
+    "h298, x_a", [(None, math.exp(-1000.0 / (R * 900.0))), (500.0, math.exp(-1500.0 / (R * 900.0)))]
+)
 def test_equilibrium_follows_a_changed_enthalpy(h298, x_a):
     """With 0.9 mol A and 0.1 mol B at 900 K A(s) stands beside a liquid of
     x_A = exp((G_A(s) - G_A(l)) / RT); raising G of A(l) by 500 J lowers x_A."""
@@ -154,9 +172,16 @@ def constituent_data():
     data = []
     for p in range(qvb.tqnop()):
         for c in range(qvb.tqnopc(p)):
-            data.append((qvb.tqgnp(p), qvb.tqgnpc(p, c), qvb.tqgdat(p, c, PhaseConstituentData.CP),
-                         qvb.tqgdat(p, c, PhaseConstituentData.TT), qvb.tqgdat(p, c, PhaseConstituentData.H),
-                         qvb.tqgdat(p, c, PhaseConstituentData.S)))
+            data.append(
+                (
+                    qvb.tqgnp(p),
+                    qvb.tqgnpc(p, c),
+                    qvb.tqgdat(p, c, PhaseConstituentData.CP),
+                    qvb.tqgdat(p, c, PhaseConstituentData.TT),
+                    qvb.tqgdat(p, c, PhaseConstituentData.H),
+                    qvb.tqgdat(p, c, PhaseConstituentData.S),
+                )
+            )
     return data
 
 
@@ -172,8 +197,15 @@ def combustion():
 
 COMBUSTION = [1.0, 2.0, 1.5]
 # H298 (J/mol) and S298 (J/(mol K)) from which the bundled file was made.
-STANDARD = {"H2": (0.0, 130.680), "O2": (0.0, 205.147), "H2O": (-241826.0, 188.834), "CO": (-110527.0, 197.653),
-            "CO2": (-393522.0, 213.795), "CH4": (-74873.0, 186.251), "C(graphite)": (0.0, 5.740)}
+STANDARD = {
+    "H2": (0.0, 130.680),
+    "O2": (0.0, 205.147),
+    "H2O": (-241826.0, 188.834),
+    "CO": (-110527.0, 197.653),
+    "CO2": (-393522.0, 213.795),
+    "CH4": (-74873.0, 186.251),
+    "C(graphite)": (0.0, 5.740),
+}
 
 
 def test_tqwasc_writes_a_file_that_reads_back_to_the_same_data_and_equilibrium(tmp_path):

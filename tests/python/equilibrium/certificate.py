@@ -42,8 +42,10 @@ def below_plane(phases, potential_tolerance=POTENTIAL_TOLERANCE):
             continue
         value, x = reference.least_reduced_gibbs_energy(phase, y, rt)
         if value < -potential_tolerance:
-            found.append(f"{phase.name}: composition {np.array2string(x, precision=6)} lies {-value:.6g} RT "
-                         f"below the plane of the component potentials")
+            found.append(
+                f"{phase.name}: composition {np.array2string(x, precision=6)} lies {-value:.6g} RT "
+                f"below the plane of the component potentials"
+            )
     return found
 
 
@@ -87,8 +89,10 @@ def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=F
             if amount > 0.0:
                 g_from_constituents += amount * molar[c]
                 if constituent_entered and abs(molar[c] - from_components) > potential_tolerance * rt:
-                    found.append(f"{name}/{qvb.tqgnpc(p, c)}: present ({amount:.6g} mol) with potential "
-                                 f"{molar[c]:.8g} J, the components give {from_components:.8g} J")
+                    found.append(
+                        f"{name}/{qvb.tqgnpc(p, c)}: present ({amount:.6g} mol) with potential "
+                        f"{molar[c]:.8g} J, the components give {from_components:.8g} J"
+                    )
             elif pure and constituent_entered:
                 ln_a = (from_components - molar[c]) / rt
                 if any(a != 0.0 and abs(m / rt - ABSENT_COMPONENT) < 1e-9 for a, m in zip(stoichiometry, mu)):
@@ -96,8 +100,9 @@ def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=F
                 if ln_a > potential_tolerance:
                     found.append(f"{name}: absent with ln a = {ln_a:.6g} from the potentials")
                 if ln_a > -100.0 and abs(math.log(max(phase_activity, 1e-300)) - ln_a) > ACTIVITY_TOLERANCE:
-                    found.append(f"{name}: activity {phase_activity:.9g} reported, "
-                                 f"{math.exp(ln_a):.9g} from the potentials")
+                    found.append(
+                        f"{name}: activity {phase_activity:.9g} reported, {math.exp(ln_a):.9g} from the potentials"
+                    )
 
     for k, (went_in, came_out) in enumerate(zip(incoming, held)):
         if abs(went_in - came_out) > AMOUNT_TOLERANCE * total:

@@ -64,8 +64,9 @@ FAMILIES = {
     # (Fe,Ni)(O,Va)2 holds the most oxygen: at most 2 O per metal.
     "sublattice": [Fixture(DATA / "sublattices.dat", 250, reference=None, holds=lambda b: b[2] < 1.95 * (b[0] + b[1]))],
     "ionic liquid": [
-        Fixture(DATA / "ionic_liquid_compounds.dat", 250, reference="bound", temperatures=(300.0, 1000.0),
-                rich_in_first=0.5)
+        Fixture(
+            DATA / "ionic_liquid_compounds.dat", 250, reference="bound", temperatures=(300.0, 1000.0), rich_in_first=0.5
+        )
     ],
     "magnetic": [Fixture(DATA / "gas_liquid_magnetic.dat", 250, reference="bound")],
     # Quasichemical pair liquids, beyond the reference: it bounds the binary by its gas and solids;
@@ -85,8 +86,13 @@ FAMILIES = {
         Fixture(DATA / "fluid_nitrogen.dat", 60, reference=None, temperatures=(400.0, 3000.0)),
     ],
     "aqueous": [
-        Fixture(DATA / "aqueous_water.dat", 80, reference=None, temperatures=(280.0, 550.0),
-                shape=lambda b: [55.5, b[1], b[1]]),
+        Fixture(
+            DATA / "aqueous_water.dat",
+            80,
+            reference=None,
+            temperatures=(280.0, 550.0),
+            shape=lambda b: [55.5, b[1], b[1]],
+        ),
         Fixture(DATA / "aqueous_argon_gas.dat", 80, reference=None, temperatures=(280.0, 1200.0)),
     ],
     "quadruplet liquid": [
@@ -95,8 +101,14 @@ FAMILIES = {
     # An iron oxysulfide melt beside Fe(s), certified alone: its pairs FeO1.5 and FeS1.5 hold 1.5
     # anions on one site, and the melt holds at most 1.5 anions per iron.
     "quadruplet liquid of other site counts": [
-        Fixture(DATA / "quadruplet_liquid.dat", 200, reference=None, temperatures=(1000.0, 1800.0), rich_in_first=0.5,
-                holds=lambda b: b[1] + b[2] < 1.45 * b[0])
+        Fixture(
+            DATA / "quadruplet_liquid.dat",
+            200,
+            reference=None,
+            temperatures=(1000.0, 1800.0),
+            rich_in_first=0.5,
+            holds=lambda b: b[1] + b[2] < 1.45 * b[0],
+        )
     ],
 }
 
@@ -182,8 +194,10 @@ def check_call(fixture, temperature, pressure, amounts):
         least = reference.minimise(phases, amounts, temperature)
         tolerance = GIBBS_TOLERANCE * reference.R * temperature * sum(amounts)
         if g > least.gibbs_energy + tolerance:
-            found.append(f"G = {g:.10g} J above the reference minimum {least.gibbs_energy:.10g} J "
-                         f"({', '.join(f'{name} {n:.6g}' for name, n, _ in least.states)})")
+            found.append(
+                f"G = {g:.10g} J above the reference minimum {least.gibbs_energy:.10g} J "
+                f"({', '.join(f'{name} {n:.6g}' for name, n, _ in least.states)})"
+            )
         elif fixture.reference == "exact" and g < least.gibbs_energy - tolerance:
             found.append(f"G = {g:.10g} J below the reference minimum {least.gibbs_energy:.10g} J")
     return found, None
@@ -199,6 +213,7 @@ SEEDED_EVERY = 10
 def seeded_lower_states(temperature, pressure, amounts):
     """The seeds from which a continuation reaches a valid state of lower G than the fresh result
     of these conditions, as texts."""
+
     def set_conditions(t, factor):
         qvb.tqsetc(ConditionVariable.T, -1, -1, t)
         qvb.tqsetc(ConditionVariable.P, -1, -1, pressure)
@@ -222,8 +237,10 @@ def seeded_lower_states(temperature, pressure, amounts):
             continue
         g = qvb.tqgetr(ResultVariable.G)
         if g < fresh - tolerance and not certificate.violations(amounts):
-            found.append(f"a continuation from T + {dt:g} K, amounts x {factor:.3g} reaches G = {g:.10g} J "
-                         f"below the fresh {fresh:.10g} J")
+            found.append(
+                f"a continuation from T + {dt:g} K, amounts x {factor:.3g} reaches G = {g:.10g} J "
+                f"below the fresh {fresh:.10g} J"
+            )
     return found
 
 
@@ -243,13 +260,20 @@ KNOWN_CASES = [
     (Fixture(DATA / "carbon_cluster_gas.dat", 1), 493.6, 0.187, [1.2e-6, 1.5e-3]),
     (Fixture(DATA / "eutectic_liquid_copies.dat", 1), 1530.8, 7.58, [0.9174, 0.3239]),
     # The reference's linear program once stopped here without a status.
-    (Fixture(BUNDLED, 1), 1402.1598886439572, 21.657060997047612,
-     [0.7734795095561553, 0.001085510351804666, 0.9911898033620642]),
+    (
+        Fixture(BUNDLED, 1),
+        1402.1598886439572,
+        21.657060997047612,
+        [0.7734795095561553, 0.001085510351804666, 0.9911898033620642],
+    ),
 ]
 
 
-@pytest.mark.parametrize("fixture, temperature, pressure, amounts", KNOWN_CASES,
-                         ids=[f"{case[0].path.stem}-{case[1]:g}K" for case in KNOWN_CASES])
+@pytest.mark.parametrize(
+    "fixture, temperature, pressure, amounts",
+    KNOWN_CASES,
+    ids=[f"{case[0].path.stem}-{case[1]:g}K" for case in KNOWN_CASES],
+)
 def test_known_cases_reach_the_certified_minimum(fixture, temperature, pressure, amounts):
     load(fixture.path)
     found, _ = check_call(fixture, temperature, pressure, amounts)
@@ -286,10 +310,13 @@ def test_random_calculations_reach_the_certified_minimum(family, capsys):
             calls += 1
             not_converged += error == NOT_CONVERGED
             if found:
-                failures.append(f"{fixture.path.name}{'' if phase is None else f' ({qvb.tqgnp(phase)} alone)'}, "
-                                f"T = {temperature!r} K, P = {pressure!r} bar, "
-                                f"amounts {amounts!r}: " + "; ".join(found))
+                failures.append(
+                    f"{fixture.path.name}{'' if phase is None else f' ({qvb.tqgnp(phase)} alone)'}, "
+                    f"T = {temperature!r} K, P = {pressure!r} bar, "
+                    f"amounts {amounts!r}: " + "; ".join(found)
+                )
     with capsys.disabled():
-        print(f"\n{family}: {calls} calls, 701 in {not_converged} ({not_converged / calls:.2%}), "
-              f"{len(failures)} failing")
+        print(
+            f"\n{family}: {calls} calls, 701 in {not_converged} ({not_converged / calls:.2%}), {len(failures)} failing"
+        )
     assert not_converged == 0 and not failures, f"{len(failures)} of {calls} calls fail:\n" + "\n".join(failures)

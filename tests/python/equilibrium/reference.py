@@ -81,8 +81,9 @@ def _best_state(phase, y, rt):
         minima = [0, len(grid) - 1, *(np.flatnonzero(inner) + 1)]
         for i in sorted(minima, key=lambda i: values[i])[:3]:
             lo, hi = grid[max(i - 1, 0)], grid[min(i + 1, len(grid) - 1)]
-            found = minimize_scalar(lambda t: reduced(t)[0], bounds=(lo, hi), method="bounded",
-                                    options={"xatol": 1e-12})
+            found = minimize_scalar(
+                lambda t: reduced(t)[0], bounds=(lo, hi), method="bounded", options={"xatol": 1e-12}
+            )
             if found.fun < best_value:
                 best_value, best_t = found.fun, found.x
         return best_value, np.array([1.0 / (1.0 + np.exp(-best_t)), 1.0 / (1.0 + np.exp(best_t))])
@@ -151,8 +152,12 @@ def _polish(phases, b, y, active):
 
 
 def _same(one, other):
-    return (one.stoichiometry.shape == other.stoichiometry.shape and np.array_equal(one.stoichiometry, other.stoichiometry)
-            and np.array_equal(one.g, other.g) and one.interactions == other.interactions)
+    return (
+        one.stoichiometry.shape == other.stoichiometry.shape
+        and np.array_equal(one.stoichiometry, other.stoichiometry)
+        and np.array_equal(one.g, other.g)
+        and one.interactions == other.interactions
+    )
 
 
 def _linear_program(costs, a_eq, b):
@@ -167,8 +172,9 @@ def _linear_program(costs, a_eq, b):
     amount_scale = float(np.sum(np.abs(b))) or 1.0
     cost_scale = float(np.max(np.abs(costs))) or 1.0
     for method in ("highs-ds", "highs-ipm"):
-        scaled = linprog(costs / cost_scale, A_eq=a_eq, b_eq=b / amount_scale, bounds=(0, None), method=method,
-                         options=tight)
+        scaled = linprog(
+            costs / cost_scale, A_eq=a_eq, b_eq=b / amount_scale, bounds=(0, None), method=method, options=tight
+        )
         if scaled.status == 0:
             scaled.x = scaled.x * amount_scale
             scaled.fun = scaled.fun * cost_scale * amount_scale

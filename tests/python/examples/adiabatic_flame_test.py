@@ -5,11 +5,11 @@ from functools import cache
 
 import numpy as np
 import pytest
+from data_file_values import BUNDLED, enthalpy, phase, species
 from scipy.optimize import brentq
 
 import reference
 from certificate import assert_certified
-from data_file_values import BUNDLED, enthalpy, gibbs, phase, species
 
 DATA = species(BUNDLED)
 GAS = ["O2", "CO", "CO2"]
@@ -24,7 +24,7 @@ def h(name, T):
 
 def burnt_gas(T):
     """[(species, mol)] of the equilibrium gas of the feed at T and 1 bar."""
-    (name, n, x), = reference.minimise([phase(DATA, "GAS", GAS, T, CO_COLUMNS)], FEED, T).states
+    ((name, n, x),) = reference.minimise([phase(DATA, "GAS", GAS, T, CO_COLUMNS)], FEED, T).states
     return list(zip(GAS, n * x))
 
 

@@ -19,12 +19,13 @@ def example(tmp_path, monkeypatch):
     monkeypatch.setenv("HOME", str(home))
     monkeypatch.chdir(tmp_path)
     friendly = importlib.import_module("quorvinvesk.friendly")
-    monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", friendly.ThermochemicalSystem.current_file_path)
+    monkeypatch.setattr(
+        friendly.ThermochemicalSystem, "current_file_path", friendly.ThermochemicalSystem.current_file_path
+    )
     # The loaded system's caches, as the package tests expect to find them.
-    caches = getattr(friendly, "_caches", None)
+    caches = friendly.base._caches
     for name in ("_cache", "_scs_cache", "_phs_cache"):
-        if hasattr(caches, name):
-            monkeypatch.setattr(caches, name, getattr(caches, name))
+        monkeypatch.setattr(caches, name, getattr(caches, name))
     # The stream calculations' class state, which the next test would otherwise inherit.
     streams = friendly.StreamCalculation
     for name in ("V_ini", "V_estimated_ini", "is_calculated", "t_start", "t_end", "dt"):

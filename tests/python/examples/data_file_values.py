@@ -7,7 +7,7 @@ from pathlib import Path
 
 import numpy as np
 
-from reference import R, Phase
+from reference import Phase, R
 
 BUNDLED = Path(__file__).resolve().parents[3] / "python" / "quorvinvesk" / "data" / "carbon_hydrogen_oxygen.dat"
 

@@ -7,11 +7,11 @@ import re
 from pathlib import Path
 
 import pytest
+from data_file_values import BUNDLED
+from salt_closed_forms import FUSION
 
 from certificate import assert_certified
-from data_file_values import BUNDLED
 from reference import R
-from salt_closed_forms import FUSION
 
 PAGE = Path(__file__).resolve().parents[3] / "docs" / "datafile-format.md"
 SALTS = Path(__file__).resolve().parents[3] / "examples" / "data" / "lithium_sodium_fluoride.dat"
@@ -47,8 +47,11 @@ def molar_gibbs_of_liquid(x_lif, T):
 @pytest.mark.parametrize("x_lif", [0.3, 0.5, 0.85])
 def test_the_redlich_kister_example_has_the_gibbs_energy_the_page_gives(friendly, tmp_path, x_lif):
     friendly.ThermochemicalSystem.load(redlich_kister_file(tmp_path))
-    assert friendly.ThermochemicalSystem.get_model_phs() == [friendly.SolutionModel.RKMP,
-                                                          friendly.SolutionModel.PURE, friendly.SolutionModel.PURE]
+    assert friendly.ThermochemicalSystem.get_model_phs() == [
+        friendly.SolutionModel.RKMP,
+        friendly.SolutionModel.PURE,
+        friendly.SolutionModel.PURE,
+    ]
     E = friendly.EquilibriumCalculation
     T = 1300.0  # all liquid: above both melting points
     E.set_eq_T(T)
@@ -87,8 +90,10 @@ def test_copies_of_a_phase_are_numbered_and_written_under_the_plain_name(friendl
 @pytest.mark.parametrize("source", ["bundled", "redlich_kister"])
 def test_a_written_file_reads_back_to_the_same_equilibrium(friendly, tmp_path, source):
     path = BUNDLED if source == "bundled" else redlich_kister_file(tmp_path)
-    amounts = {"bundled": ("GAS", [("CH4", 1.0), ("H2O", 1.0)]),
-               "redlich_kister": ("LIQUID", [("LiF(l)", 0.4), ("NaF(l)", 0.6)])}[source]
+    amounts = {
+        "bundled": ("GAS", [("CH4", 1.0), ("H2O", 1.0)]),
+        "redlich_kister": ("LIQUID", [("LiF(l)", 0.4), ("NaF(l)", 0.6)]),
+    }[source]
     E = friendly.EquilibriumCalculation
 
     def equilibrium(file):

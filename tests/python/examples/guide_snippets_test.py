@@ -39,8 +39,9 @@ def test_the_guide_blocks_run_and_print_what_the_guide_states(tmp_path):
     program = tmp_path / "guide.py"
     program.write_text("\n".join(blocks()))
     env = dict(os.environ, HOME=str(tmp_path))
-    run = subprocess.run([sys.executable, str(program)], cwd=tmp_path, env=env,
-                         capture_output=True, text=True, timeout=300)
+    run = subprocess.run(
+        [sys.executable, str(program)], cwd=tmp_path, env=env, capture_output=True, text=True, timeout=300
+    )
     assert run.returncode == 0, run.stderr
     lines = run.stdout
     for figure in STATED:

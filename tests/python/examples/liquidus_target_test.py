@@ -1,9 +1,9 @@
 """examples/liquidus_target.py against the closed forms of an ideal liquid over pure solids."""
 
 import pytest
+from salt_closed_forms import eutectic, liquidus
 
 from certificate import assert_certified
-from salt_closed_forms import eutectic, liquidus
 
 
 def test_formation_targets_find_the_liquidus_and_the_eutectic(example):

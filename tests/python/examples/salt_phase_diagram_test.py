@@ -1,7 +1,6 @@
 """examples/salt_phase_diagram.py against the closed forms of an ideal liquid over pure solids."""
 
 import pytest
-
 from salt_closed_forms import eutectic, saturated_fraction, section_boundaries
 
 

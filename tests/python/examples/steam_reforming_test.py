@@ -5,11 +5,11 @@ from functools import cache
 
 import numpy as np
 import pytest
+from data_file_values import BUNDLED, gibbs, phase, species
 from scipy.optimize import brentq
 
 import reference
 from certificate import assert_certified
-from data_file_values import BUNDLED, gibbs, phase, species
 
 DATA = species(BUNDLED)
 GAS = ["H2", "O2", "H2O", "CO", "CO2", "CH4"]
@@ -32,8 +32,10 @@ def graphite_ln_activity(T):
 @cache
 def reference_boundaries():
     """(appears, vanishes) in K: the zeros of graphite's ln a over the gas alone."""
-    return (brentq(graphite_ln_activity, 650.0, 800.0, xtol=1e-9),
-            brentq(graphite_ln_activity, 1050.0, 1200.0, xtol=1e-9))
+    return (
+        brentq(graphite_ln_activity, 650.0, 800.0, xtol=1e-9),
+        brentq(graphite_ln_activity, 1050.0, 1200.0, xtol=1e-9),
+    )
 
 
 def test_gas_table_holds_the_reference_equilibrium_every_100_K(example):

@@ -53,13 +53,19 @@ sys.__stdout__.write("%d %r\n" % (interrupted, open_files))
 """
 
 
-@pytest.mark.skipif(not Path("/proc/self/fd").is_dir() or not hasattr(__import__("signal"), "setitimer"),
-                    reason="descriptors are listed through /proc")
+@pytest.mark.skipif(
+    not Path("/proc/self/fd").is_dir() or not hasattr(__import__("signal"), "setitimer"),
+    reason="descriptors are listed through /proc",
+)
 @pytest.mark.parametrize("run", ["friendly", "basic"])
 @pytest.mark.parametrize("seed", [1, 2])
 def test_interrupted_printed_runs_leave_no_capture_file_open(run, seed):
-    done = subprocess.run([sys.executable, "-c", CHILD, str(DATA / "streams_co.dat"), run, str(seed)],
-                          capture_output=True, text=True, timeout=120)
+    done = subprocess.run(
+        [sys.executable, "-c", CHILD, str(DATA / "streams_co.dat"), run, str(seed)],
+        capture_output=True,
+        text=True,
+        timeout=120,
+    )
     assert done.returncode == 0, done.stderr
     interrupted, open_files = done.stdout.split(" ", 1)
     assert int(interrupted) > 50

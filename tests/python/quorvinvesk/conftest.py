@@ -34,7 +34,7 @@ def system_state_restored(friendly, monkeypatch):
     T = friendly.ThermochemicalSystem
     monkeypatch.setattr(T, "current_file_path", T.current_file_path)
     for name in _CACHE_NAMES:
-        monkeypatch.setattr(friendly._caches, name, getattr(friendly._caches, name))
+        monkeypatch.setattr(friendly.base._caches, name, getattr(friendly.base._caches, name))
     return friendly
 
 
@@ -43,5 +43,5 @@ def no_system_loaded(friendly, monkeypatch):
     """The friendly module with no file path and empty caches; what they were is put back afterwards."""
     monkeypatch.setattr(friendly.ThermochemicalSystem, "current_file_path", None)
     for name in _CACHE_NAMES:
-        monkeypatch.setattr(friendly._caches, name, None)
+        monkeypatch.setattr(friendly.base._caches, name, None)
     return friendly

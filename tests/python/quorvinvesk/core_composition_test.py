@@ -80,8 +80,13 @@ def test_a_dot_that_could_be_either_is_refused_with_both_readings(formula, decim
 
 @pytest.mark.parametrize(
     "formula, message",
-    [("H2O.", "adduct without a formula"), ("CuSO4*", "adduct without a formula"),
-     ("*H2O", "adduct without a formula"), ("(CuSO4.5H2O)", "in brackets"), ("Cu(SO4.H2O)", "in brackets")],
+    [
+        ("H2O.", "adduct without a formula"),
+        ("CuSO4*", "adduct without a formula"),
+        ("*H2O", "adduct without a formula"),
+        ("(CuSO4.5H2O)", "in brackets"),
+        ("Cu(SO4.H2O)", "in brackets"),
+    ],
 )
 def test_adducts_that_cannot_be_read_are_refused(formula, message):
     with pytest.raises(ValueError, match=message):

@@ -6,11 +6,28 @@ import quorvinvesk.core as core
 from quorvinvesk.core import QuorvinError, QuorvinPyError
 
 ENUMERATIONS = [
-    "Status", "SolutionModel", "ConfigurationOption", "IoOption", "Quantity", "PressureUnit",
-    "VolumeUnit", "TemperatureUnit", "EnergyUnit", "AmountUnit", "ConditionVariable",
-    "TargetVariable", "PhaseMapVariable", "ResultVariable", "PhaseConstituentVariable",
-    "StreamVariable", "PhaseConstituentData", "InteractionVariable", "LimitVariable",
-    "FunctionData", "FunctionSumVariable", "VolumeEstimateSetting",
+    "Status",
+    "SolutionModel",
+    "ConfigurationOption",
+    "IoOption",
+    "Quantity",
+    "PressureUnit",
+    "VolumeUnit",
+    "TemperatureUnit",
+    "EnergyUnit",
+    "AmountUnit",
+    "ConditionVariable",
+    "TargetVariable",
+    "PhaseMapVariable",
+    "ResultVariable",
+    "PhaseConstituentVariable",
+    "StreamVariable",
+    "PhaseConstituentData",
+    "InteractionVariable",
+    "LimitVariable",
+    "FunctionData",
+    "FunctionSumVariable",
+    "VolumeEstimateSetting",
 ]
 
 
@@ -76,7 +93,14 @@ def test_a_core_error_can_be_re_raised_as_one_text():
 def test_a_stream_record_holds_its_amounts_and_their_total():
     units = {"P": core.PressureUnit.bar, "T": core.TemperatureUnit.K}
     stream = core.StreamState("feed", 1000.0, 1.0, units)
-    assert (stream.name, stream.T, stream.P, stream.units, stream.A_pcs, stream.A) == ("feed", 1000.0, 1.0, units, [], 0.0)
+    assert (stream.name, stream.T, stream.P, stream.units, stream.A_pcs, stream.A) == (
+        "feed",
+        1000.0,
+        1.0,
+        units,
+        [],
+        0.0,
+    )
     stream.A_pcs.append(core.PhaseConstituentIncomingAmountState("GAS", "O2", 2.0))
     stream.A_pcs.append(core.PhaseConstituentIncomingAmountState("C(s)", "C(s)", 0.5))
     assert stream.A == 2.5

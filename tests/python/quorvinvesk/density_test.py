@@ -21,37 +21,43 @@ M = {"H": 1.008, "C": 12.011, "O": 15.999, "Si": 28.085, "Fe": 55.845}
     "formula, group, d_expected, v_expected",
     [
         pytest.param(
-            "Fe2O3", ChemicalGroup.OXIDES,
+            "Fe2O3",
+            ChemicalGroup.OXIDES,
             (2 * 6.146147761739831 + 3 * 4.234973863874355) / 5,
             (2 * M["Fe"] + 3 * M["O"]) / (2 * 7.3704855773923255 + 3 * 5.802996280425759),
             id="oxide",
         ),
         pytest.param(
-            "FeCO3", ChemicalGroup.SPECIAL,
+            "FeCO3",
+            ChemicalGroup.SPECIAL,
             (7.573616703301094 + 0.7837717057768152 + 3 * 2.803086977083638) / 5,
             (M["Fe"] + M["C"] + 3 * M["O"]) / (2.2791703962656635 + 13.62745031894561 + 3 * 7.116493082230652),
             id="special-carbonate",
         ),
         pytest.param(
-            "SiO2H4", ChemicalGroup.SPECIAL,
+            "SiO2H4",
+            ChemicalGroup.SPECIAL,
             (2.2430650620904333 + 2 * 2.803086977083638 + 4 * 1.3053436171711796) / 7,
             (M["Si"] + 2 * M["O"] + 4 * M["H"]) / (11.18548187067772 + 2 * 7.116493082230652 + 4 * 3.7377961473079324),
             id="special-hydrous",
         ),
         pytest.param(
-            "SiC", ChemicalGroup.COVALENT,
+            "SiC",
+            ChemicalGroup.COVALENT,
             (3.22797350194704 + 4.880591873104211) / 2,
             (M["Si"] + M["C"]) / (9.595183553431356 + 5.415797499168082),
             id="covalent",
         ),
         pytest.param(
-            "CH4", ChemicalGroup.COVALENT,
+            "CH4",
+            ChemicalGroup.COVALENT,
             (4.880591873104211 - 4 * 0.167024758621456) / 5,
             (M["C"] + 4 * M["H"]) / (5.415797499168082 + 4 * 7.00996441143203),
             id="covalent-negative-h",
         ),
         pytest.param(
-            "FeH2", ChemicalGroup.METALLIC,
+            "FeH2",
+            ChemicalGroup.METALLIC,
             (8.440177019358956 + 2 * 3.851890237219592) / 3,
             (M["Fe"] + 2 * M["H"]) / (6.732241132438064 + 2 * 1.0354436833379457),
             id="metallic-hydride",
@@ -161,11 +167,13 @@ class _Text(str):
     pass
 
 
-@pytest.mark.parametrize(
-    "value, type_name", [(None, "NoneType"), (_Text("Fe"), "_Text"), (b"Fe", "bytes"), (3, "int")]
-)
+@pytest.mark.parametrize("value, type_name", [(None, "NoneType"), (_Text("Fe"), "_Text"), (b"Fe", "bytes"), (3, "int")])
 def test_formula_must_be_exactly_a_str(value, type_name):
-    for function in (density.estimate_density_cf, density.estimate_density_cf_dbased, density.estimate_density_cf_vbased):
+    for function in (
+        density.estimate_density_cf,
+        density.estimate_density_cf_dbased,
+        density.estimate_density_cf_vbased,
+    ):
         with pytest.raises(TypeError) as caught:
             function(value)
         assert str(caught.value) == f"Argument 'formula' has incorrect type (expected str, got {type_name})"
@@ -173,7 +181,9 @@ def test_formula_must_be_exactly_a_str(value, type_name):
 
 def test_molar_mass_is_a_number_not_a_text():
     composition = Composition("SiC")
-    assert density.estimate_density_composition(composition, 40) == density.estimate_density_composition(composition, 40.0)
+    assert density.estimate_density_composition(composition, 40) == density.estimate_density_composition(
+        composition, 40.0
+    )
     with pytest.raises(TypeError):
         density.estimate_density_composition(composition, "40")
     with pytest.raises(TypeError):
@@ -190,7 +200,9 @@ def test_tables():
     assert ChemicalGroup.COVALENT != 3
     assert density.estimate_density_cf.__defaults__[0] is density._atomic_masses
     assert density.estimate_density_composition.__annotations__ == {
-        "composition": "Composition", "molar_mass": "float", "return": "float"
+        "composition": "Composition",
+        "molar_mass": "float",
+        "return": "float",
     }
 
 
@@ -208,10 +220,17 @@ NEGATIVE = {
 
 
 def test_parameter_tables_keep_the_given_signs_bounds_and_element_sets():
-    counts = {ChemicalGroup.SPECIAL: 75, ChemicalGroup.OXIDES: 71, ChemicalGroup.IONIC: 74,
-              ChemicalGroup.COVALENT: 69, ChemicalGroup.METALLIC: 59}
-    for label, table, low, high in (("D", density._D_PARS, -2.18374111044356, 24.445349653173523),
-                                    ("V", density._V_PARS, -4.87546366043177, 45.28238843286519)):
+    counts = {
+        ChemicalGroup.SPECIAL: 75,
+        ChemicalGroup.OXIDES: 71,
+        ChemicalGroup.IONIC: 74,
+        ChemicalGroup.COVALENT: 69,
+        ChemicalGroup.METALLIC: 59,
+    }
+    for label, table, low, high in (
+        ("D", density._D_PARS, -2.18374111044356, 24.445349653173523),
+        ("V", density._V_PARS, -4.87546366043177, 45.28238843286519),
+    ):
         assert list(table) == list(ChemicalGroup)
         for group, values in table.items():
             assert len(values) == counts[group]
@@ -226,13 +245,20 @@ def test_parameter_tables_keep_the_given_signs_bounds_and_element_sets():
                     assert value >= 0.0, (label, group, element)
     assert density._D_PARS[ChemicalGroup.SPECIAL]["Pu"] == 24.445349653173523
     assert density._V_PARS[ChemicalGroup.METALLIC]["Cs"] == 45.28238843286519
-    assert set(density._D_PARS[ChemicalGroup.SPECIAL]) - set(density._D_PARS[ChemicalGroup.OXIDES]) == {"C", "H", "N", "S"}
+    assert set(density._D_PARS[ChemicalGroup.SPECIAL]) - set(density._D_PARS[ChemicalGroup.OXIDES]) == {
+        "C",
+        "H",
+        "N",
+        "S",
+    }
 
 
 def test_fitted_tables_are_what_the_fit_script_produces():
     result = subprocess.run(
         [sys.executable, str(REPO / "scripts" / "density_fit" / "fit_density_parameters.py"), "--check"],
-        capture_output=True, text=True, timeout=120,
+        capture_output=True,
+        text=True,
+        timeout=120,
     )
     assert result.returncode == 0, result.stderr
 
@@ -242,19 +268,64 @@ def test_fitted_tables_are_what_the_fit_script_produces():
 # ASM Handbook (nominal mass % converted to mole fractions). The estimate is an additive model of
 # element contributions: every compound must come within 50 %, and half of each group within 20 %.
 HELD_OUT = {
-    ChemicalGroup.SPECIAL: [("MnSO4", 3.25), ("CdSO4", 4.69), ("Ag2CO3", 6.077), ("Ca(NO3)2", 2.504),
-                            ("CH4O", 0.791), ("C3H8O3", 1.261), ("C7H6O2", 1.27), ("(NH4)2SO4", 1.77),
-                            ("KHSO4", 2.32), ("Na2SO4(H2O)10", 1.464)],
-    ChemicalGroup.OXIDES: [("SnO", 6.45), ("Mn2O3", 4.50), ("V2O3", 4.87), ("K2Cr2O7", 2.68),
-                           ("KMnO4", 2.70), ("ZnAl2O4", 4.6), ("Fe2SiO4", 4.39), ("CaMgSi2O6", 3.40),
-                           ("KClO3", 2.32), ("Ti2O3", 4.49)],
-    ChemicalGroup.IONIC: [("RbBr", 3.35), ("BaBr2", 4.78), ("CdI2", 5.64), ("PbBr2", 6.66), ("MnF2", 3.98),
-                          ("ZnF2", 4.95), ("CaBr2", 3.38), ("Li2S", 1.66), ("BaI2", 5.15), ("NiF2", 4.72)],
-    ChemicalGroup.COVALENT: [("GaSb", 5.61), ("VN", 6.13), ("W2C", 17.15), ("HfB2", 11.2), ("FeB", 7.15),
-                             ("ZnSb", 6.33), ("CrB2", 5.2), ("HfN", 13.8), ("NbN", 8.47), ("CdSb", 6.92)],
-    ChemicalGroup.METALLIC: [("Mg17Al12", 2.15), ("Mg0.969Al0.027Zn0.004", 1.77), ("Mg0.97Al0.03", 1.77),
-                             ("Ni0.78Cr0.22", 8.4), ("Cu0.53Ni0.47", 8.9), ("Fe0.733Cr0.192Ni0.075", 8.0),
-                             ("Ti0.862Al0.102V0.036", 4.43), ("Ag0.879Cu0.121", 10.36)],
+    ChemicalGroup.SPECIAL: [
+        ("MnSO4", 3.25),
+        ("CdSO4", 4.69),
+        ("Ag2CO3", 6.077),
+        ("Ca(NO3)2", 2.504),
+        ("CH4O", 0.791),
+        ("C3H8O3", 1.261),
+        ("C7H6O2", 1.27),
+        ("(NH4)2SO4", 1.77),
+        ("KHSO4", 2.32),
+        ("Na2SO4(H2O)10", 1.464),
+    ],
+    ChemicalGroup.OXIDES: [
+        ("SnO", 6.45),
+        ("Mn2O3", 4.50),
+        ("V2O3", 4.87),
+        ("K2Cr2O7", 2.68),
+        ("KMnO4", 2.70),
+        ("ZnAl2O4", 4.6),
+        ("Fe2SiO4", 4.39),
+        ("CaMgSi2O6", 3.40),
+        ("KClO3", 2.32),
+        ("Ti2O3", 4.49),
+    ],
+    ChemicalGroup.IONIC: [
+        ("RbBr", 3.35),
+        ("BaBr2", 4.78),
+        ("CdI2", 5.64),
+        ("PbBr2", 6.66),
+        ("MnF2", 3.98),
+        ("ZnF2", 4.95),
+        ("CaBr2", 3.38),
+        ("Li2S", 1.66),
+        ("BaI2", 5.15),
+        ("NiF2", 4.72),
+    ],
+    ChemicalGroup.COVALENT: [
+        ("GaSb", 5.61),
+        ("VN", 6.13),
+        ("W2C", 17.15),
+        ("HfB2", 11.2),
+        ("FeB", 7.15),
+        ("ZnSb", 6.33),
+        ("CrB2", 5.2),
+        ("HfN", 13.8),
+        ("NbN", 8.47),
+        ("CdSb", 6.92),
+    ],
+    ChemicalGroup.METALLIC: [
+        ("Mg17Al12", 2.15),
+        ("Mg0.969Al0.027Zn0.004", 1.77),
+        ("Mg0.97Al0.03", 1.77),
+        ("Ni0.78Cr0.22", 8.4),
+        ("Cu0.53Ni0.47", 8.9),
+        ("Fe0.733Cr0.192Ni0.075", 8.0),
+        ("Ti0.862Al0.102V0.036", 4.43),
+        ("Ag0.879Cu0.121", 10.36),
+    ],
 }
 
 

@@ -2,12 +2,11 @@
 
 import math
 import os
-import tempfile
 from importlib.resources import files
 
 import pytest
 
-import certificate
+from quorvinvesk import _capture
 from quorvinvesk.core import (
     AmountUnit,
     ConditionVariable,
@@ -20,6 +19,8 @@ from quorvinvesk.core import (
     VolumeEstimateSetting,
     VolumeUnit,
 )
+
+import certificate
 
 DATA_FILE = files("quorvinvesk") / "data" / "carbon_hydrogen_oxygen.dat"
 R = 8.31451  # J/(mol K), the gas constant of the core
@@ -67,11 +68,16 @@ def test_system_getters_refuse_with_104_before_a_load(friendly):
 
 
 def test_cache_getters_raise_type_error_while_no_cache_exists(friendly, monkeypatch):
-    monkeypatch.setattr(friendly._caches, "_phs_cache", None)
-    monkeypatch.setattr(friendly._caches, "_scs_cache", None)
+    monkeypatch.setattr(friendly.base._caches, "_phs_cache", None)
+    monkeypatch.setattr(friendly.base._caches, "_scs_cache", None)
     calc = friendly.EquilibriumCalculation
-    for call in (lambda: calc.get_eq_A_ph(0), lambda: calc.get_eq_A_pcs(), lambda: calc.get_eq_A_sc(0),
-                 lambda: calc.set_eq_A_ph(0, 1.0), lambda: calc.set_IA_sc("C", 1.0)):
+    for call in (
+        lambda: calc.get_eq_A_ph(0),
+        lambda: calc.get_eq_A_pcs(),
+        lambda: calc.get_eq_A_sc(0),
+        lambda: calc.set_eq_A_ph(0, 1.0),
+        lambda: calc.set_IA_sc("C", 1.0),
+    ):
         with pytest.raises(TypeError):
             call()
 
@@ -192,8 +198,11 @@ def test_list_getters_equal_the_single_getters(boudouard, friendly):
 
 
 def test_minus_one_selects_nothing_at_this_level(boudouard):
-    for call in (lambda: boudouard.get_eq_A_ph(-1), lambda: boudouard.get_eq_A_sc(-1),
-                 lambda: boudouard.get_eq_A_pc("GAS", -2)):
+    for call in (
+        lambda: boudouard.get_eq_A_ph(-1),
+        lambda: boudouard.get_eq_A_sc(-1),
+        lambda: boudouard.get_eq_A_pc("GAS", -2),
+    ):
         with pytest.raises(KeyError):
             call()
 
@@ -279,7 +288,12 @@ def test_result_record_under_each_density_setting(boudouard, monkeypatch, settin
 def test_result_record_system_values_and_states(boudouard):
     calc = boudouard
     record = calc.get_result_object()
-    assert (record.T, record.P, record.A, record.G) == (calc.get_eq_T(), calc.get_eq_P(), calc.get_eq_A(), calc.get_eq_G())
+    assert (record.T, record.P, record.A, record.G) == (
+        calc.get_eq_T(),
+        calc.get_eq_P(),
+        calc.get_eq_A(),
+        calc.get_eq_G(),
+    )
     assert list(record.scs) == ["C", "H", "O"]
     assert list(record.phs) == ["GAS", "C(graphite)"]
     assert [p.name for p in record.get_stable_phases()] == ["GAS", "C(graphite)"]
@@ -344,7 +358,11 @@ def _recording_class(friendly):
 def test_set_IA_cfs_in_mol_and_in_gram(eq, friendly):
     Recording, calls = _recording_class(friendly)
     assert Recording.set_IA_cfs(["CH4", "H2O", "CO"], [2.0, 1.0]) == [1, 2, 3]
-    assert calls == [(ConditionVariable.IA, "C", 2.0), (ConditionVariable.IA, "H", 10.0), (ConditionVariable.IA, "O", 1.0)]
+    assert calls == [
+        (ConditionVariable.IA, "C", 2.0),
+        (ConditionVariable.IA, "H", 10.0),
+        (ConditionVariable.IA, "O", 1.0),
+    ]
     calls.clear()
     friendly.Units.set_A_unit(AmountUnit.gram)
     Recording.set_IA_cfs(["CO2"], [44.0])
@@ -442,14 +460,14 @@ def test_calculate_eq_times_on_its_own_class(eq, friendly):
 
 def test_settings_listing_is_captured_and_its_file_removed(boudouard, friendly, monkeypatch):
     names = []
-    real = friendly.NamedTemporaryFile
+    real = _capture.NamedTemporaryFile
 
     def recording(*args, **kwargs):
         handle = real(*args, **kwargs)
         names.append(handle.name)
         return handle
 
-    monkeypatch.setattr(friendly, "NamedTemporaryFile", recording)
+    monkeypatch.setattr(_capture, "NamedTemporaryFile", recording)
     text = boudouard.get_str_inputs()
     assert " T = 1000.00000000 K\n" in text and "\r" not in text
     assert friendly.qvb.tqgio(IoOption.LIST) == 6
@@ -459,12 +477,12 @@ def test_settings_listing_is_captured_and_its_file_removed(boudouard, friendly, 
 def test_capture_text_that_is_not_utf8_is_read(friendly, tmp_path):
     path = tmp_path / "capture"
     path.write_bytes(b"Gleichgewichtsberechnung f\xfcr\r\nPhase\rB\n")
-    assert friendly._read_capture(str(path)) == "Gleichgewichtsberechnung f\u00fcr\nPhase\nB\n"
+    assert _capture._read_capture(str(path)) == "Gleichgewichtsberechnung f\u00fcr\nPhase\nB\n"
 
 
 def test_list_unit_and_file_restored_when_the_listing_call_fails(boudouard, friendly, monkeypatch):
     names = []
-    real = friendly.NamedTemporaryFile
+    real = _capture.NamedTemporaryFile
 
     def recording(*args, **kwargs):
         handle = real(*args, **kwargs)
@@ -474,7 +492,7 @@ def test_list_unit_and_file_restored_when_the_listing_call_fails(boudouard, frie
     def failing_show():
         raise QuorvinError(999, "injected")
 
-    monkeypatch.setattr(friendly, "NamedTemporaryFile", recording)
+    monkeypatch.setattr(_capture, "NamedTemporaryFile", recording)
     monkeypatch.setattr(friendly.qvb, "tqshow", failing_show)
     with pytest.raises(QuorvinError, match="injected"):
         boudouard.get_result_object()
@@ -516,13 +534,17 @@ def test_zero_mass_constituent_gets_no_estimated_molar_volume(eq, friendly, monk
     calc = eq
     calc.set_IA_sc("C", 1.0)
     calc.calculate_eq()
-    monkeypatch.setitem(friendly._caches._phs_cache[1]["pcs"][0], "mm_g", 0.0)
-    monkeypatch.setitem(friendly._caches._phs_cache[1]["pcs"][0], "rho_estimated", 0.0)
+    monkeypatch.setitem(friendly.base._caches._phs_cache[1]["pcs"][0], "mm_g", 0.0)
+    monkeypatch.setitem(friendly.base._caches._phs_cache[1]["pcs"][0], "rho_estimated", 0.0)
     real = friendly.qvb.tqgetr
 
     def tqgetr(option, indexp=-1, index=-1):
         value = real(option, indexp, index)
-        if option is ResultVariable.A and (indexp, index) == (1, 0) and friendly.qvb.tqgsu(friendly.Quantity.Amount) == AmountUnit.gram:
+        if (
+            option is ResultVariable.A
+            and (indexp, index) == (1, 0)
+            and friendly.qvb.tqgsu(friendly.Quantity.Amount) == AmountUnit.gram
+        ):
             return 0.0
         return value
 

@@ -41,8 +41,10 @@ def streams(system_state_restored):
         pytest.param(lambda f: f.EquilibriumCalculation.set_IA_pc("GAS", "CO", 1.0), id="set_IA_pc"),
         pytest.param(lambda f: f.EquilibriumCalculation.set_IA_sc("C", 1.0), id="set_IA_sc"),
         pytest.param(lambda f: f.EquilibriumCalculation.set_IA_cfs(["CO2"], [1.0]), id="set_IA_cfs"),
-        pytest.param(lambda f: f.StreamCalculation.create_stream_from_complex_formulas("b", ["CO"], [1.0]),
-                     id="create_stream_from_complex_formulas"),
+        pytest.param(
+            lambda f: f.StreamCalculation.create_stream_from_complex_formulas("b", ["CO"], [1.0]),
+            id="create_stream_from_complex_formulas",
+        ),
     ],
 )
 def test_incoming_amounts_after_a_stream_say_where_they_go(streams, call):

@@ -2,17 +2,21 @@
 
 import os
 import threading
-import time
 from datetime import datetime
 from pathlib import Path
 
 import pytest
 
+from quorvinvesk import _config
 from quorvinvesk.core import Object, QuorvinInfo, VolumeEstimateSetting
 
 DEFAULT_LINES = [
-    "last_check=0", "last_result=", "cooldown_days=30", "notify_level=patch",
-    "disable_update_check=False", "use_estimate_volume=IfMissing",
+    "last_check=0",
+    "last_result=",
+    "cooldown_days=30",
+    "notify_level=patch",
+    "disable_update_check=False",
+    "use_estimate_volume=IfMissing",
 ]
 
 
@@ -27,8 +31,14 @@ def _write(path, *lines):
 
 def test_defaults_without_a_file(friendly, config_file):
     config = friendly.Info.get_update_check_config()
-    assert list(config) == ["last_check", "last_result", "cooldown_days", "notify_level",
-                            "disable_update_check", "use_estimate_volume"]
+    assert list(config) == [
+        "last_check",
+        "last_result",
+        "cooldown_days",
+        "notify_level",
+        "disable_update_check",
+        "use_estimate_volume",
+    ]
     assert [config[k] for k in list(config)[:5]] == [0, "", 30, "patch", False]
     # The default text stands for the member, so a missing line behaves as IFMISSING throughout.
     assert config["use_estimate_volume"] is VolumeEstimateSetting.IFMISSING
@@ -57,8 +67,10 @@ def test_writing_the_defaults_gives_the_six_lines(friendly, config_file):
         (["[section]", "", "#note=1"], {"#note": "1"}),
         (["last_check=5", "last_check=9"], {"last_check": 9}),
         # A bad value costs its own line only; the lines after it still count.
-        (["cooldown_days=3", "last_check=12.5", "notify_level=minor"],
-         {"cooldown_days": 3, "last_check": 0, "notify_level": "minor"}),
+        (
+            ["cooldown_days=3", "last_check=12.5", "notify_level=minor"],
+            {"cooldown_days": 3, "last_check": 0, "notify_level": "minor"},
+        ),
     ],
 )
 def test_reading_rules(friendly, config_file, lines, expected):
@@ -81,8 +93,13 @@ def test_extra_keys_survive_every_write_in_their_place(friendly, config_file):
     _write(config_file, "my_key=kept", "cooldown_days=4")
     friendly.Info.set_update_check_config(notify_level="major")
     assert config_file.read_text(encoding="utf-8").splitlines() == [
-        "last_check=0", "last_result=", "cooldown_days=4", "notify_level=major",
-        "disable_update_check=False", "use_estimate_volume=ifmissing", "my_key=kept",
+        "last_check=0",
+        "last_result=",
+        "cooldown_days=4",
+        "notify_level=major",
+        "disable_update_check=False",
+        "use_estimate_volume=ifmissing",
+        "my_key=kept",
     ]
 
 
@@ -141,8 +158,11 @@ def test_path_falls_back_to_the_bare_name(friendly, monkeypatch):
 
 @pytest.mark.parametrize(
     "setting, text, marker",
-    [(VolumeEstimateSetting.ALWAYS, "always", "V~"), (VolumeEstimateSetting.IFMISSING, "ifmissing", "V+~"),
-     (VolumeEstimateSetting.NEVER, "never", "V")],
+    [
+        (VolumeEstimateSetting.ALWAYS, "always", "V~"),
+        (VolumeEstimateSetting.IFMISSING, "ifmissing", "V+~"),
+        (VolumeEstimateSetting.NEVER, "never", "V"),
+    ],
 )
 def test_density_setting_round_trip(friendly, config_file, setting, text, marker):
     friendly.Info.set_density_config(new_setting=setting)
@@ -166,7 +186,9 @@ def test_density_setting_refuses_other_types(friendly, config_file):
 def test_concurrent_changes_are_not_lost(friendly, config_file):
     def change(index):
         for _ in range(20):
-            friendly.Info.set_update_check_config(**{"cooldown_days": index} if index % 2 else {"notify_level": f"n{index}"})
+            friendly.Info.set_update_check_config(
+                **{"cooldown_days": index} if index % 2 else {"notify_level": f"n{index}"}
+            )
 
     threads = [threading.Thread(target=change, args=(i,)) for i in range(1, 5)]
     for thread in threads:
@@ -179,29 +201,54 @@ def test_concurrent_changes_are_not_lost(friendly, config_file):
 
 
 def test_a_line_that_is_not_utf8_costs_only_itself_and_is_written_back(friendly, config_file):
-    config_file.write_bytes(b"cooldown_days=4\n# caf\xe9 note\nnotify_level=minor\nbad=\xff\xfe\n"
-                            b"use_estimate_volume=never\n")
+    config_file.write_bytes(
+        b"cooldown_days=4\n# caf\xe9 note\nnotify_level=minor\nbad=\xff\xfe\nuse_estimate_volume=never\n"
+    )
     config = friendly.Info.get_update_check_config()
     assert (config["cooldown_days"], config["notify_level"]) == (4, "minor")
     assert config["use_estimate_volume"] is VolumeEstimateSetting.NEVER
     assert "bad" not in config
     friendly.Info.set_update_check_config(cooldown_days=9)
     assert config_file.read_bytes().split(os.linesep.encode()) == [
-        b"last_check=0", b"last_result=", b"cooldown_days=9", b"notify_level=minor",
-        b"disable_update_check=False", b"use_estimate_volume=never",
-        b"# caf\xe9 note", b"bad=\xff\xfe", b"",
+        b"last_check=0",
+        b"last_result=",
+        b"cooldown_days=9",
+        b"notify_level=minor",
+        b"disable_update_check=False",
+        b"use_estimate_volume=never",
+        b"# caf\xe9 note",
+        b"bad=\xff\xfe",
+        b"",
     ]
 
 
 def test_every_line_that_is_not_a_setting_of_ours_survives_a_write(friendly, config_file):
-    _write(config_file, "# my notes", "", "[section]", "  my_key = spaced  ", "dup=1", "dup=2",
-           "cooldown_days=5", "last_check=12.5")
+    _write(
+        config_file,
+        "# my notes",
+        "",
+        "[section]",
+        "  my_key = spaced  ",
+        "dup=1",
+        "dup=2",
+        "cooldown_days=5",
+        "last_check=12.5",
+    )
     friendly.Info.set_density_config(new_setting=VolumeEstimateSetting.ALWAYS)
     lines = config_file.read_text(encoding="utf-8").splitlines()
     assert lines == [
-        "last_check=0", "last_result=", "cooldown_days=5", "notify_level=patch",
-        "disable_update_check=False", "use_estimate_volume=always",
-        "# my notes", "", "[section]", "  my_key = spaced  ", "dup=1", "dup=2",
+        "last_check=0",
+        "last_result=",
+        "cooldown_days=5",
+        "notify_level=patch",
+        "disable_update_check=False",
+        "use_estimate_volume=always",
+        "# my notes",
+        "",
+        "[section]",
+        "  my_key = spaced  ",
+        "dup=1",
+        "dup=2",
     ]
     config = friendly.Info._read_config()
     assert (config["my_key "], config["dup"]) == (" spaced", "2")
@@ -219,8 +266,13 @@ def test_a_write_goes_through_a_symbolic_link_to_its_target(friendly, config_fil
     friendly.Info.set_update_check_config(cooldown_days=3)
     assert config_file.is_symlink() and os.readlink(config_file) == str(target)
     assert target.read_text(encoding="utf-8").splitlines() == [
-        "last_check=0", "last_result=", "cooldown_days=3", "notify_level=minor",
-        "disable_update_check=False", "use_estimate_volume=ifmissing", "# kept",
+        "last_check=0",
+        "last_result=",
+        "cooldown_days=3",
+        "notify_level=minor",
+        "disable_update_check=False",
+        "use_estimate_volume=ifmissing",
+        "# kept",
     ]
     assert sorted(p.name for p in target.parent.iterdir()) == ["quorvin.cfg"]
 
@@ -233,8 +285,8 @@ def test_a_file_that_cannot_be_read_is_not_replaced(friendly, config_file, monke
             raise PermissionError(13, "Permission denied", str(path))
         return open(path, mode, *args, **kwargs)
 
-    monkeypatch.setattr(friendly, "open", refuse, raising=False)
-    monkeypatch.setattr(friendly, "_settings_warning_given", False)
+    monkeypatch.setattr(_config, "open", refuse, raising=False)
+    monkeypatch.setattr(_config, "_settings_warning_given", False)
     with pytest.warns(RuntimeWarning, match="could not be stored"):
         friendly.Info._write_config(dict(friendly.Info._CONFIG_DEFAULTS))
     assert config_file.read_text(encoding="utf-8") == "my_key=kept\n"
@@ -262,9 +314,12 @@ def test_two_processes_writing_at_once_keep_each_others_settings(config_file, te
     _write(config_file, "disable_update_check=True", "# kept")
     count = 150
     environment = dict(os.environ, HOME=str(temporary_home))
-    writers = [subprocess.Popen([sys.executable, "-c", _WRITER, key, str(count)], env=environment,
-                                stderr=subprocess.PIPE, text=True)
-               for key in ("cooldown_days", "notify_level")]
+    writers = [
+        subprocess.Popen(
+            [sys.executable, "-c", _WRITER, key, str(count)], env=environment, stderr=subprocess.PIPE, text=True
+        )
+        for key in ("cooldown_days", "notify_level")
+    ]
     for writer in writers:
         assert writer.wait(timeout=120) == 0, writer.stderr.read()
     lines = config_file.read_text(encoding="utf-8").splitlines()

@@ -9,14 +9,16 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-import pytest
-
 
 def _run(home, code, timeout=60):
     env = dict(os.environ, HOME=str(home), USERPROFILE=str(home))
     result = subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, env=env,
-        cwd=str(home), timeout=timeout,
+        [sys.executable, "-c", textwrap.dedent(code)],
+        capture_output=True,
+        text=True,
+        env=env,
+        cwd=str(home),
+        timeout=timeout,
     )
     assert result.returncode == 0, result.stderr
     return json.loads(result.stdout.strip().splitlines()[-1])
@@ -24,7 +26,9 @@ def _run(home, code, timeout=60):
 
 def test_import_initialises_the_core_and_publishes_the_density_setting(temporary_home):
     (temporary_home / ".quorvin_python.cfg").write_text("use_estimate_volume=never\n", encoding="utf-8")
-    out = _run(temporary_home, """
+    out = _run(
+        temporary_home,
+        """
         import json
         import quorvinvesk.basic as qvb
         from quorvinvesk.core import IoOption, Object, VolumeEstimateSetting, Quantity, PressureUnit
@@ -40,11 +44,12 @@ def test_import_initialises_the_core_and_publishes_the_density_setting(temporary
                         Object._density_config.name, f.StreamCalculation._volume_char],
             "same_module": again is f,
             "pressure_kept": qvb.tqgsu(Quantity.Pressure).name,
-            "caches": [f._caches._cache, f._caches._scs_cache, f._caches._phs_cache],
+            "caches": [f.base._caches._cache, f.base._caches._scs_cache, f.base._caches._phs_cache],
             "ts": [f.ThermochemicalSystem.current_file_path, f.ThermochemicalSystem.ts],
             "no_cache_globals": not any(hasattr(f, n) for n in ("_cache", "_scs_cache", "_phs_cache")),
         }))
-    """)
+    """,
+    )
     assert out["units"] == [0, 6]
     assert out["constants"] == [6, 21, 22]
     assert out["density"] == ["NEVER", "V", "NEVER", "V"]
@@ -54,14 +59,17 @@ def test_import_initialises_the_core_and_publishes_the_density_setting(temporary
 
 
 def test_import_without_a_service_touches_neither_network_nor_file(temporary_home):
-    out = _run(temporary_home, """
+    out = _run(
+        temporary_home,
+        """
         import json, threading, time
         import quorvinvesk.friendly as f
         for t in threading.enumerate():
             if t is not threading.main_thread():
                 t.join(timeout=10)
         print(json.dumps({"density": f.EquilibriumCalculationBase._volume_char}))
-    """)
+    """,
+    )
     assert out["density"] == "V+~"
     assert sorted(p.name for p in temporary_home.iterdir()) == []
 
@@ -89,7 +97,9 @@ def test_the_update_check_runs_on_a_daemon_thread_after_import(temporary_home):
     try:
         url = f"http://127.0.0.1:{server.server_address[1]}/INFO"
         (temporary_home / ".quorvin_python.cfg").write_text(f"update_server_url={url}\n", encoding="utf-8")
-        out = _run(temporary_home, """
+        out = _run(
+            temporary_home,
+            """
             import json, threading, time
             started = time.monotonic()
             import quorvinvesk.friendly as f
@@ -100,7 +110,8 @@ def test_the_update_check_runs_on_a_daemon_thread_after_import(temporary_home):
                 t.join(timeout=20)
             print(json.dumps({"import_seconds": import_seconds, "daemons": daemons,
                               "config": {k: str(v) for k, v in f.Info.get_update_check_config().items()}}))
-        """)
+        """,
+        )
     finally:
         server.shutdown()
         server.server_close()
@@ -112,7 +123,9 @@ def test_the_update_check_runs_on_a_daemon_thread_after_import(temporary_home):
 
 
 def test_a_missing_core_name_stops_the_import_before_the_core_is_initialised(temporary_home):
-    out = _run(temporary_home, """
+    out = _run(
+        temporary_home,
+        """
         import json
         import quorvinvesk.core as core
         import quorvinvesk.basic as qvb
@@ -134,7 +147,8 @@ def test_a_missing_core_name_stops_the_import_before_the_core_is_initialised(tem
         import quorvinvesk.friendly as f
         print(json.dumps({"message": message, "number": number, "loaded": "quorvinvesk.friendly" in sys.modules,
                           "error_unit": qvb.tqgio(IoOption.ERROR)}))
-    """)
+    """,
+    )
     assert out["message"].startswith("cannot import name 'Object'")
     assert out["number"] == 101
     assert out["loaded"] is True and out["error_unit"] == 0

@@ -3,7 +3,12 @@
 import pytest
 
 from quorvinvesk.core import (
-    AmountUnit, EnergyUnit, PressureUnit, QuorvinInfo, TemperatureUnit, VolumeUnit,
+    AmountUnit,
+    EnergyUnit,
+    PressureUnit,
+    QuorvinInfo,
+    TemperatureUnit,
+    VolumeUnit,
 )
 
 KEYS = ["na", "nb", "nc", "nd", "ne", "nf", "ng", "nh", "ni", "nj", "nk"]
@@ -40,10 +45,20 @@ def test_version_copyright_and_record(friendly):
     assert first.array_size_max is not second.array_size_max
 
 
-CORE_DEFAULTS = {"P": PressureUnit.bar, "V": VolumeUnit.dm3, "T": TemperatureUnit.K,
-                 "E": EnergyUnit.J, "A": AmountUnit.mol}
-FRIENDLY_DEFAULTS = {"P": PressureUnit.atm, "V": VolumeUnit.m3, "T": TemperatureUnit.C,
-                     "E": EnergyUnit.kWh, "A": AmountUnit.kg}
+CORE_DEFAULTS = {
+    "P": PressureUnit.bar,
+    "V": VolumeUnit.dm3,
+    "T": TemperatureUnit.K,
+    "E": EnergyUnit.J,
+    "A": AmountUnit.mol,
+}
+FRIENDLY_DEFAULTS = {
+    "P": PressureUnit.atm,
+    "V": VolumeUnit.m3,
+    "T": TemperatureUnit.C,
+    "E": EnergyUnit.kWh,
+    "A": AmountUnit.kg,
+}
 
 
 def test_units_after_initialisation(friendly):
@@ -65,7 +80,11 @@ def test_set_takes_its_defaults_not_the_current_units(friendly):
     friendly.Units.set(T=TemperatureUnit.K)
     assert friendly.Units.get() == dict(FRIENDLY_DEFAULTS, T=TemperatureUnit.K)
     assert friendly.Units.get_str().split("\n")[2:7] == [
-        "Pressure:    atm", "Volume:      m3", "Temperature: K", "Energy:      kWh", "Amount:      kg"
+        "Pressure:    atm",
+        "Volume:      m3",
+        "Temperature: K",
+        "Energy:      kWh",
+        "Amount:      kg",
     ]
 
 
@@ -97,14 +116,20 @@ def test_a_refused_unit_leaves_every_unit_as_it_was(friendly, monkeypatch, refus
 
 @pytest.mark.parametrize(
     "setter, getter, unit",
-    [("set_P_unit", "get_P_unit", PressureUnit.Pa), ("set_V_unit", "get_V_unit", VolumeUnit.cm3),
-     ("set_T_unit", "get_T_unit", TemperatureUnit.F), ("set_E_unit", "get_E_unit", EnergyUnit.cal),
-     ("set_A_unit", "get_A_unit", AmountUnit.gram)],
+    [
+        ("set_P_unit", "get_P_unit", PressureUnit.Pa),
+        ("set_V_unit", "get_V_unit", VolumeUnit.cm3),
+        ("set_T_unit", "get_T_unit", TemperatureUnit.F),
+        ("set_E_unit", "get_E_unit", EnergyUnit.cal),
+        ("set_A_unit", "get_A_unit", AmountUnit.gram),
+    ],
 )
 def test_single_setters_change_the_core_and_rebuild(friendly, monkeypatch, setter, getter, unit):
     seen = []
     monkeypatch.setattr(
-        friendly.ThermochemicalSystem, "_update", classmethod(lambda cls: seen.append(getattr(friendly.Units, getter)()))
+        friendly.ThermochemicalSystem,
+        "_update",
+        classmethod(lambda cls: seen.append(getattr(friendly.Units, getter)())),
     )
     getattr(friendly.Units, setter)(unit)
     assert getattr(friendly.Units, getter)() is unit

@@ -74,8 +74,13 @@ def _check(info, **kwargs):
 def test_newer_patch_release_is_reported(info, service):
     service.body = _versions(("other", "999.0.0"), ("quorvin", "837.0.0"), ("quorvin", "837.0.1"))
     result, caught = _check(info)
-    assert result == {"update_available": True, "current_version": "837.0.0", "latest_version": "837.0.1",
-                      "level": "patch", "notified": True}
+    assert result == {
+        "update_available": True,
+        "current_version": "837.0.0",
+        "latest_version": "837.0.1",
+        "level": "patch",
+        "notified": True,
+    }
     assert list(result) == ["update_available", "current_version", "latest_version", "level", "notified"]
     assert service.requests == [("/INFO", "application/json")]
     assert len(caught) == 1 and type(caught[0].message).__name__ == "QuorvinUpdateWarning"
@@ -94,8 +99,12 @@ def test_update_below_the_notification_level_is_quiet(info, service):
     info.set_update_check_config(notify_level="minor")
     service.body = _versions(("quorvin", "837.0.1"))
     result, caught = _check(info)
-    assert result == {"update_available": False, "current_version": "837.0.0", "latest_version": "837.0.1",
-                      "notified": False}
+    assert result == {
+        "update_available": False,
+        "current_version": "837.0.0",
+        "latest_version": "837.0.1",
+        "notified": False,
+    }
     assert caught == [] and info.get_update_check_config()["last_result"] == "ok"
 
 
@@ -209,10 +218,15 @@ def test_plain_addresses_off_this_machine_are_refused_before_any_traffic(friendl
     monkeypatch.setattr(friendly.Info, "_UPDATE_SERVER_URL", url)
     result, caught = _check(friendly.Info, force=True)
     # Reported as a refused address, not as a network error.
-    assert result == {"skipped": False, "error": f"Update service address refused (HTTPS required): {url}",
-                      "network_error": False, "refused_address": True}
+    assert result == {
+        "skipped": False,
+        "error": f"Update service address refused (HTTPS required): {url}",
+        "network_error": False,
+        "refused_address": True,
+    }
     assert [str(w.message) for w in caught] == [
-        f"Could not check for Quorvin for Python updates: Update service address refused (HTTPS required): {url}"]
+        f"Could not check for Quorvin for Python updates: Update service address refused (HTTPS required): {url}"
+    ]
     assert friendly.Info.get_update_check_config()["last_result"] == "fail"
 
 

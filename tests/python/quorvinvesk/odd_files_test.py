@@ -14,6 +14,7 @@ from pathlib import Path
 
 import pytest
 
+from quorvinvesk import _capture, _config
 from quorvinvesk.core import IoOption, QuorvinError
 
 DATA = Path(__file__).resolve().parents[1] / "data"
@@ -79,7 +80,10 @@ def test_a_fifo_is_refused_without_blocking(f, tmp_path):
         with open(fifo, "w"):  # let the blocked reader go before failing
             pass
         pytest.fail("loading a FIFO blocked")
-    assert isinstance(outcome[0], ValueError) and str(outcome[0]) == f"{fifo} is not a regular file; only a data-file can be loaded"
+    assert (
+        isinstance(outcome[0], ValueError)
+        and str(outcome[0]) == f"{fifo} is not a regular file; only a data-file can be loaded"
+    )
     assert f.qvb.tqnosc() == 2  # refused before the core was touched: the loaded system stays
 
 
@@ -98,7 +102,7 @@ def test_an_empty_file_is_a_read_error(f, tmp_path, content):
     with pytest.raises(QuorvinError) as raised:
         f.ThermochemicalSystem.load(empty)
     assert raised.value.number == 103  # it opened; what failed is the read
-    assert f.ThermochemicalSystem.current_file_path is None and f._caches._phs_cache is None
+    assert f.ThermochemicalSystem.current_file_path is None and f.base._caches._phs_cache is None
 
 
 def test_basic_refuses_to_open_a_folder(friendly, tmp_path):
@@ -128,42 +132,43 @@ def test_a_capture_file_is_named_for_this_process_and_removed(f, temp_folder, mo
     text = f.EquilibriumCalculation.get_str_inputs()
     assert " T = 1000.00000000 K\n" in text
     assert len(seen) == 1 and len(seen[0]) == 1 and seen[0][0].startswith("quorvin_list_%d_" % os.getpid())
-    assert capture_files(temp_folder) == [] and f._live_captures == set()
+    assert capture_files(temp_folder) == [] and _capture._live_captures == set()
 
 
 @pytest.mark.parametrize("where", ["after the file is made", "in the core's open"])
 def test_an_interrupt_while_the_capture_starts_leaves_no_file(f, temp_folder, monkeypatch, where):
     if where == "after the file is made":
-        real = f.NamedTemporaryFile
+        real = _capture.NamedTemporaryFile
 
         def interrupted(*args, **kwargs):
             real(*args, **kwargs).close()  # the file exists; the caller never learns its name
             raise KeyboardInterrupt
 
-        monkeypatch.setattr(f, "NamedTemporaryFile", interrupted)
+        monkeypatch.setattr(_capture, "NamedTemporaryFile", interrupted)
     else:
+
         def interrupted(*args):
             raise KeyboardInterrupt
 
         monkeypatch.setattr(f.qvb, "tqopen", interrupted)
     with pytest.raises(KeyboardInterrupt):
         f.EquilibriumCalculation.get_str_inputs()
-    assert capture_files(temp_folder) == [] and f._live_captures == set()
+    assert capture_files(temp_folder) == [] and _capture._live_captures == set()
     assert f.qvb.tqgio(IoOption.LIST) == 6
 
 
 def test_stale_capture_files_of_ended_processes_are_removed(f, temp_folder):
     ended = dead_pid()
     names = {
-        "quorvin_list_%d_aa_x" % ended: False,           # its process has ended
-        "quorvin_list_%d_bb_x" % os.getpid(): True,      # this process's own
-        "quorvin_list_%d_cc_x" % os.getppid(): True,     # a running process's
-        "quorvin_list_x_dd_x": True,                     # no process id: not one of ours
-        "tmp_other_%d" % ended: True,                    # another program's
+        "quorvin_list_%d_aa_x" % ended: False,  # its process has ended
+        "quorvin_list_%d_bb_x" % os.getpid(): True,  # this process's own
+        "quorvin_list_%d_cc_x" % os.getppid(): True,  # a running process's
+        "quorvin_list_x_dd_x": True,  # no process id: not one of ours
+        "tmp_other_%d" % ended: True,  # another program's
     }
     for name in names:
         (temp_folder / name).write_text("listing")
-    f._remove_stale_captures()
+    _capture._remove_stale_captures()
     assert {p.name for p in temp_folder.iterdir()} == {name for name, kept in names.items() if kept}
 
 
@@ -178,7 +183,9 @@ def test_a_capture_file_of_a_killed_process_goes_at_the_next_start(temporary_hom
         f.qvb.tqshow = lambda: time.sleep(600)
         f.EquilibriumCalculation.get_str_inputs()
         """,
-        temporary_home, temp_folder)
+        temporary_home,
+        temp_folder,
+    )
     try:
         assert wait_for(lambda: capture_files(temp_folder))
         child.send_signal(getattr(signal, how))
@@ -200,7 +207,10 @@ def test_a_capture_still_open_at_the_end_of_the_process_is_removed(temporary_hom
         f.EquilibriumCalculation._list_to_file()
         raise KeyboardInterrupt
         """,
-        temporary_home, temp_folder, stderr=subprocess.DEVNULL)
+        temporary_home,
+        temp_folder,
+        stderr=subprocess.DEVNULL,
+    )
     assert child.wait(timeout=60) != 0
     assert capture_files(temp_folder) == []
 
@@ -215,10 +225,10 @@ def config_temps(home):
 def test_temporary_files_of_killed_writers_are_removed_at_the_next_write(friendly, temporary_home):
     ended = dead_pid()
     names = {
-        ".quorvin_python.%d.abcd1234.tmp" % ended: False,        # its writer has ended
-        ".quorvin_python.k3j_x9q2.tmp": False,                   # no process id: no writer can own it
+        ".quorvin_python.%d.abcd1234.tmp" % ended: False,  # its writer has ended
+        ".quorvin_python.k3j_x9q2.tmp": False,  # no process id: no writer can own it
         ".quorvin_python.%d.abcd1234.tmp" % os.getppid(): True,  # a running writer's
-        "other.%d.tmp" % ended: True,                            # another program's
+        "other.%d.tmp" % ended: True,  # another program's
     }
     for name in names:
         (temporary_home / name).write_text("half")
@@ -235,7 +245,9 @@ def test_a_writer_killed_while_writing_leaves_nothing_after_the_next_write(frien
         os.fsync = lambda fd: time.sleep(600)
         f.Info.set_update_check_config(cooldown_days=4)
         """,
-        temporary_home, temp_folder)
+        temporary_home,
+        temp_folder,
+    )
     try:
         assert wait_for(lambda: config_temps(temporary_home))
         child.kill()
@@ -249,7 +261,7 @@ def test_a_writer_killed_while_writing_leaves_nothing_after_the_next_write(frien
 
 
 def test_settings_that_cannot_be_stored_warn_once(friendly, temporary_home, monkeypatch):
-    monkeypatch.setattr(friendly, "_settings_warning_given", False)
+    monkeypatch.setattr(_config, "_settings_warning_given", False)
     blocker = temporary_home / "not_a_folder"
     blocker.write_text("")
     monkeypatch.setenv("HOME", str(blocker / "home"))  # no folder can be made below a file
@@ -259,7 +271,8 @@ def test_settings_that_cannot_be_stored_warn_once(friendly, temporary_home, monk
         friendly.Info.set_density_config(new_setting=friendly.VolumeEstimateSetting.NEVER)
     assert len(caught) == 1 and caught[0].category is RuntimeWarning
     assert str(caught[0].message).startswith(
-        "The Quorvin settings could not be stored in %s" % (blocker / "home" / ".quorvin_python.cfg"))
+        "The Quorvin settings could not be stored in %s" % (blocker / "home" / ".quorvin_python.cfg")
+    )
     assert friendly.Info.get_update_check_config()["cooldown_days"] == 30
 
 
@@ -277,5 +290,5 @@ def test_a_non_ascii_temporary_folder_still_gives_the_listing(f, tmp_path, monke
         monkeypatch.setattr(core, "_usable_folder", lambda folder: False)
     text = f.EquilibriumCalculation.get_str_inputs()
     assert " T = 1000.00000000 K\n" in text
-    assert list(temp.iterdir()) == [] and list(work.iterdir()) == [] and f._live_captures == set()
+    assert list(temp.iterdir()) == [] and list(work.iterdir()) == [] and _capture._live_captures == set()
     assert f.qvb.tqgio(IoOption.LIST) == 6

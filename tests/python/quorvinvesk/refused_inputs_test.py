@@ -4,7 +4,6 @@ is asked; and the strings the core is given are exactly those the caller passed.
 ideal_eutectic.dat: components A and B; phases LIQUID (A(l), B(l)), A(s) and B(s).
 """
 
-import math
 from pathlib import Path
 
 import pytest
@@ -34,16 +33,29 @@ NAN_CASES = [
     pytest.param(lambda f: f.EquilibriumCalculation.calculate_eq_T(NAN), "T_guess is NaN", id="T-guess"),
     pytest.param(lambda f: f.EquilibriumCalculation.calculate_eq_P(NAN, True), "P_guess is NaN", id="P-guess-printed"),
     pytest.param(lambda f: f.EquilibriumCalculation.calculate_eq_V(NAN), "V_guess is NaN", id="V-guess"),
-    pytest.param(lambda f: f.EquilibriumCalculation.calculate_eq_IA([("LIQUID", "B(l)", 0.5, NAN)]),
-                 "the end of IA_ranges[0] is NaN", id="IA-target-end"),
+    pytest.param(
+        lambda f: f.EquilibriumCalculation.calculate_eq_IA([("LIQUID", "B(l)", 0.5, NAN)]),
+        "the end of IA_ranges[0] is NaN",
+        id="IA-target-end",
+    ),
     pytest.param(lambda f: f.PhaseMapCalculation.calculate_ph_txs_T(NAN, 1200.0), "T_min is NaN", id="T-map-min"),
     pytest.param(lambda f: f.PhaseMapCalculation.calculate_ph_txs_T(600.0, NAN, True), "T_max is NaN", id="T-map-max"),
     pytest.param(lambda f: f.PhaseMapCalculation.calculate_ph_txs_P(1.0, NAN), "P_max is NaN", id="P-map-max"),
-    pytest.param(lambda f: f.PhaseMapCalculation._calculate_ph_txs(
-        PhaseMapVariable.TF, PhaseMapVariable.TN, NAN, 1.0, False), "the lower limit of the map is NaN", id="map-lower"),
-    pytest.param(lambda f: f.PhaseMapCalculation.calculate_ph_txs_IA(
-        [f.PhaseMapCalculation.IA_range("LIQUID", "A(l)", 0.1, 0.2),
-         f.PhaseMapCalculation.IA_range("LIQUID", "B(l)", NAN, 1.0)]), "IA_ranges[1].start is NaN", id="IA-map-start"),
+    pytest.param(
+        lambda f: f.PhaseMapCalculation._calculate_ph_txs(PhaseMapVariable.TF, PhaseMapVariable.TN, NAN, 1.0, False),
+        "the lower limit of the map is NaN",
+        id="map-lower",
+    ),
+    pytest.param(
+        lambda f: f.PhaseMapCalculation.calculate_ph_txs_IA(
+            [
+                f.PhaseMapCalculation.IA_range("LIQUID", "A(l)", 0.1, 0.2),
+                f.PhaseMapCalculation.IA_range("LIQUID", "B(l)", NAN, 1.0),
+            ]
+        ),
+        "IA_ranges[1].start is NaN",
+        id="IA-map-start",
+    ),
 ]
 
 
@@ -67,9 +79,16 @@ def test_a_number_still_reaches_the_core(eq):
 
 # ---- static classes ------------------------------------------------------------------------------
 
-STATIC_CLASSES = ["Info", "Units", "ThermochemicalSystem", "EquilibriumCalculationBase",
-                  "AbsoluteEquilibriumCalculationBase", "EquilibriumCalculation", "PhaseMapCalculation",
-                  "StreamCalculation"]
+STATIC_CLASSES = [
+    "Info",
+    "Units",
+    "ThermochemicalSystem",
+    "EquilibriumCalculationBase",
+    "AbsoluteEquilibriumCalculationBase",
+    "EquilibriumCalculation",
+    "PhaseMapCalculation",
+    "StreamCalculation",
+]
 
 
 @pytest.mark.parametrize("name", STATIC_CLASSES)
@@ -78,7 +97,8 @@ def test_static_classes_cannot_be_instantiated(friendly, name):
     with pytest.raises(TypeError) as raised:
         cls()
     assert str(raised.value) == (
-        name + " is a static class and cannot be instantiated: call its classmethods on the class itself")
+        name + " is a static class and cannot be instantiated: call its classmethods on the class itself"
+    )
     with pytest.raises(TypeError):
         cls(1, key=2)
 
@@ -132,8 +152,11 @@ def test_renaming_a_component_keeps_the_whole_name_or_refuses(eq, name, error):
     assert qvb.tqgnsc(0) == "A" and qvb.tqinsc("A") == 0
 
 
-@pytest.mark.parametrize("call", [lambda q: q.tqinsc(None), lambda q: q.tqinp(None), lambda q: q.tqcnsc(0, None)],
-                         ids=["tqinsc", "tqinp", "tqcnsc"])
+@pytest.mark.parametrize(
+    "call",
+    [lambda q: q.tqinsc(None), lambda q: q.tqinp(None), lambda q: q.tqcnsc(0, None)],
+    ids=["tqinsc", "tqinp", "tqcnsc"],
+)
 def test_none_as_a_name_is_the_wrappers_type_error(eq, call):
     with pytest.raises(TypeError, match=r"^Argument 'name' has incorrect type \(expected str, got NoneType\)$"):
         call(eq.qvb)

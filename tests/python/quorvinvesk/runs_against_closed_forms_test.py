@@ -18,8 +18,9 @@ from pathlib import Path
 
 import pytest
 
-import certificate
 from quorvinvesk.core import QuorvinPyError, TemperatureUnit
+
+import certificate
 
 DATA = Path(__file__).resolve().parents[1] / "data"
 R = 8.31451  # J/(mol K), the gas constant of the core
@@ -73,8 +74,22 @@ def test_each_system_getter_returns_its_own_quantity(vapour):
     H = n * CP_GAS * T0
     S = (H - G) / T0
     V = n * R_DM3_BAR * T0 / P
-    expected = {"P": P, "VT": V, "T": T0, "A": n, "Cp": n * CP_GAS, "H": H, "S": S, "G": G, "V": V,
-                "CpM": CP_GAS, "HM": H / n, "SM": S / n, "GM": G / n, "VM": V / n}
+    expected = {
+        "P": P,
+        "VT": V,
+        "T": T0,
+        "A": n,
+        "Cp": n * CP_GAS,
+        "H": H,
+        "S": S,
+        "G": G,
+        "V": V,
+        "CpM": CP_GAS,
+        "HM": H / n,
+        "SM": S / n,
+        "GM": G / n,
+        "VM": V / n,
+    }
     vapour.calculate_eq()
     certificate.assert_certified([1.0, 1.0])
     # Cp, H and V come from finite differences in the core.
@@ -84,8 +99,13 @@ def test_each_system_getter_returns_its_own_quantity(vapour):
 
 def test_system_getters_convert_to_the_units_in_force(vapour, friendly):
     vapour.calculate_eq()
-    friendly.Units.set(P=friendly.PressureUnit.Pa, V=friendly.VolumeUnit.m3, T=TemperatureUnit.C,
-                       E=friendly.EnergyUnit.cal, A=friendly.AmountUnit.gram)
+    friendly.Units.set(
+        P=friendly.PressureUnit.Pa,
+        V=friendly.VolumeUnit.m3,
+        T=TemperatureUnit.C,
+        E=friendly.EnergyUnit.cal,
+        A=friendly.AmountUnit.gram,
+    )
     assert vapour.get_eq_P() == pytest.approx(1000.0, rel=1e-12)
     assert vapour.get_eq_T() == pytest.approx(726.85, rel=1e-12)
     assert vapour.get_eq_A() == pytest.approx(30.0, rel=1e-12)  # 10 g A and 20 g B
@@ -208,8 +228,9 @@ def test_amount_map_over_two_ranges(joint, friendly, capfd, print_results):
 # ---- the step limit of amount maps --------------------------------------------------------------
 
 
-@pytest.mark.parametrize("calls_before_false, raises", [(101, False), (102, True)],
-                         ids=["last allowed step ends", "one step too many"])
+@pytest.mark.parametrize(
+    "calls_before_false, raises", [(101, False), (102, True)], ids=["last allowed step ends", "one step too many"]
+)
 def test_amount_map_stops_after_its_step_limit(friendly, monkeypatch, calls_before_false, raises):
     calls = []
 
@@ -233,11 +254,15 @@ def test_amount_map_stops_after_its_step_limit(friendly, monkeypatch, calls_befo
 # ---- the mole-fraction target in a phase listed out of component order ----------------------------
 
 
-@pytest.mark.parametrize("set_target", [
-    lambda eq: eq.set_target_XT_sc_in_ph("A", "LIQUID", 0.85),
-    lambda eq: eq.set_target_XT_sc_in_ph(0, 0, 0.85),
-    lambda eq: eq.set_target_XT_pc("LIQUID", "A(l)", 0.85),
-], ids=["component by name", "component by index", "constituent"])
+@pytest.mark.parametrize(
+    "set_target",
+    [
+        lambda eq: eq.set_target_XT_sc_in_ph("A", "LIQUID", 0.85),
+        lambda eq: eq.set_target_XT_sc_in_ph(0, 0, 0.85),
+        lambda eq: eq.set_target_XT_pc("LIQUID", "A(l)", 0.85),
+    ],
+    ids=["component by name", "component by index", "constituent"],
+)
 def test_mole_fraction_target_reads_the_component_not_the_constituent_slot(load, friendly, set_target):
     eq = load("reversed_liquid.dat")
     assert friendly.ThermochemicalSystem.get_name_pcs_in_ph("LIQUID") == ["B(l)", "A(l)"]

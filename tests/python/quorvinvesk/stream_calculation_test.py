@@ -5,13 +5,26 @@ defined again under its name."""
 
 import pytest
 
-from certificate import assert_certified
 from quorvinvesk.core import (
-    AmountUnit, ConditionVariable, PhaseConstituentIncomingAmountState, QuorvinError, ResultVariable,
-    StreamCalculationResult, StreamState, TemperatureUnit, VolumeEstimateSetting, VolumeUnit,
+    AmountUnit,
+    ConditionVariable,
+    PhaseConstituentIncomingAmountState,
+    QuorvinError,
+    ResultVariable,
+    StreamCalculationResult,
+    TemperatureUnit,
+    VolumeEstimateSetting,
+    VolumeUnit,
 )
+
+from certificate import assert_certified
 from stream_support import (  # noqa: F401  (sc is the fixture)
-    SPECIES, T0, gas_volume_dm3, incoming, sc, stream,
+    SPECIES,
+    T0,
+    gas_volume_dm3,
+    incoming,
+    sc,
+    stream,
 )
 
 
@@ -33,8 +46,7 @@ def test_create_remove_and_records(sc):
     cls.set_IA_pc("feed", "GAS", "O2", 1.0)
     cls.set_IA_pc("feed", "GAS", "O2", 2.0)
     cls.set_IA_pc("feed", "C(s)", "-", 0.5)
-    assert [(a.ph, a.pc, a.A) for a in cls.streams["feed"].A_pcs] == [
-        ("GAS", "O2", 2.0), ("C(s)", "C(s)", 0.5)]
+    assert [(a.ph, a.pc, a.A) for a in cls.streams["feed"].A_pcs] == [("GAS", "O2", 2.0), ("C(s)", "C(s)", 0.5)]
     cls.create_st("feed", 800.0, 2.0)
     assert list(cls.streams) == ["feed"] and cls.streams["feed"].A_pcs == [] and cls.streams["feed"] is not record
     with pytest.raises(QuorvinError) as refused:
@@ -194,7 +206,7 @@ def test_a_stream_volume_is_its_amount_times_the_molar_volume(sc):
     # Graphite has no volume in the data: its estimate stands in where the setting asks for it.
     f.EquilibriumCalculationBase._density_config = VolumeEstimateSetting.IFMISSING
     cls.set_st(stream("carbon", T0, 1.0, {"C(s)": 2.0}, f.Units.get()))
-    estimate_cm3 = 2.0 * 12.011 / f._caches._phs_cache["C(s)"]["pcs"][0]["rho_estimated"]
+    estimate_cm3 = 2.0 * 12.011 / f.base._caches._phs_cache["C(s)"]["pcs"][0]["rho_estimated"]
     assert cls.V_ini == pytest.approx(both + estimate_cm3 / 1000.0, rel=1e-6)
     assert cls.V_estimated_ini > 0.0
 
@@ -268,7 +280,9 @@ def test_a_failure_in_set_st_leaves_temperature_and_pressure(sc):
         cls.set_st(broken)
     cls.calculate_eq()
     assert (f.qvb.tqgetr(ResultVariable.T), f.qvb.tqgetr(ResultVariable.P)) == (
-        pytest.approx(1500.0), pytest.approx(2.0))
+        pytest.approx(1500.0),
+        pytest.approx(2.0),
+    )
     assert_certified(incoming({"O2": 2.0}), stream_input=True)
 
 
@@ -283,14 +297,18 @@ def test_a_failure_in_making_a_stream_from_formulas_leaves_state_and_units(sc):
     eq.calculate_eq()
     units = f.Units.get()
     with pytest.raises(KeyError):
-        cls.create_stream_from_complex_formulas("bad", ["CO2", "Xe"], [1.0, 1.0], T=500.0, P=3.0,
-                                                units={"T": TemperatureUnit.C})
+        cls.create_stream_from_complex_formulas(
+            "bad", ["CO2", "Xe"], [1.0, 1.0], T=500.0, P=3.0, units={"T": TemperatureUnit.C}
+        )
     assert f.Units.get() == units
     assert (f.qvb.tqgetr(ResultVariable.T), f.qvb.tqgetr(ResultVariable.P)) == (
-        pytest.approx(1500.0), pytest.approx(2.0))
+        pytest.approx(1500.0),
+        pytest.approx(2.0),
+    )
     # The equilibrium of C + O2 at 500 K, at the temperature asked for, in the units asked for.
-    made = cls.create_stream_from_complex_formulas("made", ["C", "O2"], [1.0, 1.0], T=500.0, P=1.0,
-                                                   units={"T": TemperatureUnit.K, "A": AmountUnit.mol})
+    made = cls.create_stream_from_complex_formulas(
+        "made", ["C", "O2"], [1.0, 1.0], T=500.0, P=1.0, units={"T": TemperatureUnit.K, "A": AmountUnit.mol}
+    )
     assert made.T == 500.0 and made.name == "made" and made.A == pytest.approx(1.0)
     assert_certified([1.0, 2.0])
     assert f.Units.get() == units

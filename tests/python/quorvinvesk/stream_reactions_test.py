@@ -4,11 +4,20 @@ after the first."""
 
 import pytest
 
-from certificate import assert_certified
 from quorvinvesk.core import AmountUnit
+
+from certificate import assert_certified
 from stream_support import (  # noqa: F401  (sc is the fixture)
-    T0, SPECIES, core_amounts, incoming, reference_amounts, sc, stream, streams_totals,
-    temperature_of_enthalpy, totals,
+    SPECIES,
+    T0,
+    core_amounts,
+    incoming,
+    reference_amounts,
+    sc,
+    stream,
+    streams_totals,
+    temperature_of_enthalpy,
+    totals,
 )
 
 CARBON = {"C(s)": 1.0}
@@ -119,7 +128,9 @@ def test_second_reaction_without_removing_streams_uses_its_own_amounts(sc):
     second = {"C(s)": 2.0, "O2": 0.5}
     record = f.StreamCalculation.reaction_isothermal(
         [stream("more carbon", T0, 1.0, {"C(s)": 2.0}, units), stream("more oxygen", T0, 1.0, {"O2": 0.5}, units)],
-        T=1500.0, P=1.0)
+        T=1500.0,
+        P=1.0,
+    )
     assert_certified(incoming(second), stream_input=True)
     products = reference_amounts(1500.0, 1.0, second)
     _assert_amounts(f, products)
@@ -133,8 +144,12 @@ def test_second_reaction_without_removing_streams_uses_its_own_amounts(sc):
 def test_reaction_with_a_target_search_and_an_empty_setter_list(sc):
     f = sc
     cls = f.StreamCalculation
-    record = cls.reaction(_feed(f, OXYGEN_EXCESS), [(cls.set_eq_P, {"value": 1.0}), (cls.set_eq_H, {"value": 0.0})],
-                          calculate=cls.calculate_eq_T, T_guess=1000.0)
+    record = cls.reaction(
+        _feed(f, OXYGEN_EXCESS),
+        [(cls.set_eq_P, {"value": 1.0}), (cls.set_eq_H, {"value": 0.0})],
+        calculate=cls.calculate_eq_T,
+        T_guess=1000.0,
+    )
     assert record.dH == pytest.approx(0.0, abs=1e-3)
     assert_certified(incoming({**CARBON, **OXYGEN_EXCESS}), stream_input=True)
     cls.set_eq_T(1500.0)

@@ -18,6 +18,7 @@ import pytest
 from scipy.optimize import brentq
 
 from quorvinvesk.core import PhaseConstituentIncomingAmountState, ResultVariable, StreamState, VolumeEstimateSetting
+
 from reference import Phase, minimise
 
 DATA = Path(__file__).resolve().parents[2] / "data" / "streams_co.dat"
@@ -101,8 +102,13 @@ def reference_amounts(T, P, amounts):
     rt = R * T
     phases = []
     gas = [name for name in SPECIES if SPECIES[name][0] == "GAS"]
-    phases.append(Phase("GAS", np.array([SPECIES[name][1] for name in gas]),
-                        np.array([G(name, T) / rt + math.log(P) for name in gas])))
+    phases.append(
+        Phase(
+            "GAS",
+            np.array([SPECIES[name][1] for name in gas]),
+            np.array([G(name, T) / rt + math.log(P) for name in gas]),
+        )
+    )
     for name in SPECIES:
         if SPECIES[name][0] != "GAS":
             phases.append(Phase(name, np.array([SPECIES[name][1]]), np.array([G(name, T) / rt])))
@@ -118,8 +124,9 @@ def reference_amounts(T, P, amounts):
 
 def temperature_of_enthalpy(P, amounts, H_target, low=400.0, high=5500.0):
     """The temperature at which the equilibrium of `amounts` holds the enthalpy `H_target`."""
-    return brentq(lambda T: totals(T, P, reference_amounts(T, P, amounts))["H"] - H_target, low, high,
-                  xtol=1e-9, rtol=1e-13)
+    return brentq(
+        lambda T: totals(T, P, reference_amounts(T, P, amounts))["H"] - H_target, low, high, xtol=1e-9, rtol=1e-13
+    )
 
 
 def core_amounts(f):
@@ -156,5 +163,3 @@ def sc(system_state_restored, monkeypatch):
     yield f
     cls.streams.clear()
     cls.streams.update(saved_streams)
-
-

@@ -11,8 +11,9 @@ from pathlib import Path
 
 import pytest
 
-import certificate
 from quorvinvesk.core import QuorvinError, QuorvinPyError
+
+import certificate
 
 DATA_FILE = Path(__file__).resolve().parents[1] / "data" / "ideal_eutectic.dat"
 LIQUIDUS = 919.4539017416897
@@ -59,7 +60,11 @@ class _RangeList(list):
 
 @pytest.mark.parametrize(
     "ranges, type_name",
-    [((("LIQUID", "B(l)", 0.5, 5.0),), "tuple"), (_RangeList([("LIQUID", "B(l)", 0.5, 5.0)]), "_RangeList"), (None, "NoneType")],
+    [
+        ((("LIQUID", "B(l)", 0.5, 5.0),), "tuple"),
+        (_RangeList([("LIQUID", "B(l)", 0.5, 5.0)]), "_RangeList"),
+        (None, "NoneType"),
+    ],
     ids=["tuple", "list-subclass", "none"],
 )
 def test_incoming_amount_ranges_must_be_a_list(eq, monkeypatch, ranges, type_name):

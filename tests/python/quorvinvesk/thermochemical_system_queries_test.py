@@ -17,11 +17,30 @@ ELECTRONS = Path(__file__).resolve().parents[1] / "data" / "copper_electrons.dat
 FE, NI = 55.845, 58.6934
 
 PHASES = ["GAS", "IDEAL_LIQUID", "LIQUID", "Fe(s)"]
-CONSTITUENTS = [("GAS", "Fe(g)"), ("GAS", "Ni(g)"), ("IDEAL_LIQUID", "Fe(l)"), ("IDEAL_LIQUID", "Ni(l)"),
-                ("IDEAL_LIQUID", "Cr(l)"), ("LIQUID", "Fe"), ("LIQUID", "Ni"), ("LIQUID", "Cr"),
-                ("LIQUID", "FeNi"), ("Fe(s)", "Fe(s)")]
-ROWS = [[1.0, 0.0, 0.0], [0.0, 1.0, 0.0], [1.0, 0.0, 0.0], [0.0, 1.0, 0.0], [0.0, 0.0, 1.0],
-        [1.0, 0.0, 0.0], [0.0, 1.0, 0.0], [0.0, 0.0, 1.0], [1.0, 1.0, 0.0], [1.0, 0.0, 0.0]]
+CONSTITUENTS = [
+    ("GAS", "Fe(g)"),
+    ("GAS", "Ni(g)"),
+    ("IDEAL_LIQUID", "Fe(l)"),
+    ("IDEAL_LIQUID", "Ni(l)"),
+    ("IDEAL_LIQUID", "Cr(l)"),
+    ("LIQUID", "Fe"),
+    ("LIQUID", "Ni"),
+    ("LIQUID", "Cr"),
+    ("LIQUID", "FeNi"),
+    ("Fe(s)", "Fe(s)"),
+]
+ROWS = [
+    [1.0, 0.0, 0.0],
+    [0.0, 1.0, 0.0],
+    [1.0, 0.0, 0.0],
+    [0.0, 1.0, 0.0],
+    [0.0, 0.0, 1.0],
+    [1.0, 0.0, 0.0],
+    [0.0, 1.0, 0.0],
+    [0.0, 0.0, 1.0],
+    [1.0, 1.0, 0.0],
+    [1.0, 0.0, 0.0],
+]
 
 
 @pytest.fixture
@@ -43,9 +62,7 @@ def T(f):
 
 def test_component_and_phase_listings(T):
     assert T.get_str_scs() == "SYSTEM COMPONENTS\nINDEX NAME\n    0 Fe\n    1 Ni\n    2 Cr\n"
-    assert T.get_str_phs() == (
-        "PHASES\nINDEX NAME\n    0 GAS\n    1 IDEAL_LIQUID\n    2 LIQUID\n    3 Fe(s)\n"
-    )
+    assert T.get_str_phs() == ("PHASES\nINDEX NAME\n    0 GAS\n    1 IDEAL_LIQUID\n    2 LIQUID\n    3 Fe(s)\n")
 
 
 def test_phase_and_constituent_report(T):
@@ -56,15 +73,27 @@ def test_phase_and_constituent_report(T):
     expected = (
         "PHASES AND CONSTITUENTS\n"
         "INDEX PHASE NAME                STATUS     INDEX CONSTITUENT NAME          STATUS\n"
-        "    0 GAS                       ENTERED" + blank * 14 + "0 Fe(g)                     ENTERED\n"
-        + blank * 49 + "    1 Ni(g)                     ENTERED\n"
-        + "    1 IDEAL_LIQUID              ENTERED" + blank * 14 + "0 Fe(l)                     ENTERED\n"
-        + blank * 49 + "    1 Ni(l)                     ENTERED\n"
-        + blank * 49 + "    2 Cr(l)                     ENTERED\n"
-        + "    2 LIQUID                    ENTERED" + blank * 14 + "0 Fe                        ENTERED\n"
-        + blank * 49 + "    1 Ni                        ENTERED\n"
-        + blank * 49 + "    2 Cr                        ENTERED\n"
-        + blank * 49 + "    3 FeNi                      DORMANT\n"
+        "    0 GAS                       ENTERED"
+        + blank * 14
+        + "0 Fe(g)                     ENTERED\n"
+        + blank * 49
+        + "    1 Ni(g)                     ENTERED\n"
+        + "    1 IDEAL_LIQUID              ENTERED"
+        + blank * 14
+        + "0 Fe(l)                     ENTERED\n"
+        + blank * 49
+        + "    1 Ni(l)                     ENTERED\n"
+        + blank * 49
+        + "    2 Cr(l)                     ENTERED\n"
+        + "    2 LIQUID                    ENTERED"
+        + blank * 14
+        + "0 Fe                        ENTERED\n"
+        + blank * 49
+        + "    1 Ni                        ENTERED\n"
+        + blank * 49
+        + "    2 Cr                        ENTERED\n"
+        + blank * 49
+        + "    3 FeNi                      DORMANT\n"
         + "    3 Fe(s)                     ELIMINATED\n"
     )
     assert text == expected
@@ -77,12 +106,21 @@ def test_phase_and_constituent_report(T):
 @pytest.mark.parametrize(
     "call",
     [
-        lambda T: T.get_str_scs(), lambda T: T.get_str_phs(), lambda T: T.get_str_phs_pcs(),
-        lambda T: T.get_count_scs(), lambda T: T.get_count_pcs(), lambda T: T.get_name_pcs(),
-        lambda T: T.get_stoich_sc(0), lambda T: T.get_stoich_sc(0, scs=[0]), lambda T: T.get_status_phs(),
-        lambda T: T.get_status_pcs(), lambda T: T.set_status_pcs(Status.DORMANT),
-        lambda T: T.get_y_sc_pcs_in_ph(0, 0), lambda T: T.get_config_pc(0, 0),
-        lambda T: T.get_density_estimate_pc(0, 0), lambda T: T._build_object_scs(None),
+        lambda T: T.get_str_scs(),
+        lambda T: T.get_str_phs(),
+        lambda T: T.get_str_phs_pcs(),
+        lambda T: T.get_count_scs(),
+        lambda T: T.get_count_pcs(),
+        lambda T: T.get_name_pcs(),
+        lambda T: T.get_stoich_sc(0),
+        lambda T: T.get_stoich_sc(0, scs=[0]),
+        lambda T: T.get_status_phs(),
+        lambda T: T.get_status_pcs(),
+        lambda T: T.set_status_pcs(Status.DORMANT),
+        lambda T: T.get_y_sc_pcs_in_ph(0, 0),
+        lambda T: T.get_config_pc(0, 0),
+        lambda T: T.get_density_estimate_pc(0, 0),
+        lambda T: T._build_object_scs(None),
     ],
 )
 def test_queries_before_a_load_raise_type_error(f, call):
@@ -141,7 +179,7 @@ def test_phase_queries(f, T):
     assert T.get_model_phs() == [SolutionModel.IDMX, SolutionModel.IDMX, SolutionModel.RKMPM, SolutionModel.PURE]
     names = T.get_name_phs()
     names.append("extra")
-    assert T.get_name_phs() == PHASES and f._caches._phs_cache["names"] == PHASES
+    assert T.get_name_phs() == PHASES and f.base._caches._phs_cache["names"] == PHASES
     for key in (-1, 4, "liquid", "LIQ"):
         with pytest.raises(KeyError):
             T.get_index_ph(key)

@@ -11,8 +11,16 @@ from pathlib import Path
 import pytest
 
 from quorvinvesk.core import (
-    AmountUnit, Composition, ConfigurationOption, PhaseConfig, PhaseConstituentConfig, QuorvinError,
-    QuorvinPyError, SolutionModel, SystemComponentConfig, ThermochemicalSystemConfig,
+    AmountUnit,
+    Composition,
+    ConfigurationOption,
+    PhaseConfig,
+    PhaseConstituentConfig,
+    QuorvinError,
+    QuorvinPyError,
+    SolutionModel,
+    SystemComponentConfig,
+    ThermochemicalSystemConfig,
 )
 from quorvinvesk.density import estimate_density_composition
 
@@ -47,8 +55,18 @@ IDMX
 1 1 1.0 0.0
 3200.0 -7770.5 130.5 -24.1 -0.00266 1.3E-7 52478.0
 """
-NAMES = dict(title="Copper and oxygen", sc0="Cu", sc1="O", mm1="15.9994", ph="LIQUID", pc0="Cu(l)",
-             pc1="Cu2(l)", pc2="O(l)", pure0="Cu(s)", pure1="Cu(s2)")
+NAMES = dict(
+    title="Copper and oxygen",
+    sc0="Cu",
+    sc1="O",
+    mm1="15.9994",
+    ph="LIQUID",
+    pc0="Cu(l)",
+    pc1="Cu2(l)",
+    pc2="O(l)",
+    pure0="Cu(s)",
+    pure1="Cu(s2)",
+)
 
 
 @pytest.fixture
@@ -57,6 +75,7 @@ def write_system(tmp_path):
         path = tmp_path / name
         path.write_text(TEMPLATE.format(**dict(NAMES, **changes)))
         return path
+
     return write
 
 
@@ -71,7 +90,7 @@ def f(no_system_loaded, monkeypatch):
 
 def snapshot(f):
     T = f.ThermochemicalSystem
-    return (T.current_file_path, T.ts, f._caches._cache, f._caches._scs_cache, f._caches._phs_cache)
+    return (T.current_file_path, T.ts, f.base._caches._cache, f.base._caches._scs_cache, f.base._caches._phs_cache)
 
 
 def assert_no_system(f):
@@ -177,7 +196,7 @@ def test_a_duplicate_component_stops_the_cache_build(f, write_system):
 
 def test_repeated_constituent_names_are_numbered(f, write_system):
     f.ThermochemicalSystem.load(write_system(pc1="Cu(l)", pc2="Cu(l)"))
-    pcs = f._caches._phs_cache["LIQUID"]["pcs"]
+    pcs = f.base._caches._phs_cache["LIQUID"]["pcs"]
     assert list(pcs) == ["count", 0, "Cu(l)", 1, "Cu(l)#2", 2, "Cu(l)#3"]
     assert pcs["Cu(l)#3"] is pcs[2] and pcs[2]["name"] == "Cu(l)#3"
     assert list(f.ThermochemicalSystem.ts.phs["LIQUID"].pcs) == ["Cu(l)", "Cu(l)#2", "Cu(l)#3"]
@@ -233,7 +252,7 @@ def test_the_amount_unit_is_set_back_when_the_build_fails_in_grams(f, monkeypatc
 
 def test_cache_shape_and_key_order(f):
     f.ThermochemicalSystem.load(MAGNETIC)
-    cache, scs, phs = f._caches._cache, f._caches._scs_cache, f._caches._phs_cache
+    cache, scs, phs = f.base._caches._cache, f.base._caches._scs_cache, f.base._caches._phs_cache
     assert list(cache) == ["scs", "phs"] and cache["scs"] is scs and cache["phs"] is phs
     assert list(scs) == ["count", 0, "Fe", 1, "Ni", 2, "Cr"] and scs["Ni"] is scs[1]
     assert list(scs[1]) == ["index", "name", "stoich", "mm", "mm_g"]
@@ -256,7 +275,7 @@ def test_amount_unit_gram_gives_masses_and_mass_fractions(f):
     T = f.ThermochemicalSystem
     T.load(MAGNETIC)
     f.Units.set_A_unit(AmountUnit.gram)
-    fe_ni = f._caches._phs_cache["LIQUID"]["pcs"]["FeNi"]
+    fe_ni = f.base._caches._phs_cache["LIQUID"]["pcs"]["FeNi"]
     assert fe_ni["mm"] == fe_ni["mm_g"] == pytest.approx(FE + NI, rel=1e-12)
     assert fe_ni["y_scs"]["Fe"] == pytest.approx(FE / (FE + NI), rel=1e-12)
     assert fe_ni["y_scs"][1] == pytest.approx(NI / (FE + NI), rel=1e-12)
@@ -267,7 +286,7 @@ def test_amount_unit_gram_gives_masses_and_mass_fractions(f):
 def test_density_estimates_come_from_the_density_module(f, write_system):
     T = f.ThermochemicalSystem
     T.load(MAGNETIC)
-    fe_ni = f._caches._phs_cache["LIQUID"]["pcs"]["FeNi"]
+    fe_ni = f.base._caches._phs_cache["LIQUID"]["pcs"]["FeNi"]
     assert fe_ni["rho_estimated"] == estimate_density_composition(Composition({"Fe": 1, "Ni": 1}), FE + NI)
     # A component that is no element is no failure: what it alone makes has no estimate.
     T.load(write_system(sc1="Qq"))
@@ -278,20 +297,23 @@ def test_density_estimates_come_from_the_density_module(f, write_system):
 def test_electrons_stay_out_of_the_density_composition(f, monkeypatch):
     seen = []
     real = f.estimate_density_composition
-    monkeypatch.setattr(f, "estimate_density_composition",
-                        lambda composition, mm: seen.append(composition.to_dict()) or real(composition, mm))
+    monkeypatch.setattr(
+        f.system,
+        "estimate_density_composition",
+        lambda composition, mm: seen.append(composition.to_dict()) or real(composition, mm),
+    )
     f.ThermochemicalSystem.load(ELECTRONS)
     assert seen == [{"Cu": 1.0}, {"Cu": 1.0}, {}, {"Cu": 1.0}]
     estimates = f.ThermochemicalSystem.get_density_estimate_pcs()
     assert estimates[2] == 0.0 and estimates[1] == estimates[0] > 0.0
-    assert f._caches._phs_cache[0]["pcs"][1]["stoich"]["e(-)"] == -1.0
+    assert f.base._caches._phs_cache[0]["pcs"][1]["stoich"]["e(-)"] == -1.0
 
 
 def test_a_constituent_without_mass_loads(f, write_system):
     # The core refuses mass units while a constituent has no mass; no g/mol masses can be read then.
     T = f.ThermochemicalSystem
     T.load(write_system(sc1="e(-)", mm1="0.0", pc2="e(-)"))
-    electron = f._caches._phs_cache["LIQUID"]["pcs"]["e(-)"]
+    electron = f.base._caches._phs_cache["LIQUID"]["pcs"]["e(-)"]
     assert math.isnan(electron["mm_g"]) and electron["mm"] == 1.0
     assert T.get_density_estimate_pcs() == [0.0] * 5
     assert T.get_y_scs_pc("LIQUID", "e(-)") == [0.0, 1.0]
@@ -305,7 +327,7 @@ def test_the_system_record(f):
     T = f.ThermochemicalSystem
     assert T.get_object() is None
     f.Units.set_A_unit(AmountUnit.kg)
-    assert T.get_object() is None and f._caches._cache is None
+    assert T.get_object() is None and f.base._caches._cache is None
     T.load(MAGNETIC)
     record = T.get_object()
     assert record is T.get_object() and isinstance(record, ThermochemicalSystemConfig)
@@ -316,7 +338,8 @@ def test_the_system_record(f):
     assert (liquid.index, liquid.name, liquid.model) == (2, "LIQUID", SolutionModel.RKMPM)
     assert list(liquid.pcs) == ["Fe", "Ni", "Cr", "FeNi"]
     assert liquid.pcs["Cr"] == PhaseConstituentConfig(
-        2, "Cr", 1.0, {"Fe": 0.0, "Ni": 0.0, "Cr": 1.0}, {"Fe": 0.0, "Ni": 0.0, "Cr": 1.0})
+        2, "Cr", 1.0, {"Fe": 0.0, "Ni": 0.0, "Cr": 1.0}, {"Fe": 0.0, "Ni": 0.0, "Cr": 1.0}
+    )
 
     f.Units.set_A_unit(AmountUnit.gram)
     in_grams = T.get_object()
@@ -343,7 +366,7 @@ def test_records_by_name_and_by_index_agree(f):
 def test_a_phase_record_keeps_the_later_of_two_equal_names(f, monkeypatch):
     T = f.ThermochemicalSystem
     T.load(MAGNETIC)
-    pcs = f._caches._phs_cache[2]["pcs"]
+    pcs = f.base._caches._phs_cache[2]["pcs"]
     monkeypatch.setitem(pcs[1], "name", "Fe")  # as if two constituents were named alike
     record = T.get_config_ph(2)
     assert list(record.pcs) == ["Fe", "Cr", "FeNi"] and record.pcs["Fe"].index == 1

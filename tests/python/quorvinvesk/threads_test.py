@@ -11,8 +11,9 @@ from importlib.resources import files
 
 import pytest
 
-import certificate
 from quorvinvesk.core import EnergyUnit
+
+import certificate
 
 DATA_FILE = files("quorvinvesk") / "data" / "carbon_hydrogen_oxygen.dat"
 R = 8.31451  # J/(mol K), the gas constant of the core
@@ -120,7 +121,9 @@ def test_four_threads_get_right_records(boudouard, friendly, capsys):
             finally:
                 eq.set_eq_T(1000.0)
 
-    threads = [threading.Thread(target=run, args=(work,)) for work in (plain, printed_run, other_energy_unit, own_temperature)]
+    threads = [
+        threading.Thread(target=run, args=(work,)) for work in (plain, printed_run, other_energy_unit, own_temperature)
+    ]
     for thread in threads:
         thread.start()
     for thread in threads:

@@ -6,13 +6,11 @@ vapour.dat: an ideal GAS of A(g) and B(g), each with G = -20.8 T ln T (J/mol), o
 A(s) (G = -190000 + 20 T) and B(s) (G = -160000 + 20 T); molar masses 10 and 20 g/mol.
 """
 
-import math
 import shutil
 from pathlib import Path
 
 import pytest
 
-import certificate
 from quorvinvesk.core import (
     AmountUnit,
     IoOption,
@@ -20,6 +18,8 @@ from quorvinvesk.core import (
     QuorvinPyError,
     TemperatureUnit,
 )
+
+import certificate
 
 DATA = Path(__file__).resolve().parents[1] / "data"
 VAPOUR = DATA / "vapour.dat"
@@ -46,7 +46,7 @@ def gas_state(eq, T=1000.0, P=0.01):
 # ---- a full reset through a negative condition number ------------------------------------------
 
 
-@pytest.mark.parametrize("number", [-1, -3, -2**31])
+@pytest.mark.parametrize("number", [-1, -3, -(2**31)])
 def test_a_full_reset_rebuilds_the_caches_and_keeps_messages_quiet(system, capfd, number):
     f = system
     eq = f.EquilibriumCalculation
@@ -143,11 +143,14 @@ def test_a_capture_inside_a_capture_returns_both_texts(system):
 # ---- misspelt keywords --------------------------------------------------------------------------
 
 
-@pytest.mark.parametrize("keywords, named", [
-    ({"return_results": True}, "return_results"),
-    ({"print_result": True}, "print_result"),
-    ({"return_result": True, "errors": True}, "errors"),
-])
+@pytest.mark.parametrize(
+    "keywords, named",
+    [
+        ({"return_results": True}, "return_results"),
+        ({"print_result": True}, "print_result"),
+        ({"return_result": True, "errors": True}, "errors"),
+    ],
+)
 def test_misspelt_keywords_of_calculate_eq_are_refused_before_the_run(system, monkeypatch, capsys, keywords, named):
     eq = system.EquilibriumCalculation
     eq.set_eq_T(1000.0)
@@ -227,25 +230,56 @@ def test_queries_before_a_load_say_that_no_data_file_is_loaded(no_system_loaded,
 UNKNOWN_NAMES = [
     ("phase getter", lambda f: f.ThermochemicalSystem.get_index_ph("gas"), "gas", "Phase 'gas' does not exist."),
     ("phase result", lambda f: f.EquilibriumCalculation.get_eq_A_ph("gas"), "gas", "Phase 'gas' does not exist."),
-    ("phase setter", lambda f: f.EquilibriumCalculation.set_eq_A_ph("gas", 1.0), "gas",
-     "Phase 'gas' does not exist."),
-    ("phase target", lambda f: f.EquilibriumCalculation.set_target_formation_of_ph(7), 7,
-     "Phase '7' does not exist."),
-    ("constituent getter", lambda f: f.ThermochemicalSystem.get_mm_pc("GAS", "C(g)"), "C(g)",
-     "Phase constituent 'C(g)' of phase 'GAS' does not exist."),
-    ("constituent by phase index", lambda f: f.EquilibriumCalculation.get_eq_AC_pc(0, 2), 2,
-     "Phase constituent '2' of phase 'GAS' does not exist."),
-    ("constituent setter", lambda f: f.EquilibriumCalculation.set_IA_pc("GAS", "C(g)", 1.0), "C(g)",
-     "Phase constituent 'C(g)' of phase 'GAS' does not exist."),
-    ("component getter", lambda f: f.ThermochemicalSystem.get_name_sc("C"), "C", "System component 'C' does not exist."),
-    ("component result", lambda f: f.EquilibriumCalculation.get_eq_MU_sc(-1), -1,
-     "System component '-1' does not exist."),
-    ("component setter", lambda f: f.EquilibriumCalculation.set_IA_sc("C", 1.0), "C",
-     "System component 'C' does not exist."),
-    ("component of a constituent", lambda f: f.ThermochemicalSystem.get_y_sc_pc("GAS", "A(g)", "C"), "C",
-     "System component 'C' does not exist."),
-    ("component column", lambda f: f.ThermochemicalSystem.get_stoich_sc("A", scs=["B", "C"]), "C",
-     "System component 'C' does not exist."),
+    ("phase setter", lambda f: f.EquilibriumCalculation.set_eq_A_ph("gas", 1.0), "gas", "Phase 'gas' does not exist."),
+    ("phase target", lambda f: f.EquilibriumCalculation.set_target_formation_of_ph(7), 7, "Phase '7' does not exist."),
+    (
+        "constituent getter",
+        lambda f: f.ThermochemicalSystem.get_mm_pc("GAS", "C(g)"),
+        "C(g)",
+        "Phase constituent 'C(g)' of phase 'GAS' does not exist.",
+    ),
+    (
+        "constituent by phase index",
+        lambda f: f.EquilibriumCalculation.get_eq_AC_pc(0, 2),
+        2,
+        "Phase constituent '2' of phase 'GAS' does not exist.",
+    ),
+    (
+        "constituent setter",
+        lambda f: f.EquilibriumCalculation.set_IA_pc("GAS", "C(g)", 1.0),
+        "C(g)",
+        "Phase constituent 'C(g)' of phase 'GAS' does not exist.",
+    ),
+    (
+        "component getter",
+        lambda f: f.ThermochemicalSystem.get_name_sc("C"),
+        "C",
+        "System component 'C' does not exist.",
+    ),
+    (
+        "component result",
+        lambda f: f.EquilibriumCalculation.get_eq_MU_sc(-1),
+        -1,
+        "System component '-1' does not exist.",
+    ),
+    (
+        "component setter",
+        lambda f: f.EquilibriumCalculation.set_IA_sc("C", 1.0),
+        "C",
+        "System component 'C' does not exist.",
+    ),
+    (
+        "component of a constituent",
+        lambda f: f.ThermochemicalSystem.get_y_sc_pc("GAS", "A(g)", "C"),
+        "C",
+        "System component 'C' does not exist.",
+    ),
+    (
+        "component column",
+        lambda f: f.ThermochemicalSystem.get_stoich_sc("A", scs=["B", "C"]),
+        "C",
+        "System component 'C' does not exist.",
+    ),
 ]
 
 
