@@ -47,6 +47,9 @@ class Fixture:
     holds: object = lambda amounts: True
     # The amounts the file takes, from the random ones (an electroneutral solution).
     shape: object = lambda amounts: amounts
+    # Whether a mixture phase may be left alone: not where the phase itself drops out over the
+    # drawn temperatures (an aqueous phase above the water model's liquid range holds nothing).
+    alone_draws: bool = True
 
 
 # The regular liquid in two copies: L0 = 24943.53 J, critical at 1500 K.
@@ -93,7 +96,7 @@ FAMILIES = {
             temperatures=(280.0, 550.0),
             shape=lambda b: [55.5, b[1], b[1]],
         ),
-        Fixture(DATA / "aqueous_argon_gas.dat", 80, reference=None, temperatures=(280.0, 1200.0)),
+        Fixture(DATA / "aqueous_argon_gas.dat", 80, reference=None, temperatures=(280.0, 1200.0), alone_draws=False),
     ],
     "quadruplet liquid": [
         Fixture(DATA / "oxysulfide_melt.dat", 250, reference="bound", temperatures=(1000.0, 2000.0), rich_in_first=0.5)
@@ -294,6 +297,8 @@ def test_random_calculations_reach_the_certified_minimum(family, capsys):
             phase = None
             if rng.random() < FACE_SHARE:
                 amounts, phase = face_amounts(rng, qvb.tqnosc())
+                if phase is not None and not fixture.alone_draws:
+                    amounts, phase = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first), None
             else:
                 amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
             amounts = fixture.shape(amounts)

@@ -15,7 +15,6 @@ from pathlib import Path
 import pytest
 
 import certificate
-from quorvinvesk.core import QuorvinError
 
 DATA = Path(__file__).resolve().parents[2] / "data"
 R = 8.314462618
@@ -72,7 +71,7 @@ def _bisect(eq, a, b, set_a, set_b):
     return found + (_bisect(eq, m, b, set_m, set_b) if set_m != set_b else [])
 
 
-@functools.lru_cache(maxsize=None)
+@functools.cache
 def _reference(case, friendly):
     """The boundaries from point calculations on a grid of 0.5 % of the range, then bisection."""
     eq = _load(friendly, case)
