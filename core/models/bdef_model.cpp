@@ -68,6 +68,44 @@ double solve_intrinsic_fraction(double k, double start)
 // y ln y, 0 for a non-positive argument.
 double entropy_term(double y) { return y > 0.0 ? y * std::log(y) : 0.0; }
 
+// The fractions of the two defect kinds and their complements 1 - y; a fraction 0 is a failed
+// iteration.
+struct DefectFractions {
+    double y1 = 0.0;
+    double rest1 = 1.0;
+    double y2 = 0.0;
+    double rest2 = 1.0;
+};
+
+// The two kinds are tied, y2 = y1 + d: the kind the deviation does not feed has the small root,
+// the other that root plus |d|. The small root alone is iterated: the large one, iterated on its
+// own, runs its partner y + t through zero when K is small and fails well inside the range (from
+// |d| = 0.6 at K = 1e-11), and the limiting slope that then stands for it belongs to a vanishing
+// fraction, not to one near |d|. Its complement is formed from 1 - |d|, which keeps its digits
+// next to the edge of the range.
+DefectFractions solve_defect_fractions(double d, double k, double start1, double start2)
+{
+    const double deviation = std::fabs(d);
+    const bool second_small = d < 0.0;
+    const double small = solve_bdef_defect_fraction(deviation, k, second_small ? start2 : start1);
+    DefectFractions y;
+    double& y_small = second_small ? y.y2 : y.y1;
+    double& rest_small = second_small ? y.rest2 : y.rest1;
+    double& y_large = second_small ? y.y1 : y.y2;
+    double& rest_large = second_small ? y.rest1 : y.rest2;
+    y_small = small;
+    rest_small = 1.0 - small;
+    if (small > 0.0) {
+        y_large = small + deviation;
+        rest_large = (1.0 - deviation) - small;
+    } else {
+        // The limit of a vanishing small root; on its side the limiting slope stands.
+        y_large = deviation > 0.0 ? deviation : 0.0;
+        rest_large = 1.0 - deviation;
+    }
+    return y;
+}
+
 }  // namespace
 
 double solve_bdef_defect_fraction(double t, double k, double start)
@@ -130,8 +168,7 @@ void compute_bdef_model(const ModelInputs& in, int p)
     }
     auto& stored = phase_model_extras.bdef_setting;
 
-    const double y1 = solve_bdef_defect_fraction(d, k, stored(p, 1));
-    const double y2 = solve_bdef_defect_fraction(-d, k, stored(p, 2));
+    const DefectFractions y = solve_defect_fractions(d, k, stored(p, 1), stored(p, 2));
     const double y3 = solve_intrinsic_fraction(k, stored(p, 3));
     stored(p, 3) = y3;
     const double r = 1.0 - y3;
@@ -140,18 +177,18 @@ void compute_bdef_model(const ModelInputs& in, int p)
     double l1 = 0.0;
     double l2 = 0.0;
     // A failed defect iteration leaves the limiting slope: the other kind carries the deviation.
-    if (y1 > 0.0) {
-        f += y1 * (std::log(y1) + a) + (1.0 - y1) * std::log(1.0 - y1);
-        l1 = std::log(y1) + a - std::log(1.0 - y1);
-        stored(p, 1) = y1;
+    if (y.y1 > 0.0) {
+        f += y.y1 * (std::log(y.y1) + a) + entropy_term(y.rest1);
+        l1 = std::log(y.y1) + a - std::log(y.rest1);
+        stored(p, 1) = y.y1;
     } else {
         l1 = std::log(std::fabs(1.0 / d - 1.0)) - b;
         stored(p, 1) = 0.5;
     }
-    if (y2 > 0.0) {
-        f += y2 * (std::log(y2) + b) + (1.0 - y2) * std::log(1.0 - y2);
-        l2 = std::log(y2) + b - std::log(1.0 - y2);
-        stored(p, 2) = y2;
+    if (y.y2 > 0.0) {
+        f += y.y2 * (std::log(y.y2) + b) + entropy_term(y.rest2);
+        l2 = std::log(y.y2) + b - std::log(y.rest2);
+        stored(p, 2) = y.y2;
     } else {
         l2 = std::log(std::fabs(1.0 / d + 1.0)) - a;
         stored(p, 2) = 0.5;

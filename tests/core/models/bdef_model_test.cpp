@@ -20,24 +20,28 @@ constexpr double kA = 3.0;    // defect energies / RT
 constexpr double kB = 5.0;
 constexpr double kG3 = -1.1;  // the reference compound's G / RT
 
+// A defect phase with the data above and defect energies a and b (over RT).
+int add_defect_phase(double a, double b)
+{
+    reset_model_records();
+    set_state(1000.0);
+    const int p = add_phase(" BDEF ", 3);
+    const int f = phase_table.first_constituent[p];
+    equilibrium_results.standard_potential[f] = -0.7;
+    equilibrium_results.standard_potential[f + 1] = -0.9;
+    equilibrium_results.standard_potential[f + 2] = kG3;
+    species_thermo_data.bdef_phase_value(p, 1) = kC;
+    species_thermo_data.bdef_phase_value(p, 2) = kE;
+    species_thermo_data.bdef_phase_value(p, 3) = kX0;
+    add_parameter(p, 1, {2}, {a});
+    add_parameter(p, 1, {2}, {b});
+    for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = 0.01;
+    return p;
+}
+
 class DefectModel : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        reset_model_records();
-        set_state(1000.0);
-        p_ = add_phase(" BDEF ", 3);
-        const int f = phase_table.first_constituent[p_];
-        equilibrium_results.standard_potential[f] = -0.7;
-        equilibrium_results.standard_potential[f + 1] = -0.9;
-        equilibrium_results.standard_potential[f + 2] = kG3;
-        species_thermo_data.bdef_phase_value(p_, 1) = kC;
-        species_thermo_data.bdef_phase_value(p_, 2) = kE;
-        species_thermo_data.bdef_phase_value(p_, 3) = kX0;
-        add_parameter(p_, 1, {2}, {kA});
-        add_parameter(p_, 1, {2}, {kB});
-        for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p_, i) = 0.01;
-    }
+    void SetUp() override { p_ = add_defect_phase(kA, kB); }
     int p_ = 0;
 };
 
@@ -57,13 +61,13 @@ double defect_root(double t, double k)
 double defect_energy(double y, double energy) { return y * (std::log(y) + energy) + (1.0 - y) * std::log(1.0 - y); }
 
 // Molar Gibbs energy / RT of the phase at x2, from the closed-form fractions.
-double molar_gibbs(double x2)
+double molar_gibbs(double x2, double a = kA, double b = kB)
 {
-    const double k = std::exp(-(kA + kB));
+    const double k = std::exp(-(a + b));
     const double d = kC * (x2 - kX0);
     const double y3 = std::sqrt(k) / (1.0 + std::sqrt(k));
-    const double f = -2.0 * defect_energy(y3, 0.0) - y3 * (kA + kB) + defect_energy(defect_root(d, k), kA) +
-                     defect_energy(defect_root(-d, k), kB);
+    const double f = -2.0 * defect_energy(y3, 0.0) - y3 * (a + b) + defect_energy(defect_root(d, k), a) +
+                     defect_energy(defect_root(-d, k), b);
     return kG3 + kE * f / kC;
 }
 
@@ -120,6 +124,24 @@ TEST_F(DefectModel, PotentialsFollowTheClosedFormGibbsEnergy)
         EXPECT_NEAR(v.mu[1], g + (1.0 - x2) * slope, 1e-7) << x2;
         const double k = std::exp(-(kA + kB));
         EXPECT_NEAR(phase_model_extras.bdef_setting(p_, 1), defect_root(kC * (x2 - kX0), k), 1e-13) << x2;
+    }
+}
+
+// With strong defect energies (K = 1e-11) the fraction of the kind the deviation feeds, iterated on
+// its own, runs its partner through zero from |d| = 0.6 on; the phase still follows its closed
+// form there and next to the edges of its range (|d| = 1 - 4e-5).
+TEST(DefectModelStrong, PotentialsFollowTheClosedFormFarFromTheReference)
+{
+    constexpr double a = 9.0;
+    constexpr double b = 16.3;
+    const int p = add_defect_phase(a, b);
+    for (double x2 : {0.23001, 0.25, 0.3, 0.65, 0.7, 0.72999}) {
+        const PhaseValues v = evaluate_phase(p, {1.0 - x2, x2});
+        const double h = 1e-8;
+        const double slope = (molar_gibbs(x2 + h, a, b) - molar_gibbs(x2 - h, a, b)) / (2.0 * h);
+        const double g = molar_gibbs(x2, a, b);
+        EXPECT_NEAR(v.mu[0], g - x2 * slope, 1e-6) << x2;
+        EXPECT_NEAR(v.mu[1], g + (1.0 - x2) * slope, 1e-6) << x2;
     }
 }
 

@@ -1,0 +1,150 @@
+// A defect compound (defect_compound.dat: DEFECT of A and B around x_B = 0.5, c = 4, e = 1, defect
+// energies 30000 and 50000 J, range 0.25 < x_B < 0.75, beside pure A(s) at -4000 J) at and near
+// the edges of its range. Where A(s) may form, the phase sits inside its range where its A has the
+// potential of A(s) and A(s) takes the rest; with A(s) eliminated it holds what came in. The
+// Gibbs energies are worked out by hand from the closed-form defect fractions (the roots of their
+// quadratic) and compared with the calculation, which must also pass the certificate.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_units.hpp"
+#include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv::testing {
+namespace {
+
+constexpr double kScale = 4.0;         // c
+constexpr double kFactor = 1.0;        // e
+constexpr double kReference = 0.5;     // x0
+constexpr double kFirstEnergy = 30000.0;   // J, the defect kind of the first parameter
+constexpr double kSecondEnergy = 50000.0;  // J
+constexpr double kCompound = -10000.0;     // J/mol, G of AB (and of A(d), B(d))
+constexpr double kSolid = -4000.0;         // J/mol, G of A(s)
+
+// The root of y (y + t) = K (1 - y)(1 - y - t) with y and y + t in (0, 1), and 1 - y.
+struct Root {
+    double y = 0.0;
+    double rest = 1.0;
+};
+
+Root defect_root(double t, double k)
+{
+    const double a = 1.0 - k;
+    const double b = t + k * (2.0 - t);
+    const double c = -k * (1.0 - t);
+    const double q = -0.5 * (b + std::copysign(std::sqrt(b * b - 4.0 * a * c), b));
+    const double low = std::max(0.0, -t);
+    const double high = std::min(1.0, 1.0 - t);
+    const double r = q / a > low && q / a < high ? q / a : c / q;
+    return {r, 1.0 - r};
+}
+
+// The molar Gibbs energy of the phase over RT at x_B = x and its slope in x.
+struct Molar {
+    double g = 0.0;
+    double slope = 0.0;
+};
+
+Molar defect_phase(double x, double t)
+{
+    const double rt = kCertificateR * t;
+    const double a = kFirstEnergy / rt;
+    const double b = kSecondEnergy / rt;
+    const double k = std::exp(-(a + b));
+    const double d = kScale * (x - kReference);
+    const Root y1 = defect_root(d, k);
+    const Root y2 = defect_root(-d, k);
+    const double y3 = std::sqrt(k) / (1.0 + std::sqrt(k));
+    const auto term = [](const Root& y, double energy) {
+        return y.y * (std::log(y.y) + energy) + y.rest * std::log(y.rest);
+    };
+    const double f =
+        -2.0 * (y3 * std::log(y3) + (1.0 - y3) * std::log(1.0 - y3)) - y3 * (a + b) + term(y1, a) + term(y2, b);
+    const double l1 = std::log(y1.y) + a - std::log(y1.rest);
+    const double l2 = std::log(y2.y) + b - std::log(y2.rest);
+    return {kCompound / rt + kFactor * f / kScale, kFactor * (l2 - l1) / 2.0};
+}
+
+// The equilibrium G (J) of the incoming A and B: the phase alone at their composition, or, where
+// its A lies above A(s) there and A(s) may form, the phase at the composition where its A has the
+// potential of A(s) (by bisection: that potential falls as x_B grows) and A(s) with the rest.
+double equilibrium_gibbs(double t, double a, double b, bool solid_forms)
+{
+    const double rt = kCertificateR * t;
+    const auto potential_a = [&](double x) {
+        const Molar m = defect_phase(x, t);
+        return m.g - x * m.slope;
+    };
+    const double x_in = b / (a + b);
+    if (!solid_forms || potential_a(x_in) <= kSolid / rt) return (a + b) * defect_phase(x_in, t).g * rt;
+    double low = std::max(x_in, kReference - 1.0 / kScale);
+    double high = kReference + 1.0 / kScale;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (low + high);
+        (potential_a(mid) > kSolid / rt ? low : high) = mid;
+    }
+    const double x = 0.5 * (low + high);
+    const double phase = b / x;
+    return phase * defect_phase(x, t).g * rt + (a + b - phase) * kSolid;
+}
+
+struct EdgeCase {
+    FileState state;
+    bool solid_forms;  // A(s) entered, else eliminated
+};
+
+class DefectRangeEdge : public ::testing::TestWithParam<EdgeCase> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(DefectRangeEdge, FindsTheEquilibriumInsideTheRange)
+{
+    const EdgeCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(load_state(c.state));
+    if (!c.solid_forms) {
+        std::int32_t solid = phase_index("A(s)");
+        std::int32_t info = 0;
+        TQCSP(&solid, "ELIMINATED", 10, &info);
+        ASSERT_EQ(info, 0);
+    }
+    ASSERT_EQ(calculate(), 0);
+    const double a = c.state.amounts[0];
+    const double b = c.state.amounts[1];
+    const double t = c.state.t;
+    const double rt = kCertificateR * t;
+    const double expected = equilibrium_gibbs(t, a, b, c.solid_forms);
+    EXPECT_NEAR(result("G"), expected, 1e-6 * rt * (a + b));
+    if (c.solid_forms) {
+        expect_general_certificate({a, b}, t);
+    } else {
+        expect_certificate({{"DEFECT", "A(d)", {1.0, 0.0}, kCompound},
+                            {"DEFECT", "B(d)", {0.0, 1.0}, kCompound}},
+                           {a, b}, t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefectRangeEdge,
+    ::testing::Values(
+        // The minimiser once stopped next to the lower edge with G = 3.06e8 J.
+        EdgeCase{{"reported_below_the_range", "defect_compound.dat", 397.41, 1.638, {0.76821, 0.23179}}, true},
+        EdgeCase{{"just_inside_the_lower_edge", "defect_compound.dat", 500.0, 1.0, {0.749999, 0.250001}}, true},
+        EdgeCase{{"just_outside_the_lower_edge", "defect_compound.dat", 500.0, 1.0, {0.750001, 0.249999}}, true},
+        EdgeCase{{"below_the_range_hot", "defect_compound.dat", 1500.0, 1.0, {0.7, 0.3}}, true},
+        EdgeCase{{"far_below_the_range_cold", "defect_compound.dat", 300.0, 1.0, {0.9, 0.1}}, true},
+        EdgeCase{{"inside_near_the_upper_edge", "defect_compound.dat", 800.0, 1.0, {0.26, 0.74}}, true},
+        // Alone, the phase holds the incoming composition: where its large-root defect
+        // iteration fails (x_B = 0.3 at 397 K) and next to either edge.
+        EdgeCase{{"alone_far_off_the_reference", "defect_compound.dat", 397.41, 1.0, {0.7, 0.3}}, false},
+        EdgeCase{{"alone_next_to_the_lower_edge", "defect_compound.dat", 500.0, 1.0, {0.749999, 0.250001}}, false},
+        EdgeCase{{"alone_next_to_the_upper_edge", "defect_compound.dat", 500.0, 1.0, {0.250001, 0.749999}}, false},
+        EdgeCase{{"alone_a_billionth_inside", "defect_compound.dat", 700.0, 1.0, {0.749999999, 0.250000001}}, false}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.state.label); });
+
+}  // namespace
+}  // namespace qv::testing
