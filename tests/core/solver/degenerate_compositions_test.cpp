@@ -208,8 +208,8 @@ const DegenerateCase kCases[] = {
     {"gas_alone_co_1500K", "cho_gas_graphite.dat", 1500.0, 1.0, {1.0, 0.0, 1.0}, {"GAS"}, {}, 1},
     // The spinel alone at Ni:O = 1:1.
     {"spinel_alone_nio", "sublattices.dat", 1000.0, 1.0, {0.0, 1.0, 1.0}, {"SPINEL"}, {}, 3},
-    // A component with amount 0.
-    {"defect_without_a", "defect_compound.dat", 2202.70, 8.445, {0.0, 1.0996}, {}, {}, 1},
+    // (No defect compound without A: its phase ends at the edges of its defect range, so pure B
+    // lies outside what the phases of defect_compound.dat can hold.)
     // No S, and O exactly 1.5 Fe: the fully oxidised face too.
     {"melt_without_sulfur", "quadruplet_liquid.dat", 1801.35, 6.1016, {0.60536, 0.90804, 0.0}, {}, {}, 2},
     // The ionic liquid alone at O = 2 Si: the phases fix only Si + 2 O.
