@@ -1,6 +1,7 @@
 // Conditions into component rows, then the minimiser and the result quantities.
 #include "solver/solve_equilibrium.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/model_names.hpp"
@@ -381,10 +382,36 @@ double state_gibbs_energy(double& scale)
 // Offset m of the neighbours tried in turn: component m's amount a hair towards zero, or raised a
 // hair from zero.
 void neighbour_offset(int m, const OneBased<double, kMaxComponents>& total, double scale,
-                      OneBased<double, kMaxComponents>& offset)
+                      OneBased<double, kMaxComponents>& offset, double distance = kFaceDistance)
 {
     for (int k = 1; k <= system_counts.component_count; ++k) offset[k] = 0.0;
-    if (m > 0) offset[m] = total[m] != 0.0 ? -kFaceDistance * total[m] : kFaceDistance * scale;
+    if (m > 0) offset[m] = total[m] != 0.0 ? -distance * total[m] : distance * scale;
+}
+
+// Relative distances from the face of the fresh starts that walk in to kFaceDistance when the
+// fresh start there fails, and the ratio of the continued steps inwards: a phase whose
+// constituents off the face keep amounts of the square of the distance (quadruplets of two
+// cations that leave on the face) is solved fresh only further out, and continued from there.
+constexpr double kFaceApproach[] = {1e-9, 1e-8, 1e-6};
+constexpr double kFaceWalkRatio = 3.0;
+
+// The neighbour m at kFaceDistance: fresh, or walked in from a fresh one further out.
+bool minimise_neighbour(int m, const OneBased<double, kMaxComponents>& total, double scale,
+                        OneBased<double, kMaxComponents>& offset)
+{
+    neighbour_offset(m, total, scale, offset);
+    if (minimise_with_offset(offset, true, kStartFresh)) return true;
+    for (double start : kFaceApproach) {
+        neighbour_offset(m, total, scale, offset, start);
+        bool walked = minimise_with_offset(offset, true, kStartFresh);
+        for (double distance = start; walked && distance > kFaceDistance;) {
+            distance = std::max(distance / kFaceWalkRatio, kFaceDistance);
+            neighbour_offset(m, total, scale, offset, distance);
+            walked = minimise_with_offset(offset, true, kStartContinue);
+        }
+        if (walked) return true;
+    }
+    return false;
 }
 
 // On a face of what the phases can hold (a compound's own composition, a join, an end member, a
@@ -409,8 +436,7 @@ bool solve_beside_the_face(int failure)
     OneBased<double, kMaxComponents> offset{};
     int first_converged = 0;
     for (int m = 1; m <= components && scale > 0.0; ++m) {
-        neighbour_offset(m, total, scale, offset);
-        if (!minimise_with_offset(offset, true, kStartFresh)) continue;
+        if (!minimise_neighbour(m, total, scale, offset)) continue;
         if (!row_potentials_determined()) {
             if (first_converged == 0) first_converged = m;
             continue;
@@ -425,8 +451,7 @@ bool solve_beside_the_face(int failure)
             absent_pure_activities_from_recorded_potentials();
             return true;
         }
-        neighbour_offset(m, total, scale, offset);
-        if (minimise_with_offset(offset, true, kStartFresh)) return true;
+        if (minimise_neighbour(m, total, scale, offset)) return true;
         break;
     }
     if (failed && first_converged == 0) {
