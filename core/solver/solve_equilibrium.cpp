@@ -389,27 +389,43 @@ void neighbour_offset(int m, const OneBased<double, kMaxComponents>& total, doub
 }
 
 // Relative distances from the face of the fresh starts that walk in to kFaceDistance when the
-// fresh start there fails, and the ratio of the continued steps inwards: a phase whose
-// constituents off the face keep amounts of the square of the distance (quadruplets of two
-// cations that leave on the face) is solved fresh only further out, and continued from there.
+// fresh start there fails, and the ratio of the steps inwards: a phase whose constituents off the
+// face keep amounts of the square of the distance (quadruplets of two cations that leave on the
+// face) is solved fresh only further out, and continued from there. A walk that stops short may
+// end at the last distance it reached when that is within kFaceNear, inside the balance any
+// converged state keeps (1e-9 of the totals).
 constexpr double kFaceApproach[] = {1e-9, 1e-8, 1e-6};
 constexpr double kFaceWalkRatio = 3.0;
+constexpr double kFaceNear = 4e-10;
 
-// The neighbour m at kFaceDistance: fresh, or walked in from a fresh one further out.
+// Walks neighbour m in from a fresh start at distance `start` towards `end`, each step continued
+// from the last or else fresh; the last distance reached (0: not even the start).
+double walk_to_face(int m, const OneBased<double, kMaxComponents>& total, double scale, OneBased<double, kMaxComponents>& offset,
+                    double start, double end)
+{
+    neighbour_offset(m, total, scale, offset, start);
+    if (!minimise_with_offset(offset, true, kStartFresh)) return 0.0;
+    double reached = start;
+    while (reached > end) {
+        const double distance = std::max(reached / kFaceWalkRatio, end);
+        neighbour_offset(m, total, scale, offset, distance);
+        if (!minimise_with_offset(offset, true, kStartContinue) && !minimise_with_offset(offset, true, kStartFresh)) break;
+        reached = distance;
+    }
+    return reached;
+}
+
+// The neighbour m at kFaceDistance (or within kFaceNear): fresh, or walked in from further out.
 bool minimise_neighbour(int m, const OneBased<double, kMaxComponents>& total, double scale,
                         OneBased<double, kMaxComponents>& offset)
 {
     neighbour_offset(m, total, scale, offset);
     if (minimise_with_offset(offset, true, kStartFresh)) return true;
     for (double start : kFaceApproach) {
-        neighbour_offset(m, total, scale, offset, start);
-        bool walked = minimise_with_offset(offset, true, kStartFresh);
-        for (double distance = start; walked && distance > kFaceDistance;) {
-            distance = std::max(distance / kFaceWalkRatio, kFaceDistance);
-            neighbour_offset(m, total, scale, offset, distance);
-            walked = minimise_with_offset(offset, true, kStartContinue);
-        }
-        if (walked) return true;
+        const double reached = walk_to_face(m, total, scale, offset, start, kFaceDistance);
+        if (reached == kFaceDistance) return true;
+        // The step beyond failed and left no state: the same walk again, to where it got.
+        if (reached > 0.0 && reached <= kFaceNear) return walk_to_face(m, total, scale, offset, start, reached) == reached;
     }
     return false;
 }
