@@ -437,7 +437,7 @@ bool minimise_neighbour(int m, const OneBased<double, kMaxComponents>& total, do
 // continuous there. The neighbours are tried in turn; the first that converges with its
 // potentials fixed gives the reported potentials, the limit of the calculations approaching the
 // face. The state reported is the one on the face continued from that neighbour when it holds the
-// neighbour's G; otherwise the neighbour's (its amounts miss the given ones by 1e-10 of them,
+// neighbour's G; otherwise the neighbour's (its amounts miss the given ones by 1e-10 to 4e-10 of them,
 // within the balance any converged state keeps). Without such a neighbour: the first that
 // converged at all, or the calculation on the face as it was. Returns whether the potentials are
 // recorded.
