@@ -1,6 +1,7 @@
 // Conditions into component rows, then the minimiser and the result quantities.
 #include "solver/solve_equilibrium.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/model_names.hpp"
@@ -381,10 +382,52 @@ double state_gibbs_energy(double& scale)
 // Offset m of the neighbours tried in turn: component m's amount a hair towards zero, or raised a
 // hair from zero.
 void neighbour_offset(int m, const OneBased<double, kMaxComponents>& total, double scale,
-                      OneBased<double, kMaxComponents>& offset)
+                      OneBased<double, kMaxComponents>& offset, double distance = kFaceDistance)
 {
     for (int k = 1; k <= system_counts.component_count; ++k) offset[k] = 0.0;
-    if (m > 0) offset[m] = total[m] != 0.0 ? -kFaceDistance * total[m] : kFaceDistance * scale;
+    if (m > 0) offset[m] = total[m] != 0.0 ? -distance * total[m] : distance * scale;
+}
+
+// Relative distances from the face of the fresh starts that walk in to kFaceDistance when the
+// fresh start there fails, and the ratio of the steps inwards: a phase whose constituents off the
+// face keep amounts of the square of the distance (quadruplets of two cations that leave on the
+// face) is solved fresh only further out, and continued from there. A walk that stops short may
+// end at the last distance it reached when that is within kFaceNear, inside the balance any
+// converged state keeps (1e-9 of the totals).
+constexpr double kFaceApproach[] = {1e-9, 1e-8, 1e-6};
+constexpr double kFaceWalkRatio = 3.0;
+constexpr double kFaceNear = 4e-10;
+
+// Walks neighbour m in from a fresh start at distance `start` towards `end`, each step continued
+// from the last or else fresh; the last distance reached (0: not even the start).
+double walk_to_face(int m, const OneBased<double, kMaxComponents>& total, double scale, OneBased<double, kMaxComponents>& offset,
+                    double start, double end)
+{
+    neighbour_offset(m, total, scale, offset, start);
+    if (!minimise_with_offset(offset, true, kStartFresh)) return 0.0;
+    double reached = start;
+    while (reached > end) {
+        const double distance = std::max(reached / kFaceWalkRatio, end);
+        neighbour_offset(m, total, scale, offset, distance);
+        if (!minimise_with_offset(offset, true, kStartContinue) && !minimise_with_offset(offset, true, kStartFresh)) break;
+        reached = distance;
+    }
+    return reached;
+}
+
+// The neighbour m at kFaceDistance (or within kFaceNear): fresh, or walked in from further out.
+bool minimise_neighbour(int m, const OneBased<double, kMaxComponents>& total, double scale,
+                        OneBased<double, kMaxComponents>& offset)
+{
+    neighbour_offset(m, total, scale, offset);
+    if (minimise_with_offset(offset, true, kStartFresh)) return true;
+    for (double start : kFaceApproach) {
+        const double reached = walk_to_face(m, total, scale, offset, start, kFaceDistance);
+        if (reached == kFaceDistance) return true;
+        // The step beyond failed and left no state: the same walk again, to where it got.
+        if (reached > 0.0 && reached <= kFaceNear) return walk_to_face(m, total, scale, offset, start, reached) == reached;
+    }
+    return false;
 }
 
 // On a face of what the phases can hold (a compound's own composition, a join, an end member, a
@@ -394,7 +437,7 @@ void neighbour_offset(int m, const OneBased<double, kMaxComponents>& total, doub
 // continuous there. The neighbours are tried in turn; the first that converges with its
 // potentials fixed gives the reported potentials, the limit of the calculations approaching the
 // face. The state reported is the one on the face continued from that neighbour when it holds the
-// neighbour's G; otherwise the neighbour's (its amounts miss the given ones by 1e-10 of them,
+// neighbour's G; otherwise the neighbour's (its amounts miss the given ones by 1e-10 to 4e-10 of them,
 // within the balance any converged state keeps). Without such a neighbour: the first that
 // converged at all, or the calculation on the face as it was. Returns whether the potentials are
 // recorded.
@@ -409,8 +452,7 @@ bool solve_beside_the_face(int failure)
     OneBased<double, kMaxComponents> offset{};
     int first_converged = 0;
     for (int m = 1; m <= components && scale > 0.0; ++m) {
-        neighbour_offset(m, total, scale, offset);
-        if (!minimise_with_offset(offset, true, kStartFresh)) continue;
+        if (!minimise_neighbour(m, total, scale, offset)) continue;
         if (!row_potentials_determined()) {
             if (first_converged == 0) first_converged = m;
             continue;
@@ -425,8 +467,7 @@ bool solve_beside_the_face(int failure)
             absent_pure_activities_from_recorded_potentials();
             return true;
         }
-        neighbour_offset(m, total, scale, offset);
-        if (minimise_with_offset(offset, true, kStartFresh)) return true;
+        if (minimise_neighbour(m, total, scale, offset)) return true;
         break;
     }
     if (failed && first_converged == 0) {

@@ -212,6 +212,9 @@ const DegenerateCase kCases[] = {
     // lies outside what the phases of defect_compound.dat can hold.)
     // No S, and O exactly 1.5 Fe: the fully oxidised face too.
     {"melt_without_sulfur", "quadruplet_liquid.dat", 1801.35, 6.1016, {0.60536, 0.90804, 0.0}, {}, {}, 2},
+    // The oxysulfide melt alone on the FeO-FeS join: no Fe3+, one anion per iron exactly.
+    {"melt_alone_ferrous_join", "quadruplet_liquid.dat", 1675.3531709275958, 16.20295814368391, {2.0, 0.5, 1.5}, {"OXYSULFIDE"}, {}, 1},
+    {"melt_alone_ferrous_join_low_p", "quadruplet_liquid.dat", 1570.7466384199265, 0.00254229403717761, {2.0 / 3.0, 1.0 / 6.0, 0.5}, {"OXYSULFIDE"}, {}, 1},
     // The ionic liquid alone at O = 2 Si: the phases fix only Si + 2 O.
     {"ionic_liquid_silica_line", "ionic_liquid.dat", 1859.0973, 0.54202, {0.1066047, 0.8762659, 1.7525318}, {}, {}, 2},
     // Components changed to Fe(s) and Fe3O4(s), the first with a negative total: Fe 0.123669,
@@ -247,3 +250,4 @@ INSTANTIATE_TEST_SUITE_P(Faces, DegenerateComposition, ::testing::ValuesIn(kCase
 
 }  // namespace
 }  // namespace qv
+
