@@ -96,6 +96,8 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
     CalculationControl& control = calculation_control;
     MappingSettings& map = mapping_settings;
     if (k >= kContinueFirst) return true;
+    // Ends that are no numbers bound nothing: the search would walk its limits for nothing.
+    if (!accept_finite(vals[0], info) || !accept_finite(vals[1], info)) return false;
     if (vals[0] == vals[1]) {
         refuse(506, info);
         return false;

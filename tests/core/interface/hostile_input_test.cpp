@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -263,6 +264,32 @@ TEST(HostileInput, VolumeMapOfAnUnsettledPressureReturns)
     }
 }
 
+
+// A map whose end is no number has nothing to bound its search. Every option that starts a map
+// refuses such ends with 1027 and changes nothing.
+TEST(HostileInput, MapEndsThatAreNoNumbersAreRefused)
+{
+    start_clean();
+    ASSERT_EQ(read_file(kMagnetic, false), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::int32_t none = 0;
+    struct Case {
+        const char* option;
+        double from, to;
+    };
+    for (const Case& c : {Case{"VF", nan, 6000.0}, Case{"VF", 1.0, nan}, Case{"PF", inf, 1.0}, Case{"TF", 500.0, -inf},
+                          Case{"TF", nan, nan}}) {
+        const double vals[2] = {c.from, c.to};
+        std::int32_t icont = 0;
+        std::int32_t info = 0;
+        TQMAP(c.option, 2, &none, &none, vals, &icont, &info);
+        EXPECT_EQ(info, 1027) << c.option << " " << c.from << " " << c.to;
+    }
+    EXPECT_EQ(calculate(), 0);
+}
 
 // Calls that took from a second to minutes: every single-phase iteration of the minimisation (the
 // driving force of an ordered phase at 0.5 K, the trial of a quasichemical liquid under a given
