@@ -199,10 +199,27 @@ def _listing_of(cls, routine, *args):
         cls._list_to_file()
         routine(*args)
     finally:
-        # The capture this call began is ended from the record of open captures, so that an
-        # interrupt between its start and the use of its name still closes it.
-        begun = _open_captures[earlier:]
-        text = cls._list_back(*begun[-1]) if begun else None
+        text = _end_capture_since(cls, earlier)
+    return text
+
+
+def _end_capture_since(cls, earlier):
+    """Ends the capture begun after the `earlier` open ones and returns its text (None if none
+    was begun). The capture is ended from the record of open captures, so that an interrupt
+    between its start and the use of its name still closes it; the end runs with interrupts held,
+    and one that comes as it begins is raised only once the capture is closed."""
+    interrupt = None
+    text = None
+    while True:
+        try:
+            with _interrupts_held():
+                begun = _open_captures[earlier:]
+                text = cls._list_back(*begun[-1]) if begun else None
+            break
+        except KeyboardInterrupt as error:
+            interrupt = error
+    if interrupt is not None:
+        raise interrupt
     return text
 
 

@@ -31,8 +31,8 @@ random.seed(int(sys.argv[3]))
 signal.signal(signal.SIGALRM, lambda *_: os.kill(os.getpid(), signal.SIGINT))
 interrupted = 0
 # Until enough runs were cut, whatever the machine's speed: a loaded machine cuts fewer.
-for _ in range(1500):
-    if interrupted >= 60:
+for _ in range(6000):
+    if interrupted >= 400:
         break
     try:
         signal.setitimer(signal.ITIMER_REAL, random.uniform(0.0, 0.003))
