@@ -314,6 +314,15 @@ def _refuse_nan(value: _Value, name: str) -> _Value:
     return value
 
 
+def _check_ia_ranges(IA_ranges: object) -> None:
+    """Refuses IA_ranges that are not a list, and NaN ends, before a target search on incoming amounts."""
+    if type(IA_ranges) is not list:
+        raise TypeError("Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__)
+    for i, (_ph, _pc, start, end) in enumerate(IA_ranges):
+        _refuse_nan(start, "the start of IA_ranges[%d]" % i)
+        _refuse_nan(end, "the end of IA_ranges[%d]" % i)
+
+
 def _check_list(value: object, name: str) -> None:
     """Refuses anything but an exact list or None, as a compiled list parameter does."""
     if value is not None and type(value) is not list:

@@ -16,6 +16,7 @@ from ..core import (
 )
 from .base import (
     FRIENDLY,
+    _check_ia_ranges,
     _check_keywords,
     _deprecated,
     _int32,
@@ -266,13 +267,7 @@ class EquilibriumCalculation(AbsoluteEquilibriumCalculationBase):
         Find incoming amounts of phase constituents, each within its (ph, pc, start, end) range, at
         which the target holds; returns a list of (ph, pc, amount) in the current amount unit.
         """
-        if type(IA_ranges) is not list:
-            raise TypeError(
-                "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
-            )
-        for i, (_ph, _pc, start, end) in enumerate(IA_ranges):
-            _refuse_nan(start, "the start of IA_ranges[%d]" % i)
-            _refuse_nan(end, "the end of IA_ranges[%d]" % i)
+        _check_ia_ranges(IA_ranges)
         cls._start_calc()
         i = 0
         while i < len(IA_ranges):

@@ -24,6 +24,7 @@ from ..core import (
 )
 from .base import (
     FRIENDLY,
+    _check_ia_ranges,
     _check_keywords,
     _check_list,
     _check_str,
@@ -32,7 +33,6 @@ from .base import (
     _Key,
     _loaded_phs,
     _real,
-    _refuse_nan,
     _result,
     _set_back,
 )
@@ -477,13 +477,7 @@ class StreamCalculation(EquilibriumCalculationBase, generated=stream_getters()):
 
         :return: None, unlike EquilibriumCalculation.calculate_eq_IA: the amounts found are read from the results
         """
-        if type(IA_ranges) is not list:
-            raise TypeError(
-                "Argument 'IA_ranges' has incorrect type (expected list, got %s)" % type(IA_ranges).__name__
-            )
-        for i, (_ph, _pc, start, end) in enumerate(IA_ranges):
-            _refuse_nan(start, "the start of IA_ranges[%d]" % i)
-            _refuse_nan(end, "the end of IA_ranges[%d]" % i)
+        _check_ia_ranges(IA_ranges)
         cls._start_calc()
         i = 0
         while i < len(IA_ranges):
