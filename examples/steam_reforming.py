@@ -2,8 +2,7 @@
 
 Loads the example data-file that comes with the package (C-H-O: an ideal gas and graphite),
 prints the gas composition and the amount of graphite every 100 K, and finds the temperatures
-where graphite appears and vanishes: a scan every 50 K brackets each change of the stable
-phases, and a temperature map over each bracket finds the boundary in it.
+where graphite appears and vanishes with one temperature map over the whole range.
 
 Run: python examples/steam_reforming.py
 """
@@ -16,7 +15,6 @@ FEED = {"CH4": 1.0, "H2O": 1.0}  # mol
 P_BAR = 1.0
 T_LOW, T_HIGH = 600.0, 1400.0  # K
 TABLE_STEP = 100.0  # K
-SCAN_STEP = 50.0  # K
 GRAPHITE = "C(graphite)"
 GAS_SPECIES = ("H2", "CO", "CO2", "CH4", "H2O")
 
@@ -62,21 +60,19 @@ def gas_table():
 
 
 def graphite_boundaries():
-    """[(T, "appears" or "vanishes")] on heating, from a scan and a temperature map per bracket.
+    """[(T, "appears" or "vanishes")] on heating, from one temperature map over the whole range.
 
-    A map is run between two scan points whose stable phases differ: a map over a range whose
-    two ends hold the same phases is no proof that nothing changes between them.
+    Both ends of the range hold the gas alone; the map looks between them all the same. Graphite
+    is the only phase that comes and goes, so its boundaries alternate.
     """
-    set_feed(EquilibriumCalculation)
-    scan = [(T, graphite_amount(equilibrium(T)) > 0.0) for T in temperatures(SCAN_STEP)]
+    set_feed(PhaseMapCalculation)
+    # The first record is the start of the map and the last its end; those between are boundaries.
+    records = PhaseMapCalculation.calculate_ph_txs_T(T_LOW, T_HIGH)
+    stable = graphite_amount(records[0]) > 0.0
     found = []
-    for (T_a, graphite_a), (T_b, graphite_b) in zip(scan, scan[1:]):
-        if graphite_a == graphite_b:
-            continue
-        # The first record is the start of the map and the last its end; those between are boundaries.
-        records = PhaseMapCalculation.calculate_ph_txs_T(T_a, T_b)
-        for record in records[1:-1]:
-            found.append((record.T, "vanishes" if graphite_a else "appears"))
+    for record in records[1:-1]:
+        stable = not stable
+        found.append((record.T, "appears" if stable else "vanishes"))
     return found
 
 

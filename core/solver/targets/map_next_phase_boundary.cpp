@@ -748,6 +748,39 @@ bool changes_before_end()
     return changes;
 }
 
+// Whether the stable set changes between the two ends of a temperature, pressure or volume map
+// whose ends hold the same phases (a phase that forms and leaves again in between). The end
+// point's results are calculated again after the scan.
+bool changes_between_ends()
+{
+    TargetSearchState& s = state();
+    CalculationControl& c = control();
+    double a = 0.0;
+    double b = 0.0;
+    switch (c.target_variable) {
+    case 1: a = std::log(s.saved_pressure), b = std::log(c.pressure); break;
+    case 2: a = std::log(s.saved_volume), b = std::log(c.volume); break;
+    case 3: a = s.saved_temperature, b = c.temperature; break;
+    default: return false;
+    }
+    if (!(std::isfinite(a) && std::isfinite(b)) || a == b) return false;
+    PhaseSet ends;
+    copy_set(ends, s.stable_now);
+    const TargetSearchState kept = s;
+    const CalculationControl kept_control = c;
+    double inside = a;
+    double changed_at = b;
+    const bool changes = scan_for_set_change(ends, a, b, inside, changed_at);
+    s = kept;
+    c = kept_control;
+    s.trial_held = kFalse;
+    solve_map_trial(true);
+    if (c.calculation_code <= kCalcDone) settle_trial(true);
+    s = kept;
+    c.calculation_code = kept_control.calculation_code;
+    return changes;
+}
+
 // A stable order/disorder partner at the boundary: just past it, one of the two forms stays.
 void settle_partner_at_boundary()
 {
@@ -792,7 +825,8 @@ void finish_map_end_point(int entry_code)
     if (entry_code == kCalcMapEndPoint || entry_code > kCalcDone) {
         copy_set(s.stable_previous, s.stable_reported);
         copy_set(s.stable_reported, s.stable_now);
-        c.calculation_code = same_sets(s.stable_previous, s.stable_reported) ? kCalcDone : kCalcMapFirstBoundary;
+        const bool same = same_sets(s.stable_previous, s.stable_reported);
+        c.calculation_code = same && !changes_between_ends() ? kCalcDone : kCalcMapFirstBoundary;
         return;
     }
     copy_set(s.stable_reported, s.stable_now);

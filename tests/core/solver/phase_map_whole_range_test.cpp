@@ -22,8 +22,7 @@ using testing::set_condition;
 struct MapCase {
     const char* name;
     const char* file;
-    double a;  // incoming A, mol
-    double b;  // incoming B, mol
+    std::vector<double> incoming;  // mol of each component
     double from;
     double to;
     std::size_t boundaries;
@@ -39,8 +38,7 @@ void load(const MapCase& c)
     testing::start_clean();
     ASSERT_EQ(testing::read_ascii(c.file), 0) << c.file;
     ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
-    ASSERT_EQ(set_condition("IA", 0, 1, c.a), 0);
-    ASSERT_EQ(set_condition("IA", 0, 2, c.b), 0);
+    for (std::size_t i = 0; i < c.incoming.size(); ++i) ASSERT_EQ(set_condition("IA", 0, static_cast<int>(i) + 1, c.incoming[i]), 0);
 }
 
 // The stable phases of a fresh equilibrium at t, as a bit set; certified when asked.
@@ -52,7 +50,7 @@ std::uint64_t stable_set(double t, const MapCase& c, bool certify = false)
     std::int32_t info = -1;
     TQCE(" ", 1, &zero, &zero, vals, &info);
     EXPECT_EQ(info, 0) << "T " << t;
-    if (certify) testing::expect_general_certificate({c.a, c.b}, t);
+    if (certify) testing::expect_general_certificate(c.incoming, t);
     std::int32_t phases = 0;
     TQNOP(&phases, &info);
     std::uint64_t set = 0;
@@ -90,7 +88,8 @@ std::vector<double> reference_boundaries(const MapCase& c)
     return found;
 }
 
-// The temperatures of the boundaries a map from `from` to `to` reports, in map order.
+// The temperatures of the boundaries a map from `from` to `to` reports, in map order. The end
+// point's record is that of a fresh equilibrium there, however the map looked between its ends.
 std::vector<double> map_boundaries(const MapCase& c, double from, double to)
 {
     load(c);
@@ -101,12 +100,20 @@ std::vector<double> map_boundaries(const MapCase& c, double from, double to)
     std::vector<double> found;
     TQMAP("TF", 2, &zero, &zero, vals, &icont, &info);
     EXPECT_EQ(info, 0);
+    double end_g = 0.0;
     for (int calls = 0; info == 0 && icont > 0 && calls < 40; ++calls) {
         TQMAP("TN", 2, &zero, &zero, vals, &icont, &info);
         EXPECT_EQ(info, 0) << c.name << " call " << calls;
+        if (info == 0 && calls == 0) {
+            EXPECT_EQ(result("T", 0, 0), to);
+            end_g = result("G", 0, 0);
+        }
         if (info == 0 && calls >= 1) found.push_back(result("T", 0, 0));
     }
     EXPECT_EQ(icont, 0);
+    load(c);
+    stable_set(to, c);
+    EXPECT_NEAR(end_g, result("G", 0, 0), 1e-9 * std::fabs(end_g)) << c.name;
     return found;
 }
 
@@ -131,21 +138,24 @@ TEST_P(WholeRangeMap, FindsEveryBoundaryOfPointEquilibriaFromBothEnds)
 }
 
 // minimiser_regular_gap.dat: a regular liquid (L = 24943.53 J/mol) whose gap closes at 1500 K
-// for x_B = 0.5; ionic_liquid_two_boundaries.dat: (A+1)(B-2,Va) beside A2B(s) and a gas of A.
+// for x_B = 0.5; ionic_liquid_two_boundaries.dat: (A+1)(B-2,Va) beside A2B(s) and a gas of A;
+// the package's C-H-O data-file with 1 CH4 + 1 H2O: the gas alone at both ends of 600-1400 K,
+// graphite from 717.97 to 1108.76 K.
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, WholeRangeMap,
-    ::testing::Values(MapCase{"gap_critical", "minimiser_regular_gap.dat", 0.8884, 0.8539, 754.8, 1720.5, 1},
-                      MapCase{"gap_critical_near_end", "minimiser_regular_gap.dat", 0.0659, 0.0638, 980.0, 1504.5, 1},
-                      MapCase{"gap_boundary_inside_end", "minimiser_regular_gap.dat", 0.9, 0.85, 750.0, 1500.0, 1},
-                      MapCase{"ionic_three", "ionic_liquid_compounds.dat", 0.4239, 0.2118, 752.0, 2228.7, 3},
-                      MapCase{"ionic_fixture_four", "ionic_liquid_two_boundaries.dat", 0.667, 0.333, 300.0, 1500.0, 4}),
+    ::testing::Values(MapCase{"gap_critical", "minimiser_regular_gap.dat", {0.8884, 0.8539}, 754.8, 1720.5, 1},
+                      MapCase{"gap_critical_near_end", "minimiser_regular_gap.dat", {0.0659, 0.0638}, 980.0, 1504.5, 1},
+                      MapCase{"gap_boundary_inside_end", "minimiser_regular_gap.dat", {0.9, 0.85}, 750.0, 1500.0, 1},
+                      MapCase{"ionic_three", "ionic_liquid_compounds.dat", {0.4239, 0.2118}, 752.0, 2228.7, 3},
+                      MapCase{"ionic_fixture_four", "ionic_liquid_two_boundaries.dat", {0.667, 0.333}, 300.0, 1500.0, 4},
+                      MapCase{"graphite_window_same_ends", "../../python/quorvinvesk/data/carbon_hydrogen_oxygen.dat", {1.0, 6.0, 1.0}, 600.0, 1400.0, 2}),
     [](const ::testing::TestParamInfo<MapCase>& info) { return std::string(info.param.name); });
 
 // The gap's binodal in closed form: T = L (1 - 2x) / (R ln((1 - x)/x)).
 TEST(WholeRangeMapGap, TheCriticalBoundaryLiesOnTheBinodal)
 {
-    const MapCase c{"gap", "minimiser_regular_gap.dat", 0.8884, 0.8539, 754.8, 1720.5, 1};
-    const double x = c.b / (c.a + c.b);
+    const MapCase c{"gap", "minimiser_regular_gap.dat", {0.8884, 0.8539}, 754.8, 1720.5, 1};
+    const double x = c.incoming[1] / (c.incoming[0] + c.incoming[1]);
     const double binodal = 24943.53 * (1.0 - 2.0 * x) / (8.31451 * std::log((1.0 - x) / x));
     const std::vector<double> found = map_boundaries(c, c.from, c.to);
     ASSERT_EQ(found.size(), 1u);
