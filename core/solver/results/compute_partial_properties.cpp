@@ -22,6 +22,10 @@ namespace {
 constexpr double kTemperatureStep = 0.1;  // K
 
 constexpr double kPropertyFloor = 1e-6;
+// The lowest pressure at which a condensed phase's volume is differenced, bar. Below it the
+// steps, a share of the pressure, move the potentials by less than their last digits, and the
+// volume would come out as noise or 0; a condensed phase's volume hardly changes below it.
+constexpr double kLowestCondensedVolumePressure = 0.01;
 
 // Whether phase is an " IDBS " fluid phase, whose fluid constituents take their volumes from the
 // equation of state.
@@ -146,15 +150,16 @@ void add_magnetic_terms(int phase, int first, int last)
 // at both pressure steps. Then no potential of the phase moves with the pressure there, nor does
 // its internal equilibrium, which only those potentials drive: the relaxed volumes are 0, and the
 // two relaxations that would find them are spared. A phase with any pressure term shows it here.
-bool potentials_ignore_pressure(int first, int last, double p0, double step)
+bool potentials_ignore_pressure(int first, int last, double centre, double step)
 {
     SpeciesPropertyWork& w = species_property_work;
     const auto& mu = equilibrium_results.species_potential;
-    calculation_control.pressure = p0 - step;
+    const double p0 = calculation_control.pressure;
+    calculation_control.pressure = centre - step;
     ModelStatus status = compute_constituent_gibbs_energies(kCurrentComposition, kCurrentComposition);
     if (status == ModelStatus::ok) {
         for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = mu[j];
-        calculation_control.pressure = p0 + step;
+        calculation_control.pressure = centre + step;
         status = compute_constituent_gibbs_energies(kCurrentComposition, kCurrentComposition);
     }
     calculation_control.pressure = p0;
@@ -175,21 +180,23 @@ ModelStatus entry_volume_difference(int composition_mode)
     if (fluid_phase && last <= phase_table.last_model_constituent[phase]) return ModelStatus::ok;
 
     const double p0 = calculation_control.pressure;
-    const double step = (phase == 1 || fluid_phase) ? 0.001 * p0 : pressure_step(p0);
+    const bool gas_like = phase == 1 || fluid_phase;
+    const double centre = gas_like || !(p0 > 0.0) ? p0 : std::max(p0, kLowestCondensedVolumePressure);
+    const double step = gas_like ? 0.001 * p0 : pressure_step(centre);
     // At P = 0 there is no step to divide by; the volumes keep their initial values.
     if (!(step > 0.0)) return ModelStatus::ok;
 
     const int first = w.entry_first_nonfluid[1];
-    if (composition_mode == kRelaxed && phase != 1 && !fluid_phase && potentials_ignore_pressure(first, last, p0, step)) {
+    if (composition_mode == kRelaxed && !gas_like && potentials_ignore_pressure(first, last, centre, step)) {
         for (int j = first; j <= last; ++j) partial_properties.volume[j] = 0.0;
         return ModelStatus::ok;
     }
-    calculation_control.pressure = p0 - step;
+    calculation_control.pressure = centre - step;
     ModelStatus status = compute_constituent_gibbs_energies(kCurrentComposition, composition_mode);
     if (status == ModelStatus::ok) {
         // The fluid volumes are not needed any more; their slots hold g(P0 - step).
         for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = equilibrium_results.species_potential[j];
-        calculation_control.pressure = p0 + step;
+        calculation_control.pressure = centre + step;
         status = compute_constituent_gibbs_energies(kCurrentComposition, composition_mode);
     }
     calculation_control.pressure = p0;

@@ -10,6 +10,7 @@
 #include "setup/conditions.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/result_work.hpp"
+#include "solver/targets/target_search_in_limits.hpp"
 #include "solver/targets/target_search_state.hpp"
 
 namespace qv {
@@ -421,8 +422,13 @@ bool converged_now(bool flagged)
     const int v = c.target_variable;
     // A given volume: where the volume jumps at one pressure (the gas beside condensed phases at
     // their own pressure) the final state mixes the amounts of the two ends, which must then lie
-    // at one pressure; elsewhere the volume itself has been met.
-    if (input_offset_on(c.input_mode)) return fn > -1e-10 && fp < 1e-10 && fp != kFailed;
+    // at one pressure; elsewhere the volume itself has been met, by both ends or closely by one.
+    // Condensed phases alone meet a volume over a range of pressures, where the volume stays
+    // within its last digits of the given one and no bracket around it narrows.
+    if (input_offset_on(c.input_mode)) {
+        const double met = kGivenVolumeMetShare * std::fabs(c.target_value);
+        return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(fn) <= met || (fp != kFailed && std::fabs(fp) <= met);
+    }
     if (c.target_kind == kTargetFormation && c.target_value > 0.0) return std::fabs(xp) * 1e-8 > d;
     if (v >= 1 && v <= 3 && !flagged) return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(xp) * 1e-6 > d;
     if (v == 4) {

@@ -562,6 +562,10 @@ bool settle_between_ends()
     place_absent_mixture_phases(t);
     compute_equilibrium_results();
     record_stable_phases();
+    // The volume of a mixture of two states at one pressure is the mixture of their volumes; the
+    // pressure differences of the mixed amounts' energies would give it again only to their
+    // last digits.
+    if (mixed && volume_target) c.total_volume = c.target_value + (1.0 - t) * s.negative_value + t * s.positive_value;
     if (mixed) return mixed_state_holds();
     if (!both_genuine || !property_target()) return true;
     const double missed = std::max(std::fabs(s.negative_value), std::fabs(s.positive_value));
@@ -754,6 +758,93 @@ void target_search_in_limits()
     apply_trial_value();
 }
 
+namespace {
+
+// Bisections of ln P that bring the 132 units between the pressure limits down to one pressure.
+constexpr int kMaxVolumeBisections = 80;
+constexpr double kOnePressure = 1e-10;  // in ln P, as the bracket ends of one pressure
+
+// The given volume's miss (system volume less the given one) of a fresh equilibrium at ln P = u,
+// recorded as a bracket end of its sign; kFailed when the equilibrium fails.
+double volume_miss_at(double u, int stage)
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    s.trial_value = u;
+    apply_trial_value();
+    solve_equilibrium(kStartFresh);
+    if (c.calculation_code > kCalcDone) return kFailed;
+    c.calculation_code = kCalcDone;
+    s.stage_values[stage] = evaluate_trial();
+    record_trial_in_bracket(stage);
+    return s.stage_values[stage];
+}
+
+// A trial below the given volume and one above it, in `below` and `above` (ln P): the ends the
+// first search left, else trials from 1 bar outwards in steps that double, towards the pressures
+// whose volume is on the other side. False when the limits or a failed equilibrium come first.
+bool bracket_given_volume(const SearchRange& range, double& below, double& above)
+{
+    const TargetSearchState& s = target_search_state;
+    if (s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0 && s.positive_value != kFailed) {
+        below = s.negative_point;
+        above = s.positive_point;
+        const double f_below = volume_miss_at(below, 1);
+        const double f_above = f_below < 0.0 && f_below != kFailed ? volume_miss_at(above, 3) : kFailed;
+        return f_above > 0.0 && f_above != kFailed;
+    }
+    const double start = std::min(std::max(0.0, range.lower), range.upper);
+    const double f_start = volume_miss_at(start, 1);
+    if (f_start == kFailed) return false;
+    // The volume falls as the pressure rises.
+    double step = f_start < 0.0 ? -1.0 : 1.0;
+    double u = start;
+    double f = f_start;
+    while ((f < 0.0) == (f_start < 0.0)) {
+        if (u == range.lower || u == range.upper) return false;
+        u = std::min(std::max(start + step, range.lower), range.upper);
+        f = volume_miss_at(u, 3);
+        if (f == kFailed) return false;
+        step *= 2.0;
+    }
+    below = f_start < 0.0 ? start : u;
+    above = f_start < 0.0 ? u : start;
+    return true;
+}
+
+// Halves ln P between a trial below the given volume and one above it, keeping the trial of each
+// sign; ends on a trial that meets the volume, or on ends at one pressure, whose amounts are
+// mixed to fill it (a gas beside condensed phases at their own pressure, whose amount the
+// minimiser resolves no finer than its tolerance). False, with the code as the first search left
+// it, when no bracket is found or an equilibrium fails.
+bool bisect_given_volume()
+{
+    CalculationControl& c = calculation_control;
+    const int code = c.calculation_code;
+    const SearchRange range = search_range(1);
+    const double met = kGivenVolumeMetShare * std::fabs(c.target_value);
+    double below = 0.0;
+    double above = 0.0;
+    bool found = range.code == kCalcDone && bracket_given_volume(range, below, above);
+    for (int i = 0; found && i < kMaxVolumeBisections && std::fabs(below - above) >= kOnePressure; ++i) {
+        const double u = 0.5 * (below + above);
+        const double f = volume_miss_at(u, 3);
+        if (f == kFailed) {
+            found = false;
+        } else if (std::fabs(f) <= met) {
+            c.calculation_code = kCalcDone;
+            return true;
+        } else {
+            (f < 0.0 ? below : above) = u;
+        }
+    }
+    if (found && std::fabs(below - above) < kOnePressure && settle_between_ends() && c.calculation_code == kCalcDone) return true;
+    c.calculation_code = code;
+    return false;
+}
+
+}  // namespace
+
 void search_constant_volume_pressure()
 {
     CalculationControl& control = calculation_control;
@@ -763,6 +854,8 @@ void search_constant_volume_pressure()
     control.target_value = control.volume;
     control.volume = 0.0;
     target_search_in_limits();
+    const bool met = std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value;
+    if (control.calculation_code != kCalcDone || !met) bisect_given_volume();
     // The search stops on a bracket; a state whose volume is not the given one (the volume jumps
     // between the bracket ends within one set of phases) is no answer.
     if (control.calculation_code == kCalcDone &&

@@ -14,12 +14,16 @@ void target_search_in_limits();
 // The relative deviation from a given volume that a reported state may keep: the volumes are
 // pressure differences of the Gibbs energies, an ideal gas's exact to about 3e-7.
 inline constexpr double kGivenVolumeTolerance = 1e-6;
+// The share of a given volume within which one trial of its pressure search meets it: condensed
+// phases alone meet a volume over a range of pressures, within the last digits of their volumes.
+inline constexpr double kGivenVolumeMetShare = 1e-7;
 
 // The pressure at which the system fills the given volume CalculationControl::volume, when no
 // gas phase formed at the pressure tried or the minimiser's state misses the amounts or the
 // volume: a target search on the system volume over the pressure, whose end states must lie at
-// one pressure where the volume jumps. A final state whose volume misses the given one by more
-// than kGivenVolumeTolerance is refused with code 6. The volume, the variable and the input mode
+// one pressure where the volume jumps; where that search ends without the volume, a bisection of
+// ln P between a trial below the volume and one above it. A final state whose volume misses the
+// given one by more than kGivenVolumeTolerance is refused with code 6. The volume, the variable and the input mode
 // are as before afterwards.
 void search_constant_volume_pressure();
 
