@@ -123,11 +123,13 @@ QV_API void TQCSUM(const int32_t* INDEXP, const int32_t* INDEXC, const char* OPT
  * TQSETC "VT" gives the total volume (the pressure becomes 1 bar until the calculation finds the
  * one that fills it). Where the volume is met by a whole range of pressures, as with condensed
  * phases only whose volume does not change with pressure (or that have no volume data), the
- * calculation reports the state in which a trace of gas fills the given volume: at the pressure
- * that gas has over the condensed phases, their vapour or decomposition pressure (often 1e-15
- * bar or far below), with the amount of gas P V / (R T). The condensed phases are those of any
- * pressure in the range. Where no gas can fill the volume within the pressure limits of the
- * search, the calculation fails with a numbered error instead. */
+ * calculation reports the state in which a trace of gas fills the rest of the given volume: at
+ * the pressure that gas has over the condensed phases, their vapour or decomposition pressure
+ * (often 1e-15 bar or far below), with the amount of gas P V / (R T). A volume the condensed
+ * phases fill by themselves (within 1e-7 of it) is reported at the first pressure the search
+ * finds it at, without gas. The condensed phases are those of any pressure in the range; their
+ * volumes below 0.01 bar are those at 0.01 bar. Where no state has the volume within the
+ * pressure limits of the search, the calculation fails with a numbered error instead. */
 QV_API void TQSETC(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                    const double* VAL, int32_t* NUMCON, int32_t* INFO);
 QV_API void TQREMC(const int32_t* NUMCON, int32_t* INFO);

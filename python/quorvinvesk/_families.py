@@ -31,11 +31,13 @@ _SYSTEM_NOTES = {
         "(`calculate_eq_V` is a target search, not this).\n\n"
         "Where the volume is met by a whole range of pressures, as with condensed phases only\n"
         "whose volume does not change with pressure (or that have no volume data), the result is\n"
-        "the state in which a trace of gas fills the given volume: at the pressure that gas has\n"
-        "over the condensed phases, their vapour or decomposition pressure (often 1e-15 bar or far\n"
-        "below), with the amount of gas P V / (R T). The condensed phases are those of any\n"
-        "pressure in the range. Where no gas can fill the volume within the pressure limits of\n"
-        "the search, the core's error is raised instead.\n\n"
+        "the state in which a trace of gas fills the rest of the given volume: at the pressure\n"
+        "that gas has over the condensed phases, their vapour or decomposition pressure (often\n"
+        "1e-15 bar or far below), with the amount of gas P V / (R T). A volume the condensed\n"
+        "phases fill by themselves (within 1e-7 of it) is reported at the first pressure the\n"
+        "search finds it at, without gas. The condensed phases are those of any pressure in the\n"
+        "range; their volumes below 0.01 bar are those at 0.01 bar. Where no state has the volume\n"
+        "within the pressure limits of the search, the core's error is raised instead.\n\n"
     ),
 }
 _PHASE_CONDITIONS = {

@@ -10,12 +10,11 @@ change with pressure below 1 bar, so a volume they meet alone is met by a range 
 """
 
 import random
+from pathlib import Path
 
 import pytest
 
 import certificate
-
-from pathlib import Path
 
 DATA = Path(__file__).resolve().parents[2] / "data"
 R_DM3_BAR = 0.0831451  # dm3 bar / (mol K)
@@ -111,7 +110,6 @@ def test_the_volume_a_state_reports_gives_that_state_back(system_state_restored,
         eq.set_eq_P(P)
         eq.calculate_eq()
         V = eq.get_eq_VT()
-        G = eq.get_eq_G()
         # Phases without volume data have none; 0 is no volume to give.
         if V > 0.0:
             _at_given_volume(friendly, name, T, amounts, V)
