@@ -138,3 +138,28 @@ def test_a_trace_of_gas_at_the_vapour_pressure_fills_the_volume_above_the_liquid
         eq.set_eq_P(P * factor)
         stable = [phase.name for phase in eq.calculate_eq(return_result=True).get_stable_phases()]
         assert (stable == ["LIQUID"]) == alone, (factor, stable)
+
+
+# data file, T (K), amounts, the phases stable from 0.5 bar down to the lowest pressure (bar)
+LOW_PRESSURE_CASES = [
+    ("gas_liquid_magnetic.dat", 1015.22, [0.48563, 0.45771, 0.41259], ["LIQUID"], 2e-11),
+    ("named_functions.dat", 500.284, [0.81362, 0.27676], ["Al(s)", "AlCu(s)"], 1e-20),
+]
+
+
+@pytest.mark.parametrize("name, T, amounts, phases, lowest", LOW_PRESSURE_CASES)
+def test_condensed_volumes_at_low_pressure_are_those_of_a_moderate_one(
+    system_state_restored, name, T, amounts, phases, lowest
+):
+    # Their volumes hardly change with pressure below 1 bar; pressure differences of their
+    # energies a share of a pressure of 1e-11 bar wide gave noise there, or 0.
+    friendly = system_state_restored
+    eq = _load(friendly, name, T, amounts)
+    volumes = []
+    for P in [0.5, 1e-3, 1e-8, lowest]:
+        eq.set_eq_P(P)
+        result = eq.calculate_eq(return_result=True)
+        assert [phase.name for phase in result.get_stable_phases()] == phases
+        volumes.append(eq.get_eq_VT())
+    assert volumes[0] > 0.0
+    assert volumes[1:] == pytest.approx([volumes[0]] * 3, rel=1e-6)
