@@ -816,11 +816,12 @@ bool bracket_given_volume(const SearchRange& range, double& below, double& above
 // sign; ends on a trial that meets the volume, or on ends at one pressure, whose amounts are
 // mixed to fill it (a gas beside condensed phases at their own pressure, whose amount the
 // minimiser resolves no finer than its tolerance). False, with the code as the first search left
-// it, when no bracket is found or an equilibrium fails.
+// it and the pressure it left, when no bracket is found or an equilibrium fails.
 bool bisect_given_volume()
 {
     CalculationControl& c = calculation_control;
     const int code = c.calculation_code;
+    const double pressure = c.pressure;
     const SearchRange range = search_range(1);
     const double met = kGivenVolumeMetShare * std::fabs(c.target_value);
     double below = 0.0;
@@ -840,6 +841,7 @@ bool bisect_given_volume()
     }
     if (found && std::fabs(below - above) < kOnePressure && settle_between_ends() && c.calculation_code == kCalcDone) return true;
     c.calculation_code = code;
+    c.pressure = pressure;
     return false;
 }
 
