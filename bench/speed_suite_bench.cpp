@@ -322,3 +322,29 @@ void per_small_sublattice_phase(benchmark::State& state)
 BENCHMARK(per_small_sublattice_phase);
 
 }  // namespace
+
+namespace {
+
+// What a never-stable extra copy of a mixture phase adds to a cold equilibrium: the oxysulfide
+// quadruplet melt (a gas and four solids beside it) and the ionic liquid, each with a copy of
+// its liquid 30 kJ/mol higher.
+void per_absent_quadruplet_copy(benchmark::State& state)
+{
+    const std::vector<double> amounts{1.0, 0.5, 0.2};
+    added_cost(state,
+               {{"../../tests/data/oxysulfide_melt.dat", amounts, 1500.0},
+                {"speed_quadruplet_melt_absent_copy.dat", amounts, 1500.0}},
+               {0.0, 1.0});
+}
+BENCHMARK(per_absent_quadruplet_copy);
+
+void per_absent_ionic_copy(benchmark::State& state)
+{
+    const std::vector<double> amounts{1.0, 1.2};
+    added_cost(state,
+               {{"speed_ionic_liquid_1.dat", amounts, 1200.0}, {"speed_ionic_liquid_absent_copy.dat", amounts, 1200.0}},
+               {0.0, 1.0});
+}
+BENCHMARK(per_absent_ionic_copy);
+
+}  // namespace

@@ -159,14 +159,29 @@ def sublattice_block(name, shift):
     return out
 
 
-def ionic_liquid(sublattice_phases=1):
+def raised(block, name, shift):
+    """A copy of a phase block under another name, its end members `shift` J/mol higher."""
+    out = [name]
+    for line in block[1:]:
+        if line.startswith("6000.0 "):
+            v = line.split()
+            v[1] = f"{float(v[1]) + shift:.1f}"
+            line = " ".join(v)
+        out.append(line)
+    return out
+
+
+def ionic_liquid(sublattice_phases=1, absent_copy=False):
     gas = AB_GAS14
+    liquids = [3, 3] if absent_copy else [3]
     out = header("Speed suite: binary ionic liquid, 12 compounds, sublattice phases, gas of 14",
-                 ["A", "B"], [30.0, 40.0], [len(gas), 3] + [2] * sublattice_phases, len(IONIC_COMPOUNDS12))
+                 ["A", "B"], [30.0, 40.0], [len(gas)] + liquids + [2] * sublattice_phases, len(IONIC_COMPOUNDS12))
     out += ["GAS", "IDMX"]
     for name, s, h, entropy in gas:
         out += species(name, s, h, -entropy)
     out += IONIC_LIQUID_BLOCK
+    if absent_copy:
+        out += raised(IONIC_LIQUID_BLOCK, "IONIC_LIQ_HIGH", 30000.0)
     for k in range(sublattice_phases):
         out += sublattice_block(f"SUBLATTICE_{k + 1}", 3000.0 * k)
     for name, s, h, entropy in IONIC_COMPOUNDS12:
@@ -206,6 +221,19 @@ def ternary_sublattice(sublattice_phases=1):
     return out
 
 
+# --- 5: the oxysulfide quadruplet melt with a never-stable second melt -------------------------
+def quadruplet_melt_with_absent_copy():
+    with open("../../tests/data/oxysulfide_melt.dat") as f:
+        lines = f.read().split("\n")
+    start = lines.index("OXYSULFIDE")
+    end = next(i for i in range(start, len(lines)) if lines[i].startswith("Cu(s)"))
+    block = lines[start:end]
+    counts = lines[1].split()
+    lines[0] = title("Speed suite: the oxysulfide quadruplet melt beside a copy 30 kJ/mol higher")
+    lines[1] = " ".join([counts[0], "3"] + counts[2:4] + [counts[3], counts[4]])
+    return lines[:end] + raised(block, "OXYSULFIDE_HIGH", 30000.0) + lines[end:-1]
+
+
 def write(name, lines):
     with open(name, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -217,6 +245,8 @@ if __name__ == "__main__":
     write("speed_gas_co_graphite.dat", co_gas_graphite())
     write("speed_gas_ho_water.dat", ho_gas_water())
     write("speed_polynomial_liquid.dat", polynomial_liquid())
+    write("speed_ionic_liquid_absent_copy.dat", ionic_liquid(1, absent_copy=True))
+    write("speed_quadruplet_melt_absent_copy.dat", quadruplet_melt_with_absent_copy())
     for k in (1, 2, 3):
         write(f"speed_ionic_liquid_{k}.dat", ionic_liquid(k))
         write(f"speed_ternary_sublattice_{k}.dat", ternary_sublattice(k))

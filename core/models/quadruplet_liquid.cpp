@@ -35,6 +35,14 @@ double equivalent(int slot, int s) { return solution_model_state.equivalent_frac
 // The sublattice of a member position: 1 and 2 on the first, 3 and 4 on the second.
 int sublattice_of(int position) { return position <= 2 ? 1 : 2; }
 
+// x^e; the exponents of the data are mostly 0 and 1, which need no pow (the same values).
+double raised_to(double x, double e)
+{
+    if (e == 1.0) return x;
+    if (e == 0.0) return 1.0;
+    return std::pow(x, e);
+}
+
 // A constituent the pairs formed (additional constituents and unformed slots have no members).
 bool has_members(int j) { return member_slot(j, 1) > 0 && member_slot(j, 3) > 0; }
 
@@ -171,7 +179,7 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
         out.formed = false;
         return out;
     }
-    const double power = std::pow(qr, e);
+    const double power = raised_to(qr, e);
     const double f = pair_sum(t3) / sigma * power;
     const double h = e * f / qr;
     out.value = f;
@@ -230,7 +238,7 @@ void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides&
     double binary = 0.0;
     double xa = 0.0, xb = 0.0, d = 0.0;
     if (tag == 'G') {
-        binary = std::pow(ya * rs, e1) * std::pow(yb * rs, e2);
+        binary = raised_to(ya * rs, e1) * raised_to(yb * rs, e2);
     } else {
         d = (ya - yb) * rs / 2.0;
         xa = 0.5 + d;
@@ -251,7 +259,7 @@ void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides&
         const double rest = 1.0 - pc;
         if (!(rest > 0.0)) return;
         third.kind = ThirdFactor::Kind::slot;
-        third.by_slot = std::pow(rest, e);
+        third.by_slot = raised_to(rest, e);
         third.value = equivalent(s3, s.common) * third.by_slot;
         third.by_common = -e * third.value / rest;
     } else if (t3 >= r.f && t3 <= r.d) {
@@ -342,7 +350,7 @@ void reciprocal_term(const ModelInputs& in, int p, int q, int k)
     if (j == 0 || !(x[j] > 0.0)) return;
     const double e1 = excess_parameter_data.parameter_constituents(q, 5);
     if (!(e1 * std::log(x[j]) > -kLnHuge)) return;
-    const double value = 0.5 * excess_parameter_data.parameter_value[q] * std::pow(x[j], e1);
+    const double value = 0.5 * excess_parameter_data.parameter_value[q] * raised_to(x[j], e1);
     const double term = x[k] * value;
     work.excess_derivatives[j] += e1 * term / x[j];
     work.excess_derivatives[k] += value;
