@@ -234,6 +234,14 @@ BENCHMARK_CAPTURE(cold, polynomial_liquid_at_A2B, kPolynomialAtA2B);
 BENCHMARK_CAPTURE(cold, ionic_liquid_at_AB, kIonicAtAB);
 BENCHMARK_CAPTURE(cold, ionic_liquid_at_A2B3, kIonicAtA2B3);
 
+// The oxysulfide quadruplet melt and the ionic liquid, each beside a never-stable copy of its
+// liquid (per_absent_quadruplet_copy and per_absent_ionic_copy below compare them with the
+// systems without it).
+const SpeedSystem kQuadrupletWithCopy{"speed_quadruplet_melt_absent_copy.dat", {1.0, 0.5, 0.2}, 1500.0};
+const SpeedSystem kIonicWithCopy{"speed_ionic_liquid_absent_copy.dat", {1.0, 1.2}, 1200.0};
+BENCHMARK_CAPTURE(cold, quadruplet_melt_absent_copy, kQuadrupletWithCopy);
+BENCHMARK_CAPTURE(cold, ionic_liquid_absent_copy, kIonicWithCopy);
+
 BENCHMARK_CAPTURE(cold, gas_graphite, kGasGraphite);
 BENCHMARK_CAPTURE(cold, polynomial_liquid, kPolynomialLiquid);
 BENCHMARK_CAPTURE(cold, ionic_liquid, kIonicLiquid);
