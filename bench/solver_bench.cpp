@@ -41,6 +41,11 @@ const SystemCase kQuadrupletLiquid[] = {
     {"oxysulfide_melt.dat", {1.0, 0.5, 0.2}, 1500.0},
 };
 
+// The Fe-O-S quadruplet liquid alone (no other phase), off its joins.
+const SystemCase kQuadrupletMeltAlone[] = {
+    {"quadruplet_liquid.dat", {2.0, 1.2, 1.5}, 1675.0},
+};
+
 bool load(const SystemCase& c) { return qv::bench::load(c, QV_BENCH_DATA_DIR); }
 
 void report(benchmark::State& state, double equilibria, double iterations)
@@ -97,11 +102,13 @@ void cold_pair_liquid(benchmark::State& state) { cold_suite(state, kPairLiquid);
 void warm_pair_liquid(benchmark::State& state) { warm_suite(state, kPairLiquid); }
 void cold_quadruplet_liquid(benchmark::State& state) { cold_suite(state, kQuadrupletLiquid); }
 void warm_quadruplet_liquid(benchmark::State& state) { warm_suite(state, kQuadrupletLiquid); }
+void cold_quadruplet_melt_alone(benchmark::State& state) { cold_suite(state, kQuadrupletMeltAlone); }
 BENCHMARK(cold);
 BENCHMARK(warm);
 BENCHMARK(cold_pair_liquid);
 BENCHMARK(warm_pair_liquid);
 BENCHMARK(cold_quadruplet_liquid);
 BENCHMARK(warm_quadruplet_liquid);
+BENCHMARK(cold_quadruplet_melt_alone);
 
 }  // namespace

@@ -133,16 +133,19 @@ void warm(benchmark::State& state, const SpeedSystem& system) { warm_run(state, 
 void cold_with_properties(benchmark::State& state, const SpeedSystem& system) { cold_run(state, system, true); }
 void warm_with_properties(benchmark::State& state, const SpeedSystem& system) { warm_run(state, system, true); }
 
-// A calculation that cannot succeed: an activity condition no equilibrium can meet, made one
-// after the other from a fresh start. Prints the time per failed call and its ratio to a cold
-// successful calculation of the same system (without the condition).
+// A calculation that cannot succeed, made one after the other from a fresh start: an activity
+// condition no equilibrium can meet, incoming amounts no phase can hold, or a target no
+// temperature reaches. Prints the time per failed call and its ratio to a cold successful
+// calculation of the same system (without the condition, at its own amounts).
 struct FailingCase {
     SpeedSystem system;
-    const char* option;  // "AC"
+    const char* option;  // "AC", "AT"; nullptr: no condition
     std::int32_t phase;
     std::int32_t constituent;
     double value;
-    double temperature = 0.0;  // K; 0: the system's own
+    double temperature = 0.0;             // K; 0: the system's own
+    std::vector<double> amounts{};        // incoming amounts in place of the system's; empty: its own
+    const char* mode = " ";               // TQCE's option: "T" searches the temperature from it
 };
 
 // Fe(s) at activity 2: the spinel's Fe+2:Va end member (composition Fe) lies above activity 1.
@@ -158,6 +161,12 @@ const FailingCase kFailingProportion{{"speed_polynomial_liquid.dat", {0.4, 0.6},
 // The spinel's Fe+2:O-2 at activity 1 at 1700 K: beside Fe+3:O-2 of the same composition the
 // spinel lies above activity 1, which no test before the iterations shows.
 const FailingCase kFailingSpinel{kTernarySublattice, "AC", 2, 1, 1.0, 1700.0};
+// A negative amount of oxygen: every phase holds oxygen at zero or more, so no mass balance.
+const FailingCase kInfeasibleTernary{kTernarySublattice, nullptr, 0, 0, 0.0, 0.0, {0.6, 0.3, -0.2}};
+const FailingCase kInfeasibleIonic{kIonicLiquid, nullptr, 0, 0, 0.0, 0.0, {1.0, -0.3}};
+// The liquid at activity 2 as the target of a temperature search: no temperature reaches it.
+const FailingCase kUnreachablePolynomial{kPolynomialLiquid, "AT", 2, 1, 2.0, 0.0, {}, "T"};
+const FailingCase kUnreachableIonic{kIonicLiquid, "AT", 2, 1, 2.0, 0.0, {}, "T"};
 
 double seconds_per_success(const SpeedSystem& system, int rounds)
 {
@@ -167,22 +176,35 @@ double seconds_per_success(const SpeedSystem& system, int rounds)
     return seconds_since(start) / rounds;
 }
 
+// The failing calculation at temperature t; true when it succeeds after all.
+bool calculate_failing(const FailingCase& c, double t)
+{
+    if (*c.mode == ' ') return calculate_at(t, false);
+    const std::int32_t zero = 0;
+    std::int32_t info = 0;
+    const double vals[2] = {t, 0.0};
+    TQCE(c.mode, 1, &zero, &zero, vals, &info);
+    return info == 0;
+}
+
 void failing(benchmark::State& state, const FailingCase& c)
 {
     SpeedSystem system = c.system;
     if (c.temperature > 0.0) system.temperature = c.temperature;
     const double success = seconds_per_success(system, 200);
-    if (!load(c.system)) return state.SkipWithError(c.system.file);
+    SpeedSystem failing_system = c.system;
+    if (!c.amounts.empty()) failing_system.amounts = c.amounts;
+    if (!load(failing_system)) return state.SkipWithError(c.system.file);
     std::int32_t number = 0;
     std::int32_t info = 0;
-    TQSETC(c.option, 2, &c.phase, &c.constituent, &c.value, &number, &info);
-    const double t = c.temperature > 0.0 ? c.temperature : c.system.temperature;
-    if (info != 0 || calculate_at(t, false)) return state.SkipWithError("the condition is refused or met");
+    if (c.option != nullptr) TQSETC(c.option, 2, &c.phase, &c.constituent, &c.value, &number, &info);
+    const double t = system.temperature;
+    if (info != 0 || calculate_failing(c, t)) return state.SkipWithError("the condition is refused or met");
     double calls = 0.0;
     double seconds = 0.0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(calculate_at(t, false));
+        benchmark::DoNotOptimize(calculate_failing(c, t));
         seconds += seconds_since(start);
         calls += 1.0;
     }
@@ -197,6 +219,28 @@ BENCHMARK_CAPTURE(failing, ionic_liquid, kFailingIonic);
 BENCHMARK_CAPTURE(failing, polynomial_liquid, kFailingPolynomial);
 BENCHMARK_CAPTURE(failing, polynomial_liquid_proportion, kFailingProportion);
 BENCHMARK_CAPTURE(failing, ternary_sublattice_spinel, kFailingSpinel);
+BENCHMARK_CAPTURE(failing, ternary_sublattice_infeasible, kInfeasibleTernary);
+BENCHMARK_CAPTURE(failing, ionic_liquid_infeasible, kInfeasibleIonic);
+BENCHMARK_CAPTURE(failing, polynomial_liquid_unreachable, kUnreachablePolynomial);
+BENCHMARK_CAPTURE(failing, ionic_liquid_unreachable, kUnreachableIonic);
+
+// Incoming amounts in the exact proportion of a compound beside a liquid: these must succeed.
+const SpeedSystem kPolynomialAtAB{"speed_polynomial_liquid.dat", {0.5, 0.5}, 1050.0};
+const SpeedSystem kPolynomialAtA2B{"speed_polynomial_liquid.dat", {2.0 / 3.0, 1.0 / 3.0}, 1050.0};
+const SpeedSystem kIonicAtAB{"speed_ionic_liquid_1.dat", {1.0, 1.0}, 1200.0};
+const SpeedSystem kIonicAtA2B3{"speed_ionic_liquid_1.dat", {0.4, 0.6}, 1200.0};
+BENCHMARK_CAPTURE(cold, polynomial_liquid_at_AB, kPolynomialAtAB);
+BENCHMARK_CAPTURE(cold, polynomial_liquid_at_A2B, kPolynomialAtA2B);
+BENCHMARK_CAPTURE(cold, ionic_liquid_at_AB, kIonicAtAB);
+BENCHMARK_CAPTURE(cold, ionic_liquid_at_A2B3, kIonicAtA2B3);
+
+// The oxysulfide quadruplet melt and the ionic liquid, each beside a never-stable copy of its
+// liquid (per_absent_quadruplet_copy and per_absent_ionic_copy below compare them with the
+// systems without it).
+const SpeedSystem kQuadrupletWithCopy{"speed_quadruplet_melt_absent_copy.dat", {1.0, 0.5, 0.2}, 1500.0};
+const SpeedSystem kIonicWithCopy{"speed_ionic_liquid_absent_copy.dat", {1.0, 1.2}, 1200.0};
+BENCHMARK_CAPTURE(cold, quadruplet_melt_absent_copy, kQuadrupletWithCopy);
+BENCHMARK_CAPTURE(cold, ionic_liquid_absent_copy, kIonicWithCopy);
 
 BENCHMARK_CAPTURE(cold, gas_graphite, kGasGraphite);
 BENCHMARK_CAPTURE(cold, polynomial_liquid, kPolynomialLiquid);
@@ -284,5 +328,31 @@ void per_small_sublattice_phase(benchmark::State& state)
                {1.0, 2.0, 3.0});
 }
 BENCHMARK(per_small_sublattice_phase);
+
+}  // namespace
+
+namespace {
+
+// What a never-stable extra copy of a mixture phase adds to a cold equilibrium: the oxysulfide
+// quadruplet melt (a gas and four solids beside it) and the ionic liquid, each with a copy of
+// its liquid 30 kJ/mol higher.
+void per_absent_quadruplet_copy(benchmark::State& state)
+{
+    const std::vector<double> amounts{1.0, 0.5, 0.2};
+    added_cost(state,
+               {{"../../tests/data/oxysulfide_melt.dat", amounts, 1500.0},
+                {"speed_quadruplet_melt_absent_copy.dat", amounts, 1500.0}},
+               {0.0, 1.0});
+}
+BENCHMARK(per_absent_quadruplet_copy);
+
+void per_absent_ionic_copy(benchmark::State& state)
+{
+    const std::vector<double> amounts{1.0, 1.2};
+    added_cost(state,
+               {{"speed_ionic_liquid_1.dat", amounts, 1200.0}, {"speed_ionic_liquid_absent_copy.dat", amounts, 1200.0}},
+               {0.0, 1.0});
+}
+BENCHMARK(per_absent_ionic_copy);
 
 }  // namespace

@@ -52,6 +52,38 @@ def gas_graphite(n):
     return out
 
 
+# --- 1b: two-element gases beside their condensed phases ----------------------------------
+CO_GAS = [  # name, (C, O), H, S
+    ("CO", (1, 1), -110530.0, 197.66), ("CO2", (1, 2), -393520.0, 213.79), ("O2", (0, 2), 0.0, 205.15),
+    ("O", (0, 1), 249170.0, 161.06), ("C", (1, 0), 716680.0, 158.10), ("C2", (2, 0), 830460.0, 199.40),
+    ("C3", (3, 0), 839960.0, 237.20), ("C2O", (2, 1), 286600.0, 233.10), ("O3", (0, 3), 142670.0, 238.93),
+]
+HO_GAS = [  # name, (H, O), H, S
+    ("H2", (2, 0), 0.0, 130.68), ("H2O", (2, 1), -241826.0, 188.84), ("O2", (0, 2), 0.0, 205.15),
+    ("H", (1, 0), 217998.0, 114.72), ("O", (0, 1), 249170.0, 161.06), ("OH", (1, 1), 37300.0, 183.74),
+    ("HO2", (1, 2), 12020.0, 229.10), ("H2O2", (2, 2), -135880.0, 232.99),
+]
+
+
+def two_element_gas(text, elements, masses, gas, solids):
+    out = header(text, elements, masses, [len(gas)], len(solids))
+    out += ["GAS", "IDMX"]
+    for name, s, h, entropy in gas + solids:
+        out += species(name, s, h, -entropy)
+    return out
+
+
+def co_gas_graphite():
+    return two_element_gas("Speed suite: C-O ideal gas of 9 species with graphite", ["C", "O"], [12.011, 15.999],
+                           CO_GAS, [("C(graphite)", (1, 0), 0.0, 5.74)])
+
+
+def ho_gas_water():
+    # Liquid water with a constant heat of vaporisation: it condenses below some 370 K at 1 bar.
+    return two_element_gas("Speed suite: H-O ideal gas of 8 species with liquid water", ["H", "O"], [1.008, 15.999],
+                           HO_GAS, [("H2O(l)", (2, 1), -285830.0, 69.95)])
+
+
 # --- 2: binary polynomial liquid, a gas of 6 species, 8 compounds --------------------------
 # Volatile enough to matter at high temperature, not to take the condensed phases.
 AB_GAS6 = [("A(g)", (1, 0), 300000.0, 110.0), ("A2(g)", (2, 0), 430000.0, 180.0), ("B(g)", (0, 1), 290000.0, 105.0),
@@ -127,14 +159,29 @@ def sublattice_block(name, shift):
     return out
 
 
-def ionic_liquid(sublattice_phases=1):
+def raised(block, name, shift):
+    """A copy of a phase block under another name, its end members `shift` J/mol higher."""
+    out = [name]
+    for line in block[1:]:
+        if line.startswith("6000.0 "):
+            v = line.split()
+            v[1] = f"{float(v[1]) + shift:.1f}"
+            line = " ".join(v)
+        out.append(line)
+    return out
+
+
+def ionic_liquid(sublattice_phases=1, absent_copy=False):
     gas = AB_GAS14
+    liquids = [3, 3] if absent_copy else [3]
     out = header("Speed suite: binary ionic liquid, 12 compounds, sublattice phases, gas of 14",
-                 ["A", "B"], [30.0, 40.0], [len(gas), 3] + [2] * sublattice_phases, len(IONIC_COMPOUNDS12))
+                 ["A", "B"], [30.0, 40.0], [len(gas)] + liquids + [2] * sublattice_phases, len(IONIC_COMPOUNDS12))
     out += ["GAS", "IDMX"]
     for name, s, h, entropy in gas:
         out += species(name, s, h, -entropy)
     out += IONIC_LIQUID_BLOCK
+    if absent_copy:
+        out += raised(IONIC_LIQUID_BLOCK, "IONIC_LIQ_HIGH", 30000.0)
     for k in range(sublattice_phases):
         out += sublattice_block(f"SUBLATTICE_{k + 1}", 3000.0 * k)
     for name, s, h, entropy in IONIC_COMPOUNDS12:
@@ -174,6 +221,19 @@ def ternary_sublattice(sublattice_phases=1):
     return out
 
 
+# --- 5: the oxysulfide quadruplet melt with a never-stable second melt -------------------------
+def quadruplet_melt_with_absent_copy():
+    with open("../../tests/data/oxysulfide_melt.dat") as f:
+        lines = f.read().split("\n")
+    start = lines.index("OXYSULFIDE")
+    end = next(i for i in range(start, len(lines)) if lines[i].startswith("Cu(s)"))
+    block = lines[start:end]
+    counts = lines[1].split()
+    lines[0] = title("Speed suite: the oxysulfide quadruplet melt beside a copy 30 kJ/mol higher")
+    lines[1] = " ".join([counts[0], "3"] + counts[2:4] + [counts[3], counts[4]])
+    return lines[:end] + raised(block, "OXYSULFIDE_HIGH", 30000.0) + lines[end:-1]
+
+
 def write(name, lines):
     with open(name, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -182,7 +242,11 @@ def write(name, lines):
 if __name__ == "__main__":
     for n in (4, 8, 12, 14):
         write(f"speed_gas_graphite_{n}.dat", gas_graphite(n))
+    write("speed_gas_co_graphite.dat", co_gas_graphite())
+    write("speed_gas_ho_water.dat", ho_gas_water())
     write("speed_polynomial_liquid.dat", polynomial_liquid())
+    write("speed_ionic_liquid_absent_copy.dat", ionic_liquid(1, absent_copy=True))
+    write("speed_quadruplet_melt_absent_copy.dat", quadruplet_melt_with_absent_copy())
     for k in (1, 2, 3):
         write(f"speed_ionic_liquid_{k}.dat", ionic_liquid(k))
         write(f"speed_ternary_sublattice_{k}.dat", ternary_sublattice(k))

@@ -3,7 +3,9 @@
 #include "models/quadruplet_liquid.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
@@ -32,6 +34,14 @@ double pair_sum(int k) { return quadruplet_model_work.pair_sum[k]; }
 double equivalent(int slot, int s) { return solution_model_state.equivalent_fraction(slot, s); }
 // The sublattice of a member position: 1 and 2 on the first, 3 and 4 on the second.
 int sublattice_of(int position) { return position <= 2 ? 1 : 2; }
+
+// x^e; the exponents of the data are mostly 0 and 1, which need no pow (the same values).
+double raised_to(double x, double e)
+{
+    if (e == 1.0) return x;
+    if (e == 0.0) return 1.0;
+    return std::pow(x, e);
+}
 
 // A constituent the pairs formed (additional constituents and unformed slots have no members).
 bool has_members(int j) { return member_slot(j, 1) > 0 && member_slot(j, 3) > 0; }
@@ -169,7 +179,7 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
         out.formed = false;
         return out;
     }
-    const double power = std::pow(qr, e);
+    const double power = raised_to(qr, e);
     const double f = pair_sum(t3) / sigma * power;
     const double h = e * f / qr;
     out.value = f;
@@ -228,7 +238,7 @@ void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides&
     double binary = 0.0;
     double xa = 0.0, xb = 0.0, d = 0.0;
     if (tag == 'G') {
-        binary = std::pow(ya * rs, e1) * std::pow(yb * rs, e2);
+        binary = raised_to(ya * rs, e1) * raised_to(yb * rs, e2);
     } else {
         d = (ya - yb) * rs / 2.0;
         xa = 0.5 + d;
@@ -249,7 +259,7 @@ void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides&
         const double rest = 1.0 - pc;
         if (!(rest > 0.0)) return;
         third.kind = ThirdFactor::Kind::slot;
-        third.by_slot = std::pow(rest, e);
+        third.by_slot = raised_to(rest, e);
         third.value = equivalent(s3, s.common) * third.by_slot;
         third.by_common = -e * third.value / rest;
     } else if (t3 >= r.f && t3 <= r.d) {
@@ -340,7 +350,7 @@ void reciprocal_term(const ModelInputs& in, int p, int q, int k)
     if (j == 0 || !(x[j] > 0.0)) return;
     const double e1 = excess_parameter_data.parameter_constituents(q, 5);
     if (!(e1 * std::log(x[j]) > -kLnHuge)) return;
-    const double value = 0.5 * excess_parameter_data.parameter_value[q] * std::pow(x[j], e1);
+    const double value = 0.5 * excess_parameter_data.parameter_value[q] * raised_to(x[j], e1);
     const double term = x[k] * value;
     work.excess_derivatives[j] += e1 * term / x[j];
     work.excess_derivatives[k] += value;
@@ -603,6 +613,23 @@ void compute_interpolated_excess(const ModelInputs& in, int p)
     if (phase_model_extras.quadruplet_value_count[p] != 0) end_member_correction(p);
 }
 
+// Logarithms of fractions the quadruplets share (their members and pairs), each taken once
+// per evaluation: a value is kept under its key until the stamp moves on.
+template <int Size>
+struct SharedLogs {
+    std::array<double, Size> value{};
+    std::array<std::uint32_t, Size> stamp{};
+
+    double of(int key, double x, std::uint32_t now)
+    {
+        if (stamp[key] != now) {
+            stamp[key] = now;
+            value[key] = std::log(x);
+        }
+        return value[key];
+    }
+};
+
 void add_quadruplet_configuration(const ModelInputs& in, int p)
 {
     auto& mu = in.potential;
@@ -613,24 +640,36 @@ void add_quadruplet_configuration(const ModelInputs& in, int p)
     const Range r = range_of(p);
     const bool subq = model_kind(p).is(ModelFamily::subq);
     const double zeta_phase = phase_header_data.model_header_value[p];
+    constexpr int kSlotKeys = 2 * std::max(kMaxSublatticeConstituents, kMaxConstituents) + 2;
+    static SharedLogs<kSlotKeys> ln_site, ln_equivalent, ln_work;
+    static SharedLogs<kMaxConstituents + 1> ln_pair_sum, ln_weight;
+    static std::uint32_t now = 0;
+    if (++now == 0) {
+        for (auto* logs : {&ln_site, &ln_equivalent, &ln_work}) logs->stamp.fill(0);
+        for (auto* logs : {&ln_pair_sum, &ln_weight}) logs->stamp.fill(0);
+        now = 1;
+    }
+    auto key = [](int slot, int s) { return 2 * slot + s - 1; };
     for (int j = r.f; j <= r.b; ++j) {
         mu[j] += g[j];
         if (!(x[j] > 0.0) || !has_members(j)) continue;
         for (int m = 1; m <= 4; ++m) {
-            const double ym = y(member_slot(j, m), sublattice_of(m));
-            if (ym > 0.0) mu[j] += std::log(ym) / zeta(j, m);
+            const int slot = member_slot(j, m);
+            const double ym = y(slot, sublattice_of(m));
+            if (ym > 0.0) mu[j] += ln_site.of(key(slot, sublattice_of(m)), ym, now) / zeta(j, m);
         }
         // Products of four fractions underflow long before their logarithms do: sums of logarithms.
         double ln_pp = 0.0;
         double ln_qq = 0.0;
         bool formed = true;
         for (int m = 1; m <= 4 && formed; ++m) {
-            const double pm = equivalent(member_slot(j, m), sublattice_of(m));
+            const int slot = member_slot(j, m);
+            const double pm = equivalent(slot, sublattice_of(m));
             const double qm = pair_sum(pair_of(j, m));
             formed = pm > 0.0 && qm > 0.0;
             if (formed) {
-                ln_pp += std::log(pm);
-                ln_qq += std::log(qm);
+                ln_pp += ln_equivalent.of(key(slot, sublattice_of(m)), pm, now);
+                ln_qq += ln_pair_sum.of(pair_of(j, m), qm, now);
             }
         }
         if (!formed) continue;
@@ -640,8 +679,11 @@ void add_quadruplet_configuration(const ModelInputs& in, int p)
             double pairs = 0.0;
             for (int m = 1; m <= 4; ++m) {
                 const int k = pair_of(j, m);
-                pairs += (std::log(state.pair_weight[k]) - std::log(state.work_fraction(member_slot(k, 1), 1)) -
-                          std::log(state.work_fraction(member_slot(k, 3), 2))) /
+                const int first = member_slot(k, 1);
+                const int second = member_slot(k, 3);
+                pairs += (ln_weight.of(k, state.pair_weight[k], now) -
+                          ln_work.of(key(first, 1), state.work_fraction(first, 1), now) -
+                          ln_work.of(key(second, 2), state.work_fraction(second, 2), now)) /
                          phase_header_data.constituent_header_value[k];
             }
             mu[j] += 0.5 * ln_pp + ln_x - 0.75 * ln_qq - mixed * kLn2 + pairs;

@@ -36,7 +36,7 @@ constexpr int kPassesPerStart = 12;
 constexpr int kRefinedStarts = 2;
 // The search of a calculation spends at most this share of the evaluations its minimisation
 // took, and never less than one screening of each phase.
-constexpr double kSearchShare = 0.4;
+constexpr double kSearchShare = 0.2;
 constexpr double kPassSettled = 1e-7;   // largest change of ln x that ends the passes
 constexpr double kFractionFloor = 1e-10;
 // Corner starts: the end member at this fraction, the others sharing the rest.

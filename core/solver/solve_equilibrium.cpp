@@ -272,6 +272,24 @@ constexpr double kFaceDistance = 1e-10;
 // The state on the face holds the G of its neighbour to this share of the terms of G.
 constexpr double kFaceGibbsTolerance = 1e-8;
 
+// Incoming amounts that no non-negative amounts of the species hold, by far more than a
+// neighbour's offset: a component total of one sign that every species holds with the other sign
+// or not at all. No neighbour of a face holds them either, so none is tried.
+bool totals_beyond_every_species()
+{
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    double scale = 0.0;
+    for (int m = 1; m <= system_counts.component_count; ++m) scale += std::fabs(total[m]);
+    for (int m = 1; m <= system_counts.component_count; ++m) {
+        if (!(std::fabs(total[m]) > 1e-4 * scale)) continue;
+        bool held = false;
+        for (int j = 1; j <= system_counts.species_count && !held; ++j) held = basis_stoichiometry(m, j) * total[m] > 0.0;
+        if (!held) return true;
+    }
+    return false;
+}
+
 // A plain calculation of incoming amounts: the only kind solved beside a face.
 bool face_retry_allowed()
 {
@@ -543,7 +561,8 @@ void solve_equilibrium(int start_mode)
     if (face_retry_allowed()) {
         // No assemblage left, or none that held the balance: both end the trials on a face.
         const int code = control.calculation_code;
-        const bool failed = (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh;
+        const bool failed = (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh &&
+                            !totals_beyond_every_species();
         const bool open = control.calculation_code <= kCalcDone && !row_potentials_determined();
         if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone);
     }

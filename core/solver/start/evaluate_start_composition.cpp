@@ -3,6 +3,7 @@
 #include "solver/start/evaluate_start_composition.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "data/sublattice_tables.hpp"
@@ -61,6 +62,60 @@ void single_constituent(int j)
     r.mole_fraction[j] = 1.0;
 }
 
+// What one pass hands to the next once a damped pass has emptied the mixing history: a pass
+// that finds it as it was six passes before (the damping cycles in up to three) repeats the
+// cycle to the pass limit, so the passes jump to the last one with the state of the limit.
+class PassCycle {
+public:
+    static constexpr int kSpan = 6;
+
+    // Records the state at the end of `pass` and returns the pass to end with.
+    int end_pass(int pass, int limit, int first, int last, double v, double c, int damping, bool damped)
+    {
+        const EquilibriumResults& r = equilibrium_results;
+        State& now = states_[static_cast<std::size_t>(pass % kSpan)];
+        const bool repeats = damped && recorded_ >= kSpan && now.v == v && now.c == c && now.damping == damping &&
+                             same(now, first, last);
+        for (int j = first; j <= last; ++j) {
+            const auto i = static_cast<std::size_t>(j);
+            now.amount[i] = r.trial_amount[j];
+            now.change[i] = r.activity[j];
+            now.potential[i] = r.species_potential[j];
+        }
+        now.v = v;
+        now.c = c;
+        now.damping = damping;
+        recorded_ = damped ? recorded_ + 1 : 0;
+        return repeats ? pass + (limit - pass) % kSpan : limit;
+    }
+
+private:
+    // Indexed by slot; left unset until written (only written states are compared).
+    struct State {
+        std::array<double, kMaxSlots + 1> amount;
+        std::array<double, kMaxSlots + 1> change;
+        std::array<double, kMaxSlots + 1> potential;
+        double v = 0.0;
+        double c = 0.0;
+        int damping = -1;
+    };
+
+    static bool same(const State& s, int first, int last)
+    {
+        const EquilibriumResults& r = equilibrium_results;
+        for (int j = first; j <= last; ++j) {
+            const auto i = static_cast<std::size_t>(j);
+            if (s.amount[i] != r.trial_amount[j] || s.change[i] != r.activity[j] || s.potential[i] != r.species_potential[j]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::array<State, kSpan> states_;
+    int recorded_ = 0;  // damped passes in a row
+};
+
 }  // namespace
 
 void evaluate_start_composition(int p)
@@ -117,7 +172,9 @@ void evaluate_start_composition(int p)
     OneBased<double, kMaxSlots> pass_amount{};
     OneBased<double, kMaxSlots> pass_change{};
 
-    for (int pass = 1; pass <= pass_limit; ++pass) {
+    PassCycle cycle;
+    int last_pass = pass_limit;
+    for (int pass = 1; pass <= last_pass; ++pass) {
         (void)compute_solution_gibbs_energy(p, kEvalIteration);  // unbuilt models are refused before the solver runs
         if (model_kind(p).is_plain(ModelFamily::subi)) {
             for (int i = 1; i <= m.constituent_list_count; ++i) {
@@ -210,6 +267,7 @@ void evaluate_start_composition(int p)
             v = std::min(v, kIncreaseCap);
             damping = 1;
         }
+        if (last_pass == pass_limit) last_pass = cycle.end_pass(pass, pass_limit, first, last, v, c, damping, !undamped);
     }
 }
 
