@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "data/model_names.hpp"
 #include "models/evaluation_work.hpp"
@@ -31,15 +32,17 @@ constexpr double kBelowPlane = 1e-5;
 // Passes of the fixed-point iteration from one start; the test needs a composition below the
 // plane, not its exact minimum, which the minimisation then finds.
 constexpr int kPassesPerStart = 12;
-// Starts refined by passes, the most stable of the screened ones; the first always, the second
-// within the budget.
-constexpr int kRefinedStarts = 2;
-// Passes that screen each start: its first passes show better than its first evaluation which
-// basin it leads to.
+// Starts taken on by a few passes after the screening, and the most stable of them refined.
+constexpr int kScreenedStarts = 6;
 constexpr int kScreenPasses = 3;
+constexpr int kRefinedStarts = 2;
+// In a phase of few constituents the most stable start of a stage goes on whatever the budget,
+// for at most kNearPasses, when it came this close to the plane (ln a).
+constexpr double kNearPlane = 0.2;
+constexpr int kNearPasses = 8;
 // The search of a calculation spends at most this share of the evaluations its minimisation
-// took, and never less than the screening and one refined start of each phase.
-constexpr double kSearchShare = 0.4;
+// took beyond the screening of each phase's first n + 2 starts and the runs near the plane.
+constexpr double kSearchShare = 0.3;
 constexpr double kPassSettled = 1e-7;   // largest change of ln x that ends the passes
 constexpr double kFractionFloor = 1e-10;
 // Corner starts: the end member at this fraction, the others sharing the rest.
@@ -185,9 +188,9 @@ void set_fractions(int p, const ConstituentList& list, const OneBased<double, kM
 
 // Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from one start; every pass's
 // composition is a candidate, so a start that does not settle still shows a composition below
-// the plane once it has passed one.
-void search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best,
-                 int passes)
+// the plane once it has passed one. Returns the evaluations it took.
+int search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best,
+                int passes)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
@@ -196,7 +199,7 @@ void search_from(int p, const ConstituentList& list, const OneBased<double, kMax
     set_fractions(p, list, start);
     for (int pass = 1; pass <= passes; ++pass) {
         const double force = tangent_force(p, list, phi);
-        if (!(force > -kHuge)) return;
+        if (!(force > -kHuge)) return pass;
         if (force > best.force) {
             best.phase = p;
             best.force = force;
@@ -215,7 +218,7 @@ void search_from(int p, const ConstituentList& list, const OneBased<double, kMax
             next[j] = x[j] * std::exp(step);
             sum += next[j];
         }
-        if (!(sum > 0.0)) return;
+        if (!(sum > 0.0)) return pass;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             const double y = std::max(next[j] / sum, kFractionFloor);
@@ -223,8 +226,9 @@ void search_from(int p, const ConstituentList& list, const OneBased<double, kMax
             next[j] = y;
         }
         set_fractions(p, list, next);
-        if (moved < kPassSettled) return;
+        if (moved < kPassSettled) return pass;
     }
+    return passes;
 }
 
 // The starts of p: the far side of its own composition, the uniform composition, its end members
@@ -293,7 +297,9 @@ bool same_basin(const Probe& a, const Probe& b)
 
 void probe_order(ProbeList& list)
 {
-    std::sort(list.probe, list.probe + list.count, [](const Probe& a, const Probe& b) { return a.force > b.force; });
+    for (int i = 1; i < list.count; ++i) {
+        for (int k = i; k > 0 && list.probe[k].force > list.probe[k - 1].force; --k) std::swap(list.probe[k], list.probe[k - 1]);
+    }
 }
 
 void add_probe(ProbeList& list, const Probe& probe)
@@ -313,8 +319,17 @@ void add_probe(ProbeList& list, const Probe& probe)
     probe_order(list);
 }
 
-// Every start screened by a few passes, the most stable few refined by more within the budget of
-// evaluations left; the most stable composition of each basin reached is a probe.
+// Stages of the search of a phase: every start is screened by one evaluation (the first n + 2
+// whatever the budget), then the most stable few of the stage before start again for more passes
+// while the budget lasts: a start's first passes show better than its first evaluation which
+// basin it leads to.
+struct SearchStage {
+    int starts;
+    int passes;
+};
+constexpr SearchStage kStages[] = {{kMaxSlots + 3, 1}, {kScreenedStarts, kScreenPasses}, {kRefinedStarts, kPassesPerStart}};
+
+// The most stable composition of each basin the starts reach is a probe.
 void search_phase(int p, ProbeList& probes, std::int64_t& budget)
 {
     const ConstituentList list = taking_part(p);
@@ -323,28 +338,31 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
     OneBased<double, kMaxSlots> start{};
     for (int i = 1; i <= list.count; ++i) own[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
     const int starts = start_count(list);
-    double screened[kMaxSlots + 3] = {};
-    for (int k = 0; k < starts; ++k) {
-        make_start(k, list, own, start);
-        Probe here;
-        search_from(p, list, start, here, kScreenPasses);
-        screened[k] = here.force;
-        add_probe(probes, here);
-        budget -= kScreenPasses;
-    }
-    for (int r = 0; r < kRefinedStarts && (budget > 0 || r == 0); ++r) {
-        int top = -1;
-        for (int k = 0; k < starts; ++k) {
-            if (screened[k] > -kHuge && (top < 0 || screened[k] > screened[top])) top = k;
+    const int unbudgeted = list.count + 2;
+    const bool few = list.count <= kMaxJoinConstituents;
+    double rank[kMaxSlots + 3] = {};
+    for (int k = 0; k < starts; ++k) rank[k] = kHuge;
+    for (const SearchStage& stage : kStages) {
+        double next[kMaxSlots + 3] = {};
+        for (int k = 0; k < starts; ++k) next[k] = -kHuge;
+        for (int r = 0; r < stage.starts; ++r) {
+            int top = -1;
+            for (int k = 0; k < starts; ++k) {
+                if (rank[k] > -kHuge && (top < 0 || rank[k] > rank[top])) top = k;
+            }
+            if (top < 0) break;
+            const bool floor = stage.passes == 1 && top < unbudgeted;
+            const bool near = r == 0 && few && rank[top] > -kNearPlane;
+            if (budget <= 0 && !floor && !near) break;
+            const int passes = budget > 0 || floor ? stage.passes : std::min(stage.passes, kNearPasses);
+            rank[top] = -kHuge;
+            make_start(top, list, own, start);
+            Probe here;
+            budget -= search_from(p, list, start, here, passes);
+            next[top] = here.force;
+            add_probe(probes, here);
         }
-        if (top < 0) return;
-        screened[top] = -kHuge;
-        make_start(top, list, own, start);
-        const int passes = r == 0 ? kPassesPerStart : static_cast<int>(std::min<std::int64_t>(kPassesPerStart, budget));
-        Probe refined;
-        search_from(p, list, start, refined, passes);
-        add_probe(probes, refined);
-        budget -= passes;
+        for (int k = 0; k < starts; ++k) rank[k] = next[k];
     }
 }
 

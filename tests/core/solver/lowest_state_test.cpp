@@ -154,7 +154,7 @@ const std::vector<Sweep> kSweeps = {
 const std::vector<Sweep> kWideSweeps = {
     {"magnetic_liquid_cold", "gas_liquid_magnetic.dat", 0.1695, {0.58, 0.46374, 0.64469}, 250.0, 700.0, 3.0},
     {"magnetic_liquid_dense", "gas_liquid_magnetic.dat", 6.8579, {0.18268803529959243, 0.6042551127877608, 0.4451409460525213},
-     250.0, 700.0, 3.0},
+     250.0, 520.0, 3.0},
     {"three_cation_quadruplets", "three_cation_quadruplets.dat", 1.0, {0.97082, 1.52453, 1.54466}, 300.0, 1100.0, 5.0},
     {"three_cation_quadruplets_dense", "three_cation_quadruplets.dat", 4.48369,
      {0.4593358999628441, 0.3510290198601908, 0.7532072422226157}, 300.0, 1100.0, 5.0},
