@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
+#include <utility>
 
 #include "data/model_names.hpp"
 #include "models/evaluation_work.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
+#include "solver/least_gibbs_combination.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/solver_model_calls.hpp"
@@ -31,12 +32,17 @@ constexpr double kBelowPlane = 1e-5;
 // Passes of the fixed-point iteration from one start; the test needs a composition below the
 // plane, not its exact minimum, which the minimisation then finds.
 constexpr int kPassesPerStart = 12;
-// Starts refined by passes, the most stable of the screened ones; each start is screened by one
-// evaluation.
+// Starts taken on by a few passes after the screening, and the most stable of them refined.
+constexpr int kScreenedStarts = 6;
+constexpr int kScreenPasses = 3;
 constexpr int kRefinedStarts = 2;
+// In a phase of few constituents the most stable start of a stage goes on whatever the budget,
+// for at most kNearPasses, when it came this close to the plane (ln a).
+constexpr double kNearPlane = 0.2;
+constexpr int kNearPasses = 8;
 // The search of a calculation spends at most this share of the evaluations its minimisation
-// took, and never less than one screening of each phase.
-constexpr double kSearchShare = 0.2;
+// took beyond the screening of each phase's first n + 2 starts and the runs near the plane.
+constexpr double kSearchShare = 0.3;
 constexpr double kPassSettled = 1e-7;   // largest change of ln x that ends the passes
 constexpr double kFractionFloor = 1e-10;
 // Corner starts: the end member at this fraction, the others sharing the rest.
@@ -182,9 +188,9 @@ void set_fractions(int p, const ConstituentList& list, const OneBased<double, kM
 
 // Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from one start; every pass's
 // composition is a candidate, so a start that does not settle still shows a composition below
-// the plane once it has passed one.
-void search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best,
-                 int passes)
+// the plane once it has passed one. Returns the evaluations it took.
+int search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best,
+                int passes)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
@@ -193,7 +199,7 @@ void search_from(int p, const ConstituentList& list, const OneBased<double, kMax
     set_fractions(p, list, start);
     for (int pass = 1; pass <= passes; ++pass) {
         const double force = tangent_force(p, list, phi);
-        if (!(force > -kHuge)) return;
+        if (!(force > -kHuge)) return pass;
         if (force > best.force) {
             best.phase = p;
             best.force = force;
@@ -212,7 +218,7 @@ void search_from(int p, const ConstituentList& list, const OneBased<double, kMax
             next[j] = x[j] * std::exp(step);
             sum += next[j];
         }
-        if (!(sum > 0.0)) return;
+        if (!(sum > 0.0)) return pass;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             const double y = std::max(next[j] / sum, kFractionFloor);
@@ -220,14 +226,33 @@ void search_from(int p, const ConstituentList& list, const OneBased<double, kMax
             next[j] = y;
         }
         set_fractions(p, list, next);
-        if (moved < kPassSettled) return;
+        if (moved < kPassSettled) return pass;
     }
+    return passes;
 }
 
-// The starts of p: the far side of its own composition, the uniform composition and its end
-// members. Its own composition is a stationary point of the passes already (present phases at
-// the plane, absent ones at the driving force the minimiser found).
-int start_count(const ConstituentList& list) { return list.count + 2; }
+// The starts of p: the far side of its own composition, the uniform composition, its end members
+// and, in phases of few constituents, the midpoints of the joins between two end members. Its
+// own composition is a stationary point of the passes already (present phases at the plane,
+// absent ones at the driving force the minimiser found).
+constexpr int kMaxJoinConstituents = 6;
+
+int join_count(const ConstituentList& list)
+{
+    return list.count <= kMaxJoinConstituents ? list.count * (list.count - 1) / 2 : 0;
+}
+
+int start_count(const ConstituentList& list) { return list.count + 2 + join_count(list); }
+
+// The end members of join `index` (from 0), in `first` and `second` (1-based in the list).
+void join_members(int index, int count, int& first, int& second)
+{
+    for (first = 1; first < count; ++first) {
+        if (index < count - first) break;
+        index -= count - first;
+    }
+    second = first + 1 + index;
+}
 
 void make_start(int index, const ConstituentList& list, const OneBased<double, kMaxSlots>& own,
                 OneBased<double, kMaxSlots>& start)
@@ -239,15 +264,73 @@ void make_start(int index, const ConstituentList& list, const OneBased<double, k
             start[j] = std::max(2.0 / n - own[j], 0.0);
         } else if (index == 1) {
             start[j] = 1.0 / n;
-        } else {
+        } else if (index <= list.count + 1) {
             start[j] = i == index - 1 ? kCornerFraction : (1.0 - kCornerFraction) / (n - 1.0);
+        } else {
+            int first = 0;
+            int second = 0;
+            join_members(index - list.count - 2, list.count, first, second);
+            const double rest = n > 2.0 ? (1.0 - kCornerFraction) / (n - 2.0) : 0.0;
+            start[j] = i == first || i == second ? 0.5 * (1.0 - rest * (n - 2.0)) : rest;
         }
     }
 }
 
-// Every start screened by one evaluation, the most stable few refined by passes within the
-// budget of evaluations left.
-void search_phase(int p, Probe& best, std::int64_t& budget)
+// Compositions below the plane, the most stable first: one per basin the starts reached.
+constexpr int kMaxProbes = 4;
+// Compositions of one phase closer than this (largest difference of a mole fraction) are one basin.
+constexpr double kSameBasin = 0.1;
+
+struct ProbeList {
+    int count = 0;
+    Probe probe[kMaxProbes];
+};
+
+bool same_basin(const Probe& a, const Probe& b)
+{
+    if (a.phase != b.phase) return false;
+    for (int j = first_constituent(a.phase); j <= last_constituent(a.phase); ++j) {
+        if (std::fabs(a.x[j] - b.x[j]) > kSameBasin) return false;
+    }
+    return true;
+}
+
+void probe_order(ProbeList& list)
+{
+    for (int i = 1; i < list.count; ++i) {
+        for (int k = i; k > 0 && list.probe[k].force > list.probe[k - 1].force; --k) std::swap(list.probe[k], list.probe[k - 1]);
+    }
+}
+
+void add_probe(ProbeList& list, const Probe& probe)
+{
+    if (!(probe.force > kBelowPlane)) return;
+    for (int i = 0; i < list.count; ++i) {
+        if (!same_basin(list.probe[i], probe)) continue;
+        if (probe.force > list.probe[i].force) list.probe[i] = probe;
+        probe_order(list);
+        return;
+    }
+    if (list.count < kMaxProbes) {
+        list.probe[list.count++] = probe;
+    } else if (probe.force > list.probe[kMaxProbes - 1].force) {
+        list.probe[kMaxProbes - 1] = probe;
+    }
+    probe_order(list);
+}
+
+// Stages of the search of a phase: every start is screened by one evaluation (the first n + 2
+// whatever the budget), then the most stable few of the stage before start again for more passes
+// while the budget lasts: a start's first passes show better than its first evaluation which
+// basin it leads to.
+struct SearchStage {
+    int starts;
+    int passes;
+};
+constexpr SearchStage kStages[] = {{kMaxSlots + 3, 1}, {kScreenedStarts, kScreenPasses}, {kRefinedStarts, kPassesPerStart}};
+
+// The most stable composition of each basin the starts reach is a probe.
+void search_phase(int p, ProbeList& probes, std::int64_t& budget)
 {
     const ConstituentList list = taking_part(p);
     if (list.count < 2) return;
@@ -255,40 +338,44 @@ void search_phase(int p, Probe& best, std::int64_t& budget)
     OneBased<double, kMaxSlots> start{};
     for (int i = 1; i <= list.count; ++i) own[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
     const int starts = start_count(list);
-    double screened[kMaxSlots + 3] = {};
-    for (int k = 0; k < starts; ++k) {
-        make_start(k, list, own, start);
-        Probe here;
-        search_from(p, list, start, here, 1);
-        screened[k] = here.force;
-        if (here.force > best.force) best = here;
-        --budget;
-    }
-    for (int r = 0; r < kRefinedStarts && budget > 0; ++r) {
-        int top = -1;
-        for (int k = 0; k < starts; ++k) {
-            if (screened[k] > -kHuge && (top < 0 || screened[k] > screened[top])) top = k;
+    const int unbudgeted = list.count + 2;
+    const bool few = list.count <= kMaxJoinConstituents;
+    double rank[kMaxSlots + 3] = {};
+    for (int k = 0; k < starts; ++k) rank[k] = kHuge;
+    for (const SearchStage& stage : kStages) {
+        double next[kMaxSlots + 3] = {};
+        for (int k = 0; k < starts; ++k) next[k] = -kHuge;
+        for (int r = 0; r < stage.starts; ++r) {
+            int top = -1;
+            for (int k = 0; k < starts; ++k) {
+                if (rank[k] > -kHuge && (top < 0 || rank[k] > rank[top])) top = k;
+            }
+            if (top < 0) break;
+            const bool floor = stage.passes == 1 && top < unbudgeted;
+            const bool near = r == 0 && few && rank[top] > -kNearPlane;
+            if (budget <= 0 && !floor && !near) break;
+            const int passes = budget > 0 || floor ? stage.passes : std::min(stage.passes, kNearPasses);
+            rank[top] = -kHuge;
+            make_start(top, list, own, start);
+            Probe here;
+            budget -= search_from(p, list, start, here, passes);
+            next[top] = here.force;
+            add_probe(probes, here);
         }
-        if (top < 0) return;
-        screened[top] = -kHuge;
-        make_start(top, list, own, start);
-        const int passes = static_cast<int>(std::min<std::int64_t>(kPassesPerStart, budget));
-        search_from(p, list, start, best, passes);
-        budget -= passes;
+        for (int k = 0; k < starts; ++k) rank[k] = next[k];
     }
 }
 
-// The most stable composition below the plane over the mixture phases, phase 0 when none.
-Probe search_below_plane(const OneBased<bool, kMaxPhases>& settled)
+// The compositions below the plane over the mixture phases not yet settled.
+ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled)
 {
-    Probe best;
+    ProbeList probes;
     const std::uint64_t spent = solution_evaluations - iteration_work.first_evaluation;
     std::int64_t budget = static_cast<std::int64_t>(kSearchShare * static_cast<double>(spent));
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!settled[p] && needs_search(p)) search_phase(p, best, budget);
+        if (!settled[p] && needs_search(p)) search_phase(p, probes, budget);
     }
-    if (!(best.force > kBelowPlane)) best.phase = 0;
-    return best;
+    return probes;
 }
 
 // G/RT of a converged state, less the conditioned potentials' share: the free rows' totals
@@ -335,6 +422,142 @@ void seed(const Probe& probe)
     sum_phase_amount(target);
 }
 
+// Each column of the seeded start: a pure species, a mixture phase at a fixed composition, or
+// one constituent of an ideal mixture alone.
+struct SeedColumn {
+    int phase = 0;    // mixture phase, 0 for a pure species or a constituent alone
+    int species = 0;  // the pure species or the constituent
+};
+
+struct SeedColumns {
+    int count = 0;
+    SeedColumn column[Combination::kMaxColumns];
+
+    void add(int phase, int species)
+    {
+        if (count < Combination::kMaxColumns) column[count++] = {phase, species};
+    }
+};
+
+double column_fraction(int q, int j, const Probe& probe)
+{
+    return q == probe.phase ? probe.x[j] : equilibrium_results.mole_fraction[j];
+}
+
+double column_content(const SeedColumn& column, const Probe& probe, int k)
+{
+    if (column.phase == 0) return assemblage_state.a(column.species, k);
+    const int q = column.phase;
+    double sum = 0.0;
+    for (int j = first_constituent(q); j <= last_constituent(q); ++j) {
+        const double x = column_fraction(q, j, probe);
+        if (x > 0.0) sum += x * assemblage_state.a(j, k);
+    }
+    return sum;
+}
+
+// The gain of a column against the converged potentials: 0 for the phases present, ln a for the
+// absent ones and the constituents alone, the probe's distance below the plane for the probed
+// phase.
+double column_gain(const SeedColumn& column, const Probe& probe)
+{
+    const auto& er = equilibrium_results;
+    if (column.phase == probe.phase) return probe.force;
+    if (column.phase > 0) {
+        if (er.phase_amount[column.phase] > 0.0) return 0.0;
+        return er.phase_activity[column.phase] > 0.0 ? std::log(er.phase_activity[column.phase]) : -kLnHuge;
+    }
+    if (er.species_amount[column.species] > 0.0 && !is_solution_constituent(column.species)) return 0.0;
+    bool absent = false;
+    return row_potential(column.species, assemblage_state.row_count, absent) - er.standard_potential[column.species];
+}
+
+// A phase of ideal mixing may take any composition at a cost no higher than its constituents'
+// alone: they are columns beside its present composition.
+bool ideal_mixture(int q) { return model_kind(q).in(ModelGroup::id) && !is_aqueous_phase(q); }
+
+SeedColumns seed_columns(const Probe& probe)
+{
+    const auto& er = equilibrium_results;
+    const int rows = assemblage_state.row_count;
+    SeedColumns columns;
+    for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
+        if (!is_set(assemblage_state.phase_active[q])) continue;
+        if (q == probe.phase || er.phase_amount[q] > 0.0 || er.phase_activity[q] > 0.0) columns.add(q, 0);
+        if (q == probe.phase || !ideal_mixture(q)) continue;
+        for (int j = first_constituent(q); j <= last_constituent(q); ++j) {
+            if (er.constituent_class[j] >= 6 && !contains_absent_component(j, rows)) columns.add(0, j);
+        }
+    }
+    if (!has_pure_condensed()) return columns;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        const bool active = is_set(assemblage_state.phase_active[species_table.pure_phase[j]]);
+        if (constituent_code(j) >= kConstituentTakesPart && active && !contains_absent_component(j, rows)) columns.add(0, j);
+    }
+    return columns;
+}
+
+// Absent phases that the combination gives less than this share of the whole leave it: an
+// assemblage that loses a phase in its first step is abandoned by the minimisation.
+constexpr double kTraceShare = 1e-2;
+
+// The amounts of the combination as the state the minimisation continues from.
+void set_combination_amounts(const SeedColumns& columns, const Combination& c, const double* amount, const Probe& probe)
+{
+    auto& er = equilibrium_results;
+    double whole = 0.0;
+    for (int j = 0; j < c.columns; ++j) whole += amount[j];
+    OneBased<bool, kMaxPhases> touched{};
+    for (int j = 0; j < c.columns; ++j) {
+        const SeedColumn& column = columns.column[j];
+        const double n = amount[j] < kTraceShare * whole && c.gain[j] < 0.0 ? 0.0 : amount[j];
+        const bool mixture = column.phase > 0 || is_solution_constituent(column.species);
+        if (!mixture) {
+            er.species_amount[column.species] = n;
+            continue;
+        }
+        const int q = column.phase > 0 ? column.phase : phase_of_species(column.species);
+        if (!touched[q]) {
+            for (int i = first_constituent(q); i <= last_constituent(q); ++i) er.species_amount[i] = 0.0;
+            touched[q] = true;
+        }
+        if (column.phase == 0) {
+            er.species_amount[column.species] += n;
+            continue;
+        }
+        for (int i = first_constituent(q); i <= last_constituent(q); ++i) er.species_amount[i] += n * column_fraction(q, i, probe);
+    }
+    for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
+        if (touched[q]) sum_phase_amount(q);
+    }
+}
+
+// The seeded start as a balanced state: the probed phase at its composition beside the phases
+// of fixed composition, in the combination of least Gibbs energy that holds the totals. A phase
+// listed once that takes a composition far from its own leaves the rest of the system to phases
+// the continued minimisation would never add while the seeded phase is pulled back.
+bool seed_combination(const Probe& probe)
+{
+    const auto& s = assemblage_state;
+    const SeedColumns columns = seed_columns(probe);
+    Combination c;
+    c.columns = columns.count;
+    int probed = -1;
+    for (int j = 0; j < c.columns; ++j) {
+        c.gain[j] = column_gain(columns.column[j], probe);
+        if (columns.column[j].phase == probe.phase) probed = j;
+    }
+    for (int k = s.first_free_row; k <= s.row_count; ++k) {
+        const int i = c.rows++;
+        c.total[i] = s.row_value[k];
+        for (int j = 0; j < c.columns; ++j) c.content[i][j] = column_content(columns.column[j], probe, k);
+    }
+    double amount[Combination::kMaxColumns + kMaxComponents] = {};
+    if (probed < 0 || !solve_combination(c, amount) || !(amount[probed] > 0.0)) return false;
+    set_combination_amounts(columns, c, amount, probe);
+    return true;
+}
+
 // Temperature steps of the neighbours a minimisation continues from when the seeded phase alone
 // does not reach the lower state (a phase that holds the whole system is pulled back to the
 // bulk composition before any other phase may take the difference).
@@ -359,28 +582,45 @@ void minimise_from_neighbour(double dt)
     minimise_continued();
 }
 
-// Whether a minimisation seeded with the probe's composition, or continued from a neighbour,
-// reaches a state of lower G than `g`; that state is then kept (and `g` lowered), else the
-// kept state is put back.
-bool lower_state_found(const Probe& probe, SolverSnapshot& kept, double& g)
+// Whether `g` is beaten: the state reached is then kept (and `g` lowered).
+bool kept_if_lower(SolverSnapshot& kept, double& g)
 {
-    const int attempts = 1 + static_cast<int>(std::size(kNeighbourSteps));
-    for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (calculation_control.calculation_code > kCalcDone) return false;
+    const double g_found = state_energy();
+    if (!(g_found < g - 1e-12 * std::fabs(g))) return false;
+    g = g_found;
+    take(kept);
+    return true;
+}
+
+// Whether a minimisation seeded with the probe's composition (alone, then in a balanced start)
+// reaches a state of lower G than `g`; else the kept state is put back.
+bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
         restore(kept);
         calculation_control.calculation_code = kCalcDone;
         if (attempt == 0) {
             seed(probe);
-            minimise_continued();
-        } else {
-            minimise_from_neighbour(kNeighbourSteps[attempt - 1]);
+        } else if (!seed_combination(probe)) {
+            continue;
         }
-        if (calculation_control.calculation_code > kCalcDone) continue;
-        const double g_found = state_energy();
-        if (g_found < g - 1e-12 * std::fabs(g)) {
-            g = g_found;
-            take(kept);
-            return true;
-        }
+        minimise_continued();
+        if (kept_if_lower(kept, g)) return true;
+    }
+    restore(kept);
+    return false;
+}
+
+// Whether a fresh minimisation at a neighbouring temperature, continued back, reaches a state of
+// lower G than `g`.
+bool neighbour_state_lower(SolverSnapshot& kept, double& g)
+{
+    for (const double dt : kNeighbourSteps) {
+        restore(kept);
+        calculation_control.calculation_code = kCalcDone;
+        minimise_from_neighbour(dt);
+        if (kept_if_lower(kept, g)) return true;
     }
     restore(kept);
     return false;
@@ -404,14 +644,21 @@ void settle_lowest_state()
     OneBased<bool, kMaxPhases> settled{};
     for (int round = 0;; ++round) {
         take(searched);
-        const Probe probe = search_below_plane(settled);
+        const ProbeList probes = search_below_plane(settled);
         restore(searched);
-        if (probe.phase == 0) return;
+        if (probes.count == 0) return;
         if (round == kMaxSearches) break;
         take(kept);
-        if (lower_state_found(probe, kept, g)) continue;
-        if (seeded_phase(probe.phase) != probe.phase) break;
-        settled[probe.phase] = true;
+        bool lower = false;
+        for (int i = 0; i < probes.count && !lower; ++i) lower = seeded_state_lower(probes.probe[i], kept, g);
+        if (lower || neighbour_state_lower(kept, g)) continue;
+        bool copy_left = false;
+        for (int i = 0; i < probes.count; ++i) {
+            const int p = probes.probe[i].phase;
+            copy_left = copy_left || seeded_phase(p) != p;
+            settled[p] = true;
+        }
+        if (copy_left) break;
     }
     calculation_control.calculation_code = kCalcNotObtained;
 }

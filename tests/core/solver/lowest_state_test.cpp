@@ -5,6 +5,7 @@
 // 3 and 1/3) reaches a state of lower G than a fresh result.
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,10 @@ const std::vector<LowerState> kLowerStates = {
     {{"oxysulfide_melt_with_copy", "oxysulfide_melt_gap.dat", 1539.50673, 0.12591,
       {1.4961840815038123, 0.1510299340493965, 0.6766934333412237}},
      -345171.62},
+    // The salt melt's metal-rich branch with solid NaCl, 560 K above its melting, was the fresh
+    // result (-615984.25 J); continuations from T - 150 K reached the salt-rich melt with the gas.
+    {{"salt_melt_beside_metal_branch", "salt_metal_quadruplets.dat", 1158.479, 0.32032, {1.541177, 0.136705, 1.196288}},
+     -647293.09},
 };
 
 std::vector<double> scaled(const std::vector<double>& v, double f)
@@ -81,6 +86,50 @@ TEST_P(LowerStateTest, ContinuationsFromBothSidesAgree)
 INSTANTIATE_TEST_SUITE_P(TwoBasins, LowerStateTest, ::testing::ValuesIn(kLowerStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// The salt-rich side of the salt-melt fixture worked by hand: the melt as pure NaCl, solid Al and
+// the ideal gas at the potentials these fix. With mu_Al = G(Al(s)) and mu_Na + mu_Cl = G(NaCl
+// melt), mu_Na follows from the gas's mole fractions summing to 1, and G = sum b_k mu_k (J).
+double salt_rich_state_g(double t, double p, const std::vector<double>& b)
+{
+    const double rt = kCertificateR * t;
+    const double mu_al = -10700.0 - 28.5 * t;
+    const double g_salt = -385000.0 - 110.0 * t;
+    struct Gas {
+        double na, al, cl, g;
+    };
+    const Gas gas[] = {{1, 0, 0, 97000.0 - 145.0 * t},
+                       {0, 0, 2, -250.0 * t},
+                       {1, 0, 1, -215000.0 - 210.0 * t},
+                       {0, 1, 3, -600000.0 - 300.0 * t},
+                       {0, 1, 1, -51000.0 - 260.0 * t}};
+    const auto fraction_sum = [&](double mu_na) {
+        double sum = 0.0;
+        for (const Gas& s : gas) sum += std::exp((s.na * mu_na + s.al * mu_al + s.cl * (g_salt - mu_na) - s.g) / rt) / p;
+        return sum;
+    };
+    // The sum falls and then rises with mu_Na (Cl2 and the chlorides against Na(g)): the root on
+    // the rising side is the one where Na(g) carries the metal.
+    double low = -200000.0;
+    double high = 100000.0;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (low + high);
+        (fraction_sum(mid) < 1.0 ? low : high) = mid;
+    }
+    const double mu_na = 0.5 * (low + high);
+    return b[0] * mu_na + b[1] * mu_al + b[2] * (g_salt - mu_na);
+}
+
+TEST(SaltMeltTest, FreshHoldsTheSaltRichMeltWithTheGas)
+{
+    const FileState s{"salt", "salt_metal_quadruplets.dat", 1158.479, 0.32032, {1.541177, 0.136705, 1.196288}};
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    expect_general_certificate(s.amounts, s.t);
+    EXPECT_GT(result("A", phase_index("GAS")), 0.0);
+    EXPECT_EQ(result("A", phase_index("NaCl(s)")), 0.0);
+    EXPECT_NEAR(result("G"), salt_rich_state_g(s.t, s.p, s.amounts), 0.05);
+}
+
 // A minimum over states can only kink downward: along a fresh sweep the slope may fall at a
 // phase change but never rise by more than the smooth change of its neighbours.
 struct Sweep {
@@ -94,13 +143,30 @@ struct Sweep {
 const std::vector<Sweep> kSweeps = {
     {"magnetic_liquid", "gas_liquid_magnetic.dat", 0.1695, {0.58, 0.46374, 0.64469}, 290.0, 340.0, 1.0},
     {"oxysulfide_melt_gap", "oxysulfide_melt_gap.dat", 0.1712, {0.99823, 0.53366, 0.40739}, 1436.0, 1476.0, 1.0},
+    // The salt melt: the metal-rich branch with solid NaCl below about 842 K, the salt-rich melt
+    // with the gas above; both were fresh results far into the other's range.
+    {"salt_melt", "salt_metal_quadruplets.dat", 1.0, {1.5, 0.2, 1.0}, 800.0, 900.0, 2.0},
+    {"salt_melt_metal_rich", "salt_metal_quadruplets.dat", 1.26349, {1.45767674465202, 0.02805134901632913, 0.8996021883673383},
+     990.0, 1050.0, 2.0},
 };
 
-class FreshSweepTest : public ::testing::TestWithParam<Sweep> {};
+// Wide fresh sweeps over the two-basin fixtures at the amounts where kinks were seen.
+const std::vector<Sweep> kWideSweeps = {
+    {"magnetic_liquid_cold", "gas_liquid_magnetic.dat", 0.1695, {0.58, 0.46374, 0.64469}, 250.0, 700.0, 3.0},
+    {"magnetic_liquid_dense", "gas_liquid_magnetic.dat", 6.8579, {0.18268803529959243, 0.6042551127877608, 0.4451409460525213},
+     250.0, 520.0, 3.0},
+    {"three_cation_quadruplets", "three_cation_quadruplets.dat", 1.0, {0.97082, 1.52453, 1.54466}, 300.0, 1100.0, 5.0},
+    {"three_cation_quadruplets_dense", "three_cation_quadruplets.dat", 4.48369,
+     {0.4593358999628441, 0.3510290198601908, 0.7532072422226157}, 300.0, 1100.0, 5.0},
+    {"oxysulfide_melt_gap", "oxysulfide_melt_gap.dat", 0.12591, {1.4961840815038123, 0.1510299340493965, 0.6766934333412237},
+     1100.0, 1900.0, 5.0},
+    {"salt_melt", "salt_metal_quadruplets.dat", 1.0, {1.5, 0.2, 1.0}, 700.0, 1700.0, 5.0},
+};
 
-TEST_P(FreshSweepTest, SlopeNeverJumpsUpward)
+// Along a fresh sweep the slope of G never rises between neighbouring steps by more than the
+// smooth change of these systems (far less than 0.01 J/K per mol of components).
+void expect_no_upward_kink(const Sweep& s)
 {
-    const Sweep& s = GetParam();
     std::vector<double> g;
     for (double t = s.t_first; t <= s.t_last + 1e-9; t += s.step) {
         load_state({s.label, s.file, t, s.p, s.amounts});
@@ -113,10 +179,13 @@ TEST_P(FreshSweepTest, SlopeNeverJumpsUpward)
     for (std::size_t i = 2; i < g.size(); ++i) {
         const double before = (g[i - 1] - g[i - 2]) / s.step;
         const double after = (g[i] - g[i - 1]) / s.step;
-        // The smooth curvature of these systems moves the slope by far less than 0.01 J/K per mol.
         EXPECT_LE(after - before, 0.01 * total) << "at " << s.t_first + s.step * (i - 1) << " K";
     }
 }
+
+class FreshSweepTest : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(FreshSweepTest, SlopeNeverJumpsUpward) { expect_no_upward_kink(GetParam()); }
 
 // Each fresh result of the sweep is no higher than the continuations from its seeds.
 TEST_P(FreshSweepTest, NoSeedReachesALowerState)
@@ -141,6 +210,13 @@ TEST_P(FreshSweepTest, NoSeedReachesALowerState)
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, FreshSweepTest, ::testing::ValuesIn(kSweeps),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+class WideSweepTest : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(WideSweepTest, SlopeNeverJumpsUpward) { expect_no_upward_kink(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(TwoBasins, WideSweepTest, ::testing::ValuesIn(kWideSweeps),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

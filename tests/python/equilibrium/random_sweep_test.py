@@ -101,6 +101,9 @@ FAMILIES = {
     "quadruplet liquid": [
         Fixture(DATA / "oxysulfide_melt.dat", 250, reference="bound", temperatures=(1000.0, 2000.0), rich_in_first=0.5)
     ],
+    # A salt melt with a salt-rich and a metal-rich branch beside its gas and solid NaCl (melting at
+    # 600 K), beyond the reference: the certificate and the seeded continuations judge it.
+    "salt melt": [Fixture(DATA / "salt_metal_quadruplets.dat", 150, reference=None, temperatures=(800.0, 1700.0))],
     # An iron oxysulfide melt beside Fe(s), certified alone: its pairs FeO1.5 and FeS1.5 hold 1.5
     # anions on one site, and the melt holds at most 1.5 anions per iron.
     "quadruplet liquid of other site counts": [
