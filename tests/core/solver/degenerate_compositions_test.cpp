@@ -261,6 +261,13 @@ const DegenerateCase kCases[] = {
     {"salt_join_solids", "salt_join_quadruplets.dat", 800.0, 1.0, {1.0, 0.5, 2.5}, {}, {}, 3},
     {"salt_join_melt", "salt_join_quadruplets.dat", 1000.0, 1.0, {1.0, 0.5, 2.5}, {}, {}, 3},
     {"salt_join_gas", "salt_join_quadruplets.dat", 1200.0, 1.0, {1.0, 1.5, 5.5}, {}, {}, 3},
+    // The same join in a melt that also holds the Al2 dimer and metal (on Va), with no metal
+    // solid: over temperatures, pressures and Al/Na ratios.
+    {"dimer_join_1000K_1bar_al_na_1", "salt_join_dimer_quadruplets.dat", 1000.0, 1.0, {1.0, 1.0, 4.0}, {}, {}, 3},
+    {"dimer_join_1000K_1bar_al_na_2", "salt_join_dimer_quadruplets.dat", 1000.0, 1.0, {1.0, 2.0, 7.0}, {}, {}, 3},
+    {"dimer_join_950K_10bar_al_na_half", "salt_join_dimer_quadruplets.dat", 950.0, 10.0, {1.0, 0.5, 2.5}, {}, {}, 3},
+    {"dimer_join_1050K_10bar_al_na_1", "salt_join_dimer_quadruplets.dat", 1050.0, 10.0, {1.0, 1.0, 4.0}, {}, {}, 3},
+    {"dimer_join_1100K_10bar_al_na_3", "salt_join_dimer_quadruplets.dat", 1100.0, 10.0, {1.0, 3.0, 10.0}, {}, {}, 3},
     // A quadruplet melt at a pure salt, with its solid and alone.
     {"melt_pure_salt", "three_cation_quadruplets.dat", 887.14, 1.0, {1.01816, 0.0, 1.01816}, {}, {}, 3},
     {"melt_alone_pure_salt", "three_cation_quadruplets.dat", 887.14, 1.0, {1.01816, 0.0, 1.01816}, {"MELT"}, {}, 3},
