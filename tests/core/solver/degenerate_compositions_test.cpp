@@ -253,6 +253,11 @@ const DegenerateCase kCases[] = {
     // The compound A2B3 alone, just below its melting.
     {"compound_1190K", "ionic_liquid_compounds.dat", 1190.0, 1.0, {2.0, 3.0}, {}, {}, 1},
     {"compound_1250K", "ionic_liquid_compounds.dat", 1250.0, 1.0, {2.0, 3.0}, {}, {}, 1},
+    // The same compound beside a sublattice solid and nine more compounds, 5 to 70 K below its
+    // melting (between 1265 and 1270 K, where the liquid takes its composition alone).
+    {"compound_among_many_1200K", "ionic_liquid_many_compounds.dat", 1200.0, 1.0, {2.0, 3.0}, {}, {}, 1},
+    {"compound_among_many_1230K", "ionic_liquid_many_compounds.dat", 1230.0, 1.0, {2.0, 3.0}, {}, {}, 1},
+    {"compound_among_many_1260K", "ionic_liquid_many_compounds.dat", 1260.0, 1.0, {2.0, 3.0}, {}, {}, 1},
     // AB(s) alone, where the gas and the liquid lie close above the plane.
     {"compound_beside_gas", "oversaturating_conditions.dat", 1603.81, 0.7395, {0.915903, 0.915903}, {}, {}, 1},
     // Fe3O4 beside Ni: the O:Fe ratio of the oxide exactly.
