@@ -505,12 +505,6 @@ constexpr double kAbsentCompanion = 10.0;
 // plane under a constituent of the neighbour's trace amounts by far less than it holds.
 constexpr double kAbsentAgreement = 1e-2;
 
-// A component with amount 0 is in no row of a state, so the state fixes no potential for it; its
-// potential is the limit the calculations approach as it comes in. It is the one of the neighbour
-// with the absent components raised a hair from where the potentials were taken (the state
-// itself, or the neighbour `base` beside its face): alone first, then with each other component
-// in turn moved towards 0; the first that converges with every potential fixed gives theirs. The
-// state, and the potentials it recorded, stay as they were.
 // Whether the neighbour's potentials mu fit those recorded for the state: the components with
 // amounts agree (else the state lies on a face where they are a limit too, reached from
 // elsewhere), and no absent pure phase of an absent component lies below their plane.
@@ -520,17 +514,30 @@ bool fits_recorded_potentials(const OneBased<double, kMaxComponents>& total, con
     const int components = system_counts.component_count;
     for (int m = 1; m <= components; ++m) {
         if (total[m] == 0.0) continue;
-        if (!is_set(r.minimiser_potential_set[m]) || !(std::fabs(mu[m] - r.minimiser_potential[m]) <= kAbsentAgreement)) return false;
+        if (!is_set(r.minimiser_potential_set[m])) return false;
+        if (!(std::fabs(mu[m] - r.minimiser_potential[m]) <= kAbsentAgreement)) return false;
     }
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
         if (r.species_amount[j] != 0.0 || is_eliminated(j)) continue;
         double v = -r.standard_potential[j];
-        for (int c = 1; c <= components; ++c) v += basis_stoichiometry(c, j) * (total[c] == 0.0 ? mu[c] : r.minimiser_potential[c]);
-        if (v > kAbsentAgreement) return false;
+        bool of_absent = false;
+        for (int c = 1; c <= components; ++c) {
+            const double a = basis_stoichiometry(c, j);
+            of_absent = of_absent || (a != 0.0 && total[c] == 0.0);
+            v += a * (total[c] == 0.0 ? mu[c] : r.minimiser_potential[c]);
+        }
+        if (of_absent && v > kAbsentAgreement) return false;
     }
     return true;
 }
 
+// A component with amount 0 is in no row of a state, so the state fixes no potential for it; its
+// potential is the limit the calculations approach as it comes in. It is the one of the neighbour
+// with the absent components raised a hair from where the potentials were taken (the state
+// itself, or the neighbour `base` beside its face): alone first, then with each other component
+// in turn moved towards 0; the first that converges with every potential fixed gives theirs. The
+// state, and the potentials it recorded, stay as they were; the potentials are
+// kept only where they fit those the state fixes.
 void record_absent_component_potentials(const OneBased<double, kMaxComponents>& base, double raise)
 {
     EquilibriumResults& r = equilibrium_results;
