@@ -15,6 +15,7 @@
 #include "solver/solve_equilibrium.hpp"
 #include "solver/solver_model_calls.hpp"
 #include "solver/solver_records.hpp"
+#include "solver/solver_snapshot.hpp"
 #include "solver/iterations/row_potential.hpp"
 #include "solver/iterations/solver_fields.hpp"
 #include "solver/iterations/solver_view.hpp"
@@ -52,58 +53,6 @@ constexpr double kCornerFraction = 0.98;
 constexpr double kEnteringShare = 0.2;
 // Searches of one calculation: each state of lower G found is searched again, at most this often.
 constexpr int kMaxSearches = 4;
-
-// Everything a minimisation and the model evaluations write.
-struct SolverSnapshot {
-    EvaluationWork evaluation;
-    SolverWork solver;
-    SolverResults results;
-    PhaseTable phases;
-    CalculationControl control;
-    ConditionList conditions;
-};
-
-void take(SolverSnapshot& s)
-{
-    s.evaluation = EvaluationWork{partial_properties,   species_property_work, fluid_eos_work,
-                                  cp_form_data,         solution_model_state,  excess_model_work,
-                                  cell_model_work,      pair_model_work,       composition_range_markers,
-                                  water_block,          quadruplet_model_work, solution_evaluations};
-    s.solver = SolverWork{iteration_work,     system_totals,    minimiser_work,
-                          linear_solver_work, assemblage_state, target_search_state};
-    s.results = SolverResults{equilibrium_results, result_work, relaxation_seed};
-    s.phases = phase_table;
-    s.control = calculation_control;
-    s.conditions = condition_list;
-}
-
-// The evaluation counter goes on: the budget of a calculation counts the evaluations spent.
-void restore(const SolverSnapshot& s)
-{
-    partial_properties = s.evaluation.partial_properties;
-    species_property_work = s.evaluation.species_property_work;
-    fluid_eos_work = s.evaluation.fluid_eos_work;
-    cp_form_data = s.evaluation.cp_form_data;
-    solution_model_state = s.evaluation.solution_model_state;
-    excess_model_work = s.evaluation.excess_model_work;
-    cell_model_work = s.evaluation.cell_model_work;
-    pair_model_work = s.evaluation.pair_model_work;
-    composition_range_markers = s.evaluation.composition_range_markers;
-    water_block = s.evaluation.water_block;
-    quadruplet_model_work = s.evaluation.quadruplet_model_work;
-    iteration_work = s.solver.iteration_work;
-    system_totals = s.solver.system_totals;
-    minimiser_work = s.solver.minimiser_work;
-    linear_solver_work = s.solver.linear_solver_work;
-    assemblage_state = s.solver.assemblage_state;
-    target_search_state = s.solver.target_search_state;
-    equilibrium_results = s.results.equilibrium_results;
-    result_work = s.results.result_work;
-    relaxation_seed = s.results.relaxation_seed;
-    phase_table = s.phases;
-    calculation_control = s.control;
-    condition_list = s.conditions;
-}
 
 // A mixture phase whose surface can have more than one basin: ideal mixing alone has one.
 bool needs_search(int p)

@@ -22,6 +22,7 @@
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
 #include "solver/settle_lowest_state.hpp"
+#include "solver/solver_snapshot.hpp"
 #include "solver/iterations/solver_fields.hpp"
 
 namespace qv {
@@ -314,13 +315,12 @@ bool row_potentials_determined()
 // The system components' potentials from the minimiser's row potentials, for those whose rows
 // all carry a value: a row left undetermined (1e75) or marking an absent component (1e-75), or a
 // component in no row (one with amount 0), has none.
-void record_minimiser_potentials()
+void minimiser_potentials(OneBased<double, kMaxComponents>& mu, OneBased<std::int32_t, kMaxComponents>& set)
 {
     const AssemblageState& s = assemblage_state;
-    EquilibriumResults& r = equilibrium_results;
     for (int m = 1; m <= system_counts.component_count; ++m) {
         const int slot = system_counts.first_component_slot + m - 1;
-        double mu = 0.0;
+        mu[m] = 0.0;
         bool in_rows = false;
         bool valid = true;
         for (int k = 1; k <= s.row_count; ++k) {
@@ -329,11 +329,16 @@ void record_minimiser_potentials()
             const double pi = linear_solver_work.solution[k];
             in_rows = true;
             valid = valid && std::isfinite(pi) && std::fabs(pi) < kHuge && pi != kSmallestKept;
-            mu += a * pi;
+            mu[m] += a * pi;
         }
-        r.minimiser_potential[m] = mu;
-        r.minimiser_potential_set[m] = in_rows && valid ? kTrue : kFalse;
+        set[m] = in_rows && valid ? kTrue : kFalse;
     }
+}
+
+void record_minimiser_potentials()
+{
+    EquilibriumResults& r = equilibrium_results;
+    minimiser_potentials(r.minimiser_potential, r.minimiser_potential_set);
 }
 
 void clear_minimiser_potentials()
@@ -342,22 +347,28 @@ void clear_minimiser_potentials()
 }
 
 // The activities of the absent pure phases at the recorded potentials: the state on the face
-// left them at its own point of the undetermined direction.
-void absent_pure_activities_from_recorded_potentials()
+// left them at its own point of the undetermined direction, and those of a component with
+// amount 0 (not eliminated) at none, when `of_absent_components`.
+void absent_pure_activities_from_recorded_potentials(bool of_absent_components = false)
 {
     EquilibriumResults& r = equilibrium_results;
     const int components = system_counts.component_count;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
-        if (r.species_amount[j] != 0.0 || r.ln_activity[j] == -kLnHuge) continue;
+        if (r.species_amount[j] != 0.0) continue;
         double v = -r.standard_potential[j];
         bool known = true;
+        bool absent_component = false;
         for (int c = 1; c <= components; ++c) {
             const double a = basis_stoichiometry(c, j);
             if (a == 0.0) continue;
             known = known && is_set(r.minimiser_potential_set[c]);
+            absent_component = absent_component || total[c] == 0.0;
             v += a * r.minimiser_potential[c];
         }
-        if (known) r.ln_activity[j] = v;
+        const bool open = of_absent_components ? absent_component && !is_eliminated(j) : r.ln_activity[j] != -kLnHuge;
+        if (known && open) r.ln_activity[j] = v;
     }
 }
 
@@ -459,7 +470,7 @@ bool minimise_neighbour(int m, const OneBased<double, kMaxComponents>& total, do
 // within the balance any converged state keeps). Without such a neighbour: the first that
 // converged at all, or the calculation on the face as it was. Returns whether the potentials are
 // recorded.
-bool solve_beside_the_face(int failure)
+bool solve_beside_the_face(int failure, OneBased<double, kMaxComponents>& used)
 {
     const bool failed = failure > kCalcDone;
     const int components = system_counts.component_count;
@@ -476,6 +487,7 @@ bool solve_beside_the_face(int failure)
             continue;
         }
         record_minimiser_potentials();
+        used = offset;
         double g_scale = 0.0;
         const double g = state_gibbs_energy(g_scale);
         neighbour_offset(0, total, scale, offset);
@@ -496,6 +508,90 @@ bool solve_beside_the_face(int failure)
     neighbour_offset(m, total, scale, offset);
     if (!minimise_with_offset(offset, m > 0, kStartFresh) && failed) calculation_control.calculation_code = failure;
     return false;
+}
+
+// Relative distance, of the sum of the amounts, by which a component with amount 0 is raised for
+// its potential; beside a face whose state and potentials come from a neighbour, a hundredth of
+// that neighbour's distance, so that the potentials it fixes barely move. Where raising it alone
+// leaves what the phases can hold (the amounts also lie on a face the component would take them
+// across), another component is moved towards 0 with it, by this many times that share of its own
+// amount.
+constexpr double kAbsentRaise = 1e-9;
+constexpr double kAbsentBesideRaise = 1e-2 * kFaceDistance;
+constexpr double kAbsentCompanion = 10.0;
+// Agreement, in RT, of the neighbour's potentials with the state's: a hundredth of RT moves the
+// plane under a constituent of the neighbour's trace amounts by far less than it holds.
+constexpr double kAbsentAgreement = 1e-2;
+
+// Whether the neighbour's potentials mu fit those recorded for the state: the components with
+// amounts agree (else the state lies on a face where they are a limit too, reached from
+// elsewhere), and no absent pure phase of an absent component lies below their plane.
+bool fits_recorded_potentials(const OneBased<double, kMaxComponents>& total, const OneBased<double, kMaxComponents>& mu)
+{
+    const EquilibriumResults& r = equilibrium_results;
+    const int components = system_counts.component_count;
+    for (int m = 1; m <= components; ++m) {
+        if (total[m] == 0.0) continue;
+        if (!is_set(r.minimiser_potential_set[m])) return false;
+        if (!(std::fabs(mu[m] - r.minimiser_potential[m]) <= kAbsentAgreement)) return false;
+    }
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (r.species_amount[j] != 0.0 || is_eliminated(j)) continue;
+        double v = -r.standard_potential[j];
+        bool of_absent = false;
+        for (int c = 1; c <= components; ++c) {
+            const double a = basis_stoichiometry(c, j);
+            of_absent = of_absent || (a != 0.0 && total[c] == 0.0);
+            v += a * (total[c] == 0.0 ? mu[c] : r.minimiser_potential[c]);
+        }
+        if (of_absent && v > kAbsentAgreement) return false;
+    }
+    return true;
+}
+
+// A component with amount 0 is in no row of a state, so the state fixes no potential for it; its
+// potential is the limit the calculations approach as it comes in. It is the one of the neighbour
+// with the absent components raised a hair from where the potentials were taken (the state
+// itself, or the neighbour `base` beside its face): alone first, then with each other component
+// in turn moved towards 0; the first that converges with every potential fixed gives theirs. The
+// state, and the potentials it recorded, stay as they were; the potentials are
+// kept only where they fit those the state fixes.
+void record_absent_component_potentials(const OneBased<double, kMaxComponents>& base, double raise)
+{
+    EquilibriumResults& r = equilibrium_results;
+    const int components = system_counts.component_count;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    double scale = 0.0;
+    bool missing = false;
+    for (int m = 1; m <= components; ++m) {
+        scale += std::fabs(total[m]);
+        missing = missing || (total[m] == 0.0 && !is_set(r.minimiser_potential_set[m]));
+    }
+    if (!missing || !(scale > 0.0)) return;
+    static SolverSnapshot face;
+    take(face);
+    OneBased<double, kMaxComponents> offset{};
+    OneBased<double, kMaxComponents> mu{};
+    OneBased<std::int32_t, kMaxComponents> set{};
+    bool found = false;
+    for (int moved = 0; moved <= components && !found; ++moved) {
+        if (moved > 0 && total[moved] == 0.0) continue;
+        for (int m = 1; m <= components; ++m) offset[m] = base[m] + (total[m] == 0.0 ? raise * scale : 0.0);
+        if (moved > 0) offset[moved] -= kAbsentCompanion * raise * total[moved];
+        if (!minimise_with_offset(offset, true, kStartFresh) || !row_potentials_determined()) continue;
+        minimiser_potentials(mu, set);
+        found = true;
+        for (int m = 1; m <= components; ++m) found = found && is_set(set[m]);
+    }
+    restore(face);
+    if (!found || !fits_recorded_potentials(total, mu)) return;
+    for (int m = 1; m <= components; ++m) {
+        if (total[m] != 0.0) continue;
+        r.minimiser_potential[m] = mu[m];
+        r.minimiser_potential_set[m] = kTrue;
+    }
+    absent_pure_activities_from_recorded_potentials(true);
 }
 
 }  // namespace
@@ -558,13 +654,14 @@ void solve_equilibrium(int start_mode)
         settle_lowest_state();
     }
     bool recorded = false;
+    OneBased<double, kMaxComponents> beside{};
     if (face_retry_allowed()) {
         // No assemblage left, or none that held the balance: both end the trials on a face.
         const int code = control.calculation_code;
         const bool failed = (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh &&
                             !totals_beyond_every_species();
         const bool open = control.calculation_code <= kCalcDone && !row_potentials_determined();
-        if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone);
+        if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone, beside);
     }
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
@@ -582,6 +679,9 @@ void solve_equilibrium(int start_mode)
     if (control.calculation_code > kCalcDone || !recorded) clear_minimiser_potentials();
     if (control.calculation_code > kCalcDone) return;
     if (!recorded && control.target_variable == 0 && control.target_kind == kTargetNone) record_minimiser_potentials();
+    if (face_retry_allowed() && (recorded || row_potentials_determined())) {
+        record_absent_component_potentials(beside, recorded ? kAbsentBesideRaise : kAbsentRaise);
+    }
     if (control.target_variable == 0 && control.target_kind == kTargetNone && control.volume <= 0.0 &&
         is_set(result_work.deferred.allowed) && !has_equation_of_state_phase() &&
         property_stencil_in_range()) {

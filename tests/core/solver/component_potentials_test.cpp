@@ -26,7 +26,6 @@ using testing::set_condition;
 using testing::read_file;
 using testing::start_clean;
 
-constexpr double kAbsentLog = -172.693881974553;  // ln 1e-75, an undetermined component
 constexpr double kPotential = 1e-5;           // in units of RT
 constexpr double kMassBalance = 1e-8;         // relative to the total amount
 
@@ -193,16 +192,21 @@ INSTANTIATE_TEST_SUITE_P(
         CertifiedCase{"water_fluid_supercritical", fixture("fluid_water_lime.dat"), {1.0, 0.4, 1.5}, 1100.0, 300.0}),
     [](const ::testing::TestParamInfo<CertifiedCase>& info) { return info.param.id; });
 
-// A component without an amount has no potential of its own: MU gives the absent marker times RT
-// and AC gives 0, while the components that have amounts keep theirs.
-TEST(ComponentPotentialsWithoutAmount, GiveTheAbsentMarker)
+// A component without an amount takes the potential the calculations approach as it comes in
+// (the one of the neighbour with 1e-9 of the amounts of it), its activity following; the
+// components that have amounts keep theirs.
+TEST(ComponentPotentialsWithoutAmount, TakeTheLimitOfTheirNeighbours)
 {
     const double t = 1000.0;
+    const double rt = kCertificateR * t;
+    ASSERT_EQ(equilibrium(fixture("ideal_gas_pure_solids.dat"), {1.0, 1e-9}, t, 1.0), 0);
+    const double limit = result("MU", 0, 2);
+    const double limit_activity = result("AC", 0, 2);
     ASSERT_EQ(equilibrium(fixture("ideal_gas_pure_solids.dat"), {1.0, 0.0}, t, 1.0), 0);
-    EXPECT_NEAR(result("MU", 0, 2), kAbsentLog * kCertificateR * t, 1e-9 * kCertificateR * t);
-    EXPECT_EQ(result("AC", 0, 2), 0.0);
+    EXPECT_NEAR(result("MU", 0, 2), limit, 1e-6 * rt);
+    EXPECT_NEAR(result("AC", 0, 2), limit_activity, 1e-6 * limit_activity);
     // Graphite alone: mu_C is its G.
-    EXPECT_NEAR(result("MU", 0, 1), result("GM", phase_index("C(s)"), 1), 1e-9 * kCertificateR * t);
+    EXPECT_NEAR(result("MU", 0, 1), result("GM", phase_index("C(s)"), 1), 1e-9 * rt);
     expect_potentials_certified({1.0, 0.0}, t);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,13 @@ struct DegenerateCase {
     std::vector<std::string> entered;   // the phases left entered; empty: all of them
     std::vector<std::string> components;  // TQCSC names; empty: the data-file's
     int limiting;                       // 1-based component moved for the neighbour
+    // With a component at 0 whose raising alone leaves what the phases can hold: the 1-based
+    // component moved inwards with it (0: none needed; -1: none serves, the potentials of the
+    // other components depending on the direction the corner is approached from).
+    int companion = 0;
 };
+
+void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.id; }
 
 std::string phase_name(std::int32_t p)
 {
@@ -186,12 +193,71 @@ TEST_P(DegenerateComposition, ConvergesToTheLimitOfItsNeighboursWithPotentialsTh
     expect_no_phase_below(c, mu);
 }
 
+// The potential of a component with amount 0 is the limit the calculations approach as it comes
+// in: the one of the neighbours with every such component raised by a share of the sum of the
+// amounts (and where that alone leaves what the phases hold, the companion moved ten times as far
+// inwards). A limit that falls as RT ln of the amount has no finite value: the potential must lie
+// between those of the neighbours raised by 1e-9 and by 1e-13, within a share of RT.
+constexpr double kAbsentRaises[] = {1e-9, 1e-13};
+constexpr double kCompanionFactor = 10.0;
+constexpr double kAbsentLimitRT = 0.05;
+
+std::vector<double> absent_neighbour_amounts(const DegenerateCase& c, double raise)
+{
+    double sum = 0.0;
+    for (double b : c.amounts) sum += std::fabs(b);
+    std::vector<double> b = c.amounts;
+    for (double& a : b) a = a == 0.0 ? raise * sum : a;
+    if (c.companion > 0) b[static_cast<std::size_t>(c.companion - 1)] *= 1.0 - kCompanionFactor * raise;
+    return b;
+}
+
+class AbsentComponent : public DegenerateComposition {};
+
+TEST_P(AbsentComponent, TakesThePotentialItsNeighboursApproach)
+{
+    const DegenerateCase& c = GetParam();
+    const int n = static_cast<int>(c.amounts.size());
+    std::vector<std::vector<double>> limits;
+    for (double raise : kAbsentRaises) {
+        set_up(c, c.entered, absent_neighbour_amounts(c, raise));
+        ASSERT_EQ(calculate(), 0) << "the neighbour with the absent components raised by " << raise;
+        limits.push_back(testing::component_potentials(n));
+    }
+
+    set_up(c, c.entered, c.amounts);
+    ASSERT_EQ(calculate(), 0);
+    const std::vector<double> mu = testing::component_potentials(n);
+    const double rt = kCertificateR * c.t;
+    for (int k = 0; k < n; ++k) {
+        if (c.amounts[static_cast<std::size_t>(k)] != 0.0) continue;
+        const double a = limits[0][static_cast<std::size_t>(k)];
+        const double b = limits[1][static_cast<std::size_t>(k)];
+        const double m = mu[static_cast<std::size_t>(k)];
+        EXPECT_GE(m, std::min(a, b) - kAbsentLimitRT * rt) << "component " << k + 1;
+        EXPECT_LE(m, std::max(a, b) + kAbsentLimitRT * rt) << "component " << k + 1;
+        // Its activity follows it, as at the neighbour the closest.
+        const double activity = result("AC", 0, k + 1);
+        ASSERT_GT(activity, 0.0);
+        set_up(c, c.entered, absent_neighbour_amounts(c, kAbsentRaises[1]));
+        ASSERT_EQ(calculate(), 0);
+        EXPECT_NEAR(std::log(activity / result("AC", 0, k + 1)), (m - b) / rt, 1e-6) << "component " << k + 1;
+        set_up(c, c.entered, c.amounts);
+        ASSERT_EQ(calculate(), 0);
+    }
+}
+
 // The limiting component is the one whose amount moved by 1e-9 (towards zero, or up from zero)
 // stays inside what the phases can hold.
 const DegenerateCase kCases[] = {
     // The compound A2B3 alone, just below its melting.
     {"compound_1190K", "ionic_liquid_compounds.dat", 1190.0, 1.0, {2.0, 3.0}, {}, {}, 1},
     {"compound_1250K", "ionic_liquid_compounds.dat", 1250.0, 1.0, {2.0, 3.0}, {}, {}, 1},
+    // The same compound beside a sublattice solid and nine more compounds, 5 to 70 K below its
+    // melting (between 1265 and 1270 K, where the liquid takes its composition alone).
+    {"compound_among_many_1200K", "ionic_liquid_many_compounds.dat", 1200.0, 1.0, {2.0, 3.0}, {}, {}, 1},
+    {"compound_among_many_1230K", "ionic_liquid_many_compounds.dat", 1230.0, 1.0, {2.0, 3.0}, {}, {}, 1},
+    {"compound_among_many_1260K", "ionic_liquid_many_compounds.dat", 1260.0, 1.0, {2.0, 3.0}, {}, {}, 1},
     // AB(s) alone, where the gas and the liquid lie close above the plane.
     {"compound_beside_gas", "oversaturating_conditions.dat", 1603.81, 0.7395, {0.915903, 0.915903}, {}, {}, 1},
     // Fe3O4 beside Ni: the O:Fe ratio of the oxide exactly.
@@ -200,18 +266,28 @@ const DegenerateCase kCases[] = {
     {"salt_join_solids", "salt_join_quadruplets.dat", 800.0, 1.0, {1.0, 0.5, 2.5}, {}, {}, 3},
     {"salt_join_melt", "salt_join_quadruplets.dat", 1000.0, 1.0, {1.0, 0.5, 2.5}, {}, {}, 3},
     {"salt_join_gas", "salt_join_quadruplets.dat", 1200.0, 1.0, {1.0, 1.5, 5.5}, {}, {}, 3},
+    // The same join in a melt that also holds the Al2 dimer and metal (on Va), with no metal
+    // solid: over temperatures, pressures and Al/Na ratios.
+    {"dimer_join_1000K_1bar_al_na_1", "salt_join_dimer_quadruplets.dat", 1000.0, 1.0, {1.0, 1.0, 4.0}, {}, {}, 3},
+    {"dimer_join_1000K_1bar_al_na_2", "salt_join_dimer_quadruplets.dat", 1000.0, 1.0, {1.0, 2.0, 7.0}, {}, {}, 3},
+    {"dimer_join_950K_10bar_al_na_half", "salt_join_dimer_quadruplets.dat", 950.0, 10.0, {1.0, 0.5, 2.5}, {}, {}, 3},
+    {"dimer_join_1050K_10bar_al_na_1", "salt_join_dimer_quadruplets.dat", 1050.0, 10.0, {1.0, 1.0, 4.0}, {}, {}, 3},
+    {"dimer_join_1100K_10bar_al_na_3", "salt_join_dimer_quadruplets.dat", 1100.0, 10.0, {1.0, 3.0, 10.0}, {}, {}, 3},
     // A quadruplet melt at a pure salt, with its solid and alone.
     {"melt_pure_salt", "three_cation_quadruplets.dat", 887.14, 1.0, {1.01816, 0.0, 1.01816}, {}, {}, 3},
     {"melt_alone_pure_salt", "three_cation_quadruplets.dat", 887.14, 1.0, {1.01816, 0.0, 1.01816}, {"MELT"}, {}, 3},
     // The gas alone at C:O = 1:1.
     {"gas_alone_co_800K", "cho_gas_graphite.dat", 800.0, 1.0, {1.0, 0.0, 1.0}, {"GAS"}, {}, 1},
     {"gas_alone_co_1500K", "cho_gas_graphite.dat", 1500.0, 1.0, {1.0, 0.0, 1.0}, {"GAS"}, {}, 1},
+    // C:O = 1:1 without H, and C and H without O, beside graphite.
+    {"co_without_hydrogen", "cho_gas_graphite.dat", 1000.0, 1.0, {1.0, 0.0, 1.0}, {}, {}, 2},
+    {"ch_without_oxygen", "cho_gas_graphite.dat", 1000.0, 1.0, {1.0, 1.0, 0.0}, {}, {}, 3},
     // The spinel alone at Ni:O = 1:1.
     {"spinel_alone_nio", "sublattices.dat", 1000.0, 1.0, {0.0, 1.0, 1.0}, {"SPINEL"}, {}, 3},
     // (No defect compound without A: its phase ends at the edges of its defect range, so pure B
     // lies outside what the phases of defect_compound.dat can hold.)
     // No S, and O exactly 1.5 Fe: the fully oxidised face too.
-    {"melt_without_sulfur", "quadruplet_liquid.dat", 1801.35, 6.1016, {0.60536, 0.90804, 0.0}, {}, {}, 2},
+    {"melt_without_sulfur", "quadruplet_liquid.dat", 1801.35, 6.1016, {0.60536, 0.90804, 0.0}, {}, {}, 2, -1},
     // The oxysulfide melt alone on the FeO-FeS join: no Fe3+, one anion per iron exactly.
     {"melt_alone_ferrous_join", "quadruplet_liquid.dat", 1675.3531709275958, 16.20295814368391, {2.0, 0.5, 1.5}, {"OXYSULFIDE"}, {}, 1},
     {"melt_alone_ferrous_join_low_p", "quadruplet_liquid.dat", 1570.7466384199265, 0.00254229403717761, {2.0 / 3.0, 1.0 / 6.0, 0.5}, {"OXYSULFIDE"}, {}, 1},
@@ -245,8 +321,19 @@ TEST(ChangedComponents, ANegativeTotalGivesTheEquilibriumOfTheElements)
     testing::expect_general_certificate(changed.amounts, changed.t);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, DegenerateComposition, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.id); });
+std::string case_id(const ::testing::TestParamInfo<DegenerateCase>& info) { return info.param.id; }
+
+std::vector<DegenerateCase> cases_with_an_absent_component()
+{
+    std::vector<DegenerateCase> found;
+    for (const DegenerateCase& c : kCases) {
+        if (c.companion >= 0 && std::find(c.amounts.begin(), c.amounts.end(), 0.0) != c.amounts.end()) found.push_back(c);
+    }
+    return found;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, DegenerateComposition, ::testing::ValuesIn(kCases), case_id);
+INSTANTIATE_TEST_SUITE_P(Faces, AbsentComponent, ::testing::ValuesIn(cases_with_an_absent_component()), case_id);
 
 }  // namespace
 }  // namespace qv

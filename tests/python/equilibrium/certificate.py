@@ -15,7 +15,8 @@ import math
 import numpy as np
 
 import quorvinvesk.basic as qvb
-from quorvinvesk.core import ResultVariable, SolutionModel, Status
+from quorvinvesk._streams import kelvin
+from quorvinvesk.core import Quantity, ResultVariable, SolutionModel, Status
 
 R = 8.31451  # J/(mol K), the gas constant of the core
 
@@ -24,9 +25,14 @@ POTENTIAL_TOLERANCE = 1e-6
 AMOUNT_TOLERANCE = 1e-9
 # The activity reported for an absent pure phase against the one its potentials give, in ln a.
 ACTIVITY_TOLERANCE = 1e-6
-# The potential over RT the core reports for a component without an amount (ln 1e-75): minus
-# infinity, for every phase that holds the component.
+# The potential over RT the core reports for a component without an amount whose neighbours give
+# it none (ln 1e-75): minus infinity, for every phase that holds the component.
 ABSENT_COMPONENT = -172.693881974553
+
+
+def result_temperature():
+    """The temperature of the last calculation in K, in whatever unit the results are given in."""
+    return kelvin(qvb.tqgetr(ResultVariable.T), qvb.tqgsu(Quantity.Temperature))
 
 
 def below_plane(phases, potential_tolerance=POTENTIAL_TOLERANCE):
@@ -34,7 +40,7 @@ def below_plane(phases, potential_tolerance=POTENTIAL_TOLERANCE):
     of the last result's component potentials, searched from several starts, as texts."""
     import reference
 
-    rt = R * qvb.tqgetr(ResultVariable.T)
+    rt = R * result_temperature()
     y = np.asarray(qvb.tqgetr(ResultVariable.MU, -1, -2), dtype=float) / rt
     found = []
     for phase in phases:
@@ -56,7 +62,7 @@ def violations(incoming, potential_tolerance=POTENTIAL_TOLERANCE, stream_input=F
     molar G times its amount. With `phases` (the reference's models of some or all phases) each
     of them is searched for a composition below the plane as well."""
     found = [] if phases is None else below_plane(phases, potential_tolerance)
-    rt = R * qvb.tqgetr(ResultVariable.T)
+    rt = R * result_temperature()
     mu = qvb.tqgetr(ResultVariable.MU, -1, -2)
     total = sum(incoming)
     held = [0.0] * len(incoming)

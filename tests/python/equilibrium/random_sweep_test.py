@@ -69,7 +69,9 @@ FAMILIES = {
     "ionic liquid": [
         Fixture(
             DATA / "ionic_liquid_compounds.dat", 250, reference="bound", temperatures=(300.0, 1000.0), rich_in_first=0.5
-        )
+        ),
+        # Beside a sublattice solid and a dozen compounds, over the melting of the compounds.
+        Fixture(DATA / "ionic_liquid_many_compounds.dat", 120, reference=None, temperatures=(900.0, 1500.0)),
     ],
     "magnetic": [Fixture(DATA / "gas_liquid_magnetic.dat", 250, reference="bound")],
     # Quasichemical pair liquids, beyond the reference: it bounds the binary by its gas and solids;
@@ -99,7 +101,9 @@ FAMILIES = {
         Fixture(DATA / "aqueous_argon_gas.dat", 80, reference=None, temperatures=(280.0, 1200.0), alone_draws=False),
     ],
     "quadruplet liquid": [
-        Fixture(DATA / "oxysulfide_melt.dat", 250, reference="bound", temperatures=(1000.0, 2000.0), rich_in_first=0.5)
+        Fixture(DATA / "oxysulfide_melt.dat", 250, reference="bound", temperatures=(1000.0, 2000.0), rich_in_first=0.5),
+        # A chloride melt with the Al2 dimer and metal on vacancies: its joins between the salts.
+        Fixture(DATA / "salt_join_dimer_quadruplets.dat", 120, reference=None, temperatures=(600.0, 1300.0)),
     ],
     # A salt melt with a salt-rich and a metal-rich branch beside its gas and solid NaCl (melting at
     # 600 K), beyond the reference: the certificate and the seeded continuations judge it.

@@ -1,0 +1,57 @@
+#include "solver/solver_snapshot.hpp"
+
+#include "models/solution_gibbs_energy.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/iterations/iteration_work.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/iterations/minimiser_work.hpp"
+#include "solver/iterations/system_totals.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/results/relaxation_seed.hpp"
+#include "solver/results/result_work.hpp"
+#include "solver/targets/target_search_state.hpp"
+
+namespace qv {
+
+void take(SolverSnapshot& s)
+{
+    s.evaluation = EvaluationWork{partial_properties,   species_property_work, fluid_eos_work,
+                                  cp_form_data,         solution_model_state,  excess_model_work,
+                                  cell_model_work,      pair_model_work,       composition_range_markers,
+                                  water_block,          quadruplet_model_work, solution_evaluations};
+    s.solver = SolverWork{iteration_work,     system_totals,    minimiser_work,
+                          linear_solver_work, assemblage_state, target_search_state};
+    s.results = SolverResults{equilibrium_results, result_work, relaxation_seed};
+    s.phases = phase_table;
+    s.control = calculation_control;
+    s.conditions = condition_list;
+}
+
+void restore(const SolverSnapshot& s)
+{
+    partial_properties = s.evaluation.partial_properties;
+    species_property_work = s.evaluation.species_property_work;
+    fluid_eos_work = s.evaluation.fluid_eos_work;
+    cp_form_data = s.evaluation.cp_form_data;
+    solution_model_state = s.evaluation.solution_model_state;
+    excess_model_work = s.evaluation.excess_model_work;
+    cell_model_work = s.evaluation.cell_model_work;
+    pair_model_work = s.evaluation.pair_model_work;
+    composition_range_markers = s.evaluation.composition_range_markers;
+    water_block = s.evaluation.water_block;
+    quadruplet_model_work = s.evaluation.quadruplet_model_work;
+    iteration_work = s.solver.iteration_work;
+    system_totals = s.solver.system_totals;
+    minimiser_work = s.solver.minimiser_work;
+    linear_solver_work = s.solver.linear_solver_work;
+    assemblage_state = s.solver.assemblage_state;
+    target_search_state = s.solver.target_search_state;
+    equilibrium_results = s.results.equilibrium_results;
+    result_work = s.results.result_work;
+    relaxation_seed = s.results.relaxation_seed;
+    phase_table = s.phases;
+    calculation_control = s.control;
+    condition_list = s.conditions;
+}
+
+}  // namespace qv
