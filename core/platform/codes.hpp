@@ -67,18 +67,24 @@ inline constexpr std::int32_t kCalcBelowLowest = 12;
 inline constexpr std::int32_t kCalcAboveHighest = 13;
 inline constexpr std::int32_t kCalcErrorBase = 700;
 
-// Calculation modes (run_equilibrium, calculate_equilibrium): the routine that asked. An even
-// mode writes the result table to the LIST unit; a continuation starts from the last equilibrium.
-inline constexpr int kRunCalculate = 1;            // TQCE
-inline constexpr int kRunCalculateListed = 2;      // TQCEL
-inline constexpr int kRunContinue = 3;             // TQCEN
-inline constexpr int kRunContinueListed = 4;       // TQCENL
-inline constexpr int kRunMap = 5;                  // TQMAP
-inline constexpr int kRunMapListed = 6;            // TQMAPL
-inline constexpr int kRunContinueOffset = 2;       // continuation minus its fresh calculation
-constexpr bool run_writes_listing(int mode) { return mode % 2 == 0; }
-constexpr bool run_continues(int mode) { return mode == kRunContinue || mode == kRunContinueListed; }
-constexpr bool run_maps(int mode) { return mode == kRunMap || mode == kRunMapListed; }
+// Calculation modes (run_equilibrium, calculate_equilibrium): what the routine that asked does.
+// A continuation starts from the last equilibrium; a listed run writes the result table to the
+// LIST unit.
+enum class RunKind { calculate, continuation, map };
+
+struct RunMode {
+    RunKind kind = RunKind::calculate;
+    bool listed = false;
+    constexpr bool continues() const { return kind == RunKind::continuation; }
+    constexpr bool maps() const { return kind == RunKind::map; }
+};
+
+inline constexpr RunMode kRunCalculate{RunKind::calculate, false};         // TQCE
+inline constexpr RunMode kRunCalculateListed{RunKind::calculate, true};    // TQCEL
+inline constexpr RunMode kRunContinue{RunKind::continuation, false};       // TQCEN
+inline constexpr RunMode kRunContinueListed{RunKind::continuation, true};  // TQCENL
+inline constexpr RunMode kRunMap{RunKind::map, false};                     // TQMAP
+inline constexpr RunMode kRunMapListed{RunKind::map, true};                // TQMAPL
 
 // Input modes (calculation_control.input_mode): how the conditions were given. The solver raises
 // the mode by kInputSearchOffset while it searches the pressure of a given volume, and the
