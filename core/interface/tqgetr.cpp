@@ -20,6 +20,7 @@
 #include "platform/fixed_text.hpp"
 #include "properties/fluid_eos.hpp"
 #include "properties/partial_properties.hpp"
+#include "properties/property_positions.hpp"
 #include "quorvin/tq.h"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/partial_property.hpp"
@@ -220,15 +221,36 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
     write_items(item, slot_value, phase_value, val);
 }
 
+// The property of an extensive keyword, as positioned in the property arrays.
+struct ExtensiveKeyword {
+    int property = kPropertyCp;
+    bool molar = false;  // per user amount unit
+};
+
+constexpr ExtensiveKeyword extensive_keyword(int keyword)
+{
+    switch (keyword) {
+    case kCP: return {kPropertyCp, false};
+    case kH: return {kPropertyH, false};
+    case kS: return {kPropertyS, false};
+    case kG: return {kPropertyG, false};
+    case kV: return {kPropertyV, false};
+    case kCPM: return {kPropertyCp, true};
+    case kHM: return {kPropertyH, true};
+    case kSM: return {kPropertyS, true};
+    case kGM: return {kPropertyG, true};
+    default: return {kPropertyV, true};  // kVM
+    }
+}
+
 // Cp, H, S, G, V of the items (CP..V), or per user amount unit (CPM..VM).
 void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)
 {
     if (indexp <= 0 && indexc != 0) return report_error(603, " ", 1, 0, info);
     Item item;
     if (!check_item(indexp, indexc, &item, info)) return;
-    const bool molar = keyword >= kCPM;
-    const int kind = molar ? keyword - 12 : keyword - 7;
-    const double factor = calculation_control.rt * unit_factor(kToUser + kind);
+    const auto [property, molar] = extensive_keyword(keyword);
+    const double factor = calculation_control.rt * unit_factor(kToUser + property);
     const auto& results = equilibrium_results;
 
     if (item.selection == Selection::system) {
@@ -239,7 +261,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
         const auto& c = calculation_control;
         const bool phase_target = c.input_mode != kInputStreamAmounts && c.target_kind > kTargetFormation && c.target_index <= 0;
         const bool own_total = molar || phase_target;
-        double value = (own_total ? system_totals.equilibrium[kind] : system_totals.reported[kind]) * unit_factor(kToUser + kind);
+        double value = (own_total ? system_totals.equilibrium[property] : system_totals.reported[property]) * unit_factor(kToUser + property);
         if (molar) {
             double amount = 0.0;
             for (int j = 1; j <= system_counts.species_count; ++j) amount += results.species_amount[j] * amount_factor(j);
@@ -250,11 +272,11 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
         return;
     }
     auto slot_value = [&](int j) {
-        if (molar) return partial_property(kind, j) * factor / amount_factor(j);
-        return results.species_amount[j] * factor * partial_property(kind, j);
+        if (molar) return partial_property(property, j) * factor / amount_factor(j);
+        return results.species_amount[j] * factor * partial_property(property, j);
     };
     auto phase_value = [&](int p) {
-        const double integral = partial_properties.phase_molar_property(p, kind);
+        const double integral = partial_properties.phase_molar_property(p, property);
         if (!molar) return results.phase_amount[p] * factor * integral;
         double m = 0.0;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
