@@ -110,8 +110,8 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
             refuse(507, info);
             return false;
         }
-        const double start = vals[0] * unit_factor(kUnitPressure);
-        const double end = vals[1] * unit_factor(kUnitPressure);
+        const double start = vals[0] * user_to_internal(UnitKind::pressure);
+        const double end = vals[1] * user_to_internal(UnitKind::pressure);
         map.mapping_start = start;
         map.mapping_end = end;
         map.mapping_ratio = end / start;
@@ -124,8 +124,8 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
             refuse(507, info);
             return false;
         }
-        map.mapping_start = vals[0] * unit_factor(kUnitVolume);
-        map.mapping_end = vals[1] * unit_factor(kUnitVolume);
+        map.mapping_start = vals[0] * user_to_internal(UnitKind::volume);
+        map.mapping_end = vals[1] * user_to_internal(UnitKind::volume);
         control.volume = map.mapping_start;
         control.pressure = 1.0;
         break;
@@ -352,12 +352,12 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
     switch (k) {
     case kPressureTarget:
         control.target_variable = k;
-        control.pressure = vals[0] * unit_factor(kUnitPressure);
+        control.pressure = vals[0] * user_to_internal(UnitKind::pressure);
         control.volume = 0.0;
         break;
     case kVolumeTarget:
         control.target_variable = k;
-        control.volume = vals[0] * unit_factor(kUnitVolume);
+        control.volume = vals[0] * user_to_internal(UnitKind::volume);
         control.pressure = 1.0;
         break;
     case kTemperatureTarget:

@@ -106,7 +106,7 @@ bool property_target(std::int32_t k, std::int32_t indexp, double val, Target* ta
     }
     target->kind = kind;
     target->index = 0;
-    target->value = val * unit_factor(kind % 10);
+    target->value = val * user_to_internal(property_unit(kind % kTargetPhaseProperty));
     return true;
 }
 
@@ -261,10 +261,10 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
         mapping_settings.mapping_ratio = 1.0;
         mapping_settings.mapping_temperature_difference = 0.0;
         if (k == kPressure) {
-            control.pressure = val * unit_factor(kUnitPressure);
+            control.pressure = val * user_to_internal(UnitKind::pressure);
             control.volume = 0.0;
         } else if (k == kVolume) {
-            control.volume = val * unit_factor(kUnitVolume);
+            control.volume = val * user_to_internal(UnitKind::volume);
             control.pressure = 1.0;
         } else {
             control.temperature = convert_temperature(val, 1);

@@ -288,7 +288,7 @@ void prepare_streams(std::int32_t mode, std::string_view name, std::string_view 
             system_totals.equilibrium = evaluation_backup.equilibrium_totals;
             system_totals.reported = evaluation_backup.reported_totals;
         }
-        if (e.first_error == 0) *value = e.total[e.first_property] * unit_factor(kToUser + e.first_property);
+        if (e.first_error == 0) *value = e.total[e.first_property] * internal_to_user(property_unit(e.first_property));
     } else if (e.first_error == 0) {
         for (int k = 1; k <= kPropertyCount; ++k) system_totals.incoming[k] = e.total[k];
     } else {

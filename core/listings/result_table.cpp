@@ -110,7 +110,7 @@ void write_result_table_header(std::int32_t unit)
             if (phase_table.phase_state[p] != kPhaseExcluded) {
                 if (p == 1) {
                     // Fugacities: a real fluid's activity is one already, in bar.
-                    const double to_user = unit_factor(kToUserPressure);
+                    const double to_user = internal_to_user(UnitKind::pressure);
                     for (int k = 1; k <= c.gas_constituent_count; ++k) {
                         const double f = (is_named_fluid(k) ? 1.0 : calculation_control.pressure) * to_user;
                         w.saved_gas_activity[k] = r.activity[k];
@@ -371,7 +371,7 @@ void write_incoming_amounts(std::int32_t unit)
             out.blanks(5)
                 .fixed(8, 2, convert_temperature(valid ? stream_table.stream_temperature[s] : 0.0, 2))
                 .blanks(6)
-                .exponent(11, 4, (valid ? stream_table.stream_pressure[s] : 0.0) * unit_factor(kToUserPressure))
+                .exponent(11, 4, (valid ? stream_table.stream_pressure[s] : 0.0) * internal_to_user(UnitKind::pressure))
                 .integer(7, s);
         }
         out.end_line();
@@ -402,7 +402,7 @@ void property_values(int which, double (&values)[kPropertyCount])
         double v = t.equilibrium[k];
         if (which == 1) v = t.equilibrium[k] - t.reported[k];
         if (which == 2) v = t.reported[k];
-        values[k - 1] = v * unit_factor(kToUser + k);
+        values[k - 1] = v * internal_to_user(property_unit(k));
     }
 }
 

@@ -111,18 +111,6 @@ inline constexpr std::int32_t kConditionLastAmount = 2;
 inline constexpr std::int32_t kConditionPotential = 4;
 inline constexpr std::int32_t kConditionActivity = 5;
 
-// Codes of unit_factor: the property (1 Cp, 2 H, 3 S, 4 G, 5 V, 6 P) from the user's units into
-// the internal ones; kToUser plus the property for the way back.
-inline constexpr std::int32_t kUnitCp = 1;
-inline constexpr std::int32_t kUnitEnergy = 2;
-inline constexpr std::int32_t kUnitVolume = 5;
-inline constexpr std::int32_t kUnitPressure = 6;
-inline constexpr std::int32_t kToUser = 6;
-inline constexpr std::int32_t kToUserCp = kToUser + kUnitCp;
-inline constexpr std::int32_t kToUserEnergy = kToUser + kUnitEnergy;
-inline constexpr std::int32_t kToUserVolume = kToUser + kUnitVolume;
-inline constexpr std::int32_t kToUserPressure = kToUser + kUnitPressure;
-
 // Evaluation modes of a solution model (compute_solution_gibbs_energy and the excess terms).
 // The modes below kEvalIteration evaluate constituents, without the magnetic term.
 inline constexpr int kEvalNoMagnetic = 2;  // every term but the magnetic one

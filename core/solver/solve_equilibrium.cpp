@@ -51,7 +51,7 @@ double internal_potential(int kind, int slot, double v)
     const double t = calculation_control.temperature;
     const double r = evaluation_state.gas_constant;
     if (kind == kConditionPotential) {
-        v = v * unit_factor(kUnitEnergy) / (t * r) + reported_magnetic_term(slot, t);
+        v = v * user_to_internal(UnitKind::energy) / (t * r) + reported_magnetic_term(slot, t);
     } else if (kind == kConditionActivity) {
         v = std::log(v) + reported_magnetic_term(slot, t);
     } else if (slot == phase_model_extras.electron_constituent && slot != 0) {

@@ -98,13 +98,13 @@ void update_constant_volume_pressure()
     }
     double p = 0.01 * control.rt * gas / control.volume;
     for (int k = 1; k <= control.potential_condition_count; ++k) {
-        if (is_gas(s.basis_species[k])) p += std::exp(s.row_value[k]) * unit_factor(kUnitPressure);
+        if (is_gas(s.basis_species[k])) p += std::exp(s.row_value[k]) * user_to_internal(UnitKind::pressure);
     }
     // The ln term of the potential rows only applies once there is a pressure.
     for (int k = 1; k <= control.potential_condition_count; ++k) {
         const int j = s.basis_species[k];
         double pi = s.row_value[k] + equilibrium_results.standard_potential[j];
-        if (is_gas(j) && p > 0.0) pi -= std::log(p * unit_factor(kToUserPressure));
+        if (is_gas(j) && p > 0.0) pi -= std::log(p * internal_to_user(UnitKind::pressure));
         linear_solver_work.solution[k] = pi;
     }
     if (p == 0.0) p = 1.0;
