@@ -295,7 +295,7 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
     return true;
 }
 
-bool check_condition_slot(std::int32_t mode, std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
+bool check_condition_slot(SlotMode mode, std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
                           std::int32_t* info)
 {
     if (mode != kSlotConstituentOnly && indexp <= 0) {
@@ -351,7 +351,7 @@ bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t* po
     return true;
 }
 
-bool check_stream_condition(std::int32_t mode, std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
+bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
                             std::int32_t* position, std::int32_t* info)
 {
     std::int32_t s = 0;

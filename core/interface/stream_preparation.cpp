@@ -62,7 +62,7 @@ void restore_results()
 
 // The property range and the totals of one evaluation.
 struct Evaluation {
-    std::int32_t mode = kIncomingStreams;
+    StreamEvaluation mode = kIncomingStreams;
     int first_property = 1;
     int last_property = kPropertyCount;
     OneBased<double, kPropertyCount> total;
@@ -229,7 +229,7 @@ void refuse_unknown_stream(std::string_view name, std::int32_t* info)
     report_error(202, word, static_cast<std::int32_t>(word.size()), 0, info);
 }
 
-void prepare_streams(std::int32_t mode, std::string_view name, std::string_view option, double* value,
+void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_view option, double* value,
                      std::int32_t* info)
 {
     *info = 0;

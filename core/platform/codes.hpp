@@ -101,8 +101,9 @@ constexpr bool input_from_streams(std::int32_t mode)
 }
 
 // Start modes of solve_equilibrium and minimise_gibbs_energy.
-inline constexpr int kStartFresh = 1;
-inline constexpr int kStartContinue = 2;  // from the previous assemblage (and amounts)
+enum class StartMode { fresh, continued };
+inline constexpr StartMode kStartFresh = StartMode::fresh;
+inline constexpr StartMode kStartContinue = StartMode::continued;  // from the previous assemblage (and amounts)
 
 // Condition kinds (condition_list.kind): kinds up to kConditionLastAmount give amounts, the
 // others fix potentials or activities.

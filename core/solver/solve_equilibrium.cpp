@@ -345,7 +345,7 @@ void absent_pure_activities_from_recorded_potentials()
 
 // A minimisation with the given offsets of the system components' amounts, fresh or continued
 // from the state the last one left; whether it converged with the amounts balanced.
-bool minimise_with_offset(const OneBased<double, kMaxComponents>& offset, bool offset_set, int start_mode)
+bool minimise_with_offset(const OneBased<double, kMaxComponents>& offset, bool offset_set, StartMode start_mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
@@ -482,7 +482,7 @@ bool solve_beside_the_face(int failure)
 
 }  // namespace
 
-bool set_up_rows(int start_mode)
+bool set_up_rows(StartMode start_mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
@@ -513,7 +513,7 @@ bool set_up_rows(int start_mode)
     return true;
 }
 
-void solve_equilibrium(int start_mode)
+void solve_equilibrium(StartMode start_mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
