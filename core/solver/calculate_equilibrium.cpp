@@ -190,7 +190,7 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     const int variable = control.target_variable;
     CalculationOutcome outcome;
     outcome.entry_code = entry_code;
-    iteration_work.evaluations_exhausted = kFalse;
+    iteration_work.evaluations_exhausted = false;
     const auto unreported = [&] {
         outcome.code = control.calculation_code;
         return outcome;

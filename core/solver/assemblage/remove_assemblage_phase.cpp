@@ -162,7 +162,7 @@ int choose_after_collapsed_trials()
     for (int i = 1; i <= as.pure_count; ++i) {
         const int s = as.pure_list[i];
         const int ph = pure_phase_standing_for(s);
-        if (ph == 0 || is_set(excluded[ph]) || !is_set(removal_repeats_collapsed_trial(ph))) continue;
+        if (ph == 0 || is_set(excluded[ph]) || !removal_repeats_collapsed_trial(ph)) continue;
         const double value = er.species_amount[s] * er.standard_potential[s];
         if (value > best) {
             best = value;
@@ -171,7 +171,7 @@ int choose_after_collapsed_trials()
     }
     for (int i = 1; i <= as.active_count; ++i) {
         const int ph = as.phase_list[i];
-        if (is_set(excluded[ph]) || er.phase_amount[ph] == 0.0 || !is_set(removal_repeats_collapsed_trial(ph))) continue;
+        if (is_set(excluded[ph]) || er.phase_amount[ph] == 0.0 || !removal_repeats_collapsed_trial(ph)) continue;
         const double value = phase_gibbs_energy(ph);
         if (value > best) {
             best = value;
@@ -197,7 +197,7 @@ int choose_phase(int protected_phase)
             bool qualifies = true;
             if (!independent && as.pure_count > 2)
                 qualifies = species_rank(as.pure_list, as.pure_count, 1, as.row_count, i) >= as.pure_count - 1;
-            if (is_set(would_repeat_assemblage(ph, kWithoutPhase))) qualifies = false;
+            if (would_repeat_assemblage(ph, kWithoutPhase)) qualifies = false;
             const double value = er.species_amount[s] * er.standard_potential[s];
             if (qualifies && value > best) {
                 best = value;
@@ -220,7 +220,7 @@ int choose_phase(int protected_phase)
                     }
                     forcing = er.phase_amount[l1] > 0.0 && er.phase_amount[l2] > 0.0;
                 }
-                const bool qualifies = !is_set(would_repeat_assemblage(ph, kWithoutPhase)) || forcing;
+                const bool qualifies = !would_repeat_assemblage(ph, kWithoutPhase) || forcing;
                 if (as.active_count == 1 && !pure_phases_carry_balance()) continue;
                 const double value = phase_gibbs_energy(ph);
                 if (qualifies && value > best) {
