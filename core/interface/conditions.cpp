@@ -35,6 +35,7 @@ enum ConditionKeyword : std::int32_t {
 };
 
 constexpr std::int32_t kGlobalStream = 1;
+constexpr std::int32_t kRemoveTargetNumber = -2;  // TQREMC: removes only the target
 
 // The word of an option as the matcher reads it: position 1, then up to the first blank.
 std::string_view option_word(std::string_view option)
@@ -400,7 +401,8 @@ extern "C" QV_API void TQREMC(const int32_t* NUMCON, int32_t* INFO)
     }
     if (numcon <= 0) {
         condition_list.condition_count = 0;
-        if (numcon < 0) reset_interface_defaults(numcon);
+        // Any negative number but kRemoveTargetNumber resets every default.
+        if (numcon < 0) reset_interface_defaults(numcon == kRemoveTargetNumber ? kResetTargetOnly : kResetAll);
         *INFO = 0;
         return;
     }
