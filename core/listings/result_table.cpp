@@ -205,7 +205,7 @@ void write_mixture_constituent(int p, int j, std::int32_t unit)
         }
         write_with_marker(line, j, unit);
     }
-    write_table_footnotes(j, unit);
+    count_table_footnotes(j);
 }
 
 // The 20-character label of a phase heading, without its "ACTIVITY".
@@ -333,7 +333,7 @@ void write_pure_phases(std::int32_t unit)
         if (r.displayed_amount[j] > 0.0 || a == 1.0) {
             if (w.detail_count < kMaxPhases) w.detail_phase[++w.detail_count] = species_table.pure_phase[j];
         }
-        write_table_footnotes(j, unit);
+        count_table_footnotes(j);
     }
 }
 
@@ -527,7 +527,7 @@ void write_result_table(std::int32_t unit)
     auto& w = listing_work;
     for (int j = 1; j <= kMaxSlots; ++j) w.activity_marker[j].assign("  ");
     write_result_table_header(unit);
-    write_table_footnotes(kFootnotesReset, unit);
+    reset_table_footnotes();
 
     // Units under the five property headings.
     w.units_line.blank();
@@ -572,8 +572,8 @@ void write_result_table(std::int32_t unit)
         }
     }
     write_extended_properties(unit);
-    if (c.mixture_constituent_count > 0) write_phase_notes(kNotesWriteRemoved, unit);
-    write_table_footnotes(kFootnotesWrite, unit);
+    if (c.mixture_constituent_count > 0) write_removed_phase_notes(unit);
+    write_table_footnotes(unit);
 }
 
 }  // namespace qv
