@@ -69,7 +69,7 @@ constexpr int kMappingOptions = 6;
 void refuse(std::int32_t number, std::int32_t* info) { report_error(number, " ", 1, 0, info); }
 
 // Runs the solver and turns its code into the outcome of the call.
-void finish_run(int mode, std::int32_t* info);
+void finish_run(RunMode mode, std::int32_t* info);
 
 // IAF, MUF, IA0, MU0 of a map: the mapped condition, registered under the current stream.
 bool register_mapped_condition(int k, std::int32_t indexp, std::int32_t indexc, const double* vals, std::int32_t* info)
@@ -110,8 +110,8 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
             refuse(507, info);
             return false;
         }
-        const double start = vals[0] * unit_factor(kUnitPressure);
-        const double end = vals[1] * unit_factor(kUnitPressure);
+        const double start = vals[0] * user_to_internal(UnitKind::pressure);
+        const double end = vals[1] * user_to_internal(UnitKind::pressure);
         map.mapping_start = start;
         map.mapping_end = end;
         map.mapping_ratio = end / start;
@@ -124,8 +124,8 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
             refuse(507, info);
             return false;
         }
-        map.mapping_start = vals[0] * unit_factor(kUnitVolume);
-        map.mapping_end = vals[1] * unit_factor(kUnitVolume);
+        map.mapping_start = vals[0] * user_to_internal(UnitKind::volume);
+        map.mapping_end = vals[1] * user_to_internal(UnitKind::volume);
         control.volume = map.mapping_start;
         control.pressure = 1.0;
         break;
@@ -312,7 +312,7 @@ void count_entered_sublattice_constituents(std::int32_t& phase)
     }
 }
 
-void run_equilibrium(int mode, const char* option, std::int64_t option_len, std::int32_t indexp, std::int32_t indexc,
+void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, std::int32_t indexp, std::int32_t indexc,
                      const double* vals, std::int32_t* info)
 {
     InterfaceState& state = interface_state;
@@ -322,11 +322,11 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     const std::int32_t results_before = state.result_flag;
     state.result_flag = 1;
     *info = 0;
-    if (run_continues(mode) && state.data_flag == 1) {
+    if (mode.continues() && state.data_flag == 1) {
         refuse(516, info);
         return;
     }
-    if (run_maps(mode)) {
+    if (mode.maps()) {
         const int k = match_option(kMappingOptions, option, option_len, info);
         if (*info != 0) return;
         if (!read_mapping_option(k, indexp, indexc, vals, info)) {
@@ -352,12 +352,12 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     switch (k) {
     case kPressureTarget:
         control.target_variable = k;
-        control.pressure = vals[0] * unit_factor(kUnitPressure);
+        control.pressure = vals[0] * user_to_internal(UnitKind::pressure);
         control.volume = 0.0;
         break;
     case kVolumeTarget:
         control.target_variable = k;
-        control.volume = vals[0] * unit_factor(kUnitVolume);
+        control.volume = vals[0] * user_to_internal(UnitKind::volume);
         control.pressure = 1.0;
         break;
     case kTemperatureTarget:
@@ -391,7 +391,7 @@ void run_equilibrium(int mode, const char* option, std::int64_t option_len, std:
     // behind (after a new data-file not even rows of this system); and the rows of the last
     // equilibrium no longer fit once its potential conditions changed, here by a varied MU
     // included: the continuation starts afresh.
-    if (run_continues(mode) && (control.calculation_code > kCalcDone || !potential_rows_kept())) mode -= kRunContinueOffset;
+    if (mode.continues() && (control.calculation_code > kCalcDone || !potential_rows_kept())) mode.kind = RunKind::calculate;
     finish_run(mode, info);
 }
 
@@ -440,11 +440,11 @@ bool results_finite()
     return true;
 }
 
-void finish_run(int mode, std::int32_t* info)
+void finish_run(RunMode mode, std::int32_t* info)
 {
     // A listing opens with a blank record once the input has passed its checks; a LIST unit that
     // cannot take it refuses the call before anything is calculated.
-    if (run_writes_listing(mode) && write_record(io_settings.list_unit, " ") != IoResult::ok) {
+    if (mode.listed && write_record(io_settings.list_unit, " ") != IoResult::ok) {
         refuse(102, info);
         return;
     }
@@ -454,7 +454,7 @@ void finish_run(int mode, std::int32_t* info)
     clear_listing_marks();
     fluid_eos_work.unsolved_iterations = 0;
     const CalculationOutcome outcome = calculate_equilibrium(mode);
-    if (outcome.reported && run_writes_listing(mode)) write_result_table(io_settings.list_unit);
+    if (outcome.reported && mode.listed) write_result_table(io_settings.list_unit);
     complete_calculation(outcome);
     state.data_flag = 2;
     if (control.calculation_code <= kCalcDone && !results_finite()) control.calculation_code = kCalcNotObtained;
@@ -515,7 +515,7 @@ extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32
 
 namespace {
 
-void run_map_step(int mode, const char* name, const char* option, int64_t option_len, const int32_t* indexp,
+void run_map_step(qv::RunMode mode, const char* name, const char* option, int64_t option_len, const int32_t* indexp,
                   const int32_t* indexc, const double* vals, int32_t* icont, int32_t* info)
 {
     using namespace qv;

@@ -10,7 +10,7 @@
 namespace qv {
 namespace {
 
-void calculate_with_listing(const char* name, int mode, const char* option, std::int64_t option_len,
+void calculate_with_listing(const char* name, RunMode mode, const char* option, std::int64_t option_len,
                             const std::int32_t* indexp, const std::int32_t* indexc, const double* vals,
                             std::int32_t* info)
 {

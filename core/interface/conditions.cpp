@@ -35,6 +35,7 @@ enum ConditionKeyword : std::int32_t {
 };
 
 constexpr std::int32_t kGlobalStream = 1;
+constexpr std::int32_t kRemoveTargetNumber = -2;  // TQREMC: removes only the target
 
 // The word of an option as the matcher reads it: position 1, then up to the first blank.
 std::string_view option_word(std::string_view option)
@@ -106,7 +107,7 @@ bool property_target(std::int32_t k, std::int32_t indexp, double val, Target* ta
     }
     target->kind = kind;
     target->index = 0;
-    target->value = val * unit_factor(kind % 10);
+    target->value = val * user_to_internal(property_unit(kind % kTargetPhaseProperty));
     return true;
 }
 
@@ -261,10 +262,10 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
         mapping_settings.mapping_ratio = 1.0;
         mapping_settings.mapping_temperature_difference = 0.0;
         if (k == kPressure) {
-            control.pressure = val * unit_factor(kUnitPressure);
+            control.pressure = val * user_to_internal(UnitKind::pressure);
             control.volume = 0.0;
         } else if (k == kVolume) {
-            control.volume = val * unit_factor(kUnitVolume);
+            control.volume = val * user_to_internal(UnitKind::volume);
             control.pressure = 1.0;
         } else {
             control.temperature = convert_temperature(val, 1);
@@ -295,7 +296,7 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
     return true;
 }
 
-bool check_condition_slot(std::int32_t mode, std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
+bool check_condition_slot(SlotMode mode, std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
                           std::int32_t* info)
 {
     if (mode != kSlotConstituentOnly && indexp <= 0) {
@@ -351,7 +352,7 @@ bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t* po
     return true;
 }
 
-bool check_stream_condition(std::int32_t mode, std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
+bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
                             std::int32_t* position, std::int32_t* info)
 {
     std::int32_t s = 0;
@@ -400,7 +401,8 @@ extern "C" QV_API void TQREMC(const int32_t* NUMCON, int32_t* INFO)
     }
     if (numcon <= 0) {
         condition_list.condition_count = 0;
-        if (numcon < 0) reset_interface_defaults(numcon);
+        // Any negative number but kRemoveTargetNumber resets every default.
+        if (numcon < 0) reset_interface_defaults(numcon == kRemoveTargetNumber ? kResetTargetOnly : kResetAll);
         *INFO = 0;
         return;
     }

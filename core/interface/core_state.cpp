@@ -76,10 +76,15 @@ constinit MinimiserWork& minimiser_work = default_core_state.solver.minimiser_wo
 constinit LinearSolverWork& linear_solver_work = default_core_state.solver.linear_solver_work;
 constinit AssemblageState& assemblage_state = default_core_state.solver.assemblage_state;
 constinit TargetSearchState& target_search_state = default_core_state.solver.target_search_state;
+constinit StartChoiceState& start_choice_state = default_core_state.solver.start_choice_state;
 constinit EquilibriumResults& equilibrium_results = default_core_state.results.equilibrium_results;
 constinit ResultWork& result_work = default_core_state.results.result_work;
 constinit RelaxationSeed& relaxation_seed = default_core_state.results.relaxation_seed;
 constinit ListingWork& listing_work = default_core_state.listing;
+constinit QueryWork& query_work = default_core_state.interface_work.query_work;
+constinit EvaluationBackup& evaluation_backup = default_core_state.interface_work.evaluation_backup;
+constinit InnerBackup& inner_backup = default_core_state.interface_work.inner_backup;
+constinit ConditionList& kept_conditions = default_core_state.interface_work.kept_conditions;
 
 namespace {
 
@@ -101,6 +106,7 @@ void reset_core_state(StatePart parts, CoreState& state)
         reset_in_place(state.solver);
         reset_in_place(state.results);
         reset_in_place(state.listing);
+        reset_in_place(state.interface_work);
         // What a calculation wrote into the set-up records; the caller's choices stay.
         auto& control = state.setup.calculation_control;
         control.target_parameter = 0.0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/loaded_system.hpp"
+#include "interface/interface_work.hpp"
 #include "listings/listing_work.hpp"
 #include "messages/message_records.hpp"
 #include "models/evaluation_work.hpp"
@@ -24,6 +25,7 @@ struct CoreState {
     SolverWork solver;
     SolverResults results;
     ListingWork listing;
+    InterfaceWork interface_work;  // the TQ routines' own scratch
 };
 
 // The state the TQ exports act on.

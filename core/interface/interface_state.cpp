@@ -9,7 +9,7 @@
 
 namespace qv {
 
-void reset_interface_defaults(std::int32_t mode)
+void reset_interface_defaults(InterfaceReset mode)
 {
     calculation_control.target_kind = kTargetNone;
     calculation_control.target_variable = 0;

@@ -7,6 +7,7 @@
 #include "data/data_model.hpp"
 #include "setup/unit_labels.hpp"
 #include "interface/calculation_driver.hpp"
+#include "interface/interface_work.hpp"
 #include "interface/keywords.hpp"
 #include "messages/error_reporter.hpp"
 #include "models/composition_range_terms.hpp"
@@ -33,38 +34,9 @@ constexpr int kStreamPropertyTable = 8;
 constexpr std::int32_t kNoValidResult = 1;      // InterfaceState::result_flag
 constexpr char kEliminated = '#';
 
-// What evaluating a stream overwrites of the last calculation's results. Kept in one static
-// record: a query of a stream must leave those results as they were.
-struct EvaluationBackup {
-    EquilibriumResults results;
-    PartialProperties partials;
-    SpeciesPropertyWork property_work;
-    ExcessModelWork excess_work;
-    SolutionModelState model_state;
-    CompositionRangeMarkers range_markers;
-    OneBased<double, kPropertyCount> equilibrium_totals;
-    OneBased<double, kPropertyCount> reported_totals;
-};
-
-EvaluationBackup backup;
-
-// The settings an inner equilibrium of a quadruplet phase changes and gives back.
-struct InnerBackup {
-    ConditionList conditions;
-    OneBased<char, kMaxSlots> status;
-    std::int32_t target_kind = 0;
-    std::int32_t target_variable = 0;
-    std::int32_t target_index = 0;
-    double target_value = 0.0;
-    double target_parameter = 0.0;
-    double volume = 0.0;
-};
-
-InnerBackup inner_backup;
-
 void save_results()
 {
-    EvaluationBackup& b = backup;
+    EvaluationBackup& b = evaluation_backup;
     b.results = equilibrium_results;
     b.partials = partial_properties;
     b.property_work = species_property_work;
@@ -77,7 +49,7 @@ void save_results()
 
 void restore_results()
 {
-    const EvaluationBackup& b = backup;
+    const EvaluationBackup& b = evaluation_backup;
     equilibrium_results = b.results;
     partial_properties = b.partials;
     species_property_work = b.property_work;
@@ -90,7 +62,7 @@ void restore_results()
 
 // The property range and the totals of one evaluation.
 struct Evaluation {
-    std::int32_t mode = kIncomingStreams;
+    StreamEvaluation mode = kIncomingStreams;
     int first_property = 1;
     int last_property = kPropertyCount;
     OneBased<double, kPropertyCount> total;
@@ -236,8 +208,6 @@ void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
     }
 }
 
-ConditionList kept_conditions;
-
 }  // namespace
 
 std::int32_t find_stream(std::string_view name)
@@ -259,7 +229,7 @@ void refuse_unknown_stream(std::string_view name, std::int32_t* info)
     report_error(202, word, static_cast<std::int32_t>(word.size()), 0, info);
 }
 
-void prepare_streams(std::int32_t mode, std::string_view name, std::string_view option, double* value,
+void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_view option, double* value,
                      std::int32_t* info)
 {
     *info = 0;
@@ -315,10 +285,10 @@ void prepare_streams(std::int32_t mode, std::string_view name, std::string_view 
     }
     if (mode == kOneStream) {
         if (e.inner_run) {
-            system_totals.equilibrium = backup.equilibrium_totals;
-            system_totals.reported = backup.reported_totals;
+            system_totals.equilibrium = evaluation_backup.equilibrium_totals;
+            system_totals.reported = evaluation_backup.reported_totals;
         }
-        if (e.first_error == 0) *value = e.total[e.first_property] * unit_factor(kToUser + e.first_property);
+        if (e.first_error == 0) *value = e.total[e.first_property] * internal_to_user(property_unit(e.first_property));
     } else if (e.first_error == 0) {
         for (int k = 1; k <= kPropertyCount; ++k) system_totals.incoming[k] = e.total[k];
     } else {

@@ -7,8 +7,11 @@
 namespace qv {
 
 // Modes of prepare_streams.
-inline constexpr std::int32_t kIncomingStreams = 0;  // all streams, as the incoming totals
-inline constexpr std::int32_t kOneStream = 1;        // one property of one stream
+enum class StreamEvaluation { incoming_totals, one_stream };
+// All streams, as the incoming totals.
+inline constexpr StreamEvaluation kIncomingStreams = StreamEvaluation::incoming_totals;
+// One property of one stream.
+inline constexpr StreamEvaluation kOneStream = StreamEvaluation::one_stream;
 
 // Mode kIncomingStreams (before every calculation; name and option unused): with stream amounts
 // as the input and stream properties switched on, sums Cp, H, S, G and V of all streams into the
@@ -18,7 +21,7 @@ inline constexpr std::int32_t kOneStream = 1;        // one property of one stre
 // of pair quadruplets needed an equilibrium of its own: then they are marked invalid. Errors
 // 202, 201, 203 and 700 + n of such an inner equilibrium (the first one met; the restore is
 // finished before it is returned).
-void prepare_streams(std::int32_t mode, std::string_view name, std::string_view option, double* value,
+void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_view option, double* value,
                      std::int32_t* info);
 
 // Slot of the stream of this name (150 characters, blank-padded), 0 when none has it.

@@ -8,6 +8,7 @@
 #include "interface/calculation_driver.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
+#include "interface/interface_work.hpp"
 #include "setup/interface_state.hpp"
 #include "interface/keywords.hpp"
 #include "interface/name_lookup.hpp"
@@ -25,17 +26,6 @@ namespace {
 
 constexpr int kConstituentPropertyTable = 7;
 constexpr int kUpperTemperature = 6;  // keyword T
-
-// What the evaluation of one constituent overwrites: its partial properties and potentials are
-// also those of the last result, which a query must leave as they were.
-struct QueryWork {
-    EquilibriumResults results;
-    PartialProperties partials;
-    SpeciesPropertyWork property_work;
-    ExcessModelWork excess_work;
-};
-
-QueryWork query_work;
 
 // Upper limit (K) of the Gibbs-energy range in effect at temperature t.
 double range_upper_limit(int j, double t)

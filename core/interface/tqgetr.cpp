@@ -20,6 +20,7 @@
 #include "platform/fixed_text.hpp"
 #include "properties/fluid_eos.hpp"
 #include "properties/partial_properties.hpp"
+#include "properties/property_positions.hpp"
 #include "quorvin/tq.h"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/partial_property.hpp"
@@ -190,7 +191,7 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
     }
     Item item;
     if (!check_item(indexp, indexc, &item, info)) return;
-    const double factor = potential ? calculation_control.rt * unit_factor(kToUserEnergy) : 1.0;
+    const double factor = potential ? calculation_control.rt * internal_to_user(UnitKind::energy) : 1.0;
     const auto& results = equilibrium_results;
 
     if (item.selection == Selection::component || item.selection == Selection::every_component) {
@@ -208,7 +209,7 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
         // real fluid is one already, in bar.
         if (system_counts.first_phase == 1 && j <= system_counts.gas_constituent_count) {
             const double p = is_named_fluid(j) ? 1.0 : calculation_control.pressure;
-            return results.activity[j] * p * unit_factor(kToUserPressure);
+            return results.activity[j] * p * internal_to_user(UnitKind::pressure);
         }
         return results.activity[j];
     };
@@ -220,15 +221,36 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
     write_items(item, slot_value, phase_value, val);
 }
 
+// The property of an extensive keyword, as positioned in the property arrays.
+struct ExtensiveKeyword {
+    int property = kPropertyCp;
+    bool molar = false;  // per user amount unit
+};
+
+constexpr ExtensiveKeyword extensive_keyword(int keyword)
+{
+    switch (keyword) {
+    case kCP: return {kPropertyCp, false};
+    case kH: return {kPropertyH, false};
+    case kS: return {kPropertyS, false};
+    case kG: return {kPropertyG, false};
+    case kV: return {kPropertyV, false};
+    case kCPM: return {kPropertyCp, true};
+    case kHM: return {kPropertyH, true};
+    case kSM: return {kPropertyS, true};
+    case kGM: return {kPropertyG, true};
+    default: return {kPropertyV, true};  // kVM
+    }
+}
+
 // Cp, H, S, G, V of the items (CP..V), or per user amount unit (CPM..VM).
 void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)
 {
     if (indexp <= 0 && indexc != 0) return report_error(603, " ", 1, 0, info);
     Item item;
     if (!check_item(indexp, indexc, &item, info)) return;
-    const bool molar = keyword >= kCPM;
-    const int kind = molar ? keyword - 12 : keyword - 7;
-    const double factor = calculation_control.rt * unit_factor(kToUser + kind);
+    const auto [property, molar] = extensive_keyword(keyword);
+    const double factor = calculation_control.rt * internal_to_user(property_unit(property));
     const auto& results = equilibrium_results;
 
     if (item.selection == Selection::system) {
@@ -239,7 +261,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
         const auto& c = calculation_control;
         const bool phase_target = c.input_mode != kInputStreamAmounts && c.target_kind > kTargetFormation && c.target_index <= 0;
         const bool own_total = molar || phase_target;
-        double value = (own_total ? system_totals.equilibrium[kind] : system_totals.reported[kind]) * unit_factor(kToUser + kind);
+        double value = (own_total ? system_totals.equilibrium[property] : system_totals.reported[property]) * internal_to_user(property_unit(property));
         if (molar) {
             double amount = 0.0;
             for (int j = 1; j <= system_counts.species_count; ++j) amount += results.species_amount[j] * amount_factor(j);
@@ -250,11 +272,11 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
         return;
     }
     auto slot_value = [&](int j) {
-        if (molar) return partial_property(kind, j) * factor / amount_factor(j);
-        return results.species_amount[j] * factor * partial_property(kind, j);
+        if (molar) return partial_property(property, j) * factor / amount_factor(j);
+        return results.species_amount[j] * factor * partial_property(property, j);
     };
     auto phase_value = [&](int p) {
-        const double integral = partial_properties.phase_molar_property(p, kind);
+        const double integral = partial_properties.phase_molar_property(p, property);
         if (!molar) return results.phase_amount[p] * factor * integral;
         double m = 0.0;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
@@ -369,7 +391,7 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
     case kGR: val[0] = results.phase_gruneisen[p]; return;
     default: {
         const double amount = is_mixture_phase(p) ? results.phase_amount[p] : results.species_amount[j];
-        val[0] = results.phase_cv[p] * amount * unit_factor(kToUserCp);
+        val[0] = results.phase_cv[p] * amount * internal_to_user(UnitKind::energy_per_degree);
         return;
     }
     }
@@ -610,8 +632,8 @@ void compute_result(int keyword, std::string_view option, std::int32_t indexp, s
 {
     const auto& control = calculation_control;
     switch (keyword) {
-    case kP: val[0] = control.pressure * unit_factor(kToUserPressure); return;
-    case kVT: val[0] = control.total_volume * unit_factor(kToUserVolume); return;
+    case kP: val[0] = control.pressure * internal_to_user(UnitKind::pressure); return;
+    case kVT: val[0] = control.total_volume * internal_to_user(UnitKind::volume); return;
     case kT: val[0] = convert_temperature(control.temperature, 2); return;
     case kA:
     case kIA: return get_amount(keyword, indexp, indexc, val, info);

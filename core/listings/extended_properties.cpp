@@ -22,7 +22,6 @@ constexpr std::string_view kHeading =
     "      Cp             H              S              G              V           Density      Thermal exp    "
     "Bulk modulus        Cv         Grueneisen";
 constexpr int kStarCount = 148;
-constexpr std::int32_t kToUserHeatCapacity = 7;
 
 bool has_density(int p) { return equilibrium_results.phase_density[p] != kHuge; }
 
@@ -44,17 +43,17 @@ void phase_values(int p, double (&v)[10])
         amount = r.species_amount[j];
         const auto& pp = partial_properties;
         const double molar[5] = {pp.cp[j], pp.enthalpy[j], pp.entropy[j], pp.gibbs_energy[j], pp.volume[j]};
-        for (int k = 0; k < 5; ++k) v[k] = molar[k] * amount * rt * unit_factor(7 + k);
+        for (int k = 0; k < 5; ++k) v[k] = molar[k] * amount * rt * internal_to_user(property_unit(k + 1));
     } else {
         amount = r.phase_amount[p];
         for (int k = 0; k < 5; ++k) {
-            v[k] = partial_properties.phase_molar_property(p, k + 1) * amount * rt * unit_factor(7 + k);
+            v[k] = partial_properties.phase_molar_property(p, k + 1) * amount * rt * internal_to_user(property_unit(k + 1));
         }
     }
     v[5] = r.phase_density[p];
     v[6] = r.phase_expansivity[p];
     v[7] = r.phase_bulk_modulus[p];
-    v[8] = r.phase_cv[p] * amount * unit_factor(kToUserHeatCapacity);
+    v[8] = r.phase_cv[p] * amount * internal_to_user(UnitKind::energy_per_degree);
     v[9] = r.phase_gruneisen[p];
 }
 

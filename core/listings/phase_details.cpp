@@ -204,7 +204,7 @@ void write_phase_details(std::int32_t p, std::int32_t unit)
     write_site_fractions(p, unit);
     write_component_composition(p, unit);
     if (model_kind(p).magnetic) {
-        write_phase_notes(p, unit);
+        write_phase_magnetic_data(p, unit);
     } else if (is_aqueous_phase(p) && equilibrium_results.species_amount[phase_table.first_constituent[p]] > 0.0) {
         write_aqueous_summary(p, unit);
     }

@@ -110,7 +110,7 @@ void write_result_table_header(std::int32_t unit)
             if (phase_table.phase_state[p] != kPhaseExcluded) {
                 if (p == 1) {
                     // Fugacities: a real fluid's activity is one already, in bar.
-                    const double to_user = unit_factor(kToUserPressure);
+                    const double to_user = internal_to_user(UnitKind::pressure);
                     for (int k = 1; k <= c.gas_constituent_count; ++k) {
                         const double f = (is_named_fluid(k) ? 1.0 : calculation_control.pressure) * to_user;
                         w.saved_gas_activity[k] = r.activity[k];
@@ -205,7 +205,7 @@ void write_mixture_constituent(int p, int j, std::int32_t unit)
         }
         write_with_marker(line, j, unit);
     }
-    write_table_footnotes(j, unit);
+    count_table_footnotes(j);
 }
 
 // The 20-character label of a phase heading, without its "ACTIVITY".
@@ -333,7 +333,7 @@ void write_pure_phases(std::int32_t unit)
         if (r.displayed_amount[j] > 0.0 || a == 1.0) {
             if (w.detail_count < kMaxPhases) w.detail_phase[++w.detail_count] = species_table.pure_phase[j];
         }
-        write_table_footnotes(j, unit);
+        count_table_footnotes(j);
     }
 }
 
@@ -371,7 +371,7 @@ void write_incoming_amounts(std::int32_t unit)
             out.blanks(5)
                 .fixed(8, 2, convert_temperature(valid ? stream_table.stream_temperature[s] : 0.0, 2))
                 .blanks(6)
-                .exponent(11, 4, (valid ? stream_table.stream_pressure[s] : 0.0) * unit_factor(kToUserPressure))
+                .exponent(11, 4, (valid ? stream_table.stream_pressure[s] : 0.0) * internal_to_user(UnitKind::pressure))
                 .integer(7, s);
         }
         out.end_line();
@@ -402,7 +402,7 @@ void property_values(int which, double (&values)[kPropertyCount])
         double v = t.equilibrium[k];
         if (which == 1) v = t.equilibrium[k] - t.reported[k];
         if (which == 2) v = t.reported[k];
-        values[k - 1] = v * unit_factor(kToUser + k);
+        values[k - 1] = v * internal_to_user(property_unit(k));
     }
 }
 
@@ -527,7 +527,7 @@ void write_result_table(std::int32_t unit)
     auto& w = listing_work;
     for (int j = 1; j <= kMaxSlots; ++j) w.activity_marker[j].assign("  ");
     write_result_table_header(unit);
-    write_table_footnotes(kFootnotesReset, unit);
+    reset_table_footnotes();
 
     // Units under the five property headings.
     w.units_line.blank();
@@ -572,8 +572,8 @@ void write_result_table(std::int32_t unit)
         }
     }
     write_extended_properties(unit);
-    if (c.mixture_constituent_count > 0) write_phase_notes(kNotesWriteRemoved, unit);
-    write_table_footnotes(kFootnotesWrite, unit);
+    if (c.mixture_constituent_count > 0) write_removed_phase_notes(unit);
+    write_table_footnotes(unit);
 }
 
 }  // namespace qv

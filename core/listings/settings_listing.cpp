@@ -178,7 +178,7 @@ bool pressure_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const int c = start_line('P', control.target_variable == kPressureVariable && control.target_kind != kTargetMapEndPoints);
-    format_real_field(kRealInsert, c, control.pressure * unit_factor(kToUserPressure), 0);
+    format_real_field(kRealInsert, c, control.pressure * internal_to_user(UnitKind::pressure), 0);
     return finish_line(unit, pressure_label());
 }
 
@@ -189,7 +189,7 @@ bool volume_line(std::int32_t unit)
     const auto& control = calculation_control;
     const double volume = control.volume > 0.0 ? control.volume : control.total_volume;
     const int c = start_line('V', control.target_variable == kVolumeVariable && control.target_kind != kTargetMapEndPoints);
-    format_real_field(kRealInsert, c, volume * unit_factor(kToUserVolume), 0);
+    format_real_field(kRealInsert, c, volume * internal_to_user(UnitKind::volume), 0);
     return finish_line(unit, volume_label());
 }
 
@@ -270,7 +270,7 @@ void write_pressure_or_volume(ListingWriter& out)
     const bool searched = control.target_variable == kPressureVariable || control.target_variable == kVolumeVariable;
     if (searched && !is_mapping(control.target_kind)) return;
     if (mapping.mapping_ratio != 1.0) {
-        const double f = unit_factor(kToUserPressure);
+        const double f = internal_to_user(UnitKind::pressure);
         out.text(" P <START,END,FACTOR> =")
             .exponent(12, 5, mapping.mapping_start * f)
             .blanks(1)
@@ -283,7 +283,7 @@ void write_pressure_or_volume(ListingWriter& out)
     } else if (mapping.mapping_end > mapping.mapping_start && control.volume != 0.0) {
         // The mapping range outlives its mapping (neither TQINI nor a later P clears it), so a
         // volume mapping is taken only while a volume is given.
-        const double g = unit_factor(kToUserVolume);
+        const double g = internal_to_user(UnitKind::volume);
         out.text(" V <START,END,FACTOR> =")
             .exponent(12, 5, mapping.mapping_start * g)
             .blanks(1)
@@ -312,7 +312,7 @@ bool is_unnamed_stream(const StreamName& name) { return name.trimmed() == "00000
 
 void write_streams(ListingWriter& out, int count)
 {
-    const double f = unit_factor(kToUserPressure);
+    const double f = internal_to_user(UnitKind::pressure);
     out.empty_line();
     out.text(" STREAM NAME             STREAM NUMBER   TEMPERATURE/")
         .text(temperature_letter())
@@ -454,7 +454,7 @@ void write_extensive_target(ListingWriter& out, std::int32_t k)
         .text(columns(field, first, n))
         .text(" =")
         .blanks(1)
-        .exponent(11, 4, calculation_control.target_value * unit_factor(kToUser + p))
+        .exponent(11, 4, calculation_control.target_value * internal_to_user(property_unit(p)))
         .end_line();
 }
 

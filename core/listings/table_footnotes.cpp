@@ -143,16 +143,17 @@ void write_footnotes(std::int32_t unit)
 
 }  // namespace
 
-void write_table_footnotes(std::int32_t mode, std::int32_t unit)
+void reset_table_footnotes()
 {
-    if (mode == kFootnotesReset) {
-        for (int i = 1; i <= kFootnoteMarkers; ++i) listing_work.footnote_count[i] = 0;
-        set_extrapolation_markers();
-    } else if (mode > 0) {
-        if (mode <= system_counts.species_count) count_markers(mode);
-    } else {
-        write_footnotes(unit);
-    }
+    for (int i = 1; i <= kFootnoteMarkers; ++i) listing_work.footnote_count[i] = 0;
+    set_extrapolation_markers();
 }
+
+void count_table_footnotes(std::int32_t j)
+{
+    if (j > 0 && j <= system_counts.species_count) count_markers(j);
+}
+
+void write_table_footnotes(std::int32_t unit) { write_footnotes(unit); }
 
 }  // namespace qv

@@ -5,11 +5,14 @@
 
 namespace qv {
 
-// Modes of write_table_footnotes; a positive mode is the slot of the constituent just listed,
-// whose markers it counts.
-inline constexpr std::int32_t kFootnotesReset = 0;   // clear the counters, set the extrapolation markers
-inline constexpr std::int32_t kFootnotesWrite = -1;  // any negative mode: write the footnotes on `unit`
+// Clears the counters and sets the extrapolation markers: the start of a table.
+void reset_table_footnotes();
 
-void write_table_footnotes(std::int32_t mode, std::int32_t unit);
+// Counts the markers of the constituent in slot j, just listed (a slot outside the species is
+// not counted).
+void count_table_footnotes(std::int32_t j);
+
+// Writes the footnotes the counted markers call for on `unit`.
+void write_table_footnotes(std::int32_t unit);
 
 }  // namespace qv

@@ -23,8 +23,10 @@ std::string_view phase_name_text(int p)
     return phase_table.phase_name[p].view().substr(0, static_cast<std::size_t>(length < 1 ? 1 : length));
 }
 
-// Mode 1: the notes on the phases that mode 0 removed, read from their deletion codes.
-void write_removal_notes(int unit)
+}  // namespace
+
+// Read from the phases' deletion codes.
+void write_removed_phase_notes(int unit)
 {
     const auto& note = equilibrium_results.phase_note_flag;
     const auto& control = calculation_control;
@@ -48,8 +50,7 @@ void write_removal_notes(int unit)
     }
 }
 
-// The Curie (or Neel) temperature and the magnetic moment of mixture phase p.
-void write_magnetic_data(int p, int unit)
+void write_phase_magnetic_data(int p, int unit)
 {
     if (p > kMaxMixturePhases) return;
     const double tc = equilibrium_results.phase_curie_temperature[p];
@@ -80,15 +81,6 @@ void write_magnetic_data(int p, int unit)
     line.blank();
     put_text(1, "    Average magnetic moment/atom =");
     format_real_field(kRealInsertWrite, 35, moment, unit);
-}
-
-}  // namespace
-
-void write_phase_notes(int mode, int unit)
-{
-    if (mode == kNotesRemovePhases) remove_out_of_range_phases();
-    else if (mode == kNotesWriteRemoved) write_removal_notes(unit);
-    else if (mode >= kNotesFirstPhase) write_magnetic_data(mode, unit);
 }
 
 }  // namespace qv

@@ -3,13 +3,10 @@
 
 namespace qv {
 
-// Modes of write_phase_notes; a mode from kNotesFirstPhase up is a phase, whose magnetic data
-// it writes.
-inline constexpr int kNotesRemovePhases = 0;  // remove_out_of_range_phases (unit unused)
-inline constexpr int kNotesWriteRemoved = 1;  // the notes on the phases it removed
-inline constexpr int kNotesFirstPhase = 2;
+// The notes on the phases that remove_out_of_range_phases removed, on `unit`.
+void write_removed_phase_notes(int unit);
 
-// Removes the phases out of range or writes notes on `unit`, as the mode above says.
-void write_phase_notes(int mode, int unit);
+// The Curie (or Neel) temperature and the magnetic moment of mixture phase p, on `unit`.
+void write_phase_magnetic_data(int p, int unit);
 
 }  // namespace qv

@@ -67,18 +67,24 @@ inline constexpr std::int32_t kCalcBelowLowest = 12;
 inline constexpr std::int32_t kCalcAboveHighest = 13;
 inline constexpr std::int32_t kCalcErrorBase = 700;
 
-// Calculation modes (run_equilibrium, calculate_equilibrium): the routine that asked. An even
-// mode writes the result table to the LIST unit; a continuation starts from the last equilibrium.
-inline constexpr int kRunCalculate = 1;            // TQCE
-inline constexpr int kRunCalculateListed = 2;      // TQCEL
-inline constexpr int kRunContinue = 3;             // TQCEN
-inline constexpr int kRunContinueListed = 4;       // TQCENL
-inline constexpr int kRunMap = 5;                  // TQMAP
-inline constexpr int kRunMapListed = 6;            // TQMAPL
-inline constexpr int kRunContinueOffset = 2;       // continuation minus its fresh calculation
-constexpr bool run_writes_listing(int mode) { return mode % 2 == 0; }
-constexpr bool run_continues(int mode) { return mode == kRunContinue || mode == kRunContinueListed; }
-constexpr bool run_maps(int mode) { return mode == kRunMap || mode == kRunMapListed; }
+// Calculation modes (run_equilibrium, calculate_equilibrium): what the routine that asked does.
+// A continuation starts from the last equilibrium; a listed run writes the result table to the
+// LIST unit.
+enum class RunKind { calculate, continuation, map };
+
+struct RunMode {
+    RunKind kind = RunKind::calculate;
+    bool listed = false;
+    constexpr bool continues() const { return kind == RunKind::continuation; }
+    constexpr bool maps() const { return kind == RunKind::map; }
+};
+
+inline constexpr RunMode kRunCalculate{RunKind::calculate, false};         // TQCE
+inline constexpr RunMode kRunCalculateListed{RunKind::calculate, true};    // TQCEL
+inline constexpr RunMode kRunContinue{RunKind::continuation, false};       // TQCEN
+inline constexpr RunMode kRunContinueListed{RunKind::continuation, true};  // TQCENL
+inline constexpr RunMode kRunMap{RunKind::map, false};                     // TQMAP
+inline constexpr RunMode kRunMapListed{RunKind::map, true};                // TQMAPL
 
 // Input modes (calculation_control.input_mode): how the conditions were given. The solver raises
 // the mode by kInputSearchOffset while it searches the pressure of a given volume, and the
@@ -95,8 +101,9 @@ constexpr bool input_from_streams(std::int32_t mode)
 }
 
 // Start modes of solve_equilibrium and minimise_gibbs_energy.
-inline constexpr int kStartFresh = 1;
-inline constexpr int kStartContinue = 2;  // from the previous assemblage (and amounts)
+enum class StartMode { fresh, continued };
+inline constexpr StartMode kStartFresh = StartMode::fresh;
+inline constexpr StartMode kStartContinue = StartMode::continued;  // from the previous assemblage (and amounts)
 
 // Condition kinds (condition_list.kind): kinds up to kConditionLastAmount give amounts, the
 // others fix potentials or activities.
@@ -104,18 +111,6 @@ inline constexpr std::int32_t kConditionAmount = 1;
 inline constexpr std::int32_t kConditionLastAmount = 2;
 inline constexpr std::int32_t kConditionPotential = 4;
 inline constexpr std::int32_t kConditionActivity = 5;
-
-// Codes of unit_factor: the property (1 Cp, 2 H, 3 S, 4 G, 5 V, 6 P) from the user's units into
-// the internal ones; kToUser plus the property for the way back.
-inline constexpr std::int32_t kUnitCp = 1;
-inline constexpr std::int32_t kUnitEnergy = 2;
-inline constexpr std::int32_t kUnitVolume = 5;
-inline constexpr std::int32_t kUnitPressure = 6;
-inline constexpr std::int32_t kToUser = 6;
-inline constexpr std::int32_t kToUserCp = kToUser + kUnitCp;
-inline constexpr std::int32_t kToUserEnergy = kToUser + kUnitEnergy;
-inline constexpr std::int32_t kToUserVolume = kToUser + kUnitVolume;
-inline constexpr std::int32_t kToUserPressure = kToUser + kUnitPressure;
 
 // Evaluation modes of a solution model (compute_solution_gibbs_energy and the excess terms).
 // The modes below kEvalIteration evaluate constituents, without the magnetic term.

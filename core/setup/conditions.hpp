@@ -57,14 +57,17 @@ inline constexpr std::int32_t kSystemConditionNumber = kMaxSlots + 1;
 [[nodiscard]] bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t indexc, double val,
                                  std::int32_t* info);
 
-// Modes of check_condition_slot and check_stream_condition: how indexp is read.
-inline constexpr std::int32_t kSlotComponentOrConstituent = 1;  // indexp <= 0 names a system component
-inline constexpr std::int32_t kSlotConstituentOnly = 2;         // indexp always names a phase
+// Modes of check_condition_slot and check_stream_condition: how indexp is read. With
+// kSlotComponentOrConstituent an indexp <= 0 names a system component; with kSlotConstituentOnly
+// indexp always names a phase.
+enum class SlotMode { component_or_constituent, constituent_only };
+inline constexpr SlotMode kSlotComponentOrConstituent = SlotMode::component_or_constituent;
+inline constexpr SlotMode kSlotConstituentOnly = SlotMode::constituent_only;
 
 // Validates the indexes of a constituent-level condition and returns its slot: mode
 // kSlotComponentOrConstituent takes a system component when indexp <= 0, kSlotConstituentOnly
 // always reads indexp as a phase. Errors 401, 402, 403, 514.
-[[nodiscard]] bool check_condition_slot(std::int32_t mode, std::int32_t indexp, std::int32_t indexc,
+[[nodiscard]] bool check_condition_slot(SlotMode mode, std::int32_t indexp, std::int32_t indexc,
                                         std::int32_t* slot, std::int32_t* info);
 
 // Finds the condition of (slot, stream) or appends one (error 405 when the list is full), and
@@ -76,7 +79,7 @@ inline constexpr std::int32_t kSlotConstituentOnly = 2;         // indexp always
 void remove_condition_entry(std::int32_t position);
 
 // Both of the above for the current stream.
-[[nodiscard]] bool check_stream_condition(std::int32_t mode, std::int32_t indexp, std::int32_t indexc,
+[[nodiscard]] bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t indexc,
                                           std::int32_t* slot, std::int32_t* position, std::int32_t* info);
 
 // check_stream_condition in mode kSlotConstituentOnly for the varied or mapped condition of a

@@ -21,12 +21,12 @@ struct InterfaceState {
 
 extern InterfaceState& interface_state;
 
-// Modes of reset_interface_defaults. TQREMC passes its negative condition number on: any
-// number other than kResetTargetOnly resets everything.
-inline constexpr std::int32_t kResetAll = 0;
-inline constexpr std::int32_t kResetTargetOnly = -2;  // only removes the target
+// Modes of reset_interface_defaults.
+enum class InterfaceReset { everything, target_only };
+inline constexpr InterfaceReset kResetAll = InterfaceReset::everything;
+inline constexpr InterfaceReset kResetTargetOnly = InterfaceReset::target_only;  // only removes the target
 
-// Gives the interface records their defaults (a kReset... mode).
-void reset_interface_defaults(std::int32_t mode);
+// Gives the interface records their defaults.
+void reset_interface_defaults(InterfaceReset mode);
 
 }  // namespace qv

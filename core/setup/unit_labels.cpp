@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "properties/property_positions.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/unit_settings.hpp"
 
@@ -148,22 +149,31 @@ AmountUnit set_unit_labels(bool data_read)
     return outcome;
 }
 
-double unit_factor(std::int32_t code)
+double user_to_internal(UnitKind kind)
 {
-    double factor = 0.0;
-    if (code == 5 || code == 11) {
-        factor = kVolumeFactors[unit_position(unit_settings.volume_unit, kVolumeFactors)];
-    } else if (code == 6 || code == 12) {
-        factor = kPressureFactors[unit_position(unit_settings.pressure_unit, kPressureFactors)];
-    } else {
-        factor = kEnergyFactors[unit_position(unit_settings.energy_unit, kEnergyFactors)];
-        const bool per_degree = code == 1 || code == 3 || code == 7 || code == 9;
-        if (per_degree && unit_position(unit_settings.temperature_unit, kTemperatureLetters) ==
-                              static_cast<std::size_t>(kFahrenheit)) {
-            factor *= 1.8;
-        }
+    switch (kind) {
+    case UnitKind::volume: return kVolumeFactors[unit_position(unit_settings.volume_unit, kVolumeFactors)];
+    case UnitKind::pressure: return kPressureFactors[unit_position(unit_settings.pressure_unit, kPressureFactors)];
+    case UnitKind::energy: return kEnergyFactors[unit_position(unit_settings.energy_unit, kEnergyFactors)];
+    case UnitKind::energy_per_degree: break;
     }
-    return code >= 7 ? 1.0 / factor : factor;
+    double factor = kEnergyFactors[unit_position(unit_settings.energy_unit, kEnergyFactors)];
+    if (unit_position(unit_settings.temperature_unit, kTemperatureLetters) == static_cast<std::size_t>(kFahrenheit)) {
+        factor *= 1.8;
+    }
+    return factor;
+}
+
+double internal_to_user(UnitKind kind) { return 1.0 / user_to_internal(kind); }
+
+UnitKind property_unit(int property)
+{
+    switch (property) {
+    case kPropertyH:
+    case kPropertyG: return UnitKind::energy;
+    case kPropertyV: return UnitKind::volume;
+    default: return UnitKind::energy_per_degree;  // Cp, S
+    }
 }
 
 double convert_temperature(double value, std::int32_t direction)

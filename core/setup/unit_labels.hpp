@@ -13,8 +13,17 @@ enum class AmountUnit { kept, refused };
 // mass, and then returns `refused`.
 [[nodiscard]] AmountUnit set_unit_labels(bool data_read);
 
-// Codes 1-6 (Cp, H, S, G, V, P): internal = user x factor; codes 7-12 the reciprocals.
-[[nodiscard]] double unit_factor(std::int32_t code);
+// Kinds of quantity in user units: energy per degree (Cp, S), energy (H, G), volume, pressure.
+enum class UnitKind { energy_per_degree, energy, volume, pressure };
+
+// internal = user x user_to_internal(kind).
+[[nodiscard]] double user_to_internal(UnitKind kind);
+
+// user = internal x internal_to_user(kind), the reciprocal of user_to_internal.
+[[nodiscard]] double internal_to_user(UnitKind kind);
+
+// The unit kind of the extensive property at position `property` (properties/property_positions.hpp).
+[[nodiscard]] UnitKind property_unit(int property);
 
 // Direction 1 user unit to K, 2 K to user unit, other: a difference from user unit to K.
 [[nodiscard]] double convert_temperature(double value, std::int32_t direction);

@@ -182,7 +182,7 @@ void record_incoming_amounts()
     }
 }
 
-CalculationOutcome calculate_equilibrium(int mode)
+CalculationOutcome calculate_equilibrium(RunMode mode)
 {
     CalculationControl& control = calculation_control;
     ConditionList& list = condition_list;
@@ -190,7 +190,7 @@ CalculationOutcome calculate_equilibrium(int mode)
     const int variable = control.target_variable;
     CalculationOutcome outcome;
     outcome.entry_code = entry_code;
-    iteration_work.evaluations_exhausted = kFalse;
+    iteration_work.evaluations_exhausted = false;
     const auto unreported = [&] {
         outcome.code = control.calculation_code;
         return outcome;
@@ -240,7 +240,7 @@ CalculationOutcome calculate_equilibrium(int mode)
         return finish_calculation(outcome);
     }
 
-    if (run_continues(mode)) {
+    if (mode.continues()) {
         solve_continued();
     } else {
         solve_equilibrium(kStartFresh);

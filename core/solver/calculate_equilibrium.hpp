@@ -1,6 +1,8 @@
 // The single entry of the equilibrium solver: one calculation request of the calculation driver.
 #pragma once
 
+#include "platform/codes.hpp"
+
 namespace qv {
 
 // What is left to do once the result table of a reported equilibrium has been written.
@@ -21,7 +23,7 @@ struct CalculationOutcome {
 };
 
 // mode: a calculation mode kRun... of codes.hpp, as the calling routine.
-[[nodiscard]] CalculationOutcome calculate_equilibrium(int mode);
+[[nodiscard]] CalculationOutcome calculate_equilibrium(RunMode mode);
 
 // The rest of a reported calculation, after its table. The outcome is then
 // CalculationControl::calculation_code.

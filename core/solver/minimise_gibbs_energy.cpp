@@ -54,7 +54,7 @@ enum class DriverStep {
 };
 
 struct DriverState {
-    int start_mode = kStartFresh;
+    StartMode start_mode = kStartFresh;
     bool restart = false;
     bool use_remembered = false;
     bool first_pass = true;
@@ -74,7 +74,7 @@ void reset_rows_from_conditions()
 }
 
 // Marks of the first mapping step and the fresh-start candidate marks.
-void prepare_marks(int start_mode)
+void prepare_marks(StartMode start_mode)
 {
     const SystemCounts& c = system_counts;
     const TargetSearchState& t = target_search_state;
@@ -449,7 +449,7 @@ DriverStep run_step(DriverStep step, DriverState& d)
 
 }  // namespace
 
-void minimise_gibbs_energy(int start_mode)
+void minimise_gibbs_energy(StartMode start_mode)
 {
     CalculationControl& control = calculation_control;
     evaluation_state.evaluation_pressure = control.pressure;

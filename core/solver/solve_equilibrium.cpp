@@ -52,7 +52,7 @@ double internal_potential(int kind, int slot, double v)
     const double t = calculation_control.temperature;
     const double r = evaluation_state.gas_constant;
     if (kind == kConditionPotential) {
-        v = v * unit_factor(kUnitEnergy) / (t * r) + reported_magnetic_term(slot, t);
+        v = v * user_to_internal(UnitKind::energy) / (t * r) + reported_magnetic_term(slot, t);
     } else if (kind == kConditionActivity) {
         v = std::log(v) + reported_magnetic_term(slot, t);
     } else if (slot == phase_model_extras.electron_constituent && slot != 0) {
@@ -374,7 +374,7 @@ void absent_pure_activities_from_recorded_potentials(bool of_absent_components =
 
 // A minimisation with the given offsets of the system components' amounts, fresh or continued
 // from the state the last one left; whether it converged with the amounts balanced.
-bool minimise_with_offset(const OneBased<double, kMaxComponents>& offset, bool offset_set, int start_mode)
+bool minimise_with_offset(const OneBased<double, kMaxComponents>& offset, bool offset_set, StartMode start_mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
@@ -596,7 +596,7 @@ void record_absent_component_potentials(const OneBased<double, kMaxComponents>& 
 
 }  // namespace
 
-bool set_up_rows(int start_mode)
+bool set_up_rows(StartMode start_mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
@@ -627,7 +627,7 @@ bool set_up_rows(int start_mode)
     return true;
 }
 
-void solve_equilibrium(int start_mode)
+void solve_equilibrium(StartMode start_mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;

@@ -8,12 +8,12 @@ namespace qv {
 // start_mode kStartFresh or kStartContinue (from the previous assemblage and amounts). Converts
 // the conditions into component rows, minimises and, unless a target search runs, derives the
 // results. The outcome is CalculationControl::calculation_code (3 set here).
-void solve_equilibrium(int start_mode);
+void solve_equilibrium(StartMode start_mode);
 
 // The component rows and their values from the conditions: on a fresh start the rows of the
 // system components, brought into the basis of the potential conditions; false (code set) when
 // the potential conditions are inconsistent.
-[[nodiscard]] bool set_up_rows(int start_mode);
+[[nodiscard]] bool set_up_rows(StartMode start_mode);
 
 // Amount v of an incoming-amount condition on slot `slot` in the minimiser's units.
 [[nodiscard]] double internal_amount(int slot, double v);

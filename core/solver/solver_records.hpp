@@ -9,6 +9,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/relaxation_seed.hpp"
 #include "solver/results/result_work.hpp"
+#include "solver/start/start_choice_state.hpp"
 #include "solver/targets/target_search_state.hpp"
 
 namespace qv {
@@ -20,6 +21,7 @@ struct SolverWork {
     LinearSolverWork linear_solver_work;
     AssemblageState assemblage_state;
     TargetSearchState target_search_state;
+    StartChoiceState start_choice_state{};
 };
 
 struct SolverResults {

@@ -191,7 +191,7 @@ bool PhaseTrial::run()
     auto& mw = minimiser_work;
     mw.reseed_count = 0;
     mw.reseed_corner = 0;
-    mw.reseed_direction = kTrue;
+    mw.reseed_direction = true;
     // Each re-seed moves to another corner; a bounded number keeps the trial finite.
     int reseeds_left = mw.constituent_list_count + copy_count(p_) + 1;
     Step step = Step::start;

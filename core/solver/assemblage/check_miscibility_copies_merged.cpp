@@ -62,7 +62,7 @@ void reseed(int p)
     const int count_before = mw.reseed_count;
     ++mw.reseed_count;
     mw.reseed_corner = copy_count(p) - 1;
-    if (is_set(mw.reseed_direction) && count_before == 0 && copy_count(p) > 1) {
+    if (mw.reseed_direction && count_before == 0 && copy_count(p) > 1) {
         for (int i = 1; i <= n; ++i) er.mole_fraction[mw.constituent_list[i]] = 1.0 / n;
     } else {
         int corner = 0;
@@ -77,7 +77,7 @@ void reseed(int p)
             }
         }
         if (corner != 0) {
-            const double f = is_set(mw.reseed_direction) ? 0.001 : 0.999;
+            const double f = mw.reseed_direction ? 0.001 : 0.999;
             for (int i = 1; i <= n; ++i) er.mole_fraction[mw.constituent_list[i]] = f / (n - 1);
             er.mole_fraction[corner] = 1.0 - f;
         }

@@ -103,7 +103,7 @@ struct CoincidentCopy {
     Damping damping;  // its mode carries over to the next phase of the call
     int reseed_count = 0;
     int reseed_corner = 0;
-    int reseed_direction = 0;
+    bool reseed_direction = false;
 };
 
 class PhaseIteration {
@@ -319,10 +319,10 @@ PhaseIteration::Outcome PhaseIteration::converged_pass()
     if (has_copies(p_)) {
         const int first_copy = copy_entry(p_, 1);
         const int second_copy = copy_entry(p_, 2);
-        if (is_set(mw.reseed_direction) && copy_count(p_) > 1 && second_copy <= p_ && mw.reseed_corner > 3 &&
+        if (mw.reseed_direction && copy_count(p_) > 1 && second_copy <= p_ && mw.reseed_corner > 3 &&
             equivalent_sublattice_count(p_) == 0) {
             if (same_phase_composition(p_, first_copy, 0.001) || same_phase_composition(p_, second_copy, 0.001))
-                mw.reseed_direction = kFalse;
+                mw.reseed_direction = false;
         }
         for (int e = 1; e <= copy_count(p_); ++e) {
             const int c = copy_entry(p_, e);
@@ -501,7 +501,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
                 er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], -kLnHuge, -0.5));
         }
         if (mw.constituent_list_count > 0) {
-            mw.reseed_direction = kTrue;
+            mw.reseed_direction = true;
             if (!(mode == kDrivingForcesSimpleCandidates && has_copies(p) && shadowed_copy(p))) {
                 tilt_if_disordered(p, er.trial_amount);
                 const double a = sum_trial_amounts(p);

@@ -162,7 +162,7 @@ int choose_after_collapsed_trials()
     for (int i = 1; i <= as.pure_count; ++i) {
         const int s = as.pure_list[i];
         const int ph = pure_phase_standing_for(s);
-        if (ph == 0 || is_set(excluded[ph]) || !is_set(removal_repeats_collapsed_trial(ph))) continue;
+        if (ph == 0 || excluded[ph] || !removal_repeats_collapsed_trial(ph)) continue;
         const double value = er.species_amount[s] * er.standard_potential[s];
         if (value > best) {
             best = value;
@@ -171,7 +171,7 @@ int choose_after_collapsed_trials()
     }
     for (int i = 1; i <= as.active_count; ++i) {
         const int ph = as.phase_list[i];
-        if (is_set(excluded[ph]) || er.phase_amount[ph] == 0.0 || !is_set(removal_repeats_collapsed_trial(ph))) continue;
+        if (excluded[ph] || er.phase_amount[ph] == 0.0 || !removal_repeats_collapsed_trial(ph)) continue;
         const double value = phase_gibbs_energy(ph);
         if (value > best) {
             best = value;
@@ -193,11 +193,11 @@ int choose_phase(int protected_phase)
         for (int i = 1; i <= as.pure_count; ++i) {
             const int s = as.pure_list[i];
             const int ph = pure_phase_standing_for(s);
-            if (ph == 0 || is_set(excluded[ph])) continue;
+            if (ph == 0 || excluded[ph]) continue;
             bool qualifies = true;
             if (!independent && as.pure_count > 2)
                 qualifies = species_rank(as.pure_list, as.pure_count, 1, as.row_count, i) >= as.pure_count - 1;
-            if (is_set(would_repeat_assemblage(ph, kWithoutPhase))) qualifies = false;
+            if (would_repeat_assemblage(ph, kWithoutPhase)) qualifies = false;
             const double value = er.species_amount[s] * er.standard_potential[s];
             if (qualifies && value > best) {
                 best = value;
@@ -207,7 +207,7 @@ int choose_phase(int protected_phase)
         if (independent && as.active_count >= 1) {
             order_active_copies(protected_phase);
             for (int ph = system_counts.mixture_phase_count; ph >= system_counts.first_phase; --ph) {
-                if (is_set(excluded[ph]) || er.phase_amount[ph] == 0.0) continue;
+                if (excluded[ph] || er.phase_amount[ph] == 0.0) continue;
                 if (ph == 1 && !(calculation_control.volume == 0.0 && best == -kHuge)) continue;
                 bool forcing = false;
                 if (has_copies(ph)) {
@@ -220,7 +220,7 @@ int choose_phase(int protected_phase)
                     }
                     forcing = er.phase_amount[l1] > 0.0 && er.phase_amount[l2] > 0.0;
                 }
-                const bool qualifies = !is_set(would_repeat_assemblage(ph, kWithoutPhase)) || forcing;
+                const bool qualifies = !would_repeat_assemblage(ph, kWithoutPhase) || forcing;
                 if (as.active_count == 1 && !pure_phases_carry_balance()) continue;
                 const double value = phase_gibbs_energy(ph);
                 if (qualifies && value > best) {
@@ -234,12 +234,12 @@ int choose_phase(int protected_phase)
             if (candidate == 0) return 0;
         }
         if (!others_supply_rows(candidate)) {
-            excluded[candidate] = kTrue;
+            excluded[candidate] = true;
             continue;
         }
         if (as.active_count == 0 && as.assemblage_size > calculation_control.phase_count_limit &&
             !remaining_pure_phases_carry_balance(candidate)) {
-            excluded[candidate] = kTrue;
+            excluded[candidate] = true;
             continue;
         }
         return candidate;
@@ -256,7 +256,7 @@ void remove_assemblage_phase(int r)
         return;
     }
     if (assemblage_state.assemblage_size == 1) return;
-    for (int p = 1; p <= system_counts.phase_count; ++p) minimiser_work.removal_excluded[p] = kFalse;
+    for (int p = 1; p <= system_counts.phase_count; ++p) minimiser_work.removal_excluded[p] = false;
     const int candidate = choose_phase(-r);
     if (candidate == 0) return;
     take_out(candidate);

@@ -6,32 +6,32 @@
 
 namespace qv {
 
-std::int32_t would_repeat_assemblage(int p, int mode)
+bool would_repeat_assemblage(int p, int mode)
 {
     auto& w = iteration_work;
     const int n = w.outer_iteration;
-    if (n < 2 || n > kMaxOuterIterations) return kFalse;
+    if (n < 2 || n > kMaxOuterIterations) return false;
     AssemblageSignature& probe = w.assemblage_signature(0);
     probe = w.assemblage_signature(n);
     probe[p] = mode == kWithPhase ? 'T' : ' ';
     for (int m = 1; m < n; ++m) {
-        if (w.assemblage_signature(m) == probe) return kTrue;
+        if (w.assemblage_signature(m) == probe) return true;
     }
-    return kFalse;
+    return false;
 }
 
-std::int32_t removal_repeats_collapsed_trial(int p)
+bool removal_repeats_collapsed_trial(int p)
 {
     auto& w = iteration_work;
     const int n = w.outer_iteration;
-    if (n < 2 || n > kMaxOuterIterations) return kFalse;
+    if (n < 2 || n > kMaxOuterIterations) return false;
     AssemblageSignature& probe = w.assemblage_signature(0);
     probe = w.assemblage_signature(n);
     probe[p] = ' ';
     for (int m = 1; m < n; ++m) {
-        if (w.assemblage_signature(m) == probe && is_set(w.collapsed_trial[m])) return kTrue;
+        if (w.assemblage_signature(m) == probe && w.collapsed_trial[m]) return true;
     }
-    return kFalse;
+    return false;
 }
 
 }  // namespace qv

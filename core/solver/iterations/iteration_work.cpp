@@ -9,9 +9,9 @@ namespace qv {
 bool evaluations_spent()
 {
     IterationWork& w = iteration_work;
-    if (is_set(w.evaluations_exhausted)) return true;
+    if (w.evaluations_exhausted) return true;
     if (solution_evaluations - w.first_evaluation < kMaxMinimisationEvaluations) return false;
-    w.evaluations_exhausted = kTrue;
+    w.evaluations_exhausted = true;
     return true;
 }
 

@@ -35,7 +35,7 @@ struct IterationWork {
     OneBased<double, kMaxComponents> lower_limit;
     OneBased<std::int32_t, kMaxComponents> upper_limit_species;
     OneBased<std::int32_t, kMaxComponents> lower_limit_species;
-    OneBased<std::int32_t, kMaxComponents> row_open;  // flag
+    OneBased<bool, kMaxComponents> row_open;
     OneBased<std::int32_t, kMaxConstituents> free_constituent;   // moved by the step
     OneBased<std::int32_t, kMaxConstituents> free_phase_unknown;  // unknown of its phase
     std::int32_t free_constituent_count = 0;
@@ -56,8 +56,8 @@ struct IterationWork {
     std::int32_t cycle_detected = 0;
     OneBased<std::int32_t, kMaxComponents> forced_phase;
     OneBased<std::int32_t, kMaxComponents> forced_row_state;  // 0 none, 1 one carrier, 2 several
-    std::int32_t gas_skip_flag = 0;         // flag
-    std::int32_t gas_skip_repeat_flag = 0;  // flag
+    bool gas_skip_flag = false;
+    bool gas_skip_repeat_flag = false;
     std::int32_t trial_number = 0;
     std::int32_t first_trial_phase = 0;
     std::int32_t single_trial_count = 0;
@@ -68,15 +68,16 @@ struct IterationWork {
     double saved_pressure = 0.0;  // bar
     std::int32_t given_volume_updates = 0;  // of the solve running
     std::uint64_t first_evaluation = 0;     // solution_evaluations when the minimisation began
-    // Flag: a minimisation of this calculation used up its evaluations; the later ones of the same
-    // calculation (trials of a search, a fresh start after a continuation) would only do the same.
-    std::int32_t evaluations_exhausted = 0;
+    // Whether a minimisation of this calculation used up its evaluations; the later ones of the
+    // same calculation (trials of a search, a fresh start after a continuation) would only do the
+    // same.
+    bool evaluations_exhausted = false;
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;
     // Whether outer iteration n ended with its step collapsing: a mixture phase that starts at
     // the floor can shrink to nothing there, so that assemblage was not truly tried.
-    OneBased<std::int32_t, kMaxOuterIterations> collapsed_trial;
+    OneBased<bool, kMaxOuterIterations> collapsed_trial;
     // The outer iteration running: entry n of the signatures is its assemblage.
     std::int32_t outer_iteration = 0;
     // Outer and inner iterations the last minimisation took, for callers that measure the solver.

@@ -13,8 +13,8 @@ struct MinimiserWork {
     std::int32_t reseed_count = 0;
     std::int32_t reseed_corner = 0;
     std::int32_t constituent_list_count = 0;
-    std::int32_t reseed_direction = 0;                       // flag
-    OneBased<std::int32_t, kMaxPhases> removal_excluded;     // flag per phase (per constituent in the start compositions)
+    bool reseed_direction = false;
+    OneBased<bool, kMaxPhases> removal_excluded;             // per phase (per constituent in the start compositions)
     OneBased<double, kMaxComponents> saved_potential;        // component potentials saved by the iterations
     OneBased<std::int32_t, kMaxPhases> phase_mark;           // first mapping step: 1 marked, 2 used for a restart
     double largest_amount = 0.0;                             // largest start amount of a basis constituent, mol

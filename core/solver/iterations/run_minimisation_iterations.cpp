@@ -281,8 +281,8 @@ Step MinimisationRun::start(bool first_entry)
     auto& er = equilibrium_results;
     if (first_entry) {
         // Flags of an earlier calculation must not decide this one.
-        w.gas_skip_flag = kFalse;
-        w.gas_skip_repeat_flag = kFalse;
+        w.gas_skip_flag = false;
+        w.gas_skip_repeat_flag = false;
         w.first_trial_phase = system_counts.first_phase;
         if (system_counts.gas_constituent_count > 0) {
             bool gas_basis = false;
@@ -292,12 +292,12 @@ Step MinimisationRun::start(bool first_entry)
             }
             if (!gas_basis) {
                 w.first_trial_phase = 2;
-                w.gas_skip_flag = kTrue;
-                w.gas_skip_repeat_flag = kTrue;
+                w.gas_skip_flag = true;
+                w.gas_skip_repeat_flag = true;
             }
         } else {
-            w.gas_skip_flag = kTrue;
-            w.gas_skip_repeat_flag = kTrue;
+            w.gas_skip_flag = true;
+            w.gas_skip_repeat_flag = true;
         }
     }
     w.trial_number = 0;
@@ -363,7 +363,7 @@ Step MinimisationRun::outer_head()
     const int n = ++outer();
     AssemblageSignature& signature = w.assemblage_signature(n);
     signature.blank();
-    w.collapsed_trial[n] = kFalse;
+    w.collapsed_trial[n] = false;
     as.active_count = 0;
     if (solution_constituent_count() > 0) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
@@ -397,10 +397,10 @@ Step MinimisationRun::outer_head()
     }
     as.assemblage_size = as.pure_count + as.active_count;
     const int free = minimiser_work.free_component_count;
-    if (n == 2 && (as.assemblage_size > free || (as.assemblage_size == 1 && is_set(w.gas_skip_repeat_flag)))) {
+    if (n == 2 && (as.assemblage_size > free || (as.assemblage_size == 1 && w.gas_skip_repeat_flag))) {
         outer() = 1;
         w.assemblage_signature(1) = w.assemblage_signature(2);
-        w.gas_skip_repeat_flag = kFalse;
+        w.gas_skip_repeat_flag = false;
     }
     if (as.assemblage_size <= free) {
         order_check_armed_ = true;
@@ -418,7 +418,7 @@ Step MinimisationRun::next_trial()
         return Step::exit;
     }
     // A trial's outer iteration has not collapsed yet, whatever an earlier run left at its number.
-    iteration_work.collapsed_trial[++outer()] = kFalse;
+    iteration_work.collapsed_trial[++outer()] = false;
     vanished_phase_ = 0;
     choose_trial_assemblage();
     if (assemblage_state.assemblage_size < 1) {
@@ -883,7 +883,7 @@ Step MinimisationRun::step_control()
     }
 
     if (vanishing_pure_collapses()) {
-        w.collapsed_trial[outer()] = kTrue;
+        w.collapsed_trial[outer()] = true;
         return Step::abandon;
     }
     if (as.inner_iteration >= 11 && lambda < 1e-15 && lambda < sc.previous_step) {
@@ -901,7 +901,7 @@ Step MinimisationRun::step_control()
                 return Step::outer_head;
             }
         }
-        w.collapsed_trial[outer()] = kTrue;
+        w.collapsed_trial[outer()] = true;
         return Step::abandon;
     }
 
@@ -1125,12 +1125,12 @@ Step MinimisationRun::converged()
     exit_code_ = slow_end_ ? kCalcUnstable : kCalcDone;
     if (solution_constituent_count() <= 0) return Step::exit;
     if (as.active_count == 0) {
-        if (is_set(w.gas_skip_flag) && as.pure_count > 0) {
+        if (w.gas_skip_flag && as.pure_count > 0) {
             for (int i = 1; i <= as.pure_count; ++i) {
                 const int s = as.pure_list[i];
                 if (er.species_amount[s] != 1e-75) continue;
                 er.species_amount[s] = 0.0;
-                w.gas_skip_flag = kFalse;
+                w.gas_skip_flag = false;
                 remove_assemblage_phase(pure_phase_standing_for(s));
                 return is_set(shared_flag()) ? Step::outer_head : Step::abandon;
             }

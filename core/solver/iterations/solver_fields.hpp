@@ -23,7 +23,7 @@ inline double cut_sum(double sum, double term, double cut)
 }
 
 // ln of the pressure in the unit of the gas constituents' standard state.
-inline double gas_pressure_term() { return std::log(calculation_control.pressure * unit_factor(kToUserPressure)); }
+inline double gas_pressure_term() { return std::log(calculation_control.pressure * internal_to_user(UnitKind::pressure)); }
 
 inline bool has_solution_constituents() { return system_counts.mixture_constituent_count > 0; }
 inline bool has_pure_condensed() { return system_counts.first_condensed_constituent <= system_counts.species_count; }

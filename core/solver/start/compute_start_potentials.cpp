@@ -72,7 +72,7 @@ void compute_start_potentials(const OneBased<double, kMaxComponents>& amounts)
     for (int k = 1; k <= calculation_control.potential_condition_count; ++k) {
         const int j = s.basis_species[k];
         double pi = r.standard_potential[j] + s.row_value[k];
-        if (j <= c.gas_constituent_count) pi -= std::log(calculation_control.pressure * unit_factor(kToUserPressure));
+        if (j <= c.gas_constituent_count) pi -= std::log(calculation_control.pressure * internal_to_user(UnitKind::pressure));
         w.solution[k] = pi;
         for (int i = first; i <= last; ++i) w.b(i) -= s.a(s.basis_species[i], k) * pi;
     }

@@ -140,7 +140,7 @@ void evaluate_start_composition(int p)
             r.trial_amount[j] = 0.0;
             takes_part = false;
         }
-        m.removal_excluded[j] = takes_part ? kTrue : kFalse;
+        m.removal_excluded[j] = takes_part;
         if (!takes_part) {
             r.trial_amount[j] = r.mole_fraction[j];
             continue;

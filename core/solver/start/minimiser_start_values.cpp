@@ -14,6 +14,7 @@
 #include "solver/start/compute_start_potentials.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/start/evaluate_start_composition.hpp"
+#include "solver/start/start_choice_state.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/iterations/minimiser_work.hpp"
 #include "solver/iterations/solve_basis_amounts.hpp"
@@ -25,26 +26,10 @@ namespace qv {
 
 namespace {
 
-constexpr int kHistorySize = 7;
+constexpr int kHistorySize = kStartChoiceHistory;
 // A start choice that keeps finding new bases is ended here; each step enters or bars one
 // constituent, so a sound choice needs far fewer.
 constexpr int kMaxChoiceSteps = 1000;
-
-// One basis text: the basis constituent of each mass-balance row (4-character fields compared
-// as a set).
-struct BasisText {
-    OneBased<std::int32_t, kMaxComponents> field;
-};
-
-struct StartChoiceState {
-    OneBased<BasisText, kHistorySize> history;
-    int history_count = 0;
-    OneBased<std::int32_t, kMaxSlots> barred;
-    int barred_count = 0;
-    OneBased<bool, kMaxSlots> electron_marked;
-};
-
-StartChoiceState choice;
 
 auto& code() { return phase_table.constituent_code; }
 double& amount(int k) { return linear_solver_work.solution[k]; }
@@ -85,9 +70,9 @@ bool choose_representatives(bool first_pass)
         if (chosen == 0) return false;
         s.basis_species[k] = chosen;
         amount(k) = s.row_value[k] / s.a(chosen, k);
-        choice.history[1].field[k] = chosen;
+        start_choice_state.history[1].field[k] = chosen;
     }
-    choice.history_count = 1;
+    start_choice_state.history_count = 1;
     return true;
 }
 
@@ -113,13 +98,13 @@ void update_constant_volume_pressure()
     }
     double p = 0.01 * control.rt * gas / control.volume;
     for (int k = 1; k <= control.potential_condition_count; ++k) {
-        if (is_gas(s.basis_species[k])) p += std::exp(s.row_value[k]) * unit_factor(kUnitPressure);
+        if (is_gas(s.basis_species[k])) p += std::exp(s.row_value[k]) * user_to_internal(UnitKind::pressure);
     }
     // The ln term of the potential rows only applies once there is a pressure.
     for (int k = 1; k <= control.potential_condition_count; ++k) {
         const int j = s.basis_species[k];
         double pi = s.row_value[k] + equilibrium_results.standard_potential[j];
-        if (is_gas(j) && p > 0.0) pi -= std::log(p * unit_factor(kToUserPressure));
+        if (is_gas(j) && p > 0.0) pi -= std::log(p * internal_to_user(UnitKind::pressure));
         linear_solver_work.solution[k] = pi;
     }
     if (p == 0.0) p = 1.0;
@@ -181,7 +166,7 @@ int select_candidate(double threshold, bool first_pass)
     for (int g = c.first_phase; g <= last_phase_group(); ++g) {
         if (!copies_allow(g)) continue;
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_constituent[g]; ++j) {
-            if (choice.electron_marked[j] || !is_set(s.start_candidate[j]) || !is_candidate_code(j, first_pass)) continue;
+            if (start_choice_state.electron_marked[j] || !is_set(s.start_candidate[j]) || !is_candidate_code(j, first_pass)) continue;
             if (is_basis_species(j) || (potential_rows && !in_mass_balance(j))) continue;
             const double d = candidate_force(j, g);
             equilibrium_results.ln_activity[j] = d;
@@ -200,16 +185,16 @@ int select_candidate(double threshold, bool first_pass)
 // number of entries before the one copied from.
 int copy_newest_text(int& earlier)
 {
-    if (choice.history_count == kHistorySize) {
-        for (int e = 2; e <= kHistorySize; ++e) choice.history[e - 1] = choice.history[e];
-        choice.history[kHistorySize] = choice.history[kHistorySize - 1];
+    if (start_choice_state.history_count == kHistorySize) {
+        for (int e = 2; e <= kHistorySize; ++e) start_choice_state.history[e - 1] = start_choice_state.history[e];
+        start_choice_state.history[kHistorySize] = start_choice_state.history[kHistorySize - 1];
         earlier = kHistorySize - 2;
         return kHistorySize;
     }
-    earlier = choice.history_count - 1;
-    ++choice.history_count;
-    choice.history[choice.history_count] = choice.history[choice.history_count - 1];
-    return choice.history_count;
+    earlier = start_choice_state.history_count - 1;
+    ++start_choice_state.history_count;
+    start_choice_state.history[start_choice_state.history_count] = start_choice_state.history[start_choice_state.history_count - 1];
+    return start_choice_state.history_count;
 }
 
 bool special_free(int b)
@@ -236,7 +221,7 @@ void bar_candidate(int b)
     auto bar = [&](int j) {
         if (s.start_candidate[j] == 0) return;  // already on the list
         s.start_candidate[j] = 0;
-        choice.barred[++choice.barred_count] = j;
+        start_choice_state.barred[++start_choice_state.barred_count] = j;
     };
     bar(b);
     const int p = group_of(b);
@@ -279,17 +264,17 @@ ChoiceResult run_choice_step(bool first_pass)
     bool bar_mark = false;
     int fallback = 0;
     for (int r = first_row(); r <= last_row(); ++r) {
-        const int previous_field = choice.history[text].field[r];
-        choice.history[text].field[r] = b;
+        const int previous_field = start_choice_state.history[text].field[r];
+        start_choice_state.history[text].field[r] = b;
         bool cycle = false;
-        for (int e = 1; e <= earlier && !cycle; ++e) cycle = texts_match(choice.history[text], choice.history[e]);
+        for (int e = 1; e <= earlier && !cycle; ++e) cycle = texts_match(start_choice_state.history[text], start_choice_state.history[e]);
         if (cycle) {
             const int g = group_of(b);
             if (b <= c.mixture_constituent_count && force <= 1e10 &&
                 (b == 1 || is_aqueous_phase(g) || special_free(b))) {
                 bar_mark = true;
             }
-            choice.history[text].field[r] = previous_field;
+            start_choice_state.history[text].field[r] = previous_field;
             continue;
         }
         const int previous = s.basis_species[r];
@@ -299,11 +284,11 @@ ChoiceResult run_choice_step(bool first_pass)
             fallback = r;
         }
         s.basis_species[r] = previous;
-        choice.history[text].field[r] = previous_field;
+        start_choice_state.history[text].field[r] = previous_field;
     }
     if (fallback != 0) {
         s.basis_species[fallback] = b;
-        choice.history[text].field[fallback] = b;
+        start_choice_state.history[text].field[fallback] = b;
         (void)solve_basis_amounts();
         return ChoiceResult::next_step;
     }
@@ -576,13 +561,13 @@ void set_constituent_bounds()
 
 void apply_electron_option()
 {
-    choice.electron_marked.fill(false);
+    start_choice_state.electron_marked.fill(false);
     if (!is_set(calculation_options.electron_constraint)) return;
     for (int k = 1; k <= system_counts.component_count; ++k) {
         if (!is_set(calculation_options.electron_component[k])) continue;
         assemblage_state.row_value[k] = 0.0;
         for (int j = 1; j <= system_counts.last_component_slot; ++j) {
-            if (basis_stoichiometry(k, j) != 0.0) choice.electron_marked[j] = true;
+            if (basis_stoichiometry(k, j) != 0.0) start_choice_state.electron_marked[j] = true;
         }
     }
 }
@@ -605,18 +590,18 @@ StartOutcome choose_start_values(bool& first_pass)
         restore_saved_rows();
         return StartOutcome::restart_setup;
     }
-    choice.barred_count = 0;
+    start_choice_state.barred_count = 0;
     for (;;) {
         run_start_choice(first_pass);
         if (calculation_control.pressure == 0.0) return StartOutcome::pressure_zero;
-        for (int i = 1; i <= choice.barred_count; ++i) assemblage_state.start_candidate[choice.barred[i]] = kTrue;
-        choice.barred_count = 0;
+        for (int i = 1; i <= start_choice_state.barred_count; ++i) assemblage_state.start_candidate[start_choice_state.barred[i]] = kTrue;
+        start_choice_state.barred_count = 0;
         if (last_row() >= first_row()) clear_small_amounts();
         const Code5Result result = replace_code5_basis(first_pass);
         if (result == Code5Result::restart_setup) return StartOutcome::restart_setup;
         if (result == Code5Result::go_on) break;
-        choice.history_count = 1;
-        for (int k = first_row(); k <= last_row(); ++k) choice.history[1].field[k] = assemblage_state.basis_species[k];
+        start_choice_state.history_count = 1;
+        for (int k = first_row(); k <= last_row(); ++k) start_choice_state.history[1].field[k] = assemblage_state.basis_species[k];
     }
     if (!check_and_store_amounts()) {
         calculation_control.calculation_code = kCalcMassBalanceUnsolved;

@@ -81,7 +81,7 @@ void collect_limits(int f, int m, bool all_finite)
         int n = 0;
         int r = 0;
         for (int k = f; k <= m; ++k) {
-            if (!is_set(w.row_open[k]) || as.a(j, k) == 0.0) continue;
+            if (!w.row_open[k] || as.a(j, k) == 0.0) continue;
             ++n;
             if (r == 0 || potential(k) <= potential(r)) r = k;
         }
@@ -134,7 +134,7 @@ void close_row(int r)
 {
     auto& w = iteration_work;
     const auto& as = assemblage_state;
-    w.row_open[r] = kFalse;
+    w.row_open[r] = false;
     const int l_species = w.lower_limit_species[r];
     const int u_species = w.upper_limit_species[r];
     const double lower = w.lower_limit[r];
@@ -210,7 +210,7 @@ void set_potential_limits()
         potential(k) = w.proposed_potential[k];
         w.lower_limit[k] = -kHuge;
         w.upper_limit[k] = kHuge;
-        w.row_open[k] = kTrue;
+        w.row_open[k] = true;
         if (w.proposed_potential[k] == kHuge) all_finite = false;
     }
     for (;;) {

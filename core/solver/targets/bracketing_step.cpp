@@ -85,12 +85,12 @@ void limit_trial()
         return;
     }
     const bool lower = s.limit_count == 0;
-    std::int32_t& tried = lower ? s.lower_tried : s.upper_tried;
-    if (is_set(tried)) {
+    bool& tried = lower ? s.lower_tried : s.upper_tried;
+    if (tried) {
         set_code(kCalcNoSolution);
         return;
     }
-    tried = kTrue;
+    tried = true;
     ++s.limit_count;
     if (lower) {
         s.trial_value = s.lower_limit;
@@ -106,12 +106,12 @@ void limit_trial()
 bool go_to_limit(bool upper)
 {
     TargetSearchState& s = state();
-    std::int32_t& tried = upper ? s.upper_tried : s.lower_tried;
-    if (is_set(tried)) {
+    bool& tried = upper ? s.upper_tried : s.lower_tried;
+    if (tried) {
         set_code(kCalcNoSolution);
         return false;
     }
-    tried = kTrue;
+    tried = true;
     s.trial_value = upper ? s.upper_limit : s.lower_limit;
     return true;
 }
@@ -121,7 +121,7 @@ void place_estimate(double x, double pmin, double pmax)
 {
     TargetSearchState& s = state();
     if (x <= pmin && pmin == s.lower_limit) {
-        if (is_set(s.upper_tried) || x == pmin) {
+        if (s.upper_tried || x == pmin) {
             set_code(kCalcNoSolution);
         } else if (s.limit_count == 2) {
             set_code(kCalcBelowLowest);
@@ -130,7 +130,7 @@ void place_estimate(double x, double pmin, double pmax)
             if (go_to_limit(true)) s.search_upper = s.upper_limit;
         }
     } else if (x >= pmax && pmax == s.upper_limit) {
-        if (is_set(s.lower_tried) || x == pmax) {
+        if (s.lower_tried || x == pmax) {
             set_code(kCalcNoSolution);
         } else if (s.limit_count == 2) {
             set_code(kCalcAboveHighest);
@@ -433,7 +433,7 @@ bool converged_now(bool flagged)
     if (v >= 1 && v <= 3 && !flagged) return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(xp) * 1e-6 > d;
     if (v == 4) {
         return (fn > -1e-9 && fp < 1e-9 && fp != kFailed) || 1e-7 * std::fabs(xp) > d ||
-               (!is_set(s.skip_loose_test) && 5e-7 * std::fabs(xp) > d) ||
+               (!s.skip_loose_test && 5e-7 * std::fabs(xp) > d) ||
                (std::fabs(s.trial_value) < 1e-4 && std::fabs(xp) * 1e-5 > d);
     }
     return false;
@@ -558,12 +558,12 @@ void record_trial_in_bracket(int stage)
         s.flat_tolerance = 0.01 * std::fabs(s.step);
         s.search_lower = s.lower_limit;
         s.search_upper = s.upper_limit;
-        s.reverse_first_step = kTrue;
+        s.reverse_first_step = true;
         s.limit_count = 0;
         s.failure_count = 0;
-        s.skip_loose_test = kTrue;
-        s.upper_tried = kFalse;
-        s.lower_tried = kFalse;
+        s.skip_loose_test = true;
+        s.upper_tried = false;
+        s.lower_tried = false;
         s.trial_count = 0;
     }
     if (stage == 3 && std::fabs(s.stage_values[3]) <= 1e-10 && s.negative_value * s.positive_value == 0.0) {
@@ -612,11 +612,11 @@ void step_target_variable(int& stage)
     s.stage_points[stage] = clamp_to_limits(s.trial_value);
 
     if (stage == 1) {
-        s.reverse_first_step = c.target_kind == kTargetPrecipitation && s.stage_values[1] < 0.0 ? kTrue : kFalse;
+        s.reverse_first_step = c.target_kind == kTargetPrecipitation && s.stage_values[1] < 0.0;
         const double old = s.stage_points[1];
-        const double next = clamp_to_limits(is_set(s.reverse_first_step) ? old - s.step : old + s.step);
+        const double next = clamp_to_limits(s.reverse_first_step ? old - s.step : old + s.step);
         s.trial_value = next;
-        s.stage_points[3] = is_set(s.reverse_first_step) ? old - next : next - old;
+        s.stage_points[3] = s.reverse_first_step ? old - next : next - old;
         stage = 2;
         set_code(kCalcEarlyTrial);
         return;

@@ -77,7 +77,7 @@ bool continues_last_trial(bool full)
     const TargetSearchState& s = state();
     const int variable = control().target_variable;
     // A pressure or temperature map only: the amounts stay those of the last trial.
-    if (!is_set(s.trial_held) || (variable != 1 && variable != 3) || is_set(s.trial_full) != full) return false;
+    if (!s.trial_held || (variable != 1 && variable != 3) || s.trial_full != full) return false;
     for (int p = 1; p <= kMaxPhases; ++p) {
         if (s.trial_stable_previous[p] != s.stable_previous[p] || s.trial_boundary_mark[p] != s.boundary_mark[p]) return false;
     }
@@ -87,8 +87,8 @@ bool continues_last_trial(bool full)
 void hold_trial(bool full)
 {
     TargetSearchState& s = state();
-    s.trial_held = kTrue;
-    s.trial_full = full ? kTrue : kFalse;
+    s.trial_held = true;
+    s.trial_full = full;
     for (int p = 1; p <= kMaxPhases; ++p) {
         s.trial_stable_previous[p] = s.stable_previous[p];
         s.trial_boundary_mark[p] = s.boundary_mark[p];
@@ -101,7 +101,7 @@ void solve_trial_equilibrium(bool full)
 {
     CalculationControl& c = control();
     const bool continued = continues_last_trial(full);
-    state().trial_held = kFalse;
+    state().trial_held = false;
     if (continued) {
         solve_equilibrium(kStartContinue);
         if (c.calculation_code > kCalcDone) solve_equilibrium(kStartFresh);
@@ -182,7 +182,7 @@ void mark_duplicate_phases()
 {
     using namespace solver;
     TargetSearchState& s = state();
-    for (int p = 1; p <= kMaxPhases; ++p) s.duplicate_phase[p] = kFalse;
+    for (int p = 1; p <= kMaxPhases; ++p) s.duplicate_phase[p] = false;
     for (int i = first_phase(); i <= last_phase(); ++i) {
         if (!is_set(s.stable_previous[i]) || !has_constituents(i)) continue;
         const double vi = s.phase_value[i];
@@ -192,7 +192,7 @@ void mark_duplicate_phases()
             if (!is_pure(i) && (j == linked_phase_1(i) || j == linked_phase_2(i))) continue;
             const double vj = s.phase_value[j];
             const bool same = vi != 0.0 ? std::fabs(vj - vi) <= 5e-11 * std::fabs(vi) : vj != 0.0 && std::fabs(vj) < 5e-11;
-            if (same) s.duplicate_phase[j] = kTrue;
+            if (same) s.duplicate_phase[j] = true;
         }
     }
 }
@@ -238,7 +238,7 @@ double first_trial(bool disappeared_seen)
     if (disappeared_seen || s.start_nudge <= 0.0) {
         if (control().target_variable != 4 || (s.search_stage == 3 && b == s.trial_value)) {
             u = a + s.step;
-        } else if (s.search_stage == 2 || is_set(s.skip_loose_test)) {
+        } else if (s.search_stage == 2 || s.skip_loose_test) {
             u = b - 3.0 * s.step;
         } else {
             u = s.trial_value + s.step;
@@ -289,7 +289,7 @@ double boundary_function(int stage, int& disappeared)
     s.boundary_phase = 0;
     disappeared = 0;
     for (int p = first_phase(); p <= last_phase(); ++p) {
-        if (is_set(s.duplicate_phase[p])) continue;
+        if (s.duplicate_phase[p]) continue;
         const bool now = is_set(s.stable_now[p]);
         if (is_set(s.stable_previous[p])) {
             if (now || control().pressure == 0.0) continue;
@@ -329,7 +329,7 @@ bool pull_in_end()
     }
     bool left = false;
     for (int p = first_phase(); p <= last_phase(); ++p) {
-        if (is_set(s.duplicate_phase[p]) || !is_set(s.stable_previous[p]) || is_set(s.stable_now[p])) continue;
+        if (s.duplicate_phase[p] || !is_set(s.stable_previous[p]) || is_set(s.stable_now[p])) continue;
         s.boundary_mark[p] = 1;
         s.stable_previous[p] = kFalse;
         left = true;
@@ -437,7 +437,7 @@ bool full_equilibrium_at(double u)
     TargetSearchState& s = state();
     s.trial_value = u;
     apply_trial_value();
-    s.trial_held = kFalse;
+    s.trial_held = false;
     solve_map_trial(true);
     if (control().calculation_code > kCalcDone) {
         control().calculation_code = kCalcDone;
@@ -463,7 +463,7 @@ bool near_side_holds_before(double u, const PhaseSet& near)
     const TargetSearchState kept = s;
     const bool holds = !full_equilibrium_at(before) || same_sets(s.stable_now, near);
     s = kept;
-    s.trial_held = kFalse;
+    s.trial_held = false;
     return holds;
 }
 
@@ -483,16 +483,16 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     // Whether the ends agree; a stable miscibility-gap partner of the boundary phase.
     const bool ends_agree = s.negative_value >= -0.1 && s.positive_value <= 0.1 && s.positive_value != kFailed &&
                             count_end_set_differences() == 0;
-    s.partner_stable = kFalse;
+    s.partner_stable = false;
     const int b0 = s.boundary_phase;
-    if (b0 > 0 && solver::has_partner(b0) && ends_agree) s.partner_stable = s.stable_now[solver::partner_phase(b0)];
+    if (b0 > 0 && solver::has_partner(b0) && ends_agree) s.partner_stable = is_set(s.stable_now[solver::partner_phase(b0)]);
 
     // A phase that left at the last boundary and lies above the boundary phase is offered again.
     if (b0 > 0) {
         double offered = s.phase_value[b0];
         const double floor_value = std::max(offered, 1e-10);
         for (int p = first_phase(); p <= last_phase(); ++p) {
-            if (s.boundary_mark[p] > 1 && !is_set(s.duplicate_phase[p]) && s.phase_value[p] > floor_value && is_set(near[p])) {
+            if (s.boundary_mark[p] > 1 && !s.duplicate_phase[p] && s.phase_value[p] > floor_value && is_set(near[p])) {
                 offer_phase_candidate(kOfferAny, p, s.boundary_phase, offered);
             }
         }
@@ -739,7 +739,7 @@ bool changes_before_end()
     double changed_at = b;
     const bool changes = scan_for_set_change(past, a, b, inside, changed_at);
     s = kept;
-    s.trial_held = kFalse;
+    s.trial_held = false;
     apply_trial_value();
     solve_map_trial(false);
     if (control().calculation_code <= kCalcDone) settle_trial(true);
@@ -858,7 +858,7 @@ bool continue_phase_map(int entry_code)
     TargetSearchState& s = state();
     CalculationControl& c = control();
     // Each call's first trial starts afresh.
-    s.trial_held = kFalse;
+    s.trial_held = false;
     if (entry_code == kCalcMapFirstBoundary) {
         begin_boundary_searches();
     } else {
@@ -878,7 +878,7 @@ void finish_phase_map_boundary()
     TargetSearchState& s = state();
     CalculationControl& c = control();
     c.calculation_code = kCalcDone;
-    if (is_set(s.partner_stable)) settle_partner_at_boundary();
+    if (s.partner_stable) settle_partner_at_boundary();
     // The map is complete once the set past the boundary is the set at its end. The phases that
     // left at the boundary are out of that set, so a boundary where one phase leaves and another
     // joins can end the map.
@@ -894,8 +894,8 @@ bool map_next_phase_boundary()
     mark_duplicate_phases();
     if (s.search_stage == 2) begin_re_search();
     s.search_stage = 1;
-    s.search_restarted = kFalse;
-    s.boundary_repeated = kFalse;
+    s.search_restarted = false;
+    s.boundary_repeated = false;
     // Nothing left between the near end and the end of the map.
     if ((s.map_end - s.map_start) * s.direction <= 0.0) {
         c.calculation_code = kCalcNoSolution;
@@ -915,8 +915,8 @@ bool map_next_phase_boundary()
         case SearchEnd::failed: {
             // Restart once from a little behind the near end.
             s.map_end = s.map_end_saved;
-            if (is_set(s.search_restarted)) return scan_for_boundary(entry, near);
-            s.search_restarted = kTrue;
+            if (s.search_restarted) return scan_for_boundary(entry, near);
+            s.search_restarted = true;
             for (int p = 1; p <= kMaxPhases; ++p) {
                 if (s.boundary_mark[p] < 3) s.boundary_mark[p] = 0;
             }
@@ -937,8 +937,8 @@ bool map_next_phase_boundary()
             case ReportEnd::repeated: {
                 // Past the same boundary once; a second time there is none to find.
                 s.map_end = s.map_end_saved;
-                if (is_set(s.boundary_repeated)) return scan_for_boundary(entry, near);
-                s.boundary_repeated = kTrue;
+                if (s.boundary_repeated) return scan_for_boundary(entry, near);
+                s.boundary_repeated = true;
                 const double u = s.trial_value;
                 s.map_start = u + direction_sign() * std::fabs(u) * 0.001;
                 s.search_stage = 1;

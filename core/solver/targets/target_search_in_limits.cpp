@@ -659,7 +659,7 @@ void search_from(double first_trial, bool continued)
     s.trial_value = first_trial;
     s.step_count = 0;
     int stage = 1;
-    int start_mode = kStartFresh;
+    StartMode start_mode = kStartFresh;
     bool retry_allowed = true;
     for (;;) {
         apply_trial_value();

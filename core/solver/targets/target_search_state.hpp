@@ -8,7 +8,8 @@
 
 namespace qv {
 
-// Logical fields are -1 true, 0 false; tests look at bit 0. Per-phase arrays by phase number.
+// The integer stable sets hold -1 true, 0 false, and tests look at bit 0. Per-phase arrays by
+// phase number.
 struct TargetSearchState {
     OneBased<std::int32_t, kMaxPhases> stable_now;        // stable set of the latest equilibrium
     OneBased<std::int32_t, kMaxPhases> stable_reported;   // stable set at the end of the mapping interval
@@ -30,20 +31,20 @@ struct TargetSearchState {
     std::int32_t previous_boundary_phase = 0;
     std::int32_t search_stage = 0;
     double last_reported_value = 0.0;
-    std::int32_t partner_stable = 0;  // flag
+    bool partner_stable = false;
     std::int32_t phase_limit = 0;
     std::int32_t change_count = 0;
     OneBased<double, kMaxPhases> phase_value;  // ln activity of the phase: 0 stable, < 0 not, -1e6 not evaluated
     std::int32_t target_phase = 0;
-    OneBased<std::int32_t, kMaxPhases> duplicate_phase;  // flag
+    OneBased<bool, kMaxPhases> duplicate_phase;
     // Boundary searches of one map: continuation calls made, and the retries of one call.
     std::int32_t boundary_call_count = 0;
-    std::int32_t search_restarted = 0;     // flag: the failed search was restarted once
-    std::int32_t boundary_repeated = 0;    // flag: the last boundary was found again and stepped past
+    bool search_restarted = false;   // the failed search was restarted once
+    bool boundary_repeated = false;  // the last boundary was found again and stepped past
     // The last map trial that converged, which the next one of the same call continues when it
     // is restricted to the same phases: whether it was full, and its near-side set and marks.
-    std::int32_t trial_held = 0;  // flag
-    std::int32_t trial_full = 0;  // flag
+    bool trial_held = false;
+    bool trial_full = false;
     OneBased<std::int32_t, kMaxPhases> trial_stable_previous;
     OneBased<std::int32_t, kMaxPhases> trial_boundary_mark;
 
@@ -78,12 +79,12 @@ struct TargetSearchState {
     double search_upper = 0.0;
     double flat_tolerance = 0.0;
     double retry_point = 0.0;
-    std::int32_t reverse_first_step = 0;  // flag
+    bool reverse_first_step = false;
     std::int32_t limit_count = 0;         // 0..2
     std::int32_t failure_count = 0;       // 0..2
-    std::int32_t skip_loose_test = 0;     // flag
-    std::int32_t lower_tried = 0;         // flag
-    std::int32_t upper_tried = 0;         // flag
+    bool skip_loose_test = false;
+    bool lower_tried = false;
+    bool upper_tried = false;
 };
 
 extern TargetSearchState& target_search_state;

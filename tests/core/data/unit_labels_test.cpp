@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "properties/property_positions.hpp"
 #include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/interface_state.hpp"
@@ -189,33 +190,34 @@ TEST(UnitLabels, AmountLabelsAndHeadingsWithoutDataLeaveTheFactors)
 
 TEST(UnitFactor, FactorsAndReciprocals)
 {
+    using qv::UnitKind;
     struct Case {
-        int pressure, volume, temperature, energy, code;
+        int pressure, volume, temperature, energy;
+        UnitKind kind;
+        bool to_user;
         double expected;
     };
     // 1 atm = 101325 Pa; 760 torr = 1 atm; 1 psi = 6894.757 Pa; 1 thermochemical cal = 4.184 J.
     constexpr double atm = 1.01325;
     const Case cases[] = {
-        {1, 0, 0, 0, 6, atm},
-        {1, 0, 0, 0, 12, 1.0 / atm},
-        {5, 0, 0, 0, 6, atm / 760.0},
-        {2, 0, 0, 0, 6, 1e-5},
-        {3, 0, 0, 0, 12, 100.0},
-        {4, 0, 0, 0, 6, 0.06895},
-        {0, 2, 0, 0, 5, 1000.0},
-        {0, 1, 0, 0, 11, 1000.0},
-        {0, 3, 0, 0, 5, 28.31685},
-        {0, 4, 0, 0, 11, 1.0 / 0.01638706},
-        {0, 0, 2, 1, 3, 4.184 * 1.8},
-        {0, 0, 2, 1, 9, 1.0 / (4.184 * 1.8)},
-        {0, 0, 2, 1, 1, 4.184 * 1.8},
-        {0, 0, 2, 1, 7, 1.0 / (4.184 * 1.8)},
-        {0, 0, 2, 1, 2, 4.184},   // enthalpy is not per degree
-        {0, 0, 2, 1, 10, 1.0 / 4.184},
-        {0, 0, 1, 1, 3, 4.184},   // a Celsius degree is a kelvin
-        {0, 0, 0, 2, 4, 1055.06},
-        {0, 0, 0, 3, 8, 1.0 / 3.6e6},
-        {0, 0, 0, 0, 1, 1.0},
+        {1, 0, 0, 0, UnitKind::pressure, false, atm},
+        {1, 0, 0, 0, UnitKind::pressure, true, 1.0 / atm},
+        {5, 0, 0, 0, UnitKind::pressure, false, atm / 760.0},
+        {2, 0, 0, 0, UnitKind::pressure, false, 1e-5},
+        {3, 0, 0, 0, UnitKind::pressure, true, 100.0},
+        {4, 0, 0, 0, UnitKind::pressure, false, 0.06895},
+        {0, 2, 0, 0, UnitKind::volume, false, 1000.0},
+        {0, 1, 0, 0, UnitKind::volume, true, 1000.0},
+        {0, 3, 0, 0, UnitKind::volume, false, 28.31685},
+        {0, 4, 0, 0, UnitKind::volume, true, 1.0 / 0.01638706},
+        {0, 0, 2, 1, UnitKind::energy_per_degree, false, 4.184 * 1.8},
+        {0, 0, 2, 1, UnitKind::energy_per_degree, true, 1.0 / (4.184 * 1.8)},
+        {0, 0, 2, 1, UnitKind::energy, false, 4.184},  // enthalpy is not per degree
+        {0, 0, 2, 1, UnitKind::energy, true, 1.0 / 4.184},
+        {0, 0, 1, 1, UnitKind::energy_per_degree, false, 4.184},  // a Celsius degree is a kelvin
+        {0, 0, 0, 2, UnitKind::energy, false, 1055.06},
+        {0, 0, 0, 3, UnitKind::energy, true, 1.0 / 3.6e6},
+        {0, 0, 0, 0, UnitKind::energy_per_degree, false, 1.0},
     };
     for (const Case& c : cases) {
         reset();
@@ -223,9 +225,25 @@ TEST(UnitFactor, FactorsAndReciprocals)
         unit_settings.volume_unit = c.volume;
         unit_settings.temperature_unit = c.temperature;
         unit_settings.energy_unit = c.energy;
-        EXPECT_NEAR(qv::unit_factor(c.code), c.expected, 1e-12 * c.expected)
-            << "code " << c.code << " units " << c.pressure << c.volume << c.temperature << c.energy;
+        const double factor = c.to_user ? qv::internal_to_user(c.kind) : qv::user_to_internal(c.kind);
+        EXPECT_NEAR(factor, c.expected, 1e-12 * c.expected)
+            << "kind " << static_cast<int>(c.kind) << (c.to_user ? " to user" : " to internal") << " units "
+            << c.pressure << c.volume << c.temperature << c.energy;
     }
+}
+
+// Cp and S are per degree, H and G energies, V a volume: a Fahrenheit degree scales only the first.
+TEST(UnitFactor, PropertiesTakeTheirUnitKinds)
+{
+    reset();
+    unit_settings.temperature_unit = 2;
+    unit_settings.energy_unit = 1;
+    const double per_degree = 4.184 * 1.8;
+    EXPECT_DOUBLE_EQ(qv::user_to_internal(qv::property_unit(qv::kPropertyCp)), per_degree);
+    EXPECT_DOUBLE_EQ(qv::user_to_internal(qv::property_unit(qv::kPropertyH)), 4.184);
+    EXPECT_DOUBLE_EQ(qv::user_to_internal(qv::property_unit(qv::kPropertyS)), per_degree);
+    EXPECT_DOUBLE_EQ(qv::user_to_internal(qv::property_unit(qv::kPropertyG)), 4.184);
+    EXPECT_EQ(qv::property_unit(qv::kPropertyV), qv::UnitKind::volume);
 }
 
 TEST(ConvertTemperature, KelvinCelsiusFahrenheit)

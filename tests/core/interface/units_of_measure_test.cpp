@@ -116,8 +116,8 @@ TEST_F(UnitsOfMeasure, ChangeReachesTheConversions)
     ASSERT_EQ(change("ENERGY", "cal"), 0);
     ASSERT_EQ(change("TEMPERATURE", "F"), 0);
     ASSERT_EQ(change("PRESSURE", "atm"), 0);
-    EXPECT_DOUBLE_EQ(qv::unit_factor(3), 4.184 * 1.8);
-    EXPECT_DOUBLE_EQ(qv::unit_factor(6), 1.01325);
+    EXPECT_DOUBLE_EQ(qv::user_to_internal(qv::UnitKind::energy_per_degree), 4.184 * 1.8);
+    EXPECT_DOUBLE_EQ(qv::user_to_internal(qv::UnitKind::pressure), 1.01325);
     EXPECT_EQ(qv::unit_settings.entropy_label.view(), "cal.F-1");
     EXPECT_NEAR(qv::convert_temperature(32.0, 1), 273.15, 1e-12);
 }

@@ -41,6 +41,7 @@
 #include "listings/table_footnotes.hpp"
 #include "setup/unit_settings.hpp"
 #include "listings/write_phase_notes.hpp"
+#include "solver/start/remove_out_of_range_phases.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
 #include "models/solution_model_state.hpp"
@@ -310,7 +311,7 @@ TEST_P(TableFootnotes, SingularAndPluralTexts)
     const FootnoteCase& c = GetParam();
     for (int i = 1; i <= qv::kFootnoteMarkers; ++i) qv::listing_work.footnote_count[i] = 0;
     qv::listing_work.footnote_count[c.marker] = c.count;
-    EXPECT_EQ(split_lines(written([](int32_t unit) { qv::write_table_footnotes(qv::kFootnotesWrite, unit); })), c.expected);
+    EXPECT_EQ(split_lines(written([](int32_t unit) { qv::write_table_footnotes(unit); })), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,20 +364,20 @@ TEST_F(ResultTable, TemperatureMarkerFollowsTheRangesOfEachConstituent)
     for (int j = 1; j <= qv::system_counts.species_count; ++j) qv::phase_table.constituent_code[j] = 5;
     const auto marker = [](int j) { return qv::species_table.species_name[j][30]; };
     qv::calculation_control.temperature = 250.0;
-    qv::write_table_footnotes(qv::kFootnotesReset, 0);
+    qv::reset_table_footnotes();
     EXPECT_EQ(marker(1), 'T');
     EXPECT_EQ(marker(2), 'T');
     qv::phase_table.constituent_code[2] = 1;  // a constituent that takes no part keeps its mark
     qv::calculation_control.temperature = 1000.0;
-    qv::write_table_footnotes(qv::kFootnotesReset, 0);
+    qv::reset_table_footnotes();
     EXPECT_EQ(marker(2), 'T');
     qv::phase_table.constituent_code[2] = 5;
     qv::calculation_control.temperature = 6500.0;
-    qv::write_table_footnotes(qv::kFootnotesReset, 0);
+    qv::reset_table_footnotes();
     EXPECT_EQ(marker(1), 'T');
     EXPECT_EQ(marker(2), 'T');
     qv::calculation_control.temperature = 1000.0;
-    qv::write_table_footnotes(qv::kFootnotesReset, 0);
+    qv::reset_table_footnotes();
     EXPECT_EQ(marker(1), ' ');
     EXPECT_EQ(marker(2), ' ');
 }
@@ -401,7 +402,7 @@ TEST_P(MagneticData, CurieOrNeelLineAndMoment)
     const int p = 3;
     qv::equilibrium_results.phase_curie_temperature[p] = c.curie;
     qv::equilibrium_results.phase_magnetic_moment[p] = c.moment;
-    EXPECT_EQ(split_lines(written([p](int32_t unit) { qv::write_phase_notes(p, unit); })), c.expected);
+    EXPECT_EQ(split_lines(written([p](int32_t unit) { qv::write_phase_magnetic_data(p, unit); })), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -430,17 +431,17 @@ TEST_F(ResultTable, RemovalNotesNameTheRemovedAqueousPhase)
     }
     qv::calculation_control.temperature = 1300.0;
     qv::calculation_control.pressure = 1.0;
-    qv::write_phase_notes(qv::kNotesRemovePhases, 0);
+    qv::remove_out_of_range_phases();
     EXPECT_EQ(qv::equilibrium_results.phase_note_flag[aqueous], 1);
-    EXPECT_EQ(written([](int32_t unit) { qv::write_phase_notes(qv::kNotesWriteRemoved, unit); }), name + " is deleted above 1273.15 K\n");
+    EXPECT_EQ(written([](int32_t unit) { qv::write_removed_phase_notes(unit); }), name + " is deleted above 1273.15 K\n");
 
     qv::calculation_control.temperature = 300.0;
     qv::calculation_control.pressure = 6000.0;
-    EXPECT_EQ(written([](int32_t unit) { qv::write_phase_notes(qv::kNotesWriteRemoved, unit); }), name + " is deleted above 5000 bar\n");
+    EXPECT_EQ(written([](int32_t unit) { qv::write_removed_phase_notes(unit); }), name + " is deleted above 5000 bar\n");
 
     qv::equilibrium_results.phase_note_flag[aqueous] = 2;
     qv::calculation_control.pressure = 1.0;
-    EXPECT_EQ(written([](int32_t unit) { qv::write_phase_notes(qv::kNotesWriteRemoved, unit); }),
+    EXPECT_EQ(written([](int32_t unit) { qv::write_removed_phase_notes(unit); }),
               name + " is deleted when the solvent is not present in the system\n");
 }
 

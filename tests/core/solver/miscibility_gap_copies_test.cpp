@@ -73,7 +73,7 @@ TEST(CheckMiscibilityCopiesMerged, FirstReseedOfARichCopyIsUniform)
     set_fractions(1, {0.2, 0.3, 0.5});
     set_fractions(2, {0.9, 0.05, 0.05});
     list_all_constituents(1);
-    minimiser_work.reseed_direction = kTrue;
+    minimiser_work.reseed_direction = true;
     check_miscibility_copies_merged(1, 0);  // strict 0: re-seed whatever the compositions
     EXPECT_TRUE(is_set(shared_flag()));
     for (int j = 1; j <= 3; ++j) {
@@ -89,7 +89,7 @@ TEST(CheckMiscibilityCopiesMerged, LaterReseedsPutTheCornerConstituentFirst)
     three_copies(3);
     set_fractions(1, {0.2, 0.3, 0.5});
     list_all_constituents(1);
-    minimiser_work.reseed_direction = kTrue;
+    minimiser_work.reseed_direction = true;
     minimiser_work.reseed_count = 1;
     minimiser_work.reseed_corner = 0;
     check_miscibility_copies_merged(1, 0);

@@ -1,5 +1,5 @@
-// Removal of aqueous and Wagner phases by the solver's call of the phase notes (mode 0).
-#include "listings/write_phase_notes.hpp"
+// Removal of aqueous and Wagner phases outside their range, with the note the result table gives.
+#include "solver/start/remove_out_of_range_phases.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace qv::testing {
 namespace {
 
 // Phase 1 gas (2 constituents), phase 2 aqueous (3), phase 3 Wagner (2); every code 5.
-class WritePhaseNotesTest : public ::testing::Test {
+class RemoveOutOfRangePhasesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -22,14 +22,14 @@ protected:
     static int note(int p) { return equilibrium_results.phase_note_flag[p]; }
 };
 
-TEST_F(WritePhaseNotesTest, InsideTheRangeNothingChanges)
+TEST_F(RemoveOutOfRangePhasesTest, InsideTheRangeNothingChanges)
 {
-    write_phase_notes(kNotesRemovePhases, 0);
+    remove_out_of_range_phases();
     for (int j = 1; j <= 7; ++j) EXPECT_EQ(code(j), 5) << j;
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(note(p), 0) << p;
 }
 
-TEST_F(WritePhaseNotesTest, AboveTheTemperatureOrPressureLimitTheAqueousPhaseGoes)
+TEST_F(RemoveOutOfRangePhasesTest, AboveTheTemperatureOrPressureLimitTheAqueousPhaseGoes)
 {
     struct Case {
         double t, p;
@@ -38,7 +38,7 @@ TEST_F(WritePhaseNotesTest, AboveTheTemperatureOrPressureLimitTheAqueousPhaseGoe
         SetUp();
         phase_table.constituent_code[3] = 1;  // already out; the ones after it still go
         set_state(c.t, c.p);
-        write_phase_notes(kNotesRemovePhases, 0);
+        remove_out_of_range_phases();
         for (int j = 3; j <= 5; ++j) EXPECT_EQ(code(j), 1) << j;
         EXPECT_EQ(code(2), 5);
         EXPECT_EQ(code(6), 5);
@@ -47,11 +47,11 @@ TEST_F(WritePhaseNotesTest, AboveTheTemperatureOrPressureLimitTheAqueousPhaseGoe
     }
 }
 
-TEST_F(WritePhaseNotesTest, AnExcludedSolventTakesItsPhaseOut)
+TEST_F(RemoveOutOfRangePhasesTest, AnExcludedSolventTakesItsPhaseOut)
 {
     phase_table.constituent_code[3] = 1;  // solvent of the aqueous phase
     phase_table.constituent_code[6] = 1;  // first constituent of the Wagner phase
-    write_phase_notes(kNotesRemovePhases, 0);
+    remove_out_of_range_phases();
     EXPECT_EQ(code(4), 1);
     EXPECT_EQ(code(5), 1);
     EXPECT_EQ(code(7), 1);
@@ -60,13 +60,13 @@ TEST_F(WritePhaseNotesTest, AnExcludedSolventTakesItsPhaseOut)
     EXPECT_EQ(code(1), 5);
 }
 
-TEST_F(WritePhaseNotesTest, NothingLeftToRemoveSetsNoNote)
+TEST_F(RemoveOutOfRangePhasesTest, NothingLeftToRemoveSetsNoNote)
 {
     for (int j = 3; j <= 5; ++j) phase_table.constituent_code[j] = 1;
-    write_phase_notes(kNotesRemovePhases, 0);
+    remove_out_of_range_phases();
     EXPECT_EQ(note(2), 0);
     set_state(1300.0, 1.0);
-    write_phase_notes(kNotesRemovePhases, 0);
+    remove_out_of_range_phases();
     EXPECT_EQ(note(2), 0);
 }
 
