@@ -64,7 +64,6 @@ struct PhaseTable {
     OneBased<std::int32_t, kMaxGroups> last_gibbs_constituent;
     OneBased<std::int32_t, kMaxGroups> last_model_constituent;
     OneBased<std::int32_t, kMaxGroups> constituent_offset;
-    OneBased<std::int32_t, kMaxGroups> phase_state;  // kPhase... classes
     // Set by the derived-data set-up (update_derived_phase_data).
     OneBased<std::int32_t, kMaxGroups> order_constituent;    // 0: no order/disorder test
     OneBased<std::int32_t, kMaxGroups> formula_unit_mode;    // 1: amounts counted per formula unit
@@ -72,9 +71,6 @@ struct PhaseTable {
     OneBased<std::int32_t, kMaxPhases> pure_phase_constituent;
     OneBased<std::int32_t, kMaxPhases> phase_name_length;  // leading blank counted, >= 2
     OneBased<Name28, kMaxPhases> phase_name;
-    // Written by the minimiser for every calculation and kept until the next one.
-    OneBased<std::int32_t, kMaxSlots> constituent_code;  // kConstituent... codes
-    OneBased<std::int32_t, kMaxPhases> species_of_phase;  // pure phase: its constituent; mixture: its only active one or 0
 };
 
 struct SpeciesTable {

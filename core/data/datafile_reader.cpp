@@ -19,6 +19,7 @@
 #include "data/named_functions.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/phase_reader.hpp"
+#include "data/phase_status.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/separate_copies_with_own_data.hpp"
 #include "data/sublattice_tables.hpp"
@@ -374,7 +375,7 @@ bool set_phase_relations()
     const int last = counts.mixture_phase_count;
     for (int p = counts.first_phase; p <= last; ++p) {
         copies.order_partner[p] = 0;
-        phase_table.phase_state[p] = kPhaseKeptOut;
+        phase_status.phase_state[p] = kPhaseKeptOut;
         extras.hydrogen_ion_constituent[p] = 0;
         if (p == 1) extras.gas_electron_component = 0;
         copies.copy_list(p, 0) = p;
@@ -742,6 +743,8 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     // Nothing of the last file (usage counts, the attributes of a phase slot this file leaves
     // unread, the failure context) may reach this one.
     reset_in_place(loaded_system);
+    reset_in_place(phase_status);
+    reset_in_place(excess_parameter_values);
     evaluation_state.gas_constant = kGasConstant;
     data_file_flags.ascii_flag = ascii ? kTrue : kFalse;
 

@@ -49,9 +49,11 @@ struct LoadedSystem {
 };
 
 // What the data layer keeps across reads: the point of the last evaluation, which the models
-// compare against, the reader's integer edit format, and the work of a component change.
+// compare against, the parameter values at it, the reader's integer edit format, and the work of
+// a component change.
 struct DataWork {
     EvaluationState evaluation_state;
+    ExcessParameterValues excess_parameter_values;  // a read resets them
     FixedText<5> integer_field_format{{'(', 'I', ' ', ' ', ')'}};
     ComponentChangeWork component_change_work;
 };

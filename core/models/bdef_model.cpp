@@ -149,8 +149,8 @@ void compute_bdef_model(const ModelInputs& in, int p)
     const auto& data = excess_parameter_data;
     const int first = data.first_parameter[p];
     const int last = data.last_parameter[p];
-    const double a = first >= 1 && first <= last ? data.parameter_value[first] : 0.0;
-    const double b = first >= 1 && first + 1 <= last ? data.parameter_value[first + 1] : 0.0;
+    const double a = first >= 1 && first <= last ? excess_parameter_values.value[first] : 0.0;
+    const double b = first >= 1 && first + 1 <= last ? excess_parameter_values.value[first + 1] : 0.0;
     const double s = a + b;
     const double k = s < kLnHuge ? std::exp(-s) : 0.0;
 

@@ -44,7 +44,7 @@ void quaternary_product(int parameter)
     double l = 0.0;
     for (int a = 1; a <= 4; ++a) l += exponent_field(parameter, 4 + a) * std::log(w[work.term_constituents[a]]);
     if (l < -kLnHuge) return;
-    const double value = excess_parameter_data.parameter_value[parameter] * std::exp(l);
+    const double value = excess_parameter_values.value[parameter] * std::exp(l);
     work.phase_excess = value;
     for (int a = 1; a <= 4; ++a) {
         const int c = work.term_constituents[a];
@@ -140,7 +140,7 @@ bool interpolated_binary(int p, int parameter, int last, int t, int kind, Binary
     }
     const double l = pe * clamped_log(xi_i) + qe * clamped_log(xi_j);
     if (l < -kLnHuge) return false;
-    const double c = data.parameter_value[parameter] * std::exp(l);
+    const double c = excess_parameter_values.value[parameter] * std::exp(l);
     double gi = 0.0;
     double gj = 0.0;
     if (kind == kPairEnergyKind) {
@@ -267,7 +267,7 @@ void general_product(int parameter, int t)
     double s = 0.0;
     for (int a = 1; a <= t; ++a) s += w[work.term_constituents[a]];
     if ((t - 1) * std::log(s) < -kLnHuge) return;
-    double e = excess_parameter_data.parameter_value[parameter] * std::pow(s, t - 1);
+    double e = excess_parameter_values.value[parameter] * std::pow(s, t - 1);
     double exponent_sum = 0.0;
     for (int a = 1; a <= t; ++a) {
         const int ea = exponent_field(parameter, t + a);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "data/model_names.hpp"
+#include "data/phase_status.hpp"
 #include "models/evaluation_work.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
@@ -52,7 +53,7 @@ struct SolverSnapshot {
     EvaluationWork evaluation;
     SolverWork solver;
     SolverResults results;
-    PhaseTable phases;
+    PhaseStatus phase_status;
     CalculationControl control;
     ConditionList conditions;
 };
@@ -66,7 +67,7 @@ void take(SolverSnapshot& s)
     s.solver = SolverWork{iteration_work,     system_totals,    minimiser_work,
                           linear_solver_work, assemblage_state, target_search_state};
     s.results = SolverResults{equilibrium_results, result_work, relaxation_seed};
-    s.phases = phase_table;
+    s.phase_status = phase_status;
     s.control = calculation_control;
     s.conditions = condition_list;
 }
@@ -94,7 +95,7 @@ void restore(const SolverSnapshot& s)
     equilibrium_results = s.results.equilibrium_results;
     result_work = s.results.result_work;
     relaxation_seed = s.results.relaxation_seed;
-    phase_table = s.phases;
+    phase_status = s.phase_status;
     calculation_control = s.control;
     condition_list = s.conditions;
 }

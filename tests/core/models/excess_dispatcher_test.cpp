@@ -177,8 +177,8 @@ TEST(SublatticeComponentTerm, PotentialsAreTheDerivativesOfItsEnergy)
     ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     const double with_a = equilibrium_results.species_potential[f];
     const double with_b = equilibrium_results.species_potential[f + 1];
-    excess_parameter_data.parameter_value[q] = 0.0;
-    excess_parameter_data.parameter_value[q + 1] = 0.0;
+    excess_parameter_values.value[q] = 0.0;
+    excess_parameter_values.value[q + 1] = 0.0;
     ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     EXPECT_NEAR(with_a - equilibrium_results.species_potential[f], 0.424, 1e-14);
     EXPECT_NEAR(with_b - equilibrium_results.species_potential[f + 1], -0.256, 1e-14);

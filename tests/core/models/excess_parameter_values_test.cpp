@@ -37,7 +37,7 @@ TEST_F(ExcessParameterValues, PerSiteForClassOne)
     evaluate_excess_parameters(p, kExcessNone);
     EXPECT_DOUBLE_EQ(equilibrium_results.standard_potential[f], 1.0);
     EXPECT_DOUBLE_EQ(equilibrium_results.standard_potential[f + 1], -0.5);
-    EXPECT_NEAR(excess_parameter_data.parameter_value[q], 2000.0 / (kGasConstant * 1000.0), 1e-15);
+    EXPECT_NEAR(excess_parameter_values.value[q], 2000.0 / (kGasConstant * 1000.0), 1e-15);
 }
 
 // " SUBS ": each constituent's energy is the site-weighted sum of the energies of the

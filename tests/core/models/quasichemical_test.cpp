@@ -227,7 +227,7 @@ TEST(QsolPhase, EmptiedComplexesLeaveThePairsOfTheirPartners)
     const int f = phase_table.first_constituent[p];
     const auto& data = excess_parameter_data;
     ASSERT_EQ(data.first_parameter[p], data.last_parameter[p]);
-    excess_parameter_data.parameter_value[data.first_parameter[p]] = -3000.0 / (kGasConstant * 1000.0);
+    excess_parameter_values.value[data.first_parameter[p]] = -3000.0 / (kGasConstant * 1000.0);
     for (int j = f; j <= f + 3; ++j) equilibrium_results.standard_potential[j] = 0.0;
 
     // In the solver's modes the complexes go, fractions and amounts.

@@ -41,8 +41,8 @@ TEST_F(RedlichKister, BinaryTwoTermSeriesFromCoefficients)
     excess_parameter_data.parameter_coefficient(q + 1, 1) = 2000.0;
     evaluate_excess_parameters(p, kExcessNone);
     const double rt = kGasConstant * 1000.0;
-    EXPECT_NEAR(excess_parameter_data.parameter_value[q], -10000.0 / rt, 1e-12);
-    EXPECT_NEAR(excess_parameter_data.parameter_value[q + 1], 2000.0 / rt, 1e-12);
+    EXPECT_NEAR(excess_parameter_values.value[q], -10000.0 / rt, 1e-12);
+    EXPECT_NEAR(excess_parameter_values.value[q + 1], 2000.0 / rt, 1e-12);
 
     set_amounts(p, {0.3, 0.7});
     ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
@@ -67,8 +67,8 @@ TEST_F(RedlichKister, PressureSetOnlyAboveCode100)
     }
     evaluate_excess_parameters(p, kExcessNone);
     const double rt = kGasConstant * 1000.0;
-    EXPECT_NEAR(excess_parameter_data.parameter_value[with] * rt, 600.0, 1e-9);
-    EXPECT_NEAR(excess_parameter_data.parameter_value[without] * rt, 500.0, 1e-9);
+    EXPECT_NEAR(excess_parameter_values.value[with] * rt, 600.0, 1e-9);
+    EXPECT_NEAR(excess_parameter_values.value[without] * rt, 500.0, 1e-9);
 }
 
 // With x_a = x_b the series is L0 and its derivative sum L1; d = 1e-40 keeps the d^2 term

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/phase_status.hpp"
 #include "support/datafile.hpp"
 #include "data/derived_data.hpp"
 #include "setup/calculation_control.hpp"
@@ -50,7 +51,7 @@ void load_rows(const char* file, std::initializer_list<double> totals)
     s.row_count = components;
 }
 
-int code(int j) { return phase_table.constituent_code[j]; }
+int code(int j) { return phase_status.constituent_code[j]; }
 
 // decomposition.dat: slots 1 B(g), 2 A(s), 3 AB(s), 4 and 5 the components A and B.
 TEST(ConstituentClassification, ZeroAmountComponentExcludesItsCarriers)
@@ -99,7 +100,7 @@ TEST(ConstituentClassification, MarkingKeepsOutDormantAndUnbalancedConstituents)
     // A pure constituent without a coefficient in any open row is kept out.
     assemblage_state.basis_species[1] = 0;  // row A no longer open
     constituent_status.status[3] = ' ';
-    phase_table.constituent_code[2] = 7;
+    phase_status.constituent_code[2] = 7;
     mark_group_constituents(2, 2);
     EXPECT_EQ(code(2), 3);
 }

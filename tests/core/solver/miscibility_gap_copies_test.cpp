@@ -1,6 +1,7 @@
 // Copies of one solution phase: composition comparison, re-seeding, seeding against present copies.
 #include <gtest/gtest.h>
 
+#include "data/phase_status.hpp"
 #include "support/assemblage_fixture.hpp"
 #include "solver/assemblage/check_miscibility_copies_merged.hpp"
 #include "solver/assemblage/same_phase_composition.hpp"
@@ -18,7 +19,7 @@ void three_copies(int n, const char* model = " IDMX ")
     reset_assemblage_records(n);
     for (int p = 1; p <= 3; ++p) {
         add_phase(model, n);
-        phase_table.phase_state[p] = 3;
+        phase_status.phase_state[p] = 3;
         phase_copy_table.copy_count[p] = 2;
         int e = 0;
         for (int q = 1; q <= 3; ++q) {

@@ -1,4 +1,5 @@
 // Conversion of a quasichemical phase's pair description into its end members.
+#include "data/phase_status.hpp"
 #include "solver/results/phase_composition_results.hpp"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsen
         set_ranges(j, {{6000.0, {0.0}}});
         sublattice_table.constituent_sublattice_index(j, 1) = index[j - 1][0];
         sublattice_table.constituent_sublattice_index(j, 2) = index[j - 1][1];
-        phase_table.constituent_code[j] = code[j - 1];
+        phase_status.constituent_code[j] = code[j - 1];
         equilibrium_results.mole_fraction[j] = x[j - 1];
     }
     assemblage_state.row_count = 1;
@@ -146,8 +147,8 @@ TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsen
         EXPECT_NEAR(equilibrium_results.species_amount[j], expected[j - 1], 1e-15) << j;
     }
     EXPECT_EQ(equilibrium_results.ln_activity[2], -172.693881974553);
-    EXPECT_EQ(phase_table.constituent_code[2], 1);
-    EXPECT_EQ(phase_table.constituent_code[3], 5);  // C is held by AC
+    EXPECT_EQ(phase_status.constituent_code[2], 1);
+    EXPECT_EQ(phase_status.constituent_code[3], 5);  // C is held by AC
     EXPECT_EQ(equilibrium_results.ln_activity[1], 0.0);
 }
 

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "data/phase_status.hpp"
 #include "model_fixture.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
@@ -41,7 +42,7 @@ inline void set_species(int j, std::initializer_list<double> rows, double g0)
     int k = 0;
     for (double a : rows) assemblage_state.a(j, ++k) = a;
     equilibrium_results.standard_potential[j] = g0;
-    phase_table.constituent_code[j] = 7;
+    phase_status.constituent_code[j] = 7;
     equilibrium_results.constituent_class[j] = 7;
     constituent_status.status[j] = ' ';
 }
@@ -66,11 +67,11 @@ inline int add_pure_phase(std::initializer_list<double> rows, double g0)
     c.condensed_group = c.mixture_phase_count + 1;
     species_table.pure_phase[j] = ph;
     phase_table.pure_phase_constituent[ph] = j;
-    phase_table.species_of_phase[ph] = j;
+    phase_status.species_of_phase[ph] = j;
     phase_group_data.constituent_phase[j] = c.condensed_group;
     equilibrium_results.order_index[j] = j;
     set_species(j, rows, g0);
-    phase_table.constituent_code[j] = 6;
+    phase_status.constituent_code[j] = 6;
     return ph;
 }
 

@@ -179,7 +179,7 @@ inline int add_parameter(int p, int type_code, std::initializer_list<int> member
     const int terms = static_cast<int>(values.size());
     if (m + 1 <= kMaxParameterEntries) d.parameter_constituents(q, m + 1) = terms;
     int t = q;
-    for (double v : values) d.parameter_value[t++] = v;
+    for (double v : values) excess_parameter_values.value[t++] = v;
     ix.parameter_term_count[q] = terms;
     for (int k = q + 1; k < q + terms; ++k) ix.parameter_term_count[k] = 1;
     ix.parameter_kind[q] = kind;

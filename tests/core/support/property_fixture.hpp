@@ -10,6 +10,7 @@
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/phase_model_extras.hpp"
+#include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "evaluation_state.hpp"
 #include "setup/calculation_control.hpp"
@@ -64,7 +65,7 @@ inline void build_system(std::initializer_list<std::pair<const char*, int>> mixt
         phase_table.last_constituent[p] = j;
         phase_table.last_gibbs_constituent[p] = j;
         phase_table.last_model_constituent[p] = j;
-        phase_table.phase_state[p] = 1;
+        phase_status.phase_state[p] = 1;
         for (int k = phase_table.first_constituent[p]; k <= j; ++k) phase_group_data.constituent_phase[k] = p;
     }
     const int group = p + 1;
