@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../tests/core/support/model_fixture.hpp"
+#include "data/loaded_system.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "quorvin/tq.h"
 
@@ -195,8 +196,8 @@ void quasichemical_pairs(benchmark::State& state)
     reset_model_records();
     set_state(1000.0);
     const int p = add_phase(" QUAS ", 3, 3);
-    const int f = phase_table.first_constituent[p];
-    phase_table.last_gibbs_constituent[p] = f + 2;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     for (int j = f; j <= f + 5; ++j) constituent_status.ordinary_constituent[j] = kTrue;
     species_table.charge[f + 1] = 2.0;
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});

@@ -273,23 +273,23 @@ struct ReferenceStateData {
     OneBased2<double, kMaxConstituents, 3> reference_value;
 };
 
-extern SystemCounts& system_counts;
-extern PhaseTable& phase_table;
+extern const SystemCounts& system_counts;
+extern const PhaseTable& phase_table;
 extern SpeciesTable& species_table;
-extern StoichiometryData& stoichiometry_data;
+extern const StoichiometryData& stoichiometry_data;
 extern ConstituentStatus& constituent_status;
 extern EvaluationState& evaluation_state;
-extern ReadFailureContext& read_failure_context;
-extern UsageCounts& usage_counts;
+extern const ReadFailureContext& read_failure_context;
+extern const UsageCounts& usage_counts;
 extern ReferenceStateData& reference_state_data;
 extern SpeciesThermoData& species_thermo_data;
-extern SpeciesTypeCodes& species_type_codes;
-extern PhaseAttributes& phase_attributes;
-extern PhaseCopyTable& phase_copy_table;
-extern DataFileFlags& data_file_flags;
+extern const SpeciesTypeCodes& species_type_codes;
+extern const PhaseAttributes& phase_attributes;
+extern const PhaseCopyTable& phase_copy_table;
+extern const DataFileFlags& data_file_flags;
 extern PhaseHeaderData& phase_header_data;
-extern SpeciesModelData& species_model_data;
-extern PhaseGroupData& phase_group_data;
+extern const SpeciesModelData& species_model_data;
+extern const PhaseGroupData& phase_group_data;
 
 // Mixture phases come first; the pure condensed phases follow them.
 inline bool is_mixture_phase(int p) { return p <= system_counts.mixture_phase_count; }

@@ -23,7 +23,7 @@ struct PhaseEvaluationFlags {
     OneBased<std::int32_t, kMaxMixturePhases> single_mixed_sublattice_flag;
 };
 
-extern DerivedCompositionData& derived_composition_data;
+extern const DerivedCompositionData& derived_composition_data;
 extern PhaseEvaluationFlags& phase_evaluation_flags;
 
 // Modes of update_derived_phase_data: what changed.

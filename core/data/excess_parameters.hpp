@@ -69,8 +69,8 @@ struct ParameterIndexTables {
     OneBased<char, kMaxExcessCoefficients> quadruplet_parameter_tag;  // upper case
 };
 
-extern ExcessParameterData& excess_parameter_data;
-extern ParameterIndexTables& parameter_index_tables;
+extern const ExcessParameterData& excess_parameter_data;
+extern const ParameterIndexTables& parameter_index_tables;
 extern ExcessParameterValues& excess_parameter_values;
 
 // Modes of register_excess_parameter: the kind of parameter.

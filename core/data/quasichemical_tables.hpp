@@ -71,8 +71,8 @@ struct PairFractionData {
     OneBased<double, kMaxPairEntries> pair_fraction;
 };
 
-extern QuasichemicalPairTable& quasichemical_pair_table;
-extern QuasichemicalData& quasichemical_data;
+extern const QuasichemicalPairTable& quasichemical_pair_table;
+extern const QuasichemicalData& quasichemical_data;
 extern SubqModelData& subq_model_data;
 extern PairFractionData& pair_fraction_data;
 

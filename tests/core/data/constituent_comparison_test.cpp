@@ -8,6 +8,7 @@
 #include "data/constituent_comparison.hpp"
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
+#include "data/loaded_system.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ void set_up_equal_pair()
         d.type_magnitude[j] = 2;
         d.volume_class[j] = 2;
         d.molar_volume[j] = 7.1;
-        qv::derived_composition_data.inverse_composition_sum[j] = 1.0;
+        qv::loaded_system.derived_composition_data.inverse_composition_sum[j] = 1.0;
         for (int k = 0; k < 2; ++k) {
             const int r = d.first_range[j] + k;
             for (int c = 1; c <= 6; ++c) d.gibbs_coefficient(r, c) = coefficients[k][c - 1];
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                      for (int c = 1; c <= 6; ++c) data().gibbs_coefficient(r, c) *= 2.0;
                  }
                  data().molar_volume[2] *= 2.0;
-                 qv::derived_composition_data.inverse_composition_sum[2] = 0.5;
+                 qv::loaded_system.derived_composition_data.inverse_composition_sum[2] = 0.5;
              },
              false},
         Case{"within_a_millionth", [] { data().gibbs_coefficient(4, 2) *= 1.0 + 5e-7; }, false},

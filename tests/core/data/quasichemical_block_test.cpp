@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "support/datafile.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
@@ -217,7 +218,7 @@ TEST(TernaryDesignation, FirstDesignationHoldingTheTripleAndThePairText)
 {
     start_clean();
     ASSERT_EQ(read_ascii("pair_liquid.dat"), 0);
-    auto& data = qv::excess_parameter_data;
+    auto& data = qv::loaded_system.excess_parameter_data;
     auto& work = qv::subq_model_data;
     const int p = 2;
     data.first_designation[p] = 1;

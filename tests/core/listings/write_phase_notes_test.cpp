@@ -1,4 +1,5 @@
 // Removal of aqueous and Wagner phases by the solver's call of the phase notes (mode 0).
+#include "data/loaded_system.hpp"
 #include "data/phase_status.hpp"
 #include "listings/write_phase_notes.hpp"
 
@@ -15,7 +16,7 @@ protected:
     void SetUp() override
     {
         build_system({{" IDMX ", 2}, {" IDWZ ", 3}, {" WAGN ", 2}}, 0);
-        system_counts.first_phase = 1;
+        loaded_system.system_counts.first_phase = 1;
         for (int j = 1; j <= 7; ++j) phase_status.constituent_code[j] = 5;
         set_state(298.15, 1.0);
     }

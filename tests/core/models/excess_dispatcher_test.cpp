@@ -1,5 +1,6 @@
 // Dispatch by model name: families without an implementation are refused whole, and the
 // model-independent additions.
+#include "data/loaded_system.hpp"
 #include "models/excess_dispatcher.hpp"
 
 #include <cmath>
@@ -161,16 +162,16 @@ TEST(SublatticeComponentTerm, PotentialsAreTheDerivativesOfItsEnergy)
 {
     reset_model_records();
     set_state(1000.0);
-    system_counts.component_count = 3;
+    loaded_system.system_counts.component_count = 3;
     const int p = add_phase(" SUBS ", 2);
     set_sublattices(p, {2.0, 1.0}, {2, 1});
     const int f = phase_table.first_constituent[p];
     set_members(f, {1, 1});
     set_members(f + 1, {2, 1});
-    derived_composition_data.model_composition(f, 1) = 2.0;
-    derived_composition_data.model_composition(f, 3) = 1.0;
-    derived_composition_data.model_composition(f + 1, 2) = 2.0;
-    derived_composition_data.model_composition(f + 1, 3) = 1.0;
+    loaded_system.derived_composition_data.model_composition(f, 1) = 2.0;
+    loaded_system.derived_composition_data.model_composition(f, 3) = 1.0;
+    loaded_system.derived_composition_data.model_composition(f + 1, 2) = 2.0;
+    loaded_system.derived_composition_data.model_composition(f + 1, 3) = 1.0;
     const int q = add_parameter(p, 1, {1}, {0.5, -0.3}, 0, {{1, 1}});
     set_amounts(p, {0.4, 0.6});
     compute_site_fractions(p, kSiteFractionsAccumulate);

@@ -1,4 +1,5 @@
 // Standard Gibbs energies adapted to the solution model, and the Debye-Hueckel slope of water.
+#include "data/loaded_system.hpp"
 #include "models/excess_parameter_values.hpp"
 
 #include <string>
@@ -27,11 +28,11 @@ TEST_F(ExcessParameterValues, PerSiteForClassOne)
 {
     const int p = add_phase(" SUBL ", 2);
     set_sublattices(p, {3.0, 1.0}, {2, 1});
-    const int f = phase_table.first_constituent[p];
-    excess_parameter_data.excess_term_count = 1;
-    excess_parameter_data.excess_term_basis[1] = 1;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    loaded_system.excess_parameter_data.excess_term_count = 1;
+    loaded_system.excess_parameter_data.excess_term_basis[1] = 1;
     const int q = add_parameter(p, 3, {1, 2, 3}, {0.0}, 3, {{1, 1}, {1, 2}, {2, 1}});
-    excess_parameter_data.parameter_coefficient(q, 1) = 8000.0;
+    loaded_system.excess_parameter_data.parameter_coefficient(q, 1) = 8000.0;
     equilibrium_results.standard_potential[f] = 4.0;
     equilibrium_results.standard_potential[f + 1] = -2.0;
     evaluate_excess_parameters(p, kExcessNone);

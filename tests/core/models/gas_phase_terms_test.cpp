@@ -1,5 +1,6 @@
 // Second-virial terms of the gas phase: ln phi_i = 2 sum_j x_j g_ij - sum_k sum_l x_k x_l g_kl,
 // with g = B P/(RT) from the stored table of a " IDV" gas or from the real-gas hook otherwise.
+#include "data/loaded_system.hpp"
 #include "models/gas_phase_terms.hpp"
 
 #include <cmath>
@@ -23,7 +24,7 @@ protected:
     static int add_gas(const char* model, int n)
     {
         const int p = add_phase(model, n);
-        system_counts.gas_constituent_count = n;
+        loaded_system.system_counts.gas_constituent_count = n;
         for (int j = 1; j <= n; ++j) equilibrium_results.standard_potential[j] = 0.0;
         return p;
     }

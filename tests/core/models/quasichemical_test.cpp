@@ -5,6 +5,7 @@
 // Y_i = q_i x_i / sum q x, the pair fractions X at X_ij^2 = 4 X_ii X_jj exp(-2 C_ij) with
 // 2 X_ii + sum_j X_ij = 2 Y_i, and C_ij the pair terms 0.5 L xi_i^p xi_j^q (times the ternary
 // factor) per RT.
+#include "data/loaded_system.hpp"
 #include "models/pair_fractions.hpp"
 #include "models/quasichemical.hpp"
 
@@ -36,8 +37,8 @@ constexpr double kTight = 1e-11;
 int ternary_pair_phase(bool pairs)
 {
     const int p = add_phase(" QUAS ", 3, pairs ? 3 : 0);
-    const int f = phase_table.first_constituent[p];
-    phase_table.last_gibbs_constituent[p] = f + 2;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     const double q[3] = {1.0, 2.0, 0.5};
     for (int k = 0; k < 3; ++k) species_table.charge[f + k] = q[k];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
@@ -56,8 +57,8 @@ int ternary_pair_phase(bool pairs)
 int designated_pair_phase()
 {
     const int p = ternary_pair_phase(false);
-    const int f = phase_table.first_constituent[p];
-    auto& d = excess_parameter_data;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    auto& d = loaded_system.excess_parameter_data;
     d.first_designation[p] = 1;
     d.last_designation[p] = 1;
     for (int m = 1; m <= 3; ++m) d.designation_member(1, m) = f + m - 1;
@@ -145,8 +146,8 @@ TEST(PairConstituentPhase, SoluteFractionAmongTheEndMembers)
     reset_model_records();
     set_state(1000.0);
     const int p = add_phase(" QUAS ", 2, 2);
-    const int f = phase_table.first_constituent[p];
-    phase_table.last_gibbs_constituent[p] = f + 2;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     species_table.charge[f + 1] = 2.0;
     constituent_status.ordinary_constituent[f + 3] = kTrue;
     equilibrium_results.standard_potential[f + 2] = 0.3;
@@ -188,7 +189,7 @@ TEST(BinaryPairPhase, QsolWithoutSolutesReportsItsPairFractions)
     sublattice_table.sublattice_constituent_count(p, 2) = 2;
     for (int j = f; j <= f + 1; ++j) {
         sublattice_table.constituent_sublattice_index(j, 2) = 1;
-        quasichemical_data.qsol_partner[j] = j;
+        loaded_system.quasichemical_data.qsol_partner[j] = j;
         qsol_factor(j) = 1.0;
     }
     auto& entries = pair_fraction_data;

@@ -1,4 +1,5 @@
 // Redlich-Kister excess terms against values worked out by hand from the coefficients.
+#include "data/loaded_system.hpp"
 #include "models/redlich_kister.hpp"
 
 #include <cmath>
@@ -32,13 +33,13 @@ protected:
 TEST_F(RedlichKister, BinaryTwoTermSeriesFromCoefficients)
 {
     const int p = add_phase(" RKMP ", 2);
-    excess_parameter_data.excess_term_count = 2;
-    excess_parameter_data.excess_term_basis[1] = 1;  // 1
-    excess_parameter_data.excess_term_basis[2] = 2;  // T
+    loaded_system.excess_parameter_data.excess_term_count = 2;
+    loaded_system.excess_parameter_data.excess_term_basis[1] = 1;  // 1
+    loaded_system.excess_parameter_data.excess_term_basis[2] = 2;  // T
     const int q = add_parameter(p, 2, {1, 2}, {0.0, 0.0}, 3);
-    excess_parameter_data.parameter_coefficient(q, 1) = -14000.0;
-    excess_parameter_data.parameter_coefficient(q, 2) = 4.0;
-    excess_parameter_data.parameter_coefficient(q + 1, 1) = 2000.0;
+    loaded_system.excess_parameter_data.parameter_coefficient(q, 1) = -14000.0;
+    loaded_system.excess_parameter_data.parameter_coefficient(q, 2) = 4.0;
+    loaded_system.excess_parameter_data.parameter_coefficient(q + 1, 1) = 2000.0;
     evaluate_excess_parameters(p, kExcessNone);
     const double rt = kGasConstant * 1000.0;
     EXPECT_NEAR(excess_parameter_values.value[q], -10000.0 / rt, 1e-12);
@@ -57,13 +58,13 @@ TEST_F(RedlichKister, PressureSetOnlyAboveCode100)
 {
     set_state(1000.0, 11.0);
     const int p = add_phase(" RKMP ", 2);
-    excess_parameter_data.excess_term_count = 1;
-    excess_parameter_data.excess_term_basis[1] = 1;
+    loaded_system.excess_parameter_data.excess_term_count = 1;
+    loaded_system.excess_parameter_data.excess_term_basis[1] = 1;
     const int with = add_parameter(p, 102, {1, 2}, {0.0}, 3);
     const int without = add_parameter(p, 2, {1, 2}, {0.0}, 3);
     for (int q : {with, without}) {
-        excess_parameter_data.parameter_coefficient(q, 1) = 500.0;
-        excess_parameter_data.parameter_coefficient(q, 7) = 10.0;
+        loaded_system.excess_parameter_data.parameter_coefficient(q, 1) = 500.0;
+        loaded_system.excess_parameter_data.parameter_coefficient(q, 7) = 10.0;
     }
     evaluate_excess_parameters(p, kExcessNone);
     const double rt = kGasConstant * 1000.0;

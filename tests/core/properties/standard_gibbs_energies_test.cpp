@@ -1,4 +1,5 @@
 // Standard-state G/RT against values worked out by hand from the coefficients.
+#include "data/loaded_system.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 
 #include <cmath>
@@ -310,7 +311,7 @@ TEST(StandardGibbsEnergies, AdditionalVolumeSetsAddTermsAndLeaveTheDataAsTheyWer
     // Incompressible sets at 298.15 K: each gives (P - 1) V0 0.1/RT.
     set_volume(1, 3, 3, 10.0);
     set_volume(2, 3, 3, 1.0);
-    SpeciesModelData& extra = species_model_data;
+    SpeciesModelData& extra = loaded_system.species_model_data;
     extra.extra_volume_count = 3;
     extra.extra_volume_constituent[1] = 1;
     extra.extra_volume[1] = 20.0;

@@ -1,6 +1,7 @@
 // Copies of one solution phase: composition comparison, re-seeding, seeding against present copies.
 #include <gtest/gtest.h>
 
+#include "data/loaded_system.hpp"
 #include "data/phase_status.hpp"
 #include "support/assemblage_fixture.hpp"
 #include "solver/assemblage/check_miscibility_copies_merged.hpp"
@@ -20,12 +21,12 @@ void three_copies(int n, const char* model = " IDMX ")
     for (int p = 1; p <= 3; ++p) {
         add_phase(model, n);
         phase_status.phase_state[p] = 3;
-        phase_copy_table.copy_count[p] = 2;
+        loaded_system.phase_copy_table.copy_count[p] = 2;
         int e = 0;
         for (int q = 1; q <= 3; ++q) {
-            if (q != p) phase_copy_table.copy_list(p, ++e) = q;
+            if (q != p) loaded_system.phase_copy_table.copy_list(p, ++e) = q;
         }
-        phase_copy_table.copy_list(p, 0) = p;
+        loaded_system.phase_copy_table.copy_list(p, 0) = p;
     }
 }
 

@@ -1,4 +1,5 @@
 // Conversion of a quasichemical phase's pair description into its end members.
+#include "data/loaded_system.hpp"
 #include "data/phase_status.hpp"
 #include "solver/results/phase_composition_results.hpp"
 
@@ -72,7 +73,7 @@ namespace {
 TEST(ScaledSublatticeResultTest, ScaledConstituentsCountPerFormulaUnit)
 {
     build_system({{" IDMX ", 0}, {" SUBI ", 3}}, 0);
-    system_counts.first_phase = 2;
+    loaded_system.system_counts.first_phase = 2;
     reset_in_place(result_work);
     reset_in_place(sublattice_table);
     sublattice_table.ionic_marker[2] = 2;
@@ -114,8 +115,8 @@ namespace {
 TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsent)
 {
     build_system({{" IDMX ", 0}, {" SUBS ", 4}}, 0);
-    system_counts.first_phase = 2;
-    system_counts.component_count = 1;
+    loaded_system.system_counts.first_phase = 2;
+    loaded_system.system_counts.component_count = 1;
     reset_in_place(stoichiometry_data);
     reset_in_place(derived_composition_data);
     reset_in_place(result_work);

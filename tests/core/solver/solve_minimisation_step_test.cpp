@@ -1,4 +1,5 @@
 // Step preparation: supply of the components, components leaving the step, the phase limit, bounds.
+#include "data/loaded_system.hpp"
 #include "data/phase_status.hpp"
 #include "solver/iterations/solve_minimisation_step.hpp"
 
@@ -21,9 +22,9 @@ void two_single_solutions(double b_1, double b_2)
     set_species(2, {0.0, 1.0}, 0.0);
     phase_status.phase_state[p1] = 3;
     phase_status.phase_state[p2] = 3;
-    system_counts.mixture_constituent_count = 2;
-    system_counts.first_condensed_constituent = 3;
-    system_counts.last_component_slot = 4;
+    loaded_system.system_counts.mixture_constituent_count = 2;
+    loaded_system.system_counts.first_condensed_constituent = 3;
+    loaded_system.system_counts.last_component_slot = 4;
     auto& as = assemblage_state;
     as.row_value[1] = b_1;
     as.row_value[2] = b_2;
@@ -101,7 +102,7 @@ TEST(SolveMinimisationStep, MorePhasesThanComponentsFails)
     set_species(1, {1.0}, 0.0);
     phase_status.phase_state[p] = 3;
     add_pure_phase({1.0}, -1.0);
-    system_counts.mixture_constituent_count = 1;
+    loaded_system.system_counts.mixture_constituent_count = 1;
     auto& as = assemblage_state;
     as.row_value[1] = 1.0;
     as.phase_list[1] = p;
