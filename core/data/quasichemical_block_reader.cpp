@@ -429,15 +429,11 @@ void read_parameters(int p, std::int32_t* position, std::int32_t unit)
 // The role a designation gives pair u, or `role` unchanged.
 std::uint8_t designated_role(int p, int u, int p1, int p2, std::uint8_t role, bool* found)
 {
-    auto& work = subq_model_data;
-    work.triple_first = p1;
-    work.triple_second = p2;
-    work.triple_third = u;
-    find_ternary_designation(p);
-    *found = work.designation_result != 0;
+    const DesignationMatch match = find_ternary_designation(p, p1, p2, u);
+    *found = match.result != 0;
     if (!*found) return role;
-    const int d = work.designation_index;
-    const int k = work.designation_result;
+    const int d = match.index;
+    const int k = match.result;
     const auto text = excess_parameter_data.designation_text(d, k).view();
     if (text == "K    ") return role;
     if (text == "M    ") return 4;
@@ -460,7 +456,7 @@ void link_quadruplet_parameters(int p)
 {
     const auto& data = excess_parameter_data;
     auto& index = loaded_system.parameter_index_tables;
-    auto& roles = subq_model_data;
+    auto& roles = loaded_system.subq_model_data;
     const auto& t = quasichemical_pair_table;
     const Bounds n = bounds_of(p);
     const int n1 = n.n1;

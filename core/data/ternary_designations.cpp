@@ -217,33 +217,22 @@ void read_ternary_designations(int p, std::int32_t unit)
     if (!read_designations(p, unit)) loaded_system.excess_parameter_data.designation_count[p] = 0;
 }
 
-void find_ternary_designation(int p)
+DesignationMatch find_ternary_designation(int p, int i, int j, int k)
 {
     const auto& data = excess_parameter_data;
-    auto& work = subq_model_data;
-    const int i = work.triple_first;
-    const int j = work.triple_second;
-    const int k = work.triple_third;
     const int first = std::max(data.first_designation[p], 1);
     const int last = std::min(data.last_designation[p], kMaxTernaryDesignations);
-    work.designation_result = 0;
     for (int d = first; d <= last; ++d) {
         const int m1 = data.designation_member(d, 1);
         const int m2 = data.designation_member(d, 2);
         const int m3 = data.designation_member(d, 3);
         const auto holds = [&](int x) { return x == m1 || x == m2 || x == m3; };
         if (!holds(i) || !holds(j) || !holds(k)) continue;
-        work.designation_index = d;
-        if (m1 + m2 == i + j) {
-            work.designation_result = 1;
-        } else if (m1 + m3 == i + j) {
-            work.designation_result = 2;
-        } else {
-            work.designation_result = 3;
-        }
-        return;
+        if (m1 + m2 == i + j) return {d, 1};
+        if (m1 + m3 == i + j) return {d, 2};
+        return {d, 3};
     }
-    work.designation_index = data.last_designation[p] + 1;
+    return {data.last_designation[p] + 1, 0};
 }
 
 }  // namespace qv

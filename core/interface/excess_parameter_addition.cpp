@@ -359,9 +359,9 @@ void clear_gibbs_slot(int k)
     t.parameter_kind[k] = 0;
     t.parameter_term_count[k] = 0;
     t.quadruplet_parameter_tag[k] = '\0';
-    subq_model_data.third_ion_pair[k] = 0;
-    subq_model_data.third_ion_slot[k] = 0;
-    for (int j = 1; j <= kMaxConstituents; ++j) subq_model_data.interpolation_role(k, j) = 0;
+    loaded_system.subq_model_data.third_ion_pair[k] = 0;
+    loaded_system.subq_model_data.third_ion_slot[k] = 0;
+    for (int j = 1; j <= kMaxConstituents; ++j) loaded_system.subq_model_data.interpolation_role(k, j) = 0;
 }
 
 void clear_magnetic_slot(int k)
@@ -396,10 +396,10 @@ void move_gibbs_slot(int from, int to)
     t.parameter_kind[to] = t.parameter_kind[from];
     t.parameter_term_count[to] = t.parameter_term_count[from];
     t.quadruplet_parameter_tag[to] = t.quadruplet_parameter_tag[from];
-    subq_model_data.third_ion_pair[to] = subq_model_data.third_ion_pair[from];
-    subq_model_data.third_ion_slot[to] = subq_model_data.third_ion_slot[from];
+    loaded_system.subq_model_data.third_ion_pair[to] = loaded_system.subq_model_data.third_ion_pair[from];
+    loaded_system.subq_model_data.third_ion_slot[to] = loaded_system.subq_model_data.third_ion_slot[from];
     for (int j = 1; j <= kMaxConstituents; ++j) {
-        subq_model_data.interpolation_role(to, j) = subq_model_data.interpolation_role(from, j);
+        loaded_system.subq_model_data.interpolation_role(to, j) = loaded_system.subq_model_data.interpolation_role(from, j);
     }
 }
 

@@ -40,6 +40,8 @@ struct ExcessModelWork {
     double magnetic_quantity = 0.0;
     double magnetic_companion = 0.0;
     OneBased<double, kMaxConstituents> selected_fractions;
+    // Of an interpolated binary term: the side (i, j, or the species itself) a third species joins.
+    OneBased<std::int32_t, kMaxConstituents> third_species_side;
     OneBased<double, kMaxConstituents> saved_partials;
     OneBased<double, kMaxConstituents> fraction_copy;
     // Molalities of the solutes of the aqueous phase last evaluated; its solvent's slot holds 0.

@@ -105,7 +105,6 @@ struct ThirdFactor {
 ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
 {
     auto& work = quadruplet_model_work;
-    auto& designation = subq_model_data;
     const auto& data = excess_parameter_data;
     const Range r = range_of(p);
     const int u = pair_of(k, 1);
@@ -127,14 +126,11 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
     for (int j = r.f; j <= r.d; ++j) {
         if (j == u || j == v || !has_members(j) || member(j, s.c1) != ck || !(pair_sum(j) > 0.0)) continue;
         work.grouped[j] = 1;
-        designation.triple_first = u;
-        designation.triple_second = v;
-        designation.triple_third = j;
-        find_ternary_designation(p);
+        const DesignationMatch match = find_ternary_designation(p, u, v, j);
         int a = 0;
-        if (designation.designation_result != 0) {
-            const int d = designation.designation_index;
-            const int text = designation.designation_result;
+        if (match.result != 0) {
+            const int d = match.index;
+            const int text = match.result;
             const int target = data.designation_target(d, text);
             if (data.designation_text(d, text)[1] == 'T' && target >= r.f && target <= r.d) a = target;
         } else if (g1 != g2 && g1 > 0 && g2 > 0) {

@@ -219,7 +219,6 @@ TEST(TernaryDesignation, FirstDesignationHoldingTheTripleAndThePairText)
     start_clean();
     ASSERT_EQ(read_ascii("pair_liquid.dat"), 0);
     auto& data = qv::loaded_system.excess_parameter_data;
-    auto& work = qv::subq_model_data;
     const int p = 2;
     data.first_designation[p] = 1;
     data.last_designation[p] = 3;
@@ -237,12 +236,9 @@ TEST(TernaryDesignation, FirstDesignationHoldingTheTripleAndThePairText)
         {1, 2, 4, 0, 4},  // none: one past the last
     };
     for (const Case& c : cases) {
-        work.triple_first = c.i;
-        work.triple_second = c.j;
-        work.triple_third = c.k;
-        qv::find_ternary_designation(p);
-        EXPECT_EQ(work.designation_result, c.result) << c.i << c.j << c.k;
-        EXPECT_EQ(work.designation_index, c.index) << c.i << c.j << c.k;
+        const qv::DesignationMatch match = qv::find_ternary_designation(p, c.i, c.j, c.k);
+        EXPECT_EQ(match.result, c.result) << c.i << c.j << c.k;
+        EXPECT_EQ(match.index, c.index) << c.i << c.j << c.k;
     }
 }
 
