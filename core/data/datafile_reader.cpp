@@ -245,7 +245,7 @@ bool read_components(std::int32_t unit)
         }
         const char spelled[2] = {slot[2], slot[3]};
         const std::int32_t found = lookup_element_symbol({spelled, 2});
-        phase_model_extras.component_symbol_flag[k] = found > 100 && found != kUnknownSymbol ? kTrue : kFalse;
+        loaded_system.phase_model_extras.component_symbol_flag[k] = found > 100 && found != kUnknownSymbol ? kTrue : kFalse;
     }
 
     ReadStatement statement(unit, binary_read());
@@ -365,7 +365,7 @@ bool set_phase_relations()
 {
     const auto& counts = system_counts;
     auto& copies = loaded_system.phase_copy_table;
-    auto& extras = phase_model_extras;
+    auto& extras = loaded_system.phase_model_extras;
     extras.electron_constituent = 0;
     loaded_system.stoichiometry_data.has_subi_phase = kFalse;
     loaded_system.stoichiometry_data.has_subo_phase = kFalse;
@@ -646,7 +646,7 @@ bool prepare_phase_model(int p)
         if (third > table.last_constituent[p] || species_thermo_data.bdef_phase_value(p, 1) == 0.0) return false;
         species_table.species_name[third][29] = '#';
         species_table.full_name[third][1] = '1';
-        for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = kBdefStartFraction;
+        for (int i = 1; i <= 3; ++i) bdef_start_fractions.fraction(p, i) = kBdefStartFraction;
     } else if (model_kind(p).is(ModelFamily::wagn) || is_aqueous_phase(p)) {
         kind = 2;
     }
@@ -717,7 +717,7 @@ void final_pass()
     const auto& table = phase_table;
     loaded_system.stoichiometry_data.has_reference_constituents = kFalse;
     for (int g = counts.first_phase; g <= counts.condensed_group; ++g) {
-        phase_model_extras.group_setting[g] = -1;
+        loaded_system.phase_model_extras.group_setting[g] = -1;
         for (int j = table.first_constituent[g]; j <= table.last_constituent[g]; ++j) {
             constituent_status.status[j] = species_table.species_name[j][29];
             loaded_system.phase_group_data.constituent_phase[j] = g;
@@ -745,6 +745,8 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     reset_in_place(loaded_system);
     reset_in_place(phase_status);
     reset_in_place(excess_parameter_values);
+    reset_in_place(bdef_start_fractions);
+    reset_in_place(shared_answer);
     evaluation_state.gas_constant = kGasConstant;
     loaded_system.data_file_flags.ascii_flag = ascii ? kTrue : kFalse;
 

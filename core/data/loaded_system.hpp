@@ -49,11 +49,14 @@ struct LoadedSystem {
 };
 
 // What the data layer keeps across reads: the point of the last evaluation, which the models
-// compare against, the parameter values at it, the reader's integer edit format, and the work of
-// a component change.
+// compare against, and what the models derive and keep beside the loaded system (the parameter
+// values at that point, the BDEF start fractions, the shared answer), the reader's integer edit
+// format, and the work of a component change.
 struct DataWork {
     EvaluationState evaluation_state;
-    ExcessParameterValues excess_parameter_values;  // a read resets them
+    ExcessParameterValues excess_parameter_values;  // a read resets these three
+    BdefStartFractions bdef_start_fractions;
+    SharedAnswer shared_answer;
     FixedText<5> integer_field_format{{'(', 'I', ' ', ' ', ')'}};
     ComponentChangeWork component_change_work;
 };

@@ -563,7 +563,7 @@ void read_model_parameters(int p, std::int32_t* position, std::int32_t unit)
                 if (phase_header_data.quadruplet_values(j, i) != 0.0) ++count;
             }
         }
-        phase_model_extras.quadruplet_value_count[p] = count;
+        loaded_system.phase_model_extras.quadruplet_value_count[p] = count;
         return read_quasichemical_block(p, position, unit);
     }
     if (model_kind(p).in(ModelGroup::q)) return read_q_model_block(p, position, unit);

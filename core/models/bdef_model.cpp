@@ -166,7 +166,7 @@ void compute_bdef_model(const ModelInputs& in, int p)
         mu[j2] = kPureEnd;
         return;
     }
-    auto& stored = phase_model_extras.bdef_setting;
+    auto& stored = bdef_start_fractions.fraction;
 
     const DefectFractions y = solve_defect_fractions(d, k, stored(p, 1), stored(p, 2));
     const double y3 = solve_intrinsic_fraction(k, stored(p, 3));
@@ -204,7 +204,7 @@ void reset_bdef_start_fractions()
 {
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
         if (!model_kind(p).is_plain(ModelFamily::bdef)) continue;
-        for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = kBdefStartFraction;
+        for (int i = 1; i <= 3; ++i) bdef_start_fractions.fraction(p, i) = kBdefStartFraction;
     }
 }
 

@@ -132,7 +132,7 @@ TEST_F(ExcessAdditions, IonizedGasScreening)
 {
     set_state(5000.0, 2.0);
     const int gas = add_phase(" IDMX ", 3);
-    phase_model_extras.gas_electron_component = 1;
+    loaded_system.phase_model_extras.gas_electron_component = 1;
     const double q = 2.899158905e-22;
     species_table.charge_squared[1] = q;       // singly charged
     species_table.charge_squared[2] = 0.0;     // neutral

@@ -333,7 +333,7 @@ TEST(StandardGibbsEnergies, ElectronAndDecimalLogarithmTerms)
     build_system({{" IDMX ", 0}}, 2);
     set_ranges(1, {{6000.0, {800.0}}});
     set_ranges(2, {{6000.0, {400.0}}});
-    phase_model_extras.electron_constituent = 1;
+    loaded_system.phase_model_extras.electron_constituent = 1;
     phase_header_data.log10_term_count = 1;
     phase_header_data.log10_term_constituent[1] = 2;
     phase_header_data.log10_term_a[2] = 50.0;

@@ -169,8 +169,8 @@ protected:
         build_system({{" IDMX ", 2}, {" IDWZ ", 3}}, 0);
         loaded_system.system_counts.first_phase = 1;
         loaded_system.system_counts.mixture_constituent_count = 5;
-        phase_model_extras.hydrogen_ion_constituent[2] = 4;
-        phase_model_extras.hydrogen_gas_constituent = 1;
+        loaded_system.phase_model_extras.hydrogen_ion_constituent[2] = 4;
+        loaded_system.phase_model_extras.hydrogen_gas_constituent = 1;
         calculation_control.pressure = 1.0;
         calculation_control.rt = kGasConstant * 298.15;
         for (int j = 1; j <= 5; ++j) equilibrium_results.ln_activity[j] = -1.0;
@@ -192,7 +192,7 @@ TEST_F(AqueousResultTest, PhAndEhFromTheHydrogenIonAndHydrogenGas)
 
 TEST_F(AqueousResultTest, WithoutHydrogenGasOnlyThePh)
 {
-    phase_model_extras.hydrogen_gas_constituent = 0;
+    loaded_system.phase_model_extras.hydrogen_gas_constituent = 0;
     compute_phase_results();
     EXPECT_NEAR(equilibrium_results.phase_ph[2], 7.0, 1e-12);
     EXPECT_EQ(equilibrium_results.phase_eh[2], 1e75);

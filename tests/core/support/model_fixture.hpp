@@ -362,8 +362,8 @@ inline int add_order_disorder_pair()
     const int fp = phase_table.first_constituent[partner];
     set_members(fp, {1});
     set_members(fp + 1, {2});
-    phase_model_extras.partner_composition(fp, 1) = 1.0;
-    phase_model_extras.partner_composition(fp + 1, 2) = 1.0;
+    loaded_system.phase_model_extras.partner_composition(fp, 1) = 1.0;
+    loaded_system.phase_model_extras.partner_composition(fp + 1, 2) = 1.0;
     equilibrium_results.standard_potential[fp] = -1.0;
     equilibrium_results.standard_potential[fp + 1] = 0.5;
     add_parameter(partner, 2, {1, 2}, {-1.5, 0.4}, 0, {{1, 1}, {1, 2}});
