@@ -64,11 +64,11 @@ void redlich_kister_magnetic(benchmark::State& state)
         }
     }
     for (int j = f; j < f + n; ++j) {
-        species_thermo_data.magnetic_critical_temperature[j] = 300.0 + 20.0 * (j - f);
-        species_thermo_data.magnetic_moment[j] = 0.5 + 0.05 * (j - f);
+        loaded_system.species_thermo_data.magnetic_critical_temperature[j] = 300.0 + 20.0 * (j - f);
+        loaded_system.species_thermo_data.magnetic_moment[j] = 0.5 + 0.05 * (j - f);
     }
-    species_thermo_data.structure_factor[f] = 0.28;
-    species_thermo_data.antiferromagnetic_factor[f] = 1.0 / 3.0;
+    loaded_system.species_thermo_data.structure_factor[f] = 0.28;
+    loaded_system.species_thermo_data.antiferromagnetic_factor[f] = 1.0 / 3.0;
     for (int i = 1; i < n && i < 28; ++i) add_magnetic_parameter(p, {i, i + 1}, {{-100.0, 0.1}});
     run(state, p, n);
 }

@@ -139,8 +139,6 @@ struct SpeciesThermoData {
     OneBased<double, kMaxConstituents> magnetic_moment;
     OneBased<double, kMaxConstituents> antiferromagnetic_factor;
     OneBased<double, kMaxConstituents> structure_factor;
-    OneBased<double, kMaxConstituents> critical_temperature_derivative;
-    OneBased<double, kMaxConstituents> moment_derivative;
 
     OneBased2<double, kMaxMixturePhases, 3> bdef_phase_value;  // header reals of " BDEF " phases
 };
@@ -195,7 +193,6 @@ struct PhaseHeaderData {
     OneBased<double, kMaxConstituents> constituent_header_value;
     OneBased<double, kMaxConstituents> constituent_extra_value_1;
     OneBased<double, kMaxConstituents> constituent_extra_value_2;
-    OneBased<double, kMaxConstituents> extra_value_2_over_rt;
     OneBased2<std::int32_t, kMaxConstituents, 2> constituent_model_integer;
     OneBased2<double, kMaxConstituents, kQuadrupletValues> quadruplet_values;
     OneBased2<std::int32_t, kMaxConstituents, kPairRowEntries> pair_row_index;
@@ -262,6 +259,8 @@ struct UsageCounts {
 };
 
 // Reference values of aqueous phases and of constituents evaluated at 298.15 K and 1 bar.
+// Values of the aqueous phases and reference values of constituents that the models and the
+// solver derive at a state, kept beside the loaded system.
 struct ReferenceStateData {
     double debye_hueckel_slope = 0.0;
     OneBased<double, kMaxGroups> molality_factor;
@@ -282,12 +281,12 @@ extern EvaluationState& evaluation_state;
 extern const ReadFailureContext& read_failure_context;
 extern const UsageCounts& usage_counts;
 extern ReferenceStateData& reference_state_data;
-extern SpeciesThermoData& species_thermo_data;
+extern const SpeciesThermoData& species_thermo_data;
 extern const SpeciesTypeCodes& species_type_codes;
 extern const PhaseAttributes& phase_attributes;
 extern const PhaseCopyTable& phase_copy_table;
 extern const DataFileFlags& data_file_flags;
-extern PhaseHeaderData& phase_header_data;
+extern const PhaseHeaderData& phase_header_data;
 extern const SpeciesModelData& species_model_data;
 extern const PhaseGroupData& phase_group_data;
 

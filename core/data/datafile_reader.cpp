@@ -43,9 +43,9 @@ bool read_title(std::int32_t unit)
     std::fill(title, title + kTitleWidth, ' ');
     const std::size_t width = binary_read() ? kBinaryTitleWidth : kTitleWidth;
     if (read_text_record(unit, title, width) != IoResult::ok) return false;
-    phase_header_data.title.assign({title, kTitleWidth});
+    loaded_system.phase_header_data.title.assign({title, kTitleWidth});
     const auto& t = phase_header_data.title;
-    phase_header_data.name_length = (t[77] == ' ' && (t[78] == 'L' || t[78] == 'l')) ? kNameWidth : kComponentNameWidth;
+    loaded_system.phase_header_data.name_length = (t[77] == ' ' && (t[78] == 'L' || t[78] == 'l')) ? kNameWidth : kComponentNameWidth;
     const bool functions = !binary_read() && t[79] == ' ' && (t[80] == 'F' || t[80] == 'f');
     loaded_system.data_file_flags.function_block_flag = functions ? kTrue : kFalse;
     return true;
@@ -56,7 +56,7 @@ bool read_title(std::int32_t unit)
 bool read_function_block(std::int32_t unit)
 {
     auto& functions = named_function_data;
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     auto& cp = cp_form_data;
     {
         ReadStatement statement(unit, false);
@@ -190,7 +190,7 @@ bool read_counts(std::int32_t unit)
     const int condensed = counts.condensed_group;
     table.last_gibbs_constituent[condensed] = counts.species_count;
     table.model_name[condensed].assign(" IDMX ");
-    phase_header_data.extra_value_phase[condensed] = kFalse;
+    loaded_system.phase_header_data.extra_value_phase[condensed] = kFalse;
     for (int m = 0; counts.first_condensed_constituent + m <= counts.species_count; ++m) {
         const int j = counts.first_condensed_constituent + m;
         const int phase = mixtures + 1 + m;
@@ -273,7 +273,7 @@ bool read_term_list(std::int32_t unit, std::int32_t* count, std::int32_t* basis,
 bool read_term_lists(std::int32_t unit)
 {
     std::int32_t basis[kMaxGibbsTermList] = {};
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     if (!read_term_list(unit, &thermo.term_count, basis, kGibbsTermColumns)) return false;
     for (int i = 1; i <= thermo.term_count; ++i) thermo.term_basis[i] = basis[i - 1];
     auto& excess = loaded_system.excess_parameter_data;
@@ -570,7 +570,7 @@ void merge_pair_marker(int pair, int i, int k)
 void name_quasichemical_pairs(int p)
 {
     const auto& table = phase_table;
-    auto& names = pair_fraction_data;
+    auto& names = loaded_system.pair_fraction_data;
     const int f = table.first_constituent[p];
     const int d = table.last_model_constituent[p];
     names.longest_pair_name[p] = 35;
@@ -593,7 +593,7 @@ void name_quasichemical_pairs(int p)
 bool list_qsol_entries(int p)
 {
     const auto& table = phase_table;
-    auto& entries = pair_fraction_data;
+    auto& entries = loaded_system.pair_fraction_data;
     int positive[kMaxConstituents];
     int n = 0;
     for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
@@ -689,14 +689,14 @@ bool finish_mixture_phases()
                 if (v != 0.0 && v != 1.0) extra_values = true;
             }
         }
-        phase_header_data.extra_value_phase[p] = extra_values ? kTrue : kFalse;
+        loaded_system.phase_header_data.extra_value_phase[p] = extra_values ? kTrue : kFalse;
         if (!prepare_phase_model(p)) {
             loaded_system.read_failure_context.phase = p;
             return false;
         }
 
         if (is_magnetic_phase(p)) {
-            auto& thermo = species_thermo_data;
+            auto& thermo = loaded_system.species_thermo_data;
             for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
                 if (thermo.type_group[j] % 2 == 0) continue;
                 thermo.type_magnitude[j] += 12;
@@ -745,7 +745,9 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     reset_in_place(loaded_system);
     reset_in_place(phase_status);
     reset_in_place(excess_parameter_values);
+    reset_in_place(reference_state_data);
     reset_in_place(bdef_start_fractions);
+    reset_in_place(pair_entry_fractions);
     reset_in_place(shared_answer);
     evaluation_state.gas_constant = kGasConstant;
     loaded_system.data_file_flags.ascii_flag = ascii ? kTrue : kFalse;

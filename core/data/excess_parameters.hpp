@@ -56,6 +56,8 @@ struct ExcessParameterData {
 // (EvaluationState), kept with that point; the parameters as read stay untouched.
 struct ExcessParameterValues {
     OneBased<double, kMaxExcessCoefficients> value;  // term / RT
+    // Second extra value / RT of the constituents of a phase with extra values.
+    OneBased<double, kMaxConstituents> extra_value_2_over_rt;
 };
 
 struct ParameterIndexTables {

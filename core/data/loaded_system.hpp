@@ -24,7 +24,6 @@ struct LoadedSystem {
     ConstituentStatus constituent_status;
     ReadFailureContext read_failure_context;
     UsageCounts usage_counts;
-    ReferenceStateData reference_state_data;
     SpeciesThermoData species_thermo_data;
     SpeciesTypeCodes species_type_codes;
     PhaseAttributes phase_attributes;
@@ -49,13 +48,15 @@ struct LoadedSystem {
 };
 
 // What the data layer keeps across reads: the point of the last evaluation, which the models
-// compare against, and what the models derive and keep beside the loaded system (the parameter
-// values at that point, the BDEF start fractions, the shared answer), the reader's integer edit
-// format, and the work of a component change.
+// compare against, and what the models and the solver derive and keep beside the loaded system
+// (the values at that point, the BDEF start fractions, the pair fractions, the shared answer), the
+// reader's integer edit format, and the work of a component change.
 struct DataWork {
     EvaluationState evaluation_state;
-    ExcessParameterValues excess_parameter_values;  // a read resets these three
+    ExcessParameterValues excess_parameter_values;  // a read resets these five
+    ReferenceStateData reference_state_data;
     BdefStartFractions bdef_start_fractions;
+    PairEntryFractions pair_entry_fractions;
     SharedAnswer shared_answer;
     FixedText<5> integer_field_format{{'(', 'I', ' ', ' ', ')'}};
     ComponentChangeWork component_change_work;

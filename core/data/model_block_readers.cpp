@@ -22,6 +22,8 @@
 namespace qv {
 namespace {
 
+double& stored_qsol_factor(int j) { return loaded_system.species_thermo_data.magnetic_critical_temperature[j]; }
+
 void fail_block(std::int32_t q)
 {
     loaded_system.read_failure_context.block_status = 1;
@@ -160,12 +162,12 @@ bool arrange_qsol(int p)
     sub.sublattice_count[p] = 2;
     for (int j = f; j <= d; ++j) {
         index(j, 2) = 1;
-        qsol_factor(j) = 1.0;
+        stored_qsol_factor(j) = 1.0;
     }
-    pair_fraction_data.positive_count[p] = 0;
+    loaded_system.pair_fraction_data.positive_count[p] = 0;
     for (int j = f; j <= d; ++j) {
         if (charge[j] > 0.0) {
-            const int positive = ++pair_fraction_data.positive_count[p];
+            const int positive = ++loaded_system.pair_fraction_data.positive_count[p];
             loaded_system.usage_counts.oxide_constituents_used = std::max(loaded_system.usage_counts.oxide_constituents_used, positive);
             if (positive > kMaxOxideConstituents) return false;
             q.qsol_partner[j] = j;
@@ -179,8 +181,8 @@ bool arrange_qsol(int p)
         q.qsol_partner[j] = partner;
         index(j, 1) = t;
         index(partner, 2) = 2;
-        qsol_factor(j) = charge[j] / species_table.charge_squared[j];
-        qsol_factor(partner) = -0.5 * charge[j];
+        stored_qsol_factor(j) = charge[j] / species_table.charge_squared[j];
+        stored_qsol_factor(partner) = -0.5 * charge[j];
     }
     q.qsol_phase_value[p] = 2.0;
     for (int j = f; j <= d; ++j) q.qsol_reference_count[j] = 0;

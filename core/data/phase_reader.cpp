@@ -117,16 +117,16 @@ bool read_phase_header(int p, std::int32_t unit)
         loaded_system.system_counts.declared_constituent_count[p] = declared;
     } else if (model_kind(p).is(ModelFamily::subo)) {
         if (read_text_record(unit, line, static_cast<std::size_t>(name_width)) != IoResult::ok) return fail();
-        left_justify({line, static_cast<std::size_t>(name_width)}, kNameWidth - 1, &phase_header_data.order_partner_name[p]);
+        left_justify({line, static_cast<std::size_t>(name_width)}, kNameWidth - 1, &loaded_system.phase_header_data.order_partner_name[p]);
     } else if (model_kind(p).is(ModelFamily::qusl)) {
         double value = 0.0;
         if (!read_reals(unit, 1, [&](int) -> double& { return value; })) return fail();
-        phase_header_data.model_header_value[p] = snap_to_coordination_grid(value);
+        loaded_system.phase_header_data.model_header_value[p] = snap_to_coordination_grid(value);
     } else if (model_kind(p).is(ModelFamily::subg) || model_kind(p).is(ModelFamily::subq)) {
         if (model_kind(p).is(ModelFamily::subg)) {
             double value = 0.0;
             if (!read_reals(unit, 1, [&](int) -> double& { return value; })) return fail();
-            phase_header_data.model_header_value[p] = snap_to_coordination_grid(value);
+            loaded_system.phase_header_data.model_header_value[p] = snap_to_coordination_grid(value);
         }
         ReadStatement statement(unit, binary_read());
         std::int32_t declared = 0;
@@ -136,9 +136,9 @@ bool read_phase_header(int p, std::int32_t unit)
         }
         if (declared < 1 || declared > count || quadruplets < 0 || quadruplets > count) return fail();
         loaded_system.system_counts.declared_constituent_count[p] = declared;
-        phase_header_data.quadruplet_header_count[p] = quadruplets;
+        loaded_system.phase_header_data.quadruplet_header_count[p] = quadruplets;
     } else if (model_kind(p).is_plain(ModelFamily::bdef)) {
-        if (!read_reals(unit, 3, [&](int i) -> double& { return species_thermo_data.bdef_phase_value(p, i); })) {
+        if (!read_reals(unit, 3, [&](int i) -> double& { return loaded_system.species_thermo_data.bdef_phase_value(p, i); })) {
             return fail();
         }
     }
@@ -148,8 +148,8 @@ bool read_phase_header(int p, std::int32_t unit)
         if (!read_reals(unit, 2, [&](int i) -> double& { return values[i - 1]; })) return fail();
         const int first = phase_table.first_constituent[p];
         if (count >= 1) {
-            species_thermo_data.antiferromagnetic_factor[first] = snap_antiferromagnetic_factor(values[0]);
-            species_thermo_data.structure_factor[first] = values[1];
+            loaded_system.species_thermo_data.antiferromagnetic_factor[first] = snap_antiferromagnetic_factor(values[0]);
+            loaded_system.species_thermo_data.structure_factor[first] = values[1];
         }
     }
     return true;
@@ -162,8 +162,8 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
     const bool extra_reals = !is_ideal_family(p);
     char work[kNameWorkWidth];
     std::fill(work, work + kNameWorkWidth, ' ');
-    phase_header_data.constituent_extra_value_1[j] = 0.0;
-    phase_header_data.constituent_extra_value_2[j] = 0.0;
+    loaded_system.phase_header_data.constituent_extra_value_1[j] = 0.0;
+    loaded_system.phase_header_data.constituent_extra_value_2[j] = 0.0;
     species_table.species_name[j].blank();
     species_table.name_length[j] = 2;
 
@@ -178,8 +178,8 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
             if (extra_reals) {
                 const std::string_view fields{line + width, 24};
                 double value = 0.0;
-                if (parse_real_field(fields.substr(0, 12), 6, &value)) phase_header_data.constituent_extra_value_1[j] = value;
-                if (parse_real_field(fields.substr(12, 12), 6, &value)) phase_header_data.constituent_extra_value_2[j] = value;
+                if (parse_real_field(fields.substr(0, 12), 6, &value)) loaded_system.phase_header_data.constituent_extra_value_1[j] = value;
+                if (parse_real_field(fields.substr(12, 12), 6, &value)) loaded_system.phase_header_data.constituent_extra_value_2[j] = value;
             }
         }
     } else {
@@ -187,8 +187,8 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
         if (statement.status() == IoResult::end_of_file) return fail();
         if (statement.text(work, static_cast<std::size_t>(width)) == IoResult::ok && extra_reals) {
             double value = 0.0;
-            if (statement.real(&value) == IoResult::ok) phase_header_data.constituent_extra_value_1[j] = value;
-            if (statement.real(&value) == IoResult::ok) phase_header_data.constituent_extra_value_2[j] = value;
+            if (statement.real(&value) == IoResult::ok) loaded_system.phase_header_data.constituent_extra_value_1[j] = value;
+            if (statement.real(&value) == IoResult::ok) loaded_system.phase_header_data.constituent_extra_value_2[j] = value;
         }
     }
 
@@ -277,7 +277,7 @@ bool read_function_references(int j, std::int32_t unit)
 // Data record, function references and ranges of constituent j.
 bool read_constituent_data(int p, int j, std::int32_t unit)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     const bool ordinary = is_set(constituent_status.ordinary_constituent[j]);
     {
         ReadStatement statement(unit, binary_read());
@@ -338,7 +338,7 @@ bool read_constituent_data(int p, int j, std::int32_t unit)
 
 bool read_gas_values(int p, int j, std::int32_t unit)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     if (model_kind(p).is_plain(ModelFamily::idvd) || model_kind(p).in(ModelGroup::usg) || model_kind(p).is_plain(ModelFamily::idvt)) {
         const int count = model_kind(p).is_plain(ModelFamily::idvt) ? 4 : 5;
         double values[5] = {};
@@ -361,7 +361,7 @@ bool read_gas_values(int p, int j, std::int32_t unit)
 // Molar volume and coefficients, then the additional sets of a negative data-type code.
 bool read_volume_data(int j, std::int32_t unit)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     const int volume_class = thermo.volume_class[j];
     if (volume_class == 1) {
         thermo.molar_volume[j] = 0.0;
@@ -395,7 +395,7 @@ bool read_volume_data(int j, std::int32_t unit)
 bool read_model_record(int p, int j, std::int32_t unit)
 {
     auto& sub = sublattice_table;
-    auto& header = phase_header_data;
+    auto& header = loaded_system.phase_header_data;
     if (is_set(phase_attributes.site_constrained_phase[p]) || is_set(phase_attributes.pair_fraction_phase[p])) {
         return read_reals(unit, 2, [&](int i) -> double& { return sub.constituent_coordination(j, i); }) || fail();
     }
@@ -447,7 +447,7 @@ bool read_model_record(int p, int j, std::int32_t unit)
 // Records of constituent j after its ranges, by group and model.
 bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     if (p == 1) return read_gas_values(p, j, unit);
     const bool mixture = p <= system_counts.mixture_phase_count;
     const bool ordinary = is_set(constituent_status.ordinary_constituent[j]);
@@ -469,7 +469,7 @@ bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
         }
     }
     if (!ordinary) {
-        auto& header = phase_header_data;
+        auto& header = loaded_system.phase_header_data;
         double values[2] = {};
         if (!read_reals(unit, 2, [&](int i) -> double& { return values[i - 1]; })) return fail();
         header.log10_term_a[j] = values[0] * kLn10;
@@ -482,7 +482,7 @@ bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
     if (!read_model_record(p, j, unit)) return false;
     if ((model_kind(p).is_plain(ModelFamily::quas) || model_kind(p).is_plain(ModelFamily::qsol)) && species_table.charge[j] > 0.0) {
         if (model_kind(p).is_plain(ModelFamily::qsol)) {
-            phase_header_data.constituent_model_integer(j, 2) = j - phase_table.constituent_offset[p];
+            loaded_system.phase_header_data.constituent_model_integer(j, 2) = j - phase_table.constituent_offset[p];
         }
         species_table.charge[j] = snap_to_coordination_grid(species_table.charge[j]);
     }
@@ -615,7 +615,7 @@ bool read_parameter_blocks(int p, std::int32_t unit)
 // The pair rows of a quadruplet phase, then its quadruplets.
 bool read_quadruplet_set_up(int p, std::int32_t unit)
 {
-    auto& header = phase_header_data;
+    auto& header = loaded_system.phase_header_data;
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.constituent_offset[p] + header.quadruplet_header_count[p];
     for (int i = first; i <= last; ++i) {
@@ -652,7 +652,7 @@ bool read_group(int p, std::int32_t unit, bool* has_volume_data)
 
     if (model_kind(p).is(ModelFamily::subg)) {
         for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
-            phase_header_data.constituent_header_value[j] = phase_header_data.model_header_value[p];
+            loaded_system.phase_header_data.constituent_header_value[j] = loaded_system.phase_header_data.model_header_value[p];
         }
     }
     if (model_kind(p).is_plain(ModelFamily::subs)) table.last_model_constituent[p] = table.last_constituent[p];
@@ -708,7 +708,7 @@ bool read_datafile_phases(std::int32_t unit)
 {
     auto& data = loaded_system.excess_parameter_data;
     loaded_system.species_model_data.extra_volume_count = 0;
-    phase_header_data.log10_term_count = 0;
+    loaded_system.phase_header_data.log10_term_count = 0;
     data.first_parameter[1] = 1;
     data.last_parameter[1] = 0;
     data.first_magnetic_term[1] = 1;

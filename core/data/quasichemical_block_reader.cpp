@@ -116,7 +116,7 @@ bool build_quadruplets(const Bounds& n)
 bool set_slots_names_relations(int p, const Bounds& n)
 {
     auto& t = loaded_system.quasichemical_pair_table;
-    auto& names = pair_fraction_data;
+    auto& names = loaded_system.pair_fraction_data;
     auto& related = loaded_system.quasichemical_data;
     names.longest_pair_name[p] = 35;
     for (int j = n.f; j <= n.b; ++j) {

@@ -59,16 +59,22 @@ struct PairFractionData {
     OneBased<std::int32_t, kMaxGroups> entry_count;
     OneBased<std::int32_t, kMaxGroups> positive_count;
     std::int32_t entry_total = 0;  // reset by every data-file read
-    OneBased<double, kMaxPairEntries> pair_fraction;
+};
+
+// The fractions of the " QSOL " entries at the last evaluation of their phase, written by its
+// model beside the loaded system.
+struct PairEntryFractions {
+    OneBased<double, kMaxPairEntries> fraction;  // 2 P of the entry's pair
 };
 
 extern const QuasichemicalPairTable& quasichemical_pair_table;
 extern const QuasichemicalData& quasichemical_data;
 extern const SubqModelData& subq_model_data;
-extern PairFractionData& pair_fraction_data;
+extern const PairFractionData& pair_fraction_data;
+extern PairEntryFractions& pair_entry_fractions;
 
 // The " QSOL " factor of constituent j shares the storage of its magnetic critical temperature.
-inline double& qsol_factor(int j) { return species_thermo_data.magnetic_critical_temperature[j]; }
+inline double qsol_factor(int j) { return species_thermo_data.magnetic_critical_temperature[j]; }
 
 // With *position 0 builds the quadruplets of phase p from its pairs (a phase whose pairs and
 // counts do not fit fails with block status 1); above 0 reads its parameter block, numbering

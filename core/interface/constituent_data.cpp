@@ -283,7 +283,7 @@ struct ChangeRequest {
 
 void change_gibbs_data(const ChangeRequest& c, int p, int j, std::int32_t* info)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     auto& cp = cp_form_data;
     if (c.index2 == 0) {
         if (c.index3 != 0 && c.index3 != 1) return refuse(1023, c.index3, info);
@@ -331,7 +331,7 @@ void change_gibbs_data(const ChangeRequest& c, int p, int j, std::int32_t* info)
 
 void change_volume_data(const ChangeRequest& c, int p, int j, std::int32_t* info)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     if (p == kGasPhase) {
         if (!keeps_real_gas_data(p)) return refuse(1005, 0, info);
         switch (c.index3) {
@@ -363,7 +363,7 @@ void change_volume_data(const ChangeRequest& c, int p, int j, std::int32_t* info
 
 void change_magnetic_data(const ChangeRequest& c, int p, int j, std::int32_t* info)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     if (!has_magnetic_data(j)) return refuse(1006, 0, info);
     if (c.index3 != 1 && c.index3 != 2) return refuse(1023, c.index3, info);
     auto& field = c.index3 == 1 ? thermo.magnetic_critical_temperature : thermo.magnetic_moment;

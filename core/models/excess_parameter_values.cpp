@@ -194,7 +194,7 @@ void evaluate_excess_parameters(const ModelInputs& in, int p, int mode)
     model_energies(in, p, mode);
     if (is_set(phase_header_data.extra_value_phase[p])) {
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
-            phase_header_data.extra_value_2_over_rt[j] = phase_header_data.constituent_extra_value_2[j] / in.rt;
+            excess_parameter_values.extra_value_2_over_rt[j] = phase_header_data.constituent_extra_value_2[j] / in.rt;
         }
     }
     if (is_aqueous_phase(p) && !model_kind(p).is_plain(ModelFamily::idwz) && !model_kind(p).is_plain(ModelFamily::htsz)) {

@@ -69,13 +69,13 @@ std::string snapshot()
 void clear_system_records()
 {
     qv::species_table = {};
-    qv::species_thermo_data = {};
+    qv::loaded_system.species_thermo_data = {};
     qv::loaded_system.stoichiometry_data = {};
     qv::loaded_system.phase_table = {};
     qv::loaded_system.excess_parameter_data = {};
     qv::loaded_system.parameter_index_tables = {};
     qv::constituent_status = {};
-    qv::phase_header_data = {};
+    qv::loaded_system.phase_header_data = {};
 }
 
 // o2_oxygen: the stoichiometry of O2 in oxygen, which a faulty file may carry as no number.

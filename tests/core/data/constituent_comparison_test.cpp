@@ -16,7 +16,7 @@ namespace {
 // both have the composition sum 1 and a constant molar volume.
 void set_up_equal_pair()
 {
-    auto& d = qv::species_thermo_data;
+    auto& d = qv::loaded_system.species_thermo_data;
     d = qv::SpeciesThermoData{};
     const double coefficients[2][6] = {{-1000.0, 120.0, -24.0, 0.0, 1e-6, 5e4}, {-1200.0, 130.0, -25.0, 2e-3, 0.0, 0.0}};
     for (int j = 1; j <= 2; ++j) {
@@ -55,7 +55,7 @@ TEST_P(ConstituentComparison, ComparesPerMoleOfComponentUnits)
     EXPECT_EQ(differ(), GetParam().differs);
 }
 
-auto& data() { return qv::species_thermo_data; }
+auto& data() { return qv::loaded_system.species_thermo_data; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConstituentComparison,

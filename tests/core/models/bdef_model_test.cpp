@@ -30,9 +30,9 @@ int add_defect_phase(double a, double b)
     equilibrium_results.standard_potential[f] = -0.7;
     equilibrium_results.standard_potential[f + 1] = -0.9;
     equilibrium_results.standard_potential[f + 2] = kG3;
-    species_thermo_data.bdef_phase_value(p, 1) = kC;
-    species_thermo_data.bdef_phase_value(p, 2) = kE;
-    species_thermo_data.bdef_phase_value(p, 3) = kX0;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 1) = kC;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 2) = kE;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 3) = kX0;
     add_parameter(p, 1, {2}, {a});
     add_parameter(p, 1, {2}, {b});
     for (int i = 1; i <= 3; ++i) bdef_start_fractions.fraction(p, i) = 0.01;

@@ -40,8 +40,8 @@ protected:
     }
     static void set_limit(double c, double w)
     {
-        phase_header_data.constituent_extra_value_1[1] = c;
-        phase_header_data.extra_value_2_over_rt[1] = w;
+        loaded_system.phase_header_data.constituent_extra_value_1[1] = c;
+        excess_parameter_values.extra_value_2_over_rt[1] = w;
     }
     // Adds the terms at fraction y1 and returns the two potentials.
     static std::pair<double, double> potentials(double y1)
@@ -206,8 +206,8 @@ protected:
     }
     static void set_limit(int j, double c, double w)
     {
-        phase_header_data.constituent_extra_value_1[j] = c;
-        phase_header_data.extra_value_2_over_rt[j] = w;
+        loaded_system.phase_header_data.constituent_extra_value_1[j] = c;
+        excess_parameter_values.extra_value_2_over_rt[j] = w;
     }
     // The quadruplets from pair values G1..G4 of the file, by the averages worked out below.
     static void expect_quadruplets_from(const double (&pair)[4], const OneBased<double, kMaxSlots>& v)

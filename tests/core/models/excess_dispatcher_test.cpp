@@ -61,9 +61,9 @@ TEST_F(ExcessAdditions, CompositionRangeTermsFollowTheModel)
 {
     const int p = add_phase(" RKMP ", 2);
     const int f = phase_table.first_constituent[p];
-    phase_header_data.extra_value_phase[p] = kTrue;
-    phase_header_data.constituent_extra_value_1[f] = 0.8;
-    phase_header_data.extra_value_2_over_rt[f] = 1.5;
+    loaded_system.phase_header_data.extra_value_phase[p] = kTrue;
+    loaded_system.phase_header_data.constituent_extra_value_1[f] = 0.8;
+    excess_parameter_values.extra_value_2_over_rt[f] = 1.5;
     constituent_status.ordinary_constituent[f] = kTrue;
     constituent_status.ordinary_constituent[f + 1] = kTrue;
     set_amounts(p, {0.9, 0.1});
@@ -116,9 +116,9 @@ TEST_F(ExcessAdditions, MagneticTermNeedsModeThree)
     set_state(300.0);
     const int p = add_phase(" RKMPM", 2);
     const int f = phase_table.first_constituent[p];
-    species_thermo_data.magnetic_critical_temperature[f] = 1043.0;
-    species_thermo_data.magnetic_moment[f] = 2.22;
-    species_thermo_data.structure_factor[f] = 0.4;
+    loaded_system.species_thermo_data.magnetic_critical_temperature[f] = 1043.0;
+    loaded_system.species_thermo_data.magnetic_moment[f] = 2.22;
+    loaded_system.species_thermo_data.structure_factor[f] = 0.4;
     set_amounts(p, {0.5, 0.5});
     ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalNoMagnetic), ModelStatus::ok);
     EXPECT_EQ(equilibrium_results.species_potential[f], 0.0);

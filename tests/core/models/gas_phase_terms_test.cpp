@@ -57,9 +57,9 @@ TEST_F(GasPhaseTerms, PureVirialGasFollowsTheSecondVirialCoefficient)
         reset_model_records();
         set_state(c.t, c.p);
         add_gas(" IDVD ", 1);
-        species_thermo_data.critical_temperature[1] = c.tc;
-        species_thermo_data.critical_pressure[1] = c.pc;
-        species_thermo_data.acentric_factor[1] = c.omega;
+        loaded_system.species_thermo_data.critical_temperature[1] = c.tc;
+        loaded_system.species_thermo_data.critical_pressure[1] = c.pc;
+        loaded_system.species_thermo_data.acentric_factor[1] = c.omega;
         ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 1), ModelStatus::ok);
         EXPECT_NEAR(equilibrium_results.standard_potential[1], std::log(c.p), 1e-14);
         const double expected = c.b * c.p / (83.1451 * c.t);  // cm3 bar/(mol K)
@@ -104,8 +104,8 @@ TEST_F(GasPhaseTerms, UserGasWithTheShippedHookIsIdeal)
 {
     set_state(800.0, 20.0);
     add_gas(" USG  ", 2);
-    species_thermo_data.critical_temperature[1] = 150.0;
-    species_thermo_data.critical_pressure[1] = 50.0;
+    loaded_system.species_thermo_data.critical_temperature[1] = 150.0;
+    loaded_system.species_thermo_data.critical_pressure[1] = 50.0;
     for (double v : ln_phi({0.4, 0.6})) EXPECT_NEAR(v, 0.0, 1e-15);
     EXPECT_EQ(excess_model_work.gas_mixture_term, 0.0);
 

@@ -190,9 +190,9 @@ TEST(BinaryPairPhase, QsolWithoutSolutesReportsItsPairFractions)
     for (int j = f; j <= f + 1; ++j) {
         sublattice_table.constituent_sublattice_index(j, 2) = 1;
         loaded_system.quasichemical_data.qsol_partner[j] = j;
-        qsol_factor(j) = 1.0;
+        loaded_system.species_thermo_data.magnetic_critical_temperature[j] = 1.0;  // the " QSOL " factor
     }
-    auto& entries = pair_fraction_data;
+    auto& entries = loaded_system.pair_fraction_data;
     entries.first_entry[p] = 1;
     entries.last_entry[p] = 3;
     const int members[3][2] = {{f, f}, {f + 1, f + 1}, {f, f + 1}};
@@ -203,13 +203,13 @@ TEST(BinaryPairPhase, QsolWithoutSolutesReportsItsPairFractions)
     const PhaseValues v = evaluate_phase(p, {0.4, 0.6}, kEvalIteration);
     EXPECT_NEAR(v.mu[0], -1.8623144713079051, kTight);
     EXPECT_NEAR(v.mu[1], -0.27965049909143423, kTight);
-    EXPECT_NEAR(entries.pair_fraction[1], 0.0390118754158876, kTight);
-    EXPECT_NEAR(entries.pair_fraction[2], 0.5390118754158876, kTight);
-    EXPECT_NEAR(entries.pair_fraction[3], 0.4219762491682248, kTight);
+    EXPECT_NEAR(pair_entry_fractions.fraction[1], 0.0390118754158876, kTight);
+    EXPECT_NEAR(pair_entry_fractions.fraction[2], 0.5390118754158876, kTight);
+    EXPECT_NEAR(pair_entry_fractions.fraction[3], 0.4219762491682248, kTight);
     // Below the solver's modes the entries are left as they were.
-    entries.pair_fraction[3] = 7.0;
+    pair_entry_fractions.fraction[3] = 7.0;
     static_cast<void>(evaluate_phase(p, {0.5, 0.5}, kEvalNoMagnetic));
-    EXPECT_EQ(entries.pair_fraction[3], 7.0);
+    EXPECT_EQ(pair_entry_fractions.fraction[3], 7.0);
 }
 
 // The oxysulfide of the cell-slag file: CaO and FeO (q = 0.6887218755408672 after snapping), each
@@ -241,9 +241,9 @@ TEST(QsolPhase, EmptiedComplexesLeaveThePairsOfTheirPartners)
     EXPECT_NEAR(v.mu[0], -0.98992861527057952, 1e-9);
     EXPECT_NEAR(v.mu[1], -0.50218099651306201, 1e-9);
     const auto& entries = pair_fraction_data;
-    EXPECT_NEAR(entries.pair_fraction[1], 0.15171520622480588, 1e-9);
-    EXPECT_NEAR(entries.pair_fraction[2], 0.35171520622480588, 1e-9);
-    EXPECT_NEAR(entries.pair_fraction[3], 0.49656958755038824, 1e-9);
+    EXPECT_NEAR(pair_entry_fractions.fraction[1], 0.15171520622480588, 1e-9);
+    EXPECT_NEAR(pair_entry_fractions.fraction[2], 0.35171520622480588, 1e-9);
+    EXPECT_NEAR(pair_entry_fractions.fraction[3], 0.49656958755038824, 1e-9);
 }
 
 // Without terms the pairs are distributed at random (X_ij = 2 Y_i Y_j): every end member's

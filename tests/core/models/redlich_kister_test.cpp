@@ -141,7 +141,7 @@ TEST_F(RedlichKister, LiquidReadFromDataFile)
     ASSERT_EQ(compute_excess_gibbs_energy(liquid, kEvalNoMagnetic), ModelStatus::ok);
     const double flagged[3] = {equilibrium_results.species_potential[f], equilibrium_results.species_potential[f + 1],
                                equilibrium_results.species_potential[f + 2]};
-    phase_header_data.extra_value_phase[liquid] = kFalse;
+    loaded_system.phase_header_data.extra_value_phase[liquid] = kFalse;
     ASSERT_EQ(compute_excess_gibbs_energy(liquid, kEvalNoMagnetic), ModelStatus::ok);  // no magnetic term below kEvalIteration
     for (int i = 0; i < 3; ++i) EXPECT_EQ(flagged[i], equilibrium_results.species_potential[f + i]);
 

@@ -43,11 +43,11 @@ void set_magnetic(int p, std::initializer_list<double> tc, std::initializer_list
 {
     const int f = phase_table.first_constituent[p];
     int j = f;
-    for (double v : tc) species_thermo_data.magnetic_critical_temperature[j++] = v;
+    for (double v : tc) loaded_system.species_thermo_data.magnetic_critical_temperature[j++] = v;
     j = f;
-    for (double v : beta) species_thermo_data.magnetic_moment[j++] = v;
-    species_thermo_data.antiferromagnetic_factor[f] = af;
-    species_thermo_data.structure_factor[f] = structure;
+    for (double v : beta) loaded_system.species_thermo_data.magnetic_moment[j++] = v;
+    loaded_system.species_thermo_data.antiferromagnetic_factor[f] = af;
+    loaded_system.species_thermo_data.structure_factor[f] = structure;
 }
 
 int ideal_phase()
@@ -367,9 +367,9 @@ int defect_phase()
 {
     const int p = add_phase(" BDEF ", 3);
     set_gibbs(p, {-0.7, -0.9, -1.1});
-    species_thermo_data.bdef_phase_value(p, 1) = 4.0;
-    species_thermo_data.bdef_phase_value(p, 2) = 0.5;
-    species_thermo_data.bdef_phase_value(p, 3) = 0.48;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 1) = 4.0;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 2) = 0.5;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 3) = 0.48;
     add_parameter(p, 1, {2}, {3.0});
     add_parameter(p, 1, {2}, {5.0});
     return p;

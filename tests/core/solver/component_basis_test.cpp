@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/loaded_system.hpp"
 #include "data/phase_status.hpp"
 #include "support/datafile.hpp"
 #include "data/derived_data.hpp"
@@ -196,7 +197,7 @@ TEST(IdenticalConstituents, LowerPotentialPerComponentUnitTakesPart)
 {
     load_rows("identical_solids.dat", {1.0});
     // A2(s) at -2500 J: -1250 J per mole of A, below A(s).
-    species_thermo_data.gibbs_coefficient(species_thermo_data.first_range[2], 1) = -2500.0;
+    loaded_system.species_thermo_data.gibbs_coefficient(loaded_system.species_thermo_data.first_range[2], 1) = -2500.0;
     evaluation_state.evaluation_temperature = 1000.0;
     evaluation_state.evaluation_pressure = 1.0;
     ASSERT_EQ(compute_standard_gibbs_energies(kEvalIteration, 1, 2), ModelStatus::ok);

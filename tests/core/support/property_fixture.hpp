@@ -84,7 +84,7 @@ inline void build_system(std::initializer_list<std::pair<const char*, int>> mixt
     loaded_system.system_counts.species_count = j;
     loaded_system.system_counts.phase_count = p + condensed;
 
-    SpeciesThermoData& d = species_thermo_data;
+    SpeciesThermoData& d = loaded_system.species_thermo_data;
     d.term_count = 6;
     for (int k = 1; k <= 6; ++k) d.term_basis[k] = k;
     for (int k = 1; k <= j; ++k) {
@@ -114,7 +114,7 @@ inline void build_pair_phase()
 // Appends the ranges of constituent j to the range table.
 inline void set_ranges(int j, std::initializer_list<Range> ranges)
 {
-    SpeciesThermoData& d = species_thermo_data;
+    SpeciesThermoData& d = loaded_system.species_thermo_data;
     d.first_range[j] = d.range_total + 1;
     d.range_count[j] = static_cast<std::int32_t>(ranges.size());
     for (const Range& range : ranges) {
@@ -134,7 +134,7 @@ inline void set_ranges(int j, std::initializer_list<Range> ranges)
 // Volume data: class, V0 (cm3/mol) and c1..c10.
 inline void set_volume(int j, int volume_class, int magnitude, double v0, std::initializer_list<double> c = {})
 {
-    SpeciesThermoData& d = species_thermo_data;
+    SpeciesThermoData& d = loaded_system.species_thermo_data;
     d.volume_class[j] = volume_class;
     d.type_magnitude[j] = magnitude;
     d.type_group[j] = (magnitude + 11) / 12;
