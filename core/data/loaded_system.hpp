@@ -1,5 +1,11 @@
 // The system a data-file read fills, as one part of the core state; above the reader it is
-// read, not rebuilt.
+// read, not rebuilt. The record names (phase_table, ...) are const references: the reader, the
+// routines that change the data on the caller's request (TQCDAT, TQAPAR, TQCSC, TQCSUM, TQCFCT)
+// and the writer's loans write through loaded_system. Still written above the reader: the
+// species names and constituent statuses (the start of a calculation orders the copies of a
+// phase, the listings mark names, the status routines and stream preparation set statuses), the
+// named-function tables (TQCSUM, TQCFCT) and the sublattice table (an ionic liquid's site
+// numbers follow its composition).
 #pragma once
 
 #include "data/change_system_components.hpp"
