@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../tests/core/support/model_fixture.hpp"
+#include "data/loaded_system.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "quorvin/tq.h"
 
@@ -63,11 +64,11 @@ void redlich_kister_magnetic(benchmark::State& state)
         }
     }
     for (int j = f; j < f + n; ++j) {
-        species_thermo_data.magnetic_critical_temperature[j] = 300.0 + 20.0 * (j - f);
-        species_thermo_data.magnetic_moment[j] = 0.5 + 0.05 * (j - f);
+        loaded_system.species_thermo_data.magnetic_critical_temperature[j] = 300.0 + 20.0 * (j - f);
+        loaded_system.species_thermo_data.magnetic_moment[j] = 0.5 + 0.05 * (j - f);
     }
-    species_thermo_data.structure_factor[f] = 0.28;
-    species_thermo_data.antiferromagnetic_factor[f] = 1.0 / 3.0;
+    loaded_system.species_thermo_data.structure_factor[f] = 0.28;
+    loaded_system.species_thermo_data.antiferromagnetic_factor[f] = 1.0 / 3.0;
     for (int i = 1; i < n && i < 28; ++i) add_magnetic_parameter(p, {i, i + 1}, {{-100.0, 0.1}});
     run(state, p, n);
 }
@@ -195,8 +196,8 @@ void quasichemical_pairs(benchmark::State& state)
     reset_model_records();
     set_state(1000.0);
     const int p = add_phase(" QUAS ", 3, 3);
-    const int f = phase_table.first_constituent[p];
-    phase_table.last_gibbs_constituent[p] = f + 2;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     for (int j = f; j <= f + 5; ++j) constituent_status.ordinary_constituent[j] = kTrue;
     species_table.charge[f + 1] = 2.0;
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});

@@ -8,6 +8,7 @@
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 
 namespace qv {
@@ -79,8 +80,8 @@ void commit_change()
     for (int c = 1; c <= components; ++c) {
         for (int j = 1; j <= constituents; ++j) {
             const double x = work.converted_stoichiometry(j, c);
-            stoichiometry_data.stoichiometry(j, c) = x;
-            derived_composition_data.model_composition(j, c) = x;
+            loaded_system.stoichiometry_data.stoichiometry(j, c) = x;
+            loaded_system.derived_composition_data.model_composition(j, c) = x;
         }
     }
     // Staged first: a new component that is a current component slot keeps that slot's name and

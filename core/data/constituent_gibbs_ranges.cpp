@@ -3,6 +3,7 @@
 
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
+#include "data/loaded_system.hpp"
 #include "platform/record_io.hpp"
 #include "data/cp_form_data.hpp"
 #include "data/gibbs_data_conversion.hpp"
@@ -12,14 +13,14 @@ namespace {
 
 bool failed()
 {
-    species_thermo_data.range_total = 0;
+    loaded_system.species_thermo_data.range_total = 0;
     return false;
 }
 
 // An extra term of exponent 0 or 1 is a plain coefficient term: it joins coefficient 1 or 2.
 void fold_extra_terms(int r)
 {
-    auto& ranges = species_thermo_data;
+    auto& ranges = loaded_system.species_thermo_data;
     double s0 = 0.0;
     double s1 = 0.0;
     for (int t = 1; t <= ranges.extra_term_count[r]; ++t) {
@@ -48,17 +49,17 @@ bool read_extra_terms(ReadStatement& statement, int r, Store coefficient)
     std::int32_t m = 0;
     if (statement.integer(&m) != IoResult::ok) return false;
     if (m < 0 || m > kMaxExtraTerms) return false;
-    species_thermo_data.extra_term_count[r] = m;
+    loaded_system.species_thermo_data.extra_term_count[r] = m;
     for (int t = 1; t <= m; ++t) {
         if (statement.real(&coefficient(t)) != IoResult::ok) return false;
-        if (statement.real(&species_thermo_data.extra_term_exponent(r, t)) != IoResult::ok) return false;
+        if (statement.real(&loaded_system.species_thermo_data.extra_term_exponent(r, t)) != IoResult::ok) return false;
     }
     return statement.status() == IoResult::ok;
 }
 
 bool read_gibbs_form(int j, std::int32_t unit)
 {
-    auto& ranges = species_thermo_data;
+    auto& ranges = loaded_system.species_thermo_data;
     const int n = ranges.term_count < 0 ? 0 : ranges.term_count;
     const bool extra = ranges.type_form[j] >= 4;
     const int first = ranges.first_range[j];
@@ -83,7 +84,7 @@ bool read_gibbs_form(int j, std::int32_t unit)
 
 bool read_heat_capacity_form(int j, std::int32_t unit)
 {
-    auto& ranges = species_thermo_data;
+    auto& ranges = loaded_system.species_thermo_data;
     auto& cp = cp_form_data;
     const bool extra = ranges.type_form[j] >= 10;
     {
@@ -142,7 +143,7 @@ bool read_upper_temperature(ReadStatement& statement, double* t)
 
 bool read_species_gibbs_ranges(int j, std::int32_t unit)
 {
-    auto& ranges = species_thermo_data;
+    auto& ranges = loaded_system.species_thermo_data;
     if (ranges.term_count > kGibbsTermColumns) return failed();
     const int first = ranges.first_range[j];
     if (first < 1 || ranges.range_total > kMaxRanges || ranges.range_count[j] > kMaxRangesPerConstituent) {

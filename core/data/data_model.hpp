@@ -64,7 +64,6 @@ struct PhaseTable {
     OneBased<std::int32_t, kMaxGroups> last_gibbs_constituent;
     OneBased<std::int32_t, kMaxGroups> last_model_constituent;
     OneBased<std::int32_t, kMaxGroups> constituent_offset;
-    OneBased<std::int32_t, kMaxGroups> phase_state;  // kPhase... classes
     // Set by the derived-data set-up (update_derived_phase_data).
     OneBased<std::int32_t, kMaxGroups> order_constituent;    // 0: no order/disorder test
     OneBased<std::int32_t, kMaxGroups> formula_unit_mode;    // 1: amounts counted per formula unit
@@ -72,9 +71,6 @@ struct PhaseTable {
     OneBased<std::int32_t, kMaxPhases> pure_phase_constituent;
     OneBased<std::int32_t, kMaxPhases> phase_name_length;  // leading blank counted, >= 2
     OneBased<Name28, kMaxPhases> phase_name;
-    // Written by the minimiser for every calculation and kept until the next one.
-    OneBased<std::int32_t, kMaxSlots> constituent_code;  // kConstituent... codes
-    OneBased<std::int32_t, kMaxPhases> species_of_phase;  // pure phase: its constituent; mixture: its only active one or 0
 };
 
 struct SpeciesTable {
@@ -143,8 +139,6 @@ struct SpeciesThermoData {
     OneBased<double, kMaxConstituents> magnetic_moment;
     OneBased<double, kMaxConstituents> antiferromagnetic_factor;
     OneBased<double, kMaxConstituents> structure_factor;
-    OneBased<double, kMaxConstituents> critical_temperature_derivative;
-    OneBased<double, kMaxConstituents> moment_derivative;
 
     OneBased2<double, kMaxMixturePhases, 3> bdef_phase_value;  // header reals of " BDEF " phases
 };
@@ -199,7 +193,6 @@ struct PhaseHeaderData {
     OneBased<double, kMaxConstituents> constituent_header_value;
     OneBased<double, kMaxConstituents> constituent_extra_value_1;
     OneBased<double, kMaxConstituents> constituent_extra_value_2;
-    OneBased<double, kMaxConstituents> extra_value_2_over_rt;
     OneBased2<std::int32_t, kMaxConstituents, 2> constituent_model_integer;
     OneBased2<double, kMaxConstituents, kQuadrupletValues> quadruplet_values;
     OneBased2<std::int32_t, kMaxConstituents, kPairRowEntries> pair_row_index;
@@ -266,6 +259,8 @@ struct UsageCounts {
 };
 
 // Reference values of aqueous phases and of constituents evaluated at 298.15 K and 1 bar.
+// Values of the aqueous phases and reference values of constituents that the models and the
+// solver derive at a state, kept beside the loaded system.
 struct ReferenceStateData {
     double debye_hueckel_slope = 0.0;
     OneBased<double, kMaxGroups> molality_factor;
@@ -277,23 +272,23 @@ struct ReferenceStateData {
     OneBased2<double, kMaxConstituents, 3> reference_value;
 };
 
-extern SystemCounts& system_counts;
-extern PhaseTable& phase_table;
+extern const SystemCounts& system_counts;
+extern const PhaseTable& phase_table;
 extern SpeciesTable& species_table;
-extern StoichiometryData& stoichiometry_data;
+extern const StoichiometryData& stoichiometry_data;
 extern ConstituentStatus& constituent_status;
 extern EvaluationState& evaluation_state;
-extern ReadFailureContext& read_failure_context;
-extern UsageCounts& usage_counts;
+extern const ReadFailureContext& read_failure_context;
+extern const UsageCounts& usage_counts;
 extern ReferenceStateData& reference_state_data;
-extern SpeciesThermoData& species_thermo_data;
-extern SpeciesTypeCodes& species_type_codes;
-extern PhaseAttributes& phase_attributes;
-extern PhaseCopyTable& phase_copy_table;
-extern DataFileFlags& data_file_flags;
-extern PhaseHeaderData& phase_header_data;
-extern SpeciesModelData& species_model_data;
-extern PhaseGroupData& phase_group_data;
+extern const SpeciesThermoData& species_thermo_data;
+extern const SpeciesTypeCodes& species_type_codes;
+extern const PhaseAttributes& phase_attributes;
+extern const PhaseCopyTable& phase_copy_table;
+extern const DataFileFlags& data_file_flags;
+extern const PhaseHeaderData& phase_header_data;
+extern const SpeciesModelData& species_model_data;
+extern const PhaseGroupData& phase_group_data;
 
 // Mixture phases come first; the pure condensed phases follow them.
 inline bool is_mixture_phase(int p) { return p <= system_counts.mixture_phase_count; }

@@ -19,6 +19,7 @@
 #include "data/named_functions.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/phase_reader.hpp"
+#include "data/phase_status.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/separate_copies_with_own_data.hpp"
 #include "data/sublattice_tables.hpp"
@@ -42,11 +43,11 @@ bool read_title(std::int32_t unit)
     std::fill(title, title + kTitleWidth, ' ');
     const std::size_t width = binary_read() ? kBinaryTitleWidth : kTitleWidth;
     if (read_text_record(unit, title, width) != IoResult::ok) return false;
-    phase_header_data.title.assign({title, kTitleWidth});
+    loaded_system.phase_header_data.title.assign({title, kTitleWidth});
     const auto& t = phase_header_data.title;
-    phase_header_data.name_length = (t[77] == ' ' && (t[78] == 'L' || t[78] == 'l')) ? kNameWidth : kComponentNameWidth;
+    loaded_system.phase_header_data.name_length = (t[77] == ' ' && (t[78] == 'L' || t[78] == 'l')) ? kNameWidth : kComponentNameWidth;
     const bool functions = !binary_read() && t[79] == ' ' && (t[80] == 'F' || t[80] == 'f');
-    data_file_flags.function_block_flag = functions ? kTrue : kFalse;
+    loaded_system.data_file_flags.function_block_flag = functions ? kTrue : kFalse;
     return true;
 }
 
@@ -55,7 +56,7 @@ bool read_title(std::int32_t unit)
 bool read_function_block(std::int32_t unit)
 {
     auto& functions = named_function_data;
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     auto& cp = cp_form_data;
     {
         ReadStatement statement(unit, false);
@@ -125,7 +126,7 @@ bool read_function_block(std::int32_t unit)
             }
             functions.function_range_upper_temperature[slot] = thermo.range_upper_temperature[k];
         }
-        data_file_flags.function_range_total += n;
+        loaded_system.data_file_flags.function_range_total += n;
     }
     return true;
 }
@@ -133,8 +134,8 @@ bool read_function_block(std::int32_t unit)
 // Record 8: the counts, checked against the capacities before they are used.
 bool read_counts(std::int32_t unit)
 {
-    auto& counts = system_counts;
-    auto& table = phase_table;
+    auto& counts = loaded_system.system_counts;
+    auto& table = loaded_system.phase_table;
     std::int32_t components = 0;
     std::int32_t mixtures = 0;
     std::int32_t group_counts[kMaxGroups] = {};
@@ -151,8 +152,8 @@ bool read_counts(std::int32_t unit)
     }
     counts.component_count = components;
     counts.mixture_phase_count = mixtures;
-    usage_counts.components_used = components;
-    usage_counts.mixture_phases_used = mixtures;
+    loaded_system.usage_counts.components_used = components;
+    loaded_system.usage_counts.mixture_phases_used = mixtures;
     if (components < 0 || components > kMaxComponents) return false;
     if (mixtures < 1 || mixtures > kMaxMixturePhases) return false;
 
@@ -163,7 +164,7 @@ bool read_counts(std::int32_t unit)
         total += group_counts[g - 1];
     }
     const std::int64_t pure = group_counts[mixtures];
-    usage_counts.constituents_used = static_cast<std::int32_t>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
+    loaded_system.usage_counts.constituents_used = static_cast<std::int32_t>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
     if (negative || total > kMaxConstituents || total + components > kMaxSlots) return false;
 
     for (int g = 1; g <= mixtures + 1; ++g) {
@@ -183,20 +184,20 @@ bool read_counts(std::int32_t unit)
     counts.first_phase = 2 - std::min(table.constituent_count[1], 1);
     counts.phase_offset = 1 - std::min(table.constituent_count[1], 1);
     counts.phase_count = static_cast<std::int32_t>(mixtures + pure);
-    usage_counts.phases_used = counts.phase_count;
+    loaded_system.usage_counts.phases_used = counts.phase_count;
     if (counts.phase_count > kMaxPhases) return false;
 
     const int condensed = counts.condensed_group;
     table.last_gibbs_constituent[condensed] = counts.species_count;
     table.model_name[condensed].assign(" IDMX ");
-    phase_header_data.extra_value_phase[condensed] = kFalse;
+    loaded_system.phase_header_data.extra_value_phase[condensed] = kFalse;
     for (int m = 0; counts.first_condensed_constituent + m <= counts.species_count; ++m) {
         const int j = counts.first_condensed_constituent + m;
         const int phase = mixtures + 1 + m;
         table.pure_phase_constituent[phase] = j;
         species_table.pure_phase[j] = phase;
-        phase_copy_table.order_partner[phase] = 0;
-        phase_copy_table.copy_count[phase] = 0;
+        loaded_system.phase_copy_table.order_partner[phase] = 0;
+        loaded_system.phase_copy_table.copy_count[phase] = 0;
     }
     return true;
 }
@@ -244,7 +245,7 @@ bool read_components(std::int32_t unit)
         }
         const char spelled[2] = {slot[2], slot[3]};
         const std::int32_t found = lookup_element_symbol({spelled, 2});
-        phase_model_extras.component_symbol_flag[k] = found > 100 && found != kUnknownSymbol ? kTrue : kFalse;
+        loaded_system.phase_model_extras.component_symbol_flag[k] = found > 100 && found != kUnknownSymbol ? kTrue : kFalse;
     }
 
     ReadStatement statement(unit, binary_read());
@@ -272,10 +273,10 @@ bool read_term_list(std::int32_t unit, std::int32_t* count, std::int32_t* basis,
 bool read_term_lists(std::int32_t unit)
 {
     std::int32_t basis[kMaxGibbsTermList] = {};
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     if (!read_term_list(unit, &thermo.term_count, basis, kGibbsTermColumns)) return false;
     for (int i = 1; i <= thermo.term_count; ++i) thermo.term_basis[i] = basis[i - 1];
-    auto& excess = excess_parameter_data;
+    auto& excess = loaded_system.excess_parameter_data;
     if (!read_term_list(unit, &excess.excess_term_count, basis, kMaxExcessTermList)) return false;
     for (int i = 1; i <= excess.excess_term_count; ++i) excess.excess_term_basis[i] = basis[i - 1];
     return true;
@@ -287,12 +288,12 @@ void set_component_slots()
     const auto& counts = system_counts;
     for (int j = counts.first_component_slot; j <= counts.last_component_slot; ++j) {
         const int k = j - counts.species_count;
-        phase_group_data.constituent_phase[j] = counts.condensed_group;
+        loaded_system.phase_group_data.constituent_phase[j] = counts.condensed_group;
         constituent_status.status[j] = species_table.species_name[j][29];
         for (int c = 1; c <= counts.component_count; ++c) {
             const double unit_entry = c == k ? 1.0 : 0.0;
-            stoichiometry_data.stoichiometry(j, c) = unit_entry;
-            derived_composition_data.model_composition(j, c) = unit_entry;
+            loaded_system.stoichiometry_data.stoichiometry(j, c) = unit_entry;
+            loaded_system.derived_composition_data.model_composition(j, c) = unit_entry;
         }
     }
 }
@@ -350,7 +351,7 @@ bool order_labels_fit()
                 const int label = sub.sublattice_constituent_code(k, s);
                 const int component = sub.sublattice_constituent_code(k + count, s);
                 if (label < 1 || label > averaged || component < 1 || component > components) {
-                    read_failure_context.phase = p;
+                    loaded_system.read_failure_context.phase = p;
                     return false;
                 }
             }
@@ -363,18 +364,18 @@ bool order_labels_fit()
 bool set_phase_relations()
 {
     const auto& counts = system_counts;
-    auto& copies = phase_copy_table;
-    auto& extras = phase_model_extras;
+    auto& copies = loaded_system.phase_copy_table;
+    auto& extras = loaded_system.phase_model_extras;
     extras.electron_constituent = 0;
-    stoichiometry_data.has_subi_phase = kFalse;
-    stoichiometry_data.has_subo_phase = kFalse;
+    loaded_system.stoichiometry_data.has_subi_phase = kFalse;
+    loaded_system.stoichiometry_data.has_subo_phase = kFalse;
     extras.hydrogen_gas_constituent = 0;
     if (counts.mixture_constituent_count < 1) return true;
 
     const int last = counts.mixture_phase_count;
     for (int p = counts.first_phase; p <= last; ++p) {
         copies.order_partner[p] = 0;
-        phase_table.phase_state[p] = kPhaseKeptOut;
+        phase_status.phase_state[p] = kPhaseKeptOut;
         extras.hydrogen_ion_constituent[p] = 0;
         if (p == 1) extras.gas_electron_component = 0;
         copies.copy_list(p, 0) = p;
@@ -384,7 +385,7 @@ bool set_phase_relations()
             if (q == p || !same_phase_name(p, q)) continue;
             // The copy list holds two others: a fourth phase of one name is refused.
             if (c == 2) {
-                read_failure_context.phase = q;
+                loaded_system.read_failure_context.phase = q;
                 return false;
             }
             copies.copy_list(p, ++c) = q;
@@ -414,12 +415,12 @@ bool set_phase_relations()
             // partner's name, rather than at the first calculation.
             const int partner = copies.order_partner[p];
             if (partner == 0 || partner == p || model_kind(partner).is(ModelFamily::subo)) {
-                read_failure_context.unpaired_order_phase = p;
+                loaded_system.read_failure_context.unpaired_order_phase = p;
                 return false;
             }
-            stoichiometry_data.has_subo_phase = kTrue;
+            loaded_system.stoichiometry_data.has_subo_phase = kTrue;
         } else if (model_kind(p).is_plain(ModelFamily::subi)) {
-            stoichiometry_data.has_subi_phase = kTrue;
+            loaded_system.stoichiometry_data.has_subi_phase = kTrue;
         } else if (is_aqueous_phase(p)) {
             const auto electron = electron_name(p);
             int h = 0;
@@ -472,7 +473,7 @@ bool set_phase_relations()
 // The "#1", "#2", "#3" suffixes of phase copies and the full names that carry them.
 void name_phase_copies(int p)
 {
-    auto& table = phase_table;
+    auto& table = loaded_system.phase_table;
     const auto& copies = phase_copy_table;
     if (copies.copy_count[p] > 0) {
         const int l = std::min(table.phase_name_length[p], 26);
@@ -508,7 +509,7 @@ void name_single_sublattice(int p)
         name.assign(species_table.species_name[j].view().substr(0, kSublatticeNameWidth));
         sublattice_table.sublattice_name_length(j, 1) = std::max(last_nonblank(name.view()), 2);
     }
-    sublattice_bounds.sublattice_last_slot(p, 1) = table.last_gibbs_constituent[p];
+    loaded_system.sublattice_bounds.sublattice_last_slot(p, 1) = table.last_gibbs_constituent[p];
 }
 
 // Name proper of constituent j (from its second character) appended to `text`.
@@ -569,7 +570,7 @@ void merge_pair_marker(int pair, int i, int k)
 void name_quasichemical_pairs(int p)
 {
     const auto& table = phase_table;
-    auto& names = pair_fraction_data;
+    auto& names = loaded_system.pair_fraction_data;
     const int f = table.first_constituent[p];
     const int d = table.last_model_constituent[p];
     names.longest_pair_name[p] = 35;
@@ -592,7 +593,7 @@ void name_quasichemical_pairs(int p)
 bool list_qsol_entries(int p)
 {
     const auto& table = phase_table;
-    auto& entries = pair_fraction_data;
+    auto& entries = loaded_system.pair_fraction_data;
     int positive[kMaxConstituents];
     int n = 0;
     for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
@@ -645,11 +646,11 @@ bool prepare_phase_model(int p)
         if (third > table.last_constituent[p] || species_thermo_data.bdef_phase_value(p, 1) == 0.0) return false;
         species_table.species_name[third][29] = '#';
         species_table.full_name[third][1] = '1';
-        for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = kBdefStartFraction;
+        for (int i = 1; i <= 3; ++i) bdef_start_fractions.fraction(p, i) = kBdefStartFraction;
     } else if (model_kind(p).is(ModelFamily::wagn) || is_aqueous_phase(p)) {
         kind = 2;
     }
-    species_type_codes.solver_kind[p] = kind;
+    loaded_system.species_type_codes.solver_kind[p] = kind;
     return true;
 }
 
@@ -657,7 +658,7 @@ bool prepare_phase_model(int p)
 void set_parameter_term_counts(int p)
 {
     const auto& data = excess_parameter_data;
-    auto& counts = parameter_index_tables.parameter_term_count;
+    auto& counts = loaded_system.parameter_index_tables.parameter_term_count;
     const int first = data.first_parameter[p];
     const int last = data.last_parameter[p];
     if (!model_kind(p).is_plain(ModelFamily::subx) && phase_attributes.excess_storage_class[p] != 0) {
@@ -688,14 +689,14 @@ bool finish_mixture_phases()
                 if (v != 0.0 && v != 1.0) extra_values = true;
             }
         }
-        phase_header_data.extra_value_phase[p] = extra_values ? kTrue : kFalse;
+        loaded_system.phase_header_data.extra_value_phase[p] = extra_values ? kTrue : kFalse;
         if (!prepare_phase_model(p)) {
-            read_failure_context.phase = p;
+            loaded_system.read_failure_context.phase = p;
             return false;
         }
 
         if (is_magnetic_phase(p)) {
-            auto& thermo = species_thermo_data;
+            auto& thermo = loaded_system.species_thermo_data;
             for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
                 if (thermo.type_group[j] % 2 == 0) continue;
                 thermo.type_magnitude[j] += 12;
@@ -714,23 +715,23 @@ void final_pass()
 {
     const auto& counts = system_counts;
     const auto& table = phase_table;
-    stoichiometry_data.has_reference_constituents = kFalse;
+    loaded_system.stoichiometry_data.has_reference_constituents = kFalse;
     for (int g = counts.first_phase; g <= counts.condensed_group; ++g) {
-        phase_model_extras.group_setting[g] = -1;
+        loaded_system.phase_model_extras.group_setting[g] = -1;
         for (int j = table.first_constituent[g]; j <= table.last_constituent[g]; ++j) {
             constituent_status.status[j] = species_table.species_name[j][29];
-            phase_group_data.constituent_phase[j] = g;
+            loaded_system.phase_group_data.constituent_phase[j] = g;
         }
         for (int j = table.first_constituent[g]; j <= table.last_gibbs_constituent[g]; ++j) {
             double mass = 0.0;
             for (int k = 1; k <= counts.component_count; ++k) {
                 const double s = stoichiometry_data.stoichiometry(j, k);
                 mass += s * species_table.molar_mass[counts.species_count + k];
-                derived_composition_data.model_composition(j, k) = s;
+                loaded_system.derived_composition_data.model_composition(j, k) = s;
             }
             species_table.molar_mass[j] = mass;
             const int magnitude = species_thermo_data.type_magnitude[j];
-            if (magnitude >= 73 && magnitude <= 96) stoichiometry_data.has_reference_constituents = kTrue;
+            if (magnitude >= 73 && magnitude <= 96) loaded_system.stoichiometry_data.has_reference_constituents = kTrue;
         }
     }
 }
@@ -742,8 +743,14 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     // Nothing of the last file (usage counts, the attributes of a phase slot this file leaves
     // unread, the failure context) may reach this one.
     reset_in_place(loaded_system);
+    reset_in_place(phase_status);
+    reset_in_place(excess_parameter_values);
+    reset_in_place(reference_state_data);
+    reset_in_place(bdef_start_fractions);
+    reset_in_place(pair_entry_fractions);
+    reset_in_place(shared_answer);
     evaluation_state.gas_constant = kGasConstant;
-    data_file_flags.ascii_flag = ascii ? kTrue : kFalse;
+    loaded_system.data_file_flags.ascii_flag = ascii ? kTrue : kFalse;
 
     if (!read_title(unit)) return ReadOutcome::title_unreadable;
     if (is_set(data_file_flags.function_block_flag) && !read_function_block(unit)) return ReadOutcome::failed;

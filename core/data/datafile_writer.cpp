@@ -15,6 +15,7 @@
 #include "data/datafile_writer_models.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/gibbs_data_conversion.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 #include "data/named_function_loan.hpp"
 #include "data/named_functions.hpp"
@@ -83,7 +84,7 @@ void write_functions(RecordWriter& out)
     const auto& cp = cp_form_data;
     const std::int32_t head[4] = {f.function_count, 0, 0, 0};
     out.integers(5, head, 4, 16);
-    data_file_flags.function_range_total = 0;
+    loaded_system.data_file_flags.function_range_total = 0;
     for (int i = 1; i <= f.function_count && !out.stopped(); ++i) {
         out.text(or_blank(f.function_name[i].trimmed()));
         out.end_record();
@@ -104,7 +105,7 @@ void write_functions(RecordWriter& out)
                 *e = cp_form_exponent(species_thermo_data.extra_term_exponent(k, t));
             });
         }
-        data_file_flags.function_range_total += n;
+        loaded_system.data_file_flags.function_range_total += n;
     }
 }
 
@@ -333,7 +334,7 @@ void write_volume_data(RecordWriter& out, int j)
     for (int c = 1; c <= kVolumeCoefficients; ++c) values[c] = t.volume_coefficient(j, c);
     out.reals(12, 6, values, 1 + kVolumeCoefficients, 6);
     if (species_type_codes.type_code[j] >= 0) return;
-    auto& sets = species_model_data;
+    auto& sets = loaded_system.species_model_data;
     for (;;) {
         if (sets.extra_volume_count >= kMaxExtraVolumeSets) return;
         const int c = ++sets.extra_volume_count;
@@ -416,7 +417,7 @@ void build_stoichiometry_format(char* text, std::size_t length, int j, int mode)
 WriteOutcome write_ascii_datafile(std::int32_t unit, bool check_only)
 {
     RecordWriter out(unit, check_only);
-    species_model_data.extra_volume_count = 0;
+    loaded_system.species_model_data.extra_volume_count = 0;
     write_title(out);
     if (is_set(data_file_flags.function_block_flag)) write_functions(out);
     write_counts_and_components(out);

@@ -8,6 +8,7 @@
 
 #include "data/data_model.hpp"
 #include "data/constituent_comparison.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
 
@@ -33,7 +34,7 @@ void set_model_compositions(int p)
 {
     const int nk = component_count();
     if (nk < 1) return;
-    auto& row = derived_composition_data.model_composition;
+    auto& row = loaded_system.derived_composition_data.model_composition;
     const auto& stoich = stoichiometry_data.stoichiometry;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
@@ -95,7 +96,7 @@ bool rows_equal(int j1, int j2)
 // phase whose constituents are interchangeable (equal compositions and equal data).
 void analyse_sublattices(int p)
 {
-    auto& derived = derived_composition_data;
+    auto& derived = loaded_system.derived_composition_data;
     const auto& sub = sublattice_table;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
@@ -122,14 +123,14 @@ void analyse_sublattices(int p)
         if (sub.sublattice_constituent_count(p, s) >= 2) ++mixed;
         available[s] = true;
     }
-    phase_evaluation_flags.single_mixed_sublattice_flag[p] = mixed == 1 ? kTrue : kFalse;
+    loaded_system.phase_evaluation_flags.single_mixed_sublattice_flag[p] = mixed == 1 ? kTrue : kFalse;
 
     int appended = 0;
     for (int j1 = f; j1 <= d; ++j1) {
         for (int j2 = j1 + 1; j2 <= d; ++j2) {
             if (derived.inverse_composition_sum[j2] != derived.inverse_composition_sum[j1] || !rows_equal(j1, j2)) continue;
             compare_constituent_data(j1, j2);
-            if (is_set(phase_evaluation_flags.comparison_flag)) continue;
+            if (is_set(shared_answer.flag)) continue;
             for (int s = 1; s <= sublattices; ++s) {
                 if (!available[s]) continue;
                 if (sub.constituent_sublattice_index(j1, s) == sub.constituent_sublattice_index(j2, s)) continue;
@@ -173,14 +174,14 @@ void run_final_pass()
         double sum = 0.0;
         for (int k = 1; k <= nk; ++k) sum += std::fabs(derived_composition_data.model_composition(j, k));
         if (sum > 0.0 && nk >= 1) {
-            derived_composition_data.inverse_composition_sum[j] = 1.0 / sum;
+            loaded_system.derived_composition_data.inverse_composition_sum[j] = 1.0 / sum;
             continue;
         }
-        derived_composition_data.inverse_composition_sum[j] = 0.0;
+        loaded_system.derived_composition_data.inverse_composition_sum[j] = 0.0;
         // Only mixture phases keep a vacancy constituent; an empty pure constituent has none.
         const int phase = phase_group_data.constituent_phase[j];
         if (phase >= 1 && phase <= system_counts.mixture_phase_count) {
-            phase_evaluation_flags.vacancy_constituent[phase] = j;
+            loaded_system.phase_evaluation_flags.vacancy_constituent[phase] = j;
         }
     }
 }
@@ -196,15 +197,15 @@ void update_derived_phase_data(int mode)
     // is tested for disorder by one constituent's fraction, and every phase counts its amounts as
     // the caller does.
     for (int p = 1; p <= kMaxGroups; ++p) {
-        phase_table.order_constituent[p] = 0;
-        phase_table.formula_unit_mode[p] = 0;
-        phase_table.formula_unit_factor[p] = 1.0;
+        loaded_system.phase_table.order_constituent[p] = 0;
+        loaded_system.phase_table.formula_unit_mode[p] = 0;
+        loaded_system.phase_table.formula_unit_factor[p] = 1.0;
     }
     if (system_counts.mixture_constituent_count >= 1) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             if (mode == kDerivedAfterRead || mode == kDerivedAfterStoichiometry) {
-                derived_composition_data.equivalent_sublattice_count[p] = 0;
-                phase_evaluation_flags.single_mixed_sublattice_flag[p] = kFalse;
+                loaded_system.derived_composition_data.equivalent_sublattice_count[p] = 0;
+                loaded_system.phase_evaluation_flags.single_mixed_sublattice_flag[p] = kFalse;
             }
             set_model_compositions(p);
             if ((mode == kDerivedAfterRead || mode == kDerivedAfterStoichiometry) && in_sublattice_family(p)) {
@@ -213,8 +214,8 @@ void update_derived_phase_data(int mode)
             }
             const bool multi = in_multi_sublattice_class(p) && !model_kind(p).is(ModelFamily::rkmp) &&
                                !is_set(phase_evaluation_flags.single_mixed_sublattice_flag[p]);
-            phase_evaluation_flags.multi_sublattice_flag[p] = multi ? kTrue : kFalse;
-            phase_evaluation_flags.vacancy_constituent[p] = 0;
+            loaded_system.phase_evaluation_flags.multi_sublattice_flag[p] = multi ? kTrue : kFalse;
+            loaded_system.phase_evaluation_flags.vacancy_constituent[p] = 0;
         }
     }
     if (final_pass) run_final_pass();

@@ -17,14 +17,21 @@ struct DerivedCompositionData {
 };
 
 struct PhaseEvaluationFlags {
-    std::int32_t comparison_flag = 0;  // false when two constituents carry the same data
     OneBased<std::int32_t, kMaxMixturePhases> vacancy_constituent;
     OneBased<std::int32_t, kMaxMixturePhases> multi_sublattice_flag;
     OneBased<std::int32_t, kMaxMixturePhases> single_mixed_sublattice_flag;
 };
 
-extern DerivedCompositionData& derived_composition_data;
-extern PhaseEvaluationFlags& phase_evaluation_flags;
+// The one yes/no answer that routines of the reader, the models and the solver leave for their
+// caller (a comparison of two constituents' data, an order/disorder check, a step of the
+// minimiser); apart from the loaded system, which they only read. A read resets it.
+struct SharedAnswer {
+    std::int32_t flag = 0;  // kTrue or kFalse
+};
+
+extern const DerivedCompositionData& derived_composition_data;
+extern const PhaseEvaluationFlags& phase_evaluation_flags;
+extern SharedAnswer& shared_answer;
 
 // Modes of update_derived_phase_data: what changed.
 inline constexpr int kDerivedAfterRead = 0;

@@ -10,6 +10,7 @@
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
 #include "platform/record_io.hpp"
@@ -33,14 +34,14 @@ int excess_terms()
 
 void fail_magnetic(std::int32_t k)
 {
-    read_failure_context.block_status = 1;
-    read_failure_context.magnetic_parameter_number = k;
+    loaded_system.read_failure_context.block_status = 1;
+    loaded_system.read_failure_context.magnetic_parameter_number = k;
 }
 
 void fail_excess(std::int32_t k)
 {
-    read_failure_context.block_status = 1;
-    read_failure_context.excess_parameter_number = k;
+    loaded_system.read_failure_context.block_status = 1;
+    loaded_system.read_failure_context.excess_parameter_number = k;
 }
 
 // Reads the coefficients of term `number`: n, or 2n for a code of 100 or more.
@@ -49,11 +50,11 @@ bool read_term(std::int32_t unit, int number, bool two_sets)
     ReadStatement statement(unit, binary_read());
     const int n = excess_terms();
     for (int i = 1; i <= n; ++i) {
-        if (statement.real(&excess_parameter_data.parameter_coefficient(number, i)) != IoResult::ok) return false;
+        if (statement.real(&loaded_system.excess_parameter_data.parameter_coefficient(number, i)) != IoResult::ok) return false;
     }
     if (two_sets) {
         for (int i = 1; i <= n; ++i) {
-            if (statement.real(&excess_parameter_data.parameter_coefficient(number, kGibbsTermColumns + i)) !=
+            if (statement.real(&loaded_system.excess_parameter_data.parameter_coefficient(number, kGibbsTermColumns + i)) !=
                 IoResult::ok) {
                 return false;
             }
@@ -68,7 +69,7 @@ void copy_first_term(int k, bool two_sets)
     const int columns = two_sets ? kParameterCoefficients : kGibbsTermColumns;
     for (int copy = k + 1; copy <= k + 2; ++copy) {
         for (int i = 1; i <= columns; ++i) {
-            excess_parameter_data.parameter_coefficient(copy, i) = excess_parameter_data.parameter_coefficient(k, i);
+            loaded_system.excess_parameter_data.parameter_coefficient(copy, i) = loaded_system.excess_parameter_data.parameter_coefficient(k, i);
         }
     }
 }
@@ -145,7 +146,7 @@ bool list_fits(int p, int number, int m, bool redlich_kister, int addressable)
     if (!distinct_constituents(data.parameter_constituents, number, m, addressable)) return false;
     if (redlich_kister) {
         // Binary, ternary and quaternary forms only.
-        parameter_index_tables.parameter_kind[number] = m + 1;
+        loaded_system.parameter_index_tables.parameter_kind[number] = m + 1;
         return m >= 2 && m <= 4;
     }
     if (m >= 3 && listed_in_sublattice_order(p, number, m)) {
@@ -158,7 +159,7 @@ bool list_fits(int p, int number, int m, bool redlich_kister, int addressable)
 
 void read_pair_fraction_parameters(int p, std::int32_t* k, std::int32_t unit)
 {
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     for (;;) {
         std::int32_t code = 0;
         {
@@ -166,7 +167,7 @@ void read_pair_fraction_parameters(int p, std::int32_t* k, std::int32_t unit)
             if (statement.integer(&code) != IoResult::ok) return fail_excess(*k);
         }
         if (code < 1) {
-            read_failure_context.block_status = code;
+            loaded_system.read_failure_context.block_status = code;
             return;
         }
         const int number = *k;
@@ -196,7 +197,7 @@ void read_pair_fraction_parameters(int p, std::int32_t* k, std::int32_t unit)
 
 void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit)
 {
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     const int addressable = addressable_constituents(p);
     for (;;) {
         const int number = *k;
@@ -206,7 +207,7 @@ void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit)
             if (statement.integer(&n) != IoResult::ok) return fail_magnetic(number);
         }
         if (n == 0) {
-            read_failure_context.block_status = 0;
+            loaded_system.read_failure_context.block_status = 0;
             return;
         }
         if (n < 0 || n + 1 > kMaxParameterEntries || number < 1 || number > kMaxMagneticNumber) {
@@ -237,7 +238,7 @@ void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit)
         } else {
             // Binary, ternary and quaternary forms only.
             if (n < 2 || n > 4) return fail_magnetic(number);
-            parameter_index_tables.magnetic_kind[number] = n + 1;
+            loaded_system.parameter_index_tables.magnetic_kind[number] = n + 1;
         }
         for (int t = number; t < number + terms; ++t) {
             ReadStatement statement(unit, binary_read());
@@ -264,7 +265,7 @@ void read_excess_parameters(int p, std::int32_t* k, std::int32_t unit)
 {
     if (is_set(phase_attributes.pair_fraction_phase[p])) return read_pair_fraction_parameters(p, k, unit);
 
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     const int addressable = addressable_constituents(p);
     const bool redlich_kister = model_kind(p).is(ModelFamily::rkmp);
     for (;;) {
@@ -275,7 +276,7 @@ void read_excess_parameters(int p, std::int32_t* k, std::int32_t unit)
             if (statement.integer(&code) != IoResult::ok) return fail_excess(number);
         }
         if (code < 1) {
-            read_failure_context.block_status = code;
+            loaded_system.read_failure_context.block_status = code;
             return;
         }
         const int m = code % 100;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/sublattice_tables.hpp"
@@ -126,8 +127,8 @@ bool in_sublattice_order(int p, const std::int32_t* list, int m)
 void register_excess_parameter(int p, int k, int mode, int m)
 {
     if (m < 1 || m > kMaxParameterEntries) return;
-    auto& tables = parameter_index_tables;
-    auto& data = excess_parameter_data;
+    auto& tables = loaded_system.parameter_index_tables;
+    auto& data = loaded_system.excess_parameter_data;
 
     if (mode == kParameterSubmSubk) {
         const auto number = [&](int i) { return data.parameter_constituents(k, i); };
@@ -137,7 +138,7 @@ void register_excess_parameter(int p, int k, int mode, int m)
             for (int i = 1; i <= 4; ++i) {
                 const int s = kSublattices[i - 1];
                 tables.parameter_sublattice(k, i) = s;
-                tables.parameter_slot(k, i) = s == 1 ? number(i) + phase_table.constituent_offset[p]
+                tables.parameter_slot(k, i) = s == 1 ? number(i) + loaded_system.phase_table.constituent_offset[p]
                                                      : slot_of(p, 2, number(i));
             }
             return;
@@ -221,7 +222,7 @@ void register_excess_parameter(int p, int k, int mode, int m)
 // Unordered lists: each constituent on the sublattice that holds its number, in list order.
 void register_unordered_parameter(int p, int k, int m)
 {
-    auto& tables = parameter_index_tables;
+    auto& tables = loaded_system.parameter_index_tables;
     const int first = excess_parameter_data.parameter_constituents(k, 1);
     if (first < 1) {
         tables.parameter_kind[k] = 0;

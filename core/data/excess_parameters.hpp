@@ -23,7 +23,6 @@ struct ExcessParameterData {
     // 1-6 the first coefficient set, 7-12 the second (codes of 100 or more).
     OneBased2<double, kMaxExcessCoefficients, kParameterCoefficients> parameter_coefficient;
     OneBased2<double, kMaxExcessCoefficients, kMaxExtraTerms> parameter_exponent;
-    OneBased<double, kMaxExcessCoefficients> parameter_value;  // term / RT at the current state
     OneBased<double, kMaxExcessCoefficients> parameter_additional_value;
 
     OneBased<std::int32_t, kMaxMixturePhases> first_magnetic_term;
@@ -53,6 +52,14 @@ struct ExcessParameterData {
     OneBased<double, kPitzerDefaults> pitzer_default;  // set when a " PI" phase is read
 };
 
+// The models' values of the interaction parameters at the point of the last evaluation
+// (EvaluationState), kept with that point; the parameters as read stay untouched.
+struct ExcessParameterValues {
+    OneBased<double, kMaxExcessCoefficients> value;  // term / RT
+    // Second extra value / RT of the constituents of a phase with extra values.
+    OneBased<double, kMaxConstituents> extra_value_2_over_rt;
+};
+
 struct ParameterIndexTables {
     OneBased<std::int32_t, kMaxExcessCoefficients> parameter_kind;
     OneBased2<std::int32_t, kMaxExcessCoefficients, kMaxParameterEntries> parameter_sublattice;
@@ -64,8 +71,9 @@ struct ParameterIndexTables {
     OneBased<char, kMaxExcessCoefficients> quadruplet_parameter_tag;  // upper case
 };
 
-extern ExcessParameterData& excess_parameter_data;
-extern ParameterIndexTables& parameter_index_tables;
+extern const ExcessParameterData& excess_parameter_data;
+extern const ParameterIndexTables& parameter_index_tables;
+extern ExcessParameterValues& excess_parameter_values;
 
 // Modes of register_excess_parameter: the kind of parameter.
 inline constexpr int kParameterMagnetic = 1;     // a magnetic parameter of a sublattice phase

@@ -10,6 +10,7 @@
 
 #include "data/data_model.hpp"
 #include "data/cp_form_data.hpp"
+#include "data/loaded_system.hpp"
 
 namespace qv {
 
@@ -184,29 +185,29 @@ void convert_species_gibbs_data(int slot, int direction)
         }
         const int m = extra_terms(r);
         for (int column = 4; column <= kGibbsTermColumns + m; ++column) {
-            species_thermo_data.gibbs_coefficient(r, column) = 0.0;
+            loaded_system.species_thermo_data.gibbs_coefficient(r, column) = 0.0;
         }
         const double a = cp_form_data.cp_coefficient(1, k);
         const double b = cp_form_data.cp_coefficient(2, k);
         const double c = cp_form_data.cp_coefficient(3, k);
         const double d = cp_form_data.cp_coefficient(4, k);
-        species_thermo_data.gibbs_coefficient(r, 1) = a_k;
-        species_thermo_data.gibbs_coefficient(r, 2) = a - b_k;
-        species_thermo_data.gibbs_coefficient(r, 3) = -a;
-        if (b != 0.0) species_thermo_data.gibbs_coefficient(r, 4) = -b / 2.0;
-        if (c != 0.0) species_thermo_data.gibbs_coefficient(r, 5) = -c / 6.0;
-        if (d != 0.0) species_thermo_data.gibbs_coefficient(r, 6) = -d / 2.0;
+        loaded_system.species_thermo_data.gibbs_coefficient(r, 1) = a_k;
+        loaded_system.species_thermo_data.gibbs_coefficient(r, 2) = a - b_k;
+        loaded_system.species_thermo_data.gibbs_coefficient(r, 3) = -a;
+        if (b != 0.0) loaded_system.species_thermo_data.gibbs_coefficient(r, 4) = -b / 2.0;
+        if (c != 0.0) loaded_system.species_thermo_data.gibbs_coefficient(r, 5) = -c / 6.0;
+        if (d != 0.0) loaded_system.species_thermo_data.gibbs_coefficient(r, 6) = -d / 2.0;
         for (int i = 1; i <= m; ++i) {
             const double y = cp_form_data.cp_extra_coefficient(i, k);
             if (y == 0.0) continue;
             const double e = species_thermo_data.extra_term_exponent(r, i);
             if (e == 1.0) {
                 // A constant Cp term has no power form of its own: it joins a.
-                species_thermo_data.gibbs_coefficient(r, 2) += y;
-                species_thermo_data.gibbs_coefficient(r, 3) -= y;
+                loaded_system.species_thermo_data.gibbs_coefficient(r, 2) += y;
+                loaded_system.species_thermo_data.gibbs_coefficient(r, 3) -= y;
                 continue;
             }
-            species_thermo_data.extra_term_coefficient(r, i) = is_log_term(e) ? y : y / ((1.0 - e) * e);
+            loaded_system.species_thermo_data.extra_term_coefficient(r, i) = is_log_term(e) ? y : y / ((1.0 - e) * e);
         }
     }
 }

@@ -4,12 +4,13 @@
 #include <array>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 
 namespace qv {
 
 bool bring_terms_into_canonical_order(std::int32_t* outside)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     const int n = thermo.term_count < 0 ? 0 : (thermo.term_count > kGibbsTermColumns ? kGibbsTermColumns : thermo.term_count);
     bool canonical = n == kGibbsTermColumns;
     for (int k = 1; k <= n; ++k) {

@@ -1,5 +1,11 @@
 // The system a data-file read fills, as one part of the core state; above the reader it is
-// read, not rebuilt.
+// read, not rebuilt. The record names (phase_table, ...) are const references: the reader, the
+// routines that change the data on the caller's request (TQCDAT, TQAPAR, TQCSC, TQCSUM, TQCFCT)
+// and the writer's loans write through loaded_system. Still written above the reader: the
+// species names and constituent statuses (the start of a calculation orders the copies of a
+// phase, the listings mark names, the status routines and stream preparation set statuses), the
+// named-function tables (TQCSUM, TQCFCT) and the sublattice table (an ionic liquid's site
+// numbers follow its composition).
 #pragma once
 
 #include "data/change_system_components.hpp"
@@ -24,7 +30,6 @@ struct LoadedSystem {
     ConstituentStatus constituent_status;
     ReadFailureContext read_failure_context;
     UsageCounts usage_counts;
-    ReferenceStateData reference_state_data;
     SpeciesThermoData species_thermo_data;
     SpeciesTypeCodes species_type_codes;
     PhaseAttributes phase_attributes;
@@ -49,9 +54,16 @@ struct LoadedSystem {
 };
 
 // What the data layer keeps across reads: the point of the last evaluation, which the models
-// compare against, the reader's integer edit format, and the work of a component change.
+// compare against, and what the models and the solver derive and keep beside the loaded system
+// (the values at that point, the BDEF start fractions, the pair fractions, the shared answer), the
+// reader's integer edit format, and the work of a component change.
 struct DataWork {
     EvaluationState evaluation_state;
+    ExcessParameterValues excess_parameter_values;  // a read resets these five
+    ReferenceStateData reference_state_data;
+    BdefStartFractions bdef_start_fractions;
+    PairEntryFractions pair_entry_fractions;
+    SharedAnswer shared_answer;
     FixedText<5> integer_field_format{{'(', 'I', ' ', ' ', ')'}};
     ComponentChangeWork component_change_work;
 };

@@ -13,6 +13,7 @@
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
@@ -21,10 +22,12 @@
 namespace qv {
 namespace {
 
+double& stored_qsol_factor(int j) { return loaded_system.species_thermo_data.magnetic_critical_temperature[j]; }
+
 void fail_block(std::int32_t q)
 {
-    read_failure_context.block_status = 1;
-    read_failure_context.excess_parameter_number = q;
+    loaded_system.read_failure_context.block_status = 1;
+    loaded_system.read_failure_context.excess_parameter_number = q;
 }
 
 int excess_terms() { return std::clamp(excess_parameter_data.excess_term_count, 0, kMaxExcessTermList); }
@@ -47,7 +50,7 @@ struct Layout {
 template <class LayoutOf, class After>
 void read_parameter_loop(std::int32_t* position, std::int32_t unit, bool status_to_m, LayoutOf layout_of, After after)
 {
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     const int n = excess_terms();
     for (;;) {
         const std::int32_t q = *position;
@@ -56,11 +59,11 @@ void read_parameter_loop(std::int32_t* position, std::int32_t unit, bool status_
             ReadStatement statement(unit, binary_read());
             if (statement.integer(&code) != IoResult::ok) return fail_block(q);
         }
-        read_failure_context.block_status = code;
+        loaded_system.read_failure_context.block_status = code;
         if (code < 1) return;
         if (q < 1 || q > kMaxParameterNumber) return fail_block(q);
         data.parameter_type_code[q] = code;
-        if (status_to_m) read_failure_context.block_status = code % 100;
+        if (status_to_m) loaded_system.read_failure_context.block_status = code % 100;
         Layout layout;
         if (!layout_of(code, &layout)) return fail_block(q);
         {
@@ -117,14 +120,14 @@ int number_by_model_integer(int p, int which, int start)
 bool arrange_gaye(int p)
 {
     auto& sub = sublattice_table;
-    usage_counts.sublattices_used = std::max(usage_counts.sublattices_used, 2);
+    loaded_system.usage_counts.sublattices_used = std::max(loaded_system.usage_counts.sublattices_used, 2);
     sub.sublattice_count[p] = 2;
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
     if (d < f) return true;
     sub.sublattice_constituent_count(p, 1) = number_by_model_integer(p, 1, 1);
     sub.sublattice_constituent_count(p, 2) = number_by_model_integer(p, 2, 2);
-    usage_counts.oxide_constituents_used =
+    loaded_system.usage_counts.oxide_constituents_used =
         std::max(usage_counts.oxide_constituents_used, sub.sublattice_constituent_count(p, 1));
     if (sub.sublattice_constituent_count(p, 1) > kMaxOxideConstituents) return false;
     // The cell model holds the cells of one anion, one constituent for each cation: a second
@@ -147,7 +150,7 @@ bool arrange_gaye(int p)
 bool arrange_qsol(int p)
 {
     auto& sub = sublattice_table;
-    auto& q = quasichemical_data;
+    auto& q = loaded_system.quasichemical_data;
     auto& index = sub.constituent_sublattice_index;
     const auto& integer = phase_header_data.constituent_model_integer;
     const auto& charge = species_table.charge;
@@ -155,17 +158,17 @@ bool arrange_qsol(int p)
     const int d = phase_table.last_model_constituent[p];
     const int offset = phase_table.constituent_offset[p];
 
-    usage_counts.sublattices_used = std::max(usage_counts.sublattices_used, 2);
+    loaded_system.usage_counts.sublattices_used = std::max(loaded_system.usage_counts.sublattices_used, 2);
     sub.sublattice_count[p] = 2;
     for (int j = f; j <= d; ++j) {
         index(j, 2) = 1;
-        qsol_factor(j) = 1.0;
+        stored_qsol_factor(j) = 1.0;
     }
-    pair_fraction_data.positive_count[p] = 0;
+    loaded_system.pair_fraction_data.positive_count[p] = 0;
     for (int j = f; j <= d; ++j) {
         if (charge[j] > 0.0) {
-            const int positive = ++pair_fraction_data.positive_count[p];
-            usage_counts.oxide_constituents_used = std::max(usage_counts.oxide_constituents_used, positive);
+            const int positive = ++loaded_system.pair_fraction_data.positive_count[p];
+            loaded_system.usage_counts.oxide_constituents_used = std::max(loaded_system.usage_counts.oxide_constituents_used, positive);
             if (positive > kMaxOxideConstituents) return false;
             q.qsol_partner[j] = j;
             index(j, 1) = j - offset;
@@ -178,8 +181,8 @@ bool arrange_qsol(int p)
         q.qsol_partner[j] = partner;
         index(j, 1) = t;
         index(partner, 2) = 2;
-        qsol_factor(j) = charge[j] / species_table.charge_squared[j];
-        qsol_factor(partner) = -0.5 * charge[j];
+        stored_qsol_factor(j) = charge[j] / species_table.charge_squared[j];
+        stored_qsol_factor(partner) = -0.5 * charge[j];
     }
     q.qsol_phase_value[p] = 2.0;
     for (int j = f; j <= d; ++j) q.qsol_reference_count[j] = 0;
@@ -268,7 +271,7 @@ void read_q_model_block(int p, std::int32_t* position, std::int32_t unit)
 
 void read_aqueous_model_block(int p, std::int32_t* position, std::int32_t unit)
 {
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     if (model_kind(p).in(ModelGroup::pi)) {
         data.pitzer_default[1] = 2.0;
         data.pitzer_default[2] = 1.4;

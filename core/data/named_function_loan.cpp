@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "data/named_functions.hpp"
 
 namespace qv {
@@ -12,7 +13,7 @@ NamedFunctionLoan::NamedFunctionLoan(int f, LentExtraTerms extra) : slot_(f)
 {
     const auto& functions = named_function_data;
     const auto& counts = function_reference_table.function_range_count;
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     for (int i = 1; i < f; ++i) offset_ += counts[i];
     // The reader keeps every function within 20 ranges and all within the list; the clamps keep
     // a damaged count from reaching past either.
@@ -44,7 +45,7 @@ NamedFunctionLoan::NamedFunctionLoan(int f, LentExtraTerms extra) : slot_(f)
 
 NamedFunctionLoan::~NamedFunctionLoan()
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     for (int r = 1; r <= n_; ++r) {
         const SavedRange& saved = saved_[static_cast<std::size_t>(r - 1)];
         for (int c = 1; c <= kRangeCoefficients; ++c) thermo.gibbs_coefficient(r, c) = saved.coefficient[static_cast<std::size_t>(c - 1)];

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 
 namespace qv {
 
@@ -33,7 +34,7 @@ int function_range_offset(int k)
 // new extra term.
 bool add_position_terms(int p, int r, double f)
 {
-    auto& ranges = species_thermo_data;
+    auto& ranges = loaded_system.species_thermo_data;
     const auto& merge = named_function_data;
     for (int k = 1; k <= kGibbsTermColumns; ++k) {
         const double c = merge.merge_coefficient(p, k);
@@ -73,7 +74,7 @@ bool copy_named_gibbs_sets(int j)
 {
     auto& merge = named_function_data;
     auto& refs = function_reference_table;
-    auto& ranges = species_thermo_data;
+    auto& ranges = loaded_system.species_thermo_data;
     const int references = refs.gibbs_reference_count[j];
     if (references < 1 || references > kMaxFunctionReferences) return false;
 

@@ -15,7 +15,6 @@ struct PhaseModelExtras {
     std::int32_t electron_constituent = 0;    // pure condensed carrier of an aqueous electron
     std::int32_t gas_electron_component = 0;  // component " e(" + gas phase name + ")"
     OneBased<std::int32_t, kMaxGroups> hydrogen_ion_constituent;
-    OneBased2<double, kMaxGroups, 3> bdef_setting;
     OneBased<std::int32_t, kMaxGroups> quadruplet_value_count;
     std::int32_t hydrogen_gas_constituent = 0;
     OneBased<std::int32_t, kMaxGroups> group_setting;
@@ -24,6 +23,13 @@ struct PhaseModelExtras {
     OneBased<double, kMaxConstituents> quadruplet_extra_gibbs;
 };
 
-extern PhaseModelExtras& phase_model_extras;
+// The defect fractions each " BDEF " phase's model iterates from: set by a read, then left by
+// each evaluation for the next.
+struct BdefStartFractions {
+    OneBased2<double, kMaxGroups, 3> fraction;
+};
+
+extern const PhaseModelExtras& phase_model_extras;
+extern BdefStartFractions& bdef_start_fractions;
 
 }  // namespace qv

@@ -14,6 +14,7 @@
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_block_readers.hpp"
 #include "data/model_names.hpp"
 #include "data/named_functions.hpp"
@@ -68,7 +69,7 @@ bool read_reals(std::int32_t unit, int count, Target target)
 
 void set_phase_attributes(int p)
 {
-    auto& a = phase_attributes;
+    auto& a = loaded_system.phase_attributes;
     const bool storage_one = model_kind(p).is(ModelFamily::subl) || model_kind(p).is(ModelFamily::subo) ||
                              model_kind(p).is(ModelFamily::sube) || model_kind(p).is(ModelFamily::subx);
     int storage = 0;
@@ -94,17 +95,17 @@ bool read_phase_header(int p, std::int32_t unit)
     const int name_width = binary_read() ? phase_header_data.name_length : kNameWorkWidth;
     char line[kNameWorkWidth];
     // A failure message must not name a phase of the system read before.
-    phase_table.phase_name[p].blank();
-    phase_table.phase_name_length[p] = 2;
+    loaded_system.phase_table.phase_name[p].blank();
+    loaded_system.phase_table.phase_name_length[p] = 2;
     if (read_text_record(unit, line, static_cast<std::size_t>(name_width)) != IoResult::ok) return fail();
-    left_justify({line, static_cast<std::size_t>(name_width)}, kNameWidth - 1, &phase_table.phase_name[p]);
-    phase_table.phase_name_length[p] = std::max(last_nonblank(phase_table.phase_name[p].view()), 2);
+    left_justify({line, static_cast<std::size_t>(name_width)}, kNameWidth - 1, &loaded_system.phase_table.phase_name[p]);
+    loaded_system.phase_table.phase_name_length[p] = std::max(last_nonblank(loaded_system.phase_table.phase_name[p].view()), 2);
 
     const int model_width = binary_read() ? kModelNameWidth : kNameWorkWidth;
     if (read_text_record(unit, line, static_cast<std::size_t>(model_width)) != IoResult::ok) return fail();
-    left_justify({line, static_cast<std::size_t>(model_width)}, kModelNameWidth - 1, &phase_table.model_name[p]);
+    left_justify({line, static_cast<std::size_t>(model_width)}, kModelNameWidth - 1, &loaded_system.phase_table.model_name[p]);
     set_phase_attributes(p);
-    if (model_kind(p).is_plain(ModelFamily::idsr)) excess_parameter_data.last_parameter[p] = system_counts.gas_constituent_count;
+    if (model_kind(p).is_plain(ModelFamily::idsr)) loaded_system.excess_parameter_data.last_parameter[p] = loaded_system.system_counts.gas_constituent_count;
 
     const int count = phase_table.constituent_count[p];
     if (model_kind(p).is_plain(ModelFamily::subs)) {
@@ -113,19 +114,19 @@ bool read_phase_header(int p, std::int32_t unit)
         std::int32_t declared = 0;
         if (statement.integer(&unused) != IoResult::ok || statement.integer(&declared) != IoResult::ok) return fail();
         if (declared < 1 || declared > count) return fail();
-        system_counts.declared_constituent_count[p] = declared;
+        loaded_system.system_counts.declared_constituent_count[p] = declared;
     } else if (model_kind(p).is(ModelFamily::subo)) {
         if (read_text_record(unit, line, static_cast<std::size_t>(name_width)) != IoResult::ok) return fail();
-        left_justify({line, static_cast<std::size_t>(name_width)}, kNameWidth - 1, &phase_header_data.order_partner_name[p]);
+        left_justify({line, static_cast<std::size_t>(name_width)}, kNameWidth - 1, &loaded_system.phase_header_data.order_partner_name[p]);
     } else if (model_kind(p).is(ModelFamily::qusl)) {
         double value = 0.0;
         if (!read_reals(unit, 1, [&](int) -> double& { return value; })) return fail();
-        phase_header_data.model_header_value[p] = snap_to_coordination_grid(value);
+        loaded_system.phase_header_data.model_header_value[p] = snap_to_coordination_grid(value);
     } else if (model_kind(p).is(ModelFamily::subg) || model_kind(p).is(ModelFamily::subq)) {
         if (model_kind(p).is(ModelFamily::subg)) {
             double value = 0.0;
             if (!read_reals(unit, 1, [&](int) -> double& { return value; })) return fail();
-            phase_header_data.model_header_value[p] = snap_to_coordination_grid(value);
+            loaded_system.phase_header_data.model_header_value[p] = snap_to_coordination_grid(value);
         }
         ReadStatement statement(unit, binary_read());
         std::int32_t declared = 0;
@@ -134,10 +135,10 @@ bool read_phase_header(int p, std::int32_t unit)
             return fail();
         }
         if (declared < 1 || declared > count || quadruplets < 0 || quadruplets > count) return fail();
-        system_counts.declared_constituent_count[p] = declared;
-        phase_header_data.quadruplet_header_count[p] = quadruplets;
+        loaded_system.system_counts.declared_constituent_count[p] = declared;
+        loaded_system.phase_header_data.quadruplet_header_count[p] = quadruplets;
     } else if (model_kind(p).is_plain(ModelFamily::bdef)) {
-        if (!read_reals(unit, 3, [&](int i) -> double& { return species_thermo_data.bdef_phase_value(p, i); })) {
+        if (!read_reals(unit, 3, [&](int i) -> double& { return loaded_system.species_thermo_data.bdef_phase_value(p, i); })) {
             return fail();
         }
     }
@@ -147,8 +148,8 @@ bool read_phase_header(int p, std::int32_t unit)
         if (!read_reals(unit, 2, [&](int i) -> double& { return values[i - 1]; })) return fail();
         const int first = phase_table.first_constituent[p];
         if (count >= 1) {
-            species_thermo_data.antiferromagnetic_factor[first] = snap_antiferromagnetic_factor(values[0]);
-            species_thermo_data.structure_factor[first] = values[1];
+            loaded_system.species_thermo_data.antiferromagnetic_factor[first] = snap_antiferromagnetic_factor(values[0]);
+            loaded_system.species_thermo_data.structure_factor[first] = values[1];
         }
     }
     return true;
@@ -161,8 +162,8 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
     const bool extra_reals = !is_ideal_family(p);
     char work[kNameWorkWidth];
     std::fill(work, work + kNameWorkWidth, ' ');
-    phase_header_data.constituent_extra_value_1[j] = 0.0;
-    phase_header_data.constituent_extra_value_2[j] = 0.0;
+    loaded_system.phase_header_data.constituent_extra_value_1[j] = 0.0;
+    loaded_system.phase_header_data.constituent_extra_value_2[j] = 0.0;
     species_table.species_name[j].blank();
     species_table.name_length[j] = 2;
 
@@ -177,8 +178,8 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
             if (extra_reals) {
                 const std::string_view fields{line + width, 24};
                 double value = 0.0;
-                if (parse_real_field(fields.substr(0, 12), 6, &value)) phase_header_data.constituent_extra_value_1[j] = value;
-                if (parse_real_field(fields.substr(12, 12), 6, &value)) phase_header_data.constituent_extra_value_2[j] = value;
+                if (parse_real_field(fields.substr(0, 12), 6, &value)) loaded_system.phase_header_data.constituent_extra_value_1[j] = value;
+                if (parse_real_field(fields.substr(12, 12), 6, &value)) loaded_system.phase_header_data.constituent_extra_value_2[j] = value;
             }
         }
     } else {
@@ -186,8 +187,8 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
         if (statement.status() == IoResult::end_of_file) return fail();
         if (statement.text(work, static_cast<std::size_t>(width)) == IoResult::ok && extra_reals) {
             double value = 0.0;
-            if (statement.real(&value) == IoResult::ok) phase_header_data.constituent_extra_value_1[j] = value;
-            if (statement.real(&value) == IoResult::ok) phase_header_data.constituent_extra_value_2[j] = value;
+            if (statement.real(&value) == IoResult::ok) loaded_system.phase_header_data.constituent_extra_value_1[j] = value;
+            if (statement.real(&value) == IoResult::ok) loaded_system.phase_header_data.constituent_extra_value_2[j] = value;
         }
     }
 
@@ -204,8 +205,8 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
         species_table.full_name[j].assign(name.view().substr(0, kNameWidth));
         species_table.full_name_length[j] = length;
         const int phase = species_table.pure_phase[j];
-        phase_table.phase_name[phase].assign(name.view().substr(0, kNameWidth));
-        phase_table.phase_name_length[phase] = length;
+        loaded_system.phase_table.phase_name[phase].assign(name.view().substr(0, kNameWidth));
+        loaded_system.phase_table.phase_name_length[phase] = length;
     } else {
         char full[kFullNameWidth];
         std::size_t n = 0;
@@ -276,14 +277,14 @@ bool read_function_references(int j, std::int32_t unit)
 // Data record, function references and ranges of constituent j.
 bool read_constituent_data(int p, int j, std::int32_t unit)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     const bool ordinary = is_set(constituent_status.ordinary_constituent[j]);
     {
         ReadStatement statement(unit, binary_read());
         std::int32_t code = 0;
         std::int32_t ranges = 0;
         if (statement.integer(&code) != IoResult::ok || statement.integer(&ranges) != IoResult::ok) return fail();
-        species_type_codes.type_code[j] = code;
+        loaded_system.species_type_codes.type_code[j] = code;
         thermo.range_count[j] = ranges;
         if (p <= system_counts.mixture_phase_count && is_aqueous_phase(p) && ordinary) {
             double charge = 0.0;
@@ -293,7 +294,7 @@ bool read_constituent_data(int p, int j, std::int32_t unit)
             species_table.charge_squared[j] = charge * charge;
         }
         for (int k = 1; k <= system_counts.component_count; ++k) {
-            if (statement.real(&stoichiometry_data.stoichiometry(j, k)) != IoResult::ok) return fail();
+            if (statement.real(&loaded_system.stoichiometry_data.stoichiometry(j, k)) != IoResult::ok) return fail();
         }
         if (code == 0 || code < -kMaxDataTypeMagnitude || code > kMaxDataTypeMagnitude) return fail();
         if (ranges < 0 || ranges > kMaxRangesPerConstituent) return fail();
@@ -329,15 +330,15 @@ bool read_constituent_data(int p, int j, std::int32_t unit)
         thermo.range_total += thermo.range_count[j];
         if (thermo.range_total > kMaxRanges) return fail();
     }
-    usage_counts.ranges_per_constituent_used = std::max(usage_counts.ranges_per_constituent_used, thermo.range_count[j]);
-    usage_counts.ranges_used = std::max(usage_counts.ranges_used, thermo.range_total);
-    if (magnitude % 3 == 0) ++usage_counts.volume_constituents_used;
+    loaded_system.usage_counts.ranges_per_constituent_used = std::max(loaded_system.usage_counts.ranges_per_constituent_used, thermo.range_count[j]);
+    loaded_system.usage_counts.ranges_used = std::max(loaded_system.usage_counts.ranges_used, thermo.range_total);
+    if (magnitude % 3 == 0) ++loaded_system.usage_counts.volume_constituents_used;
     return true;
 }
 
 bool read_gas_values(int p, int j, std::int32_t unit)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     if (model_kind(p).is_plain(ModelFamily::idvd) || model_kind(p).in(ModelGroup::usg) || model_kind(p).is_plain(ModelFamily::idvt)) {
         const int count = model_kind(p).is_plain(ModelFamily::idvt) ? 4 : 5;
         double values[5] = {};
@@ -348,11 +349,11 @@ bool read_gas_values(int p, int j, std::int32_t unit)
         thermo.acentric_factor[j] = values[3];
         thermo.gas_extra_value[j] = values[4];
     } else if (model_kind(p).is_plain(ModelFamily::idsr)) {
-        if (!read_reals(unit, 6, [&](int i) -> double& { return excess_parameter_data.parameter_coefficient(j, i); })) {
+        if (!read_reals(unit, 6, [&](int i) -> double& { return loaded_system.excess_parameter_data.parameter_coefficient(j, i); })) {
             return fail();
         }
-        excess_parameter_data.parameter_type_code[j] = 1;
-        excess_parameter_data.parameter_constituents(j, 1) = j;
+        loaded_system.excess_parameter_data.parameter_type_code[j] = 1;
+        loaded_system.excess_parameter_data.parameter_constituents(j, 1) = j;
     }
     return true;
 }
@@ -360,7 +361,7 @@ bool read_gas_values(int p, int j, std::int32_t unit)
 // Molar volume and coefficients, then the additional sets of a negative data-type code.
 bool read_volume_data(int j, std::int32_t unit)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     const int volume_class = thermo.volume_class[j];
     if (volume_class == 1) {
         thermo.molar_volume[j] = 0.0;
@@ -377,7 +378,7 @@ bool read_volume_data(int j, std::int32_t unit)
         return fail();
     }
     if (species_type_codes.type_code[j] >= 0) return true;
-    auto& sets = species_model_data;
+    auto& sets = loaded_system.species_model_data;
     for (;;) {
         if (sets.extra_volume_count >= kMaxExtraVolumeSets) return fail();
         const int s = ++sets.extra_volume_count;
@@ -394,7 +395,7 @@ bool read_volume_data(int j, std::int32_t unit)
 bool read_model_record(int p, int j, std::int32_t unit)
 {
     auto& sub = sublattice_table;
-    auto& header = phase_header_data;
+    auto& header = loaded_system.phase_header_data;
     if (is_set(phase_attributes.site_constrained_phase[p]) || is_set(phase_attributes.pair_fraction_phase[p])) {
         return read_reals(unit, 2, [&](int i) -> double& { return sub.constituent_coordination(j, i); }) || fail();
     }
@@ -446,7 +447,7 @@ bool read_model_record(int p, int j, std::int32_t unit)
 // Records of constituent j after its ranges, by group and model.
 bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     if (p == 1) return read_gas_values(p, j, unit);
     const bool mixture = p <= system_counts.mixture_phase_count;
     const bool ordinary = is_set(constituent_status.ordinary_constituent[j]);
@@ -468,7 +469,7 @@ bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
         }
     }
     if (!ordinary) {
-        auto& header = phase_header_data;
+        auto& header = loaded_system.phase_header_data;
         double values[2] = {};
         if (!read_reals(unit, 2, [&](int i) -> double& { return values[i - 1]; })) return fail();
         header.log10_term_a[j] = values[0] * kLn10;
@@ -481,7 +482,7 @@ bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
     if (!read_model_record(p, j, unit)) return false;
     if ((model_kind(p).is_plain(ModelFamily::quas) || model_kind(p).is_plain(ModelFamily::qsol)) && species_table.charge[j] > 0.0) {
         if (model_kind(p).is_plain(ModelFamily::qsol)) {
-            phase_header_data.constituent_model_integer(j, 2) = j - phase_table.constituent_offset[p];
+            loaded_system.phase_header_data.constituent_model_integer(j, 2) = j - phase_table.constituent_offset[p];
         }
         species_table.charge[j] = snap_to_coordination_grid(species_table.charge[j]);
     }
@@ -491,13 +492,13 @@ bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
 // The constituent records of group p; a group without constituents has none.
 bool read_group_constituents(int p, std::int32_t unit)
 {
-    auto& table = phase_table;
+    auto& table = loaded_system.phase_table;
     const int offset = table.constituent_offset[p];
-    table.last_gibbs_constituent[p] = offset + system_counts.declared_constituent_count[p];
+    table.last_gibbs_constituent[p] = offset + loaded_system.system_counts.declared_constituent_count[p];
     table.last_model_constituent[p] = offset;
     int marked = 0;
     const bool end_members = p <= system_counts.mixture_phase_count && model_kind(p).is_plain(ModelFamily::quas);
-    read_failure_context.constituent = table.first_constituent[p];
+    loaded_system.read_failure_context.constituent = table.first_constituent[p];
     for (int j = table.first_constituent[p]; j <= table.last_gibbs_constituent[p]; ++j) {
         if (!read_constituent_name(p, j, unit)) return false;
         if (!read_constituent_data(p, j, unit)) return false;
@@ -509,16 +510,16 @@ bool read_group_constituents(int p, std::int32_t unit)
             if (j == table.last_gibbs_constituent[p] - i * (i - 1) / 2) {
                 if (i > kMaxPairEndMembers) return fail();
                 table.last_gibbs_constituent[p] = j;
-                system_counts.declared_constituent_count[p] = j - offset;
+                loaded_system.system_counts.declared_constituent_count[p] = j - offset;
                 break;
             }
         }
-        if (j < table.last_gibbs_constituent[p]) read_failure_context.constituent = j + 1;
+        if (j < table.last_gibbs_constituent[p]) loaded_system.read_failure_context.constituent = j + 1;
     }
     // A count that leaves no room for pairs makes every constituent an end member; the pair
     // models hold three at most.
     if (end_members && table.last_model_constituent[p] - offset > kMaxPairEndMembers) return fail();
-    read_failure_context.constituent = 0;
+    loaded_system.read_failure_context.constituent = 0;
     return true;
 }
 
@@ -562,7 +563,7 @@ void read_model_parameters(int p, std::int32_t* position, std::int32_t unit)
                 if (phase_header_data.quadruplet_values(j, i) != 0.0) ++count;
             }
         }
-        phase_model_extras.quadruplet_value_count[p] = count;
+        loaded_system.phase_model_extras.quadruplet_value_count[p] = count;
         return read_quasichemical_block(p, position, unit);
     }
     if (model_kind(p).in(ModelGroup::q)) return read_q_model_block(p, position, unit);
@@ -571,7 +572,7 @@ void read_model_parameters(int p, std::int32_t* position, std::int32_t unit)
 
 bool read_parameter_blocks(int p, std::int32_t unit)
 {
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     if (phase_table.constituent_count[p] < 2) {
         if (is_set(phase_attributes.quadruplet_phase[p]) && phase_table.constituent_count[p] == 1) {
             species_table.charge[phase_table.first_constituent[p]] = 1.0;
@@ -583,20 +584,20 @@ bool read_parameter_blocks(int p, std::int32_t unit)
         read_magnetic_block(p, &position, unit);
         if (read_failure_context.block_status == 1) return fail();
         data.last_magnetic_term[p] = position - 1;
-        usage_counts.magnetic_per_phase_used =
+        loaded_system.usage_counts.magnetic_per_phase_used =
             std::max(usage_counts.magnetic_per_phase_used, position - data.first_magnetic_term[p]);
-        read_failure_context.magnetic_parameter_number = 0;
+        loaded_system.read_failure_context.magnetic_parameter_number = 0;
     }
     std::int32_t position = data.first_parameter[p];
     read_model_parameters(p, &position, unit);
     if (read_failure_context.block_status == 1) return fail();
-    read_failure_context.excess_parameter_number = 0;
+    loaded_system.read_failure_context.excess_parameter_number = 0;
     data.last_parameter[p] = position - 1;
-    usage_counts.excess_per_phase_used = std::max(usage_counts.excess_per_phase_used, position - data.first_parameter[p]);
+    loaded_system.usage_counts.excess_per_phase_used = std::max(loaded_system.usage_counts.excess_per_phase_used, position - data.first_parameter[p]);
     // A negative end mark counts the ternary designations that follow; one beyond their capacity
     // is refused before it is negated (the smallest integer has no positive counterpart).
     if (read_failure_context.block_status < -kMaxTernaryDesignations) return fail();
-    data.designation_count[p] = -read_failure_context.block_status;
+    data.designation_count[p] = -loaded_system.read_failure_context.block_status;
     if (read_failure_context.block_status < 0) {
         read_ternary_designations(p, unit);
         if (data.designation_count[p] == 0) return fail();
@@ -614,7 +615,7 @@ bool read_parameter_blocks(int p, std::int32_t unit)
 // The pair rows of a quadruplet phase, then its quadruplets.
 bool read_quadruplet_set_up(int p, std::int32_t unit)
 {
-    auto& header = phase_header_data;
+    auto& header = loaded_system.phase_header_data;
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.constituent_offset[p] + header.quadruplet_header_count[p];
     for (int i = first; i <= last; ++i) {
@@ -637,11 +638,11 @@ bool read_quadruplet_set_up(int p, std::int32_t unit)
 // Header, constituents and blocks of group p.
 bool read_group(int p, std::int32_t unit, bool* has_volume_data)
 {
-    auto& table = phase_table;
-    auto& data = excess_parameter_data;
+    auto& table = loaded_system.phase_table;
+    auto& data = loaded_system.excess_parameter_data;
     const bool mixture = p <= system_counts.mixture_phase_count;
-    system_counts.declared_constituent_count[p] = table.constituent_count[p];
-    read_failure_context.phase = mixture ? p : 0;
+    loaded_system.system_counts.declared_constituent_count[p] = table.constituent_count[p];
+    loaded_system.read_failure_context.phase = mixture ? p : 0;
     if (mixture && !read_phase_header(p, unit)) return false;
     if (!read_group_constituents(p, unit)) return false;
     if (!mixture) {
@@ -651,7 +652,7 @@ bool read_group(int p, std::int32_t unit, bool* has_volume_data)
 
     if (model_kind(p).is(ModelFamily::subg)) {
         for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
-            phase_header_data.constituent_header_value[j] = phase_header_data.model_header_value[p];
+            loaded_system.phase_header_data.constituent_header_value[j] = loaded_system.phase_header_data.model_header_value[p];
         }
     }
     if (model_kind(p).is_plain(ModelFamily::subs)) table.last_model_constituent[p] = table.last_constituent[p];
@@ -705,9 +706,9 @@ double snap_antiferromagnetic_factor(double factor)
 
 bool read_datafile_phases(std::int32_t unit)
 {
-    auto& data = excess_parameter_data;
-    species_model_data.extra_volume_count = 0;
-    phase_header_data.log10_term_count = 0;
+    auto& data = loaded_system.excess_parameter_data;
+    loaded_system.species_model_data.extra_volume_count = 0;
+    loaded_system.phase_header_data.log10_term_count = 0;
     data.first_parameter[1] = 1;
     data.last_parameter[1] = 0;
     data.first_magnetic_term[1] = 1;
@@ -722,9 +723,9 @@ bool read_datafile_phases(std::int32_t unit)
     }
 
     const int last_mixture = system_counts.mixture_phase_count;
-    usage_counts.excess_total_used = data.last_parameter[last_mixture];
-    usage_counts.magnetic_total_used = data.last_magnetic_term[last_mixture];
-    usage_counts.ternary_total_used = data.last_designation[last_mixture];
+    loaded_system.usage_counts.excess_total_used = data.last_parameter[last_mixture];
+    loaded_system.usage_counts.magnetic_total_used = data.last_magnetic_term[last_mixture];
+    loaded_system.usage_counts.ternary_total_used = data.last_designation[last_mixture];
     if (!has_volume_data) return true;
     for (int g = 2; g <= system_counts.condensed_group; ++g) {
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_gibbs_constituent[g]; ++j) {

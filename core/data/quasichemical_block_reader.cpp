@@ -8,6 +8,7 @@
 // more than four pairs, a related-constituent list past its room, a marked constituent among
 // the pairs and a pair given twice fail the block. Constituents that the pairs do not form (the
 // counts give more) keep no members and no slots.
+#include "data/loaded_system.hpp"
 #include "data/quasichemical_tables.hpp"
 
 #include <algorithm>
@@ -54,11 +55,11 @@ double q1(int slot) { return sublattice_table.sublattice_charge(slot, 1); }
 double q2(int slot) { return sublattice_table.sublattice_charge(slot, 2); }
 double w(int j) { return sublattice_table.constituent_coordination(j, 1); }
 double v(int j) { return sublattice_table.constituent_coordination(j, 2); }
-double& z(int j, int position) { return quasichemical_pair_table.coordination_number(j, position); }
+double& z(int j, int position) { return loaded_system.quasichemical_pair_table.coordination_number(j, position); }
 
 void set_quadruplet(int q, int a, int b, int x, int y)
 {
-    auto& t = quasichemical_pair_table;
+    auto& t = loaded_system.quasichemical_pair_table;
     t.quadruplet_member(q, 1) = a;
     t.quadruplet_member(q, 2) = b;
     t.quadruplet_member(q, 3) = x;
@@ -67,7 +68,7 @@ void set_quadruplet(int q, int a, int b, int x, int y)
 
 void clear_constituent(int j)
 {
-    auto& t = quasichemical_pair_table;
+    auto& t = loaded_system.quasichemical_pair_table;
     for (int i = 1; i <= 4; ++i) {
         t.quadruplet_member(j, i) = 0;
         t.quadruplet_member_slot(j, i) = 0;
@@ -80,7 +81,7 @@ void clear_constituent(int j)
 // different members on both sublattices a reciprocal one.
 bool build_quadruplets(const Bounds& n)
 {
-    auto& t = quasichemical_pair_table;
+    auto& t = loaded_system.quasichemical_pair_table;
     int binary = n.c;
     int reciprocal = n.e;
     for (int j = n.f; j <= n.d; ++j) {
@@ -114,9 +115,9 @@ bool build_quadruplets(const Bounds& n)
 // Slots and names, then the related constituents.
 bool set_slots_names_relations(int p, const Bounds& n)
 {
-    auto& t = quasichemical_pair_table;
-    auto& names = pair_fraction_data;
-    auto& related = quasichemical_data;
+    auto& t = loaded_system.quasichemical_pair_table;
+    auto& names = loaded_system.pair_fraction_data;
+    auto& related = loaded_system.quasichemical_data;
     names.longest_pair_name[p] = 35;
     for (int j = n.f; j <= n.b; ++j) {
         names.pair_name[j].blank();
@@ -127,7 +128,7 @@ bool set_slots_names_relations(int p, const Bounds& n)
             continue;
         }
         for (int i = 1; i <= 2; ++i) t.quadruplet_member_slot(j, i) = member(j, i) + n.offset;
-        for (int i = 3; i <= 4; ++i) t.quadruplet_member_slot(j, i) = member(j, i) + sublattice_bounds.sublattice_slot_base(p, 2);
+        for (int i = 3; i <= 4; ++i) t.quadruplet_member_slot(j, i) = member(j, i) + loaded_system.sublattice_bounds.sublattice_slot_base(p, 2);
         char text[kPairNameWidth];
         std::size_t length = 0;
         text[length++] = ' ';
@@ -239,7 +240,7 @@ void set_binary_quadruplets(int p, const Bounds& n)
             const double fj = anions_mix ? 1.0 / (z(q, 3) * v(j)) : 1.0 / (z(q, 1) * w(j));
             const double fk = anions_mix ? 1.0 / (z(q, 4) * v(k)) : 1.0 / (z(q, 2) * w(k));
             for (int c = 1; c <= system_counts.component_count; ++c) {
-                stoichiometry_data.stoichiometry(q, c) =
+                loaded_system.stoichiometry_data.stoichiometry(q, c) =
                     fk * stoichiometry_data.stoichiometry(k, c) + fj * stoichiometry_data.stoichiometry(j, c);
             }
         }
@@ -255,7 +256,7 @@ void set_binary_quadruplets(int p, const Bounds& n)
 
 bool set_reciprocal_quadruplets(int p, const Bounds& n)
 {
-    auto& t = quasichemical_pair_table;
+    auto& t = loaded_system.quasichemical_pair_table;
     for (int q = n.e + 1; q <= n.b; ++q) {
         if (!built(q)) continue;
         const int a = member(q, 1), b = member(q, 2), x = member(q, 3), y = member(q, 4);
@@ -293,7 +294,7 @@ bool set_reciprocal_quadruplets(int p, const Bounds& n)
             z(q, 4) = 1.0 / (s / 8.0 * gy);
         }
         if (system_counts.component_count > 0) {
-            for (int c = 1; c <= system_counts.component_count; ++c) stoichiometry_data.stoichiometry(q, c) = 0.0;
+            for (int c = 1; c <= loaded_system.system_counts.component_count; ++c) loaded_system.stoichiometry_data.stoichiometry(q, c) = 0.0;
             double budget[4] = {1.0 / z(q, 1), 1.0 / z(q, 2), 1.0 / z(q, 3), 1.0 / z(q, 4)};
             for (int m = 1; m <= 4; ++m) {
                 const int i = t.quadruplet_pair(q, m);
@@ -305,7 +306,7 @@ bool set_reciprocal_quadruplets(int p, const Bounds& n)
                 cation -= w(i) * rho;
                 anion -= v(i) * rho;
                 for (int c = 1; c <= system_counts.component_count; ++c) {
-                    stoichiometry_data.stoichiometry(q, c) += rho * stoichiometry_data.stoichiometry(i, c);
+                    loaded_system.stoichiometry_data.stoichiometry(q, c) += rho * loaded_system.stoichiometry_data.stoichiometry(i, c);
                 }
                 merge_marker(q, species_table.species_name[i][29]);
             }
@@ -316,7 +317,7 @@ bool set_reciprocal_quadruplets(int p, const Bounds& n)
 
 bool build_tables(int p)
 {
-    auto& t = quasichemical_pair_table;
+    auto& t = loaded_system.quasichemical_pair_table;
     const auto& table = phase_table;
     const int f = table.first_constituent[p];
     const int d = table.last_model_constituent[p];
@@ -356,14 +357,14 @@ bool build_tables(int p)
 
 void fail_parameter(std::int32_t q)
 {
-    read_failure_context.block_status = 1;
-    read_failure_context.excess_parameter_number = q;
+    loaded_system.read_failure_context.block_status = 1;
+    loaded_system.read_failure_context.excess_parameter_number = q;
 }
 
 void read_parameters(int p, std::int32_t* position, std::int32_t unit)
 {
-    auto& data = excess_parameter_data;
-    auto& index = parameter_index_tables;
+    auto& data = loaded_system.excess_parameter_data;
+    auto& index = loaded_system.parameter_index_tables;
     const int n12 = sublattice_table.sublattice_cumulative_count(p, 2);
     const int n = std::clamp(data.excess_term_count, 0, kMaxExcessTermList);
     for (;;) {
@@ -374,7 +375,7 @@ void read_parameters(int p, std::int32_t* position, std::int32_t unit)
             if (statement.integer(&code) != IoResult::ok) return fail_parameter(q);
         }
         if (code < 1) {
-            read_failure_context.block_status = code;
+            loaded_system.read_failure_context.block_status = code;
             return;
         }
         if (q < 1 || q > kMaxParameterNumber) return fail_parameter(q);
@@ -428,15 +429,11 @@ void read_parameters(int p, std::int32_t* position, std::int32_t unit)
 // The role a designation gives pair u, or `role` unchanged.
 std::uint8_t designated_role(int p, int u, int p1, int p2, std::uint8_t role, bool* found)
 {
-    auto& work = subq_model_data;
-    work.triple_first = p1;
-    work.triple_second = p2;
-    work.triple_third = u;
-    find_ternary_designation(p);
-    *found = work.designation_result != 0;
+    const DesignationMatch match = find_ternary_designation(p, p1, p2, u);
+    *found = match.result != 0;
     if (!*found) return role;
-    const int d = work.designation_index;
-    const int k = work.designation_result;
+    const int d = match.index;
+    const int k = match.result;
     const auto text = excess_parameter_data.designation_text(d, k).view();
     if (text == "K    ") return role;
     if (text == "M    ") return 4;
@@ -450,16 +447,16 @@ std::uint8_t designated_role(int p, int u, int p1, int p2, std::uint8_t role, bo
 
 void read_quasichemical_block(int p, std::int32_t* position, std::int32_t unit)
 {
-    read_failure_context.block_status = 0;
+    loaded_system.read_failure_context.block_status = 0;
     if (*position > 0) return read_parameters(p, position, unit);
-    if (!build_tables(p)) read_failure_context.block_status = 1;
+    if (!build_tables(p)) loaded_system.read_failure_context.block_status = 1;
 }
 
 void link_quadruplet_parameters(int p)
 {
     const auto& data = excess_parameter_data;
-    auto& index = parameter_index_tables;
-    auto& roles = subq_model_data;
+    auto& index = loaded_system.parameter_index_tables;
+    auto& roles = loaded_system.subq_model_data;
     const auto& t = quasichemical_pair_table;
     const Bounds n = bounds_of(p);
     const int n1 = n.n1;

@@ -33,7 +33,7 @@ struct QuasichemicalData {
     OneBased<std::int32_t, kMaxConstituents> qsol_reference_count;
 };
 
-// Work area of the designation lookup and the roles of the quadruplet parameters.
+// The roles of the quadruplet parameters: their third ion pairs and interpolation roles.
 struct SubqModelData {
     OneBased<std::int32_t, kMaxExcessCoefficients> third_ion_pair;
     OneBased<std::int32_t, kMaxExcessCoefficients> third_ion_slot;
@@ -41,15 +41,6 @@ struct SubqModelData {
     // 4 symmetric, 5 to 7 the role of a matching binary constituent plus 3.
     OneBased2<std::uint8_t, kMaxExcessCoefficients, kMaxConstituents> interpolation_role;
     OneBased<std::int32_t, kMaxGroups> interpolation_limit;
-
-    // find_ternary_designation: the triple looked up and what was found.
-    std::int32_t triple_first = 0;
-    std::int32_t triple_second = 0;
-    std::int32_t triple_third = 0;
-    std::int32_t designation_index = 0;
-    std::int32_t designation_result = 0;  // 0 none, else the pair text of the first two
-    OneBased<std::int32_t, kMaxConstituents> third_species_side;
-    std::int32_t asymmetric_member = 0;
 };
 
 using PairName = FixedText<kPairNameWidth>;
@@ -68,16 +59,22 @@ struct PairFractionData {
     OneBased<std::int32_t, kMaxGroups> entry_count;
     OneBased<std::int32_t, kMaxGroups> positive_count;
     std::int32_t entry_total = 0;  // reset by every data-file read
-    OneBased<double, kMaxPairEntries> pair_fraction;
 };
 
-extern QuasichemicalPairTable& quasichemical_pair_table;
-extern QuasichemicalData& quasichemical_data;
-extern SubqModelData& subq_model_data;
-extern PairFractionData& pair_fraction_data;
+// The fractions of the " QSOL " entries at the last evaluation of their phase, written by its
+// model beside the loaded system.
+struct PairEntryFractions {
+    OneBased<double, kMaxPairEntries> fraction;  // 2 P of the entry's pair
+};
+
+extern const QuasichemicalPairTable& quasichemical_pair_table;
+extern const QuasichemicalData& quasichemical_data;
+extern const SubqModelData& subq_model_data;
+extern const PairFractionData& pair_fraction_data;
+extern PairEntryFractions& pair_entry_fractions;
 
 // The " QSOL " factor of constituent j shares the storage of its magnetic critical temperature.
-inline double& qsol_factor(int j) { return species_thermo_data.magnetic_critical_temperature[j]; }
+inline double qsol_factor(int j) { return species_thermo_data.magnetic_critical_temperature[j]; }
 
 // With *position 0 builds the quadruplets of phase p from its pairs (a phase whose pairs and
 // counts do not fit fails with block status 1); above 0 reads its parameter block, numbering

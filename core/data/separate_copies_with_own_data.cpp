@@ -7,6 +7,7 @@
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 
 namespace qv {
 namespace {
@@ -111,7 +112,7 @@ bool same_phase_data(int p, int q)
 
 void separate_copies_with_own_data()
 {
-    auto& copies = phase_copy_table;
+    auto& copies = loaded_system.phase_copy_table;
     const int first = system_counts.first_phase;
     const int last = system_counts.mixture_phase_count;
     // The relation is decided on the lists as the names made them, then written.

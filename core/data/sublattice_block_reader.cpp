@@ -5,6 +5,7 @@
 // constituents or with more than its slots hold, an index outside its sublattice, an ionic
 // marker past sublattice 2, or a " SUBS " phase whose constituents are not the product of its
 // sublattice counts fails the block (the table would otherwise stay incomplete).
+#include "data/loaded_system.hpp"
 #include "data/sublattice_tables.hpp"
 
 #include <algorithm>
@@ -176,7 +177,7 @@ bool read_constituent_indexes(int p, std::int32_t unit)
 bool read_block(int p, std::int32_t unit)
 {
     auto& sub = sublattice_table;
-    auto& bounds = sublattice_bounds;
+    auto& bounds = loaded_system.sublattice_bounds;
     const int family = phase_attributes.excess_storage_class[p];
     const bool substitutional = model_kind(p).is_plain(ModelFamily::subs);
     const int offset = phase_table.constituent_offset[p];
@@ -187,7 +188,7 @@ bool read_block(int p, std::int32_t unit)
             ReadStatement statement(unit, binary_read());
             if (statement.integer(&count) != IoResult::ok) return false;
         }
-        usage_counts.sublattices_used = std::max(usage_counts.sublattices_used, count);
+        loaded_system.usage_counts.sublattices_used = std::max(loaded_system.usage_counts.sublattices_used, count);
         if (count < 1 || count > kMaxSublattices) return false;
         sub.sublattice_count[p] = count;
         ReadStatement statement(unit, binary_read());
@@ -195,7 +196,7 @@ bool read_block(int p, std::int32_t unit)
             if (statement.real(&sub.site_number(p, s)) != IoResult::ok) return false;
         }
     } else {
-        usage_counts.sublattices_used = std::max(usage_counts.sublattices_used, 2);
+        loaded_system.usage_counts.sublattices_used = std::max(loaded_system.usage_counts.sublattices_used, 2);
         sub.sublattice_count[p] = count;
     }
     {
@@ -203,7 +204,7 @@ bool read_block(int p, std::int32_t unit)
         for (int s = 1; s <= count; ++s) {
             std::int32_t n = 0;
             if (statement.integer(&n) != IoResult::ok) return false;
-            usage_counts.sublattice_constituents_used = std::max(usage_counts.sublattice_constituents_used, n);
+            loaded_system.usage_counts.sublattice_constituents_used = std::max(loaded_system.usage_counts.sublattice_constituents_used, n);
             // The " SUBO" codes take twice the slots of the sublattice; a count beyond the slots
             // is refused before it is doubled.
             if (n < 1 || n > kMaxSublatticeConstituents - offset) return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 
 namespace qv {
 
@@ -60,13 +61,13 @@ void set_single_sublattice_defaults(int p)
     sublattice_table.sublattice_cumulative_count(p, 0) = 0;
     sublattice_table.sublattice_cumulative_count(p, 1) = count;
     sublattice_table.ionic_marker[p] = 0;
-    sublattice_bounds.ionic_marker_slot[p] = 0;
-    sublattice_bounds.sublattice_last_slot(p, 1) = offset + count;
-    sublattice_bounds.sublattice_last_pair_slot(p, 1) = offset + 2 * count;
-    sublattice_bounds.sublattice_slot_base(p, 1) = offset;
+    loaded_system.sublattice_bounds.ionic_marker_slot[p] = 0;
+    loaded_system.sublattice_bounds.sublattice_last_slot(p, 1) = offset + count;
+    loaded_system.sublattice_bounds.sublattice_last_pair_slot(p, 1) = offset + 2 * count;
+    loaded_system.sublattice_bounds.sublattice_slot_base(p, 1) = offset;
     for (int j = offset + 1; j <= offset + count; ++j) {
         sublattice_table.constituent_sublattice_index(j, 1) = j - offset;
-        sublattice_bounds.constituent_sublattice_slot(j, 1) = j;
+        loaded_system.sublattice_bounds.constituent_sublattice_slot(j, 1) = j;
     }
 }
 
@@ -75,7 +76,7 @@ void snap_to_sixtieths(int p, int mode)
     if (mode == kSnapStoichiometries) {
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
             for (int k = 1; k <= system_counts.component_count; ++k) {
-                double& x = stoichiometry_data.stoichiometry(j, k);
+                double& x = loaded_system.stoichiometry_data.stoichiometry(j, k);
                 x = snapped_to_sixtieths(x);
             }
         }

@@ -55,7 +55,7 @@ struct SublatticeBounds {
 };
 
 extern SublatticeTable& sublattice_table;
-extern SublatticeBounds& sublattice_bounds;
+extern const SublatticeBounds& sublattice_bounds;
 
 // Result codes of lookup_element_symbol beyond the element slots 1..105.
 inline constexpr std::int32_t kElectronSymbol = 106;  // electron-like or blank

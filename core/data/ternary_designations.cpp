@@ -12,6 +12,7 @@
 #include "data/data_model.hpp"
 #include "data/datafile_input.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
@@ -102,7 +103,7 @@ int pair_constituent(int p, int v, int e)
 
 bool store_designation(int p, int d, const DesignationRecord& r, int highest)
 {
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     const int offset = numbered_in_phase(p) ? phase_table.constituent_offset[p] : 0;
     for (int i = 0; i < kGroups; ++i) {
         if (r.member[i] < 1 || r.member[i] > highest) return false;
@@ -139,7 +140,7 @@ bool store_designation(int p, int d, const DesignationRecord& r, int highest)
 
 void copy_designation(int from, int to)
 {
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     for (int i = 1; i <= kDesignationMembers; ++i) {
         data.designation_member(to, i) = data.designation_member(from, i);
         data.designation_member_as_read(to, i) = data.designation_member_as_read(from, i);
@@ -153,7 +154,7 @@ void copy_designation(int from, int to)
 // the other sublattice and its members become the pair constituents.
 bool complete_with_pairs(int p)
 {
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     const int n1 = sublattice_table.sublattice_constituent_count(p, 1);
     const int n2 = sublattice_table.sublattice_constituent_count(p, 2);
     const int last_read = data.last_designation[p];
@@ -185,7 +186,7 @@ bool complete_with_pairs(int p)
 
 bool read_designations(int p, std::int32_t unit)
 {
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     const int count = data.designation_count[p];
     if (count < 1 || count > kMaxTernaryDesignations - data.designation_total) return false;
     data.first_designation[p] = data.designation_total + 1;
@@ -213,36 +214,25 @@ bool read_designations(int p, std::int32_t unit)
 
 void read_ternary_designations(int p, std::int32_t unit)
 {
-    if (!read_designations(p, unit)) excess_parameter_data.designation_count[p] = 0;
+    if (!read_designations(p, unit)) loaded_system.excess_parameter_data.designation_count[p] = 0;
 }
 
-void find_ternary_designation(int p)
+DesignationMatch find_ternary_designation(int p, int i, int j, int k)
 {
     const auto& data = excess_parameter_data;
-    auto& work = subq_model_data;
-    const int i = work.triple_first;
-    const int j = work.triple_second;
-    const int k = work.triple_third;
     const int first = std::max(data.first_designation[p], 1);
     const int last = std::min(data.last_designation[p], kMaxTernaryDesignations);
-    work.designation_result = 0;
     for (int d = first; d <= last; ++d) {
         const int m1 = data.designation_member(d, 1);
         const int m2 = data.designation_member(d, 2);
         const int m3 = data.designation_member(d, 3);
         const auto holds = [&](int x) { return x == m1 || x == m2 || x == m3; };
         if (!holds(i) || !holds(j) || !holds(k)) continue;
-        work.designation_index = d;
-        if (m1 + m2 == i + j) {
-            work.designation_result = 1;
-        } else if (m1 + m3 == i + j) {
-            work.designation_result = 2;
-        } else {
-            work.designation_result = 3;
-        }
-        return;
+        if (m1 + m2 == i + j) return {d, 1};
+        if (m1 + m3 == i + j) return {d, 2};
+        return {d, 3};
     }
-    work.designation_index = data.last_designation[p] + 1;
+    return {data.last_designation[p] + 1, 0};
 }
 
 }  // namespace qv

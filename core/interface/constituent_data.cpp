@@ -16,6 +16,7 @@
 #include "data/excess_parameters.hpp"
 #include "data/gibbs_data_conversion.hpp"
 #include "data/gibbs_term_order.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 #include "data/named_functions.hpp"
 #include "setup/unit_labels.hpp"
@@ -282,7 +283,7 @@ struct ChangeRequest {
 
 void change_gibbs_data(const ChangeRequest& c, int p, int j, std::int32_t* info)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     auto& cp = cp_form_data;
     if (c.index2 == 0) {
         if (c.index3 != 0 && c.index3 != 1) return refuse(1023, c.index3, info);
@@ -330,7 +331,7 @@ void change_gibbs_data(const ChangeRequest& c, int p, int j, std::int32_t* info)
 
 void change_volume_data(const ChangeRequest& c, int p, int j, std::int32_t* info)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     if (p == kGasPhase) {
         if (!keeps_real_gas_data(p)) return refuse(1005, 0, info);
         switch (c.index3) {
@@ -362,7 +363,7 @@ void change_volume_data(const ChangeRequest& c, int p, int j, std::int32_t* info
 
 void change_magnetic_data(const ChangeRequest& c, int p, int j, std::int32_t* info)
 {
-    auto& thermo = species_thermo_data;
+    auto& thermo = loaded_system.species_thermo_data;
     if (!has_magnetic_data(j)) return refuse(1006, 0, info);
     if (c.index3 != 1 && c.index3 != 2) return refuse(1023, c.index3, info);
     auto& field = c.index3 == 1 ? thermo.magnetic_critical_temperature : thermo.magnetic_moment;
@@ -420,7 +421,7 @@ void store_in_copies(int p, int slot, Bounds bounds, Store store)
 
 void change_excess_magnetic(const ChangeRequest& c, int p, std::int32_t* info)
 {
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     const auto bounds = [&](int q) { return SlotRun{data.first_magnetic_term[q], data.last_magnetic_term[q]}; };
     const SlotRun run = bounds(p);
     if (run.last < run.first) return refuse(1009, 0, info);
@@ -434,7 +435,7 @@ void change_excess_magnetic(const ChangeRequest& c, int p, std::int32_t* info)
 
 void change_excess_gibbs(const ChangeRequest& c, int p, std::int32_t* info)
 {
-    auto& data = excess_parameter_data;
+    auto& data = loaded_system.excess_parameter_data;
     const auto bounds = [&](int q) { return SlotRun{data.first_parameter[q], data.last_parameter[q]}; };
     const SlotRun run = bounds(p);
     if (run.last < run.first) return refuse(1008, 0, info);
@@ -465,13 +466,13 @@ void change_stoichiometry(const ChangeRequest& c, int p, int j, std::int32_t* in
 {
     const auto& counts = system_counts;
     if (c.index3 < 1 || c.index3 > counts.component_count) return refuse(1023, c.index3, info);
-    stoichiometry_data.stoichiometry(j, c.index3) = c.value;
+    loaded_system.stoichiometry_data.stoichiometry(j, c.index3) = c.value;
     double mass = 0.0;
     for (int k = 1; k <= counts.component_count; ++k) {
         mass += stoichiometry_data.stoichiometry(j, k) * species_table.molar_mass[counts.species_count + k];
     }
     change_with_copies(p, j, [&](int k) {
-        stoichiometry_data.stoichiometry(k, c.index3) = c.value;
+        loaded_system.stoichiometry_data.stoichiometry(k, c.index3) = c.value;
         species_table.molar_mass[k] = mass;
     });
     update_derived_phase_data(kDerivedAfterStoichiometry);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/loaded_system.hpp"
+#include "data/phase_status.hpp"
 #include "interface/interface_work.hpp"
 #include "listings/listing_work.hpp"
 #include "messages/message_records.hpp"
@@ -23,6 +24,7 @@ struct CoreState {
     SetupRecords setup;         // conditions, control, options, limits, mapping, units, I/O
     EvaluationWork evaluation;  // property and model work
     SolverWork solver;
+    PhaseStatus phase_status;   // the solver's classes, kept to the next calculation; a read resets them
     SolverResults results;
     ListingWork listing;
     InterfaceWork interface_work;  // the TQ routines' own scratch

@@ -82,7 +82,7 @@ void get_pair_fraction(std::int32_t indexp, std::int32_t indexa, std::int32_t in
         const int u = pairs.entry_constituent(e, 1);
         const int v = pairs.entry_constituent(e, 2);
         if ((u == i && v == j) || (u == j && v == i)) {
-            *val = pairs.pair_fraction[e];
+            *val = pair_entry_fractions.fraction[e];
             return;
         }
     }

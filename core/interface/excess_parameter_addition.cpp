@@ -10,6 +10,7 @@
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
@@ -343,8 +344,8 @@ bool ordered_on_sublattices(int p)
 
 void clear_gibbs_slot(int k)
 {
-    auto& d = excess_parameter_data;
-    auto& t = parameter_index_tables;
+    auto& d = loaded_system.excess_parameter_data;
+    auto& t = loaded_system.parameter_index_tables;
     d.parameter_type_code[k] = 0;
     for (int i = 1; i <= kMaxParameterEntries; ++i) {
         d.parameter_constituents(k, i) = 0;
@@ -353,20 +354,20 @@ void clear_gibbs_slot(int k)
     }
     for (int i = 1; i <= kParameterCoefficients; ++i) d.parameter_coefficient(k, i) = 0.0;
     for (int i = 1; i <= kMaxExtraTerms; ++i) d.parameter_exponent(k, i) = 0.0;
-    d.parameter_value[k] = 0.0;
+    excess_parameter_values.value[k] = 0.0;
     d.parameter_additional_value[k] = 0.0;
     t.parameter_kind[k] = 0;
     t.parameter_term_count[k] = 0;
     t.quadruplet_parameter_tag[k] = '\0';
-    subq_model_data.third_ion_pair[k] = 0;
-    subq_model_data.third_ion_slot[k] = 0;
-    for (int j = 1; j <= kMaxConstituents; ++j) subq_model_data.interpolation_role(k, j) = 0;
+    loaded_system.subq_model_data.third_ion_pair[k] = 0;
+    loaded_system.subq_model_data.third_ion_slot[k] = 0;
+    for (int j = 1; j <= kMaxConstituents; ++j) loaded_system.subq_model_data.interpolation_role(k, j) = 0;
 }
 
 void clear_magnetic_slot(int k)
 {
-    auto& d = excess_parameter_data;
-    auto& t = parameter_index_tables;
+    auto& d = loaded_system.excess_parameter_data;
+    auto& t = loaded_system.parameter_index_tables;
     d.magnetic_constituent_count[k] = 0;
     for (int i = 1; i <= kMaxParameterEntries; ++i) {
         d.magnetic_constituents(k, i) = 0;
@@ -380,8 +381,8 @@ void clear_magnetic_slot(int k)
 
 void move_gibbs_slot(int from, int to)
 {
-    auto& d = excess_parameter_data;
-    auto& t = parameter_index_tables;
+    auto& d = loaded_system.excess_parameter_data;
+    auto& t = loaded_system.parameter_index_tables;
     d.parameter_type_code[to] = d.parameter_type_code[from];
     for (int i = 1; i <= kMaxParameterEntries; ++i) {
         d.parameter_constituents(to, i) = d.parameter_constituents(from, i);
@@ -390,22 +391,22 @@ void move_gibbs_slot(int from, int to)
     }
     for (int i = 1; i <= kParameterCoefficients; ++i) d.parameter_coefficient(to, i) = d.parameter_coefficient(from, i);
     for (int i = 1; i <= kMaxExtraTerms; ++i) d.parameter_exponent(to, i) = d.parameter_exponent(from, i);
-    d.parameter_value[to] = d.parameter_value[from];
+    excess_parameter_values.value[to] = excess_parameter_values.value[from];
     d.parameter_additional_value[to] = d.parameter_additional_value[from];
     t.parameter_kind[to] = t.parameter_kind[from];
     t.parameter_term_count[to] = t.parameter_term_count[from];
     t.quadruplet_parameter_tag[to] = t.quadruplet_parameter_tag[from];
-    subq_model_data.third_ion_pair[to] = subq_model_data.third_ion_pair[from];
-    subq_model_data.third_ion_slot[to] = subq_model_data.third_ion_slot[from];
+    loaded_system.subq_model_data.third_ion_pair[to] = loaded_system.subq_model_data.third_ion_pair[from];
+    loaded_system.subq_model_data.third_ion_slot[to] = loaded_system.subq_model_data.third_ion_slot[from];
     for (int j = 1; j <= kMaxConstituents; ++j) {
-        subq_model_data.interpolation_role(to, j) = subq_model_data.interpolation_role(from, j);
+        loaded_system.subq_model_data.interpolation_role(to, j) = loaded_system.subq_model_data.interpolation_role(from, j);
     }
 }
 
 void move_magnetic_slot(int from, int to)
 {
-    auto& d = excess_parameter_data;
-    auto& t = parameter_index_tables;
+    auto& d = loaded_system.excess_parameter_data;
+    auto& t = loaded_system.parameter_index_tables;
     d.magnetic_constituent_count[to] = d.magnetic_constituent_count[from];
     for (int i = 1; i <= kMaxParameterEntries; ++i) {
         d.magnetic_constituents(to, i) = d.magnetic_constituents(from, i);
@@ -420,8 +421,8 @@ void move_magnetic_slot(int from, int to)
 // Writes the parameter at slot k of phase p, registers its sublattices; returns its kind.
 int write_gibbs_parameter(int p, int k, const NewParameter& np)
 {
-    auto& d = excess_parameter_data;
-    auto& t = parameter_index_tables;
+    auto& d = loaded_system.excess_parameter_data;
+    auto& t = loaded_system.parameter_index_tables;
     clear_gibbs_slot(k);
     d.parameter_type_code[k] = np.type_code;
     for (int i = 1; i <= kMaxParameterEntries; ++i) d.parameter_constituents(k, i) = np.list[static_cast<std::size_t>(i)];
@@ -450,7 +451,7 @@ int write_gibbs_parameter(int p, int k, const NewParameter& np)
 
 int write_magnetic_parameter(int p, int k, const NewParameter& np)
 {
-    auto& d = excess_parameter_data;
+    auto& d = loaded_system.excess_parameter_data;
     clear_magnetic_slot(k);
     d.magnetic_constituent_count[k] = np.n;
     for (int i = 1; i <= np.n; ++i) d.magnetic_constituents(k, i) = np.list[static_cast<std::size_t>(i)];
@@ -458,7 +459,7 @@ int write_magnetic_parameter(int p, int k, const NewParameter& np)
     if (is_set(phase_attributes.sublattice_phase[p])) {
         register_excess_parameter(p, k, kParameterMagnetic, np.n);
     } else {
-        parameter_index_tables.magnetic_kind[k] = np.n + 1;
+        loaded_system.parameter_index_tables.magnetic_kind[k] = np.n + 1;
     }
     return parameter_index_tables.magnetic_kind[k];
 }
@@ -527,7 +528,7 @@ int receiving_phases(int p, std::array<int, 3>* phases)
 // Returns the first opened slot.
 int open_slots(int q, int width, bool magnetic)
 {
-    auto& d = excess_parameter_data;
+    auto& d = loaded_system.excess_parameter_data;
     auto& first = magnetic ? d.first_magnetic_term : d.first_parameter;
     auto& last = magnetic ? d.last_magnetic_term : d.last_parameter;
     const int end = last[system_counts.mixture_phase_count];
@@ -597,12 +598,12 @@ extern "C" QV_API void TQAPAR(const int32_t* INDEXP, const char* OPTION, int64_t
         for (int s = k + 1; s < k + np.expressions; ++s) clear_gibbs_slot(s);
         // Value set A starts 1, 2, 3 in the entries of the term list; everything else 0.
         for (int s = k; s < k + np.expressions; ++s) {
-            for (int j = 1; j <= k_count && j <= 3; ++j) excess_parameter_data.parameter_exponent(s, j) = j;
+            for (int j = 1; j <= k_count && j <= 3; ++j) loaded_system.excess_parameter_data.parameter_exponent(s, j) = j;
         }
         if (is_set(phase_attributes.quadruplet_phase[q])) link_quadruplet_parameters(q);
     }
 
-    auto& usage = usage_counts;
+    auto& usage = loaded_system.usage_counts;
     const int last_mixture = system_counts.mixture_phase_count;
     usage.excess_total_used = d.last_parameter[last_mixture];
     usage.magnetic_total_used = d.last_magnetic_term[last_mixture];

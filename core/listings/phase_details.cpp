@@ -83,7 +83,8 @@ void write_pair_fractions(int p, std::int32_t unit)
     if (first < 1 || last < first) return;
     TableWriter(unit).text("    Mole fraction of pairs:").end_line();
     for (int e = first; e <= last; ++e) {
-        if (names.pair_fraction[e] > 0.0) write_pair_line(names.entry_name[e], names.pair_fraction[e], c, unit);
+        const double fraction = pair_entry_fractions.fraction[e];
+        if (fraction > 0.0) write_pair_line(names.entry_name[e], fraction, c, unit);
     }
 }
 

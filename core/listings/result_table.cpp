@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "properties/fluid_eos.hpp"
 #include "setup/unit_labels.hpp"
@@ -107,7 +108,7 @@ void write_result_table_header(std::int32_t unit)
 
     if (c.mixture_constituent_count > 0) {
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
-            if (phase_table.phase_state[p] != kPhaseExcluded) {
+            if (phase_status.phase_state[p] != kPhaseExcluded) {
                 if (p == 1) {
                     // Fugacities: a real fluid's activity is one already, in bar.
                     const double to_user = internal_to_user(UnitKind::pressure);
@@ -242,14 +243,14 @@ void list_mixture_phase(int p, bool first, std::int32_t unit)
     if (gas) {
         for (int k = 1; k <= system_counts.gas_constituent_count; ++k) {
             const int j = r.order_index[k];
-            if (phase_table.constituent_code[j] <= kConstituentExcluded) continue;
+            if (phase_status.constituent_code[j] <= kConstituentExcluded) continue;
             write_mixture_constituent(p, j, unit);
         }
     } else {
         // The constituents of the data-file; the pairs and quadruplets a quasichemical phase
         // derives from them follow in its details.
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_gibbs_constituent[p]; ++j) {
-            if (phase_table.constituent_code[j] <= kConstituentExcluded) continue;
+            if (phase_status.constituent_code[j] <= kConstituentExcluded) continue;
             write_mixture_constituent(p, j, unit);
         }
     }
@@ -282,7 +283,7 @@ void write_mixture_phases(std::int32_t unit)
     for (int pos = c.phase_offset + 1; pos <= c.mixture_phase_count; ++pos) {
         const int base = order[pos];
         if (base < 1 || base > c.mixture_phase_count) continue;
-        if (w.listed[base] != 0 || phase_table.phase_state[base] == kPhaseExcluded) continue;
+        if (w.listed[base] != 0 || phase_status.phase_state[base] == kPhaseExcluded) continue;
         list_mixture_phase(base, first, unit);
         first = false;
         const int n = std::min(phase_copy_table.copy_count[base], 2);
@@ -290,7 +291,7 @@ void write_mixture_phases(std::int32_t unit)
             const int copy = phase_copy_table.copy_list(base, e);
             if (copy < 1 || copy > c.mixture_phase_count) break;
             w.listed[copy] = 1;
-            if (phase_table.phase_state[copy] == kPhaseExcluded) break;
+            if (phase_status.phase_state[copy] == kPhaseExcluded) break;
             if (w.merged[copy] != 0) continue;
             list_mixture_phase(copy, false, unit);
         }
@@ -306,7 +307,7 @@ void write_pure_phases(std::int32_t unit)
     if (c.first_condensed_constituent < 1) return;
     bool any = false;
     for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
-        any = any || phase_table.constituent_code[j] != kConstituentExcluded;
+        any = any || phase_status.constituent_code[j] != kConstituentExcluded;
     }
     if (!any) return;
     TableWriter out(unit);
@@ -319,7 +320,7 @@ void write_pure_phases(std::int32_t unit)
     }
     for (int k = c.first_condensed_constituent; k <= c.species_count; ++k) {
         const int j = r.order_index[k];
-        if (j < 1 || j > c.species_count || phase_table.constituent_code[j] <= kConstituentExcluded) continue;
+        if (j < 1 || j > c.species_count || phase_status.constituent_code[j] <= kConstituentExcluded) continue;
         set_constituent_label(j);
         TableWriter line(unit);
         line.text(w.constituent_label.view());
@@ -460,7 +461,7 @@ void prepare_headings_and_markers()
         }
     }
     for (int j = 1; j <= c.species_count; ++j) {
-        if (phase_table.constituent_code[j] == kConstituentExcluded) continue;
+        if (phase_status.constituent_code[j] == kConstituentExcluded) continue;
         const double a = r.activity[j];
         if (a == 0.0) continue;
         if (a == kHuge) {

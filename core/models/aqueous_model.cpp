@@ -126,7 +126,7 @@ private:
             const double mi = molality(i);
             const double mj = molality(j);
             if (!(mi > 0.0 && mj > 0.0)) continue;
-            const double v = d.parameter_value[k];
+            const double v = excess_parameter_values.value[k];
             mu[i] += v * mj;
             mu[j] += v * mi;
             sums.o += v * mi * mj;
@@ -186,7 +186,7 @@ private:
             const double mi = molality(i);
             const double mj = molality(j);
             if (!(mi > 0.0 && mj > 0.0)) continue;
-            const double v = d.parameter_value[k];
+            const double v = excess_parameter_values.value[k];
             if (d.parameter_type_code[k] % 100 == 3) {
                 // psi of three solutes.
                 const int l = t + offset_;

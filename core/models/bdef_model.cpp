@@ -149,8 +149,8 @@ void compute_bdef_model(const ModelInputs& in, int p)
     const auto& data = excess_parameter_data;
     const int first = data.first_parameter[p];
     const int last = data.last_parameter[p];
-    const double a = first >= 1 && first <= last ? data.parameter_value[first] : 0.0;
-    const double b = first >= 1 && first + 1 <= last ? data.parameter_value[first + 1] : 0.0;
+    const double a = first >= 1 && first <= last ? excess_parameter_values.value[first] : 0.0;
+    const double b = first >= 1 && first + 1 <= last ? excess_parameter_values.value[first + 1] : 0.0;
     const double s = a + b;
     const double k = s < kLnHuge ? std::exp(-s) : 0.0;
 
@@ -166,7 +166,7 @@ void compute_bdef_model(const ModelInputs& in, int p)
         mu[j2] = kPureEnd;
         return;
     }
-    auto& stored = phase_model_extras.bdef_setting;
+    auto& stored = bdef_start_fractions.fraction;
 
     const DefectFractions y = solve_defect_fractions(d, k, stored(p, 1), stored(p, 2));
     const double y3 = solve_intrinsic_fraction(k, stored(p, 3));
@@ -204,7 +204,7 @@ void reset_bdef_start_fractions()
 {
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
         if (!model_kind(p).is_plain(ModelFamily::bdef)) continue;
-        for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = kBdefStartFraction;
+        for (int i = 1; i <= 3; ++i) bdef_start_fractions.fraction(p, i) = kBdefStartFraction;
     }
 }
 

@@ -110,9 +110,9 @@ void collect_parameters(const ModelInputs& in, int p)
         if (c1 > c2) std::swap(c1, c2);
         const int q = pair_of(c1, c2, n);
         if (data.parameter_type_code[k] % 100 == 1) {
-            w.formation_energy(t + 1, q) += data.parameter_value[k];
+            w.formation_energy(t + 1, q) += excess_parameter_values.value[k];
         } else {
-            w.interaction_energy(t + 1, q) += data.parameter_value[k];
+            w.interaction_energy(t + 1, q) += excess_parameter_values.value[k];
         }
     }
 }

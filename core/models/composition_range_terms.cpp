@@ -1,5 +1,6 @@
 // Composition-range terms, the pair-fraction split of quasichemical phases and the fraction
 // routines of quadruplet phases.
+#include "data/excess_parameters.hpp"
 #include "data/model_names.hpp"
 #include "models/composition_range_terms.hpp"
 
@@ -63,7 +64,7 @@ void quadruplet_range_terms(double temperature, int p)
     for (int j = f; j <= d; ++j) {
         const double ya = y(first_slot(j), 1);
         const double yb = y(second_slot(j), 2);
-        const double w = header.extra_value_2_over_rt[j];
+        const double w = excess_parameter_values.extra_value_2_over_rt[j];
         const double c = header.constituent_extra_value_1[j];
         if (ya == 0.0 || yb == 0.0 || w == 0.0 || !(c < ya && c < yb)) continue;
         const double m = std::min(ya, yb);
@@ -254,7 +255,7 @@ void compute_composition_range_terms(const ModelInputs& in, int p, int mode)
 
     double s = 0.0;
     for (int j = f; j <= last_member; ++j) {
-        const double w = header.extra_value_2_over_rt[j];
+        const double w = excess_parameter_values.extra_value_2_over_rt[j];
         const double c = header.constituent_extra_value_1[j];
         if (y[j] == 0.0 || !(c < y[j]) || w == 0.0) continue;
         double z = 0.0;

@@ -39,7 +39,12 @@ struct ExcessModelWork {
     double magnetic_log_moment_per_tc = 0.0;
     double magnetic_quantity = 0.0;
     double magnetic_companion = 0.0;
+    // d Tc / d x_j and d beta / d x_j of the phase's last magnetic evaluation.
+    OneBased<double, kMaxConstituents> critical_temperature_derivative;
+    OneBased<double, kMaxConstituents> moment_derivative;
     OneBased<double, kMaxConstituents> selected_fractions;
+    // Of an interpolated binary term: the side (i, j, or the species itself) a third species joins.
+    OneBased<std::int32_t, kMaxConstituents> third_species_side;
     OneBased<double, kMaxConstituents> saved_partials;
     OneBased<double, kMaxConstituents> fraction_copy;
     // Molalities of the solutes of the aqueous phase last evaluated; its solvent's slot holds 0.

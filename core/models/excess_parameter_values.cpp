@@ -58,7 +58,7 @@ void pressure_terms_of_gas(const ModelInputs& in)
 
 void parameter_values(const ModelInputs& in, int p)
 {
-    auto& data = excess_parameter_data;
+    const auto& data = excess_parameter_data;
     const double dp = in.pressure - 1.0;
     const int n = data.excess_term_count;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(k)) {
@@ -71,16 +71,16 @@ void parameter_values(const ModelInputs& in, int p)
                 value += data.parameter_coefficient(kk, m) * b;
                 if (with_pressure) pressure_value += data.parameter_coefficient(kk, kGibbsTermColumns + m) * b;
             }
-            data.parameter_value[kk] = value + dp * pressure_value;
+            excess_parameter_values.value[kk] = value + dp * pressure_value;
         }
     }
 }
 
 void scale_parameters(int p, double factor)
 {
-    auto& data = excess_parameter_data;
+    const auto& data = excess_parameter_data;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
-        data.parameter_value[k] *= factor;
+        excess_parameter_values.value[k] *= factor;
     }
 }
 
@@ -104,7 +104,7 @@ void per_site_energies(const ModelInputs& in, int p)
             if (index(j, 1) == data.parameter_constituents(k, 1) &&
                 index(j, 2) == data.parameter_constituents(k, 2) - sublattice_table.sublattice_cumulative_count(p, 1) &&
                 index(j, 3) == data.parameter_constituents(k, 3) - sublattice_table.sublattice_cumulative_count(p, 2)) {
-                g[j] += data.parameter_value[k] / h;
+                g[j] += excess_parameter_values.value[k] / h;
             }
         }
     }
@@ -112,7 +112,7 @@ void per_site_energies(const ModelInputs& in, int p)
 
 void component_energies(const ModelInputs& in, int p)
 {
-    auto& data = excess_parameter_data;
+    const auto& data = excess_parameter_data;
     auto& g = in.standard_potential;
     auto& mu = in.potential;
     const auto& index = parameter_index_tables;
@@ -121,7 +121,7 @@ void component_energies(const ModelInputs& in, int p)
         const double wa = sublattice_table.site_number(p, index.parameter_sublattice(k, 1));
         const double wb = sublattice_table.site_number(p, index.parameter_sublattice(k, 2));
         for (int kk = k; kk < k + step_of(k) && kk <= kMaxExcessCoefficients; ++kk) {
-            data.parameter_value[kk] *= wa * wb / (wa + wb);
+            excess_parameter_values.value[kk] *= wa * wb / (wa + wb);
         }
     }
     const int f = phase_table.first_constituent[p];
@@ -194,7 +194,7 @@ void evaluate_excess_parameters(const ModelInputs& in, int p, int mode)
     model_energies(in, p, mode);
     if (is_set(phase_header_data.extra_value_phase[p])) {
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
-            phase_header_data.extra_value_2_over_rt[j] = phase_header_data.constituent_extra_value_2[j] / in.rt;
+            excess_parameter_values.extra_value_2_over_rt[j] = phase_header_data.constituent_extra_value_2[j] / in.rt;
         }
     }
     if (is_aqueous_phase(p) && !model_kind(p).is_plain(ModelFamily::idwz) && !model_kind(p).is_plain(ModelFamily::htsz)) {

@@ -57,7 +57,7 @@ void run_ionic_liquid_loop(int p)
         const int s2 = 3 - s1;
         work.first_sublattice = s1;
         work.second_sublattice = s2;
-        const double* l = &data.parameter_value[par];
+        const double* l = &excess_parameter_values.value[par];
         const double y1 = yv(1);
         const double y2 = yv(2);
         const double y3 = yv(3);

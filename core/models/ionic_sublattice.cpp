@@ -35,7 +35,7 @@ void power_term(int q)
     double s = 0.0;
     for (int m = 1; m <= 4; ++m) s += data.parameter_constituents(q, 4 + m) * std::log(std::fabs(fraction[m]));
     if (!(s > -kLnHuge)) return;
-    const double t = data.parameter_value[q] * std::exp(s);
+    const double t = excess_parameter_values.value[q] * std::exp(s);
     for (int m = 1; m <= 4; ++m) d(c[m], sub[m]) += data.parameter_constituents(q, 4 + m) * t / fraction[m];
     work.phase_excess += t;
 }

@@ -225,7 +225,7 @@ MagneticProperties compute_constituent_magnetic(int phase, int j, double tempera
 
 void compute_magnetic_contribution(const ModelInputs& in, int p, int mode)
 {
-    auto& thermo = species_thermo_data;
+    const auto& thermo = species_thermo_data;
     auto& work = excess_model_work;
     const auto& x = in.fraction;
     const int f = phase_table.first_constituent[p];
@@ -238,8 +238,8 @@ void compute_magnetic_contribution(const ModelInputs& in, int p, int mode)
         tc += x[j] * thermo.magnetic_critical_temperature[j];
         beta += x[j] * thermo.magnetic_moment[j];
     }
-    double* dtc = thermo.critical_temperature_derivative.data();
-    double* dbeta = thermo.moment_derivative.data();
+    double* dtc = work.critical_temperature_derivative.data();
+    double* dbeta = work.moment_derivative.data();
     const bool sublattice = sublattice_family(p);
     if (!sublattice) {
         for (int j = f; j <= d; ++j) {

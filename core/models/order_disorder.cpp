@@ -200,7 +200,7 @@ void compare_ordered_disordered(const ModelInputs& in, int a, int b, double tole
             break;
         }
     }
-    phase_evaluation_flags.comparison_flag = agree ? kTrue : kFalse;
+    shared_answer.flag = agree ? kTrue : kFalse;
     for (int j = phase_table.first_constituent[partner]; j <= phase_table.last_constituent[partner]; ++j) {
         x[j] = saved[j];
     }

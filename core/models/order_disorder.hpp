@@ -14,7 +14,7 @@ inline constexpr int kOrderEvaluateAverage = 3;  // also evaluates t there, as i
 // (partner: the component potentials; p: the ordering correction of its potentials).
 void compute_order_disorder_contribution(const ModelInputs& in, int mode, int p, int t);
 
-// Sets PhaseEvaluationFlags::comparison_flag true when the partner's composition agrees with
+// Sets SharedAnswer::flag true when the partner's composition agrees with
 // the one implied by the ordered phase's averaged site fractions within the tolerance. The
 // fractions of `in` are as before the call.
 void compare_ordered_disordered(const ModelInputs& in, int a, int b, double tolerance);

@@ -316,17 +316,17 @@ void newton_passes(int n)
 void write_pair_fractions(int p, int n)
 {
     const auto& w = pair_model_work;
-    auto& entries = pair_fraction_data;
+    const auto& entries = pair_fraction_data;
     const int first = std::max(entries.first_entry[p], 1);
     const int last = std::min(entries.last_entry[p], kMaxPairEntries);
     if (entries.first_entry[p] < 1) return;
-    for (int e = first; e <= last; ++e) entries.pair_fraction[e] = 0.0;
+    for (int e = first; e <= last; ++e) pair_entry_fractions.fraction[e] = 0.0;
     const auto store = [&](int a, int b, double value) {
         for (int e = first; e <= last; ++e) {
             const int u = entries.entry_constituent(e, 1);
             const int v = entries.entry_constituent(e, 2);
             if ((u == a && v == b) || (u == b && v == a)) {
-                entries.pair_fraction[e] = value;
+                pair_entry_fractions.fraction[e] = value;
                 return;
             }
         }

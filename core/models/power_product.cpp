@@ -44,13 +44,22 @@ void quaternary_product(int parameter)
     double l = 0.0;
     for (int a = 1; a <= 4; ++a) l += exponent_field(parameter, 4 + a) * std::log(w[work.term_constituents[a]]);
     if (l < -kLnHuge) return;
-    const double value = excess_parameter_data.parameter_value[parameter] * std::exp(l);
+    const double value = excess_parameter_values.value[parameter] * std::exp(l);
     work.phase_excess = value;
     for (int a = 1; a <= 4; ++a) {
         const int c = work.term_constituents[a];
         work.excess_derivatives[c] = exponent_field(parameter, 4 + a) * value / w[c];
     }
 }
+
+// The first two fractions of a product term in phase `phase`, as the designations are searched
+// for a third species with them.
+struct TermPair {
+    int phase = 0;
+    int first = 0;
+    int second = 0;  // 0 for a term of one fraction
+    DesignationMatch designation_with(int third) const { return find_ternary_designation(phase, first, second, third); }
+};
 
 // The binary of a term before it is accumulated: its value and the derivatives that the sides
 // and a Muggianu species take.
@@ -79,10 +88,11 @@ int binary_of(int d, int u, int v)
 // Form B: the binary interpolated over the third species of the phase; false when its
 // logarithmic sum is negligible. Pair-energy terms (kind 4) are 0.5 L xi_i^p xi_j^q, with no
 // fraction product in front.
-bool interpolated_binary(int p, int parameter, int last, int t, int kind, BinaryTerm* term)
+bool interpolated_binary(const TermPair& pair, int parameter, int last, int t, int kind, BinaryTerm* term)
 {
+    const int p = pair.phase;
     auto& work = excess_model_work;
-    auto& subq = subq_model_data;
+    auto& side_of = work.third_species_side;
     const auto& data = excess_parameter_data;
     const auto& w = work.fraction_copy;
     auto& side_sum = work.selected_fractions;
@@ -91,23 +101,22 @@ bool interpolated_binary(int p, int parameter, int last, int t, int kind, Binary
     const int j = work.term_constituents[2];
     double s = w[i] + w[j];
     for (int k = phase_table.first_constituent[p]; k <= last; ++k) {
-        subq.third_species_side[k] = 0;
+        side_of[k] = 0;
         if (k == i || k == j || !(w[k] > 0.0)) continue;
-        subq.triple_third = k;
-        find_ternary_designation(p);
-        const int b = subq.designation_result;
+        const DesignationMatch match = pair.designation_with(k);
+        const int b = match.result;
         if (b > 0) {
-            const int d = subq.designation_index;
+            const int d = match.index;
             const auto& rule = data.designation_text(d, b);
             if (rule[1] == 'T') {
                 const int side = data.designation_target(d, b);
                 if (side == i || side == j) {
-                    subq.third_species_side[k] = side;
+                    side_of[k] = side;
                     s += w[k];
                     side_sum[side] += w[k];
                 }
             } else if (rule.trimmed() == "M") {
-                subq.third_species_side[k] = k;
+                side_of[k] = k;
                 s += w[k];
             }
             continue;
@@ -115,16 +124,16 @@ bool interpolated_binary(int p, int parameter, int last, int t, int kind, Binary
         if (group[i] == -1 || group[j] == -1) continue;
         if (group[i] == 0 || group[j] == 0 || group[k] == 0) {
             // Counted in S like a Muggianu species, so its fraction also takes the S derivative.
-            subq.third_species_side[k] = k;
+            side_of[k] = k;
             s += w[k];
         } else if (group[i] == group[j]) {
             continue;
         } else if (group[k] == group[i]) {
-            subq.third_species_side[k] = i;
+            side_of[k] = i;
             s += w[k];
             side_sum[i] += w[k];
         } else if (group[k] == group[j]) {
-            subq.third_species_side[k] = j;
+            side_of[k] = j;
             s += w[k];
             side_sum[j] += w[k];
         }
@@ -140,7 +149,7 @@ bool interpolated_binary(int p, int parameter, int last, int t, int kind, Binary
     }
     const double l = pe * clamped_log(xi_i) + qe * clamped_log(xi_j);
     if (l < -kLnHuge) return false;
-    const double c = data.parameter_value[parameter] * std::exp(l);
+    const double c = excess_parameter_values.value[parameter] * std::exp(l);
     double gi = 0.0;
     double gj = 0.0;
     if (kind == kPairEnergyKind) {
@@ -160,7 +169,7 @@ bool interpolated_binary(int p, int parameter, int last, int t, int kind, Binary
     work.phase_excess += term->value;
     // Species added to a side move with that side's fraction; Muggianu species only through S.
     for (int k = phase_table.first_constituent[p]; k <= last; ++k) {
-        const int side = subq.third_species_side[k];
+        const int side = side_of[k];
         if (side == 0) continue;
         work.excess_derivatives[k] += side == i ? term->di : (side == j ? term->dj : term->ds);
     }
@@ -171,10 +180,11 @@ bool interpolated_binary(int p, int parameter, int last, int t, int kind, Binary
 // Phi = (A_a - W_a) / A_a when a member a of the binary is asymmetric (Toop), otherwise
 // F = Phi^(r-1) W_k with Phi = 1 - A_i - A_j over fractions summing to 1. The derivatives are
 // those of the form made homogeneous in the fractions, so other species take their share.
-void ternary_extension(int p, int parameter, int last, const BinaryTerm& b)
+void ternary_extension(const TermPair& pair, int parameter, int last, const BinaryTerm& b)
 {
+    const int p = pair.phase;
     auto& work = excess_model_work;
-    auto& subq = subq_model_data;
+    const auto& side_of = work.third_species_side;
     const auto& data = excess_parameter_data;
     const auto& w = work.fraction_copy;
     const auto& side_sum = work.selected_fractions;
@@ -184,13 +194,12 @@ void ternary_extension(int p, int parameter, int last, const BinaryTerm& b)
     const int j = work.term_constituents[2];
     const int k = work.term_constituents[3];
     const double r = exponent_field(parameter, 6);
-    subq.triple_third = k;
-    find_ternary_designation(p);
+    const DesignationMatch match = pair.designation_with(k);
     int a = 0;
     bool from_groups = false;
-    if (subq.designation_result > 0) {
-        const int d = subq.designation_index;
-        const int bij = subq.designation_result;
+    if (match.result > 0) {
+        const int d = match.index;
+        const int bij = match.result;
         if (is_toop(d, bij)) a = is_toop(d, binary_of(d, j, k)) ? i : data.designation_target(d, bij);
     } else if (group[i] != group[j] && (group[k] == group[i] || group[k] == group[j]) && group[i] > 0 &&
                group[j] > 0 && group[k] > 0) {
@@ -198,7 +207,6 @@ void ternary_extension(int p, int parameter, int last, const BinaryTerm& b)
         from_groups = true;
     }
     if (a != 0 && a != i && a != j) a = 0;  // an asymmetric member outside the binary has no side sum
-    subq.asymmetric_member = a;
 
     double value = 0.0;
     double x = 0.0;
@@ -230,7 +238,7 @@ void ternary_extension(int p, int parameter, int last, const BinaryTerm& b)
     work.phase_excess = value;
     for (int kk = phase_table.first_constituent[p]; kk <= last; ++kk) {
         if (kk == i || kk == j) continue;
-        const int side = subq.third_species_side[kk];
+        const int side = side_of[kk];
         if (from_groups) {
             if (w[kk] == 0.0) continue;
             if (side == i || side == j) {
@@ -241,11 +249,10 @@ void ternary_extension(int p, int parameter, int last, const BinaryTerm& b)
             continue;
         }
         if (!(w[kk] > 0.0)) continue;
-        subq.triple_third = kk;
-        find_ternary_designation(p);
-        if (subq.designation_result > 0) {
-            const int d = subq.designation_index;
-            const int bij = subq.designation_result;
+        const DesignationMatch found = pair.designation_with(kk);
+        if (found.result > 0) {
+            const int d = found.index;
+            const int bij = found.result;
             if (is_toop(d, bij)) {
                 const int s = data.designation_target(d, bij);
                 if (s >= 1 && s <= kMaxConstituents) td[kk] = td[s] + (s == a ? y : 0.0);
@@ -267,7 +274,7 @@ void general_product(int parameter, int t)
     double s = 0.0;
     for (int a = 1; a <= t; ++a) s += w[work.term_constituents[a]];
     if ((t - 1) * std::log(s) < -kLnHuge) return;
-    double e = excess_parameter_data.parameter_value[parameter] * std::pow(s, t - 1);
+    double e = excess_parameter_values.value[parameter] * std::pow(s, t - 1);
     double exponent_sum = 0.0;
     for (int a = 1; a <= t; ++a) {
         const int ea = exponent_field(parameter, t + a);
@@ -290,19 +297,17 @@ void general_product(int parameter, int t)
 
 void compute_power_product_terms(int p, int parameter, int last, int t, int kind)
 {
-    auto& subq = subq_model_data;
     auto& work = excess_model_work;
     if (t < 1 || t > kTermPositions / 2) return;  // a product names at most four fractions
     work.current_parameter = parameter;
-    subq.triple_first = work.term_constituents[1];
-    subq.triple_second = t >= 2 ? work.term_constituents[2] : 0;
+    const TermPair pair{p, work.term_constituents[1], t >= 2 ? work.term_constituents[2] : 0};
     if (t == 4 && kind == 3) {
         quaternary_product(parameter);
     } else if (t == 2 || kind == kPairEnergyKind) {
         const int bound = last < kMaxConstituents ? last : kMaxConstituents;
         BinaryTerm binary;
-        if (interpolated_binary(p, parameter, bound, t, kind, &binary) && t != 2) {
-            ternary_extension(p, parameter, bound, binary);
+        if (interpolated_binary(pair, parameter, bound, t, kind, &binary) && t != 2) {
+            ternary_extension(pair, parameter, bound, binary);
         }
     } else {
         general_product(parameter, t);

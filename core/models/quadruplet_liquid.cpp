@@ -115,7 +115,6 @@ struct ThirdFactor {
 ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
 {
     auto& work = quadruplet_model_work;
-    auto& designation = subq_model_data;
     const auto& data = excess_parameter_data;
     const Range r = range_of(p);
     const int u = pair_of(k, 1);
@@ -137,14 +136,11 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
     for (int j = r.f; j <= r.d; ++j) {
         if (j == u || j == v || !has_members(j) || member(j, s.c1) != ck || !(pair_sum(j) > 0.0)) continue;
         work.grouped[j] = 1;
-        designation.triple_first = u;
-        designation.triple_second = v;
-        designation.triple_third = j;
-        find_ternary_designation(p);
+        const DesignationMatch match = find_ternary_designation(p, u, v, j);
         int a = 0;
-        if (designation.designation_result != 0) {
-            const int d = designation.designation_index;
-            const int text = designation.designation_result;
+        if (match.result != 0) {
+            const int d = match.index;
+            const int text = match.result;
             const int target = data.designation_target(d, text);
             if (data.designation_text(d, text)[1] == 'T' && target >= r.f && target <= r.d) a = target;
         } else if (g1 != g2 && g1 > 0 && g2 > 0) {
@@ -247,7 +243,7 @@ void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides&
         const double lb = xb > 0.0 ? std::log(xb) : 0.0;
         binary = std::exp(e1 * la + e2 * lb);
     }
-    const double lp = data.parameter_value[q] * binary;
+    const double lp = excess_parameter_values.value[q] * binary;
     work.term_factor = lp;
 
     // Third factor.
@@ -350,7 +346,7 @@ void reciprocal_term(const ModelInputs& in, int p, int q, int k)
     if (j == 0 || !(x[j] > 0.0)) return;
     const double e1 = excess_parameter_data.parameter_constituents(q, 5);
     if (!(e1 * std::log(x[j]) > -kLnHuge)) return;
-    const double value = 0.5 * excess_parameter_data.parameter_value[q] * raised_to(x[j], e1);
+    const double value = 0.5 * excess_parameter_values.value[q] * raised_to(x[j], e1);
     const double term = x[k] * value;
     work.excess_derivatives[j] += e1 * term / x[j];
     work.excess_derivatives[k] += value;
@@ -377,7 +373,7 @@ void pair_product_term(int p, int q, int k)
     };
     const int w = further(index.parameter_slot(q, 1));
     if (w == 0 || pair_sum(w) == 0.0) return;
-    const double l = excess_parameter_data.parameter_value[q];
+    const double l = excess_parameter_values.value[q];
     const double qu = pair_sum(u), qv = pair_sum(v), qw = pair_sum(w);
     if (index.parameter_slot(q, 2) == 0) {
         const double third = 0.3333333333333333 * l;
@@ -487,7 +483,7 @@ void end_member_correction(int p)
 
 void prepare_quadruplet_energies(const ModelInputs& in, int p)
 {
-    auto& data = excess_parameter_data;
+    const auto& data = excess_parameter_data;
     const auto& index = parameter_index_tables;
     auto& work = quadruplet_model_work;
     auto& g = in.standard_potential;
@@ -498,7 +494,7 @@ void prepare_quadruplet_energies(const ModelInputs& in, int p)
     const double basis[4] = {0.0, inverse_rt, t * inverse_rt, t * std::log(t) * inverse_rt};
     for (int j = r.c + 1; j <= r.b; ++j) work.merged_parameter[j] = 0;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
-        double& value = data.parameter_value[k];
+        double& value = excess_parameter_values.value[k];
         value += (in.pressure - 1.0) * (data.parameter_coefficient(k, 7) * basis[1] + data.parameter_coefficient(k, 8) * basis[2] +
                                         data.parameter_coefficient(k, 9) * basis[3]);
         for (int m = 1; m <= 3; ++m) {
@@ -516,7 +512,7 @@ void prepare_quadruplet_energies(const ModelInputs& in, int p)
         if (work.merged_parameter[l] == 0) {
             work.merged_parameter[l] = k;
         } else {
-            data.parameter_value[work.merged_parameter[l]] += value;
+            excess_parameter_values.value[work.merged_parameter[l]] += value;
             value = 0.0;
         }
     }
@@ -535,7 +531,7 @@ void prepare_quadruplet_energies(const ModelInputs& in, int p)
     average_pair_coordination(p);
     const auto merged_value = [&](int j) {
         const int k = work.merged_parameter[j];
-        return k > 0 ? data.parameter_value[k] : 0.0;
+        return k > 0 ? excess_parameter_values.value[k] : 0.0;
     };
     for (int j = r.c + 1; j <= r.e; ++j) g[j] = saved[j] + 0.5 * merged_value(j);
     for (int j = r.e + 1; j <= r.b; ++j) {

@@ -281,7 +281,7 @@ void qsol_phase(const ModelInputs& in, int p, int mode)
         if (data.parameter_type_code[q] % 100 != 1) continue;
         const int cq = offset + data.parameter_constituents(q, 1);
         if (cq < f || cq > d) continue;
-        z[static_cast<std::size_t>(group(cq))] += data.parameter_value[q] * r[partner[cq]];
+        z[static_cast<std::size_t>(group(cq))] += excess_parameter_values.value[q] * r[partner[cq]];
     }
 
     const double d2 = s[2] - 2.0 * s[1];

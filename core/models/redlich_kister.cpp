@@ -152,7 +152,7 @@ void add_species_pair_series(int p, int mode)
     const int n = excess_parameter_data.parameter_constituents(q, 3);
     double s_sum = work.term_value;
     double d_sum = 0.0;
-    if (n >= 2) power_series((xa - xb) * r, &excess_parameter_data.parameter_value[q] + 1, n - 1, 1, &s_sum, &d_sum);
+    if (n >= 2) power_series((xa - xb) * r, &excess_parameter_values.value[q] + 1, n - 1, 1, &s_sum, &d_sum);
     work.term_value = s_sum;
     double ga = 0.0;
     double gb = 0.0;
@@ -189,7 +189,7 @@ void run_redlich_kister_loop(int p)
         const int next = q + (n >= 1 ? n : 1);
         const int i = data.parameter_constituents(q, 1) + offset;
         const int j = data.parameter_constituents(q, 2) + offset;
-        const double* l = &data.parameter_value[q];
+        const double* l = &excess_parameter_values.value[q];
         const int type = data.parameter_type_code[q] % 100;
         if (x[i] == 0.0 || x[j] == 0.0) {
             q = next;
@@ -241,7 +241,7 @@ void run_hoch_loop(int p)
         const int j = data.parameter_constituents(q, 2) + offset;
         if (!(x[i] > 0.0 && x[j] > 0.0)) continue;
         const double m = data.parameter_constituents(q, 3);
-        const double l = data.parameter_value[q];
+        const double l = excess_parameter_values.value[q];
         work.term_factor = m - 1.0;
         const double b = l * m * std::exp((m - 1.0) * std::log(1.0 - x[j]));
         const double h = l * m - b;

@@ -65,7 +65,7 @@ void component_term(int p, int q)
     double v = 0.0;
     for (int k = 1; k <= m; ++k) {
         work.fraction_copy[k] = work.saved_partials[k] / total;
-        v += data.parameter_value[q + k - 1] * work.fraction_copy[k];
+        v += excess_parameter_values.value[q + k - 1] * work.fraction_copy[k];
     }
     const int s = parameter_index_tables.parameter_sublattice(q, 1);
     const int c = parameter_index_tables.parameter_slot(q, 1);
@@ -80,7 +80,7 @@ void component_term(int p, int q)
         // dV/dN_k = (L_k - V) / total, and N_k moves with x_j n_jk.
         double w = 0.0;
         for (int k = 1; k <= m; ++k) {
-            w += (data.parameter_value[q + k - 1] - v) * derived_composition_data.model_composition(j, k);
+            w += (excess_parameter_values.value[q + k - 1] - v) * derived_composition_data.model_composition(j, k);
         }
         if (w == 0.0) continue;
         w *= a * y / total;
@@ -95,7 +95,7 @@ void simple_term(int p, int q, int n, int kind)
     const auto& data = excess_parameter_data;
     const auto& index = parameter_index_tables;
     const auto& y = solution_model_state.site_fraction;
-    const double l = data.parameter_value[q];
+    const double l = excess_parameter_values.value[q];
     if (data.parameter_constituents(q, 1) <= 0) {
         work.term_value = l;
         work.first_species_label = data.parameter_constituents(q, 1);
@@ -129,7 +129,7 @@ void simple_term(int p, int q, int n, int kind)
         return;
     }
     const double y2 = y(c2, s1);
-    sum_redlich_kister_series(y1, y2, &data.parameter_value[q], data.parameter_constituents(q, 3));
+    sum_redlich_kister_series(y1, y2, &excess_parameter_values.value[q], data.parameter_constituents(q, 3));
     derivative(c1, s1) += work.term_derivative_first;
     derivative(c2, s1) += work.term_derivative_second;
     work.phase_excess += work.term_value;
@@ -155,7 +155,7 @@ void compound_term(int q, int n, int kind)
     auto slot = [&](int m) { return index.parameter_slot(q, m); };
     auto sub = [&](int m) { return index.parameter_sublattice(q, m); };
     work.first_sublattice = sub(1);
-    const double* l = &excess_parameter_data.parameter_value[q];
+    const double* l = &excess_parameter_values.value[q];
     const double y1 = work.term_fractions[1];
     const double y2 = work.term_fractions[2];
     if (kind == 3) {

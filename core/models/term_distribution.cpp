@@ -124,7 +124,7 @@ void prepare_magnetic(const ModelInputs& in, int p)
     const int f = phase_table.first_constituent[p];
     if (!is_set(phase_attributes.sublattice_phase[p])) {
         for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
-            work.excess_derivatives[j] = thermo.critical_temperature_derivative[j] * b + thermo.moment_derivative[j] * a;
+            work.excess_derivatives[j] = work.critical_temperature_derivative[j] * b + work.moment_derivative[j] * a;
             work.fraction_copy[j] = in.fraction[j];
         }
         return;
@@ -265,7 +265,7 @@ void add_term_to_partials(const ModelInputs& in, int p, int mode)
     const double b = work.magnetic_companion * work.magnetic_log_moment_per_tc;
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
         in.potential[j] +=
-            species_thermo_data.moment_derivative[j] * a + species_thermo_data.critical_temperature_derivative[j] * b;
+            work.moment_derivative[j] * a + work.critical_temperature_derivative[j] * b;
     }
 }
 

@@ -44,7 +44,7 @@ ParameterArguments parameter_arguments(const ModelInputs& in, int p, int q)
     // C++ keeps the sign of the code in the remainder, as the hooks expect.
     a.type = data.parameter_type_code[q] % 100;
     for (int k = 0; k < 4; ++k) a.index[k] = data.parameter_constituents(q, k + 1);
-    a.value = data.parameter_value[q];
+    a.value = excess_parameter_values.value[q];
     return a;
 }
 

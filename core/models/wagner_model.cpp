@@ -37,7 +37,7 @@ void compute_wagner_model(const ModelInputs& in, int p)
         const int m = data.parameter_type_code[k] % 100;
         // A code of a multiple of 100 names no order.
         if (m < 1) continue;
-        const double v = data.parameter_value[k];
+        const double v = excess_parameter_values.value[k];
         const int listed = m <= kListedOrders ? m : 1;
         int j[kListedOrders] = {};
         bool named = true;

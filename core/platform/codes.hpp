@@ -24,7 +24,7 @@ inline constexpr std::int32_t kTargetRelativeActivity = 16;
 inline constexpr std::int32_t kTargetMoleFraction = 17;
 inline constexpr std::int32_t kTargetComponentFraction = 18;
 
-// Constituent codes (phase_table.constituent_code) of one calculation. The odd codes rank a
+// Constituent codes (phase_status.constituent_code) of one calculation. The odd codes rank a
 // constituent; one below (even) marks it withheld from the current step, so `code % 2 == 0`
 // tests the mark and ++/-- set and clear it.
 inline constexpr std::int32_t kConstituentExcluded = 1;
@@ -35,7 +35,7 @@ inline constexpr std::int32_t kConstituentTakesPart = 5;
 inline constexpr std::int32_t kConstituentCandidateWithheld = 6;
 inline constexpr std::int32_t kConstituentCandidate = 7;  // may start or stay in the assemblage
 
-// Phase classes of the mixture phases (phase_table.phase_state), from their constituent codes.
+// Phase classes of the mixture phases (phase_status.phase_state), from their constituent codes.
 inline constexpr std::int32_t kPhaseExcluded = 0;   // every constituent excluded
 inline constexpr std::int32_t kPhaseKeptOut = 1;    // no constituent takes part
 inline constexpr std::int32_t kPhaseTakesPart = 2;

@@ -7,6 +7,7 @@
 
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
+#include "data/phase_status.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
@@ -84,7 +85,7 @@ bool evaluate_listed_standard_energies(ModelInputs& in, int e, ModelStatus* stat
         for (int j = first; j <= last; ++j) in.potential[j] = in.standard_potential[j];
         return false;
     }
-    if ((e == 1 || e == kEvalIteration) && phase_table.phase_state[phase] <= kPhaseExcluded) {
+    if ((e == 1 || e == kEvalIteration) && phase_status.phase_state[phase] <= kPhaseExcluded) {
         for (int j = first; j <= last; ++j) in.potential[j] = 0.0;
         return false;
     }

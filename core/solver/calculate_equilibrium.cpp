@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
@@ -74,7 +75,7 @@ void component_sums(int k, double& previous, double& incoming)
 bool absent_phase_would_form()
 {
     const EquilibriumResults& r = equilibrium_results;
-    const auto may_form = [](int j) { return phase_table.constituent_code[j] >= kConstituentTakesPart && !is_dormant(j); };
+    const auto may_form = [](int j) { return phase_status.constituent_code[j] >= kConstituentTakesPart && !is_dormant(j); };
     // A pure species held at its activity by a condition is that condition's reservoir.
     const auto conditioned = [](int j) {
         for (int k = 1; k <= calculation_control.potential_condition_count && k <= kMaxComponents; ++k) {

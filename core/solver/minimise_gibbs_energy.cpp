@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/bdef_model.hpp"
 #include "setup/calculation_control.hpp"
@@ -173,7 +174,7 @@ DriverStep run_start_values(DriverState& d)
     if (has_solution_constituents() && !d.reclassified) {
         bool unrepresented = false;
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            unrepresented = unrepresented || (is_set(s.phase_active[p]) && phase_table.species_of_phase[p] == 0);
+            unrepresented = unrepresented || (is_set(s.phase_active[p]) && phase_status.species_of_phase[p] == 0);
         }
         if (unrepresented) {
             drop_zero_amount_components(kFindZeroComponent);
@@ -261,7 +262,7 @@ void complete_mixture_phases()
         } else {
             v = std::log(activity);
         }
-        const int single = phase_table.species_of_phase[p];
+        const int single = phase_status.species_of_phase[p];
         if (single > 0 && v != -1e6 && v != kLnHuge) v *= unit_weight(single);
         value[p] = v;
     }
@@ -287,7 +288,7 @@ void complete_open_activities()
                 v += s.a(j, k) * linear_solver_work.solution[k];
                 absent = absent || linear_solver_work.solution[k] == kSmallestKept;
             }
-            const int code = phase_table.constituent_code[j];
+            const int code = phase_status.constituent_code[j];
             if (code > kConstituentExcluded) {
                 r.ln_activity[j] = absent ? -kLnHuge : v;
             } else if (status_of(j) == '#') {
@@ -318,7 +319,7 @@ void complete_phase_values()
         double v = t.phase_value[p];
         double amount = 0.0;
         const bool pure = p > c.mixture_phase_count;
-        const int species = pure ? phase_table.species_of_phase[p] : 0;
+        const int species = pure ? phase_status.species_of_phase[p] : 0;
         if (pure) {
             if (r.species_amount[species] > 0.0) {
                 v = 0.0;
@@ -352,7 +353,7 @@ void complete_conditions()
     const AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
     ConditionList& list = condition_list;
-    if (control.volume > 0.0 && c.gas_constituent_count > 0 && phase_table.phase_state[1] == kPhaseCandidate && r.phase_amount[1] == 0.0) {
+    if (control.volume > 0.0 && c.gas_constituent_count > 0 && phase_status.phase_state[1] == kPhaseCandidate && r.phase_amount[1] == 0.0) {
         control.pressure = 0.0;
         return;
     }
@@ -396,7 +397,7 @@ DriverStep run_complete(const DriverState& d)
     if (has_solution_constituents()) {
         if (is_set(assemblage_state.first_mapping_step)) {
             for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-                if (is_set(assemblage_state.phase_active[p]) && minimiser_work.phase_mark[p] > 0) phase_table.phase_state[p] = kPhaseTakesPart;
+                if (is_set(assemblage_state.phase_active[p]) && minimiser_work.phase_mark[p] > 0) phase_status.phase_state[p] = kPhaseTakesPart;
             }
         }
         complete_mixture_phases();

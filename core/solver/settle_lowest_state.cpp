@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/model_names.hpp"
+#include "data/phase_status.hpp"
 #include "models/evaluation_work.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"

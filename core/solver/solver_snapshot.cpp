@@ -22,7 +22,7 @@ void take(SolverSnapshot& s)
     s.solver = SolverWork{iteration_work,     system_totals,    minimiser_work,
                           linear_solver_work, assemblage_state, target_search_state};
     s.results = SolverResults{equilibrium_results, result_work, relaxation_seed};
-    s.phases = phase_table;
+    s.phase_status = phase_status;
     s.control = calculation_control;
     s.conditions = condition_list;
 }
@@ -49,7 +49,7 @@ void restore(const SolverSnapshot& s)
     equilibrium_results = s.results.equilibrium_results;
     result_work = s.results.result_work;
     relaxation_seed = s.results.relaxation_seed;
-    phase_table = s.phases;
+    phase_status = s.phase_status;
     calculation_control = s.control;
     condition_list = s.conditions;
 }

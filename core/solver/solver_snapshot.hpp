@@ -2,7 +2,7 @@
 // tried on the side leaves the state it started from as it was.
 #pragma once
 
-#include "data/data_model.hpp"
+#include "data/phase_status.hpp"
 #include "models/evaluation_work.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
@@ -14,7 +14,7 @@ struct SolverSnapshot {
     EvaluationWork evaluation;
     SolverWork solver;
     SolverResults results;
-    PhaseTable phases;
+    PhaseStatus phase_status;
     CalculationControl control;
     ConditionList conditions;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/assemblage/check_miscibility_copies_merged.hpp"
@@ -454,7 +455,7 @@ void evaluate_trial_candidates(const TrialMemory& memory)
                                   memory.accepted_first_copies == 1;
     for (int i = w.simple_candidate_last + 1; i <= w.trial_candidate_last; ++i) {
         const int p = as.phase_list[i];
-        const int s = phase_table.species_of_phase[p];
+        const int s = phase_status.species_of_phase[p];
         if (s > 0 && constituent_code(s) % 2 == 0) {
             const double d = species_driving_force(s);
             if (d > -kLnHuge) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "data/phase_status.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "solver/iterations/solver_fields.hpp"
@@ -20,7 +21,7 @@ bool keeps_order(int c, int p)
 {
     const EquilibriumResults& r = equilibrium_results;
     const auto& value = target_search_state.phase_value;
-    if (phase_table.phase_state[c] == phase_table.phase_state[p] && near_zero(value[c]) && near_zero(value[p]) &&
+    if (phase_status.phase_state[c] == phase_status.phase_state[p] && near_zero(value[c]) && near_zero(value[p]) &&
         r.phase_amount[c] == 0.0 && r.phase_amount[p] == 0.0) {
         const int oc = phase_table.constituent_offset[c];
         const int op = phase_table.constituent_offset[p];

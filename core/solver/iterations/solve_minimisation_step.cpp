@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/assemblage/ordering_seed.hpp"
@@ -26,7 +27,7 @@ using namespace qv::solver;
 
 constexpr int kPastEnd = 1 << 20;  // a position marker that no later pass tests
 
-int& code(int j) { return phase_table.constituent_code[j]; }
+int& code(int j) { return phase_status.constituent_code[j]; }
 bool takes_part(int j) { return code(j) > kConstituentExcluded && code(j) % 2 == 1; }
 
 // Every constituent kept out of the previous step takes part again.

@@ -81,6 +81,6 @@ inline bool is_dormant(int j) { return status_of(j) == '!' || status_of(j) == '-
 inline bool is_eliminated(int j) { return status_of(j) == '#' || status_of(j) == '?'; }
 
 // The one-logical answer that several routines leave for their caller.
-inline std::int32_t& shared_flag() { return phase_evaluation_flags.comparison_flag; }
+inline std::int32_t& shared_flag() { return shared_answer.flag; }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/phase_status.hpp"
 #include "platform/codes.hpp"
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
@@ -64,8 +65,8 @@ inline int pure_phase_standing_for(int s)
 // The species that pure phase p stands for.
 inline int species_standing_for(int p) { return equilibrium_results.order_index[pure_species_of_phase(p)]; }
 
-inline int constituent_code(int j) { return phase_table.constituent_code[j]; }
+inline int constituent_code(int j) { return phase_status.constituent_code[j]; }
 // Class of a mixture phase for this calculation (0..3), kept by the data model as its phase state.
-inline int phase_class(int p) { return phase_table.phase_state[p]; }
+inline int phase_class(int p) { return phase_status.phase_state[p]; }
 
 }  // namespace qv::solver

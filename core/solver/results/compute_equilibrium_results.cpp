@@ -8,6 +8,7 @@
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
+#include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/magnetic.hpp"
@@ -49,7 +50,7 @@ void evaluate_partials(int mode, int first, int last, int composition_mode)
 
 // Phase class above 0 (the minimiser keeps the class as the phase state): some constituent
 // of the phase is not excluded.
-bool takes_part(int p) { return phase_table.phase_state[p] > kPhaseExcluded; }
+bool takes_part(int p) { return phase_status.phase_state[p] > kPhaseExcluded; }
 
 // Molar property k of mixture phase p from the fractions and partial properties as they stand.
 double phase_molar_sum(int p, int k)
@@ -497,7 +498,7 @@ bool property_stencil_in_range()
     constexpr double kMargin = 1e30;
     const EquilibriumResults& r = equilibrium_results;
     const int last = std::min(system_counts.species_count, kMaxSlots);
-    const auto taking_part = [](int j) { return phase_table.constituent_code[j] > kConstituentExcluded; };
+    const auto taking_part = [](int j) { return phase_status.constituent_code[j] > kConstituentExcluded; };
     double amount = 1.0;
     for (int j = 1; j <= last; ++j) {
         if (taking_part(j)) amount += std::fabs(r.species_amount[j]);

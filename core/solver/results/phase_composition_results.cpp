@@ -10,6 +10,7 @@
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
+#include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "solver/results/build_order_index.hpp"
 #include "models/composition_range_terms.hpp"
@@ -361,7 +362,7 @@ void convert_site_phase(int p)
             const int position = sublattice_position(p, j, s);
             if (!is_listed_position(p, position)) continue;
             w[position] += results.mole_fraction[j] * sublattice_table.site_number(p, s);
-            code[position] = std::max(code[position], phase_table.constituent_code[j]);
+            code[position] = std::max(code[position], phase_status.constituent_code[j]);
         }
     }
     for (int k = kPropertyCount; k >= 1; --k) {
@@ -376,8 +377,8 @@ void convert_site_phase(int p)
     // their codes only until restore_minimiser_state.
     const int rows = assemblage_state.row_count;
     for (int j = f; j <= l2; ++j) {
-        result_work.saved_constituent_code[j] = phase_table.constituent_code[j];
-        phase_table.constituent_code[j] = code[j];
+        result_work.saved_constituent_code[j] = phase_status.constituent_code[j];
+        phase_status.constituent_code[j] = code[j];
         if (code[j] <= kConstituentExcluded) {
             results.ln_activity[j] = -kLnHuge;
             results.mole_fraction[j] = 0.0;
@@ -466,7 +467,7 @@ void restore_minimiser_state()
         // The codes of a site phase's end members, which its reported constituents took over.
         if (model_kind(p).is_plain(ModelFamily::subs)) {
             for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
-                phase_table.constituent_code[j] = work.saved_constituent_code[j];
+                phase_status.constituent_code[j] = work.saved_constituent_code[j];
             }
         }
     }

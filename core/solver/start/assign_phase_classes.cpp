@@ -1,6 +1,7 @@
 // Classes of the mixture phases, active flags and the start roles of pure condensed constituents.
 #include "solver/start/assign_phase_classes.hpp"
 
+#include "data/phase_status.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/iterations/minimiser_work.hpp"
@@ -21,7 +22,7 @@ bool in_mass_balance(int j)
 
 int mixture_phase_class(int p)
 {
-    auto& code = phase_table.constituent_code;
+    auto& code = phase_status.constituent_code;
     const int first = phase_table.constituent_offset[p] + 1;
     const int last = phase_table.last_constituent[p];
     for (int j = first; j <= last; ++j) {
@@ -46,11 +47,11 @@ void assign_phase_classes()
     AssemblageState& s = assemblage_state;
     EquilibriumResults& r = equilibrium_results;
     MinimiserWork& m = minimiser_work;
-    auto& code = phase_table.constituent_code;
+    auto& code = phase_status.constituent_code;
     m.active_mixture_count = 0;
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         const int phase_class = mixture_phase_class(p);
-        phase_table.phase_state[p] = phase_class;
+        phase_status.phase_state[p] = phase_class;
         if (phase_class == kPhaseExcluded) {
             r.phase_driving_force[p] = 0.0;
             s.phase_active[p] = kFalse;

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
@@ -35,7 +36,7 @@ int constituent_rank(int columns, int replaced, int source)
     const AssemblageState& s = assemblage_state;
     int rows = 0;
     for (int j = 1; j <= system_counts.species_count; ++j) {
-        if (phase_table.constituent_code[j] <= kConstituentExcluded) continue;
+        if (phase_status.constituent_code[j] <= kConstituentExcluded) continue;
         ++rows;
         for (int c = 1; c <= columns; ++c) w.a(rows, c) = s.a(j, c == replaced ? source : c);
     }
@@ -60,7 +61,7 @@ void choose_component_basis()
 
     for (int j = 1; j <= system_counts.species_count; ++j) {
         equilibrium_results.species_amount[j] = 0.0;
-        if (phase_table.constituent_code[j] == kConstituentCandidate && is_dormant(j)) phase_table.constituent_code[j] = kConstituentTakesPart;
+        if (phase_status.constituent_code[j] == kConstituentCandidate && is_dormant(j)) phase_status.constituent_code[j] = kConstituentTakesPart;
     }
 
     s.row_count = constituent_rank(s.rank_rows, 0, 0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
@@ -19,14 +20,14 @@ namespace qv {
 
 namespace {
 
-auto& code() { return phase_table.constituent_code; }
+auto& code() { return phase_status.constituent_code; }
 
 void set_initial_codes()
 {
     for (int j = 1; j <= system_counts.mixture_constituent_count; ++j) equilibrium_results.trial_amount[j] = 0.0;
     for (int j = 1; j <= system_counts.last_component_slot; ++j) code()[j] = is_eliminated(j) ? kConstituentExcluded : kConstituentCandidate;
     for (int p = system_counts.mixture_phase_count + 1; p <= system_counts.phase_count; ++p) {
-        phase_table.species_of_phase[p] = phase_table.pure_phase_constituent[p];
+        phase_status.species_of_phase[p] = phase_table.pure_phase_constituent[p];
     }
     assemblage_state.row_count = system_counts.component_count;
 }
@@ -162,7 +163,7 @@ void set_single_constituents_and_copy_order()
                 only = j;
             }
         }
-        phase_table.species_of_phase[p] = count == 1 ? only : 0;
+        phase_status.species_of_phase[p] = count == 1 ? only : 0;
     }
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         bool target_moved = false;

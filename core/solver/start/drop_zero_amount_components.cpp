@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/iterations/solver_fields.hpp"
@@ -27,7 +28,7 @@ RowKind classify_row(int k)
     int group = 0;
     bool one_group = true;
     for (int j = 1; j <= system_counts.species_count; ++j) {
-        if (phase_table.constituent_code[j] <= kConstituentExcluded) continue;
+        if (phase_status.constituent_code[j] <= kConstituentExcluded) continue;
         const double c = s.a(j, k);
         if (c == 0.0) continue;
         (c > 0.0 ? positive : negative) = true;
@@ -64,7 +65,7 @@ void drop_zero_amount_components(int mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
-    auto& code = phase_table.constituent_code;
+    auto& code = phase_status.constituent_code;
     const int last_slot = system_counts.last_component_slot;
     if (mode == kDropZeroComponents) control.phase_count_limit = 0;
     // Each drop removes a row for good, so the search ends after at most row_count passes.

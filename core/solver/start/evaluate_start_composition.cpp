@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
@@ -132,7 +133,7 @@ void evaluate_start_composition(int p)
 
     m.constituent_list_count = 0;
     for (int j = first; j <= last; ++j) {
-        bool takes_part = r.mole_fraction[j] > 0.0 || phase_table.constituent_code[j] == kConstituentCandidate;
+        bool takes_part = r.mole_fraction[j] > 0.0 || phase_status.constituent_code[j] == kConstituentCandidate;
         bool absent = false;
         const double phi = field_potential(j, absent);
         if (takes_part && absent) {

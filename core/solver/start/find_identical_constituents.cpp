@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "data/constituent_comparison.hpp"
+#include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
@@ -16,12 +17,12 @@ namespace qv {
 
 namespace {
 
-auto& code() { return phase_table.constituent_code; }
+auto& code() { return phase_status.constituent_code; }
 
 // Representative species of phase p when it is entered and a candidate (code above 3), else 0.
 int representative(int p)
 {
-    const int j = phase_table.species_of_phase[p];
+    const int j = phase_status.species_of_phase[p];
     if (j < 1 || status_of(j) != ' ' || code()[j] <= kConstituentKeptOut) return 0;
     return j;
 }
@@ -57,7 +58,7 @@ bool same_composition(int a, int b)
 bool identical_data(int a, int b)
 {
     compare_constituent_data(a, b);
-    return !is_set(phase_evaluation_flags.comparison_flag);
+    return !is_set(shared_answer.flag);
 }
 
 // The last phase that may lead a group: phase_count - 1.
@@ -141,7 +142,7 @@ void find_identical_constituents()
     if (target_mode) remembered = code();
     build_groups(target_mode, remembered);
     for (int p = 2; p <= system_counts.phase_count; ++p) {
-        const int j = phase_table.species_of_phase[p];
+        const int j = phase_status.species_of_phase[p];
         if (j >= 1 && code()[j] < 0) code()[j] = -code()[j];
     }
     keep_out_repeated_pure_species();

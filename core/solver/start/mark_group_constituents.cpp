@@ -1,6 +1,7 @@
 // Codes 3 and 5 for a range of constituents, by status and by the mass-balance rows they touch.
 #include "solver/start/mark_group_constituents.hpp"
 
+#include "data/phase_status.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/iterations/solver_fields.hpp"
 
@@ -23,7 +24,7 @@ bool in_mass_balance(int j, bool open_only)
 
 void mark_group_constituents(int first, int last)
 {
-    auto& code = phase_table.constituent_code;
+    auto& code = phase_status.constituent_code;
     for (int j = first; j <= last; ++j) {
         if (code[j] != kConstituentExcluded) code[j] = is_dormant(j) ? kConstituentKeptOut : kConstituentTakesPart;
     }

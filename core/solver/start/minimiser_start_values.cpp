@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "data/phase_model_extras.hpp"
+#include "data/phase_status.hpp"
 #include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"
@@ -31,7 +32,7 @@ constexpr int kHistorySize = kStartChoiceHistory;
 // constituent, so a sound choice needs far fewer.
 constexpr int kMaxChoiceSteps = 1000;
 
-auto& code() { return phase_table.constituent_code; }
+auto& code() { return phase_status.constituent_code; }
 double& amount(int k) { return linear_solver_work.solution[k]; }
 
 int first_row() { return assemblage_state.first_free_row; }
@@ -152,8 +153,8 @@ bool copies_allow(int p)
     const int e2 = phase_copy_table.copy_list(p, 2);
     const auto& r = equilibrium_results;
     if (r.phase_amount[e1] != 0.0 || r.phase_amount[e2] != 0.0) return false;
-    const int cls = phase_table.phase_state[p];
-    return cls == kPhaseCandidate || (cls == kPhaseTakesPart && phase_table.phase_state[e1] < kPhaseCandidate && phase_table.phase_state[e2] < kPhaseCandidate);
+    const int cls = phase_status.phase_state[p];
+    return cls == kPhaseCandidate || (cls == kPhaseTakesPart && phase_status.phase_state[e1] < kPhaseCandidate && phase_status.phase_state[e2] < kPhaseCandidate);
 }
 
 int select_candidate(double threshold, bool first_pass)
@@ -357,7 +358,7 @@ int equal_composition_slot(int j)
             bool later_class_3 = false;
             for (int e = 0; e <= phase_copy_table.copy_count[q]; ++e) {
                 const int other = phase_copy_table.copy_list(q, e);
-                later_class_3 = later_class_3 || (other > q && phase_table.phase_state[other] == kPhaseCandidate);
+                later_class_3 = later_class_3 || (other > q && phase_status.phase_state[other] == kPhaseCandidate);
             }
             if (later_class_3) continue;
         }

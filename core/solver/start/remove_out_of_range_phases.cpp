@@ -3,6 +3,7 @@
 
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
+#include "data/phase_status.hpp"
 #include "properties/water_properties.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
@@ -15,7 +16,7 @@ namespace {
 // phase's last derived constituent; false when all of them are excluded already.
 bool exclude_from(int p, int from)
 {
-    auto& code = phase_table.constituent_code;
+    auto& code = phase_status.constituent_code;
     const int last = phase_table.last_constituent[p];
     int j = from;
     while (j <= last && code[j] == kConstituentExcluded) ++j;
@@ -66,7 +67,7 @@ void remove_out_of_range_phases()
         const bool wagner = model_kind(p).is(ModelFamily::wagn);
         if (!(wagner || is_aqueous_phase(p)) || note[p] == kRangeNote) continue;
         const int f = phase_table.first_constituent[p];
-        if (f > phase_table.last_constituent[p] || phase_table.constituent_code[f] > kConstituentExcluded) continue;
+        if (f > phase_table.last_constituent[p] || phase_status.constituent_code[f] > kConstituentExcluded) continue;
         if (exclude_from(p, f + 1)) note[p] = kSolventNote;
     }
 }
@@ -83,7 +84,7 @@ bool aqueous_range_changed()
         // takes part must be kept out.
         if (!beyond) return true;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            if (phase_table.constituent_code[j] > kConstituentExcluded) return true;
+            if (phase_status.constituent_code[j] > kConstituentExcluded) return true;
         }
     }
     return false;

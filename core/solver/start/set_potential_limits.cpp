@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/assemblage/compute_phase_driving_forces.hpp"
@@ -64,7 +65,7 @@ int target_species()
 {
     const int t = target_phase();
     if (t <= 0) return 0;
-    const int s = phase_table.species_of_phase[t];
+    const int s = phase_status.species_of_phase[t];
     return (s > 0 && constituent_code(s) % 2 == 0) ? s : 0;
 }
 
@@ -75,7 +76,7 @@ void collect_limits(int f, int m, bool all_finite)
     const int target = target_phase();
     for (int ph = system_counts.first_phase; ph <= system_counts.phase_count; ++ph) {
         if (!is_pure_phase(ph)) continue;
-        const int j = phase_table.species_of_phase[ph];
+        const int j = phase_status.species_of_phase[ph];
         if (j == 0 || ph == target) continue;
         if (constituent_status.status[j] != ' ' || constituent_code(j) % 2 != 0 || is_pinned(j)) continue;
         int n = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "data/data_model.hpp"
+#include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "solver/targets/apply_trial_value.hpp"
@@ -40,7 +41,7 @@ int first_phase() { return std::max(system_counts.first_phase, 1); }
 int last_phase() { return std::min(system_counts.phase_count, kMaxPhases); }
 bool is_pure(int p) { return p > system_counts.mixture_phase_count; }
 // The constituent of a phase: a pure phase's own, a mixture phase's only active one (or 0).
-int constituent_of(int p) { return is_pure(p) ? phase_table.pure_phase_constituent[p] : phase_table.species_of_phase[p]; }
+int constituent_of(int p) { return is_pure(p) ? phase_table.pure_phase_constituent[p] : phase_status.species_of_phase[p]; }
 bool has_constituents(int p)
 {
     return is_pure(p) ? phase_table.pure_phase_constituent[p] > 0
@@ -293,7 +294,7 @@ double boundary_function(int stage, int& disappeared)
         const bool now = is_set(s.stable_now[p]);
         if (is_set(s.stable_previous[p])) {
             if (now || control().pressure == 0.0) continue;
-            const bool counted = disappeared == 0 || (is_pure(p) && phase_table.constituent_code[constituent_of(p)] == kConstituentCandidate);
+            const bool counted = disappeared == 0 || (is_pure(p) && phase_status.constituent_code[constituent_of(p)] == kConstituentCandidate);
             if (counted) ++disappeared;
             continue;
         }

@@ -7,6 +7,7 @@
 
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
+#include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"
 #include "setup/conditions.hpp"
@@ -77,7 +78,7 @@ double phase_property(int p, int q)
 // only active one.
 int phase_constituent(int p)
 {
-    return is_pure_phase(p) ? pure_constituent(p) : phase_table.species_of_phase[p];
+    return is_pure_phase(p) ? pure_constituent(p) : phase_status.species_of_phase[p];
 }
 
 // A miscibility-gap copy is examined only as the first of its copies (or beside the target).

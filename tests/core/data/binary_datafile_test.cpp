@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/loaded_system.hpp"
 #include "support/binary_datafile_writer.hpp"
 #include "data/data_model.hpp"
 #include "support/datafile.hpp"
@@ -68,13 +69,13 @@ std::string snapshot()
 void clear_system_records()
 {
     qv::species_table = {};
-    qv::species_thermo_data = {};
-    qv::stoichiometry_data = {};
-    qv::phase_table = {};
-    qv::excess_parameter_data = {};
-    qv::parameter_index_tables = {};
+    qv::loaded_system.species_thermo_data = {};
+    qv::loaded_system.stoichiometry_data = {};
+    qv::loaded_system.phase_table = {};
+    qv::loaded_system.excess_parameter_data = {};
+    qv::loaded_system.parameter_index_tables = {};
     qv::constituent_status = {};
-    qv::phase_header_data = {};
+    qv::loaded_system.phase_header_data = {};
 }
 
 // o2_oxygen: the stoichiometry of O2 in oxygen, which a faulty file may carry as no number.

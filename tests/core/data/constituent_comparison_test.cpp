@@ -8,6 +8,7 @@
 #include "data/constituent_comparison.hpp"
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
+#include "data/loaded_system.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 // both have the composition sum 1 and a constant molar volume.
 void set_up_equal_pair()
 {
-    auto& d = qv::species_thermo_data;
+    auto& d = qv::loaded_system.species_thermo_data;
     d = qv::SpeciesThermoData{};
     const double coefficients[2][6] = {{-1000.0, 120.0, -24.0, 0.0, 1e-6, 5e4}, {-1200.0, 130.0, -25.0, 2e-3, 0.0, 0.0}};
     for (int j = 1; j <= 2; ++j) {
@@ -24,7 +25,7 @@ void set_up_equal_pair()
         d.type_magnitude[j] = 2;
         d.volume_class[j] = 2;
         d.molar_volume[j] = 7.1;
-        qv::derived_composition_data.inverse_composition_sum[j] = 1.0;
+        qv::loaded_system.derived_composition_data.inverse_composition_sum[j] = 1.0;
         for (int k = 0; k < 2; ++k) {
             const int r = d.first_range[j] + k;
             for (int c = 1; c <= 6; ++c) d.gibbs_coefficient(r, c) = coefficients[k][c - 1];
@@ -36,7 +37,7 @@ void set_up_equal_pair()
 bool differ()
 {
     qv::compare_constituent_data(1, 2);
-    return qv::is_set(qv::phase_evaluation_flags.comparison_flag);
+    return qv::is_set(qv::shared_answer.flag);
 }
 
 struct Case {
@@ -54,7 +55,7 @@ TEST_P(ConstituentComparison, ComparesPerMoleOfComponentUnits)
     EXPECT_EQ(differ(), GetParam().differs);
 }
 
-auto& data() { return qv::species_thermo_data; }
+auto& data() { return qv::loaded_system.species_thermo_data; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConstituentComparison,
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                      for (int c = 1; c <= 6; ++c) data().gibbs_coefficient(r, c) *= 2.0;
                  }
                  data().molar_volume[2] *= 2.0;
-                 qv::derived_composition_data.inverse_composition_sum[2] = 0.5;
+                 qv::loaded_system.derived_composition_data.inverse_composition_sum[2] = 0.5;
              },
              false},
         Case{"within_a_millionth", [] { data().gibbs_coefficient(4, 2) *= 1.0 + 5e-7; }, false},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "support/datafile.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
@@ -243,8 +244,8 @@ TEST(DataFileReader, ConvertsHeatCapacityDataWithATransition)
 {
     start_clean();
     // A gas slot left marked as a sublattice phase must not survive a file without gas.
-    qv::phase_attributes.sublattice_phase[1] = qv::kTrue;
-    qv::phase_attributes.excess_storage_class[1] = 2;
+    qv::loaded_system.phase_attributes.sublattice_phase[1] = qv::kTrue;
+    qv::loaded_system.phase_attributes.excess_storage_class[1] = 2;
     ASSERT_EQ(read_ascii("heat_capacity_form.dat"), 0);
     EXPECT_EQ(qv::phase_attributes.sublattice_phase[1], 0);
     EXPECT_EQ(qv::phase_attributes.excess_storage_class[1], 0);

@@ -22,6 +22,7 @@
 #include "data/data_model.hpp"
 #include "data/datafile_round_trip_support.hpp"
 #include "data/datafile_writer.hpp"
+#include "data/loaded_system.hpp"
 #include "support/binary_datafile_writer.hpp"
 #include "support/calculation.hpp"
 #include "support/datafile.hpp"
@@ -167,8 +168,8 @@ TEST(DatafileWriter, OddGroupConstituentOfAMagneticPhaseReadsBackTheSame)
     EXPECT_EQ(species_type_codes.type_code[cr], 1);
 
     // Magnetic values given to it since the read are written with the raised code.
-    species_thermo_data.magnetic_critical_temperature[cr] = 300.0;
-    species_thermo_data.magnetic_moment[cr] = 0.75;
+    loaded_system.species_thermo_data.magnetic_critical_temperature[cr] = 300.0;
+    loaded_system.species_thermo_data.magnetic_moment[cr] = 0.75;
     ASSERT_EQ(write_datafile(written), 0);
     start_clean();
     ASSERT_EQ(read_file(written, false), 0);
@@ -189,7 +190,7 @@ TEST(DatafileWriter, ValueThatNoFieldHoldsRefusesTheWriteAndLeavesTheFile)
         {"component name longer than its 25 columns",
          [] { species_table.species_name[system_counts.species_count + 1].assign(" Carbon_with_a_long_name_x"); }},
         {"coefficient that is not a number",
-         [] { species_thermo_data.gibbs_coefficient(species_thermo_data.first_range[1], 2) = std::nan(""); }},
+         [] { loaded_system.species_thermo_data.gibbs_coefficient(loaded_system.species_thermo_data.first_range[1], 2) = std::nan(""); }},
         {"infinite molar mass", [] { species_table.molar_mass[system_counts.species_count + 2] = INFINITY; }},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 #include "data/sublattice_tables.hpp"
 
 namespace {
@@ -18,15 +19,15 @@ constexpr int kNumber = 40;
 void set_sublattices(const std::vector<int>& counts)
 {
     auto& s = qv::sublattice_table;
-    qv::phase_table.constituent_offset[kPhase] = kOffset;
-    qv::phase_table.model_name[kPhase].assign(" SUBL ");
+    qv::loaded_system.phase_table.constituent_offset[kPhase] = kOffset;
+    qv::loaded_system.phase_table.model_name[kPhase].assign(" SUBL ");
     s.sublattice_count[kPhase] = static_cast<int>(counts.size());
     s.sublattice_cumulative_count(kPhase, 0) = 0;
     int sublattice = 0;
     for (int count : counts) {
         ++sublattice;
         s.sublattice_constituent_count(kPhase, sublattice) = count;
-        qv::sublattice_bounds.sublattice_slot_base(kPhase, sublattice) =
+        qv::loaded_system.sublattice_bounds.sublattice_slot_base(kPhase, sublattice) =
             kOffset - s.sublattice_cumulative_count(kPhase, sublattice - 1);
         s.sublattice_cumulative_count(kPhase, sublattice) = s.sublattice_cumulative_count(kPhase, sublattice - 1) + count;
     }
@@ -35,7 +36,7 @@ void set_sublattices(const std::vector<int>& counts)
 void set_list(const std::vector<int>& numbers)
 {
     int i = 0;
-    for (int n : numbers) qv::excess_parameter_data.parameter_constituents(kNumber, ++i) = n;
+    for (int n : numbers) qv::loaded_system.excess_parameter_data.parameter_constituents(kNumber, ++i) = n;
 }
 
 std::vector<int> registered_sublattices(int m)

@@ -6,6 +6,7 @@
 #include "data/data_model.hpp"
 #include "data/cp_form_data.hpp"
 #include "data/gibbs_data_conversion.hpp"
+#include "data/loaded_system.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ double g(int r, double t);
 // Two G-form ranges of slot 7 at ranges 11 and 12 with an extra term in each.
 void set_two_ranges()
 {
-    auto& d = qv::species_thermo_data;
+    auto& d = qv::loaded_system.species_thermo_data;
     d.first_range[kSlot] = 11;
     d.range_count[kSlot] = 2;
     const double g1[6] = {-8000.0, 120.0, -22.0, -0.004, 2.0e-7, 60000.0};
@@ -106,7 +107,7 @@ TEST(GibbsDataConversion, RoundTripReproducesTheCoefficients)
 
 TEST(GibbsDataConversion, AnchorsInTheFirstRangeAbove298)
 {
-    auto& d = qv::species_thermo_data;
+    auto& d = qv::loaded_system.species_thermo_data;
     d.first_range[kSlot] = 21;
     d.range_count[kSlot] = 2;
     d.range_upper_temperature[21] = 298.15;  // not above 298.15: the anchor is range 2
@@ -136,7 +137,7 @@ TEST(GibbsDataConversion, AnchorsInTheFirstRangeAbove298)
 
 TEST(GibbsDataConversion, SmallResultsBecomeExactZeros)
 {
-    auto& d = qv::species_thermo_data;
+    auto& d = qv::loaded_system.species_thermo_data;
     d.first_range[kSlot] = 31;
     d.range_count[kSlot] = 2;
     d.range_upper_temperature[31] = 500.0;

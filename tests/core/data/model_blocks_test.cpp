@@ -131,7 +131,7 @@ protected:
 TEST_F(DefectFile, DefectPhaseEliminatesItsThirdConstituentFromTheStart)
 {
     EXPECT_DOUBLE_EQ(qv::species_thermo_data.bdef_phase_value(defect, 3), 0.125);
-    EXPECT_DOUBLE_EQ(qv::phase_model_extras.bdef_setting(defect, 2), 0.01);
+    EXPECT_DOUBLE_EQ(qv::bdef_start_fractions.fraction(defect, 2), 0.01);
     EXPECT_EQ(qv::species_type_codes.solver_kind[defect], 1);
     EXPECT_EQ(qv::constituent_status.status[3], '#');
     EXPECT_EQ(qv::species_table.full_name[3][1], '1');

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "support/datafile.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
@@ -217,8 +218,7 @@ TEST(TernaryDesignation, FirstDesignationHoldingTheTripleAndThePairText)
 {
     start_clean();
     ASSERT_EQ(read_ascii("pair_liquid.dat"), 0);
-    auto& data = qv::excess_parameter_data;
-    auto& work = qv::subq_model_data;
+    auto& data = qv::loaded_system.excess_parameter_data;
     const int p = 2;
     data.first_designation[p] = 1;
     data.last_designation[p] = 3;
@@ -236,12 +236,9 @@ TEST(TernaryDesignation, FirstDesignationHoldingTheTripleAndThePairText)
         {1, 2, 4, 0, 4},  // none: one past the last
     };
     for (const Case& c : cases) {
-        work.triple_first = c.i;
-        work.triple_second = c.j;
-        work.triple_third = c.k;
-        qv::find_ternary_designation(p);
-        EXPECT_EQ(work.designation_result, c.result) << c.i << c.j << c.k;
-        EXPECT_EQ(work.designation_index, c.index) << c.i << c.j << c.k;
+        const qv::DesignationMatch match = qv::find_ternary_designation(p, c.i, c.j, c.k);
+        EXPECT_EQ(match.result, c.result) << c.i << c.j << c.k;
+        EXPECT_EQ(match.index, c.index) << c.i << c.j << c.k;
     }
 }
 

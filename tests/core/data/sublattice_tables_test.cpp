@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "data/phase_reader.hpp"
 #include "data/sublattice_tables.hpp"
 
@@ -53,7 +54,7 @@ TEST(SnapToSixtieths, MovesSitesOntoMultiplesAndNormalises)
 
 TEST(SnapToSixtieths, ModeOneLeavesAVacancySublatticeOutOfTheTotal)
 {
-    qv::phase_table.constituent_offset[kPhase] = 4;
+    qv::loaded_system.phase_table.constituent_offset[kPhase] = 4;
     set_sites({1.0, 3.0, 1.0});
     qv::sublattice_table.sublattice_constituent_count(kPhase, 3) = 1;
     qv::sublattice_table.sublattice_constituent_name(5, 3).assign(" Va");
@@ -66,13 +67,13 @@ TEST(SnapToSixtieths, ModeOneLeavesAVacancySublatticeOutOfTheTotal)
 
 TEST(SnapToSixtieths, ModeZeroSnapsStoichiometries)
 {
-    qv::system_counts.component_count = 2;
-    qv::phase_table.first_constituent[kPhase] = 7;
-    qv::phase_table.last_model_constituent[kPhase] = 8;
-    qv::stoichiometry_data.stoichiometry(7, 1) = 0.33335;
-    qv::stoichiometry_data.stoichiometry(7, 2) = -0.6666;
-    qv::stoichiometry_data.stoichiometry(8, 1) = 0.3;
-    qv::stoichiometry_data.stoichiometry(8, 2) = 2.0;
+    qv::loaded_system.system_counts.component_count = 2;
+    qv::loaded_system.phase_table.first_constituent[kPhase] = 7;
+    qv::loaded_system.phase_table.last_model_constituent[kPhase] = 8;
+    qv::loaded_system.stoichiometry_data.stoichiometry(7, 1) = 0.33335;
+    qv::loaded_system.stoichiometry_data.stoichiometry(7, 2) = -0.6666;
+    qv::loaded_system.stoichiometry_data.stoichiometry(8, 1) = 0.3;
+    qv::loaded_system.stoichiometry_data.stoichiometry(8, 2) = 2.0;
     qv::snap_to_sixtieths(kPhase, qv::kSnapStoichiometries);
     EXPECT_DOUBLE_EQ(qv::stoichiometry_data.stoichiometry(7, 1), 20 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::stoichiometry_data.stoichiometry(7, 2), -40 * 0.016666666666666666);

@@ -5,6 +5,7 @@
 
 #include "data/data_model.hpp"
 #include "properties/property_positions.hpp"
+#include "data/loaded_system.hpp"
 #include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/interface_state.hpp"
@@ -25,7 +26,7 @@ void reset()
 // massless third component Z. E is made of `electron_stoichiometry` Z and weighs nothing.
 void set_up_tiny_system(double electron_stoichiometry)
 {
-    auto& counts = qv::system_counts;
+    auto& counts = qv::loaded_system.system_counts;
     counts = {};
     counts.component_count = 3;
     counts.species_count = 5;
@@ -40,7 +41,7 @@ void set_up_tiny_system(double electron_stoichiometry)
     counts.first_phase = 1;
     counts.phase_offset = 0;
 
-    auto& phases = qv::phase_table;
+    auto& phases = qv::loaded_system.phase_table;
     phases = {};
     const int first[] = {1, 3, 5};
     const int last[] = {2, 4, 5};
@@ -53,7 +54,7 @@ void set_up_tiny_system(double electron_stoichiometry)
         phases.model_name[g].assign(models[g - 1]);
     }
 
-    auto& stoichiometry = qv::stoichiometry_data.stoichiometry;
+    auto& stoichiometry = qv::loaded_system.stoichiometry_data.stoichiometry;
     stoichiometry.fill(0.0);
     stoichiometry(1, 1) = 2.0;                     // A2
     stoichiometry(2, 1) = 1.0;                     // AB
@@ -321,7 +322,7 @@ TEST(AmountFactors, ConstituentsWithoutOwnRecordsAreNotScanned)
 {
     reset();
     set_up_tiny_system(1.0);
-    qv::phase_table.last_gibbs_constituent[2] = 3;  // E derived by the model, not read
+    qv::loaded_system.phase_table.last_gibbs_constituent[2] = 3;  // E derived by the model, not read
     unit_settings.amount_unit = 1;
     EXPECT_EQ(qv::set_unit_labels(true), qv::AmountUnit::kept);
     EXPECT_EQ(unit_settings.amount_unit, 1);
@@ -345,7 +346,7 @@ TEST(SolventFactor, AqueousPhasesOnly)
 
     reset();
     set_up_tiny_system(0.0);
-    qv::system_counts.mixture_constituent_count = 0;
+    qv::loaded_system.system_counts.mixture_constituent_count = 0;
     (void)qv::set_unit_labels(true);
     EXPECT_EQ(qv::reference_state_data.solvent_factor[2], -7.0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
 #include "messages/message_buffer.hpp"
@@ -94,7 +95,7 @@ TEST(CapacitiesUsage, CapacitiesAfterInitialisation)
 TEST(CapacitiesUsage, NothingUsedBeforeARead)
 {
     initialise();
-    qv::usage_counts = {};  // the counts at load
+    qv::loaded_system.usage_counts = {};  // the counts at load
     Eleven eleven;
     eleven.fill(-9);
     EXPECT_EQ(call_used(eleven), 0);
@@ -108,7 +109,7 @@ TEST(CapacitiesUsage, NothingUsedBeforeARead)
 TEST(CapacitiesUsage, UsageCountsInBothOrders)
 {
     initialise();
-    auto& u = qv::usage_counts;
+    auto& u = qv::loaded_system.usage_counts;
     u.phases_used = 101;
     u.excess_total_used = 102;
     u.magnetic_total_used = 103;
@@ -134,7 +135,7 @@ TEST(CapacitiesUsage, UsageCountsInBothOrders)
     EXPECT_EQ(call_nuse(fourteen), 0);
     EXPECT_EQ(fourteen, (Fourteen{105, 106, 107, 110, 112, 113, 114, 101, 102, 103, 104, 0, 0, 0}));
 
-    qv::usage_counts = {};
+    qv::loaded_system.usage_counts = {};
 }
 
 TEST(CapacitiesUsage, EachRoutineRecordsItsOwnName)

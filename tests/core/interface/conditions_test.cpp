@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "support/calculation.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
@@ -476,7 +477,7 @@ TEST_F(Conditions, TargetValuesOfZeroOrBelowAreRefused)
 
 TEST_F(Conditions, ActivityTargetsOnSubsConstituentsAreRefused)
 {
-    qv::phase_table.model_name[kLiquid].assign(" SUBS ");
+    qv::loaded_system.phase_table.model_name[kLiquid].assign(" SUBS ");
     const ConditionSnapshot before = snapshot();
     EXPECT_EQ(setc("AT", kLiquid, 1, 0.5), 203);
     EXPECT_NE(buffered_message().find("AT for a SUBS constituent"), std::string::npos) << buffered_message();

@@ -14,6 +14,7 @@
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 #include "setup/interface_state.hpp"
 #include "support/calculation.hpp"
 #include "support/datafile.hpp"
@@ -294,7 +295,7 @@ TEST(ConstituentData, DataReadFromABinaryFileAreRefused)
 {
     load("heat_capacity_form.dat");
     // What the binary reader leaves: the flag of ASCII data clear.
-    data_file_flags.ascii_flag = kFalse;
+    loaded_system.data_file_flags.ascii_flag = kFalse;
     const std::int32_t p = phase_index("Sn(s)");
     const DataSnapshot before = DataSnapshot::take();
     EXPECT_EQ(get_data(p, 1, "H").info, 1000);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "quorvin/tq.h"
 #include "support/equilibrium_certificate.hpp"
@@ -160,11 +161,11 @@ TEST(ParameterRowsWidth, WideNumbersShiftTheRowAndSingleColumnsOverflowToAnAster
     const int slot = excess_parameter_data.first_parameter[p + system_counts.phase_offset];
     // Constituent 12 widens its parentheses by one column; 12345 by four; exponents 12 and -1
     // take one column each, as asterisks.
-    excess_parameter_data.parameter_constituents(slot, 2) = 12;
-    excess_parameter_data.parameter_constituents(slot, 3) = 12;
+    loaded_system.excess_parameter_data.parameter_constituents(slot, 2) = 12;
+    loaded_system.excess_parameter_data.parameter_constituents(slot, 3) = 12;
     EXPECT_EQ(list_rows(p, "G")[0], "   1: *2 (1)^[*]-(12)^[1]");
-    excess_parameter_data.parameter_constituents(slot, 1) = 12345;
-    excess_parameter_data.parameter_constituents(slot, 4) = -1;
+    loaded_system.excess_parameter_data.parameter_constituents(slot, 1) = 12345;
+    loaded_system.excess_parameter_data.parameter_constituents(slot, 4) = -1;
     EXPECT_EQ(list_rows(p, "G")[0], "   1: *2 (12345)^[*]-(12)^[*]");
 }
 
@@ -274,7 +275,7 @@ TEST(ParameterQueries, BinaryDataRefusesTheParameterRoutines)
 {
     // A file read as binary data carries no ASCII flag.
     load("gas_liquid_magnetic.dat");
-    data_file_flags.ascii_flag = kFalse;
+    loaded_system.data_file_flags.ascii_flag = kFalse;
     std::int32_t info = 0;
     count_parameters(phase_index("LIQUID"), "G", &info);
     EXPECT_EQ(info, 1000);
@@ -619,8 +620,8 @@ TEST(AddParameter, ReachesEveryCopyAndTheNextEquilibrium)
     // Its constant set to -2000 R in every copy, as the data change does: L = 1000 R = RT, below
     // the critical 2RT, so one liquid of x = 0.5 remains.
     for (std::int32_t p : {1, 2}) {
-        const int slot = excess_parameter_data.last_parameter[internal(p)];
-        excess_parameter_data.parameter_coefficient(slot, 1) = -2000.0 * kR;
+        const int slot = loaded_system.excess_parameter_data.last_parameter[internal(p)];
+        loaded_system.excess_parameter_data.parameter_coefficient(slot, 1) = -2000.0 * kR;
     }
     ASSERT_EQ(calculate(), 0);
     EXPECT_NEAR(result("G"), 2.0 * regular_g(0.5, l - 2000.0 * kR, t), 1e-6 * kR * t);

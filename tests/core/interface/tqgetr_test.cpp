@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/loaded_system.hpp"
 #include "support/result_state_fixture.hpp"
 #include "setup/conditions.hpp"
 #include "messages/message_buffer.hpp"
@@ -167,7 +168,7 @@ TEST_F(TqgetrTest, DensitiesAndExtendedProperties)
 
 TEST_F(TqgetrTest, PhAndEhOfAnAqueousPhase)
 {
-    phase_table.model_name[1].assign(" IDWZ ");
+    loaded_system.phase_table.model_name[1].assign(" IDWZ ");
     equilibrium_results.phase_ph[1] = 7.0;
     EXPECT_EQ(value("PH", 1, 0), 7.0);
     double v = 0.0;

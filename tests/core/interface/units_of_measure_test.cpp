@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "setup/unit_labels.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/io_settings.hpp"
@@ -143,7 +144,7 @@ TEST_F(UnitsOfMeasure, MassUnitBeforeAnyDataIsAccepted)
 // One gas constituent A (10 g/mol) and an electron-like E (no mass, one unit of component 2).
 void set_up_system_with_electron()
 {
-    auto& counts = qv::system_counts;
+    auto& counts = qv::loaded_system.system_counts;
     counts = {};
     counts.component_count = 2;
     counts.species_count = 2;
@@ -155,14 +156,14 @@ void set_up_system_with_electron()
     counts.condensed_group = 2;
     counts.phase_count = 1;
     counts.first_phase = 1;
-    qv::phase_table = {};
-    qv::phase_table.model_name[1].assign(" IDMX ");
-    qv::phase_table.first_constituent[1] = 1;
-    qv::phase_table.last_constituent[1] = 2;
-    qv::phase_table.last_gibbs_constituent[1] = 2;
-    qv::phase_table.first_constituent[2] = 3;  // no pure condensed constituents
-    qv::phase_table.last_gibbs_constituent[2] = 2;
-    auto& s = qv::stoichiometry_data.stoichiometry;
+    qv::loaded_system.phase_table = {};
+    qv::loaded_system.phase_table.model_name[1].assign(" IDMX ");
+    qv::loaded_system.phase_table.first_constituent[1] = 1;
+    qv::loaded_system.phase_table.last_constituent[1] = 2;
+    qv::loaded_system.phase_table.last_gibbs_constituent[1] = 2;
+    qv::loaded_system.phase_table.first_constituent[2] = 3;  // no pure condensed constituents
+    qv::loaded_system.phase_table.last_gibbs_constituent[2] = 2;
+    auto& s = qv::loaded_system.stoichiometry_data.stoichiometry;
     s.fill(0.0);
     s(1, 1) = 1.0;
     s(2, 2) = 1.0;
@@ -185,7 +186,7 @@ TEST_F(UnitsOfMeasure, MassUnitWithMasslessConstituentFallsBackToMol)
               " Amount unit reset to mol (the molecular mass of a phase constituent is <=0)");
 
     // Without the electron the same request is granted.
-    qv::stoichiometry_data.stoichiometry(2, 2) = 0.0;
+    qv::loaded_system.stoichiometry_data.stoichiometry(2, 2) = 0.0;
     EXPECT_EQ(change("AMOUNT", "kg"), 0);
     EXPECT_EQ(current("AMOUNT"), "kg");
     EXPECT_DOUBLE_EQ(qv::unit_settings.amount_factors[1], 0.01);

@@ -1,6 +1,7 @@
 // Aqueous solutions against closed forms worked out independently: the Debye-Hueckel forms, the
 // textbook expressions of a single salt in the Pitzer equations, the unsymmetrical-mixing terms
 // from reference values of J0 and J1, and the J integrals themselves.
+#include "data/loaded_system.hpp"
 #include "models/aqueous_model.hpp"
 
 #include <cmath>
@@ -264,7 +265,7 @@ TEST_F(AqueousModel, BetaTermBeyondTheExponentialRange)
     const int p = add_aqueous_phase(" PIMZ ", {1.0, -1.0});
     reference_state_data.debye_hueckel_slope = 0.0;
     const int q = add_parameter(p, 2, {2, 3, 1}, {0.3});
-    excess_parameter_data.parameter_additional_value[q] = 1e4;
+    loaded_system.excess_parameter_data.parameter_additional_value[q] = 1e4;
     const PhaseValues v = evaluate_phase(p, per_kilogram({1.0, 1.0}));
     const double h = 4.0 / (1e8 * 1.0);
     // F = (e - h) v m m / S2 with e = 0: ln gamma = v m h - v m m h / 2 per ion.

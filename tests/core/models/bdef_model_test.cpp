@@ -30,12 +30,12 @@ int add_defect_phase(double a, double b)
     equilibrium_results.standard_potential[f] = -0.7;
     equilibrium_results.standard_potential[f + 1] = -0.9;
     equilibrium_results.standard_potential[f + 2] = kG3;
-    species_thermo_data.bdef_phase_value(p, 1) = kC;
-    species_thermo_data.bdef_phase_value(p, 2) = kE;
-    species_thermo_data.bdef_phase_value(p, 3) = kX0;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 1) = kC;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 2) = kE;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 3) = kX0;
     add_parameter(p, 1, {2}, {a});
     add_parameter(p, 1, {2}, {b});
-    for (int i = 1; i <= 3; ++i) phase_model_extras.bdef_setting(p, i) = 0.01;
+    for (int i = 1; i <= 3; ++i) bdef_start_fractions.fraction(p, i) = 0.01;
     return p;
 }
 
@@ -80,7 +80,7 @@ TEST_F(DefectModel, PureEndsGetTheLargeValueAndKeepTheStoredFractions)
         // The caller adds the standard part (and no logarithm at a zero fraction).
         EXPECT_DOUBLE_EQ(v.mu[0], 100000.0 + equilibrium_results.standard_potential[f]);
         EXPECT_DOUBLE_EQ(v.mu[1], 100000.0 + equilibrium_results.standard_potential[f + 1]);
-        for (int i = 1; i <= 3; ++i) EXPECT_EQ(phase_model_extras.bdef_setting(p_, i), 0.01);
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(bdef_start_fractions.fraction(p_, i), 0.01);
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(DefectModel, CompositionsOutsideTheDefectRangeGetTheLargeValue)
         const int f = phase_table.first_constituent[p_];
         EXPECT_DOUBLE_EQ(v.mu[0], 100000.0 + equilibrium_results.standard_potential[f] + std::log(1.0 - x2)) << x2;
         EXPECT_DOUBLE_EQ(v.mu[1], 100000.0 + equilibrium_results.standard_potential[f + 1] + std::log(x2)) << x2;
-        for (int i = 1; i <= 3; ++i) EXPECT_EQ(phase_model_extras.bdef_setting(p_, i), 0.01);
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(bdef_start_fractions.fraction(p_, i), 0.01);
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(DefectModel, ReferenceCompositionHasTheCompoundEnergyAndTheLimitingSlope)
     EXPECT_NEAR(v.mu[1], kG3 + (1.0 - kX0) * slope, 1e-12);
     const double root = std::exp(-(kA + kB) / 2.0);
     const double y = root / (1.0 + root);
-    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(phase_model_extras.bdef_setting(p_, i), y, 1e-15) << i;
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(bdef_start_fractions.fraction(p_, i), y, 1e-15) << i;
 }
 
 // Off the reference the potentials are G -/+ the slope of the closed-form molar Gibbs energy.
@@ -123,7 +123,7 @@ TEST_F(DefectModel, PotentialsFollowTheClosedFormGibbsEnergy)
         EXPECT_NEAR(v.mu[0], g - x2 * slope, 1e-7) << x2;
         EXPECT_NEAR(v.mu[1], g + (1.0 - x2) * slope, 1e-7) << x2;
         const double k = std::exp(-(kA + kB));
-        EXPECT_NEAR(phase_model_extras.bdef_setting(p_, 1), defect_root(kC * (x2 - kX0), k), 1e-13) << x2;
+        EXPECT_NEAR(bdef_start_fractions.fraction(p_, 1), defect_root(kC * (x2 - kX0), k), 1e-13) << x2;
     }
 }
 

@@ -1,5 +1,6 @@
 // Composition-range terms against the derivatives of their integral term, the pair split, and
 // the fraction routines and range terms of a quadruplet phase against values worked out by hand.
+#include "data/loaded_system.hpp"
 #include "models/composition_range_terms.hpp"
 
 #include <cmath>
@@ -28,9 +29,9 @@ protected:
     void SetUp() override
     {
         build_system({{" IDMX ", 0}, {" RKMP ", 2}}, 0);
-        system_counts.first_phase = 2;
-        phase_table.first_constituent[1] = 1;
-        phase_table.last_constituent[1] = 0;
+        loaded_system.system_counts.first_phase = 2;
+        loaded_system.phase_table.first_constituent[1] = 1;
+        loaded_system.phase_table.last_constituent[1] = 0;
         reset_in_place(phase_header_data);
         constituent_status.ordinary_constituent[1] = kTrue;
         constituent_status.ordinary_constituent[2] = kTrue;
@@ -39,8 +40,8 @@ protected:
     }
     static void set_limit(double c, double w)
     {
-        phase_header_data.constituent_extra_value_1[1] = c;
-        phase_header_data.extra_value_2_over_rt[1] = w;
+        loaded_system.phase_header_data.constituent_extra_value_1[1] = c;
+        excess_parameter_values.extra_value_2_over_rt[1] = w;
     }
     // Adds the terms at fraction y1 and returns the two potentials.
     static std::pair<double, double> potentials(double y1)
@@ -141,7 +142,7 @@ TEST_F(PairSplitTest, HalvesOfThePairsAndTheFactorOnlyOutsideModeOne)
 // still divide.
 TEST_F(PairSplitTest, MissingPairSlotStillDividesByTheFactors)
 {
-    phase_table.last_constituent[1] = 5;
+    loaded_system.phase_table.last_constituent[1] = 5;
     OneBased<double, kMaxSlots> w{};
     split_pair_fractions(kPairHalvesPerEquivalent, 1, w);
     EXPECT_NEAR(w[1], 0.1, 1e-15);
@@ -151,8 +152,8 @@ TEST_F(PairSplitTest, MissingPairSlotStillDividesByTheFactors)
 
 TEST_F(PairSplitTest, ASingleEndMemberIsOnlyDividedByItsFactor)
 {
-    phase_table.last_model_constituent[1] = 1;
-    phase_table.last_gibbs_constituent[1] = 1;
+    loaded_system.phase_table.last_model_constituent[1] = 1;
+    loaded_system.phase_table.last_gibbs_constituent[1] = 1;
     species_table.charge[1] = 4.0;
     OneBased<double, kMaxSlots> y{};
     y[1] = 2.0;
@@ -205,8 +206,8 @@ protected:
     }
     static void set_limit(int j, double c, double w)
     {
-        phase_header_data.constituent_extra_value_1[j] = c;
-        phase_header_data.extra_value_2_over_rt[j] = w;
+        loaded_system.phase_header_data.constituent_extra_value_1[j] = c;
+        excess_parameter_values.extra_value_2_over_rt[j] = w;
     }
     // The quadruplets from pair values G1..G4 of the file, by the averages worked out below.
     static void expect_quadruplets_from(const double (&pair)[4], const OneBased<double, kMaxSlots>& v)
@@ -240,8 +241,8 @@ TEST_F(QuadrupletPhaseTest, QuadrupletsAverageTheirPairsWeightedByCoordination)
                          Case{"variant", true, 3.5, 1.5, 8.0 / 3.0, 4.0, 3.35 / 1.375}}) {
         SetUp();
         if (k.variant) {
-            quasichemical_pair_table.coordination_number(3, 2) = 4.0;
-            quasichemical_pair_table.coordination_number(4, 2) = 4.0;
+            loaded_system.quasichemical_pair_table.coordination_number(3, 2) = 4.0;
+            loaded_system.quasichemical_pair_table.coordination_number(4, 2) = 4.0;
             sublattice_table.sublattice_charge(2, 2) = 1.0;
         }
         const double pair[] = {1.0, 2.0, 3.0, 5.0};
@@ -260,13 +261,13 @@ TEST_F(QuadrupletPhaseTest, QuadrupletsAverageTheirPairsWeightedByCoordination)
 // not form gets 0 rather than a stale value.
 TEST_F(QuadrupletPhaseTest, PairOrderDoesNotChangeTheAverage)
 {
-    auto& pairs = quasichemical_pair_table.quadruplet_pair;
+    auto& pairs = loaded_system.quasichemical_pair_table.quadruplet_pair;
     const int swapped[][4] = {{5, 2, 1, 0}, {6, 3, 1, 0}};
     for (const auto& s : swapped) {
         pairs(s[0], 1) = pairs(s[0], 2) = s[1];
         pairs(s[0], 3) = pairs(s[0], 4) = s[2];
     }
-    for (int i = 1; i <= 4; ++i) quasichemical_pair_table.quadruplet_member(9, i) = 0;
+    for (int i = 1; i <= 4; ++i) loaded_system.quasichemical_pair_table.quadruplet_member(9, i) = 0;
     g(9) = 7.0;
     const double pair[] = {1.0, 2.0, 3.0, 5.0};
     for (int j = 1; j <= 4; ++j) g(j) = pair[j - 1];

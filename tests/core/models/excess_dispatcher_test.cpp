@@ -1,5 +1,6 @@
 // Dispatch by model name: families without an implementation are refused whole, and the
 // model-independent additions.
+#include "data/loaded_system.hpp"
 #include "models/excess_dispatcher.hpp"
 
 #include <cmath>
@@ -60,9 +61,9 @@ TEST_F(ExcessAdditions, CompositionRangeTermsFollowTheModel)
 {
     const int p = add_phase(" RKMP ", 2);
     const int f = phase_table.first_constituent[p];
-    phase_header_data.extra_value_phase[p] = kTrue;
-    phase_header_data.constituent_extra_value_1[f] = 0.8;
-    phase_header_data.extra_value_2_over_rt[f] = 1.5;
+    loaded_system.phase_header_data.extra_value_phase[p] = kTrue;
+    loaded_system.phase_header_data.constituent_extra_value_1[f] = 0.8;
+    excess_parameter_values.extra_value_2_over_rt[f] = 1.5;
     constituent_status.ordinary_constituent[f] = kTrue;
     constituent_status.ordinary_constituent[f + 1] = kTrue;
     set_amounts(p, {0.9, 0.1});
@@ -115,9 +116,9 @@ TEST_F(ExcessAdditions, MagneticTermNeedsModeThree)
     set_state(300.0);
     const int p = add_phase(" RKMPM", 2);
     const int f = phase_table.first_constituent[p];
-    species_thermo_data.magnetic_critical_temperature[f] = 1043.0;
-    species_thermo_data.magnetic_moment[f] = 2.22;
-    species_thermo_data.structure_factor[f] = 0.4;
+    loaded_system.species_thermo_data.magnetic_critical_temperature[f] = 1043.0;
+    loaded_system.species_thermo_data.magnetic_moment[f] = 2.22;
+    loaded_system.species_thermo_data.structure_factor[f] = 0.4;
     set_amounts(p, {0.5, 0.5});
     ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalNoMagnetic), ModelStatus::ok);
     EXPECT_EQ(equilibrium_results.species_potential[f], 0.0);
@@ -131,7 +132,7 @@ TEST_F(ExcessAdditions, IonizedGasScreening)
 {
     set_state(5000.0, 2.0);
     const int gas = add_phase(" IDMX ", 3);
-    phase_model_extras.gas_electron_component = 1;
+    loaded_system.phase_model_extras.gas_electron_component = 1;
     const double q = 2.899158905e-22;
     species_table.charge_squared[1] = q;       // singly charged
     species_table.charge_squared[2] = 0.0;     // neutral
@@ -161,24 +162,24 @@ TEST(SublatticeComponentTerm, PotentialsAreTheDerivativesOfItsEnergy)
 {
     reset_model_records();
     set_state(1000.0);
-    system_counts.component_count = 3;
+    loaded_system.system_counts.component_count = 3;
     const int p = add_phase(" SUBS ", 2);
     set_sublattices(p, {2.0, 1.0}, {2, 1});
     const int f = phase_table.first_constituent[p];
     set_members(f, {1, 1});
     set_members(f + 1, {2, 1});
-    derived_composition_data.model_composition(f, 1) = 2.0;
-    derived_composition_data.model_composition(f, 3) = 1.0;
-    derived_composition_data.model_composition(f + 1, 2) = 2.0;
-    derived_composition_data.model_composition(f + 1, 3) = 1.0;
+    loaded_system.derived_composition_data.model_composition(f, 1) = 2.0;
+    loaded_system.derived_composition_data.model_composition(f, 3) = 1.0;
+    loaded_system.derived_composition_data.model_composition(f + 1, 2) = 2.0;
+    loaded_system.derived_composition_data.model_composition(f + 1, 3) = 1.0;
     const int q = add_parameter(p, 1, {1}, {0.5, -0.3}, 0, {{1, 1}});
     set_amounts(p, {0.4, 0.6});
     compute_site_fractions(p, kSiteFractionsAccumulate);
     ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     const double with_a = equilibrium_results.species_potential[f];
     const double with_b = equilibrium_results.species_potential[f + 1];
-    excess_parameter_data.parameter_value[q] = 0.0;
-    excess_parameter_data.parameter_value[q + 1] = 0.0;
+    excess_parameter_values.value[q] = 0.0;
+    excess_parameter_values.value[q + 1] = 0.0;
     ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
     EXPECT_NEAR(with_a - equilibrium_results.species_potential[f], 0.424, 1e-14);
     EXPECT_NEAR(with_b - equilibrium_results.species_potential[f + 1], -0.256, 1e-14);

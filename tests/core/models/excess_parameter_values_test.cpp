@@ -1,4 +1,5 @@
 // Standard Gibbs energies adapted to the solution model, and the Debye-Hueckel slope of water.
+#include "data/loaded_system.hpp"
 #include "models/excess_parameter_values.hpp"
 
 #include <string>
@@ -27,17 +28,17 @@ TEST_F(ExcessParameterValues, PerSiteForClassOne)
 {
     const int p = add_phase(" SUBL ", 2);
     set_sublattices(p, {3.0, 1.0}, {2, 1});
-    const int f = phase_table.first_constituent[p];
-    excess_parameter_data.excess_term_count = 1;
-    excess_parameter_data.excess_term_basis[1] = 1;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    loaded_system.excess_parameter_data.excess_term_count = 1;
+    loaded_system.excess_parameter_data.excess_term_basis[1] = 1;
     const int q = add_parameter(p, 3, {1, 2, 3}, {0.0}, 3, {{1, 1}, {1, 2}, {2, 1}});
-    excess_parameter_data.parameter_coefficient(q, 1) = 8000.0;
+    loaded_system.excess_parameter_data.parameter_coefficient(q, 1) = 8000.0;
     equilibrium_results.standard_potential[f] = 4.0;
     equilibrium_results.standard_potential[f + 1] = -2.0;
     evaluate_excess_parameters(p, kExcessNone);
     EXPECT_DOUBLE_EQ(equilibrium_results.standard_potential[f], 1.0);
     EXPECT_DOUBLE_EQ(equilibrium_results.standard_potential[f + 1], -0.5);
-    EXPECT_NEAR(excess_parameter_data.parameter_value[q], 2000.0 / (kGasConstant * 1000.0), 1e-15);
+    EXPECT_NEAR(excess_parameter_values.value[q], 2000.0 / (kGasConstant * 1000.0), 1e-15);
 }
 
 // " SUBS ": each constituent's energy is the site-weighted sum of the energies of the

@@ -1,5 +1,6 @@
 // Second-virial terms of the gas phase: ln phi_i = 2 sum_j x_j g_ij - sum_k sum_l x_k x_l g_kl,
 // with g = B P/(RT) from the stored table of a " IDV" gas or from the real-gas hook otherwise.
+#include "data/loaded_system.hpp"
 #include "models/gas_phase_terms.hpp"
 
 #include <cmath>
@@ -23,7 +24,7 @@ protected:
     static int add_gas(const char* model, int n)
     {
         const int p = add_phase(model, n);
-        system_counts.gas_constituent_count = n;
+        loaded_system.system_counts.gas_constituent_count = n;
         for (int j = 1; j <= n; ++j) equilibrium_results.standard_potential[j] = 0.0;
         return p;
     }
@@ -56,9 +57,9 @@ TEST_F(GasPhaseTerms, PureVirialGasFollowsTheSecondVirialCoefficient)
         reset_model_records();
         set_state(c.t, c.p);
         add_gas(" IDVD ", 1);
-        species_thermo_data.critical_temperature[1] = c.tc;
-        species_thermo_data.critical_pressure[1] = c.pc;
-        species_thermo_data.acentric_factor[1] = c.omega;
+        loaded_system.species_thermo_data.critical_temperature[1] = c.tc;
+        loaded_system.species_thermo_data.critical_pressure[1] = c.pc;
+        loaded_system.species_thermo_data.acentric_factor[1] = c.omega;
         ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 1), ModelStatus::ok);
         EXPECT_NEAR(equilibrium_results.standard_potential[1], std::log(c.p), 1e-14);
         const double expected = c.b * c.p / (83.1451 * c.t);  // cm3 bar/(mol K)
@@ -103,8 +104,8 @@ TEST_F(GasPhaseTerms, UserGasWithTheShippedHookIsIdeal)
 {
     set_state(800.0, 20.0);
     add_gas(" USG  ", 2);
-    species_thermo_data.critical_temperature[1] = 150.0;
-    species_thermo_data.critical_pressure[1] = 50.0;
+    loaded_system.species_thermo_data.critical_temperature[1] = 150.0;
+    loaded_system.species_thermo_data.critical_pressure[1] = 50.0;
     for (double v : ln_phi({0.4, 0.6})) EXPECT_NEAR(v, 0.0, 1e-15);
     EXPECT_EQ(excess_model_work.gas_mixture_term, 0.0);
 

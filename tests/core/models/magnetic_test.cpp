@@ -82,9 +82,9 @@ TEST_F(MagneticContribution, ConstituentPropertiesAreConsistent)
 {
     const int p = add_phase(" IDMX ", 1);
     const int j = phase_table.first_constituent[p];
-    species_thermo_data.magnetic_critical_temperature[j] = 1043.0;
-    species_thermo_data.magnetic_moment[j] = 2.22;
-    species_thermo_data.structure_factor[j] = 0.4;
+    loaded_system.species_thermo_data.magnetic_critical_temperature[j] = 1043.0;
+    loaded_system.species_thermo_data.magnetic_moment[j] = 2.22;
+    loaded_system.species_thermo_data.structure_factor[j] = 0.4;
     auto gibbs = [&](double t) {
         set_state(t);
         return kGasConstant * t * compute_constituent_magnetic(p, j).gibbs;
@@ -110,12 +110,12 @@ TEST_F(MagneticContribution, AntiferromagneticScaling)
 {
     const int p = add_phase(" IDMX ", 2);
     const int j = phase_table.first_constituent[p];
-    species_thermo_data.magnetic_critical_temperature[j] = -300.0;
-    species_thermo_data.magnetic_moment[j] = -0.9;
-    species_thermo_data.magnetic_critical_temperature[j + 1] = 100.0;
-    species_thermo_data.magnetic_moment[j + 1] = 0.3;
-    species_thermo_data.antiferromagnetic_factor[j] = 1.0 / 3.0;
-    species_thermo_data.structure_factor[j] = 0.28;
+    loaded_system.species_thermo_data.magnetic_critical_temperature[j] = -300.0;
+    loaded_system.species_thermo_data.magnetic_moment[j] = -0.9;
+    loaded_system.species_thermo_data.magnetic_critical_temperature[j + 1] = 100.0;
+    loaded_system.species_thermo_data.magnetic_moment[j + 1] = 0.3;
+    loaded_system.species_thermo_data.antiferromagnetic_factor[j] = 1.0 / 3.0;
+    loaded_system.species_thermo_data.structure_factor[j] = 0.28;
     set_state(60.0);
     // Constituent j + 1 is a model constituent too, so it takes p and F from the phase's first slot.
     EXPECT_NEAR(compute_constituent_magnetic(p, j).gibbs, compute_constituent_magnetic(p, j + 1).gibbs, 1e-12);
@@ -126,11 +126,11 @@ TEST_F(MagneticContribution, PhaseResultKeepsSign)
 {
     const int p = add_phase(" RKMPM", 2);
     const int f = phase_table.first_constituent[p];
-    species_thermo_data.magnetic_critical_temperature[f] = -300.0;
-    species_thermo_data.magnetic_critical_temperature[f + 1] = -100.0;
-    species_thermo_data.magnetic_moment[f] = -1.0;
-    species_thermo_data.antiferromagnetic_factor[f] = 1.0 / 3.0;
-    species_thermo_data.structure_factor[f] = 0.28;
+    loaded_system.species_thermo_data.magnetic_critical_temperature[f] = -300.0;
+    loaded_system.species_thermo_data.magnetic_critical_temperature[f + 1] = -100.0;
+    loaded_system.species_thermo_data.magnetic_moment[f] = -1.0;
+    loaded_system.species_thermo_data.antiferromagnetic_factor[f] = 1.0 / 3.0;
+    loaded_system.species_thermo_data.structure_factor[f] = 0.28;
     set_state(50.0);
     set_amounts(p, {0.5, 0.5});
     compute_magnetic_contribution(p, kMagneticInExcess);

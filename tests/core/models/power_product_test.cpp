@@ -1,4 +1,5 @@
 // Interpolation of a binary power-product term into a ternary phase, worked out by hand.
+#include "data/loaded_system.hpp"
 #include "models/power_product.hpp"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST_P(PowerProduct, BinaryTermInterpolatedByRule)
     for (int j = f; j <= f + 2; ++j) sublattice_table.sublattice_constituent_code(j, 1) = 1;
     add_parameter(p, 2, {1, 2, 2, 1}, {-3.0});
     if (GetParam().rule[0] != '\0') {
-        auto& d = excess_parameter_data;
+        auto& d = loaded_system.excess_parameter_data;
         d.first_designation[p] = 1;
         d.last_designation[p] = 1;
         for (int m = 1; m <= 3; ++m) d.designation_member(1, m) = f + m - 1;

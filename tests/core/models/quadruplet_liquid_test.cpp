@@ -122,7 +122,7 @@ TEST(ThreeCationTerms, GroupedThirdCationsMatchTheModelEquations)
     ASSERT_EQ(compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count), ModelStatus::ok);
     const std::vector<double> n = {0.02,  0.111, 0.072, 0.033, 0.124, 0.085, 0.046, 0.007, 0.098,
                                    0.059, 0.02,  0.111, 0.072, 0.033, 0.124, 0.085, 0.046, 0.007};
-    auto& value = excess_parameter_data.parameter_value;
+    auto& value = excess_parameter_values.value;
     const int first = excess_parameter_data.first_parameter[2];
     const int last = excess_parameter_data.last_parameter[2];
     std::vector<double> values;

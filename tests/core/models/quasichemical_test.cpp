@@ -5,6 +5,7 @@
 // Y_i = q_i x_i / sum q x, the pair fractions X at X_ij^2 = 4 X_ii X_jj exp(-2 C_ij) with
 // 2 X_ii + sum_j X_ij = 2 Y_i, and C_ij the pair terms 0.5 L xi_i^p xi_j^q (times the ternary
 // factor) per RT.
+#include "data/loaded_system.hpp"
 #include "models/pair_fractions.hpp"
 #include "models/quasichemical.hpp"
 
@@ -36,8 +37,8 @@ constexpr double kTight = 1e-11;
 int ternary_pair_phase(bool pairs)
 {
     const int p = add_phase(" QUAS ", 3, pairs ? 3 : 0);
-    const int f = phase_table.first_constituent[p];
-    phase_table.last_gibbs_constituent[p] = f + 2;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     const double q[3] = {1.0, 2.0, 0.5};
     for (int k = 0; k < 3; ++k) species_table.charge[f + k] = q[k];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
@@ -56,8 +57,8 @@ int ternary_pair_phase(bool pairs)
 int designated_pair_phase()
 {
     const int p = ternary_pair_phase(false);
-    const int f = phase_table.first_constituent[p];
-    auto& d = excess_parameter_data;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    auto& d = loaded_system.excess_parameter_data;
     d.first_designation[p] = 1;
     d.last_designation[p] = 1;
     for (int m = 1; m <= 3; ++m) d.designation_member(1, m) = f + m - 1;
@@ -145,8 +146,8 @@ TEST(PairConstituentPhase, SoluteFractionAmongTheEndMembers)
     reset_model_records();
     set_state(1000.0);
     const int p = add_phase(" QUAS ", 2, 2);
-    const int f = phase_table.first_constituent[p];
-    phase_table.last_gibbs_constituent[p] = f + 2;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     species_table.charge[f + 1] = 2.0;
     constituent_status.ordinary_constituent[f + 3] = kTrue;
     equilibrium_results.standard_potential[f + 2] = 0.3;
@@ -188,10 +189,10 @@ TEST(BinaryPairPhase, QsolWithoutSolutesReportsItsPairFractions)
     sublattice_table.sublattice_constituent_count(p, 2) = 2;
     for (int j = f; j <= f + 1; ++j) {
         sublattice_table.constituent_sublattice_index(j, 2) = 1;
-        quasichemical_data.qsol_partner[j] = j;
-        qsol_factor(j) = 1.0;
+        loaded_system.quasichemical_data.qsol_partner[j] = j;
+        loaded_system.species_thermo_data.magnetic_critical_temperature[j] = 1.0;  // the " QSOL " factor
     }
-    auto& entries = pair_fraction_data;
+    auto& entries = loaded_system.pair_fraction_data;
     entries.first_entry[p] = 1;
     entries.last_entry[p] = 3;
     const int members[3][2] = {{f, f}, {f + 1, f + 1}, {f, f + 1}};
@@ -202,13 +203,13 @@ TEST(BinaryPairPhase, QsolWithoutSolutesReportsItsPairFractions)
     const PhaseValues v = evaluate_phase(p, {0.4, 0.6}, kEvalIteration);
     EXPECT_NEAR(v.mu[0], -1.8623144713079051, kTight);
     EXPECT_NEAR(v.mu[1], -0.27965049909143423, kTight);
-    EXPECT_NEAR(entries.pair_fraction[1], 0.0390118754158876, kTight);
-    EXPECT_NEAR(entries.pair_fraction[2], 0.5390118754158876, kTight);
-    EXPECT_NEAR(entries.pair_fraction[3], 0.4219762491682248, kTight);
+    EXPECT_NEAR(pair_entry_fractions.fraction[1], 0.0390118754158876, kTight);
+    EXPECT_NEAR(pair_entry_fractions.fraction[2], 0.5390118754158876, kTight);
+    EXPECT_NEAR(pair_entry_fractions.fraction[3], 0.4219762491682248, kTight);
     // Below the solver's modes the entries are left as they were.
-    entries.pair_fraction[3] = 7.0;
+    pair_entry_fractions.fraction[3] = 7.0;
     static_cast<void>(evaluate_phase(p, {0.5, 0.5}, kEvalNoMagnetic));
-    EXPECT_EQ(entries.pair_fraction[3], 7.0);
+    EXPECT_EQ(pair_entry_fractions.fraction[3], 7.0);
 }
 
 // The oxysulfide of the cell-slag file: CaO and FeO (q = 0.6887218755408672 after snapping), each
@@ -227,7 +228,7 @@ TEST(QsolPhase, EmptiedComplexesLeaveThePairsOfTheirPartners)
     const int f = phase_table.first_constituent[p];
     const auto& data = excess_parameter_data;
     ASSERT_EQ(data.first_parameter[p], data.last_parameter[p]);
-    excess_parameter_data.parameter_value[data.first_parameter[p]] = -3000.0 / (kGasConstant * 1000.0);
+    excess_parameter_values.value[data.first_parameter[p]] = -3000.0 / (kGasConstant * 1000.0);
     for (int j = f; j <= f + 3; ++j) equilibrium_results.standard_potential[j] = 0.0;
 
     // In the solver's modes the complexes go, fractions and amounts.
@@ -240,9 +241,9 @@ TEST(QsolPhase, EmptiedComplexesLeaveThePairsOfTheirPartners)
     EXPECT_NEAR(v.mu[0], -0.98992861527057952, 1e-9);
     EXPECT_NEAR(v.mu[1], -0.50218099651306201, 1e-9);
     const auto& entries = pair_fraction_data;
-    EXPECT_NEAR(entries.pair_fraction[1], 0.15171520622480588, 1e-9);
-    EXPECT_NEAR(entries.pair_fraction[2], 0.35171520622480588, 1e-9);
-    EXPECT_NEAR(entries.pair_fraction[3], 0.49656958755038824, 1e-9);
+    EXPECT_NEAR(pair_entry_fractions.fraction[1], 0.15171520622480588, 1e-9);
+    EXPECT_NEAR(pair_entry_fractions.fraction[2], 0.35171520622480588, 1e-9);
+    EXPECT_NEAR(pair_entry_fractions.fraction[3], 0.49656958755038824, 1e-9);
 }
 
 // Without terms the pairs are distributed at random (X_ij = 2 Y_i Y_j): every end member's

@@ -1,4 +1,5 @@
 // Redlich-Kister excess terms against values worked out by hand from the coefficients.
+#include "data/loaded_system.hpp"
 #include "models/redlich_kister.hpp"
 
 #include <cmath>
@@ -32,17 +33,17 @@ protected:
 TEST_F(RedlichKister, BinaryTwoTermSeriesFromCoefficients)
 {
     const int p = add_phase(" RKMP ", 2);
-    excess_parameter_data.excess_term_count = 2;
-    excess_parameter_data.excess_term_basis[1] = 1;  // 1
-    excess_parameter_data.excess_term_basis[2] = 2;  // T
+    loaded_system.excess_parameter_data.excess_term_count = 2;
+    loaded_system.excess_parameter_data.excess_term_basis[1] = 1;  // 1
+    loaded_system.excess_parameter_data.excess_term_basis[2] = 2;  // T
     const int q = add_parameter(p, 2, {1, 2}, {0.0, 0.0}, 3);
-    excess_parameter_data.parameter_coefficient(q, 1) = -14000.0;
-    excess_parameter_data.parameter_coefficient(q, 2) = 4.0;
-    excess_parameter_data.parameter_coefficient(q + 1, 1) = 2000.0;
+    loaded_system.excess_parameter_data.parameter_coefficient(q, 1) = -14000.0;
+    loaded_system.excess_parameter_data.parameter_coefficient(q, 2) = 4.0;
+    loaded_system.excess_parameter_data.parameter_coefficient(q + 1, 1) = 2000.0;
     evaluate_excess_parameters(p, kExcessNone);
     const double rt = kGasConstant * 1000.0;
-    EXPECT_NEAR(excess_parameter_data.parameter_value[q], -10000.0 / rt, 1e-12);
-    EXPECT_NEAR(excess_parameter_data.parameter_value[q + 1], 2000.0 / rt, 1e-12);
+    EXPECT_NEAR(excess_parameter_values.value[q], -10000.0 / rt, 1e-12);
+    EXPECT_NEAR(excess_parameter_values.value[q + 1], 2000.0 / rt, 1e-12);
 
     set_amounts(p, {0.3, 0.7});
     ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
@@ -57,18 +58,18 @@ TEST_F(RedlichKister, PressureSetOnlyAboveCode100)
 {
     set_state(1000.0, 11.0);
     const int p = add_phase(" RKMP ", 2);
-    excess_parameter_data.excess_term_count = 1;
-    excess_parameter_data.excess_term_basis[1] = 1;
+    loaded_system.excess_parameter_data.excess_term_count = 1;
+    loaded_system.excess_parameter_data.excess_term_basis[1] = 1;
     const int with = add_parameter(p, 102, {1, 2}, {0.0}, 3);
     const int without = add_parameter(p, 2, {1, 2}, {0.0}, 3);
     for (int q : {with, without}) {
-        excess_parameter_data.parameter_coefficient(q, 1) = 500.0;
-        excess_parameter_data.parameter_coefficient(q, 7) = 10.0;
+        loaded_system.excess_parameter_data.parameter_coefficient(q, 1) = 500.0;
+        loaded_system.excess_parameter_data.parameter_coefficient(q, 7) = 10.0;
     }
     evaluate_excess_parameters(p, kExcessNone);
     const double rt = kGasConstant * 1000.0;
-    EXPECT_NEAR(excess_parameter_data.parameter_value[with] * rt, 600.0, 1e-9);
-    EXPECT_NEAR(excess_parameter_data.parameter_value[without] * rt, 500.0, 1e-9);
+    EXPECT_NEAR(excess_parameter_values.value[with] * rt, 600.0, 1e-9);
+    EXPECT_NEAR(excess_parameter_values.value[without] * rt, 500.0, 1e-9);
 }
 
 // With x_a = x_b the series is L0 and its derivative sum L1; d = 1e-40 keeps the d^2 term
@@ -140,7 +141,7 @@ TEST_F(RedlichKister, LiquidReadFromDataFile)
     ASSERT_EQ(compute_excess_gibbs_energy(liquid, kEvalNoMagnetic), ModelStatus::ok);
     const double flagged[3] = {equilibrium_results.species_potential[f], equilibrium_results.species_potential[f + 1],
                                equilibrium_results.species_potential[f + 2]};
-    phase_header_data.extra_value_phase[liquid] = kFalse;
+    loaded_system.phase_header_data.extra_value_phase[liquid] = kFalse;
     ASSERT_EQ(compute_excess_gibbs_energy(liquid, kEvalNoMagnetic), ModelStatus::ok);  // no magnetic term below kEvalIteration
     for (int i = 0; i < 3; ++i) EXPECT_EQ(flagged[i], equilibrium_results.species_potential[f + i]);
 

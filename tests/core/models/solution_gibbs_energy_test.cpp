@@ -1,5 +1,6 @@
 // Chemical potentials of every built model family against the numerical derivative of the
 // phase's total Gibbs energy, and the Gibbs-Duhem sum.
+#include "data/loaded_system.hpp"
 #include "models/solution_gibbs_energy.hpp"
 
 #include <functional>
@@ -42,11 +43,11 @@ void set_magnetic(int p, std::initializer_list<double> tc, std::initializer_list
 {
     const int f = phase_table.first_constituent[p];
     int j = f;
-    for (double v : tc) species_thermo_data.magnetic_critical_temperature[j++] = v;
+    for (double v : tc) loaded_system.species_thermo_data.magnetic_critical_temperature[j++] = v;
     j = f;
-    for (double v : beta) species_thermo_data.magnetic_moment[j++] = v;
-    species_thermo_data.antiferromagnetic_factor[f] = af;
-    species_thermo_data.structure_factor[f] = structure;
+    for (double v : beta) loaded_system.species_thermo_data.magnetic_moment[j++] = v;
+    loaded_system.species_thermo_data.antiferromagnetic_factor[f] = af;
+    loaded_system.species_thermo_data.structure_factor[f] = structure;
 }
 
 int ideal_phase()
@@ -179,8 +180,8 @@ int neutral_group_phase() { return power_product_phase({1, 2, 0}); }
 int designated_phase()
 {
     const int p = power_product_phase({1, 1, 1});
-    const int f = phase_table.first_constituent[p];
-    auto& d = excess_parameter_data;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    auto& d = loaded_system.excess_parameter_data;
     d.first_designation[p] = 1;
     d.last_designation[p] = 1;
     d.designation_total = 1;
@@ -218,7 +219,7 @@ int ionic_phase()
 int charge_weighted_phase()
 {
     const int p = ionic_phase();
-    phase_table.model_name[p].assign(" SUBM ");
+    loaded_system.phase_table.model_name[p].assign(" SUBM ");
     set_model_attributes(p);
     const int f = phase_table.first_constituent[p];
     for (int k = f; k <= f + 1; ++k) {
@@ -277,7 +278,7 @@ int species_pair_phase()
 // all three) besides a binary of A and B at X.
 int component_term_phase(const char* model)
 {
-    system_counts.component_count = 3;
+    loaded_system.system_counts.component_count = 3;
     const int p = add_phase(model, 4);
     set_sublattices(p, {2.0, 1.0}, {2, 2});
     const int f = phase_table.first_constituent[p];
@@ -287,7 +288,7 @@ int component_term_phase(const char* model)
     set_members(f + 3, {2, 2});
     const double composition[4][3] = {{2.0, 0.0, 1.0}, {2.0, 0.0, 0.0}, {0.0, 2.0, 1.0}, {0.0, 2.0, 0.0}};
     for (int j = 0; j < 4; ++j) {
-        for (int k = 1; k <= 3; ++k) derived_composition_data.model_composition(f + j, k) = composition[j][k - 1];
+        for (int k = 1; k <= 3; ++k) loaded_system.derived_composition_data.model_composition(f + j, k) = composition[j][k - 1];
     }
     set_gibbs(p, {-0.8, 0.3, -0.2, 0.6});
     add_parameter(p, 1, {1}, {0.5, -0.3}, 0, {{1, 1}});
@@ -366,9 +367,9 @@ int defect_phase()
 {
     const int p = add_phase(" BDEF ", 3);
     set_gibbs(p, {-0.7, -0.9, -1.1});
-    species_thermo_data.bdef_phase_value(p, 1) = 4.0;
-    species_thermo_data.bdef_phase_value(p, 2) = 0.5;
-    species_thermo_data.bdef_phase_value(p, 3) = 0.48;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 1) = 4.0;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 2) = 0.5;
+    loaded_system.species_thermo_data.bdef_phase_value(p, 3) = 0.48;
     add_parameter(p, 1, {2}, {3.0});
     add_parameter(p, 1, {2}, {5.0});
     return p;
@@ -455,8 +456,8 @@ int aqueous_pitzer_unsymmetrical_phase()
     const int p = aqueous_phase(" PIMZ ");
     add_pitzer_terms(p);
     const double alpha[] = {0.0, 2.0, 0.0, 0.0, 1.4, 12.0, 0.0, 2.5};
-    int k = excess_parameter_data.first_parameter[p];
-    for (double a : alpha) excess_parameter_data.parameter_additional_value[k++] = a;
+    int k = loaded_system.excess_parameter_data.first_parameter[p];
+    for (double a : alpha) loaded_system.excess_parameter_data.parameter_additional_value[k++] = a;
     return p;
 }
 
@@ -464,7 +465,7 @@ int aqueous_pitzer_unsymmetrical_phase()
 int virial_gas_phase()
 {
     const int p = add_phase(" IDVD ", 3);
-    system_counts.gas_constituent_count = 3;
+    loaded_system.system_counts.gas_constituent_count = 3;
     set_gibbs(p, {-0.4, 0.3, 1.1});
     const double terms[] = {-0.05, 0.02, -0.11, 0.07, -0.03, 0.04};  // 11, 22, 33, 12, 13, 23
     for (int s = 1; s <= 6; ++s) species_property_work.virial_table[s] = terms[s - 1];
@@ -476,8 +477,8 @@ int virial_gas_phase()
 int pair_phase(bool pairs, bool designated)
 {
     const int p = add_phase(" QUAS ", 3, pairs ? 3 : 0);
-    const int f = phase_table.first_constituent[p];
-    phase_table.last_gibbs_constituent[p] = f + 2;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     const double q[3] = {1.0, 2.0, 0.5};
     for (int k = 0; k < 3; ++k) species_table.charge[f + k] = q[k];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
@@ -490,7 +491,7 @@ int pair_phase(bool pairs, bool designated)
     add_parameter(p, 3, {2, 3, 1, 1, 0, 2}, {2.0});
     add_parameter(p, 3, {1, 3, 2, 0, 1, 3}, {-0.7});
     if (designated) {
-        auto& d = excess_parameter_data;
+        auto& d = loaded_system.excess_parameter_data;
         d.first_designation[p] = 1;
         d.last_designation[p] = 1;
         for (int m = 1; m <= 3; ++m) d.designation_member(1, m) = f + m - 1;
@@ -516,8 +517,8 @@ int grouped_pair_phase()
 int pair_phase_with_solute()
 {
     const int p = add_phase(" QUAS ", 2, 2);
-    const int f = phase_table.first_constituent[p];
-    phase_table.last_gibbs_constituent[p] = f + 2;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     species_table.charge[f + 1] = 2.0;
     constituent_status.ordinary_constituent[f + 3] = kTrue;
     set_gibbs(p, {-1.0, 0.5, 0.3, 0.0});

@@ -207,9 +207,9 @@ TEST(PartialProperties, PureMagneticModelConstituentGetsItsMagneticTerm)
     build_system({{" IDMX ", 0}, {" RKMPM", 1}}, 0);
     set_ranges(1, {{6000.0, {-8000.0, 3.0}}});
     set_volume(1, 1, 13, 0.0);
-    species_thermo_data.magnetic_critical_temperature[1] = 1043.0;
-    species_thermo_data.magnetic_moment[1] = 2.22;
-    species_thermo_data.structure_factor[1] = 0.28;
+    loaded_system.species_thermo_data.magnetic_critical_temperature[1] = 1043.0;
+    loaded_system.species_thermo_data.magnetic_moment[1] = 2.22;
+    loaded_system.species_thermo_data.structure_factor[1] = 0.28;
     const double t = 1300.0;
     set_state(t, 1.0);
     ASSERT_EQ(compute_partial_properties(kNoVolume, 1, 1, kStandardState), ModelStatus::ok);
@@ -238,12 +238,12 @@ TEST(PartialProperties, MagneticPhaseAtItsCompositionKeepsItsMagneticTerm)
     const double x[2] = {0.6, 0.4};
     for (int j = 1; j <= 2; ++j) {
         set_volume(j, 1, 13, 0.0);
-        species_thermo_data.magnetic_critical_temperature[j] = tc[j - 1];
-        species_thermo_data.magnetic_moment[j] = beta[j - 1];
+        loaded_system.species_thermo_data.magnetic_critical_temperature[j] = tc[j - 1];
+        loaded_system.species_thermo_data.magnetic_moment[j] = beta[j - 1];
         equilibrium_results.mole_fraction[j] = x[j - 1];
         equilibrium_results.species_amount[j] = x[j - 1];
     }
-    species_thermo_data.structure_factor[1] = 0.28;
+    loaded_system.species_thermo_data.structure_factor[1] = 0.28;
     equilibrium_results.phase_amount[2] = 1.0;
     const double t = 1000.0;
     set_state(t, 1.0);

@@ -1,4 +1,5 @@
 // Standard-state G/RT against values worked out by hand from the coefficients.
+#include "data/loaded_system.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 
 #include <cmath>
@@ -112,11 +113,11 @@ TEST(StandardGibbsEnergies, PressureBasisTermsUseTheTermList)
 {
     build_system({{" IDMX ", 0}}, 1);
     // Term list: 1, P, P^2 and the volume factor 0.1/RT (basis 0).
-    species_thermo_data.term_count = 4;
-    species_thermo_data.term_basis[1] = 1;
-    species_thermo_data.term_basis[2] = 7;
-    species_thermo_data.term_basis[3] = 8;
-    species_thermo_data.term_basis[4] = 0;
+    loaded_system.species_thermo_data.term_count = 4;
+    loaded_system.species_thermo_data.term_basis[1] = 1;
+    loaded_system.species_thermo_data.term_basis[2] = 7;
+    loaded_system.species_thermo_data.term_basis[3] = 8;
+    loaded_system.species_thermo_data.term_basis[4] = 0;
     set_ranges(1, {{6000.0, {100.0, 2.0, 0.5, 30.0}}});
     set_state(400.0, 3.0);
     const double rt = kR * 400.0;
@@ -142,7 +143,7 @@ TEST_P(VolumeTerms, AddTheTermOfTheVolumeClass)
     build_system({{" IDMX ", 0}}, 1);
     set_ranges(1, {{6000.0, {0.0}}});
     set_volume(1, c.volume_class, c.magnitude, c.v0);
-    for (std::size_t m = 0; m < c.c.size(); ++m) species_thermo_data.volume_coefficient(1, static_cast<int>(m) + 1) = c.c[m];
+    for (std::size_t m = 0; m < c.c.size(); ++m) loaded_system.species_thermo_data.volume_coefficient(1, static_cast<int>(m) + 1) = c.c[m];
     set_state(c.t, c.p);
     EXPECT_NEAR(standard_g(1), c.expected_term, 1e-12 + 1e-10 * std::fabs(c.expected_term));
 }
@@ -289,9 +290,9 @@ TEST(StandardGibbsEnergies, MagneticTermOnlyOutsideAPhaseModel)
     for (int j = 1; j <= 2; ++j) {
         set_ranges(j, {{6000.0, {-8000.0, 3.0}}});
         set_volume(j, 1, 13, 0.0);
-        species_thermo_data.magnetic_critical_temperature[j] = 1043.0;
-        species_thermo_data.magnetic_moment[j] = 2.22;
-        species_thermo_data.structure_factor[j] = 0.4;
+        loaded_system.species_thermo_data.magnetic_critical_temperature[j] = 1043.0;
+        loaded_system.species_thermo_data.magnetic_moment[j] = 2.22;
+        loaded_system.species_thermo_data.structure_factor[j] = 0.4;
     }
     for (double t : {700.0, 1500.0}) {
         set_state(t, 1.0);
@@ -310,7 +311,7 @@ TEST(StandardGibbsEnergies, AdditionalVolumeSetsAddTermsAndLeaveTheDataAsTheyWer
     // Incompressible sets at 298.15 K: each gives (P - 1) V0 0.1/RT.
     set_volume(1, 3, 3, 10.0);
     set_volume(2, 3, 3, 1.0);
-    SpeciesModelData& extra = species_model_data;
+    SpeciesModelData& extra = loaded_system.species_model_data;
     extra.extra_volume_count = 3;
     extra.extra_volume_constituent[1] = 1;
     extra.extra_volume[1] = 20.0;
@@ -332,11 +333,11 @@ TEST(StandardGibbsEnergies, ElectronAndDecimalLogarithmTerms)
     build_system({{" IDMX ", 0}}, 2);
     set_ranges(1, {{6000.0, {800.0}}});
     set_ranges(2, {{6000.0, {400.0}}});
-    phase_model_extras.electron_constituent = 1;
-    phase_header_data.log10_term_count = 1;
-    phase_header_data.log10_term_constituent[1] = 2;
-    phase_header_data.log10_term_a[2] = 50.0;
-    phase_header_data.log10_term_b[2] = -0.25;
+    loaded_system.phase_model_extras.electron_constituent = 1;
+    loaded_system.phase_header_data.log10_term_count = 1;
+    loaded_system.phase_header_data.log10_term_constituent[1] = 2;
+    loaded_system.phase_header_data.log10_term_a[2] = 50.0;
+    loaded_system.phase_header_data.log10_term_b[2] = -0.25;
     set_state(1000.0, 0.0);
     ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 2), ModelStatus::ok);
     EXPECT_NEAR(equilibrium_results.standard_potential[1], -0.5 * 800.0 / kRT1000, 1e-14);
@@ -362,7 +363,7 @@ TEST(StandardGibbsEnergies, VirialTableHoldsSelfTermsThenPairs)
 {
     build_system({{" IDVD ", 3}}, 0);
     for (int j = 1; j <= 3; ++j) set_ranges(j, {{6000.0, {0.0}}});
-    SpeciesThermoData& d = species_thermo_data;
+    SpeciesThermoData& d = loaded_system.species_thermo_data;
     const double tc[] = {190.6, 305.3, 369.8};
     const double pc[] = {45.99, 48.72, 42.48};
     const double vc[] = {98.6, 145.5, 200.0};
@@ -393,7 +394,7 @@ double tsonopoulos(double tr, double omega)
 TEST(StandardGibbsEnergies, VirialCoefficientFollowsTheCorrelationAndCombiningRules)
 {
     build_system({{" IDMX ", 3}}, 0);
-    SpeciesThermoData& d = species_thermo_data;
+    SpeciesThermoData& d = loaded_system.species_thermo_data;
     d.critical_temperature[1] = 190.6;
     d.critical_pressure[1] = 45.99;
     d.critical_volume[1] = 98.6;

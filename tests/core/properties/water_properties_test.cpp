@@ -438,7 +438,7 @@ protected:
     static void set_hkf(int j, std::initializer_list<double> values)
     {
         int i = 0;
-        for (const double v : values) species_thermo_data.aqueous_model_data(j, ++i) = v;
+        for (const double v : values) loaded_system.species_thermo_data.aqueous_model_data(j, ++i) = v;
     }
     // Data G(T) of constituent j by its one range.
     static double data_gibbs(int j, double t)

@@ -1,4 +1,5 @@
 // Ordering by descending key: stability, the re-keying modes and the phase order.
+#include "data/loaded_system.hpp"
 #include "solver/results/build_order_index.hpp"
 
 #include <vector>
@@ -75,7 +76,7 @@ TEST_F(BuildOrderIndexTest, ModeThreeRanksPresentPureSpeciesAndRecordsTheirPhase
     const double g[] = {-4.0, -6.0, -50.0};
     const double amount[] = {1.0, 1.0, 0.0};
     for (int k = 0; k < 3; ++k) {
-        derived_composition_data.inverse_composition_sum[3 + k] = weight[k];
+        loaded_system.derived_composition_data.inverse_composition_sum[3 + k] = weight[k];
         equilibrium_results.standard_potential[3 + k] = g[k];
         equilibrium_results.species_amount[3 + k] = amount[k];
         species_table.pure_phase[3 + k] = 10 + k;

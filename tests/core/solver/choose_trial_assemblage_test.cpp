@@ -1,4 +1,5 @@
 // Enumeration of trial assemblages: eligibility, supply and independence of the members.
+#include "data/phase_status.hpp"
 #include "solver/assemblage/choose_trial_assemblage.hpp"
 
 #include <string>
@@ -45,7 +46,7 @@ void solution_and_proportional_solids()
     const int p = add_solution(" IDMX ", 2);
     set_species(1, {1.0, 0.0}, 0.0);
     set_species(2, {0.0, 1.0}, 0.0);
-    phase_table.phase_state[p] = 3;
+    phase_status.phase_state[p] = 3;
     add_pure_phase({1.0, 1.0}, -1.0);
     add_pure_phase({2.0, 2.0}, -3.0);
     assemblage_state.row_value[1] = 1.0;
@@ -66,14 +67,14 @@ TEST(ChooseTrialAssemblage, OneFreeComponentTriesSingleMixturePhasesOnly)
     solution_and_proportional_solids();
     const std::vector<std::string> expected = {"1"};
     EXPECT_EQ(all_trials(1), expected);
-    phase_table.phase_state[1] = 0;  // no mixture candidate: nothing is left to try
+    phase_status.phase_state[1] = 0;  // no mixture candidate: nothing is left to try
     EXPECT_TRUE(all_trials(1).empty());
 }
 
 TEST(ChooseTrialAssemblage, UnsuppliedComponentRejectsTheCombination)
 {
     solution_and_proportional_solids();
-    phase_table.constituent_code[2] = 5;  // the solution can no longer carry component 2
+    phase_status.constituent_code[2] = 5;  // the solution can no longer carry component 2
     // {1} lacks component 2; the pairs with a solid supply it.
     const std::vector<std::string> expected = {"12", "13"};
     EXPECT_EQ(all_trials(2), expected);

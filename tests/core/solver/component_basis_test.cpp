@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/loaded_system.hpp"
+#include "data/phase_status.hpp"
 #include "support/datafile.hpp"
 #include "data/derived_data.hpp"
 #include "setup/calculation_control.hpp"
@@ -50,7 +52,7 @@ void load_rows(const char* file, std::initializer_list<double> totals)
     s.row_count = components;
 }
 
-int code(int j) { return phase_table.constituent_code[j]; }
+int code(int j) { return phase_status.constituent_code[j]; }
 
 // decomposition.dat: slots 1 B(g), 2 A(s), 3 AB(s), 4 and 5 the components A and B.
 TEST(ConstituentClassification, ZeroAmountComponentExcludesItsCarriers)
@@ -99,7 +101,7 @@ TEST(ConstituentClassification, MarkingKeepsOutDormantAndUnbalancedConstituents)
     // A pure constituent without a coefficient in any open row is kept out.
     assemblage_state.basis_species[1] = 0;  // row A no longer open
     constituent_status.status[3] = ' ';
-    phase_table.constituent_code[2] = 7;
+    phase_status.constituent_code[2] = 7;
     mark_group_constituents(2, 2);
     EXPECT_EQ(code(2), 3);
 }
@@ -195,7 +197,7 @@ TEST(IdenticalConstituents, LowerPotentialPerComponentUnitTakesPart)
 {
     load_rows("identical_solids.dat", {1.0});
     // A2(s) at -2500 J: -1250 J per mole of A, below A(s).
-    species_thermo_data.gibbs_coefficient(species_thermo_data.first_range[2], 1) = -2500.0;
+    loaded_system.species_thermo_data.gibbs_coefficient(loaded_system.species_thermo_data.first_range[2], 1) = -2500.0;
     evaluation_state.evaluation_temperature = 1000.0;
     evaluation_state.evaluation_pressure = 1.0;
     ASSERT_EQ(compute_standard_gibbs_energies(kEvalIteration, 1, 2), ModelStatus::ok);

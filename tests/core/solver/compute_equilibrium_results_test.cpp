@@ -1,4 +1,5 @@
 // Result quantities on hand-set states: totals, masses, densities, activities, pH and Eh.
+#include "data/loaded_system.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 
 #include <cmath>
@@ -128,12 +129,12 @@ protected:
     void SetUp() override
     {
         build_system({{" IDMX ", 2}}, 0);
-        system_counts.first_phase = 1;
-        system_counts.component_count = 2;
+        loaded_system.system_counts.first_phase = 1;
+        loaded_system.system_counts.component_count = 2;
         reset_in_place(stoichiometry_data);
-        stoichiometry_data.stoichiometry(1, 1) = 1.0;
-        stoichiometry_data.stoichiometry(1, 2) = 1.0;
-        stoichiometry_data.stoichiometry(2, 2) = -1.0;
+        loaded_system.stoichiometry_data.stoichiometry(1, 1) = 1.0;
+        loaded_system.stoichiometry_data.stoichiometry(1, 2) = 1.0;
+        loaded_system.stoichiometry_data.stoichiometry(2, 2) = -1.0;
         equilibrium_results.phase_amount[1] = 2.0;
     }
 };
@@ -166,10 +167,10 @@ protected:
     void SetUp() override
     {
         build_system({{" IDMX ", 2}, {" IDWZ ", 3}}, 0);
-        system_counts.first_phase = 1;
-        system_counts.mixture_constituent_count = 5;
-        phase_model_extras.hydrogen_ion_constituent[2] = 4;
-        phase_model_extras.hydrogen_gas_constituent = 1;
+        loaded_system.system_counts.first_phase = 1;
+        loaded_system.system_counts.mixture_constituent_count = 5;
+        loaded_system.phase_model_extras.hydrogen_ion_constituent[2] = 4;
+        loaded_system.phase_model_extras.hydrogen_gas_constituent = 1;
         calculation_control.pressure = 1.0;
         calculation_control.rt = kGasConstant * 298.15;
         for (int j = 1; j <= 5; ++j) equilibrium_results.ln_activity[j] = -1.0;
@@ -191,7 +192,7 @@ TEST_F(AqueousResultTest, PhAndEhFromTheHydrogenIonAndHydrogenGas)
 
 TEST_F(AqueousResultTest, WithoutHydrogenGasOnlyThePh)
 {
-    phase_model_extras.hydrogen_gas_constituent = 0;
+    loaded_system.phase_model_extras.hydrogen_gas_constituent = 0;
     compute_phase_results();
     EXPECT_NEAR(equilibrium_results.phase_ph[2], 7.0, 1e-12);
     EXPECT_EQ(equilibrium_results.phase_eh[2], 1e75);
@@ -218,12 +219,12 @@ protected:
     void SetUp() override
     {
         build_system({{" IDMX ", 0}}, 2);
-        system_counts.first_phase = 2;
-        system_counts.phase_offset = 1;
+        loaded_system.system_counts.first_phase = 2;
+        loaded_system.system_counts.phase_offset = 1;
         for (int j = 1; j <= 2; ++j) {
             set_ranges(j, {{6000.0, {-1000.0, 5.0}}});
             species_table.pure_phase[j] = 1 + j;
-            phase_table.pure_phase_constituent[1 + j] = j;
+            loaded_system.phase_table.pure_phase_constituent[1 + j] = j;
             species_table.molar_mass[j] = 12.0;
             equilibrium_results.species_amount[j] = 1.0;
         }

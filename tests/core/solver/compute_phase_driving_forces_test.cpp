@@ -1,4 +1,5 @@
 // Driving forces of inactive mixture phases against closed forms of ideal mixing.
+#include "data/phase_status.hpp"
 #include "solver/assemblage/compute_phase_driving_forces.hpp"
 
 #include <cmath>
@@ -19,7 +20,7 @@ int ideal_binary(double g0_a, double g0_b)
     const int p = add_solution(" IDMX ", 2);
     set_species(1, {1.0, 0.0}, g0_a);
     set_species(2, {0.0, 1.0}, g0_b);
-    phase_table.phase_state[p] = 3;
+    phase_status.phase_state[p] = 3;
     assemblage_state.phase_list[1] = p;
     return p;
 }

@@ -1,4 +1,5 @@
 // A stream's composition of a mixture phase turned into fractions and molar properties.
+#include "data/loaded_system.hpp"
 #include "solver/results/evaluate_given_phase_composition.hpp"
 
 #include <cmath>
@@ -88,9 +89,9 @@ TEST_P(FormulaUnitPhase, ConvertsAmountsBeforeNormalising)
     const double t = 1000.0;
     read_at(data_file("order_disorder.dat"), t);
     const int p = 2;  // BCC_A2 behind the empty gas slot
-    const int f = phase_table.first_constituent[p];
-    phase_table.formula_unit_mode[p] = c.mode;
-    phase_table.formula_unit_factor[p] = c.factor;
+    const int f = loaded_system.phase_table.first_constituent[p];
+    loaded_system.phase_table.formula_unit_mode[p] = c.mode;
+    loaded_system.phase_table.formula_unit_factor[p] = c.factor;
     give(p, {1.0, 3.0}, 4.0);
     evaluate_given_phase_composition(p);
     EXPECT_DOUBLE_EQ(equilibrium_results.mole_fraction[f], 0.25);

@@ -1,4 +1,5 @@
 // The disordered-form test of order/disorder phases, on the Fe-Al bcc phases of a data-file.
+#include "data/loaded_system.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 
 #include <cmath>
@@ -52,7 +53,7 @@ TEST_F(IsDisorderedOrderPhase, NoPhaseReadFromAFileHasAnOrderConstituent)
 
 TEST_F(IsDisorderedOrderPhase, EqualSublatticesAreDisorderedOnlyWithoutAZeroSiteFraction)
 {
-    phase_table.order_constituent[kOrdered] = phase_table.first_constituent[kOrdered];
+    loaded_system.phase_table.order_constituent[kOrdered] = loaded_system.phase_table.first_constituent[kOrdered];
     set_sites(0.9, 0.1, 0.2, 0.8);
     EXPECT_TRUE(is_disordered_order_phase(kOrdered));
     set_sites(1.0, 0.0, 0.2, 0.8);
@@ -65,8 +66,8 @@ TEST_F(IsDisorderedOrderPhase, EqualSublatticesAreDisorderedOnlyWithoutAZeroSite
 
 TEST_F(IsDisorderedOrderPhase, OtherPhasesCompareTheOrderConstituentWithPoint99)
 {
-    const int j = phase_table.first_constituent[kDisordered] + 1;
-    phase_table.order_constituent[kDisordered] = j;
+    const int j = loaded_system.phase_table.first_constituent[kDisordered] + 1;
+    loaded_system.phase_table.order_constituent[kDisordered] = j;
     auto& x = equilibrium_results.mole_fraction;
     x[j] = 0.99;
     EXPECT_TRUE(is_disordered_order_phase(kDisordered));

@@ -1,6 +1,8 @@
 // Copies of one solution phase: composition comparison, re-seeding, seeding against present copies.
 #include <gtest/gtest.h>
 
+#include "data/loaded_system.hpp"
+#include "data/phase_status.hpp"
 #include "support/assemblage_fixture.hpp"
 #include "solver/assemblage/check_miscibility_copies_merged.hpp"
 #include "solver/assemblage/same_phase_composition.hpp"
@@ -18,13 +20,13 @@ void three_copies(int n, const char* model = " IDMX ")
     reset_assemblage_records(n);
     for (int p = 1; p <= 3; ++p) {
         add_phase(model, n);
-        phase_table.phase_state[p] = 3;
-        phase_copy_table.copy_count[p] = 2;
+        phase_status.phase_state[p] = 3;
+        loaded_system.phase_copy_table.copy_count[p] = 2;
         int e = 0;
         for (int q = 1; q <= 3; ++q) {
-            if (q != p) phase_copy_table.copy_list(p, ++e) = q;
+            if (q != p) loaded_system.phase_copy_table.copy_list(p, ++e) = q;
         }
-        phase_copy_table.copy_list(p, 0) = p;
+        loaded_system.phase_copy_table.copy_list(p, 0) = p;
     }
 }
 

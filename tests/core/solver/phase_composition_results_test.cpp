@@ -1,4 +1,6 @@
 // Conversion of a quasichemical phase's pair description into its end members.
+#include "data/loaded_system.hpp"
+#include "data/phase_status.hpp"
 #include "solver/results/phase_composition_results.hpp"
 
 #include <gtest/gtest.h>
@@ -71,7 +73,7 @@ namespace {
 TEST(ScaledSublatticeResultTest, ScaledConstituentsCountPerFormulaUnit)
 {
     build_system({{" IDMX ", 0}, {" SUBI ", 3}}, 0);
-    system_counts.first_phase = 2;
+    loaded_system.system_counts.first_phase = 2;
     reset_in_place(result_work);
     reset_in_place(sublattice_table);
     sublattice_table.ionic_marker[2] = 2;
@@ -113,8 +115,8 @@ namespace {
 TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsent)
 {
     build_system({{" IDMX ", 0}, {" SUBS ", 4}}, 0);
-    system_counts.first_phase = 2;
-    system_counts.component_count = 1;
+    loaded_system.system_counts.first_phase = 2;
+    loaded_system.system_counts.component_count = 1;
     reset_in_place(stoichiometry_data);
     reset_in_place(derived_composition_data);
     reset_in_place(result_work);
@@ -132,7 +134,7 @@ TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsen
         set_ranges(j, {{6000.0, {0.0}}});
         sublattice_table.constituent_sublattice_index(j, 1) = index[j - 1][0];
         sublattice_table.constituent_sublattice_index(j, 2) = index[j - 1][1];
-        phase_table.constituent_code[j] = code[j - 1];
+        phase_status.constituent_code[j] = code[j - 1];
         equilibrium_results.mole_fraction[j] = x[j - 1];
     }
     assemblage_state.row_count = 1;
@@ -146,8 +148,8 @@ TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsen
         EXPECT_NEAR(equilibrium_results.species_amount[j], expected[j - 1], 1e-15) << j;
     }
     EXPECT_EQ(equilibrium_results.ln_activity[2], -172.693881974553);
-    EXPECT_EQ(phase_table.constituent_code[2], 1);
-    EXPECT_EQ(phase_table.constituent_code[3], 5);  // C is held by AC
+    EXPECT_EQ(phase_status.constituent_code[2], 1);
+    EXPECT_EQ(phase_status.constituent_code[3], 5);  // C is held by AC
     EXPECT_EQ(equilibrium_results.ln_activity[1], 0.0);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/phase_status.hpp"
 #include "support/property_fixture.hpp"
 
 namespace qv::testing {
@@ -14,11 +15,11 @@ protected:
     void SetUp() override
     {
         build_system({{" IDMX ", 2}, {" IDWZ ", 3}, {" WAGN ", 2}}, 0);
-        system_counts.first_phase = 1;
-        for (int j = 1; j <= 7; ++j) phase_table.constituent_code[j] = 5;
+        loaded_system.system_counts.first_phase = 1;
+        for (int j = 1; j <= 7; ++j) phase_status.constituent_code[j] = 5;
         set_state(298.15, 1.0);
     }
-    static int code(int j) { return phase_table.constituent_code[j]; }
+    static int code(int j) { return phase_status.constituent_code[j]; }
     static int note(int p) { return equilibrium_results.phase_note_flag[p]; }
 };
 
@@ -36,7 +37,7 @@ TEST_F(RemoveOutOfRangePhasesTest, AboveTheTemperatureOrPressureLimitTheAqueousP
     };
     for (const Case c : {Case{1300.0, 1.0}, Case{300.0, 6000.0}}) {
         SetUp();
-        phase_table.constituent_code[3] = 1;  // already out; the ones after it still go
+        phase_status.constituent_code[3] = 1;  // already out; the ones after it still go
         set_state(c.t, c.p);
         remove_out_of_range_phases();
         for (int j = 3; j <= 5; ++j) EXPECT_EQ(code(j), 1) << j;
@@ -49,8 +50,8 @@ TEST_F(RemoveOutOfRangePhasesTest, AboveTheTemperatureOrPressureLimitTheAqueousP
 
 TEST_F(RemoveOutOfRangePhasesTest, AnExcludedSolventTakesItsPhaseOut)
 {
-    phase_table.constituent_code[3] = 1;  // solvent of the aqueous phase
-    phase_table.constituent_code[6] = 1;  // first constituent of the Wagner phase
+    phase_status.constituent_code[3] = 1;  // solvent of the aqueous phase
+    phase_status.constituent_code[6] = 1;  // first constituent of the Wagner phase
     remove_out_of_range_phases();
     EXPECT_EQ(code(4), 1);
     EXPECT_EQ(code(5), 1);
@@ -62,7 +63,7 @@ TEST_F(RemoveOutOfRangePhasesTest, AnExcludedSolventTakesItsPhaseOut)
 
 TEST_F(RemoveOutOfRangePhasesTest, NothingLeftToRemoveSetsNoNote)
 {
-    for (int j = 3; j <= 5; ++j) phase_table.constituent_code[j] = 1;
+    for (int j = 3; j <= 5; ++j) phase_status.constituent_code[j] = 1;
     remove_out_of_range_phases();
     EXPECT_EQ(note(2), 0);
     set_state(1300.0, 1.0);

@@ -1,4 +1,6 @@
 // The minimisation loop on hand-prepared states, against closed-form equilibria.
+#include "data/loaded_system.hpp"
+#include "data/phase_status.hpp"
 #include "solver/iterations/run_minimisation_iterations.hpp"
 
 #include <cmath>
@@ -25,17 +27,17 @@ void prepare_rows(std::initializer_list<double> totals, std::initializer_list<in
     }
     k = 0;
     for (int s : basis) as.basis_species[++k] = s;
-    auto& c = system_counts;
+    auto& c = loaded_system.system_counts;
     c.first_component_slot = c.species_count + 1;
     c.last_component_slot = c.species_count + c.component_count;
     if (c.first_condensed_constituent == 0) c.first_condensed_constituent = c.species_count + 1;
     c.condensed_group = c.mixture_phase_count + 1;
-    phase_table.first_constituent[c.condensed_group] = c.first_condensed_constituent;
-    phase_table.constituent_offset[c.condensed_group] = c.first_condensed_constituent - 1;
-    phase_table.last_constituent[c.condensed_group] = c.species_count;
-    phase_table.last_gibbs_constituent[c.condensed_group] = c.species_count;
-    phase_table.last_model_constituent[c.condensed_group] = c.species_count;
-    c.mixture_constituent_count = c.mixture_phase_count > 0 ? phase_table.last_constituent[c.mixture_phase_count] : 0;
+    loaded_system.phase_table.first_constituent[c.condensed_group] = c.first_condensed_constituent;
+    loaded_system.phase_table.constituent_offset[c.condensed_group] = c.first_condensed_constituent - 1;
+    loaded_system.phase_table.last_constituent[c.condensed_group] = c.species_count;
+    loaded_system.phase_table.last_gibbs_constituent[c.condensed_group] = c.species_count;
+    loaded_system.phase_table.last_model_constituent[c.condensed_group] = c.species_count;
+    c.mixture_constituent_count = c.mixture_phase_count > 0 ? loaded_system.phase_table.last_constituent[c.mixture_phase_count] : 0;
     auto& mw = minimiser_work;
     mw.free_component_count = c.component_count;
     mw.largest_amount = 1.0;
@@ -44,7 +46,7 @@ void prepare_rows(std::initializer_list<double> totals, std::initializer_list<in
         mw.constituent_bound[j] = 1e75;
         double sum = 0.0;
         for (int r = 1; r <= c.component_count; ++r) sum += as.a(j, r);
-        derived_composition_data.inverse_composition_sum[j] = sum > 0.0 ? 1.0 / sum : 0.0;
+        loaded_system.derived_composition_data.inverse_composition_sum[j] = sum > 0.0 ? 1.0 / sum : 0.0;
         equilibrium_results.order_index[j] = j;
     }
     for (int p = 1; p <= c.mixture_phase_count; ++p) assemblage_state.phase_factor[p] = 1.0;
@@ -69,7 +71,7 @@ TEST(RunMinimisationIterations, DissociatingIdealSolutionMatchesItsEquilibriumCo
     const int p = add_solution(" IDMX ", 2);
     set_species(1, {1.0}, 0.0);
     set_species(2, {2.0}, -2.0);
-    phase_table.phase_state[p] = 3;
+    phase_status.phase_state[p] = 3;
     prepare_rows({1.0}, {1});
     auto& er = equilibrium_results;
     er.species_amount[1] = 0.5;
@@ -104,8 +106,8 @@ TEST_P(CarbonateDecomposition, PurePhaseAppearsAndTheSurplusStaysInTheGas)
     reset_assemblage_records(2);
     const int gas = add_solution(" IDMX ", 1);
     set_species(1, {0.0, 1.0}, -1.0);
-    phase_table.phase_state[gas] = 3;
-    system_counts.gas_constituent_count = 1;
+    phase_status.phase_state[gas] = 3;
+    loaded_system.system_counts.gas_constituent_count = 1;
     add_pure_phase({1.0, 0.0}, -2.0);  // CaO, slot 2
     add_pure_phase({1.0, 1.0}, -3.5);  // CaCO3, slot 3
     prepare_rows({1.0, c.co2_total}, {2, 1});
@@ -136,11 +138,11 @@ TEST(RunMinimisationIterations, RegularSolutionSplitsOntoItsBinodal)
     for (int p = 1; p <= 2; ++p) {
         add_phase(" RKMP ", 2);
         add_parameter(p, 2, {1, 2}, {3.0}, 3);
-        phase_table.phase_state[p] = 3;
-        phase_copy_table.copy_count[p] = 1;
-        phase_copy_table.copy_list(p, 0) = p;
-        phase_copy_table.copy_list(p, 1) = 3 - p;
-        phase_copy_table.copy_list(p, 2) = 3 - p;
+        phase_status.phase_state[p] = 3;
+        loaded_system.phase_copy_table.copy_count[p] = 1;
+        loaded_system.phase_copy_table.copy_list(p, 0) = p;
+        loaded_system.phase_copy_table.copy_list(p, 1) = 3 - p;
+        loaded_system.phase_copy_table.copy_list(p, 2) = 3 - p;
     }
     set_species(1, {1.0, 0.0}, 0.0);
     set_species(2, {0.0, 1.0}, 0.0);

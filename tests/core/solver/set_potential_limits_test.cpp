@@ -1,4 +1,5 @@
 // Open component rows moved onto the stability limits of inactive pure condensed phases.
+#include "data/phase_status.hpp"
 #include "solver/start/set_potential_limits.hpp"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(PotentialLimits, SpeciesAlreadyPinnedOrExcludedSetsNoLimit)
 
     one_open_row();
     add_pure_phase({2.0}, -6.0);
-    phase_table.constituent_code[1] = 5;  // odd: kept out of this step
+    phase_status.constituent_code[1] = 5;  // odd: kept out of this step
     iteration_work.proposed_potential[1] = -1.0;
     set_potential_limits();
     EXPECT_EQ(potential(1), -1.0);

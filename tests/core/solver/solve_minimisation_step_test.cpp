@@ -1,4 +1,6 @@
 // Step preparation: supply of the components, components leaving the step, the phase limit, bounds.
+#include "data/loaded_system.hpp"
+#include "data/phase_status.hpp"
 #include "solver/iterations/solve_minimisation_step.hpp"
 
 #include <gtest/gtest.h>
@@ -18,11 +20,11 @@ void two_single_solutions(double b_1, double b_2)
     const int p2 = add_solution(" IDMX ", 1);
     set_species(1, {1.0, 0.0}, 0.0);
     set_species(2, {0.0, 1.0}, 0.0);
-    phase_table.phase_state[p1] = 3;
-    phase_table.phase_state[p2] = 3;
-    system_counts.mixture_constituent_count = 2;
-    system_counts.first_condensed_constituent = 3;
-    system_counts.last_component_slot = 4;
+    phase_status.phase_state[p1] = 3;
+    phase_status.phase_state[p2] = 3;
+    loaded_system.system_counts.mixture_constituent_count = 2;
+    loaded_system.system_counts.first_condensed_constituent = 3;
+    loaded_system.system_counts.last_component_slot = 4;
     auto& as = assemblage_state;
     as.row_value[1] = b_1;
     as.row_value[2] = b_2;
@@ -64,7 +66,7 @@ TEST(SolveMinimisationStep, UncarriedZeroAmountComponentLeavesTheStep)
     EXPECT_EQ(as.a(2, 1), 1.0);
     EXPECT_EQ(as.a(1, 2), 1.0);
     EXPECT_EQ(as.determined_rows, 1);
-    EXPECT_EQ(phase_table.constituent_code[1], 6);
+    EXPECT_EQ(phase_status.constituent_code[1], 6);
     EXPECT_EQ(calculation_control.phase_count_limit, 1);
     // Once the component has an amount and an active phase carries it, the next preparation
     // takes A back.
@@ -75,7 +77,7 @@ TEST(SolveMinimisationStep, UncarriedZeroAmountComponentLeavesTheStep)
     er.species_amount[1] = 0.5;
     er.phase_amount[1] = 0.5;
     EXPECT_TRUE(solve_minimisation_step(1));
-    EXPECT_EQ(phase_table.constituent_code[1], 7);
+    EXPECT_EQ(phase_status.constituent_code[1], 7);
     EXPECT_EQ(as.determined_rows, 2);
 }
 
@@ -98,9 +100,9 @@ TEST(SolveMinimisationStep, MorePhasesThanComponentsFails)
     reset_assemblage_records(1);
     const int p = add_solution(" IDMX ", 1);
     set_species(1, {1.0}, 0.0);
-    phase_table.phase_state[p] = 3;
+    phase_status.phase_state[p] = 3;
     add_pure_phase({1.0}, -1.0);
-    system_counts.mixture_constituent_count = 1;
+    loaded_system.system_counts.mixture_constituent_count = 1;
     auto& as = assemblage_state;
     as.row_value[1] = 1.0;
     as.phase_list[1] = p;

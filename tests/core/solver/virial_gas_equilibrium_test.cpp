@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/loaded_system.hpp"
 #include "platform/file_units.hpp"
 #include "properties/virial_coefficient.hpp"
 #include "setup/calculation_control.hpp"
@@ -159,7 +160,7 @@ TEST_F(VirialGasEquilibrium, GivenVolumeUpdateTakesTheRealPressure)
     EXPECT_NEAR(cc.pressure, ideal * (1.0 + mixture), 1e-12 * ideal);
     EXPECT_EQ(w.cycle_detected, 0);
 
-    species_thermo_data.critical_temperature[3] = 3000.0;
+    loaded_system.species_thermo_data.critical_temperature[3] = 3000.0;
     update(&ideal, &mixture);
     ASSERT_LT(mixture, -1.0);
     EXPECT_NEAR(cc.pressure, -ideal * (1.0 + mixture), 1e-10 * std::fabs(ideal * mixture));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "data/loaded_system.hpp"
 #include "support/model_fixture.hpp"
 
 namespace qv::testing {
@@ -16,8 +17,8 @@ inline int add_aqueous_phase(const char* model, std::initializer_list<double> ch
 {
     const int n = 1 + static_cast<int>(charges.size());
     const int p = add_phase(model, n);
-    const int w = phase_table.first_constituent[p];
-    system_counts.declared_constituent_count[p] = n;
+    const int w = loaded_system.phase_table.first_constituent[p];
+    loaded_system.system_counts.declared_constituent_count[p] = n;
     reference_state_data.solvent_factor[p] = kWaterSolventFactor;
     int j = w;
     species_table.charge[j] = 0.0;
@@ -33,7 +34,7 @@ inline int add_aqueous_phase(const char* model, std::initializer_list<double> ch
 // The default exponents the reader stores for a " PI" phase: beta1 2.0 / 1.4, beta2 50 / 12.
 inline void set_pitzer_defaults()
 {
-    auto& d = excess_parameter_data.pitzer_default;
+    auto& d = loaded_system.excess_parameter_data.pitzer_default;
     d[1] = 2.0;
     d[2] = 1.4;
     d[3] = 50.0;

@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 
+#include "data/loaded_system.hpp"
+#include "data/phase_status.hpp"
 #include "model_fixture.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
@@ -26,8 +28,8 @@ inline void reset_assemblage_records(int components)
     calculation_control.target_kind = 0;
     calculation_control.target_index = 0;
     set_state(1000.0);
-    system_counts.component_count = components;
-    system_counts.first_phase = 1;
+    loaded_system.system_counts.component_count = components;
+    loaded_system.system_counts.first_phase = 1;
     assemblage_state.row_count = components;
     assemblage_state.first_free_row = 1;
     assemblage_state.determined_rows = components;
@@ -41,7 +43,7 @@ inline void set_species(int j, std::initializer_list<double> rows, double g0)
     int k = 0;
     for (double a : rows) assemblage_state.a(j, ++k) = a;
     equilibrium_results.standard_potential[j] = g0;
-    phase_table.constituent_code[j] = 7;
+    phase_status.constituent_code[j] = 7;
     equilibrium_results.constituent_class[j] = 7;
     constituent_status.status[j] = ' ';
 }
@@ -51,26 +53,26 @@ inline void set_species(int j, std::initializer_list<double> rows, double g0)
 inline int add_solution(const char* model, int constituents)
 {
     const int p = add_phase(model, constituents);
-    for (int e = 0; e <= 2; ++e) phase_copy_table.copy_list(p, e) = p;
+    for (int e = 0; e <= 2; ++e) loaded_system.phase_copy_table.copy_list(p, e) = p;
     return p;
 }
 
 // Appends a pure condensed phase of one new species; returns the phase number.
 inline int add_pure_phase(std::initializer_list<double> rows, double g0)
 {
-    auto& c = system_counts;
+    auto& c = loaded_system.system_counts;
     const int j = ++c.species_count;
     if (c.first_condensed_constituent == 0 || c.first_condensed_constituent > j) c.first_condensed_constituent = j;
     const int ph = c.phase_count < c.mixture_phase_count + 1 ? c.mixture_phase_count + 1 : c.phase_count + 1;
     c.phase_count = ph;
     c.condensed_group = c.mixture_phase_count + 1;
     species_table.pure_phase[j] = ph;
-    phase_table.pure_phase_constituent[ph] = j;
-    phase_table.species_of_phase[ph] = j;
-    phase_group_data.constituent_phase[j] = c.condensed_group;
+    loaded_system.phase_table.pure_phase_constituent[ph] = j;
+    phase_status.species_of_phase[ph] = j;
+    loaded_system.phase_group_data.constituent_phase[j] = c.condensed_group;
     equilibrium_results.order_index[j] = j;
     set_species(j, rows, g0);
-    phase_table.constituent_code[j] = 6;
+    phase_status.constituent_code[j] = 6;
     return ph;
 }
 

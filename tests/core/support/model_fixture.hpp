@@ -9,6 +9,7 @@
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
 #include "data/sublattice_tables.hpp"
@@ -48,7 +49,7 @@ inline void reset_model_records()
 // The model classes the reader derives from a model name.
 inline void set_model_attributes(int p)
 {
-    auto& a = phase_attributes;
+    auto& a = loaded_system.phase_attributes;
     const char sixth = phase_table.model_name[p][6];
     int storage = 0;
     if (model_name_begins(p, " SUBOM")) {
@@ -70,29 +71,29 @@ inline void set_model_attributes(int p)
 // Appends mixture phase p with `model` constituents of its own model and `additional` ideal solutes.
 inline int add_phase(const char* model, int constituents, int additional = 0)
 {
-    auto& counts = system_counts;
+    auto& counts = loaded_system.system_counts;
     const int p = ++counts.mixture_phase_count;
     const int first = counts.species_count + 1;
     const int last = first + constituents + additional - 1;
-    phase_table.model_name[p].assign(model);
-    phase_table.first_constituent[p] = first;
-    phase_table.constituent_offset[p] = first - 1;
-    phase_table.last_model_constituent[p] = first + constituents - 1;
-    phase_table.last_gibbs_constituent[p] = last;
-    phase_table.last_constituent[p] = last;
-    phase_table.constituent_count[p] = constituents + additional;
+    loaded_system.phase_table.model_name[p].assign(model);
+    loaded_system.phase_table.first_constituent[p] = first;
+    loaded_system.phase_table.constituent_offset[p] = first - 1;
+    loaded_system.phase_table.last_model_constituent[p] = first + constituents - 1;
+    loaded_system.phase_table.last_gibbs_constituent[p] = last;
+    loaded_system.phase_table.last_constituent[p] = last;
+    loaded_system.phase_table.constituent_count[p] = constituents + additional;
     for (int j = first; j <= last; ++j) {
         constituent_status.ordinary_constituent[j] = j < first + constituents ? kTrue : kFalse;
         species_table.charge[j] = 1.0;
-        phase_group_data.constituent_phase[j] = p;
+        loaded_system.phase_group_data.constituent_phase[j] = p;
     }
     counts.species_count = last;
     counts.phase_count = p;
     counts.first_phase = 1;
     set_model_attributes(p);
     sublattice_table.site_total_inverse[p] = 1.0;
-    excess_parameter_data.first_parameter[p] = 1;  // empty until parameters are added
-    excess_parameter_data.last_parameter[p] = 0;
+    loaded_system.excess_parameter_data.first_parameter[p] = 1;  // empty until parameters are added
+    loaded_system.excess_parameter_data.last_parameter[p] = 0;
     return p;
 }
 
@@ -138,8 +139,8 @@ inline void set_sublattices(int p, std::initializer_list<double> sites, std::ini
         ++s;
         t.sublattice_constituent_count(p, s) = n;
         t.sublattice_cumulative_count(p, s) = t.sublattice_cumulative_count(p, s - 1) + n;
-        sublattice_bounds.sublattice_last_slot(p, s) = offset + n;
-        sublattice_bounds.sublattice_slot_base(p, s) = offset - t.sublattice_cumulative_count(p, s - 1);
+        loaded_system.sublattice_bounds.sublattice_last_slot(p, s) = offset + n;
+        loaded_system.sublattice_bounds.sublattice_slot_base(p, s) = offset - t.sublattice_cumulative_count(p, s - 1);
         for (int k = 1; k <= n; ++k) t.sublattice_constituent_code(offset + k, s) = k;
     }
 }
@@ -152,7 +153,7 @@ inline void set_members(int j, std::initializer_list<int> members)
     for (int k : members) {
         ++s;
         sublattice_table.constituent_sublattice_index(j, s) = k;
-        sublattice_bounds.constituent_sublattice_slot(j, s) = phase_table.constituent_offset[p] + k;
+        loaded_system.sublattice_bounds.constituent_sublattice_slot(j, s) = loaded_system.phase_table.constituent_offset[p] + k;
     }
 }
 
@@ -166,8 +167,8 @@ struct Place {
 inline int add_parameter(int p, int type_code, std::initializer_list<int> members, std::initializer_list<double> values,
                          int kind = 0, std::initializer_list<Place> places = {})
 {
-    auto& d = excess_parameter_data;
-    auto& ix = parameter_index_tables;
+    auto& d = loaded_system.excess_parameter_data;
+    auto& ix = loaded_system.parameter_index_tables;
     int q = 1;
     for (int other = 1; other <= system_counts.mixture_phase_count; ++other) {
         if (d.last_parameter[other] >= q) q = d.last_parameter[other] + 1;
@@ -179,7 +180,7 @@ inline int add_parameter(int p, int type_code, std::initializer_list<int> member
     const int terms = static_cast<int>(values.size());
     if (m + 1 <= kMaxParameterEntries) d.parameter_constituents(q, m + 1) = terms;
     int t = q;
-    for (double v : values) d.parameter_value[t++] = v;
+    for (double v : values) excess_parameter_values.value[t++] = v;
     ix.parameter_term_count[q] = terms;
     for (int k = q + 1; k < q + terms; ++k) ix.parameter_term_count[k] = 1;
     ix.parameter_kind[q] = kind;
@@ -187,7 +188,7 @@ inline int add_parameter(int p, int type_code, std::initializer_list<int> member
     for (const Place& place : places) {
         ++i;
         ix.parameter_sublattice(q, i) = place.sublattice;
-        ix.parameter_slot(q, i) = phase_table.constituent_offset[p] + place.member;
+        ix.parameter_slot(q, i) = loaded_system.phase_table.constituent_offset[p] + place.member;
     }
     d.last_parameter[p] = q + terms - 1;
     return q;
@@ -198,8 +199,8 @@ inline void add_magnetic_parameter(int p, std::initializer_list<int> members,
                                    std::initializer_list<std::pair<double, double>> values, int kind = 0,
                                    std::initializer_list<Place> places = {})
 {
-    auto& d = excess_parameter_data;
-    auto& ix = parameter_index_tables;
+    auto& d = loaded_system.excess_parameter_data;
+    auto& ix = loaded_system.parameter_index_tables;
     int k = 1;
     for (int other = 1; other <= system_counts.mixture_phase_count; ++other) {
         if (d.last_magnetic_term[other] >= k) k = d.last_magnetic_term[other] + 1;
@@ -220,7 +221,7 @@ inline void add_magnetic_parameter(int p, std::initializer_list<int> members,
     for (const Place& place : places) {
         ++i;
         ix.magnetic_sublattice(k, i) = place.sublattice;
-        ix.magnetic_slot(k, i) = phase_table.constituent_offset[p] + place.member;
+        ix.magnetic_slot(k, i) = loaded_system.phase_table.constituent_offset[p] + place.member;
     }
     d.last_magnetic_term[p] = t - 1;
 }
@@ -278,7 +279,7 @@ inline int add_ionic_liquid(bool vacancy)
     sublattice_table.sublattice_charge(offset + 2, 2) = vacancy ? 0.0 : 2.0;
     if (vacancy) {
         sublattice_table.ionic_marker[p] = 2;
-        sublattice_bounds.ionic_marker_slot[p] = offset + 2;
+        loaded_system.sublattice_bounds.ionic_marker_slot[p] = offset + 2;
     }
     set_members(f, {1, 1});
     set_members(f + 1, {1, 2});
@@ -355,14 +356,14 @@ inline PhaseValues evaluate_ionic_liquid(int p, const std::vector<double>& n)
 // and interactions; components A and B. Returns the ordered phase; the partner is the one before.
 inline int add_order_disorder_pair()
 {
-    system_counts.component_count = 2;
+    loaded_system.system_counts.component_count = 2;
     const int partner = add_phase(" SUBL ", 2);
     set_sublattices(partner, {1.0}, {2});
     const int fp = phase_table.first_constituent[partner];
     set_members(fp, {1});
     set_members(fp + 1, {2});
-    phase_model_extras.partner_composition(fp, 1) = 1.0;
-    phase_model_extras.partner_composition(fp + 1, 2) = 1.0;
+    loaded_system.phase_model_extras.partner_composition(fp, 1) = 1.0;
+    loaded_system.phase_model_extras.partner_composition(fp + 1, 2) = 1.0;
     equilibrium_results.standard_potential[fp] = -1.0;
     equilibrium_results.standard_potential[fp + 1] = 0.5;
     add_parameter(partner, 2, {1, 2}, {-1.5, 0.4}, 0, {{1, 1}, {1, 2}});
@@ -386,7 +387,7 @@ inline int add_order_disorder_pair()
     equilibrium_results.standard_potential[fo + 3] = 0.0;
     add_parameter(ordered, 3, {1, 2, 3}, {0.8}, 3, {{1, 1}, {1, 2}, {2, 1}});
     add_parameter(ordered, 3, {3, 4, 1}, {0.8}, 3, {{2, 1}, {2, 2}, {1, 1}});
-    phase_copy_table.order_partner[ordered] = partner;
+    loaded_system.phase_copy_table.order_partner[ordered] = partner;
     return ordered;
 }
 

@@ -9,7 +9,9 @@
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
+#include "data/loaded_system.hpp"
 #include "data/phase_model_extras.hpp"
+#include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "evaluation_state.hpp"
 #include "setup/calculation_control.hpp"
@@ -56,33 +58,33 @@ inline void build_system(std::initializer_list<std::pair<const char*, int>> mixt
     int p = 0;
     for (const auto& [model, count] : mixtures) {
         ++p;
-        phase_table.model_name[p].assign(model);
-        phase_table.constituent_offset[p] = j;
-        phase_table.first_constituent[p] = j + 1;
-        phase_table.constituent_count[p] = count;
+        loaded_system.phase_table.model_name[p].assign(model);
+        loaded_system.phase_table.constituent_offset[p] = j;
+        loaded_system.phase_table.first_constituent[p] = j + 1;
+        loaded_system.phase_table.constituent_count[p] = count;
         j += count;
-        phase_table.last_constituent[p] = j;
-        phase_table.last_gibbs_constituent[p] = j;
-        phase_table.last_model_constituent[p] = j;
-        phase_table.phase_state[p] = 1;
-        for (int k = phase_table.first_constituent[p]; k <= j; ++k) phase_group_data.constituent_phase[k] = p;
+        loaded_system.phase_table.last_constituent[p] = j;
+        loaded_system.phase_table.last_gibbs_constituent[p] = j;
+        loaded_system.phase_table.last_model_constituent[p] = j;
+        phase_status.phase_state[p] = 1;
+        for (int k = loaded_system.phase_table.first_constituent[p]; k <= j; ++k) loaded_system.phase_group_data.constituent_phase[k] = p;
     }
     const int group = p + 1;
-    system_counts.mixture_phase_count = p;
-    system_counts.condensed_group = group;
-    system_counts.gas_constituent_count = phase_table.constituent_count[1];
-    system_counts.first_condensed_constituent = j + 1;
-    phase_table.model_name[group].assign(" IDMX ");
-    phase_table.first_constituent[group] = j + 1;
-    phase_table.constituent_offset[group] = j;
+    loaded_system.system_counts.mixture_phase_count = p;
+    loaded_system.system_counts.condensed_group = group;
+    loaded_system.system_counts.gas_constituent_count = loaded_system.phase_table.constituent_count[1];
+    loaded_system.system_counts.first_condensed_constituent = j + 1;
+    loaded_system.phase_table.model_name[group].assign(" IDMX ");
+    loaded_system.phase_table.first_constituent[group] = j + 1;
+    loaded_system.phase_table.constituent_offset[group] = j;
     j += condensed;
-    phase_table.last_constituent[group] = j;
-    phase_table.last_gibbs_constituent[group] = j;
-    for (int k = system_counts.first_condensed_constituent; k <= j; ++k) phase_group_data.constituent_phase[k] = group;
-    system_counts.species_count = j;
-    system_counts.phase_count = p + condensed;
+    loaded_system.phase_table.last_constituent[group] = j;
+    loaded_system.phase_table.last_gibbs_constituent[group] = j;
+    for (int k = loaded_system.system_counts.first_condensed_constituent; k <= j; ++k) loaded_system.phase_group_data.constituent_phase[k] = group;
+    loaded_system.system_counts.species_count = j;
+    loaded_system.system_counts.phase_count = p + condensed;
 
-    SpeciesThermoData& d = species_thermo_data;
+    SpeciesThermoData& d = loaded_system.species_thermo_data;
     d.term_count = 6;
     for (int k = 1; k <= 6; ++k) d.term_basis[k] = k;
     for (int k = 1; k <= j; ++k) {
@@ -100,9 +102,9 @@ inline void build_system(std::initializer_list<std::pair<const char*, int>> mixt
 inline void build_pair_phase()
 {
     build_system({{" QUAS ", 6}}, 0);
-    system_counts.first_phase = 1;
-    phase_table.last_model_constituent[1] = 3;
-    phase_table.last_gibbs_constituent[1] = 3;
+    loaded_system.system_counts.first_phase = 1;
+    loaded_system.phase_table.last_model_constituent[1] = 3;
+    loaded_system.phase_table.last_gibbs_constituent[1] = 3;
     const double q[] = {1.0, 2.0, 0.5};
     const double x[] = {0.1, 0.2, 0.3, 0.2, 0.0, 0.2};
     for (int j = 1; j <= 6; ++j) equilibrium_results.mole_fraction[j] = x[j - 1];
@@ -112,7 +114,7 @@ inline void build_pair_phase()
 // Appends the ranges of constituent j to the range table.
 inline void set_ranges(int j, std::initializer_list<Range> ranges)
 {
-    SpeciesThermoData& d = species_thermo_data;
+    SpeciesThermoData& d = loaded_system.species_thermo_data;
     d.first_range[j] = d.range_total + 1;
     d.range_count[j] = static_cast<std::int32_t>(ranges.size());
     for (const Range& range : ranges) {
@@ -132,7 +134,7 @@ inline void set_ranges(int j, std::initializer_list<Range> ranges)
 // Volume data: class, V0 (cm3/mol) and c1..c10.
 inline void set_volume(int j, int volume_class, int magnitude, double v0, std::initializer_list<double> c = {})
 {
-    SpeciesThermoData& d = species_thermo_data;
+    SpeciesThermoData& d = loaded_system.species_thermo_data;
     d.volume_class[j] = volume_class;
     d.type_magnitude[j] = magnitude;
     d.type_group[j] = (magnitude + 11) / 12;
