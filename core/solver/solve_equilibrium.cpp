@@ -16,6 +16,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/results/result_work.hpp"
+#include "solver/start/composition_ranges.hpp"
 #include "solver/start/copy_component_matrix.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
 #include "solver/iterations/iteration_work.hpp"
@@ -546,6 +547,16 @@ void solve_equilibrium(int start_mode)
         const bool failed = (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh;
         const bool open = control.calculation_code <= kCalcDone && !row_potentials_determined();
         if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone);
+    }
+    // Amounts that only a defect phase outside its range could hold have no equilibrium: its
+    // large value there stands for its absence, whatever state the minimiser ended in.
+    if (face_retry_allowed() && has_defect_phase()) {
+        OneBased<double, kMaxComponents> total{};
+        component_totals(total);
+        const bool converged = control.calculation_code <= kCalcDone;
+        if (converged ? defect_phase_beyond_its_range() : !amounts_fit_composition_ranges(total)) {
+            control.calculation_code = kCalcMassBalanceUnsolved;
+        }
     }
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended

@@ -43,8 +43,10 @@ class Fixture:
     temperatures: tuple = (300.0, 3000.0)
     # Amounts weighted towards the first component in this share of the calls.
     rich_in_first: float = 0.0
-    # Whether the phases can hold the amounts at all.
+    # Whether the phases can hold the amounts at all; with a mixture phase left alone, whether
+    # that phase can (None: as `holds`).
     holds: object = lambda amounts: True
+    holds_alone: object = None
     # The amounts the file takes, from the random ones (an electroneutral solution).
     shape: object = lambda amounts: amounts
     # Whether a mixture phase may be left alone: not where the phase itself drops out over the
@@ -80,13 +82,15 @@ FAMILIES = {
     ],
     # The copper oxysulfide melt (two cations, two anions), beyond the reference: its gas and
     # solids hold every composition, so their minimum bounds the core's.
-    # Real fluids (CO2, CO, O2 beside graphite; N2 beside monatomic N) and aqueous phases on the
-    # water model, beyond the reference: the certificate judges them. The salt solution keeps
-    # 55.5 mol water with as much Na as Cl, within the model's liquid range at these pressures;
-    # beside argon and its gas the aqueous phase takes part only where the model has liquid water.
+    # Real fluids (CO2, CO, O2 beside graphite; N2 beside monatomic N; H2O and CO2 beside lime,
+    # calcite and portlandite) and aqueous phases on the water model, beyond the reference: the
+    # certificate judges them. The salt solution keeps 55.5 mol water with as much Na as Cl,
+    # within the model's liquid range at these pressures; beside argon and its gas the aqueous
+    # phase takes part only where the model has liquid water.
     "real fluid": [
         Fixture(DATA / "fluid_carbon_oxides.dat", 100, reference=None, temperatures=(400.0, 2500.0)),
         Fixture(DATA / "fluid_nitrogen.dat", 60, reference=None, temperatures=(400.0, 3000.0)),
+        Fixture(DATA / "fluid_water_lime.dat", 100, reference=None, temperatures=(400.0, 2000.0)),
     ],
     "aqueous": [
         Fixture(
@@ -97,6 +101,26 @@ FAMILIES = {
             shape=lambda b: [55.5, b[1], b[1]],
         ),
         Fixture(DATA / "aqueous_argon_gas.dat", 80, reference=None, temperatures=(280.0, 1200.0), alone_draws=False),
+        # A Pitzer solution of NaCl in 55.5 mol water, up to 10 mol of salt: beyond saturation
+        # NaCl(s) takes the rest.
+        Fixture(
+            DATA / "aqueous_salt_saturation.dat",
+            80,
+            reference=None,
+            temperatures=(280.0, 550.0),
+            shape=lambda b: [55.5, 10.0 * b[1], 10.0 * b[1]],
+        ),
+    ],
+    # A defect compound beside pure A(s), certified alone: the defect phase holds B only within
+    # its range, 0.25 < x_B < 0.75, and A(s) no B; alone, the phase holds no more A either.
+    "defect compound": [
+        Fixture(
+            DATA / "defect_compound.dat",
+            200,
+            reference=None,
+            holds=lambda b: b[1] < 0.7499 * (b[0] + b[1]),
+            holds_alone=lambda b: 0.2501 * (b[0] + b[1]) < b[1] < 0.7499 * (b[0] + b[1]),
+        )
     ],
     "quadruplet liquid": [
         Fixture(DATA / "oxysulfide_melt.dat", 250, reference="bound", temperatures=(1000.0, 2000.0), rich_in_first=0.5)
@@ -162,6 +186,13 @@ def face_amounts(rng, count):
     amounts = [float(k) for k in rng.integers(1, 4, count)]
     amounts[int(rng.integers(count))] = 0.0
     return amounts, None
+
+
+def fixture_holds(fixture, amounts, phase):
+    """Whether the phases of the fixture, or `phase` left alone, can hold the amounts."""
+    if phase is not None and fixture.holds_alone is not None:
+        return fixture.holds_alone(amounts)
+    return fixture.holds(amounts)
 
 
 def alone(phase):
@@ -302,7 +333,7 @@ def test_random_calculations_reach_the_certified_minimum(family, capsys):
             else:
                 amounts = random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first)
             amounts = fixture.shape(amounts)
-            while not (fixture.holds(amounts) and any(a > 0.0 for a in amounts)):
+            while not (fixture_holds(fixture, amounts, phase) and any(a > 0.0 for a in amounts)):
                 phase = None
                 amounts = fixture.shape(random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first))
             alone(phase)
