@@ -22,6 +22,7 @@
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
+#include "solver/polish_converged_state.hpp"
 #include "solver/settle_lowest_state.hpp"
 #include "solver/iterations/solver_fields.hpp"
 
@@ -547,6 +548,12 @@ void solve_equilibrium(int start_mode)
         const bool failed = (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh;
         const bool open = control.calculation_code <= kCalcDone && !row_potentials_determined();
         if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone);
+    }
+    // The state on a face was described by its neighbour's potentials; a polished one by its own.
+    if (control.calculation_code <= kCalcDone && polish_applies() && row_potentials_determined() &&
+        polish_converged_state() && recorded) {
+        record_minimiser_potentials();
+        absent_pure_activities_from_recorded_potentials();
     }
     // Amounts that only a defect phase outside its range could hold have no equilibrium: its
     // large value there stands for its absence, whatever state the minimiser ended in.
