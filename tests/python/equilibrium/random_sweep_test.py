@@ -314,6 +314,35 @@ def test_known_cases_reach_the_certified_minimum(fixture, temperature, pressure,
     assert not found
 
 
+# Calculations still known to end with 701 (an error, never a wrong result): the defect phase
+# beside A(s) taking a small share of A, where the minimiser's steps, which take the phase's
+# curvature as that of ideal mixing, overshoot A(s) through zero until the assemblage is dropped.
+OPEN_CASES = [
+    (
+        Fixture(DATA / "defect_compound.dat", 1, reference=None),
+        403.78016612229885,
+        0.25523437205812893,
+        [0.9538422450553138, 0.943848732904395],
+    ),
+]
+
+
+def is_open_case(fixture, temperature, pressure, amounts):
+    return any(case[0].path == fixture.path and case[1:] == (temperature, pressure, amounts) for case in OPEN_CASES)
+
+
+@pytest.mark.xfail(strict=True, reason="the minimiser drops the assemblage; remove from OPEN_CASES once it converges")
+@pytest.mark.parametrize(
+    "fixture, temperature, pressure, amounts",
+    OPEN_CASES,
+    ids=[f"{case[0].path.stem}-{case[1]:g}K" for case in OPEN_CASES],
+)
+def test_open_cases_reach_the_certified_minimum(fixture, temperature, pressure, amounts):
+    load(fixture.path)
+    found, _ = check_call(fixture, temperature, pressure, amounts)
+    assert not found
+
+
 @pytest.mark.parametrize("family", list(FAMILIES))
 def test_random_calculations_reach_the_certified_minimum(family, capsys):
     rng = np.random.default_rng(zlib.crc32(family.encode()))
@@ -338,13 +367,16 @@ def test_random_calculations_reach_the_certified_minimum(family, capsys):
                 amounts = fixture.shape(random_amounts(rng, qvb.tqnosc(), fixture.rich_in_first))
             alone(phase)
             found, error = check_call(fixture, temperature, pressure, amounts)
+            open_case = error == NOT_CONVERGED and is_open_case(fixture, temperature, pressure, amounts)
+            if open_case:
+                found = []
             if error is None and calls % SEEDED_EVERY == 0:
                 found += seeded_lower_states(temperature, pressure, amounts)
             if phase is not None:
                 qvb.tqini()
                 load(fixture.path)
             calls += 1
-            not_converged += error == NOT_CONVERGED
+            not_converged += error == NOT_CONVERGED and not open_case
             if found:
                 failures.append(
                     f"{fixture.path.name}{'' if phase is None else f' ({qvb.tqgnp(phase)} alone)'}, "
