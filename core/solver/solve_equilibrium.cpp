@@ -576,6 +576,12 @@ void solve_equilibrium(int start_mode)
     // minimiser made of the assemblages it had left.
     if (iteration_work.given_volume_updates >= kMaxGivenVolumeUpdates) control.calculation_code = kCalcVolumeFailed;
 
+    // Where the water model has no liquid water its phases were left out; the amounts they alone
+    // could hold name that limit rather than the balance.
+    const int code = control.calculation_code;
+    if ((code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && is_set(s.without_liquid_water)) {
+        control.calculation_code = kCalcNoLiquidWater;
+    }
     // A failed solve reports nothing, and the property stencil of a state that is no equilibrium
     // only relaxes towards one, often at the full cost of every relaxation.
     if (control.calculation_code > kCalcDone || !recorded) clear_minimiser_potentials();
