@@ -546,6 +546,17 @@ constexpr CatalogueEntry kCatalogue[] = {
       {"Vaerdet pa targetvariabeln aer stoerre aen det hoegsta",
        "tillatna (anvaend \"TQCLIM\" foer justering)"},
       {"Kohdemuuttujan arvo yli annetun maksimin (kaeytae", "\"TQCLIM\" muuttaaksesi arvoa)"}}},
+    {714,
+     {{"Equilibrium composition not obtained; the water model has no",
+       "liquid water at this temperature and pressure"},
+      {"Gleichgewicht konnte nicht ermittelt werden; das Wassermodell hat bei",
+       "dieser Temperatur und diesem Druck kein fluessiges Wasser"},
+      {"La composition d'equilibre n'a pas ete obtenue; le modele de l'eau n'a",
+       "pas d'eau liquide a cette temperature et a cette pression"},
+      {"Jaemviktssammansaettningen ej erhallen; vattenmodellen har inget",
+       "flytande vatten vid denna temperatur och detta tryck"},
+      {"Tasapainoa ei loydetty; vesimallissa ei ole nestemaista vetta",
+       "tassa lampotilassa ja paineessa"}}},
 
     // Access to thermochemical data (English only)
     {1000, {{"An ASCII data-file must be read", "first"}}},

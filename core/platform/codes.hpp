@@ -65,6 +65,7 @@ inline constexpr std::int32_t kCalcTargetCannotForm = 10;
 inline constexpr std::int32_t kCalcNoSolution = 11;
 inline constexpr std::int32_t kCalcBelowLowest = 12;
 inline constexpr std::int32_t kCalcAboveHighest = 13;
+inline constexpr std::int32_t kCalcNoLiquidWater = 14;  // the water model has no liquid at the state
 inline constexpr std::int32_t kCalcErrorBase = 700;
 
 // Calculation modes (run_equilibrium, calculate_equilibrium): what the routine that asked does.

@@ -16,11 +16,13 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/results/result_work.hpp"
+#include "solver/start/composition_ranges.hpp"
 #include "solver/start/copy_component_matrix.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/linear_solver.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
+#include "solver/polish_converged_state.hpp"
 #include "solver/settle_lowest_state.hpp"
 #include "solver/solver_snapshot.hpp"
 #include "solver/iterations/solver_fields.hpp"
@@ -663,6 +665,22 @@ void solve_equilibrium(StartMode start_mode)
         const bool open = control.calculation_code <= kCalcDone && !row_potentials_determined();
         if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone, beside);
     }
+    // The state on a face was described by its neighbour's potentials; a polished one by its own.
+    if (control.calculation_code <= kCalcDone && polish_applies() && row_potentials_determined() &&
+        polish_converged_state() && recorded) {
+        record_minimiser_potentials();
+        absent_pure_activities_from_recorded_potentials();
+    }
+    // Amounts that only a defect phase outside its range could hold have no equilibrium: its
+    // large value there stands for its absence, whatever state the minimiser ended in.
+    if (face_retry_allowed() && has_defect_phase()) {
+        OneBased<double, kMaxComponents> total{};
+        component_totals(total);
+        const bool converged = control.calculation_code <= kCalcDone;
+        if (converged ? defect_phase_beyond_its_range() : !amounts_fit_composition_ranges(total)) {
+            control.calculation_code = kCalcMassBalanceUnsolved;
+        }
+    }
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
     // short of the balance.
@@ -674,6 +692,12 @@ void solve_equilibrium(StartMode start_mode)
     // minimiser made of the assemblages it had left.
     if (iteration_work.given_volume_updates >= kMaxGivenVolumeUpdates) control.calculation_code = kCalcVolumeFailed;
 
+    // Where the water model has no liquid water its phases were left out; the amounts they alone
+    // could hold name that limit rather than the balance.
+    const int code = control.calculation_code;
+    if ((code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && is_set(s.without_liquid_water)) {
+        control.calculation_code = kCalcNoLiquidWater;
+    }
     // A failed solve reports nothing, and the property stencil of a state that is no equilibrium
     // only relaxes towards one, often at the full cost of every relaxation.
     if (control.calculation_code > kCalcDone || !recorded) clear_minimiser_potentials();

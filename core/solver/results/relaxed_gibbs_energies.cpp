@@ -12,6 +12,7 @@
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
+#include "solver/polish_converged_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/relaxation_seed.hpp"
 #include "solver/results/relax_listed_phases.hpp"
@@ -226,7 +227,17 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     const double tolerance = species_property_work.relaxation_tolerance;
     RelaxationEnd end = RelaxationEnd::stopped;
     bool extrapolated = false;
-    const bool seeded = seed_fits(list_mode, phase, e) && apply_seed(list_mode, extrapolated);
+    // At the state itself the minimiser's converged and polished amounts are the assemblage's
+    // internal equilibrium: a relaxation from them would only move them within its own
+    // tolerance, which, where a phase's curvature is extreme, puts the reported potentials off
+    // the plane of the component potentials that the same amounts give.
+    bool central = composition_mode < 0 && list_mode == kAssemblage && polish_applies();
+    for (int q = 1; q <= a.active_count && central; ++q) central = polishable_phase(a.phase_list[q]);
+    if (central) {
+        for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(in, a.phase_list[q], mode);
+        end = RelaxationEnd::converged;
+    }
+    const bool seeded = !central && seed_fits(list_mode, phase, e) && apply_seed(list_mode, extrapolated);
     if (seeded) {
         // A linearly settling relaxation from an extrapolated start goes a hundred times closer:
         // its residue then depends on the start, and the stencil's second difference must not
@@ -239,7 +250,7 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
             a.row_stoichiometry = assemblage.row_stoichiometry;
         }
     }
-    if (!seeded || end != RelaxationEnd::converged) end = relax_listed_phases(list_mode, mode, tolerance);
+    if (!central && (!seeded || end != RelaxationEnd::converged)) end = relax_listed_phases(list_mode, mode, tolerance);
     if (end == RelaxationEnd::converged && !relaxation_seed.held) keep_seed(list_mode, phase, e);
     if (end == RelaxationEnd::converged && seed_fits(list_mode, phase, e)) keep_point();
     if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {

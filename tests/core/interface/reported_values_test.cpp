@@ -109,7 +109,7 @@ TEST(RealFluidFugacity, CarbonDioxideNearItsIndependentValue)
 // liquid water the volume is that of a liquid (steam tables: liquid density above the critical
 // 322 g/dm3, below about 1000 g/dm3 at these temperatures, so V of 999.8 g of water between 0.9
 // and 3.1 dm3); where it has none (1 bar above about 600 K, 300 bar at 800 K, where steam-table
-// water has 0.10 g/cm3) the calculation fails with a numbered error. It once reported a negative
+// water has 0.10 g/cm3) the calculation fails with 714, which names the limit. It once reported a negative
 // volume at 630 K and the vapour root at 640 K with INFO 0.
 struct SolventCase {
     const char* id;
@@ -127,7 +127,7 @@ TEST_P(AqueousSolventRange, LiquidVolumeOrANumberedError)
     load_state({"", "aqueous_water.dat", c.t, c.p, amounts});
     const std::int32_t info = calculate();
     if (!c.liquid) {
-        EXPECT_GT(info, 700);
+        EXPECT_EQ(info, 714);
         EXPECT_EQ(read_info("A", -1, 0), 517);
         return;
     }

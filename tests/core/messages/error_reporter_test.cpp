@@ -233,7 +233,7 @@ TEST_F(ErrorReporterTest, NumberWithoutTextGetsAGenericMessageNotAStaleOne)
     EXPECT_EQ(kept_line(3), padded(""));
 
     report(kGerman, 201, "XYZ", 3, 0);
-    report(kGerman, 714, " ", 1, 0);
+    report(kGerman, 715, " ", 1, 0);
     EXPECT_EQ(kept_line(1), padded("Fehler ohne Katalogtext"));
     EXPECT_EQ(kept_line(2), padded(kClosingDe));
 

@@ -18,7 +18,7 @@ constexpr int kNumbers[] = {
     401,  402,  403,  404,  405,  406,  407,  408,  501,  502,  503,  504,  505,  506,  507,
     508,  509,  510,  511,  513,  514,  516,  517,  601,  602,  603,  604,  605,  606,  607,
     608,  609,  610,  701,  702,  703,  704,  705,  706,  707,  708,  709,  710,  711,  712,
-    713,  1000, 1001, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1020, 1021, 1022, 1023,
+    713,  714,  1000, 1001, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1020, 1021, 1022, 1023,
     1024, 1025, 1026, 1027,
 };
 
@@ -175,7 +175,7 @@ TEST(MessageCatalogue, RefusesUnknownNumbersAndLanguages)
 {
     CatalogueText text{"untouched", "untouched"};
     EXPECT_FALSE(find_message(512, kEnglish, &text));
-    EXPECT_FALSE(find_message(714, kEnglish, &text));
+    EXPECT_FALSE(find_message(715, kEnglish, &text));
     EXPECT_FALSE(find_message(1002, kEnglish, &text));
     EXPECT_FALSE(find_message(0, kEnglish, &text));
     EXPECT_FALSE(find_message(104, 0, &text));

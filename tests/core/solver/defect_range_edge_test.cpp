@@ -138,6 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{{"below_the_range_hot", "defect_compound.dat", 1500.0, 1.0, {0.7, 0.3}}, true},
         EdgeCase{{"far_below_the_range_cold", "defect_compound.dat", 300.0, 1.0, {0.9, 0.1}}, true},
         EdgeCase{{"inside_near_the_upper_edge", "defect_compound.dat", 800.0, 1.0, {0.26, 0.74}}, true},
+        // Near the reference composition where the defect fractions are tiny the phase's potentials
+        // change a thousand times faster than ideal mixing: the minimiser's amounts, settled to its
+        // relative tolerance, once left them 1.2e-5 RT off the plane beside A(s), or the balance of
+        // B 5e-8 short.
+        EdgeCase{{"balance_beside_the_solid_316K", "defect_compound.dat", 316.19972682711773, 0.30098382166225135,
+                  {0.319806133379851, 0.2862867456533076}},
+                 true},
+        EdgeCase{{"steep_beside_the_solid_390K", "defect_compound.dat", 390.0484415971657, 0.14105950080710392,
+                  {0.7218848470280915, 0.10960864708012419}},
+                 true},
         // Alone, the phase holds the incoming composition: where its large-root defect
         // iteration fails (x_B = 0.3 at 397 K) and next to either edge.
         EdgeCase{{"alone_far_off_the_reference", "defect_compound.dat", 397.41, 1.0, {0.7, 0.3}}, false},

@@ -272,8 +272,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(JumpMapCase{"range_limit_up", {0.92445038506523003, 0.81153091849967363}, 2000.0, 1200.0, 1350.0,
                                   1273.15, 1273.152},
                       JumpMapCase{"range_limit_down", {0.92445038506523003, 0.81153091849967363}, 2000.0, 1350.0, 1200.0,
-                                  1273.15, 1273.152}),
+                                  1273.15, 1273.152},
+                      // The water model's liquid limit at 100 bar: the aqueous phase leaves where the
+                      // model has no liquid water, above the steam tables' saturation (584.15 K) and
+                      // below the critical temperature (647.096 K), whatever the argon.
+                      JumpMapCase{"liquid_limit_up", {1.0, 0.01}, 100.0, 560.0, 680.0, 584.15, 647.096},
+                      JumpMapCase{"liquid_limit_down", {1.0, 0.01}, 100.0, 680.0, 560.0, 584.15, 647.096},
+                      JumpMapCase{"liquid_limit_little_argon", {1.0, 1e-4}, 100.0, 560.0, 680.0, 584.15, 647.096}),
     [](const ::testing::TestParamInfo<JumpMapCase>& info) { return info.param.id; });
+
+// Beyond the water model's liquid limit nothing of aqueous_water.dat holds the water (its aqueous
+// phase and NaCl alone): a map across the limit ends with 714, the error that names it, as the
+// point calculation there does; it once ended with 711.
+TEST(PhaseMap, AqueousPhaseAloneAcrossTheWaterLimitEndsWithItsError)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("aqueous_water.dat"), 0);
+    testing::set_incoming_amounts({55.5, 0.5, 0.5});
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    MapStep step = map_step("TF", 300.0, 700.0);
+    int calls = 0;
+    while (step.info == 0 && step.icont > 0 && ++calls < 20) step = map_step("TN");
+    EXPECT_EQ(step.info, 714);
+
+    start_clean();
+    ASSERT_EQ(read_ascii("aqueous_water.dat"), 0);
+    testing::set_incoming_amounts({55.5, 0.5, 0.5});
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 700.0), 0);
+    EXPECT_EQ(testing::calculate(), 714);
+}
 
 // Listing maps: TQMAPL with the LIST unit on a file. Every table begins with its temperature line.
 class ListingMap : public ::testing::Test {

@@ -1,0 +1,245 @@
+// A final Newton polish of a converged minimisation's state.
+#include "solver/polish_converged_state.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "data/data_model.hpp"
+#include "data/model_names.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "platform/small_linear_system.hpp"
+#include "setup/calculation_control.hpp"
+#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/iterations/linear_solver.hpp"
+#include "solver/iterations/solver_view.hpp"
+#include "solver/results/equilibrium_results.hpp"
+#include "solver/solver_model_calls.hpp"
+
+namespace qv {
+namespace {
+
+using namespace qv::solver;
+
+constexpr double kPotentialTarget = 1e-9;  // RT
+constexpr double kBalanceTarget = 1e-12;   // of the sum of the row totals
+constexpr double kDifferenceStep = 1e-6;   // relative change of an amount in the differences
+constexpr int kPolishSteps = 6;
+constexpr std::size_t kUnknowns = kMaxSlots + kMaxComponents;
+
+using Matrix = std::array<std::array<double, kUnknowns>, kUnknowns>;
+using Vector = std::array<double, kUnknowns>;
+
+// The present constituents: of present mixture phases, then pure ones.
+struct Present {
+    std::array<int, kMaxSlots> species{};
+    int mixture_count = 0;
+    int count = 0;
+};
+
+}  // namespace
+
+bool polish_applies()
+{
+    const CalculationControl& control = calculation_control;
+    return control.potential_condition_count == 0 && control.target_variable == 0 && control.target_kind == kTargetNone &&
+           control.volume <= 0.0;
+}
+
+bool polishable_phase(int p)
+{
+    const ModelKind kind = model_kind(p);
+    if (kind.is_plain(ModelFamily::subs) || kind.is_plain(ModelFamily::subi) || kind.in(ModelGroup::qu)) return false;
+    if (is_set(phase_attributes.quadruplet_phase[p]) || is_set(phase_attributes.sublattice_phase[p])) return false;
+    return !has_partner(p) && !keeps_site_fractions(p);
+}
+
+namespace {
+
+bool collect(Present& present)
+{
+    const auto& r = equilibrium_results;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!(r.phase_amount[p] > 0.0)) continue;
+        if (!polishable_phase(p)) return false;
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            if (r.species_amount[j] > 0.0) present.species[static_cast<std::size_t>(present.count++)] = j;
+        }
+    }
+    present.mixture_count = present.count;
+    for (int j = solution_constituent_count() + 1; j <= system_counts.species_count; ++j) {
+        if (r.species_amount[j] > 0.0) present.species[static_cast<std::size_t>(present.count++)] = j;
+    }
+    return present.count > 0;
+}
+
+// Evaluates mixture phase p at the amounts in species_amount.
+void evaluate(int p)
+{
+    auto& r = equilibrium_results;
+    double n = 0.0;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) n += r.species_amount[j];
+    r.phase_amount[p] = n;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) r.mole_fraction[j] = n > 0.0 ? r.species_amount[j] / n : 0.0;
+    (void)compute_solution_gibbs_energy(p, kEvalIteration);
+}
+
+int phase_of(int j) { return phase_group_data.constituent_phase[j]; }
+
+double potential(const Present& present, int i)
+{
+    const int j = present.species[static_cast<std::size_t>(i)];
+    return i < present.mixture_count ? equilibrium_results.species_potential[j] : equilibrium_results.standard_potential[j];
+}
+
+double plane(int j, const OneBased<double, kSolverOrderSlots>& pi)
+{
+    double s = 0.0;
+    for (int k = 1; k <= assemblage_state.row_count; ++k) s += assemblage_state.a(j, k) * pi[k];
+    return s;
+}
+
+// The largest distance from the plane over RT, and the largest row defect relative to the
+// sum of the totals.
+struct Residual {
+    double potential = 0.0;
+    double balance = 0.0;
+};
+
+Residual residual(const Present& present, const OneBased<double, kSolverOrderSlots>& pi)
+{
+    const auto& s = assemblage_state;
+    Residual out;
+    for (int i = 0; i < present.count; ++i) {
+        const double d = potential(present, i) - plane(present.species[static_cast<std::size_t>(i)], pi);
+        out.potential = std::max(out.potential, std::isfinite(d) ? std::fabs(d) : kHuge);
+    }
+    double scale = 0.0;
+    for (int k = 1; k <= s.row_count; ++k) scale += std::fabs(s.row_value[k]);
+    for (int k = 1; k <= s.row_count; ++k) {
+        double held = 0.0;
+        for (int i = 0; i < present.count; ++i) {
+            const int j = present.species[static_cast<std::size_t>(i)];
+            held += equilibrium_results.species_amount[j] * s.a(j, k);
+        }
+        out.balance = std::max(out.balance, scale > 0.0 ? std::fabs(held - s.row_value[k]) / scale : 0.0);
+    }
+    return out;
+}
+
+bool settled(const Residual& r) { return r.potential <= kPotentialTarget && r.balance <= kBalanceTarget; }
+
+// The Newton system in the relative changes u of the mixture amounts, the changes of the pure
+// amounts and the new row potentials; false when it is singular.
+bool newton_step(const Present& present, Vector& step)
+{
+    auto& r = equilibrium_results;
+    const auto& s = assemblage_state;
+    const int m = present.mixture_count;
+    const int size = present.count + s.row_count;
+    Matrix a{};
+    step.fill(0.0);
+    const auto at = [](auto& v, int i) -> auto& { return v[static_cast<std::size_t>(i)]; };
+    // Columns of the mixture amounts: the change of the phase's potentials per relative change
+    // of one amount, by central differences.
+    for (int c = 0; c < m; ++c) {
+        const int j = present.species[static_cast<std::size_t>(c)];
+        const int p = phase_of(j);
+        const double n = r.species_amount[j];
+        const double h = kDifferenceStep * n;
+        std::array<double, kMaxSlots> above{};
+        r.species_amount[j] = n + h;
+        evaluate(p);
+        for (int i = 0; i < m; ++i) at(above, i) = phase_of(present.species[static_cast<std::size_t>(i)]) == p ? potential(present, i) : 0.0;
+        r.species_amount[j] = n - h;
+        evaluate(p);
+        for (int i = 0; i < m; ++i) {
+            if (phase_of(present.species[static_cast<std::size_t>(i)]) != p) continue;
+            at(at(a, i), c) = (at(above, i) - potential(present, i)) * n / (2.0 * h);
+        }
+        r.species_amount[j] = n;
+        evaluate(p);
+    }
+    for (int i = 0; i < present.count; ++i) {
+        const int j = present.species[static_cast<std::size_t>(i)];
+        const double scale = i < m ? r.species_amount[j] : 1.0;
+        for (int k = 1; k <= s.row_count; ++k) {
+            at(at(a, i), present.count + k - 1) = -s.a(j, k);
+            at(at(a, present.count + k - 1), i) = s.a(j, k) * scale;
+        }
+        at(step, i) = -potential(present, i);
+    }
+    for (int k = 1; k <= s.row_count; ++k) {
+        double held = 0.0;
+        for (int i = 0; i < present.count; ++i) {
+            const int j = present.species[static_cast<std::size_t>(i)];
+            held += r.species_amount[j] * s.a(j, k);
+        }
+        at(step, present.count + k - 1) = s.row_value[k] - held;
+    }
+    return solve_small_system(a, step, size, 1e-300);
+}
+
+void apply(const Present& present, const Vector& step, double lambda, OneBased<double, kSolverOrderSlots>& pi)
+{
+    auto& r = equilibrium_results;
+    for (int i = 0; i < present.count; ++i) {
+        const int j = present.species[static_cast<std::size_t>(i)];
+        const double d = step[static_cast<std::size_t>(i)];
+        r.species_amount[j] += lambda * (i < present.mixture_count ? d * r.species_amount[j] : d);
+    }
+    for (int k = 1; k <= assemblage_state.row_count; ++k) pi[k] = step[static_cast<std::size_t>(present.count + k - 1)];
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (r.phase_amount[p] > 0.0) evaluate(p);
+    }
+}
+
+// Whether every amount stays positive under the step.
+bool keeps_amounts(const Present& present, const Vector& step)
+{
+    for (int i = 0; i < present.count; ++i) {
+        const int j = present.species[static_cast<std::size_t>(i)];
+        const double d = step[static_cast<std::size_t>(i)];
+        const double n = equilibrium_results.species_amount[j];
+        if (!(i < present.mixture_count ? d > -0.5 : n + d > 0.5 * n)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool polish_converged_state()
+{
+    Present present;
+    if (!collect(present)) return false;
+    auto& r = equilibrium_results;
+    auto& pi = linear_solver_work.solution;
+    Residual now = residual(present, pi);
+    bool polished = false;
+    for (int step_count = 0; step_count < kPolishSteps && !settled(now); ++step_count) {
+        const auto amounts = r.species_amount;
+        const auto fractions = r.mole_fraction;
+        const auto phase_amounts = r.phase_amount;
+        const auto potentials = r.species_potential;
+        const auto row_potentials = pi;
+        Vector step{};
+        if (!newton_step(present, step) || !keeps_amounts(present, step)) break;
+        apply(present, step, 1.0, pi);
+        const Residual next = residual(present, pi);
+        if (!(next.potential <= now.potential && next.balance <= std::max(now.balance, kBalanceTarget)) ||
+            (next.potential == now.potential && next.balance == now.balance)) {
+            r.species_amount = amounts;
+            r.mole_fraction = fractions;
+            r.phase_amount = phase_amounts;
+            r.species_potential = potentials;
+            pi = row_potentials;
+            break;
+        }
+        now = next;
+        polished = true;
+    }
+    return polished;
+}
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+// A final Newton polish of a converged minimisation's state.
+#pragma once
+
+namespace qv {
+
+// The minimiser's steps take a mixture phase's curvature as that of ideal mixing and end on the
+// relative change of the amounts. Where a phase's true curvature is far larger (a defect phase
+// with a small defect fraction), amounts settled to that tolerance leave the phase's potentials
+// up to 1e-4 RT off the plane of the row potentials, or the rows short of their totals. A
+// converged plain state whose present constituents miss the plane by more than 1e-9 RT, or whose
+// rows miss their totals by more than 1e-12 of them, takes a few Newton steps of the present
+// amounts and the row potentials with each mixture phase's curvature from its own potentials
+// (central differences); a step is kept only where it brings both closer. Phases described
+// per site or by pairs, and ordered phases with partners, are left to the minimiser. Returns
+// whether a step was kept.
+[[nodiscard]] bool polish_converged_state();
+
+// Whether the calculation is one the polish serves: incoming amounts at a given T and P, no
+// target, no potential condition (a target's final state is interpolated between its ends).
+[[nodiscard]] bool polish_applies();
+
+// Whether the polish above takes mixture phase p: not one whose minimiser amounts are not per
+// mole of its listed constituents, nor one whose evaluation reads a partner's state.
+[[nodiscard]] bool polishable_phase(int p);
+
+}  // namespace qv

@@ -1,0 +1,23 @@
+// Whether the incoming amounts can be held by the phases within their composition ranges.
+#pragma once
+
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+// Whether the incoming amounts of the system components, `total`, are a combination, with non-negative amounts, of the entered
+// constituents, a defect phase (" BDEF") counted only over its range (its compositions with
+// |c (x_B - x0)| at most 1, the ends of which span it). Outside its range a defect phase carries
+// a large value that stands for its absence, so amounts it alone would have to hold there
+// have no equilibrium.
+[[nodiscard]] bool amounts_fit_composition_ranges(const OneBased<double, kMaxComponents>& total);
+
+// Whether a defect phase is present at a composition outside its range (its pure ends
+// included), where its energy is that large value rather than a state of the phase.
+[[nodiscard]] bool defect_phase_beyond_its_range();
+
+// Whether the system has a defect phase.
+[[nodiscard]] bool has_defect_phase();
+
+}  // namespace qv
