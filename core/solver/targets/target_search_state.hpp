@@ -40,6 +40,9 @@ struct TargetSearchState {
     std::int32_t boundary_call_count = 0;
     std::int32_t search_restarted = 0;     // flag: the failed search was restarted once
     std::int32_t boundary_repeated = 0;    // flag: the last boundary was found again and stepped past
+    // An amount map whose ends hold the same phases and whose stable set changes between them
+    // finds each boundary by scanning point equilibria, not by stepping in ln x.
+    std::int32_t scan_boundaries = 0;  // flag
     // The last map trial that converged, which the next one of the same call continues when it
     // is restricted to the same phases: whether it was full, and its near-side set and marks.
     std::int32_t trial_held = 0;  // flag
