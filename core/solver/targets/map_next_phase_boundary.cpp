@@ -674,7 +674,7 @@ bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_prev
     return false;
 }
 
-// The amount parameter of an amount map runs over [1e-10, 1 - 1e-10] of the intervals from the start
+// An amount map's parameter x runs over [1e-10, 1 - 1e-10] of the intervals from the start
 // amounts to those now set, the end's.
 void set_amount_intervals()
 {
