@@ -573,13 +573,23 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     return ReportEnd::reported;
 }
 
+// Point k of kScanPoints equal steps over (a, b]: steps of the variable, or for an amount map of
+// the parameter x itself, since equal steps of ln x put all but a few points near the start.
+double scan_point(double a, double b, int k)
+{
+    if (k == kScanPoints) return b;
+    if (control().target_variable != 4) return a + (b - a) * k / kScanPoints;
+    const double xa = std::exp(a);
+    return std::log(xa + (std::exp(b) - xa) * k / kScanPoints);
+}
+
 // Points of (a, b] in kScanPoints equal steps, up to the first whose stable set is not `near`:
 // true with that point in `past` and the last one that held `near` in `inside`.
 bool scan_for_set_change(const PhaseSet& near, double a, double b, double& inside, double& past)
 {
     const TargetSearchState& s = state();
     for (int k = 1; k <= kScanPoints; ++k) {
-        const double u = k == kScanPoints ? b : a + (b - a) * k / kScanPoints;
+        const double u = scan_point(a, b, k);
         if (!full_equilibrium_at(u)) continue;
         if (!same_sets(s.stable_now, near)) {
             past = u;
@@ -665,6 +675,16 @@ bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_prev
     return false;
 }
 
+// An amount map's parameter x runs over [1e-10, 1 - 1e-10] of the intervals from the start
+// amounts to those now set, the end's.
+void set_amount_intervals()
+{
+    ConditionList& list = condition_list;
+    for (int i = 1; i <= list.condition_count; ++i) {
+        if (is_mapped(i)) list.target_interval[i] = list.saved_value[i] - list.start_value[i];
+    }
+}
+
 // Third call: the boundary search starts at the start point, towards the end point.
 void begin_boundary_searches()
 {
@@ -696,10 +716,7 @@ void begin_boundary_searches()
         s.map_end = -1e-10;
         c.target_parameter = 1e-10;
         s.direction = 0.5;
-        ConditionList& list = condition_list;
-        for (int i = 1; i <= list.condition_count; ++i) {
-            if (is_mapped(i)) list.target_interval[i] = list.saved_value[i] - list.start_value[i];
-        }
+        set_amount_intervals();
         break;
     }
     }
@@ -749,20 +766,25 @@ bool changes_before_end()
     return changes;
 }
 
-// Whether the stable set changes between the two ends of a temperature, pressure or volume map
-// whose ends hold the same phases (a phase that forms and leaves again in between). The end
-// point's results are calculated again after the scan.
+// Whether the stable set changes between the two ends of a map whose ends hold the same phases
+// (a phase that forms and leaves again in between). The end point's results are calculated
+// again after the scan.
 bool changes_between_ends()
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
+    const ConditionList kept_list = condition_list;
     double a = 0.0;
     double b = 0.0;
     switch (c.target_variable) {
     case 1: a = std::log(s.saved_pressure), b = std::log(c.pressure); break;
     case 2: a = std::log(s.saved_volume), b = std::log(c.volume); break;
     case 3: a = s.saved_temperature, b = c.temperature; break;
-    default: return false;
+    default:
+        a = std::log(1e-10);
+        b = -1e-10;
+        set_amount_intervals();
+        break;
     }
     if (!(std::isfinite(a) && std::isfinite(b)) || a == b) return false;
     PhaseSet ends;
@@ -774,6 +796,7 @@ bool changes_between_ends()
     const bool changes = scan_for_set_change(ends, a, b, inside, changed_at);
     s = kept;
     c = kept_control;
+    condition_list = kept_list;
     s.trial_held = kFalse;
     solve_map_trial(true);
     if (c.calculation_code <= kCalcDone) settle_trial(true);
@@ -827,9 +850,12 @@ void finish_map_end_point(int entry_code)
         copy_set(s.stable_previous, s.stable_reported);
         copy_set(s.stable_reported, s.stable_now);
         const bool same = same_sets(s.stable_previous, s.stable_reported);
-        c.calculation_code = same && !changes_between_ends() ? kCalcDone : kCalcMapFirstBoundary;
+        const bool changes = same && changes_between_ends();
+        s.scan_boundaries = changes && c.target_variable == 4;
+        c.calculation_code = same && !changes ? kCalcDone : kCalcMapFirstBoundary;
         return;
     }
+    s.scan_boundaries = false;
     copy_set(s.stable_reported, s.stable_now);
     switch (c.target_variable) {
     case 1: s.saved_pressure = c.pressure; break;
@@ -905,6 +931,7 @@ bool map_next_phase_boundary()
     PhaseSet near;
     copy_set(near, s.stable_previous);
     const TargetSearchState entry = s;
+    if (s.scan_boundaries) return scan_for_boundary(entry, near);
     bool disappeared_seen = false;
     for (;;) {
         switch (search_interval(disappeared_seen)) {

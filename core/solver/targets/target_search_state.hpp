@@ -41,6 +41,9 @@ struct TargetSearchState {
     std::int32_t boundary_call_count = 0;
     bool search_restarted = false;   // the failed search was restarted once
     bool boundary_repeated = false;  // the last boundary was found again and stepped past
+    // An amount map whose ends hold the same phases and whose stable set changes between them
+    // finds each boundary by scanning point equilibria, not by stepping in ln x.
+    bool scan_boundaries = false;
     // The last map trial that converged, which the next one of the same call continues when it
     // is restricted to the same phases: whether it was full, and its near-side set and marks.
     bool trial_held = false;
