@@ -98,7 +98,9 @@ void prepare_marks(StartMode start_mode)
     }
     if (start_mode == kStartFresh) {
         // The activities the last result reported share their slots with the amount changes the
-        // iterations track from pass to pass; a fresh start tracks none, whatever came before.
+        // iterations track from pass to pass; a fresh start tracks none, whatever came before,
+        // and puts the defect model's kept fractions back, so that it repeats a first calculation
+        // after a read bit for bit.
         for (int j = 1; j <= c.species_count; ++j) equilibrium_results.activity[j] = 0.0;
         reset_bdef_start_fractions();
         for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = kTrue;

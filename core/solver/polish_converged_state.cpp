@@ -1,4 +1,10 @@
 // A final Newton polish of a converged minimisation's state.
+// The minimiser's steps take a mixture phase's curvature as that of ideal mixing and end on the
+// relative change of the amounts. Where a phase's true curvature is far larger (a defect phase
+// near its reference composition) the settled state can stay 1e-5 RT off the plane of the
+// potentials or short of the totals. Newton steps with each phase's curvature from central
+// differences of its own potentials close that; a step stands only where neither the distance
+// to the plane nor the row defect grows.
 #include "solver/polish_converged_state.hpp"
 
 #include <algorithm>

@@ -1376,6 +1376,9 @@ bool MinimisationRun::mass_balance_holds() const
     return true;
 }
 
+// A run that ended before any addition test starts over once from the amounts it reached. A
+// failure after a miscibility-gap copy was seeded goes back to the amounts saved before the copy.
+// A converged run whose last step was not a full one must still hold each free row within 1 %.
 Step MinimisationRun::exit()
 {
     auto& cc = calculation_control;

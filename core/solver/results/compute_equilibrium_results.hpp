@@ -22,7 +22,9 @@ void compute_equilibrium_results();
 
 // The result step of a plain calculation that a caller may never ask the properties of: every
 // result but the properties (the extensive totals, the partial and molar properties, volumes,
-// densities and derivatives), which complete_deferred_properties forms on demand.
+// densities and derivatives), which complete_deferred_properties forms on demand. Their stencil
+// of relaxed evaluations costs about as much as the minimisation, and many callers read only
+// amounts, fractions and activities.
 void compute_results_deferring_properties();
 
 // Whether the property stencil of the minimiser's state stays within the double range, so
