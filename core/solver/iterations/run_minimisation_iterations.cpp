@@ -681,9 +681,10 @@ Step MinimisationRun::step_factor()
     return Step::apply_step;
 }
 
-// A trace of a plain ideal phase whose potential from the rows lies above its own takes the
-// amount the potentials imply at once, as the phase's refresh does: limited to a growth of w a
-// step, it would hold the whole step back while it climbs by factors of two.
+// A trace of a plain ideal phase whose step would change it by more than e times itself takes
+// the amount the potentials imply at once (n exp(d), at most a trace), as the phase's refresh
+// does: under the step limits it would hold the whole step back while it climbs or falls by a
+// factor of about two a step.
 bool MinimisationRun::trace_jumps(int j, double d) const
 {
     if (!(std::fabs(d) > 1.0)) return false;
