@@ -67,6 +67,9 @@ enum class Step {
 };
 
 constexpr int kSavedSlots = kMaxSlots;
+// A constituent below this share of its phase's amount is a trace.
+constexpr double kTraceShare = 1e-3;
+
 // The relative defect of the mass balance that counts as rounding.
 constexpr double kCloseBalance = 1e-13;
 // The relative defect of the mass balance that a converged state may keep.
@@ -121,6 +124,8 @@ private:
     double rows_potential(int j, bool& absent) const;
     bool form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered);
     bool mix_full_steps();
+    bool trace_jumps(int j, double d) const;
+    double jumped_amount(int j, double d) const;
 
     int& outer() { return iteration_work.outer_iteration; }
     double& x(int i) { return linear_solver_work.solution[i]; }
@@ -169,6 +174,9 @@ private:
     int vanishing_steps_ = 0;
     OneBased<std::int32_t, kMaxSlots> mixed_ids_{};
     OneBased<double, kMaxSlots> mixed_change_{};
+    // Free constituents (by position) that jump this step, and whether any does.
+    OneBased<bool, kMaxSlots> jumps_{};
+    bool any_jump_ = false;
     // The last arrival at `converged` was the slow end of a damped run: code -2.
     bool slow_end_ = false;
     bool refresh_potentials_ = true;
@@ -616,6 +624,7 @@ Step MinimisationRun::step_factor()
         }
         track(s, r, previous);
     }
+    any_jump_ = false;
     for (int i = 1; i <= w.free_constituent_count; ++i) {
         const int j = w.free_constituent[i];
         bool absent = false;
@@ -628,6 +637,11 @@ Step MinimisationRun::step_factor()
         const double previous = er.activity[j];
         w.trial_last_change = previous;
         er.activity[j] = -d;
+        jumps_[i] = trace_jumps(j, d);
+        if (jumps_[i]) {
+            any_jump_ = true;
+            continue;
+        }
         if (std::fabs(d) > tolerance) {
             if (previous != 0.0 && d < -1.0) w.cycle_detected = 1;
             lambda = control_.limit_step(lambda, -d);
@@ -658,12 +672,33 @@ Step MinimisationRun::step_factor()
     if (applied != w.trial_step && !balance_holds_closely()) applied = w.trial_step;
     scale_ = applied / w.trial_step;
     scaling_.took(applied);
-    mixed_ = mix_full_steps();
+    mixed_ = !any_jump_ && mix_full_steps();
+    if (any_jump_) mixing_.reset();
     if (mixed_) {
         scale_ = 1.0;
         scaling_.reset();
     }
     return Step::apply_step;
+}
+
+// A trace of a plain ideal phase whose step would change it by more than e times itself takes
+// the amount the potentials imply at once (n exp(d), at most a trace), as the phase's refresh
+// does: under the step limits it would hold the whole step back while it climbs or falls by a
+// factor of about two a step.
+bool MinimisationRun::trace_jumps(int j, double d) const
+{
+    if (!(std::fabs(d) > 1.0)) return false;
+    const auto& er = equilibrium_results;
+    const int p = phase_group_data.constituent_phase[j];
+    if (!model_kind(p).is_plain(ModelFamily::idmx) || has_copies(p) || has_partner(p)) return false;
+    return er.species_amount[j] < kTraceShare * er.phase_amount[p];
+}
+
+double MinimisationRun::jumped_amount(int j, double d) const
+{
+    const auto& er = equilibrium_results;
+    const int p = phase_group_data.constituent_phase[j];
+    return std::min(er.species_amount[j] * std::exp(std::min(d, kLnHuge)), kTraceShare * er.phase_amount[p]);
 }
 
 // A full step that holds the mass balance is recorded; from the second in a row on, the mixed
@@ -723,7 +758,7 @@ Step MinimisationRun::apply_step()
     for (int i = 1; i <= w.free_constituent_count; ++i) {
         const int j = w.free_constituent[i];
         const double old = er.species_amount[j];
-        er.species_amount[j] = old - er.activity[j] * lambda * old;
+        er.species_amount[j] = jumps_[i] ? jumped_amount(j, -er.activity[j]) : old - er.activity[j] * lambda * old;
         er.activity[j] = old;
     }
     for (int i = 1; i <= as.pure_count; ++i) {
