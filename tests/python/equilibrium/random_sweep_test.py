@@ -310,17 +310,6 @@ KNOWN_CASES = [
 ]
 
 
-@pytest.mark.parametrize(
-    "fixture, temperature, pressure, amounts",
-    KNOWN_CASES,
-    ids=[f"{case[0].path.stem}-{case[1]:g}K" for case in KNOWN_CASES],
-)
-def test_known_cases_reach_the_certified_minimum(fixture, temperature, pressure, amounts):
-    load(fixture.path)
-    found, _ = check_call(fixture, temperature, pressure, amounts)
-    assert not found
-
-
 # Calculations still known to end with 701 (an error, never a wrong result): the defect phase
 # beside A(s) taking a small share of A, where the minimiser's steps, which take the phase's
 # curvature as that of ideal mixing, overshoot A(s) through zero until the assemblage is dropped.
@@ -338,13 +327,17 @@ def is_open_case(fixture, temperature, pressure, amounts):
     return any(case[0].path == fixture.path and case[1:] == (temperature, pressure, amounts) for case in OPEN_CASES)
 
 
-@pytest.mark.xfail(strict=True, reason="the minimiser drops the assemblage; remove from OPEN_CASES once it converges")
+OPEN = pytest.mark.xfail(
+    strict=True, reason="the minimiser drops the assemblage; remove from OPEN_CASES once it converges"
+)
+
+
 @pytest.mark.parametrize(
     "fixture, temperature, pressure, amounts",
-    OPEN_CASES,
-    ids=[f"{case[0].path.stem}-{case[1]:g}K" for case in OPEN_CASES],
+    [*KNOWN_CASES, *(pytest.param(*case, marks=OPEN) for case in OPEN_CASES)],
+    ids=[f"{case[0].path.stem}-{case[1]:g}K" for case in [*KNOWN_CASES, *OPEN_CASES]],
 )
-def test_open_cases_reach_the_certified_minimum(fixture, temperature, pressure, amounts):
+def test_known_cases_reach_the_certified_minimum(fixture, temperature, pressure, amounts):
     load(fixture.path)
     found, _ = check_call(fixture, temperature, pressure, amounts)
     assert not found
