@@ -143,6 +143,8 @@ extern "C" QV_API void TQCLIM(const char* OPTION, int64_t OPTION_len, const doub
     if (!enter_routine("TQCLIM", StateNeed::data_read, INFO)) return;
     const std::int32_t k = match_option(9, OPTION, OPTION_len, INFO);
     if (k == 0) return;
+    // An infinite limit would put no bound on a target search.
+    if (!accept_finite(*VAL, INFO)) return;
     change_target_limit(k, *VAL, INFO);
 }
 

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/message_catalogue.hpp"
 #include "quorvin/tq.h"
 
 namespace {
@@ -192,7 +193,8 @@ void check(const char* routine, std::int32_t info)
 {
     if (printing) std::fprintf(stderr, "   %s INFO %d\n", routine, info);
     if (info == 0) return;
-    if (info < 101 || info > 1025) {
+    qv::CatalogueText text;
+    if (!qv::find_message(info, 1, &text)) {
         note("number-outside-catalogue", std::string(routine) + " " + std::to_string(info));
         return;
     }

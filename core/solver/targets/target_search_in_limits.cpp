@@ -764,6 +764,8 @@ namespace {
 // Bisections of ln P that bring the 132 units between the pressure limits down to one pressure.
 constexpr int kMaxVolumeBisections = 80;
 constexpr double kOnePressure = 1e-10;  // in ln P, as the bracket ends of one pressure
+// Doubling steps from 1 bar pass any pair of finite limits within this many trials.
+constexpr int kMaxBracketSteps = 12;
 
 // The given volume's miss (system volume less the given one) of a fresh equilibrium at ln P = u,
 // recorded as a bracket end of its sign; kFailed when the equilibrium fails.
@@ -794,18 +796,20 @@ bool bracket_given_volume(const SearchRange& range, double& below, double& above
         const double f_above = f_below < 0.0 && f_below != kFailed ? volume_miss_at(above, 3) : kFailed;
         return f_above > 0.0 && f_above != kFailed;
     }
+    // Limits at or below 0 have no logarithm to step towards.
+    if (!std::isfinite(range.lower) || !std::isfinite(range.upper)) return false;
     const double start = std::min(std::max(0.0, range.lower), range.upper);
     const double f_start = volume_miss_at(start, 1);
-    if (f_start == kFailed) return false;
+    if (f_start == kFailed || !std::isfinite(f_start)) return false;
     // The volume falls as the pressure rises.
     double step = f_start < 0.0 ? -1.0 : 1.0;
     double u = start;
     double f = f_start;
-    while ((f < 0.0) == (f_start < 0.0)) {
-        if (u == range.lower || u == range.upper) return false;
+    for (int i = 0; (f < 0.0) == (f_start < 0.0); ++i) {
+        if (i == kMaxBracketSteps || u == range.lower || u == range.upper) return false;
         u = std::min(std::max(start + step, range.lower), range.upper);
         f = volume_miss_at(u, 3);
-        if (f == kFailed) return false;
+        if (f == kFailed || !std::isfinite(f)) return false;
         step *= 2.0;
     }
     below = f_start < 0.0 ? start : u;

@@ -27,6 +27,7 @@ using qv::saved_calculation_state;
 using qv::target_limits;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 int32_t conf(std::string_view option, int32_t ivala)
 {
@@ -181,8 +182,8 @@ TEST_F(CalculationOptions, LimitsMoveOnlyWhileLowStaysBelowHigh)
     const LimitCase cases[] = {
         {"TLOW", 300.0, 0, 5},   {"THIGH", 250.0, 505, 6}, {"TLOW", 6000.0, 505, 5}, {"TH", 300.0, 505, 6},
         {"th", 300.5, 0, 6},     {"TL", 300.5, 505, 5},    {"PLOW", 1e7, 505, 1},    {"PHIGH", 0.0, 505, 2},
-        {"PHIGH", 1e-40, 0, 2}, {"PL", 1e-40, 505, 1},     {"VLOW", 1.0, 0, 3},      {"VHIGH", 1.0, 505, 4},   {"VHIGH", kNaN, 505, 4},
-        {"VLOW", kNaN, 505, 3},  {"vhi", 2.0, 0, 4},
+        {"PHIGH", 1e-40, 0, 2}, {"PL", 1e-40, 505, 1},     {"VLOW", 1.0, 0, 3},      {"VHIGH", 1.0, 505, 4},   {"VHIGH", kNaN, 1027, 4},
+        {"VLOW", kNaN, 1027, 3}, {"PLOW", -kInf, 1027, 1}, {"THIGH", kInf, 1027, 6}, {"vhi", 2.0, 0, 4},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.val));
