@@ -105,9 +105,6 @@ double internal_amount(int slot, double v)
     return v;
 }
 
-namespace {
-
-// Incoming amount of every system component, without the face offset.
 void component_totals(OneBased<double, kMaxComponents>& total)
 {
     const ConditionList& c = condition_list;
@@ -118,6 +115,8 @@ void component_totals(OneBased<double, kMaxComponents>& total)
         }
     }
 }
+
+namespace {
 
 // Columns of K species (K the component count) with the incoming amounts b a combination of them
 // with non-negative amounts, the first such set in slot order; false when there is none.

@@ -1,7 +1,9 @@
 // One equilibrium at fixed temperature, pressure (or volume) and conditions.
 #pragma once
 
+#include "platform/capacities.hpp"
 #include "platform/codes.hpp"
+#include "platform/one_based.hpp"
 
 namespace qv {
 
@@ -17,6 +19,9 @@ void solve_equilibrium(StartMode start_mode);
 
 // Amount v of an incoming-amount condition on slot `slot` in the minimiser's units.
 [[nodiscard]] double internal_amount(int slot, double v);
+
+// Incoming amount of every system component in the minimiser's units, without the face offset.
+void component_totals(OneBased<double, kMaxComponents>& total);
 
 // The component rows of a fresh start: the system components, or, where one of them has a
 // negative incoming amount (components changed to compounds), the basis of species whose

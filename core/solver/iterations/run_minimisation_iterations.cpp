@@ -32,7 +32,9 @@
 #include "solver/iterations/solve_potential_system.hpp"
 #include "solver/iterations/solver_view.hpp"
 #include "solver/iterations/step_control.hpp"
+#include "solver/start/composition_ranges.hpp"
 #include "solver/start/constituent_rank.hpp"
+#include "solver/solve_equilibrium.hpp"
 #include "solver/iterations/sum_phase_amount.hpp"
 #include "solver/assemblage/swap_phases.hpp"
 #include "solver/solver_model_calls.hpp"
@@ -76,6 +78,9 @@ constexpr double kCloseBalance = 1e-13;
 constexpr double kConvergedBalance = 1e-9;
 // Inner iterations a minimisation takes on, in all, for the balance once its changes have settled.
 constexpr int kBalanceIterations = 300;
+// The share of the incoming amounts that no non-negative amounts of the entered species may
+// leave unheld before the amounts count as hopeless: far above the balance a converged state keeps.
+constexpr double kHopelessShortfall = 1e-4;
 // A pure constituent whose full step overshoots zero by more than this multiple of its amount,
 // growing for this many steps in a row, is vanishing.
 constexpr double kVanishingOvershoot = 10.0;
@@ -110,6 +115,7 @@ private:
     Step remove_phase();
     Step abandon();
     Step exit();
+    bool hopeless();
 
     Step refresh_and_reenter();
     bool repeats_void_addition(int c);
@@ -140,6 +146,7 @@ private:
     int vanished_phase_ = 0;
     bool full_step_ = false;
     int exit_code_ = kCalcDone;
+    int hopeless_ = -1;  // whether the incoming amounts are hopeless: -1 not yet known, 0 no, 1 yes
     int inner_total_ = 0;  // inner iterations of the whole call, restarts included
     int balance_iterations_ = 0;  // inner iterations taken on after convergence for the balance
     int phase_to_remove_ = 0;
@@ -419,10 +426,33 @@ Step MinimisationRun::outer_head()
     return is_set(shared_flag()) ? Step::outer_head : Step::next_trial;
 }
 
+// Incoming amounts that no non-negative amounts of the entered species come near: in a pass that
+// ends without a start again, every trial assemblage fails in turn until none is left, so a failed
+// one ends the search with that code at once. (A start again may still end on a state short of
+// the balance, which the caller reports as such.) Asked once, after the set-up found whatever else
+// fails the calculation. Only plain incoming amounts qualify.
+bool MinimisationRun::hopeless()
+{
+    if (hopeless_ < 0) {
+        const auto& cc = calculation_control;
+        const bool plain = cc.potential_condition_count == 0 && cc.target_variable == 0 && cc.target_kind == kTargetNone &&
+                           cc.volume <= 0.0;
+        OneBased<double, kMaxComponents> total{};
+        if (plain) component_totals(total);
+        hopeless_ = plain && amounts_far_beyond_composition_ranges(total, kHopelessShortfall) ? 1 : 0;
+    }
+    return hopeless_ == 1;
+}
+
 Step MinimisationRun::next_trial()
 {
     if (outer() >= kMaxOuterIterations) {
         exit_code_ = kCalcIterationsExhausted;
+        return Step::exit;
+    }
+    // Once an addition test has run, the run ends in this pass, with no start again.
+    if (!restarted_ && minimiser_work.restart_count != 0 && hopeless()) {
+        exit_code_ = kCalcNotObtained;
         return Step::exit;
     }
     // A trial's outer iteration has not collapsed yet, whatever an earlier run left at its number.

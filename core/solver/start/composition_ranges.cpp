@@ -67,9 +67,10 @@ std::vector<Column> offered_columns()
     return columns;
 }
 
-// Whether b is a non-negative combination of the columns: the first phase of the simplex
-// method, an artificial amount per row driven to 0 (Bland's rule, which cannot cycle).
-bool in_cone(const std::vector<Column>& columns, Column b, int rows)
+// How far b is from a non-negative combination of the columns: the first phase of the simplex
+// method, an artificial amount per row driven as low as it goes (Bland's rule, which cannot
+// cycle), and the sum of the artificials left; 0 for b = 0.
+double cone_shortfall(const std::vector<Column>& columns, Column b, int rows)
 {
     const int n = static_cast<int>(columns.size());
     const int width = n + rows + 1;  // columns, artificials, right-hand side
@@ -85,7 +86,7 @@ bool in_cone(const std::vector<Column>& columns, Column b, int rows)
         scale += std::fabs(b[r]);
         basis[static_cast<std::size_t>(r)] = n + r;
     }
-    if (!(scale > 0.0)) return true;
+    if (!(scale > 0.0)) return 0.0;
     // The objective row: minus the sum of the artificials, in reduced form.
     for (int c = 0; c < width; ++c) {
         if (c >= n && c < n + rows) continue;
@@ -118,7 +119,21 @@ bool in_cone(const std::vector<Column>& columns, Column b, int rows)
         }
         basis[static_cast<std::size_t>(leave)] = enter;
     }
-    return -at(rows, width - 1) <= kFeasibilityCut * scale;
+    return -at(rows, width - 1);
+}
+
+Column column_of(const OneBased<double, kMaxComponents>& total, int rows)
+{
+    Column b{};
+    for (int m = 1; m <= rows; ++m) b[m - 1] = total[m];
+    return b;
+}
+
+double size_of(const Column& b, int rows)
+{
+    double scale = 0.0;
+    for (int r = 0; r < rows; ++r) scale += std::fabs(b[r]);
+    return scale;
 }
 
 }  // namespace
@@ -135,9 +150,16 @@ bool amounts_fit_composition_ranges(const OneBased<double, kMaxComponents>& tota
 {
     const int rows = system_counts.component_count;
     if (rows < 1 || rows > kMaxComponents) return true;
-    Column b{};
-    for (int m = 1; m <= rows; ++m) b[m - 1] = total[m];
-    return in_cone(offered_columns(), b, rows);
+    const Column b = column_of(total, rows);
+    return cone_shortfall(offered_columns(), b, rows) <= kFeasibilityCut * size_of(b, rows);
+}
+
+bool amounts_far_beyond_composition_ranges(const OneBased<double, kMaxComponents>& total, double share)
+{
+    const int rows = system_counts.component_count;
+    if (rows < 1 || rows > kMaxComponents) return false;
+    const Column b = column_of(total, rows);
+    return cone_shortfall(offered_columns(), b, rows) > share * size_of(b, rows);
 }
 
 bool defect_phase_beyond_its_range()

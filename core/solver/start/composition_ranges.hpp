@@ -13,6 +13,11 @@ namespace qv {
 // have no equilibrium.
 [[nodiscard]] bool amounts_fit_composition_ranges(const OneBased<double, kMaxComponents>& total);
 
+// Whether every such combination misses `total` by far: the first phase of the simplex method
+// leaves more than `share` of the size of `total` (the sum of its magnitudes) unheld. Amounts
+// that far off have no equilibrium, nor has any state the minimiser's balance tolerance admits.
+[[nodiscard]] bool amounts_far_beyond_composition_ranges(const OneBased<double, kMaxComponents>& total, double share);
+
 // Whether a defect phase is present at a composition outside its range (its pure ends
 // included), where its energy is that large value rather than a state of the phase.
 [[nodiscard]] bool defect_phase_beyond_its_range();
