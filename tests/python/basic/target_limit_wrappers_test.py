@@ -51,21 +51,23 @@ def test_limits_are_stored_as_given(tmp_path):
 
 
 @pytest.mark.parametrize(
-    "option, value",
+    "option, value, error",
     [
-        pytest.param(LimitVariable.TLOW, 6000.0, id="lower-equal-to-upper"),
-        pytest.param(LimitVariable.TLOW, 7000.0, id="lower-above-upper"),
-        pytest.param(LimitVariable.THIGH, 298.15, id="upper-equal-to-lower"),
-        pytest.param(LimitVariable.PHIGH, 1e-60, id="upper-below-lower"),
-        pytest.param(LimitVariable.VLOW, float("nan"), id="nan"),
+        pytest.param(LimitVariable.TLOW, 6000.0, 505, id="lower-equal-to-upper"),
+        pytest.param(LimitVariable.TLOW, 7000.0, 505, id="lower-above-upper"),
+        pytest.param(LimitVariable.THIGH, 298.15, 505, id="upper-equal-to-lower"),
+        pytest.param(LimitVariable.PHIGH, 1e-60, 505, id="upper-below-lower"),
+        # No number bounds a search: refused before the order is looked at.
+        pytest.param(LimitVariable.VLOW, float("nan"), 1027, id="nan"),
+        pytest.param(LimitVariable.PLOW, float("-inf"), 1027, id="minus-infinity"),
     ],
 )
 @pytest.mark.usefixtures("loaded")
-def test_a_limit_that_crosses_its_partner_is_refused_with_505(option, value, log, tmp_path):
+def test_a_limit_that_crosses_its_partner_or_is_no_number_is_refused(option, value, error, log, tmp_path):
     qvb.tqclim(LimitVariable.TLOW, 300.0)  # so the listing shows the limits
     with pytest.raises(QuorvinError) as raised:
         qvb.tqclim(option, value)
-    assert raised.value.args[0] == 505
+    assert raised.value.args[0] == error
     assert raised.value.args[1] == qvb.tqerr()
     assert raised.value.args[1].endswith('The error appeared after a call of "TQCLIM" ')
     lines = log()
