@@ -6,6 +6,8 @@
 // function raises, and the function's result is passed through.
 #include "console_capture.hpp"
 
+#include <signal.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -124,22 +126,63 @@ PyObject* create_capture_file(PyObject* module)
     return PyObject_CallMethod(core.get(), "_new_capture_file", "ss", "qv_list_", ".out");
 }
 
+// Holds SIGINT back while it lives, so that a Ctrl-C cannot land in the Python code run between
+// making the capture file and handing over its path, or in the middle of the clean-up; one that
+// comes meanwhile is raised once the call has returned. Holds nest: only the outermost lets go.
+class InterruptsHeld {
+public:
+    InterruptsHeld()
+    {
+#ifndef _WIN32
+        sigset_t interrupt;
+        sigset_t before;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        if (pthread_sigmask(SIG_BLOCK, &interrupt, &before) == 0) lets_go_ = sigismember(&before, SIGINT) == 0;
+#endif
+    }
+    ~InterruptsHeld()
+    {
+#ifndef _WIN32
+        if (!lets_go_) return;
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+#endif
+    }
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+private:
+    bool lets_go_ = false;
+};
+
 PyObject* captured_call(PyObject* module, PyObject* function, PyObject* args, PyObject* kwargs)
 {
     OwnedRef list(io_option(module, "LIST"));
     if (!list) return nullptr;
-    OwnedRef previous_unit(call_wrapper(module, "tqgio", list.get(), nullptr));
-    if (!previous_unit) return nullptr;
-    OwnedRef path(create_capture_file(module));
-    if (!path) return nullptr;
     OwnedRef unit(PyLong_FromLong(kCaptureUnit));
     if (!unit) return nullptr;
-
+    OwnedRef previous_unit;
+    OwnedRef path;
+    OwnedRef opened;
+    OwnedRef redirected;
+    {
+        InterruptsHeld held;
+        previous_unit = OwnedRef(call_wrapper(module, "tqgio", list.get(), nullptr));
+        if (!previous_unit) return nullptr;
+        path = OwnedRef(create_capture_file(module));
+        if (!path) return nullptr;
+        opened = OwnedRef(call_wrapper(module, "tqopen", path.get(), unit.get()));
+        if (opened) redirected = OwnedRef(call_wrapper(module, "tqcio", list.get(), unit.get()));
+    }
+    // The decorated function may run long and stays open to a Ctrl-C.
     OwnedRef result;
-    OwnedRef opened(call_wrapper(module, "tqopen", path.get(), unit.get()));
+    if (redirected) result = OwnedRef(PyObject_Call(function, args, kwargs));
+
+    InterruptsHeld held;
     if (opened) {
-        OwnedRef redirected(call_wrapper(module, "tqcio", list.get(), unit.get()));
-        if (redirected) result = OwnedRef(PyObject_Call(function, args, kwargs));
         run_cleanup([&] { return OwnedRef(call_wrapper(module, "tqclos", unit.get(), nullptr)).get() != nullptr; });
         if (redirected) {
             run_cleanup([&] {

@@ -118,43 +118,44 @@ class _ListingCapture:
         for _list_back. If the file cannot be opened, the LIST unit is set back before the error
         propagates.
         """
-        # The caller's own LIST unit stays open on its file: closing it would lose it for good,
-        # and reopening would write over it from its start.
-        old_list_number = qvb.tqgio(IoOption.LIST)
-        unit = _capture_unit(old_list_number)
-        qvb.tqcio(IoOption.LIST, unit)
-        # The name's prefix is chosen before the file exists, so an interrupt at any point after
-        # it has been made still finds the file; from then on the file is on the list of live
-        # captures, which the end of the process removes.
-        prefix = "%s%d_%s_" % (_CAPTURE_PREFIX, os.getpid(), secrets.token_hex(6))
-        file_name = None
-        capture = None
-        try:
-            # In a folder whose path the core can open, which the temporary folder's may not be.
-            folder = _capture_folder()
-            with _interrupts_held():
-                capture = NamedTemporaryFile(prefix=prefix, dir=folder, delete=False)
-            file_name = capture.name
-            _live_captures.add(file_name)
-            capture.close()
-            if folder == os.curdir:
-                relative = os.path.basename(file_name)  # relative to the working folder, so ASCII
-                _live_captures.add(relative)
-                _live_captures.discard(file_name)
-                file_name = relative
-            qvb.tqopen(file_name, unit)
-            _open_captures.append((file_name, old_list_number))
-        except BaseException:
-            _forget_capture(file_name)
-            # An interrupt may come at any step, the last call included: the unit the core may
-            # have opened is closed and the file handle of Python's is closed, so that no
-            # descriptor stays open on the removed file.
+        # Held throughout, so that a Ctrl-C cannot leave the LIST unit pointed at a unit with no
+        # file, or a file open that no record names; one that comes meanwhile is raised at the end.
+        with _interrupts_held():
+            # The caller's own LIST unit stays open on its file: closing it would lose it for good,
+            # and reopening would write over it from its start.
+            old_list_number = qvb.tqgio(IoOption.LIST)
+            unit = _capture_unit(old_list_number)
+            qvb.tqcio(IoOption.LIST, unit)
+            # The name's prefix is chosen before the file exists, so a failure at any step still
+            # finds the file; from then on the file is on the list of live captures, which the end
+            # of the process removes.
+            prefix = "%s%d_%s_" % (_CAPTURE_PREFIX, os.getpid(), secrets.token_hex(6))
+            file_name = None
+            capture = None
             try:
-                _close_capture_handles(capture, unit)
-                qvb.tqcio(IoOption.LIST, old_list_number)
-            finally:
-                _remove_captures(prefix)
-            raise
+                # In a folder whose path the core can open, which the temporary folder's may not be.
+                folder = _capture_folder()
+                capture = NamedTemporaryFile(prefix=prefix, dir=folder, delete=False)
+                file_name = capture.name
+                _live_captures.add(file_name)
+                capture.close()
+                if folder == os.curdir:
+                    relative = os.path.basename(file_name)  # relative to the working folder, so ASCII
+                    _live_captures.add(relative)
+                    _live_captures.discard(file_name)
+                    file_name = relative
+                qvb.tqopen(file_name, unit)
+                _open_captures.append((file_name, old_list_number))
+            except BaseException:
+                _forget_capture(file_name)
+                # Python's handle and the core's unit are both closed, so that no descriptor stays
+                # open on the removed file.
+                try:
+                    _close_capture_handles(capture, unit)
+                    qvb.tqcio(IoOption.LIST, old_list_number)
+                finally:
+                    _remove_captures(prefix)
+                raise
         return (file_name, old_list_number)
 
     @classmethod
@@ -164,15 +165,16 @@ class _ListingCapture:
         End a capture: close the capture unit, read the file, set the LIST unit back and remove
         the file (the last two also when closing or reading fails). Returns the captured text.
         """
-        try:
-            qvb.tqclos(_capture_unit(old_list_number))
-            return _read_capture(file_name)
-        finally:
+        with _interrupts_held():
             try:
-                qvb.tqcio(IoOption.LIST, old_list_number)
+                qvb.tqclos(_capture_unit(old_list_number))
+                return _read_capture(file_name)
             finally:
-                _forget_capture(file_name)
-                _remove_quietly(file_name)
+                try:
+                    qvb.tqcio(IoOption.LIST, old_list_number)
+                finally:
+                    _forget_capture(file_name)
+                    _remove_quietly(file_name)
 
 
 def _forget_capture(file_name):
@@ -193,33 +195,19 @@ def _close_capture_handles(capture, unit):
 
 
 def _listing_of(cls, routine, *args):
-    """What `routine(*args)` writes on the LIST unit, which is set back even when it fails."""
-    earlier = len(_open_captures)
-    try:
-        cls._list_to_file()
-        routine(*args)
-    finally:
-        text = _end_capture_since(cls, earlier)
-    return text
+    """What `routine(*args)` writes on the LIST unit, which is set back even when it fails.
 
-
-def _end_capture_since(cls, earlier):
-    """Ends the capture begun after the `earlier` open ones and returns its text (None if none
-    was begun). The capture is ended from the record of open captures, so that an interrupt
-    between its start and the use of its name still closes it; the end runs with interrupts held,
-    and one that comes as it begins is raised only once the capture is closed."""
-    interrupt = None
-    text = None
-    while True:
+    The whole capture runs with SIGINT held, so that a Ctrl-C cannot come between a step that
+    opens and the one that would close: it is raised once the capture has ended. The routines
+    captured are calls into the core, which do not look for a Ctrl-C while they run anyway."""
+    with _interrupts_held():
+        earlier = len(_open_captures)
         try:
-            with _interrupts_held():
-                begun = _open_captures[earlier:]
-                text = cls._list_back(*begun[-1]) if begun else None
-            break
-        except KeyboardInterrupt as error:
-            interrupt = error
-    if interrupt is not None:
-        raise interrupt
+            cls._list_to_file()
+            routine(*args)
+        finally:
+            begun = _open_captures[earlier:]
+            text = cls._list_back(*begun[-1]) if begun else None
     return text
 
 

@@ -1124,19 +1124,24 @@ def _capture_folder() -> str:
 def _interrupts_held() -> Iterator[None]:
     """Holds SIGINT back while the block runs, so that a KeyboardInterrupt cannot come between
     the opening of a file and the assignment of its handle, where nothing could close it; a
-    Ctrl-C meanwhile is raised when the block ends. Elsewhere than in the main thread, and where
-    signals cannot be held, the block simply runs."""
-    held = False
-    if hasattr(_signal, "pthread_sigmask") and _threading.current_thread() is _threading.main_thread():
-        try:
-            _signal.pthread_sigmask(_signal.SIG_BLOCK, {_signal.SIGINT})
-            held = True
-        except (OSError, ValueError):
-            pass
+    Ctrl-C meanwhile is raised when the block ends. Holds nest: an inner one leaves SIGINT held
+    for the outer. Elsewhere than in the main thread, and where signals cannot be held, the block
+    simply runs."""
+    if not hasattr(_signal, "pthread_sigmask") or _threading.current_thread() is not _threading.main_thread():
+        yield
+        return
     try:
+        held_before = _signal.SIGINT in _signal.pthread_sigmask(_signal.SIG_BLOCK, ())
+    except (OSError, ValueError):
+        yield
+        return
+    try:
+        # A Ctrl-C already on its way is raised as this call returns, before the block has begun;
+        # the finally below lets SIGINT through again all the same.
+        _signal.pthread_sigmask(_signal.SIG_BLOCK, {_signal.SIGINT})
         yield
     finally:
-        if held:
+        if not held_before:
             _signal.pthread_sigmask(_signal.SIG_UNBLOCK, {_signal.SIGINT})
 
 
