@@ -74,7 +74,8 @@ extern const PairFractionData& pair_fraction_data;
 extern PairEntryFractions& pair_entry_fractions;
 
 // The " QSOL " factor of constituent j shares the storage of its magnetic critical temperature.
-inline double qsol_factor(int j) { return species_thermo_data.magnetic_critical_temperature[j]; }
+inline double qsol_factor(const SpeciesThermoData& thermo, int j) { return thermo.magnetic_critical_temperature[j]; }
+inline double qsol_factor(int j) { return qsol_factor(species_thermo_data, j); }
 
 // With *position 0 builds the quadruplets of phase p from its pairs (a phase whose pairs and
 // counts do not fit fails with block status 1); above 0 reads its parameter block, numbering

@@ -219,7 +219,11 @@ void read_ternary_designations(int p, std::int32_t unit)
 
 DesignationMatch find_ternary_designation(int p, int i, int j, int k)
 {
-    const auto& data = excess_parameter_data;
+    return find_ternary_designation(excess_parameter_data, p, i, j, k);
+}
+
+DesignationMatch find_ternary_designation(const ExcessParameterData& data, int p, int i, int j, int k)
+{
     const int first = std::max(data.first_designation[p], 1);
     const int last = std::min(data.last_designation[p], kMaxTernaryDesignations);
     for (int d = first; d <= last; ++d) {

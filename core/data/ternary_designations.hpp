@@ -5,6 +5,8 @@
 
 namespace qv {
 
+struct ExcessParameterData;
+
 // Reads designation_count(p) designations of phase p; on failure sets designation_count(p) to 0.
 void read_ternary_designations(int p, std::int32_t unit);
 
@@ -17,6 +19,7 @@ struct DesignationMatch {
 
 // Searches the designations of phase p, in order, for the first whose members include the
 // triple (i, j, k).
-[[nodiscard]] DesignationMatch find_ternary_designation(int p, int i, int j, int k);
+[[nodiscard]] DesignationMatch find_ternary_designation(const ExcessParameterData& data, int p, int i, int j, int k);
+[[nodiscard]] DesignationMatch find_ternary_designation(int p, int i, int j, int k);  // of the loaded system
 
 }  // namespace qv

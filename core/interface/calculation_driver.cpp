@@ -33,6 +33,7 @@
 #include "solver/results/result_work.hpp"
 #include "solver/iterations/solver_fields.hpp"
 #include "solver/iterations/system_totals.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -197,7 +198,7 @@ int unbuilt_phase()
             const char s = constituent_status.status[j];
             used = used || (s != '#' && s != '?');
         }
-        if (used && !solution_model_built(p)) return p;
+        if (used && !solution_model_built(default_model_records(), p)) return p;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "interface/core_state.hpp"
 
 #include "data/utilities.hpp"
+#include "models/model_records.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "platform/reset_in_place.hpp"
 
@@ -99,6 +100,14 @@ bool includes(StatePart parts, StatePart part)
 }
 
 }  // namespace
+
+const ModelRecords& default_model_records()
+{
+    static constinit const ModelRecords records =
+        bind_model_records(default_core_state.loaded, default_core_state.data_work, default_core_state.phase_status,
+                           default_core_state.evaluation);
+    return records;
+}
 
 void reset_core_state(StatePart parts, CoreState& state)
 {

@@ -26,6 +26,7 @@
 #include "solver/results/evaluate_given_phase_composition.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/iterations/system_totals.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 namespace {
@@ -188,7 +189,7 @@ void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
     if (!mixtures) return;
     for (int p = counts.first_phase; p <= counts.mixture_phase_count; ++p) {
         if (!(r.phase_driving_force[p] > 0.0) || is_set(phase_attributes.quadruplet_phase[p])) continue;
-        if (!solution_model_built(p)) {
+        if (!solution_model_built(default_model_records(), p)) {
             if (e.first_error == 0) refuse_unbuilt_model(p, &e.first_error);
             continue;
         }

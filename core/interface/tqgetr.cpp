@@ -26,6 +26,7 @@
 #include "solver/results/partial_property.hpp"
 #include "solver/results/result_work.hpp"
 #include "solver/iterations/system_totals.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 namespace {
@@ -208,7 +209,7 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
         // The activity of a gas constituent is its fugacity in the user pressure unit; that of a
         // real fluid is one already, in bar.
         if (system_counts.first_phase == 1 && j <= system_counts.gas_constituent_count) {
-            const double p = is_named_fluid(j) ? 1.0 : calculation_control.pressure;
+            const double p = is_named_fluid(default_model_records(), j) ? 1.0 : calculation_control.pressure;
             return results.activity[j] * p * internal_to_user(UnitKind::pressure);
         }
         return results.activity[j];

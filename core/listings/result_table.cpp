@@ -27,6 +27,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/result_work.hpp"
 #include "solver/iterations/system_totals.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 namespace {
@@ -113,7 +114,8 @@ void write_result_table_header(std::int32_t unit)
                     // Fugacities: a real fluid's activity is one already, in bar.
                     const double to_user = internal_to_user(UnitKind::pressure);
                     for (int k = 1; k <= c.gas_constituent_count; ++k) {
-                        const double f = (is_named_fluid(k) ? 1.0 : calculation_control.pressure) * to_user;
+                        const double f =
+                            (is_named_fluid(default_model_records(), k) ? 1.0 : calculation_control.pressure) * to_user;
                         w.saved_gas_activity[k] = r.activity[k];
                         if (r.activity[k] > kSmallestKept) r.activity[k] = std::max(r.activity[k] * f, kSmallestKept);
                         r.species_potential[k] = r.activity[k];

@@ -12,6 +12,7 @@
 #include "data/excess_parameters.hpp"
 #include "data/model_names.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/model_records.hpp"
 #include "models/unsymmetrical_mixing_integrals.hpp"
 #include "platform/codes.hpp"
 
@@ -29,10 +30,10 @@ struct AqueousForm {
     bool exponent_per_parameter = false;  // else the default exponents by charge
 };
 
-AqueousForm form_of(int p)
+AqueousForm form_of(const ModelRecords& rec, int p)
 {
     using F = ModelFamily;
-    const ModelKind& k = model_kind(p);
+    const ModelKind& k = model_kind(rec.phase_table, p);
     if (k.is_plain(F::idwz) || k.is_plain(F::htsz)) return {DebyeHueckelForm::none, false, false, false};
     if (k.is_plain(F::iddz) || k.is_plain(F::htdz)) return {DebyeHueckelForm::davies, false, false, false};
     if (k.is_plain(F::htwz)) return {DebyeHueckelForm::pitzer, true, false, false};
@@ -50,20 +51,20 @@ struct AqueousSums {
 
 class AqueousPhase {
 public:
-    AqueousPhase(const ModelInputs& in, int p)
-        : in_(in), p_(p), w_(phase_table.first_constituent[p]), last_(phase_table.last_model_constituent[p]),
-          offset_(phase_table.constituent_offset[p])
+    AqueousPhase(const ModelRecords& rec, const ModelInputs& in, int p)
+        : rec_(rec), in_(in), p_(p), w_(rec_.phase_table.first_constituent[p]), last_(rec_.phase_table.last_model_constituent[p]),
+          offset_(rec_.phase_table.constituent_offset[p])
     {
     }
 
     // Molality of constituent c; 0 for the solvent and for a number outside the phase, so that a
     // parameter naming either adds nothing.
-    double molality(int c) const { return c > w_ && c <= last_ ? excess_model_work.molality[c] : 0.0; }
+    double molality(int c) const { return c > w_ && c <= last_ ? rec_.excess_model_work.molality[c] : 0.0; }
 
     void set_molalities()
     {
-        auto& r = reference_state_data;
-        auto& m = excess_model_work.molality;
+        auto& r = rec_.reference_state_data;
+        auto& m = rec_.excess_model_work.molality;
         const double x_w = in_.fraction[w_];
         factor_ = x_w > 0.0 ? r.solvent_factor[p_] / x_w : r.solvent_factor[p_];
         m[w_] = 0.0;
@@ -72,7 +73,7 @@ public:
         for (int j = w_ + 1; j <= last_; ++j) {
             m[j] = in_.fraction[j] * factor_;
             total_ += m[j];
-            s2_ += m[j] * species_table.charge_squared[j];
+            s2_ += m[j] * rec_.species_table.charge_squared[j];
         }
         r.molality_factor[p_] = factor_;
         r.total_molality[p_] = total_;
@@ -84,7 +85,7 @@ public:
         AqueousSums sums;
         const double ionic = 0.5 * s2_;
         if (form.debye_hueckel != DebyeHueckelForm::none && ionic != 0.0) {
-            const double a = reference_state_data.debye_hueckel_slope;
+            const double a = rec_.reference_state_data.debye_hueckel_slope;
             const double s = std::sqrt(ionic);
             switch (form.debye_hueckel) {
             case DebyeHueckelForm::davies:
@@ -101,7 +102,7 @@ public:
             case DebyeHueckelForm::pitzer:
                 sums.o = -2.0 * a * ionic * s / (1.0 + kPitzerB * s);
                 sums.fs = -s2_ * a * (2.0 / kPitzerB) * std::log1p(kPitzerB * s);
-                if (form.unsymmetrical && system_counts.declared_constituent_count[p_] > 2) {
+                if (form.unsymmetrical && rec_.system_counts.declared_constituent_count[p_] > 2) {
                     add_unsymmetrical_mixing(sums, 6.0 * a * s, ionic);
                 }
                 sums.fs += sums.o;
@@ -118,7 +119,7 @@ private:
     // Symmetric pair terms of the extended form: G/RT per kg water gains v m_i m_j.
     void add_pair_terms(AqueousSums& sums) const
     {
-        const auto& d = excess_parameter_data;
+        const auto& d = rec_.excess_parameter_data;
         auto& mu = in_.potential;
         for (int k = d.first_parameter[p_]; k >= 1 && k <= d.last_parameter[p_]; ++k) {
             const int i = d.parameter_constituents(k, 1) + offset_;
@@ -126,7 +127,7 @@ private:
             const double mi = molality(i);
             const double mj = molality(j);
             if (!(mi > 0.0 && mj > 0.0)) continue;
-            const double v = excess_parameter_values.value[k];
+            const double v = rec_.excess_parameter_values.value[k];
             mu[i] += v * mj;
             mu[j] += v * mi;
             sums.o += v * mi * mj;
@@ -136,7 +137,7 @@ private:
     // E-theta of every pair of present ions of the same sign; c = 6 A sqrt(I).
     void add_unsymmetrical_mixing(AqueousSums& sums, double c, double ionic) const
     {
-        const auto& z = species_table.charge;
+        const auto& z = rec_.species_table.charge;
         auto& mu = in_.potential;
         for (int i = w_ + 1; i < last_; ++i) {
             const double mi = molality(i);
@@ -166,19 +167,19 @@ private:
     // The exponent alpha of a beta1 (t = 1) or beta2 (t = 2) parameter k between i and j.
     double exponent(const AqueousForm& form, int k, int t, int i, int j) const
     {
-        const auto& d = excess_parameter_data;
+        const auto& d = rec_.excess_parameter_data;
         if (form.exponent_per_parameter) return d.parameter_additional_value[k];
         const bool univalent =
-            species_table.charge_magnitude[i] == 1.0 || species_table.charge_magnitude[j] == 1.0;
+            rec_.species_table.charge_magnitude[i] == 1.0 || rec_.species_table.charge_magnitude[j] == 1.0;
         return d.pitzer_default[univalent ? 2 * t - 1 : 2 * t];
     }
 
     void add_pitzer_terms(AqueousSums& sums, const AqueousForm& form, double s) const
     {
-        const auto& d = excess_parameter_data;
+        const auto& d = rec_.excess_parameter_data;
         auto& mu = in_.potential;
         double z_sum = 0.0;  // Z = sum m |z|
-        for (int n = w_ + 1; n <= last_; ++n) z_sum += molality(n) * species_table.charge_magnitude[n];
+        for (int n = w_ + 1; n <= last_; ++n) z_sum += molality(n) * rec_.species_table.charge_magnitude[n];
         for (int k = d.first_parameter[p_]; k >= 1 && k <= d.last_parameter[p_]; ++k) {
             const int i = d.parameter_constituents(k, 1) + offset_;
             const int j = d.parameter_constituents(k, 2) + offset_;
@@ -186,7 +187,7 @@ private:
             const double mi = molality(i);
             const double mj = molality(j);
             if (!(mi > 0.0 && mj > 0.0)) continue;
-            const double v = excess_parameter_values.value[k];
+            const double v = rec_.excess_parameter_values.value[k];
             if (d.parameter_type_code[k] % 100 == 3) {
                 // psi of three solutes.
                 const int l = t + offset_;
@@ -204,12 +205,12 @@ private:
             } else if (t >= 3) {
                 // C-phi joins a cation and an anion; between charges that are not of opposite
                 // sign it has no value (1 / sqrt(-z_i z_j)) and adds nothing.
-                const double zz = species_table.charge[i] * species_table.charge[j];
+                const double zz = rec_.species_table.charge[i] * rec_.species_table.charge[j];
                 if (!(zz < 0.0)) continue;
                 const double r = 1.0 / std::sqrt(-zz);
                 mu[i] += 0.5 * v * r * z_sum * mj;
                 mu[j] += 0.5 * v * r * z_sum * mi;
-                for (int n = w_ + 1; n <= last_; ++n) mu[n] += 0.5 * species_table.charge_magnitude[n] * v * r * mi * mj;
+                for (int n = w_ + 1; n <= last_; ++n) mu[n] += 0.5 * rec_.species_table.charge_magnitude[n] * v * r * mi * mj;
                 sums.o += v * r * z_sum * mi * mj;
             } else if (t == 1 || t == 2) {
                 // beta1 or beta2 with g(y) = 2 [1 - (1 + y) exp(-y)] / y^2, y = alpha sqrt(I).
@@ -230,14 +231,15 @@ private:
         auto& mu = in_.potential;
         const double ln_factor = std::log(factor_);
         for (int j = w_ + 1; j <= last_; ++j) {
-            if (in_.fraction[j] > 0.0) mu[j] += ln_factor + species_table.charge_squared[j] * sums.f;
+            if (in_.fraction[j] > 0.0) mu[j] += ln_factor + rec_.species_table.charge_squared[j] * sums.f;
         }
         const double osmotic_sum = total_ + sums.o;
-        reference_state_data.osmotic_coefficient[p_] = total_ > 0.0 ? osmotic_sum / total_ : osmotic_sum;
+        rec_.reference_state_data.osmotic_coefficient[p_] = total_ > 0.0 ? osmotic_sum / total_ : osmotic_sum;
         const double x_w = in_.fraction[w_];
-        if (x_w > 0.0) mu[w_] = -(std::log(x_w) + osmotic_sum / reference_state_data.solvent_factor[p_]);
+        if (x_w > 0.0) mu[w_] = -(std::log(x_w) + osmotic_sum / rec_.reference_state_data.solvent_factor[p_]);
     }
 
+    const ModelRecords& rec_;
     const ModelInputs& in_;
     int p_;
     int w_;
@@ -250,12 +252,12 @@ private:
 
 }  // namespace
 
-void compute_aqueous_model(const ModelInputs& in, int p)
+void compute_aqueous_model(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    AqueousPhase phase(in, p);
+    AqueousPhase phase(rec, in, p);
     phase.set_molalities();
-    if (model_kind(p).in(ModelGroup::us)) return;
-    phase.evaluate(form_of(p));
+    if (model_kind(rec.phase_table, p).in(ModelGroup::us)) return;
+    phase.evaluate(form_of(rec, p));
 }
 
 }  // namespace qv

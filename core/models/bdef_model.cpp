@@ -11,6 +11,7 @@
 #include "data/excess_parameters.hpp"
 #include "data/model_names.hpp"
 #include "data/phase_model_extras.hpp"
+#include "models/model_records.hpp"
 #include "platform/codes.hpp"
 
 namespace qv {
@@ -129,13 +130,13 @@ double solve_bdef_defect_fraction(double t, double k, double start)
     return 0.0;
 }
 
-void compute_bdef_model(const ModelInputs& in, int p)
+void compute_bdef_model(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    const int j1 = phase_table.first_constituent[p];
+    const int j1 = rec.phase_table.first_constituent[p];
     const int j2 = j1 + 1;
     const int j3 = j1 + 2;
     // The reader admits no defect phase without its reference species.
-    if (j3 > phase_table.last_constituent[p]) return;
+    if (j3 > rec.phase_table.last_constituent[p]) return;
     auto& mu = in.potential;
     const double x1 = in.fraction[j1];
     const double x2 = in.fraction[j2];
@@ -146,17 +147,17 @@ void compute_bdef_model(const ModelInputs& in, int p)
     }
     // The formation energies of the two defect kinds: the phase's first two parameters, 0 for
     // one the phase does not have.
-    const auto& data = excess_parameter_data;
+    const auto& data = rec.excess_parameter_data;
     const int first = data.first_parameter[p];
     const int last = data.last_parameter[p];
-    const double a = first >= 1 && first <= last ? excess_parameter_values.value[first] : 0.0;
-    const double b = first >= 1 && first + 1 <= last ? excess_parameter_values.value[first + 1] : 0.0;
+    const double a = first >= 1 && first <= last ? rec.excess_parameter_values.value[first] : 0.0;
+    const double b = first >= 1 && first + 1 <= last ? rec.excess_parameter_values.value[first + 1] : 0.0;
     const double s = a + b;
     const double k = s < kLnHuge ? std::exp(-s) : 0.0;
 
-    const double c = species_thermo_data.bdef_phase_value(p, 1);
-    const double e = species_thermo_data.bdef_phase_value(p, 2);
-    const double x0 = species_thermo_data.bdef_phase_value(p, 3);
+    const double c = rec.species_thermo_data.bdef_phase_value(p, 1);
+    const double e = rec.species_thermo_data.bdef_phase_value(p, 2);
+    const double x0 = rec.species_thermo_data.bdef_phase_value(p, 3);
     const double d = c * (x2 - x0);
     // Beyond |d| = 1 neither defect kind can carry the deviation: both iterations fail, and
     // their limiting slopes give a G that no longer matches its potentials. The phase does not
@@ -166,7 +167,7 @@ void compute_bdef_model(const ModelInputs& in, int p)
         mu[j2] = kPureEnd;
         return;
     }
-    auto& stored = bdef_start_fractions.fraction;
+    auto& stored = rec.bdef_start_fractions.fraction;
 
     const DefectFractions y = solve_defect_fractions(d, k, stored(p, 1), stored(p, 2));
     const double y3 = solve_intrinsic_fraction(k, stored(p, 3));
@@ -200,11 +201,11 @@ void compute_bdef_model(const ModelInputs& in, int p)
     if (x2 > 0.0) mu[j2] += g + slope - (std::log(x2) + in.standard_potential[j2]);
 }
 
-void reset_bdef_start_fractions()
+void reset_bdef_start_fractions(const ModelRecords& rec)
 {
-    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (!model_kind(p).is_plain(ModelFamily::bdef)) continue;
-        for (int i = 1; i <= 3; ++i) bdef_start_fractions.fraction(p, i) = kBdefStartFraction;
+    for (int p = 1; p <= rec.system_counts.mixture_phase_count; ++p) {
+        if (!model_kind(rec.phase_table, p).is_plain(ModelFamily::bdef)) continue;
+        for (int i = 1; i <= 3; ++i) rec.bdef_start_fractions.fraction(p, i) = kBdefStartFraction;
     }
 }
 

@@ -6,9 +6,11 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // Adds the partial excess Gibbs energies / RT of the phase's two constituents to the potentials
 // of `in` and keeps the phase's defect fractions as the next evaluation's start values.
-void compute_bdef_model(const ModelInputs& in, int p);
+void compute_bdef_model(const ModelRecords& rec, const ModelInputs& in, int p);
 
 // The fraction y in (0, 1) with y (y + t) = K (1 - y)(1 - y - t), iterated from `start`; 0 when
 // the iteration fails (it leaves (0, 1) for good or does not settle within its step bound).
@@ -16,6 +18,6 @@ void compute_bdef_model(const ModelInputs& in, int p);
 
 // Puts the kept defect fractions of every " BDEF " phase back to their start values, so that a
 // fresh calculation iterates from where the first one after the read did.
-void reset_bdef_start_fractions();
+void reset_bdef_start_fractions(const ModelRecords& rec);
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
 #include "data/sublattice_tables.hpp"
+#include "models/model_records.hpp"
 
 namespace qv {
 namespace {
@@ -31,9 +32,9 @@ struct CellCations {
 int pair_of(int c1, int c2, int n) { return (c2 - c1) + (c1 - 1) * (2 * n - c1) / 2; }
 
 // Mass-balance residuals' inverse Jacobian times v, into out (leading n entries).
-void apply_inverse(const OneBased<double, kCellCations>& v, OneBased<double, kCellCations>& out, int n)
+void apply_inverse(const ModelRecords& rec, const OneBased<double, kCellCations>& v, OneBased<double, kCellCations>& out, int n)
 {
-    const auto& m = cell_model_work.jacobian_inverse;
+    const auto& m = rec.cell_model_work.jacobian_inverse;
     for (int i = 1; i <= n; ++i) {
         double s = 0.0;
         for (int j = 1; j <= n; ++j) s += m(i, j) * v[j];
@@ -41,9 +42,9 @@ void apply_inverse(const OneBased<double, kCellCations>& v, OneBased<double, kCe
     }
 }
 
-void set_factors(double lambda, int n)
+void set_factors(const ModelRecords& rec, double lambda, int n)
 {
-    auto& w = cell_model_work;
+    auto& w = rec.cell_model_work;
     for (int i = 1; i <= n; ++i) {
         for (int j = i; j <= n; ++j) {
             w.cell_factor(i, j) = std::exp(lambda * w.cell_exponent(i, j));
@@ -53,10 +54,10 @@ void set_factors(double lambda, int n)
 }
 
 // Steps 1 and 2: compact numbers of the present cations and anion; false when no term is due.
-bool number_present(const ModelInputs& in, int p, CellCations& c)
+bool number_present(const ModelRecords& rec, const ModelInputs& in, int p, CellCations& c)
 {
-    auto& w = cell_model_work;
-    const auto& index = sublattice_table.constituent_sublattice_index;
+    auto& w = rec.cell_model_work;
+    const auto& index = rec.sublattice_table.constituent_sublattice_index;
     w.cation_count = 0;
     w.anion_count = 0;
     w.anion_number = 0;
@@ -65,7 +66,7 @@ bool number_present(const ModelInputs& in, int p, CellCations& c)
         c.fraction[k] = 0.0;
         c.constituent[k] = 0;
     }
-    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+    for (int j = rec.phase_table.first_constituent[p]; j <= rec.phase_table.last_model_constituent[p]; ++j) {
         if (!(in.fraction[j] > kPresentFraction)) continue;
         const int cation = index(j, 1);
         if (cation < 1 || cation > kCellCations) continue;
@@ -80,14 +81,14 @@ bool number_present(const ModelInputs& in, int p, CellCations& c)
 }
 
 // Step 3: the formation and interaction coefficients of the present pairs.
-void collect_parameters(const ModelInputs& in, int p)
+void collect_parameters(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& w = cell_model_work;
-    const auto& data = excess_parameter_data;
-    const auto& index = sublattice_table.constituent_sublattice_index;
+    auto& w = rec.cell_model_work;
+    const auto& data = rec.excess_parameter_data;
+    const auto& index = rec.sublattice_table.constituent_sublattice_index;
     const int n = w.cation_count;
-    const int offset = phase_table.constituent_offset[p];
-    const int count = phase_table.last_model_constituent[p] - offset;
+    const int offset = rec.phase_table.constituent_offset[p];
+    const int count = rec.phase_table.last_model_constituent[p] - offset;
     w.pair_count = n * (n - 1) / 2;
     for (int t = 1; t <= 2; ++t) {
         for (int q = 1; q <= kCellPairs; ++q) {
@@ -110,31 +111,31 @@ void collect_parameters(const ModelInputs& in, int p)
         if (c1 > c2) std::swap(c1, c2);
         const int q = pair_of(c1, c2, n);
         if (data.parameter_type_code[k] % 100 == 1) {
-            w.formation_energy(t + 1, q) += excess_parameter_values.value[k];
+            w.formation_energy(t + 1, q) += rec.excess_parameter_values.value[k];
         } else {
-            w.interaction_energy(t + 1, q) += excess_parameter_values.value[k];
+            w.interaction_energy(t + 1, q) += rec.excess_parameter_values.value[k];
         }
     }
 }
 
 // W_ij and E_ij of compact cations i < j: the index-1 coefficient goes with the oxide
 // fraction of the lower-numbered cation.
-double formation(int i, int j, const CellCations& c)
+double formation(const ModelRecords& rec, int i, int j, const CellCations& c)
 {
-    const int q = pair_of(i, j, cell_model_work.cation_count);
-    return cell_model_work.formation_energy(1, q) + cell_model_work.formation_energy(2, q) * c.fraction[i];
+    const int q = pair_of(i, j, rec.cell_model_work.cation_count);
+    return rec.cell_model_work.formation_energy(1, q) + rec.cell_model_work.formation_energy(2, q) * c.fraction[i];
 }
 
-double interaction(int i, int j, const CellCations& c)
+double interaction(const ModelRecords& rec, int i, int j, const CellCations& c)
 {
-    const int q = pair_of(i, j, cell_model_work.cation_count);
-    return cell_model_work.interaction_energy(1, q) + cell_model_work.interaction_energy(2, q) * c.fraction[i];
+    const int q = pair_of(i, j, rec.cell_model_work.cation_count);
+    return rec.cell_model_work.interaction_energy(1, q) + rec.cell_model_work.interaction_energy(2, q) * c.fraction[i];
 }
 
 // Steps 6 to 8: X from the random distribution to the cell distribution at lambda = 1.
-void solve_distribution(const CellCations& c)
+void solve_distribution(const ModelRecords& rec, const CellCations& c)
 {
-    auto& w = cell_model_work;
+    auto& w = rec.cell_model_work;
     const int n = w.cation_count;
     auto& x = w.cation_potential;
     auto& dx = w.first_derivative;
@@ -142,11 +143,11 @@ void solve_distribution(const CellCations& c)
     OneBased<double, kCellCations> rhs;
     const double root = std::sqrt(w.anion_amount);
     for (int i = 1; i <= n; ++i) x[i] = c.amount[i] / root;
-    set_factors(0.0, n);
+    set_factors(rec, 0.0, n);
 
     double lambda = 0.0;
     while (lambda < 1.0) {
-        solve_cell_model_system();
+        solve_cell_model_system(rec);
         const auto& f = w.cell_factor;
         const auto& b = w.cell_exponent;
         for (int i = 1; i <= n; ++i) {
@@ -154,7 +155,7 @@ void solve_distribution(const CellCations& c)
             for (int j = 1; j <= n; ++j) s += f(i, j) * b(i, j) * x[i] * x[j];
             rhs[i] = -s;
         }
-        apply_inverse(rhs, dx, n);
+        apply_inverse(rec, rhs, dx, n);
         for (int i = 1; i <= n; ++i) {
             for (int j = 1; j <= n; ++j) w.product_derivative(i, j) = x[i] * dx[j] + x[j] * dx[i];
         }
@@ -166,7 +167,7 @@ void solve_distribution(const CellCations& c)
             }
             rhs[i] = -s;
         }
-        apply_inverse(rhs, d2x, n);
+        apply_inverse(rec, rhs, d2x, n);
 
         double h = kFirstStep;
         for (int i = 1; i <= n; ++i) {
@@ -183,18 +184,18 @@ void solve_distribution(const CellCations& c)
             lambda = step == 1.0 - lambda ? 1.0 : lambda + step;
         }
         for (int i = 1; i <= n; ++i) x[i] = std::max(x[i] + (dx[i] + 0.5 * step * d2x[i]) * step, 0.5 * x[i]);
-        set_factors(lambda, n);
+        set_factors(rec, lambda, n);
     }
 
     for (int iteration = 1; iteration <= kNewtonSteps; ++iteration) {
-        solve_cell_model_system();
+        solve_cell_model_system(rec);
         const auto& f = w.cell_factor;
         for (int i = 1; i <= n; ++i) {
             double s = 0.0;
             for (int j = 1; j <= n; ++j) s += f(i, j) * x[i] * x[j];
             rhs[i] = c.amount[i] - s;
         }
-        apply_inverse(rhs, dx, n);
+        apply_inverse(rec, rhs, dx, n);
         bool converged = true;
         for (int i = 1; i <= n; ++i) {
             x[i] = std::max(x[i] + dx[i], 0.5 * x[i]);
@@ -206,9 +207,9 @@ void solve_distribution(const CellCations& c)
 
 }  // namespace
 
-void solve_cell_model_system()
+void solve_cell_model_system(const ModelRecords& rec)
 {
-    auto& w = cell_model_work;
+    auto& w = rec.cell_model_work;
     const int n = w.cation_count;
     const auto& x = w.cation_potential;
     const auto& f = w.cell_factor;
@@ -273,14 +274,14 @@ void solve_cell_model_system()
     }
 }
 
-void compute_cell_model(const ModelInputs& in, int p)
+void compute_cell_model(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& w = cell_model_work;
+    auto& w = rec.cell_model_work;
     CellCations c;
-    if (!number_present(in, p, c)) return;
-    collect_parameters(in, p);
+    if (!number_present(rec, in, p, c)) return;
+    collect_parameters(rec, in, p);
     const int n = w.cation_count;
-    const auto& g = sublattice_table.constituent_coordination;  // (j, 1) h, (j, 2) g
+    const auto& g = rec.sublattice_table.constituent_coordination;  // (j, 1) h, (j, 2) g
 
     // Step 4: anion amounts and their tail sums.
     w.anion_amount = 0.0;
@@ -299,18 +300,18 @@ void compute_cell_model(const ModelInputs& in, int p)
     // Step 5: cation shifts from the higher-numbered partners, and the cell exponents.
     for (int i = 1; i <= n; ++i) {
         double s = 0.0;
-        for (int j = i + 1; j <= n; ++j) s += interaction(i, j, c) * c.amount[j];
+        for (int j = i + 1; j <= n; ++j) s += interaction(rec, i, j, c) * c.amount[j];
         w.cation_shift[i] = s / total;
     }
     for (int i = 1; i <= n; ++i) {
         w.cell_exponent(i, i) = 0.0;
         for (int j = i + 1; j <= n; ++j) {
-            w.cell_exponent(i, j) = w.cation_shift[i] + w.cation_shift[j] - formation(i, j, c);
+            w.cell_exponent(i, j) = w.cation_shift[i] + w.cation_shift[j] - formation(rec, i, j, c);
             w.cell_exponent(j, i) = w.cell_exponent(i, j);
         }
     }
 
-    solve_distribution(c);
+    solve_distribution(rec, c);
 
     // Step 9: symmetric-cell fractions on the diagonal, cell amounts off it.
     const auto& x = w.cation_potential;
@@ -337,7 +338,7 @@ void compute_cell_model(const ModelInputs& in, int p)
         const double l = std::log(c.tail[i + 1] / c.tail[i]);
         for (int j = i + 1; j <= n; ++j) {
             const int q = pair_of(i, j, n);
-            pp[j] += half * l + interaction(i, j, c) * r(i, i);
+            pp[j] += half * l + interaction(rec, i, j, c) * r(i, i);
             qq[i] += w.formation_energy(2, q) * r(i, j) + w.interaction_energy(2, q) * r(i, i) * c.amount[j];
         }
     }

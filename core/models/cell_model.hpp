@@ -10,6 +10,8 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 inline constexpr int kCellCations = kMaxOxideConstituents;  // distinct cations of one phase
 inline constexpr int kCellPairs = 3;                        // cation pairs of three cations
 inline constexpr int kCellMatrixOrder = 6;                  // the Jacobian's storage
@@ -41,11 +43,11 @@ extern CellModelWork& cell_model_work;
 
 // Adds the partial excess Gibbs energies / RT of the present constituents of cell-model phase p
 // to the potentials of `in`, and leaves the cell distribution in cell_model_work.
-void compute_cell_model(const ModelInputs& in, int p);
+void compute_cell_model(const ModelRecords& rec, const ModelInputs& in, int p);
 
 // From cation_potential and cell_factor: the products X_i X_j and the inverse of the Jacobian of
 // the cell mass balances X_i sum_j factor_ij X_j, inverted in place (Gauss-Jordan, complete
 // pivoting; a zero pivot is left as it is).
-void solve_cell_model_system();
+void solve_cell_model_system(const ModelRecords& rec);
 
 }  // namespace qv

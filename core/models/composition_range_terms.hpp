@@ -20,6 +20,8 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // -1 for a constituent whose term applied at the evaluated temperature (the result table marks
 // it); kept until the next evaluation of its phase at that temperature.
 struct CompositionRangeMarkers {
@@ -32,18 +34,18 @@ extern CompositionRangeMarkers& composition_range_markers;
 // potentials of its counted constituents. `mode` is the evaluation mode of the dispatcher; from kEvalIteration
 // on a " QUAS " phase takes its end-member fractions from its pair fractions. For a
 // quadruplet phase the terms are left in ExcessModelWork::saved_partials.
-void compute_composition_range_terms(const ModelInputs& in, int p, int mode);
+void compute_composition_range_terms(const ModelRecords& rec, const ModelInputs& in, int p, int mode);
 
 // For quadruplet phase p: `fractions` of its pairs f..D from its current site fractions,
 // normalised to sum 1, and in `result` the phase amount in pair formula units from the
 // constituent `amounts` (0 when the pair fractions sum to 0).
-void normalise_phase_fractions(int p, OneBased<double, kMaxSlots>& fractions, const OneBased<double, kMaxSlots>& amounts,
-                               double& result);
+void normalise_phase_fractions(const ModelRecords& rec, int p, OneBased<double, kMaxSlots>& fractions,
+                               const OneBased<double, kMaxSlots>& amounts, double& result);
 
 // For quadruplet phase p: ExcessModelWork::saved_partials of its quadruplets from those of its
 // pairs f..D, averaged with the coordination numbers (and, for a reciprocal quadruplet, the
 // sublattice-2 charges) as weights. A constituent the pairs did not form gets 0.
-void average_pair_coordination(int p);
+void average_pair_coordination(const ModelRecords& rec, int p);
 
 // Modes of split_pair_fractions.
 inline constexpr int kPairHalvesPerEquivalent = 0;  // then divided by the equivalence factor
@@ -52,7 +54,7 @@ inline constexpr int kPairHalvesOnly = 1;
 // For the end members f..D of " QUAS " phase p: adds half of every positive pair fraction (of
 // the mole fractions `fractions`) to target of both members of the pair, then in mode
 // kPairHalvesPerEquivalent divides by the end member's equivalence factor.
-void split_pair_fractions(int mode, int p, const OneBased<double, kMaxSlots>& fractions,
+void split_pair_fractions(const ModelRecords& rec, int mode, int p, const OneBased<double, kMaxSlots>& fractions,
                           OneBased<double, kMaxSlots>& target);
 
 }  // namespace qv

@@ -19,6 +19,7 @@
 #include "models/ionic_liquid.hpp"
 #include "models/ionic_sublattice.hpp"
 #include "models/magnetic.hpp"
+#include "models/model_records.hpp"
 #include "models/power_product.hpp"
 #include "models/quasichemical.hpp"
 #include "models/quadruplet_liquid.hpp"
@@ -56,81 +57,86 @@ enum class ExcessBranch {
 };
 
 
-bool has_parameters(int p)
+bool has_parameters(const ModelRecords& rec, int p)
 {
-    return excess_parameter_data.last_parameter[p] >= excess_parameter_data.first_parameter[p] &&
-           excess_parameter_data.first_parameter[p] >= 1;
+    return rec.excess_parameter_data.last_parameter[p] >= rec.excess_parameter_data.first_parameter[p] &&
+           rec.excess_parameter_data.first_parameter[p] >= 1;
 }
 
-ExcessBranch choose_branch(int p)
+ExcessBranch choose_branch(const ModelRecords& rec, int p)
 {
-    const auto& a = phase_attributes;
-    if (model_kind(p).is_plain(ModelFamily::idmx)) return ExcessBranch::none;
+    const auto& a = rec.phase_attributes;
+    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::idmx)) return ExcessBranch::none;
     if (is_set(a.quadruplet_phase[p])) return ExcessBranch::polynomial;
-    if (model_kind(p).is(ModelFamily::rkmp) || model_kind(p).is(ModelFamily::hoch)) {
-        return has_parameters(p) ? ExcessBranch::polynomial : ExcessBranch::none;
+    if (model_kind(rec.phase_table, p).is(ModelFamily::rkmp) || model_kind(rec.phase_table, p).is(ModelFamily::hoch)) {
+        return has_parameters(rec, p) ? ExcessBranch::polynomial : ExcessBranch::none;
     }
-    if (model_kind(p).is(ModelFamily::qkto)) return has_parameters(p) ? ExcessBranch::power_product : ExcessBranch::none;
-    if (model_kind(p).in(ModelGroup::sub) && !model_kind(p).is_plain(ModelFamily::subx)) {
-        if (!has_parameters(p)) return ExcessBranch::none;
+    if (model_kind(rec.phase_table, p).is(ModelFamily::qkto))
+        return has_parameters(rec, p) ? ExcessBranch::power_product : ExcessBranch::none;
+    if (model_kind(rec.phase_table, p).in(ModelGroup::sub) && !model_kind(rec.phase_table, p).is_plain(ModelFamily::subx)) {
+        if (!has_parameters(rec, p)) return ExcessBranch::none;
         return is_set(a.pair_fraction_phase[p]) ? ExcessBranch::ionic_sublattice : ExcessBranch::sublattice;
     }
-    if (is_set(a.site_constrained_phase[p])) return has_parameters(p) ? ExcessBranch::site_pair : ExcessBranch::none;
-    if (model_kind(p).is_plain(ModelFamily::gaye)) return ExcessBranch::cell;
-    if (model_kind(p).is_plain(ModelFamily::quas) || model_kind(p).is_plain(ModelFamily::qsol)) return ExcessBranch::quasichemical;
-    if (model_kind(p).in(ModelGroup::q)) return ExcessBranch::not_built;
-    if (model_kind(p).is_plain(ModelFamily::bdef)) return ExcessBranch::defect;
-    if (model_kind(p).is(ModelFamily::wagn)) return has_parameters(p) ? ExcessBranch::dilute : ExcessBranch::none;
-    if (is_aqueous_phase(p) && !model_kind(p).in(ModelGroup::us)) return ExcessBranch::aqueous;
+    if (is_set(a.site_constrained_phase[p])) return has_parameters(rec, p) ? ExcessBranch::site_pair : ExcessBranch::none;
+    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::gaye)) return ExcessBranch::cell;
+    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::quas) || model_kind(rec.phase_table, p).is_plain(ModelFamily::qsol))
+        return ExcessBranch::quasichemical;
+    if (model_kind(rec.phase_table, p).in(ModelGroup::q)) return ExcessBranch::not_built;
+    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::bdef)) return ExcessBranch::defect;
+    if (model_kind(rec.phase_table, p).is(ModelFamily::wagn))
+        return has_parameters(rec, p) ? ExcessBranch::dilute : ExcessBranch::none;
+    if (is_aqueous_phase(rec.phase_table, p) && !model_kind(rec.phase_table, p).in(ModelGroup::us)) return ExcessBranch::aqueous;
     // Only the gas phase takes a " USG" name as its real-gas model; elsewhere Z decides first.
-    if (is_aqueous_phase(p) && model_kind(p).in(ModelGroup::us) && !(p == 1 && model_kind(p).in(ModelGroup::usg))) {
+    if (is_aqueous_phase(rec.phase_table, p) && model_kind(rec.phase_table, p).in(ModelGroup::us) &&
+        !(p == 1 && model_kind(rec.phase_table, p).in(ModelGroup::usg))) {
         return ExcessBranch::user_aqueous;
     }
     // The real-gas terms belong to the gas phase; the name elsewhere has none.
-    if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) return p == 1 ? ExcessBranch::real_gas : ExcessBranch::none;
-    if (model_kind(p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
-    if (model_kind(p).is_plain(ModelFamily::idbs)) return ExcessBranch::fluid_mixing;
-    if (!model_kind(p).in(ModelGroup::us)) return ExcessBranch::none;
-    const ModelKind& kind = model_kind(p);
-    if (kind.is(ModelFamily::usp)) return has_parameters(p) ? ExcessBranch::user_parameters : ExcessBranch::none;
+    if (model_kind(rec.phase_table, p).in(ModelGroup::idv) || model_kind(rec.phase_table, p).in(ModelGroup::usg))
+        return p == 1 ? ExcessBranch::real_gas : ExcessBranch::none;
+    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
+    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::idbs)) return ExcessBranch::fluid_mixing;
+    if (!model_kind(rec.phase_table, p).in(ModelGroup::us)) return ExcessBranch::none;
+    const ModelKind& kind = model_kind(rec.phase_table, p);
+    if (kind.is(ModelFamily::usp)) return has_parameters(rec, p) ? ExcessBranch::user_parameters : ExcessBranch::none;
     if (kind.is(ModelFamily::usx)) return ExcessBranch::user_integral;
     return ExcessBranch::none;
 }
 
-void run_polynomial(const ModelInputs& in, int p)
+void run_polynomial(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& work = excess_model_work;
-    const int f = phase_table.first_constituent[p];
-    for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
+    auto& work = rec.excess_model_work;
+    const int f = rec.phase_table.first_constituent[p];
+    for (int j = f; j <= rec.phase_table.last_constituent[p]; ++j) {
         work.excess_derivatives[j] = 0.0;
         work.fraction_copy[j] = in.fraction[j];
     }
     work.phase_excess = 0.0;
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
-        compute_interpolated_excess(in, p);
-    } else if (model_kind(p).is(ModelFamily::rkmp)) {
-        run_redlich_kister_loop(p);
+    if (is_set(rec.phase_attributes.quadruplet_phase[p])) {
+        compute_interpolated_excess(rec, in, p);
+    } else if (model_kind(rec.phase_table, p).is(ModelFamily::rkmp)) {
+        run_redlich_kister_loop(rec, p);
     } else {
-        run_hoch_loop(p);
+        run_hoch_loop(rec, p);
     }
-    add_term_to_partials(in, p, kDistributeDerivatives);
+    add_term_to_partials(rec, in, p, kDistributeDerivatives);
 }
 
 // Weighted fractions w_j = q_j x_j / sum q x; the partials are per weighted mole, hence the
 // final factor q_j.
-void run_power_product(const ModelInputs& in, int p)
+void run_power_product(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& work = excess_model_work;
-    const auto& data = excess_parameter_data;
+    auto& work = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
     const auto& x = in.fraction;
-    const int f = phase_table.first_constituent[p];
-    const int d = phase_table.last_model_constituent[p];
-    const int offset = phase_table.constituent_offset[p];
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
+    const int offset = rec.phase_table.constituent_offset[p];
     double sum = 0.0;
     for (int j = f; j <= d; ++j) {
-        work.constituent_labels[j] = sublattice_table.sublattice_constituent_code(j, 1);
+        work.constituent_labels[j] = rec.sublattice_table.sublattice_constituent_code(j, 1);
         work.excess_derivatives[j] = 0.0;
-        work.fraction_copy[j] = species_table.charge[j] * x[j];
+        work.fraction_copy[j] = rec.species_table.charge[j] * x[j];
         sum += work.fraction_copy[j];
     }
     if (sum != 0.0) {
@@ -152,48 +158,48 @@ void run_power_product(const ModelInputs& in, int p)
             work.selected_fractions[c] = work.fraction_copy[c];
             present = work.fraction_copy[c] != 0.0;
         }
-        if (present) compute_power_product_terms(p, q, d, n, 1);
+        if (present) compute_power_product_terms(rec, p, q, d, n, 1);
     }
-    add_term_to_partials(in, p, kDistributeDerivatives);
-    for (int j = f; j <= d; ++j) in.potential[j] *= species_table.charge[j];
+    add_term_to_partials(rec, in, p, kDistributeDerivatives);
+    for (int j = f; j <= d; ++j) in.potential[j] *= rec.species_table.charge[j];
 }
 
-void run_sublattice(const ModelInputs& in, int p)
+void run_sublattice(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    const int f = phase_table.first_constituent[p];
-    for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
-        for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
-            solution_model_state.excess_site_derivative(k, s) = 0.0;
+    const int f = rec.phase_table.first_constituent[p];
+    for (int s = 1; s <= rec.sublattice_table.sublattice_count[p]; ++s) {
+        for (int k = f; k <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++k) {
+            rec.solution_model_state.excess_site_derivative(k, s) = 0.0;
         }
     }
-    excess_model_work.phase_excess = 0.0;
-    if (is_set(phase_attributes.pair_fraction_phase[p])) {
-        run_ionic_sublattice_loop(p);
-        add_term_to_partials(in, p, kDistributeDerivatives);
-        if (model_kind(p).is(ModelFamily::subm)) {
-            for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
-                in.potential[j] *= species_table.charge[j];
+    rec.excess_model_work.phase_excess = 0.0;
+    if (is_set(rec.phase_attributes.pair_fraction_phase[p])) {
+        run_ionic_sublattice_loop(rec, p);
+        add_term_to_partials(rec, in, p, kDistributeDerivatives);
+        if (model_kind(rec.phase_table, p).is(ModelFamily::subm)) {
+            for (int j = f; j <= rec.phase_table.last_model_constituent[p]; ++j) {
+                in.potential[j] *= rec.species_table.charge[j];
             }
         }
         return;
     }
-    if (model_kind(p).is_plain(ModelFamily::subi)) {
-        run_ionic_liquid_loop(p);
-        add_term_to_partials(in, p, kDistributeDerivatives);
+    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::subi)) {
+        run_ionic_liquid_loop(rec, p);
+        add_term_to_partials(rec, in, p, kDistributeDerivatives);
         return;
     }
-    run_sublattice_loop(p);
-    add_term_to_partials(in, p, kDistributeDerivatives);
+    run_sublattice_loop(rec, p);
+    add_term_to_partials(rec, in, p, kDistributeDerivatives);
 }
 
-void add_magnetic_term(const ModelInputs& in, int p)
+void add_magnetic_term(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     auto& mu = in.potential;
-    const int f = phase_table.first_constituent[p];
-    const int d = phase_table.last_model_constituent[p];
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
     for (int j = f; j <= d; ++j) work.saved_partials[j] = mu[j];
-    compute_magnetic_contribution(in, p, kMagneticInExcess);
+    compute_magnetic_contribution(rec, in, p, kMagneticInExcess);
     for (int j = f; j <= d; ++j) {
         const double saved = work.saved_partials[j];
         const double sum = mu[j] + saved;
@@ -202,63 +208,63 @@ void add_magnetic_term(const ModelInputs& in, int p)
 }
 
 // Debye-Hueckel screening of the charged gas constituents, -z^2 e^2 kappa / (8 pi eps0 kT (1 + kappa L)).
-void add_screening_term(const ModelInputs& in, int p)
+void add_screening_term(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    const int gas_count = phase_table.last_constituent[1];
-    if (p != 1 || !(phase_model_extras.gas_electron_component > 0) || !(gas_count > 0)) return;
+    const int gas_count = rec.phase_table.last_constituent[1];
+    if (p != 1 || !(rec.phase_model_extras.gas_electron_component > 0) || !(gas_count > 0)) return;
     const auto& x = in.fraction;
     double s = 0.0;
-    for (int j = 1; j <= gas_count; ++j) s += species_table.charge_squared[j] * x[j];
+    for (int j = 1; j <= gas_count; ++j) s += rec.species_table.charge_squared[j] * x[j];
     if (s == 0.0) return;
     const double a = in.rt * 1.6605389210321898e-24;
     const double b = std::sqrt(a) * 1.227259841e-19;
     const double d = 1.0 / (a * a / std::sqrt(s * in.pressure) + b);
     for (int j = 1; j <= gas_count; ++j) {
-        in.potential[j] = -3.97887357729737e-07 * species_table.charge_squared[j] * d;
+        in.potential[j] = -3.97887357729737e-07 * rec.species_table.charge_squared[j] * d;
     }
 }
 
 }  // namespace
 
-bool excess_model_built(int p) { return choose_branch(p) != ExcessBranch::not_built; }
+bool excess_model_built(const ModelRecords& rec, int p) { return choose_branch(rec, p) != ExcessBranch::not_built; }
 
-ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
+ModelStatus compute_excess_gibbs_energy(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
 {
-    if (!excess_model_built(p)) return ModelStatus::model_not_built;
+    if (!excess_model_built(rec, p)) return ModelStatus::model_not_built;
     auto& mu = in.potential;
-    const int f = phase_table.first_constituent[p];
-    for (int j = f; j <= phase_table.last_constituent[p]; ++j) mu[j] = 0.0;
+    const int f = rec.phase_table.first_constituent[p];
+    for (int j = f; j <= rec.phase_table.last_constituent[p]; ++j) mu[j] = 0.0;
 
-    switch (choose_branch(p)) {
-    case ExcessBranch::polynomial: run_polynomial(in, p); break;
-    case ExcessBranch::power_product: run_power_product(in, p); break;
+    switch (choose_branch(rec, p)) {
+    case ExcessBranch::polynomial: run_polynomial(rec, in, p); break;
+    case ExcessBranch::power_product: run_power_product(rec, in, p); break;
     case ExcessBranch::sublattice:
-    case ExcessBranch::ionic_sublattice: run_sublattice(in, p); break;
-    case ExcessBranch::site_pair: run_site_pair_loop(in, p); break;
-    case ExcessBranch::quasichemical: compute_quasichemical_model(in, p, mode); break;
+    case ExcessBranch::ionic_sublattice: run_sublattice(rec, in, p); break;
+    case ExcessBranch::site_pair: run_site_pair_loop(rec, in, p); break;
+    case ExcessBranch::quasichemical: compute_quasichemical_model(rec, in, p, mode); break;
     case ExcessBranch::pressure_terms:
-        for (int j = 1; j <= phase_table.last_constituent[1]; ++j) mu[j] = excess_model_work.excess_derivatives[j];
+        for (int j = 1; j <= rec.phase_table.last_constituent[1]; ++j) mu[j] = rec.excess_model_work.excess_derivatives[j];
         break;
-    case ExcessBranch::cell: compute_cell_model(in, p); break;
-    case ExcessBranch::defect: compute_bdef_model(in, p); break;
-    case ExcessBranch::dilute: compute_wagner_model(in, p); break;
-    case ExcessBranch::aqueous: compute_aqueous_model(in, p); break;
-    case ExcessBranch::real_gas: compute_gas_phase_terms(in); break;
-    case ExcessBranch::user_aqueous: run_user_aqueous_terms(in, p); break;
-    case ExcessBranch::user_parameters: run_user_parameter_terms(in, p); break;
-    case ExcessBranch::user_integral: run_user_integral_terms(in, p); break;
-    case ExcessBranch::fluid_mixing: compute_fluid_mixing(in, p); break;
+    case ExcessBranch::cell: compute_cell_model(rec, in, p); break;
+    case ExcessBranch::defect: compute_bdef_model(rec, in, p); break;
+    case ExcessBranch::dilute: compute_wagner_model(rec, in, p); break;
+    case ExcessBranch::aqueous: compute_aqueous_model(rec, in, p); break;
+    case ExcessBranch::real_gas: compute_gas_phase_terms(rec, in); break;
+    case ExcessBranch::user_aqueous: run_user_aqueous_terms(rec, in, p); break;
+    case ExcessBranch::user_parameters: run_user_parameter_terms(rec, in, p); break;
+    case ExcessBranch::user_integral: run_user_integral_terms(rec, in, p); break;
+    case ExcessBranch::fluid_mixing: compute_fluid_mixing(rec, in, p); break;
     case ExcessBranch::none:
     case ExcessBranch::not_built: break;
     }
 
-    if (is_magnetic_phase(p) && mode >= kEvalIteration) {
-        add_magnetic_term(in, p);
+    if (is_magnetic_phase(rec.phase_table, p) && mode >= kEvalIteration) {
+        add_magnetic_term(rec, in, p);
     } else {
-        add_screening_term(in, p);
+        add_screening_term(rec, in, p);
     }
     // Composition-range terms come last, on top of the model and magnetic values.
-    if (is_set(phase_header_data.extra_value_phase[p])) compute_composition_range_terms(in, p, mode);
+    if (is_set(rec.phase_header_data.extra_value_phase[p])) compute_composition_range_terms(rec, in, p, mode);
     return ModelStatus::ok;
 }
 

@@ -11,6 +11,7 @@
 #include "data/sublattice_tables.hpp"
 #include "models/model_inputs.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/model_records.hpp"
 #include "models/quadruplet_liquid.hpp"
 
 namespace qv {
@@ -38,32 +39,32 @@ double basis(const ModelInputs& in, int b)
     }
 }
 
-int step_of(int k)
+int step_of(const ModelRecords& rec, int k)
 {
-    const int t = parameter_index_tables.parameter_term_count[k];
+    const int t = rec.parameter_index_tables.parameter_term_count[k];
     return t >= 1 ? t : 1;
 }
 
-void pressure_terms_of_gas(const ModelInputs& in)
+void pressure_terms_of_gas(const ModelRecords& rec, const ModelInputs& in)
 {
     const double p = in.pressure;
     const double inverse_t = 1.0 / in.temperature;
-    const auto& c = excess_parameter_data.parameter_coefficient;
-    for (int j = 1; j <= phase_table.last_constituent[1] && j <= kMaxExcessCoefficients; ++j) {
-        excess_model_work.excess_derivatives[j] =
+    const auto& c = rec.excess_parameter_data.parameter_coefficient;
+    for (int j = 1; j <= rec.phase_table.last_constituent[1] && j <= kMaxExcessCoefficients; ++j) {
+        rec.excess_model_work.excess_derivatives[j] =
             p * (c(j, 3) + c(j, 6) * p / 2.0 +
                  inverse_t * (c(j, 2) + c(j, 5) * p / 2.0 + inverse_t * (c(j, 1) + c(j, 4) * p / 2.0)));
     }
 }
 
-void parameter_values(const ModelInputs& in, int p)
+void parameter_values(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    const auto& data = excess_parameter_data;
+    const auto& data = rec.excess_parameter_data;
     const double dp = in.pressure - 1.0;
     const int n = data.excess_term_count;
-    for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(k)) {
+    for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(rec, k)) {
         const bool with_pressure = data.parameter_type_code[k] > 100;
-        for (int kk = k; kk < k + step_of(k) && kk <= kMaxExcessCoefficients; ++kk) {
+        for (int kk = k; kk < k + step_of(rec, k) && kk <= kMaxExcessCoefficients; ++kk) {
             double value = 0.0;
             double pressure_value = 0.0;
             for (int m = 1; m <= n; ++m) {
@@ -71,101 +72,101 @@ void parameter_values(const ModelInputs& in, int p)
                 value += data.parameter_coefficient(kk, m) * b;
                 if (with_pressure) pressure_value += data.parameter_coefficient(kk, kGibbsTermColumns + m) * b;
             }
-            excess_parameter_values.value[kk] = value + dp * pressure_value;
+            rec.excess_parameter_values.value[kk] = value + dp * pressure_value;
         }
     }
 }
 
-void scale_parameters(int p, double factor)
+void scale_parameters(const ModelRecords& rec, int p, double factor)
 {
-    const auto& data = excess_parameter_data;
+    const auto& data = rec.excess_parameter_data;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
-        excess_parameter_values.value[k] *= factor;
+        rec.excess_parameter_values.value[k] *= factor;
     }
 }
 
-void per_site_energies(const ModelInputs& in, int p)
+void per_site_energies(const ModelRecords& rec, const ModelInputs& in, int p)
 {
     auto& g = in.standard_potential;
-    const auto& data = excess_parameter_data;
-    const double h = sublattice_table.site_total_inverse[p];
-    const int f = phase_table.first_constituent[p];
-    const int d = phase_table.last_model_constituent[p];
+    const auto& data = rec.excess_parameter_data;
+    const double h = rec.sublattice_table.site_total_inverse[p];
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
     for (int j = f; j <= d; ++j) g[j] *= h;
     if (!(data.last_parameter[p] >= data.first_parameter[p])) return;
-    if (!model_kind(p).is_plain(ModelFamily::subx)) {
-        scale_parameters(p, h);
+    if (!model_kind(rec.phase_table, p).is_plain(ModelFamily::subx)) {
+        scale_parameters(rec, p, h);
         return;
     }
     // End-member corrections: each parameter adds to the constituents it names.
-    const auto& index = sublattice_table.constituent_sublattice_index;
+    const auto& index = rec.sublattice_table.constituent_sublattice_index;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
         for (int j = f; j <= d; ++j) {
             if (index(j, 1) == data.parameter_constituents(k, 1) &&
-                index(j, 2) == data.parameter_constituents(k, 2) - sublattice_table.sublattice_cumulative_count(p, 1) &&
-                index(j, 3) == data.parameter_constituents(k, 3) - sublattice_table.sublattice_cumulative_count(p, 2)) {
-                g[j] += excess_parameter_values.value[k] / h;
+                index(j, 2) == data.parameter_constituents(k, 2) - rec.sublattice_table.sublattice_cumulative_count(p, 1) &&
+                index(j, 3) == data.parameter_constituents(k, 3) - rec.sublattice_table.sublattice_cumulative_count(p, 2)) {
+                g[j] += rec.excess_parameter_values.value[k] / h;
             }
         }
     }
 }
 
-void component_energies(const ModelInputs& in, int p)
+void component_energies(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    const auto& data = excess_parameter_data;
+    const auto& data = rec.excess_parameter_data;
     auto& g = in.standard_potential;
     auto& mu = in.potential;
-    const auto& index = parameter_index_tables;
-    for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(k)) {
+    const auto& index = rec.parameter_index_tables;
+    for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(rec, k)) {
         if (!(index.parameter_kind[k] < 0)) continue;
-        const double wa = sublattice_table.site_number(p, index.parameter_sublattice(k, 1));
-        const double wb = sublattice_table.site_number(p, index.parameter_sublattice(k, 2));
-        for (int kk = k; kk < k + step_of(k) && kk <= kMaxExcessCoefficients; ++kk) {
-            excess_parameter_values.value[kk] *= wa * wb / (wa + wb);
+        const double wa = rec.sublattice_table.site_number(p, index.parameter_sublattice(k, 1));
+        const double wb = rec.sublattice_table.site_number(p, index.parameter_sublattice(k, 2));
+        for (int kk = k; kk < k + step_of(rec, k) && kk <= kMaxExcessCoefficients; ++kk) {
+            rec.excess_parameter_values.value[kk] *= wa * wb / (wa + wb);
         }
     }
-    const int f = phase_table.first_constituent[p];
-    const int b = phase_table.last_constituent[p];
-    for (int j = f; j <= phase_table.last_gibbs_constituent[p]; ++j) mu[j] = g[j];
+    const int f = rec.phase_table.first_constituent[p];
+    const int b = rec.phase_table.last_constituent[p];
+    for (int j = f; j <= rec.phase_table.last_gibbs_constituent[p]; ++j) mu[j] = g[j];
     for (int j = f; j <= b; ++j) g[j] = 0.0;
-    for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
+    for (int s = 1; s <= rec.sublattice_table.sublattice_count[p]; ++s) {
         for (int j = f; j <= b; ++j) {
-            const int i = phase_table.constituent_offset[p] + sublattice_table.sublattice_cumulative_count(p, s - 1) +
-                          sublattice_table.constituent_sublattice_index(j, s);
-            g[j] += sublattice_table.site_number(p, s) * mu[i];
+            const int i = rec.phase_table.constituent_offset[p] + rec.sublattice_table.sublattice_cumulative_count(p, s - 1) +
+                          rec.sublattice_table.constituent_sublattice_index(j, s);
+            g[j] += rec.sublattice_table.site_number(p, s) * mu[i];
         }
     }
 }
 
-void model_energies(const ModelInputs& in, int p, int mode)
+void model_energies(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
 {
     auto& g = in.standard_potential;
-    const auto& a = phase_attributes;
-    const int f = phase_table.first_constituent[p];
-    const int d = phase_table.last_model_constituent[p];
+    const auto& a = rec.phase_attributes;
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
     const int storage = a.excess_storage_class[p];
     if (storage != 0) {
         // The energies are fresh, so the ionic liquid's Q rescaling starts again from them.
         in.gibbs_site_number[p] = 1.0;
         if (storage == 1) {
-            per_site_energies(in, p);
-        } else if (model_kind(p).is_plain(ModelFamily::subs)) {
-            component_energies(in, p);
+            per_site_energies(rec, in, p);
+        } else if (model_kind(rec.phase_table, p).is_plain(ModelFamily::subs)) {
+            component_energies(rec, in, p);
         }
         return;
     }
     if (is_set(a.quadruplet_phase[p])) {
-        prepare_quadruplet_energies(in, p);
+        prepare_quadruplet_energies(rec, in, p);
         return;
     }
     if (is_set(a.site_constrained_phase[p])) {
-        for (int j = f; j <= d; ++j) g[j] /= species_table.charge[j];
+        for (int j = f; j <= d; ++j) g[j] /= rec.species_table.charge[j];
         return;
     }
-    if (model_kind(p).is_plain(ModelFamily::quas) && mode == kEvalIteration) {
-        for (int j = f; j <= d; ++j) g[j] /= species_table.charge[j];
-        if (phase_table.constituent_count[p] > 1 && f < d) {
-            int m = phase_table.last_gibbs_constituent[p];
+    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::quas) && mode == kEvalIteration) {
+        for (int j = f; j <= d; ++j) g[j] /= rec.species_table.charge[j];
+        if (rec.phase_table.constituent_count[p] > 1 && f < d) {
+            int m = rec.phase_table.last_gibbs_constituent[p];
             for (int i = f; i <= d - 1; ++i) {
                 for (int k = i + 1; k <= d; ++k) {
                     if (++m > kMaxConstituents) return;
@@ -175,7 +176,7 @@ void model_energies(const ModelInputs& in, int p, int mode)
         }
         return;
     }
-    if (model_kind(p).is_plain(ModelFamily::bdef) && f + 2 <= phase_table.last_constituent[p]) {
+    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::bdef) && f + 2 <= rec.phase_table.last_constituent[p]) {
         g[f] = g[f + 2];
         g[f + 1] = g[f + 2];
     }
@@ -183,22 +184,24 @@ void model_energies(const ModelInputs& in, int p, int mode)
 
 }  // namespace
 
-void evaluate_excess_parameters(const ModelInputs& in, int p, int mode)
+void evaluate_excess_parameters(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
 {
     // Aqueous phases of this group still need the Debye-Hueckel parameter below.
-    if (model_kind(p).in(ModelGroup::id) && !is_aqueous_phase(p)) {
-        if (model_kind(p).is_plain(ModelFamily::idsr) && phase_table.last_constituent[1] >= 1) pressure_terms_of_gas(in);
+    if (model_kind(rec.phase_table, p).in(ModelGroup::id) && !is_aqueous_phase(rec.phase_table, p)) {
+        if (model_kind(rec.phase_table, p).is_plain(ModelFamily::idsr) && rec.phase_table.last_constituent[1] >= 1)
+            pressure_terms_of_gas(rec, in);
         return;
     }
-    parameter_values(in, p);
-    model_energies(in, p, mode);
-    if (is_set(phase_header_data.extra_value_phase[p])) {
-        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
-            excess_parameter_values.extra_value_2_over_rt[j] = phase_header_data.constituent_extra_value_2[j] / in.rt;
+    parameter_values(rec, in, p);
+    model_energies(rec, in, p, mode);
+    if (is_set(rec.phase_header_data.extra_value_phase[p])) {
+        for (int j = rec.phase_table.first_constituent[p]; j <= rec.phase_table.last_model_constituent[p]; ++j) {
+            rec.excess_parameter_values.extra_value_2_over_rt[j] = rec.phase_header_data.constituent_extra_value_2[j] / in.rt;
         }
     }
-    if (is_aqueous_phase(p) && !model_kind(p).is_plain(ModelFamily::idwz) && !model_kind(p).is_plain(ModelFamily::htsz)) {
-        reference_state_data.debye_hueckel_slope =
+    if (is_aqueous_phase(rec.phase_table, p) && !model_kind(rec.phase_table, p).is_plain(ModelFamily::idwz) &&
+        !model_kind(rec.phase_table, p).is_plain(ModelFamily::htsz)) {
+        rec.reference_state_data.debye_hueckel_slope =
             compute_water_dielectric_constant(in.pressure, in.temperature);
     }
 }

@@ -5,11 +5,13 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // Values / RT of the phase's interaction parameters at T, P and RT of `in`, and the standard
 // Gibbs energies (in.standard_potential) of its constituents in the form its solution model
 // expects, in an excess mode (codes.hpp): only kEvalIteration (pair energies of " QUAS " phases)
 // differs from the others.
-void evaluate_excess_parameters(const ModelInputs& in, int phase, int mode);
+void evaluate_excess_parameters(const ModelRecords& rec, const ModelInputs& in, int phase, int mode);
 
 // Debye-Hueckel slope of water (natural-logarithm scale) at p bar and t K.
 [[nodiscard]] double compute_water_dielectric_constant(double p, double t);

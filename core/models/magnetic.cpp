@@ -15,6 +15,7 @@
 #include "data/sublattice_tables.hpp"
 #include "models/model_inputs.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/model_records.hpp"
 #include "models/redlich_kister.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
@@ -31,25 +32,29 @@ void add_cancelling(double* sum, double term)
     if (std::fabs(*sum) * 1e13 < std::fabs(term)) *sum = 0.0;
 }
 
-bool sublattice_family(int p) { return model_kind(p).in(ModelGroup::sub) || model_kind(p).is(ModelFamily::qusl); }
+bool sublattice_family(const ModelRecords& rec, int p)
+{
+    return model_kind(rec.phase_table, p).in(ModelGroup::sub) || model_kind(rec.phase_table, p).is(ModelFamily::qusl);
+}
 
 // The structure factor and antiferromagnetic factor sit with the phase's first constituent for
 // its model constituents, with the constituent itself otherwise.
-int factor_slot(int phase, int j)
+int factor_slot(const ModelRecords& rec, int phase, int j)
 {
-    if (phase >= 1 && phase <= system_counts.mixture_phase_count && j >= phase_table.first_constituent[phase] &&
-        j <= phase_table.last_model_constituent[phase]) {
-        return phase_table.first_constituent[phase];
+    if (phase >= 1 && phase <= rec.system_counts.mixture_phase_count && j >= rec.phase_table.first_constituent[phase] &&
+        j <= rec.phase_table.last_model_constituent[phase]) {
+        return rec.phase_table.first_constituent[phase];
     }
     return j;
 }
 
 // Interaction terms of a phase on mole fractions, for one quantity (values 1: Tc, 2: beta).
-void add_constituent_interactions(const ModelInputs& in, int p, const double* values_base, double* total, double* derivative_base)
+void add_constituent_interactions(const ModelRecords& rec, const ModelInputs& in, int p, const double* values_base, double* total,
+                                  double* derivative_base)
 {
-    const auto& data = excess_parameter_data;
+    const auto& data = rec.excess_parameter_data;
     const auto& x = in.fraction;
-    const int offset = phase_table.constituent_offset[p];
+    const int offset = rec.phase_table.constituent_offset[p];
     auto deriv = [&](int j) -> double& { return derivative_base[j - 1]; };
     for (int k = data.first_magnetic_term[p]; k >= 1 && k <= data.last_magnetic_term[p];) {
         const int n = data.magnetic_constituent_count[k];
@@ -63,8 +68,8 @@ void add_constituent_interactions(const ModelInputs& in, int p, const double* va
             continue;
         }
         if (n == 2) {
-            sum_redlich_kister_series(x[i1], x[i2], l, slots);
-            const auto& work = excess_model_work;
+            sum_redlich_kister_series(rec, x[i1], x[i2], l, slots);
+            const auto& work = rec.excess_model_work;
             deriv(i1) += work.term_derivative_first;
             deriv(i2) += work.term_derivative_second;
             add_cancelling(total, work.term_value);
@@ -94,28 +99,29 @@ void add_constituent_interactions(const ModelInputs& in, int p, const double* va
 }
 
 // Partial values of the end-member sum of one quantity, through the end-member distribution.
-void end_member_partials(const ModelInputs& in, int p, const double* values, double* derivative_base)
+void end_member_partials(const ModelRecords& rec, const ModelInputs& in, int p, const double* values, double* derivative_base)
 {
-    auto& work = excess_model_work;
-    const int f = phase_table.first_constituent[p];
-    const int d = phase_table.last_model_constituent[p];
+    auto& work = rec.excess_model_work;
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
     double sum = 0.0;
     for (int j = f; j <= d; ++j) {
         work.excess_derivatives[j] = values[j - 1];
         sum += in.fraction[j] * values[j - 1];
     }
     work.phase_excess = sum;
-    add_term_to_partials(in, p, kDistributeEndMemberSum);
+    add_term_to_partials(rec, in, p, kDistributeEndMemberSum);
     for (int j = f; j <= d; ++j) derivative_base[j - 1] = in.potential[j];
 }
 
 // Interaction terms of a sublattice phase on site fractions, into one of the site tables.
-void add_site_interactions(int p, const double* values_base, DerivativeTable table, int term_mode, double* total)
+void add_site_interactions(const ModelRecords& rec, int p, const double* values_base, DerivativeTable table, int term_mode,
+                           double* total)
 {
-    auto& work = excess_model_work;
-    const auto& data = excess_parameter_data;
-    const auto& index = parameter_index_tables;
-    const auto& y = solution_model_state.site_fraction;
+    auto& work = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
+    const auto& index = rec.parameter_index_tables;
+    const auto& y = rec.solution_model_state.site_fraction;
     auto entry = [&](int slot, int s) -> double& {
         return table == DerivativeTable::magnetic_tc ? work.aux_site_derivatives_second(slot, s)
                                                      : work.aux_site_derivatives_first(slot, s);
@@ -147,15 +153,15 @@ void add_site_interactions(int p, const double* values_base, DerivativeTable tab
         const double y1 = work.term_fractions[1];
         const double y2 = work.term_fractions[2];
         if (kind == 3) {
-            sum_redlich_kister_series(y1, y2, l, slots);
+            sum_redlich_kister_series(rec, y1, y2, l, slots);
             entry(slot(1), sub(1)) += work.term_derivative_first * factor;
             entry(slot(2), sub(2)) += work.term_derivative_second * factor;
         } else if (kind == 4) {
-            add_ternary_term(slot(1), slot(2), slot(3), y1, y2, work.term_fractions[3], l, term_mode, table);
+            add_ternary_term(rec, slot(1), slot(2), slot(3), y1, y2, work.term_fractions[3], l, term_mode, table);
         } else if (kind == 5) {
-            add_reciprocal_term(slot(1), slot(2), slot(3), slot(4), l, table);
+            add_reciprocal_term(rec, slot(1), slot(2), slot(3), slot(4), l, table);
         } else {
-            add_quaternary_term(slot(1), slot(2), slot(3), slot(4), l, table);
+            add_quaternary_term(rec, slot(1), slot(2), slot(3), slot(4), l, table);
         }
         for (int m = kind; m <= n; ++m) {
             double others = 1.0;
@@ -204,16 +210,16 @@ IndenTerms inden_function(double tc, double p, double t, double t_region)
     return r;
 }
 
-MagneticProperties compute_constituent_magnetic(int phase, int j, double temperature)
+MagneticProperties compute_constituent_magnetic(const ModelRecords& rec, int phase, int j, double temperature)
 {
-    const auto& thermo = species_thermo_data;
-    const int at = factor_slot(phase, j);
+    const auto& thermo = rec.species_thermo_data;
+    const int at = factor_slot(rec, phase, j);
     double tc = thermo.magnetic_critical_temperature[j];
     double beta = thermo.magnetic_moment[j];
     if (tc < 0.0) tc = -tc * thermo.antiferromagnetic_factor[at];
     if (beta < 0.0) beta = -beta * thermo.antiferromagnetic_factor[at];
     const double t = temperature;
-    const IndenTerms fn = inden_function(tc, thermo.structure_factor[at], t, evaluation_state.evaluation_temperature);
+    const IndenTerms fn = inden_function(tc, thermo.structure_factor[at], t, rec.evaluation_state.evaluation_temperature);
     const double l = std::log(beta + 1.0);
     MagneticProperties r;
     r.gibbs = l * fn.f;
@@ -223,14 +229,14 @@ MagneticProperties compute_constituent_magnetic(int phase, int j, double tempera
     return r;
 }
 
-void compute_magnetic_contribution(const ModelInputs& in, int p, int mode)
+void compute_magnetic_contribution(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
 {
-    const auto& thermo = species_thermo_data;
-    auto& work = excess_model_work;
+    const auto& thermo = rec.species_thermo_data;
+    auto& work = rec.excess_model_work;
     const auto& x = in.fraction;
-    const int f = phase_table.first_constituent[p];
-    const int d = phase_table.last_model_constituent[p];
-    const auto& data = excess_parameter_data;
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
+    const auto& data = rec.excess_parameter_data;
 
     double tc = 0.0;
     double beta = 0.0;
@@ -240,25 +246,25 @@ void compute_magnetic_contribution(const ModelInputs& in, int p, int mode)
     }
     double* dtc = work.critical_temperature_derivative.data();
     double* dbeta = work.moment_derivative.data();
-    const bool sublattice = sublattice_family(p);
+    const bool sublattice = sublattice_family(rec, p);
     if (!sublattice) {
         for (int j = f; j <= d; ++j) {
             dtc[j - 1] = thermo.magnetic_critical_temperature[j];
             dbeta[j - 1] = thermo.magnetic_moment[j];
         }
-        add_constituent_interactions(in, p, data.magnetic_value_1.data(), &tc, dtc);
-        add_constituent_interactions(in, p, data.magnetic_value_2.data(), &beta, dbeta);
+        add_constituent_interactions(rec, in, p, data.magnetic_value_1.data(), &tc, dtc);
+        add_constituent_interactions(rec, in, p, data.magnetic_value_2.data(), &beta, dbeta);
     } else {
-        end_member_partials(in, p, thermo.magnetic_critical_temperature.data(), dtc);
-        end_member_partials(in, p, thermo.magnetic_moment.data(), dbeta);
-        for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
-            for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
+        end_member_partials(rec, in, p, thermo.magnetic_critical_temperature.data(), dtc);
+        end_member_partials(rec, in, p, thermo.magnetic_moment.data(), dbeta);
+        for (int s = 1; s <= rec.sublattice_table.sublattice_count[p]; ++s) {
+            for (int k = f; k <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++k) {
                 work.aux_site_derivatives_first(k, s) = 0.0;
                 work.aux_site_derivatives_second(k, s) = 0.0;
             }
         }
-        add_site_interactions(p, data.magnetic_value_1.data(), DerivativeTable::magnetic_tc, kTernaryTermOnly, &tc);
-        add_site_interactions(p, data.magnetic_value_2.data(), DerivativeTable::magnetic_moment, kTernaryTermOnly, &beta);
+        add_site_interactions(rec, p, data.magnetic_value_1.data(), DerivativeTable::magnetic_tc, kTernaryTermOnly, &tc);
+        add_site_interactions(rec, p, data.magnetic_value_2.data(), DerivativeTable::magnetic_moment, kTernaryTermOnly, &beta);
     }
 
     // Antiferromagnetic ordering: negative values scaled by -F; the site tables follow the
@@ -269,8 +275,8 @@ void compute_magnetic_contribution(const ModelInputs& in, int p, int mode)
         tc = -tc * af;
         for (int j = f; j <= d; ++j) dtc[j - 1] *= -af;
         if (sublattice) {
-            for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
-                for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
+            for (int s = 1; s <= rec.sublattice_table.sublattice_count[p]; ++s) {
+                for (int k = f; k <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++k) {
                     work.aux_site_derivatives_second(k, s) *= -af;
                 }
             }
@@ -280,8 +286,8 @@ void compute_magnetic_contribution(const ModelInputs& in, int p, int mode)
         beta = -beta * af;
         for (int j = f; j <= d; ++j) dbeta[j - 1] *= -af;
         if (sublattice) {
-            for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
-                for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
+            for (int s = 1; s <= rec.sublattice_table.sublattice_count[p]; ++s) {
+                for (int k = f; k <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++k) {
                     work.aux_site_derivatives_first(k, s) *= -af;
                 }
             }
@@ -291,14 +297,14 @@ void compute_magnetic_contribution(const ModelInputs& in, int p, int mode)
     in.magnetic_moment[p] = beta;
 
     const double t = in.temperature;
-    const IndenTerms fn = inden_function(tc, thermo.structure_factor[f], t, evaluation_state.evaluation_temperature);
+    const IndenTerms fn = inden_function(tc, thermo.structure_factor[f], t, rec.evaluation_state.evaluation_temperature);
     const double l = std::log(beta + 1.0);
     work.magnetic_inverse_moment = 1.0 / (beta + 1.0);
     work.magnetic_log_moment = l;
     work.magnetic_log_moment_per_tc = tc > 0.0 ? l / tc : 0.0;
     work.magnetic_quantity = fn.f;
     work.magnetic_companion = fn.g;
-    add_term_to_partials(in, p, kDistributeMagnetic);
+    add_term_to_partials(rec, in, p, kDistributeMagnetic);
     (void)mode;
 }
 

@@ -5,6 +5,8 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // f and the derivative sums of the Inden function: g = -tau f'(tau), g2 = sum n_t^2 t_t,
 // c3 = sum (n_t^2 + n_t^3) t_t over its power terms. The region is chosen on t_region (the
 // evaluation temperature), the terms use t.
@@ -26,7 +28,7 @@ struct MagneticProperties {
 
 // Constituent j of phase `phase` (which supplies p and the antiferromagnetic factor of its
 // model constituents), at `temperature` (K).
-[[nodiscard]] MagneticProperties compute_constituent_magnetic(int phase, int j, double temperature);
+[[nodiscard]] MagneticProperties compute_constituent_magnetic(const ModelRecords& rec, int phase, int j, double temperature);
 
 // Leaves the magnetic part of each model constituent's G_j/RT in the potentials, and the phase's
 // signed Tc and beta in in.curie_temperature and in.magnetic_moment, at the fractions and T of `in`.
@@ -34,6 +36,6 @@ struct MagneticProperties {
 // (kMagneticForProperties) are not formed here.
 inline constexpr int kMagneticForProperties = 1;  // the results' integral properties
 inline constexpr int kMagneticInExcess = 2;       // a term of the excess Gibbs energy
-void compute_magnetic_contribution(const ModelInputs& in, int phase, int mode);
+void compute_magnetic_contribution(const ModelRecords& rec, const ModelInputs& in, int phase, int mode);
 
 }  // namespace qv

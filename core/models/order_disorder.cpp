@@ -13,6 +13,7 @@
 #include "data/sublattice_tables.hpp"
 #include "models/excess_dispatcher.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/model_records.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
@@ -23,22 +24,22 @@ namespace {
 
 bool label_in_range(int m) { return m >= 0 && m < kDisorderValues; }
 
-int averaging_label(int k, int s) { return sublattice_table.sublattice_constituent_code(k, s); }
+int averaging_label(const ModelRecords& rec, int k, int s) { return rec.sublattice_table.sublattice_constituent_code(k, s); }
 
-void average_site_fractions(int p)
+void average_site_fractions(const ModelRecords& rec, int p)
 {
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     work.disorder_average.fill(0.0);
     work.disorder_potential.fill(0.0);
-    const int ns = sublattice_table.sublattice_count[p];
+    const int ns = rec.sublattice_table.sublattice_count[p];
     if (ns < 1) return;
-    const int f = phase_table.first_constituent[p];
+    const int f = rec.phase_table.first_constituent[p];
     double total = 0.0;
     for (int s = 1; s <= ns; ++s) {
-        for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
-            const int m = averaging_label(k, s);
+        for (int k = f; k <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++k) {
+            const int m = averaging_label(rec, k, s);
             if (!label_in_range(m)) continue;
-            const double share = sublattice_table.site_number(p, s) * solution_model_state.site_fraction(k, s);
+            const double share = rec.sublattice_table.site_number(p, s) * rec.solution_model_state.site_fraction(k, s);
             work.disorder_average[static_cast<std::size_t>(m)] += share;
             total += share;
         }
@@ -49,17 +50,17 @@ void average_site_fractions(int p)
 }
 
 // The averaged equivalent and site fractions of phase t.
-void set_averaged_fractions(int p, int t)
+void set_averaged_fractions(const ModelRecords& rec, int p, int t)
 {
-    auto& eq = solution_model_state.equivalent_fraction;
-    auto& y = solution_model_state.site_fraction;
-    const auto& v = excess_model_work.disorder_average;
-    const int fp = phase_table.first_constituent[p];
-    const int ft = phase_table.first_constituent[t];
-    const int nst = sublattice_table.sublattice_count[t];
-    for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
-        for (int k = fp; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
-            const int m = averaging_label(k, s);
+    auto& eq = rec.solution_model_state.equivalent_fraction;
+    auto& y = rec.solution_model_state.site_fraction;
+    const auto& v = rec.excess_model_work.disorder_average;
+    const int fp = rec.phase_table.first_constituent[p];
+    const int ft = rec.phase_table.first_constituent[t];
+    const int nst = rec.sublattice_table.sublattice_count[t];
+    for (int s = 1; s <= rec.sublattice_table.sublattice_count[p]; ++s) {
+        for (int k = fp; k <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++k) {
+            const int m = averaging_label(rec, k, s);
             if (!label_in_range(m)) continue;
             const double value = v[static_cast<std::size_t>(m)];
             if (t == p) {
@@ -68,20 +69,20 @@ void set_averaged_fractions(int p, int t)
             }
             int target = nst;
             for (int st = 1; st <= nst; ++st) {
-                if (sublattice_table.sublattice_cumulative_count(t, st) >= m) {
+                if (rec.sublattice_table.sublattice_cumulative_count(t, st) >= m) {
                     target = st;
                     break;
                 }
             }
             if (target < 1) continue;
-            eq(m + sublattice_bounds.sublattice_slot_base(t, target), target) = value;
+            eq(m + rec.sublattice_bounds.sublattice_slot_base(t, target), target) = value;
         }
     }
     for (int s = 1; s <= nst; ++s) {
-        if (sublattice_bounds.sublattice_last_slot(t, s) == ft) eq(ft, s) = 1.0;
+        if (rec.sublattice_bounds.sublattice_last_slot(t, s) == ft) eq(ft, s) = 1.0;
     }
     for (int s = 1; s <= nst; ++s) {
-        const int last = sublattice_bounds.sublattice_last_slot(t, s);
+        const int last = rec.sublattice_bounds.sublattice_last_slot(t, s);
         double sum = 0.0;
         for (int k = ft; k <= last; ++k) sum += eq(k, s);
         if (sum > 0.0) sum = 1.0 / sum;
@@ -89,52 +90,52 @@ void set_averaged_fractions(int p, int t)
     }
 }
 
-double configurational(int t, int j)
+double configurational(const ModelRecords& rec, int t, int j)
 {
     double sum = 0.0;
-    for (int s = 1; s <= sublattice_table.sublattice_count[t]; ++s) {
-        const double ys = solution_model_state.site_fraction(sublattice_bounds.constituent_sublattice_slot(j, s), s);
-        if (ys > 0.0) sum += sublattice_table.site_number(t, s) * std::log(ys);
+    for (int s = 1; s <= rec.sublattice_table.sublattice_count[t]; ++s) {
+        const double ys = rec.solution_model_state.site_fraction(rec.sublattice_bounds.constituent_sublattice_slot(j, s), s);
+        if (ys > 0.0) sum += rec.sublattice_table.site_number(t, s) * std::log(ys);
     }
     return sum;
 }
 
-void correct_ordered(const ModelInputs& in, int t)
+void correct_ordered(const ModelRecords& rec, const ModelInputs& in, int t)
 {
     auto& mu = in.potential;
-    const auto& work = excess_model_work;
-    for (int j = phase_table.first_constituent[t]; j <= phase_table.last_constituent[t]; ++j) {
-        if (!is_set(constituent_status.ordinary_constituent[j])) continue;
+    const auto& work = rec.excess_model_work;
+    for (int j = rec.phase_table.first_constituent[t]; j <= rec.phase_table.last_constituent[t]; ++j) {
+        if (!is_set(rec.constituent_status.ordinary_constituent[j])) continue;
         double ordering = work.saved_partial_gibbs[j] - (work.saved_partials[j] + mu[j]);
-        for (int s = 1; s <= sublattice_table.sublattice_count[t]; ++s) {
-            const int c = sublattice_table.constituent_sublattice_index(j, s);
-            const int last = sublattice_bounds.sublattice_last_slot(t, s);
+        for (int s = 1; s <= rec.sublattice_table.sublattice_count[t]; ++s) {
+            const int c = rec.sublattice_table.constituent_sublattice_index(j, s);
+            const int last = rec.sublattice_bounds.sublattice_last_slot(t, s);
             double term = 0.0;
             if (c >= 1 && last + c <= kMaxSublatticeConstituents) {
-                const int component = sublattice_table.sublattice_constituent_code(last + c, s);
+                const int component = rec.sublattice_table.sublattice_constituent_code(last + c, s);
                 if (component >= 1 && component <= kDisorderValues) term = work.disorder_potential[component];
             }
-            const double ys = solution_model_state.site_fraction(sublattice_bounds.constituent_sublattice_slot(j, s), s);
+            const double ys = rec.solution_model_state.site_fraction(rec.sublattice_bounds.constituent_sublattice_slot(j, s), s);
             if (ys > 0.0) term -= std::log(ys);
-            ordering += sublattice_table.site_number(t, s) * term;
+            ordering += rec.sublattice_table.site_number(t, s) * term;
         }
         mu[j] = ordering;
     }
 }
 
 // The component potentials that reproduce the partner's potentials at the averaged composition.
-void partner_potentials(const ModelInputs& in, int t)
+void partner_potentials(const ModelRecords& rec, const ModelInputs& in, int t)
 {
     auto& mu = in.potential;
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     auto& lin = work.partner_system;
-    const int n = system_counts.component_count;
+    const int n = rec.system_counts.component_count;
     int rows = 0;
-    for (int j = phase_table.first_constituent[t]; j <= phase_table.last_constituent[t]; ++j) {
-        if (is_set(constituent_status.ordinary_constituent[j]) && rows < kSolverRows) {
+    for (int j = rec.phase_table.first_constituent[t]; j <= rec.phase_table.last_constituent[t]; ++j) {
+        if (is_set(rec.constituent_status.ordinary_constituent[j]) && rows < kSolverRows) {
             ++rows;
-            lin.b(rows) = work.saved_partials[j] + mu[j] + configurational(t, j);
-            for (int k = 1; k <= n; ++k) lin.a(rows, k) = phase_model_extras.partner_composition(j, k);
+            lin.b(rows) = work.saved_partials[j] + mu[j] + configurational(rec, t, j);
+            for (int k = 1; k <= n; ++k) lin.a(rows, k) = rec.phase_model_extras.partner_composition(j, k);
         }
         mu[j] = work.saved_partial_gibbs[j];
     }
@@ -145,33 +146,33 @@ void partner_potentials(const ModelInputs& in, int t)
 
 }  // namespace
 
-void compute_order_disorder_contribution(const ModelInputs& in, int mode, int p, int t)
+void compute_order_disorder_contribution(const ModelRecords& rec, const ModelInputs& in, int mode, int p, int t)
 {
     if (mode == kOrderAverageSites) {
-        average_site_fractions(p);
+        average_site_fractions(rec, p);
         return;
     }
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     auto& x = in.fraction;
-    const int ft = phase_table.first_constituent[t];
-    const int bt = phase_table.last_constituent[t];
-    set_averaged_fractions(p, t);
+    const int ft = rec.phase_table.first_constituent[t];
+    const int bt = rec.phase_table.last_constituent[t];
+    set_averaged_fractions(rec, p, t);
     for (int j = ft; j <= bt; ++j) work.saved_mole_fraction[j] = x[j];
-    compute_site_fractions(in.fraction, t, kSiteFractionsFinish);
+    compute_site_fractions(rec, in.fraction, t, kSiteFractionsFinish);
     if (mode == kOrderSetAverage) return;
 
-    const bool magnetic = is_magnetic_phase(t);
+    const bool magnetic = is_magnetic_phase(rec.phase_table, t);
     const double saved_tc = magnetic ? in.curie_temperature[t] : 0.0;
     const double saved_moment = magnetic ? in.magnetic_moment[t] : 0.0;
     for (int j = ft; j <= bt; ++j) work.saved_partial_gibbs[j] = in.potential[j];
     // Both phases were checked as built before the ordered phase was evaluated.
-    (void)compute_excess_gibbs_energy(in, t, kEvalIteration);
+    (void)compute_excess_gibbs_energy(rec, in, t, kEvalIteration);
     for (int j = ft; j <= bt; ++j) work.saved_partials[j] = in.potential[j];
-    add_term_to_partials(in, t, kEvalIteration);
+    add_term_to_partials(rec, in, t, kEvalIteration);
     if (t == p) {
-        correct_ordered(in, t);
+        correct_ordered(rec, in, t);
     } else {
-        partner_potentials(in, t);
+        partner_potentials(rec, in, t);
     }
     for (int j = ft; j <= bt; ++j) x[j] = work.saved_mole_fraction[j];
     if (magnetic) {
@@ -180,16 +181,16 @@ void compute_order_disorder_contribution(const ModelInputs& in, int mode, int p,
     }
 }
 
-void compare_ordered_disordered(const ModelInputs& in, int a, int b, double tolerance)
+void compare_ordered_disordered(const ModelRecords& rec, const ModelInputs& in, int a, int b, double tolerance)
 {
-    const int ordered = model_kind(b).is(ModelFamily::subo) ? b : a;
+    const int ordered = model_kind(rec.phase_table, b).is(ModelFamily::subo) ? b : a;
     const int partner = ordered == b ? a : b;
-    compute_order_disorder_contribution(in, kOrderAverageSites, ordered, partner);
-    compute_order_disorder_contribution(in, kOrderSetAverage, ordered, partner);
+    compute_order_disorder_contribution(rec, in, kOrderAverageSites, ordered, partner);
+    compute_order_disorder_contribution(rec, in, kOrderSetAverage, ordered, partner);
     auto& x = in.fraction;
-    const auto& saved = excess_model_work.saved_mole_fraction;
+    const auto& saved = rec.excess_model_work.saved_mole_fraction;
     bool agree = true;
-    for (int j = phase_table.first_constituent[partner]; j <= phase_table.last_constituent[partner]; ++j) {
+    for (int j = rec.phase_table.first_constituent[partner]; j <= rec.phase_table.last_constituent[partner]; ++j) {
         const double now = x[j];
         const double before = saved[j];
         const bool close = std::fabs(now - before) < tolerance;
@@ -200,8 +201,8 @@ void compare_ordered_disordered(const ModelInputs& in, int a, int b, double tole
             break;
         }
     }
-    shared_answer.flag = agree ? kTrue : kFalse;
-    for (int j = phase_table.first_constituent[partner]; j <= phase_table.last_constituent[partner]; ++j) {
+    rec.shared_answer.flag = agree ? kTrue : kFalse;
+    for (int j = rec.phase_table.first_constituent[partner]; j <= rec.phase_table.last_constituent[partner]; ++j) {
         x[j] = saved[j];
     }
 }

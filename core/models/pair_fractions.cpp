@@ -17,6 +17,7 @@
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/model_records.hpp"
 #include "models/power_product.hpp"
 #include "platform/codes.hpp"
 
@@ -41,18 +42,18 @@ int like_pair(int n, int k) { return unlike_count(n) + k; }
 
 double safe_log(double v) { return v > 0.0 ? std::log(v) : -kLnHuge; }
 
-bool in_basis(int m, int n)
+bool in_basis(const ModelRecords& rec, int m, int n)
 {
     for (int i = 1; i <= n; ++i) {
-        if (pair_model_work.basis_pair[i] == m) return true;
+        if (rec.pair_model_work.basis_pair[i] == m) return true;
     }
     return false;
 }
 
 // Whether the basis of level `a` holds the same pairs as level `b` (in any order).
-bool same_pairs(int a, int b, int n)
+bool same_pairs(const ModelRecords& rec, int a, int b, int n)
 {
-    const auto& s = pair_model_work.basis_signature;
+    const auto& s = rec.pair_model_work.basis_signature;
     for (int i = 0; i < n; ++i) {
         bool found = false;
         for (int k = 0; k < n && !found; ++k) found = s[static_cast<std::size_t>(a)][static_cast<std::size_t>(i)] == s[static_cast<std::size_t>(b)][static_cast<std::size_t>(k)];
@@ -61,16 +62,17 @@ bool same_pairs(int a, int b, int n)
     return true;
 }
 
-void write_signature(int level, int n)
+void write_signature(const ModelRecords& rec, int level, int n)
 {
-    auto& w = pair_model_work;
-    for (int i = 1; i <= n; ++i) w.basis_signature[static_cast<std::size_t>(level)][static_cast<std::size_t>(i - 1)] = w.basis_pair[i];
+    auto& w = rec.pair_model_work;
+    for (int i = 1; i <= n; ++i)
+        w.basis_signature[static_cast<std::size_t>(level)][static_cast<std::size_t>(i - 1)] = w.basis_pair[i];
 }
 
 // Potentials of the end members from the basis pairs: sum_k a(b,k) lambda_k = ln P(b) + C(b).
-void solve_basis_potentials(int n)
+void solve_basis_potentials(const ModelRecords& rec, int n)
 {
-    auto& w = pair_model_work;
+    auto& w = rec.pair_model_work;
     auto& s = w.system;
     for (int i = 1; i <= n; ++i) {
         const int m = w.basis_pair[i];
@@ -83,17 +85,17 @@ void solve_basis_potentials(int n)
 
 // Exchanges of basis pairs while some pair outside the basis lies above its bound; at most
 // three, never back to the pairs of an earlier level.
-void search_basis(int n)
+void search_basis(const ModelRecords& rec, int n)
 {
-    auto& w = pair_model_work;
+    auto& w = rec.pair_model_work;
     const int pairs = n * (n + 1) / 2;
     int level = 0;  // signature index of the current level
     for (;;) {
-        solve_basis_potentials(n);
+        solve_basis_potentials(rec, n);
         int e = 0;
         double best = kResidualTolerance;
         for (int m = 1; m <= pairs; ++m) {
-            if (in_basis(m, n)) continue;
+            if (in_basis(rec, m, n)) continue;
             double d = -w.pair_energy[m] - w.pair_amount[m];
             for (int k = 1; k <= n; ++k) d += w.pair_stoichiometry(m, k) * w.saved_potential[k];
             if (d > best) {
@@ -109,10 +111,10 @@ void search_basis(int n)
         for (int k = 1; k <= n && !accepted; ++k) {
             const int old = w.basis_pair[k];
             w.basis_pair[k] = e;
-            write_signature(next, n);
+            write_signature(rec, next, n);
             bool repeated = false;
-            for (int l = 0; l <= level && !repeated; ++l) repeated = same_pairs(next, l, n);
-            if (!repeated && solve_basis_pair_amounts()) {
+            for (int l = 0; l <= level && !repeated; ++l) repeated = same_pairs(rec, next, l, n);
+            if (!repeated && solve_basis_pair_amounts(rec)) {
                 if (w.basis_amount[k] > kFloor) {
                     accepted = true;
                     break;
@@ -120,25 +122,25 @@ void search_basis(int n)
                 remembered = k;
             }
             w.basis_pair[k] = old;
-            write_signature(next, n);
+            write_signature(rec, next, n);
         }
         if (!accepted && remembered == 0) {
-            solve_basis_pair_amounts();
+            solve_basis_pair_amounts(rec);
             return;
         }
         if (!accepted) {
             w.basis_pair[remembered] = e;
-            write_signature(next, n);
-            solve_basis_pair_amounts();
+            write_signature(rec, next, n);
+            solve_basis_pair_amounts(rec);
         }
         level = next;
     }
 }
 
 // Starting amounts from the basis, then every pair re-expressed in basis pairs.
-void start_amounts(int n)
+void start_amounts(const ModelRecords& rec, int n)
 {
-    auto& w = pair_model_work;
+    auto& w = rec.pair_model_work;
     const int pairs = n * (n + 1) / 2;
     for (int m = 1; m <= pairs; ++m) w.pair_amount[m] = kFloor;
     bool placeholders = false;
@@ -153,7 +155,7 @@ void start_amounts(int n)
     }
     if (!placeholders) {
         for (int m = 1; m <= pairs; ++m) {
-            if (w.pair_amount[m] != kFloor || in_basis(m, n)) continue;
+            if (w.pair_amount[m] != kFloor || in_basis(rec, m, n)) continue;
             double d = -w.pair_energy[m];
             for (int k = 1; k <= n; ++k) d += w.pair_stoichiometry(m, k) * w.saved_potential[k];
             d = std::clamp(d, -kLnHuge, -0.5);
@@ -195,18 +197,18 @@ void start_amounts(int n)
     }
 }
 
-double field(int m, int n, const OneBased<double, kSolverOrderSlots>& lambda)
+double field(const ModelRecords& rec, int m, int n, const OneBased<double, kSolverOrderSlots>& lambda)
 {
-    const auto& w = pair_model_work;
+    const auto& w = rec.pair_model_work;
     double d = -w.pair_energy[m];
     for (int k = 1; k <= n; ++k) d += w.pair_stoichiometry(m, k) * lambda[k];
     return d;
 }
 
 // Newton passes on the pair amounts; the last solution's potentials stay in the system.
-void newton_passes(int n)
+void newton_passes(const ModelRecords& rec, int n)
 {
-    auto& w = pair_model_work;
+    auto& w = rec.pair_model_work;
     auto& s = w.system;
     const int pairs = n * (n + 1) / 2;
     double f = 1.0;
@@ -243,7 +245,7 @@ void newton_passes(int n)
         bool reactivated = false;
         for (int m = 1; m <= pairs && !reactivated; ++m) {
             if (w.pair_amount[m] != 0.0 || w.pair_activation_count[m] == kMaxActivations) continue;
-            if (field(m, n, lambda) >= kLnFloor) {
+            if (field(rec, m, n, lambda) >= kLnFloor) {
                 w.pair_amount[m] = kFloor;
                 ++w.pair_activation_count[m];
                 reactivated = true;
@@ -259,7 +261,7 @@ void newton_passes(int n)
         for (int m = 1; m <= pairs; ++m) {
             if (!(w.pair_amount[m] > 0.0)) continue;
             const double previous = w.pair_residual[m];
-            const double r = w.pair_log_amount[m] - (field(m, n, lambda) + u);
+            const double r = w.pair_log_amount[m] - (field(rec, m, n, lambda) + u);
             w.pair_residual[m] = r;
             if (std::fabs(r) <= kResidualTolerance) continue;
             step = std::min(step, r > 0.0 ? h / r : f / -r);
@@ -313,20 +315,20 @@ void newton_passes(int n)
 
 // The fractions of the " QSOL " entries of phase p: 2 P of each pair, in the entry that names
 // its two species.
-void write_pair_fractions(int p, int n)
+void write_pair_fractions(const ModelRecords& rec, int p, int n)
 {
-    const auto& w = pair_model_work;
-    const auto& entries = pair_fraction_data;
+    const auto& w = rec.pair_model_work;
+    const auto& entries = rec.pair_fraction_data;
     const int first = std::max(entries.first_entry[p], 1);
     const int last = std::min(entries.last_entry[p], kMaxPairEntries);
     if (entries.first_entry[p] < 1) return;
-    for (int e = first; e <= last; ++e) pair_entry_fractions.fraction[e] = 0.0;
+    for (int e = first; e <= last; ++e) rec.pair_entry_fractions.fraction[e] = 0.0;
     const auto store = [&](int a, int b, double value) {
         for (int e = first; e <= last; ++e) {
             const int u = entries.entry_constituent(e, 1);
             const int v = entries.entry_constituent(e, 2);
             if ((u == a && v == b) || (u == b && v == a)) {
-                pair_entry_fractions.fraction[e] = value;
+                rec.pair_entry_fractions.fraction[e] = value;
                 return;
             }
         }
@@ -343,28 +345,28 @@ void write_pair_fractions(int p, int n)
 
 }  // namespace
 
-void clear_end_members(int p)
+void clear_end_members(const ModelRecords& rec, int p)
 {
-    auto& w = pair_model_work;
+    auto& w = rec.pair_model_work;
     w.end_member_count = 0;
-    const int count = phase_table.last_constituent[p] - phase_table.constituent_offset[p];
+    const int count = rec.phase_table.last_constituent[p] - rec.phase_table.constituent_offset[p];
     for (int i = 1; i <= count && i <= kMaxConstituents; ++i) w.end_member_position[i] = 0;
 }
 
-bool append_end_member(int p, int j, double fraction)
+bool append_end_member(const ModelRecords& rec, int p, int j, double fraction)
 {
-    auto& w = pair_model_work;
+    auto& w = rec.pair_model_work;
     if (w.end_member_count >= kMaxPairEndMembers) return false;
     const int n = ++w.end_member_count;
     w.end_member_species[n] = j;
-    w.end_member_position[j - phase_table.constituent_offset[p]] = n;
-    w.end_member_amount[n] = fraction * species_table.charge[j];
+    w.end_member_position[j - rec.phase_table.constituent_offset[p]] = n;
+    w.end_member_amount[n] = fraction * rec.species_table.charge[j];
     return true;
 }
 
-bool solve_basis_pair_amounts()
+bool solve_basis_pair_amounts(const ModelRecords& rec)
 {
-    auto& w = pair_model_work;
+    auto& w = rec.pair_model_work;
     auto& s = w.system;
     const int n = w.end_member_count;
     for (int k = 1; k <= n; ++k) {
@@ -382,13 +384,13 @@ bool solve_basis_pair_amounts()
     return feasible;
 }
 
-void add_pair_parameter_terms(int p, int q, int offset)
+void add_pair_parameter_terms(const ModelRecords& rec, int p, int q, int offset)
 {
-    auto& w = pair_model_work;
-    auto& work = excess_model_work;
-    const auto& data = excess_parameter_data;
+    auto& w = rec.pair_model_work;
+    auto& work = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
     const int t = data.parameter_type_code[q] % 100;
-    const int phase_offset = phase_table.constituent_offset[p];
+    const int phase_offset = rec.phase_table.constituent_offset[p];
     if (t < 2 || t > kMaxParameterEntries / 2) return;
     for (int m = 1; m <= t; ++m) {
         const int c = phase_offset + data.parameter_constituents(q, m);
@@ -399,16 +401,17 @@ void add_pair_parameter_terms(int p, int q, int offset)
     const int j = w.end_member_position[data.parameter_constituents(q, 2)];
     // Only an unlike pair of listed members has room for the term.
     if (i < 1 || j < 1 || i == j) return;
-    const int f = phase_table.first_constituent[p];
-    const int last = phase_table.last_constituent[p];
+    const int f = rec.phase_table.first_constituent[p];
+    const int last = rec.phase_table.last_constituent[p];
     for (int c = f; c <= last; ++c) {
-        work.constituent_labels[c] = sublattice_table.sublattice_constituent_code(c, 1);
+        work.constituent_labels[c] = rec.sublattice_table.sublattice_constituent_code(c, 1);
         work.excess_derivatives[c] = 0.0;
         std::swap(work.fraction_copy[c], w.equivalent_fraction[c]);
     }
     work.phase_excess = 0.0;
-    for (int m = 1; m <= t; ++m) work.selected_fractions[work.term_constituents[m]] = work.fraction_copy[work.term_constituents[m]];
-    compute_power_product_terms(p, q, phase_table.last_model_constituent[p], t, kPairPowerKind);
+    for (int m = 1; m <= t; ++m)
+        work.selected_fractions[work.term_constituents[m]] = work.fraction_copy[work.term_constituents[m]];
+    compute_power_product_terms(rec, p, q, rec.phase_table.last_model_constituent[p], t, kPairPowerKind);
     for (int c = f; c <= last; ++c) std::swap(work.fraction_copy[c], w.equivalent_fraction[c]);
     const int n = w.end_member_count;
     const int m = unlike_pair(n, i, j) + offset;
@@ -417,10 +420,10 @@ void add_pair_parameter_terms(int p, int q, int offset)
     w.pair_energy[m] += work.phase_excess;
 }
 
-void solve_pair_fractions(const ModelInputs& in, int p, int mode, int kind)
+void solve_pair_fractions(const ModelRecords& rec, const ModelInputs& in, int p, int mode, int kind)
 {
-    auto& w = pair_model_work;
-    const auto& data = excess_parameter_data;
+    auto& w = rec.pair_model_work;
+    const auto& data = rec.excess_parameter_data;
     const int n = w.end_member_count;
     if (n < 2 || n > kMaxPairEndMembers) return;
     double sum = 0.0;
@@ -433,7 +436,7 @@ void solve_pair_fractions(const ModelInputs& in, int p, int mode, int kind)
         w.basis_amount[k] = y / 2.0;
         w.basis_pair[k] = like_pair(n, k);
     }
-    write_signature(0, n);
+    write_signature(rec, 0, n);
     const int pairs = n * (n + 1) / 2;
     for (int m = 1; m <= pairs; ++m) {
         for (int k = 1; k <= n; ++k) {
@@ -464,12 +467,12 @@ void solve_pair_fractions(const ModelInputs& in, int p, int mode, int kind)
             const int c = data.parameter_constituents(q, m);
             listed = c >= 1 && c <= kMaxConstituents && w.end_member_position[c] != 0;
         }
-        if (listed) add_pair_parameter_terms(p, q, 0);
+        if (listed) add_pair_parameter_terms(rec, p, q, 0);
     }
 
-    search_basis(n);
-    start_amounts(n);
-    newton_passes(n);
+    search_basis(rec, n);
+    start_amounts(rec, n);
+    newton_passes(rec, n);
 
     for (int k = 1; k <= n; ++k) {
         const int kk = like_pair(n, k);
@@ -477,9 +480,9 @@ void solve_pair_fractions(const ModelInputs& in, int p, int mode, int kind)
         for (int i = 1; i <= n; ++i) mu += w.pair_stoichiometry(kk, i) * w.saved_potential[i];
         for (int m = 1; m <= unlike_count(n); ++m) mu += 2.0 * w.pair_amount[m] * w.pair_energy_derivative(m, k);
         const int s = w.end_member_species[k];
-        in.potential[s] = mu * species_table.charge[s];
+        in.potential[s] = mu * rec.species_table.charge[s];
     }
-    if (mode > kEvalNoMagnetic && kind != kPairSoluteCall) write_pair_fractions(p, n);
+    if (mode > kEvalNoMagnetic && kind != kPairSoluteCall) write_pair_fractions(rec, p, n);
 }
 
 }  // namespace qv

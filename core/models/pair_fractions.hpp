@@ -12,6 +12,8 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 inline constexpr int kMaxPairs = kMaxPairEndMembers * (kMaxPairEndMembers + 1) / 2;
 inline constexpr int kPairSearchLevels = 4;
 
@@ -50,22 +52,22 @@ struct PairModelWork {
 extern PairModelWork& pair_model_work;
 
 // Empties the end-member list of phase p (positions of its constituents cleared).
-void clear_end_members(int phase);
+void clear_end_members(const ModelRecords& rec, int phase);
 
 // Appends constituent j of phase p with `fraction` (times its equivalence factor). A fourth end
 // member has no room in the pair storage: it is refused and false returned.
-bool append_end_member(int phase, int j, double fraction);
+bool append_end_member(const ModelRecords& rec, int phase, int j, double fraction);
 
 // The pair equilibrium of the listed end members (n >= 2): writes each listed species' potential
 // into in.potential (assigned) and its equivalent fraction; in solver modes and for the main call
 // the pair fractions of the phase's " QSOL " entries.
-void solve_pair_fractions(const ModelInputs& in, int phase, int mode, int kind);
+void solve_pair_fractions(const ModelRecords& rec, const ModelInputs& in, int phase, int mode, int kind);
 
 // Adds parameter `parameter` of `phase` to the energy of the unlike pair its first two
 // constituents form (pair number plus `offset`), with its derivatives by end member.
-void add_pair_parameter_terms(int phase, int parameter, int offset);
+void add_pair_parameter_terms(const ModelRecords& rec, int phase, int parameter, int offset);
 
 // Basis amounts of the current basis pairs; false when the basis is singular or infeasible.
-bool solve_basis_pair_amounts();
+bool solve_basis_pair_amounts(const ModelRecords& rec);
 
 }  // namespace qv

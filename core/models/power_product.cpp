@@ -17,6 +17,7 @@
 #include "data/quasichemical_tables.hpp"
 #include "data/ternary_designations.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/model_records.hpp"
 #include "platform/codes.hpp"
 
 namespace qv {
@@ -31,34 +32,35 @@ double clamped_log(double v)
     return v > 0.0 ? std::log(v) : 0.0;
 }
 
-int exponent_field(int parameter, int field)
+int exponent_field(const ModelRecords& rec, int parameter, int field)
 {
     if (field < 1 || field > kMaxParameterEntries) return 0;
-    return excess_parameter_data.parameter_constituents(parameter, field);
+    return rec.excess_parameter_data.parameter_constituents(parameter, field);
 }
 
-void quaternary_product(int parameter)
+void quaternary_product(const ModelRecords& rec, int parameter)
 {
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     const auto& w = work.fraction_copy;
     double l = 0.0;
-    for (int a = 1; a <= 4; ++a) l += exponent_field(parameter, 4 + a) * std::log(w[work.term_constituents[a]]);
+    for (int a = 1; a <= 4; ++a) l += exponent_field(rec, parameter, 4 + a) * std::log(w[work.term_constituents[a]]);
     if (l < -kLnHuge) return;
-    const double value = excess_parameter_values.value[parameter] * std::exp(l);
+    const double value = rec.excess_parameter_values.value[parameter] * std::exp(l);
     work.phase_excess = value;
     for (int a = 1; a <= 4; ++a) {
         const int c = work.term_constituents[a];
-        work.excess_derivatives[c] = exponent_field(parameter, 4 + a) * value / w[c];
+        work.excess_derivatives[c] = exponent_field(rec, parameter, 4 + a) * value / w[c];
     }
 }
 
 // The first two fractions of a product term in phase `phase`, as the designations are searched
 // for a third species with them.
 struct TermPair {
+    const ExcessParameterData& data;  // holds the designations
     int phase = 0;
     int first = 0;
     int second = 0;  // 0 for a term of one fraction
-    DesignationMatch designation_with(int third) const { return find_ternary_designation(phase, first, second, third); }
+    DesignationMatch designation_with(int third) const { return find_ternary_designation(data, phase, first, second, third); }
 };
 
 // The binary of a term before it is accumulated: its value and the derivatives that the sides
@@ -71,12 +73,12 @@ struct BinaryTerm {
 };
 
 // The designation rule text of binary b of designation d.
-bool is_toop(int d, int b) { return excess_parameter_data.designation_text(d, b)[1] == 'T'; }
+bool is_toop(const ModelRecords& rec, int d, int b) { return rec.excess_parameter_data.designation_text(d, b)[1] == 'T'; }
 
 // Which binary of designation d the two species u, v form: 1 (members 1, 2), 2 (1, 3) or 3.
-int binary_of(int d, int u, int v)
+int binary_of(const ModelRecords& rec, int d, int u, int v)
 {
-    const auto& data = excess_parameter_data;
+    const auto& data = rec.excess_parameter_data;
     const int m1 = data.designation_member(d, 1);
     const int m2 = data.designation_member(d, 2);
     if ((m1 == u && m2 == v) || (m1 == v && m2 == u)) return 1;
@@ -88,19 +90,20 @@ int binary_of(int d, int u, int v)
 // Form B: the binary interpolated over the third species of the phase; false when its
 // logarithmic sum is negligible. Pair-energy terms (kind 4) are 0.5 L xi_i^p xi_j^q, with no
 // fraction product in front.
-bool interpolated_binary(const TermPair& pair, int parameter, int last, int t, int kind, BinaryTerm* term)
+bool interpolated_binary(const ModelRecords& rec, const TermPair& pair, int parameter, int last, int t, int kind,
+                         BinaryTerm* term)
 {
     const int p = pair.phase;
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     auto& side_of = work.third_species_side;
-    const auto& data = excess_parameter_data;
+    const auto& data = rec.excess_parameter_data;
     const auto& w = work.fraction_copy;
     auto& side_sum = work.selected_fractions;
     const auto& group = work.constituent_labels;
     const int i = work.term_constituents[1];
     const int j = work.term_constituents[2];
     double s = w[i] + w[j];
-    for (int k = phase_table.first_constituent[p]; k <= last; ++k) {
+    for (int k = rec.phase_table.first_constituent[p]; k <= last; ++k) {
         side_of[k] = 0;
         if (k == i || k == j || !(w[k] > 0.0)) continue;
         const DesignationMatch match = pair.designation_with(k);
@@ -141,15 +144,15 @@ bool interpolated_binary(const TermPair& pair, int parameter, int last, int t, i
     const double delta = (side_sum[i] - side_sum[j]) * 0.5 / s;
     const double xi_i = 0.5 + delta;
     const double xi_j = 0.5 - delta;
-    double pe = exponent_field(parameter, t + 1);
-    double qe = exponent_field(parameter, t + 2);
+    double pe = exponent_field(rec, parameter, t + 1);
+    double qe = exponent_field(rec, parameter, t + 2);
     if (kind <= 3) {
         pe -= 1.0;
         qe -= 1.0;
     }
     const double l = pe * clamped_log(xi_i) + qe * clamped_log(xi_j);
     if (l < -kLnHuge) return false;
-    const double c = excess_parameter_values.value[parameter] * std::exp(l);
+    const double c = rec.excess_parameter_values.value[parameter] * std::exp(l);
     double gi = 0.0;
     double gj = 0.0;
     if (kind == kPairEnergyKind) {
@@ -168,7 +171,7 @@ bool interpolated_binary(const TermPair& pair, int parameter, int last, int t, i
     work.excess_derivatives[j] += gj + term->dj;
     work.phase_excess += term->value;
     // Species added to a side move with that side's fraction; Muggianu species only through S.
-    for (int k = phase_table.first_constituent[p]; k <= last; ++k) {
+    for (int k = rec.phase_table.first_constituent[p]; k <= last; ++k) {
         const int side = side_of[k];
         if (side == 0) continue;
         work.excess_derivatives[k] += side == i ? term->di : (side == j ? term->dj : term->ds);
@@ -180,12 +183,12 @@ bool interpolated_binary(const TermPair& pair, int parameter, int last, int t, i
 // Phi = (A_a - W_a) / A_a when a member a of the binary is asymmetric (Toop), otherwise
 // F = Phi^(r-1) W_k with Phi = 1 - A_i - A_j over fractions summing to 1. The derivatives are
 // those of the form made homogeneous in the fractions, so other species take their share.
-void ternary_extension(const TermPair& pair, int parameter, int last, const BinaryTerm& b)
+void ternary_extension(const ModelRecords& rec, const TermPair& pair, int parameter, int last, const BinaryTerm& b)
 {
     const int p = pair.phase;
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     const auto& side_of = work.third_species_side;
-    const auto& data = excess_parameter_data;
+    const auto& data = rec.excess_parameter_data;
     const auto& w = work.fraction_copy;
     const auto& side_sum = work.selected_fractions;
     const auto& group = work.constituent_labels;
@@ -193,14 +196,14 @@ void ternary_extension(const TermPair& pair, int parameter, int last, const Bina
     const int i = work.term_constituents[1];
     const int j = work.term_constituents[2];
     const int k = work.term_constituents[3];
-    const double r = exponent_field(parameter, 6);
+    const double r = exponent_field(rec, parameter, 6);
     const DesignationMatch match = pair.designation_with(k);
     int a = 0;
     bool from_groups = false;
     if (match.result > 0) {
         const int d = match.index;
         const int bij = match.result;
-        if (is_toop(d, bij)) a = is_toop(d, binary_of(d, j, k)) ? i : data.designation_target(d, bij);
+        if (is_toop(rec, d, bij)) a = is_toop(rec, d, binary_of(rec, d, j, k)) ? i : data.designation_target(d, bij);
     } else if (group[i] != group[j] && (group[k] == group[i] || group[k] == group[j]) && group[i] > 0 &&
                group[j] > 0 && group[k] > 0) {
         a = group[j] == group[k] ? j : i;
@@ -236,7 +239,7 @@ void ternary_extension(const TermPair& pair, int parameter, int last, const Bina
         ds = b.ds * f;
     }
     work.phase_excess = value;
-    for (int kk = phase_table.first_constituent[p]; kk <= last; ++kk) {
+    for (int kk = rec.phase_table.first_constituent[p]; kk <= last; ++kk) {
         if (kk == i || kk == j) continue;
         const int side = side_of[kk];
         if (from_groups) {
@@ -253,7 +256,7 @@ void ternary_extension(const TermPair& pair, int parameter, int last, const Bina
         if (found.result > 0) {
             const int d = found.index;
             const int bij = found.result;
-            if (is_toop(d, bij)) {
+            if (is_toop(rec, d, bij)) {
                 const int s = data.designation_target(d, bij);
                 if (s >= 1 && s <= kMaxConstituents) td[kk] = td[s] + (s == a ? y : 0.0);
             }
@@ -267,17 +270,17 @@ void ternary_extension(const TermPair& pair, int parameter, int last, const Bina
     td[k] += value / w[k];
 }
 
-void general_product(int parameter, int t)
+void general_product(const ModelRecords& rec, int parameter, int t)
 {
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     const auto& w = work.fraction_copy;
     double s = 0.0;
     for (int a = 1; a <= t; ++a) s += w[work.term_constituents[a]];
     if ((t - 1) * std::log(s) < -kLnHuge) return;
-    double e = excess_parameter_values.value[parameter] * std::pow(s, t - 1);
+    double e = rec.excess_parameter_values.value[parameter] * std::pow(s, t - 1);
     double exponent_sum = 0.0;
     for (int a = 1; a <= t; ++a) {
-        const int ea = exponent_field(parameter, t + a);
+        const int ea = exponent_field(rec, parameter, t + a);
         exponent_sum += ea;
         const double f = ea * std::log(w[work.term_constituents[a]] / s);
         if (f < -kLnHuge) return;
@@ -288,29 +291,29 @@ void general_product(int parameter, int t)
     const double rest = (t - 1) - exponent_sum;
     for (int a = 1; a <= t; ++a) {
         const int c = work.term_constituents[a];
-        work.excess_derivatives[c] += rest * e + exponent_field(parameter, t + a) * value / w[c];
+        work.excess_derivatives[c] += rest * e + exponent_field(rec, parameter, t + a) * value / w[c];
     }
     work.phase_excess += value;
 }
 
 }  // namespace
 
-void compute_power_product_terms(int p, int parameter, int last, int t, int kind)
+void compute_power_product_terms(const ModelRecords& rec, int p, int parameter, int last, int t, int kind)
 {
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     if (t < 1 || t > kTermPositions / 2) return;  // a product names at most four fractions
     work.current_parameter = parameter;
-    const TermPair pair{p, work.term_constituents[1], t >= 2 ? work.term_constituents[2] : 0};
+    const TermPair pair{rec.excess_parameter_data, p, work.term_constituents[1], t >= 2 ? work.term_constituents[2] : 0};
     if (t == 4 && kind == 3) {
-        quaternary_product(parameter);
+        quaternary_product(rec, parameter);
     } else if (t == 2 || kind == kPairEnergyKind) {
         const int bound = last < kMaxConstituents ? last : kMaxConstituents;
         BinaryTerm binary;
-        if (interpolated_binary(pair, parameter, bound, t, kind, &binary) && t != 2) {
-            ternary_extension(pair, parameter, bound, binary);
+        if (interpolated_binary(rec, pair, parameter, bound, t, kind, &binary) && t != 2) {
+            ternary_extension(rec, pair, parameter, bound, binary);
         }
     } else {
-        general_product(parameter, t);
+        general_product(rec, parameter, t);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "data/ternary_designations.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/model_records.hpp"
 #include "models/solution_model_state.hpp"
 #include "platform/codes.hpp"
 
@@ -26,12 +27,12 @@ constexpr double kLogExponent = 99.0;  // an extra-term exponent that stands for
 constexpr double kLn2 = 0.6931471805599453;
 constexpr double kLn4 = 1.3862943611198906;
 
-int member(int j, int m) { return quasichemical_pair_table.quadruplet_member(j, m); }
-int member_slot(int j, int m) { return quasichemical_pair_table.quadruplet_member_slot(j, m); }
-int pair_of(int j, int m) { return quasichemical_pair_table.quadruplet_pair(j, m); }
-double zeta(int j, int m) { return quasichemical_pair_table.coordination_number(j, m); }
-double pair_sum(int k) { return quadruplet_model_work.pair_sum[k]; }
-double equivalent(int slot, int s) { return solution_model_state.equivalent_fraction(slot, s); }
+int member(const ModelRecords& rec, int j, int m) { return rec.quasichemical_pair_table.quadruplet_member(j, m); }
+int member_slot(const ModelRecords& rec, int j, int m) { return rec.quasichemical_pair_table.quadruplet_member_slot(j, m); }
+int pair_of(const ModelRecords& rec, int j, int m) { return rec.quasichemical_pair_table.quadruplet_pair(j, m); }
+double zeta(const ModelRecords& rec, int j, int m) { return rec.quasichemical_pair_table.coordination_number(j, m); }
+double pair_sum(const ModelRecords& rec, int k) { return rec.quadruplet_model_work.pair_sum[k]; }
+double equivalent(const ModelRecords& rec, int slot, int s) { return rec.solution_model_state.equivalent_fraction(slot, s); }
 // The sublattice of a member position: 1 and 2 on the first, 3 and 4 on the second.
 int sublattice_of(int position) { return position <= 2 ? 1 : 2; }
 
@@ -44,24 +45,24 @@ double raised_to(double x, double e)
 }
 
 // A constituent the pairs formed (additional constituents and unformed slots have no members).
-bool has_members(int j) { return member_slot(j, 1) > 0 && member_slot(j, 3) > 0; }
+bool has_members(const ModelRecords& rec, int j) { return member_slot(rec, j, 1) > 0 && member_slot(rec, j, 3) > 0; }
 
 struct Range {
     int f, d, c, e, b;
 };
 
-Range range_of(int p)
+Range range_of(const ModelRecords& rec, int p)
 {
-    const auto& t = phase_table;
+    const auto& t = rec.phase_table;
     return {t.first_constituent[p], t.last_model_constituent[p], t.last_gibbs_constituent[p],
-            quasichemical_pair_table.last_binary_quadruplet[p], t.last_constituent[p]};
+            rec.quasichemical_pair_table.last_binary_quadruplet[p], t.last_constituent[p]};
 }
 
 // The pair of phase p whose sublattice-1 member is a and sublattice-2 member x; 0 when none.
-int pair_with(const Range& r, int a, int x)
+int pair_with(const ModelRecords& rec, const Range& r, int a, int x)
 {
     for (int j = r.f; j <= r.d; ++j) {
-        if (has_members(j) && member(j, 1) == a && member(j, 3) == x) return j;
+        if (has_members(rec, j) && member(rec, j, 1) == a && member(rec, j, 3) == x) return j;
     }
     return 0;
 }
@@ -69,11 +70,11 @@ int pair_with(const Range& r, int a, int x)
 // A derivative d by the pair fraction Q(k) handed to the mole fractions: Q(k) holds 1/4 of a
 // constituent's fraction per position of k in it, so k takes d, a binary quadruplet holding k
 // twice d/2, a reciprocal one d/4.
-void distribute(int p, int k, double d)
+void distribute(const ModelRecords& rec, int p, int k, double d)
 {
-    auto& derivative = excess_model_work.excess_derivatives;
-    const auto& related = quasichemical_data;
-    const int e = quasichemical_pair_table.last_binary_quadruplet[p];
+    auto& derivative = rec.excess_model_work.excess_derivatives;
+    const auto& related = rec.quasichemical_data;
+    const int e = rec.quasichemical_pair_table.last_binary_quadruplet[p];
     derivative[k] += 0.5 * d;
     for (int i = 1; i <= related.related_count[k] && i <= kMaxRelatedConstituents; ++i) {
         const int r = related.related_constituent(k, i);
@@ -88,9 +89,9 @@ struct Sides {
     int mixing;  // the mixing sublattice
 };
 
-Sides sides_of(int k)
+Sides sides_of(const ModelRecords& rec, int k)
 {
-    if (member(k, 1) == member(k, 2)) return {1, 2, 3, 4, 1, 2};
+    if (member(rec, k, 1) == member(rec, k, 2)) return {1, 2, 3, 4, 1, 2};
     return {3, 4, 1, 2, 2, 1};
 }
 
@@ -112,15 +113,15 @@ struct ThirdFactor {
     int sigma_first = 0, sigma_second = 0, sigma_third = 0;
 };
 
-ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
+ThirdFactor grouped_third_factor(const ModelRecords& rec, int p, int q, int k, const Sides& s, double e)
 {
-    auto& work = quadruplet_model_work;
-    const auto& data = excess_parameter_data;
-    const Range r = range_of(p);
-    const int u = pair_of(k, 1);
-    const int v = pair_of(k, 3);
-    const int t3 = subq_model_data.third_ion_pair[q];
-    const int ck = member(k, s.c1);
+    auto& work = rec.quadruplet_model_work;
+    const auto& data = rec.excess_parameter_data;
+    const Range r = range_of(rec, p);
+    const int u = pair_of(rec, k, 1);
+    const int v = pair_of(rec, k, 3);
+    const int t3 = rec.subq_model_data.third_ion_pair[q];
+    const int ck = member(rec, k, s.c1);
     ThirdFactor out;
     out.kind = ThirdFactor::Kind::pair;
     for (int j = r.f; j <= r.d; ++j) {
@@ -128,15 +129,15 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
         work.grouped[j] = 0;
         work.group_sum[j] = 0.0;
     }
-    const auto code = [&](int slot) { return slot >= 1 ? sublattice_table.sublattice_constituent_code(slot, s.mixing) : 0; };
-    const int g1 = code(member_slot(k, s.m1));
-    const int g2 = code(member_slot(k, s.m2));
-    work.group_sum[u] = pair_sum(u);
-    work.group_sum[v] = pair_sum(v);
+    const auto code = [&](int slot) { return slot >= 1 ? rec.sublattice_table.sublattice_constituent_code(slot, s.mixing) : 0; };
+    const int g1 = code(member_slot(rec, k, s.m1));
+    const int g2 = code(member_slot(rec, k, s.m2));
+    work.group_sum[u] = pair_sum(rec, u);
+    work.group_sum[v] = pair_sum(rec, v);
     for (int j = r.f; j <= r.d; ++j) {
-        if (j == u || j == v || !has_members(j) || member(j, s.c1) != ck || !(pair_sum(j) > 0.0)) continue;
+        if (j == u || j == v || !has_members(rec, j) || member(rec, j, s.c1) != ck || !(pair_sum(rec, j) > 0.0)) continue;
         work.grouped[j] = 1;
-        const DesignationMatch match = find_ternary_designation(p, u, v, j);
+        const DesignationMatch match = find_ternary_designation(rec.excess_parameter_data, p, u, v, j);
         int a = 0;
         if (match.result != 0) {
             const int d = match.index;
@@ -144,11 +145,11 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
             const int target = data.designation_target(d, text);
             if (data.designation_text(d, text)[1] == 'T' && target >= r.f && target <= r.d) a = target;
         } else if (g1 != g2 && g1 > 0 && g2 > 0) {
-            const int gj = code(member_slot(j, s.m1));
+            const int gj = code(member_slot(rec, j, s.m1));
             a = gj == g1 ? u : (gj == g2 ? v : 0);
         }
         work.assignment[j] = a;
-        work.group_sum[a != 0 ? a : t3] += pair_sum(j);
+        work.group_sum[a != 0 ? a : t3] += pair_sum(rec, j);
     }
     const int assigned = work.assignment[t3];
     double suv = 0.0;
@@ -163,7 +164,7 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
         out.sigma_third = t3;
     } else {
         sigma = work.group_sum[assigned];
-        suv = pair_sum(assigned);
+        suv = pair_sum(rec, assigned);
         out.sigma_first = assigned;
     }
     if (!(sigma > 0.0)) {
@@ -176,7 +177,7 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
         return out;
     }
     const double power = raised_to(qr, e);
-    const double f = pair_sum(t3) / sigma * power;
+    const double f = pair_sum(rec, t3) / sigma * power;
     const double h = e * f / qr;
     out.value = f;
     out.by_third = power / sigma;
@@ -186,9 +187,9 @@ ThirdFactor grouped_third_factor(int p, int q, int k, const Sides& s, double e)
 }
 
 // dF/dQ(j) of the grouped third species for pair j.
-double grouped_derivative(const ThirdFactor& third, int j, int u, int v, int t3)
+double grouped_derivative(const ModelRecords& rec, const ThirdFactor& third, int j, int u, int v, int t3)
 {
-    const auto& work = quadruplet_model_work;
+    const auto& work = rec.quadruplet_model_work;
     int group = 0;
     if (j == u) {
         group = u;
@@ -211,24 +212,24 @@ double grouped_derivative(const ThirdFactor& third, int j, int u, int v, int t3)
 
 // One binary-quadruplet parameter with its sums YA, YB, YC; leaves dG/dYA, dG/dYB, dG/dYC in
 // by_a, by_b, by_c. Nothing is added when a factor is not formed.
-void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides& s, double pc, double ya, double yb,
-                        double yc, double* by_a, double* by_b, double* by_c)
+void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, int p, int q, int k, const Sides& s, double pc, double ya,
+                        double yb, double yc, double* by_a, double* by_b, double* by_c)
 {
-    auto& work = excess_model_work;
-    const auto& data = excess_parameter_data;
+    auto& work = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
     const auto& x = in.fraction;
-    const Range r = range_of(p);
+    const Range r = range_of(rec, p);
     *by_a = *by_b = *by_c = 0.0;
-    const char tag = parameter_index_tables.quadruplet_parameter_tag[q];
+    const char tag = rec.parameter_index_tables.quadruplet_parameter_tag[q];
     const double e1 = data.parameter_constituents(q, 5);
     const double e2 = data.parameter_constituents(q, 6);
     const double e3 = data.parameter_constituents(q, 7);
     const double rs = 1.0 / (ya + yb + yc);
-    const int ck = member(k, s.c1);
-    const int mk1 = member(k, s.m1);
-    const int mk2 = member(k, s.m2);
-    const int u = pair_of(k, 1);
-    const int v = pair_of(k, 3);
+    const int ck = member(rec, k, s.c1);
+    const int mk1 = member(rec, k, s.m1);
+    const int mk2 = member(rec, k, s.m2);
+    const int u = pair_of(rec, k, 1);
+    const int v = pair_of(rec, k, 3);
 
     // Binary factor.
     double binary = 0.0;
@@ -243,23 +244,23 @@ void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides&
         const double lb = xb > 0.0 ? std::log(xb) : 0.0;
         binary = std::exp(e1 * la + e2 * lb);
     }
-    const double lp = excess_parameter_values.value[q] * binary;
+    const double lp = rec.excess_parameter_values.value[q] * binary;
     work.term_factor = lp;
 
     // Third factor.
     const double e = e3 - 1.0;
-    const int t3 = subq_model_data.third_ion_pair[q];
-    const int s3 = subq_model_data.third_ion_slot[q];
+    const int t3 = rec.subq_model_data.third_ion_pair[q];
+    const int s3 = rec.subq_model_data.third_ion_slot[q];
     ThirdFactor third;
     if (t3 == 0 && s3 > 0) {
         const double rest = 1.0 - pc;
         if (!(rest > 0.0)) return;
         third.kind = ThirdFactor::Kind::slot;
         third.by_slot = raised_to(rest, e);
-        third.value = equivalent(s3, s.common) * third.by_slot;
+        third.value = equivalent(rec, s3, s.common) * third.by_slot;
         third.by_common = -e * third.value / rest;
     } else if (t3 >= r.f && t3 <= r.d) {
-        third = grouped_third_factor(p, q, k, s, e);
+        third = grouped_third_factor(rec, p, q, k, s, e);
         if (!third.formed) return;
     }
     const double f = third.value;
@@ -267,33 +268,33 @@ void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides&
     // Fourth factor.
     double m = 0.0;
     if (tag == 'B') {
-        const int pa = member(u, s.m1) == mk1 ? u : v;
+        const int pa = member(rec, u, s.m1) == mk1 ? u : v;
         const int pb = pa == u ? v : u;
-        m = pair_sum(pa) * pair_sum(pb) / pc;
+        m = pair_sum(rec, pa) * pair_sum(rec, pb) / pc;
         for (int j = r.f; j <= r.d; ++j) {
-            if (!has_members(j) || member(j, s.c1) != ck) continue;
+            if (!has_members(rec, j) || member(rec, j, s.c1) != ck) continue;
             double dj = -m;
-            if (member(j, s.m1) == mk1) {
-                dj = pair_sum(pb) - m;
-            } else if (member(j, s.m1) == mk2) {
-                dj = pair_sum(pa) - m;
+            if (member(rec, j, s.m1) == mk1) {
+                dj = pair_sum(rec, pb) - m;
+            } else if (member(rec, j, s.m1) == mk2) {
+                dj = pair_sum(rec, pa) - m;
             }
-            distribute(p, j, f * lp * dj / pc);
+            distribute(rec, p, j, f * lp * dj / pc);
         }
     } else {
         m = 0.5 * x[k];
         work.excess_derivatives[k] += 0.5 * f * lp;
         for (int j = r.e + 1; j <= r.b; ++j) {
-            if (!has_members(j) || member(j, s.m1) != mk1 || member(j, s.m2) != mk2) continue;
+            if (!has_members(rec, j) || member(rec, j, s.m1) != mk1 || member(rec, j, s.m2) != mk2) continue;
             int c = 0;
-            if (member(j, s.c1) == ck) {
+            if (member(rec, j, s.c1) == ck) {
                 c = s.c1;
-            } else if (member(j, s.c2) == ck) {
+            } else if (member(rec, j, s.c2) == ck) {
                 c = s.c2;
             } else {
                 continue;
             }
-            const double share = 0.25 * zeta(k, c) / zeta(j, c);
+            const double share = 0.25 * zeta(rec, k, c) / zeta(rec, j, c);
             m += share * x[j];
             work.excess_derivatives[j] += share * f * lp;
         }
@@ -305,20 +306,20 @@ void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides&
     work.phase_excess += g;
     const double n = lp * m;
     if (n != 0.0 && third.kind == ThirdFactor::Kind::slot) {
-        const int common_slot = member_slot(k, s.c1);
+        const int common_slot = member_slot(rec, k, s.c1);
         for (int j = r.f; j <= r.b; ++j) {
-            if (!has_members(j)) continue;
+            if (!has_members(rec, j)) continue;
             for (int position = 1; position <= 4; ++position) {
                 if (sublattice_of(position) != s.common) continue;
-                const int slot = member_slot(j, position);
+                const int slot = member_slot(rec, j, position);
                 if (slot == common_slot) work.excess_derivatives[j] += 0.5 * third.by_common * n;
                 if (slot == s3) work.excess_derivatives[j] += 0.5 * third.by_slot * n;
             }
         }
     } else if (n != 0.0 && third.kind == ThirdFactor::Kind::pair) {
         for (int j = r.f; j <= r.d; ++j) {
-            const double dj = grouped_derivative(third, j, u, v, t3);
-            if (dj != 0.0) distribute(p, j, dj * n);
+            const double dj = grouped_derivative(rec, third, j, u, v, t3);
+            if (dj != 0.0) distribute(rec, p, j, dj * n);
         }
     }
 
@@ -336,17 +337,17 @@ void interpolated_terms(const ModelInputs& in, int p, int q, int k, const Sides&
 }
 
 // A parameter of a reciprocal quadruplet K: 1/2 L x(K) x(j)^e1 with j the pair it names.
-void reciprocal_term(const ModelInputs& in, int p, int q, int k)
+void reciprocal_term(const ModelRecords& rec, const ModelInputs& in, int p, int q, int k)
 {
-    auto& work = excess_model_work;
-    const auto& index = parameter_index_tables;
+    auto& work = rec.excess_model_work;
+    const auto& index = rec.parameter_index_tables;
     const auto& x = in.fraction;
     if (!(index.parameter_slot(q, 2) > 0) || !(x[k] > 0.0)) return;
-    const int j = pair_with(range_of(p), index.parameter_slot(q, 1), index.parameter_slot(q, 2));
+    const int j = pair_with(rec, range_of(rec, p), index.parameter_slot(q, 1), index.parameter_slot(q, 2));
     if (j == 0 || !(x[j] > 0.0)) return;
-    const double e1 = excess_parameter_data.parameter_constituents(q, 5);
+    const double e1 = rec.excess_parameter_data.parameter_constituents(q, 5);
     if (!(e1 * std::log(x[j]) > -kLnHuge)) return;
-    const double value = 0.5 * excess_parameter_values.value[q] * raised_to(x[j], e1);
+    const double value = 0.5 * rec.excess_parameter_values.value[q] * raised_to(x[j], e1);
     const double term = x[k] * value;
     work.excess_derivatives[j] += e1 * term / x[j];
     work.excess_derivatives[k] += value;
@@ -356,25 +357,25 @@ void reciprocal_term(const ModelInputs& in, int p, int q, int k)
 // A term in the pair fractions alone (tag "H"): L Q(u) Q(v) Q(w) (1 - Q(u) - Q(v) + 2 Q(w)) / 3
 // with one further pair w, or L Q(u) Q(v) Q(w) Q(z) with two. The further pairs join the
 // quadruplet's common member to the members the parameter names on its mixing sublattice.
-void pair_product_term(int p, int q, int k)
+void pair_product_term(const ModelRecords& rec, int p, int q, int k)
 {
-    auto& work = excess_model_work;
-    const auto& index = parameter_index_tables;
-    const Range r = range_of(p);
-    const Sides s = sides_of(k);
+    auto& work = rec.excess_model_work;
+    const auto& index = rec.parameter_index_tables;
+    const Range r = range_of(rec, p);
+    const Sides s = sides_of(rec, k);
     work.first_sublattice = s.common;
     work.second_sublattice = s.mixing;
-    const int u = pair_of(k, 1);
-    const int v = pair_of(k, 3);
-    if (!(pair_sum(u) > 0.0) || !(pair_sum(v) > 0.0)) return;
-    const int common = member(k, s.c1);
+    const int u = pair_of(rec, k, 1);
+    const int v = pair_of(rec, k, 3);
+    if (!(pair_sum(rec, u) > 0.0) || !(pair_sum(rec, v) > 0.0)) return;
+    const int common = member(rec, k, s.c1);
     const auto further = [&](int named) {
-        return s.mixing == 2 ? pair_with(r, common, named) : pair_with(r, named, common);
+        return s.mixing == 2 ? pair_with(rec, r, common, named) : pair_with(rec, r, named, common);
     };
     const int w = further(index.parameter_slot(q, 1));
-    if (w == 0 || pair_sum(w) == 0.0) return;
-    const double l = excess_parameter_values.value[q];
-    const double qu = pair_sum(u), qv = pair_sum(v), qw = pair_sum(w);
+    if (w == 0 || pair_sum(rec, w) == 0.0) return;
+    const double l = rec.excess_parameter_values.value[q];
+    const double qu = pair_sum(rec, u), qv = pair_sum(rec, v), qw = pair_sum(rec, w);
     if (index.parameter_slot(q, 2) == 0) {
         const double third = 0.3333333333333333 * l;
         const double lt = third * (1.0 - qu - qv + 2.0 * qw);
@@ -382,46 +383,46 @@ void pair_product_term(int p, int q, int k)
         work.term_derivative_first = qu * qv * (lt + 0.6666666666666667 * l * qw);
         work.term_derivative_second = qv * qw * (lt - third * qu);
         work.term_derivative_extra = qu * qw * (lt - third * qv);
-        distribute(p, w, work.term_derivative_first);
-        distribute(p, u, work.term_derivative_second);
-        distribute(p, v, work.term_derivative_extra);
+        distribute(rec, p, w, work.term_derivative_first);
+        distribute(rec, p, u, work.term_derivative_second);
+        distribute(rec, p, v, work.term_derivative_extra);
         work.term_value = g;
         work.phase_excess += g;
         return;
     }
     const int z = further(index.parameter_slot(q, 2));
-    if (z == 0 || !(pair_sum(z) > 0.0)) return;
-    const double qz = pair_sum(z);
+    if (z == 0 || !(pair_sum(rec, z) > 0.0)) return;
+    const double qz = pair_sum(rec, z);
     const double g = l * qu * qv * qw * qz;
-    distribute(p, u, l * qv * qw * qz);
-    distribute(p, v, l * qu * qw * qz);
-    distribute(p, w, l * qu * qv * qz);
-    distribute(p, z, l * qu * qv * qw);
+    distribute(rec, p, u, l * qv * qw * qz);
+    distribute(rec, p, v, l * qu * qw * qz);
+    distribute(rec, p, w, l * qu * qv * qz);
+    distribute(rec, p, z, l * qu * qv * qw);
     work.term_value = g;
     work.phase_excess += g;
 }
 
 // A binary-quadruplet parameter grouped by the interpolation roles.
-void binary_term(const ModelInputs& in, int p, int q, int k)
+void binary_term(const ModelRecords& rec, const ModelInputs& in, int p, int q, int k)
 {
-    auto& work = excess_model_work;
-    auto& record = quadruplet_model_work;
-    const auto& roles = subq_model_data;
+    auto& work = rec.excess_model_work;
+    auto& record = rec.quadruplet_model_work;
+    const auto& roles = rec.subq_model_data;
     const auto& x = in.fraction;
-    const Range r = range_of(p);
-    const Sides s = sides_of(k);
+    const Range r = range_of(rec, p);
+    const Sides s = sides_of(rec, k);
     work.first_sublattice = s.common;
     work.second_sublattice = s.mixing;
-    const double pc = equivalent(member_slot(k, s.c1), s.common);
+    const double pc = equivalent(rec, member_slot(rec, k, s.c1), s.common);
     if (pc == 0.0) return;
     double sums[8] = {};  // by role 2..7
     record.recorded_count = 0;
-    const bool by_quadruplet = parameter_index_tables.quadruplet_parameter_tag[q] == 'G';
+    const bool by_quadruplet = rec.parameter_index_tables.quadruplet_parameter_tag[q] == 'G';
     const int last = by_quadruplet ? std::min(roles.interpolation_limit[p], r.b) : r.d;
     const int highest_role = by_quadruplet ? 7 : 4;
     for (int j = r.f; j <= last; ++j) {
         const int g = roles.interpolation_role(q, j);
-        const double fraction = by_quadruplet ? x[j] : pair_sum(j);
+        const double fraction = by_quadruplet ? x[j] : pair_sum(rec, j);
         if (g < 2 || g > highest_role || !(fraction > 0.0)) continue;
         record.recorded[++record.recorded_count] = j;
         sums[g] += fraction;
@@ -431,7 +432,7 @@ void binary_term(const ModelInputs& in, int p, int q, int k)
     if (!(ya > 0.0) || !(yb > 0.0)) return;
     const double yc = sums[4] + 0.5 * sums[7];
     double derivative[8] = {};
-    interpolated_terms(in, p, q, k, s, pc, ya, yb, yc, &derivative[2], &derivative[3], &derivative[4]);
+    interpolated_terms(rec, in, p, q, k, s, pc, ya, yb, yc, &derivative[2], &derivative[3], &derivative[4]);
     // Roles 5 to 7 count half into the sums.
     for (int g = 5; g <= 7; ++g) derivative[g] = 0.5 * derivative[g - 3];
     for (int i = 1; i <= record.recorded_count; ++i) {
@@ -440,63 +441,64 @@ void binary_term(const ModelInputs& in, int p, int q, int k)
         if (by_quadruplet) {
             work.excess_derivatives[j] += dj;
         } else {
-            distribute(p, j, dj);
+            distribute(rec, p, j, dj);
         }
     }
 }
 
 // The pairs' end-member corrections: (YA YB - Q(j)) w, YA the pairs sharing j's first member, YB
 // those sharing its second member with another first one, j counted in both.
-void end_member_correction(int p)
+void end_member_correction(const ModelRecords& rec, int p)
 {
-    auto& work = excess_model_work;
-    const auto& extra = quadruplet_model_work.extra_gibbs;
-    const Range r = range_of(p);
+    auto& work = rec.excess_model_work;
+    const auto& extra = rec.quadruplet_model_work.extra_gibbs;
+    const Range r = range_of(rec, p);
     for (int j = r.f; j <= r.d; ++j) {
         const double w = extra[j];
-        if (w == 0.0 || !has_members(j)) continue;
-        double ya = pair_sum(j);
-        double yb = pair_sum(j);
+        if (w == 0.0 || !has_members(rec, j)) continue;
+        double ya = pair_sum(rec, j);
+        double yb = pair_sum(rec, j);
         for (int i = r.f; i <= r.d; ++i) {
-            if (i == j || !has_members(i)) continue;
-            if (member(i, 1) == member(j, 1)) {
-                ya += pair_sum(i);
-            } else if (member(i, 3) == member(j, 3)) {
-                yb += pair_sum(i);
+            if (i == j || !has_members(rec, i)) continue;
+            if (member(rec, i, 1) == member(rec, j, 1)) {
+                ya += pair_sum(rec, i);
+            } else if (member(rec, i, 3) == member(rec, j, 3)) {
+                yb += pair_sum(rec, i);
             }
         }
         if (!(ya > 0.0) || !(yb > 0.0)) continue;
-        distribute(p, j, (ya + yb - 1.0) * w);
+        distribute(rec, p, j, (ya + yb - 1.0) * w);
         for (int i = r.f; i <= r.d; ++i) {
-            if (i == j || !has_members(i)) continue;
-            if (member(i, 1) == member(j, 1)) {
-                distribute(p, i, yb * w);
-            } else if (member(i, 3) == member(j, 3)) {
-                distribute(p, i, ya * w);
+            if (i == j || !has_members(rec, i)) continue;
+            if (member(rec, i, 1) == member(rec, j, 1)) {
+                distribute(rec, p, i, yb * w);
+            } else if (member(rec, i, 3) == member(rec, j, 3)) {
+                distribute(rec, p, i, ya * w);
             }
         }
-        work.phase_excess += (ya * yb - pair_sum(j)) * w;
+        work.phase_excess += (ya * yb - pair_sum(rec, j)) * w;
     }
 }
 
 }  // namespace
 
-void prepare_quadruplet_energies(const ModelInputs& in, int p)
+void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    const auto& data = excess_parameter_data;
-    const auto& index = parameter_index_tables;
-    auto& work = quadruplet_model_work;
+    const auto& data = rec.excess_parameter_data;
+    const auto& index = rec.parameter_index_tables;
+    auto& work = rec.quadruplet_model_work;
     auto& g = in.standard_potential;
-    auto& saved = excess_model_work.saved_partials;
-    const Range r = range_of(p);
+    auto& saved = rec.excess_model_work.saved_partials;
+    const Range r = range_of(rec, p);
     const double t = in.temperature;
     const double inverse_rt = 1.0 / in.rt;
     const double basis[4] = {0.0, inverse_rt, t * inverse_rt, t * std::log(t) * inverse_rt};
     for (int j = r.c + 1; j <= r.b; ++j) work.merged_parameter[j] = 0;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
-        double& value = excess_parameter_values.value[k];
-        value += (in.pressure - 1.0) * (data.parameter_coefficient(k, 7) * basis[1] + data.parameter_coefficient(k, 8) * basis[2] +
-                                        data.parameter_coefficient(k, 9) * basis[3]);
+        double& value = rec.excess_parameter_values.value[k];
+        value +=
+            (in.pressure - 1.0) * (data.parameter_coefficient(k, 7) * basis[1] + data.parameter_coefficient(k, 8) * basis[2] +
+                                   data.parameter_coefficient(k, 9) * basis[3]);
         for (int m = 1; m <= 3; ++m) {
             const double d = data.parameter_coefficient(k, 9 + m);
             if (d == 0.0) continue;
@@ -512,101 +514,103 @@ void prepare_quadruplet_energies(const ModelInputs& in, int p)
         if (work.merged_parameter[l] == 0) {
             work.merged_parameter[l] = k;
         } else {
-            excess_parameter_values.value[work.merged_parameter[l]] += value;
+            rec.excess_parameter_values.value[work.merged_parameter[l]] += value;
             value = 0.0;
         }
     }
     for (int j = r.f; j <= r.d; ++j) {
-        g[j] /= species_table.charge[j];
+        g[j] /= rec.species_table.charge[j];
         saved[j] = g[j];
     }
     for (int j = r.f; j <= r.d; ++j) work.extra_gibbs[j] = 0.0;
-    if (phase_model_extras.quadruplet_value_count[p] > 0) {
-        const auto& values = phase_header_data.quadruplet_values;
+    if (rec.phase_model_extras.quadruplet_value_count[p] > 0) {
+        const auto& values = rec.phase_header_data.quadruplet_values;
         for (int j = r.f; j <= r.d; ++j) {
             work.extra_gibbs[j] = 4.0 * (values(j, 1) * basis[1] + values(j, 2) * basis[2] + values(j, 3) * basis[3]) /
-                                  phase_header_data.constituent_header_value[j];
+                                  rec.phase_header_data.constituent_header_value[j];
         }
     }
-    average_pair_coordination(p);
+    average_pair_coordination(rec, p);
     const auto merged_value = [&](int j) {
         const int k = work.merged_parameter[j];
-        return k > 0 ? excess_parameter_values.value[k] : 0.0;
+        return k > 0 ? rec.excess_parameter_values.value[k] : 0.0;
     };
     for (int j = r.c + 1; j <= r.e; ++j) g[j] = saved[j] + 0.5 * merged_value(j);
     for (int j = r.e + 1; j <= r.b; ++j) {
         double sum = 0.0;
         for (int m = 5; m <= kQuadrupletPositions; ++m) {
-            const int b = pair_of(j, m);
+            const int b = pair_of(rec, j, m);
             if (b < r.c + 1 || b > r.e || work.merged_parameter[b] == 0) continue;
             const double v = merged_value(b);
-            if (member(b, 1) == member(b, 2)) {
-                sum += member(b, 1) == member(j, 1) ? v * zeta(b, 1) / zeta(j, 1) : v * zeta(b, 2) / zeta(j, 2);
+            if (member(rec, b, 1) == member(rec, b, 2)) {
+                sum += member(rec, b, 1) == member(rec, j, 1) ? v * zeta(rec, b, 1) / zeta(rec, j, 1)
+                                                              : v * zeta(rec, b, 2) / zeta(rec, j, 2);
             } else {
-                sum += member(b, 3) == member(j, 3) ? v * zeta(b, 3) / zeta(j, 3) : v * zeta(b, 4) / zeta(j, 4);
+                sum += member(rec, b, 3) == member(rec, j, 3) ? v * zeta(rec, b, 3) / zeta(rec, j, 3)
+                                                              : v * zeta(rec, b, 4) / zeta(rec, j, 4);
             }
         }
         g[j] = 0.25 * sum + saved[j] + merged_value(j);
     }
 }
 
-void compute_pair_sums(const ModelInputs& in, int p)
+void compute_pair_sums(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& work = quadruplet_model_work;
-    auto& state = solution_model_state;
+    auto& work = rec.quadruplet_model_work;
+    auto& state = rec.solution_model_state;
     const auto& x = in.fraction;
-    const Range r = range_of(p);
+    const Range r = range_of(rec, p);
     for (int k = r.f; k <= r.d; ++k) work.pair_sum[k] = 0.0;
     for (int j = r.f; j <= r.b; ++j) {
-        if (!(x[j] > 0.0) || !has_members(j)) continue;
+        if (!(x[j] > 0.0) || !has_members(rec, j)) continue;
         for (int m = 1; m <= 4; ++m) {
-            const int k = pair_of(j, m);
+            const int k = pair_of(rec, j, m);
             if (k >= r.f && k <= r.d) work.pair_sum[k] += x[j];
         }
     }
     for (int k = r.f; k <= r.d; ++k) work.pair_sum[k] *= 0.25;
-    if (!model_kind(p).is(ModelFamily::subq)) return;
+    if (!model_kind(rec.phase_table, p).is(ModelFamily::subq)) return;
     double sum = 0.0;
     for (int k = r.f; k <= r.d; ++k) {
-        state.pair_weight[k] = work.pair_sum[k] / phase_header_data.constituent_header_value[k];
+        state.pair_weight[k] = work.pair_sum[k] / rec.phase_header_data.constituent_header_value[k];
         sum += state.pair_weight[k];
     }
     if (!(sum > 0.0)) return;
     for (int s = 1; s <= 2; ++s) {
-        for (int k = r.f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) state.work_fraction(k, s) = 0.0;
+        for (int k = r.f; k <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++k) state.work_fraction(k, s) = 0.0;
     }
     for (int k = r.f; k <= r.d; ++k) {
         state.pair_weight[k] /= sum;
-        if (!has_members(k)) continue;
-        state.work_fraction(member_slot(k, 1), 1) += state.pair_weight[k];
-        state.work_fraction(member_slot(k, 3), 2) += state.pair_weight[k];
+        if (!has_members(rec, k)) continue;
+        state.work_fraction(member_slot(rec, k, 1), 1) += state.pair_weight[k];
+        state.work_fraction(member_slot(rec, k, 3), 2) += state.pair_weight[k];
     }
 }
 
-void compute_interpolated_excess(const ModelInputs& in, int p)
+void compute_interpolated_excess(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& work = excess_model_work;
-    const auto& data = excess_parameter_data;
-    const auto& index = parameter_index_tables;
-    const Range r = range_of(p);
+    auto& work = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
+    const auto& index = rec.parameter_index_tables;
+    const Range r = range_of(rec, p);
     for (int q = data.first_parameter[p]; q >= 1 && q <= data.last_parameter[p]; ++q) {
         work.current_parameter = q;
         const int k = index.parameter_kind[q];
-        if (k <= r.c || k > r.b || !has_members(k)) continue;
+        if (k <= r.c || k > r.b || !has_members(rec, k)) continue;
         if (k > r.e) {
-            reciprocal_term(in, p, q, k);
+            reciprocal_term(rec, in, p, q, k);
             continue;
         }
         const char tag = index.quadruplet_parameter_tag[q];
         const double exponents = static_cast<double>(data.parameter_constituents(q, 5)) + data.parameter_constituents(q, 6) +
                                  data.parameter_constituents(q, 7);
         if (tag == 'H') {
-            pair_product_term(p, q, k);
+            pair_product_term(rec, p, q, k);
         } else if (exponents > 0.0 || tag == 'B') {
-            binary_term(in, p, q, k);
+            binary_term(rec, in, p, q, k);
         }
     }
-    if (phase_model_extras.quadruplet_value_count[p] != 0) end_member_correction(p);
+    if (rec.phase_model_extras.quadruplet_value_count[p] != 0) end_member_correction(rec, p);
 }
 
 // Logarithms of fractions the quadruplets share (their members and pairs), each taken once
@@ -626,16 +630,16 @@ struct SharedLogs {
     }
 };
 
-void add_quadruplet_configuration(const ModelInputs& in, int p)
+void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in, int p)
 {
     auto& mu = in.potential;
     const auto& x = in.fraction;
     const auto& g = in.standard_potential;
-    const auto& y = solution_model_state.site_fraction;
-    const auto& state = solution_model_state;
-    const Range r = range_of(p);
-    const bool subq = model_kind(p).is(ModelFamily::subq);
-    const double zeta_phase = phase_header_data.model_header_value[p];
+    const auto& y = rec.solution_model_state.site_fraction;
+    const auto& state = rec.solution_model_state;
+    const Range r = range_of(rec, p);
+    const bool subq = model_kind(rec.phase_table, p).is(ModelFamily::subq);
+    const double zeta_phase = rec.phase_header_data.model_header_value[p];
     constexpr int kSlotKeys = 2 * std::max(kMaxSublatticeConstituents, kMaxConstituents) + 2;
     static SharedLogs<kSlotKeys> ln_site, ln_equivalent, ln_work;
     static SharedLogs<kMaxConstituents + 1> ln_pair_sum, ln_weight;
@@ -648,45 +652,45 @@ void add_quadruplet_configuration(const ModelInputs& in, int p)
     auto key = [](int slot, int s) { return 2 * slot + s - 1; };
     for (int j = r.f; j <= r.b; ++j) {
         mu[j] += g[j];
-        if (!(x[j] > 0.0) || !has_members(j)) continue;
+        if (!(x[j] > 0.0) || !has_members(rec, j)) continue;
         for (int m = 1; m <= 4; ++m) {
-            const int slot = member_slot(j, m);
+            const int slot = member_slot(rec, j, m);
             const double ym = y(slot, sublattice_of(m));
-            if (ym > 0.0) mu[j] += ln_site.of(key(slot, sublattice_of(m)), ym, now) / zeta(j, m);
+            if (ym > 0.0) mu[j] += ln_site.of(key(slot, sublattice_of(m)), ym, now) / zeta(rec, j, m);
         }
         // Products of four fractions underflow long before their logarithms do: sums of logarithms.
         double ln_pp = 0.0;
         double ln_qq = 0.0;
         bool formed = true;
         for (int m = 1; m <= 4 && formed; ++m) {
-            const int slot = member_slot(j, m);
-            const double pm = equivalent(slot, sublattice_of(m));
-            const double qm = pair_sum(pair_of(j, m));
+            const int slot = member_slot(rec, j, m);
+            const double pm = equivalent(rec, slot, sublattice_of(m));
+            const double qm = pair_sum(rec, pair_of(rec, j, m));
             formed = pm > 0.0 && qm > 0.0;
             if (formed) {
                 ln_pp += ln_equivalent.of(key(slot, sublattice_of(m)), pm, now);
-                ln_qq += ln_pair_sum.of(pair_of(j, m), qm, now);
+                ln_qq += ln_pair_sum.of(pair_of(rec, j, m), qm, now);
             }
         }
         if (!formed) continue;
-        const int mixed = (member(j, 1) != member(j, 2) ? 1 : 0) + (member(j, 3) != member(j, 4) ? 1 : 0);
+        const int mixed = (member(rec, j, 1) != member(rec, j, 2) ? 1 : 0) + (member(rec, j, 3) != member(rec, j, 4) ? 1 : 0);
         const double ln_x = std::log(x[j]);
         if (subq) {
             double pairs = 0.0;
             for (int m = 1; m <= 4; ++m) {
-                const int k = pair_of(j, m);
-                const int first = member_slot(k, 1);
-                const int second = member_slot(k, 3);
+                const int k = pair_of(rec, j, m);
+                const int first = member_slot(rec, k, 1);
+                const int second = member_slot(rec, k, 3);
                 pairs += (ln_weight.of(k, state.pair_weight[k], now) -
                           ln_work.of(key(first, 1), state.work_fraction(first, 1), now) -
                           ln_work.of(key(second, 2), state.work_fraction(second, 2), now)) /
-                         phase_header_data.constituent_header_value[k];
+                         rec.phase_header_data.constituent_header_value[k];
             }
             mu[j] += 0.5 * ln_pp + ln_x - 0.75 * ln_qq - mixed * kLn2 + pairs;
         } else {
             ln_pp += mixed * kLn2;
-            if (pair_of(j, 1) != pair_of(j, 2)) ln_qq += kLn4;
-            if (pair_of(j, 2) != pair_of(j, 3)) ln_qq += kLn4;
+            if (pair_of(rec, j, 1) != pair_of(rec, j, 2)) ln_qq += kLn4;
+            if (pair_of(rec, j, 2) != pair_of(rec, j, 3)) ln_qq += kLn4;
             mu[j] += ln_x + ln_pp - ln_qq - (2.0 * ln_pp - ln_qq) / zeta_phase;
         }
     }

@@ -13,6 +13,8 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // Per-evaluation values of the quadruplet phases; rewritten at every evaluation of a phase.
 struct QuadrupletModelWork {
     // The parameter slot that collects the constant terms of each quadruplet, 0 when none.
@@ -36,18 +38,18 @@ extern QuadrupletModelWork& quadruplet_model_work;
 // parameters' extra terms, constant terms of one quadruplet merged into its first parameter,
 // pairs per quadruplet, quadruplets from their pairs and merged terms, the pairs' end-member
 // corrections. The parameter values of the excess term list must be current.
-void prepare_quadruplet_energies(const ModelInputs& in, int p);
+void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in, int p);
 
 // The pair fractions Q of quadruplet phase p from the mole fractions of `in`, and the pair
 // weights and their sublattice sums of a " SUBQ" phase.
-void compute_pair_sums(const ModelInputs& in, int p);
+void compute_pair_sums(const ModelRecords& rec, const ModelInputs& in, int p);
 
 // Excess Gibbs energy / RT of quadruplet phase p into ExcessModelWork::phase_excess and its
 // derivatives by mole fraction into ExcessModelWork::excess_derivatives (cleared by the caller).
-void compute_interpolated_excess(const ModelInputs& in, int p);
+void compute_interpolated_excess(const ModelRecords& rec, const ModelInputs& in, int p);
 
 // Adds g_j and the configurational part to the potentials of quadruplet phase p; the excess
 // part is already there.
-void add_quadruplet_configuration(const ModelInputs& in, int p);
+void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in, int p);
 
 }  // namespace qv

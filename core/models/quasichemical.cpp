@@ -21,6 +21,7 @@
 #include "data/model_names.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "data/sublattice_tables.hpp"
+#include "models/model_records.hpp"
 #include "models/pair_fractions.hpp"
 #include "platform/codes.hpp"
 
@@ -31,27 +32,27 @@ constexpr double kPresent = 1e-48;  // smallest fraction of an end member in the
 constexpr double kLn2 = 0.693147180559945;
 constexpr int kQsolGroups = 3;
 
-double q_of(int j) { return species_table.charge[j]; }
+double q_of(const ModelRecords& rec, int j) { return rec.species_table.charge[j]; }
 
-void clear_listed_fractions(int p)
+void clear_listed_fractions(const ModelRecords& rec, int p)
 {
-    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-        pair_model_work.equivalent_fraction[j] = 0.0;
+    for (int j = rec.phase_table.first_constituent[p]; j <= rec.phase_table.last_constituent[p]; ++j) {
+        rec.pair_model_work.equivalent_fraction[j] = 0.0;
     }
 }
 
 // Below the iteration mode: the end members present, their pairs solved internally.
-void end_member_phase(const ModelInputs& in, int p, int mode)
+void end_member_phase(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
 {
     const auto& x = in.fraction;
-    const int f = phase_table.first_constituent[p];
-    const int d = phase_table.last_model_constituent[p];
-    clear_end_members(p);
-    clear_listed_fractions(p);
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
+    clear_end_members(rec, p);
+    clear_listed_fractions(rec, p);
     for (int j = f; j <= d; ++j) {
-        if (x[j] > kPresent) append_end_member(p, j, x[j]);
+        if (x[j] > kPresent) append_end_member(rec, p, j, x[j]);
     }
-    if (pair_model_work.end_member_count >= 2) solve_pair_fractions(in, p, mode, kPairMainCall);
+    if (rec.pair_model_work.end_member_count >= 2) solve_pair_fractions(rec, in, p, mode, kPairMainCall);
     for (int j = f; j <= d; ++j) {
         if (x[j] > 0.0) in.potential[j] += std::log(x[j]);
     }
@@ -62,17 +63,17 @@ void end_member_phase(const ModelInputs& in, int p, int mode)
 // normalised,
 //   G / RT = sum_i (W_i/q_i) ln Yq_i + sum_m x_m ln x_m - 2 sum_i W_i ln W_i
 //            - ln 2 sum_unlike x_m + sum_unlike x_m C_m(W).
-void pair_constituent_phase(const ModelInputs& in, int p)
+void pair_constituent_phase(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& w = pair_model_work;
+    auto& w = rec.pair_model_work;
     auto& mu = in.potential;
     const auto& x = in.fraction;
-    const auto& counted = constituent_status.ordinary_constituent;
-    const auto& data = excess_parameter_data;
-    const int f = phase_table.first_constituent[p];
-    const int d = phase_table.last_model_constituent[p];
-    const int c = phase_table.last_gibbs_constituent[p];
-    const int last = phase_table.last_constituent[p];
+    const auto& counted = rec.constituent_status.ordinary_constituent;
+    const auto& data = rec.excess_parameter_data;
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
+    const int c = rec.phase_table.last_gibbs_constituent[p];
+    const int last = rec.phase_table.last_constituent[p];
     const int n = d - f + 1;
     if (n <= 1 || n > kMaxPairEndMembers) return;
 
@@ -88,8 +89,8 @@ void pair_constituent_phase(const ModelInputs& in, int p)
             }
         }
     }
-    clear_end_members(p);
-    clear_listed_fractions(p);
+    clear_end_members(rec, p);
+    clear_listed_fractions(rec, p);
     OneBased<double, kMaxPairEndMembers> yq{};
     double sum = 0.0;
     for (int k = 1; k <= n; ++k) {
@@ -99,7 +100,7 @@ void pair_constituent_phase(const ModelInputs& in, int p)
         w.end_member_position[k] = k;
         w.end_member_amount[k] = eq[k];
         w.equivalent_fraction[j] = eq[k];
-        yq[k] = eq[k] / q_of(j);
+        yq[k] = eq[k] / q_of(rec, j);
         sum += yq[k];
     }
     if (sum != 0.0) {
@@ -108,15 +109,15 @@ void pair_constituent_phase(const ModelInputs& in, int p)
     for (int k = 1; k <= n; ++k) {
         const int j = f + k - 1;
         if (!(yq[k] > 0.0)) continue;
-        mu[j] = std::log(yq[k]) / q_of(j) - 2.0 * std::log(eq[k]);
+        mu[j] = std::log(yq[k]) / q_of(rec, j) - 2.0 * std::log(eq[k]);
         w.pair_energy[k] = 0.0;
     }
-    const int pairs = std::min(last - phase_table.constituent_offset[p], kMaxPairs);
+    const int pairs = std::min(last - rec.phase_table.constituent_offset[p], kMaxPairs);
     for (int m = n + 1; m <= pairs; ++m) {
         for (int k = 1; k <= n; ++k) w.pair_energy_derivative(m, k) = 0.0;
         w.pair_energy[m] = -kLn2;
     }
-    for (int q = data.first_parameter[p]; q >= 1 && q <= data.last_parameter[p]; ++q) add_pair_parameter_terms(p, q, n);
+    for (int q = data.first_parameter[p]; q >= 1 && q <= data.last_parameter[p]; ++q) add_pair_parameter_terms(rec, p, q, n);
 
     // L(j) = ln x(j) + the energy of the pair j stands for (counted constituents in order).
     OneBased<double, kMaxSlots> l{};
@@ -150,31 +151,31 @@ void pair_constituent_phase(const ModelInputs& in, int p)
 }
 
 // " QSOL ": the end members' pairs, then solutes and complexes by their groups.
-void qsol_phase(const ModelInputs& in, int p, int mode)
+void qsol_phase(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
 {
-    auto& w = pair_model_work;
+    auto& w = rec.pair_model_work;
     auto& x = in.fraction;
     auto& amount = in.amount;
     auto& mu = in.potential;
     const auto& g0 = in.standard_potential;
-    const auto& data = excess_parameter_data;
-    const auto& index = sublattice_table.constituent_sublattice_index;
-    const auto& partner = quasichemical_data.qsol_partner;
-    const int f = phase_table.first_constituent[p];
-    const int d = phase_table.last_model_constituent[p];
-    const int offset = phase_table.constituent_offset[p];
+    const auto& data = rec.excess_parameter_data;
+    const auto& index = rec.sublattice_table.constituent_sublattice_index;
+    const auto& partner = rec.quasichemical_data.qsol_partner;
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
+    const int offset = rec.phase_table.constituent_offset[p];
     const auto group = [&](int j) { return std::clamp(index(j, 2), 1, kQsolGroups); };
-    const auto weight = [](int j) { return qsol_factor(j); };
+    const auto weight = [&rec](int j) { return qsol_factor(rec.species_thermo_data, j); };
 
-    clear_end_members(p);
+    clear_end_members(rec, p);
     std::array<double, kQsolGroups + 1> s{};
     for (int j = f; j <= d; ++j) {
         s[static_cast<std::size_t>(group(j))] += weight(j) * x[j];
-        if (group(j) == 1 && x[j] > kPresent) append_end_member(p, j, x[j]);
+        if (group(j) == 1 && x[j] > kPresent) append_end_member(rec, p, j, x[j]);
         w.equivalent_fraction[j] = 0.0;
     }
     const int listed_end_members = w.end_member_count;
-    const int groups = std::clamp(sublattice_table.sublattice_constituent_count(p, 2), 2, kQsolGroups);
+    const int groups = std::clamp(rec.sublattice_table.sublattice_constituent_count(p, 2), 2, kQsolGroups);
     double all = 0.0;
     double s3 = 0.0;
     for (int g = 2; g <= groups; ++g) {
@@ -199,7 +200,7 @@ void qsol_phase(const ModelInputs& in, int p, int mode)
         std::array<double, kQsolGroups + 1> share{};
         double total = 0.0;
         for (int g = 2; g <= groups; ++g) {
-            const double ratio = g == 2 ? quasichemical_data.qsol_phase_value[p] : quasichemical_data.qsol_anion_value[p];
+            const double ratio = g == 2 ? rec.quasichemical_data.qsol_phase_value[p] : rec.quasichemical_data.qsol_anion_value[p];
             share[static_cast<std::size_t>(g)] = s[static_cast<std::size_t>(g)] * ratio;
             total += share[static_cast<std::size_t>(g)];
         }
@@ -217,17 +218,17 @@ void qsol_phase(const ModelInputs& in, int p, int mode)
         for (int j = f; j <= d; ++j) {
             if (!tied[j]) continue;
             x[j] = r[partner[j]] * share[static_cast<std::size_t>(group(j))];
-            if (group(j) == 2 && x[j] > kPresent) append_end_member(p, j, x[j]);
+            if (group(j) == 2 && x[j] > kPresent) append_end_member(rec, p, j, x[j]);
         }
         double phase_amount = in.phase_amount[p];
         if (mode == kEvalFinal && phase_amount > 0.0) {
-            for (int j = d + 1; j <= phase_table.last_constituent[p]; ++j) phase_amount -= amount[j];
+            for (int j = d + 1; j <= rec.phase_table.last_constituent[p]; ++j) phase_amount -= amount[j];
             for (int j = f; j <= d; ++j) {
                 if (tied[j] && amount[j] > 0.0) amount[j] = x[j] * phase_amount;
             }
         }
     }
-    if (w.end_member_count >= 2) solve_pair_fractions(in, p, mode, kPairMainCall);
+    if (w.end_member_count >= 2) solve_pair_fractions(rec, in, p, mode, kPairMainCall);
     if (s[2] == 0.0 || s3 == 0.0) {
         for (int j = f; j <= d; ++j) {
             if (x[j] > 0.0) mu[j] += std::log(x[j]);
@@ -241,7 +242,7 @@ void qsol_phase(const ModelInputs& in, int p, int mode)
     double acc = 0.0;
     for (int j = f; j <= d; ++j) {
         if (group(j) != 2) continue;
-        r[j] = -q_of(j) * r[j];
+        r[j] = -q_of(rec, j) * r[j];
         usum += r[j];
         t1 += x[j];
         w.end_member_position[j - offset] = 0;
@@ -261,11 +262,11 @@ void qsol_phase(const ModelInputs& in, int p, int mode)
             r[j] = usum != 0.0 ? r[j] * a / usum : 0.0;
             const double b = a * s[2];
             if (listed_end_members > 0 && b > kPresent) {
-                clear_end_members(p);
-                for (int k = 1; k <= listed_end_members; ++k) append_end_member(p, end_members[k], x[end_members[k]]);
-                clear_listed_fractions(p);
-                if (append_end_member(p, j, b)) {
-                    solve_pair_fractions(in, p, mode, kPairSoluteCall);
+                clear_end_members(rec, p);
+                for (int k = 1; k <= listed_end_members; ++k) append_end_member(rec, p, end_members[k], x[end_members[k]]);
+                clear_listed_fractions(rec, p);
+                if (append_end_member(rec, p, j, b)) {
+                    solve_pair_fractions(rec, in, p, mode, kPairSoluteCall);
                     acc += (std::log(b / (s[1] + b)) + mu[j]) * r[j];
                 }
                 w.end_member_position[j - offset] = 0;
@@ -281,7 +282,7 @@ void qsol_phase(const ModelInputs& in, int p, int mode)
         if (data.parameter_type_code[q] % 100 != 1) continue;
         const int cq = offset + data.parameter_constituents(q, 1);
         if (cq < f || cq > d) continue;
-        z[static_cast<std::size_t>(group(cq))] += excess_parameter_values.value[q] * r[partner[cq]];
+        z[static_cast<std::size_t>(group(cq))] += rec.excess_parameter_values.value[q] * r[partner[cq]];
     }
 
     const double d2 = s[2] - 2.0 * s[1];
@@ -338,11 +339,11 @@ void qsol_phase(const ModelInputs& in, int p, int mode)
 
 }  // namespace
 
-void compute_quasichemical_model(const ModelInputs& in, int p, int mode)
+void compute_quasichemical_model(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
 {
-    if (model_kind(p).is_plain(ModelFamily::qsol)) return qsol_phase(in, p, mode);
-    if (mode >= kEvalIteration) return pair_constituent_phase(in, p);
-    end_member_phase(in, p, mode);
+    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::qsol)) return qsol_phase(rec, in, p, mode);
+    if (mode >= kEvalIteration) return pair_constituent_phase(rec, in, p);
+    end_member_phase(rec, in, p, mode);
 }
 
 }  // namespace qv

@@ -13,6 +13,7 @@
 #include "data/excess_parameters.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/model_records.hpp"
 #include "models/solution_model_state.hpp"
 
 namespace qv {
@@ -21,14 +22,14 @@ namespace {
 constexpr double kNegligible = 1e-75;
 constexpr double kThird = 0.3333333333333333;
 
-double& table_entry(DerivativeTable table, int slot, int s)
+double& table_entry(const ModelRecords& rec, DerivativeTable table, int slot, int s)
 {
     switch (table) {
-    case DerivativeTable::magnetic_moment: return excess_model_work.aux_site_derivatives_first(slot, s);
-    case DerivativeTable::magnetic_tc: return excess_model_work.aux_site_derivatives_second(slot, s);
+    case DerivativeTable::magnetic_moment: return rec.excess_model_work.aux_site_derivatives_first(slot, s);
+    case DerivativeTable::magnetic_tc: return rec.excess_model_work.aux_site_derivatives_second(slot, s);
     case DerivativeTable::site: break;
     }
-    return solution_model_state.excess_site_derivative(slot, s);
+    return rec.solution_model_state.excess_site_derivative(slot, s);
 }
 
 // S += sum_k c_k d^k and D += sum_k k c_k d^(k-1), k = 1..count, with c_k = first[(k-1) stride].
@@ -46,9 +47,9 @@ void power_series(double d, const double* first, int count, int stride, double* 
 
 }  // namespace
 
-void sum_redlich_kister_series(double xa, double xb, const double* l, int n)
+void sum_redlich_kister_series(const ModelRecords& rec, double xa, double xb, const double* l, int n)
 {
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     double s = l[0];
     double d_sum = 0.0;
     if (n >= 2) power_series(xa - xb, l + 1, n - 1, 1, &s, &d_sum);
@@ -57,10 +58,10 @@ void sum_redlich_kister_series(double xa, double xb, const double* l, int n)
     work.term_derivative_second = xa * s - xa * xb * d_sum;
 }
 
-void add_ternary_term(int i, int j, int k, double u1, double u2, double u3, const double* l, int mode,
+void add_ternary_term(const ModelRecords& rec, int i, int j, int k, double u1, double u2, double u3, const double* l, int mode,
                       DerivativeTable table)
 {
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     const double y1 = work.term_fractions[1];
     const double y2 = work.term_fractions[2];
     const double y3 = work.term_fractions[3];
@@ -72,9 +73,9 @@ void add_ternary_term(int i, int j, int k, double u1, double u2, double u3, cons
     const double f = work.term_factor;
     work.term_value = lt * y1 * y2 * y3;
     const int s = work.first_sublattice;
-    table_entry(table, i, s) += f * y2 * y3 * b1;
-    table_entry(table, j, s) += f * y1 * y3 * b2;
-    table_entry(table, k, s) += f * y1 * y2 * b3;
+    table_entry(rec, table, i, s) += f * y2 * y3 * b1;
+    table_entry(rec, table, j, s) += f * y1 * y3 * b2;
+    table_entry(rec, table, k, s) += f * y1 * y2 * b3;
     if (mode >= kTernaryVacancyOnAll) {
         double weight = b3;
         if (mode == kTernaryVacancyOnAll) weight = b1 + b2 + b3;
@@ -85,9 +86,9 @@ void add_ternary_term(int i, int j, int k, double u1, double u2, double u3, cons
     }
 }
 
-void add_reciprocal_term(int i, int j, int k, int l_slot, const double* l, DerivativeTable table)
+void add_reciprocal_term(const ModelRecords& rec, int i, int j, int k, int l_slot, const double* l, DerivativeTable table)
 {
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     const double y1 = work.term_fractions[1];
     const double y2 = work.term_fractions[2];
     const double y3 = work.term_fractions[3];
@@ -103,15 +104,15 @@ void add_reciprocal_term(int i, int j, int k, int l_slot, const double* l, Deriv
     work.term_value = s * y1 * y2 * y3 * y4;
     const int s1 = work.first_sublattice;
     const int s2 = work.second_sublattice;
-    table_entry(table, i, s1) += f * y3 * y4 * (y2 * s + y1 * y2 * db);
-    table_entry(table, j, s1) += f * y3 * y4 * (y1 * s - y1 * y2 * db);
-    table_entry(table, k, s2) += f * y1 * y2 * (y4 * s + y3 * y4 * da);
-    table_entry(table, l_slot, s2) += f * y1 * y2 * (y3 * s - y3 * y4 * da);
+    table_entry(rec, table, i, s1) += f * y3 * y4 * (y2 * s + y1 * y2 * db);
+    table_entry(rec, table, j, s1) += f * y3 * y4 * (y1 * s - y1 * y2 * db);
+    table_entry(rec, table, k, s2) += f * y1 * y2 * (y4 * s + y3 * y4 * da);
+    table_entry(rec, table, l_slot, s2) += f * y1 * y2 * (y3 * s - y3 * y4 * da);
 }
 
-void add_quaternary_term(int i, int j, int k, int l_slot, const double* l, DerivativeTable table)
+void add_quaternary_term(const ModelRecords& rec, int i, int j, int k, int l_slot, const double* l, DerivativeTable table)
 {
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     const double y1 = work.term_fractions[1];
     const double y2 = work.term_fractions[2];
     const double y3 = work.term_fractions[3];
@@ -119,19 +120,19 @@ void add_quaternary_term(int i, int j, int k, int l_slot, const double* l, Deriv
     const double c = l[0];
     work.term_value = c * y1 * y2 * y3 * y4;
     const int s = work.first_sublattice;
-    table_entry(table, i, s) += c * y2 * y3 * y4;
-    table_entry(table, j, s) += c * y1 * y3 * y4;
-    table_entry(table, k, s) += c * y1 * y2 * y4;
-    table_entry(table, l_slot, s) += c * y1 * y2 * y3;
+    table_entry(rec, table, i, s) += c * y2 * y3 * y4;
+    table_entry(rec, table, j, s) += c * y1 * y3 * y4;
+    table_entry(rec, table, k, s) += c * y1 * y2 * y4;
+    table_entry(rec, table, l_slot, s) += c * y1 * y2 * y3;
 }
 
-void add_species_pair_series(int p, int mode)
+void add_species_pair_series(const ModelRecords& rec, int p, int mode)
 {
-    auto& work = excess_model_work;
-    const auto& y = solution_model_state.site_fraction;
-    const auto& code = sublattice_table.sublattice_constituent_code;
-    const int ns = sublattice_table.sublattice_count[p];
-    const int f = phase_table.first_constituent[p];
+    auto& work = rec.excess_model_work;
+    const auto& y = rec.solution_model_state.site_fraction;
+    const auto& code = rec.sublattice_table.sublattice_constituent_code;
+    const int ns = rec.sublattice_table.sublattice_count[p];
+    const int f = rec.phase_table.first_constituent[p];
     const int a = work.first_species_label;
     const int b = work.second_species_label;
     double xa = 0.0;
@@ -139,20 +140,20 @@ void add_species_pair_series(int p, int mode)
     for (int s = 1; s <= ns; ++s) {
         double sa = 0.0;
         double sb = 0.0;
-        for (int c = f; c <= sublattice_bounds.sublattice_last_slot(p, s); ++c) {
+        for (int c = f; c <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++c) {
             if (code(c, s) == a) sa += y(c, s);
             if (code(c, s) == b) sb += y(c, s);
         }
-        xa += sa * sublattice_table.site_number(p, s);
-        xb += sb * sublattice_table.site_number(p, s);
+        xa += sa * rec.sublattice_table.site_number(p, s);
+        xb += sb * rec.sublattice_table.site_number(p, s);
     }
     if (xa == 0.0 || xb == 0.0) return;
     const int q = work.current_parameter;
     const double r = 1.0 / (xa + xb);
-    const int n = excess_parameter_data.parameter_constituents(q, 3);
+    const int n = rec.excess_parameter_data.parameter_constituents(q, 3);
     double s_sum = work.term_value;
     double d_sum = 0.0;
-    if (n >= 2) power_series((xa - xb) * r, &excess_parameter_values.value[q] + 1, n - 1, 1, &s_sum, &d_sum);
+    if (n >= 2) power_series((xa - xb) * r, &rec.excess_parameter_values.value[q] + 1, n - 1, 1, &s_sum, &d_sum);
     work.term_value = s_sum;
     double ga = 0.0;
     double gb = 0.0;
@@ -167,36 +168,36 @@ void add_species_pair_series(int p, int mode)
         work.phase_excess += xa * xb * s_sum;
     }
     for (int s = 1; s <= ns; ++s) {
-        const double site = sublattice_table.site_number(p, s);
-        for (int c = f; c <= sublattice_bounds.sublattice_last_slot(p, s); ++c) {
-            if (code(c, s) == a) solution_model_state.excess_site_derivative(c, s) += site * ga;
-            if (code(c, s) == b) solution_model_state.excess_site_derivative(c, s) += site * gb;
+        const double site = rec.sublattice_table.site_number(p, s);
+        for (int c = f; c <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++c) {
+            if (code(c, s) == a) rec.solution_model_state.excess_site_derivative(c, s) += site * ga;
+            if (code(c, s) == b) rec.solution_model_state.excess_site_derivative(c, s) += site * gb;
         }
     }
 }
 
-void run_redlich_kister_loop(int p)
+void run_redlich_kister_loop(const ModelRecords& rec, int p)
 {
-    auto& work = excess_model_work;
-    const auto& data = excess_parameter_data;
+    auto& work = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
     const auto& x = work.fraction_copy;
     auto& e = work.excess_derivatives;
-    const int offset = phase_table.constituent_offset[p];
+    const int offset = rec.phase_table.constituent_offset[p];
     for (int q = data.first_parameter[p]; q <= data.last_parameter[p];) {
-        const int n = parameter_index_tables.parameter_term_count[q];
+        const int n = rec.parameter_index_tables.parameter_term_count[q];
         work.current_parameter = q;
         work.term_count = n;
         const int next = q + (n >= 1 ? n : 1);
         const int i = data.parameter_constituents(q, 1) + offset;
         const int j = data.parameter_constituents(q, 2) + offset;
-        const double* l = &excess_parameter_values.value[q];
+        const double* l = &rec.excess_parameter_values.value[q];
         const int type = data.parameter_type_code[q] % 100;
         if (x[i] == 0.0 || x[j] == 0.0) {
             q = next;
             continue;
         }
         if (type == 2) {
-            sum_redlich_kister_series(x[i], x[j], l, n);
+            sum_redlich_kister_series(rec, x[i], x[j], l, n);
             e[i] += work.term_derivative_first;
             e[j] += work.term_derivative_second;
             work.phase_excess += work.term_value;
@@ -229,19 +230,19 @@ void run_redlich_kister_loop(int p)
     }
 }
 
-void run_hoch_loop(int p)
+void run_hoch_loop(const ModelRecords& rec, int p)
 {
-    auto& work = excess_model_work;
-    const auto& data = excess_parameter_data;
+    auto& work = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
     const auto& x = work.fraction_copy;
-    const int offset = phase_table.constituent_offset[p];
+    const int offset = rec.phase_table.constituent_offset[p];
     for (int q = data.first_parameter[p]; q <= data.last_parameter[p]; ++q) {
         work.current_parameter = q;
         const int i = data.parameter_constituents(q, 1) + offset;
         const int j = data.parameter_constituents(q, 2) + offset;
         if (!(x[i] > 0.0 && x[j] > 0.0)) continue;
         const double m = data.parameter_constituents(q, 3);
-        const double l = excess_parameter_values.value[q];
+        const double l = rec.excess_parameter_values.value[q];
         work.term_factor = m - 1.0;
         const double b = l * m * std::exp((m - 1.0) * std::log(1.0 - x[j]));
         const double h = l * m - b;

@@ -4,6 +4,8 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // Where a term routine adds its site-fraction derivatives.
 enum class DerivativeTable {
     site,             // SolutionModelState::excess_site_derivative
@@ -13,7 +15,7 @@ enum class DerivativeTable {
 
 // Binary series G = xa xb sum_k L_k (xa - xb)^k over the term_count values l[0..]; sets
 // term_value, term_derivative_first and term_derivative_second of ExcessModelWork.
-void sum_redlich_kister_series(double xa, double xb, const double* l, int n);
+void sum_redlich_kister_series(const ModelRecords& rec, double xa, double xb, const double* l, int n);
 
 // Modes of add_ternary_term. The kTernaryVacancy... modes also form term_derivative_extra, the
 // derivative by the vacancy fraction that multiplies the named term fractions (ionic-liquid
@@ -27,26 +29,26 @@ inline constexpr int kTernaryVacancyOnThird = 9;
 
 // Muggianu ternary term of term_fractions y1..y3 with the values l[0..2] and weights u; adds
 // the derivatives at slots i, j, k of first_sublattice, in one of the kTernary... modes.
-void add_ternary_term(int i, int j, int k, double u1, double u2, double u3, const double* l, int mode,
+void add_ternary_term(const ModelRecords& rec, int i, int j, int k, double u1, double u2, double u3, const double* l, int mode,
                       DerivativeTable table);
 
 // Reciprocal term of y1, y2 (first_sublattice) and y3, y4 (second_sublattice) over term_count values.
-void add_reciprocal_term(int i, int j, int k, int l_slot, const double* l, DerivativeTable table);
+void add_reciprocal_term(const ModelRecords& rec, int i, int j, int k, int l_slot, const double* l, DerivativeTable table);
 
 // Product term L y1 y2 y3 y4, derivatives at slots i..l of first_sublattice.
-void add_quaternary_term(int i, int j, int k, int l_slot, const double* l, DerivativeTable table);
+void add_quaternary_term(const ModelRecords& rec, int i, int j, int k, int l_slot, const double* l, DerivativeTable table);
 
 // Modes of add_species_pair_series.
 inline constexpr int kPairSeriesInProduct = 1;  // scales the derivatives by term_factor
 inline constexpr int kPairSeriesAlone = 2;      // also adds the term to phase_excess
 
 // Series in the overall fractions of two species codes summed over the sublattices of phase p.
-void add_species_pair_series(int p, int mode);
+void add_species_pair_series(const ModelRecords& rec, int p, int mode);
 
 // Term loop of " RKMP" phases on fraction_copy, into excess_derivatives and phase_excess.
-void run_redlich_kister_loop(int p);
+void run_redlich_kister_loop(const ModelRecords& rec, int p);
 
 // Term loop of " HOCH" phases likewise.
-void run_hoch_loop(int p);
+void run_hoch_loop(const ModelRecords& rec, int p);
 
 }  // namespace qv

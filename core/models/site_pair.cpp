@@ -9,6 +9,7 @@
 #include "data/excess_parameters.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/model_records.hpp"
 #include "models/power_product.hpp"
 #include "models/solution_model_state.hpp"
 #include "models/term_distribution.hpp"
@@ -16,16 +17,16 @@
 
 namespace qv {
 
-void run_site_pair_loop(const ModelInputs& in, int p)
+void run_site_pair_loop(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& work = excess_model_work;
+    auto& work = rec.excess_model_work;
     auto& mu = in.potential;
-    const auto& data = excess_parameter_data;
-    const auto& index = sublattice_table.constituent_sublattice_index;
-    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
-    const int f = phase_table.first_constituent[p];
-    const int d = phase_table.last_model_constituent[p];
-    const int offset = phase_table.constituent_offset[p];
+    const auto& data = rec.excess_parameter_data;
+    const auto& index = rec.sublattice_table.constituent_sublattice_index;
+    const auto& slot = rec.sublattice_bounds.constituent_sublattice_slot;
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
+    const int offset = rec.phase_table.constituent_offset[p];
     for (int j = f; j <= d; ++j) work.fraction_copy[j] = in.fraction[j];
     for (int q = data.first_parameter[p]; q >= 1 && q <= data.last_parameter[p]; ++q) {
         const int n = data.parameter_type_code[q] % 100;
@@ -53,19 +54,19 @@ void run_site_pair_loop(const ModelInputs& in, int p)
         const int shared = index(a, second);
         for (int j = f; j <= d; ++j) {
             work.constituent_labels[j] =
-                index(j, second) == shared ? sublattice_table.sublattice_constituent_code(slot(j, first), first) : -1;
+                index(j, second) == shared ? rec.sublattice_table.sublattice_constituent_code(slot(j, first), first) : -1;
             work.excess_derivatives[j] = 0.0;
         }
         work.phase_excess = 0.0;
-        compute_power_product_terms(p, q, d, n, 3);
+        compute_power_product_terms(rec, p, q, d, n, 3);
         const double g = work.phase_excess;
         for (int j = f; j <= d; ++j) work.saved_partials[j] = mu[j];
-        add_term_to_partials(in, p, kDistributeDerivatives);
+        add_term_to_partials(rec, in, p, kDistributeDerivatives);
         for (int j = f; j <= d; ++j) {
             if (n >= 4) {
                 mu[j] += work.saved_partials[j];
             } else if (index(j, second) == shared) {
-                const double equivalent = solution_model_state.equivalent_fraction(slot(j, second), second);
+                const double equivalent = rec.solution_model_state.equivalent_fraction(slot(j, second), second);
                 const double r = equivalent != 0.0 ? 1.0 / equivalent : 0.0;
                 mu[j] = (mu[j] + (n - 1) * g - r * (n - 1) * g) * std::pow(r, n - 1) + work.saved_partials[j];
             } else {

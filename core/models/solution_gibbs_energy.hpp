@@ -10,6 +10,8 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // Calls of compute_solution_gibbs_energy since load; the solver bounds its share per minimisation.
 extern std::uint64_t& solution_evaluations;
 
@@ -17,16 +19,16 @@ extern std::uint64_t& solution_evaluations;
 // standard potentials, in in.potential, in one of the kEval... modes (a final evaluation also sets
 // in.amount of sublattice phases from the phase amount). A phase whose model family is missing
 // is refused and its fractions are left as they were.
-[[nodiscard]] ModelStatus compute_solution_gibbs_energy(const ModelInputs& in, int phase, int mode);
+[[nodiscard]] ModelStatus compute_solution_gibbs_energy(const ModelRecords& rec, const ModelInputs& in, int phase, int mode);
 
 // Whether the phase can be evaluated by compute_solution_gibbs_energy in this build.
-[[nodiscard]] bool solution_model_built(int phase);
+[[nodiscard]] bool solution_model_built(const ModelRecords& rec, int phase);
 
 // Refreshes the site and equivalent fractions of a sublattice phase from its mole fractions,
 // re-projecting the mole fractions of ordinary sublattice phases onto the site fractions.
-void update_site_fractions(OneBased<double, kMaxSlots>& mole_fractions, int phase);
+void update_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>& mole_fractions, int phase);
 
 // In one of the kSiteFractions... modes; finishing may re-project the mole fractions.
-void compute_site_fractions(OneBased<double, kMaxSlots>& mole_fractions, int phase, int mode);
+void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>& mole_fractions, int phase, int mode);
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/model_records.hpp"
 #include "models/redlich_kister.hpp"
 #include "models/solution_model_state.hpp"
 
@@ -19,13 +20,13 @@ namespace {
 
 constexpr double kNegligible = 1e-75;
 
-double& derivative(int slot, int s) { return solution_model_state.excess_site_derivative(slot, s); }
+double& derivative(const ModelRecords& rec, int slot, int s) { return rec.solution_model_state.excess_site_derivative(slot, s); }
 
 // Product of the site fractions of constituent j's members, leaving out sublattice `skip`.
-double member_product(int j, int ns, int skip)
+double member_product(const ModelRecords& rec, int j, int ns, int skip)
 {
-    const auto& y = solution_model_state.site_fraction;
-    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+    const auto& y = rec.solution_model_state.site_fraction;
+    const auto& slot = rec.sublattice_bounds.constituent_sublattice_slot;
     double product = 1.0;
     for (int s = 1; s <= ns; ++s) {
         if (s != skip) product *= y(slot(j, s), s);
@@ -35,17 +36,17 @@ double member_product(int j, int ns, int skip)
 
 // N_k = sum_j x_j n_jk over the components, with x_j the product of its members' site fractions,
 // so that the component terms are functions of the site fractions like every other term.
-void component_sums(int p)
+void component_sums(const ModelRecords& rec, int p)
 {
-    auto& work = excess_model_work;
-    const int f = phase_table.first_constituent[p];
-    const int d = phase_table.last_model_constituent[p];
-    const int ns = sublattice_table.sublattice_count[p];
-    for (int k = 1; k <= system_counts.component_count; ++k) work.saved_partials[k] = 0.0;
+    auto& work = rec.excess_model_work;
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
+    const int ns = rec.sublattice_table.sublattice_count[p];
+    for (int k = 1; k <= rec.system_counts.component_count; ++k) work.saved_partials[k] = 0.0;
     for (int j = f; j <= d; ++j) {
-        const double x = member_product(j, ns, 0);
-        for (int k = 1; k <= system_counts.component_count; ++k) {
-            work.saved_partials[k] += x * derived_composition_data.model_composition(j, k);
+        const double x = member_product(rec, j, ns, 0);
+        for (int k = 1; k <= rec.system_counts.component_count; ++k) {
+            work.saved_partials[k] += x * rec.derived_composition_data.model_composition(j, k);
         }
     }
 }
@@ -53,54 +54,54 @@ void component_sums(int p)
 // Component term of member c on sublattice s: G = a_s y(c, s) V, V = sum_k L_k X_k,
 // X_k = N_k / (N_1 + .. + N_m). The potentials are its derivatives: a_s V for the constituents
 // that hold the member, and a_s y(c, s) times the change of V with the composition for all.
-void component_term(int p, int q)
+void component_term(const ModelRecords& rec, int p, int q)
 {
-    auto& work = excess_model_work;
-    const auto& data = excess_parameter_data;
+    auto& work = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
     const int m = data.parameter_constituents(q, 2);
-    if (!(m > 0) || m > system_counts.component_count) return;
+    if (!(m > 0) || m > rec.system_counts.component_count) return;
     double total = 0.0;
     for (int k = 1; k <= m; ++k) total += work.saved_partials[k];
     if (total == 0.0) return;
     double v = 0.0;
     for (int k = 1; k <= m; ++k) {
         work.fraction_copy[k] = work.saved_partials[k] / total;
-        v += excess_parameter_values.value[q + k - 1] * work.fraction_copy[k];
+        v += rec.excess_parameter_values.value[q + k - 1] * work.fraction_copy[k];
     }
-    const int s = parameter_index_tables.parameter_sublattice(q, 1);
-    const int c = parameter_index_tables.parameter_slot(q, 1);
-    const double a = sublattice_table.site_number(p, s);
-    const double y = solution_model_state.site_fraction(c, s);
-    derivative(c, s) += a * v;
+    const int s = rec.parameter_index_tables.parameter_sublattice(q, 1);
+    const int c = rec.parameter_index_tables.parameter_slot(q, 1);
+    const double a = rec.sublattice_table.site_number(p, s);
+    const double y = rec.solution_model_state.site_fraction(c, s);
+    derivative(rec, c, s) += a * v;
     work.phase_excess += a * y * v;
     if (y == 0.0) return;
-    const int ns = sublattice_table.sublattice_count[p];
-    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
-    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+    const int ns = rec.sublattice_table.sublattice_count[p];
+    const auto& slot = rec.sublattice_bounds.constituent_sublattice_slot;
+    for (int j = rec.phase_table.first_constituent[p]; j <= rec.phase_table.last_model_constituent[p]; ++j) {
         // dV/dN_k = (L_k - V) / total, and N_k moves with x_j n_jk.
         double w = 0.0;
         for (int k = 1; k <= m; ++k) {
-            w += (excess_parameter_values.value[q + k - 1] - v) * derived_composition_data.model_composition(j, k);
+            w += (rec.excess_parameter_values.value[q + k - 1] - v) * rec.derived_composition_data.model_composition(j, k);
         }
         if (w == 0.0) continue;
         w *= a * y / total;
-        for (int t = 1; t <= ns; ++t) derivative(slot(j, t), t) += w * member_product(j, ns, t);
+        for (int t = 1; t <= ns; ++t) derivative(rec, slot(j, t), t) += w * member_product(rec, j, ns, t);
     }
 }
 
 // Interactions with kind below 1: series on one sublattice, products across two, species pairs.
-void simple_term(int p, int q, int n, int kind)
+void simple_term(const ModelRecords& rec, int p, int q, int n, int kind)
 {
-    auto& work = excess_model_work;
-    const auto& data = excess_parameter_data;
-    const auto& index = parameter_index_tables;
-    const auto& y = solution_model_state.site_fraction;
-    const double l = excess_parameter_values.value[q];
+    auto& work = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
+    const auto& index = rec.parameter_index_tables;
+    const auto& y = rec.solution_model_state.site_fraction;
+    const double l = rec.excess_parameter_values.value[q];
     if (data.parameter_constituents(q, 1) <= 0) {
         work.term_value = l;
         work.first_species_label = data.parameter_constituents(q, 1);
         work.second_species_label = data.parameter_constituents(q, 2);
-        add_species_pair_series(p, kPairSeriesAlone);
+        add_species_pair_series(rec, p, kPairSeriesAlone);
         return;
     }
     const int s1 = index.parameter_sublattice(q, 1);
@@ -116,32 +117,32 @@ void simple_term(int p, int q, int n, int kind)
         work.term_value = l;
         if (n == 3) {
             const int c3 = index.parameter_slot(q, 3);
-            derivative(c3, s1) += l * y1 * y2;
+            derivative(rec, c3, s1) += l * y1 * y2;
             work.term_value = l * y(c3, s1);
         } else if (data.parameter_constituents(q, 3) > 1) {
-            work.first_species_label = sublattice_table.sublattice_constituent_code(c1, s1);
-            work.second_species_label = sublattice_table.sublattice_constituent_code(c2, s2);
-            add_species_pair_series(p, kPairSeriesInProduct);
+            work.first_species_label = rec.sublattice_table.sublattice_constituent_code(c1, s1);
+            work.second_species_label = rec.sublattice_table.sublattice_constituent_code(c2, s2);
+            add_species_pair_series(rec, p, kPairSeriesInProduct);
         }
-        derivative(c1, s1) += y2 * work.term_value;
-        derivative(c2, s2) += y1 * work.term_value;
+        derivative(rec, c1, s1) += y2 * work.term_value;
+        derivative(rec, c2, s2) += y1 * work.term_value;
         work.phase_excess += y1 * y2 * work.term_value;
         return;
     }
     const double y2 = y(c2, s1);
-    sum_redlich_kister_series(y1, y2, &excess_parameter_values.value[q], data.parameter_constituents(q, 3));
-    derivative(c1, s1) += work.term_derivative_first;
-    derivative(c2, s1) += work.term_derivative_second;
+    sum_redlich_kister_series(rec, y1, y2, &rec.excess_parameter_values.value[q], data.parameter_constituents(q, 3));
+    derivative(rec, c1, s1) += work.term_derivative_first;
+    derivative(rec, c2, s1) += work.term_derivative_second;
     work.phase_excess += work.term_value;
 }
 
 // Compound-energy interactions, kind 1 or more: the term's own form times the occupations of
 // the other sublattices (positions o..n).
-void compound_term(int q, int n, int kind)
+void compound_term(const ModelRecords& rec, int q, int n, int kind)
 {
-    auto& work = excess_model_work;
-    const auto& index = parameter_index_tables;
-    const auto& y = solution_model_state.site_fraction;
+    auto& work = rec.excess_model_work;
+    const auto& index = rec.parameter_index_tables;
+    const auto& y = rec.solution_model_state.site_fraction;
     if (n < 1 || n > kTermPositions) return;
     for (int m = 1; m <= n; ++m) {
         work.term_fractions[m] = y(index.parameter_slot(q, m), index.parameter_sublattice(q, m));
@@ -155,56 +156,57 @@ void compound_term(int q, int n, int kind)
     auto slot = [&](int m) { return index.parameter_slot(q, m); };
     auto sub = [&](int m) { return index.parameter_sublattice(q, m); };
     work.first_sublattice = sub(1);
-    const double* l = &excess_parameter_values.value[q];
+    const double* l = &rec.excess_parameter_values.value[q];
     const double y1 = work.term_fractions[1];
     const double y2 = work.term_fractions[2];
     if (kind == 3) {
-        sum_redlich_kister_series(y1, y2, l, work.term_count);
-        derivative(slot(1), sub(1)) += work.term_derivative_first * factor;
-        derivative(slot(2), sub(1)) += work.term_derivative_second * factor;
+        sum_redlich_kister_series(rec, y1, y2, l, work.term_count);
+        derivative(rec, slot(1), sub(1)) += work.term_derivative_first * factor;
+        derivative(rec, slot(2), sub(1)) += work.term_derivative_second * factor;
     } else if (kind == 4) {
-        add_ternary_term(slot(1), slot(2), slot(3), y1, y2, work.term_fractions[3], l, kTernaryTermOnly, DerivativeTable::site);
+        add_ternary_term(rec, slot(1), slot(2), slot(3), y1, y2, work.term_fractions[3], l, kTernaryTermOnly,
+                         DerivativeTable::site);
     } else if (kind == 5) {
         work.second_sublattice = sub(3);
-        add_reciprocal_term(slot(1), slot(2), slot(3), slot(4), l, DerivativeTable::site);
+        add_reciprocal_term(rec, slot(1), slot(2), slot(3), slot(4), l, DerivativeTable::site);
     } else {
-        add_quaternary_term(slot(1), slot(2), slot(3), slot(4), l, DerivativeTable::site);
+        add_quaternary_term(rec, slot(1), slot(2), slot(3), slot(4), l, DerivativeTable::site);
     }
     for (int m = o; m <= n; ++m) {
         double others = 1.0;
         for (int k = o; k <= n; ++k) {
             if (k != m) others *= work.term_fractions[k];
         }
-        derivative(slot(m), sub(m)) += work.term_value * others;
+        derivative(rec, slot(m), sub(m)) += work.term_value * others;
     }
     work.phase_excess += work.term_value * factor;
 }
 
 }  // namespace
 
-bool has_component_terms(int p)
+bool has_component_terms(const ModelRecords& rec, int p)
 {
-    return model_kind(p).is_plain(ModelFamily::subs) || model_kind(p).is(ModelFamily::sube);
+    return model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) || model_kind(rec.phase_table, p).is(ModelFamily::sube);
 }
 
-void run_sublattice_loop(int p)
+void run_sublattice_loop(const ModelRecords& rec, int p)
 {
-    auto& work = excess_model_work;
-    const auto& data = excess_parameter_data;
-    if (has_component_terms(p)) component_sums(p);
+    auto& work = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
+    if (has_component_terms(rec, p)) component_sums(rec, p);
     for (int q = data.first_parameter[p]; q >= 1 && q <= data.last_parameter[p];) {
-        const int terms = parameter_index_tables.parameter_term_count[q];
+        const int terms = rec.parameter_index_tables.parameter_term_count[q];
         const int next = q + (terms >= 1 ? terms : 1);
         const int n = data.parameter_type_code[q] % 100;
-        const int kind = parameter_index_tables.parameter_kind[q];
+        const int kind = rec.parameter_index_tables.parameter_kind[q];
         work.current_parameter = q;
         work.term_count = terms;
         if (kind < 1 && n == 1) {
-            component_term(p, q);
+            component_term(rec, p, q);
         } else if (kind < 1) {
-            simple_term(p, q, n, kind);
+            simple_term(rec, p, q, n, kind);
         } else {
-            compound_term(q, n, kind);
+            compound_term(rec, q, n, kind);
         }
         q = next;
     }

@@ -8,6 +8,7 @@
 #include "data/excess_parameters.hpp"
 #include "models/aqueous_model.hpp"
 #include "models/excess_model_work.hpp"
+#include "models/model_records.hpp"
 #include "models/term_distribution.hpp"
 #include "quorvin/user_hooks.h"
 
@@ -27,24 +28,24 @@ struct ParameterArguments {
 };
 
 // The arguments of the per-phase call: no parameter, so type, indexes and value are 0.
-ParameterArguments phase_arguments(const ModelInputs& in, int p)
+ParameterArguments phase_arguments(const ModelRecords& rec, const ModelInputs& in, int p)
 {
     ParameterArguments a;
     a.p = in.pressure;
     a.t = in.temperature;
-    a.n = phase_table.constituent_count[p];
-    hook_model_text(p, a.model);
+    a.n = rec.phase_table.constituent_count[p];
+    hook_model_text(rec, p, a.model);
     return a;
 }
 
-ParameterArguments parameter_arguments(const ModelInputs& in, int p, int q)
+ParameterArguments parameter_arguments(const ModelRecords& rec, const ModelInputs& in, int p, int q)
 {
-    const auto& data = excess_parameter_data;
-    ParameterArguments a = phase_arguments(in, p);
+    const auto& data = rec.excess_parameter_data;
+    ParameterArguments a = phase_arguments(rec, in, p);
     // C++ keeps the sign of the code in the remainder, as the hooks expect.
     a.type = data.parameter_type_code[q] % 100;
     for (int k = 0; k < 4; ++k) a.index[k] = data.parameter_constituents(q, k + 1);
-    a.value = excess_parameter_values.value[q];
+    a.value = rec.excess_parameter_values.value[q];
     return a;
 }
 
@@ -57,15 +58,15 @@ struct AqueousArguments {
     double osmotic = 0.0;  // out
 };
 
-AqueousArguments aqueous_arguments(int p)
+AqueousArguments aqueous_arguments(const ModelRecords& rec, int p)
 {
-    const auto& r = reference_state_data;
+    const auto& r = rec.reference_state_data;
     return {r.debye_hueckel_slope, r.ionic_strength[p], r.total_molality[p], 0.0};
 }
 
-void call_usergp(ParameterArguments& a, AqueousArguments& q, double& f_value)
+void call_usergp(const ModelRecords& rec, ParameterArguments& a, AqueousArguments& q, double& f_value)
 {
-    auto& w = excess_model_work;
+    auto& w = rec.excess_model_work;
     USERGP(&a.type, &a.index[0], &a.index[1], &a.index[2], &a.index[3], &a.value, &a.p, &a.t,
            w.hook_standard_potential.data(), w.hook_volume.data(), w.hook_fraction.data(), w.hook_charge.data(),
            a.model, kHookModelWidth, &a.n, &q.aphi, &q.strength, &q.total_molality, &f_value, w.hook_output.data(),
@@ -73,14 +74,14 @@ void call_usergp(ParameterArguments& a, AqueousArguments& q, double& f_value)
 }
 
 // G0, V and X (mole fractions) of the phase's constituents; Z 0, which only aqueous phases set.
-void fill_hook_arrays(const ModelInputs& in, int p)
+void fill_hook_arrays(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& w = excess_model_work;
-    const int f = phase_table.first_constituent[p];
-    for (int m = 1; m <= phase_table.constituent_count[p]; ++m) {
+    auto& w = rec.excess_model_work;
+    const int f = rec.phase_table.first_constituent[p];
+    for (int m = 1; m <= rec.phase_table.constituent_count[p]; ++m) {
         const int j = f + m - 1;
         w.hook_standard_potential[m] = in.standard_potential[j];
-        w.hook_volume[m] = species_thermo_data.molar_volume[j];
+        w.hook_volume[m] = rec.species_thermo_data.molar_volume[j];
         w.hook_fraction[m] = in.fraction[j];
         w.hook_charge[m] = 0.0;
     }
@@ -88,63 +89,63 @@ void fill_hook_arrays(const ModelInputs& in, int p)
 
 // G0 and V as for every user model; X the solutes' molalities and Z their charges, both 0 in
 // the solvent's position 1, where the hooks have no use for them.
-void fill_aqueous_hook_arrays(const ModelInputs& in, int p)
+void fill_aqueous_hook_arrays(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& w = excess_model_work;
-    const int f = phase_table.first_constituent[p];
-    fill_hook_arrays(in, p);
+    auto& w = rec.excess_model_work;
+    const int f = rec.phase_table.first_constituent[p];
+    fill_hook_arrays(rec, in, p);
     w.hook_fraction[1] = 0.0;
-    for (int m = 2; m <= phase_table.constituent_count[p]; ++m) {
+    for (int m = 2; m <= rec.phase_table.constituent_count[p]; ++m) {
         w.hook_fraction[m] = w.molality[f + m - 1];
-        w.hook_charge[m] = species_table.charge[f + m - 1];
+        w.hook_charge[m] = rec.species_table.charge[f + m - 1];
     }
 }
 
-void clear_output(int n)
+void clear_output(const ModelRecords& rec, int n)
 {
-    for (int m = 1; m <= n; ++m) excess_model_work.hook_output[m] = 0.0;
+    for (int m = 1; m <= n; ++m) rec.excess_model_work.hook_output[m] = 0.0;
 }
 
 }  // namespace
 
-void hook_model_text(int p, char* text)
+void hook_model_text(const ModelRecords& rec, int p, char* text)
 {
     for (int k = 0; k < kHookModelWidth; ++k) {
-        const char c = phase_table.model_name[p][k + 2];
+        const char c = rec.phase_table.model_name[p][k + 2];
         text[k] = c == '\0' ? ' ' : c;
     }
 }
 
-void run_user_aqueous_terms(const ModelInputs& in, int p)
+void run_user_aqueous_terms(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& w = excess_model_work;
-    auto& r = reference_state_data;
-    const auto& data = excess_parameter_data;
+    auto& w = rec.excess_model_work;
+    auto& r = rec.reference_state_data;
+    const auto& data = rec.excess_parameter_data;
     auto& mu = in.potential;
-    const int f = phase_table.first_constituent[p];
-    const int n = phase_table.constituent_count[p];
+    const int f = rec.phase_table.first_constituent[p];
+    const int n = rec.phase_table.constituent_count[p];
     // For these names the aqueous model sets the molalities, M, the total molality and I only.
-    compute_aqueous_model(in, p);
-    fill_aqueous_hook_arrays(in, p);
+    compute_aqueous_model(rec, in, p);
+    fill_aqueous_hook_arrays(rec, in, p);
 
-    ParameterArguments a = phase_arguments(in, p);
-    AqueousArguments q = aqueous_arguments(p);
+    ParameterArguments a = phase_arguments(rec, in, p);
+    AqueousArguments q = aqueous_arguments(rec, p);
     double f_value = 0.0;  // the per-parameter calls receive it as this call leaves it
-    clear_output(n);
-    call_usergp(a, q, f_value);
+    clear_output(rec, n);
+    call_usergp(rec, a, q, f_value);
     for (int m = 1; m <= n; ++m) in.standard_potential[f + m - 1] = w.hook_standard_potential[m];
     const double ln_factor = std::log(r.molality_factor[p]);
     for (int m = 2; m <= n; ++m) {
         const int j = f + m - 1;
-        mu[j] = w.hook_output[m] + ln_factor + species_table.charge_squared[j] * f_value;
+        mu[j] = w.hook_output[m] + ln_factor + rec.species_table.charge_squared[j] * f_value;
     }
     r.osmotic_coefficient[p] = q.osmotic + 1.0;
 
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
-        a = parameter_arguments(in, p, k);
-        q = aqueous_arguments(p);
-        clear_output(n);
-        call_usergp(a, q, f_value);
+        a = parameter_arguments(rec, in, p, k);
+        q = aqueous_arguments(rec, p);
+        clear_output(rec, n);
+        call_usergp(rec, a, q, f_value);
         for (int m = 1; m <= n; ++m) mu[f + m - 1] += w.hook_output[m];
         r.osmotic_coefficient[p] += q.osmotic;
     }
@@ -156,43 +157,43 @@ void run_user_aqueous_terms(const ModelInputs& in, int p)
     }
 }
 
-void run_user_parameter_terms(const ModelInputs& in, int p)
+void run_user_parameter_terms(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& w = excess_model_work;
-    const auto& data = excess_parameter_data;
-    const int f = phase_table.first_constituent[p];
-    const int n = phase_table.constituent_count[p];
+    auto& w = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
+    const int f = rec.phase_table.first_constituent[p];
+    const int n = rec.phase_table.constituent_count[p];
     if (data.first_parameter[p] < 1 || data.last_parameter[p] < data.first_parameter[p]) return;
-    fill_hook_arrays(in, p);
+    fill_hook_arrays(rec, in, p);
     for (int q = data.first_parameter[p]; q <= data.last_parameter[p]; ++q) {
-        ParameterArguments a = parameter_arguments(in, p, q);
+        ParameterArguments a = parameter_arguments(rec, in, p, q);
         // No per-phase call precedes these, so F starts at 0; no aqueous values exist here.
-        AqueousArguments values = aqueous_arguments(p);
+        AqueousArguments values = aqueous_arguments(rec, p);
         double f_value = 0.0;
-        clear_output(n);
-        call_usergp(a, values, f_value);
+        clear_output(rec, n);
+        call_usergp(rec, a, values, f_value);
         // OSM has no use outside an aqueous phase: nothing reports an osmotic coefficient here.
         for (int m = 1; m <= n; ++m) in.potential[f + m - 1] += w.hook_output[m];
     }
 }
 
-void run_user_integral_terms(const ModelInputs& in, int p)
+void run_user_integral_terms(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& w = excess_model_work;
-    const auto& data = excess_parameter_data;
-    const int f = phase_table.first_constituent[p];
-    const int n = phase_table.constituent_count[p];
+    auto& w = rec.excess_model_work;
+    const auto& data = rec.excess_parameter_data;
+    const int f = rec.phase_table.first_constituent[p];
+    const int n = rec.phase_table.constituent_count[p];
     for (int m = 1; m <= n; ++m) {
         w.excess_derivatives[f + m - 1] = 0.0;
         w.fraction_copy[f + m - 1] = in.fraction[f + m - 1];
     }
     w.phase_excess = 0.0;
     if (data.first_parameter[p] >= 1) {
-        fill_hook_arrays(in, p);
+        fill_hook_arrays(rec, in, p);
         for (int q = data.first_parameter[p]; q <= data.last_parameter[p]; ++q) {
-            ParameterArguments a = parameter_arguments(in, p, q);
+            ParameterArguments a = parameter_arguments(rec, in, p, q);
             double s = 0.0;
-            clear_output(n);
+            clear_output(rec, n);
             USERGX(&a.type, &a.index[0], &a.index[1], &a.index[2], &a.index[3], &a.value, &a.p, &a.t,
                    w.hook_standard_potential.data(), w.hook_volume.data(), w.hook_fraction.data(), a.model,
                    kHookModelWidth, &a.n, &s, w.hook_output.data());
@@ -200,7 +201,7 @@ void run_user_integral_terms(const ModelInputs& in, int p)
             w.phase_excess += s;
         }
     }
-    add_term_to_partials(in, p, kDistributeDerivatives);
+    add_term_to_partials(rec, in, p, kDistributeDerivatives);
 }
 
 }  // namespace qv

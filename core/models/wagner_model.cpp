@@ -8,6 +8,7 @@
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
+#include "models/model_records.hpp"
 #include "platform/codes.hpp"
 
 namespace qv {
@@ -24,20 +25,20 @@ double factorial(int n)
 
 }  // namespace
 
-void compute_wagner_model(const ModelInputs& in, int p)
+void compute_wagner_model(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    const auto& data = excess_parameter_data;
+    const auto& data = rec.excess_parameter_data;
     const auto& x = in.fraction;
     auto& mu = in.potential;
-    const int f = phase_table.first_constituent[p];
-    const int offset = phase_table.constituent_offset[p];
-    const int count = phase_table.last_constituent[p] - offset;
+    const int f = rec.phase_table.first_constituent[p];
+    const int offset = rec.phase_table.constituent_offset[p];
+    const int count = rec.phase_table.last_constituent[p] - offset;
     double sum = 0.0;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
         const int m = data.parameter_type_code[k] % 100;
         // A code of a multiple of 100 names no order.
         if (m < 1) continue;
-        const double v = excess_parameter_values.value[k];
+        const double v = rec.excess_parameter_values.value[k];
         const int listed = m <= kListedOrders ? m : 1;
         int j[kListedOrders] = {};
         bool named = true;
@@ -94,7 +95,7 @@ void compute_wagner_model(const ModelInputs& in, int p)
         }
         sum += (m - 1) * term;
     }
-    for (int jj = f; jj <= phase_table.last_constituent[p]; ++jj) mu[jj] -= sum;
+    for (int jj = f; jj <= rec.phase_table.last_constituent[p]; ++jj) mu[jj] -= sum;
 }
 
 }  // namespace qv

@@ -6,8 +6,10 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // Adds the partial excess Gibbs energies / RT of every constituent of phase p to the potentials
 // of `in`.
-void compute_wagner_model(const ModelInputs& in, int p);
+void compute_wagner_model(const ModelRecords& rec, const ModelInputs& in, int p);
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
 #include "data/phase_status.hpp"
+#include "models/model_records.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
@@ -35,14 +36,14 @@ void save(const ModelInputs& in, SavedComposition& s)
     s.magnetic_moment = in.magnetic_moment;
 }
 
-void restore(const ModelInputs& in, const SavedComposition& s)
+void restore(const ModelRecords& rec, const ModelInputs& in, const SavedComposition& s)
 {
     in.phase_amount = s.phase_amount;
     in.fraction = s.mole_fraction;
     // Site fractions follow the restored mole fractions; the update may project the mole
     // fractions, so they are put back once more.
-    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (is_set(phase_attributes.sublattice_phase[p])) update_site_fractions(in.fraction, p);
+    for (int p = 1; p <= rec.system_counts.mixture_phase_count; ++p) {
+        if (is_set(rec.phase_attributes.sublattice_phase[p])) update_site_fractions(rec, in.fraction, p);
     }
     in.fraction = s.mole_fraction;
     in.curie_temperature = s.curie_temperature;
@@ -58,21 +59,21 @@ int listed_excess_mode(int list_mode, int composition_mode)
     return (list_mode == kAssemblage) ? m : std::min(m, kCurrentComposition);
 }
 
-bool evaluate_listed_standard_energies(ModelInputs& in, int e, ModelStatus* status)
+bool evaluate_listed_standard_energies(const ModelRecords& rec, ModelInputs& in, int e, ModelStatus* status)
 {
     *status = ModelStatus::ok;
-    const SpeciesPropertyWork& w = species_property_work;
+    const SpeciesPropertyWork& w = rec.species_property_work;
     if (w.entry_count < 1) return false;
 
     for (int k = 1; k <= w.entry_count; ++k) {
-        *status = compute_standard_gibbs_energies(in, e, w.entry_first_constituent[k], w.entry_last_constituent[k]);
+        *status = compute_standard_gibbs_energies(rec, in, e, w.entry_first_constituent[k], w.entry_last_constituent[k]);
         if (*status != ModelStatus::ok) return false;
         const int phase = w.entry_phase[k];
-        if (phase <= system_counts.mixture_phase_count && model_kind(phase).is(ModelFamily::subo)) {
-            const int partner = phase_copy_table.order_partner[phase];
-            if (partner >= 1 && partner <= system_counts.mixture_phase_count) {
-                *status =
-                    compute_standard_gibbs_energies(in, e, phase_table.first_constituent[partner], phase_table.last_constituent[partner]);
+        if (phase <= rec.system_counts.mixture_phase_count && model_kind(rec.phase_table, phase).is(ModelFamily::subo)) {
+            const int partner = rec.phase_copy_table.order_partner[phase];
+            if (partner >= 1 && partner <= rec.system_counts.mixture_phase_count) {
+                *status = compute_standard_gibbs_energies(rec, in, e, rec.phase_table.first_constituent[partner],
+                                                          rec.phase_table.last_constituent[partner]);
                 if (*status != ModelStatus::ok) return false;
             }
         }
@@ -81,28 +82,28 @@ bool evaluate_listed_standard_energies(ModelInputs& in, int e, ModelStatus* stat
     const int first = w.entry_first_constituent[1];
     const int last = w.entry_last_constituent[1];
     const int phase = w.entry_phase[1];
-    if (e == kExcessNone || phase > system_counts.mixture_phase_count) {
+    if (e == kExcessNone || phase > rec.system_counts.mixture_phase_count) {
         for (int j = first; j <= last; ++j) in.potential[j] = in.standard_potential[j];
         return false;
     }
-    if ((e == 1 || e == kEvalIteration) && phase_status.phase_state[phase] <= kPhaseExcluded) {
+    if ((e == 1 || e == kEvalIteration) && rec.phase_status.phase_state[phase] <= kPhaseExcluded) {
         for (int j = first; j <= last; ++j) in.potential[j] = 0.0;
         return false;
     }
     return true;
 }
 
-ModelStatus compute_constituent_gibbs_energies(ModelInputs& in, int list_mode, int composition_mode)
+ModelStatus compute_constituent_gibbs_energies(const ModelRecords& rec, ModelInputs& in, int list_mode, int composition_mode)
 {
     const int e = listed_excess_mode(list_mode, composition_mode);
     ModelStatus status = ModelStatus::ok;
-    if (!evaluate_listed_standard_energies(in, e, &status)) return status;
+    if (!evaluate_listed_standard_energies(rec, in, e, &status)) return status;
 
     // Below the assemblage mode the list holds the one phase of the first entry.
     SavedComposition saved;
     save(in, saved);
-    status = compute_solution_gibbs_energy(in, species_property_work.entry_phase[1], listed_solution_mode(e));
-    restore(in, saved);
+    status = compute_solution_gibbs_energy(rec, in, rec.species_property_work.entry_phase[1], listed_solution_mode(e));
+    restore(rec, in, saved);
     return status;
 }
 

@@ -7,6 +7,8 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // The excess mode of the phase evaluations for a composition mode (either sign) under a list
 // mode: the composition mode itself in the assemblage mode (3), at most 2 below it.
 [[nodiscard]] int listed_excess_mode(int list_mode, int composition_mode);
@@ -21,7 +23,7 @@ namespace qv {
 // where excess mode e leaves no solution terms: its standard values (e 0, or a pure phase), or
 // 0 for a phase that is not stable (e 1 or 3). Returns true, with *status ok, when the solution
 // terms of the first entry's phase are still due; false when the call is done or *status failed.
-[[nodiscard]] bool evaluate_listed_standard_energies(ModelInputs& in, int e, ModelStatus* status);
+[[nodiscard]] bool evaluate_listed_standard_energies(const ModelRecords& rec, ModelInputs& in, int e, ModelStatus* status);
 
 // Fills in.potential for the constituents of the evaluation list at T and P of `in` (in.rt
 // becomes R T). list_mode is the evaluation mode of the partial properties; composition_mode 0
@@ -29,6 +31,7 @@ namespace qv {
 // fractions and the phase's magnetic values in `in` are as before the call. A phase whose model
 // this build lacks is refused. The relaxed mode 3 runs the minimiser and is the solver's
 // (compute_relaxed_gibbs_energies).
-[[nodiscard]] ModelStatus compute_constituent_gibbs_energies(ModelInputs& in, int list_mode, int composition_mode);
+[[nodiscard]] ModelStatus compute_constituent_gibbs_energies(const ModelRecords& rec, ModelInputs& in, int list_mode,
+                                                             int composition_mode);
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "models/model_records.hpp"
 #include "properties/property_work.hpp"
 
 namespace qv {
@@ -37,9 +38,9 @@ double e1_continued_fraction(double x)
 
 }  // namespace
 
-void compute_exponential_integral(double x)
+void compute_exponential_integral(const ModelRecords& rec, double x)
 {
-    SpeciesPropertyWork& w = species_property_work;
+    SpeciesPropertyWork& w = rec.species_property_work;
     if (x <= 1.0) {
         double sum = 0.0;
         double derivative_sum = 0.0;

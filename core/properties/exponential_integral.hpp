@@ -3,7 +3,9 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // Leaves E1(x) and dE1/dx in SpeciesPropertyWork; x must be above 0.
-void compute_exponential_integral(double x);
+void compute_exponential_integral(const ModelRecords& rec, double x);
 
 }  // namespace qv

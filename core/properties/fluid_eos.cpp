@@ -7,6 +7,7 @@
 
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
+#include "models/model_records.hpp"
 #include "properties/property_work.hpp"
 #include "properties/pure_fluid_terms.hpp"
 
@@ -96,64 +97,66 @@ double core_part(double a, double b)
 
 }  // namespace
 
-FluidState fluid_state(const ModelInputs& in)
+FluidState fluid_state(const ModelRecords& rec, const ModelInputs& in)
 {
     return FluidState{.temperature = in.temperature,
                       .pressure = in.pressure,
                       .rt = in.rt,
-                      .evaluation_temperature = evaluation_state.evaluation_temperature,
-                      .evaluation_pressure = evaluation_state.evaluation_pressure,
-                      .gas_constant = evaluation_state.gas_constant};
+                      .evaluation_temperature = rec.evaluation_state.evaluation_temperature,
+                      .evaluation_pressure = rec.evaluation_state.evaluation_pressure,
+                      .gas_constant = rec.evaluation_state.gas_constant};
 }
 
-bool is_fluid_constituent(int j)
+bool is_fluid_constituent(const ModelRecords& rec, int j)
 {
     for (int k = 1; k <= kFluidCount; ++k) {
-        if (fluid_eos_work.fluid_species[k] == j) return j != 0;
+        if (rec.fluid_eos_work.fluid_species[k] == j) return j != 0;
     }
     return false;
 }
 
-bool is_named_fluid(int j)
+bool is_named_fluid(const ModelRecords& rec, int j)
 {
-    if (j < 1 || j > system_counts.species_count) return false;
-    const int p = phase_group_data.constituent_phase[j];
-    if (p < 1 || p > system_counts.mixture_phase_count || !model_kind(p).is_plain(ModelFamily::idbs)) return false;
-    if (j > phase_table.last_model_constituent[p]) return false;
-    return fluid_of_name(species_table.species_name[j].view().substr(0, 28)) != 0;
+    if (j < 1 || j > rec.system_counts.species_count) return false;
+    const int p = rec.phase_group_data.constituent_phase[j];
+    if (p < 1 || p > rec.system_counts.mixture_phase_count || !model_kind(rec.phase_table, p).is_plain(ModelFamily::idbs))
+        return false;
+    if (j > rec.phase_table.last_model_constituent[p]) return false;
+    return fluid_of_name(rec.species_table.species_name[j].view().substr(0, 28)) != 0;
 }
 
-void compute_fluid_eos(const FluidState& s, const OneBased<double, kMaxSlots>& standard_potential, int phase)
+void compute_fluid_eos(const ModelRecords& rec, const FluidState& s, const OneBased<double, kMaxSlots>& standard_potential,
+                       int phase)
 {
-    FluidEosWork& w = fluid_eos_work;
-    SpeciesPropertyWork& spw = species_property_work;
-    const int first = phase_table.first_constituent[phase];
-    const int last_model = phase_table.last_model_constituent[phase];
+    FluidEosWork& w = rec.fluid_eos_work;
+    SpeciesPropertyWork& spw = rec.species_property_work;
+    const int first = rec.phase_table.first_constituent[phase];
+    const int last_model = rec.phase_table.last_model_constituent[phase];
     const double t = s.temperature;
     const double p = s.pressure;
 
     w.fluid_species.fill(0);
     for (int j = first; j <= last_model; ++j) {
-        const int k = fluid_of_name(species_table.species_name[j].view().substr(0, 28));
+        const int k = fluid_of_name(rec.species_table.species_name[j].view().substr(0, 28));
         if (k != 0) {
             w.fluid_species[k] = j;
         } else {
             spw.constituent_fluid_volume[j] = 0.01 / p;  // an ideal gas
         }
     }
-    for (int j = last_model + 1; j <= phase_table.last_constituent[phase]; ++j) spw.constituent_fluid_volume[j] = 0.0;
+    for (int j = last_model + 1; j <= rec.phase_table.last_constituent[phase]; ++j) spw.constituent_fluid_volume[j] = 0.0;
     const double water_standard =
         (w.fluid_species[kFluidWater] != 0) ? standard_potential[w.fluid_species[kFluidWater]] : 0.0;
 
     if (s.evaluation_pressure < kHighPressureSwitch || s.evaluation_temperature < kHighPressureMinimumT) {
-        compute_pure_fluid_terms(s, water_standard);
+        compute_pure_fluid_terms(rec, s, water_standard);
     } else {
         FluidState capped = s;
         if (capped.pressure > kHighPressureSwitch) capped.pressure = kHighPressureSwitch;
         capped.evaluation_pressure = kHighPressureSwitch;
-        compute_pure_fluid_terms(capped, water_standard);
+        compute_pure_fluid_terms(rec, capped, water_standard);
         for (int k = 1; k <= kFluidCount; ++k) {
-            if (w.fluid_species[k] != 0) add_high_pressure_term(k, s);
+            if (w.fluid_species[k] != 0) add_high_pressure_term(rec, k, s);
         }
     }
 
@@ -205,15 +208,15 @@ void compute_fluid_eos(const FluidState& s, const OneBased<double, kMaxSlots>& s
     w.evaluated_evaluation_pressure = s.evaluation_pressure;
 }
 
-void compute_fluid_mixing(const ModelInputs& in, int phase)
+void compute_fluid_mixing(const ModelRecords& rec, const ModelInputs& in, int phase)
 {
-    FluidEosWork& w = fluid_eos_work;
-    const FluidState s = fluid_state(in);
+    FluidEosWork& w = rec.fluid_eos_work;
+    const FluidState s = fluid_state(rec, in);
     if (w.evaluated_phase != phase || w.evaluated_temperature != s.temperature || w.evaluated_pressure != s.pressure ||
         w.evaluated_evaluation_temperature != s.evaluation_temperature ||
         w.evaluated_evaluation_pressure != s.evaluation_pressure) {
         if (!(s.pressure > 0.0)) return;
-        compute_fluid_eos(s, in.standard_potential, phase);
+        compute_fluid_eos(rec, s, in.standard_potential, phase);
     }
     const auto& x = in.fraction;
     const auto& v = w.fluid_volume;
@@ -263,8 +266,8 @@ void compute_fluid_mixing(const ModelInputs& in, int phase)
             pairs += x2 * x2 * m(a_index, n) * p2 * s2 / (s2 + p2);
         }
     }
-    for (int j = phase_table.first_constituent[phase]; j <= phase_table.last_model_constituent[phase]; ++j) {
-        if (!is_fluid_constituent(j)) in.potential[j] = -pairs;
+    for (int j = rec.phase_table.first_constituent[phase]; j <= rec.phase_table.last_model_constituent[phase]; ++j) {
+        if (!is_fluid_constituent(rec, j)) in.potential[j] = -pairs;
     }
 }
 

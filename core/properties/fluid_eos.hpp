@@ -10,6 +10,8 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 inline constexpr int kFluidCount = 13;
 
 // Fluid numbers: the fixed order of the per-fluid slots and of the interaction matrix.
@@ -75,22 +77,23 @@ extern FluidEosWork& fluid_eos_work;
 // standard_potential holds the constituents' G/RT at 1 bar (water's enters its term). A
 // constituent of the phase's own model that is none of the fluids gets the volume of an ideal
 // gas; its ln P is the caller's to add.
-void compute_fluid_eos(const FluidState& s, const OneBased<double, kMaxSlots>& standard_potential, int phase);
+void compute_fluid_eos(const ModelRecords& rec, const FluidState& s, const OneBased<double, kMaxSlots>& standard_potential,
+                       int phase);
 
 // Whether constituent j is one of the fluids the last evaluation found.
-[[nodiscard]] bool is_fluid_constituent(int j);
+[[nodiscard]] bool is_fluid_constituent(const ModelRecords& rec, int j);
 
 // Whether constituent j is a fluid of an " IDBS " phase (by its name, whatever was evaluated
 // last): its G stays at 1 bar and its pure-fluid term holds ln P, so its activity is already
 // its fugacity in bar.
-[[nodiscard]] bool is_named_fluid(int j);
+[[nodiscard]] bool is_named_fluid(const ModelRecords& rec, int j);
 
 // The state of `in` with the evaluation state of the loaded system.
-[[nodiscard]] FluidState fluid_state(const ModelInputs& in);
+[[nodiscard]] FluidState fluid_state(const ModelRecords& rec, const ModelInputs& in);
 
 // Partial excess G/RT of the present fluids of phase at in.fraction: the mixing term plus the
 // pure-fluid term. Re-evaluates the fluids first when the last evaluation was of another phase
 // or state.
-void compute_fluid_mixing(const ModelInputs& in, int phase);
+void compute_fluid_mixing(const ModelRecords& rec, const ModelInputs& in, int phase);
 
 }  // namespace qv

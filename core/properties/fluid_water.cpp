@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "models/model_records.hpp"
 #include "properties/bounded_relative_step.hpp"
 #include "properties/water_properties.hpp"
 
@@ -131,9 +132,9 @@ double solve_scaled_theta(double tp, double delta, bool& solved)
 
 }  // namespace
 
-void evaluate_critical_region_water(int mode, double temperature)
+void evaluate_critical_region_water(const ModelRecords& rec, int mode, double temperature)
 {
-    FluidEosWork& w = fluid_eos_work;
+    FluidEosWork& w = rec.fluid_eos_work;
     const double t = temperature;
     const double dtau = 1.0 - 647.073 / t;
     const double diameter = 1.0 + kDiameterSlope * dtau;
@@ -211,18 +212,18 @@ namespace {
 
 // The critical-region branch: density (kg/m3) of pressure p (MPa) by Newton from the critical
 // density, moved off the coexistence boundary first.
-void critical_region_branch(double p, double t, double specific_rt, double g0)
+void critical_region_branch(const ModelRecords& rec, double p, double t, double specific_rt, double g0)
 {
-    FluidEosWork& w = fluid_eos_work;
+    FluidEosWork& w = rec.fluid_eos_work;
     w.water_density = kCriticalDensity;
     ShrinkStep control;
     bool solved = false;
     for (int step = 1; step <= kMaxSteps; ++step) {
-        evaluate_critical_region_water(kCriticalAtDensity, t);
+        evaluate_critical_region_water(rec, kCriticalAtDensity, t);
         // Off the boundary: the dense side when the pressure is too low, else the light side.
         for (int moves = 0; w.critical_flag != 1 && moves < 2; ++moves) {
             w.water_density = (w.critical_pressure < p) ? 420.04 : 199.775;
-            evaluate_critical_region_water(kCriticalAtDensity, t);
+            evaluate_critical_region_water(rec, kCriticalAtDensity, t);
         }
         const double denominator = w.critical_pressure_slope * w.water_density;
         if (w.critical_flag != 1 || denominator == 0.0) break;
@@ -251,23 +252,23 @@ struct WaterRoot {
 // A root is a density the solver reports converged (it meets the pressure on a rising branch),
 // that a fresh solve from it keeps and that moves with the pressure; the last two only still
 // decide next to an extremum of the pressure, where a slightly higher pressure has no root.
-WaterRoot solve_water(double p, double t, double start, double added)
+WaterRoot solve_water(const ModelRecords& rec, double p, double t, double start, double added)
 {
     WaterRoot root;
     root.density = start;
-    water_block.water_function = 0.0;
-    root.solved = compute_water_eos(t, p, root.density) == WaterIteration::converged && root.density > 0.0;
-    root.gibbs = water_block.water_function + added;
+    rec.water_block.water_function = 0.0;
+    root.solved = compute_water_eos(rec, t, p, root.density) == WaterIteration::converged && root.density > 0.0;
+    root.gibbs = rec.water_block.water_function + added;
     if (root.solved) {
         double again = root.density;
-        water_block.water_function = 0.0;
-        root.solved = compute_water_eos(t, p, again) == WaterIteration::converged &&
+        rec.water_block.water_function = 0.0;
+        root.solved = compute_water_eos(rec, t, p, again) == WaterIteration::converged &&
                       std::fabs(again - root.density) <= 1e-8 * root.density;
         // And a root moves with the pressure: the density of a slightly higher pressure lies
         // above it (a point where the steps merely stall does not move).
         double denser = root.density;
-        water_block.water_function = 0.0;
-        root.solved = root.solved && compute_water_eos(t, p * (1.0 + 1e-5), denser) == WaterIteration::converged &&
+        rec.water_block.water_function = 0.0;
+        root.solved = root.solved && compute_water_eos(rec, t, p * (1.0 + 1e-5), denser) == WaterIteration::converged &&
                       denser - root.density > 1e-10 * root.density;
     }
     return root;
@@ -275,20 +276,20 @@ WaterRoot solve_water(double p, double t, double start, double added)
 
 // The density equation of state: one root from the present density, or the lower or higher of
 // two roots found from a dense and a dilute start (then from starts stepping through the range).
-void hgk_branch(int mode, double p, double t, double rt, double g0)
+void hgk_branch(const ModelRecords& rec, int mode, double p, double t, double rt, double g0)
 {
-    FluidEosWork& w = fluid_eos_work;
-    prepare_water_block(t, rt);
-    const double specific_rt = water_block.specific_rt;
+    FluidEosWork& w = rec.fluid_eos_work;
+    prepare_water_block(rec, t, rt);
+    const double specific_rt = rec.water_block.specific_rt;
     const double added = water_ideal_gas_gibbs(t) + 4328.455039 / t + 6.6180802;
     const double dense_start = std::fmax(1.11 - 0.0004 * t, 0.5);
-    WaterRoot root = solve_water(p, t, (mode == kWaterFromStart) ? w.water_density : dense_start, added);
+    WaterRoot root = solve_water(rec, p, t, (mode == kWaterFromStart) ? w.water_density : dense_start, added);
     if (mode != kWaterFromStart) {
-        WaterRoot other = solve_water(p, t, 10.0 * p / (4.0 * t), added);
+        WaterRoot other = solve_water(rec, p, t, 10.0 * p / (4.0 * t), added);
         double start = 0.0;
         while ((!other.solved || std::fabs(other.density - root.density) < 0.01) && start < 1.0) {
             start += 0.1;
-            other = solve_water(p, t, start, added);
+            other = solve_water(rec, p, t, start, added);
         }
         if (other.solved && !root.solved) {
             root = other;
@@ -303,29 +304,29 @@ void hgk_branch(int mode, double p, double t, double rt, double g0)
     w.water_volume = (root.density > 0.0) ? 0.001 / (root.density * specific_rt) : 0.0;
 }
 
-bool in_critical_region(double p, double t, const FluidState& s)
+bool in_critical_region(const ModelRecords& rec, double p, double t, const FluidState& s)
 {
     const double te = s.evaluation_temperature;
     const double pe = 0.1 * s.evaluation_pressure;
     if (!(te >= 643.0 && te < 695.0) || !(pe >= 0.17577751704627 * te - 92.03037434715762)) return false;
     if (pe < 0.38029364612623 * te - 223.82208405773022) return true;
     if (!(te < 645.3)) return false;
-    evaluate_critical_region_water(kCriticalCoexistence, t);
-    return p <= fluid_eos_work.critical_pressure;
+    evaluate_critical_region_water(rec, kCriticalCoexistence, t);
+    return p <= rec.fluid_eos_work.critical_pressure;
 }
 
 }  // namespace
 
-void evaluate_fluid_water(int mode, double pressure, double temperature, const FluidState& s)
+void evaluate_fluid_water(const ModelRecords& rec, int mode, double pressure, double temperature, const FluidState& s)
 {
     const double t = temperature;
     const double specific_rt = s.gas_constant * kWaterPerGram * t;
     const double g0 = -3.5144 * t - 15971.0;
-    if (in_critical_region(pressure, t, s)) {
-        critical_region_branch(pressure, t, specific_rt, g0);
+    if (in_critical_region(rec, pressure, t, s)) {
+        critical_region_branch(rec, pressure, t, specific_rt, g0);
         return;
     }
-    hgk_branch(mode, pressure, t, s.gas_constant * t, g0);
+    hgk_branch(rec, mode, pressure, t, s.gas_constant * t, g0);
 }
 
 }  // namespace qv

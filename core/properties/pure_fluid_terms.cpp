@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "models/model_records.hpp"
 #include "properties/bounded_relative_step.hpp"
 #include "properties/fluid_water.hpp"
 
@@ -37,7 +38,7 @@ struct ShrinkStep {
     double next(double raw) { return -limits.next(-raw); }
 };
 
-void count_unsolved() { ++fluid_eos_work.unsolved_iterations; }
+void count_unsolved(const ModelRecords& rec) { ++rec.fluid_eos_work.unsolved_iterations; }
 
 // Critical temperature (K) and pressure (bar) of fluids 1 to 10.
 constexpr double kTc[11] = {0.0, 647.073, 304.15, 191.05, 133.15, 154.75, 33.25, 208.15, 430.95, 377.95, 373.55};
@@ -108,17 +109,17 @@ constexpr double kSaturationCoefficient[6] = {-7.85823, 1.83991, -11.7811, 22.67
 constexpr double kSaturationExponent[6] = {1.0, 1.5, 3.0, 3.5, 4.0, 7.5};
 constexpr double kCriticalPressureMpa = 22.064;
 
-void set_ideal(int k, double p)
+void set_ideal(const ModelRecords& rec, int k, double p)
 {
-    fluid_eos_work.fluid_log_fugacity[k] = std::log(p);
-    fluid_eos_work.fluid_volume[k] = 0.01 / p;
+    rec.fluid_eos_work.fluid_log_fugacity[k] = std::log(p);
+    rec.fluid_eos_work.fluid_volume[k] = 0.01 / p;
 }
 
 // ---- water -------------------------------------------------------------------------------
 
 // The temperature at which the saturation pressure equals p_mpa: a secant search kept between
 // points of opposite sign where it can be.
-double saturation_temperature(double p_bar)
+double saturation_temperature(const ModelRecords& rec, double p_bar)
 {
     const double p_mpa = 0.1 * p_bar;
     auto f = [p_mpa](double t) { return water_saturation_pressure(t / kCriticalTemperatureWater) - p_mpa; };
@@ -152,7 +153,7 @@ double saturation_temperature(double p_bar)
         fa = fm;
         if (std::fabs(d) <= kConverged) return tc;
     }
-    count_unsolved();
+    count_unsolved(rec);
     return tc;
 }
 
@@ -185,11 +186,11 @@ constexpr WaterSegment kWaterSegments[4] = {
      {0.0032345, -2.1426, 1203.9, -258890.0, -2.2552e-07, -0.00026166}},
 };
 
-void water_above_high_temperature(const FluidState& s)
+void water_above_high_temperature(const ModelRecords& rec, const FluidState& s)
 {
     const double t = s.temperature;
     const double p = s.pressure;
-    FluidEosWork& w = fluid_eos_work;
+    FluidEosWork& w = rec.fluid_eos_work;
     if (s.evaluation_pressure >= kSeriesSwitch) {
         const double a = -0.7025 + 99.68 / t + 0.00116 * t;
         const double b = 0.2143 / t - 3.1423e-14 * t * t * t;
@@ -220,28 +221,28 @@ void water_above_high_temperature(const FluidState& s)
     w.fluid_volume[kFluidWater] = 0.1 * (a + b * p + c * p * p) * 0.01 / p;
 }
 
-void water_terms(const FluidState& s, double water_standard)
+void water_terms(const ModelRecords& rec, const FluidState& s, double water_standard)
 {
-    FluidEosWork& w = fluid_eos_work;
+    FluidEosWork& w = rec.fluid_eos_work;
     const double t = s.temperature;
     const double p = s.pressure;
     if (s.evaluation_temperature > kHighTemperature) {
-        water_above_high_temperature(s);
+        water_above_high_temperature(rec, s);
         return;
     }
     if (s.evaluation_pressure >= 220.64 || s.evaluation_temperature >= kCriticalTemperatureWater) {
         // One fluid: compressed liquid below the critical temperature, where the equation also
         // has roots inside the two-phase dome that belong to no stable fluid.
         const int root = (s.evaluation_temperature < kCriticalTemperatureWater) ? kWaterHighDensity : kWaterLowDensity;
-        evaluate_fluid_water(root, 0.1 * p, t, s);
+        evaluate_fluid_water(rec, root, 0.1 * p, t, s);
         w.fluid_log_fugacity[kFluidWater] = w.water_gibbs - water_standard;
         w.fluid_volume[kFluidWater] = w.water_volume;
         return;
     }
-    const double ts = saturation_temperature(p);
+    const double ts = saturation_temperature(rec, p);
     if (ts <= s.evaluation_temperature) {
         // Vapour side: the equation of state, with a small term that vanishes at saturation.
-        evaluate_fluid_water(kWaterLowDensity, 0.1 * p, t, s);
+        evaluate_fluid_water(rec, kWaterLowDensity, 0.1 * p, t, s);
         w.fluid_log_fugacity[kFluidWater] = 0.5 * (t - kCriticalTemperatureWater) * (t - ts) / (s.rt * (t - ts + 1.0)) +
                                             w.water_gibbs - water_standard;
         w.fluid_volume[kFluidWater] = w.water_volume;
@@ -249,7 +250,7 @@ void water_terms(const FluidState& s, double water_standard)
     }
     // Liquid side: the saturated vapour, extended to P as a damped ideal gas.
     const double ps = water_saturation_pressure(t / kCriticalTemperatureWater);
-    evaluate_fluid_water(kWaterFromStart, ps, t, s);
+    evaluate_fluid_water(rec, kWaterFromStart, ps, t, s);
     w.fluid_log_fugacity[kFluidWater] =
         std::log(0.1 * p / ps) * (220.64 - p) / (221.64 - p) + w.water_gibbs - water_standard;
     w.fluid_volume[kFluidWater] = 0.01 / p;
@@ -271,7 +272,7 @@ AttractionTerms kerrick_jacobs_terms(int k, double t)
             -233220000000.0 + 673800000.0 * t + 317900.0 * t * t};
 }
 
-void kerrick_jacobs(int k, const FluidState& s)
+void kerrick_jacobs(const ModelRecords& rec, int k, const FluidState& s)
 {
     const double t = s.temperature;
     const double p = s.pressure;
@@ -302,7 +303,7 @@ void kerrick_jacobs(int k, const FluidState& s)
     }
     // The hard spheres fill the whole volume at y = 1: no fluid state there.
     const double y = a.b / (4.0 * v);
-    if (!solved || !(y < 1.0)) count_unsolved();
+    if (!solved || !(y < 1.0)) count_unsolved(rec);
 
     const double z = z_of(v);
     const double cp = a.c * scale;
@@ -315,13 +316,13 @@ void kerrick_jacobs(int k, const FluidState& s)
     if (z > 0.0) lnf -= std::log(z);
     lnf += -(cp + dp / v + ep / (v * v)) / (v + b) + (cp / b) * ln_ratio - dp / (b * v) - (dp / (b * b)) * ln_ratio -
            ep / (2.0 * b * v * v) + ep / (b * b * v) + (ep / (b * b * b)) * ln_ratio;
-    fluid_eos_work.fluid_log_fugacity[k] = lnf;
-    fluid_eos_work.fluid_volume[k] = 0.001 * v / rt;
+    rec.fluid_eos_work.fluid_log_fugacity[k] = lnf;
+    rec.fluid_eos_work.fluid_volume[k] = 0.001 * v / rt;
 }
 
 // ---- corresponding states ----------------------------------------------------------------
 
-void corresponding_states(int k, const FluidState& s)
+void corresponding_states(const ModelRecords& rec, int k, const FluidState& s)
 {
     const double t = s.temperature;
     const double p = s.pressure;
@@ -330,7 +331,7 @@ void corresponding_states(int k, const FluidState& s)
     const double pr = p / pc;
     const double pr0 = 1.0 / pc;
     const double pe = s.evaluation_pressure;
-    FluidEosWork& w = fluid_eos_work;
+    FluidEosWork& w = rec.fluid_eos_work;
 
     if (pe < kSeriesSwitch) {
         const double b = 0.09827 / tr - 0.2709 / (tr * tr * tr);
@@ -379,13 +380,13 @@ double reduced_coefficient(const double (&x)[6], double tr)
     return x[0] + x[1] * tr + x[2] * std::log(tr) + x[3] / tr + x[4] / (tr * tr) + x[5] / (tr * tr * tr);
 }
 
-void sulphur_dioxide(const FluidState& s)
+void sulphur_dioxide(const ModelRecords& rec, const FluidState& s)
 {
     const double t = s.temperature;
     const double p = s.pressure;
     const int k = kFluidSulphurDioxide;
     if (p <= 100.0 && t <= 300.0) {
-        set_ideal(k, p);
+        set_ideal(rec, k, p);
         return;
     }
     constexpr double xa[6] = {0.93, 0.04541, -0.021583, -0.24482, 0.24222, -0.53701};
@@ -397,17 +398,17 @@ void sulphur_dioxide(const FluidState& s)
     const double a = reduced_coefficient(xa, tr);
     const double b = reduced_coefficient(xb, tr);
     const double c = reduced_coefficient(xc, tr);
-    fluid_eos_work.fluid_log_fugacity[k] = a * std::log(p) + (pr - pr0) * (b + c * (pr + pr0) / 2.0);
-    fluid_eos_work.fluid_volume[k] = (a + b * pr + c * pr * pr) * 0.01 / p;
+    rec.fluid_eos_work.fluid_log_fugacity[k] = a * std::log(p) + (pr - pr0) * (b + c * (pr + pr0) / 2.0);
+    rec.fluid_eos_work.fluid_volume[k] = (a + b * pr + c * pr * pr) * 0.01 / p;
 }
 
-void hydrogen_sulphide(const FluidState& s)
+void hydrogen_sulphide(const ModelRecords& rec, const FluidState& s)
 {
     const double t = s.temperature;
     const double p = s.pressure;
     const int k = kFluidHydrogenSulphide;
     if (!((p > 50.0 || t > 300.0) && t <= 1800.0)) {
-        set_ideal(k, p);
+        set_ideal(rec, k, p);
         return;
     }
     constexpr double xa1[6] = {1.4721, 1.1177, -3.82, 3.9657, -10.028, 4.5484};
@@ -422,7 +423,7 @@ void hydrogen_sulphide(const FluidState& s)
     const double c1 = reduced_coefficient(xc1, tr);
     double z = 0.0;
     if (s.evaluation_pressure < 500.01) {
-        fluid_eos_work.fluid_log_fugacity[k] = a1 * std::log(p) + (pr - pr0) * (b1 + c1 * (pr + pr0) / 2.0);
+        rec.fluid_eos_work.fluid_log_fugacity[k] = a1 * std::log(p) + (pr - pr0) * (b1 + c1 * (pr + pr0) / 2.0);
         z = a1 + b1 * pr + c1 * pr * pr;
     } else {
         constexpr double xa2[6] = {0.60031, 0.00018359, 0.25548, 0.046502, 0.36113, -0.79708};
@@ -432,11 +433,11 @@ void hydrogen_sulphide(const FluidState& s)
         const double b2 = reduced_coefficient(xb2, tr);
         const double c2 = reduced_coefficient(xc2, tr);
         const double pr500 = 500.0 / pc;
-        fluid_eos_work.fluid_log_fugacity[k] = a1 * 6.214608098422191 + (b1 + 250.5 * c1 / pc) * 499.0 / pc +
+        rec.fluid_eos_work.fluid_log_fugacity[k] = a1 * 6.214608098422191 + (b1 + 250.5 * c1 / pc) * 499.0 / pc +
                                                a2 * std::log(p / 500.0) + (pr - pr500) * (b2 + c2 * (pr + pr500) / 2.0);
         z = a2 + b2 * pr + c2 * pr * pr;
     }
-    fluid_eos_work.fluid_volume[k] = z * 0.01 / p;
+    rec.fluid_eos_work.fluid_volume[k] = z * 0.01 / p;
 }
 
 }  // namespace
@@ -450,9 +451,9 @@ double water_saturation_pressure(double tr)
     return kCriticalPressureMpa * std::exp(sum / tr);
 }
 
-void compute_pure_fluid_terms(const FluidState& s, double water_standard)
+void compute_pure_fluid_terms(const ModelRecords& rec, const FluidState& s, double water_standard)
 {
-    FluidEosWork& w = fluid_eos_work;
+    FluidEosWork& w = rec.fluid_eos_work;
     const double t = s.temperature;
     const double p = s.pressure;
     w.water_density = p / (4.0 * t);
@@ -460,25 +461,25 @@ void compute_pure_fluid_terms(const FluidState& s, double water_standard)
     for (int k = 1; k <= kFluidCount; ++k) {
         if (w.fluid_species[k] == 0) continue;
         switch (k) {
-        case kFluidWater: water_terms(s, water_standard); break;
+        case kFluidWater: water_terms(rec, s, water_standard); break;
         case kFluidCarbonDioxide:
         case kFluidMethane:
             if (high_temperature) {
-                corresponding_states(k, s);
+                corresponding_states(rec, k, s);
             } else {
-                kerrick_jacobs(k, s);
+                kerrick_jacobs(rec, k, s);
             }
             break;
-        case kFluidSulphurDioxide: sulphur_dioxide(s); break;
-        case kFluidHydrogenSulphide: hydrogen_sulphide(s); break;
+        case kFluidSulphurDioxide: sulphur_dioxide(rec, s); break;
+        case kFluidHydrogenSulphide: hydrogen_sulphide(rec, s); break;
         case kFluidNitrogen:
         case kFluidAmmonia:
         case kFluidArgon:
             // Ideal gas; also from 5 kbar below 400 K, where no equation of these fluids is
             // given: ln P stays consistent with the volume 0.01/P.
-            set_ideal(k, p);
+            set_ideal(rec, k, p);
             break;
-        default: corresponding_states(k, s); break;
+        default: corresponding_states(rec, k, s); break;
         }
     }
 }
@@ -539,7 +540,7 @@ bool inside_high_pressure_domain(int k, double v, double t)
 
 }  // namespace
 
-double solve_high_pressure_volume(int k, double p, double v0, double t, double rt)
+double solve_high_pressure_volume(const ModelRecords& rec, int k, double p, double v0, double t, double rt)
 {
     const double target = 0.1 * p / rt;
     double v = v0;
@@ -552,23 +553,23 @@ double solve_high_pressure_volume(int k, double p, double v0, double t, double r
         v *= 1.0 - d;
         if (std::fabs(d) <= kConverged) return v;
     }
-    count_unsolved();
+    count_unsolved(rec);
     return v;
 }
 
-void add_high_pressure_term(int k, const FluidState& s)
+void add_high_pressure_term(const ModelRecords& rec, int k, const FluidState& s)
 {
     const double t = s.temperature;
     const double rt = s.rt;
     const HighPressureFluid& f = kHighPressure[k - 1];
-    const double v1 = solve_high_pressure_volume(k, kSecondSeries, 20.0, t, rt);
+    const double v1 = solve_high_pressure_volume(rec, k, kSecondSeries, 20.0, t, rt);
     const double start = (s.evaluation_pressure > kHighPressureStartSwitch) ? f.start_high : f.start_low;
-    const double v2 = solve_high_pressure_volume(k, s.pressure, start, t, rt);
+    const double v2 = solve_high_pressure_volume(rec, k, s.pressure, start, t, rt);
     // A solve that left the domain is counted already; its work integral cannot be formed.
     if (!inside_high_pressure_domain(k, v1, t) || !inside_high_pressure_domain(k, v2, t)) return;
     auto phi = [&](double v) { return v * high_pressure_function(1, k, v, t) - high_pressure_function(2, k, v, t); };
-    fluid_eos_work.fluid_log_fugacity[k] += phi(v2) - phi(v1);
-    fluid_eos_work.fluid_volume[k] = 0.001 * v2 / rt;
+    rec.fluid_eos_work.fluid_log_fugacity[k] += phi(v2) - phi(v1);
+    rec.fluid_eos_work.fluid_volume[k] = 0.001 * v2 / rt;
 }
 
 }  // namespace qv

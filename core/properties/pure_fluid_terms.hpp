@@ -5,18 +5,20 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // Every present fluid (fluid_eos_work.fluid_species non-zero) at state s: its
 // fluid_log_fugacity and fluid_volume. water_standard is the G/RT at 1 bar of the water
 // constituent (unused without water). Sets water_density to the start P/(4T) in any case.
-void compute_pure_fluid_terms(const FluidState& s, double water_standard);
+void compute_pure_fluid_terms(const ModelRecords& rec, const FluidState& s, double water_standard);
 
 // The exp-6 high-pressure extension of fluid k from 5000 bar to P, added to its log fugacity
 // term; its volume becomes that of the high-pressure equation at P.
-void add_high_pressure_term(int k, const FluidState& s);
+void add_high_pressure_term(const ModelRecords& rec, int k, const FluidState& s);
 
 // The volume (cm3/mol) at which the high-pressure equation of fluid k gives pressure p (bar) at
 // temperature t, from the start volume v0.
-[[nodiscard]] double solve_high_pressure_volume(int k, double p, double v0, double t, double rt);
+[[nodiscard]] double solve_high_pressure_volume(const ModelRecords& rec, int k, double p, double v0, double t, double rt);
 
 // Mode 1: P/RT (mol/cm3) of fluid k at volume v (cm3/mol) and temperature t; mode 2: the
 // antiderivative over the reduced volume that gives the work integral.

@@ -6,10 +6,13 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // Evaluates constituents first..last (across all phases), at T and P of `in`, into
 // in.standard_potential, and sets in.rt to R T. An excess_mode (codes.hpp) other than kExcessNone
 // also refreshes the excess parameters of the mixture phases touched; an aqueous phase takes its
 // energies from the water model, a real-fluid phase has its fluids evaluated (fluid_eos.hpp).
-[[nodiscard]] ModelStatus compute_standard_gibbs_energies(ModelInputs& in, int excess_mode, int first, int last);
+[[nodiscard]] ModelStatus compute_standard_gibbs_energies(const ModelRecords& rec, ModelInputs& in, int excess_mode, int first,
+                                                          int last);
 
 }  // namespace qv

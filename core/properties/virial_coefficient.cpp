@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/data_model.hpp"
+#include "models/model_records.hpp"
 
 namespace qv {
 
@@ -20,9 +21,9 @@ double reduced_virial(double tc_over_t, double omega)
     return f0 + omega * f1;
 }
 
-double single_constituent(int j, double p, double t)
+double single_constituent(const ModelRecords& rec, int j, double p, double t)
 {
-    const SpeciesThermoData& d = species_thermo_data;
+    const SpeciesThermoData& d = rec.species_thermo_data;
     const double tc = d.critical_temperature[j];
     const double pc = d.critical_pressure[j];
     if (pc == 0.0) return 0.0;
@@ -31,14 +32,14 @@ double single_constituent(int j, double p, double t)
 
 }  // namespace
 
-double compute_virial_coefficient(int i, int k, double p, double t)
+double compute_virial_coefficient(const ModelRecords& rec, int i, int k, double p, double t)
 {
-    const SpeciesThermoData& d = species_thermo_data;
+    const SpeciesThermoData& d = rec.species_thermo_data;
     const double tc_i = d.critical_temperature[i];
     const double tc_k = d.critical_temperature[k];
     if (tc_i == 0.0 && tc_k == 0.0) return 0.0;
-    if (i == k || tc_i == 0.0) return single_constituent(k, p, t);
-    if (tc_k == 0.0) return single_constituent(i, p, t);
+    if (i == k || tc_i == 0.0) return single_constituent(rec, k, p, t);
+    if (tc_k == 0.0) return single_constituent(rec, i, p, t);
 
     const double tc = std::sqrt(std::fabs(tc_i * tc_k));
     const double omega = 0.5 * (d.acentric_factor[i] + d.acentric_factor[k]);

@@ -6,6 +6,7 @@
 //     (P. Vinet et al., J. Geophys. Res. 92 (1987) 9319, eq. 1);
 //   a scaled-Einstein thermal model with a cold compression curve, and an exponential-integral
 //   model, in the forms the data-file coefficients are defined for.
+#include "models/model_records.hpp"
 #include "platform/codes.hpp"
 #include "properties/volume_equations_of_state.hpp"
 
@@ -130,12 +131,12 @@ double einstein_term(const std::array<double, 11>& c, double v0s, const VolumeEv
     return (1.0 - xi) * quasi_harmonic + thermal + cold;
 }
 
-double exponential_integral_term(double b, double beta, double v0s, double v1, double p)
+double exponential_integral_term(const ModelRecords& rec, double b, double beta, double v0s, double v1, double p)
 {
     const double u = v1 / b;
     if (!(u > 0.0)) return p * v1 - v0s;  // E1 needs a positive argument
-    SpeciesPropertyWork& w = species_property_work;
-    compute_exponential_integral(u);
+    SpeciesPropertyWork& w = rec.species_property_work;
+    compute_exponential_integral(rec, u);
     const double target = w.e1_value + (p - 1.0) * beta * std::exp(-u);
     // The same guarded iteration, with E1 refreshed after every update.
     double root = u;
@@ -145,7 +146,7 @@ double exponential_integral_term(double b, double beta, double v0s, double v1, d
         if (denominator == 0.0) break;
         const double step = limits.next((target - w.e1_value) / denominator);
         root += step * root;
-        compute_exponential_integral(root);
+        compute_exponential_integral(rec, root);
         if (std::fabs(step) <= kConverged) break;
     }
     return b * (std::exp(u - root) - 1.0) / beta;
@@ -169,8 +170,8 @@ VolumeEvaluationState volume_evaluation_state(double t, double p, double gas_con
     return s;
 }
 
-bool volume_set_term(int magnitude, double v0, const std::array<double, 11>& c, const VolumeEvaluationState& s,
-                     const std::array<double, 4>& reference, double g_so_far, double& term)
+bool volume_set_term(const ModelRecords& rec, int magnitude, double v0, const std::array<double, 11>& c,
+                     const VolumeEvaluationState& s, const std::array<double, 4>& reference, double g_so_far, double& term)
 {
     const double t = s.t;
     const double vf = s.volume_factor;
@@ -208,7 +209,7 @@ bool volume_set_term(int magnitude, double v0, const std::array<double, 11>& c, 
                             c[8] != 0.0 && c[1] != 0.0;
         term = usable ? einstein_term(c, v0s, s, reference, g_so_far) : 0.0;
     } else {
-        term = (b == 0.0 || beta == 0.0) ? s.p * v1 - v0s : exponential_integral_term(b, beta, v0s, v1, s.p);
+        term = (b == 0.0 || beta == 0.0) ? s.p * v1 - v0s : exponential_integral_term(rec, b, beta, v0s, v1, s.p);
     }
     return true;
 }

@@ -5,6 +5,8 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // The state one evaluation works at; volumes and terms are scaled by volume_factor = 0.1/RT.
 struct VolumeEvaluationState {
     double t = 0.0;                       // K
@@ -27,7 +29,7 @@ struct VolumeEvaluationState {
 // data-type magnitude. reference[1..3] are the 298.15 K reference values of the constituent and
 // g_so_far its G/RT before this term. Returns false when the thermal expansion integral
 // saturates: then neither this set nor the constituent's later sets give a term.
-[[nodiscard]] bool volume_set_term(int magnitude, double v0, const std::array<double, 11>& c,
+[[nodiscard]] bool volume_set_term(const ModelRecords& rec, int magnitude, double v0, const std::array<double, 11>& c,
                                    const VolumeEvaluationState& s, const std::array<double, 4>& reference,
                                    double g_so_far, double& term);
 

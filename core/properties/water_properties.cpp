@@ -8,6 +8,7 @@
 #include "data/cp_form_data.hpp"
 #include "data/data_model.hpp"
 #include "data/gibbs_data_conversion.hpp"
+#include "models/model_records.hpp"
 #include "platform/codes.hpp"
 #include "properties/bounded_relative_step.hpp"
 #include "properties/water_coefficients.hpp"
@@ -22,9 +23,9 @@ struct ResidualParts {
     double second = 0.0;      // d2A_res/drho2
 };
 
-ResidualParts residual_parts(double rho)
+ResidualParts residual_parts(const ModelRecords& rec, double rho)
 {
-    const WaterBlock& wb = water_block;
+    const WaterBlock& wb = rec.water_block;
     ResidualParts r;
     const double e = std::exp(-rho);
     const double u = 1.0 - e;
@@ -60,9 +61,9 @@ ResidualParts residual_parts(double rho)
 
 }  // namespace
 
-WaterPressure water_pressure(double rho)
+WaterPressure water_pressure(const ModelRecords& rec, double rho)
 {
-    const WaterBlock& wb = water_block;
+    const WaterBlock& wb = rec.water_block;
     const double b = wb.base_excluded_volume;
     const double y = 0.25 * b * rho;
     const double inv = 1.0 / std::fabs(1.0 - y);
@@ -71,7 +72,7 @@ WaterPressure water_pressure(double rho)
     const double virial = 4.0 * (wb.base_virial / b - water::kBaseGamma);
     const double z = numerator * inv3 + virial * y;
     const double dz = (water::kBaseAlpha + 2.0 * water::kBaseBeta * y) * inv3 + 3.0 * numerator * inv3 * inv + virial;
-    const ResidualParts r = residual_parts(rho);
+    const ResidualParts r = residual_parts(rec, rho);
     WaterPressure s;
     s.pressure = rho * wb.specific_rt * z + rho * rho * r.first;
     s.slope = wb.specific_rt * (z + y * dz) + 2.0 * rho * r.first + rho * rho * r.second;
@@ -81,9 +82,9 @@ WaterPressure water_pressure(double rho)
 namespace {
 
 // G over R_w T of the base and residual parts at density rho.
-double gibbs_over_rt(double rho)
+double gibbs_over_rt(const ModelRecords& rec, double rho)
 {
-    const WaterBlock& wb = water_block;
+    const WaterBlock& wb = rec.water_block;
     const double b = wb.base_excluded_volume;
     const double y = 0.25 * b * rho;
     const double inv = 1.0 / std::fabs(1.0 - y);
@@ -92,7 +93,7 @@ double gibbs_over_rt(double rho)
     // ln(rho R_w T / p0 / |1 - y|) - (alpha - beta + 3)/2 - (beta - 1)/|1 - y| + (alpha + beta + 1)/(2 (1 - y)^2)
     const double base = std::log(wb.specific_rt * rho * inv / water::kBaseReferencePressure) + 15.166666666666666 -
                         (260.0 / 6.0) * inv + (169.0 / 6.0) * inv * inv + virial_term + z;
-    const ResidualParts r = residual_parts(rho);
+    const ResidualParts r = residual_parts(rec, rho);
     return base + (r.helmholtz + rho * r.first) / wb.specific_rt;
 }
 
@@ -106,9 +107,9 @@ inline constexpr double kHkfTemperatureFloor = 1e-6;
 
 }  // namespace
 
-void prepare_water_block(double t, double rt)
+void prepare_water_block(const ModelRecords& rec, double t, double rt)
 {
-    WaterBlock& wb = water_block;
+    WaterBlock& wb = rec.water_block;
     wb.reduced_temperature = t * water::kInverseReducingTemperature;
     const double inverse = 1.0 / wb.reduced_temperature;
     wb.temperature_powers[0] = 1.0;
@@ -121,10 +122,10 @@ void prepare_water_block(double t, double rt)
     wb.base_virial = v[0] + v[1] * p[1] + v[2] * p[2] + v[3] * p[4];
 }
 
-WaterIteration compute_water_eos(double t, double pressure, double& density)
+WaterIteration compute_water_eos(const ModelRecords& rec, double t, double pressure, double& density)
 {
     (void)t;  // the prepared block holds every function of t
-    WaterBlock& wb = water_block;
+    WaterBlock& wb = rec.water_block;
     const bool moving_down = wb.water_function == 0.0 && density < 0.2967;
     BoundedRelativeStep step(1.0);
     step.up = 0.125;  // the step grows rho by at most 1 + L and shrinks it by at most 1/(1 + L)
@@ -134,7 +135,7 @@ WaterIteration compute_water_eos(double t, double pressure, double& density)
     int nudges = 0;
     WaterIteration status = WaterIteration::not_converged;
     while (steps < kWaterDensitySteps) {
-        const WaterPressure s = water_pressure(rho);
+        const WaterPressure s = water_pressure(rec, rho);
         const bool falling = !(s.slope > 0.0);
         // Past the excluded-volume pole (y = b rho / 4 = 1) the equation describes no fluid: a
         // nudge up to it ends the nudging, and the Newton steps go on from where it stands.
@@ -160,13 +161,14 @@ WaterIteration compute_water_eos(double t, double pressure, double& density)
         }
     }
     density = rho;
-    wb.water_function = gibbs_over_rt(rho);
+    wb.water_function = gibbs_over_rt(rec, rho);
     return status;
 }
 
-WaterIteration compute_water_saturation_densities(double t, double t_e, double& liquid, double& vapour, int pass_limit)
+WaterIteration compute_water_saturation_densities(const ModelRecords& rec, double t, double t_e, double& liquid, double& vapour,
+                                                  int pass_limit)
 {
-    WaterBlock& wb = water_block;
+    WaterBlock& wb = rec.water_block;
     const double tr = wb.reduced_temperature;
     wb.saturation_passes = 0;
     if (t_e >= 646.3) {
@@ -197,10 +199,10 @@ WaterIteration compute_water_saturation_densities(double t, double t_e, double& 
         wb.saturation_passes = pass;
         wb.water_function = 0.0;
         liquid = 1.11 - 0.0004 * t;
-        (void)compute_water_eos(t, ps, liquid);
+        (void)compute_water_eos(rec, t, ps, liquid);
         const double g_liquid = wb.water_function;
         vapour = ps / wb.specific_rt;
-        (void)compute_water_eos(t, ps, vapour);
+        (void)compute_water_eos(rec, t, ps, vapour);
         const double g_vapour = wb.water_function;
         if (std::fabs(g_liquid - g_vapour) < kSaturationTolerance) {
             status = WaterIteration::converged;
@@ -265,38 +267,38 @@ double water_dielectric_constant(double t, double rho)
     return 1.0 + rho * (k1 + rho * (k2 + rho * (k3 + rho * k4)));
 }
 
-WaterIteration solve_solvent_density(double t, double p, double rt, double t_e, bool vapour_side)
+WaterIteration solve_solvent_density(const ModelRecords& rec, double t, double p, double rt, double t_e, bool vapour_side)
 {
-    WaterBlock& wb = water_block;
-    prepare_water_block(t, rt);
+    WaterBlock& wb = rec.water_block;
+    prepare_water_block(rec, t, rt);
     double rho = 0.0;
     if (wb.reduced_temperature > 1.0) {
         rho = p / (4.0 * t);
     } else {
         double liquid = 0.0;
         double vapour = 0.0;
-        (void)compute_water_saturation_densities(t, t_e, liquid, vapour);
+        (void)compute_water_saturation_densities(rec, t, t_e, liquid, vapour);
         rho = vapour_side ? vapour : liquid;
     }
     // At the reducing temperature itself the saturation curve closes at density 0, from which
     // a relative step never moves.
     if (!(rho > 0.0)) rho = kWaterCriticalDensity;
     wb.water_function = 0.0;
-    const WaterIteration status = compute_water_eos(t, 0.1 * p, rho);
+    const WaterIteration status = compute_water_eos(rec, t, 0.1 * p, rho);
     wb.density_status = status;
     wb.solvent_density = rho;
     return status;
 }
 
-WaterIteration compute_solvent_function(ModelInputs& in, int phase, int first, int last)
+WaterIteration compute_solvent_function(const ModelRecords& rec, ModelInputs& in, int phase, int first, int last)
 {
-    WaterBlock& wb = water_block;
+    WaterBlock& wb = rec.water_block;
     const double t = in.temperature;
     const double p = in.pressure;
     const double rt = in.rt;
-    const double t_e = evaluation_state.evaluation_temperature;
-    const double p_e = evaluation_state.evaluation_pressure;
-    const WaterIteration status = solve_solvent_density(t, p, rt, t_e, phase < 2);
+    const double t_e = rec.evaluation_state.evaluation_temperature;
+    const double p_e = rec.evaluation_state.evaluation_pressure;
+    const WaterIteration status = solve_solvent_density(rec, t, p, rt, t_e, phase < 2);
     const double rho = wb.solvent_density;
     wb.water_function += 7.4131172 + 4101.288442 / t + water_ideal_gas_gibbs(t);
 
@@ -305,19 +307,20 @@ WaterIteration compute_solvent_function(ModelInputs& in, int phase, int first, i
     const double lp = std::log(0.00038446751249519417 * p + 0.9996155324875048);
     const double inverse_distance = 1.0 / std::max(std::fabs(t - 228.0), kHkfTemperatureFloor);
     const double ln_t = std::log(t / 298.15);
-    const double c2_term = (t / 228.0) * (std::log(298.15 / (70.15 * t * inverse_distance)) / 228.0 + inverse_distance - 1.0 / 70.15) -
-                           (inverse_distance - 1.0 / 70.15);
-    const int solvent = phase_table.first_constituent[phase];
+    const double c2_term =
+        (t / 228.0) * (std::log(298.15 / (70.15 * t * inverse_distance)) / 228.0 + inverse_distance - 1.0 / 70.15) -
+        (inverse_distance - 1.0 / 70.15);
+    const int solvent = rec.phase_table.first_constituent[phase];
     for (int j = first; j <= last; ++j) {
-        convert_species_gibbs_data(j, 2);
-        const double h_minus_ts = cp_form_data.reference_enthalpy - t * cp_form_data.reference_entropy;
+        write_cp_form(rec.species_thermo_data, rec.cp_form_data, j);
+        const double h_minus_ts = rec.cp_form_data.reference_enthalpy - t * rec.cp_form_data.reference_entropy;
         if (j == solvent) {
             in.standard_potential[j] = h_minus_ts / rt + wb.water_function;
             continue;
         }
-        const auto hkf = [j](int i) { return species_thermo_data.aqueous_model_data(j, i); };
+        const auto hkf = [&rec, j](int i) { return rec.species_thermo_data.aqueous_model_data(j, i); };
         const double omega_r = hkf(7);
-        const double z = species_table.charge[j];
+        const double z = rec.species_table.charge[j];
         double omega = omega_r;
         if (z != 0.0) {
             constexpr double eta = 694657.0;  // J Angstrom/mol
@@ -333,9 +336,9 @@ WaterIteration compute_solvent_function(ModelInputs& in, int phase, int first, i
     return status;
 }
 
-bool solvent_is_liquid(WaterIteration status)
+bool solvent_is_liquid(const ModelRecords& rec, WaterIteration status)
 {
-    return status == WaterIteration::converged && water_block.solvent_density > kWaterCriticalDensity;
+    return status == WaterIteration::converged && rec.water_block.solvent_density > kWaterCriticalDensity;
 }
 
 }  // namespace qv

@@ -9,6 +9,8 @@
 
 namespace qv {
 
+struct ModelRecords;
+
 // Whether a bounded iteration met its tolerance. At the bound the last value is kept.
 enum class WaterIteration {
     converged = 0,
@@ -45,7 +47,7 @@ inline constexpr int kWaterDensitySteps = 100;
 inline constexpr int kWaterSaturationPasses = 100;
 
 // Prepares the water block for temperature t (K); rt is R t in J/mol.
-void prepare_water_block(double t, double rt);
+void prepare_water_block(const ModelRecords& rec, double t, double rt);
 
 // Pressure (MPa) of water and its slope dP/drho (MPa cm3/g) at density rho (g/cm3) for the
 // prepared temperature.
@@ -53,7 +55,7 @@ struct WaterPressure {
     double pressure = 0.0;
     double slope = 0.0;
 };
-[[nodiscard]] WaterPressure water_pressure(double rho);
+[[nodiscard]] WaterPressure water_pressure(const ModelRecords& rec, double rho);
 
 // Density (g/cm3) of water at t (K) and pressure (MPa) by a bounded Newton iteration from the
 // start value in `density`; leaves w of the solution in water_block.water_function. Needs the
@@ -61,12 +63,12 @@ struct WaterPressure {
 // 0 and the start is below 0.2967 g/cm3, up otherwise. Converged only where the pressure is met
 // and rises with the density; steps that die out short of it (at an extremum of the pressure,
 // where no root lies on the start's side) or the step bound keep the last density and say so.
-WaterIteration compute_water_eos(double t, double pressure, double& density);
+WaterIteration compute_water_eos(const ModelRecords& rec, double t, double pressure, double& density);
 
 // Saturated liquid and vapour densities (g/cm3) at the prepared temperature t; the branch is
 // chosen on the evaluation temperature t_e. At most pass_limit passes: at the bound the last
 // densities and pressure are kept and the status says so (also in the water block).
-WaterIteration compute_water_saturation_densities(double t, double t_e, double& liquid, double& vapour,
+WaterIteration compute_water_saturation_densities(const ModelRecords& rec, double t, double t_e, double& liquid, double& vapour,
                                                   int pass_limit = kWaterSaturationPasses);
 
 // Ideal-gas Gibbs energy G/RT of water at t (K), without reference constants.
@@ -83,18 +85,18 @@ WaterIteration compute_water_saturation_densities(double t, double t_e, double& 
 // density_status, and w of the solution in water_function): from the vapour side of the
 // saturation curve for the gas slot, else from its liquid side; the saturation estimate is
 // decided on t_e (K). Rewrites the whole water block.
-WaterIteration solve_solvent_density(double t, double p, double rt, double t_e, bool vapour_side);
+WaterIteration solve_solvent_density(const ModelRecords& rec, double t, double p, double rt, double t_e, bool vapour_side);
 
 // G/RT of constituents first..last (clipped to the phase's model constituents by the caller) of
 // aqueous phase `phase` into in.standard_potential, at in.temperature, in.pressure (bar) and
 // in.rt; the solvent is the phase's first constituent. An empty range still evaluates water.
 // Returns how the density solve ended (the saturation estimate leaves its own status in the
 // water block).
-WaterIteration compute_solvent_function(ModelInputs& in, int phase, int first, int last);
+WaterIteration compute_solvent_function(const ModelRecords& rec, ModelInputs& in, int phase, int first, int last);
 
 // Whether the last solvent evaluation, which ended with `status`, found liquid water: a
 // converged density above the critical one. A solve that did not converge, or that went to the
 // vapour side (above the saturation temperature at a low pressure), gives no solvent.
-[[nodiscard]] bool solvent_is_liquid(WaterIteration status);
+[[nodiscard]] bool solvent_is_liquid(const ModelRecords& rec, WaterIteration status);
 
 }  // namespace qv

@@ -102,7 +102,7 @@ void prepare_marks(StartMode start_mode)
         // and puts the defect model's kept fractions back, so that it repeats a first calculation
         // after a read bit for bit.
         for (int j = 1; j <= c.species_count; ++j) equilibrium_results.activity[j] = 0.0;
-        reset_bdef_start_fractions();
+        reset_bdef_start_fractions(default_model_records());
         for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = kTrue;
         for (int k = 1; k <= c.component_count; ++k) {
             for (int j = 1; j <= c.last_component_slot; ++j) m.saved_row_stoichiometry(k, j) = s.row_stoichiometry(k, j);

@@ -16,6 +16,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/results/result_work.hpp"
+#include "solver/solver_model_calls.hpp"
 #include "solver/start/composition_ranges.hpp"
 #include "solver/start/copy_component_matrix.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
@@ -45,7 +46,7 @@ double reported_magnetic_term(int slot, double t)
         slot > last_species_constituent(g)) {
         return 0.0;
     }
-    return compute_constituent_magnetic(g, slot, t).gibbs;
+    return compute_constituent_magnetic(default_model_records(), g, slot, t).gibbs;
 }
 
 // Potential condition as mu/RT, a natural logarithm of an activity.

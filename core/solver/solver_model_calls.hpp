@@ -10,6 +10,7 @@
 #include "models/excess_parameter_values.hpp"
 #include "models/magnetic.hpp"
 #include "models/model_inputs.hpp"
+#include "models/model_records.hpp"
 #include "models/order_disorder.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "models/term_distribution.hpp"
@@ -46,55 +47,64 @@ inline ModelInputs solver_model_inputs()
 
 [[nodiscard]] inline ModelStatus compute_solution_gibbs_energy(int phase, int mode)
 {
-    return compute_solution_gibbs_energy(solver_model_inputs(), phase, mode);
+    return compute_solution_gibbs_energy(default_model_records(), solver_model_inputs(), phase, mode);
 }
 
-inline void update_site_fractions(int phase) { update_site_fractions(equilibrium_results.mole_fraction, phase); }
+inline void update_site_fractions(int phase)
+{
+    update_site_fractions(default_model_records(), equilibrium_results.mole_fraction, phase);
+}
 
 inline void compute_site_fractions(int phase, int mode)
 {
-    compute_site_fractions(equilibrium_results.mole_fraction, phase, mode);
+    compute_site_fractions(default_model_records(), equilibrium_results.mole_fraction, phase, mode);
 }
 
 [[nodiscard]] inline ModelStatus compute_excess_gibbs_energy(int phase, int mode)
 {
-    return compute_excess_gibbs_energy(solver_model_inputs(), phase, mode);
+    return compute_excess_gibbs_energy(default_model_records(), solver_model_inputs(), phase, mode);
 }
 
-inline void evaluate_excess_parameters(int phase, int mode) { evaluate_excess_parameters(solver_model_inputs(), phase, mode); }
+inline void evaluate_excess_parameters(int phase, int mode)
+{
+    evaluate_excess_parameters(default_model_records(), solver_model_inputs(), phase, mode);
+}
 
-inline void add_term_to_partials(int phase, int mode) { add_term_to_partials(solver_model_inputs(), phase, mode); }
+inline void add_term_to_partials(int phase, int mode)
+{
+    add_term_to_partials(default_model_records(), solver_model_inputs(), phase, mode);
+}
 
 inline void compute_composition_range_terms(int phase, int mode)
 {
-    compute_composition_range_terms(solver_model_inputs(), phase, mode);
+    compute_composition_range_terms(default_model_records(), solver_model_inputs(), phase, mode);
 }
 
 inline void split_pair_fractions(int mode, int phase, OneBased<double, kMaxSlots>& target)
 {
-    split_pair_fractions(mode, phase, equilibrium_results.mole_fraction, target);
+    split_pair_fractions(default_model_records(), mode, phase, equilibrium_results.mole_fraction, target);
 }
 
 inline void compute_magnetic_contribution(int phase, int mode)
 {
-    compute_magnetic_contribution(solver_model_inputs(), phase, mode);
+    compute_magnetic_contribution(default_model_records(), solver_model_inputs(), phase, mode);
 }
 
 [[nodiscard]] inline MagneticProperties compute_constituent_magnetic(int phase, int j)
 {
-    return compute_constituent_magnetic(phase, j, calculation_control.temperature);
+    return compute_constituent_magnetic(default_model_records(), phase, j, calculation_control.temperature);
 }
 
 inline void compare_ordered_disordered(int a, int b, double tolerance)
 {
-    compare_ordered_disordered(solver_model_inputs(), a, b, tolerance);
+    compare_ordered_disordered(default_model_records(), solver_model_inputs(), a, b, tolerance);
 }
 
 // Also leaves RT = R T in CalculationControl, where the solver reads it.
 [[nodiscard]] inline ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last)
 {
     ModelInputs in = solver_model_inputs();
-    const ModelStatus status = compute_standard_gibbs_energies(in, excess_mode, first, last);
+    const ModelStatus status = compute_standard_gibbs_energies(default_model_records(), in, excess_mode, first, last);
     calculation_control.rt = in.rt;
     return status;
 }
@@ -110,7 +120,7 @@ inline void compare_ordered_disordered(int a, int b, double tolerance)
     if (composition_mode == kRelaxed || composition_mode == -kRelaxed) {
         return compute_relaxed_gibbs_energies(in, list_mode, composition_mode);
     }
-    return compute_constituent_gibbs_energies(in, list_mode, composition_mode);
+    return compute_constituent_gibbs_energies(default_model_records(), in, list_mode, composition_mode);
 }
 
 }  // namespace qv

@@ -80,7 +80,7 @@ void evaluate_real_gas_at_given_volume()
     in.pressure = evaluated_at;
     // A gas the models refuse leaves no term, not the last one.
     excess_model_work.gas_mixture_term = 0.0;
-    (void)compute_solution_gibbs_energy(in, 1, kEvalFinal);
+    (void)compute_solution_gibbs_energy(default_model_records(), in, 1, kEvalFinal);
     const double real = cc.pressure * (1.0 + excess_model_work.gas_mixture_term);
     if (real > 0.0) {
         cc.pressure = real;

@@ -217,7 +217,7 @@ void convert_quadruplet_phase(int p)
     double r = 0.0;
     if (results.phase_amount[p] != 0.0) {
         const ComponentVector content = pair_content(p);
-        normalise_phase_fractions(p, results.mole_fraction, results.species_amount, r);
+        normalise_phase_fractions(default_model_records(), p, results.mole_fraction, results.species_amount, r);
         for (int j = f; j <= l1; ++j) results.species_amount[j] = results.mole_fraction[j] * r;
         const bool tilted = !holds_content(content_residual(f, l1, results.species_amount, content), content) &&
                             tilt_pairs_to_content(f, l1, results.species_amount, content);
@@ -238,7 +238,7 @@ void convert_quadruplet_phase(int p)
         return finish_present_phase(p);
     }
     auto& w = results.trial_amount;
-    normalise_phase_fractions(p, w, results.mole_fraction, r);
+    normalise_phase_fractions(default_model_records(), p, w, results.mole_fraction, r);
     for (int j = f; j <= l1; ++j) results.mole_fraction[j] = w[j] * r;
     double sum = 0.0;
     for (int j = f; j <= l2; ++j) sum += results.mole_fraction[j];

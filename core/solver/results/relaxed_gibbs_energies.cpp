@@ -16,6 +16,7 @@
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/results/relaxation_seed.hpp"
 #include "solver/results/relax_listed_phases.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -50,7 +51,7 @@ void restore(const SavedComposition& s)
     // Site fractions follow the restored mole fractions; the update may project the mole
     // fractions, so they are put back once more.
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (is_set(phase_attributes.sublattice_phase[p])) update_site_fractions(r.mole_fraction, p);
+        if (is_set(phase_attributes.sublattice_phase[p])) update_site_fractions(default_model_records(), r.mole_fraction, p);
     }
     r.mole_fraction = s.mole_fraction;
     r.phase_curie_temperature = s.curie_temperature;
@@ -201,14 +202,14 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
 {
     const int e = listed_excess_mode(list_mode, composition_mode);
     ModelStatus status = ModelStatus::ok;
-    if (!evaluate_listed_standard_energies(in, e, &status)) return status;
+    if (!evaluate_listed_standard_energies(default_model_records(), in, e, &status)) return status;
     const int phase = species_property_work.entry_phase[1];
 
     AssemblageState& a = assemblage_state;
     for (int q = 1; q <= a.active_count; ++q) {
-        if (!solution_model_built(a.phase_list[q])) return ModelStatus::model_not_built;
+        if (!solution_model_built(default_model_records(), a.phase_list[q])) return ModelStatus::model_not_built;
     }
-    if (list_mode < kAssemblage && !solution_model_built(phase)) return ModelStatus::model_not_built;
+    if (list_mode < kAssemblage && !solution_model_built(default_model_records(), phase)) return ModelStatus::model_not_built;
     SavedAssemblage assemblage;
     assemblage.row_stoichiometry = a.row_stoichiometry;
     assemblage.phase_list = a.phase_list;
@@ -234,7 +235,8 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     bool central = composition_mode < 0 && list_mode == kAssemblage && polish_applies();
     for (int q = 1; q <= a.active_count && central; ++q) central = polishable_phase(a.phase_list[q]);
     if (central) {
-        for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(in, a.phase_list[q], mode);
+        for (int q = 1; q <= a.active_count; ++q)
+            (void)compute_solution_gibbs_energy(default_model_records(), in, a.phase_list[q], mode);
         end = RelaxationEnd::converged;
     }
     const bool seeded = !central && seed_fits(list_mode, phase, e) && apply_seed(list_mode, extrapolated);
@@ -254,7 +256,8 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     if (end == RelaxationEnd::converged && !relaxation_seed.held) keep_seed(list_mode, phase, e);
     if (end == RelaxationEnd::converged && seed_fits(list_mode, phase, e)) keep_point();
     if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {
-        for (int q = 1; q <= a.active_count; ++q) (void)compute_solution_gibbs_energy(in, a.phase_list[q], mode);
+        for (int q = 1; q <= a.active_count; ++q)
+            (void)compute_solution_gibbs_energy(default_model_records(), in, a.phase_list[q], mode);
     }
     restore(saved);
     a.row_stoichiometry = assemblage.row_stoichiometry;

@@ -8,6 +8,7 @@
 #include "setup/calculation_control.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/solver_model_calls.hpp"
 
 namespace qv {
 namespace {
@@ -41,7 +42,8 @@ bool without_liquid_water()
     if (!any) return false;
     const auto& control = calculation_control;
     const double t = control.temperature;
-    return !solvent_is_liquid(solve_solvent_density(t, control.pressure, control.rt, t, false));
+    return !solvent_is_liquid(default_model_records(),
+                              solve_solvent_density(default_model_records(), t, control.pressure, control.rt, t, false));
 }
 
 }  // namespace

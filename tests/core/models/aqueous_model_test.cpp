@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "models/unsymmetrical_mixing_integrals.hpp"
+#include "solver/solver_model_calls.hpp"
 #include "support/aqueous_fixture.hpp"
 #include "support/model_fixture.hpp"
 
@@ -293,7 +294,7 @@ TEST_F(AqueousModel, UserModelsWithTheShippedHooksAreIdealOnTheMolalityScale)
             if (parameter) add_parameter(p, 2, {2, 3, 0}, {0.8});
             const int f = phase_table.first_constituent[p];
             for (int k = 0; k < 4; ++k) equilibrium_results.standard_potential[f + k] = g[k];
-            ASSERT_TRUE(solution_model_built(p));
+            ASSERT_TRUE(solution_model_built(default_model_records(), p));
             const PhaseValues v = evaluate_phase(p, per_kilogram({m[0], m[1], m[2]}));
             ASSERT_EQ(v.status, ModelStatus::ok);
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(v.mu[k + 1], g[k + 1] + std::log(m[k]), 1e-13) << k + 1;

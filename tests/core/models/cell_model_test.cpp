@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "solver/solver_model_calls.hpp"
 #include "support/model_fixture.hpp"
 
 namespace qv {
@@ -132,7 +133,7 @@ TEST_F(CellModel, JacobianInverseAndZeroPivots)
         w.cation_potential[i] = x[i - 1];
         for (int j = 1; j <= 3; ++j) w.cell_factor(i, j) = f[i - 1][j - 1];
     }
-    solve_cell_model_system();
+    solve_cell_model_system(default_model_records());
     for (int i = 1; i <= 3; ++i) {
         for (int k = 1; k <= 3; ++k) {
             double s = 0.0;
@@ -152,7 +153,7 @@ TEST_F(CellModel, JacobianInverseAndZeroPivots)
     for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 3; ++j) w.cell_factor(i, j) = 0.0;
     }
-    solve_cell_model_system();
+    solve_cell_model_system(default_model_records());
     for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 3; ++j) EXPECT_EQ(w.jacobian_inverse(i, j), 0.0) << i << " " << j;
     }
@@ -168,7 +169,7 @@ TEST_F(CellModel, JacobianOfNonNumbersEndsTheInversion)
         w.cation_potential[i] = std::numeric_limits<double>::quiet_NaN();
         for (int j = 1; j <= 3; ++j) w.cell_factor(i, j) = 1.0;
     }
-    solve_cell_model_system();
+    solve_cell_model_system(default_model_records());
     for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 3; ++j) EXPECT_TRUE(std::isnan(w.jacobian_inverse(i, j))) << i << " " << j;
     }

@@ -247,7 +247,7 @@ TEST_F(QuadrupletPhaseTest, QuadrupletsAverageTheirPairsWeightedByCoordination)
         }
         const double pair[] = {1.0, 2.0, 3.0, 5.0};
         for (int j = 1; j <= 4; ++j) g(j) = pair[j - 1];
-        average_pair_coordination(p);
+        average_pair_coordination(default_model_records(), p);
         EXPECT_NEAR(g(5), k.g5, 1e-12) << k.id;
         EXPECT_NEAR(g(6), k.g6, 1e-12) << k.id;
         EXPECT_NEAR(g(7), k.g7, 1e-12) << k.id;
@@ -271,7 +271,7 @@ TEST_F(QuadrupletPhaseTest, PairOrderDoesNotChangeTheAverage)
     g(9) = 7.0;
     const double pair[] = {1.0, 2.0, 3.0, 5.0};
     for (int j = 1; j <= 4; ++j) g(j) = pair[j - 1];
-    average_pair_coordination(p);
+    average_pair_coordination(default_model_records(), p);
     EXPECT_NEAR(g(5), 3.5, 1e-12);
     EXPECT_NEAR(g(6), 2.0, 1e-12);
     EXPECT_EQ(g(9), 0.0);
@@ -324,7 +324,7 @@ TEST_F(QuadrupletPhaseTest, NormalisedPairFractionsAndPhaseAmount)
         for (int j = 1; j <= 9; ++j) amounts[j] = a[j - 1];
         OneBased<double, kMaxSlots> fractions{};
         double result = 9.0;
-        normalise_phase_fractions(p, fractions, amounts, result);
+        normalise_phase_fractions(default_model_records(), p, fractions, amounts, result);
         for (int j = 1; j <= 4; ++j) EXPECT_NEAR(fractions[j], k.fractions[j - 1], 1e-14) << k.id << " " << j;
         EXPECT_NEAR(result, k.result, 1e-14) << k.id;
     }

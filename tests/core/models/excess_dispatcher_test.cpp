@@ -35,12 +35,13 @@ TEST_P(ExcessDispatcher, UnbuiltFamilyIsRefusedWhole)
     equilibrium_results.species_potential[f] = 42.0;
     equilibrium_results.species_potential[f + 1] = 43.0;
     set_amounts(p, {0.25, 0.75});
-    EXPECT_FALSE(solution_model_built(p));
+    EXPECT_FALSE(solution_model_built(default_model_records(), p));
     EXPECT_EQ(compute_solution_gibbs_energy(p, kEvalIteration), ModelStatus::model_not_built);
     EXPECT_EQ(equilibrium_results.species_potential[f], 42.0);
     EXPECT_EQ(equilibrium_results.species_potential[f + 1], 43.0);
     EXPECT_EQ(equilibrium_results.mole_fraction[f], 0.25);
-    EXPECT_EQ(compute_excess_gibbs_energy(p, kEvalIteration) == ModelStatus::model_not_built, !excess_model_built(p));
+    EXPECT_EQ(compute_excess_gibbs_energy(p, kEvalIteration) == ModelStatus::model_not_built,
+              !excess_model_built(default_model_records(), p));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ExcessDispatcher,
@@ -103,7 +104,7 @@ TEST_F(ExcessAdditions, UserModelsWithTheShippedHooksAddNothing)
             set_amounts(p, {0.2, 0.3, 0.5});
             const int f = phase_table.first_constituent[p];
             for (int j = f; j <= f + 2; ++j) equilibrium_results.species_potential[j] = 5.0;
-            ASSERT_TRUE(excess_model_built(p)) << name;
+            ASSERT_TRUE(excess_model_built(default_model_records(), p)) << name;
             ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok) << name;
             for (int j = f; j <= f + 2; ++j) EXPECT_EQ(equilibrium_results.species_potential[j], 0.0) << name;
         }

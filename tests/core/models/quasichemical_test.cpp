@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "data/quasichemical_tables.hpp"
+#include "solver/solver_model_calls.hpp"
 #include "support/datafile.hpp"
 #include "support/model_fixture.hpp"
 
@@ -440,9 +441,9 @@ TEST(PairList, FourthEndMemberIsRefused)
     reset_model_records();
     const int p = add_phase(" QSOL ", 4);
     const int f = phase_table.first_constituent[p];
-    clear_end_members(p);
-    for (int j = f; j <= f + 2; ++j) EXPECT_TRUE(append_end_member(p, j, 0.25));
-    EXPECT_FALSE(append_end_member(p, f + 3, 0.25));
+    clear_end_members(default_model_records(), p);
+    for (int j = f; j <= f + 2; ++j) EXPECT_TRUE(append_end_member(default_model_records(), p, j, 0.25));
+    EXPECT_FALSE(append_end_member(default_model_records(), p, f + 3, 0.25));
     EXPECT_EQ(pair_model_work.end_member_count, 3);
     EXPECT_EQ(pair_model_work.end_member_position[4], 0);
 }

@@ -77,7 +77,7 @@ TEST_F(RedlichKister, PressureSetOnlyAboveCode100)
 TEST_F(RedlichKister, SeriesCutOffOnThePowerAlone)
 {
     const double equal[] = {2.0, 3.0, 5.0};
-    sum_redlich_kister_series(0.5, 0.5, equal, 3);
+    sum_redlich_kister_series(default_model_records(), 0.5, 0.5, equal, 3);
     EXPECT_DOUBLE_EQ(excess_model_work.term_value, 0.25 * 2.0);
     EXPECT_DOUBLE_EQ(excess_model_work.term_derivative_first, 0.5 * 2.0 + 0.25 * 3.0);
 
@@ -85,7 +85,7 @@ TEST_F(RedlichKister, SeriesCutOffOnThePowerAlone)
     const double xb = 0.5 - 0.5e-40;
     const double d = xa - xb;
     const double huge[] = {0.0, 0.0, 1e100, 1e200};
-    sum_redlich_kister_series(xa, xb, huge, 4);
+    sum_redlich_kister_series(default_model_records(), xa, xb, huge, 4);
     EXPECT_NEAR(excess_model_work.term_value, xa * xb * 1e100 * d * d, 1e-62);
 }
 

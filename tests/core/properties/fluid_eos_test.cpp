@@ -455,7 +455,7 @@ TEST(FluidWater, RootChoiceAndSaturation)
 {
     build_fluid_phase({" H2O"});
     set_state(600.0, 1.0);
-    const FluidState s = fluid_state(ModelInputs{.temperature = 600.0, .pressure = 1.0, .rt = kR * 600.0,
+    const FluidState s = fluid_state(default_model_records(), ModelInputs{.temperature = 600.0, .pressure = 1.0, .rt = kR * 600.0,
                                                  .fraction = equilibrium_results.mole_fraction,
                                                  .potential = equilibrium_results.species_potential,
                                                  .standard_potential = equilibrium_results.standard_potential,
@@ -467,7 +467,7 @@ TEST(FluidWater, RootChoiceAndSaturation)
                                                  .gibbs_site_number = assemblage_state.ionic_q_for_gibbs,
                                                  .row_stoichiometry = assemblage_state.row_stoichiometry});
     auto root = [&](int mode, double p_mpa) {
-        evaluate_fluid_water(mode, p_mpa, 600.0, s);
+        evaluate_fluid_water(default_model_records(), mode, p_mpa, 600.0, s);
         return std::pair{fluid_eos_work.water_gibbs, fluid_eos_work.water_density};
     };
     const auto [g_vapour, rho_vapour] = root(kWaterLowDensity, 10.0);
@@ -490,9 +490,9 @@ TEST(FluidWater, RootChoiceAndSaturation)
     (void)g_one;
     (void)g_two;
     EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
-    evaluate_fluid_water(kWaterLowDensity, 30.0, 700.0, s);
+    evaluate_fluid_water(default_model_records(), kWaterLowDensity, 30.0, 700.0, s);
     const double low = fluid_eos_work.water_density;
-    evaluate_fluid_water(kWaterHighDensity, 30.0, 700.0, s);
+    evaluate_fluid_water(default_model_records(), kWaterHighDensity, 30.0, 700.0, s);
     EXPECT_NEAR(fluid_eos_work.water_density, low, 1e-9);
     (void)rho_one;
     (void)rho_two;
@@ -504,13 +504,13 @@ TEST(FluidWater, RootChoiceAndSaturation)
 TEST(CriticalRegionWater, CriticalPointAndCoexistence)
 {
     fluid_eos_work.water_density = 322.778;
-    evaluate_critical_region_water(kCriticalAtDensity, 647.073);
+    evaluate_critical_region_water(default_model_records(), kCriticalAtDensity, 647.073);
     EXPECT_NEAR(fluid_eos_work.critical_pressure, 22.046, 1e-3);
     const double zc = fluid_eos_work.critical_pressure * 1e6 * 0.01801528 / (322.778 * 8.314462618 * 647.073);
     EXPECT_NEAR(zc, 0.2294, 0.002);
     // On the coexistence curve the scaled equation and the vapour-pressure equation agree.
     for (double t : {643.0, 645.0, 646.5}) {
-        evaluate_critical_region_water(kCriticalCoexistence, t);
+        evaluate_critical_region_water(default_model_records(), kCriticalCoexistence, t);
         EXPECT_EQ(fluid_eos_work.critical_flag, 2);
         EXPECT_NEAR(fluid_eos_work.critical_pressure, water_saturation_pressure(t / 647.073), 2e-3 * fluid_eos_work.critical_pressure)
             << t;
@@ -527,13 +527,13 @@ TEST(CriticalRegionWater, PressureSlopeIsTheDensityDerivative)
         const double rho = st[1];
         const double h = 1e-4;
         fluid_eos_work.water_density = rho + h;
-        evaluate_critical_region_water(kCriticalAtDensity, t);
+        evaluate_critical_region_water(default_model_records(), kCriticalAtDensity, t);
         const double above = fluid_eos_work.critical_pressure;
         fluid_eos_work.water_density = rho - h;
-        evaluate_critical_region_water(kCriticalAtDensity, t);
+        evaluate_critical_region_water(default_model_records(), kCriticalAtDensity, t);
         const double below = fluid_eos_work.critical_pressure;
         fluid_eos_work.water_density = rho;
-        evaluate_critical_region_water(kCriticalAtDensity, t);
+        evaluate_critical_region_water(default_model_records(), kCriticalAtDensity, t);
         ASSERT_EQ(fluid_eos_work.critical_flag, 1) << t << " K, " << rho;
         const double slope = fluid_eos_work.critical_pressure_slope;
         EXPECT_NEAR((above - below) / (2.0 * h), slope, 1e-5 * std::fabs(slope) + 1e-12) << t << " K, " << rho;

@@ -245,7 +245,7 @@ TEST(StandardGibbsEnergies, ExponentialIntegralModelVolumeSolvesItsEquation)
     const double b = 5.0 * 0.1 / kRT298;
     for (double p : {100.0, 2000.0}) {
         const double w = scaled_volume(p) / b;
-        compute_exponential_integral(w);
+        compute_exponential_integral(default_model_records(), w);
         EXPECT_NEAR(species_property_work.e1_value, 0.048900510708061 + (p - 1.0) * 2e-4 * std::exp(-2.0), 1e-8) << p;
     }
 }
@@ -378,7 +378,8 @@ TEST(StandardGibbsEnergies, VirialTableHoldsSelfTermsThenPairs)
     ASSERT_EQ(compute_standard_gibbs_energies(kExcessNone, 1, 3), ModelStatus::ok);
     const int pairs[6][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 2}, {1, 3}, {2, 3}};
     for (int s = 1; s <= 6; ++s) {
-        EXPECT_EQ(species_property_work.virial_table[s], compute_virial_coefficient(pairs[s - 1][0], pairs[s - 1][1], 10.0, 400.0))
+        EXPECT_EQ(species_property_work.virial_table[s],
+                  compute_virial_coefficient(default_model_records(), pairs[s - 1][0], pairs[s - 1][1], 10.0, 400.0))
             << s;
     }
 }
@@ -405,7 +406,8 @@ TEST(StandardGibbsEnergies, VirialCoefficientFollowsTheCorrelationAndCombiningRu
     d.acentric_factor[2] = 0.099;
     // Constituent 3 has no critical data.
     const double p = 20.0, t = 350.0;
-    EXPECT_NEAR(compute_virial_coefficient(1, 1, p, t), tsonopoulos(t / 190.6, 0.012) * (p / 45.99) / (t / 190.6), 1e-15);
+    EXPECT_NEAR(compute_virial_coefficient(default_model_records(), 1, 1, p, t),
+                tsonopoulos(t / 190.6, 0.012) * (p / 45.99) / (t / 190.6), 1e-15);
 
     // Pair: Tc = sqrt(Tc1 Tc2), omega the mean, Vc = ((Vc1^1/3 + Vc2^1/3)/2)^3,
     // Zc the mean of Pc Vc/(R Tc), Pc = Zc R Tc / Vc (R cancels).
@@ -413,10 +415,11 @@ TEST(StandardGibbsEnergies, VirialCoefficientFollowsTheCorrelationAndCombiningRu
     const double vc = std::pow((std::cbrt(98.6) + std::cbrt(145.5)) / 2.0, 3);
     const double zc_r = (45.99 * 98.6 / 190.6 + 48.72 * 145.5 / 305.3) / 2.0;
     const double pc = zc_r * tc / vc;
-    EXPECT_NEAR(compute_virial_coefficient(1, 2, p, t), tsonopoulos(t / tc, (0.012 + 0.099) / 2.0) * (p / pc) / (t / tc),
-                1e-14);
-    EXPECT_EQ(compute_virial_coefficient(3, 3, p, t), 0.0);
-    EXPECT_EQ(compute_virial_coefficient(1, 3, p, t), compute_virial_coefficient(1, 1, p, t));
+    EXPECT_NEAR(compute_virial_coefficient(default_model_records(), 1, 2, p, t),
+                tsonopoulos(t / tc, (0.012 + 0.099) / 2.0) * (p / pc) / (t / tc), 1e-14);
+    EXPECT_EQ(compute_virial_coefficient(default_model_records(), 3, 3, p, t), 0.0);
+    EXPECT_EQ(compute_virial_coefficient(default_model_records(), 1, 3, p, t),
+              compute_virial_coefficient(default_model_records(), 1, 1, p, t));
 }
 
 struct E1Case {
@@ -433,7 +436,7 @@ TEST(StandardGibbsEnergies, ExponentialIntegralOnBothSidesOfOne)
                             {2.0, 0.048900510708061},
                             {10.0, 4.156968929685324e-06}};
     for (const E1Case& c : cases) {
-        compute_exponential_integral(c.x);
+        compute_exponential_integral(default_model_records(), c.x);
         EXPECT_NEAR(species_property_work.e1_value, c.e1, 1e-9 * c.e1 + 1e-13) << c.x;
         EXPECT_NEAR(species_property_work.e1_derivative, -std::exp(-c.x) / c.x, 1e-7 * std::exp(-c.x) / c.x) << c.x;
     }

@@ -23,7 +23,7 @@ double solvent_density(double t, double p, int phase = 2)
 {
     set_state(t, p);
     ModelInputs in = solver_model_inputs();
-    (void)compute_solvent_function(in, phase, 1, 0);
+    (void)compute_solvent_function(default_model_records(), in, phase, 1, 0);
     return water_block.solvent_density;
 }
 
@@ -128,10 +128,11 @@ TEST(WaterSaturation, PressureFollowsTheVapourPressureEquation)
 {
     for (const double t : {273.16, 298.15, 373.15, 473.15, 573.15, 623.15}) {
         set_state(t, 1.0);
-        prepare_water_block(t, kR * t);
+        prepare_water_block(default_model_records(), t, kR * t);
         double liquid = 0.0;
         double vapour = 0.0;
-        EXPECT_EQ(compute_water_saturation_densities(t, t, liquid, vapour), WaterIteration::converged) << t;
+        EXPECT_EQ(compute_water_saturation_densities(default_model_records(), t, t, liquid, vapour), WaterIteration::converged)
+            << t;
         EXPECT_NEAR(water_block.saturation_pressure, saul_wagner_pressure(t), 1e-3 * saul_wagner_pressure(t)) << t;
         EXPECT_GT(liquid, vapour) << t;
     }
@@ -142,10 +143,10 @@ TEST(WaterSaturation, NormalBoilingPoint)
     // 0.1014 MPa at 100 C (0.101325 on the older temperature scale); saturated liquid 958.35 and
     // vapour 0.5982 kg/m3.
     const double t = 373.15;
-    prepare_water_block(t, kR * t);
+    prepare_water_block(default_model_records(), t, kR * t);
     double liquid = 0.0;
     double vapour = 0.0;
-    ASSERT_EQ(compute_water_saturation_densities(t, t, liquid, vapour), WaterIteration::converged);
+    ASSERT_EQ(compute_water_saturation_densities(default_model_records(), t, t, liquid, vapour), WaterIteration::converged);
     EXPECT_NEAR(water_block.saturation_pressure, 0.1014, 1e-4);
     EXPECT_NEAR(liquid, 0.95835, 1e-4);
     EXPECT_NEAR(vapour, 0.0005982, 2e-6);
@@ -156,15 +157,16 @@ TEST(WaterSaturation, NormalBoilingPoint)
 TEST(WaterSaturation, BoundedIterationKeepsTheLastValuesAndSaysSo)
 {
     const double t = 373.15;
-    prepare_water_block(t, kR * t);
+    prepare_water_block(default_model_records(), t, kR * t);
     double liquid = 0.0;
     double vapour = 0.0;
-    ASSERT_EQ(compute_water_saturation_densities(t, t, liquid, vapour), WaterIteration::converged);
+    ASSERT_EQ(compute_water_saturation_densities(default_model_records(), t, t, liquid, vapour), WaterIteration::converged);
     const double converged_pressure = water_block.saturation_pressure;
     ASSERT_GE(water_block.saturation_passes, 2);  // the start estimate alone does not meet the tolerance
 
     // One pass: the start estimate stays, with the densities found at it.
-    EXPECT_EQ(compute_water_saturation_densities(t, t, liquid, vapour, 1), WaterIteration::not_converged);
+    EXPECT_EQ(compute_water_saturation_densities(default_model_records(), t, t, liquid, vapour, 1),
+              WaterIteration::not_converged);
     EXPECT_EQ(water_block.saturation_status, WaterIteration::not_converged);
     EXPECT_EQ(water_block.saturation_passes, 1);
     EXPECT_NE(water_block.saturation_pressure, converged_pressure);
@@ -175,7 +177,7 @@ TEST(WaterSaturation, BoundedIterationKeepsTheLastValuesAndSaysSo)
     // The solvent function goes on from such a start and still finds the liquid.
     set_state(t, 1.0);
     ModelInputs in = solver_model_inputs();
-    EXPECT_EQ(compute_solvent_function(in, 2, 1, 0), WaterIteration::converged);
+    EXPECT_EQ(compute_solvent_function(default_model_records(), in, 2, 1, 0), WaterIteration::converged);
     EXPECT_EQ(water_block.saturation_status, WaterIteration::converged);
 }
 
@@ -183,20 +185,22 @@ TEST(WaterSaturation, NearTheCriticalPointTheClosedFormIsUsed)
 {
     // Above 646.3 K (evaluation temperature) no iteration: the densities straddle 0.32189.
     const double t = 646.5;
-    prepare_water_block(t, kR * t);
+    prepare_water_block(default_model_records(), t, kR * t);
     double liquid = 0.0;
     double vapour = 0.0;
-    EXPECT_EQ(compute_water_saturation_densities(t, t, liquid, vapour), WaterIteration::converged);
+    EXPECT_EQ(compute_water_saturation_densities(default_model_records(), t, t, liquid, vapour), WaterIteration::converged);
     const double d = std::pow(1.0 - t / 647.073, 0.325);
     EXPECT_DOUBLE_EQ(liquid, 0.32189 + 0.657128 * d);
     EXPECT_DOUBLE_EQ(vapour, 0.32189 - 0.657128 * d);
     EXPECT_EQ(water_block.saturation_passes, 0);
 
     // The branch is that of the evaluation temperature, whichever side the current one lies.
-    EXPECT_EQ(compute_water_saturation_densities(646.29, 646.3, liquid, vapour), WaterIteration::converged);
+    EXPECT_EQ(compute_water_saturation_densities(default_model_records(), 646.29, 646.3, liquid, vapour),
+              WaterIteration::converged);
     EXPECT_EQ(water_block.saturation_passes, 0);
-    prepare_water_block(646.31, kR * 646.31);
-    EXPECT_EQ(compute_water_saturation_densities(646.31, 646.29, liquid, vapour), WaterIteration::converged);
+    prepare_water_block(default_model_records(), 646.31, kR * 646.31);
+    EXPECT_EQ(compute_water_saturation_densities(default_model_records(), 646.31, 646.29, liquid, vapour),
+              WaterIteration::converged);
     EXPECT_GE(water_block.saturation_passes, 1);
 }
 
@@ -221,10 +225,10 @@ TEST(WaterDensity, AtTheReducingTemperatureTheSolveStartsFromTheCriticalDensity)
         EXPECT_EQ(water_block.density_status, WaterIteration::converged) << phase;
         EXPECT_TRUE(std::isfinite(water_block.water_function)) << phase;
         // The same root from a start on the liquid side.
-        prepare_water_block(t, kR * t);
+        prepare_water_block(default_model_records(), t, kR * t);
         water_block.water_function = 1.0;
         double again = 0.6;
-        EXPECT_EQ(compute_water_eos(t, 25.0, again), WaterIteration::converged);
+        EXPECT_EQ(compute_water_eos(default_model_records(), t, 25.0, again), WaterIteration::converged);
         EXPECT_NEAR(rho, again, 1e-9) << phase;
         EXPECT_GT(rho, 0.3) << phase;
     }
@@ -258,9 +262,9 @@ TEST(WaterEquationOfState, PressureAtFourHundredKelvinAgreesWithAnIndependentEva
         {1.1, 514.83035757333667, 4548.0841},
     };
     const double t = 400.0;
-    prepare_water_block(t, kR * t);
+    prepare_water_block(default_model_records(), t, kR * t);
     for (const PressurePoint& x : points) {
-        const WaterPressure w = water_pressure(x.rho);
+        const WaterPressure w = water_pressure(default_model_records(), x.rho);
         EXPECT_NEAR(w.pressure, x.p, 1e-9 * std::fabs(x.p) + 1e-12) << x.rho;
         EXPECT_NEAR(w.slope, x.slope, 1e-6 * std::fabs(x.slope)) << x.rho;
     }
@@ -273,10 +277,10 @@ TEST(WaterEquationOfState, SaturationAtFourHundredKelvin)
     // own reducing constants gives 0.2455319 MPa.
     const double t = 400.0;
     set_state(t, 1.0);
-    prepare_water_block(t, kR * t);
+    prepare_water_block(default_model_records(), t, kR * t);
     double liquid = 0.0;
     double vapour = 0.0;
-    ASSERT_EQ(compute_water_saturation_densities(t, t, liquid, vapour), WaterIteration::converged);
+    ASSERT_EQ(compute_water_saturation_densities(default_model_records(), t, t, liquid, vapour), WaterIteration::converged);
     EXPECT_NEAR(water_block.saturation_pressure, 0.2455353, 2e-5);
     EXPECT_NEAR(water_block.saturation_pressure, saul_wagner_pressure(t), 2e-4 * saul_wagner_pressure(t));
     EXPECT_NEAR(liquid, 0.9375349, 1e-6);
@@ -309,11 +313,11 @@ constexpr DensityCase kFourHundredKelvin[] = {
 TEST(WaterEquationOfState, DenseAndDiluteStartsAtFourHundredKelvin)
 {
     const double t = 400.0;
-    prepare_water_block(t, kR * t);
+    prepare_water_block(default_model_records(), t, kR * t);
     for (const DensityCase& c : kFourHundredKelvin) {
         double dense = 1.11 - 0.0004 * t;
         water_block.water_function = 0.0;
-        EXPECT_EQ(compute_water_eos(t, c.p, dense), WaterIteration::converged) << c.p;
+        EXPECT_EQ(compute_water_eos(default_model_records(), t, c.p, dense), WaterIteration::converged) << c.p;
         EXPECT_NEAR(dense, c.liquid, 1e-9) << c.p;
         EXPECT_NEAR(water_block.water_function, c.g_liquid, 1e-9) << c.p;
 
@@ -321,7 +325,7 @@ TEST(WaterEquationOfState, DenseAndDiluteStartsAtFourHundredKelvin)
         for (const double start : {std::min(c.p / water_block.specific_rt, 0.1), 0.0013679, 0.1}) {
             double dilute = start;
             water_block.water_function = 0.0;
-            const WaterIteration status = compute_water_eos(t, c.p, dilute);
+            const WaterIteration status = compute_water_eos(default_model_records(), t, c.p, dilute);
             if (c.vapour > 0.0) {
                 EXPECT_EQ(status, WaterIteration::converged) << c.p << " from " << start;
                 EXPECT_NEAR(dilute, c.vapour, 1e-9 * c.vapour) << c.p << " from " << start;
@@ -339,11 +343,11 @@ TEST(WaterEquationOfState, TheRootInsideTheDomeIsOneOfThePublishedEquation)
     // From a start on the rising part inside the dome the solver finds the equation's root there,
     // as the independent evaluation does; callers that want a fluid choose their start and root.
     const double t = 400.0;
-    prepare_water_block(t, kR * t);
+    prepare_water_block(default_model_records(), t, kR * t);
     for (const DensityCase& c : kFourHundredKelvin) {
         double rho = 0.3;
         water_block.water_function = 1.0;
-        EXPECT_EQ(compute_water_eos(t, c.p, rho), WaterIteration::converged) << c.p;
+        EXPECT_EQ(compute_water_eos(default_model_records(), t, c.p, rho), WaterIteration::converged) << c.p;
         EXPECT_NEAR(rho, c.dome, 1e-9) << c.p;
         EXPECT_NEAR(water_block.water_function, c.g_dome, 1e-9) << c.p;
     }
@@ -354,18 +358,18 @@ TEST(WaterEquationOfState, WhatTheSolverReportsAsConvergedIsARootOnARisingBranch
     // From starts across the whole isotherm, fresh or not: a converged density meets the
     // pressure, where the pressure rises with the density; the rest say they did not converge.
     const double t = 400.0;
-    prepare_water_block(t, kR * t);
+    prepare_water_block(default_model_records(), t, kR * t);
     int unsolved = 0;
     for (const DensityCase& c : kFourHundredKelvin) {
         for (double start = 0.0005; start < 1.2; start *= 1.1) {
             for (const double flag : {0.0, 1.0}) {
                 double rho = start;
                 water_block.water_function = flag;
-                if (compute_water_eos(t, c.p, rho) != WaterIteration::converged) {
+                if (compute_water_eos(default_model_records(), t, c.p, rho) != WaterIteration::converged) {
                     ++unsolved;
                     continue;
                 }
-                const WaterPressure w = water_pressure(rho);
+                const WaterPressure w = water_pressure(default_model_records(), rho);
                 EXPECT_NEAR(w.pressure, c.p, 1e-9 * c.p + 1e-9) << c.p << " MPa from " << start << " ended at " << rho;
                 EXPECT_GT(w.slope, 0.0) << c.p << " MPa from " << start << " ended at " << rho;
             }

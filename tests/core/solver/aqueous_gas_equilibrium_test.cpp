@@ -32,7 +32,7 @@ double water_function(double t)
 {
     testing::set_state(t, 1.0);
     ModelInputs in = solver_model_inputs();
-    EXPECT_EQ(compute_solvent_function(in, 2, 1, 0), WaterIteration::converged);
+    EXPECT_EQ(compute_solvent_function(default_model_records(), in, 2, 1, 0), WaterIteration::converged);
     return water_block.water_function;
 }
 

@@ -14,6 +14,7 @@
 #include "solver/iterations/iteration_work.hpp"
 #include "solver/iterations/sum_phase_amount.hpp"
 #include "solver/results/equilibrium_results.hpp"
+#include "solver/solver_model_calls.hpp"
 #include "support/datafile.hpp"
 #include "support/equilibrium_certificate.hpp"
 
@@ -83,11 +84,12 @@ TEST_F(VirialGasEquilibrium, GasWithGraphitePassesTheCertificate)
     ASSERT_GT(x[2], 0.05);
     double mixture = 0.0;
     for (int i = 1; i <= 3; ++i) {
-        for (int j = 1; j <= 3; ++j) mixture += x[i - 1] * x[j - 1] * compute_virial_coefficient(i, j, p, t);
+        for (int j = 1; j <= 3; ++j)
+            mixture += x[i - 1] * x[j - 1] * compute_virial_coefficient(default_model_records(), i, j, p, t);
     }
     for (int i = 2; i <= 3; ++i) {
         double sum = 0.0;
-        for (int j = 1; j <= 3; ++j) sum += x[j - 1] * compute_virial_coefficient(i, j, p, t);
+        for (int j = 1; j <= 3; ++j) sum += x[j - 1] * compute_virial_coefficient(default_model_records(), i, j, p, t);
         const double ln_phi = 2.0 * sum - mixture;
         EXPECT_NEAR(std::log(result("AC", gas, i) / (x[i - 1] * p)), ln_phi, 1e-7) << i;
     }
@@ -146,7 +148,7 @@ TEST_F(VirialGasEquilibrium, GivenVolumeUpdateTakesTheRealPressure)
             for (int j = 1; j <= 3; ++j) {
                 const double xi = equilibrium_results.species_amount[i] / n;
                 const double xj = equilibrium_results.species_amount[j] / n;
-                *mixture += xi * xj * compute_virial_coefficient(i, j, *ideal, t);
+                *mixture += xi * xj * compute_virial_coefficient(default_model_records(), i, j, *ideal, t);
             }
         }
         sum_phase_amount(1);
