@@ -22,7 +22,7 @@ std::vector<double> amounts(int n)
     return r;
 }
 
-void run(benchmark::State& state, int p, int n, int mode = kEvalIteration)
+void run(benchmark::State& state, int p, int n, EvalMode mode = kEvalIteration)
 {
     const std::vector<double> a = amounts(n);
     for (auto _ : state) {

@@ -222,7 +222,7 @@ void split_pair_fractions(const ModelRecords& rec, int mode, int p, const OneBas
     for (int j = f; j <= d; ++j) target[j] /= formula_factor(rec, j);
 }
 
-void compute_composition_range_terms(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void compute_composition_range_terms(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     if (is_set(rec.phase_attributes.quadruplet_phase[p])) {
         quadruplet_range_terms(rec, in.temperature, p);

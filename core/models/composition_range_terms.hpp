@@ -16,6 +16,7 @@
 
 #include "models/model_inputs.hpp"
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
@@ -34,7 +35,7 @@ extern CompositionRangeMarkers& composition_range_markers;
 // potentials of its counted constituents. `mode` is the evaluation mode of the dispatcher; from kEvalIteration
 // on a " QUAS " phase takes its end-member fractions from its pair fractions. For a
 // quadruplet phase the terms are left in ExcessModelWork::saved_partials.
-void compute_composition_range_terms(const ModelRecords& rec, const ModelInputs& in, int p, int mode);
+void compute_composition_range_terms(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode);
 
 // For quadruplet phase p: `fractions` of its pairs f..D from its current site fractions,
 // normalised to sum 1, and in `result` the phase amount in pair formula units from the

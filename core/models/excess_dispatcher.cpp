@@ -119,7 +119,7 @@ void run_polynomial(const ModelRecords& rec, const ModelInputs& in, int p)
     } else {
         run_hoch_loop(rec, p);
     }
-    add_term_to_partials(rec, in, p, kDistributeDerivatives);
+    add_term_to_partials(rec, in, p, PartialTerm::derivatives);
 }
 
 // Weighted fractions w_j = q_j x_j / sum q x; the partials are per weighted mole, hence the
@@ -160,7 +160,7 @@ void run_power_product(const ModelRecords& rec, const ModelInputs& in, int p)
         }
         if (present) compute_power_product_terms(rec, p, q, d, n, 1);
     }
-    add_term_to_partials(rec, in, p, kDistributeDerivatives);
+    add_term_to_partials(rec, in, p, PartialTerm::derivatives);
     for (int j = f; j <= d; ++j) in.potential[j] *= rec.species_table.charge[j];
 }
 
@@ -175,7 +175,7 @@ void run_sublattice(const ModelRecords& rec, const ModelInputs& in, int p)
     rec.excess_model_work.phase_excess = 0.0;
     if (is_set(rec.phase_attributes.pair_fraction_phase[p])) {
         run_ionic_sublattice_loop(rec, p);
-        add_term_to_partials(rec, in, p, kDistributeDerivatives);
+        add_term_to_partials(rec, in, p, PartialTerm::derivatives);
         if (model_kind(rec.phase_table, p).is(ModelFamily::subm)) {
             for (int j = f; j <= rec.phase_table.last_model_constituent[p]; ++j) {
                 in.potential[j] *= rec.species_table.charge[j];
@@ -185,11 +185,11 @@ void run_sublattice(const ModelRecords& rec, const ModelInputs& in, int p)
     }
     if (model_kind(rec.phase_table, p).is_plain(ModelFamily::subi)) {
         run_ionic_liquid_loop(rec, p);
-        add_term_to_partials(rec, in, p, kDistributeDerivatives);
+        add_term_to_partials(rec, in, p, PartialTerm::derivatives);
         return;
     }
     run_sublattice_loop(rec, p);
-    add_term_to_partials(rec, in, p, kDistributeDerivatives);
+    add_term_to_partials(rec, in, p, PartialTerm::derivatives);
 }
 
 void add_magnetic_term(const ModelRecords& rec, const ModelInputs& in, int p)
@@ -228,7 +228,7 @@ void add_screening_term(const ModelRecords& rec, const ModelInputs& in, int p)
 
 bool excess_model_built(const ModelRecords& rec, int p) { return choose_branch(rec, p) != ExcessBranch::not_built; }
 
-ModelStatus compute_excess_gibbs_energy(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+ModelStatus compute_excess_gibbs_energy(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     if (!excess_model_built(rec, p)) return ModelStatus::model_not_built;
     auto& mu = in.potential;

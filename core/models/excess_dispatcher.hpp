@@ -3,6 +3,7 @@
 
 #include "models/model_inputs.hpp"
 #include "models/model_status.hpp"
+#include "platform/codes.hpp"
 
 namespace qv {
 
@@ -15,6 +16,6 @@ struct ModelRecords;
 // in its potentials; magnetic term when the sixth model character is
 // "M" and mode > 2, then the composition-range terms of a phase whose constituent records carry
 // them. A phase whose model family is missing is refused and nothing is written.
-[[nodiscard]] ModelStatus compute_excess_gibbs_energy(const ModelRecords& rec, const ModelInputs& in, int phase, int mode);
+[[nodiscard]] ModelStatus compute_excess_gibbs_energy(const ModelRecords& rec, const ModelInputs& in, int phase, EvalMode mode);
 
 }  // namespace qv

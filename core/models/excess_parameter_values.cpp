@@ -138,7 +138,7 @@ void component_energies(const ModelRecords& rec, const ModelInputs& in, int p)
     }
 }
 
-void model_energies(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void model_energies(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     auto& g = in.standard_potential;
     const auto& a = rec.phase_attributes;
@@ -184,7 +184,7 @@ void model_energies(const ModelRecords& rec, const ModelInputs& in, int p, int m
 
 }  // namespace
 
-void evaluate_excess_parameters(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void evaluate_excess_parameters(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     // Aqueous phases of this group still need the Debye-Hueckel parameter below.
     if (model_kind(rec.phase_table, p).in(ModelGroup::id) && !is_aqueous_phase(rec.phase_table, p)) {

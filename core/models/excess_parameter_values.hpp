@@ -2,6 +2,7 @@
 #pragma once
 
 #include "models/model_inputs.hpp"
+#include "platform/codes.hpp"
 
 namespace qv {
 
@@ -11,7 +12,7 @@ struct ModelRecords;
 // Gibbs energies (in.standard_potential) of its constituents in the form its solution model
 // expects, in an excess mode (codes.hpp): only kEvalIteration (pair energies of " QUAS " phases)
 // differs from the others.
-void evaluate_excess_parameters(const ModelRecords& rec, const ModelInputs& in, int phase, int mode);
+void evaluate_excess_parameters(const ModelRecords& rec, const ModelInputs& in, int phase, EvalMode mode);
 
 // Debye-Hueckel slope of water (natural-logarithm scale) at p bar and t K.
 [[nodiscard]] double compute_water_dielectric_constant(double p, double t);

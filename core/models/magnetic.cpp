@@ -110,7 +110,7 @@ void end_member_partials(const ModelRecords& rec, const ModelInputs& in, int p, 
         sum += in.fraction[j] * values[j - 1];
     }
     work.phase_excess = sum;
-    add_term_to_partials(rec, in, p, kDistributeEndMemberSum);
+    add_term_to_partials(rec, in, p, PartialTerm::end_member_sum);
     for (int j = f; j <= d; ++j) derivative_base[j - 1] = in.potential[j];
 }
 
@@ -304,7 +304,7 @@ void compute_magnetic_contribution(const ModelRecords& rec, const ModelInputs& i
     work.magnetic_log_moment_per_tc = tc > 0.0 ? l / tc : 0.0;
     work.magnetic_quantity = fn.f;
     work.magnetic_companion = fn.g;
-    add_term_to_partials(rec, in, p, kDistributeMagnetic);
+    add_term_to_partials(rec, in, p, PartialTerm::magnetic);
     (void)mode;
 }
 

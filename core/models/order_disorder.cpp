@@ -168,7 +168,7 @@ void compute_order_disorder_contribution(const ModelRecords& rec, const ModelInp
     // Both phases were checked as built before the ordered phase was evaluated.
     (void)compute_excess_gibbs_energy(rec, in, t, kEvalIteration);
     for (int j = ft; j <= bt; ++j) work.saved_partials[j] = in.potential[j];
-    add_term_to_partials(rec, in, t, kEvalIteration);
+    add_term_to_partials(rec, in, t, PartialTerm::reference_surface);
     if (t == p) {
         correct_ordered(rec, in, t);
     } else {

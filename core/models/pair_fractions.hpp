@@ -7,6 +7,7 @@
 
 #include "models/model_inputs.hpp"
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
 #include "platform/dense_linear_solver.hpp"
 #include "platform/one_based.hpp"
 
@@ -61,7 +62,7 @@ bool append_end_member(const ModelRecords& rec, int phase, int j, double fractio
 // The pair equilibrium of the listed end members (n >= 2): writes each listed species' potential
 // into in.potential (assigned) and its equivalent fraction; in solver modes and for the main call
 // the pair fractions of the phase's " QSOL " entries.
-void solve_pair_fractions(const ModelRecords& rec, const ModelInputs& in, int phase, int mode, int kind);
+void solve_pair_fractions(const ModelRecords& rec, const ModelInputs& in, int phase, EvalMode mode, int kind);
 
 // Adds parameter `parameter` of `phase` to the energy of the unlike pair its first two
 // constituents form (pair number plus `offset`), with its derivatives by end member.

@@ -42,7 +42,7 @@ void clear_listed_fractions(const ModelRecords& rec, int p)
 }
 
 // Below the iteration mode: the end members present, their pairs solved internally.
-void end_member_phase(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void end_member_phase(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     const auto& x = in.fraction;
     const int f = rec.phase_table.first_constituent[p];
@@ -151,7 +151,7 @@ void pair_constituent_phase(const ModelRecords& rec, const ModelInputs& in, int 
 }
 
 // " QSOL ": the end members' pairs, then solutes and complexes by their groups.
-void qsol_phase(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void qsol_phase(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     auto& w = rec.pair_model_work;
     auto& x = in.fraction;
@@ -339,7 +339,7 @@ void qsol_phase(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
 
 }  // namespace
 
-void compute_quasichemical_model(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void compute_quasichemical_model(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     if (model_kind(rec.phase_table, p).is_plain(ModelFamily::qsol)) return qsol_phase(rec, in, p, mode);
     if (mode >= kEvalIteration) return pair_constituent_phase(rec, in, p);

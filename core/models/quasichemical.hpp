@@ -2,6 +2,7 @@
 #pragma once
 
 #include "models/model_inputs.hpp"
+#include "platform/codes.hpp"
 
 namespace qv {
 
@@ -13,6 +14,6 @@ struct ModelRecords;
 // its pair constituents carry fractions of their own and take potentials of their own. A
 // " QSOL " phase may rewrite the fractions (and, in the final mode, the amounts) of its solutes
 // and complexes.
-void compute_quasichemical_model(const ModelRecords& rec, const ModelInputs& in, int phase, int mode);
+void compute_quasichemical_model(const ModelRecords& rec, const ModelInputs& in, int phase, EvalMode mode);
 
 }  // namespace qv

@@ -61,7 +61,7 @@ void run_site_pair_loop(const ModelRecords& rec, const ModelInputs& in, int p)
         compute_power_product_terms(rec, p, q, d, n, 3);
         const double g = work.phase_excess;
         for (int j = f; j <= d; ++j) work.saved_partials[j] = mu[j];
-        add_term_to_partials(rec, in, p, kDistributeDerivatives);
+        add_term_to_partials(rec, in, p, PartialTerm::derivatives);
         for (int j = f; j <= d; ++j) {
             if (n >= 4) {
                 mu[j] += work.saved_partials[j];

@@ -90,7 +90,7 @@ void set_ionic_site_numbers(const ModelRecords& rec, const ModelInputs& in, int 
 }
 
 // From the iteration mode on, a " QUAS " phase carries its pairs as constituents of their own.
-bool pair_constituents(const ModelRecords& rec, int p, int mode)
+bool pair_constituents(const ModelRecords& rec, int p, EvalMode mode)
 {
     return model_kind(rec.phase_table, p).is_plain(ModelFamily::quas) && mode >= kEvalIteration;
 }
@@ -101,7 +101,7 @@ struct ModelShare {
     double scale = 0.0;  // the sum the mole fractions were divided by, 0 when untouched
 };
 
-ModelShare take_out_additional(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+ModelShare take_out_additional(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     auto& y_model = rec.excess_model_work.fraction_copy;
     auto& x = in.fraction;
@@ -192,7 +192,7 @@ void add_quadruplet_share(const ModelRecords& rec, const ModelInputs& in, int p,
     }
 }
 
-void put_back_additional(const ModelRecords& rec, const ModelInputs& in, int p, int mode, const ModelShare& share)
+void put_back_additional(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode, const ModelShare& share)
 {
     auto& x = in.fraction;
     auto& mu = in.potential;
@@ -245,7 +245,7 @@ void put_back_additional(const ModelRecords& rec, const ModelInputs& in, int p, 
     }
 }
 
-void constituent_phase(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void constituent_phase(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     auto& mu = in.potential;
     const auto& x = in.fraction;
@@ -261,7 +261,7 @@ void constituent_phase(const ModelRecords& rec, const ModelInputs& in, int p, in
     }
 }
 
-void sublattice_phase(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void sublattice_phase(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     auto& mu = in.potential;
     auto& saved = rec.excess_model_work.saved_partials;
@@ -274,7 +274,7 @@ void sublattice_phase(const ModelRecords& rec, const ModelInputs& in, int p, int
     if (model_kind(rec.phase_table, p).is_plain(ModelFamily::subi)) set_ionic_site_numbers(rec, in, p);
     (void)compute_excess_gibbs_energy(rec, in, p, mode);
     for (int j = f; j <= d; ++j) saved[j] = mu[j];
-    add_term_to_partials(rec, in, p, mode < kEvalFinal ? mode : kEvalFinal);
+    add_term_to_partials(rec, in, p, PartialTerm::reference_surface);
     for (int j = f; j <= d; ++j) mu[j] += saved[j];
 
     if (model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) || rec.phase_attributes.excess_storage_class[p] > 0) {
@@ -332,7 +332,7 @@ void sublattice_phase(const ModelRecords& rec, const ModelInputs& in, int p, int
 }
 
 // The modified quasichemical model in the quadruplet approximation.
-void quadruplet_phase(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void quadruplet_phase(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     update_site_fractions(rec, in.fraction, p);
     compute_pair_sums(rec, in, p);
@@ -340,7 +340,7 @@ void quadruplet_phase(const ModelRecords& rec, const ModelInputs& in, int p, int
     add_quadruplet_configuration(rec, in, p);
 }
 
-void set_sublattice_amounts(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void set_sublattice_amounts(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     const double amount = in.phase_amount[p];
     if (!(mode > kEvalIteration) || amount == 0.0) return;
@@ -369,7 +369,7 @@ bool solution_model_built(const ModelRecords& rec, int p)
     return true;
 }
 
-ModelStatus compute_solution_gibbs_energy(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+ModelStatus compute_solution_gibbs_energy(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
     ++rec.solution_evaluations;
     if (!solution_model_built(rec, p)) return ModelStatus::model_not_built;

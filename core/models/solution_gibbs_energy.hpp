@@ -6,6 +6,7 @@
 #include "models/model_inputs.hpp"
 #include "models/model_status.hpp"
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
@@ -19,7 +20,7 @@ extern std::uint64_t& solution_evaluations;
 // standard potentials, in in.potential, in one of the kEval... modes (a final evaluation also sets
 // in.amount of sublattice phases from the phase amount). A phase whose model family is missing
 // is refused and its fractions are left as they were.
-[[nodiscard]] ModelStatus compute_solution_gibbs_energy(const ModelRecords& rec, const ModelInputs& in, int phase, int mode);
+[[nodiscard]] ModelStatus compute_solution_gibbs_energy(const ModelRecords& rec, const ModelInputs& in, int phase, EvalMode mode);
 
 // Whether the phase can be evaluated by compute_solution_gibbs_energy in this build.
 [[nodiscard]] bool solution_model_built(const ModelRecords& rec, int phase);

@@ -56,7 +56,7 @@ bool prepare_end_members(const ModelRecords& rec, const ModelInputs& in, int p)
     return false;
 }
 
-void distribute_end_members(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void distribute_end_members(const ModelRecords& rec, const ModelInputs& in, int p, PartialTerm term)
 {
     auto& work = rec.excess_model_work;
     auto& mu = in.potential;
@@ -71,7 +71,7 @@ void distribute_end_members(const ModelRecords& rec, const ModelInputs& in, int 
 
     if (general_case(rec, p)) {
         // G = sum_j e(j) prod_s y; mu(i) = sum_s dG/dy(c_s(i), s) - (ns - 1) G.
-        const int k = mode == kDistributeEndMemberSum ? ns : ns - 1;
+        const int k = term == PartialTerm::end_member_sum ? ns : ns - 1;
         work.phase_excess *= k;
         for (int i = f; i <= d; ++i) mu[i] = -work.phase_excess;
         for (int j = f; j <= d; ++j) {
@@ -100,7 +100,7 @@ void distribute_end_members(const ModelRecords& rec, const ModelInputs& in, int 
         return;
     }
     if (model_kind(rec.phase_table, p).is(ModelFamily::subm)) {
-        if (mode == kDistributeEndMemberSum) work.phase_excess *= 2.0;
+        if (term == PartialTerm::end_member_sum) work.phase_excess *= 2.0;
         for (int i = f; i <= d; ++i) mu[i] = -work.phase_excess;
         for (int j = f; j <= d; ++j) {
             for (int i = f; i <= d; ++i) {
@@ -249,16 +249,16 @@ void convert_derivatives(const ModelRecords& rec, const ModelInputs& in, int p)
 
 }  // namespace
 
-void add_term_to_partials(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void add_term_to_partials(const ModelRecords& rec, const ModelInputs& in, int p, PartialTerm term)
 {
-    if (mode <= kDistributeEndMemberSum) {
-        if (mode <= kEvalFinal && !prepare_end_members(rec, in, p)) return;
-        distribute_end_members(rec, in, p, mode);
+    if (term == PartialTerm::reference_surface || term == PartialTerm::end_member_sum) {
+        if (term == PartialTerm::reference_surface && !prepare_end_members(rec, in, p)) return;
+        distribute_end_members(rec, in, p, term);
         return;
     }
-    if (mode == kDistributeMagnetic) prepare_magnetic(rec, in, p);
+    if (term == PartialTerm::magnetic) prepare_magnetic(rec, in, p);
     convert_derivatives(rec, in, p);
-    if (mode != kDistributeMagnetic) return;
+    if (term != PartialTerm::magnetic) return;
     // Second stage of the magnetic distribution, for every rule but the plain constituent one.
     const bool constituent_rule =
         !model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) &&

@@ -201,7 +201,7 @@ void run_user_integral_terms(const ModelRecords& rec, const ModelInputs& in, int
             w.phase_excess += s;
         }
     }
-    add_term_to_partials(rec, in, p, kDistributeDerivatives);
+    add_term_to_partials(rec, in, p, PartialTerm::derivatives);
 }
 
 }  // namespace qv

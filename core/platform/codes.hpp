@@ -113,16 +113,21 @@ inline constexpr std::int32_t kConditionLastAmount = 2;
 inline constexpr std::int32_t kConditionPotential = 4;
 inline constexpr std::int32_t kConditionActivity = 5;
 
-// Evaluation modes of a solution model (compute_solution_gibbs_energy and the excess terms).
-// The modes below kEvalIteration evaluate constituents, without the magnetic term.
-inline constexpr int kEvalNoMagnetic = 2;  // every term but the magnetic one
-inline constexpr int kEvalIteration = 3;  // a solver iteration
-inline constexpr int kEvalFinal = 4;      // the final evaluation; also sets sublattice amounts
-
-// Excess mode of the standard Gibbs energies (compute_standard_gibbs_energies,
-// evaluate_excess_parameters): kExcessNone leaves the standard values alone, any other mode is
-// the evaluation mode the phases are prepared for (kEvalIteration adds the " QUAS " pair energies).
-inline constexpr int kExcessNone = 0;
+// What a solution model evaluates (compute_solution_gibbs_energy and the excess terms), in
+// order: the modes below `iteration` evaluate constituents, without the magnetic term. As the
+// excess mode of the standard Gibbs energies (compute_standard_gibbs_energies,
+// evaluate_excess_parameters), `none` leaves the standard values alone and any other mode is the
+// one the phases are prepared for (`iteration` adds the " QUAS " pair energies).
+enum class EvalMode : std::uint8_t {
+    none,
+    no_magnetic,  // every term but the magnetic one
+    iteration,    // a solver iteration
+    final,        // the final evaluation; also sets sublattice amounts
+};
+inline constexpr EvalMode kExcessNone = EvalMode::none;
+inline constexpr EvalMode kEvalNoMagnetic = EvalMode::no_magnetic;
+inline constexpr EvalMode kEvalIteration = EvalMode::iteration;
+inline constexpr EvalMode kEvalFinal = EvalMode::final;
 
 // Modes of compute_site_fractions.
 inline constexpr int kSiteFractionsClear = 0;

@@ -53,13 +53,14 @@ void restore(const ModelRecords& rec, const ModelInputs& in, const SavedComposit
 
 }  // namespace
 
-int listed_excess_mode(int list_mode, int composition_mode)
+EvalMode listed_excess_mode(int list_mode, int composition_mode)
 {
     const int m = std::abs(composition_mode);
-    return (list_mode == kAssemblage) ? m : std::min(m, kCurrentComposition);
+    if (m == kStandardState) return EvalMode::none;
+    return m == kRelaxed && list_mode == kAssemblage ? EvalMode::iteration : EvalMode::no_magnetic;
 }
 
-bool evaluate_listed_standard_energies(const ModelRecords& rec, ModelInputs& in, int e, ModelStatus* status)
+bool evaluate_listed_standard_energies(const ModelRecords& rec, ModelInputs& in, EvalMode e, ModelStatus* status)
 {
     *status = ModelStatus::ok;
     const SpeciesPropertyWork& w = rec.species_property_work;
@@ -86,7 +87,7 @@ bool evaluate_listed_standard_energies(const ModelRecords& rec, ModelInputs& in,
         for (int j = first; j <= last; ++j) in.potential[j] = in.standard_potential[j];
         return false;
     }
-    if ((e == 1 || e == kEvalIteration) && rec.phase_status.phase_state[phase] <= kPhaseExcluded) {
+    if (e == kEvalIteration && rec.phase_status.phase_state[phase] <= kPhaseExcluded) {
         for (int j = first; j <= last; ++j) in.potential[j] = 0.0;
         return false;
     }
@@ -95,7 +96,7 @@ bool evaluate_listed_standard_energies(const ModelRecords& rec, ModelInputs& in,
 
 ModelStatus compute_constituent_gibbs_energies(const ModelRecords& rec, ModelInputs& in, int list_mode, int composition_mode)
 {
-    const int e = listed_excess_mode(list_mode, composition_mode);
+    const EvalMode e = listed_excess_mode(list_mode, composition_mode);
     ModelStatus status = ModelStatus::ok;
     if (!evaluate_listed_standard_energies(rec, in, e, &status)) return status;
 

@@ -10,12 +10,13 @@ namespace qv {
 struct ModelRecords;
 
 // The excess mode of the phase evaluations for a composition mode (either sign) under a list
-// mode: the composition mode itself in the assemblage mode (3), at most 2 below it.
-[[nodiscard]] int listed_excess_mode(int list_mode, int composition_mode);
+// mode: none for the standard state; for the relaxed composition in the assemblage mode the
+// iteration mode, else every term but the magnetic one.
+[[nodiscard]] EvalMode listed_excess_mode(int list_mode, int composition_mode);
 
 // Mode of the solution model for a phase at a composition under excess mode e: all of its terms,
 // the magnetic one included, which the model adds from mode 3 on; mode 2 alone would leave it out.
-[[nodiscard]] inline int listed_solution_mode(int e) { return e == kEvalNoMagnetic ? kEvalIteration : e; }
+[[nodiscard]] inline EvalMode listed_solution_mode(EvalMode e) { return e == kEvalNoMagnetic ? kEvalIteration : e; }
 
 // Standard-state G/RT of the constituents of every entry of the evaluation list in
 // SpeciesPropertyWork at T and P of `in` (in.rt becomes R T), an ordered phase's disordered
@@ -23,7 +24,7 @@ struct ModelRecords;
 // where excess mode e leaves no solution terms: its standard values (e 0, or a pure phase), or
 // 0 for a phase that is not stable (e 1 or 3). Returns true, with *status ok, when the solution
 // terms of the first entry's phase are still due; false when the call is done or *status failed.
-[[nodiscard]] bool evaluate_listed_standard_energies(const ModelRecords& rec, ModelInputs& in, int e, ModelStatus* status);
+[[nodiscard]] bool evaluate_listed_standard_energies(const ModelRecords& rec, ModelInputs& in, EvalMode e, ModelStatus* status);
 
 // Fills in.potential for the constituents of the evaluation list at T and P of `in` (in.rt
 // becomes R T). list_mode is the evaluation mode of the partial properties; composition_mode 0

@@ -177,7 +177,7 @@ void fill_virial_table(const ModelRecords& rec, double p, double t)
 
 }  // namespace
 
-ModelStatus compute_standard_gibbs_energies(const ModelRecords& rec, ModelInputs& in, int excess_mode, int first, int last)
+ModelStatus compute_standard_gibbs_energies(const ModelRecords& rec, ModelInputs& in, EvalMode excess_mode, int first, int last)
 {
     const double t = in.temperature;
     const double p = in.pressure;

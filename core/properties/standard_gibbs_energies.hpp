@@ -3,6 +3,7 @@
 
 #include "models/model_inputs.hpp"
 #include "models/model_status.hpp"
+#include "platform/codes.hpp"
 
 namespace qv {
 
@@ -12,7 +13,7 @@ struct ModelRecords;
 // in.standard_potential, and sets in.rt to R T. An excess_mode (codes.hpp) other than kExcessNone
 // also refreshes the excess parameters of the mixture phases touched; an aqueous phase takes its
 // energies from the water model, a real-fluid phase has its fluids evaluated (fluid_eos.hpp).
-[[nodiscard]] ModelStatus compute_standard_gibbs_energies(const ModelRecords& rec, ModelInputs& in, int excess_mode, int first,
+[[nodiscard]] ModelStatus compute_standard_gibbs_energies(const ModelRecords& rec, ModelInputs& in, EvalMode excess_mode, int first,
                                                           int last);
 
 }  // namespace qv

@@ -45,7 +45,7 @@ inline ModelInputs solver_model_inputs()
                        .row_count = a.row_count};
 }
 
-[[nodiscard]] inline ModelStatus compute_solution_gibbs_energy(int phase, int mode)
+[[nodiscard]] inline ModelStatus compute_solution_gibbs_energy(int phase, EvalMode mode)
 {
     return compute_solution_gibbs_energy(default_model_records(), solver_model_inputs(), phase, mode);
 }
@@ -60,22 +60,22 @@ inline void compute_site_fractions(int phase, int mode)
     compute_site_fractions(default_model_records(), equilibrium_results.mole_fraction, phase, mode);
 }
 
-[[nodiscard]] inline ModelStatus compute_excess_gibbs_energy(int phase, int mode)
+[[nodiscard]] inline ModelStatus compute_excess_gibbs_energy(int phase, EvalMode mode)
 {
     return compute_excess_gibbs_energy(default_model_records(), solver_model_inputs(), phase, mode);
 }
 
-inline void evaluate_excess_parameters(int phase, int mode)
+inline void evaluate_excess_parameters(int phase, EvalMode mode)
 {
     evaluate_excess_parameters(default_model_records(), solver_model_inputs(), phase, mode);
 }
 
-inline void add_term_to_partials(int phase, int mode)
+inline void add_term_to_partials(int phase, PartialTerm term)
 {
-    add_term_to_partials(default_model_records(), solver_model_inputs(), phase, mode);
+    add_term_to_partials(default_model_records(), solver_model_inputs(), phase, term);
 }
 
-inline void compute_composition_range_terms(int phase, int mode)
+inline void compute_composition_range_terms(int phase, EvalMode mode)
 {
     compute_composition_range_terms(default_model_records(), solver_model_inputs(), phase, mode);
 }
@@ -101,7 +101,7 @@ inline void compare_ordered_disordered(int a, int b, double tolerance)
 }
 
 // Also leaves RT = R T in CalculationControl, where the solver reads it.
-[[nodiscard]] inline ModelStatus compute_standard_gibbs_energies(int excess_mode, int first, int last)
+[[nodiscard]] inline ModelStatus compute_standard_gibbs_energies(EvalMode excess_mode, int first, int last)
 {
     ModelInputs in = solver_model_inputs();
     const ModelStatus status = compute_standard_gibbs_energies(default_model_records(), in, excess_mode, first, last);

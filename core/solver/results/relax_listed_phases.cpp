@@ -190,7 +190,7 @@ int order_components(const ActiveList& list)
     return rank;
 }
 
-void evaluate_listed_phases(int e)
+void evaluate_listed_phases(EvalMode e)
 {
     const AssemblageState& s = assemblage_state;
     for (int q = 1; q <= s.active_count; ++q) (void)compute_solution_gibbs_energy(s.phase_list[q], e);
@@ -426,7 +426,7 @@ bool mix_update(const ActiveList& list, const StepLimits& limits, AndersonMixing
 
 }  // namespace
 
-RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance, bool settles_linearly)
+RelaxationEnd relax_listed_phases(int list_mode, EvalMode e, double tolerance, bool settles_linearly)
 {
     AssemblageState& s = assemblage_state;
     EquilibriumResults& r = equilibrium_results;

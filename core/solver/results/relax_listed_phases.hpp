@@ -1,6 +1,8 @@
 // Internal equilibrium of the listed phases at fixed amounts of the system components.
 #pragma once
 
+#include "platform/codes.hpp"
+
 namespace qv {
 
 // What ended a relaxation.
@@ -17,6 +19,6 @@ enum class RelaxationEnd {
 // The caller saves and restores amounts, fractions, the activity array and the stoichiometry rows.
 // `settles_linearly`: an earlier relaxation of the same evaluation showed that its updates settle
 // linearly, so that they are mixed from the start.
-[[nodiscard]] RelaxationEnd relax_listed_phases(int list_mode, int e, double tolerance, bool settles_linearly = false);
+[[nodiscard]] RelaxationEnd relax_listed_phases(int list_mode, EvalMode e, double tolerance, bool settles_linearly = false);
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
@@ -20,7 +21,7 @@ struct RelaxationSeed {
     bool held = false;
     std::int32_t list_mode = 0;  // what the seed was relaxed for
     std::int32_t phase = 0;
-    std::int32_t excess_mode = 0;
+    EvalMode excess_mode = EvalMode::none;
     double pressure = 0.0;                // bar, of the centre
     OneBased<double, kMaxSlots> amount;  // species amounts after the centre's relaxation
     // The last relaxed points at the centre's pressure, the centre first: temperature and amounts.

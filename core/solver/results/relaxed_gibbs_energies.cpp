@@ -85,7 +85,7 @@ void for_each_listed(F f)
 
 // A seed fits a relaxation of the same list (the assemblage, or the one phase) under the same
 // excess mode.
-bool seed_fits(int list_mode, int phase, int e)
+bool seed_fits(int list_mode, int phase, EvalMode e)
 {
     const RelaxationSeed& s = relaxation_seed;
     return s.held && (s.list_mode == kAssemblage) == (list_mode == kAssemblage) && s.phase == phase && s.excess_mode == e;
@@ -162,7 +162,7 @@ bool apply_seed(int list_mode, bool& extrapolated)
     return true;
 }
 
-void keep_seed(int list_mode, int phase, int e)
+void keep_seed(int list_mode, int phase, EvalMode e)
 {
     RelaxationSeed& s = relaxation_seed;
     s.held = true;
@@ -200,7 +200,7 @@ void keep_point()
 
 ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int composition_mode)
 {
-    const int e = listed_excess_mode(list_mode, composition_mode);
+    const EvalMode e = listed_excess_mode(list_mode, composition_mode);
     ModelStatus status = ModelStatus::ok;
     if (!evaluate_listed_standard_energies(default_model_records(), in, e, &status)) return status;
     const int phase = species_property_work.entry_phase[1];
@@ -224,7 +224,7 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     }
     SavedComposition saved;
     save(saved);
-    const int mode = listed_solution_mode(e);
+    const EvalMode mode = listed_solution_mode(e);
     const double tolerance = species_property_work.relaxation_tolerance;
     RelaxationEnd end = RelaxationEnd::stopped;
     bool extrapolated = false;

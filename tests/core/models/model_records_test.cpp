@@ -70,7 +70,7 @@ std::vector<std::uint64_t> evaluate_all(CoreState& state)
     std::vector<std::uint64_t> bits;
     const int species = state.loaded.system_counts.species_count;
     if (compute_standard_gibbs_energies(rec, in, kEvalIteration, 1, species) != ModelStatus::ok) return bits;
-    for (int mode : {kEvalIteration, kEvalFinal}) {
+    for (EvalMode mode : {kEvalIteration, kEvalFinal}) {
         for (int p = 1; p <= state.loaded.system_counts.mixture_phase_count; ++p) {
             if (compute_solution_gibbs_energy(rec, in, p, mode) != ModelStatus::ok) continue;
             for (int j = state.loaded.phase_table.first_constituent[p]; j <= state.loaded.phase_table.last_constituent[p]; ++j) {

@@ -32,7 +32,7 @@ TEST_F(TermDistribution, SingleSublatticeKeepsOwnEnergy)
     }
     set_amounts(p, {0.2, 0.3, 0.5});
     compute_site_fractions(p, kSiteFractionsAccumulate);
-    add_term_to_partials(p, kEvalIteration);
+    add_term_to_partials(p, PartialTerm::reference_surface);
     EXPECT_EQ(excess_model_work.phase_excess, 0.0);
     for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(equilibrium_results.species_potential[f + k], 1.5 - k);
 }
@@ -52,7 +52,7 @@ TEST_F(TermDistribution, ReciprocalEndMemberFromTheOthers)
     for (int k = 0; k < 4; ++k) equilibrium_results.standard_potential[f + k] = g[k];
     set_amounts(p, {1.0, 0.0, 0.0, 0.0});
     compute_site_fractions(p, kSiteFractionsAccumulate);
-    add_term_to_partials(p, kEvalIteration);
+    add_term_to_partials(p, PartialTerm::reference_surface);
     const auto& mu = equilibrium_results.species_potential;
     EXPECT_DOUBLE_EQ(mu[f], g[0]);
     EXPECT_DOUBLE_EQ(mu[f + 1], g[1]);
@@ -73,7 +73,7 @@ TEST_F(TermDistribution, AdditionalConstituentsKeepTheirValue)
     excess_model_work.fraction_copy[f] = 0.25;
     excess_model_work.fraction_copy[f + 1] = 0.75;
     excess_model_work.fraction_copy[f + 2] = 0.5;
-    add_term_to_partials(p, kDistributeDerivatives);
+    add_term_to_partials(p, PartialTerm::derivatives);
     // phi = 0.5 - (0.25 + 1.5) = -1.25
     EXPECT_DOUBLE_EQ(equilibrium_results.species_potential[f], -0.25);
     EXPECT_DOUBLE_EQ(equilibrium_results.species_potential[f + 1], 0.75);

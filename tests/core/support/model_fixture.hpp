@@ -248,7 +248,7 @@ struct PhaseValues {
     double total = 0.0;
     ModelStatus status = ModelStatus::ok;
 };
-inline PhaseValues evaluate_phase(int p, const std::vector<double>& n, int mode = 3)
+inline PhaseValues evaluate_phase(int p, const std::vector<double>& n, EvalMode mode = kEvalIteration)
 {
     set_amounts(p, n);
     PhaseValues r;
