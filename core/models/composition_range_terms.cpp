@@ -199,7 +199,7 @@ void average_pair_coordination(const ModelRecords& rec, int p)
     }
 }
 
-void split_pair_fractions(const ModelRecords& rec, int mode, int p, const OneBased<double, kMaxSlots>& x,
+void split_pair_fractions(const ModelRecords& rec, PairHalves mode, int p, const OneBased<double, kMaxSlots>& x,
                           OneBased<double, kMaxSlots>& target)
 {
     const int f = rec.phase_table.first_constituent[p];

@@ -49,13 +49,17 @@ void normalise_phase_fractions(const ModelRecords& rec, int p, OneBased<double, 
 void average_pair_coordination(const ModelRecords& rec, int p);
 
 // Modes of split_pair_fractions.
-inline constexpr int kPairHalvesPerEquivalent = 0;  // then divided by the equivalence factor
-inline constexpr int kPairHalvesOnly = 1;
+enum class PairHalves {
+    per_equivalent,  // then divided by the equivalence factor
+    only,
+};
+inline constexpr PairHalves kPairHalvesPerEquivalent = PairHalves::per_equivalent;
+inline constexpr PairHalves kPairHalvesOnly = PairHalves::only;
 
 // For the end members f..D of " QUAS " phase p: adds half of every positive pair fraction (of
 // the mole fractions `fractions`) to target of both members of the pair, then in mode
 // kPairHalvesPerEquivalent divides by the end member's equivalence factor.
-void split_pair_fractions(const ModelRecords& rec, int mode, int p, const OneBased<double, kMaxSlots>& fractions,
+void split_pair_fractions(const ModelRecords& rec, PairHalves mode, int p, const OneBased<double, kMaxSlots>& fractions,
                           OneBased<double, kMaxSlots>& target);
 
 }  // namespace qv

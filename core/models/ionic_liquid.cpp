@@ -89,12 +89,14 @@ void run_ionic_liquid_loop(const ModelRecords& rec, int p)
             const double factor[5] = {q * y4 * y4 * y4, q * y4 * y4, q * y4, q * y4, q * y4};
             const double first[5] = {q * y4 * y4, q * y4, q, q, q};
             const double per_q[5] = {y4 * y4 * y4, y4 * y4, y4, y4, y4};
+            constexpr TernaryMode kVacancyRows[5] = {kTernaryVacancyOnAll, kTernaryVacancyOnFirstTwo, kTernaryVacancyOnFirst,
+                                                     kTernaryVacancyOnSecond, kTernaryVacancyOnThird};
             const int row = kind - 8;
             f = factor[row];
             work.term_factor = f;
             work.term_derivative_first = first[row];
             if (kind == 9) work.first_sublattice = s2;
-            add_ternary_term(rec, c(1), c(2), c(3), u[row][0], u[row][1], u[row][2], l, kTernaryVacancyOnAll + row,
+            add_ternary_term(rec, c(1), c(2), c(3), u[row][0], u[row][1], u[row][2], l, kVacancyRows[row],
                              DerivativeTable::site);
             d(c(4), s2) += work.term_derivative_extra;
             z = work.term_value * per_q[row];

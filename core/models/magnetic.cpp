@@ -115,8 +115,8 @@ void end_member_partials(const ModelRecords& rec, const ModelInputs& in, int p, 
 }
 
 // Interaction terms of a sublattice phase on site fractions, into one of the site tables.
-void add_site_interactions(const ModelRecords& rec, int p, const double* values_base, DerivativeTable table, int term_mode,
-                           double* total)
+void add_site_interactions(const ModelRecords& rec, int p, const double* values_base, DerivativeTable table,
+                           TernaryMode term_mode, double* total)
 {
     auto& work = rec.excess_model_work;
     const auto& data = rec.excess_parameter_data;
@@ -229,7 +229,7 @@ MagneticProperties compute_constituent_magnetic(const ModelRecords& rec, int pha
     return r;
 }
 
-void compute_magnetic_contribution(const ModelRecords& rec, const ModelInputs& in, int p, int mode)
+void compute_magnetic_contribution(const ModelRecords& rec, const ModelInputs& in, int p, MagneticUse use)
 {
     const auto& thermo = rec.species_thermo_data;
     auto& work = rec.excess_model_work;
@@ -305,7 +305,7 @@ void compute_magnetic_contribution(const ModelRecords& rec, const ModelInputs& i
     work.magnetic_quantity = fn.f;
     work.magnetic_companion = fn.g;
     add_term_to_partials(rec, in, p, PartialTerm::magnetic);
-    (void)mode;
+    (void)use;
 }
 
 }  // namespace qv

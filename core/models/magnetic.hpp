@@ -34,8 +34,12 @@ struct MagneticProperties {
 // signed Tc and beta in in.curie_temperature and in.magnetic_moment, at the fractions and T of `in`.
 // Every mode gives this Gibbs-energy pass; the H, S and Cp passes of the integral properties
 // (kMagneticForProperties) are not formed here.
-inline constexpr int kMagneticForProperties = 1;  // the results' integral properties
-inline constexpr int kMagneticInExcess = 2;       // a term of the excess Gibbs energy
-void compute_magnetic_contribution(const ModelRecords& rec, const ModelInputs& in, int phase, int mode);
+enum class MagneticUse {
+    properties,  // the results' integral properties
+    excess,      // a term of the excess Gibbs energy
+};
+inline constexpr MagneticUse kMagneticForProperties = MagneticUse::properties;
+inline constexpr MagneticUse kMagneticInExcess = MagneticUse::excess;
+void compute_magnetic_contribution(const ModelRecords& rec, const ModelInputs& in, int phase, MagneticUse use);
 
 }  // namespace qv

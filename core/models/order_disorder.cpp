@@ -146,7 +146,7 @@ void partner_potentials(const ModelRecords& rec, const ModelInputs& in, int t)
 
 }  // namespace
 
-void compute_order_disorder_contribution(const ModelRecords& rec, const ModelInputs& in, int mode, int p, int t)
+void compute_order_disorder_contribution(const ModelRecords& rec, const ModelInputs& in, OrderStep mode, int p, int t)
 {
     if (mode == kOrderAverageSites) {
         average_site_fractions(rec, p);

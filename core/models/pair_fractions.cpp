@@ -420,7 +420,7 @@ void add_pair_parameter_terms(const ModelRecords& rec, int p, int q, int offset)
     w.pair_energy[m] += work.phase_excess;
 }
 
-void solve_pair_fractions(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode, int kind)
+void solve_pair_fractions(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode, PairCall kind)
 {
     auto& w = rec.pair_model_work;
     const auto& data = rec.excess_parameter_data;

@@ -19,8 +19,9 @@ inline constexpr int kMaxPairs = kMaxPairEndMembers * (kMaxPairEndMembers + 1) /
 inline constexpr int kPairSearchLevels = 4;
 
 // Kinds of solve_pair_fractions: the main call of a phase, and the extra calls for one solute.
-inline constexpr int kPairMainCall = 1;
-inline constexpr int kPairSoluteCall = 2;
+enum class PairCall { main, solute };
+inline constexpr PairCall kPairMainCall = PairCall::main;
+inline constexpr PairCall kPairSoluteCall = PairCall::solute;
 
 // Pairs numbered with the unlike pairs (1,2), (1,3), .., (n-1,n) first and the like pairs
 // (1,1) .. (n,n) after them. Rebuilt at every call; only the pair fractions are read afterwards.
@@ -62,7 +63,7 @@ bool append_end_member(const ModelRecords& rec, int phase, int j, double fractio
 // The pair equilibrium of the listed end members (n >= 2): writes each listed species' potential
 // into in.potential (assigned) and its equivalent fraction; in solver modes and for the main call
 // the pair fractions of the phase's " QSOL " entries.
-void solve_pair_fractions(const ModelRecords& rec, const ModelInputs& in, int phase, EvalMode mode, int kind);
+void solve_pair_fractions(const ModelRecords& rec, const ModelInputs& in, int phase, EvalMode mode, PairCall kind);
 
 // Adds parameter `parameter` of `phase` to the energy of the unlike pair its first two
 // constituents form (pair number plus `offset`), with its derivatives by end member.

@@ -58,8 +58,8 @@ void sum_redlich_kister_series(const ModelRecords& rec, double xa, double xb, co
     work.term_derivative_second = xa * s - xa * xb * d_sum;
 }
 
-void add_ternary_term(const ModelRecords& rec, int i, int j, int k, double u1, double u2, double u3, const double* l, int mode,
-                      DerivativeTable table)
+void add_ternary_term(const ModelRecords& rec, int i, int j, int k, double u1, double u2, double u3, const double* l,
+                      TernaryMode mode, DerivativeTable table)
 {
     auto& work = rec.excess_model_work;
     const double y1 = work.term_fractions[1];
@@ -126,7 +126,7 @@ void add_quaternary_term(const ModelRecords& rec, int i, int j, int k, int l_slo
     table_entry(rec, table, l_slot, s) += c * y1 * y2 * y3;
 }
 
-void add_species_pair_series(const ModelRecords& rec, int p, int mode)
+void add_species_pair_series(const ModelRecords& rec, int p, PairSeries mode)
 {
     auto& work = rec.excess_model_work;
     const auto& y = rec.solution_model_state.site_fraction;

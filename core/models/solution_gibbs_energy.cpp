@@ -406,7 +406,7 @@ void update_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>&
     compute_site_fractions(rec, x, p, kSiteFractionsFinish);
 }
 
-void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>& x, int p, int mode)
+void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>& x, int p, SiteFractionStep mode)
 {
     auto& y = rec.solution_model_state.site_fraction;
     auto& eq = rec.solution_model_state.equivalent_fraction;

@@ -30,6 +30,7 @@ extern std::uint64_t& solution_evaluations;
 void update_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>& mole_fractions, int phase);
 
 // In one of the kSiteFractions... modes; finishing may re-project the mole fractions.
-void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>& mole_fractions, int phase, int mode);
+void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>& mole_fractions, int phase,
+                            SiteFractionStep mode);
 
 }  // namespace qv

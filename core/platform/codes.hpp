@@ -129,10 +129,15 @@ inline constexpr EvalMode kEvalNoMagnetic = EvalMode::no_magnetic;
 inline constexpr EvalMode kEvalIteration = EvalMode::iteration;
 inline constexpr EvalMode kEvalFinal = EvalMode::final;
 
-// Modes of compute_site_fractions.
-inline constexpr int kSiteFractionsClear = 0;
-inline constexpr int kSiteFractionsAccumulate = 1;  // clears, then adds up the mole fractions
-inline constexpr int kSiteFractionsFinish = 2;
+// Steps of compute_site_fractions.
+enum class SiteFractionStep {
+    clear,
+    accumulate,  // clears, then adds up the mole fractions
+    finish,
+};
+inline constexpr SiteFractionStep kSiteFractionsClear = SiteFractionStep::clear;
+inline constexpr SiteFractionStep kSiteFractionsAccumulate = SiteFractionStep::accumulate;
+inline constexpr SiteFractionStep kSiteFractionsFinish = SiteFractionStep::finish;
 
 // Model family of a group, parsed from its six-character model name " RRRRV": a blank, the
 // four-character root, then the variant character. A root that names no family below keeps what

@@ -55,7 +55,7 @@ inline void update_site_fractions(int phase)
     update_site_fractions(default_model_records(), equilibrium_results.mole_fraction, phase);
 }
 
-inline void compute_site_fractions(int phase, int mode)
+inline void compute_site_fractions(int phase, SiteFractionStep mode)
 {
     compute_site_fractions(default_model_records(), equilibrium_results.mole_fraction, phase, mode);
 }
@@ -80,14 +80,14 @@ inline void compute_composition_range_terms(int phase, EvalMode mode)
     compute_composition_range_terms(default_model_records(), solver_model_inputs(), phase, mode);
 }
 
-inline void split_pair_fractions(int mode, int phase, OneBased<double, kMaxSlots>& target)
+inline void split_pair_fractions(PairHalves mode, int phase, OneBased<double, kMaxSlots>& target)
 {
     split_pair_fractions(default_model_records(), mode, phase, equilibrium_results.mole_fraction, target);
 }
 
-inline void compute_magnetic_contribution(int phase, int mode)
+inline void compute_magnetic_contribution(int phase, MagneticUse use)
 {
-    compute_magnetic_contribution(default_model_records(), solver_model_inputs(), phase, mode);
+    compute_magnetic_contribution(default_model_records(), solver_model_inputs(), phase, use);
 }
 
 [[nodiscard]] inline MagneticProperties compute_constituent_magnetic(int phase, int j)
