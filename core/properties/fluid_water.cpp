@@ -132,7 +132,7 @@ double solve_scaled_theta(double tp, double delta, bool& solved)
 
 }  // namespace
 
-void evaluate_critical_region_water(const ModelRecords& rec, int mode, double temperature)
+void evaluate_critical_region_water(const ModelRecords& rec, CriticalState mode, double temperature)
 {
     FluidEosWork& w = rec.fluid_eos_work;
     const double t = temperature;
@@ -276,7 +276,7 @@ WaterRoot solve_water(const ModelRecords& rec, double p, double t, double start,
 
 // The density equation of state: one root from the present density, or the lower or higher of
 // two roots found from a dense and a dilute start (then from starts stepping through the range).
-void hgk_branch(const ModelRecords& rec, int mode, double p, double t, double rt, double g0)
+void hgk_branch(const ModelRecords& rec, WaterRootChoice mode, double p, double t, double rt, double g0)
 {
     FluidEosWork& w = rec.fluid_eos_work;
     prepare_water_block(rec, t, rt);
@@ -317,7 +317,7 @@ bool in_critical_region(const ModelRecords& rec, double p, double t, const Fluid
 
 }  // namespace
 
-void evaluate_fluid_water(const ModelRecords& rec, int mode, double pressure, double temperature, const FluidState& s)
+void evaluate_fluid_water(const ModelRecords& rec, WaterRootChoice mode, double pressure, double temperature, const FluidState& s)
 {
     const double t = temperature;
     const double specific_rt = s.gas_constant * kWaterPerGram * t;

@@ -233,7 +233,8 @@ void water_terms(const ModelRecords& rec, const FluidState& s, double water_stan
     if (s.evaluation_pressure >= 220.64 || s.evaluation_temperature >= kCriticalTemperatureWater) {
         // One fluid: compressed liquid below the critical temperature, where the equation also
         // has roots inside the two-phase dome that belong to no stable fluid.
-        const int root = (s.evaluation_temperature < kCriticalTemperatureWater) ? kWaterHighDensity : kWaterLowDensity;
+        const WaterRootChoice root =
+            (s.evaluation_temperature < kCriticalTemperatureWater) ? kWaterHighDensity : kWaterLowDensity;
         evaluate_fluid_water(rec, root, 0.1 * p, t, s);
         w.fluid_log_fugacity[kFluidWater] = w.water_gibbs - water_standard;
         w.fluid_volume[kFluidWater] = w.water_volume;
@@ -484,10 +485,10 @@ void compute_pure_fluid_terms(const ModelRecords& rec, const FluidState& s, doub
     }
 }
 
-double high_pressure_function(int mode, int k, double volume, double t)
+double high_pressure_function(HighPressureTerm term, int k, double volume, double t)
 {
     const HighPressureFluid& f = kHighPressure[k - 1];
-    const HighPressureSet& c = kHighPressureSets[mode == 1 ? 0 : 1];
+    const HighPressureSet& c = kHighPressureSets[term == HighPressureTerm::pressure ? 0 : 1];
     const double* g = c.g;
     const double* h = c.h;
     const double scale = 0.6022 * f.sigma * f.sigma * f.sigma;
@@ -509,7 +510,7 @@ double high_pressure_function(int mode, int k, double volume, double t)
     const double ku = 0.1 * (a * h[13] + a * a * h[16]);
     const double kv = 0.1 * (a * h[15] + a * a * h[14]);
     const double gap = v - bstar;  // the caller keeps v above b*
-    if (mode == 1) {
+    if (term == HighPressureTerm::pressure) {
         const double hv = q3 * std::pow(v, -e) + q2 * u * u + q4 * u * u * u + q1 / gap;
         return (k0 + ku * u + kv * v) * hv / scale;
     }
@@ -547,9 +548,10 @@ double solve_high_pressure_volume(const ModelRecords& rec, int k, double p, doub
     ShrinkStep control(1.0, 0.5, 8.0);
     for (int step = 1; step <= kMaxSteps; ++step) {
         if (!inside_high_pressure_domain(k, 0.9999 * v, t)) break;
-        const double slope = high_pressure_function(1, k, 1.0001 * v, t) - high_pressure_function(1, k, 0.9999 * v, t);
+        const double slope = high_pressure_function(HighPressureTerm::pressure, k, 1.0001 * v, t) -
+                             high_pressure_function(HighPressureTerm::pressure, k, 0.9999 * v, t);
         if (slope == 0.0 || !std::isfinite(slope)) break;
-        const double d = control.next(2e-4 * (high_pressure_function(1, k, v, t) - target) / slope);
+        const double d = control.next(2e-4 * (high_pressure_function(HighPressureTerm::pressure, k, v, t) - target) / slope);
         v *= 1.0 - d;
         if (std::fabs(d) <= kConverged) return v;
     }
@@ -567,7 +569,10 @@ void add_high_pressure_term(const ModelRecords& rec, int k, const FluidState& s)
     const double v2 = solve_high_pressure_volume(rec, k, s.pressure, start, t, rt);
     // A solve that left the domain is counted already; its work integral cannot be formed.
     if (!inside_high_pressure_domain(k, v1, t) || !inside_high_pressure_domain(k, v2, t)) return;
-    auto phi = [&](double v) { return v * high_pressure_function(1, k, v, t) - high_pressure_function(2, k, v, t); };
+    auto phi = [&](double v) {
+        return v * high_pressure_function(HighPressureTerm::pressure, k, v, t) -
+               high_pressure_function(HighPressureTerm::work, k, v, t);
+    };
     rec.fluid_eos_work.fluid_log_fugacity[k] += phi(v2) - phi(v1);
     rec.fluid_eos_work.fluid_volume[k] = 0.001 * v2 / rt;
 }

@@ -20,9 +20,12 @@ void add_high_pressure_term(const ModelRecords& rec, int k, const FluidState& s)
 // temperature t, from the start volume v0.
 [[nodiscard]] double solve_high_pressure_volume(const ModelRecords& rec, int k, double p, double v0, double t, double rt);
 
-// Mode 1: P/RT (mol/cm3) of fluid k at volume v (cm3/mol) and temperature t; mode 2: the
-// antiderivative over the reduced volume that gives the work integral.
-[[nodiscard]] double high_pressure_function(int mode, int k, double v, double t);
+// What high_pressure_function gives of fluid k at volume v (cm3/mol) and temperature t.
+enum class HighPressureTerm {
+    pressure,  // P/RT, mol/cm3
+    work,      // the antiderivative over the reduced volume that gives the work integral
+};
+[[nodiscard]] double high_pressure_function(HighPressureTerm term, int k, double v, double t);
 
 // Saturation pressure of water (MPa) at reduced temperature tr = T/647.073; 22.064 at tr >= 1.
 [[nodiscard]] double water_saturation_pressure(double tr);

@@ -161,9 +161,9 @@ TEST(HighPressureExtension, VolumeIsThePressureDerivative)
 TEST(HighPressureExtension, WorkIntegralIsSmoothWhereTheExcludedVolumeVanishes)
 {
     const double t0 = -10.0 * 198.6 * 2.8957490913172 / -11.344386968401;
-    const double reference = high_pressure_function(2, kFluidCarbonDioxide, 30.0, t0 + 1e-4);
+    const double reference = high_pressure_function(HighPressureTerm::work, kFluidCarbonDioxide, 30.0, t0 + 1e-4);
     for (double dt : {-1e-4, -1e-9, -1e-13, 0.0, 1e-13, 1e-9}) {
-        const double value = high_pressure_function(2, kFluidCarbonDioxide, 30.0, t0 + dt);
+        const double value = high_pressure_function(HighPressureTerm::work, kFluidCarbonDioxide, 30.0, t0 + dt);
         ASSERT_TRUE(std::isfinite(value)) << dt;
         EXPECT_NEAR(value, reference, 1e-5 * std::fabs(reference)) << dt;
     }
@@ -466,7 +466,7 @@ TEST(FluidWater, RootChoiceAndSaturation)
                                                  .row_site_number = assemblage_state.phase_factor,
                                                  .gibbs_site_number = assemblage_state.ionic_q_for_gibbs,
                                                  .row_stoichiometry = assemblage_state.row_stoichiometry});
-    auto root = [&](int mode, double p_mpa) {
+    auto root = [&](WaterRootChoice mode, double p_mpa) {
         evaluate_fluid_water(default_model_records(), mode, p_mpa, 600.0, s);
         return std::pair{fluid_eos_work.water_gibbs, fluid_eos_work.water_density};
     };
