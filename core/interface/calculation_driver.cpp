@@ -488,29 +488,29 @@ extern "C" QV_API void TQCE(const char* OPTION, int64_t OPTION_len, const int32_
                             const double* VALS, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQCE", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQCE", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     // Calculated anew or refused, the last results are gone either way.
     drop_deferred_properties();
     if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
     // A caller's plain calculation forms its properties when they are first read; the streams'
     // own calculations above and the listed ones form them at once.
-    result_work.deferred.allowed = kTrue;
+    result_work.property_cache.allowed = true;
     run_equilibrium(kRunCalculate, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
-    result_work.deferred.allowed = kFalse;
+    result_work.property_cache.allowed = false;
 }
 
 extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                              const double* VALS, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQCEN", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQCEN", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     drop_deferred_properties();
     if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
     // A caller's plain calculation forms its properties when they are first read; the streams'
     // own calculations above and the listed ones form them at once.
-    result_work.deferred.allowed = kTrue;
+    result_work.property_cache.allowed = true;
     run_equilibrium(kRunContinue, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
-    result_work.deferred.allowed = kFalse;
+    result_work.property_cache.allowed = false;
 }
 
 namespace {

@@ -385,7 +385,7 @@ extern "C" QV_API void TQSETC(const char* OPTION, int64_t OPTION_len, const int3
                               const double* VAL, int32_t* NUMCON, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQSETC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQSETC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     std::int32_t numcon = 0;
     if (set_global_condition(OPTION, OPTION_len, *INDEXP, *INDEXC, *VAL, &numcon, INFO)) *NUMCON = numcon;
 }
@@ -406,6 +406,6 @@ extern "C" QV_API void TQREMC(const int32_t* NUMCON, int32_t* INFO)
         *INFO = 0;
         return;
     }
-    if (!enter_routine("TQREMC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQREMC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     remove_condition(numcon, INFO);
 }

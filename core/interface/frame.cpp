@@ -3,9 +3,6 @@
 
 #include <cmath>
 
-#include <algorithm>
-#include <array>
-
 #include "interface/calculation_driver.hpp"
 #include "messages/error_reporter.hpp"
 #include "messages/message_buffer.hpp"
@@ -16,20 +13,7 @@
 
 namespace qv {
 
-namespace {
-
-// The routines that neither read the properties of the last calculation nor change what forming
-// them reads: conditions (the deferred step keeps the calculation's own), calculations (which
-// replace them), TQGETR (which forms them for the options that need them) and the queries of
-// names, indices, counts and statuses.
-constexpr std::array<std::string_view, 20> kKeepOwedProperties = {
-    "TQSETC", "TQREMC", "TQCE", "TQCEN", "TQGETR", "TQGNP", "TQGNPC", "TQINP", "TQINPC", "TQNOP",
-    "TQNOPC", "TQGSP", "TQGSPC", "TQINSC", "TQGNSC", "TQNOSC", "TQGSU", "TQSIZE", "TQUSED", "TQVERS",
-};
-
-}  // namespace
-
-bool enter_routine(std::string_view name, StateNeed need, std::int32_t* info)
+bool enter_routine(std::string_view name, StateNeed need, std::int32_t* info, OwedProperties owed)
 {
     report_context.routine_name.assign(name);
     if (interface_state.state_word <= 0) {
@@ -44,9 +28,7 @@ bool enter_routine(std::string_view name, StateNeed need, std::int32_t* info)
         return false;
     }
     *info = 0;
-    if (std::find(kKeepOwedProperties.begin(), kKeepOwedProperties.end(), name) == kKeepOwedProperties.end()) {
-        complete_owed_properties();
-    }
+    if (owed == OwedProperties::form) complete_owed_properties();
     return true;
 }
 

@@ -71,6 +71,6 @@ extern "C" QV_API void TQINI(int32_t* INFO)
 extern "C" QV_API void TQVERS(int32_t* VERSION, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQVERS", StateNeed::initialised, INFO)) return;
+    if (!enter_routine("TQVERS", StateNeed::initialised, INFO, OwedProperties::keep)) return;
     *VERSION = kCoreVersion;
 }

@@ -135,7 +135,7 @@ std::int32_t checked_phase(std::int32_t indexp, std::int32_t* info)
 extern "C" QV_API void TQGSP(const int32_t* INDEXP, char* STATUS, int64_t STATUS_len, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGSP", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQGSP", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     const std::int32_t p = checked_phase(*INDEXP, INFO);
     if (p == 0) return;
     Status phase_status = Status::eliminated;
@@ -158,7 +158,7 @@ extern "C" QV_API void TQGSPC(const int32_t* INDEXP, const int32_t* INDEXC, char
                               int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGSPC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQGSPC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (!check_phase_constituent_index(*INDEXP, *INDEXC, &p, &j, INFO)) return;

@@ -43,7 +43,7 @@ void drop_component_conditions()
 extern "C" QV_API void TQINSC(const char* NAME, int64_t NAME_len, int32_t* INDEXC, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQINSC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQINSC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     lookup_name_index(INDEXC, field_view(NAME, NAME_len), system_counts.first_component_slot,
                       system_counts.last_component_slot, INFO);
 }
@@ -51,7 +51,7 @@ extern "C" QV_API void TQINSC(const char* NAME, int64_t NAME_len, int32_t* INDEX
 extern "C" QV_API void TQGNSC(const int32_t* INDEXC, char* NAME, int64_t NAME_len, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGNSC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQGNSC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     const std::int32_t slot = check_component_index(*INDEXC, INFO);
     if (slot == 0) return;
     copy_to_field(species_table.species_name[slot].view().substr(1, kComponentNameShown), NAME, NAME_len);
@@ -88,7 +88,7 @@ extern "C" QV_API void TQCNSC(const int32_t* INDEXC, const char* NAME, int64_t N
 extern "C" QV_API void TQNOSC(int32_t* NUMBER, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQNOSC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQNOSC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     *NUMBER = system_counts.last_component_slot - system_counts.species_count;
 }
 

@@ -711,6 +711,6 @@ extern "C" QV_API void TQGETR(const char* OPTION, int64_t OPTION_len, const int3
                               double* VAL, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGETR", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQGETR", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     get_result(field_view(OPTION, OPTION_len), *INDEXP, *INDEXC, VAL, INFO);
 }

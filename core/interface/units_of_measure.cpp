@@ -134,7 +134,7 @@ extern "C" QV_API void TQGSU(const char* OPTION, int64_t OPTION_len, char* UNIT,
                              int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGSU", StateNeed::initialised, INFO)) return;
+    if (!enter_routine("TQGSU", StateNeed::initialised, INFO, OwedProperties::keep)) return;
     const int quantity = match_option(2, OPTION, OPTION_len, INFO);
     if (quantity == 0) return;
     copy_to_field(current_unit_name(static_cast<Quantity>(quantity)), UNIT, UNIT_len);

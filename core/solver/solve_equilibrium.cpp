@@ -706,7 +706,7 @@ void solve_equilibrium(StartMode start_mode)
         record_absent_component_potentials(beside, recorded ? kAbsentBesideRaise : kAbsentRaise);
     }
     if (control.target_variable == 0 && control.target_kind == kTargetNone && control.volume <= 0.0 &&
-        is_set(result_work.deferred.allowed) && !has_equation_of_state_phase() &&
+        result_work.property_cache.allowed && !has_equation_of_state_phase() &&
         property_stencil_in_range()) {
         compute_results_deferring_properties();
     } else if (control.target_variable == 0 || control.target_kind == kTargetMapEndPoints) {

@@ -476,14 +476,14 @@ void compute_trial_results()
 void compute_results_deferring_properties()
 {
     restore_minimiser_state();
-    DeferredProperties& d = result_work.deferred;
+    FinalState& d = result_work.final_state;
     const EquilibriumResults& r = equilibrium_results;
     const AssemblageState& a = assemblage_state;
-    d.control = calculation_control;
+    d.conditions = calculation_control;
     d.ln_activity = r.ln_activity;
     d.phase_factor = a.phase_factor;
     d.row_stoichiometry = a.row_stoichiometry;
-    d.pending = kTrue;
+    ++d.generation;
     compute_trial_results();
     // A present pure phase has activity 1 (set with its mass by the full step).
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
@@ -517,18 +517,18 @@ bool property_stencil_in_range()
     return true;
 }
 
-bool properties_deferred() { return is_set(result_work.deferred.pending); }
+bool properties_deferred() { return result_work.property_cache.generation != result_work.final_state.generation; }
 
-void drop_deferred_properties() { result_work.deferred.pending = kFalse; }
+void drop_deferred_properties() { result_work.property_cache.generation = result_work.final_state.generation; }
 
 void complete_deferred_properties()
 {
-    DeferredProperties& d = result_work.deferred;
-    if (!is_set(d.pending)) return;
-    d.pending = kFalse;
+    if (!properties_deferred()) return;
+    const FinalState& d = result_work.final_state;
+    result_work.property_cache.generation = d.generation;
     CalculationControl& control = calculation_control;
     const CalculationControl now = control;
-    control = d.control;
+    control = d.conditions;
     restore_minimiser_state();
     EquilibriumResults& r = equilibrium_results;
     AssemblageState& a = assemblage_state;
@@ -536,26 +536,11 @@ void complete_deferred_properties()
     a.phase_factor = d.phase_factor;
     a.row_stoichiometry = d.row_stoichiometry;
     compute_equilibrium_results();
-    // What the result step changed stays; everything else is as the caller left it.
-    const CalculationControl formed = control;
+    // The conditions are as the caller left them. The result step's stencils put T, P and RT
+    // back exactly; the one value it leaves in the record is the total volume.
+    const double total_volume = control.total_volume;
     control = now;
-    const auto keep = [&](auto CalculationControl::*field) {
-        if (formed.*field != d.control.*field) control.*field = formed.*field;
-    };
-    keep(&CalculationControl::target_parameter);
-    keep(&CalculationControl::pressure);
-    keep(&CalculationControl::rt);
-    keep(&CalculationControl::temperature);
-    keep(&CalculationControl::volume);
-    keep(&CalculationControl::total_volume);
-    keep(&CalculationControl::target_value);
-    keep(&CalculationControl::target_kind);
-    keep(&CalculationControl::input_mode);
-    keep(&CalculationControl::target_variable);
-    keep(&CalculationControl::target_index);
-    keep(&CalculationControl::calculation_code);
-    keep(&CalculationControl::potential_condition_count);
-    keep(&CalculationControl::phase_count_limit);
+    if (total_volume != d.conditions.total_volume) control.total_volume = total_volume;
 }
 
 void compute_equilibrium_results()
