@@ -475,7 +475,8 @@ void compute_trial_results()
 
 void compute_results_deferring_properties()
 {
-    restore_minimiser_state();
+    // What is kept here the result step overwrites and restore_minimiser_state does not put back;
+    // compute_trial_results restores the rest first.
     FinalState& d = result_work.final_state;
     const EquilibriumResults& r = equilibrium_results;
     const AssemblageState& a = assemblage_state;
@@ -529,7 +530,6 @@ void complete_deferred_properties()
     CalculationControl& control = calculation_control;
     const CalculationControl now = control;
     control = d.conditions;
-    restore_minimiser_state();
     EquilibriumResults& r = equilibrium_results;
     AssemblageState& a = assemblage_state;
     r.ln_activity = d.ln_activity;
