@@ -14,8 +14,8 @@
 #include "listings/table_writer.hpp"
 #include "listings/write_phase_notes.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
 
 namespace qv {
 namespace {

@@ -16,7 +16,7 @@
 #include "setup/calculation_control.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/result_work.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/result_work.hpp"
 
 namespace qv::testing {
 namespace {

@@ -20,12 +20,12 @@
 #include "models/solution_model_state.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
 #include "evaluation_state.hpp"
 #include "reset_records.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv::testing {
 
