@@ -3,9 +3,7 @@
 // routines that change the data on the caller's request (TQCDAT, TQAPAR, TQCSC, TQCSUM, TQCFCT)
 // and the writer's loans write through loaded_system. Still written above the reader: the
 // species names and constituent statuses (the start of a calculation orders the copies of a
-// phase, the listings mark names, the status routines and stream preparation set statuses), the
-// named-function tables (TQCSUM, TQCFCT) and the sublattice table (an ionic liquid's site
-// numbers follow its composition).
+// phase, the listings mark names, the status routines and stream preparation set statuses).
 #pragma once
 
 #include "data/change_system_components.hpp"
@@ -55,15 +53,17 @@ struct LoadedSystem {
 
 // What the data layer keeps across reads: the point of the last evaluation, which the models
 // compare against, and what the models and the solver derive and keep beside the loaded system
-// (the values at that point, the BDEF start fractions, the pair fractions, the shared answer), the
-// reader's integer edit format, and the work of a component change.
+// (the values at that point, the BDEF start fractions, the pair fractions, the shared answer, the
+// site numbers and charges that an ionic liquid's composition sets), the reader's integer edit
+// format, and the work of a component change.
 struct DataWork {
     EvaluationState evaluation_state;
-    ExcessParameterValues excess_parameter_values;  // a read resets these five
+    ExcessParameterValues excess_parameter_values;  // a read resets these six
     ReferenceStateData reference_state_data;
     BdefStartFractions bdef_start_fractions;
     PairEntryFractions pair_entry_fractions;
     SharedAnswer shared_answer;
+    SublatticeSites sublattice_sites;
     FixedText<5> integer_field_format{{'(', 'I', ' ', ' ', ')'}};
     ComponentChangeWork component_change_work;
 };

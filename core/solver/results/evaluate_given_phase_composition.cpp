@@ -47,7 +47,7 @@ void evaluate_given_phase_composition(int p)
         // species is the phase's vacancy; each constituent counts with its cation's charge.
         const auto& slot = sublattice_bounds.constituent_sublattice_slot;
         double s0 = 0.0;
-        for (int j = f; j <= l1; ++j) s0 += std::fabs(sublattice_table.sublattice_charge(slot(j, 1), 1)) * x[j];
+        for (int j = f; j <= l1; ++j) s0 += std::fabs(sublattice_sites.sublattice_charge(slot(j, 1), 1)) * x[j];
         s0 += sum_fractions(l1 + 1, l2);
         // Nothing given (S0 = 0): the scale is undefined and the amounts stay.
         const double total = er.phase_driving_force[p];

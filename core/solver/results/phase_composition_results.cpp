@@ -361,7 +361,7 @@ void convert_site_phase(int p)
         for (int j = f; j <= l3; ++j) {
             const int position = sublattice_position(p, j, s);
             if (!is_listed_position(p, position)) continue;
-            w[position] += results.mole_fraction[j] * sublattice_table.site_number(p, s);
+            w[position] += results.mole_fraction[j] * sublattice_sites.site_number(p, s);
             code[position] = std::max(code[position], phase_status.constituent_code[j]);
         }
     }

@@ -48,7 +48,7 @@ void restrict_ionic_candidates(int p)
     const int vacancy = sublattice_bounds.ionic_marker_slot[p];
     auto anion = [](int k) { return sublattice_bounds.constituent_sublattice_slot(k, 2); };
     auto cation = [](int k) { return sublattice_bounds.constituent_sublattice_slot(k, 1); };
-    auto charge = [](int slot) { return slot >= 1 ? sublattice_table.sublattice_charge(slot, 2) : 0.0; };
+    auto charge = [](int slot) { return slot >= 1 ? sublattice_sites.sublattice_charge(slot, 2) : 0.0; };
     for (int j = first; j <= sublattice_bounds.sublattice_last_slot(p, 2); ++j) {
         if (j == vacancy || charge(j) != 0.0) continue;
         for (int k = first; k <= last; ++k) {
