@@ -1,9 +1,11 @@
 // The system a data-file read fills, as one part of the core state; above the reader it is
 // read, not rebuilt. The record names (phase_table, ...) are const references: the reader, the
-// routines that change the data on the caller's request (TQCDAT, TQAPAR, TQCSC, TQCSUM, TQCFCT)
-// and the writer's loans write through loaded_system. Still written above the reader: the
-// species names and constituent statuses (the start of a calculation orders the copies of a
-// phase, the listings mark names, the status routines and stream preparation set statuses).
+// routines that change the data on the caller's request (TQCDAT, TQAPAR, TQCSC, TQCNSC, TQCSUM,
+// TQCFCT, TQCSP, TQCSPC) and the writer's loans write through loaded_system. Still written
+// through the plain names above the reader: the species names and constituent statuses (the start
+// of a calculation exchanges them between the copies of a phase it reorders, the result table
+// marks extrapolated names, and a stream's evaluation eliminates the other phases' constituents
+// for its own calculation and puts their statuses back).
 #pragma once
 
 #include "data/change_system_components.hpp"
