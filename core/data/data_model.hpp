@@ -222,7 +222,6 @@ struct PhaseGroupData {
 struct ConstituentStatus {
     OneBased<char, kMaxSlots> status;  // ' ' entered, '!' dormant, '#' eliminated; '+','-','?'
     OneBased<std::int32_t, kMaxConstituents> ordinary_constituent;  // flag; false when marked
-    char status_keyword = ' ';  // status character of the last status keyword matched
 };
 
 struct EvaluationState {

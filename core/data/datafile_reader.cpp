@@ -55,7 +55,7 @@ bool read_title(std::int32_t unit)
 // constituent slot i and ranges 1..n, then copied into the function range table.
 bool read_function_block(std::int32_t unit)
 {
-    auto& functions = named_function_data;
+    auto& functions = loaded_system.named_function_data;
     auto& thermo = loaded_system.species_thermo_data;
     auto& cp = cp_form_data;
     {
@@ -80,7 +80,7 @@ bool read_function_block(std::int32_t unit)
         }
         thermo.first_range[i] = 1;
         thermo.range_count[i] = n;
-        function_reference_table.function_range_count[i] = n;
+        loaded_system.function_reference_table.function_range_count[i] = n;
         {
             ReadStatement statement(unit, false);
             if (statement.real(&cp.reference_enthalpy) != IoResult::ok ||
@@ -336,7 +336,7 @@ bool row_is(int j, int h, double in_h, int e, double in_e)
 // component; both are numbers the averaging and the correction use as places.
 bool order_labels_fit()
 {
-    const auto& sub = sublattice_table;
+    const auto& sub = loaded_system.sublattice_table;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         const int partner = phase_copy_table.order_partner[p];
         if (!model_kind(p).is(ModelFamily::subo) || partner < 1 || partner > system_counts.mixture_phase_count) continue;
@@ -505,9 +505,9 @@ void name_single_sublattice(int p)
 {
     const auto& table = phase_table;
     for (int j = table.first_constituent[p]; j <= table.last_gibbs_constituent[p]; ++j) {
-        auto& name = sublattice_table.sublattice_constituent_name(j, 1);
+        auto& name = loaded_system.sublattice_table.sublattice_constituent_name(j, 1);
         name.assign(species_table.species_name[j].view().substr(0, kSublatticeNameWidth));
-        sublattice_table.sublattice_name_length(j, 1) = std::max(last_nonblank(name.view()), 2);
+        loaded_system.sublattice_table.sublattice_name_length(j, 1) = std::max(last_nonblank(name.view()), 2);
     }
     loaded_system.sublattice_bounds.sublattice_last_slot(p, 1) = table.last_gibbs_constituent[p];
 }
@@ -539,16 +539,16 @@ void name_substitutional_sublattices(int p)
     const auto& table = phase_table;
     const int offset = table.constituent_offset[p];
     int j = table.first_constituent[p];
-    for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
-        for (int k = 1; k <= sublattice_table.sublattice_constituent_count(p, s); ++k, ++j) {
-            auto& name = sublattice_table.sublattice_constituent_name(offset + k, s);
+    for (int s = 1; s <= loaded_system.sublattice_table.sublattice_count[p]; ++s) {
+        for (int k = 1; k <= loaded_system.sublattice_table.sublattice_constituent_count(p, s); ++k, ++j) {
+            auto& name = loaded_system.sublattice_table.sublattice_constituent_name(offset + k, s);
             if (j > table.last_constituent[p]) {
                 name.blank();
-                sublattice_table.sublattice_name_length(offset + k, s) = 2;
+                loaded_system.sublattice_table.sublattice_name_length(offset + k, s) = 2;
                 continue;
             }
             name.assign(species_table.species_name[j].view().substr(0, kSublatticeNameWidth));
-            sublattice_table.sublattice_name_length(offset + k, s) = std::max(last_nonblank(name.view()), 2);
+            loaded_system.sublattice_table.sublattice_name_length(offset + k, s) = std::max(last_nonblank(name.view()), 2);
             species_table.full_name[j][1] = '1';
         }
     }
@@ -634,7 +634,7 @@ bool prepare_phase_model(int p)
             }
         }
     } else if (model_kind(p).is_plain(ModelFamily::gaye) || model_kind(p).is_plain(ModelFamily::qsol)) {
-        kind = sublattice_table.sublattice_constituent_count(p, 2) > 2 ? 1 : 0;
+        kind = loaded_system.sublattice_table.sublattice_constituent_count(p, 2) > 2 ? 1 : 0;
         if (model_kind(p).is_plain(ModelFamily::qsol) && !list_qsol_entries(p)) return false;
     } else if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) {
         kind = 1;
@@ -749,12 +749,13 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     reset_in_place(bdef_start_fractions);
     reset_in_place(pair_entry_fractions);
     reset_in_place(shared_answer);
+    reset_in_place(sublattice_sites);
     evaluation_state.gas_constant = kGasConstant;
     loaded_system.data_file_flags.ascii_flag = ascii ? kTrue : kFalse;
 
     if (!read_title(unit)) return ReadOutcome::title_unreadable;
     if (is_set(data_file_flags.function_block_flag) && !read_function_block(unit)) return ReadOutcome::failed;
-    if (!is_set(data_file_flags.function_block_flag)) named_function_data.function_count = 0;
+    if (!is_set(data_file_flags.function_block_flag)) loaded_system.named_function_data.function_count = 0;
     if (!read_counts(unit)) return ReadOutcome::failed;
     if (!read_components(unit)) return ReadOutcome::failed;
     if (!read_term_lists(unit)) return ReadOutcome::failed;

@@ -104,7 +104,7 @@ void write_sublattice_block(RecordWriter& out, int p)
     if (substitutional || family == 1 || family == 2) {
         int4_record(out, {count});
         double sites[kMaxSublattices];
-        for (int s = 1; s <= count; ++s) sites[s - 1] = sub.site_number(p, s) / sub.site_total_inverse[p];
+        for (int s = 1; s <= count; ++s) sites[s - 1] = sublattice_sites.site_number(p, s) / sub.site_total_inverse[p];
         out.reals(12, 6, sites, count, 6);
     }
     for (int s = 1; s <= count; ++s) out.integer(4, sub.sublattice_constituent_count(p, s));
@@ -131,7 +131,7 @@ void write_sublattice_block(RecordWriter& out, int p)
     const auto charges = [&](int s) {
         const int n = sub.sublattice_constituent_count(p, s);
         double values[kMaxSublatticeConstituents];
-        for (int k = 1; k <= n; ++k) values[k - 1] = sub.sublattice_charge(offset + k, s);
+        for (int k = 1; k <= n; ++k) values[k - 1] = sublattice_sites.sublattice_charge(offset + k, s);
         out.reals(12, 6, values, n, 6);
     };
     if (kind.is(ModelFamily::subo)) {
@@ -332,18 +332,18 @@ void write_constituent_model_values(RecordWriter& out, int p, int j)
     if (is_set(phase_attributes.site_constrained_phase[p]) || is_set(phase_attributes.pair_fraction_phase[p])) {
         if (kind.is_plain(ModelFamily::qusl) && phase_attributes.excess_storage_class[p] == 0) {
             // The reader turned the two values into the charge and the inverse sublattice charges.
-            const double q1 = sub.sublattice_charge(sublattice_bounds.constituent_sublattice_slot(j, 1), 1);
-            const double q2 = sub.sublattice_charge(sublattice_bounds.constituent_sublattice_slot(j, 2), 2);
+            const double q1 = sublattice_sites.sublattice_charge(sublattice_bounds.constituent_sublattice_slot(j, 1), 1);
+            const double q2 = sublattice_sites.sublattice_charge(sublattice_bounds.constituent_sublattice_slot(j, 2), 2);
             return real12_record(out, {species_table.charge[j] / q1, species_table.charge[j] / q2});
         }
-        return real12_record(out, {sub.constituent_coordination(j, 1), sub.constituent_coordination(j, 2)});
+        return real12_record(out, {sublattice_sites.constituent_coordination(j, 1), sublattice_sites.constituent_coordination(j, 2)});
     }
     if (kind.is_plain(ModelFamily::gaye)) {
-        return realint_record(out, {{sub.constituent_coordination(j, 1), header.constituent_model_integer(j, 1)},
-                                    {sub.constituent_coordination(j, 2), header.constituent_model_integer(j, 2)}});
+        return realint_record(out, {{sublattice_sites.constituent_coordination(j, 1), header.constituent_model_integer(j, 1)},
+                                    {sublattice_sites.constituent_coordination(j, 2), header.constituent_model_integer(j, 2)}});
     }
     if (is_set(phase_attributes.quadruplet_phase[p])) {
-        const double values[5] = {sub.constituent_coordination(j, 1), sub.constituent_coordination(j, 2),
+        const double values[5] = {sublattice_sites.constituent_coordination(j, 1), sublattice_sites.constituent_coordination(j, 2),
                                   header.quadruplet_values(j, 1), header.quadruplet_values(j, 2), header.quadruplet_values(j, 3)};
         out.reals(12, 6, values, 5, 6);
         if (kind.is(ModelFamily::subq)) real12_record(out, {header.constituent_header_value[j]});

@@ -59,7 +59,7 @@ void set_model_compositions(int p)
                                      sublattice_table.constituent_sublattice_index(j, s);
                 if (occupant < f || occupant > b) continue;
                 for (int k = 1; k <= nk; ++k) {
-                    row(j, k) += sublattice_table.site_number(p, s) * stoich(occupant, k);
+                    row(j, k) += sublattice_sites.site_number(p, s) * stoich(occupant, k);
                 }
             }
         }

@@ -29,7 +29,7 @@ bool neutral_on_sublattice_2(int slot, int marker)
 {
     if (slot == marker) return true;
     if (slot < 1 || slot > kMaxSublatticeConstituents) return true;
-    return !(sublattice_table.sublattice_charge(slot, 2) > 0.0);
+    return !(sublattice_sites.sublattice_charge(slot, 2) > 0.0);
 }
 
 // The " SUBI " refinement of a kind computed for a list in sublattice order.

@@ -72,8 +72,8 @@ bool uses_named_function(int j)
 
 bool copy_named_gibbs_sets(int j)
 {
-    auto& merge = named_function_data;
-    auto& refs = function_reference_table;
+    auto& merge = loaded_system.named_function_data;
+    auto& refs = loaded_system.function_reference_table;
     auto& ranges = loaded_system.species_thermo_data;
     const int references = refs.gibbs_reference_count[j];
     if (references < 1 || references > kMaxFunctionReferences) return false;

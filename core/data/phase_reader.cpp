@@ -225,8 +225,8 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
 // Reference records of a constituent whose ranges come from named functions.
 bool read_function_references(int j, std::int32_t unit)
 {
-    auto& refs = function_reference_table;
-    auto& merge = named_function_data;
+    auto& refs = loaded_system.function_reference_table;
+    auto& merge = loaded_system.named_function_data;
     char name[kFunctionNameWidth];
     for (int i = 1; i <= refs.gibbs_reference_count[j]; ++i) {
         std::int32_t slot = 0;
@@ -306,8 +306,8 @@ bool read_constituent_data(int p, int j, std::int32_t unit)
     thermo.volume_class[j] = ((thermo.type_form[j] - 1) % 3) + 1;
     thermo.first_range[j] = thermo.range_total + 1;
 
-    function_reference_table.gibbs_reference_count[j] = 0;
-    named_function_data.volume_reference_count[j] = 0;
+    loaded_system.function_reference_table.gibbs_reference_count[j] = 0;
+    loaded_system.named_function_data.volume_reference_count[j] = 0;
     if (is_set(data_file_flags.function_block_flag)) {
         ReadStatement statement(unit, binary_read());
         std::int32_t gibbs = 0;
@@ -316,8 +316,8 @@ bool read_constituent_data(int p, int j, std::int32_t unit)
         if (gibbs < 0 || gibbs > kMaxFunctionReferences || volume < 0 || volume > kMaxFunctionReferences) {
             return fail();
         }
-        function_reference_table.gibbs_reference_count[j] = gibbs;
-        named_function_data.volume_reference_count[j] = volume;
+        loaded_system.function_reference_table.gibbs_reference_count[j] = gibbs;
+        loaded_system.named_function_data.volume_reference_count[j] = volume;
     }
 
     if (!uses_named_function(j)) {
@@ -394,16 +394,16 @@ bool read_volume_data(int j, std::int32_t unit)
 
 bool read_model_record(int p, int j, std::int32_t unit)
 {
-    auto& sub = sublattice_table;
+    auto& sub = loaded_system.sublattice_table;
     auto& header = loaded_system.phase_header_data;
     if (is_set(phase_attributes.site_constrained_phase[p]) || is_set(phase_attributes.pair_fraction_phase[p])) {
-        return read_reals(unit, 2, [&](int i) -> double& { return sub.constituent_coordination(j, i); }) || fail();
+        return read_reals(unit, 2, [&](int i) -> double& { return sublattice_sites.constituent_coordination(j, i); }) || fail();
     }
     if (model_kind(p).is_plain(ModelFamily::gaye)) {
         ReadStatement statement(unit, binary_read());
-        if (statement.real(&sub.constituent_coordination(j, 1)) != IoResult::ok ||
+        if (statement.real(&sublattice_sites.constituent_coordination(j, 1)) != IoResult::ok ||
             statement.integer(&header.constituent_model_integer(j, 1)) != IoResult::ok ||
-            statement.real(&sub.constituent_coordination(j, 2)) != IoResult::ok ||
+            statement.real(&sublattice_sites.constituent_coordination(j, 2)) != IoResult::ok ||
             statement.integer(&header.constituent_model_integer(j, 2)) != IoResult::ok) {
             return fail();
         }
@@ -411,7 +411,7 @@ bool read_model_record(int p, int j, std::int32_t unit)
     }
     if (is_set(phase_attributes.quadruplet_phase[p])) {
         if (!read_reals(unit, 2 + kQuadrupletValues, [&](int i) -> double& {
-                return i <= 2 ? sub.constituent_coordination(j, i) : header.quadruplet_values(j, i - 2);
+                return i <= 2 ? sublattice_sites.constituent_coordination(j, i) : header.quadruplet_values(j, i - 2);
             })) {
             return fail();
         }
@@ -677,7 +677,7 @@ bool read_group(int p, std::int32_t unit, bool* has_volume_data)
     }
     if (is_set(phase_attributes.sublattice_phase[p])) {
         read_sublattice_block(p, unit);
-        if (sublattice_table.sublattice_count[p] == 0) return fail();
+        if (loaded_system.sublattice_table.sublattice_count[p] == 0) return fail();
         if (is_set(phase_attributes.quadruplet_phase[p]) && !read_quadruplet_set_up(p, unit)) return false;
     }
     return read_parameter_blocks(p, unit);

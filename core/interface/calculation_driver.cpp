@@ -25,14 +25,14 @@
 #include "platform/file_units.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/calculate_equilibrium.hpp"
 #include "solver/assemblage/clear_phase_amounts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv {
 

@@ -11,7 +11,7 @@
 #include "interface/name_lookup.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

@@ -473,7 +473,7 @@ void change_stoichiometry(const ChangeRequest& c, int p, int j, std::int32_t* in
     }
     change_with_copies(p, j, [&](int k) {
         loaded_system.stoichiometry_data.stoichiometry(k, c.index3) = c.value;
-        species_table.molar_mass[k] = mass;
+        loaded_system.species_table.molar_mass[k] = mass;
     });
     update_derived_phase_data(kDerivedAfterStoichiometry);
     // The state word stays as it is: a constituent that now has no mass only sends the amounts

@@ -10,7 +10,7 @@
 #include "setup/calculation_options.hpp"
 #include "setup/interface_state.hpp"
 #include "setup/unit_labels.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/reference_values.hpp"
 #include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"

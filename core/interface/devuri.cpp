@@ -12,7 +12,7 @@
 #include "interface/name_lookup.hpp"
 #include "platform/capacities.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

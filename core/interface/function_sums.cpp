@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "data/named_functions.hpp"
 #include "interface/frame.hpp"
 #include "interface/keywords.hpp"
@@ -57,8 +58,8 @@ int term_count(int j, int sum)
 
 double& term_factor(int j, int sum, int i)
 {
-    return sum == kGibbsSum ? function_reference_table.gibbs_reference_factor(j, i)
-                            : named_function_data.volume_reference_factor(j, i);
+    return sum == kGibbsSum ? loaded_system.function_reference_table.gibbs_reference_factor(j, i)
+                            : loaded_system.named_function_data.volume_reference_factor(j, i);
 }
 
 int term_slot(int j, int sum, int i)

@@ -11,6 +11,7 @@
 #include "data/cp_form_queries.hpp"
 #include "data/data_model.hpp"
 #include "data/gibbs_data_conversion.hpp"
+#include "data/loaded_system.hpp"
 #include "data/named_function_loan.hpp"
 #include "data/named_functions.hpp"
 #include "interface/frame.hpp"
@@ -131,7 +132,8 @@ int volume_reference_slot(std::int32_t indexf, std::int32_t indexc, std::int32_t
 // Element v (1..11) of the volume record of reference slot s: V298, then the ten coefficients.
 double& volume_value(int s, int v)
 {
-    return v == 1 ? named_function_data.slot_volume[s] : named_function_data.slot_volume_coefficient(s, v - 1);
+    auto& functions = loaded_system.named_function_data;
+    return v == 1 ? functions.slot_volume[s] : functions.slot_volume_coefficient(s, v - 1);
 }
 
 void get_function_data(std::int32_t indexf, std::int32_t indexc, std::string_view option, std::int32_t indexr,

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "messages/error_reporter.hpp"
@@ -53,8 +54,8 @@ char marked_style(char c)
 void store_status(int j, char c)
 {
     if (constituent_status.status[j] == c && species_table.species_name[j][29] == c) return;
-    constituent_status.status[j] = c;
-    species_table.species_name[j][29] = c;
+    loaded_system.constituent_status.status[j] = c;
+    loaded_system.species_table.species_name[j][29] = c;
     interface_state.data_flag = 1;
 }
 
@@ -114,7 +115,7 @@ bool has_derived_constituents(int p)
 char requested_status(const char* option, std::int64_t option_len, std::int32_t* info)
 {
     const int index = match_option(kStatusKeywords, option, option_len, info);
-    return index == 0 ? '\0' : constituent_status.status_keyword;
+    return index == 0 ? '\0' : interface_state.status_keyword;
 }
 
 // Internal phase of a caller's index, refusing an empty mixture phase (403 with 1 inserted).

@@ -22,10 +22,10 @@
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
 #include "solver/results/compute_partial_properties.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/evaluate_given_phase_composition.hpp"
 #include "solver/results/partial_property.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv {
 namespace {

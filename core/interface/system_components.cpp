@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/change_system_components.hpp"
+#include "data/loaded_system.hpp"
 #include "data/data_model.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
@@ -77,12 +78,12 @@ extern "C" QV_API void TQCNSC(const int32_t* INDEXC, const char* NAME, int64_t N
         report_error(kInvalidComponentName, insert, static_cast<std::int32_t>(insert.size()), 0, INFO);
         return;
     }
-    auto& name = species_table.species_name[slot];
+    auto& name = loaded_system.species_table.species_name[slot];
     for (int i = 2; i <= kNameWidth; ++i) {
         const std::size_t at = static_cast<std::size_t>(i - 2);
         name[i] = at < given.size() ? given[at] : ' ';
     }
-    species_table.name_length[slot] = std::max(static_cast<int>(name.view().substr(0, kNameWidth).find_last_not_of(' ')) + 1, 2);
+    loaded_system.species_table.name_length[slot] = std::max(static_cast<int>(name.view().substr(0, kNameWidth).find_last_not_of(' ')) + 1, 2);
 }
 
 extern "C" QV_API void TQNOSC(int32_t* NUMBER, int32_t* INFO)

@@ -22,10 +22,10 @@
 #include "properties/partial_properties.hpp"
 #include "properties/property_positions.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/partial_property.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv {
 namespace {

@@ -6,7 +6,7 @@
 #include "interface/name_lookup.hpp"
 #include "models/solution_model_state.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

@@ -12,8 +12,8 @@
 #include "listings/table_writer.hpp"
 #include "setup/unit_settings.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
 
 namespace qv {
 namespace {

@@ -14,8 +14,8 @@
 #include "listings/table_writer.hpp"
 #include "listings/write_phase_notes.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
 
 namespace qv {
 namespace {
@@ -105,8 +105,8 @@ void write_site_fractions(int p, std::int32_t unit)
     double site_total = 0.0;
     bool sites_given = true;
     for (int s = 1; s <= sub.sublattice_count[p]; ++s) {
-        site_total += sub.site_number(p, s);
-        sites_given = sites_given && sub.site_number(p, s) > 0.0;
+        site_total += sublattice_sites.site_number(p, s);
+        sites_given = sites_given && sublattice_sites.site_number(p, s) > 0.0;
     }
     for (int s = 1; s <= s_count; ++s) {
         for (int i = 1; i <= sub.sublattice_constituent_count(p, s); ++i) any = any || is_partial(y(i, s));
@@ -128,7 +128,7 @@ void write_site_fractions(int p, std::int32_t unit)
             if (first) {
                 if (sites_given && site_total > 0.0) {
                     put_text(45, "Stoichiometry =");
-                    format_real_field(kRealInsert, 60, sub.site_number(p, s) / site_total, 0);
+                    format_real_field(kRealInsert, 60, sublattice_sites.site_number(p, s) / site_total, 0);
                 } else {
                     put_text(47, "Stoichiometry calculated");
                 }

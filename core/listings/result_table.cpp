@@ -11,7 +11,7 @@
 #include "data/sublattice_tables.hpp"
 #include "properties/fluid_eos.hpp"
 #include "setup/unit_labels.hpp"
-#include "solver/results/build_order_index.hpp"
+#include "solver/shared/build_order_index.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"
 #include "setup/conditions.hpp"
@@ -24,9 +24,9 @@
 #include "listings/table_writer.hpp"
 #include "setup/unit_settings.hpp"
 #include "listings/write_phase_notes.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv {
 namespace {

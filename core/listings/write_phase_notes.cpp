@@ -9,7 +9,7 @@
 #include "listings/number_formatting.hpp"
 #include "listings/table_writer.hpp"
 #include "setup/unit_settings.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
 
 namespace qv {

@@ -280,7 +280,7 @@ void compute_cell_model(const ModelInputs& in, int p)
     if (!number_present(in, p, c)) return;
     collect_parameters(in, p);
     const int n = w.cation_count;
-    const auto& g = sublattice_table.constituent_coordination;  // (j, 1) h, (j, 2) g
+    const auto& g = sublattice_sites.constituent_coordination;  // (j, 1) h, (j, 2) g
 
     // Step 4: anion amounts and their tail sums.
     w.anion_amount = 0.0;

@@ -40,11 +40,11 @@ int member(int j, int m) { return quasichemical_pair_table.quadruplet_member(j, 
 int first_slot(int j) { return quasichemical_pair_table.quadruplet_member_slot(j, 1); }
 int second_slot(int j) { return quasichemical_pair_table.quadruplet_member_slot(j, 3); }
 double coordination(int j, int m) { return quasichemical_pair_table.coordination_number(j, m); }
-double first_charge(int slot) { return sublattice_table.sublattice_charge(slot, 1); }
-double second_charge(int slot) { return sublattice_table.sublattice_charge(slot, 2); }
+double first_charge(int slot) { return sublattice_sites.sublattice_charge(slot, 1); }
+double second_charge(int slot) { return sublattice_sites.sublattice_charge(slot, 2); }
 // Numbers of sublattice-1 and sublattice-2 members in a pair's formula unit.
-double first_count(int j) { return sublattice_table.constituent_coordination(j, 1); }
-double second_count(int j) { return sublattice_table.constituent_coordination(j, 2); }
+double first_count(int j) { return sublattice_sites.constituent_coordination(j, 1); }
+double second_count(int j) { return sublattice_sites.constituent_coordination(j, 2); }
 
 // Branch of a quadruplet phase: y of a pair is the smaller of its two site fractions. A term of
 // pair j reaches the other pairs too, by whether they share a member with j.

@@ -118,8 +118,8 @@ void component_energies(const ModelInputs& in, int p)
     const auto& index = parameter_index_tables;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(k)) {
         if (!(index.parameter_kind[k] < 0)) continue;
-        const double wa = sublattice_table.site_number(p, index.parameter_sublattice(k, 1));
-        const double wb = sublattice_table.site_number(p, index.parameter_sublattice(k, 2));
+        const double wa = sublattice_sites.site_number(p, index.parameter_sublattice(k, 1));
+        const double wb = sublattice_sites.site_number(p, index.parameter_sublattice(k, 2));
         for (int kk = k; kk < k + step_of(k) && kk <= kMaxExcessCoefficients; ++kk) {
             excess_parameter_values.value[kk] *= wa * wb / (wa + wb);
         }
@@ -132,7 +132,7 @@ void component_energies(const ModelInputs& in, int p)
         for (int j = f; j <= b; ++j) {
             const int i = phase_table.constituent_offset[p] + sublattice_table.sublattice_cumulative_count(p, s - 1) +
                           sublattice_table.constituent_sublattice_index(j, s);
-            g[j] += sublattice_table.site_number(p, s) * mu[i];
+            g[j] += sublattice_sites.site_number(p, s) * mu[i];
         }
     }
 }

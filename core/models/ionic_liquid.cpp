@@ -32,7 +32,7 @@ void run_ionic_liquid_loop(int p)
     const auto& y = solution_model_state.site_fraction;
     const auto& data = excess_parameter_data;
     const auto& index = parameter_index_tables;
-    const double q = sublattice_table.site_number(p, 2);
+    const double q = sublattice_sites.site_number(p, 2);
     // Cations alone fix Q at 1, so no term depends on the cations through Q.
     const bool spread_q = !holds_cations_only(p);
     for (int par = data.first_parameter[p]; par >= 1 && par <= data.last_parameter[p];) {
@@ -133,7 +133,7 @@ void run_ionic_liquid_loop(int p)
         if (kind >= 7 && spread_q) {
             work.term_derivative_extra = z;
             for (int k = phase_table.first_constituent[p]; k <= sublattice_bounds.sublattice_last_slot(p, 1); ++k) {
-                d(k, 1) += sublattice_table.sublattice_charge(k, 1) * z;
+                d(k, 1) += sublattice_sites.sublattice_charge(k, 1) * z;
             }
         }
         work.phase_excess += work.term_value * f;

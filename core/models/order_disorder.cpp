@@ -38,7 +38,7 @@ void average_site_fractions(int p)
         for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
             const int m = averaging_label(k, s);
             if (!label_in_range(m)) continue;
-            const double share = sublattice_table.site_number(p, s) * solution_model_state.site_fraction(k, s);
+            const double share = sublattice_sites.site_number(p, s) * solution_model_state.site_fraction(k, s);
             work.disorder_average[static_cast<std::size_t>(m)] += share;
             total += share;
         }
@@ -94,7 +94,7 @@ double configurational(int t, int j)
     double sum = 0.0;
     for (int s = 1; s <= sublattice_table.sublattice_count[t]; ++s) {
         const double ys = solution_model_state.site_fraction(sublattice_bounds.constituent_sublattice_slot(j, s), s);
-        if (ys > 0.0) sum += sublattice_table.site_number(t, s) * std::log(ys);
+        if (ys > 0.0) sum += sublattice_sites.site_number(t, s) * std::log(ys);
     }
     return sum;
 }
@@ -116,7 +116,7 @@ void correct_ordered(const ModelInputs& in, int t)
             }
             const double ys = solution_model_state.site_fraction(sublattice_bounds.constituent_sublattice_slot(j, s), s);
             if (ys > 0.0) term -= std::log(ys);
-            ordering += sublattice_table.site_number(t, s) * term;
+            ordering += sublattice_sites.site_number(t, s) * term;
         }
         mu[j] = ordering;
     }

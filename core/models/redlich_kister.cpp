@@ -143,8 +143,8 @@ void add_species_pair_series(int p, int mode)
             if (code(c, s) == a) sa += y(c, s);
             if (code(c, s) == b) sb += y(c, s);
         }
-        xa += sa * sublattice_table.site_number(p, s);
-        xb += sb * sublattice_table.site_number(p, s);
+        xa += sa * sublattice_sites.site_number(p, s);
+        xb += sb * sublattice_sites.site_number(p, s);
     }
     if (xa == 0.0 || xb == 0.0) return;
     const int q = work.current_parameter;
@@ -167,7 +167,7 @@ void add_species_pair_series(int p, int mode)
         work.phase_excess += xa * xb * s_sum;
     }
     for (int s = 1; s <= ns; ++s) {
-        const double site = sublattice_table.site_number(p, s);
+        const double site = sublattice_sites.site_number(p, s);
         for (int c = f; c <= sublattice_bounds.sublattice_last_slot(p, s); ++c) {
             if (code(c, s) == a) solution_model_state.excess_site_derivative(c, s) += site * ga;
             if (code(c, s) == b) solution_model_state.excess_site_derivative(c, s) += site * gb;

@@ -45,7 +45,7 @@ bool is_vacancy_constituent(int p, int j)
 // entries in the minimiser's component rows and its standard Gibbs energy follow Q.
 void set_ionic_site_numbers(const ModelInputs& in, int p)
 {
-    auto& t = sublattice_table;
+    auto& t = sublattice_sites;
     auto& w = solution_model_state.work_fraction;
     const auto& y = solution_model_state.site_fraction;
     const auto& slot = sublattice_bounds.constituent_sublattice_slot;
@@ -53,7 +53,7 @@ void set_ionic_site_numbers(const ModelInputs& in, int p)
     const int d = phase_table.last_model_constituent[p];
     const int last1 = sublattice_bounds.sublattice_last_slot(p, 1);
     const int last2 = sublattice_bounds.sublattice_last_slot(p, 2);
-    const int v = t.ionic_marker[p];
+    const int v = sublattice_table.ionic_marker[p];
     const int kv = sublattice_bounds.ionic_marker_slot[p];
     double q = 0.0;
     if (holds_cations_only(p)) {
@@ -181,7 +181,7 @@ void add_quadruplet_share(const ModelInputs& in, int p, double l)
         double sum = 0.0;
         for (int m = 1; m <= 4; ++m) {
             const int k = t.quadruplet_pair(j, m);
-            if (k >= f && k <= d) sum += 1.0 / (sublattice_table.constituent_coordination(k, 1) * t.coordination_number(k, 1));
+            if (k >= f && k <= d) sum += 1.0 / (sublattice_sites.constituent_coordination(k, 1) * t.coordination_number(k, 1));
         }
         mu[j] += 0.5 * l * sum;
     }
@@ -275,7 +275,7 @@ void sublattice_phase(const ModelInputs& in, int p, int mode)
         for (int j = f; j <= d; ++j) {
             for (int s = 1; s <= ns; ++s) {
                 const double ys = y(slot(j, s), s);
-                if (ys > 0.0) mu[j] += sublattice_table.site_number(p, s) * std::log(ys);
+                if (ys > 0.0) mu[j] += sublattice_sites.site_number(p, s) * std::log(ys);
             }
         }
         if (model_kind(p).is(ModelFamily::subo)) {
@@ -297,19 +297,19 @@ void sublattice_phase(const ModelInputs& in, int p, int mode)
         if (!(x[j] > 0.0)) continue;
         const double y1 = y(slot(j, 1), 1);
         const double y2 = y(slot(j, 2), 2);
-        if (y1 > 0.0) mu[j] += sublattice_table.constituent_coordination(j, 1) * std::log(y1);
-        if (y2 > 0.0) mu[j] += sublattice_table.constituent_coordination(j, 2) * std::log(y2);
+        if (y1 > 0.0) mu[j] += sublattice_sites.constituent_coordination(j, 1) * std::log(y1);
+        if (y2 > 0.0) mu[j] += sublattice_sites.constituent_coordination(j, 2) * std::log(y2);
     }
     if (model_kind(p).is_plain(ModelFamily::subi) && sublattice_table.ionic_marker[p] > 0) {
         // The vacancy's share of sublattice 2 changes with Q, which every cation moves.
         const int kv = sublattice_bounds.ionic_marker_slot[p];
         const double yv = kv >= 1 ? y(kv, 2) : 0.0;
         if (yv > 0.0) {
-            const double q = sublattice_table.site_number(p, 2);
+            const double q = sublattice_sites.site_number(p, 2);
             const double yv_ln_yv = yv * std::log(yv);
             const auto& w = solution_model_state.work_fraction;
             for (int j = f; j <= d; ++j) {
-                mu[j] += (q - sublattice_table.constituent_coordination(j, 2)) * w(j, 1) * yv_ln_yv;
+                mu[j] += (q - sublattice_sites.constituent_coordination(j, 2)) * w(j, 1) * yv_ln_yv;
             }
         }
         return;
@@ -387,8 +387,8 @@ void update_site_fractions(OneBased<double, kMaxSlots>& x, int p)
         const auto& slot = sublattice_bounds.constituent_sublattice_slot;
         compute_site_fractions(x, p, kSiteFractionsClear);
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
-            y(slot(j, 1), 1) += sublattice_table.constituent_coordination(j, 1) * x[j];
-            y(slot(j, 2), 2) += sublattice_table.constituent_coordination(j, 2) * x[j];
+            y(slot(j, 1), 1) += sublattice_sites.constituent_coordination(j, 1) * x[j];
+            y(slot(j, 2), 2) += sublattice_sites.constituent_coordination(j, 2) * x[j];
         }
         compute_site_fractions(x, p, kSiteFractionsFinish);
         return;
@@ -430,7 +430,7 @@ void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
             double sz = 0.0;
             const int last = sublattice_bounds.sublattice_last_slot(p, s);
             for (int k = f; k <= last; ++k) {
-                eq(k, s) = sublattice_table.sublattice_charge(k, s) * y(k, s);
+                eq(k, s) = sublattice_sites.sublattice_charge(k, s) * y(k, s);
                 sy += y(k, s);
                 sz += eq(k, s);
             }

@@ -69,7 +69,7 @@ void component_term(int p, int q)
     }
     const int s = parameter_index_tables.parameter_sublattice(q, 1);
     const int c = parameter_index_tables.parameter_slot(q, 1);
-    const double a = sublattice_table.site_number(p, s);
+    const double a = sublattice_sites.site_number(p, s);
     const double y = solution_model_state.site_fraction(c, s);
     derivative(c, s) += a * v;
     work.phase_excess += a * y * v;

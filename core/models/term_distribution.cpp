@@ -171,7 +171,7 @@ void convert_derivatives(const ModelInputs& in, int p)
         double z[3] = {0.0, 0.0, 0.0};
         double psi[3] = {0.0, 0.0, 0.0};
         for (int s = 1; s <= 2; ++s) {
-            for (int j = f; j <= d; ++j) z[s] += sublattice_table.constituent_coordination(j, s) * x[j];
+            for (int j = f; j <= d; ++j) z[s] += sublattice_sites.constituent_coordination(j, s) * x[j];
             for (int k = f; k <= sublattice_bounds.sublattice_last_slot(p, s); ++k) {
                 psi[s] += sm.excess_site_derivative(k, s) * sm.equivalent_fraction(k, s);
             }
@@ -180,7 +180,7 @@ void convert_derivatives(const ModelInputs& in, int p)
             double sum = g;
             for (int s = 1; s <= 2; ++s) {
                 if (z[s] == 0.0) continue;
-                sum += sublattice_table.constituent_coordination(j, s) / z[s] *
+                sum += sublattice_sites.constituent_coordination(j, s) / z[s] *
                        (sm.excess_site_derivative(slot(j, s), s) - psi[s]);
             }
             mu[j] = sum;
@@ -214,7 +214,7 @@ void convert_derivatives(const ModelInputs& in, int p)
         // correction in the solution model. Cations alone count Q as 1, which nothing moves.
         const bool vacancy = sublattice_table.ionic_marker[p] > 0 && !holds_cations_only(p);
         const int kv = vacancy ? sublattice_bounds.ionic_marker_slot[p] : 0;
-        const double q = sublattice_table.site_number(p, 2);
+        const double q = sublattice_sites.site_number(p, 2);
         const double yv = kv >= 1 ? sm.site_fraction(kv, 2) : 0.0;
         const double vacancy_term =
             yv > 0.0 && q > 0.0 ? yv / q * (sm.excess_site_derivative(kv, 2) + phi2 + g) : 0.0;
@@ -224,7 +224,7 @@ void convert_derivatives(const ModelInputs& in, int p)
             mu[j] = w1 * (sm.excess_site_derivative(slot(j, 1), 1) + phi1) +
                     w2 * (sm.excess_site_derivative(slot(j, 2), 2) + phi2) + (w1 + w2 - w1 * w2) * g;
             if (vacancy_term != 0.0) {
-                mu[j] += w1 * (q - sublattice_table.constituent_coordination(j, 2)) * vacancy_term;
+                mu[j] += w1 * (q - sublattice_sites.constituent_coordination(j, 2)) * vacancy_term;
             }
         }
         return;

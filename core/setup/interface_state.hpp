@@ -15,6 +15,7 @@ struct InterfaceState {
     std::int32_t result_flag = 0;    // 1 no valid result, 0 valid, 2 stream properties only
     std::int32_t reader_mode = 0;    // 0 ASCII, 1 binary
     std::int32_t keyword_index = 0;  // position of the last matched keyword in its table
+    char status_keyword = ' ';       // status character of the last status keyword matched
     std::int32_t datafile_unit = 0;  // unit of the last ASCII data-file read successfully
     std::uint32_t datafile_reads = 0;  // reads begun since load: tells one system from the next
 };

@@ -7,15 +7,16 @@
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/targets/map_next_phase_boundary.hpp"
-#include "solver/targets/target_search_in_limits.hpp"
+#include "solver/shared/component_rows.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/map_next_phase_boundary.hpp"
+#include "solver/target_search_in_limits.hpp"
 
 namespace qv {
 

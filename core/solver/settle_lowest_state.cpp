@@ -14,13 +14,13 @@
 #include "solver/least_gibbs_combination.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/solver_model_calls.hpp"
-#include "solver/solver_records.hpp"
+#include "solver/shared/solver_model_calls.hpp"
+#include "solver/shared/solver_records.hpp"
 #include "solver/solver_snapshot.hpp"
-#include "solver/iterations/row_potential.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/iterations/sum_phase_amount.hpp"
+#include "solver/shared/row_potential.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/assemblage/sum_phase_amount.hpp"
 
 namespace qv {
 

@@ -6,11 +6,11 @@
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/minimiser_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/minimiser_work.hpp"
 #include "solver/assemblage/order_miscibility_copy_compositions.hpp"
 #include "solver/assemblage/same_phase_composition.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/solver_view.hpp"
 
 namespace qv {
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/solver_view.hpp"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 #include "solver/assemblage/would_repeat_assemblage.hpp"
 
 #include "data/data_model.hpp"
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/iteration_work.hpp"
 
 namespace qv {
 

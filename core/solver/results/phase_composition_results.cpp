@@ -12,20 +12,20 @@
 #include "data/model_names.hpp"
 #include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
-#include "solver/results/build_order_index.hpp"
+#include "solver/shared/build_order_index.hpp"
 #include "models/composition_range_terms.hpp"
 #include "platform/small_linear_system.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/results/compute_partial_properties.hpp"
 #include "properties/standard_gibbs_energies.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
 #include "solver/results/partial_property.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -361,7 +361,7 @@ void convert_site_phase(int p)
         for (int j = f; j <= l3; ++j) {
             const int position = sublattice_position(p, j, s);
             if (!is_listed_position(p, position)) continue;
-            w[position] += results.mole_fraction[j] * sublattice_table.site_number(p, s);
+            w[position] += results.mole_fraction[j] * sublattice_sites.site_number(p, s);
             code[position] = std::max(code[position], phase_status.constituent_code[j]);
         }
     }

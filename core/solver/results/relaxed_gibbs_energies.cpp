@@ -11,10 +11,10 @@
 #include "properties/constituent_gibbs_energies.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/polish_converged_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/relaxation_seed.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/results/polish_converged_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/relaxation_seed.hpp"
 #include "solver/results/relax_listed_phases.hpp"
 
 namespace qv {

@@ -7,14 +7,14 @@
 #include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/start/drop_zero_amount_components.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/start/mark_group_constituents.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 
@@ -48,7 +48,7 @@ void restrict_ionic_candidates(int p)
     const int vacancy = sublattice_bounds.ionic_marker_slot[p];
     auto anion = [](int k) { return sublattice_bounds.constituent_sublattice_slot(k, 2); };
     auto cation = [](int k) { return sublattice_bounds.constituent_sublattice_slot(k, 1); };
-    auto charge = [](int slot) { return slot >= 1 ? sublattice_table.sublattice_charge(slot, 2) : 0.0; };
+    auto charge = [](int slot) { return slot >= 1 ? sublattice_sites.sublattice_charge(slot, 2) : 0.0; };
     for (int j = first; j <= sublattice_bounds.sublattice_last_slot(p, 2); ++j) {
         if (j == vacancy || charge(j) != 0.0) continue;
         for (int k = first; k <= last; ++k) {

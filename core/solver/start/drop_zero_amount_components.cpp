@@ -5,8 +5,8 @@
 
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/solver_fields.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
 
 namespace qv {

@@ -14,7 +14,7 @@
 #include "data/sublattice_tables.hpp"
 #include "setup/interface_state.hpp"
 #include "setup/unit_settings.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@ constexpr int kNumber = 40;
 // Phase 2 with sublattices holding the given numbers of constituents.
 void set_sublattices(const std::vector<int>& counts)
 {
-    auto& s = qv::sublattice_table;
+    auto& s = qv::loaded_system.sublattice_table;
     qv::loaded_system.phase_table.constituent_offset[kPhase] = kOffset;
     qv::loaded_system.phase_table.model_name[kPhase].assign(" SUBL ");
     s.sublattice_count[kPhase] = static_cast<int>(counts.size());

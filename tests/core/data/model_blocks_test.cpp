@@ -39,7 +39,7 @@ TEST_F(CellFile, CellPhaseArrangesItsConstituentsOnTwoSublattices)
     }
     EXPECT_EQ(sub.sublattice_constituent_count(slag, 1), 3);
     EXPECT_EQ(sub.sublattice_constituent_count(slag, 2), 2);
-    EXPECT_DOUBLE_EQ(sub.constituent_coordination(3, 2), 1.5) << "anions of FeO1.5";
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.constituent_coordination(3, 2), 1.5) << "anions of FeO1.5";
     EXPECT_EQ(qv::species_type_codes.solver_kind[slag], 0);
     EXPECT_EQ(qv::usage_counts.oxide_constituents_used, 3);
 

@@ -15,7 +15,7 @@
 #include "messages/io_settings.hpp"
 #include "messages/message_buffer.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "support/messages.hpp"
 
 namespace {

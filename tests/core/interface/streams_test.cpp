@@ -21,7 +21,7 @@
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
 #include "support/equilibrium_certificate.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace {
 

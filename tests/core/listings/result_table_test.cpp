@@ -46,7 +46,7 @@
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace {
 

@@ -43,7 +43,7 @@ int ternary_pair_phase(bool pairs)
     for (int k = 0; k < 3; ++k) species_table.charge[f + k] = q[k];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
         constituent_status.ordinary_constituent[j] = kTrue;
-        sublattice_table.sublattice_constituent_code(j, 1) = 1;
+        loaded_system.sublattice_table.sublattice_constituent_code(j, 1) = 1;
     }
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
     add_parameter(p, 2, {1, 3, 0, 1}, {1.2});
@@ -186,9 +186,9 @@ TEST(BinaryPairPhase, QsolWithoutSolutesReportsItsPairFractions)
     set_state(1000.0);
     const int p = binary_pair_phase(" QSOL ");
     const int f = phase_table.first_constituent[p];
-    sublattice_table.sublattice_constituent_count(p, 2) = 2;
+    loaded_system.sublattice_table.sublattice_constituent_count(p, 2) = 2;
     for (int j = f; j <= f + 1; ++j) {
-        sublattice_table.constituent_sublattice_index(j, 2) = 1;
+        loaded_system.sublattice_table.constituent_sublattice_index(j, 2) = 1;
         loaded_system.quasichemical_data.qsol_partner[j] = j;
         loaded_system.species_thermo_data.magnetic_critical_temperature[j] = 1.0;  // the " QSOL " factor
     }

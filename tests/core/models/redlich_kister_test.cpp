@@ -9,7 +9,7 @@
 #include "support/model_fixture.hpp"
 #include "models/excess_dispatcher.hpp"
 #include "models/excess_parameter_values.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 namespace {

@@ -12,7 +12,7 @@
 #include "properties/fluid_water.hpp"
 #include "properties/pure_fluid_terms.hpp"
 #include "properties/standard_gibbs_energies.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 #include "support/calculation.hpp"
 #include "support/datafile.hpp"
 #include "support/property_fixture.hpp"

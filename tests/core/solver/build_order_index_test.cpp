@@ -1,6 +1,6 @@
 // Ordering by descending key: stability, the re-keying modes and the phase order.
 #include "data/loaded_system.hpp"
-#include "solver/results/build_order_index.hpp"
+#include "solver/shared/build_order_index.hpp"
 
 #include <vector>
 
@@ -10,7 +10,7 @@
 #include "data/derived_data.hpp"
 #include "platform/reset_in_place.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

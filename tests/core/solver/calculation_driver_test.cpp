@@ -15,7 +15,7 @@
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/message_buffer.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "support/messages.hpp"
 
 namespace qv {

@@ -5,9 +5,9 @@
 #include "support/datafile.hpp"
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/targets/bracketing_step.hpp"
-#include "solver/targets/target_search_in_limits.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/bracketing_step.hpp"
+#include "solver/target_search_in_limits.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 namespace {

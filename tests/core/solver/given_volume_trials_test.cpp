@@ -12,10 +12,10 @@
 #include "setup/calculation_control.hpp"
 #include "quorvin/tq.h"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/targets/target_search_in_limits.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/target_search_in_limits.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 namespace {

@@ -6,7 +6,7 @@
 #include "support/assemblage_fixture.hpp"
 #include "solver/assemblage/check_miscibility_copies_merged.hpp"
 #include "solver/assemblage/same_phase_composition.hpp"
-#include "solver/start/seed_miscibility_gap_copies.hpp"
+#include "solver/assemblage/seed_miscibility_gap_copies.hpp"
 #include "solver/assemblage/swap_phases.hpp"
 
 namespace qv {

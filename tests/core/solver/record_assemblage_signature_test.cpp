@@ -6,7 +6,7 @@
 #include "data/data_model.hpp"
 #include "platform/reset_in_place.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/assemblage/would_repeat_assemblage.hpp"
 
 namespace qv {

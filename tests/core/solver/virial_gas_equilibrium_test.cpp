@@ -11,9 +11,9 @@
 #include "platform/file_units.hpp"
 #include "properties/virial_coefficient.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/sum_phase_amount.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/assemblage/sum_phase_amount.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "support/datafile.hpp"
 #include "support/equilibrium_certificate.hpp"
 

@@ -15,9 +15,9 @@
 #include "properties/partial_properties.hpp"
 #include "quorvin/tq.h"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv::testing {
 

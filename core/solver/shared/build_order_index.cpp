@@ -1,11 +1,11 @@
 // Ordering of constituents and phases by descending key.
-#include "solver/results/build_order_index.hpp"
+#include "solver/shared/build_order_index.hpp"
 
 #include <utility>
 
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

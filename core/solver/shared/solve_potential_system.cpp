@@ -1,5 +1,5 @@
 // Assembly and solution of the minimiser's potential system.
-#include "solver/iterations/solve_potential_system.hpp"
+#include "solver/shared/solve_potential_system.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include "data/sublattice_tables.hpp"
 #include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/solver_fields.hpp"
 
 namespace qv {
 

@@ -5,8 +5,8 @@
 
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
-#include "solver/iterations/anderson_mixing.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/anderson_mixing.hpp"
+#include "solver/shared/system_totals.hpp"
 #include "setup/calculation_control.hpp"
 
 namespace qv {

@@ -10,8 +10,8 @@
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/solver_fields.hpp"
 
 namespace qv::solver {
 

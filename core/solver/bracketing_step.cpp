@@ -1,6 +1,6 @@
 // The bracketing step: the bracket of a one-variable search, its next trial and its stopping rules.
 #include "platform/codes.hpp"
-#include "solver/targets/bracketing_step.hpp"
+#include "solver/bracketing_step.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +8,10 @@
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/targets/target_search_in_limits.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/target_search_in_limits.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 

@@ -1,5 +1,5 @@
 // Target search within the target limits: trial equilibria driven by the bracketing step.
-#include "solver/targets/target_search_in_limits.hpp"
+#include "solver/target_search_in_limits.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,19 +14,19 @@
 #include "messages/message_buffer.hpp"
 #include "setup/unit_settings.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/targets/apply_trial_value.hpp"
-#include "solver/targets/bracketing_step.hpp"
+#include "solver/apply_trial_value.hpp"
+#include "solver/bracketing_step.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "models/order_disorder.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/solver_view.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/iterations/system_totals.hpp"
-#include "solver/targets/target_search_state.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/system_totals.hpp"
+#include "solver/shared/target_search_state.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 // Phase mapping: the start and end calls of a map, and the bracketing search for each boundary
 // between them.
-#include "solver/targets/map_next_phase_boundary.hpp"
+#include "solver/map_next_phase_boundary.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,16 +9,16 @@
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
-#include "solver/targets/apply_trial_value.hpp"
+#include "solver/apply_trial_value.hpp"
 #include "solver/calculate_equilibrium.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/targets/bracketing_step.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/bracketing_step.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/targets/target_search_in_limits.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/target_search_in_limits.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 

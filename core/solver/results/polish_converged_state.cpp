@@ -5,7 +5,7 @@
 // potentials or short of the totals. Newton steps with each phase's curvature from central
 // differences of its own potentials close that; a step stands only where neither the distance
 // to the plane nor the row defect grows.
-#include "solver/polish_converged_state.hpp"
+#include "solver/results/polish_converged_state.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,11 +17,11 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "platform/small_linear_system.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/solver_model_calls.hpp"
+#include "solver/shared/solver_view.hpp"
 
 namespace qv {
 namespace {
