@@ -30,6 +30,9 @@ using namespace qv::solver;
 constexpr double kIncreaseCap = 1.0;                                // v_max
 // Re-seeds of a copy that settled on the stable point of its absent sibling.
 constexpr int kSiblingReseeds = 2;
+// Passes in a row that move no amount beyond rounding before a phase held at the amount cap is
+// taken as standing still.
+constexpr int kStandingPasses = 6;
 
 using Damping = TrialDamping;
 
@@ -122,6 +125,7 @@ private:
     Outcome pass();
     Outcome converged_pass();
     bool repeats_last_pass();
+    void count_standing_pass(double activity_before);
     void finish_at_limit();
     bool seed_past_present_copy();
     void restore_coincident_copy();
@@ -157,6 +161,7 @@ private:
     };
     PassState last_{};
     bool undamped_pass_ = false;
+    int standing_passes_ = 0;  // in a row, moving no amount beyond rounding
 };
 
 void PhaseIteration::run()
@@ -181,6 +186,7 @@ void PhaseIteration::run()
     // Every re-seed moves the corner on; more than one per listed constituent cannot find more.
     reseeds_left_ = mw.constituent_list_count + copy_count(p_) + 1;
     sibling_reseeds_ = 0;
+    standing_passes_ = 0;
     mw.reseed_count = 0;
     mw.reseed_corner = 0;
     coincident_.held = false;
@@ -203,11 +209,13 @@ void PhaseIteration::iterate()
         const Outcome outcome = pass();
         if (outcome == Outcome::finished) return;
         // A supersaturated phase held at the amount cap can stand still without converging: the
-        // passes left would all repeat this one, and the limit would finish it as it is.
-        if (outcome == Outcome::next_pass && repeats_last_pass()) {
+        // passes left would all repeat this one (exactly, or to rounding where they are mixed),
+        // and the limit would finish it as it is.
+        if (outcome == Outcome::next_pass && (repeats_last_pass() || standing_passes_ >= kStandingPasses)) {
             finish_at_limit();
             return;
         }
+        if (outcome != Outcome::next_pass) standing_passes_ = 0;
         if (outcome == Outcome::tighten) passes = 0;
         if (outcome == Outcome::reseeded) {
             mixing_.reset();
@@ -242,6 +250,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
         }
     }
     double a = er.phase_activity[p_];
+    const double activity_before = a;
     if (renormalised_phase(p_) && count >= 2 && d_.v != 1.0) {
         bool reproject = d_.v < 1.0;
         if (!reproject) {
@@ -305,6 +314,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
     er.phase_activity[p_] = a;
     normalise(p_, a);
     if (!(a > 0.0)) return Outcome::finished;
+    count_standing_pass(activity_before);
     if (tracked) {
         update_damping(d_, r, r_prev);
         return Outcome::next_pass;
@@ -446,6 +456,19 @@ bool PhaseIteration::repeats_last_pass()
     s.c = d_.c;
     s.held = true;
     return same;
+}
+
+void PhaseIteration::count_standing_pass(double activity_before)
+{
+    constexpr double kRounding = 1e-13;
+    const auto& er = equilibrium_results;
+    const auto& mw = minimiser_work;
+    bool standing = std::fabs(er.phase_activity[p_] - activity_before) <= kRounding * er.phase_activity[p_];
+    for (int i = 1; i <= mw.constituent_list_count && standing; ++i) {
+        const double n = er.trial_amount[mw.constituent_list[i]];
+        standing = std::fabs(n - pass_amount_[i]) <= kRounding * n;
+    }
+    standing_passes_ = standing ? standing_passes_ + 1 : 0;
 }
 
 void PhaseIteration::finish_at_limit()

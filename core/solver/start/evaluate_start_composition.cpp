@@ -117,6 +117,18 @@ private:
     int recorded_ = 0;  // damped passes in a row
 };
 
+// True when no amount moved by more than rounding in the pass that began at `before`.
+bool at_fixed_point(const OneBased<std::int32_t, kMaxConstituents>& list, int count, const OneBased<double, kMaxSlots>& before)
+{
+    constexpr double kRounding = 1e-13;
+    const EquilibriumResults& r = equilibrium_results;
+    for (int i = 1; i <= count; ++i) {
+        const double n = r.trial_amount[list[i]];
+        if (std::fabs(n - before[i]) > kRounding * n) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void evaluate_start_composition(int p)
@@ -244,6 +256,9 @@ void evaluate_start_composition(int p)
 
         // Converged: no constituent changed by more than the tolerance (from the second pass on).
         if (tracked == tolerance && pass >= 2) return;
+        // A supersaturated melt whose amounts are clipped every pass never meets the tolerance,
+        // but once the others stop moving every further pass repeats this one to rounding.
+        if (sublattices >= 2 && at_fixed_point(m.constituent_list, m.constituent_list_count, pass_amount)) return;
 
         if (tracked_previous == 0.0) {
             damping = 0;
