@@ -18,15 +18,15 @@ struct DerivedCompositionData {
 
 struct PhaseEvaluationFlags {
     OneBased<std::int32_t, kMaxMixturePhases> vacancy_constituent;
-    OneBased<std::int32_t, kMaxMixturePhases> multi_sublattice_flag;
-    OneBased<std::int32_t, kMaxMixturePhases> single_mixed_sublattice_flag;
+    OneBased<bool, kMaxMixturePhases> multi_sublattice_flag;
+    OneBased<bool, kMaxMixturePhases> single_mixed_sublattice_flag;
 };
 
 // The one yes/no answer that routines of the reader, the models and the solver leave for their
 // caller (a comparison of two constituents' data, an order/disorder check, a step of the
 // minimiser); apart from the loaded system, which they only read. A read resets it.
 struct SharedAnswer {
-    std::int32_t flag = 0;  // kTrue or kFalse
+    bool flag = false;
 };
 
 extern const DerivedCompositionData& derived_composition_data;

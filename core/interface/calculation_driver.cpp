@@ -287,7 +287,7 @@ void count_entered_sublattice_constituents(std::int32_t& phase)
 {
     const int p = phase;
     const ModelKind& model = model_kind(p);
-    if (model.is_plain(ModelFamily::quas) || model.is_plain(ModelFamily::subs) || !is_set(phase_attributes.sublattice_phase[p])) return;
+    if (model.is_plain(ModelFamily::quas) || model.is_plain(ModelFamily::subs) || !phase_attributes.sublattice_phase[p]) return;
     // Constituents of " GAYE " and " QSOL " phases stand for groups, not sublattice products.
     if (model.is_plain(ModelFamily::gaye) || model.is_plain(ModelFamily::qsol)) return;
     const int first = phase_table.first_constituent[p];
@@ -494,9 +494,9 @@ extern "C" QV_API void TQCE(const char* OPTION, int64_t OPTION_len, const int32_
     if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
     // A caller's plain calculation forms its properties when they are first read; the streams'
     // own calculations above and the listed ones form them at once.
-    result_work.deferred.allowed = kTrue;
+    result_work.deferred.allowed = true;
     run_equilibrium(kRunCalculate, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
-    result_work.deferred.allowed = kFalse;
+    result_work.deferred.allowed = false;
 }
 
 extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
@@ -508,9 +508,9 @@ extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32
     if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
     // A caller's plain calculation forms its properties when they are first read; the streams'
     // own calculations above and the listed ones form them at once.
-    result_work.deferred.allowed = kTrue;
+    result_work.deferred.allowed = true;
     run_equilibrium(kRunContinue, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
-    result_work.deferred.allowed = kFalse;
+    result_work.deferred.allowed = false;
 }
 
 namespace {

@@ -75,9 +75,9 @@ AmountUnit prepare_read_system()
     }
     // Electron marks belong to the components of the file read before; a new file starts
     // without any.
-    calculation_options.electron_component.fill(0);
-    calculation_options.electron_constraint = 0;
-    if (is_set(stoichiometry_data.has_reference_constituents)) set_reference_values();
+    calculation_options.electron_component.fill(false);
+    calculation_options.electron_constraint = false;
+    if (stoichiometry_data.has_reference_constituents) set_reference_values();
     return set_unit_labels(true);
 }
 

@@ -46,9 +46,9 @@ void reset_interface_defaults(InterfaceReset mode)
 
     stream_table.stream_pressure[1] = -1.0;  // no stream defined since the reset
 
-    calculation_options.electron_constraint = 0;
-    calculation_options.electron_component.fill(0);
-    calculation_options.stream_properties = -1;
+    calculation_options.electron_constraint = false;
+    calculation_options.electron_component.fill(false);
+    calculation_options.stream_properties = true;
 
     // The amount unit was just set to mol, which is always kept.
     (void)set_unit_labels(interface_state.state_word >= 2);

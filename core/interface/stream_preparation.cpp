@@ -187,7 +187,7 @@ void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
     }
     if (!mixtures) return;
     for (int p = counts.first_phase; p <= counts.mixture_phase_count; ++p) {
-        if (!(r.phase_driving_force[p] > 0.0) || is_set(phase_attributes.quadruplet_phase[p])) continue;
+        if (!(r.phase_driving_force[p] > 0.0) || phase_attributes.quadruplet_phase[p]) continue;
         if (!solution_model_built(p)) {
             if (e.first_error == 0) refuse_unbuilt_model(p, &e.first_error);
             continue;
@@ -200,7 +200,7 @@ void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
         }
     }
     for (int p = counts.first_phase; p <= counts.mixture_phase_count; ++p) {
-        if (!(r.phase_driving_force[p] > 0.0) || !is_set(phase_attributes.quadruplet_phase[p])) continue;
+        if (!(r.phase_driving_force[p] > 0.0) || !phase_attributes.quadruplet_phase[p]) continue;
         // After a failure no further inner equilibrium runs: its message stays the one reported.
         if (e.first_error != 0) continue;
         evaluate_quadruplet_phase(e, s, p, kept);
@@ -245,7 +245,7 @@ void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_v
         e.first_property = e.last_property = interface_state.keyword_index;
         first_stream = last_stream = s;
     } else {
-        if (!is_set(calculation_options.stream_properties) || calculation_control.input_mode == kInputGlobalConditions) return;
+        if (!calculation_options.stream_properties || calculation_control.input_mode == kInputGlobalConditions) return;
     }
     ConditionList& list = condition_list;
     if (list.condition_count == 0) {

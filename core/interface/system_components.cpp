@@ -108,7 +108,7 @@ extern "C" QV_API void TQCSC(const char* NAMES, int64_t NAMES_len, int32_t* INFO
 {
     using namespace qv;
     if (!enter_routine("TQCSC", StateNeed::data_read, INFO)) return;
-    if (is_set(stoichiometry_data.has_subo_phase)) {
+    if (stoichiometry_data.has_subo_phase) {
         report_error(203, kOrderDisorderRefusal, static_cast<std::int32_t>(kOrderDisorderRefusal.size()), 0, INFO);
         return;
     }

@@ -586,7 +586,7 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
     // tie line or a face, where the phases fix only combinations of them, the rows above may
     // choose another point of the undetermined direction, one an absent phase lies above.
     for (int c = 1; c <= n; ++c) {
-        if (!is_set(r.minimiser_potential_set[c])) {
+        if (!r.minimiser_potential_set[c]) {
             if (!any) potential[c] = -kLnHuge;
             continue;
         }

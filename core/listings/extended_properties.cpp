@@ -96,7 +96,7 @@ void write_system_density(std::int32_t unit)
 {
     const auto& r = equilibrium_results;
     const auto& work = result_work;
-    if (is_set(work.negative_volume_flag) || r.system_density == kHuge) return;
+    if (work.negative_volume_flag || r.system_density == kHuge) return;
     TableWriter(unit).blanks(2).end_line();
     const double total = work.density_volume;
     const double gas = system_counts.first_phase == 1 ? work.phase_volume[1] : 0.0;

@@ -64,7 +64,7 @@ void write_pair_fractions(int p, std::int32_t unit)
 {
     const auto& r = equilibrium_results;
     const auto& names = pair_fraction_data;
-    const bool quadruplets = is_set(phase_attributes.quadruplet_phase[p]);
+    const bool quadruplets = phase_attributes.quadruplet_phase[p];
     const int c = pair_fraction_column(p);
     if (quadruplets || model_kind(p).is_plain(ModelFamily::quas)) {
         TableWriter(unit).text(quadruplets ? "    Mole fraction of quadruplets:" : "    Mole fraction of pairs:").end_line();
@@ -91,7 +91,7 @@ void write_pair_fractions(int p, std::int32_t unit)
 void write_site_fractions(int p, std::int32_t unit)
 {
     const auto& sub = sublattice_table;
-    if (p > kMaxMixturePhases || !is_set(phase_attributes.sublattice_phase[p])) return;
+    if (p > kMaxMixturePhases || !phase_attributes.sublattice_phase[p]) return;
     if (model_kind(p).is_plain(ModelFamily::subs)) return;
     int s_count = sub.sublattice_count[p];
     if (s_count < 1 || s_count > kMaxSublattices) return;

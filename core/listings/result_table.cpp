@@ -44,7 +44,7 @@ constexpr std::string_view kDeltaHeading =
 bool is_subs(int p) { return model_kind(p).is_plain(ModelFamily::subs); }
 bool stream_properties_on()
 {
-    return calculation_control.input_mode == kInputStreamAmounts && (calculation_options.stream_properties & 1) != 0;
+    return calculation_control.input_mode == kInputStreamAmounts && calculation_options.stream_properties;
 }
 
 std::string_view phase_name_field(int p) { return phase_table.phase_name[p].view(); }
@@ -416,7 +416,7 @@ void write_warnings(std::int32_t unit)
         out.blanks(2).end_line();
         out.line(" The solution is numerically unstable");
     }
-    if (is_set(result_work.negative_volume_flag)) {
+    if (result_work.negative_volume_flag) {
         out.blanks(2).end_line();
         out.line(" The calculated total volume for a phase is negative");
     }

@@ -410,11 +410,11 @@ void write_conditions(ListingWriter& out)
     for (int i = 1; i <= count; ++i) write_condition(out, i, stream_input);
 
     out.empty_line();
-    out.text(is_set(calculation_options.electron_constraint) ? " ACTIVE ELECTRON CONSTRAINT"
+    out.text(calculation_options.electron_constraint ? " ACTIVE ELECTRON CONSTRAINT"
                                                              : " INACTIVE ELECTRON CONSTRAINT")
         .end_line();
     out.empty_line();
-    out.text(is_set(calculation_options.stream_properties) ? " STREAM PROPERTIES WILL BE CALCULATED"
+    out.text(calculation_options.stream_properties ? " STREAM PROPERTIES WILL BE CALCULATED"
                                                            : " STREAM PROPERTIES WILL NOT BE CALCULATED")
         .end_line();
 }

@@ -294,7 +294,7 @@ PhaseTrial::Step PhaseTrial::pass()
         }
         er.phase_activity[p_] = er.phase_amount[p_];
         check_miscibility_copies_merged(p_, p_);
-        if (is_set(shared_flag())) return Step::start;
+        if (shared_flag()) return Step::start;
     }
     if (!(er.phase_amount[p_] > 0.0)) return Step::reject;
     (void)solve_potential_system(p_, as.first_free_row, as.rank_rows);  // one phase: never refused
@@ -335,7 +335,7 @@ PhaseTrial::Step PhaseTrial::pass()
     }
     ++passes_;
     // The minimisation's budget ends the trial as its own limit would.
-    if (passes_ >= 9000 || evaluations_spent()) return is_set(phase_header_data.extra_value_phase[p_]) ? Step::accept : Step::reject;
+    if (passes_ >= 9000 || evaluations_spent()) return phase_header_data.extra_value_phase[p_] ? Step::accept : Step::reject;
     if (passes_ == 1 || (tracked_change != 0.0 && er.phase_amount[p_] < kHuge)) {
         update_damping(tracked, tracked_change);
         return Step::pass;

@@ -84,14 +84,14 @@ void reseed(int p)
     }
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.trial_amount[j] = er.mole_fraction[j];
     er.phase_activity[p] = 1.0;
-    shared_flag() = kTrue;
+    shared_flag() = true;
 }
 
 }  // namespace
 
 void check_miscibility_copies_merged(int p, int strict)
 {
-    shared_flag() = kFalse;
+    shared_flag() = false;
     if (!has_copies(p)) return;
     const auto& er = equilibrium_results;
     for (int e = 1; e <= copy_count(p); ++e) {

@@ -367,7 +367,7 @@ PhaseIteration::Outcome PhaseIteration::converged_pass()
             if (!(std::fabs(a - a_max) < 1e-7 * a_max) && mw.reseed_corner == mw.reseed_count && reseeds_left_ > 0) {
                 --reseeds_left_;
                 check_miscibility_copies_merged(p_, 0);
-                if (is_set(shared_flag())) return Outcome::reseeded;
+                if (shared_flag()) return Outcome::reseeded;
             }
         }
     }
@@ -397,7 +397,7 @@ bool PhaseIteration::seed_past_present_copy()
     }
     --reseeds_left_;
     check_miscibility_copies_merged(p_, 0);
-    return is_set(shared_flag());
+    return shared_flag();
 }
 
 // Back to the coincident composition, with the model state of the pass that found it.

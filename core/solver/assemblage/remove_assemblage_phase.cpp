@@ -34,7 +34,7 @@ void remove_directly(int r)
     if (assemblage_state.assemblage_size == 1) return;
     if (r == 1 && calculation_control.volume > 0.0) return;
     take_out(r);
-    shared_flag() = kTrue;
+    shared_flag() = true;
 }
 
 bool pure_phases_independent()
@@ -250,7 +250,7 @@ int choose_phase(int protected_phase)
 
 void remove_assemblage_phase(int r)
 {
-    shared_flag() = kFalse;
+    shared_flag() = false;
     if (r >= 1) {
         remove_directly(r);
         return;
@@ -260,7 +260,7 @@ void remove_assemblage_phase(int r)
     const int candidate = choose_phase(-r);
     if (candidate == 0) return;
     take_out(candidate);
-    shared_flag() = kTrue;
+    shared_flag() = true;
 }
 
 }  // namespace qv

@@ -423,7 +423,7 @@ Step MinimisationRun::outer_head()
         return Step::prepare;
     }
     remove_assemblage_phase(-w.phase_to_add);
-    return is_set(shared_flag()) ? Step::outer_head : Step::next_trial;
+    return shared_flag() ? Step::outer_head : Step::next_trial;
 }
 
 // Incoming amounts that no non-negative amounts of the entered species come near: in a pass that
@@ -1104,7 +1104,7 @@ Step MinimisationRun::check_order_disorder()
             compare_ordered_disordered(p, c, 1e-8);
             // Agreeing compositions alone, which a symmetric composition gives an ordered p as
             // well, do not make p its partner's disordered state.
-            if (!is_set(shared_flag()) || !sublattices_alike(p, er.species_amount, kNearlyAlike)) continue;
+            if (!shared_flag() || !sublattices_alike(p, er.species_amount, kNearlyAlike)) continue;
             iteration_work.phase_to_add = c;
             er.phase_amount[p] = 0.0;
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.species_amount[j] = 0.0;
@@ -1130,7 +1130,7 @@ Step MinimisationRun::check_copy_candidates()
         if (!has_partner(p) && er.phase_driving_force[p] < 1e-7 && er.phase_amount[c] == 0.0) continue;
         if (has_partner(p) && model_kind(p).is(ModelFamily::subo)) {
             compare_ordered_disordered(p, partner_phase(p), 1e-8);
-            if (is_set(shared_flag())) continue;
+            if (shared_flag()) continue;
         }
         if (copy_count(p) > 1 && p <= c2 && er.phase_driving_force[p] < er.phase_driving_force[c2]) {
             swap_phases(p, c2);
@@ -1197,7 +1197,7 @@ Step MinimisationRun::converged()
                 er.species_amount[s] = 0.0;
                 w.gas_skip_flag = false;
                 remove_assemblage_phase(pure_phase_standing_for(s));
-                return is_set(shared_flag()) ? Step::outer_head : Step::abandon;
+                return shared_flag() ? Step::outer_head : Step::abandon;
             }
         }
     } else {
@@ -1221,7 +1221,7 @@ Step MinimisationRun::converged()
             if (!any) continue;
             // A quadruplet phase's trace shifts the potentials of the quadruplets beside it (their
             // pairs' logarithms): it is iterated in, or left out, never kept unbalanced.
-            const bool iterated = keeps_site_fractions(p) || is_set(phase_attributes.quadruplet_phase[p]);
+            const bool iterated = keeps_site_fractions(p) || phase_attributes.quadruplet_phase[p];
             if (iterated || largest > 100.0 * minimiser_work.amount_floor) {
                 if (one_shot_reentry_) {
                     sum_phase_amount(p);
@@ -1366,7 +1366,7 @@ Step MinimisationRun::remove_phase()
         }
     }
     remove_assemblage_phase(p);
-    return is_set(shared_flag()) ? Step::outer_head : Step::abandon;
+    return shared_flag() ? Step::outer_head : Step::abandon;
 }
 
 Step MinimisationRun::abandon()
@@ -1374,10 +1374,10 @@ Step MinimisationRun::abandon()
     const auto& as = assemblage_state;
     if (calculation_control.phase_count_limit < as.assemblage_size && phase_added_mark_) {
         remove_assemblage_phase(-iteration_work.phase_to_add);
-        if (is_set(shared_flag())) return Step::outer_head;
+        if (shared_flag()) return Step::outer_head;
     }
     remove_assemblage_phase(0);
-    return is_set(shared_flag()) ? Step::outer_head : Step::next_trial;
+    return shared_flag() ? Step::outer_head : Step::next_trial;
 }
 
 bool MinimisationRun::balance_holds_closely() const

@@ -358,7 +358,7 @@ void compute_masses_and_densities()
     auto& work = result_work;
     work.total_mass = 0.0;
     work.phase_mass[1] = 0.0;
-    work.negative_volume_flag = kFalse;
+    work.negative_volume_flag = false;
     bool uncounted = false;
     double counted_volume = 0.0;
     for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
@@ -383,7 +383,7 @@ void compute_masses_and_densities()
         }
         work.phase_mass[p] = mass;
         work.total_mass += mass;
-        if (work.phase_volume[p] < 0.0) work.negative_volume_flag = kTrue;
+        if (work.phase_volume[p] < 0.0) work.negative_volume_flag = true;
         // A phase whose constituents have no volumes counts as one of no volume.
         const bool counted = p > system_counts.mixture_phase_count || has_constituent_volumes(p);
         const double v = counted ? work.phase_volume[p] : 0.0;
@@ -483,7 +483,7 @@ void compute_results_deferring_properties()
     d.ln_activity = r.ln_activity;
     d.phase_factor = a.phase_factor;
     d.row_stoichiometry = a.row_stoichiometry;
-    d.pending = kTrue;
+    d.pending = true;
     compute_trial_results();
     // A present pure phase has activity 1 (set with its mass by the full step).
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
@@ -517,15 +517,15 @@ bool property_stencil_in_range()
     return true;
 }
 
-bool properties_deferred() { return is_set(result_work.deferred.pending); }
+bool properties_deferred() { return result_work.deferred.pending; }
 
-void drop_deferred_properties() { result_work.deferred.pending = kFalse; }
+void drop_deferred_properties() { result_work.deferred.pending = false; }
 
 void complete_deferred_properties()
 {
     DeferredProperties& d = result_work.deferred;
-    if (!is_set(d.pending)) return;
-    d.pending = kFalse;
+    if (!d.pending) return;
+    d.pending = false;
     CalculationControl& control = calculation_control;
     const CalculationControl now = control;
     control = d.control;

@@ -31,8 +31,8 @@ struct RelaxationOrder {
 // composition results overwrite: the activities (magnetic phases report theirs without the
 // magnetic term) and the phase factors and rows of ionic liquids (set back to factor 1).
 struct DeferredProperties {
-    std::int32_t allowed = 0;  // kTrue while a calculation may defer them
-    std::int32_t pending = 0;  // kTrue from the deferring result step until they are formed
+    bool allowed = false;  // true while a calculation may defer them
+    bool pending = false;  // true from the deferring result step until they are formed
     CalculationControl control;
     OneBased<double, kMaxSlots> ln_activity;
     OneBased<double, kMaxMixturePhases> phase_factor;
@@ -49,11 +49,11 @@ struct ResultWork {
     OneBased<double, kMaxMixturePhases> saved_phase_activity;  // before the composition results
     // Set where the composition results replaced the minimiser's own constituents (pairs and
     // quadruplets), until restore_minimiser_state puts the minimiser's state back.
-    OneBased<std::int32_t, kMaxMixturePhases> minimiser_state_replaced;
+    OneBased<bool, kMaxMixturePhases> minimiser_state_replaced;
     double total_mass = 0.0;                                  // g, present phases
     OneBased<double, kMaxPhases> phase_volume;                // dm3, present phases
     OneBased<double, kMaxPhases> phase_mass;                  // g, present phases
-    std::int32_t negative_volume_flag = 0;                    // -1 when a phase volume is negative
+    bool negative_volume_flag = false;                    // true when a phase volume is negative
     double density_volume = 0.0;  // dm3, the present phases' volumes that their densities count
     AndersonMixing relaxation_mixing;                         // of the relaxation running
     OneBased<double, kMaxSlots> relaxation_mixed_change;      // its mixed change, by list entry

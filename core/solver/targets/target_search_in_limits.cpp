@@ -107,7 +107,7 @@ double precipitation_value()
         if (is_pinned_constituent(phase_constituent(p)) && std::fabs(v) < 1e-10) continue;
         if (v > f) offer_phase_candidate(kOfferTakingPart, p, s.target_phase, f);
     }
-    if (f != kFailed && s.target_phase > 0) s.stable_now[s.target_phase] = kTrue;
+    if (f != kFailed && s.target_phase > 0) s.stable_now[s.target_phase] = true;
     return f;
 }
 
@@ -149,7 +149,7 @@ bool formed_as_partner(int p)
     for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
         if (partner_phase(q) != p || !(equilibrium_results.phase_amount[q] > 0.0)) continue;
         compare_ordered_disordered(q, p, 1e-8);
-        if (is_set(shared_flag())) return true;
+        if (shared_flag()) return true;
     }
     return false;
 }
@@ -162,12 +162,12 @@ double formation_value()
     const int p = c.target_index;
     if (c.target_value == 0.0) {
         if (formed_as_partner(p)) {
-            s.stable_now[p] = kTrue;
+            s.stable_now[p] = true;
             return kFailed;
         }
         if (later_copy_on_its_first(p)) return kFailed;
         const double v = s.phase_value[p];
-        if (v != kFailed) s.stable_now[p] = kTrue;
+        if (v != kFailed) s.stable_now[p] = true;
         return v;
     }
     if (s.phase_value[p] == kFailed) return kFailed;
@@ -604,7 +604,7 @@ void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double
     std::int32_t offered = phase;
     if (has_partner(phase)) {
         compare_ordered_disordered(phase, partner_phase(phase), 1e-8);
-        if (is_set(shared_flag())) offered = partner_phase(phase);
+        if (shared_flag()) offered = partner_phase(phase);
     }
     best_phase = offered;
     best_value = s.phase_value[phase];
@@ -619,7 +619,7 @@ bool flag_formation_bracket()
     if (!complete || !has_pure_condensed()) return false;
     int differing = 0;
     for (int p = system_counts.mixture_phase_count + 1; p <= std::min(system_counts.phase_count, kMaxPhases); ++p) {
-        if (is_set(s.stable_negative[p]) != is_set(s.stable_positive[p])) ++differing;
+        if (s.stable_negative[p] != s.stable_positive[p]) ++differing;
     }
     if (differing != 1) return false;
     // The bracketing step takes the 4 off again and then demands the tight bracket.
@@ -636,14 +636,14 @@ void record_stable_phases()
         if (is_pure_phase(p)) {
             const int j = pure_constituent(p);
             const bool present = r.species_amount[j] > 0.0;
-            s.stable_now[p] = present ? -1 : 0;
+            s.stable_now[p] = present;
             if (present) {
                 s.phase_value[p] = 0.0;
             } else {
                 s.phase_value[p] = r.activity[j] > 0.0 ? std::log(r.activity[j]) : kFailed;
             }
         } else {
-            s.stable_now[p] = r.phase_amount[p] > 0.0 ? -1 : 0;
+            s.stable_now[p] = r.phase_amount[p] > 0.0;
             if (r.phase_amount[p] > 0.0) s.phase_value[p] = 0.0;
         }
     }
@@ -727,7 +727,7 @@ void target_search_in_limits()
         first_trial = range.lower;
     }
     const double first_step = s.step;
-    const bool continue_trials = (variable == 3 || variable == 1) && !is_set(calculation_options.electron_constraint);
+    const bool continue_trials = (variable == 3 || variable == 1) && !calculation_options.electron_constraint;
     search_from(first_trial, continue_trials);
     // A flag left by the last step is no part of the variable.
     if (c.target_variable > 4) c.target_variable -= 4;

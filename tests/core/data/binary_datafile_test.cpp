@@ -200,7 +200,7 @@ TEST_P(BinaryMatchesAscii, GivesTheSameRecords)
     clear_system_records();
     ASSERT_EQ(read_file(path, true), 0);
     EXPECT_EQ(qv::interface_state.state_word, 2);
-    EXPECT_FALSE(qv::is_set(qv::data_file_flags.ascii_flag));
+    EXPECT_FALSE(qv::data_file_flags.ascii_flag);
     EXPECT_EQ(snapshot(), from_ascii);
 }
 
@@ -239,7 +239,7 @@ TEST(BinaryDataFile, TitleKeepsSeventyEightCharactersAndNoFunctionBlock)
     EXPECT_EQ(title.view().substr(0, 33), "Ideal gas with pure carbon phases");
     EXPECT_EQ(title[79], ' ');
     EXPECT_EQ(title[80], ' ');
-    EXPECT_FALSE(qv::is_set(qv::data_file_flags.function_block_flag));
+    EXPECT_FALSE(qv::data_file_flags.function_block_flag);
 }
 
 // A real that is no number is refused as a faulty record (110), as the ASCII form cannot spell it: such a

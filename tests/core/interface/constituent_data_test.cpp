@@ -295,7 +295,7 @@ TEST(ConstituentData, DataReadFromABinaryFileAreRefused)
 {
     load("heat_capacity_form.dat");
     // What the binary reader leaves: the flag of ASCII data clear.
-    loaded_system.data_file_flags.ascii_flag = kFalse;
+    loaded_system.data_file_flags.ascii_flag = false;
     const std::int32_t p = phase_index("Sn(s)");
     const DataSnapshot before = DataSnapshot::take();
     EXPECT_EQ(get_data(p, 1, "H").info, 1000);

@@ -94,7 +94,7 @@ TEST(InterfaceState, InitialisationSetsEveryDefaultAndRepeatsIdentically)
         EXPECT_EQ(qv::calculation_control.target_kind, 0);
         EXPECT_EQ(qv::mapping_settings.mapping_ratio, 1.0);
         EXPECT_EQ(qv::stream_table.stream_pressure[1], -1.0);
-        EXPECT_EQ(qv::calculation_options.stream_properties, -1);
+        EXPECT_TRUE(qv::calculation_options.stream_properties);
         const double limits[] = {1e-50, 1e7, 1e-7, 1e50, 298.15, 6000.0};
         for (int i = 1; i <= 6; ++i) {
             EXPECT_EQ(qv::target_limits.limit[i], limits[i - 1]);

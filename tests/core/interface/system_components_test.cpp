@@ -151,8 +151,8 @@ TEST(SystemComponents, ElectronNamesAreRespelled)
     EXPECT_EQ(component_name(2, &info), "e[");
     EXPECT_EQ(component_name(3, &info), "Er");
     EXPECT_EQ(qv::species_table.full_name[1 + 1].view().substr(0, 3), " E ");  // full name keeps what was read
-    EXPECT_TRUE(qv::is_set(qv::phase_model_extras.component_symbol_flag[1]));
-    EXPECT_FALSE(qv::is_set(qv::phase_model_extras.component_symbol_flag[3]));
+    EXPECT_TRUE(qv::phase_model_extras.component_symbol_flag[1]);
+    EXPECT_FALSE(qv::phase_model_extras.component_symbol_flag[3]);
 }
 
 // With a mass unit chosen, a massless constituent that holds a component keeps the data loaded,

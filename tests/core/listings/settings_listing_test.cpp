@@ -409,8 +409,8 @@ TEST_F(SettingsListing, StreamInputShowsMappedAndTargetedConditions)
     conditions.target_interval[2] = 2.0;
     streams.condition_stream[2] = 1;
     calculation_control.input_mode = qv::kInputStreamAmounts;
-    qv::calculation_options.stream_properties = 0;
-    qv::calculation_options.electron_constraint = -1;
+    qv::calculation_options.stream_properties = false;
+    qv::calculation_options.electron_constraint = true;
 
     const Lines lines = show_lines();
     const Lines expected = {

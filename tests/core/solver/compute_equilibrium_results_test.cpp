@@ -46,7 +46,7 @@ TEST_F(ResultStateTest, MassesAndDensitiesOfPresentPhases)
     EXPECT_NEAR(equilibrium_results.system_density, 126.0468e-3 / (kRT * 0.0120013), 1e-12);
     EXPECT_EQ(equilibrium_results.phase_density[diamond_phase], 1e75);
     EXPECT_EQ(equilibrium_results.activity[kGraphite], 1.0);
-    EXPECT_EQ(result_work.negative_volume_flag, 0);
+    EXPECT_FALSE(result_work.negative_volume_flag);
 }
 
 TEST_F(ResultStateTest, NegativePhaseVolumeRaisesTheFlag)
@@ -54,7 +54,7 @@ TEST_F(ResultStateTest, NegativePhaseVolumeRaisesTheFlag)
     partial_properties.volume[kCO2] = -0.1;
     sum_phase_integral_properties();
     compute_masses_and_densities();
-    EXPECT_EQ(result_work.negative_volume_flag, -1);
+    EXPECT_TRUE(result_work.negative_volume_flag);
 }
 
 TEST_F(ResultStateTest, ActivitiesFromLnActivityWithTheMarkers)
