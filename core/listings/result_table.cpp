@@ -121,7 +121,7 @@ void write_result_table_header(std::int32_t unit)
                         r.displayed_amount[k] = r.species_amount[k];
                     }
                     r.displayed_phase_amount[1] = r.phase_amount[1];
-                    build_order_index(1, c.gas_constituent_count, kOrderKeys);
+                    build_order_index(1, c.gas_constituent_count, OrderIndex::by_key);
                 } else {
                     r.displayed_phase_amount[p] = 0.0;
                     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
@@ -149,7 +149,7 @@ void write_result_table_header(std::int32_t unit)
                 if (std::fabs(key[a] - key[b]) < 1e-10 * key[b]) key[a] = key[b];
             }
         }
-        build_order_index(c.first_phase, c.mixture_phase_count, kOrderMixturePhases);
+        build_order_index(c.first_phase, c.mixture_phase_count, OrderIndex::mixture_phases);
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) r.order_index[p] = w.saved_order[p];
     }
 
@@ -158,7 +158,7 @@ void write_result_table_header(std::int32_t unit)
             r.displayed_amount[j] = r.species_amount[j] * unit_settings.amount_factors[j];
             r.species_potential[j] = r.activity[j];
         }
-        build_order_index(c.first_condensed_constituent, c.species_count, kOrderThenByAmount);
+        build_order_index(c.first_condensed_constituent, c.species_count, OrderIndex::then_by_amount);
     }
 }
 

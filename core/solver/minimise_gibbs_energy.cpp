@@ -179,7 +179,7 @@ DriverStep run_start_values(DriverState& d)
             unrepresented = unrepresented || (s.phase_active[p] && phase_status.species_of_phase[p] == 0);
         }
         if (unrepresented) {
-            drop_zero_amount_components(kFindZeroComponent);
+            drop_zero_amount_components(ZeroComponents::find_one);
             if (calculation_control.phase_count_limit == -1) {
                 d.reclassified = true;  // the restored rows are not dropped again
                 return DriverStep::reclassify;
@@ -438,7 +438,7 @@ DriverStep run_step(DriverStep step, DriverState& d)
         return run_start_values(d);
     case DriverStep::iterate:
         minimiser_work.restart_count = 0;
-        run_minimisation_iterations(fresh_or_restart(d) ? 1 : 2);
+        run_minimisation_iterations(fresh_or_restart(d) ? StepStart::fresh : StepStart::continued);
         return DriverStep::restart_checks;
     case DriverStep::restart_checks:
         return run_restart_checks(d);

@@ -467,7 +467,7 @@ void evaluate_trial_candidates(const TrialMemory& memory)
         } else if (!copies_unsettled) {
             if ((p == remembered && as.pinned_count > 0) ||
                 ((remembered == 0 || as.pinned_count == 0) && er.phase_driving_force[p] == -1.0)) {
-                compute_phase_driving_forces(i, i, kDrivingForcesEach, as.row_count);
+                compute_phase_driving_forces(i, i, DrivingForces::each_phase, as.row_count);
                 for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
                     if (constituent_code(j) > kConstituentExcluded) er.ln_activity[j] = species_driving_force(j);
                 }
@@ -577,7 +577,7 @@ void change_phase_assemblage()
             w.best_gain = 1e-10;
         }
         if (w.candidate_first <= w.simple_candidate_last) {
-            compute_phase_driving_forces(w.candidate_first, w.simple_candidate_last, kDrivingForcesSimpleCandidates, as.determined_rows);
+            compute_phase_driving_forces(w.candidate_first, w.simple_candidate_last, DrivingForces::skip_shadowed_copies, as.determined_rows);
             seed_miscibility_gap_copies(w.candidate_first, w.simple_candidate_last);
         }
         choose_mixture_phase();

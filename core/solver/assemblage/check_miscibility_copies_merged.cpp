@@ -99,7 +99,7 @@ void check_miscibility_copies_merged(int p, int strict)
         if (minimiser_work.reseed_count != 0 && !activities_agree(er.phase_activity[p], er.phase_activity[c]) &&
             strict != 0)
             continue;
-        if (equivalent_sublattice_count(p) > 0) order_miscibility_copy_compositions(p, kPermuteChanges);
+        if (equivalent_sublattice_count(p) > 0) order_miscibility_copy_compositions(p, CopyPermutation::changes);
         if (!same_phase_composition(p, c, 0.001) && strict != 0) continue;
         reseed(p);
         return;

@@ -80,7 +80,7 @@ void copy_fractions_to_trial_amounts(int p)
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.trial_amount[j] = er.mole_fraction[j];
 }
 
-// A copy already described by an earlier copy with a positive driving force (kDrivingForcesSimpleCandidates only).
+// A copy already described by an earlier copy with a positive driving force (DrivingForces::skip_shadowed_copies only).
 bool shadowed_copy(int p)
 {
     const auto& er = equilibrium_results;
@@ -457,7 +457,7 @@ void PhaseIteration::finish_at_limit()
 
 }  // namespace
 
-void compute_phase_driving_forces(int first, int last, int mode, int rows)
+void compute_phase_driving_forces(int first, int last, DrivingForces mode, int rows)
 {
     auto& er = equilibrium_results;
     auto& mw = minimiser_work;
@@ -478,7 +478,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
             for (int q = 2; q <= system_counts.mixture_phase_count; ++q) {
                 if (q == p || equivalent_sublattice_count(q) == 0) continue;
                 for (int j = first_constituent(q); j <= last_constituent(q); ++j) saved_fraction[j] = er.mole_fraction[j];
-                order_miscibility_copy_compositions(q, kPermuteFractions);
+                order_miscibility_copy_compositions(q, CopyPermutation::fractions_only);
             }
         }
         mw.constituent_list_count = 0;
@@ -502,7 +502,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
         }
         if (mw.constituent_list_count > 0) {
             mw.reseed_direction = true;
-            if (!(mode == kDrivingForcesSimpleCandidates && has_copies(p) && shadowed_copy(p))) {
+            if (!(mode == DrivingForces::skip_shadowed_copies && has_copies(p) && shadowed_copy(p))) {
                 tilt_if_disordered(p, er.trial_amount);
                 const double a = sum_trial_amounts(p);
                 er.phase_activity[p] = a;

@@ -197,7 +197,7 @@ int choose_phase(int protected_phase)
             bool qualifies = true;
             if (!independent && as.pure_count > 2)
                 qualifies = species_rank(as.pure_list, as.pure_count, 1, as.row_count, i) >= as.pure_count - 1;
-            if (would_repeat_assemblage(ph, kWithoutPhase)) qualifies = false;
+            if (would_repeat_assemblage(ph, PhaseInSignature::absent)) qualifies = false;
             const double value = er.species_amount[s] * er.standard_potential[s];
             if (qualifies && value > best) {
                 best = value;
@@ -220,7 +220,7 @@ int choose_phase(int protected_phase)
                     }
                     forcing = er.phase_amount[l1] > 0.0 && er.phase_amount[l2] > 0.0;
                 }
-                const bool qualifies = !would_repeat_assemblage(ph, kWithoutPhase) || forcing;
+                const bool qualifies = !would_repeat_assemblage(ph, PhaseInSignature::absent) || forcing;
                 if (as.active_count == 1 && !pure_phases_carry_balance()) continue;
                 const double value = phase_gibbs_energy(ph);
                 if (qualifies && value > best) {

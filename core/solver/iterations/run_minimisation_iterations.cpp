@@ -88,7 +88,7 @@ constexpr int kVanishingSteps = 3;
 
 class MinimisationRun {
 public:
-    explicit MinimisationRun(int iteration_mode) : step_mode_(iteration_mode - 1) {}
+    explicit MinimisationRun(StepStart start) : step_start_(start) {}
 
     void run();
 
@@ -137,7 +137,7 @@ private:
     double& x(int i) { return linear_solver_work.solution[i]; }
 
     // Marks and flags of the whole call.
-    int step_mode_;
+    StepStart step_start_;
     bool restarted_ = false;
     bool saved_exists_ = false;
     bool saved_restored_ = false;
@@ -338,7 +338,7 @@ Step MinimisationRun::start(bool first_entry)
             if (er.species_amount[er.order_index[j]] > 0.0) er.trial_amount[j] = kHuge;
             er.species_potential[j] = er.trial_amount[j];
         }
-        build_order_index(first, last, kOrderCondensedPhases);
+        build_order_index(first, last, OrderIndex::condensed_phases);
     }
     for (int k = as.first_free_row; k <= as.row_count; ++k) {
         w.forced_row_state[k] = 0;
@@ -468,7 +468,7 @@ Step MinimisationRun::next_trial()
 
 Step MinimisationRun::prepare()
 {
-    return solve_minimisation_step(step_mode_) ? Step::prepared : Step::abandon;
+    return solve_minimisation_step(step_start_) ? Step::prepared : Step::abandon;
 }
 
 Step MinimisationRun::prepared()
@@ -523,7 +523,7 @@ Step MinimisationRun::inner_iteration()
 
     if (as.inner_iteration <= 1 && phase_added_mark_) {
         phase_added_mark_ = false;
-        step_mode_ = 0;
+        step_start_ = StepStart::fresh;
         const int p = added_phase_;
         int position = 0;
         for (int i = 1; i <= as.active_count; ++i) {
@@ -874,7 +874,7 @@ Step MinimisationRun::vanishing_constituents()
         if (species_rank(w.basis_candidate, count, 1, as.determined_rows) < as.determined_rows) return Step::abandon;
         change_component_basis();
         basis_exchanged_ = true;
-        step_mode_ = 1;
+        step_start_ = StepStart::continued;
         if (as.active_count > 0) phase_added_mark_ = true;
         return Step::prepare;
     }
@@ -1094,7 +1094,7 @@ Step MinimisationRun::check_order_disorder()
         const int p = as.phase_list[i];
         if (is_disordered_order_phase(p)) {
             er.species_amount[order_constituent(p)] = 0.0;
-            return solve_minimisation_step(step_mode_) ? Step::prepared : Step::abandon;
+            return solve_minimisation_step(step_start_) ? Step::prepared : Step::abandon;
         }
         if (!model_kind(p).is(ModelFamily::subo) || !has_partner(p)) continue;
         const int partner = partner_phase(p);
@@ -1164,11 +1164,11 @@ Step MinimisationRun::check_copy_candidates()
             for (int k = 0; k <= last_constituent(c) - fc; ++k)
                 er.species_amount[fc + k] = std::min(er.mole_fraction[fp + k] * er.phase_amount[c], mw.largest_amount);
             as.copy_reference_force[c] = force;
-            step_mode_ = 1;
+            step_start_ = StepStart::continued;
             phase_added_mark_ = true;
             added_phase_ = c;
             saved_exists_ = true;
-            return solve_minimisation_step(step_mode_) ? Step::prepared : Step::abandon;
+            return solve_minimisation_step(step_start_) ? Step::prepared : Step::abandon;
         }
         if (moving && force >= 1.01 * reference) {
             exit_code_ = kCalcNotObtained;
@@ -1258,7 +1258,7 @@ Step MinimisationRun::converged()
         }
     }
     if (w.trial_candidate_last != w.candidate_end) {
-        compute_phase_driving_forces(w.trial_candidate_last + 1, w.candidate_end, kDrivingForcesEach, as.row_count);
+        compute_phase_driving_forces(w.trial_candidate_last + 1, w.candidate_end, DrivingForces::each_phase, as.row_count);
         seed_miscibility_gap_copies(w.trial_candidate_last + 1, w.candidate_end);
     }
     const Step copies = check_copy_candidates();
@@ -1304,7 +1304,7 @@ Step MinimisationRun::add_phase()
     const auto& mw = minimiser_work;
     const int c = w.phase_to_add;
     if (c > 1 && (as.active_count > 0 || is_mixture_phase(c))) {
-        step_mode_ = 1;
+        step_start_ = StepStart::continued;
         phase_added_mark_ = true;
     }
     added_phase_ = c;
@@ -1462,7 +1462,7 @@ Step MinimisationRun::exit()
             er.phase_amount[p] = sum;
         }
         outer() = 0;
-        step_mode_ = 1;
+        step_start_ = StepStart::continued;
         phase_added_mark_ = true;
         saved_restored_ = true;
         return Step::outer_head;
@@ -1476,9 +1476,9 @@ Step MinimisationRun::exit()
 
 }  // namespace
 
-void run_minimisation_iterations(int iteration_mode)
+void run_minimisation_iterations(StepStart start)
 {
-    MinimisationRun(iteration_mode).run();
+    MinimisationRun(start).run();
 }
 
 }  // namespace qv

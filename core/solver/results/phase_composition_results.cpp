@@ -487,7 +487,7 @@ void compute_phase_component_composition(int p)
     if (l2 < f) return;
     // The fractions are summed from the smallest up, so that opposite-signed residues cancel.
     for (int j = f; j <= l2; ++j) results.species_potential[j] = results.mole_fraction[j];
-    build_order_index(f, l2, kOrderKeys);
+    build_order_index(f, l2, OrderIndex::by_key);
     double total = 0.0;
     for (int c = 1; c <= nc; ++c) {
         double b = 0.0;

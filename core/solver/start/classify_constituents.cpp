@@ -280,7 +280,7 @@ void classify_constituents(bool from_notes, bool after_restore)
         remove_out_of_range_phases();
     }
     open_mass_balance_rows();
-    if (!after_restore) drop_zero_amount_components(kDropZeroComponents);
+    if (!after_restore) drop_zero_amount_components(ZeroComponents::drop_all);
     if (control.phase_count_limit != -1) apply_model_rules();
     if (has_solution_constituents()) set_single_constituents_and_copy_order();
 

@@ -307,7 +307,7 @@ double boundary_function(int stage, int& disappeared)
             // At the edge of forming counts as not formed yet.
             s.phase_value[p] = -1e-14;
         }
-        if (s.phase_value[p] > f) offer_phase_candidate(kOfferTakingPart, p, s.boundary_phase, f);
+        if (s.phase_value[p] > f) offer_phase_candidate(PhaseOffer::taking_part, p, s.boundary_phase, f);
     }
     if (stage == 3 && f == kFailed && s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0) {
         f = s.positive_value;
@@ -494,7 +494,7 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
         const double floor_value = std::max(offered, 1e-10);
         for (int p = first_phase(); p <= last_phase(); ++p) {
             if (s.boundary_mark[p] > 1 && !s.duplicate_phase[p] && s.phase_value[p] > floor_value && near[p]) {
-                offer_phase_candidate(kOfferAny, p, s.boundary_phase, offered);
+                offer_phase_candidate(PhaseOffer::any, p, s.boundary_phase, offered);
             }
         }
     }

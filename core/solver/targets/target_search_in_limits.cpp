@@ -105,7 +105,7 @@ double precipitation_value()
         const double v = s.phase_value[p];
         if (v == kFailed) continue;
         if (is_pinned_constituent(phase_constituent(p)) && std::fabs(v) < 1e-10) continue;
-        if (v > f) offer_phase_candidate(kOfferTakingPart, p, s.target_phase, f);
+        if (v > f) offer_phase_candidate(PhaseOffer::taking_part, p, s.target_phase, f);
     }
     if (f != kFailed && s.target_phase > 0) s.stable_now[s.target_phase] = true;
     return f;
@@ -585,14 +585,14 @@ bool is_pinned_constituent(int j)
     return false;
 }
 
-void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double& best_value)
+void offer_phase_candidate(PhaseOffer mode, int phase, std::int32_t& best_phase, double& best_value)
 {
     using namespace solver;
     TargetSearchState& s = target_search_state;
     EquilibriumResults& r = equilibrium_results;
     if (phase >= 1 && is_mixture_phase(phase)) {
         const int cls = phase_class(phase);
-        if ((mode == kOfferTakingPart && cls != kPhaseTakesPart) || (mode == kOfferCandidates && cls != kPhaseCandidate)) return;
+        if ((mode == PhaseOffer::taking_part && cls != kPhaseTakesPart) || (mode == PhaseOffer::candidates && cls != kPhaseCandidate)) return;
         // At the composition of a present copy of its miscibility gap the phase is that copy.
         const int c = present_copy_at_same_composition(phase);
         if (c > 0) {

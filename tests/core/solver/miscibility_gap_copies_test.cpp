@@ -62,10 +62,10 @@ TEST(SamePhaseComposition, ModeOneCopiesTheActivityOnlyOnAComparison)
     equilibrium_results.phase_activity[2] = 0.9;
     set_fractions(1, {0.0, 0.0});
     set_fractions(2, {0.3, 0.7});
-    EXPECT_TRUE(same_phase_composition(1, 2, 1e-5, kCompareTakeActivity));
+    EXPECT_TRUE(same_phase_composition(1, 2, 1e-5, CompositionComparison::take_activity));
     EXPECT_EQ(equilibrium_results.phase_activity[1], 0.2);
     set_fractions(1, {0.3, 0.7});
-    EXPECT_TRUE(same_phase_composition(1, 2, 1e-5, kCompareTakeActivity));
+    EXPECT_TRUE(same_phase_composition(1, 2, 1e-5, CompositionComparison::take_activity));
     EXPECT_EQ(equilibrium_results.phase_activity[1], 0.9);
 }
 
