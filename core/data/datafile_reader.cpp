@@ -767,7 +767,7 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     if (!finish_mixture_phases()) return ReadOutcome::failed;
     separate_copies_with_own_data();
     final_pass();
-    update_derived_phase_data(kDerivedAfterRead);
+    update_derived_phase_data(DerivedDataChange::read);
     return ReadOutcome::read;
 }
 

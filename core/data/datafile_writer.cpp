@@ -398,11 +398,11 @@ int stoichiometry_decimals(double v)
     return 8;
 }
 
-void build_stoichiometry_format(char* text, std::size_t length, int j, int mode)
+void build_stoichiometry_format(char* text, std::size_t length, int j, bool with_charge)
 {
     char format[75];
     std::fill(std::begin(format), std::end(format), ' ');
-    std::string_view head = mode == 2 ? "(I4,I3,F7.2" : "(  I4,I3,7X";
+    std::string_view head = with_charge ? "(I4,I3,F7.2" : "(  I4,I3,7X";
     std::size_t n = head.copy(format, sizeof format);
     for (int k = 1; k <= system_counts.component_count && n + 9 < sizeof format; ++k) {
         n += std::string_view(",1X,F10.").copy(format + n, 8);

@@ -188,11 +188,11 @@ void run_final_pass()
 
 }  // namespace
 
-void update_derived_phase_data(int mode)
+void update_derived_phase_data(DerivedDataChange change)
 {
     // After a change of system components the sums and vacancy markers must be those of the new
     // rows, not the ones of the basis before.
-    bool final_pass = mode == kDerivedAfterRead || mode == kDerivedAfterComponents;
+    bool final_pass = change == DerivedDataChange::read || change == DerivedDataChange::components;
     // No data-file record names an order constituent or a formula unit: no phase read from a file
     // is tested for disorder by one constituent's fraction, and every phase counts its amounts as
     // the caller does.
@@ -203,12 +203,12 @@ void update_derived_phase_data(int mode)
     }
     if (system_counts.mixture_constituent_count >= 1) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            if (mode == kDerivedAfterRead || mode == kDerivedAfterStoichiometry) {
+            if (change == DerivedDataChange::read || change == DerivedDataChange::stoichiometry) {
                 loaded_system.derived_composition_data.equivalent_sublattice_count[p] = 0;
                 loaded_system.phase_evaluation_flags.single_mixed_sublattice_flag[p] = false;
             }
             set_model_compositions(p);
-            if ((mode == kDerivedAfterRead || mode == kDerivedAfterStoichiometry) && in_sublattice_family(p)) {
+            if ((change == DerivedDataChange::read || change == DerivedDataChange::stoichiometry) && in_sublattice_family(p)) {
                 analyse_sublattices(p);
                 final_pass = true;
             }

@@ -150,7 +150,7 @@ bool list_fits(int p, int number, int m, bool redlich_kister, int addressable)
         return m >= 2 && m <= 4;
     }
     if (m >= 3 && listed_in_sublattice_order(p, number, m)) {
-        register_excess_parameter(p, number, kParameterInteraction, m);
+        register_excess_parameter(p, number, RegisteredParameter::interaction, m);
         return registered_list_fits(p, number, m, RegisteredList::ordered);
     }
     register_unordered_parameter(p, number, m);
@@ -188,7 +188,7 @@ void read_pair_fraction_parameters(int p, std::int32_t* k, std::int32_t unit)
                 }
             }
         }
-        register_excess_parameter(p, number, kParameterSubmSubk, m);
+        register_excess_parameter(p, number, RegisteredParameter::subm_subk, m);
         *k = number + 1;
     }
 }
@@ -233,7 +233,7 @@ void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit)
             std::int32_t list[kMaxParameterEntries] = {};
             for (int i = 1; i <= n; ++i) list[i - 1] = data.magnetic_constituents(number, i);
             if (!in_sublattice_order(p, list, n)) return fail_magnetic(number);
-            register_excess_parameter(p, number, kParameterMagnetic, n);
+            register_excess_parameter(p, number, RegisteredParameter::magnetic, n);
             if (!registered_list_fits(p, number, n, RegisteredList::magnetic)) return fail_magnetic(number);
         } else {
             // Binary, ternary and quaternary forms only.

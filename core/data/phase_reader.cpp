@@ -603,7 +603,7 @@ bool read_parameter_blocks(int p, std::int32_t unit)
     }
     if ((model_kind(p).is(ModelFamily::subo) && model_kind(p).magnetic) && (data.last_parameter[p] >= data.first_parameter[p] ||
                                            data.last_magnetic_term[p] >= data.first_magnetic_term[p])) {
-        snap_to_sixtieths(p, kSnapSitesBesideVacancy);
+        snap_to_sixtieths(p, SixtiethsSnap::sites_beside_vacancy);
     }
     if (phase_attributes.quadruplet_phase[p] && data.last_parameter[p] >= data.first_parameter[p]) {
         link_quadruplet_parameters(p);
@@ -664,7 +664,7 @@ bool read_group(int p, std::int32_t unit, bool* has_volume_data)
         data.first_designation[p] = data.last_designation[p - 1] + 1;
         data.last_designation[p] = data.last_designation[p - 1];
     }
-    snap_to_sixtieths(p, kSnapStoichiometries);
+    snap_to_sixtieths(p, SixtiethsSnap::stoichiometries);
     mark_volume_constituents(p, has_volume_data);
 
     const bool section_ends = model_kind(p).in(ModelGroup::id) || model_kind(p).in(ModelGroup::ht) ||

@@ -475,7 +475,7 @@ void change_stoichiometry(const ChangeRequest& c, int p, int j, std::int32_t* in
         loaded_system.stoichiometry_data.stoichiometry(k, c.index3) = c.value;
         species_table.molar_mass[k] = mass;
     });
-    update_derived_phase_data(kDerivedAfterStoichiometry);
+    update_derived_phase_data(DerivedDataChange::stoichiometry);
     // The state word stays as it is: a constituent that now has no mass only sends the amounts
     // back to mol, which the caller learns from 204 with the change made.
     if (set_unit_labels(true) == AmountUnit::refused) refuse(204, 0, info);

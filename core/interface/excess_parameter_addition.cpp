@@ -432,7 +432,7 @@ int write_gibbs_parameter(int p, int k, const NewParameter& np)
         t.parameter_slot(k, 1) = np.extra_1;
         t.parameter_slot(k, 2) = np.extra_2;
     } else if (np.rule == Rule::pair_fraction) {
-        register_excess_parameter(p, k, kParameterSubmSubk, np.n);
+        register_excess_parameter(p, k, RegisteredParameter::subm_subk, np.n);
     } else if (np.rule == Rule::redlich_kister) {
         if (!ordered_on_sublattices(p)) {
             t.parameter_kind[k] = np.m + 1;
@@ -440,7 +440,7 @@ int write_gibbs_parameter(int p, int k, const NewParameter& np)
             std::int32_t list[kMaxParameterEntries] = {};
             for (int i = 1; i <= np.m; ++i) list[i - 1] = np.list[static_cast<std::size_t>(i)];
             if (np.m >= 3 && in_sublattice_order(p, list, np.m)) {
-                register_excess_parameter(p, k, kParameterInteraction, np.m);
+                register_excess_parameter(p, k, RegisteredParameter::interaction, np.m);
             } else {
                 register_unordered_parameter(p, k, np.m);
             }
@@ -457,7 +457,7 @@ int write_magnetic_parameter(int p, int k, const NewParameter& np)
     for (int i = 1; i <= np.n; ++i) d.magnetic_constituents(k, i) = np.list[static_cast<std::size_t>(i)];
     d.magnetic_constituents(k, np.n + 1) = np.expressions;
     if (phase_attributes.sublattice_phase[p]) {
-        register_excess_parameter(p, k, kParameterMagnetic, np.n);
+        register_excess_parameter(p, k, RegisteredParameter::magnetic, np.n);
     } else {
         loaded_system.parameter_index_tables.magnetic_kind[k] = np.n + 1;
     }

@@ -364,7 +364,7 @@ void write_incoming_amounts(std::int32_t unit)
         const bool marked = list.kind[i] > kConditionLastAmount ||
                             (list.target_interval[i] != 0.0 && control.target_variable == 4 && control.target_kind != 6);
         FixedText<kJoinedLabelWidth> label;
-        join_names(label, j, marked ? kLabelMarked : kLabelPlain);
+        join_names(label, j, marked ? LabelMark::marked : LabelMark::plain);
         out.text(label.view()).blanks(1).exponent(11, 4, amount * unit_settings.amount_factors[j]);
         if (streams) {
             const int s = stream_table.condition_stream[i];
@@ -480,7 +480,7 @@ void prepare_headings_and_markers()
 
 }  // namespace
 
-void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, std::int32_t mode)
+void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, LabelMark mark)
 {
     const std::string_view display = species_table.full_name[j].view();
     const int la = std::clamp(species_table.full_name_length[j], 1, kFullNameWidth);
@@ -497,7 +497,7 @@ void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, std::int32_
         }
     };
     const auto cut = [](std::string_view s, int length) { return s.substr(0, static_cast<std::size_t>(std::max(length, 0))); };
-    if (mode == kLabelPlain) {
+    if (mark == LabelMark::plain) {
         if (la <= 32) {
             append(" ");
             append(display.substr(1, static_cast<std::size_t>(la - 1)));

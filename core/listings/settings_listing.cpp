@@ -178,7 +178,7 @@ bool pressure_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const int c = start_line('P', control.target_variable == kPressureVariable && control.target_kind != kTargetMapEndPoints);
-    format_real_field(kRealInsert, c, control.pressure * internal_to_user(UnitKind::pressure), 0);
+    format_real_field(RealInsert::in_place, c, control.pressure * internal_to_user(UnitKind::pressure), 0);
     return finish_line(unit, pressure_label());
 }
 
@@ -189,7 +189,7 @@ bool volume_line(std::int32_t unit)
     const auto& control = calculation_control;
     const double volume = control.volume > 0.0 ? control.volume : control.total_volume;
     const int c = start_line('V', control.target_variable == kVolumeVariable && control.target_kind != kTargetMapEndPoints);
-    format_real_field(kRealInsert, c, volume * internal_to_user(UnitKind::volume), 0);
+    format_real_field(RealInsert::in_place, c, volume * internal_to_user(UnitKind::volume), 0);
     return finish_line(unit, volume_label());
 }
 

@@ -73,7 +73,7 @@ void write_plural(TableWriter& out, std::string_view text, int column, std::int3
 {
     ListingLine& line = text_line_buffer.line;
     line.assign(text);
-    format_integer(kIntegerInsertShift, column, n);
+    format_integer(IntegerInsert::shift_line, column, n);
     out.text_line_buffer_line();
 }
 

@@ -490,11 +490,11 @@ TEST_F(ResultTable, JoinedNamesOfMixtureConstituentsAndMarkedConditions)
 {
     ASSERT_EQ(qv::testing::read_ascii("ideal_gas_pure_solids.dat"), 0);
     qv::FixedText<qv::kJoinedLabelWidth> label;
-    qv::join_names(label, 2, qv::kLabelPlain);
+    qv::join_names(label, 2, qv::LabelMark::plain);
     EXPECT_EQ(label.trimmed(), " CO/GAS/");
-    qv::join_names(label, 2, qv::kLabelMarked);
+    qv::join_names(label, 2, qv::LabelMark::marked);
     EXPECT_EQ(label.trimmed(), " *CO/GAS/");
-    qv::join_names(label, 4, qv::kLabelPlain);  // graphite, a pure condensed constituent
+    qv::join_names(label, 4, qv::LabelMark::plain);  // graphite, a pure condensed constituent
     EXPECT_EQ(label.trimmed(), " C(s)");
 }
 
@@ -504,9 +504,9 @@ TEST_F(ResultTable, JoinedNamesTooLongForTheLabelCutThePhaseName)
     // name keeps all its characters and the phase name gets what is left of 32 columns.
     ASSERT_EQ(qv::testing::read_ascii("long_names.dat"), 0);
     qv::FixedText<qv::kJoinedLabelWidth> label;
-    qv::join_names(label, 1, qv::kLabelPlain);
+    qv::join_names(label, 1, qv::LabelMark::plain);
     EXPECT_EQ(std::string(label.view()), " Monosilicon_gaseous_species/GA/");
-    qv::join_names(label, 1, qv::kLabelMarked);
+    qv::join_names(label, 1, qv::LabelMark::marked);
     EXPECT_EQ(std::string(label.view()), " *Monosilicon_gaseous_species/G/");
 }
 
