@@ -245,7 +245,7 @@ void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_v
         e.first_property = e.last_property = interface_state.keyword_index;
         first_stream = last_stream = s;
     } else {
-        if (!calculation_options.stream_properties || calculation_control.input_mode == kInputGlobalConditions) return;
+        if (!calculation_options.stream_properties || calculation_control.input_mode.is(InputSource::global_conditions)) return;
     }
     ConditionList& list = condition_list;
     if (list.condition_count == 0) {

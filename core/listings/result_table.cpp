@@ -44,7 +44,7 @@ constexpr std::string_view kDeltaHeading =
 bool is_subs(int p) { return model_kind(p).is_plain(ModelFamily::subs); }
 bool stream_properties_on()
 {
-    return calculation_control.input_mode == kInputStreamAmounts && calculation_options.stream_properties;
+    return calculation_control.input_mode.is(InputSource::stream_amounts) && calculation_options.stream_properties;
 }
 
 std::string_view phase_name_field(int p) { return phase_table.phase_name[p].view(); }
@@ -343,7 +343,7 @@ void write_incoming_amounts(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const auto& list = condition_list;
-    const bool streams = control.input_mode == kInputStreamAmounts;
+    const bool streams = control.input_mode.is(InputSource::stream_amounts);
     TableWriter out(unit);
     out.blank_line();
     out.text(" STREAM CONSTITUENTS").blanks(13).text(mapping_settings.amount_heading.view());

@@ -403,7 +403,7 @@ void write_conditions(ListingWriter& out)
 {
     const int count = std::min(condition_list.condition_count, kMaxConditions);
     if (count <= 0) return;
-    const bool stream_input = calculation_control.input_mode == kInputStreamAmounts;
+    const bool stream_input = calculation_control.input_mode.is(InputSource::stream_amounts);
     if (stream_input) write_streams(out, count);
     out.empty_line();
     out.text(stream_input ? " STREAM NUMBER STREAM CONSTITUENT" : " STREAM CONSTITUENT").end_line();
@@ -449,7 +449,7 @@ void write_extensive_target(ListingWriter& out, std::int32_t k)
         out.text(":").end_line();
     }
     // Stream input shows the change ("dH"), any other input the property itself ("H").
-    const int first = calculation_control.input_mode == kInputStreamAmounts ? 1 : 2;
+    const int first = calculation_control.input_mode.is(InputSource::stream_amounts) ? 1 : 2;
     out.blanks(1)
         .text(columns(field, first, n))
         .text(" =")

@@ -483,8 +483,8 @@ Step MinimisationRun::prepared()
         w.assemblage_signature(0) = w.assemblage_signature(n);
         for (int m = 1; m < n && !repeat_; ++m) repeat_ = w.assemblage_signature(m) == w.assemblage_signature(0);
     }
-    if (!one_shot_reentry_ && input_offset_on(calculation_control.input_mode)) {
-        calculation_control.input_mode -= kInputSearchOffset;
+    if (!one_shot_reentry_ && calculation_control.input_mode.searching()) {
+        --calculation_control.input_mode.search_levels;
     }
     control_.start_preparation();
     refresh_potentials_ = true;
@@ -814,7 +814,7 @@ Step MinimisationRun::vanishing_pure()
     auto& er = equilibrium_results;
     auto& mw = minimiser_work;
     floor_ = 1e-68;
-    if (!input_offset_on(calculation_control.input_mode) && !repeat_ && control_.lower_target < control_.target) {
+    if (!calculation_control.input_mode.searching() && !repeat_ && control_.lower_target < control_.target) {
         mw.amount_floor = compute_amount_floor(1e-61);
         floor_ = mw.amount_floor;
         const int tracked = iteration_work.phase_to_add;
@@ -961,7 +961,7 @@ Step MinimisationRun::step_control()
             w.phase_to_add = s;
             if (er.species_amount[s] <= 1e-15) {
                 er.species_amount[s] = 0.0;
-                calculation_control.input_mode += kInputSearchOffset;
+                ++calculation_control.input_mode.search_levels;
                 one_shot_reentry_ = false;
                 return Step::outer_head;
             }
@@ -1225,7 +1225,7 @@ Step MinimisationRun::converged()
             if (iterated || largest > 100.0 * minimiser_work.amount_floor) {
                 if (one_shot_reentry_) {
                     sum_phase_amount(p);
-                    calculation_control.input_mode += kInputSearchOffset;
+                    ++calculation_control.input_mode.search_levels;
                     one_shot_reentry_ = false;
                     return Step::inner_start;
                 }
@@ -1453,7 +1453,7 @@ Step MinimisationRun::exit()
         restarted_ = true;
         return Step::start;
     }
-    if (!one_shot_reentry_ && input_offset_on(cc.input_mode)) cc.input_mode -= kInputSearchOffset;
+    if (!one_shot_reentry_ && cc.input_mode.searching()) --cc.input_mode.search_levels;
     if (exit_code_ > kCalcDone && saved_exists_ && !saved_restored_) {
         for (int j = 1; j <= system_counts.species_count; ++j) er.species_amount[j] = saved_amount_[j];
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {

@@ -306,7 +306,7 @@ void refresh_and_floor(StepStart start)
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
     auto& mw = minimiser_work;
-    if (input_offset_on(calculation_control.input_mode)) {
+    if (calculation_control.input_mode.searching()) {
         mw.amount_floor = 1e-68;
         return;
     }

@@ -268,7 +268,7 @@ void compute_reported_totals()
     auto& totals = system_totals;
     const auto& control = calculation_control;
     const int kind = control.target_kind;
-    if (input_from_streams(control.input_mode)) {
+    if (control.input_mode.from_streams()) {
         for (int k = 1; k <= kPropertyCount; ++k) {
             const double incoming = totals.incoming[k];
             double difference = totals.equilibrium[k] - incoming;

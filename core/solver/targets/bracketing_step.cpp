@@ -425,7 +425,7 @@ bool converged_now(bool flagged)
     // at one pressure; elsewhere the volume itself has been met, by both ends or closely by one.
     // Condensed phases alone meet a volume over a range of pressures, where the volume stays
     // within its last digits of the given one and no bracket around it narrows.
-    if (input_offset_on(c.input_mode)) {
+    if (c.input_mode.searching()) {
         const double met = kGivenVolumeMetShare * std::fabs(c.target_value);
         return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(fn) <= met || (fp != kFailed && std::fabs(fp) <= met);
     }

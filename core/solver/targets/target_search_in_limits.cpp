@@ -240,7 +240,7 @@ bool needs_properties()
 {
     const CalculationControl& c = calculation_control;
     const int k = c.target_kind;
-    if (input_offset_on(c.input_mode)) return true;
+    if (c.input_mode.searching()) return true;
     return !(k == kTargetPrecipitation || k == kTargetFormation || (k >= kTargetRelativeActivity && k <= kTargetComponentFraction));
 }
 
@@ -249,10 +249,10 @@ double target_value_of_trial()
 {
     const CalculationControl& c = calculation_control;
     const int k = c.target_kind;
-    if (input_offset_on(c.input_mode)) return c.total_volume - c.target_value;
+    if (c.input_mode.searching()) return c.total_volume - c.target_value;
     if (k >= 1 && k <= kTargetLastSystemProperty) {
         const double property = system_totals.equilibrium[k];
-        if (c.input_mode == kInputStreamAmounts) return property - (system_totals.incoming[k] + c.target_value);
+        if (c.input_mode.is(InputSource::stream_amounts)) return property - (system_totals.incoming[k] + c.target_value);
         return property - c.target_value;
     }
     if (k == kTargetPrecipitation) return precipitation_value();
@@ -341,7 +341,7 @@ double bracket_weight()
     const int k = calculation_control.target_kind;
     // The pressure search of a given volume targets the volume itself, inside a map too: a weight
     // in the activity would leave the gas that fills the volume at nothing.
-    const bool volume_target = input_offset_on(calculation_control.input_mode);
+    const bool volume_target = calculation_control.input_mode.searching();
     double t = 0.5;
     if (fn == kFailed || std::fabs(fp) == 1e6) {
         t = fn == kFailed ? 1.0 : 0.0;
@@ -395,7 +395,7 @@ bool property_target()
 {
     const CalculationControl& c = calculation_control;
     const int k = c.target_kind;
-    if (input_offset_on(c.input_mode)) return true;
+    if (c.input_mode.searching()) return true;
     if (k >= 1 && k <= kTargetLastSystemProperty) return true;
     const int property = k % kTargetPhaseProperty;
     return k > kTargetFormation && property >= 1 && property <= kTargetLastSystemProperty;
@@ -523,7 +523,7 @@ bool settle_between_ends()
     // apart whose volumes both meet the given one are two states of different pressures: the
     // equilibrium at the final pressure is the answer then.
     const bool one_pressure = std::fabs(s.negative_point - s.positive_point) < 1e-10;
-    const bool volume_target = input_offset_on(c.input_mode);
+    const bool volume_target = c.input_mode.searching();
     const bool mixed = both_genuine && (volume_target ? one_pressure : count_end_set_differences() > 0);
     if (both_genuine && !volume_target && formation_jumps()) return false;
     // The ends of a given volume lie at one pressure and were met by the volume itself.
@@ -856,7 +856,7 @@ void search_constant_volume_pressure()
 {
     CalculationControl& control = calculation_control;
     const int variable = control.target_variable;
-    control.input_mode += kInputSearchOffset;
+    ++control.input_mode.search_levels;
     control.target_variable = 1;
     control.target_value = control.volume;
     control.volume = 0.0;
@@ -869,7 +869,7 @@ void search_constant_volume_pressure()
         !(std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value)) {
         control.calculation_code = kCalcVolumeFailed;
     }
-    control.input_mode -= kInputSearchOffset;
+    --control.input_mode.search_levels;
     control.target_variable = variable;
     control.volume = control.target_value;
 }

@@ -79,7 +79,7 @@ TEST_F(ResultStateTest, ActivitiesFromLnActivityWithTheMarkers)
 
 TEST_F(ResultStateTest, StreamTotalsAreCutWhenTheChangeIsARoundingResidue)
 {
-    calculation_control.input_mode = kInputStreamAmounts;
+    calculation_control.input_mode = InputMode{InputSource::stream_amounts};
     for (int k = 1; k <= 5; ++k) system_totals.incoming[k] = 1e6;
     system_totals.equilibrium[2] = 1e6 * (1.0 + 1e-10);
     system_totals.equilibrium[1] = 1e6 * (1.0 + 1e-8);
