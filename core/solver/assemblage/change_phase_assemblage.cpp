@@ -297,7 +297,7 @@ PhaseTrial::Step PhaseTrial::pass()
         if (shared_flag()) return Step::start;
     }
     if (!(er.phase_amount[p_] > 0.0)) return Step::reject;
-    (void)solve_potential_system(p_, as.first_free_row, as.rank_rows);  // one phase: never refused
+    solve_phase_system(p_, as.first_free_row, as.rank_rows);
     if (!reset_mark_) reset_absent_amounts();
 
     double step = 1.0;

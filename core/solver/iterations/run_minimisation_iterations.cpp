@@ -517,7 +517,7 @@ Step MinimisationRun::inner_iteration()
         return Step::exit;
     }
     for (int k = as.first_free_row; k <= as.determined_rows; ++k) w.previous_potential[k] = x(k);
-    if (!solve_potential_system(kSolveAssemblage, as.first_free_row, unknowns_)) return Step::abandon;
+    if (!solve_assemblage_system(as.first_free_row, unknowns_)) return Step::abandon;
     solved_pressure_ = calculation_control.pressure;
     as.tolerance = change_tolerance(as.inner_iteration);
 

@@ -200,7 +200,7 @@ void evaluate_listed_phases(int e)
 bool linear_step()
 {
     const AssemblageState& s = assemblage_state;
-    return solve_potential_system(kSolveAssemblage, 1, s.active_count + s.determined_rows + s.pure_count);
+    return solve_assemblage_system(1, s.active_count + s.determined_rows + s.pure_count);
 }
 
 // Limits the step by one entry's change and tracks the entry of largest change.
