@@ -68,7 +68,7 @@ struct TrialMemory {
     int remembered = 0;
     int rejected_first_copies = 0;
     int accepted_first_copies = 0;
-    int damping_mode = kDampingReset;  // carried from trial to trial; starts defined
+    DampingState damping_mode = DampingState::reset;  // carried from trial to trial; starts defined
 };
 
 // Rows the listed constituents leave untouched move behind the others; false rejects.
@@ -255,29 +255,29 @@ void PhaseTrial::reset_absent_amounts()
 
 void PhaseTrial::update_damping(double tracked, double tracked_change)
 {
-    int& mode = memory_.damping_mode;
+    DampingState& mode = memory_.damping_mode;
     if (tracked_change == 0.0) {
-        mode = kDampingReset;
+        mode = DampingState::reset;
     } else if (tracked * tracked_change <= 0.0) {
-        v_ *= mode == kDampingDoubled ? 0.525 : 0.5;
+        v_ *= mode == DampingState::doubled ? 0.525 : 0.5;
         w_ = v_ / (v_ + 1.0);
-        mode = kDampingReversed;
-    } else if (mode == kDampingSteady || mode == kDampingDoubled) {
+        mode = DampingState::reversed;
+    } else if (mode == DampingState::steady || mode == DampingState::doubled) {
         if (v_ < 32.0) {
-            v_ *= mode == kDampingDoubled ? 2.2 : 2.0;
+            v_ *= mode == DampingState::doubled ? 2.2 : 2.0;
             w_ = v_ / (v_ + 1.0);
-            mode = mode == kDampingSteady ? kDampingDoubled : kDampingGrown;
+            mode = mode == DampingState::steady ? DampingState::doubled : DampingState::grown;
         } else {
             v_ = 32.0;
             w_ = 32.0 / 33.0;
-            mode = mode == kDampingSteady ? kDampingCappedEarly : kDampingCapped;
+            mode = mode == DampingState::steady ? DampingState::capped_early : DampingState::capped;
         }
-    } else if (mode == kDampingCappedEarly) {
-        mode = kDampingCapped;
+    } else if (mode == DampingState::capped_early) {
+        mode = DampingState::capped;
     } else {
         if (v_ > 32.0) w_ = 32.0 / 33.0;
         v_ = std::min(v_, 32.0);
-        mode = kDampingSteady;
+        mode = DampingState::steady;
     }
 }
 
