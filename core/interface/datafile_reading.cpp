@@ -86,19 +86,19 @@ void read_from_file_unit(bool ascii, std::int32_t* info)
 {
     interface_state.state_word = 2;
     // Results of the previous system must not be read against the new data.
-    interface_state.result_flag = 1;
+    interface_state.result_state = ResultState::none_valid;
     ++interface_state.datafile_reads;
     reset_core_state(StatePart::calculation | StatePart::conditions);
     // A target set for the previous system does not carry over to the new data.
     calculation_control.target_kind = 0;
     calculation_control.target_variable = 0;
-    const ReadOutcome outcome = read_datafile(io_settings.file_unit, interface_state.reader_mode == 0);
-    interface_state.reader_mode = 1;
+    const ReadOutcome outcome = read_datafile(io_settings.file_unit, interface_state.reader_form == DataFileForm::ascii);
+    interface_state.reader_form = DataFileForm::binary;
     if (outcome != ReadOutcome::read) return report_read_failure(outcome, info);
     const AmountUnit amounts = prepare_read_system();
 
     if (ascii) interface_state.datafile_unit = io_settings.file_unit;
-    interface_state.data_flag = 1;
+    interface_state.data_stage = DataStage::read;
     if (amounts == AmountUnit::refused) {
         // The data are loaded; only the mass amount unit could not be kept.
         report_error(204, " ", 1, 0, info);
@@ -112,7 +112,7 @@ extern "C" QV_API void TQRFIL(int32_t* INFO)
 {
     using namespace qv;
     if (!enter_routine("TQRFIL", StateNeed::initialised, INFO)) return;
-    interface_state.reader_mode = 0;
+    interface_state.reader_form = DataFileForm::ascii;
     read_from_file_unit(true, INFO);
 }
 

@@ -62,9 +62,9 @@ extern "C" QV_API void TQINI(int32_t* INFO)
     report_context.routine_name.assign("TQINI");
     reset_interface_defaults(kResetAll);
     reset_core_state(StatePart::calculation);
-    interface_state.reader_mode = 1;
+    interface_state.reader_form = DataFileForm::binary;
     interface_state.state_word = 1;
-    interface_state.result_flag = 1;
+    interface_state.result_state = ResultState::none_valid;
     *INFO = 0;
 }
 

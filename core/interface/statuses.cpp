@@ -55,7 +55,7 @@ void store_status(int j, char c)
     if (constituent_status.status[j] == c && species_table.species_name[j][29] == c) return;
     constituent_status.status[j] = c;
     species_table.species_name[j][29] = c;
-    interface_state.data_flag = 1;
+    interface_state.data_stage = DataStage::read;
 }
 
 // Status character of constituent j for the requested one, in the style of its marker.

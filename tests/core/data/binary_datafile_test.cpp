@@ -221,7 +221,7 @@ TEST(BinaryDataFile, ReadsAfterAFailedAsciiRead)
     start_clean();
     EXPECT_EQ(read_file(empty, false), 103);
     EXPECT_EQ(qv::interface_state.state_word, 1);
-    EXPECT_EQ(qv::interface_state.reader_mode, 1);
+    EXPECT_EQ(qv::interface_state.reader_form, qv::DataFileForm::binary);
     EXPECT_EQ(read_file(path, true), 0);
     EXPECT_EQ(qv::system_counts.species_count, 5);
 }

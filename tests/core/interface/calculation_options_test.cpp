@@ -254,12 +254,12 @@ TEST_F(CalculationOptions, SavedAmountsComeBackByName)
     EXPECT_EQ(saved_calculation_state.save_count, 2);
 
     set_amounts(0.0);
-    const int32_t result_flag = qv::interface_state.result_flag;
+    const qv::ResultState result_state = qv::interface_state.result_state;
     ASSERT_EQ(yget("first"), 0);
     expect_amounts(30.0);
     ASSERT_EQ(yget("second"), 0);
     expect_amounts(20.0);
-    EXPECT_EQ(qv::interface_state.result_flag, result_flag);
+    EXPECT_EQ(qv::interface_state.result_state, result_state);
 
     // Names compare over the whole blank-padded field, case included.
     ASSERT_EQ(yget("second   "), 0);

@@ -40,14 +40,14 @@ TEST(DataFileReading, ClearsConditionsStreamsTargetAndEarlierResults)
     qv::stream_table.stream_count = 2;
     qv::calculation_control.target_kind = 6;
     qv::calculation_control.target_variable = 3;
-    qv::interface_state.result_flag = 0;  // as after a calculation of an earlier system
+    qv::interface_state.result_state = qv::ResultState::valid;  // as after a calculation of an earlier system
     ASSERT_EQ(read_ascii("ideal_gas_pure_solids.dat"), 0);
     EXPECT_EQ(qv::condition_list.condition_count, 0);
     EXPECT_EQ(qv::stream_table.stream_count, 0);
     EXPECT_EQ(qv::calculation_control.target_kind, 0);
     EXPECT_EQ(qv::calculation_control.target_variable, 0);
-    EXPECT_EQ(qv::interface_state.result_flag, 1);
-    EXPECT_EQ(qv::interface_state.data_flag, 1);
+    EXPECT_EQ(qv::interface_state.result_state, qv::ResultState::none_valid);
+    EXPECT_EQ(qv::interface_state.data_stage, qv::DataStage::read);
     EXPECT_EQ(qv::evaluation_state.gas_constant, 8.31451);
 }
 
@@ -64,7 +64,7 @@ TEST(DataFileReading, AsciiReadRecordsItsUnitAndBinaryDoesNot)
     TQRFIL(&info);
     EXPECT_EQ(info, 0);
     EXPECT_EQ(qv::interface_state.datafile_unit, 23);
-    EXPECT_EQ(qv::interface_state.reader_mode, 1);
+    EXPECT_EQ(qv::interface_state.reader_form, qv::DataFileForm::binary);
     TQCLOS(&unit, &info);
 }
 

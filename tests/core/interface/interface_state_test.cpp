@@ -78,8 +78,8 @@ TEST(InterfaceState, InitialisationSetsEveryDefaultAndRepeatsIdentically)
         TQINI(&info);
         EXPECT_EQ(info, 0);
         EXPECT_EQ(qv::interface_state.state_word, 1);
-        EXPECT_EQ(qv::interface_state.reader_mode, 1);
-        EXPECT_EQ(qv::interface_state.result_flag, 1);
+        EXPECT_EQ(qv::interface_state.reader_form, qv::DataFileForm::binary);
+        EXPECT_EQ(qv::interface_state.result_state, qv::ResultState::none_valid);
         EXPECT_EQ(qv::report_context.routine_name.view(), "TQINI ");
         EXPECT_EQ(qv::io_settings.file_unit, 10);
         EXPECT_EQ(qv::io_settings.error_unit, 6);

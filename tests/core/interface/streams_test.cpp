@@ -459,7 +459,7 @@ TEST_F(Streams, PropertyQueryLeavesTheResultsAsTheyWere)
     const double incoming_h = system_totals.incoming[qv::kPropertyH];
     static_cast<void>(property("oxygen", "G"));
     static_cast<void>(property("coal", "S"));
-    EXPECT_EQ(qv::interface_state.result_flag, 0);
+    EXPECT_EQ(qv::interface_state.result_state, qv::ResultState::valid);
     EXPECT_EQ(read_all(), before);
     EXPECT_EQ(system_totals.incoming[qv::kPropertyH], incoming_h);
     EXPECT_EQ(calculation_control.temperature, 1500.0);

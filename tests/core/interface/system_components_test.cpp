@@ -176,7 +176,7 @@ TEST(SystemComponents, MassUnitFallsBackToMolWithTheDataKept)
     ASSERT_EQ(info, 0);
     EXPECT_EQ(read_file(path, false), 204);
     EXPECT_EQ(qv::interface_state.state_word, 2);
-    EXPECT_EQ(qv::interface_state.data_flag, 1);
+    EXPECT_EQ(qv::interface_state.data_stage, qv::DataStage::read);
     char unit[8];
     TQGSU("AMOUNT", 6, unit, 8, &info);
     EXPECT_EQ(std::string(unit, 3), "mol");

@@ -215,7 +215,7 @@ TEST_F(ResultTable, ListUnitThatCannotBeWrittenIsRefusedWith102)
     int32_t info = -1;
     TQCEL(" ", 1, &zero, &zero, vals, &info);
     EXPECT_EQ(info, 102);
-    EXPECT_EQ(qv::interface_state.result_flag, 1);
+    EXPECT_EQ(qv::interface_state.result_state, qv::ResultState::none_valid);
 }
 
 // The input is checked before the listing opens: a refused call reports its own number even

@@ -102,7 +102,7 @@ protected:
         compute_phase_results();
         compute_activities();
         compute_masses_and_densities();
-        interface_state.result_flag = 0;
+        interface_state.result_state = qv::ResultState::valid;
     }
 };
 
