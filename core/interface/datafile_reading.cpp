@@ -61,7 +61,7 @@ void report_read_failure(ReadOutcome outcome, std::int32_t* info)
     } else {
         report_error(103, " ", 1, 0, info);
     }
-    interface_state.state_word = 1;
+    interface_state.stage = InterfaceStage::initialised;
 }
 
 // What a new system needs beyond the loaded data, in this order, after a successful read.
@@ -84,7 +84,7 @@ AmountUnit prepare_read_system()
 // Runs the reader on the FILE unit and turns its outcome into the state and an error number.
 void read_from_file_unit(bool ascii, std::int32_t* info)
 {
-    interface_state.state_word = 2;
+    interface_state.stage = InterfaceStage::data_read;
     // Results of the previous system must not be read against the new data.
     interface_state.result_state = ResultState::none_valid;
     ++interface_state.datafile_reads;

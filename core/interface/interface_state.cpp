@@ -51,7 +51,7 @@ void reset_interface_defaults(InterfaceReset mode)
     calculation_options.stream_properties = true;
 
     // The amount unit was just set to mol, which is always kept.
-    (void)set_unit_labels(interface_state.state_word >= 2);
+    (void)set_unit_labels(interface_state.stage >= InterfaceStage::data_read);
 }
 
 }  // namespace qv
@@ -63,7 +63,7 @@ extern "C" QV_API void TQINI(int32_t* INFO)
     reset_interface_defaults(kResetAll);
     reset_core_state(StatePart::calculation);
     interface_state.reader_form = DataFileForm::binary;
-    interface_state.state_word = 1;
+    interface_state.stage = InterfaceStage::initialised;
     interface_state.result_state = ResultState::none_valid;
     *INFO = 0;
 }

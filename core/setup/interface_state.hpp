@@ -8,6 +8,8 @@
 
 namespace qv {
 
+// How far the calling order has come; later stages compare greater.
+enum class InterfaceStage : std::int32_t { not_initialised, initialised, data_read };
 // What the loaded data have been through.
 enum class DataStage : std::int32_t { none, read, calculated };
 // Whether the results records hold the last calculation's results (valid is zero, as at load).
@@ -17,7 +19,7 @@ enum class DataFileForm : std::int32_t { ascii, binary };
 
 // Process-wide; zero at load, never freed.
 struct InterfaceState {
-    std::int32_t state_word = 0;     // 0 not initialised, 1 initialised, 2 data-file read
+    InterfaceStage stage = InterfaceStage::not_initialised;
     DataStage data_stage = DataStage::none;
     ResultState result_state = ResultState::valid;
     DataFileForm reader_form = DataFileForm::ascii;

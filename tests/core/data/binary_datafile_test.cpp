@@ -199,7 +199,7 @@ TEST_P(BinaryMatchesAscii, GivesTheSameRecords)
     start_clean();
     clear_system_records();
     ASSERT_EQ(read_file(path, true), 0);
-    EXPECT_EQ(qv::interface_state.state_word, 2);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::data_read);
     EXPECT_FALSE(qv::data_file_flags.ascii_flag);
     EXPECT_EQ(snapshot(), from_ascii);
 }
@@ -220,7 +220,7 @@ TEST(BinaryDataFile, ReadsAfterAFailedAsciiRead)
 
     start_clean();
     EXPECT_EQ(read_file(empty, false), 103);
-    EXPECT_EQ(qv::interface_state.state_word, 1);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
     EXPECT_EQ(qv::interface_state.reader_form, qv::DataFileForm::binary);
     EXPECT_EQ(read_file(path, true), 0);
     EXPECT_EQ(qv::system_counts.species_count, 5);

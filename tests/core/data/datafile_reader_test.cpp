@@ -53,7 +53,7 @@ TEST_F(IdealGasWithPureSolids, NumbersTheSystemAsTheCountsSay)
     EXPECT_EQ(qv::phase_table.pure_phase_constituent[2], 4);
     EXPECT_EQ(qv::phase_table.pure_phase_constituent[3], 5);
     EXPECT_EQ(qv::species_table.pure_phase[5], 3);
-    EXPECT_EQ(qv::interface_state.state_word, 2);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::data_read);
     EXPECT_EQ(qv::interface_state.data_stage, qv::DataStage::read);
     for (int j = c.first_component_slot; j <= c.last_component_slot; ++j) {
         EXPECT_EQ(qv::equilibrium_results.standard_potential[j], 1e11);

@@ -114,7 +114,7 @@ struct Snapshot {
     std::int32_t target_kind = qv::calculation_control.target_kind;
     qv::DataStage data_stage = qv::interface_state.data_stage;
     qv::ResultState result_state = qv::interface_state.result_state;
-    std::int32_t state_word = qv::interface_state.state_word;
+    qv::InterfaceStage stage = qv::interface_state.stage;
 
     void expect_unchanged() const
     {
@@ -125,7 +125,7 @@ struct Snapshot {
         EXPECT_EQ(qv::calculation_control.target_kind, target_kind);
         EXPECT_EQ(qv::interface_state.data_stage, data_stage);
         EXPECT_EQ(qv::interface_state.result_state, result_state);
-        EXPECT_EQ(qv::interface_state.state_word, state_word);
+        EXPECT_EQ(qv::interface_state.stage, stage);
     }
 };
 

@@ -544,7 +544,7 @@ TEST_F(Conditions, NumberFiftyFourAndZeroNeedNoInitialisation)
 
     // Before TQINI: 0 and 54 pass without a message, a positive number is refused.
     const std::string routine(qv::report_context.routine_name.view());
-    qv::interface_state.state_word = 0;
+    qv::interface_state.stage = qv::InterfaceStage::not_initialised;
     EXPECT_EQ(remc(0), 0);
     EXPECT_EQ(remc(54), 0);
     EXPECT_EQ(std::string(qv::report_context.routine_name.view()), routine);

@@ -188,7 +188,7 @@ TEST(ResultRoutineFrame, RefusedBeforeInitialisationAndBeforeData)
     };
     start_clean();
     EXPECT_EQ(call_all(), std::vector<std::int32_t>(5, 104));
-    interface_state.state_word = 0;
+    interface_state.stage = qv::InterfaceStage::not_initialised;
     EXPECT_EQ(call_all(), std::vector<std::int32_t>(5, 101));
     start_clean();
 }

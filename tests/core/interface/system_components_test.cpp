@@ -175,7 +175,7 @@ TEST(SystemComponents, MassUnitFallsBackToMolWithTheDataKept)
     TQCSU("AMOUNT", 6, "gram", 4, &info);
     ASSERT_EQ(info, 0);
     EXPECT_EQ(read_file(path, false), 204);
-    EXPECT_EQ(qv::interface_state.state_word, 2);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::data_read);
     EXPECT_EQ(qv::interface_state.data_stage, qv::DataStage::read);
     char unit[8];
     TQGSU("AMOUNT", 6, unit, 8, &info);

@@ -479,7 +479,7 @@ TEST_F(SettingsListing, RefusedBeforeDataAndBeforeInitialisation)
     EXPECT_EQ(show(&info), "");
     EXPECT_EQ(info, 104);
 
-    qv::interface_state.state_word = 0;
+    qv::interface_state.stage = qv::InterfaceStage::not_initialised;
     qv::io_settings.error_unit = 0;
     qv::io_settings.language = 3;
     testing::internal::CaptureStdout();  // the 101 message goes to the console

@@ -357,7 +357,7 @@ TEST_F(ErrorReporterTest, TqerrReturnsZeroBytesBeforeAnyMessage)
 
 TEST_F(ErrorReporterTest, TqcprtBeforeTqiniReportsInEnglishOnTheConsole)
 {
-    interface_state.state_word = 0;  // as loaded
+    interface_state.stage = qv::InterfaceStage::not_initialised;  // as loaded
     io_settings.error_unit = 0;
     io_settings.language = kFrench;
     std::int32_t info = -1;
