@@ -5,8 +5,8 @@ namespace qv {
 
 enum class PhaseInSignature { present, absent };
 
-// Signature 0 := the signature of the current outer iteration with phase p present 
-// or absent; whether an earlier outer iteration had that signature.
+// Signature 0 := the signature of the current outer iteration with phase p present or absent;
+// whether an earlier outer iteration had that signature.
 [[nodiscard]] bool would_repeat_assemblage(int p, PhaseInSignature phase);
 
 // Whether removing phase p gives the signature of an earlier outer iteration whose step collapsed.
