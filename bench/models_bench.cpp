@@ -198,7 +198,7 @@ void quasichemical_pairs(benchmark::State& state)
     const int p = add_phase(" QUAS ", 3, 3);
     const int f = loaded_system.phase_table.first_constituent[p];
     loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
-    for (int j = f; j <= f + 5; ++j) constituent_status.ordinary_constituent[j] = kTrue;
+    for (int j = f; j <= f + 5; ++j) constituent_status.ordinary_constituent[j] = true;
     species_table.charge[f + 1] = 2.0;
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
     add_parameter(p, 2, {1, 3, 0, 1}, {1.2});

@@ -66,7 +66,7 @@ bool add_position_terms(int p, int r, double f)
 
 bool uses_named_function(int j)
 {
-    return is_set(data_file_flags.function_block_flag) && j >= 1 && j <= kMaxConstituents &&
+    return data_file_flags.function_block_flag && j >= 1 && j <= kMaxConstituents &&
            function_reference_table.gibbs_reference_count[j] > 0;
 }
 

@@ -258,7 +258,7 @@ bool read_block(int p, std::int32_t unit)
             }
         }
     } else if (family != 0 && !is_magnetic_phase(p)) {
-        snap_to_sixtieths(p, kSnapSites);
+        snap_to_sixtieths(p, SixtiethsSnap::sites);
     }
 
     sub.sublattice_cumulative_count(p, 0) = 0;

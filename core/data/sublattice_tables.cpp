@@ -71,9 +71,9 @@ void set_single_sublattice_defaults(int p)
     }
 }
 
-void snap_to_sixtieths(int p, int mode)
+void snap_to_sixtieths(int p, SixtiethsSnap what)
 {
-    if (mode == kSnapStoichiometries) {
+    if (what == SixtiethsSnap::stoichiometries) {
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
             for (int k = 1; k <= system_counts.component_count; ++k) {
                 double& x = loaded_system.stoichiometry_data.stoichiometry(j, k);
@@ -84,7 +84,7 @@ void snap_to_sixtieths(int p, int mode)
     }
     const int count = loaded_system.sublattice_table.sublattice_count[p];
     int counted = count;
-    if (mode == kSnapSitesBesideVacancy && count >= 1 && loaded_system.sublattice_table.sublattice_constituent_count(p, count) == 1) {
+    if (what == SixtiethsSnap::sites_beside_vacancy && count >= 1 && loaded_system.sublattice_table.sublattice_constituent_count(p, count) == 1) {
         const int slot = phase_table.constituent_offset[p] + 1;
         if (slot >= 1 && slot <= kMaxSublatticeConstituents &&
             is_vacancy_name(loaded_system.sublattice_table.sublattice_constituent_name(slot, count))) {

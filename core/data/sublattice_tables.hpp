@@ -79,13 +79,13 @@ void set_single_sublattice_defaults(int p);
 // sublattice_count(p) at 0.
 void read_sublattice_block(int p, std::int32_t unit);
 
-// Modes of snap_to_sixtieths: what it snaps.
-inline constexpr int kSnapStoichiometries = 0;
-inline constexpr int kSnapSitesBesideVacancy = 1;  // a last vacancy-only sublattice is left out of the total
-inline constexpr int kSnapSites = 2;
-
-// kSnapStoichiometries snaps the stoichiometries of phase p's constituents to multiples of 1/60;
-// kSnapSites and kSnapSitesBesideVacancy its site numbers, which are then divided by their total.
-void snap_to_sixtieths(int p, int mode);
+// What snap_to_sixtieths snaps: the stoichiometries of phase p's constituents to multiples of
+// 1/60, or its site numbers, which are then divided by their total.
+enum class SixtiethsSnap {
+    stoichiometries,
+    sites_beside_vacancy,  // a last vacancy-only sublattice is left out of the total
+    sites,
+};
+void snap_to_sixtieths(int p, SixtiethsSnap what);
 
 }  // namespace qv

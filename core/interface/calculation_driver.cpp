@@ -287,7 +287,7 @@ void count_entered_sublattice_constituents(std::int32_t& phase)
 {
     const int p = phase;
     const ModelKind& model = model_kind(p);
-    if (model.is_plain(ModelFamily::quas) || model.is_plain(ModelFamily::subs) || !is_set(phase_attributes.sublattice_phase[p])) return;
+    if (model.is_plain(ModelFamily::quas) || model.is_plain(ModelFamily::subs) || !phase_attributes.sublattice_phase[p]) return;
     // Constituents of " GAYE " and " QSOL " phases stand for groups, not sublattice products.
     if (model.is_plain(ModelFamily::gaye) || model.is_plain(ModelFamily::qsol)) return;
     const int first = phase_table.first_constituent[p];
@@ -319,10 +319,10 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
     CalculationControl& control = calculation_control;
     // IA0 and MU0 calculate nothing: the results stay exactly as valid as they were, never
     // revived after a data-file read, a refusal or a failed calculation.
-    const std::int32_t results_before = state.result_flag;
-    state.result_flag = 1;
+    const ResultState results_before = state.result_state;
+    state.result_state = ResultState::none_valid;
     *info = 0;
-    if (mode.continues() && state.data_flag == 1) {
+    if (mode.continues() && state.data_stage == DataStage::read) {
         refuse(516, info);
         return;
     }
@@ -330,7 +330,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
         const int k = match_option(kMappingOptions, option, option_len, info);
         if (*info != 0) return;
         if (!read_mapping_option(k, indexp, indexc, vals, info)) {
-            if (*info == 0) state.result_flag = results_before;
+            if (*info == 0) state.result_state = results_before;
             return;
         }
         // Without a map set up, a negative code is an unstable result's, not a map's to continue.
@@ -370,7 +370,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
     case kPotentialVaried:
         if (!register_varied_condition(k, indexp, indexc, vals, info)) return;
         if (k == kAmountVaried || k == kPotentialVaried) {
-            state.result_flag = results_before;
+            state.result_state = results_before;
             return;
         }
         control.target_variable = 4;
@@ -456,7 +456,7 @@ void finish_run(RunMode mode, std::int32_t* info)
     const CalculationOutcome outcome = calculate_equilibrium(mode);
     if (outcome.reported && mode.listed) write_result_table(io_settings.list_unit);
     complete_calculation(outcome);
-    state.data_flag = 2;
+    state.data_stage = DataStage::calculated;
     if (control.calculation_code <= kCalcDone && !results_finite()) control.calculation_code = kCalcNotObtained;
     // Values of a fluid equation of state that was not solved are no equilibrium to report.
     if (control.calculation_code <= kCalcDone && fluid_eos_work.unsolved_iterations > 0) {
@@ -464,7 +464,7 @@ void finish_run(RunMode mode, std::int32_t* info)
     }
     const int code = control.calculation_code;
     if (code <= kCalcDone) {
-        state.result_flag = 0;
+        state.result_state = ResultState::valid;
         return;
     }
     drop_deferred_properties();

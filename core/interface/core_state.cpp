@@ -132,7 +132,7 @@ void reset_core_state(StatePart parts, CoreState& state)
     if (includes(parts, StatePart::conditions)) {
         reset_in_place(state.setup.conditions);
         state.setup.conditions.stream_table.stream_pressure[1] = -1.0;  // no stream defined
-        state.setup.calculation_control.input_mode = kInputNone;
+        state.setup.calculation_control.input_mode = InputMode{InputSource::none};
     }
 }
 

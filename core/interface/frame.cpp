@@ -16,14 +16,14 @@ namespace qv {
 bool enter_routine(std::string_view name, StateNeed need, std::int32_t* info, OwedProperties owed)
 {
     report_context.routine_name.assign(name);
-    if (interface_state.state_word <= 0) {
+    if (interface_state.stage == InterfaceStage::not_initialised) {
         // Before TQINI the message must reach the console in English, whatever was set.
         io_settings.error_unit = 6;
         io_settings.language = 1;
         report_error(101, " ", 1, 0, info);
         return false;
     }
-    if (need == StateNeed::data_read && interface_state.state_word == 1) {
+    if (need == StateNeed::data_read && interface_state.stage == InterfaceStage::initialised) {
         report_error(104, " ", 1, 0, info);
         return false;
     }

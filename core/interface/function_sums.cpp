@@ -32,7 +32,7 @@ void refuse(std::int32_t number, std::int32_t value, std::int32_t* info) { repor
 int summed_constituent(std::int32_t indexp, std::int32_t indexc, std::string_view option, int* sum,
                        std::int32_t* info)
 {
-    if (!is_set(data_file_flags.function_block_flag)) {
+    if (!data_file_flags.function_block_flag) {
         refuse(1001, 0, info);
         return 0;
     }

@@ -34,7 +34,7 @@ constexpr int kReturnedNameWidth = kFunctionNameWidth - 1;
 
 void refuse(std::int32_t number, std::int32_t value, std::int32_t* info) { report_error(number, " ", 1, value, info); }
 
-bool has_function_block() { return is_set(data_file_flags.function_block_flag); }
+bool has_function_block() { return data_file_flags.function_block_flag; }
 
 int function_count() { return has_function_block() ? named_function_data.function_count : 0; }
 
@@ -114,7 +114,7 @@ int volume_reference_slot(std::int32_t indexf, std::int32_t indexc, std::int32_t
     // Constituents marked "?", "+" or "-" carry no volume references.
     int last = table.last_constituent[indexf];
     for (int j = table.first_constituent[indexf]; j <= table.last_constituent[indexf]; ++j) {
-        if (!is_set(constituent_status.ordinary_constituent[j])) --last;
+        if (!constituent_status.ordinary_constituent[j]) --last;
     }
     const std::int64_t j = static_cast<std::int64_t>(table.constituent_offset[indexf]) + indexc;
     if (indexc < 1 || j > last) {

@@ -56,13 +56,13 @@ void store_status(int j, char c)
     if (constituent_status.status[j] == c && species_table.species_name[j][29] == c) return;
     loaded_system.constituent_status.status[j] = c;
     loaded_system.species_table.species_name[j][29] = c;
-    interface_state.data_flag = 1;
+    interface_state.data_stage = DataStage::read;
 }
 
 // Status character of constituent j for the requested one, in the style of its marker.
 char styled(int j, char requested)
 {
-    return is_set(constituent_status.ordinary_constituent[j]) ? requested : marked_style(requested);
+    return constituent_status.ordinary_constituent[j] ? requested : marked_style(requested);
 }
 
 // Derived pairs and quadruplets follow their parents: eliminated when one parent is, else
@@ -96,7 +96,7 @@ void update_derived_constituents(int p)
                 merge(pair, parents, 2);
             }
         }
-    } else if (is_set(phase_attributes.quadruplet_phase[p])) {
+    } else if (phase_attributes.quadruplet_phase[p]) {
         for (int q = first; q <= last; ++q) {
             int parents[4];
             for (int i = 0; i < 4; ++i) parents[i] = quasichemical_pair_table.quadruplet_pair(q, i + 1);
@@ -108,7 +108,7 @@ void update_derived_constituents(int p)
 
 bool has_derived_constituents(int p)
 {
-    return model_kind(p).is_plain(ModelFamily::quas) || is_set(phase_attributes.quadruplet_phase[p]);
+    return model_kind(p).is_plain(ModelFamily::quas) || phase_attributes.quadruplet_phase[p];
 }
 
 // The status keyword of table 3; ' ', '!' or '#', or 0 after error 201.

@@ -109,7 +109,7 @@ extern "C" QV_API void TQCSC(const char* NAMES, int64_t NAMES_len, int32_t* INFO
 {
     using namespace qv;
     if (!enter_routine("TQCSC", StateNeed::data_read, INFO)) return;
-    if (is_set(stoichiometry_data.has_subo_phase)) {
+    if (stoichiometry_data.has_subo_phase) {
         report_error(203, kOrderDisorderRefusal, static_cast<std::int32_t>(kOrderDisorderRefusal.size()), 0, INFO);
         return;
     }
@@ -144,8 +144,8 @@ extern "C" QV_API void TQCSC(const char* NAMES, int64_t NAMES_len, int32_t* INFO
     drop_component_conditions();
     // Results and the minimiser's last state are in the components before the change: neither is
     // read nor continued from.
-    interface_state.result_flag = 1;
-    interface_state.data_flag = 1;
+    interface_state.result_state = ResultState::none_valid;
+    interface_state.data_stage = DataStage::read;
     // The mass unit's labels follow the new component masses.
     if (outcome == ComponentChange::changed && set_unit_labels(true) == AmountUnit::refused) {
         report_error(204, " ", 1, 0, INFO);

@@ -186,7 +186,7 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
     if (indexp == 0 && indexc == 0) return report_error(602, " ", 1, 0, info);
     OneBased<double, kMaxComponents> component{};
     if (indexp <= 0 && indexc != 0) {
-        if (interface_state.result_flag == 2) return report_error(517, " ", 1, 0, info);
+        if (interface_state.result_state == ResultState::stream_properties_only) return report_error(517, " ", 1, 0, info);
         if (!compute_component_potentials(component)) return report_error(606, " ", 1, 0, info);
     }
     Item item;
@@ -259,7 +259,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
         // phase's values, while the system's own totals are asked for here. Per unit amount it
         // is always the system's own total.
         const auto& c = calculation_control;
-        const bool phase_target = c.input_mode != kInputStreamAmounts && c.target_kind > kTargetFormation && c.target_index <= 0;
+        const bool phase_target = !c.input_mode.is(InputSource::stream_amounts) && c.target_kind > kTargetFormation && c.target_index <= 0;
         const bool own_total = molar || phase_target;
         double value = (own_total ? system_totals.equilibrium[property] : system_totals.reported[property]) * internal_to_user(property_unit(property));
         if (molar) {
@@ -586,7 +586,7 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
     // tie line or a face, where the phases fix only combinations of them, the rows above may
     // choose another point of the undetermined direction, one an absent phase lies above.
     for (int c = 1; c <= n; ++c) {
-        if (!is_set(r.minimiser_potential_set[c])) {
+        if (!r.minimiser_potential_set[c]) {
             if (!any) potential[c] = -kLnHuge;
             continue;
         }
@@ -692,7 +692,7 @@ void get_result(std::string_view option, std::int32_t indexp, std::int32_t index
     if (*info != 0) return;
     const int keyword = interface_state.keyword_index;
     if (needs_properties(keyword)) complete_owed_properties();
-    if (interface_state.result_flag == 1) return report_error(517, " ", 1, 0, info);
+    if (interface_state.result_state == ResultState::none_valid) return report_error(517, " ", 1, 0, info);
     // The values reach the caller only when every one is a number: a temperature near 0 K, or
     // data at the edge of the double range, can leave a property undefined or infinite.
     OneBased<double, kMaxSlots> local{};

@@ -121,7 +121,7 @@ void change_unit(Quantity quantity, std::string_view text, std::int32_t* info)
         return;
     }
     unit_selection(quantity) = unit;
-    if (set_unit_labels(interface_state.state_word >= 2) == AmountUnit::refused) {
+    if (set_unit_labels(interface_state.stage >= InterfaceStage::data_read) == AmountUnit::refused) {
         // A mass unit was asked for but some constituent has no mass: amounts stay in mol.
         report_error(204, " ", 1, 0, info);
     }

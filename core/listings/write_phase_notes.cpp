@@ -80,7 +80,7 @@ void write_phase_magnetic_data(int p, int unit)
     TableWriter(unit).text_line_buffer_line();
     line.blank();
     put_text(1, "    Average magnetic moment/atom =");
-    format_real_field(kRealInsertWrite, 35, moment, unit);
+    format_real_field(RealInsert::write_line, 35, moment, unit);
 }
 
 }  // namespace qv

@@ -132,7 +132,7 @@ void normalise_phase_fractions(int p, OneBased<double, kMaxSlots>& fractions, co
     if (share == 0.0) return;
     double r = 0.0;
     for (int q = f; q <= phase_table.last_constituent[p]; ++q) {
-        if (!is_set(constituent_status.ordinary_constituent[q])) continue;
+        if (!constituent_status.ordinary_constituent[q]) continue;
         for (int m = 1; m <= 4; ++m) {
             if (member(q, m) == k) r += amounts[q] / coordination(q, m);
         }
@@ -215,12 +215,12 @@ void split_pair_fractions(int mode, int p, const OneBased<double, kMaxSlots>& x,
 
 void compute_composition_range_terms(const ModelInputs& in, int p, int mode)
 {
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
+    if (phase_attributes.quadruplet_phase[p]) {
         quadruplet_range_terms(in.temperature, p);
         const auto& g = excess_model_work.saved_partials;
         auto& mu = in.potential;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            if (is_set(constituent_status.ordinary_constituent[j])) mu[j] += g[j];
+            if (constituent_status.ordinary_constituent[j]) mu[j] += g[j];
         }
         return;
     }
@@ -294,7 +294,7 @@ void compute_composition_range_terms(const ModelInputs& in, int p, int mode)
     }
     auto& mu = in.potential;
     for (int j = f; j <= last; ++j) {
-        if (is_set(constituent_status.ordinary_constituent[j])) mu[j] += g[j];
+        if (constituent_status.ordinary_constituent[j]) mu[j] += g[j];
     }
 }
 

@@ -66,16 +66,16 @@ ExcessBranch choose_branch(int p)
 {
     const auto& a = phase_attributes;
     if (model_kind(p).is_plain(ModelFamily::idmx)) return ExcessBranch::none;
-    if (is_set(a.quadruplet_phase[p])) return ExcessBranch::polynomial;
+    if (a.quadruplet_phase[p]) return ExcessBranch::polynomial;
     if (model_kind(p).is(ModelFamily::rkmp) || model_kind(p).is(ModelFamily::hoch)) {
         return has_parameters(p) ? ExcessBranch::polynomial : ExcessBranch::none;
     }
     if (model_kind(p).is(ModelFamily::qkto)) return has_parameters(p) ? ExcessBranch::power_product : ExcessBranch::none;
     if (model_kind(p).in(ModelGroup::sub) && !model_kind(p).is_plain(ModelFamily::subx)) {
         if (!has_parameters(p)) return ExcessBranch::none;
-        return is_set(a.pair_fraction_phase[p]) ? ExcessBranch::ionic_sublattice : ExcessBranch::sublattice;
+        return a.pair_fraction_phase[p] ? ExcessBranch::ionic_sublattice : ExcessBranch::sublattice;
     }
-    if (is_set(a.site_constrained_phase[p])) return has_parameters(p) ? ExcessBranch::site_pair : ExcessBranch::none;
+    if (a.site_constrained_phase[p]) return has_parameters(p) ? ExcessBranch::site_pair : ExcessBranch::none;
     if (model_kind(p).is_plain(ModelFamily::gaye)) return ExcessBranch::cell;
     if (model_kind(p).is_plain(ModelFamily::quas) || model_kind(p).is_plain(ModelFamily::qsol)) return ExcessBranch::quasichemical;
     if (model_kind(p).in(ModelGroup::q)) return ExcessBranch::not_built;
@@ -106,7 +106,7 @@ void run_polynomial(const ModelInputs& in, int p)
         work.fraction_copy[j] = in.fraction[j];
     }
     work.phase_excess = 0.0;
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
+    if (phase_attributes.quadruplet_phase[p]) {
         compute_interpolated_excess(in, p);
     } else if (model_kind(p).is(ModelFamily::rkmp)) {
         run_redlich_kister_loop(p);
@@ -167,7 +167,7 @@ void run_sublattice(const ModelInputs& in, int p)
         }
     }
     excess_model_work.phase_excess = 0.0;
-    if (is_set(phase_attributes.pair_fraction_phase[p])) {
+    if (phase_attributes.pair_fraction_phase[p]) {
         run_ionic_sublattice_loop(p);
         add_term_to_partials(in, p, kDistributeDerivatives);
         if (model_kind(p).is(ModelFamily::subm)) {
@@ -258,7 +258,7 @@ ModelStatus compute_excess_gibbs_energy(const ModelInputs& in, int p, int mode)
         add_screening_term(in, p);
     }
     // Composition-range terms come last, on top of the model and magnetic values.
-    if (is_set(phase_header_data.extra_value_phase[p])) compute_composition_range_terms(in, p, mode);
+    if (phase_header_data.extra_value_phase[p]) compute_composition_range_terms(in, p, mode);
     return ModelStatus::ok;
 }
 

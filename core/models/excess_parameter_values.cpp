@@ -154,11 +154,11 @@ void model_energies(const ModelInputs& in, int p, int mode)
         }
         return;
     }
-    if (is_set(a.quadruplet_phase[p])) {
+    if (a.quadruplet_phase[p]) {
         prepare_quadruplet_energies(in, p);
         return;
     }
-    if (is_set(a.site_constrained_phase[p])) {
+    if (a.site_constrained_phase[p]) {
         for (int j = f; j <= d; ++j) g[j] /= species_table.charge[j];
         return;
     }
@@ -192,7 +192,7 @@ void evaluate_excess_parameters(const ModelInputs& in, int p, int mode)
     }
     parameter_values(in, p);
     model_energies(in, p, mode);
-    if (is_set(phase_header_data.extra_value_phase[p])) {
+    if (phase_header_data.extra_value_phase[p]) {
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
             excess_parameter_values.extra_value_2_over_rt[j] = phase_header_data.constituent_extra_value_2[j] / in.rt;
         }

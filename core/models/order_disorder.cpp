@@ -104,7 +104,7 @@ void correct_ordered(const ModelInputs& in, int t)
     auto& mu = in.potential;
     const auto& work = excess_model_work;
     for (int j = phase_table.first_constituent[t]; j <= phase_table.last_constituent[t]; ++j) {
-        if (!is_set(constituent_status.ordinary_constituent[j])) continue;
+        if (!constituent_status.ordinary_constituent[j]) continue;
         double ordering = work.saved_partial_gibbs[j] - (work.saved_partials[j] + mu[j]);
         for (int s = 1; s <= sublattice_table.sublattice_count[t]; ++s) {
             const int c = sublattice_table.constituent_sublattice_index(j, s);
@@ -131,7 +131,7 @@ void partner_potentials(const ModelInputs& in, int t)
     const int n = system_counts.component_count;
     int rows = 0;
     for (int j = phase_table.first_constituent[t]; j <= phase_table.last_constituent[t]; ++j) {
-        if (is_set(constituent_status.ordinary_constituent[j]) && rows < kSolverRows) {
+        if (constituent_status.ordinary_constituent[j] && rows < kSolverRows) {
             ++rows;
             lin.b(rows) = work.saved_partials[j] + mu[j] + configurational(t, j);
             for (int k = 1; k <= n; ++k) lin.a(rows, k) = phase_model_extras.partner_composition(j, k);
@@ -200,7 +200,7 @@ void compare_ordered_disordered(const ModelInputs& in, int a, int b, double tole
             break;
         }
     }
-    shared_answer.flag = agree ? kTrue : kFalse;
+    shared_answer.flag = agree;
     for (int j = phase_table.first_constituent[partner]; j <= phase_table.last_constituent[partner]; ++j) {
         x[j] = saved[j];
     }

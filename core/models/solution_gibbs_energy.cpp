@@ -108,7 +108,7 @@ ModelShare take_out_additional(const ModelInputs& in, int p, int mode)
     const int d = phase_table.last_model_constituent[p];
     const double h = sublattice_table.site_total_inverse[p];
     const bool per_site = phase_attributes.excess_storage_class[p] == 1;
-    if (!per_site && is_set(phase_attributes.quadruplet_phase[p])) {
+    if (!per_site && phase_attributes.quadruplet_phase[p]) {
         // The pairs' fractions from the site fractions, scaled to the phase's pair units.
         update_site_fractions(x, p);
         OneBased<double, kMaxSlots> pairs{};
@@ -117,7 +117,7 @@ ModelShare take_out_additional(const ModelInputs& in, int p, int mode)
         for (int j = f; j <= d; ++j) y_model[j] = pairs[j] * r;
     }
     for (int j = f; j <= d; ++j) {
-        if (!per_site && is_set(phase_attributes.quadruplet_phase[p])) {
+        if (!per_site && phase_attributes.quadruplet_phase[p]) {
             continue;
         } else if (per_site) {
             y_model[j] = x[j] * h;
@@ -200,11 +200,11 @@ void put_back_additional(const ModelInputs& in, int p, int mode, const ModelShar
     if (share.t > 0.0 && share.t < 1.0) {
         const double l = std::log(share.t);
         const double h = sublattice_table.site_total_inverse[p];
-        if (phase_attributes.excess_storage_class[p] != 1 && is_set(phase_attributes.quadruplet_phase[p])) {
+        if (phase_attributes.excess_storage_class[p] != 1 && phase_attributes.quadruplet_phase[p]) {
             add_quadruplet_share(in, p, l);
         }
         for (int j = f; j <= d; ++j) {
-            if (phase_attributes.excess_storage_class[p] != 1 && is_set(phase_attributes.quadruplet_phase[p])) {
+            if (phase_attributes.excess_storage_class[p] != 1 && phase_attributes.quadruplet_phase[p]) {
                 break;
             } else if (phase_attributes.excess_storage_class[p] == 1) {
                 mu[j] += h * l;
@@ -314,7 +314,7 @@ void sublattice_phase(const ModelInputs& in, int p, int mode)
         }
         return;
     }
-    if (is_set(phase_attributes.site_constrained_phase[p])) {
+    if (phase_attributes.site_constrained_phase[p]) {
         const auto& eq = solution_model_state.equivalent_fraction;
         for (int j = f; j <= d; ++j) {
             const double pp = eq(slot(j, 1), 1) * eq(slot(j, 2), 2);
@@ -336,7 +336,7 @@ void set_sublattice_amounts(const ModelInputs& in, int p, int mode)
 {
     const double amount = in.phase_amount[p];
     if (!(mode > kEvalIteration) || amount == 0.0) return;
-    if (is_set(phase_attributes.quadruplet_phase[p]) || !model_kind(p).in(ModelGroup::sub) || model_kind(p).is_plain(ModelFamily::subp) ||
+    if (phase_attributes.quadruplet_phase[p] || !model_kind(p).in(ModelGroup::sub) || model_kind(p).is_plain(ModelFamily::subp) ||
         model_kind(p).is_plain(ModelFamily::subk)) {
         return;
     }
@@ -367,9 +367,9 @@ ModelStatus compute_solution_gibbs_energy(const ModelInputs& in, int p, int mode
     const bool additional = phase_table.last_model_constituent[p] < phase_table.last_gibbs_constituent[p];
     ModelShare share;
     if (additional) share = take_out_additional(in, p, mode);
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
+    if (phase_attributes.quadruplet_phase[p]) {
         quadruplet_phase(in, p, mode);
-    } else if (!is_set(phase_attributes.sublattice_phase[p])) {
+    } else if (!phase_attributes.sublattice_phase[p]) {
         constituent_phase(in, p, mode);
     } else {
         sublattice_phase(in, p, mode);
@@ -382,7 +382,7 @@ ModelStatus compute_solution_gibbs_energy(const ModelInputs& in, int p, int mode
 void update_site_fractions(OneBased<double, kMaxSlots>& x, int p)
 {
     const auto& a = phase_attributes;
-    if (is_set(a.site_constrained_phase[p]) || is_set(a.pair_fraction_phase[p])) {
+    if (a.site_constrained_phase[p] || a.pair_fraction_phase[p]) {
         auto& y = solution_model_state.site_fraction;
         const auto& slot = sublattice_bounds.constituent_sublattice_slot;
         compute_site_fractions(x, p, kSiteFractionsClear);
@@ -393,7 +393,7 @@ void update_site_fractions(OneBased<double, kMaxSlots>& x, int p)
         compute_site_fractions(x, p, kSiteFractionsFinish);
         return;
     }
-    compute_site_fractions(x, p, is_set(a.quadruplet_phase[p]) ? kSiteFractionsClear : kSiteFractionsAccumulate);
+    compute_site_fractions(x, p, a.quadruplet_phase[p] ? kSiteFractionsClear : kSiteFractionsAccumulate);
     compute_site_fractions(x, p, kSiteFractionsFinish);
 }
 
@@ -409,7 +409,7 @@ void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
         for (int s = 1; s <= ns; ++s) {
             // A quadruplet phase's sublattice may hold more members than it has pairs.
             int last = d;
-            if (is_set(phase_attributes.quadruplet_phase[p])) last = std::max(d, sublattice_bounds.sublattice_last_slot(p, s));
+            if (phase_attributes.quadruplet_phase[p]) last = std::max(d, sublattice_bounds.sublattice_last_slot(p, s));
             for (int j = f; j <= last; ++j) {
                 y(j, s) = 0.0;
                 eq(j, s) = 0.0;
@@ -453,7 +453,7 @@ void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
         }
         return;
     }
-    if (is_set(phase_attributes.site_constrained_phase[p]) || is_set(phase_attributes.pair_fraction_phase[p])) {
+    if (phase_attributes.site_constrained_phase[p] || phase_attributes.pair_fraction_phase[p]) {
         for (int s = 1; s <= 2; ++s) {
             const int last = sublattice_bounds.sublattice_last_slot(p, s);
             double sum = 0.0;
@@ -467,11 +467,11 @@ void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
         }
         return;
     }
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
+    if (phase_attributes.quadruplet_phase[p]) {
         // Each member position counts 1/Z of its constituent's fraction into y and 1/2 into P.
         const auto& t = quasichemical_pair_table;
         for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
-            if (!is_set(constituent_status.ordinary_constituent[j]) || t.quadruplet_member_slot(j, 1) == 0) continue;
+            if (!constituent_status.ordinary_constituent[j] || t.quadruplet_member_slot(j, 1) == 0) continue;
             for (int m = 1; m <= 4; ++m) {
                 const int s = m <= 2 ? 1 : 2;
                 const int k = t.quadruplet_member_slot(j, m);
@@ -492,7 +492,7 @@ void compute_site_fractions(OneBased<double, kMaxSlots>& x, int p, int mode)
         }
         return;
     }
-    if (is_set(phase_evaluation_flags.single_mixed_sublattice_flag[p]) && !(phase_copy_table.order_partner[p] > 0)) {
+    if (phase_evaluation_flags.single_mixed_sublattice_flag[p] && !(phase_copy_table.order_partner[p] > 0)) {
         return;
     }
     for (int j = f; j <= d; ++j) {

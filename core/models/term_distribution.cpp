@@ -122,7 +122,7 @@ void prepare_magnetic(const ModelInputs& in, int p)
     const double a = work.magnetic_quantity * work.magnetic_inverse_moment;
     const double b = work.magnetic_companion * work.magnetic_log_moment_per_tc;
     const int f = phase_table.first_constituent[p];
-    if (!is_set(phase_attributes.sublattice_phase[p])) {
+    if (!phase_attributes.sublattice_phase[p]) {
         for (int j = f; j <= phase_table.last_model_constituent[p]; ++j) {
             work.excess_derivatives[j] = work.critical_temperature_derivative[j] * b + work.moment_derivative[j] * a;
             work.fraction_copy[j] = in.fraction[j];
@@ -151,10 +151,10 @@ void convert_derivatives(const ModelInputs& in, int p)
     const double g = work.phase_excess;
 
     const bool constituent_model = !model_kind(p).is_plain(ModelFamily::subs) && !model_kind(p).is_plain(ModelFamily::subp) && storage <= 0 &&
-                                   (is_set(phase_attributes.quadruplet_phase[p]) || !model_kind(p).in(ModelGroup::sub));
+                                   (phase_attributes.quadruplet_phase[p] || !model_kind(p).in(ModelGroup::sub));
     if (constituent_model) {
         const bool all = d == c_last;
-        auto counted = [&](int j) { return all || is_set(constituent_status.ordinary_constituent[j]); };
+        auto counted = [&](int j) { return all || constituent_status.ordinary_constituent[j]; };
         double phi = g;
         for (int j = f; j <= b_last; ++j) {
             if (counted(j)) phi -= work.fraction_copy[j] * work.excess_derivatives[j];
@@ -258,8 +258,8 @@ void add_term_to_partials(const ModelInputs& in, int p, int mode)
     // Second stage of the magnetic distribution, for every rule but the plain constituent one.
     const bool constituent_rule = !model_kind(p).is_plain(ModelFamily::subs) && !model_kind(p).is_plain(ModelFamily::subp) &&
                                   phase_attributes.excess_storage_class[p] <= 0 &&
-                                  (is_set(phase_attributes.quadruplet_phase[p]) || !model_kind(p).in(ModelGroup::sub));
-    if (constituent_rule && !is_set(phase_attributes.sublattice_phase[p])) return;
+                                  (phase_attributes.quadruplet_phase[p] || !model_kind(p).in(ModelGroup::sub));
+    if (constituent_rule && !phase_attributes.sublattice_phase[p]) return;
     const auto& work = excess_model_work;
     const double a = work.magnetic_quantity * work.magnetic_inverse_moment;
     const double b = work.magnetic_companion * work.magnetic_log_moment_per_tc;

@@ -42,7 +42,7 @@ void restore(const ModelInputs& in, const SavedComposition& s)
     // Site fractions follow the restored mole fractions; the update may project the mole
     // fractions, so they are put back once more.
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (is_set(phase_attributes.sublattice_phase[p])) update_site_fractions(in.fraction, p);
+        if (phase_attributes.sublattice_phase[p]) update_site_fractions(in.fraction, p);
     }
     in.fraction = s.mole_fraction;
     in.curie_temperature = s.curie_temperature;

@@ -228,7 +228,7 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     if (variable != 0 && control.target_kind != kTargetMapEndPoints) {
         if (control.target_index == 0) {
             for (int i = 1; i <= list.condition_count; ++i) {
-                if (control.input_mode == kInputStreamAmounts && list.kind[i] > kConditionLastAmount) {
+                if (control.input_mode.is(InputSource::stream_amounts) && list.kind[i] > kConditionLastAmount) {
                     control.calculation_code = kCalcActivityRefused;
                     return unreported();
                 }

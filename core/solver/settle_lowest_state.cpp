@@ -58,7 +58,7 @@ constexpr int kMaxSearches = 4;
 // A mixture phase whose surface can have more than one basin: ideal mixing alone has one.
 bool needs_search(int p)
 {
-    if (!is_set(assemblage_state.phase_active[p]) || is_ideal_family(p)) return false;
+    if (!assemblage_state.phase_active[p] || is_ideal_family(p)) return false;
     if (model_kind(p).is_plain(ModelFamily::idbs)) return false;
     return last_constituent(p) > first_constituent(p);
 }
@@ -354,7 +354,7 @@ int seeded_phase(int p)
 {
     for (int e = 1; e <= copy_count(p); ++e) {
         const int c = copy_entry(p, e);
-        if (c != p && equilibrium_results.phase_amount[c] == 0.0 && is_set(assemblage_state.phase_active[c])) return c;
+        if (c != p && equilibrium_results.phase_amount[c] == 0.0 && assemblage_state.phase_active[c]) return c;
     }
     return p;
 }
@@ -432,7 +432,7 @@ SeedColumns seed_columns(const Probe& probe)
     const int rows = assemblage_state.row_count;
     SeedColumns columns;
     for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
-        if (!is_set(assemblage_state.phase_active[q])) continue;
+        if (!assemblage_state.phase_active[q]) continue;
         if (q == probe.phase || er.phase_amount[q] > 0.0 || er.phase_activity[q] > 0.0) columns.add(q, 0);
         if (q == probe.phase || !ideal_mixture(q)) continue;
         for (int j = first_constituent(q); j <= last_constituent(q); ++j) {
@@ -441,7 +441,7 @@ SeedColumns seed_columns(const Probe& probe)
     }
     if (!has_pure_condensed()) return columns;
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
-        const bool active = is_set(assemblage_state.phase_active[species_table.pure_phase[j]]);
+        const bool active = assemblage_state.phase_active[species_table.pure_phase[j]];
         if (constituent_code(j) >= kConstituentTakesPart && active && !contains_absent_component(j, rows)) columns.add(0, j);
     }
     return columns;

@@ -178,7 +178,7 @@ bool row_potentials_determined()
 // The system components' potentials from the minimiser's row potentials, for those whose rows
 // all carry a value: a row left undetermined (1e75) or marking an absent component (1e-75), or a
 // component in no row (one with amount 0), has none.
-void minimiser_potentials(OneBased<double, kMaxComponents>& mu, OneBased<std::int32_t, kMaxComponents>& set)
+void minimiser_potentials(OneBased<double, kMaxComponents>& mu, OneBased<bool, kMaxComponents>& set)
 {
     const AssemblageState& s = assemblage_state;
     for (int m = 1; m <= system_counts.component_count; ++m) {
@@ -194,7 +194,7 @@ void minimiser_potentials(OneBased<double, kMaxComponents>& mu, OneBased<std::in
             valid = valid && std::isfinite(pi) && std::fabs(pi) < kHuge && pi != kSmallestKept;
             mu[m] += a * pi;
         }
-        set[m] = in_rows && valid ? kTrue : kFalse;
+        set[m] = in_rows && valid;
     }
 }
 
@@ -206,7 +206,7 @@ void record_minimiser_potentials()
 
 void clear_minimiser_potentials()
 {
-    for (int m = 1; m <= kMaxComponents; ++m) equilibrium_results.minimiser_potential_set[m] = kFalse;
+    for (int m = 1; m <= kMaxComponents; ++m) equilibrium_results.minimiser_potential_set[m] = false;
 }
 
 // The activities of the absent pure phases at the recorded potentials: the state on the face
@@ -226,7 +226,7 @@ void absent_pure_activities_from_recorded_potentials(bool of_absent_components =
         for (int c = 1; c <= components; ++c) {
             const double a = basis_stoichiometry(c, j);
             if (a == 0.0) continue;
-            known = known && is_set(r.minimiser_potential_set[c]);
+            known = known && r.minimiser_potential_set[c];
             absent_component = absent_component || total[c] == 0.0;
             v += a * r.minimiser_potential[c];
         }
@@ -395,7 +395,7 @@ bool fits_recorded_potentials(const OneBased<double, kMaxComponents>& total, con
     const int components = system_counts.component_count;
     for (int m = 1; m <= components; ++m) {
         if (total[m] == 0.0) continue;
-        if (!is_set(r.minimiser_potential_set[m])) return false;
+        if (!r.minimiser_potential_set[m]) return false;
         if (!(std::fabs(mu[m] - r.minimiser_potential[m]) <= kAbsentAgreement)) return false;
     }
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
@@ -429,14 +429,14 @@ void record_absent_component_potentials(const OneBased<double, kMaxComponents>& 
     bool missing = false;
     for (int m = 1; m <= components; ++m) {
         scale += std::fabs(total[m]);
-        missing = missing || (total[m] == 0.0 && !is_set(r.minimiser_potential_set[m]));
+        missing = missing || (total[m] == 0.0 && !r.minimiser_potential_set[m]);
     }
     if (!missing || !(scale > 0.0)) return;
     static SolverSnapshot face;
     take(face);
     OneBased<double, kMaxComponents> offset{};
     OneBased<double, kMaxComponents> mu{};
-    OneBased<std::int32_t, kMaxComponents> set{};
+    OneBased<bool, kMaxComponents> set{};
     bool found = false;
     for (int moved = 0; moved <= components && !found; ++moved) {
         if (moved > 0 && total[moved] == 0.0) continue;
@@ -445,14 +445,14 @@ void record_absent_component_potentials(const OneBased<double, kMaxComponents>& 
         if (!minimise_with_offset(offset, true, kStartFresh) || !row_potentials_determined()) continue;
         minimiser_potentials(mu, set);
         found = true;
-        for (int m = 1; m <= components; ++m) found = found && is_set(set[m]);
+        for (int m = 1; m <= components; ++m) found = found && set[m];
     }
     restore(face);
     if (!found || !fits_recorded_potentials(total, mu)) return;
     for (int m = 1; m <= components; ++m) {
         if (total[m] != 0.0) continue;
         r.minimiser_potential[m] = mu[m];
-        r.minimiser_potential_set[m] = kTrue;
+        r.minimiser_potential_set[m] = true;
     }
     absent_pure_activities_from_recorded_potentials(true);
 }
@@ -504,7 +504,7 @@ void solve_equilibrium(StartMode start_mode)
     convert_conditions();
 
     if (!set_up_rows(start_mode)) return;
-    s.first_mapping_step = control.target_kind == kTargetBoundarySearch ? kTrue : kFalse;
+    s.first_mapping_step = control.target_kind == kTargetBoundarySearch;
 
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
@@ -556,7 +556,7 @@ void solve_equilibrium(StartMode start_mode)
     // Where the water model has no liquid water its phases were left out; the amounts they alone
     // could hold name that limit rather than the balance.
     const int code = control.calculation_code;
-    if ((code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && is_set(s.without_liquid_water)) {
+    if ((code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && s.without_liquid_water) {
         control.calculation_code = kCalcNoLiquidWater;
     }
     // A failed solve reports nothing, and the property stencil of a state that is no equilibrium

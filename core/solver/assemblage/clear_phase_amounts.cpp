@@ -31,7 +31,7 @@ void clear_phase_amounts()
     if (!has_solution_constituents()) return;
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         r.phase_activity[p] = 0.0;
-        if (is_set(phase_attributes.sublattice_phase[p])) compute_site_fractions(p, kSiteFractionsClear);
+        if (phase_attributes.sublattice_phase[p]) compute_site_fractions(p, kSiteFractionsClear);
         for (int k = 1; k <= kPropertyCount; ++k) partial_properties.phase_molar_property(p, k) = 0.0;
     }
 }

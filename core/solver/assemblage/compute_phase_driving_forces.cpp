@@ -83,7 +83,7 @@ void copy_fractions_to_trial_amounts(int p)
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.trial_amount[j] = er.mole_fraction[j];
 }
 
-// A copy already described by an earlier copy with a positive driving force (kDrivingForcesSimpleCandidates only).
+// A copy already described by an earlier copy with a positive driving force (DrivingForces::skip_shadowed_copies only).
 bool shadowed_copy(int p)
 {
     const auto& er = equilibrium_results;
@@ -377,7 +377,7 @@ PhaseIteration::Outcome PhaseIteration::converged_pass()
             if (!(std::fabs(a - a_max) < 1e-7 * a_max) && mw.reseed_corner == mw.reseed_count && reseeds_left_ > 0) {
                 --reseeds_left_;
                 check_miscibility_copies_merged(p_, 0);
-                if (is_set(shared_flag())) return Outcome::reseeded;
+                if (shared_flag()) return Outcome::reseeded;
             }
         }
     }
@@ -407,7 +407,7 @@ bool PhaseIteration::seed_past_present_copy()
     }
     --reseeds_left_;
     check_miscibility_copies_merged(p_, 0);
-    return is_set(shared_flag());
+    return shared_flag();
 }
 
 // Back to the coincident composition, with the model state of the pass that found it.
@@ -480,7 +480,7 @@ void PhaseIteration::finish_at_limit()
 
 }  // namespace
 
-void compute_phase_driving_forces(int first, int last, int mode, int rows)
+void compute_phase_driving_forces(int first, int last, DrivingForces mode, int rows)
 {
     auto& er = equilibrium_results;
     auto& mw = minimiser_work;
@@ -501,7 +501,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
             for (int q = 2; q <= system_counts.mixture_phase_count; ++q) {
                 if (q == p || equivalent_sublattice_count(q) == 0) continue;
                 for (int j = first_constituent(q); j <= last_constituent(q); ++j) saved_fraction[j] = er.mole_fraction[j];
-                order_miscibility_copy_compositions(q, kPermuteFractions);
+                order_miscibility_copy_compositions(q, CopyPermutation::fractions_only);
             }
         }
         mw.constituent_list_count = 0;
@@ -525,7 +525,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
         }
         if (mw.constituent_list_count > 0) {
             mw.reseed_direction = true;
-            if (!(mode == kDrivingForcesSimpleCandidates && has_copies(p) && shadowed_copy(p))) {
+            if (!(mode == DrivingForces::skip_shadowed_copies && has_copies(p) && shadowed_copy(p))) {
                 tilt_if_disordered(p, er.trial_amount);
                 const double a = sum_trial_amounts(p);
                 er.phase_activity[p] = a;

@@ -182,7 +182,7 @@ void test_single_row_candidates(int f)
     for (int i = w.simple_candidate_last + 1; i <= w.trial_candidate_last; ++i) {
         const int p = as.phase_list[i];
         if (er.phase_driving_force[p] != -1.0) continue;
-        compute_phase_driving_forces(i, i, kDrivingForcesEach, as.row_count);
+        compute_phase_driving_forces(i, i, DrivingForces::each_phase, as.row_count);
         if (er.phase_driving_force[p] >= 1e-10) {
             const int pinned = as.pinned_species[as.pinned_count];
             if (w.upper_limit_species[f] != 0 && pinned == w.lower_limit_species[f]) {

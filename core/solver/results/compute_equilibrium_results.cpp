@@ -268,7 +268,7 @@ void compute_reported_totals()
     auto& totals = system_totals;
     const auto& control = calculation_control;
     const int kind = control.target_kind;
-    if (input_from_streams(control.input_mode)) {
+    if (control.input_mode.from_streams()) {
         for (int k = 1; k <= kPropertyCount; ++k) {
             const double incoming = totals.incoming[k];
             double difference = totals.equilibrium[k] - incoming;
@@ -358,7 +358,7 @@ void compute_masses_and_densities()
     auto& work = result_work;
     work.total_mass = 0.0;
     work.phase_mass[1] = 0.0;
-    work.negative_volume_flag = kFalse;
+    work.negative_volume_flag = false;
     bool uncounted = false;
     double counted_volume = 0.0;
     for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
@@ -383,7 +383,7 @@ void compute_masses_and_densities()
         }
         work.phase_mass[p] = mass;
         work.total_mass += mass;
-        if (work.phase_volume[p] < 0.0) work.negative_volume_flag = kTrue;
+        if (work.phase_volume[p] < 0.0) work.negative_volume_flag = true;
         // A phase whose constituents have no volumes counts as one of no volume.
         const bool counted = p > system_counts.mixture_phase_count || has_constituent_volumes(p);
         const double v = counted ? work.phase_volume[p] : 0.0;

@@ -57,7 +57,7 @@ void evaluate_given_phase_composition(int p)
         }
         s = sum_fractions(f, l2);
         er.phase_driving_force[p] = s;
-    } else if (model_kind(p).is(ModelFamily::qusl) || is_set(phase_attributes.quadruplet_phase[p])) {
+    } else if (model_kind(p).is(ModelFamily::qusl) || phase_attributes.quadruplet_phase[p]) {
         // The charge field carries the formula factor of these constituents.
         for (int j = f; j <= l1; ++j) x[j] *= species_table.charge[j];
         s = sum_fractions(f, l2);

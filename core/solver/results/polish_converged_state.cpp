@@ -57,7 +57,7 @@ bool polishable_phase(int p)
 {
     const ModelKind kind = model_kind(p);
     if (kind.is_plain(ModelFamily::subs) || kind.is_plain(ModelFamily::subi) || kind.in(ModelGroup::qu)) return false;
-    if (is_set(phase_attributes.quadruplet_phase[p]) || is_set(phase_attributes.sublattice_phase[p])) return false;
+    if (phase_attributes.quadruplet_phase[p] || phase_attributes.sublattice_phase[p]) return false;
     return !has_partner(p) && !keeps_site_fractions(p);
 }
 

@@ -50,7 +50,7 @@ void restore(const SavedComposition& s)
     // Site fractions follow the restored mole fractions; the update may project the mole
     // fractions, so they are put back once more.
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (is_set(phase_attributes.sublattice_phase[p])) update_site_fractions(r.mole_fraction, p);
+        if (phase_attributes.sublattice_phase[p]) update_site_fractions(r.mole_fraction, p);
     }
     r.mole_fraction = s.mole_fraction;
     r.phase_curie_temperature = s.curie_temperature;

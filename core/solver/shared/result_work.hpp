@@ -55,11 +55,11 @@ struct ResultWork {
     OneBased<double, kMaxMixturePhases> saved_phase_activity;  // before the composition results
     // Set where the composition results replaced the minimiser's own constituents (pairs and
     // quadruplets), until restore_minimiser_state puts the minimiser's state back.
-    OneBased<std::int32_t, kMaxMixturePhases> minimiser_state_replaced;
+    OneBased<bool, kMaxMixturePhases> minimiser_state_replaced;
     double total_mass = 0.0;                                  // g, present phases
     OneBased<double, kMaxPhases> phase_volume;                // dm3, present phases
     OneBased<double, kMaxPhases> phase_mass;                  // g, present phases
-    std::int32_t negative_volume_flag = 0;                    // -1 when a phase volume is negative
+    bool negative_volume_flag = false;                    // true when a phase volume is negative
     double density_volume = 0.0;  // dm3, the present phases' volumes that their densities count
     AndersonMixing relaxation_mixing;                         // of the relaxation running
     OneBased<double, kMaxSlots> relaxation_mixed_change;      // its mixed change, by list entry

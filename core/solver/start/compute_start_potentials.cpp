@@ -43,7 +43,7 @@ void set_basis_compositions(const OneBased<double, kMaxComponents>& amounts)
         if (j >= 1) r.species_potential[j] = r.standard_potential[j];
     }
     for (int p = 1; p <= c.mixture_phase_count; ++p) {
-        if (counter[p] > 1 || (counter[p] == 1 && is_set(phase_header_data.extra_value_phase[p]))) {
+        if (counter[p] > 1 || (counter[p] == 1 && phase_header_data.extra_value_phase[p])) {
             (void)compute_solution_gibbs_energy(p, kEvalIteration);  // unbuilt models are refused before the solver runs
         }
     }

@@ -197,7 +197,7 @@ void evaluate_start_composition(int p)
             }
         }
         const double a_p = r.phase_activity[p];
-        if (is_set(phase_evaluation_flags.multi_sublattice_flag[p]) && m.constituent_list_count >= 2 && v != 1.0) {
+        if (phase_evaluation_flags.multi_sublattice_flag[p] && m.constituent_list_count >= 2 && v != 1.0) {
             bool above = false;
             for (int i = 1; i <= m.constituent_list_count && v > 1.0; ++i) {
                 const int j = m.constituent_list[i];

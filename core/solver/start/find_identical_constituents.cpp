@@ -58,7 +58,7 @@ bool same_composition(int a, int b)
 bool identical_data(int a, int b)
 {
     compare_constituent_data(a, b);
-    return !is_set(shared_answer.flag);
+    return !shared_answer.flag;
 }
 
 // The last phase that may lead a group: phase_count - 1.

@@ -100,7 +100,7 @@ inline SystemRecords system_records()
     r.number("mixtures", c.mixture_phase_count);
     r.number("phases", c.phase_count);
     r.number("species", c.species_count);
-    r.number("function block", is_set(data_file_flags.function_block_flag));
+    r.number("function block", data_file_flags.function_block_flag);
     r.number("functions", named_function_data.function_count);
     for (int i = 1; i <= named_function_data.function_count; ++i) {
         r.text("function name", named_function_data.function_name[i].view());

@@ -112,7 +112,7 @@ TEST(AqueousBlock, PitzerParametersWithTheirAdditionalValues)
     EXPECT_DOUBLE_EQ(qv::species_table.charge[3], -1.0);
     EXPECT_DOUBLE_EQ(qv::species_table.charge_squared[3], 1.0);
     // The water component is a component like any other: no element symbol.
-    EXPECT_FALSE(qv::is_set(qv::phase_model_extras.component_symbol_flag[1]));
+    EXPECT_FALSE(qv::phase_model_extras.component_symbol_flag[1]);
 }
 
 

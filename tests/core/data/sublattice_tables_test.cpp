@@ -41,13 +41,13 @@ void set_sites(std::initializer_list<double> sites)
 TEST(SnapToSixtieths, MovesSitesOntoMultiplesAndNormalises)
 {
     set_sites({1.0 / 3.0 + 0.0004, 2.0 / 3.0 + 0.0004});
-    qv::snap_to_sixtieths(kPhase, qv::kSnapSites);
+    qv::snap_to_sixtieths(kPhase, qv::SixtiethsSnap::sites);
     EXPECT_DOUBLE_EQ(qv::sublattice_sites.site_number(kPhase, 1), 20 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::sublattice_sites.site_number(kPhase, 2), 40 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::sublattice_table.site_total_inverse[kPhase], 1.0);
 
     set_sites({1.0 / 3.0 - 0.001, 1.0});
-    qv::snap_to_sixtieths(kPhase, qv::kSnapSites);
+    qv::snap_to_sixtieths(kPhase, qv::SixtiethsSnap::sites);
     EXPECT_NEAR(qv::sublattice_sites.site_number(kPhase, 1) / qv::sublattice_table.site_total_inverse[kPhase],
                 1.0 / 3.0 - 0.001, 1e-12);
 }
@@ -58,7 +58,7 @@ TEST(SnapToSixtieths, ModeOneLeavesAVacancySublatticeOutOfTheTotal)
     set_sites({1.0, 3.0, 1.0});
     qv::loaded_system.sublattice_table.sublattice_constituent_count(kPhase, 3) = 1;
     qv::loaded_system.sublattice_table.sublattice_constituent_name(5, 3).assign(" Va");
-    qv::snap_to_sixtieths(kPhase, qv::kSnapSitesBesideVacancy);
+    qv::snap_to_sixtieths(kPhase, qv::SixtiethsSnap::sites_beside_vacancy);
     EXPECT_DOUBLE_EQ(qv::sublattice_table.site_total_inverse[kPhase], 0.25);
     EXPECT_DOUBLE_EQ(qv::sublattice_sites.site_number(kPhase, 1), 0.25);
     EXPECT_DOUBLE_EQ(qv::sublattice_sites.site_number(kPhase, 2), 0.75);
@@ -74,7 +74,7 @@ TEST(SnapToSixtieths, ModeZeroSnapsStoichiometries)
     qv::loaded_system.stoichiometry_data.stoichiometry(7, 2) = -0.6666;
     qv::loaded_system.stoichiometry_data.stoichiometry(8, 1) = 0.3;
     qv::loaded_system.stoichiometry_data.stoichiometry(8, 2) = 2.0;
-    qv::snap_to_sixtieths(kPhase, qv::kSnapStoichiometries);
+    qv::snap_to_sixtieths(kPhase, qv::SixtiethsSnap::stoichiometries);
     EXPECT_DOUBLE_EQ(qv::stoichiometry_data.stoichiometry(7, 1), 20 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::stoichiometry_data.stoichiometry(7, 2), -40 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::stoichiometry_data.stoichiometry(8, 1), 18 * 0.016666666666666666);

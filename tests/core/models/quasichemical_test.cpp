@@ -42,7 +42,7 @@ int ternary_pair_phase(bool pairs)
     const double q[3] = {1.0, 2.0, 0.5};
     for (int k = 0; k < 3; ++k) species_table.charge[f + k] = q[k];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
-        constituent_status.ordinary_constituent[j] = kTrue;
+        constituent_status.ordinary_constituent[j] = true;
         loaded_system.sublattice_table.sublattice_constituent_code(j, 1) = 1;
     }
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
@@ -149,7 +149,7 @@ TEST(PairConstituentPhase, SoluteFractionAmongTheEndMembers)
     const int f = loaded_system.phase_table.first_constituent[p];
     loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     species_table.charge[f + 1] = 2.0;
-    constituent_status.ordinary_constituent[f + 3] = kTrue;
+    constituent_status.ordinary_constituent[f + 3] = true;
     equilibrium_results.standard_potential[f + 2] = 0.3;
     const PhaseValues v = evaluate_phase(p, {0.3, 0.2, 0.15, 0.35}, kEvalIteration);
     EXPECT_NEAR(v.mu[2], 0.3 + std::log(0.15 / 0.8125), 1e-12);

@@ -482,7 +482,7 @@ int pair_phase(bool pairs, bool designated)
     const double q[3] = {1.0, 2.0, 0.5};
     for (int k = 0; k < 3; ++k) species_table.charge[f + k] = q[k];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
-        constituent_status.ordinary_constituent[j] = kTrue;
+        constituent_status.ordinary_constituent[j] = true;
         loaded_system.sublattice_table.sublattice_constituent_code(j, 1) = 1;
     }
     set_gibbs(p, {-1.0, 0.5, 2.0});
@@ -520,7 +520,7 @@ int pair_phase_with_solute()
     const int f = loaded_system.phase_table.first_constituent[p];
     loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     species_table.charge[f + 1] = 2.0;
-    constituent_status.ordinary_constituent[f + 3] = kTrue;
+    constituent_status.ordinary_constituent[f + 3] = true;
     set_gibbs(p, {-1.0, 0.5, 0.3, 0.0});
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
     return p;

@@ -91,7 +91,7 @@ std::vector<double> minimiser_amounts()
     std::vector<double> n(system_counts.species_count + 1, 0.0);
     for (int j = 1; j <= system_counts.species_count; ++j) n[j] = equilibrium_results.species_amount[j];
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (!is_set(phase_attributes.quadruplet_phase[p])) continue;
+        if (!phase_attributes.quadruplet_phase[p]) continue;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
             n[j] = result_work.saved_species_amount[j];
         }

@@ -23,7 +23,7 @@ inline void reset_assemblage_records(int components)
     calculation_control.potential_condition_count = 0;
     calculation_control.phase_count_limit = 0;
     calculation_control.calculation_code = 0;
-    calculation_control.input_mode = kInputGlobalConditions;
+    calculation_control.input_mode = InputMode{InputSource::global_conditions};
     calculation_control.volume = 0.0;
     calculation_control.target_kind = 0;
     calculation_control.target_index = 0;

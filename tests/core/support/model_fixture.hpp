@@ -62,10 +62,10 @@ inline void set_model_attributes(int p)
         storage = -2;
     }
     a.excess_storage_class[p] = storage;
-    a.pair_fraction_phase[p] = model_name_begins(p, " SUBM") || model_name_begins(p, " SUBK ") ? kTrue : kFalse;
-    a.quadruplet_phase[p] = model_name_begins(p, " SUBG") || model_name_begins(p, " SUBQ") ? kTrue : kFalse;
-    a.sublattice_phase[p] = model_name_begins(p, " SUB") || model_name_begins(p, " QUSL") ? kTrue : kFalse;
-    a.site_constrained_phase[p] = model_name_begins(p, " QUSL") || model_name_begins(p, " SUBP") ? kTrue : kFalse;
+    a.pair_fraction_phase[p] = model_name_begins(p, " SUBM") || model_name_begins(p, " SUBK ");
+    a.quadruplet_phase[p] = model_name_begins(p, " SUBG") || model_name_begins(p, " SUBQ");
+    a.sublattice_phase[p] = model_name_begins(p, " SUB") || model_name_begins(p, " QUSL");
+    a.site_constrained_phase[p] = model_name_begins(p, " QUSL") || model_name_begins(p, " SUBP");
 }
 
 // Appends mixture phase p with `model` constituents of its own model and `additional` ideal solutes.
@@ -83,7 +83,7 @@ inline int add_phase(const char* model, int constituents, int additional = 0)
     loaded_system.phase_table.last_constituent[p] = last;
     loaded_system.phase_table.constituent_count[p] = constituents + additional;
     for (int j = first; j <= last; ++j) {
-        constituent_status.ordinary_constituent[j] = j < first + constituents ? kTrue : kFalse;
+        constituent_status.ordinary_constituent[j] = j < first + constituents;
         species_table.charge[j] = 1.0;
         loaded_system.phase_group_data.constituent_phase[j] = p;
     }
