@@ -492,10 +492,15 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
     const bool few = list.count <= kMaxJoinConstituents;
     const bool newton = list.count <= kMaxNewtonConstituents;
     double rank[kMaxSlots + 3] = {};
-    Probe reached[kMaxSlots + 3];
-    for (int k = 0; k < starts; ++k) rank[k] = kHuge;
+    double reached[kMaxSlots + 3] = {};  // the force of each start's best pass so far
+    // The best passes of the starts the stage before the last took on, and their places there.
+    Probe screened[kScreenedStarts];
+    int place[kMaxSlots + 3] = {};
+    for (int k = 0; k < starts; ++k) rank[k] = kHuge, reached[k] = -kHuge;
     for (const SearchStage& stage : kStages) {
         const bool last = &stage == &kStages[std::size(kStages) - 1];
+        const bool before_last = &stage == &kStages[std::size(kStages) - 2];
+        int placed = 0;
         double next[kMaxSlots + 3] = {};
         for (int k = 0; k < starts; ++k) next[k] = -kHuge;
         // A refinement that ends in the basin of the phase's own composition does not count.
@@ -506,14 +511,14 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
             }
             if (top < 0) break;
             const bool floor = stage.passes == 1 && top < unbudgeted;
-            const bool near = (taken == 0 || last) && few && reached[top].force > -(last ? kNearRefined : kNearPlane);
+            const bool near = (taken == 0 || last) && few && reached[top] > -(last ? kNearRefined : kNearPlane);
             if (budget <= 0 && !floor && !near) break;
             rank[top] = -kHuge;
             Probe here;
             bool swung = false;
             bool counts = true;
             if (last && newton) {
-                budget -= refine_from(p, list, own, reached[top], here, budget > 0 ? stage.passes : kNearSteps);
+                budget -= refine_from(p, list, own, screened[place[top]], here, budget > 0 ? stage.passes : kNearSteps);
                 counts = !in_own_basin(p, list, own);
             } else {
                 const int passes = last ? kPassesPerStart : stage.passes;
@@ -522,7 +527,11 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
             }
             if (counts) ++taken;
             next[top] = here.force > -kHuge && swung ? here.force - kSwingRank : here.force;
-            reached[top] = here;
+            reached[top] = here.force;
+            if (before_last && placed < kScreenedStarts) {
+                place[top] = placed;
+                screened[placed++] = here;
+            }
             add_probe(probes, here);
             // One composition clearly below the plane is enough: the state it leads to is searched again.
             if (last && here.force > kClearlyBelow) break;
