@@ -215,6 +215,8 @@ constexpr int kNearSteps = 2;  // Newton steps of a start near the plane beyond 
 constexpr double kClosingTm = 0.05;
 constexpr double kClearlyBelow = 1e-3;
 constexpr int kMostNewtonSteps = 8;
+// Newton steps of a phase's refinements beyond the budget, in all.
+constexpr int kBeyondSteps = 8;
 constexpr double kNewtonDifference = 1e-6;  // relative change of an amount in the differences
 constexpr double kNewtonSettled = 1e-9;     // largest gradient that ends the steps
 constexpr double kLeastAmount = 1e-12;      // of W, the least amount a step leaves
@@ -263,9 +265,9 @@ bool in_own_basin(int p, const ConstituentList& list, const OneBased<double, kMa
     return true;
 }
 
-// Returns the evaluations the steps took.
+// Returns the evaluations the steps took, at most about `most`.
 int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const Probe& from, Probe& best,
-                int steps)
+                int steps, std::int64_t most)
 {
     const int n = list.count;
     const auto size = static_cast<std::size_t>(n);
@@ -291,6 +293,7 @@ int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
         // basin that barely dips below the plane the steps close in only linearly.
         const bool closing = tm > -kClearlyBelow && tm < kClosingTm && largest < 0.5 * largest_before;
         if (step >= steps && !(closing && step < kMostNewtonSteps)) break;
+        if (evaluations + n + 2 > most) break;
         largest_before = largest;
         Small mu0{};
         for (std::size_t i = 0; i < size; ++i) mu0[i] = mu[list.j[static_cast<int>(i) + 1]];
@@ -491,6 +494,8 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
     const int unbudgeted = list.count + 2;
     const bool few = list.count <= kMaxJoinConstituents;
     const bool newton = list.count <= kMaxNewtonConstituents;
+    // Beyond the budget the refinements of this phase take at most this many evaluations.
+    const std::int64_t lowest = std::min<std::int64_t>(budget, 0) - kBeyondSteps * (list.count + 2);
     double rank[kMaxSlots + 3] = {};
     double reached[kMaxSlots + 3] = {};  // the force of each start's best pass so far
     // The best passes of the starts the stage before the last took on, and their places there.
@@ -512,13 +517,13 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
             if (top < 0) break;
             const bool floor = stage.passes == 1 && top < unbudgeted;
             const bool near = (taken == 0 || last) && few && reached[top] > -(last ? kNearRefined : kNearPlane);
-            if (budget <= 0 && !floor && !near) break;
+            if ((budget <= 0 && !floor && !near) || (last && budget <= lowest)) break;
             rank[top] = -kHuge;
             Probe here;
             bool swung = false;
             bool counts = true;
             if (last && newton) {
-                budget -= refine_from(p, list, own, screened[place[top]], here, budget > 0 ? stage.passes : kNearSteps);
+                budget -= refine_from(p, list, own, screened[place[top]], here, budget > 0 ? stage.passes : kNearSteps, budget - lowest);
                 counts = !in_own_basin(p, list, own);
             } else {
                 const int passes = last ? kPassesPerStart : stage.passes;
