@@ -63,12 +63,16 @@ bool polishable_phase(int p)
 
 namespace {
 
-bool collect(Present& present)
+// With `skip`, the present phases the polish does not take are left out rather than ending it.
+bool collect(Present& present, bool skip = false)
 {
     const auto& r = equilibrium_results;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!(r.phase_amount[p] > 0.0)) continue;
-        if (!polishable_phase(p)) return false;
+        if (!polishable_phase(p)) {
+            if (skip) continue;
+            return false;
+        }
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
             if (r.species_amount[j] > 0.0) present.species[static_cast<std::size_t>(present.count++)] = j;
         }
@@ -214,6 +218,13 @@ bool keeps_amounts(const Present& present, const Vector& step)
 }
 
 }  // namespace
+
+double plane_distance()
+{
+    Present present;
+    if (!collect(present, true)) return 0.0;
+    return residual(present, linear_solver_work.solution).potential;
+}
 
 bool polish_converged_state()
 {
