@@ -15,7 +15,7 @@
 #include "setup/conditions.hpp"
 #include "solver/least_gibbs_combination.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
-#include "solver/polish_converged_state.hpp"
+#include "solver/results/polish_converged_state.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 #include "solver/shared/solver_records.hpp"
