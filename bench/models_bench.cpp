@@ -82,7 +82,7 @@ void power_product(benchmark::State& state)
     const int n = 20;
     const int p = add_phase(" QKTO ", n);
     const int f = phase_table.first_constituent[p];
-    for (int j = f; j < f + n; ++j) sublattice_table.sublattice_constituent_code(j, 1) = 1 + (j - f) % 3;
+    for (int j = f; j < f + n; ++j) loaded_system.sublattice_table.sublattice_constituent_code(j, 1) = 1 + (j - f) % 3;
     for (int i = 1; i <= n; ++i) {
         for (int j = i + 1; j <= n; ++j) add_parameter(p, 2, {i, j, 1 + i % 2, 1 + j % 2}, {-0.8});
     }
@@ -121,13 +121,13 @@ int two_sublattice_phase(const char* model, int m)
     const int f = phase_table.first_constituent[p];
     const int offset = phase_table.constituent_offset[p];
     for (int a = 1; a <= m; ++a) {
-        sublattice_table.sublattice_charge(offset + a, 1) = 1.0 + a % 2;
-        sublattice_table.sublattice_charge(offset + a, 2) = 1.0 + a % 3;
+        sublattice_sites.sublattice_charge(offset + a, 1) = 1.0 + a % 2;
+        sublattice_sites.sublattice_charge(offset + a, 2) = 1.0 + a % 3;
         for (int b = 1; b <= m; ++b) {
             const int j = f + (a - 1) * m + (b - 1);
             set_members(j, {a, b});
-            sublattice_table.constituent_coordination(j, 1) = 1.0;
-            sublattice_table.constituent_coordination(j, 2) = 1.0;
+            sublattice_sites.constituent_coordination(j, 1) = 1.0;
+            sublattice_sites.constituent_coordination(j, 2) = 1.0;
         }
     }
     return p;
@@ -198,7 +198,7 @@ void quasichemical_pairs(benchmark::State& state)
     const int p = add_phase(" QUAS ", 3, 3);
     const int f = loaded_system.phase_table.first_constituent[p];
     loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
-    for (int j = f; j <= f + 5; ++j) constituent_status.ordinary_constituent[j] = kTrue;
+    for (int j = f; j <= f + 5; ++j) constituent_status.ordinary_constituent[j] = true;
     species_table.charge[f + 1] = 2.0;
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
     add_parameter(p, 2, {1, 3, 0, 1}, {1.2});

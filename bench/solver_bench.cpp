@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_systems.hpp"
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/iteration_work.hpp"
 
 #ifndef QV_BENCH_DATA_DIR
 #define QV_BENCH_DATA_DIR "tests/data"

@@ -14,8 +14,8 @@
 #include "data/data_model.hpp"
 #include "quorvin/tq.h"
 #include "bench_systems.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 #ifndef QV_BENCH_SYSTEMS_DIR
 #define QV_BENCH_SYSTEMS_DIR "bench/data"

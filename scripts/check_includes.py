@@ -6,6 +6,10 @@ are the folders of core/ in LAYERS; properties and models share a level. The pub
 placed too: quorvin/version.h is a generated leaf, quorvin/user_hooks.h declares the hooks the
 models call, quorvin/tq.h declares the exports.
 
+Inside core/solver the sub-folders are levels in the same way (SOLVER_LEVELS, lowest first; the
+files directly in core/solver are the top): a solver file includes solver headers of its own
+sub-folder and of those below it.
+
 The upward includes that exist today are listed in scripts/upward_includes.txt, one
 "file -> included header" a line. That list only shrinks: a new upward include fails, and so does
 a listed one that is gone (run with --prune to drop those lines; nothing ever adds to the list).
@@ -30,6 +34,14 @@ LAYERS = {
     "listings": 6,
     "interface": 7,
 }
+SOLVER_LEVELS = {
+    "shared": 0,
+    "start": 1,
+    "results": 2,
+    "assemblage": 3,
+    "iterations": 4,
+    "": 5,
+}
 PUBLIC_HEADERS = {"quorvin/version.h": 0, "quorvin/user_hooks.h": 3, "quorvin/tq.h": 7}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
@@ -40,6 +52,12 @@ def level_of_header(header):
         return PUBLIC_HEADERS[header]
     folder = header.split("/", 1)[0]
     return LAYERS.get(folder) if "/" in header else None
+
+
+def solver_level(path_in_solver):
+    """The sub-level of a path below core/solver ("" for its own files), None for an unknown one."""
+    parts = path_in_solver.split("/")
+    return SOLVER_LEVELS.get(parts[0] if len(parts) > 1 else "")
 
 
 def upward_includes():
@@ -54,6 +72,12 @@ def upward_includes():
             unknown.append(f"{relative}: folder core/{folder} has no place in the layer order")
             continue
         level = LAYERS[folder]
+        own_solver_level = None
+        if folder == "solver":
+            own_solver_level = solver_level(path.relative_to(CORE / "solver").as_posix())
+            if own_solver_level is None:
+                unknown.append(f"{relative}: its folder has no place in the solver's order")
+                continue
         for line in path.read_text(encoding="utf-8").splitlines():
             match = INCLUDE.match(line)
             if not match:
@@ -64,6 +88,12 @@ def upward_includes():
                 unknown.append(f"{relative}: {header} has no place in the layer order")
             elif header_level is not None and header_level > level:
                 found.append(f"{relative} -> {header}")
+            elif own_solver_level is not None and header.startswith("solver/"):
+                header_solver_level = solver_level(header.split("/", 1)[1])
+                if header_solver_level is None:
+                    unknown.append(f"{relative}: {header} has no place in the solver's order")
+                elif header_solver_level > own_solver_level:
+                    found.append(f"{relative} -> {header}")
     return found, unknown
 
 

@@ -142,7 +142,7 @@ ComponentChange change_system_components(int n)
 
     commit_change();
     // Also the composition sums and vacancy markers follow the new rows (mode 2).
-    update_derived_phase_data(kDerivedAfterComponents);
+    update_derived_phase_data(DerivedDataChange::components);
     return ComponentChange::changed;
 }
 

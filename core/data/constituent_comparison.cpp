@@ -84,7 +84,7 @@ bool data_agree(int j1, int j2)
 
 void compare_constituent_data(int j1, int j2)
 {
-    shared_answer.flag = data_agree(j1, j2) ? kFalse : kTrue;
+    shared_answer.flag = !data_agree(j1, j2);
 }
 
 }  // namespace qv

@@ -35,10 +35,6 @@ private:
     ModelKind kind_;
 };
 
-// Integer flags of the records: -1 true, 0 false; tests look at the lowest bit.
-inline constexpr std::int32_t kTrue = -1;
-inline constexpr std::int32_t kFalse = 0;
-inline bool is_set(std::int32_t flag) { return (flag & 1) != 0; }
 
 struct SystemCounts {
     std::int32_t component_count = 0;
@@ -88,9 +84,9 @@ struct SpeciesTable {
 struct StoichiometryData {
     // Amount of component k in slot j; a fourth column beyond the three components.
     OneBased2<double, kMaxSlots, kMaxComponents + 1> stoichiometry;
-    std::int32_t has_reference_constituents = kFalse;
-    std::int32_t has_subi_phase = kFalse;
-    std::int32_t has_subo_phase = kFalse;
+    bool has_reference_constituents = false;
+    bool has_subi_phase = false;
+    bool has_subo_phase = false;
     OneBased<double, kMaxSlots> work_row;
 };
 
@@ -151,10 +147,10 @@ struct SpeciesTypeCodes {
 // Model classes of each group, set from its model name; all 0 for the condensed group.
 struct PhaseAttributes {
     OneBased<std::int32_t, kMaxGroups> excess_storage_class;  // 1, 2, -2 or 0
-    OneBased<std::int32_t, kMaxGroups> pair_fraction_phase;   // flag
-    OneBased<std::int32_t, kMaxGroups> quadruplet_phase;      // flag
-    OneBased<std::int32_t, kMaxGroups> sublattice_phase;      // flag
-    OneBased<std::int32_t, kMaxGroups> site_constrained_phase;  // flag
+    OneBased<bool, kMaxGroups> pair_fraction_phase;
+    OneBased<bool, kMaxGroups> quadruplet_phase;
+    OneBased<bool, kMaxGroups> sublattice_phase;
+    OneBased<bool, kMaxGroups> site_constrained_phase;
 };
 
 // Miscibility-gap copies and order/disorder partners.
@@ -179,8 +175,8 @@ struct PhaseCopyTable {
 
 struct DataFileFlags {
     std::int32_t function_range_total = 0;  // ranges of the named functions stored so far
-    std::int32_t function_block_flag = kFalse;
-    std::int32_t ascii_flag = kFalse;       // true while and after an ASCII read
+    bool function_block_flag = false;
+    bool ascii_flag = false;  // true while and after an ASCII read
 };
 
 // Values of the data-file kept for the writer, the models and the solver.
@@ -197,7 +193,7 @@ struct PhaseHeaderData {
     OneBased2<double, kMaxConstituents, kQuadrupletValues> quadruplet_values;
     OneBased2<std::int32_t, kMaxConstituents, kPairRowEntries> pair_row_index;
     OneBased2<double, kMaxConstituents, kPairRowEntries> pair_row_value;
-    OneBased<std::int32_t, kMaxGroups> extra_value_phase;  // flag
+    OneBased<bool, kMaxGroups> extra_value_phase;
 
     // Decimal-logarithm terms A/T + B of the marked constituents, kept multiplied by ln 10.
     std::int32_t log10_term_count = 0;
@@ -221,8 +217,7 @@ struct PhaseGroupData {
 
 struct ConstituentStatus {
     OneBased<char, kMaxSlots> status;  // ' ' entered, '!' dormant, '#' eliminated; '+','-','?'
-    OneBased<std::int32_t, kMaxConstituents> ordinary_constituent;  // flag; false when marked
-    char status_keyword = ' ';  // status character of the last status keyword matched
+    OneBased<bool, kMaxConstituents> ordinary_constituent;  // false when marked
 };
 
 struct EvaluationState {

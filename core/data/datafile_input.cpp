@@ -6,7 +6,7 @@
 
 namespace qv {
 
-bool binary_read() { return !is_set(data_file_flags.ascii_flag); }
+bool binary_read() { return !data_file_flags.ascii_flag; }
 
 IoResult read_text_record(std::int32_t unit, char* field, std::size_t width)
 {

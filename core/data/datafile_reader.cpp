@@ -47,7 +47,7 @@ bool read_title(std::int32_t unit)
     const auto& t = phase_header_data.title;
     loaded_system.phase_header_data.name_length = (t[77] == ' ' && (t[78] == 'L' || t[78] == 'l')) ? kNameWidth : kComponentNameWidth;
     const bool functions = !binary_read() && t[79] == ' ' && (t[80] == 'F' || t[80] == 'f');
-    loaded_system.data_file_flags.function_block_flag = functions ? kTrue : kFalse;
+    loaded_system.data_file_flags.function_block_flag = functions;
     return true;
 }
 
@@ -55,7 +55,7 @@ bool read_title(std::int32_t unit)
 // constituent slot i and ranges 1..n, then copied into the function range table.
 bool read_function_block(std::int32_t unit)
 {
-    auto& functions = named_function_data;
+    auto& functions = loaded_system.named_function_data;
     auto& thermo = loaded_system.species_thermo_data;
     auto& cp = cp_form_data;
     {
@@ -80,7 +80,7 @@ bool read_function_block(std::int32_t unit)
         }
         thermo.first_range[i] = 1;
         thermo.range_count[i] = n;
-        function_reference_table.function_range_count[i] = n;
+        loaded_system.function_reference_table.function_range_count[i] = n;
         {
             ReadStatement statement(unit, false);
             if (statement.real(&cp.reference_enthalpy) != IoResult::ok ||
@@ -190,7 +190,7 @@ bool read_counts(std::int32_t unit)
     const int condensed = counts.condensed_group;
     table.last_gibbs_constituent[condensed] = counts.species_count;
     table.model_name[condensed].assign(" IDMX ");
-    loaded_system.phase_header_data.extra_value_phase[condensed] = kFalse;
+    loaded_system.phase_header_data.extra_value_phase[condensed] = false;
     for (int m = 0; counts.first_condensed_constituent + m <= counts.species_count; ++m) {
         const int j = counts.first_condensed_constituent + m;
         const int phase = mixtures + 1 + m;
@@ -245,7 +245,7 @@ bool read_components(std::int32_t unit)
         }
         const char spelled[2] = {slot[2], slot[3]};
         const std::int32_t found = lookup_element_symbol({spelled, 2});
-        loaded_system.phase_model_extras.component_symbol_flag[k] = found > 100 && found != kUnknownSymbol ? kTrue : kFalse;
+        loaded_system.phase_model_extras.component_symbol_flag[k] = found > 100 && found != kUnknownSymbol;
     }
 
     ReadStatement statement(unit, binary_read());
@@ -336,7 +336,7 @@ bool row_is(int j, int h, double in_h, int e, double in_e)
 // component; both are numbers the averaging and the correction use as places.
 bool order_labels_fit()
 {
-    const auto& sub = sublattice_table;
+    const auto& sub = loaded_system.sublattice_table;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         const int partner = phase_copy_table.order_partner[p];
         if (!model_kind(p).is(ModelFamily::subo) || partner < 1 || partner > system_counts.mixture_phase_count) continue;
@@ -367,8 +367,8 @@ bool set_phase_relations()
     auto& copies = loaded_system.phase_copy_table;
     auto& extras = loaded_system.phase_model_extras;
     extras.electron_constituent = 0;
-    loaded_system.stoichiometry_data.has_subi_phase = kFalse;
-    loaded_system.stoichiometry_data.has_subo_phase = kFalse;
+    loaded_system.stoichiometry_data.has_subi_phase = false;
+    loaded_system.stoichiometry_data.has_subo_phase = false;
     extras.hydrogen_gas_constituent = 0;
     if (counts.mixture_constituent_count < 1) return true;
 
@@ -418,9 +418,9 @@ bool set_phase_relations()
                 loaded_system.read_failure_context.unpaired_order_phase = p;
                 return false;
             }
-            loaded_system.stoichiometry_data.has_subo_phase = kTrue;
+            loaded_system.stoichiometry_data.has_subo_phase = true;
         } else if (model_kind(p).is_plain(ModelFamily::subi)) {
-            loaded_system.stoichiometry_data.has_subi_phase = kTrue;
+            loaded_system.stoichiometry_data.has_subi_phase = true;
         } else if (is_aqueous_phase(p)) {
             const auto electron = electron_name(p);
             int h = 0;
@@ -505,9 +505,9 @@ void name_single_sublattice(int p)
 {
     const auto& table = phase_table;
     for (int j = table.first_constituent[p]; j <= table.last_gibbs_constituent[p]; ++j) {
-        auto& name = sublattice_table.sublattice_constituent_name(j, 1);
+        auto& name = loaded_system.sublattice_table.sublattice_constituent_name(j, 1);
         name.assign(species_table.species_name[j].view().substr(0, kSublatticeNameWidth));
-        sublattice_table.sublattice_name_length(j, 1) = std::max(last_nonblank(name.view()), 2);
+        loaded_system.sublattice_table.sublattice_name_length(j, 1) = std::max(last_nonblank(name.view()), 2);
     }
     loaded_system.sublattice_bounds.sublattice_last_slot(p, 1) = table.last_gibbs_constituent[p];
 }
@@ -539,16 +539,16 @@ void name_substitutional_sublattices(int p)
     const auto& table = phase_table;
     const int offset = table.constituent_offset[p];
     int j = table.first_constituent[p];
-    for (int s = 1; s <= sublattice_table.sublattice_count[p]; ++s) {
-        for (int k = 1; k <= sublattice_table.sublattice_constituent_count(p, s); ++k, ++j) {
-            auto& name = sublattice_table.sublattice_constituent_name(offset + k, s);
+    for (int s = 1; s <= loaded_system.sublattice_table.sublattice_count[p]; ++s) {
+        for (int k = 1; k <= loaded_system.sublattice_table.sublattice_constituent_count(p, s); ++k, ++j) {
+            auto& name = loaded_system.sublattice_table.sublattice_constituent_name(offset + k, s);
             if (j > table.last_constituent[p]) {
                 name.blank();
-                sublattice_table.sublattice_name_length(offset + k, s) = 2;
+                loaded_system.sublattice_table.sublattice_name_length(offset + k, s) = 2;
                 continue;
             }
             name.assign(species_table.species_name[j].view().substr(0, kSublatticeNameWidth));
-            sublattice_table.sublattice_name_length(offset + k, s) = std::max(last_nonblank(name.view()), 2);
+            loaded_system.sublattice_table.sublattice_name_length(offset + k, s) = std::max(last_nonblank(name.view()), 2);
             species_table.full_name[j][1] = '1';
         }
     }
@@ -624,17 +624,17 @@ bool prepare_phase_model(int p)
 {
     const auto& table = phase_table;
     int kind = 0;
-    if (is_set(phase_attributes.sublattice_phase[p]) || model_kind(p).is_plain(ModelFamily::quas)) {
+    if (phase_attributes.sublattice_phase[p] || model_kind(p).is_plain(ModelFamily::quas)) {
         kind = 1;
         if (model_kind(p).is_plain(ModelFamily::subs)) name_substitutional_sublattices(p);
         if (model_kind(p).is_plain(ModelFamily::quas)) name_quasichemical_pairs(p);
-        if (model_kind(p).is_plain(ModelFamily::subs) || model_kind(p).is_plain(ModelFamily::quas) || is_set(phase_attributes.quadruplet_phase[p])) {
+        if (model_kind(p).is_plain(ModelFamily::subs) || model_kind(p).is_plain(ModelFamily::quas) || phase_attributes.quadruplet_phase[p]) {
             for (int j = table.last_gibbs_constituent[p] + 1; j <= table.last_constituent[p]; ++j) {
                 species_table.molar_mass[j] = 0.0;
             }
         }
     } else if (model_kind(p).is_plain(ModelFamily::gaye) || model_kind(p).is_plain(ModelFamily::qsol)) {
-        kind = sublattice_table.sublattice_constituent_count(p, 2) > 2 ? 1 : 0;
+        kind = loaded_system.sublattice_table.sublattice_constituent_count(p, 2) > 2 ? 1 : 0;
         if (model_kind(p).is_plain(ModelFamily::qsol) && !list_qsol_entries(p)) return false;
     } else if (model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg)) {
         kind = 1;
@@ -680,7 +680,7 @@ bool finish_mixture_phases()
     const auto& table = phase_table;
     for (int p = counts.first_phase; p <= counts.mixture_phase_count; ++p) {
         name_phase_copies(p);
-        if (!is_set(phase_attributes.sublattice_phase[p])) name_single_sublattice(p);
+        if (!phase_attributes.sublattice_phase[p]) name_single_sublattice(p);
 
         bool extra_values = false;
         if (!model_kind(p).in(ModelGroup::id) && !is_aqueous_phase(p)) {
@@ -689,7 +689,7 @@ bool finish_mixture_phases()
                 if (v != 0.0 && v != 1.0) extra_values = true;
             }
         }
-        loaded_system.phase_header_data.extra_value_phase[p] = extra_values ? kTrue : kFalse;
+        loaded_system.phase_header_data.extra_value_phase[p] = extra_values;
         if (!prepare_phase_model(p)) {
             loaded_system.read_failure_context.phase = p;
             return false;
@@ -715,7 +715,7 @@ void final_pass()
 {
     const auto& counts = system_counts;
     const auto& table = phase_table;
-    loaded_system.stoichiometry_data.has_reference_constituents = kFalse;
+    loaded_system.stoichiometry_data.has_reference_constituents = false;
     for (int g = counts.first_phase; g <= counts.condensed_group; ++g) {
         loaded_system.phase_model_extras.group_setting[g] = -1;
         for (int j = table.first_constituent[g]; j <= table.last_constituent[g]; ++j) {
@@ -731,7 +731,7 @@ void final_pass()
             }
             species_table.molar_mass[j] = mass;
             const int magnitude = species_thermo_data.type_magnitude[j];
-            if (magnitude >= 73 && magnitude <= 96) loaded_system.stoichiometry_data.has_reference_constituents = kTrue;
+            if (magnitude >= 73 && magnitude <= 96) loaded_system.stoichiometry_data.has_reference_constituents = true;
         }
     }
 }
@@ -749,12 +749,13 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     reset_in_place(bdef_start_fractions);
     reset_in_place(pair_entry_fractions);
     reset_in_place(shared_answer);
+    reset_in_place(sublattice_sites);
     evaluation_state.gas_constant = kGasConstant;
-    loaded_system.data_file_flags.ascii_flag = ascii ? kTrue : kFalse;
+    loaded_system.data_file_flags.ascii_flag = ascii;
 
     if (!read_title(unit)) return ReadOutcome::title_unreadable;
-    if (is_set(data_file_flags.function_block_flag) && !read_function_block(unit)) return ReadOutcome::failed;
-    if (!is_set(data_file_flags.function_block_flag)) named_function_data.function_count = 0;
+    if (data_file_flags.function_block_flag && !read_function_block(unit)) return ReadOutcome::failed;
+    if (!data_file_flags.function_block_flag) loaded_system.named_function_data.function_count = 0;
     if (!read_counts(unit)) return ReadOutcome::failed;
     if (!read_components(unit)) return ReadOutcome::failed;
     if (!read_term_lists(unit)) return ReadOutcome::failed;
@@ -767,7 +768,7 @@ ReadOutcome read_datafile(std::int32_t unit, bool ascii)
     if (!finish_mixture_phases()) return ReadOutcome::failed;
     separate_copies_with_own_data();
     final_pass();
-    update_derived_phase_data(kDerivedAfterRead);
+    update_derived_phase_data(DerivedDataChange::read);
     return ReadOutcome::read;
 }
 

@@ -214,7 +214,7 @@ bool writes_magnetic_record(int j)
 // Charge of the data line: ordinary constituents of aqueous phases.
 bool data_line_mode_two(int p, int j)
 {
-    return is_mixture_phase(p) && is_aqueous_phase(p) && is_set(constituent_status.ordinary_constituent[j]);
+    return is_mixture_phase(p) && is_aqueous_phase(p) && constituent_status.ordinary_constituent[j];
 }
 
 void write_data_line(RecordWriter& out, int p, int j)
@@ -358,7 +358,7 @@ void write_constituent(RecordWriter& out, int p, int j)
     out.end_record();
     write_data_line(out, p, j);
 
-    const bool functions = is_set(data_file_flags.function_block_flag);
+    const bool functions = data_file_flags.function_block_flag;
     if (functions) write_int4(out, {function_reference_table.gibbs_reference_count[j], named_function_data.volume_reference_count[j]});
     const bool named = uses_named_function(j);
     if (named) {
@@ -368,7 +368,7 @@ void write_constituent(RecordWriter& out, int p, int j)
     }
 
     if (p == 1) return write_gas_values(out, p, j);
-    const bool ordinary = is_set(constituent_status.ordinary_constituent[j]);
+    const bool ordinary = constituent_status.ordinary_constituent[j];
     if (is_mixture_phase(p) && ordinary &&
         (model_kind(p).is_plain(ModelFamily::picz) || model_kind(p).in(ModelGroup::ht))) {
         double values[kAqueousModelValues];
@@ -398,11 +398,11 @@ int stoichiometry_decimals(double v)
     return 8;
 }
 
-void build_stoichiometry_format(char* text, std::size_t length, int j, int mode)
+void build_stoichiometry_format(char* text, std::size_t length, int j, bool with_charge)
 {
     char format[75];
     std::fill(std::begin(format), std::end(format), ' ');
-    std::string_view head = mode == 2 ? "(I4,I3,F7.2" : "(  I4,I3,7X";
+    std::string_view head = with_charge ? "(I4,I3,F7.2" : "(  I4,I3,7X";
     std::size_t n = head.copy(format, sizeof format);
     for (int k = 1; k <= system_counts.component_count && n + 9 < sizeof format; ++k) {
         n += std::string_view(",1X,F10.").copy(format + n, 8);
@@ -419,7 +419,7 @@ WriteOutcome write_ascii_datafile(std::int32_t unit, bool check_only)
     RecordWriter out(unit, check_only);
     loaded_system.species_model_data.extra_volume_count = 0;
     write_title(out);
-    if (is_set(data_file_flags.function_block_flag)) write_functions(out);
+    if (data_file_flags.function_block_flag) write_functions(out);
     write_counts_and_components(out);
     const auto& counts = system_counts;
     for (int p = counts.first_phase; p <= counts.condensed_group && !out.stopped(); ++p) {

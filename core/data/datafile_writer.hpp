@@ -26,9 +26,8 @@ struct WriteOutcome {
 [[nodiscard]] WriteOutcome write_ascii_datafile(std::int32_t unit, bool check_only);
 
 // The run-time record format of the data line of constituent j, left-justified in `text` of
-// `length` characters and blank-padded: mode 1 leaves 7 blanks after the range count, mode 2
-// puts the charge there.
-void build_stoichiometry_format(char* text, std::size_t length, int j, int mode);
+// `length` characters and blank-padded: 7 blanks after the range count, or the charge there.
+void build_stoichiometry_format(char* text, std::size_t length, int j, bool with_charge);
 
 // Decimals of the stoichiometry field (width 10) that holds v.
 [[nodiscard]] int stoichiometry_decimals(double v);

@@ -104,7 +104,7 @@ void write_sublattice_block(RecordWriter& out, int p)
     if (substitutional || family == 1 || family == 2) {
         int4_record(out, {count});
         double sites[kMaxSublattices];
-        for (int s = 1; s <= count; ++s) sites[s - 1] = sub.site_number(p, s) / sub.site_total_inverse[p];
+        for (int s = 1; s <= count; ++s) sites[s - 1] = sublattice_sites.site_number(p, s) / sub.site_total_inverse[p];
         out.reals(12, 6, sites, count, 6);
     }
     for (int s = 1; s <= count; ++s) out.integer(4, sub.sublattice_constituent_count(p, s));
@@ -131,7 +131,7 @@ void write_sublattice_block(RecordWriter& out, int p)
     const auto charges = [&](int s) {
         const int n = sub.sublattice_constituent_count(p, s);
         double values[kMaxSublatticeConstituents];
-        for (int k = 1; k <= n; ++k) values[k - 1] = sub.sublattice_charge(offset + k, s);
+        for (int k = 1; k <= n; ++k) values[k - 1] = sublattice_sites.sublattice_charge(offset + k, s);
         out.reals(12, 6, values, n, 6);
     };
     if (kind.is(ModelFamily::subo)) {
@@ -160,7 +160,7 @@ void write_sublattice_block(RecordWriter& out, int p)
         }
     }
 
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
+    if (phase_attributes.quadruplet_phase[p]) {
         const auto& header = phase_header_data;
         const int last_row = offset + header.quadruplet_header_count[p];
         for (int row = phase_table.first_constituent[p]; row <= last_row; ++row) {
@@ -264,7 +264,7 @@ void write_parameters(RecordWriter& out, int p)
 {
     const auto& data = excess_parameter_data;
     const auto& kind = model_kind(p);
-    const bool pair_fraction = is_set(phase_attributes.pair_fraction_phase[p]);
+    const bool pair_fraction = phase_attributes.pair_fraction_phase[p];
     const int first = data.first_parameter[p];
     const int last = data.last_parameter[p];
     if (pair_fraction || (phase_attributes.excess_storage_class[p] != 0 && !kind.is_plain(ModelFamily::subx))) {
@@ -279,7 +279,7 @@ void write_parameters(RecordWriter& out, int p)
         for (int q = first; q <= last && !out.stopped(); ++q) single_parameter(out, q, 3, data.parameter_type_code[q] >= 100, false);
         return;
     }
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
+    if (phase_attributes.quadruplet_phase[p]) {
         for (int q = first; q <= last && !out.stopped(); ++q) write_quadruplet_parameter(out, q);
         return;
     }
@@ -324,26 +324,26 @@ void write_constituent_model_values(RecordWriter& out, int p, int j)
 {
     const auto& header = phase_header_data;
     const auto& sub = sublattice_table;
-    if (!is_set(constituent_status.ordinary_constituent[j])) {
+    if (!constituent_status.ordinary_constituent[j]) {
         return real12_record(out, {header.log10_term_a[j] * kLog10E, header.log10_term_b[j] * kLog10E});
     }
     if (!is_mixture_phase(p)) return;
     const auto& kind = model_kind(p);
-    if (is_set(phase_attributes.site_constrained_phase[p]) || is_set(phase_attributes.pair_fraction_phase[p])) {
+    if (phase_attributes.site_constrained_phase[p] || phase_attributes.pair_fraction_phase[p]) {
         if (kind.is_plain(ModelFamily::qusl) && phase_attributes.excess_storage_class[p] == 0) {
             // The reader turned the two values into the charge and the inverse sublattice charges.
-            const double q1 = sub.sublattice_charge(sublattice_bounds.constituent_sublattice_slot(j, 1), 1);
-            const double q2 = sub.sublattice_charge(sublattice_bounds.constituent_sublattice_slot(j, 2), 2);
+            const double q1 = sublattice_sites.sublattice_charge(sublattice_bounds.constituent_sublattice_slot(j, 1), 1);
+            const double q2 = sublattice_sites.sublattice_charge(sublattice_bounds.constituent_sublattice_slot(j, 2), 2);
             return real12_record(out, {species_table.charge[j] / q1, species_table.charge[j] / q2});
         }
-        return real12_record(out, {sub.constituent_coordination(j, 1), sub.constituent_coordination(j, 2)});
+        return real12_record(out, {sublattice_sites.constituent_coordination(j, 1), sublattice_sites.constituent_coordination(j, 2)});
     }
     if (kind.is_plain(ModelFamily::gaye)) {
-        return realint_record(out, {{sub.constituent_coordination(j, 1), header.constituent_model_integer(j, 1)},
-                                    {sub.constituent_coordination(j, 2), header.constituent_model_integer(j, 2)}});
+        return realint_record(out, {{sublattice_sites.constituent_coordination(j, 1), header.constituent_model_integer(j, 1)},
+                                    {sublattice_sites.constituent_coordination(j, 2), header.constituent_model_integer(j, 2)}});
     }
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
-        const double values[5] = {sub.constituent_coordination(j, 1), sub.constituent_coordination(j, 2),
+    if (phase_attributes.quadruplet_phase[p]) {
+        const double values[5] = {sublattice_sites.constituent_coordination(j, 1), sublattice_sites.constituent_coordination(j, 2),
                                   header.quadruplet_values(j, 1), header.quadruplet_values(j, 2), header.quadruplet_values(j, 3)};
         out.reals(12, 6, values, 5, 6);
         if (kind.is(ModelFamily::subq)) real12_record(out, {header.constituent_header_value[j]});
@@ -363,7 +363,7 @@ void write_model_blocks(RecordWriter& out, int p)
     const auto& table = phase_table;
     if (kind.in(ModelGroup::id) || kind.in(ModelGroup::ht)) return;
     if (is_aqueous_phase(p) && table.last_model_constituent[p] <= table.constituent_offset[p] + 2) return;
-    if (is_set(phase_attributes.sublattice_phase[p])) write_sublattice_block(out, p);
+    if (phase_attributes.sublattice_phase[p]) write_sublattice_block(out, p);
     if (table.constituent_count[p] < 2) return;
     if (is_magnetic_phase(p)) write_magnetic_block(out, p);
     write_parameters(out, p);

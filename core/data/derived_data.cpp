@@ -59,7 +59,7 @@ void set_model_compositions(int p)
                                      sublattice_table.constituent_sublattice_index(j, s);
                 if (occupant < f || occupant > b) continue;
                 for (int k = 1; k <= nk; ++k) {
-                    row(j, k) += sublattice_table.site_number(p, s) * stoich(occupant, k);
+                    row(j, k) += sublattice_sites.site_number(p, s) * stoich(occupant, k);
                 }
             }
         }
@@ -123,14 +123,14 @@ void analyse_sublattices(int p)
         if (sub.sublattice_constituent_count(p, s) >= 2) ++mixed;
         available[s] = true;
     }
-    loaded_system.phase_evaluation_flags.single_mixed_sublattice_flag[p] = mixed == 1 ? kTrue : kFalse;
+    loaded_system.phase_evaluation_flags.single_mixed_sublattice_flag[p] = mixed == 1;
 
     int appended = 0;
     for (int j1 = f; j1 <= d; ++j1) {
         for (int j2 = j1 + 1; j2 <= d; ++j2) {
             if (derived.inverse_composition_sum[j2] != derived.inverse_composition_sum[j1] || !rows_equal(j1, j2)) continue;
             compare_constituent_data(j1, j2);
-            if (is_set(shared_answer.flag)) continue;
+            if (shared_answer.flag) continue;
             for (int s = 1; s <= sublattices; ++s) {
                 if (!available[s]) continue;
                 if (sub.constituent_sublattice_index(j1, s) == sub.constituent_sublattice_index(j2, s)) continue;
@@ -188,11 +188,11 @@ void run_final_pass()
 
 }  // namespace
 
-void update_derived_phase_data(int mode)
+void update_derived_phase_data(DerivedDataChange change)
 {
     // After a change of system components the sums and vacancy markers must be those of the new
     // rows, not the ones of the basis before.
-    bool final_pass = mode == kDerivedAfterRead || mode == kDerivedAfterComponents;
+    bool final_pass = change == DerivedDataChange::read || change == DerivedDataChange::components;
     // No data-file record names an order constituent or a formula unit: no phase read from a file
     // is tested for disorder by one constituent's fraction, and every phase counts its amounts as
     // the caller does.
@@ -203,18 +203,18 @@ void update_derived_phase_data(int mode)
     }
     if (system_counts.mixture_constituent_count >= 1) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            if (mode == kDerivedAfterRead || mode == kDerivedAfterStoichiometry) {
+            if (change == DerivedDataChange::read || change == DerivedDataChange::stoichiometry) {
                 loaded_system.derived_composition_data.equivalent_sublattice_count[p] = 0;
-                loaded_system.phase_evaluation_flags.single_mixed_sublattice_flag[p] = kFalse;
+                loaded_system.phase_evaluation_flags.single_mixed_sublattice_flag[p] = false;
             }
             set_model_compositions(p);
-            if ((mode == kDerivedAfterRead || mode == kDerivedAfterStoichiometry) && in_sublattice_family(p)) {
+            if ((change == DerivedDataChange::read || change == DerivedDataChange::stoichiometry) && in_sublattice_family(p)) {
                 analyse_sublattices(p);
                 final_pass = true;
             }
             const bool multi = in_multi_sublattice_class(p) && !model_kind(p).is(ModelFamily::rkmp) &&
-                               !is_set(phase_evaluation_flags.single_mixed_sublattice_flag[p]);
-            loaded_system.phase_evaluation_flags.multi_sublattice_flag[p] = multi ? kTrue : kFalse;
+                               !phase_evaluation_flags.single_mixed_sublattice_flag[p];
+            loaded_system.phase_evaluation_flags.multi_sublattice_flag[p] = multi;
             loaded_system.phase_evaluation_flags.vacancy_constituent[p] = 0;
         }
     }

@@ -18,30 +18,32 @@ struct DerivedCompositionData {
 
 struct PhaseEvaluationFlags {
     OneBased<std::int32_t, kMaxMixturePhases> vacancy_constituent;
-    OneBased<std::int32_t, kMaxMixturePhases> multi_sublattice_flag;
-    OneBased<std::int32_t, kMaxMixturePhases> single_mixed_sublattice_flag;
+    OneBased<bool, kMaxMixturePhases> multi_sublattice_flag;
+    OneBased<bool, kMaxMixturePhases> single_mixed_sublattice_flag;
 };
 
 // The one yes/no answer that routines of the reader, the models and the solver leave for their
 // caller (a comparison of two constituents' data, an order/disorder check, a step of the
 // minimiser); apart from the loaded system, which they only read. A read resets it.
 struct SharedAnswer {
-    std::int32_t flag = 0;  // kTrue or kFalse
+    bool flag = false;
 };
 
 extern const DerivedCompositionData& derived_composition_data;
 extern const PhaseEvaluationFlags& phase_evaluation_flags;
 extern SharedAnswer& shared_answer;
 
-// Modes of update_derived_phase_data: what changed.
-inline constexpr int kDerivedAfterRead = 0;
-inline constexpr int kDerivedAfterStoichiometry = 1;
-inline constexpr int kDerivedAfterComponents = 2;  // a change of system components
+// What changed before update_derived_phase_data.
+enum class DerivedDataChange {
+    read,
+    stoichiometry,
+    components,  // a change of system components
+};
 
 // Recomputes the model compositions, composition sums, vacancy constituents, sublattice flags
-// and equivalent sublattices (a kDerived... mode). After a read or a stoichiometry change the
+// and equivalent sublattices (after `change`). After a read or a stoichiometry change the
 // reference values at 298.15 K and 1 bar are due too; they take the property evaluation, so the
 // caller sets them (set_reference_values).
-void update_derived_phase_data(int mode);
+void update_derived_phase_data(DerivedDataChange change);
 
 }  // namespace qv

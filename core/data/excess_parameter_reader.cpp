@@ -132,7 +132,7 @@ bool pair_fraction_list_fits(int p, int number, int m)
 // the general sublattice loop, which alone gives them a meaning.
 bool takes_species_pairs(int p)
 {
-    return model_kind(p).in(ModelGroup::sub) && !model_kind(p).is_plain(ModelFamily::subi) && !is_set(phase_attributes.pair_fraction_phase[p]);
+    return model_kind(p).in(ModelGroup::sub) && !model_kind(p).is_plain(ModelFamily::subi) && !phase_attributes.pair_fraction_phase[p];
 }
 
 // Registers interaction parameter `number` of phase p and tells whether its list fits the phase.
@@ -150,7 +150,7 @@ bool list_fits(int p, int number, int m, bool redlich_kister, int addressable)
         return m >= 2 && m <= 4;
     }
     if (m >= 3 && listed_in_sublattice_order(p, number, m)) {
-        register_excess_parameter(p, number, kParameterInteraction, m);
+        register_excess_parameter(p, number, RegisteredParameter::interaction, m);
         return registered_list_fits(p, number, m, RegisteredList::ordered);
     }
     register_unordered_parameter(p, number, m);
@@ -188,7 +188,7 @@ void read_pair_fraction_parameters(int p, std::int32_t* k, std::int32_t unit)
                 }
             }
         }
-        register_excess_parameter(p, number, kParameterSubmSubk, m);
+        register_excess_parameter(p, number, RegisteredParameter::subm_subk, m);
         *k = number + 1;
     }
 }
@@ -228,12 +228,12 @@ void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit)
         if (terms < 1 || terms > kMaxMagneticCoefficients - number) return fail_magnetic(number);
         data.magnetic_constituents(number, n + 1) = terms;
 
-        if (is_set(phase_attributes.sublattice_phase[p])) {
+        if (phase_attributes.sublattice_phase[p]) {
             // Registered as a list in sublattice order, which it must then be.
             std::int32_t list[kMaxParameterEntries] = {};
             for (int i = 1; i <= n; ++i) list[i - 1] = data.magnetic_constituents(number, i);
             if (!in_sublattice_order(p, list, n)) return fail_magnetic(number);
-            register_excess_parameter(p, number, kParameterMagnetic, n);
+            register_excess_parameter(p, number, RegisteredParameter::magnetic, n);
             if (!registered_list_fits(p, number, n, RegisteredList::magnetic)) return fail_magnetic(number);
         } else {
             // Binary, ternary and quaternary forms only.
@@ -263,7 +263,7 @@ void read_magnetic_block(int p, std::int32_t* k, std::int32_t unit)
 
 void read_excess_parameters(int p, std::int32_t* k, std::int32_t unit)
 {
-    if (is_set(phase_attributes.pair_fraction_phase[p])) return read_pair_fraction_parameters(p, k, unit);
+    if (phase_attributes.pair_fraction_phase[p]) return read_pair_fraction_parameters(p, k, unit);
 
     auto& data = loaded_system.excess_parameter_data;
     const int addressable = addressable_constituents(p);

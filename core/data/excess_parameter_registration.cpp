@@ -29,7 +29,7 @@ bool neutral_on_sublattice_2(int slot, int marker)
 {
     if (slot == marker) return true;
     if (slot < 1 || slot > kMaxSublatticeConstituents) return true;
-    return !(sublattice_table.sublattice_charge(slot, 2) > 0.0);
+    return !(sublattice_sites.sublattice_charge(slot, 2) > 0.0);
 }
 
 // The " SUBI " refinement of a kind computed for a list in sublattice order.
@@ -124,13 +124,13 @@ bool in_sublattice_order(int p, const std::int32_t* list, int m)
     return s == count;
 }
 
-void register_excess_parameter(int p, int k, int mode, int m)
+void register_excess_parameter(int p, int k, RegisteredParameter parameter, int m)
 {
     if (m < 1 || m > kMaxParameterEntries) return;
     auto& tables = loaded_system.parameter_index_tables;
     auto& data = loaded_system.excess_parameter_data;
 
-    if (mode == kParameterSubmSubk) {
+    if (parameter == RegisteredParameter::subm_subk) {
         const auto number = [&](int i) { return data.parameter_constituents(k, i); };
         if (2 * m > kMaxParameterEntries) return;
         if (number(2 * m - 1) != 0 && m >= 2) {
@@ -156,7 +156,7 @@ void register_excess_parameter(int p, int k, int mode, int m)
 
     // Modes 1 and 2: walk the list sublattice by sublattice; a sublattice holding several
     // constituents fills the front, one holding a single constituent the back.
-    const bool magnetic = mode == kParameterMagnetic;
+    const bool magnetic = parameter == RegisteredParameter::magnetic;
     std::int32_t list[kMaxParameterEntries + 1] = {};
     for (int i = 1; i <= m; ++i) {
         list[i] = magnetic ? data.magnetic_constituents(k, i) : data.parameter_constituents(k, i);

@@ -75,13 +75,15 @@ extern const ExcessParameterData& excess_parameter_data;
 extern const ParameterIndexTables& parameter_index_tables;
 extern ExcessParameterValues& excess_parameter_values;
 
-// Modes of register_excess_parameter: the kind of parameter.
-inline constexpr int kParameterMagnetic = 1;     // a magnetic parameter of a sublattice phase
-inline constexpr int kParameterInteraction = 2;  // an interaction parameter listed in sublattice order
-inline constexpr int kParameterSubmSubk = 3;     // a " SUBM"/" SUBK " parameter
+// The kind of parameter register_excess_parameter registers.
+enum class RegisteredParameter {
+    magnetic,     // a magnetic parameter of a sublattice phase
+    interaction,  // an interaction parameter listed in sublattice order
+    subm_subk,    // a " SUBM"/" SUBK " parameter
+};
 
-// Registers parameter k of phase p (a kParameter... mode); m is the length of the list.
-void register_excess_parameter(int p, int k, int mode, int m);
+// Registers parameter k of phase p; m is the length of the list.
+void register_excess_parameter(int p, int k, RegisteredParameter parameter, int m);
 
 // Registers an interaction parameter whose list is not in sublattice order: each constituent
 // on the sublattice that holds its number; kind 0 for one constituent or a first number below 1.

@@ -1,11 +1,11 @@
 // The system a data-file read fills, as one part of the core state; above the reader it is
 // read, not rebuilt. The record names (phase_table, ...) are const references: the reader, the
-// routines that change the data on the caller's request (TQCDAT, TQAPAR, TQCSC, TQCSUM, TQCFCT)
-// and the writer's loans write through loaded_system. Still written above the reader: the
-// species names and constituent statuses (the start of a calculation orders the copies of a
-// phase, the listings mark names, the status routines and stream preparation set statuses), the
-// named-function tables (TQCSUM, TQCFCT) and the sublattice table (an ionic liquid's site
-// numbers follow its composition).
+// routines that change the data on the caller's request (TQCDAT, TQAPAR, TQCSC, TQCNSC, TQCSUM,
+// TQCFCT, TQCSP, TQCSPC) and the writer's loans write through loaded_system. Still written
+// through the plain names above the reader: the species names and constituent statuses (the start
+// of a calculation exchanges them between the copies of a phase it reorders, the result table
+// marks extrapolated names, and a stream's evaluation eliminates the other phases' constituents
+// for its own calculation and puts their statuses back).
 #pragma once
 
 #include "data/change_system_components.hpp"
@@ -55,15 +55,17 @@ struct LoadedSystem {
 
 // What the data layer keeps across reads: the point of the last evaluation, which the models
 // compare against, and what the models and the solver derive and keep beside the loaded system
-// (the values at that point, the BDEF start fractions, the pair fractions, the shared answer), the
-// reader's integer edit format, and the work of a component change.
+// (the values at that point, the BDEF start fractions, the pair fractions, the shared answer, the
+// site numbers and charges that an ionic liquid's composition sets), the reader's integer edit
+// format, and the work of a component change.
 struct DataWork {
     EvaluationState evaluation_state;
-    ExcessParameterValues excess_parameter_values;  // a read resets these five
+    ExcessParameterValues excess_parameter_values;  // a read resets these six
     ReferenceStateData reference_state_data;
     BdefStartFractions bdef_start_fractions;
     PairEntryFractions pair_entry_fractions;
     SharedAnswer shared_answer;
+    SublatticeSites sublattice_sites;
     FixedText<5> integer_field_format{{'(', 'I', ' ', ' ', ')'}};
     ComponentChangeWork component_change_work;
 };

@@ -103,7 +103,7 @@ int number_by_model_integer(int p, int which, int start)
 {
     const int f = phase_table.first_constituent[p];
     const int d = phase_table.last_model_constituent[p];
-    auto& index = sublattice_table.constituent_sublattice_index;
+    auto& index = loaded_system.sublattice_table.constituent_sublattice_index;
     const auto& integer = phase_header_data.constituent_model_integer;
     int count = start;
     index(f, which) = start;
@@ -119,7 +119,7 @@ int number_by_model_integer(int p, int which, int start)
 
 bool arrange_gaye(int p)
 {
-    auto& sub = sublattice_table;
+    auto& sub = loaded_system.sublattice_table;
     loaded_system.usage_counts.sublattices_used = std::max(loaded_system.usage_counts.sublattices_used, 2);
     sub.sublattice_count[p] = 2;
     const int f = phase_table.first_constituent[p];
@@ -149,7 +149,7 @@ bool arrange_gaye(int p)
 
 bool arrange_qsol(int p)
 {
-    auto& sub = sublattice_table;
+    auto& sub = loaded_system.sublattice_table;
     auto& q = loaded_system.quasichemical_data;
     auto& index = sub.constituent_sublattice_index;
     const auto& integer = phase_header_data.constituent_model_integer;
@@ -281,8 +281,8 @@ void read_aqueous_model_block(int p, std::int32_t* position, std::int32_t unit)
     const bool user = model_kind(p).in(ModelGroup::us);
     const bool hoch = model_kind(p).is(ModelFamily::hoch);
     const bool pitzer_value = model_kind(p).is_plain(ModelFamily::pimz) || model_kind(p).is_plain(ModelFamily::picz);
-    const int sublattice_constituents = sublattice_table.sublattice_cumulative_count(
-        p, std::clamp(sublattice_table.sublattice_count[p], 0, kMaxSublattices));
+    const int sublattice_constituents = loaded_system.sublattice_table.sublattice_cumulative_count(
+        p, std::clamp(loaded_system.sublattice_table.sublattice_count[p], 0, kMaxSublattices));
     const int highest = model_kind(p).is_plain(ModelFamily::subx) ? sublattice_constituents : phase_constituents(p);
     read_parameter_loop(
         position, unit, true,

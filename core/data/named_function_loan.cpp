@@ -59,7 +59,7 @@ NamedFunctionLoan::~NamedFunctionLoan()
 
 void NamedFunctionLoan::store_into_function() const
 {
-    auto& functions = named_function_data;
+    auto& functions = loaded_system.named_function_data;
     const auto& thermo = species_thermo_data;
     for (int r = 1; r <= n_; ++r) {
         const int target = offset_ + r;

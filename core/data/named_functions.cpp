@@ -66,14 +66,14 @@ bool add_position_terms(int p, int r, double f)
 
 bool uses_named_function(int j)
 {
-    return is_set(data_file_flags.function_block_flag) && j >= 1 && j <= kMaxConstituents &&
+    return data_file_flags.function_block_flag && j >= 1 && j <= kMaxConstituents &&
            function_reference_table.gibbs_reference_count[j] > 0;
 }
 
 bool copy_named_gibbs_sets(int j)
 {
-    auto& merge = named_function_data;
-    auto& refs = function_reference_table;
+    auto& merge = loaded_system.named_function_data;
+    auto& refs = loaded_system.function_reference_table;
     auto& ranges = loaded_system.species_thermo_data;
     const int references = refs.gibbs_reference_count[j];
     if (references < 1 || references > kMaxFunctionReferences) return false;

@@ -48,8 +48,8 @@ struct FunctionReferenceTable {
     OneBased<std::int32_t, kMaxNamedFunctions> function_range_count;
 };
 
-extern NamedFunctionData& named_function_data;
-extern FunctionReferenceTable& function_reference_table;
+extern const NamedFunctionData& named_function_data;
+extern const FunctionReferenceTable& function_reference_table;
 
 // Whether constituent j takes its ranges from named functions: the file has a function block
 // and j has Gibbs-energy references.

@@ -18,7 +18,7 @@ struct PhaseModelExtras {
     OneBased<std::int32_t, kMaxGroups> quadruplet_value_count;
     std::int32_t hydrogen_gas_constituent = 0;
     OneBased<std::int32_t, kMaxGroups> group_setting;
-    OneBased<std::int32_t, kMaxComponents> component_symbol_flag;  // flag
+    OneBased<bool, kMaxComponents> component_symbol_flag;
     OneBased2<double, kMaxConstituents, kMaxComponents + 1> partner_composition;
     OneBased<double, kMaxConstituents> quadruplet_extra_gibbs;
 };

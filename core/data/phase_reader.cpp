@@ -82,11 +82,10 @@ void set_phase_attributes(int p)
         storage = -2;
     }
     a.excess_storage_class[p] = storage;
-    a.pair_fraction_phase[p] = model_kind(p).is(ModelFamily::subm) || model_kind(p).is_plain(ModelFamily::subk) ? kTrue : kFalse;
-    a.quadruplet_phase[p] = model_kind(p).is(ModelFamily::subg) || model_kind(p).is(ModelFamily::subq) ? kTrue : kFalse;
-    a.sublattice_phase[p] =
-        model_kind(p).in(ModelGroup::sub) || model_kind(p).is(ModelFamily::qusl) ? kTrue : kFalse;
-    a.site_constrained_phase[p] = model_kind(p).is(ModelFamily::qusl) || model_kind(p).is(ModelFamily::subp) ? kTrue : kFalse;
+    a.pair_fraction_phase[p] = model_kind(p).is(ModelFamily::subm) || model_kind(p).is_plain(ModelFamily::subk);
+    a.quadruplet_phase[p] = model_kind(p).is(ModelFamily::subg) || model_kind(p).is(ModelFamily::subq);
+    a.sublattice_phase[p] = model_kind(p).in(ModelGroup::sub) || model_kind(p).is(ModelFamily::qusl);
+    a.site_constrained_phase[p] = model_kind(p).is(ModelFamily::qusl) || model_kind(p).is(ModelFamily::subp);
 }
 
 // Phase name, model name and the header values of mixture phase p.
@@ -198,7 +197,7 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
     left_justify({work, static_cast<std::size_t>(width)}, kNameWidth - 1, &name);
     species_table.name_length[j] = std::max(last_nonblank(name.view().substr(0, kNameWidth)), 2);
     name[29] = is_status_marker(marker) ? marker : ' ';
-    constituent_status.ordinary_constituent[j] = (marker == '+' || marker == '-' || marker == '?') ? kFalse : kTrue;
+    constituent_status.ordinary_constituent[j] = marker != '+' && marker != '-' && marker != '?';
 
     const int length = species_table.name_length[j];
     if (p > system_counts.mixture_phase_count) {
@@ -225,8 +224,8 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
 // Reference records of a constituent whose ranges come from named functions.
 bool read_function_references(int j, std::int32_t unit)
 {
-    auto& refs = function_reference_table;
-    auto& merge = named_function_data;
+    auto& refs = loaded_system.function_reference_table;
+    auto& merge = loaded_system.named_function_data;
     char name[kFunctionNameWidth];
     for (int i = 1; i <= refs.gibbs_reference_count[j]; ++i) {
         std::int32_t slot = 0;
@@ -278,7 +277,7 @@ bool read_function_references(int j, std::int32_t unit)
 bool read_constituent_data(int p, int j, std::int32_t unit)
 {
     auto& thermo = loaded_system.species_thermo_data;
-    const bool ordinary = is_set(constituent_status.ordinary_constituent[j]);
+    const bool ordinary = constituent_status.ordinary_constituent[j];
     {
         ReadStatement statement(unit, binary_read());
         std::int32_t code = 0;
@@ -306,9 +305,9 @@ bool read_constituent_data(int p, int j, std::int32_t unit)
     thermo.volume_class[j] = ((thermo.type_form[j] - 1) % 3) + 1;
     thermo.first_range[j] = thermo.range_total + 1;
 
-    function_reference_table.gibbs_reference_count[j] = 0;
-    named_function_data.volume_reference_count[j] = 0;
-    if (is_set(data_file_flags.function_block_flag)) {
+    loaded_system.function_reference_table.gibbs_reference_count[j] = 0;
+    loaded_system.named_function_data.volume_reference_count[j] = 0;
+    if (data_file_flags.function_block_flag) {
         ReadStatement statement(unit, binary_read());
         std::int32_t gibbs = 0;
         std::int32_t volume = 0;
@@ -316,8 +315,8 @@ bool read_constituent_data(int p, int j, std::int32_t unit)
         if (gibbs < 0 || gibbs > kMaxFunctionReferences || volume < 0 || volume > kMaxFunctionReferences) {
             return fail();
         }
-        function_reference_table.gibbs_reference_count[j] = gibbs;
-        named_function_data.volume_reference_count[j] = volume;
+        loaded_system.function_reference_table.gibbs_reference_count[j] = gibbs;
+        loaded_system.named_function_data.volume_reference_count[j] = volume;
     }
 
     if (!uses_named_function(j)) {
@@ -394,24 +393,24 @@ bool read_volume_data(int j, std::int32_t unit)
 
 bool read_model_record(int p, int j, std::int32_t unit)
 {
-    auto& sub = sublattice_table;
+    auto& sub = loaded_system.sublattice_table;
     auto& header = loaded_system.phase_header_data;
-    if (is_set(phase_attributes.site_constrained_phase[p]) || is_set(phase_attributes.pair_fraction_phase[p])) {
-        return read_reals(unit, 2, [&](int i) -> double& { return sub.constituent_coordination(j, i); }) || fail();
+    if (phase_attributes.site_constrained_phase[p] || phase_attributes.pair_fraction_phase[p]) {
+        return read_reals(unit, 2, [&](int i) -> double& { return sublattice_sites.constituent_coordination(j, i); }) || fail();
     }
     if (model_kind(p).is_plain(ModelFamily::gaye)) {
         ReadStatement statement(unit, binary_read());
-        if (statement.real(&sub.constituent_coordination(j, 1)) != IoResult::ok ||
+        if (statement.real(&sublattice_sites.constituent_coordination(j, 1)) != IoResult::ok ||
             statement.integer(&header.constituent_model_integer(j, 1)) != IoResult::ok ||
-            statement.real(&sub.constituent_coordination(j, 2)) != IoResult::ok ||
+            statement.real(&sublattice_sites.constituent_coordination(j, 2)) != IoResult::ok ||
             statement.integer(&header.constituent_model_integer(j, 2)) != IoResult::ok) {
             return fail();
         }
         return true;
     }
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
+    if (phase_attributes.quadruplet_phase[p]) {
         if (!read_reals(unit, 2 + kQuadrupletValues, [&](int i) -> double& {
-                return i <= 2 ? sub.constituent_coordination(j, i) : header.quadruplet_values(j, i - 2);
+                return i <= 2 ? sublattice_sites.constituent_coordination(j, i) : header.quadruplet_values(j, i - 2);
             })) {
             return fail();
         }
@@ -450,7 +449,7 @@ bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
     auto& thermo = loaded_system.species_thermo_data;
     if (p == 1) return read_gas_values(p, j, unit);
     const bool mixture = p <= system_counts.mixture_phase_count;
-    const bool ordinary = is_set(constituent_status.ordinary_constituent[j]);
+    const bool ordinary = constituent_status.ordinary_constituent[j];
     if (mixture && ordinary && (model_kind(p).is_plain(ModelFamily::picz) || model_kind(p).in(ModelGroup::ht))) {
         if (!read_reals(unit, kAqueousModelValues, [&](int i) -> double& { return thermo.aqueous_model_data(j, i); })) {
             return fail();
@@ -552,11 +551,11 @@ void mark_volume_constituents(int p, bool* has_volume_data)
 // The parameter block of phase p by its model.
 void read_model_parameters(int p, std::int32_t* position, std::int32_t unit)
 {
-    const bool excess_family = is_set(phase_attributes.pair_fraction_phase[p]) ||
+    const bool excess_family = phase_attributes.pair_fraction_phase[p] ||
                                (phase_attributes.excess_storage_class[p] != 0 && !model_kind(p).is_plain(ModelFamily::subx));
     if (excess_family) return read_excess_parameters(p, position, unit);
     if (model_kind(p).is_plain(ModelFamily::gaye)) return read_gaye_block(p, position, unit);
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
+    if (phase_attributes.quadruplet_phase[p]) {
         int count = 0;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
             for (int i = 1; i <= kQuadrupletValues; ++i) {
@@ -574,7 +573,7 @@ bool read_parameter_blocks(int p, std::int32_t unit)
 {
     auto& data = loaded_system.excess_parameter_data;
     if (phase_table.constituent_count[p] < 2) {
-        if (is_set(phase_attributes.quadruplet_phase[p]) && phase_table.constituent_count[p] == 1) {
+        if (phase_attributes.quadruplet_phase[p] && phase_table.constituent_count[p] == 1) {
             species_table.charge[phase_table.first_constituent[p]] = 1.0;
         }
         return true;
@@ -604,9 +603,9 @@ bool read_parameter_blocks(int p, std::int32_t unit)
     }
     if ((model_kind(p).is(ModelFamily::subo) && model_kind(p).magnetic) && (data.last_parameter[p] >= data.first_parameter[p] ||
                                            data.last_magnetic_term[p] >= data.first_magnetic_term[p])) {
-        snap_to_sixtieths(p, kSnapSitesBesideVacancy);
+        snap_to_sixtieths(p, SixtiethsSnap::sites_beside_vacancy);
     }
-    if (is_set(phase_attributes.quadruplet_phase[p]) && data.last_parameter[p] >= data.first_parameter[p]) {
+    if (phase_attributes.quadruplet_phase[p] && data.last_parameter[p] >= data.first_parameter[p]) {
         link_quadruplet_parameters(p);
     }
     return true;
@@ -665,7 +664,7 @@ bool read_group(int p, std::int32_t unit, bool* has_volume_data)
         data.first_designation[p] = data.last_designation[p - 1] + 1;
         data.last_designation[p] = data.last_designation[p - 1];
     }
-    snap_to_sixtieths(p, kSnapStoichiometries);
+    snap_to_sixtieths(p, SixtiethsSnap::stoichiometries);
     mark_volume_constituents(p, has_volume_data);
 
     const bool section_ends = model_kind(p).in(ModelGroup::id) || model_kind(p).in(ModelGroup::ht) ||
@@ -673,12 +672,12 @@ bool read_group(int p, std::int32_t unit, bool* has_volume_data)
     if (section_ends) return true;
     for (int j = table.last_gibbs_constituent[p] + 1; j <= table.last_constituent[p]; ++j) {
         species_table.species_name[j].blank();
-        constituent_status.ordinary_constituent[j] = kTrue;
+        constituent_status.ordinary_constituent[j] = true;
     }
-    if (is_set(phase_attributes.sublattice_phase[p])) {
+    if (phase_attributes.sublattice_phase[p]) {
         read_sublattice_block(p, unit);
-        if (sublattice_table.sublattice_count[p] == 0) return fail();
-        if (is_set(phase_attributes.quadruplet_phase[p]) && !read_quadruplet_set_up(p, unit)) return false;
+        if (loaded_system.sublattice_table.sublattice_count[p] == 0) return fail();
+        if (phase_attributes.quadruplet_phase[p] && !read_quadruplet_set_up(p, unit)) return false;
     }
     return read_parameter_blocks(p, unit);
 }

@@ -49,12 +49,12 @@ Bounds bounds_of(int p)
 int member(int j, int position) { return quasichemical_pair_table.quadruplet_member(j, position); }
 
 // A constituent that the pairs formed: the pairs themselves and the quadruplets built from them.
-bool built(int j) { return member(j, 1) > 0 && is_set(constituent_status.ordinary_constituent[j]); }
+bool built(int j) { return member(j, 1) > 0 && constituent_status.ordinary_constituent[j]; }
 
-double q1(int slot) { return sublattice_table.sublattice_charge(slot, 1); }
-double q2(int slot) { return sublattice_table.sublattice_charge(slot, 2); }
-double w(int j) { return sublattice_table.constituent_coordination(j, 1); }
-double v(int j) { return sublattice_table.constituent_coordination(j, 2); }
+double q1(int slot) { return sublattice_sites.sublattice_charge(slot, 1); }
+double q2(int slot) { return sublattice_sites.sublattice_charge(slot, 2); }
+double w(int j) { return sublattice_sites.constituent_coordination(j, 1); }
+double v(int j) { return sublattice_sites.constituent_coordination(j, 2); }
 double& z(int j, int position) { return loaded_system.quasichemical_pair_table.coordination_number(j, position); }
 
 void set_quadruplet(int q, int a, int b, int x, int y)
@@ -329,7 +329,7 @@ bool build_tables(int p)
     if (phase_header_data.quadruplet_header_count[p] < d - table.constituent_offset[p]) return false;
     // Marked constituents follow the pairs; one among them has no members to build from.
     for (int j = f; j <= d; ++j) {
-        if (!is_set(constituent_status.ordinary_constituent[j])) return false;
+        if (!constituent_status.ordinary_constituent[j]) return false;
     }
     for (int j = f; j <= b; ++j) clear_constituent(j);
     for (int j = f; j <= d; ++j) {

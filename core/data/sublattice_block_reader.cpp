@@ -26,7 +26,7 @@ constexpr int kNamesPerRecord = 3;
 
 bool fail(int p)
 {
-    sublattice_table.sublattice_count[p] = 0;
+    loaded_system.sublattice_table.sublattice_count[p] = 0;
     return false;
 }
 
@@ -42,7 +42,7 @@ void store_name(std::string_view read, int slot, int s)
         const std::size_t last = start == 0 ? kSublatticeNameWidth - 2 : kSublatticeNameWidth - 1;
         for (std::size_t c = start; c <= last && c < read.size(); ++c) name[1 + c - start] = read[c];
     }
-    auto& stored = sublattice_table.sublattice_constituent_name(slot, s);
+    auto& stored = loaded_system.sublattice_table.sublattice_constituent_name(slot, s);
     stored.assign({name, kSublatticeNameWidth});
     int length = std::max(last_nonblank(stored.view()), 2);
     if (length == 3) {
@@ -56,14 +56,14 @@ void store_name(std::string_view read, int slot, int s)
             stored[3] = second;
         }
     }
-    sublattice_table.sublattice_name_length(slot, s) = length;
+    loaded_system.sublattice_table.sublattice_name_length(slot, s) = length;
 }
 
 // The names of sublattice s: ASCII records of three 25-character fields, or one binary record.
 bool read_names(int p, int s, std::int32_t unit)
 {
     const int offset = phase_table.constituent_offset[p];
-    const int count = sublattice_table.sublattice_constituent_count(p, s);
+    const int count = loaded_system.sublattice_table.sublattice_constituent_count(p, s);
     char field[kSublatticeNameWidth];
     if (binary_read()) {
         ReadStatement statement(unit, true);
@@ -90,7 +90,7 @@ bool read_codes(int p, int s, int count, std::int32_t unit)
     const int offset = phase_table.constituent_offset[p];
     ReadStatement statement(unit, binary_read());
     for (int k = 1; k <= count; ++k) {
-        if (statement.integer(&sublattice_table.sublattice_constituent_code(offset + k, s)) != IoResult::ok) {
+        if (statement.integer(&loaded_system.sublattice_table.sublattice_constituent_code(offset + k, s)) != IoResult::ok) {
             return false;
         }
     }
@@ -101,15 +101,15 @@ bool read_charges(int p, int s, std::int32_t unit)
 {
     const int offset = phase_table.constituent_offset[p];
     ReadStatement statement(unit, binary_read());
-    for (int k = 1; k <= sublattice_table.sublattice_constituent_count(p, s); ++k) {
-        if (statement.real(&sublattice_table.sublattice_charge(offset + k, s)) != IoResult::ok) return false;
+    for (int k = 1; k <= loaded_system.sublattice_table.sublattice_constituent_count(p, s); ++k) {
+        if (statement.real(&sublattice_sites.sublattice_charge(offset + k, s)) != IoResult::ok) return false;
     }
     return statement.status() == IoResult::ok;
 }
 
 bool read_model_data(int p, int family, std::int32_t unit)
 {
-    auto& sub = sublattice_table;
+    auto& sub = loaded_system.sublattice_table;
     const int count = sub.sublattice_count[p];
     if (model_kind(p).is(ModelFamily::subo)) {
         for (int s = 1; s <= count; ++s) {
@@ -136,7 +136,7 @@ bool read_model_data(int p, int family, std::int32_t unit)
 // " SUBS ": the last sublattice varies fastest over the phase's constituents.
 bool build_substitutional_table(int p)
 {
-    auto& sub = sublattice_table;
+    auto& sub = loaded_system.sublattice_table;
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_constituent[p];
     long product = 1;
@@ -158,7 +158,7 @@ bool build_substitutional_table(int p)
 
 bool read_constituent_indexes(int p, std::int32_t unit)
 {
-    auto& sub = sublattice_table;
+    auto& sub = loaded_system.sublattice_table;
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_model_constituent[p];
     for (int s = 1; s <= sub.sublattice_count[p]; ++s) {
@@ -176,7 +176,7 @@ bool read_constituent_indexes(int p, std::int32_t unit)
 
 bool read_block(int p, std::int32_t unit)
 {
-    auto& sub = sublattice_table;
+    auto& sub = loaded_system.sublattice_table;
     auto& bounds = loaded_system.sublattice_bounds;
     const int family = phase_attributes.excess_storage_class[p];
     const bool substitutional = model_kind(p).is_plain(ModelFamily::subs);
@@ -193,7 +193,7 @@ bool read_block(int p, std::int32_t unit)
         sub.sublattice_count[p] = count;
         ReadStatement statement(unit, binary_read());
         for (int s = 1; s <= count; ++s) {
-            if (statement.real(&sub.site_number(p, s)) != IoResult::ok) return false;
+            if (statement.real(&sublattice_sites.site_number(p, s)) != IoResult::ok) return false;
         }
     } else {
         loaded_system.usage_counts.sublattices_used = std::max(loaded_system.usage_counts.sublattices_used, 2);
@@ -227,7 +227,7 @@ bool read_block(int p, std::int32_t unit)
     } else {
         if (!model_kind(p).is_plain(ModelFamily::subp) && family <= 0) {
             for (int k = 1; k <= sub.sublattice_constituent_count(p, 2); ++k) {
-                double& charge = sub.sublattice_charge(offset + k, 2);
+                double& charge = sublattice_sites.sublattice_charge(offset + k, 2);
                 charge = std::fabs(charge);
             }
         }
@@ -249,16 +249,16 @@ bool read_block(int p, std::int32_t unit)
         if (sub.ionic_marker[p] > 0) bounds.ionic_marker_slot[p] = sub.ionic_marker[p] + offset;
     } else if (family == 0 && (model_kind(p).is(ModelFamily::subm) || model_kind(p).is_plain(ModelFamily::qusl))) {
         for (int j = first; j <= last; ++j) {
-            const double cation = sub.sublattice_charge(bounds.constituent_sublattice_slot(j, 1), 1);
-            species_table.charge[j] = cation * sub.constituent_coordination(j, 1);
+            const double cation = sublattice_sites.sublattice_charge(bounds.constituent_sublattice_slot(j, 1), 1);
+            species_table.charge[j] = cation * sublattice_sites.constituent_coordination(j, 1);
             if (model_kind(p).is_plain(ModelFamily::qusl)) {
-                const double anion = sub.sublattice_charge(bounds.constituent_sublattice_slot(j, 2), 2);
-                sub.constituent_coordination(j, 1) = 1.0 / cation;
-                sub.constituent_coordination(j, 2) = 1.0 / anion;
+                const double anion = sublattice_sites.sublattice_charge(bounds.constituent_sublattice_slot(j, 2), 2);
+                sublattice_sites.constituent_coordination(j, 1) = 1.0 / cation;
+                sublattice_sites.constituent_coordination(j, 2) = 1.0 / anion;
             }
         }
     } else if (family != 0 && !is_magnetic_phase(p)) {
-        snap_to_sixtieths(p, kSnapSites);
+        snap_to_sixtieths(p, SixtiethsSnap::sites);
     }
 
     sub.sublattice_cumulative_count(p, 0) = 0;

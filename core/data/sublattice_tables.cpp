@@ -54,26 +54,26 @@ void set_single_sublattice_defaults(int p)
 {
     const int offset = phase_table.constituent_offset[p];
     const int count = system_counts.declared_constituent_count[p];
-    sublattice_table.sublattice_count[p] = 1;
-    sublattice_table.site_number(p, 1) = 1.0;
-    sublattice_table.site_total_inverse[p] = 1.0;
-    sublattice_table.sublattice_constituent_count(p, 1) = count;
-    sublattice_table.sublattice_cumulative_count(p, 0) = 0;
-    sublattice_table.sublattice_cumulative_count(p, 1) = count;
-    sublattice_table.ionic_marker[p] = 0;
+    loaded_system.sublattice_table.sublattice_count[p] = 1;
+    sublattice_sites.site_number(p, 1) = 1.0;
+    loaded_system.sublattice_table.site_total_inverse[p] = 1.0;
+    loaded_system.sublattice_table.sublattice_constituent_count(p, 1) = count;
+    loaded_system.sublattice_table.sublattice_cumulative_count(p, 0) = 0;
+    loaded_system.sublattice_table.sublattice_cumulative_count(p, 1) = count;
+    loaded_system.sublattice_table.ionic_marker[p] = 0;
     loaded_system.sublattice_bounds.ionic_marker_slot[p] = 0;
     loaded_system.sublattice_bounds.sublattice_last_slot(p, 1) = offset + count;
     loaded_system.sublattice_bounds.sublattice_last_pair_slot(p, 1) = offset + 2 * count;
     loaded_system.sublattice_bounds.sublattice_slot_base(p, 1) = offset;
     for (int j = offset + 1; j <= offset + count; ++j) {
-        sublattice_table.constituent_sublattice_index(j, 1) = j - offset;
+        loaded_system.sublattice_table.constituent_sublattice_index(j, 1) = j - offset;
         loaded_system.sublattice_bounds.constituent_sublattice_slot(j, 1) = j;
     }
 }
 
-void snap_to_sixtieths(int p, int mode)
+void snap_to_sixtieths(int p, SixtiethsSnap what)
 {
-    if (mode == kSnapStoichiometries) {
+    if (what == SixtiethsSnap::stoichiometries) {
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
             for (int k = 1; k <= system_counts.component_count; ++k) {
                 double& x = loaded_system.stoichiometry_data.stoichiometry(j, k);
@@ -82,24 +82,24 @@ void snap_to_sixtieths(int p, int mode)
         }
         return;
     }
-    const int count = sublattice_table.sublattice_count[p];
+    const int count = loaded_system.sublattice_table.sublattice_count[p];
     int counted = count;
-    if (mode == kSnapSitesBesideVacancy && count >= 1 && sublattice_table.sublattice_constituent_count(p, count) == 1) {
+    if (what == SixtiethsSnap::sites_beside_vacancy && count >= 1 && loaded_system.sublattice_table.sublattice_constituent_count(p, count) == 1) {
         const int slot = phase_table.constituent_offset[p] + 1;
         if (slot >= 1 && slot <= kMaxSublatticeConstituents &&
-            is_vacancy_name(sublattice_table.sublattice_constituent_name(slot, count))) {
+            is_vacancy_name(loaded_system.sublattice_table.sublattice_constituent_name(slot, count))) {
             counted = count - 1;
         }
     }
     double total = 0.0;
     for (int s = 1; s <= counted; ++s) {
-        double& site = sublattice_table.site_number(p, s);
+        double& site = sublattice_sites.site_number(p, s);
         site = snapped_to_sixtieths(site);
         total += site;
     }
     const double inverse = 1.0 / total;
-    sublattice_table.site_total_inverse[p] = inverse;
-    for (int s = 1; s <= count; ++s) sublattice_table.site_number(p, s) *= inverse;
+    loaded_system.sublattice_table.site_total_inverse[p] = inverse;
+    for (int s = 1; s <= count; ++s) sublattice_sites.site_number(p, s) *= inverse;
 }
 
 }  // namespace qv

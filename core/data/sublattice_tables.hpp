@@ -15,7 +15,6 @@ using SublatticeName = FixedText<kSublatticeNameWidth>;
 
 struct SublatticeTable {
     OneBased<std::int32_t, kMaxMixturePhases> sublattice_count;  // 0 after a failed block
-    OneBased2<double, kMaxMixturePhases, kMaxSublattices> site_number;
     OneBased<double, kMaxMixturePhases> site_total_inverse;
     OneBased2<std::int32_t, kMaxMixturePhases, kMaxSublattices> sublattice_constituent_count;
 
@@ -38,11 +37,18 @@ struct SublatticeTable {
     OneBased2<SublatticeName, kMaxSublatticeConstituents, kMaxSublattices> sublattice_constituent_name;
     OneBased2<std::int32_t, kMaxSublatticeConstituents, kMaxSublattices> sublattice_name_length;
     OneBased2<std::int32_t, kMaxSublatticeConstituents, kMaxSublattices> sublattice_constituent_code;
-    OneBased2<double, kMaxSublatticeConstituents, 2> sublattice_charge;  // sublattices 1 and 2
 
     // Per constituent: which constituent of sublattice s it holds (1..count of s).
     OneBased2<std::int32_t, kMaxConstituents, kMaxSublattices> constituent_sublattice_index;
     OneBased<std::int32_t, kMaxMixturePhases> ionic_marker;
+};
+
+// Site numbers, sublattice charges and coordinations: the reader fills them from the data-file,
+// and the ionic liquid model sets its phases' values from the composition at each evaluation
+// (the vacancy's charge and the site numbers P and Q), so they live beside the loaded system.
+struct SublatticeSites {
+    OneBased2<double, kMaxMixturePhases, kMaxSublattices> site_number;
+    OneBased2<double, kMaxSublatticeConstituents, 2> sublattice_charge;  // sublattices 1 and 2
     OneBased2<double, kMaxConstituents, 2> constituent_coordination;
 };
 
@@ -54,8 +60,9 @@ struct SublatticeBounds {
     OneBased<std::int32_t, kMaxMixturePhases> ionic_marker_slot;
 };
 
-extern SublatticeTable& sublattice_table;
+extern const SublatticeTable& sublattice_table;
 extern const SublatticeBounds& sublattice_bounds;
+extern SublatticeSites& sublattice_sites;
 
 // Result codes of lookup_element_symbol beyond the element slots 1..105.
 inline constexpr std::int32_t kElectronSymbol = 106;  // electron-like or blank
@@ -72,13 +79,13 @@ void set_single_sublattice_defaults(int p);
 // sublattice_count(p) at 0.
 void read_sublattice_block(int p, std::int32_t unit);
 
-// Modes of snap_to_sixtieths: what it snaps.
-inline constexpr int kSnapStoichiometries = 0;
-inline constexpr int kSnapSitesBesideVacancy = 1;  // a last vacancy-only sublattice is left out of the total
-inline constexpr int kSnapSites = 2;
-
-// kSnapStoichiometries snaps the stoichiometries of phase p's constituents to multiples of 1/60;
-// kSnapSites and kSnapSitesBesideVacancy its site numbers, which are then divided by their total.
-void snap_to_sixtieths(int p, int mode);
+// What snap_to_sixtieths snaps: the stoichiometries of phase p's constituents to multiples of
+// 1/60, or its site numbers, which are then divided by their total.
+enum class SixtiethsSnap {
+    stoichiometries,
+    sites_beside_vacancy,  // a last vacancy-only sublattice is left out of the total
+    sites,
+};
+void snap_to_sixtieths(int p, SixtiethsSnap what);
 
 }  // namespace qv

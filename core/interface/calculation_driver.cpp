@@ -25,15 +25,15 @@
 #include "platform/file_units.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/calculate_equilibrium.hpp"
 #include "solver/assemblage/clear_phase_amounts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/iterations/system_totals.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_model_calls.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv {
 
@@ -288,7 +288,7 @@ void count_entered_sublattice_constituents(std::int32_t& phase)
 {
     const int p = phase;
     const ModelKind& model = model_kind(p);
-    if (model.is_plain(ModelFamily::quas) || model.is_plain(ModelFamily::subs) || !is_set(phase_attributes.sublattice_phase[p])) return;
+    if (model.is_plain(ModelFamily::quas) || model.is_plain(ModelFamily::subs) || !phase_attributes.sublattice_phase[p]) return;
     // Constituents of " GAYE " and " QSOL " phases stand for groups, not sublattice products.
     if (model.is_plain(ModelFamily::gaye) || model.is_plain(ModelFamily::qsol)) return;
     const int first = phase_table.first_constituent[p];
@@ -320,10 +320,10 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
     CalculationControl& control = calculation_control;
     // IA0 and MU0 calculate nothing: the results stay exactly as valid as they were, never
     // revived after a data-file read, a refusal or a failed calculation.
-    const std::int32_t results_before = state.result_flag;
-    state.result_flag = 1;
+    const ResultState results_before = state.result_state;
+    state.result_state = ResultState::none_valid;
     *info = 0;
-    if (mode.continues() && state.data_flag == 1) {
+    if (mode.continues() && state.data_stage == DataStage::read) {
         refuse(516, info);
         return;
     }
@@ -331,7 +331,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
         const int k = match_option(kMappingOptions, option, option_len, info);
         if (*info != 0) return;
         if (!read_mapping_option(k, indexp, indexc, vals, info)) {
-            if (*info == 0) state.result_flag = results_before;
+            if (*info == 0) state.result_state = results_before;
             return;
         }
         // Without a map set up, a negative code is an unstable result's, not a map's to continue.
@@ -371,7 +371,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
     case kPotentialVaried:
         if (!register_varied_condition(k, indexp, indexc, vals, info)) return;
         if (k == kAmountVaried || k == kPotentialVaried) {
-            state.result_flag = results_before;
+            state.result_state = results_before;
             return;
         }
         control.target_variable = 4;
@@ -457,7 +457,7 @@ void finish_run(RunMode mode, std::int32_t* info)
     const CalculationOutcome outcome = calculate_equilibrium(mode);
     if (outcome.reported && mode.listed) write_result_table(io_settings.list_unit);
     complete_calculation(outcome);
-    state.data_flag = 2;
+    state.data_stage = DataStage::calculated;
     if (control.calculation_code <= kCalcDone && !results_finite()) control.calculation_code = kCalcNotObtained;
     // Values of a fluid equation of state that was not solved are no equilibrium to report.
     if (control.calculation_code <= kCalcDone && fluid_eos_work.unsolved_iterations > 0) {
@@ -465,7 +465,7 @@ void finish_run(RunMode mode, std::int32_t* info)
     }
     const int code = control.calculation_code;
     if (code <= kCalcDone) {
-        state.result_flag = 0;
+        state.result_state = ResultState::valid;
         return;
     }
     drop_deferred_properties();
@@ -489,29 +489,29 @@ extern "C" QV_API void TQCE(const char* OPTION, int64_t OPTION_len, const int32_
                             const double* VALS, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQCE", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQCE", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     // Calculated anew or refused, the last results are gone either way.
     drop_deferred_properties();
     if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
     // A caller's plain calculation forms its properties when they are first read; the streams'
     // own calculations above and the listed ones form them at once.
-    result_work.deferred.allowed = kTrue;
+    result_work.property_cache.allowed = true;
     run_equilibrium(kRunCalculate, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
-    result_work.deferred.allowed = kFalse;
+    result_work.property_cache.allowed = false;
 }
 
 extern "C" QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                              const double* VALS, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQCEN", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQCEN", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     drop_deferred_properties();
     if (prepare_streams(kIncomingStreams, {}, {}, nullptr, INFO); *INFO != 0) return;
     // A caller's plain calculation forms its properties when they are first read; the streams'
     // own calculations above and the listed ones form them at once.
-    result_work.deferred.allowed = kTrue;
+    result_work.property_cache.allowed = true;
     run_equilibrium(kRunContinue, OPTION, OPTION_len, *INDEXP, *INDEXC, VALS, INFO);
-    result_work.deferred.allowed = kFalse;
+    result_work.property_cache.allowed = false;
 }
 
 namespace {

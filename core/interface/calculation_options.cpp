@@ -11,13 +11,12 @@
 #include "interface/name_lookup.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {
 
 constexpr std::int32_t kElectronOption = 1;  // table 13: E, S
-constexpr std::int32_t kMarked = -1;
 constexpr std::int32_t kSaveNameTableFull = 408;
 
 using SaveName = FixedText<kStreamNameWidth>;
@@ -33,14 +32,14 @@ bool is_electron_name(std::int32_t slot)
 
 void mark_electron_component(std::int32_t index)
 {
-    calculation_options.electron_component[index] = kMarked;
-    calculation_options.electron_constraint = kMarked;
+    calculation_options.electron_component[index] = true;
+    calculation_options.electron_constraint = true;
 }
 
 void configure(std::int32_t option, std::int32_t ivala, std::int32_t* info)
 {
     if (option != kElectronOption) {
-        calculation_options.stream_properties = ivala != 0 ? kMarked : 0;
+        calculation_options.stream_properties = ivala != 0;
         return;
     }
     if (ivala == 0) {

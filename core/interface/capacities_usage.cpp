@@ -11,7 +11,7 @@ extern "C" QV_API void TQSIZE(int32_t* NA, int32_t* NB, int32_t* NC, int32_t* ND
                               int32_t* NK, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQSIZE", StateNeed::initialised, INFO)) return;
+    if (!enter_routine("TQSIZE", StateNeed::initialised, INFO, OwedProperties::keep)) return;
     *NA = kMaxConstituents;
     *NB = kMaxComponents;
     *NC = kMaxMixturePhases;
@@ -30,7 +30,7 @@ extern "C" QV_API void TQUSED(int32_t* NA, int32_t* NB, int32_t* NC, int32_t* ND
                               int32_t* NK, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQUSED", StateNeed::initialised, INFO)) return;
+    if (!enter_routine("TQUSED", StateNeed::initialised, INFO, OwedProperties::keep)) return;
     const UsageCounts& used = usage_counts;
     *NA = used.constituents_used;
     *NB = used.components_used;

@@ -195,7 +195,7 @@ bool set_constituent_condition(std::int32_t k, std::string_view option, std::int
     if (!register_condition(slot, kGlobalStream, &position, info)) return false;
     condition_list.value[position] = k == kIncomingAmount ? val / unit_settings.amount_factors[slot] : val;
     stream_table.current_stream = kGlobalStream;
-    calculation_control.input_mode = kInputGlobalConditions;
+    calculation_control.input_mode = InputMode{InputSource::global_conditions};
     stream_table.stream_count = 1;
     *numcon = slot;
     return true;
@@ -205,7 +205,7 @@ bool set_constituent_condition(std::int32_t k, std::string_view option, std::int
 bool set_global_condition(const char* option, std::int64_t option_len, std::int32_t indexp, std::int32_t indexc,
                           double val, std::int32_t* numcon, std::int32_t* info)
 {
-    if (condition_list.condition_count != 0 && calculation_control.input_mode == kInputStreamAmounts) {
+    if (condition_list.condition_count != 0 && calculation_control.input_mode.is(InputSource::stream_amounts)) {
         report_error(501, " ", 1, 0, info);
         return false;
     }
@@ -365,7 +365,7 @@ bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t ind
 bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, std::int32_t* slot, std::int32_t* position,
                             std::int32_t* info)
 {
-    const bool first = calculation_control.input_mode == kInputNone;
+    const bool first = calculation_control.input_mode.is(InputSource::none);
     const std::int32_t stream = stream_table.current_stream;
     if (first) stream_table.current_stream = kGlobalStream;
     if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, slot, position, info)) {
@@ -373,7 +373,7 @@ bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, std::int32
         return false;
     }
     if (first) {
-        calculation_control.input_mode = kInputGlobalConditions;
+        calculation_control.input_mode = InputMode{InputSource::global_conditions};
         stream_table.stream_count = 1;
     }
     return true;
@@ -385,7 +385,7 @@ extern "C" QV_API void TQSETC(const char* OPTION, int64_t OPTION_len, const int3
                               const double* VAL, int32_t* NUMCON, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQSETC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQSETC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     std::int32_t numcon = 0;
     if (set_global_condition(OPTION, OPTION_len, *INDEXP, *INDEXC, *VAL, &numcon, INFO)) *NUMCON = numcon;
 }
@@ -406,6 +406,6 @@ extern "C" QV_API void TQREMC(const int32_t* NUMCON, int32_t* INFO)
         *INFO = 0;
         return;
     }
-    if (!enter_routine("TQREMC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQREMC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     remove_condition(numcon, INFO);
 }

@@ -76,7 +76,7 @@ void refuse(std::int32_t number, std::int32_t value, std::int32_t* info) { repor
 
 bool read_from_ascii(std::int32_t* info)
 {
-    if (is_set(data_file_flags.ascii_flag)) return true;
+    if (data_file_flags.ascii_flag) return true;
     refuse(1000, 0, info);
     return false;
 }
@@ -84,7 +84,7 @@ bool read_from_ascii(std::int32_t* info)
 // PICZ and HT* phases keep seven aqueous-model values for their unmarked constituents.
 bool carries_aqueous_model_data(int p, int j)
 {
-    return is_mixture_phase(p) && is_set(constituent_status.ordinary_constituent[j]) &&
+    return is_mixture_phase(p) && constituent_status.ordinary_constituent[j] &&
            (model_kind(p).is_plain(ModelFamily::picz) || model_kind(p).in(ModelGroup::ht));
 }
 
@@ -473,9 +473,9 @@ void change_stoichiometry(const ChangeRequest& c, int p, int j, std::int32_t* in
     }
     change_with_copies(p, j, [&](int k) {
         loaded_system.stoichiometry_data.stoichiometry(k, c.index3) = c.value;
-        species_table.molar_mass[k] = mass;
+        loaded_system.species_table.molar_mass[k] = mass;
     });
-    update_derived_phase_data(kDerivedAfterStoichiometry);
+    update_derived_phase_data(DerivedDataChange::stoichiometry);
     // The state word stays as it is: a constituent that now has no mass only sends the amounts
     // back to mol, which the caller learns from 204 with the change made.
     if (set_unit_labels(true) == AmountUnit::refused) refuse(204, 0, info);

@@ -38,19 +38,20 @@ constinit const DerivedCompositionData& derived_composition_data = default_core_
 constinit const PhaseEvaluationFlags& phase_evaluation_flags = default_core_state.loaded.phase_evaluation_flags;
 constinit const ExcessParameterData& excess_parameter_data = default_core_state.loaded.excess_parameter_data;
 constinit const ParameterIndexTables& parameter_index_tables = default_core_state.loaded.parameter_index_tables;
-constinit NamedFunctionData& named_function_data = default_core_state.loaded.named_function_data;
-constinit FunctionReferenceTable& function_reference_table = default_core_state.loaded.function_reference_table;
+constinit const NamedFunctionData& named_function_data = default_core_state.loaded.named_function_data;
+constinit const FunctionReferenceTable& function_reference_table = default_core_state.loaded.function_reference_table;
 constinit const QuasichemicalPairTable& quasichemical_pair_table = default_core_state.loaded.quasichemical_pair_table;
 constinit const QuasichemicalData& quasichemical_data = default_core_state.loaded.quasichemical_data;
 constinit const SubqModelData& subq_model_data = default_core_state.loaded.subq_model_data;
 constinit const PairFractionData& pair_fraction_data = default_core_state.loaded.pair_fraction_data;
-constinit SublatticeTable& sublattice_table = default_core_state.loaded.sublattice_table;
+constinit const SublatticeTable& sublattice_table = default_core_state.loaded.sublattice_table;
 constinit const SublatticeBounds& sublattice_bounds = default_core_state.loaded.sublattice_bounds;
 constinit EvaluationState& evaluation_state = default_core_state.data_work.evaluation_state;
 constinit ExcessParameterValues& excess_parameter_values = default_core_state.data_work.excess_parameter_values;
 constinit BdefStartFractions& bdef_start_fractions = default_core_state.data_work.bdef_start_fractions;
 constinit PairEntryFractions& pair_entry_fractions = default_core_state.data_work.pair_entry_fractions;
 constinit SharedAnswer& shared_answer = default_core_state.data_work.shared_answer;
+constinit SublatticeSites& sublattice_sites = default_core_state.data_work.sublattice_sites;
 constinit FixedText<5>& integer_field_format = default_core_state.data_work.integer_field_format;
 constinit ComponentChangeWork& component_change_work = default_core_state.data_work.component_change_work;
 constinit InterfaceState& interface_state = default_core_state.setup.interface_state;
@@ -140,7 +141,7 @@ void reset_core_state(StatePart parts, CoreState& state)
     if (includes(parts, StatePart::conditions)) {
         reset_in_place(state.setup.conditions);
         state.setup.conditions.stream_table.stream_pressure[1] = -1.0;  // no stream defined
-        state.setup.calculation_control.input_mode = kInputNone;
+        state.setup.calculation_control.input_mode = InputMode{InputSource::none};
     }
 }
 

@@ -10,7 +10,7 @@
 #include "messages/message_records.hpp"
 #include "models/evaluation_work.hpp"
 #include "setup/setup_records.hpp"
-#include "solver/solver_records.hpp"
+#include "solver/shared/solver_records.hpp"
 
 namespace qv {
 

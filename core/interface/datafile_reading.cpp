@@ -10,7 +10,7 @@
 #include "setup/calculation_options.hpp"
 #include "setup/interface_state.hpp"
 #include "setup/unit_labels.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/reference_values.hpp"
 #include "messages/io_settings.hpp"
 #include "platform/file_units.hpp"
@@ -61,7 +61,7 @@ void report_read_failure(ReadOutcome outcome, std::int32_t* info)
     } else {
         report_error(103, " ", 1, 0, info);
     }
-    interface_state.state_word = 1;
+    interface_state.stage = InterfaceStage::initialised;
 }
 
 // What a new system needs beyond the loaded data, in this order, after a successful read.
@@ -75,30 +75,30 @@ AmountUnit prepare_read_system()
     }
     // Electron marks belong to the components of the file read before; a new file starts
     // without any.
-    calculation_options.electron_component.fill(0);
-    calculation_options.electron_constraint = 0;
-    if (is_set(stoichiometry_data.has_reference_constituents)) set_reference_values();
+    calculation_options.electron_component.fill(false);
+    calculation_options.electron_constraint = false;
+    if (stoichiometry_data.has_reference_constituents) set_reference_values();
     return set_unit_labels(true);
 }
 
 // Runs the reader on the FILE unit and turns its outcome into the state and an error number.
 void read_from_file_unit(bool ascii, std::int32_t* info)
 {
-    interface_state.state_word = 2;
+    interface_state.stage = InterfaceStage::data_read;
     // Results of the previous system must not be read against the new data.
-    interface_state.result_flag = 1;
+    interface_state.result_state = ResultState::none_valid;
     ++interface_state.datafile_reads;
     reset_core_state(StatePart::calculation | StatePart::conditions);
     // A target set for the previous system does not carry over to the new data.
     calculation_control.target_kind = 0;
     calculation_control.target_variable = 0;
-    const ReadOutcome outcome = read_datafile(io_settings.file_unit, interface_state.reader_mode == 0);
-    interface_state.reader_mode = 1;
+    const ReadOutcome outcome = read_datafile(io_settings.file_unit, interface_state.reader_form == DataFileForm::ascii);
+    interface_state.reader_form = DataFileForm::binary;
     if (outcome != ReadOutcome::read) return report_read_failure(outcome, info);
     const AmountUnit amounts = prepare_read_system();
 
     if (ascii) interface_state.datafile_unit = io_settings.file_unit;
-    interface_state.data_flag = 1;
+    interface_state.data_stage = DataStage::read;
     if (amounts == AmountUnit::refused) {
         // The data are loaded; only the mass amount unit could not be kept.
         report_error(204, " ", 1, 0, info);
@@ -112,7 +112,7 @@ extern "C" QV_API void TQRFIL(int32_t* INFO)
 {
     using namespace qv;
     if (!enter_routine("TQRFIL", StateNeed::initialised, INFO)) return;
-    interface_state.reader_mode = 0;
+    interface_state.reader_form = DataFileForm::ascii;
     read_from_file_unit(true, INFO);
 }
 

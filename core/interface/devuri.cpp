@@ -12,7 +12,7 @@
 #include "interface/name_lookup.hpp"
 #include "platform/capacities.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {
@@ -50,7 +50,7 @@ void get_pair_fraction(std::int32_t indexp, std::int32_t indexa, std::int32_t in
     const int p = static_cast<int>(phase);
     if (phase_table.first_constituent[p] > phase_table.last_constituent[p]) return report_error(403, " ", 1, 1, info);
     *val = 0.0;
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
+    if (phase_attributes.quadruplet_phase[p]) {
         std::int32_t index[4] = {indexa, indexb, indexc, indexd};
         return get_quadruplet_fraction(indexp, p, index, val, info);
     }

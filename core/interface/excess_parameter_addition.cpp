@@ -339,7 +339,7 @@ bool check_constituents(int p, std::int32_t indexp, const std::int32_t* e, const
 
 bool ordered_on_sublattices(int p)
 {
-    return is_set(phase_attributes.sublattice_phase[p]) && !model_kind(p).is(ModelFamily::rkmp);
+    return phase_attributes.sublattice_phase[p] && !model_kind(p).is(ModelFamily::rkmp);
 }
 
 void clear_gibbs_slot(int k)
@@ -432,7 +432,7 @@ int write_gibbs_parameter(int p, int k, const NewParameter& np)
         t.parameter_slot(k, 1) = np.extra_1;
         t.parameter_slot(k, 2) = np.extra_2;
     } else if (np.rule == Rule::pair_fraction) {
-        register_excess_parameter(p, k, kParameterSubmSubk, np.n);
+        register_excess_parameter(p, k, RegisteredParameter::subm_subk, np.n);
     } else if (np.rule == Rule::redlich_kister) {
         if (!ordered_on_sublattices(p)) {
             t.parameter_kind[k] = np.m + 1;
@@ -440,7 +440,7 @@ int write_gibbs_parameter(int p, int k, const NewParameter& np)
             std::int32_t list[kMaxParameterEntries] = {};
             for (int i = 1; i <= np.m; ++i) list[i - 1] = np.list[static_cast<std::size_t>(i)];
             if (np.m >= 3 && in_sublattice_order(p, list, np.m)) {
-                register_excess_parameter(p, k, kParameterInteraction, np.m);
+                register_excess_parameter(p, k, RegisteredParameter::interaction, np.m);
             } else {
                 register_unordered_parameter(p, k, np.m);
             }
@@ -456,8 +456,8 @@ int write_magnetic_parameter(int p, int k, const NewParameter& np)
     d.magnetic_constituent_count[k] = np.n;
     for (int i = 1; i <= np.n; ++i) d.magnetic_constituents(k, i) = np.list[static_cast<std::size_t>(i)];
     d.magnetic_constituents(k, np.n + 1) = np.expressions;
-    if (is_set(phase_attributes.sublattice_phase[p])) {
-        register_excess_parameter(p, k, kParameterMagnetic, np.n);
+    if (phase_attributes.sublattice_phase[p]) {
+        register_excess_parameter(p, k, RegisteredParameter::magnetic, np.n);
     } else {
         loaded_system.parameter_index_tables.magnetic_kind[k] = np.n + 1;
     }
@@ -470,7 +470,7 @@ bool stage(int p, NewParameter* np, Refusal* refuse)
 {
     if (np->magnetic) {
         bool fits = true;
-        if (is_set(phase_attributes.sublattice_phase[p])) {
+        if (phase_attributes.sublattice_phase[p]) {
             std::int32_t list[kMaxParameterEntries] = {};
             for (int i = 1; i <= np->n; ++i) list[i - 1] = np->list[static_cast<std::size_t>(i)];
             fits = in_sublattice_order(p, list, np->n);
@@ -481,7 +481,7 @@ bool stage(int p, NewParameter* np, Refusal* refuse)
         } else {
             fits = np->n >= 2 && np->n <= 4;
         }
-        const int kind = fits ? (is_set(phase_attributes.sublattice_phase[p])
+        const int kind = fits ? (phase_attributes.sublattice_phase[p]
                                      ? parameter_index_tables.magnetic_kind[kStagingMagneticSlot]
                                      : np->n + 1)
                               : 0;
@@ -554,7 +554,7 @@ extern "C" QV_API void TQAPAR(const int32_t* INDEXP, const char* OPTION, int64_t
     using namespace qv;
     if (!enter_routine("TQAPAR", StateNeed::data_read, INFO)) return;
     Refusal refuse(INFO);
-    if (!is_set(data_file_flags.ascii_flag)) {
+    if (!data_file_flags.ascii_flag) {
         refuse.error(1000, 0);
         return;
     }
@@ -600,7 +600,7 @@ extern "C" QV_API void TQAPAR(const int32_t* INDEXP, const char* OPTION, int64_t
         for (int s = k; s < k + np.expressions; ++s) {
             for (int j = 1; j <= k_count && j <= 3; ++j) loaded_system.excess_parameter_data.parameter_exponent(s, j) = j;
         }
-        if (is_set(phase_attributes.quadruplet_phase[q])) link_quadruplet_parameters(q);
+        if (phase_attributes.quadruplet_phase[q]) link_quadruplet_parameters(q);
     }
 
     auto& usage = loaded_system.usage_counts;

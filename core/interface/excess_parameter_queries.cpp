@@ -324,13 +324,13 @@ int parameter_count(int p, ParameterKind kind)
 
 int parameter_sublattices(int p)
 {
-    if (!is_set(phase_attributes.sublattice_phase[p])) return 1;
+    if (!phase_attributes.sublattice_phase[p]) return 1;
     return std::clamp(sublattice_table.sublattice_count[p], 1, kMaxSublattices);
 }
 
 int sublattice_bound(int p, int s)
 {
-    if (!is_set(phase_attributes.sublattice_phase[p])) {
+    if (!phase_attributes.sublattice_phase[p]) {
         return phase_table.last_constituent[p] - phase_table.constituent_offset[p];
     }
     return sublattice_table.sublattice_cumulative_count(p, std::clamp(s, 0, parameter_sublattices(p)));
@@ -436,7 +436,7 @@ bool enter_parameter_routine(std::string_view name, const int32_t* INDEXP, const
 {
     using namespace qv;
     if (!enter_routine(name, StateNeed::data_read, INFO)) return false;
-    if (!is_set(data_file_flags.ascii_flag)) {
+    if (!data_file_flags.ascii_flag) {
         report_error(1000, " ", 1, 0, INFO);
         return false;
     }

@@ -3,9 +3,6 @@
 
 #include <cmath>
 
-#include <algorithm>
-#include <array>
-
 #include "interface/calculation_driver.hpp"
 #include "messages/error_reporter.hpp"
 #include "messages/message_buffer.hpp"
@@ -16,37 +13,22 @@
 
 namespace qv {
 
-namespace {
-
-// The routines that neither read the properties of the last calculation nor change what forming
-// them reads: conditions (the deferred step keeps the calculation's own), calculations (which
-// replace them), TQGETR (which forms them for the options that need them) and the queries of
-// names, indices, counts and statuses.
-constexpr std::array<std::string_view, 20> kKeepOwedProperties = {
-    "TQSETC", "TQREMC", "TQCE", "TQCEN", "TQGETR", "TQGNP", "TQGNPC", "TQINP", "TQINPC", "TQNOP",
-    "TQNOPC", "TQGSP", "TQGSPC", "TQINSC", "TQGNSC", "TQNOSC", "TQGSU", "TQSIZE", "TQUSED", "TQVERS",
-};
-
-}  // namespace
-
-bool enter_routine(std::string_view name, StateNeed need, std::int32_t* info)
+bool enter_routine(std::string_view name, StateNeed need, std::int32_t* info, OwedProperties owed)
 {
     report_context.routine_name.assign(name);
-    if (interface_state.state_word <= 0) {
+    if (interface_state.stage == InterfaceStage::not_initialised) {
         // Before TQINI the message must reach the console in English, whatever was set.
         io_settings.error_unit = 6;
         io_settings.language = 1;
         report_error(101, " ", 1, 0, info);
         return false;
     }
-    if (need == StateNeed::data_read && interface_state.state_word == 1) {
+    if (need == StateNeed::data_read && interface_state.stage == InterfaceStage::initialised) {
         report_error(104, " ", 1, 0, info);
         return false;
     }
     *info = 0;
-    if (std::find(kKeepOwedProperties.begin(), kKeepOwedProperties.end(), name) == kKeepOwedProperties.end()) {
-        complete_owed_properties();
-    }
+    if (owed == OwedProperties::form) complete_owed_properties();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "data/named_functions.hpp"
 #include "interface/frame.hpp"
 #include "interface/keywords.hpp"
@@ -31,7 +32,7 @@ void refuse(std::int32_t number, std::int32_t value, std::int32_t* info) { repor
 int summed_constituent(std::int32_t indexp, std::int32_t indexc, std::string_view option, int* sum,
                        std::int32_t* info)
 {
-    if (!is_set(data_file_flags.function_block_flag)) {
+    if (!data_file_flags.function_block_flag) {
         refuse(1001, 0, info);
         return 0;
     }
@@ -57,8 +58,8 @@ int term_count(int j, int sum)
 
 double& term_factor(int j, int sum, int i)
 {
-    return sum == kGibbsSum ? function_reference_table.gibbs_reference_factor(j, i)
-                            : named_function_data.volume_reference_factor(j, i);
+    return sum == kGibbsSum ? loaded_system.function_reference_table.gibbs_reference_factor(j, i)
+                            : loaded_system.named_function_data.volume_reference_factor(j, i);
 }
 
 int term_slot(int j, int sum, int i)

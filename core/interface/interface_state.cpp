@@ -46,12 +46,12 @@ void reset_interface_defaults(InterfaceReset mode)
 
     stream_table.stream_pressure[1] = -1.0;  // no stream defined since the reset
 
-    calculation_options.electron_constraint = 0;
-    calculation_options.electron_component.fill(0);
-    calculation_options.stream_properties = -1;
+    calculation_options.electron_constraint = false;
+    calculation_options.electron_component.fill(false);
+    calculation_options.stream_properties = true;
 
     // The amount unit was just set to mol, which is always kept.
-    (void)set_unit_labels(interface_state.state_word >= 2);
+    (void)set_unit_labels(interface_state.stage >= InterfaceStage::data_read);
 }
 
 }  // namespace qv
@@ -62,15 +62,15 @@ extern "C" QV_API void TQINI(int32_t* INFO)
     report_context.routine_name.assign("TQINI");
     reset_interface_defaults(kResetAll);
     reset_core_state(StatePart::calculation);
-    interface_state.reader_mode = 1;
-    interface_state.state_word = 1;
-    interface_state.result_flag = 1;
+    interface_state.reader_form = DataFileForm::binary;
+    interface_state.stage = InterfaceStage::initialised;
+    interface_state.result_state = ResultState::none_valid;
     *INFO = 0;
 }
 
 extern "C" QV_API void TQVERS(int32_t* VERSION, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQVERS", StateNeed::initialised, INFO)) return;
+    if (!enter_routine("TQVERS", StateNeed::initialised, INFO, OwedProperties::keep)) return;
     *VERSION = kCoreVersion;
 }

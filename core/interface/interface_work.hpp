@@ -13,7 +13,7 @@
 #include "properties/property_positions.hpp"
 #include "properties/property_work.hpp"
 #include "setup/conditions.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 

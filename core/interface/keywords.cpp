@@ -139,7 +139,7 @@ void match_keyword(std::int32_t table, std::string_view option, std::int32_t* in
         if (keyword.whole_word && word.size() != keyword.text.size()) continue;
         if (!begins_keyword(word, keyword.text)) continue;
         interface_state.keyword_index = static_cast<std::int32_t>(i + 1);
-        if (table == 3) constituent_status.status_keyword = kStatusCharacters[i];
+        if (table == 3) interface_state.status_keyword = kStatusCharacters[i];
         return;
     }
     refuse();

@@ -132,7 +132,7 @@ void lookup_sublattice_constituent(std::int32_t* result, std::string_view name, 
     if (phase >= 1 && phase <= kMaxMixturePhases && sublattice >= 1 && sublattice <= kMaxSublattices) {
         const int offset = phase_table.constituent_offset[phase];
         // A phase without sublattice structure holds its constituents' names on sublattice 1.
-        const int held = is_set(phase_attributes.sublattice_phase[phase])
+        const int held = phase_attributes.sublattice_phase[phase]
                              ? sublattice_table.sublattice_constituent_count(phase, sublattice)
                              : phase_table.last_gibbs_constituent[phase] - offset;
         const int count = std::min(held, kMaxSublatticeConstituents - offset);
@@ -198,7 +198,7 @@ bool check_sublattice_index(std::int32_t indexp, std::int32_t indexl, std::int32
         return true;
     }
     // A mixture phase without sublattice structure is one sublattice holding all its constituents.
-    const bool structured = is_set(phase_attributes.sublattice_phase[p]);
+    const bool structured = phase_attributes.sublattice_phase[p];
     const int count = structured ? sublattice_table.sublattice_count[p] : 1;
     if (indexl < 1 || indexl > count) {
         report_error(406, " ", 1, indexl, info);

@@ -11,6 +11,7 @@
 #include "data/cp_form_queries.hpp"
 #include "data/data_model.hpp"
 #include "data/gibbs_data_conversion.hpp"
+#include "data/loaded_system.hpp"
 #include "data/named_function_loan.hpp"
 #include "data/named_functions.hpp"
 #include "interface/frame.hpp"
@@ -33,7 +34,7 @@ constexpr int kReturnedNameWidth = kFunctionNameWidth - 1;
 
 void refuse(std::int32_t number, std::int32_t value, std::int32_t* info) { report_error(number, " ", 1, value, info); }
 
-bool has_function_block() { return is_set(data_file_flags.function_block_flag); }
+bool has_function_block() { return data_file_flags.function_block_flag; }
 
 int function_count() { return has_function_block() ? named_function_data.function_count : 0; }
 
@@ -113,7 +114,7 @@ int volume_reference_slot(std::int32_t indexf, std::int32_t indexc, std::int32_t
     // Constituents marked "?", "+" or "-" carry no volume references.
     int last = table.last_constituent[indexf];
     for (int j = table.first_constituent[indexf]; j <= table.last_constituent[indexf]; ++j) {
-        if (!is_set(constituent_status.ordinary_constituent[j])) --last;
+        if (!constituent_status.ordinary_constituent[j]) --last;
     }
     const std::int64_t j = static_cast<std::int64_t>(table.constituent_offset[indexf]) + indexc;
     if (indexc < 1 || j > last) {
@@ -131,7 +132,8 @@ int volume_reference_slot(std::int32_t indexf, std::int32_t indexc, std::int32_t
 // Element v (1..11) of the volume record of reference slot s: V298, then the ten coefficients.
 double& volume_value(int s, int v)
 {
-    return v == 1 ? named_function_data.slot_volume[s] : named_function_data.slot_volume_coefficient(s, v - 1);
+    auto& functions = loaded_system.named_function_data;
+    return v == 1 ? functions.slot_volume[s] : functions.slot_volume_coefficient(s, v - 1);
 }
 
 void get_function_data(std::int32_t indexf, std::int32_t indexc, std::string_view option, std::int32_t indexr,

@@ -73,14 +73,14 @@ extern "C" QV_API void TQMODL(const int32_t* INDEXP, char* MODEL, int64_t MODEL_
 extern "C" QV_API void TQINP(const char* NAME, int64_t NAME_len, int32_t* INDEXP, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQINP", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQINP", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     lookup_name_index(INDEXP, field_view(NAME, NAME_len), 0, 0, INFO);
 }
 
 extern "C" QV_API void TQGNP(const int32_t* INDEXP, char* NAME, int64_t NAME_len, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGNP", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQGNP", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     const std::int32_t p = checked_phase(*INDEXP, INFO);
     if (p == 0) return;
     copy_to_field(phase_table.phase_name[p].view().substr(1, kNameProper), NAME, NAME_len);
@@ -89,7 +89,7 @@ extern "C" QV_API void TQGNP(const int32_t* INDEXP, char* NAME, int64_t NAME_len
 extern "C" QV_API void TQNOP(int32_t* NUMBER, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQNOP", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQNOP", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     *NUMBER = system_counts.phase_count - system_counts.phase_offset;
 }
 
@@ -97,7 +97,7 @@ extern "C" QV_API void TQINPC(const char* NAME, int64_t NAME_len, const int32_t*
                               int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQINPC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQINPC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     const std::int32_t p = checked_phase(*INDEXP, INFO);
     if (p == 0) return;
     const bool mixture = is_mixture_phase(p);
@@ -110,7 +110,7 @@ extern "C" QV_API void TQGNPC(const int32_t* INDEXP, const int32_t* INDEXC, char
                               int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGNPC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQGNPC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (!check_phase_constituent_index(*INDEXP, *INDEXC, &p, &j, INFO)) return;
@@ -131,7 +131,7 @@ extern "C" QV_API void TQPCIS(const int32_t* INDEXP, const int32_t* INDEXC, int3
 extern "C" QV_API void TQNOPC(const int32_t* INDEXP, int32_t* NUMBER, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQNOPC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQNOPC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     const std::int32_t p = checked_phase(*INDEXP, INFO);
     if (p == 0) return;
     *NUMBER = is_mixture_phase(p) ? phase_table.last_constituent[p] - phase_table.constituent_offset[p] : 1;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
 #include "data/quasichemical_tables.hpp"
 #include "messages/error_reporter.hpp"
@@ -53,15 +54,15 @@ char marked_style(char c)
 void store_status(int j, char c)
 {
     if (constituent_status.status[j] == c && species_table.species_name[j][29] == c) return;
-    constituent_status.status[j] = c;
-    species_table.species_name[j][29] = c;
-    interface_state.data_flag = 1;
+    loaded_system.constituent_status.status[j] = c;
+    loaded_system.species_table.species_name[j][29] = c;
+    interface_state.data_stage = DataStage::read;
 }
 
 // Status character of constituent j for the requested one, in the style of its marker.
 char styled(int j, char requested)
 {
-    return is_set(constituent_status.ordinary_constituent[j]) ? requested : marked_style(requested);
+    return constituent_status.ordinary_constituent[j] ? requested : marked_style(requested);
 }
 
 // Derived pairs and quadruplets follow their parents: eliminated when one parent is, else
@@ -95,7 +96,7 @@ void update_derived_constituents(int p)
                 merge(pair, parents, 2);
             }
         }
-    } else if (is_set(phase_attributes.quadruplet_phase[p])) {
+    } else if (phase_attributes.quadruplet_phase[p]) {
         for (int q = first; q <= last; ++q) {
             int parents[4];
             for (int i = 0; i < 4; ++i) parents[i] = quasichemical_pair_table.quadruplet_pair(q, i + 1);
@@ -107,14 +108,14 @@ void update_derived_constituents(int p)
 
 bool has_derived_constituents(int p)
 {
-    return model_kind(p).is_plain(ModelFamily::quas) || is_set(phase_attributes.quadruplet_phase[p]);
+    return model_kind(p).is_plain(ModelFamily::quas) || phase_attributes.quadruplet_phase[p];
 }
 
 // The status keyword of table 3; ' ', '!' or '#', or 0 after error 201.
 char requested_status(const char* option, std::int64_t option_len, std::int32_t* info)
 {
     const int index = match_option(kStatusKeywords, option, option_len, info);
-    return index == 0 ? '\0' : constituent_status.status_keyword;
+    return index == 0 ? '\0' : interface_state.status_keyword;
 }
 
 // Internal phase of a caller's index, refusing an empty mixture phase (403 with 1 inserted).
@@ -135,7 +136,7 @@ std::int32_t checked_phase(std::int32_t indexp, std::int32_t* info)
 extern "C" QV_API void TQGSP(const int32_t* INDEXP, char* STATUS, int64_t STATUS_len, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGSP", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQGSP", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     const std::int32_t p = checked_phase(*INDEXP, INFO);
     if (p == 0) return;
     Status phase_status = Status::eliminated;
@@ -158,7 +159,7 @@ extern "C" QV_API void TQGSPC(const int32_t* INDEXP, const int32_t* INDEXC, char
                               int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGSPC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQGSPC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (!check_phase_constituent_index(*INDEXP, *INDEXC, &p, &j, INFO)) return;

@@ -22,17 +22,16 @@
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
 #include "solver/results/compute_partial_properties.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/evaluate_given_phase_composition.hpp"
 #include "solver/results/partial_property.hpp"
-#include "solver/iterations/system_totals.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv {
 namespace {
 
 constexpr int kStreamPropertyTable = 8;
-constexpr std::int32_t kNoValidResult = 1;      // InterfaceState::result_flag
 constexpr char kEliminated = '#';
 
 void save_results()
@@ -139,7 +138,7 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
     std::int32_t inner_info = 0;
     run_equilibrium(kRunCalculate, " ", 1, 0, 0, vals, &inner_info);
     e.inner_run = true;
-    interface_state.result_flag = kNoValidResult;
+    interface_state.result_state = ResultState::none_valid;
     if (inner_info != 0) {
         e.first_error = inner_info;
     } else {
@@ -188,7 +187,7 @@ void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
     }
     if (!mixtures) return;
     for (int p = counts.first_phase; p <= counts.mixture_phase_count; ++p) {
-        if (!(r.phase_driving_force[p] > 0.0) || is_set(phase_attributes.quadruplet_phase[p])) continue;
+        if (!(r.phase_driving_force[p] > 0.0) || phase_attributes.quadruplet_phase[p]) continue;
         if (!solution_model_built(default_model_records(), p)) {
             if (e.first_error == 0) refuse_unbuilt_model(p, &e.first_error);
             continue;
@@ -201,7 +200,7 @@ void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
         }
     }
     for (int p = counts.first_phase; p <= counts.mixture_phase_count; ++p) {
-        if (!(r.phase_driving_force[p] > 0.0) || !is_set(phase_attributes.quadruplet_phase[p])) continue;
+        if (!(r.phase_driving_force[p] > 0.0) || !phase_attributes.quadruplet_phase[p]) continue;
         // After a failure no further inner equilibrium runs: its message stays the one reported.
         if (e.first_error != 0) continue;
         evaluate_quadruplet_phase(e, s, p, kept);
@@ -246,7 +245,7 @@ void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_v
         e.first_property = e.last_property = interface_state.keyword_index;
         first_stream = last_stream = s;
     } else {
-        if (!is_set(calculation_options.stream_properties) || calculation_control.input_mode == kInputGlobalConditions) return;
+        if (!calculation_options.stream_properties || calculation_control.input_mode.is(InputSource::global_conditions)) return;
     }
     ConditionList& list = condition_list;
     if (list.condition_count == 0) {
@@ -260,7 +259,7 @@ void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_v
     const double temperature = c.temperature;
     const double evaluation_pressure = evaluation_state.evaluation_pressure;
     const double evaluation_temperature = evaluation_state.evaluation_temperature;
-    const std::int32_t data_flag = interface_state.data_flag;
+    const DataStage data_stage = interface_state.data_stage;
     kept_conditions = list;
     save_results();
 
@@ -279,8 +278,8 @@ void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_v
 
     if (e.inner_run) {
         // The inner equilibria replaced the results; none of them is the last calculation's.
-        interface_state.result_flag = kNoValidResult;
-        interface_state.data_flag = data_flag;
+        interface_state.result_state = ResultState::none_valid;
+        interface_state.data_stage = data_stage;
     } else {
         restore_results();
     }
@@ -294,7 +293,7 @@ void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_v
         for (int k = 1; k <= kPropertyCount; ++k) system_totals.incoming[k] = e.total[k];
     } else {
         // Refused like any input the driver refuses: the last results are no longer current.
-        interface_state.result_flag = kNoValidResult;
+        interface_state.result_state = ResultState::none_valid;
     }
     c.pressure = pressure;
     c.rt = rt;

@@ -63,7 +63,8 @@ void define_stream(std::string_view name, const double* vals, std::int32_t* info
 void set_stream_amount(std::string_view name, std::int32_t indexp, std::int32_t indexc, double val,
                        std::int32_t* info)
 {
-    if (condition_list.condition_count > 0 && calculation_control.input_mode >= kInputGlobalConditions) {
+    const InputMode& input = calculation_control.input_mode;
+    if (condition_list.condition_count > 0 && (input.source == InputSource::global_conditions || input.searching())) {
         return refuse(501, info);
     }
     if (!(val >= 0.0)) return refuse(503, info);
@@ -75,7 +76,7 @@ void set_stream_amount(std::string_view name, std::int32_t indexp, std::int32_t 
     std::int32_t position = 0;
     if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, &slot, &position, info)) return;
     condition_list.value[position] = val / unit_settings.amount_factors[slot];
-    calculation_control.input_mode = kInputStreamAmounts;
+    calculation_control.input_mode = InputMode{InputSource::stream_amounts};
 }
 
 void set_stream_calculation_condition(const char* option, std::int64_t option_len, std::int32_t indexp, double val,

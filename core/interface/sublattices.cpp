@@ -17,7 +17,7 @@ constexpr int kPhaseNameProper = kNameWidth - 1;
 
 
 // Phases of a sublattice model have their own sublattices; every other phase is one sublattice.
-bool has_sublattices(std::int32_t p) { return is_mixture_phase(p) && is_set(phase_attributes.sublattice_phase[p]); }
+bool has_sublattices(std::int32_t p) { return is_mixture_phase(p) && phase_attributes.sublattice_phase[p]; }
 
 }  // namespace
 }  // namespace qv

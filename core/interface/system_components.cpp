@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/change_system_components.hpp"
+#include "data/loaded_system.hpp"
 #include "data/data_model.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
@@ -43,7 +44,7 @@ void drop_component_conditions()
 extern "C" QV_API void TQINSC(const char* NAME, int64_t NAME_len, int32_t* INDEXC, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQINSC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQINSC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     lookup_name_index(INDEXC, field_view(NAME, NAME_len), system_counts.first_component_slot,
                       system_counts.last_component_slot, INFO);
 }
@@ -51,7 +52,7 @@ extern "C" QV_API void TQINSC(const char* NAME, int64_t NAME_len, int32_t* INDEX
 extern "C" QV_API void TQGNSC(const int32_t* INDEXC, char* NAME, int64_t NAME_len, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGNSC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQGNSC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     const std::int32_t slot = check_component_index(*INDEXC, INFO);
     if (slot == 0) return;
     copy_to_field(species_table.species_name[slot].view().substr(1, kComponentNameShown), NAME, NAME_len);
@@ -77,18 +78,18 @@ extern "C" QV_API void TQCNSC(const int32_t* INDEXC, const char* NAME, int64_t N
         report_error(kInvalidComponentName, insert, static_cast<std::int32_t>(insert.size()), 0, INFO);
         return;
     }
-    auto& name = species_table.species_name[slot];
+    auto& name = loaded_system.species_table.species_name[slot];
     for (int i = 2; i <= kNameWidth; ++i) {
         const std::size_t at = static_cast<std::size_t>(i - 2);
         name[i] = at < given.size() ? given[at] : ' ';
     }
-    species_table.name_length[slot] = std::max(static_cast<int>(name.view().substr(0, kNameWidth).find_last_not_of(' ')) + 1, 2);
+    loaded_system.species_table.name_length[slot] = std::max(static_cast<int>(name.view().substr(0, kNameWidth).find_last_not_of(' ')) + 1, 2);
 }
 
 extern "C" QV_API void TQNOSC(int32_t* NUMBER, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQNOSC", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQNOSC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     *NUMBER = system_counts.last_component_slot - system_counts.species_count;
 }
 
@@ -108,7 +109,7 @@ extern "C" QV_API void TQCSC(const char* NAMES, int64_t NAMES_len, int32_t* INFO
 {
     using namespace qv;
     if (!enter_routine("TQCSC", StateNeed::data_read, INFO)) return;
-    if (is_set(stoichiometry_data.has_subo_phase)) {
+    if (stoichiometry_data.has_subo_phase) {
         report_error(203, kOrderDisorderRefusal, static_cast<std::int32_t>(kOrderDisorderRefusal.size()), 0, INFO);
         return;
     }
@@ -143,8 +144,8 @@ extern "C" QV_API void TQCSC(const char* NAMES, int64_t NAMES_len, int32_t* INFO
     drop_component_conditions();
     // Results and the minimiser's last state are in the components before the change: neither is
     // read nor continued from.
-    interface_state.result_flag = 1;
-    interface_state.data_flag = 1;
+    interface_state.result_state = ResultState::none_valid;
+    interface_state.data_stage = DataStage::read;
     // The mass unit's labels follow the new component masses.
     if (outcome == ComponentChange::changed && set_unit_labels(true) == AmountUnit::refused) {
         report_error(204, " ", 1, 0, INFO);

@@ -12,7 +12,7 @@
 #include "setup/unit_settings.hpp"
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {
@@ -31,7 +31,7 @@ bool parse_real(std::string_view text, double* value)
 void get_flow(std::int32_t indexp, std::int32_t indexc, char* name, std::int64_t name_len, double* val,
               std::int32_t* info)
 {
-    if (interface_state.result_flag == 1) return report_error(517, " ", 1, 0, info);
+    if (interface_state.result_state == ResultState::none_valid) return report_error(517, " ", 1, 0, info);
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (!check_phase_constituent_index(indexp, indexc, &p, &j, info)) return;

@@ -18,7 +18,7 @@
 #include "solver/results/compute_partial_properties.hpp"
 #include "properties/property_work.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/partial_property.hpp"
 
 namespace qv {

@@ -22,11 +22,11 @@
 #include "properties/partial_properties.hpp"
 #include "properties/property_positions.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/partial_property.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/system_totals.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/solver_model_calls.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv {
 namespace {
@@ -187,7 +187,7 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
     if (indexp == 0 && indexc == 0) return report_error(602, " ", 1, 0, info);
     OneBased<double, kMaxComponents> component{};
     if (indexp <= 0 && indexc != 0) {
-        if (interface_state.result_flag == 2) return report_error(517, " ", 1, 0, info);
+        if (interface_state.result_state == ResultState::stream_properties_only) return report_error(517, " ", 1, 0, info);
         if (!compute_component_potentials(component)) return report_error(606, " ", 1, 0, info);
     }
     Item item;
@@ -260,7 +260,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
         // phase's values, while the system's own totals are asked for here. Per unit amount it
         // is always the system's own total.
         const auto& c = calculation_control;
-        const bool phase_target = c.input_mode != kInputStreamAmounts && c.target_kind > kTargetFormation && c.target_index <= 0;
+        const bool phase_target = !c.input_mode.is(InputSource::stream_amounts) && c.target_kind > kTargetFormation && c.target_index <= 0;
         const bool own_total = molar || phase_target;
         double value = (own_total ? system_totals.equilibrium[property] : system_totals.reported[property]) * internal_to_user(property_unit(property));
         if (molar) {
@@ -587,7 +587,7 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
     // tie line or a face, where the phases fix only combinations of them, the rows above may
     // choose another point of the undetermined direction, one an absent phase lies above.
     for (int c = 1; c <= n; ++c) {
-        if (!is_set(r.minimiser_potential_set[c])) {
+        if (!r.minimiser_potential_set[c]) {
             if (!any) potential[c] = -kLnHuge;
             continue;
         }
@@ -693,7 +693,7 @@ void get_result(std::string_view option, std::int32_t indexp, std::int32_t index
     if (*info != 0) return;
     const int keyword = interface_state.keyword_index;
     if (needs_properties(keyword)) complete_owed_properties();
-    if (interface_state.result_flag == 1) return report_error(517, " ", 1, 0, info);
+    if (interface_state.result_state == ResultState::none_valid) return report_error(517, " ", 1, 0, info);
     // The values reach the caller only when every one is a number: a temperature near 0 K, or
     // data at the edge of the double range, can leave a property undefined or infinite.
     OneBased<double, kMaxSlots> local{};
@@ -712,6 +712,6 @@ extern "C" QV_API void TQGETR(const char* OPTION, int64_t OPTION_len, const int3
                               double* VAL, int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGETR", StateNeed::data_read, INFO)) return;
+    if (!enter_routine("TQGETR", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     get_result(field_view(OPTION, OPTION_len), *INDEXP, *INDEXC, VAL, INFO);
 }

@@ -6,7 +6,7 @@
 #include "interface/name_lookup.hpp"
 #include "models/solution_model_state.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {
@@ -21,7 +21,7 @@ void get_site_fraction(std::int32_t indexp, std::int32_t indexl, std::int32_t in
     }
     // Site fractions are kept by slot, from the phase's first constituent on.
     const int j = indexs + phase_table.constituent_offset[p];
-    *val = is_set(phase_attributes.sublattice_phase[p]) ? solution_model_state.site_fraction(j, indexl)
+    *val = phase_attributes.sublattice_phase[p] ? solution_model_state.site_fraction(j, indexl)
                                                          : equilibrium_results.mole_fraction[j];
 }
 

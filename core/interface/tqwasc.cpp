@@ -46,7 +46,7 @@ bool copy_unread_records(std::int32_t from)
 
 void write_datafile(std::string_view name, std::int32_t* info)
 {
-    if (!is_set(data_file_flags.ascii_flag)) return report_error(1000, " ", 1, 0, info);
+    if (!data_file_flags.ascii_flag) return report_error(1000, " ", 1, 0, info);
 
     // Every record is formed before the file is touched, so that a value no field can hold
     // leaves an existing file as it was.

@@ -121,7 +121,7 @@ void change_unit(Quantity quantity, std::string_view text, std::int32_t* info)
         return;
     }
     unit_selection(quantity) = unit;
-    if (set_unit_labels(interface_state.state_word >= 2) == AmountUnit::refused) {
+    if (set_unit_labels(interface_state.stage >= InterfaceStage::data_read) == AmountUnit::refused) {
         // A mass unit was asked for but some constituent has no mass: amounts stay in mol.
         report_error(204, " ", 1, 0, info);
     }
@@ -134,7 +134,7 @@ extern "C" QV_API void TQGSU(const char* OPTION, int64_t OPTION_len, char* UNIT,
                              int32_t* INFO)
 {
     using namespace qv;
-    if (!enter_routine("TQGSU", StateNeed::initialised, INFO)) return;
+    if (!enter_routine("TQGSU", StateNeed::initialised, INFO, OwedProperties::keep)) return;
     const int quantity = match_option(2, OPTION, OPTION_len, INFO);
     if (quantity == 0) return;
     copy_to_field(current_unit_name(static_cast<Quantity>(quantity)), UNIT, UNIT_len);

@@ -12,8 +12,8 @@
 #include "listings/table_writer.hpp"
 #include "setup/unit_settings.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
 
 namespace qv {
 namespace {
@@ -96,7 +96,7 @@ void write_system_density(std::int32_t unit)
 {
     const auto& r = equilibrium_results;
     const auto& work = result_work;
-    if (is_set(work.negative_volume_flag) || r.system_density == kHuge) return;
+    if (work.negative_volume_flag || r.system_density == kHuge) return;
     TableWriter(unit).blanks(2).end_line();
     const double total = work.density_volume;
     const double gas = system_counts.first_phase == 1 ? work.phase_volume[1] : 0.0;
@@ -104,7 +104,7 @@ void write_system_density(std::int32_t unit)
     if (gas <= 0.0 || std::fabs(gas - total) <= 1e-14 * total) {
         line.blank();
         put_text(1, " System density/g.cm-3 =");
-        format_real_field(kRealInsertWrite, 25, r.system_density, unit);
+        format_real_field(RealInsert::write_line, 25, r.system_density, unit);
         return;
     }
     const int length = phase_table.phase_name_length[1];
@@ -113,13 +113,13 @@ void write_system_density(std::int32_t unit)
     put_text(1, " System density/g.cm-3 including");
     put_text(33, name);
     put_text(33 + length, " =");
-    format_real_field(kRealInsertWrite, 35 + length, r.system_density, unit);
+    format_real_field(RealInsert::write_line, 35 + length, r.system_density, unit);
     line.blank();
     put_text(1, " System density/g.cm-3 excluding");
     put_text(33, name);
     put_text(33 + length, " =");
     const double without_gas = (work.total_mass - work.phase_mass[1]) * 0.001 / (total - gas);
-    format_real_field(kRealInsertWrite, 35 + length, without_gas, unit);
+    format_real_field(RealInsert::write_line, 35 + length, without_gas, unit);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The work record of the result table and the marks cleared before each calculation.
 #include "listings/listing_work.hpp"
 
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include "data/data_model.hpp"
 #include "listings/listing_work.hpp"
 #include "listings/table_writer.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

@@ -75,7 +75,7 @@ int short_field_width(double v)
 
 }  // namespace
 
-void format_real_field(std::int32_t mode, std::int32_t column, double v, std::int32_t unit)
+void format_real_field(RealInsert mode, std::int32_t column, double v, std::int32_t unit)
 {
     const int c = std::abs(column);
     std::int32_t n = 0;
@@ -84,7 +84,7 @@ void format_real_field(std::int32_t mode, std::int32_t column, double v, std::in
         (column > 0 && std::fabs(v) > 0.0 && std::fabs(v) < 1e9 && integral_value(v, v * (1.0 + 1e-13), &n));
     char field[12];
     if (integer_form) {
-        format_integer(kIntegerInsert, c + 1, n);
+        format_integer(IntegerInsert::in_place, c + 1, n);
     } else {
         // The thresholds 0.0999995, 0.999995 and 99999.5 are where the value rounded to five
         // significant digits reaches the next power of ten; deciding by the rounded value keeps
@@ -110,7 +110,7 @@ void format_real_field(std::int32_t mode, std::int32_t column, double v, std::in
             put_field(c, field, 11);
         }
     }
-    if (mode == kRealInsertWrite) {
+    if (mode == RealInsert::write_line) {
         const int last = trimmed_length(text_line_buffer.line.view());
         (void)write_record(unit, text_line_buffer.line.view().substr(0, static_cast<std::size_t>(last)));
     }
@@ -126,7 +126,7 @@ void format_real_field_short(std::int32_t column, double v)
         open_gap(c, 2);
         text_line_buffer.line[c] = ' ';
         text_line_buffer.line[c + 1] = ' ';
-        format_integer(kIntegerInsert, c + 1, n);
+        format_integer(IntegerInsert::in_place, c + 1, n);
         return;
     }
     const int w = short_field_width(v);

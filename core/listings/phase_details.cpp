@@ -14,8 +14,8 @@
 #include "listings/table_writer.hpp"
 #include "listings/write_phase_notes.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
 
 namespace qv {
 namespace {
@@ -57,14 +57,14 @@ void write_pair_line(const PairName& name, double fraction, int c, std::int32_t 
 {
     text_line_buffer.line.blank();
     put_text(4, name.view());
-    format_real_field(kRealInsertWrite, -c, fraction, unit);
+    format_real_field(RealInsert::write_line, -c, fraction, unit);
 }
 
 void write_pair_fractions(int p, std::int32_t unit)
 {
     const auto& r = equilibrium_results;
     const auto& names = pair_fraction_data;
-    const bool quadruplets = is_set(phase_attributes.quadruplet_phase[p]);
+    const bool quadruplets = phase_attributes.quadruplet_phase[p];
     const int c = pair_fraction_column(p);
     if (quadruplets || model_kind(p).is_plain(ModelFamily::quas)) {
         TableWriter(unit).text(quadruplets ? "    Mole fraction of quadruplets:" : "    Mole fraction of pairs:").end_line();
@@ -74,7 +74,7 @@ void write_pair_fractions(int p, std::int32_t unit)
         // The phase's amount in pairs (quadruplets), as the minimiser counted it.
         text_line_buffer.line.blank();
         put_text(1, "    Total amount/mol");
-        format_real_field(kRealInsertWrite, -c, result_work.saved_phase_amount[p], unit);
+        format_real_field(RealInsert::write_line, -c, result_work.saved_phase_amount[p], unit);
         return;
     }
     if (!model_kind(p).is_plain(ModelFamily::qsol)) return;
@@ -91,7 +91,7 @@ void write_pair_fractions(int p, std::int32_t unit)
 void write_site_fractions(int p, std::int32_t unit)
 {
     const auto& sub = sublattice_table;
-    if (p > kMaxMixturePhases || !is_set(phase_attributes.sublattice_phase[p])) return;
+    if (p > kMaxMixturePhases || !phase_attributes.sublattice_phase[p]) return;
     if (model_kind(p).is_plain(ModelFamily::subs)) return;
     int s_count = sub.sublattice_count[p];
     if (s_count < 1 || s_count > kMaxSublattices) return;
@@ -105,8 +105,8 @@ void write_site_fractions(int p, std::int32_t unit)
     double site_total = 0.0;
     bool sites_given = true;
     for (int s = 1; s <= sub.sublattice_count[p]; ++s) {
-        site_total += sub.site_number(p, s);
-        sites_given = sites_given && sub.site_number(p, s) > 0.0;
+        site_total += sublattice_sites.site_number(p, s);
+        sites_given = sites_given && sublattice_sites.site_number(p, s) > 0.0;
     }
     for (int s = 1; s <= s_count; ++s) {
         for (int i = 1; i <= sub.sublattice_constituent_count(p, s); ++i) any = any || is_partial(y(i, s));
@@ -124,11 +124,11 @@ void write_site_fractions(int p, std::int32_t unit)
             ListingLine& line = text_line_buffer.line;
             line.blank();
             put_text(1, sublattice_name(offset + i, s));
-            format_real_field(kRealInsert, -30, y(i, s), 0);
+            format_real_field(RealInsert::in_place, -30, y(i, s), 0);
             if (first) {
                 if (sites_given && site_total > 0.0) {
                     put_text(45, "Stoichiometry =");
-                    format_real_field(kRealInsert, 60, sub.site_number(p, s) / site_total, 0);
+                    format_real_field(RealInsert::in_place, 60, sublattice_sites.site_number(p, s) / site_total, 0);
                 } else {
                     put_text(47, "Stoichiometry calculated");
                 }
@@ -163,10 +163,10 @@ void write_component_composition(int p, std::int32_t unit)
         ListingLine& line = text_line_buffer.line;
         line.blank();
         put_text(1, species_table.species_name[slot].view().substr(1, kNameColumns));
-        format_real_field(kRealInsert, -30, amount, 0);
-        format_real_field(kRealInsert, -45, amount * m, 0);
-        format_real_field(kRealInsert, -60, x, 0);
-        format_real_field(kRealInsert, -75, mass_sum == 0.0 ? 0.0 : x * m / mass_sum, 0);
+        format_real_field(RealInsert::in_place, -30, amount, 0);
+        format_real_field(RealInsert::in_place, -45, amount * m, 0);
+        format_real_field(RealInsert::in_place, -60, x, 0);
+        format_real_field(RealInsert::in_place, -75, mass_sum == 0.0 ? 0.0 : x * m / mass_sum, 0);
         write_indented(unit);
     }
 }
@@ -176,7 +176,7 @@ void write_labelled(std::string_view label, int column, double value, std::int32
 {
     text_line_buffer.line.blank();
     put_text(1, label);
-    format_real_field(kRealInsertWrite, column, value, unit);
+    format_real_field(RealInsert::write_line, column, value, unit);
 }
 
 // pH and Eh where they were found, then the values the aqueous model kept for the phase.

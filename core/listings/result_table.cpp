@@ -11,7 +11,7 @@
 #include "data/sublattice_tables.hpp"
 #include "properties/fluid_eos.hpp"
 #include "setup/unit_labels.hpp"
-#include "solver/results/build_order_index.hpp"
+#include "solver/shared/build_order_index.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"
 #include "setup/conditions.hpp"
@@ -24,10 +24,10 @@
 #include "listings/table_writer.hpp"
 #include "setup/unit_settings.hpp"
 #include "listings/write_phase_notes.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/system_totals.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/solver_model_calls.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv {
 namespace {
@@ -45,7 +45,7 @@ constexpr std::string_view kDeltaHeading =
 bool is_subs(int p) { return model_kind(p).is_plain(ModelFamily::subs); }
 bool stream_properties_on()
 {
-    return calculation_control.input_mode == kInputStreamAmounts && (calculation_options.stream_properties & 1) != 0;
+    return calculation_control.input_mode.is(InputSource::stream_amounts) && calculation_options.stream_properties;
 }
 
 std::string_view phase_name_field(int p) { return phase_table.phase_name[p].view(); }
@@ -123,7 +123,7 @@ void write_result_table_header(std::int32_t unit)
                         r.displayed_amount[k] = r.species_amount[k];
                     }
                     r.displayed_phase_amount[1] = r.phase_amount[1];
-                    build_order_index(1, c.gas_constituent_count, kOrderKeys);
+                    build_order_index(1, c.gas_constituent_count, OrderIndex::by_key);
                 } else {
                     r.displayed_phase_amount[p] = 0.0;
                     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
@@ -151,7 +151,7 @@ void write_result_table_header(std::int32_t unit)
                 if (std::fabs(key[a] - key[b]) < 1e-10 * key[b]) key[a] = key[b];
             }
         }
-        build_order_index(c.first_phase, c.mixture_phase_count, kOrderMixturePhases);
+        build_order_index(c.first_phase, c.mixture_phase_count, OrderIndex::mixture_phases);
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) r.order_index[p] = w.saved_order[p];
     }
 
@@ -160,7 +160,7 @@ void write_result_table_header(std::int32_t unit)
             r.displayed_amount[j] = r.species_amount[j] * unit_settings.amount_factors[j];
             r.species_potential[j] = r.activity[j];
         }
-        build_order_index(c.first_condensed_constituent, c.species_count, kOrderThenByAmount);
+        build_order_index(c.first_condensed_constituent, c.species_count, OrderIndex::then_by_amount);
     }
 }
 
@@ -345,7 +345,7 @@ void write_incoming_amounts(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const auto& list = condition_list;
-    const bool streams = control.input_mode == kInputStreamAmounts;
+    const bool streams = control.input_mode.is(InputSource::stream_amounts);
     TableWriter out(unit);
     out.blank_line();
     out.text(" STREAM CONSTITUENTS").blanks(13).text(mapping_settings.amount_heading.view());
@@ -366,7 +366,7 @@ void write_incoming_amounts(std::int32_t unit)
         const bool marked = list.kind[i] > kConditionLastAmount ||
                             (list.target_interval[i] != 0.0 && control.target_variable == 4 && control.target_kind != 6);
         FixedText<kJoinedLabelWidth> label;
-        join_names(label, j, marked ? kLabelMarked : kLabelPlain);
+        join_names(label, j, marked ? LabelMark::marked : LabelMark::plain);
         out.text(label.view()).blanks(1).exponent(11, 4, amount * unit_settings.amount_factors[j]);
         if (streams) {
             const int s = stream_table.condition_stream[i];
@@ -418,7 +418,7 @@ void write_warnings(std::int32_t unit)
         out.blanks(2).end_line();
         out.line(" The solution is numerically unstable");
     }
-    if (is_set(result_work.negative_volume_flag)) {
+    if (result_work.negative_volume_flag) {
         out.blanks(2).end_line();
         out.line(" The calculated total volume for a phase is negative");
     }
@@ -482,7 +482,7 @@ void prepare_headings_and_markers()
 
 }  // namespace
 
-void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, std::int32_t mode)
+void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, LabelMark mark)
 {
     const std::string_view display = species_table.full_name[j].view();
     const int la = std::clamp(species_table.full_name_length[j], 1, kFullNameWidth);
@@ -499,7 +499,7 @@ void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, std::int32_
         }
     };
     const auto cut = [](std::string_view s, int length) { return s.substr(0, static_cast<std::size_t>(std::max(length, 0))); };
-    if (mode == kLabelPlain) {
+    if (mark == LabelMark::plain) {
         if (la <= 32) {
             append(" ");
             append(display.substr(1, static_cast<std::size_t>(la - 1)));

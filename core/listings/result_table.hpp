@@ -14,11 +14,10 @@ inline constexpr int kJoinedLabelWidth = 32;
 // and divides the activities of constituents of " IDBS " phases (not the gas) by the pressure.
 void write_result_table(std::int32_t unit);
 
-// Modes of join_names.
-inline constexpr std::int32_t kLabelPlain = 1;
-inline constexpr std::int32_t kLabelMarked = 2;  // any mode but kLabelPlain marks the label "*"
+// Whether join_names marks the label "*".
+enum class LabelMark { plain, marked };
 
-// The label of constituent j in the incoming-amount block (a kLabel... mode).
-void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, std::int32_t mode);
+// The label of constituent j in the incoming-amount block.
+void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, LabelMark mark);
 
 }  // namespace qv

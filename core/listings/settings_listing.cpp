@@ -178,7 +178,7 @@ bool pressure_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const int c = start_line('P', control.target_variable == kPressureVariable && control.target_kind != kTargetMapEndPoints);
-    format_real_field(kRealInsert, c, control.pressure * internal_to_user(UnitKind::pressure), 0);
+    format_real_field(RealInsert::in_place, c, control.pressure * internal_to_user(UnitKind::pressure), 0);
     return finish_line(unit, pressure_label());
 }
 
@@ -189,7 +189,7 @@ bool volume_line(std::int32_t unit)
     const auto& control = calculation_control;
     const double volume = control.volume > 0.0 ? control.volume : control.total_volume;
     const int c = start_line('V', control.target_variable == kVolumeVariable && control.target_kind != kTargetMapEndPoints);
-    format_real_field(kRealInsert, c, volume * internal_to_user(UnitKind::volume), 0);
+    format_real_field(RealInsert::in_place, c, volume * internal_to_user(UnitKind::volume), 0);
     return finish_line(unit, volume_label());
 }
 
@@ -403,18 +403,18 @@ void write_conditions(ListingWriter& out)
 {
     const int count = std::min(condition_list.condition_count, kMaxConditions);
     if (count <= 0) return;
-    const bool stream_input = calculation_control.input_mode == kInputStreamAmounts;
+    const bool stream_input = calculation_control.input_mode.is(InputSource::stream_amounts);
     if (stream_input) write_streams(out, count);
     out.empty_line();
     out.text(stream_input ? " STREAM NUMBER STREAM CONSTITUENT" : " STREAM CONSTITUENT").end_line();
     for (int i = 1; i <= count; ++i) write_condition(out, i, stream_input);
 
     out.empty_line();
-    out.text(is_set(calculation_options.electron_constraint) ? " ACTIVE ELECTRON CONSTRAINT"
+    out.text(calculation_options.electron_constraint ? " ACTIVE ELECTRON CONSTRAINT"
                                                              : " INACTIVE ELECTRON CONSTRAINT")
         .end_line();
     out.empty_line();
-    out.text(is_set(calculation_options.stream_properties) ? " STREAM PROPERTIES WILL BE CALCULATED"
+    out.text(calculation_options.stream_properties ? " STREAM PROPERTIES WILL BE CALCULATED"
                                                            : " STREAM PROPERTIES WILL NOT BE CALCULATED")
         .end_line();
 }
@@ -449,7 +449,7 @@ void write_extensive_target(ListingWriter& out, std::int32_t k)
         out.text(":").end_line();
     }
     // Stream input shows the change ("dH"), any other input the property itself ("H").
-    const int first = calculation_control.input_mode == kInputStreamAmounts ? 1 : 2;
+    const int first = calculation_control.input_mode.is(InputSource::stream_amounts) ? 1 : 2;
     out.blanks(1)
         .text(columns(field, first, n))
         .text(" =")

@@ -42,7 +42,7 @@ void set_extrapolation_markers()
         species_table.species_name[j][kExtrapolationPosition] = marker;
     }
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
-        if (!is_set(phase_header_data.extra_value_phase[p])) continue;
+        if (!phase_header_data.extra_value_phase[p]) continue;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
             if (phase_status.constituent_code[j] == kConstituentExcluded || j > kMaxConstituents) continue;
             if (composition_range_markers.range_marker[j] == 0) continue;
@@ -73,7 +73,7 @@ void write_plural(TableWriter& out, std::string_view text, int column, std::int3
 {
     ListingLine& line = text_line_buffer.line;
     line.assign(text);
-    format_integer(kIntegerInsertShift, column, n);
+    format_integer(IntegerInsert::shift_line, column, n);
     out.text_line_buffer_line();
 }
 

@@ -9,7 +9,7 @@
 #include "listings/number_formatting.hpp"
 #include "listings/table_writer.hpp"
 #include "setup/unit_settings.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
 
 namespace qv {
@@ -80,7 +80,7 @@ void write_phase_magnetic_data(int p, int unit)
     TableWriter(unit).text_line_buffer_line();
     line.blank();
     put_text(1, "    Average magnetic moment/atom =");
-    format_real_field(kRealInsertWrite, 35, moment, unit);
+    format_real_field(RealInsert::write_line, 35, moment, unit);
 }
 
 }  // namespace qv

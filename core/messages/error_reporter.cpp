@@ -141,7 +141,7 @@ void write_closing(MessageLine& line, const Closing& closing)
 
 }  // namespace
 
-void format_integer(std::int32_t mode, std::int32_t column, std::int32_t value)
+void format_integer(IntegerInsert mode, std::int32_t column, std::int32_t value)
 {
     ListingLine& line = text_line_buffer.line;
     ListingLine& copy = text_line_buffer.shift_copy;
@@ -159,7 +159,7 @@ void format_integer(std::int32_t mode, std::int32_t column, std::int32_t value)
         }
         for (int i = 0; i < w && column + i <= kWorkWidth; ++i) line[column + i] = digits[i];
     }
-    if (mode == kIntegerInsertShift) {
+    if (mode == IntegerInsert::shift_line) {
         copy = line;
         for (int pos = kWorkWidth; pos >= 2; --pos) line[pos] = copy[pos - 1];
         line[1] = ' ';
@@ -207,7 +207,7 @@ void report_error(std::int32_t number, std::string_view insert, std::int32_t ins
 
     int length = t1 + ins + t2;
     if (value != 0 || number_always_written(number)) {
-        format_integer(kIntegerInsert, t1 + 2, value);
+        format_integer(IntegerInsert::in_place, t1 + 2, value);
         length += integer_width(value) - 1;
     }
 

@@ -13,12 +13,14 @@ void report_error(std::int32_t number, std::string_view insert, std::int32_t ins
                   std::int32_t value, std::int32_t* info);
 
 // Modes of format_integer.
-inline constexpr std::int32_t kIntegerInsert = 0;
-inline constexpr std::int32_t kIntegerInsertShift = 1;  // then shifts the whole line one column right
+enum class IntegerInsert {
+    in_place,
+    shift_line,  // then shifts the whole line one column right
+};
 
 // Writes `value` into TextLineBuffer at `column`, replacing that character and moving the rest
-// of the line right by the width less one; kIntegerInsertShift then shifts the whole line one
+// of the line right by the width less one; IntegerInsert::shift_line then shifts the whole line one
 // column right.
-void format_integer(std::int32_t mode, std::int32_t column, std::int32_t value);
+void format_integer(IntegerInsert mode, std::int32_t column, std::int32_t value);
 
 }  // namespace qv

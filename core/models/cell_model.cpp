@@ -281,7 +281,7 @@ void compute_cell_model(const ModelRecords& rec, const ModelInputs& in, int p)
     if (!number_present(rec, in, p, c)) return;
     collect_parameters(rec, in, p);
     const int n = w.cation_count;
-    const auto& g = rec.sublattice_table.constituent_coordination;  // (j, 1) h, (j, 2) g
+    const auto& g = rec.sublattice_sites.constituent_coordination;  // (j, 1) h, (j, 2) g
 
     // Step 4: anion amounts and their tail sums.
     w.anion_amount = 0.0;

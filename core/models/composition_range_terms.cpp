@@ -44,11 +44,11 @@ int member(const ModelRecords& rec, int j, int m) { return rec.quasichemical_pai
 int first_slot(const ModelRecords& rec, int j) { return rec.quasichemical_pair_table.quadruplet_member_slot(j, 1); }
 int second_slot(const ModelRecords& rec, int j) { return rec.quasichemical_pair_table.quadruplet_member_slot(j, 3); }
 double coordination(const ModelRecords& rec, int j, int m) { return rec.quasichemical_pair_table.coordination_number(j, m); }
-double first_charge(const ModelRecords& rec, int slot) { return rec.sublattice_table.sublattice_charge(slot, 1); }
-double second_charge(const ModelRecords& rec, int slot) { return rec.sublattice_table.sublattice_charge(slot, 2); }
+double first_charge(const ModelRecords& rec, int slot) { return rec.sublattice_sites.sublattice_charge(slot, 1); }
+double second_charge(const ModelRecords& rec, int slot) { return rec.sublattice_sites.sublattice_charge(slot, 2); }
 // Numbers of sublattice-1 and sublattice-2 members in a pair's formula unit.
-double first_count(const ModelRecords& rec, int j) { return rec.sublattice_table.constituent_coordination(j, 1); }
-double second_count(const ModelRecords& rec, int j) { return rec.sublattice_table.constituent_coordination(j, 2); }
+double first_count(const ModelRecords& rec, int j) { return rec.sublattice_sites.constituent_coordination(j, 1); }
+double second_count(const ModelRecords& rec, int j) { return rec.sublattice_sites.constituent_coordination(j, 2); }
 
 // Branch of a quadruplet phase: y of a pair is the smaller of its two site fractions. A term of
 // pair j reaches the other pairs too, by whether they share a member with j.
@@ -139,7 +139,7 @@ void normalise_phase_fractions(const ModelRecords& rec, int p, OneBased<double, 
     if (share == 0.0) return;
     double r = 0.0;
     for (int q = f; q <= rec.phase_table.last_constituent[p]; ++q) {
-        if (!is_set(rec.constituent_status.ordinary_constituent[q])) continue;
+        if (!rec.constituent_status.ordinary_constituent[q]) continue;
         for (int m = 1; m <= 4; ++m) {
             if (member(rec, q, m) == k) r += amounts[q] / coordination(rec, q, m);
         }
@@ -224,12 +224,12 @@ void split_pair_fractions(const ModelRecords& rec, PairHalves mode, int p, const
 
 void compute_composition_range_terms(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
-    if (is_set(rec.phase_attributes.quadruplet_phase[p])) {
+    if (rec.phase_attributes.quadruplet_phase[p]) {
         quadruplet_range_terms(rec, in.temperature, p);
         const auto& g = rec.excess_model_work.saved_partials;
         auto& mu = in.potential;
         for (int j = rec.phase_table.first_constituent[p]; j <= rec.phase_table.last_constituent[p]; ++j) {
-            if (is_set(rec.constituent_status.ordinary_constituent[j])) mu[j] += g[j];
+            if (rec.constituent_status.ordinary_constituent[j]) mu[j] += g[j];
         }
         return;
     }
@@ -303,7 +303,7 @@ void compute_composition_range_terms(const ModelRecords& rec, const ModelInputs&
     }
     auto& mu = in.potential;
     for (int j = f; j <= last; ++j) {
-        if (is_set(rec.constituent_status.ordinary_constituent[j])) mu[j] += g[j];
+        if (rec.constituent_status.ordinary_constituent[j]) mu[j] += g[j];
     }
 }
 

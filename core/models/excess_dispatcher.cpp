@@ -67,7 +67,7 @@ ExcessBranch choose_branch(const ModelRecords& rec, int p)
 {
     const auto& a = rec.phase_attributes;
     if (model_kind(rec.phase_table, p).is_plain(ModelFamily::idmx)) return ExcessBranch::none;
-    if (is_set(a.quadruplet_phase[p])) return ExcessBranch::polynomial;
+    if (a.quadruplet_phase[p]) return ExcessBranch::polynomial;
     if (model_kind(rec.phase_table, p).is(ModelFamily::rkmp) || model_kind(rec.phase_table, p).is(ModelFamily::hoch)) {
         return has_parameters(rec, p) ? ExcessBranch::polynomial : ExcessBranch::none;
     }
@@ -75,9 +75,9 @@ ExcessBranch choose_branch(const ModelRecords& rec, int p)
         return has_parameters(rec, p) ? ExcessBranch::power_product : ExcessBranch::none;
     if (model_kind(rec.phase_table, p).in(ModelGroup::sub) && !model_kind(rec.phase_table, p).is_plain(ModelFamily::subx)) {
         if (!has_parameters(rec, p)) return ExcessBranch::none;
-        return is_set(a.pair_fraction_phase[p]) ? ExcessBranch::ionic_sublattice : ExcessBranch::sublattice;
+        return a.pair_fraction_phase[p] ? ExcessBranch::ionic_sublattice : ExcessBranch::sublattice;
     }
-    if (is_set(a.site_constrained_phase[p])) return has_parameters(rec, p) ? ExcessBranch::site_pair : ExcessBranch::none;
+    if (a.site_constrained_phase[p]) return has_parameters(rec, p) ? ExcessBranch::site_pair : ExcessBranch::none;
     if (model_kind(rec.phase_table, p).is_plain(ModelFamily::gaye)) return ExcessBranch::cell;
     if (model_kind(rec.phase_table, p).is_plain(ModelFamily::quas) || model_kind(rec.phase_table, p).is_plain(ModelFamily::qsol))
         return ExcessBranch::quasichemical;
@@ -112,7 +112,7 @@ void run_polynomial(const ModelRecords& rec, const ModelInputs& in, int p)
         work.fraction_copy[j] = in.fraction[j];
     }
     work.phase_excess = 0.0;
-    if (is_set(rec.phase_attributes.quadruplet_phase[p])) {
+    if (rec.phase_attributes.quadruplet_phase[p]) {
         compute_interpolated_excess(rec, in, p);
     } else if (model_kind(rec.phase_table, p).is(ModelFamily::rkmp)) {
         run_redlich_kister_loop(rec, p);
@@ -173,7 +173,7 @@ void run_sublattice(const ModelRecords& rec, const ModelInputs& in, int p)
         }
     }
     rec.excess_model_work.phase_excess = 0.0;
-    if (is_set(rec.phase_attributes.pair_fraction_phase[p])) {
+    if (rec.phase_attributes.pair_fraction_phase[p]) {
         run_ionic_sublattice_loop(rec, p);
         add_term_to_partials(rec, in, p, PartialTerm::derivatives);
         if (model_kind(rec.phase_table, p).is(ModelFamily::subm)) {
@@ -264,7 +264,7 @@ ModelStatus compute_excess_gibbs_energy(const ModelRecords& rec, const ModelInpu
         add_screening_term(rec, in, p);
     }
     // Composition-range terms come last, on top of the model and magnetic values.
-    if (is_set(rec.phase_header_data.extra_value_phase[p])) compute_composition_range_terms(rec, in, p, mode);
+    if (rec.phase_header_data.extra_value_phase[p]) compute_composition_range_terms(rec, in, p, mode);
     return ModelStatus::ok;
 }
 

@@ -119,8 +119,8 @@ void component_energies(const ModelRecords& rec, const ModelInputs& in, int p)
     const auto& index = rec.parameter_index_tables;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; k += step_of(rec, k)) {
         if (!(index.parameter_kind[k] < 0)) continue;
-        const double wa = rec.sublattice_table.site_number(p, index.parameter_sublattice(k, 1));
-        const double wb = rec.sublattice_table.site_number(p, index.parameter_sublattice(k, 2));
+        const double wa = rec.sublattice_sites.site_number(p, index.parameter_sublattice(k, 1));
+        const double wb = rec.sublattice_sites.site_number(p, index.parameter_sublattice(k, 2));
         for (int kk = k; kk < k + step_of(rec, k) && kk <= kMaxExcessCoefficients; ++kk) {
             rec.excess_parameter_values.value[kk] *= wa * wb / (wa + wb);
         }
@@ -133,7 +133,7 @@ void component_energies(const ModelRecords& rec, const ModelInputs& in, int p)
         for (int j = f; j <= b; ++j) {
             const int i = rec.phase_table.constituent_offset[p] + rec.sublattice_table.sublattice_cumulative_count(p, s - 1) +
                           rec.sublattice_table.constituent_sublattice_index(j, s);
-            g[j] += rec.sublattice_table.site_number(p, s) * mu[i];
+            g[j] += rec.sublattice_sites.site_number(p, s) * mu[i];
         }
     }
 }
@@ -155,11 +155,11 @@ void model_energies(const ModelRecords& rec, const ModelInputs& in, int p, EvalM
         }
         return;
     }
-    if (is_set(a.quadruplet_phase[p])) {
+    if (a.quadruplet_phase[p]) {
         prepare_quadruplet_energies(rec, in, p);
         return;
     }
-    if (is_set(a.site_constrained_phase[p])) {
+    if (a.site_constrained_phase[p]) {
         for (int j = f; j <= d; ++j) g[j] /= rec.species_table.charge[j];
         return;
     }
@@ -194,7 +194,7 @@ void evaluate_excess_parameters(const ModelRecords& rec, const ModelInputs& in, 
     }
     parameter_values(rec, in, p);
     model_energies(rec, in, p, mode);
-    if (is_set(rec.phase_header_data.extra_value_phase[p])) {
+    if (rec.phase_header_data.extra_value_phase[p]) {
         for (int j = rec.phase_table.first_constituent[p]; j <= rec.phase_table.last_model_constituent[p]; ++j) {
             rec.excess_parameter_values.extra_value_2_over_rt[j] = rec.phase_header_data.constituent_extra_value_2[j] / in.rt;
         }

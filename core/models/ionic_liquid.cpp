@@ -33,7 +33,7 @@ void run_ionic_liquid_loop(const ModelRecords& rec, int p)
     const auto& y = rec.solution_model_state.site_fraction;
     const auto& data = rec.excess_parameter_data;
     const auto& index = rec.parameter_index_tables;
-    const double q = rec.sublattice_table.site_number(p, 2);
+    const double q = rec.sublattice_sites.site_number(p, 2);
     // Cations alone fix Q at 1, so no term depends on the cations through Q.
     const bool spread_q = !holds_cations_only(rec, p);
     for (int par = data.first_parameter[p]; par >= 1 && par <= data.last_parameter[p];) {
@@ -137,7 +137,7 @@ void run_ionic_liquid_loop(const ModelRecords& rec, int p)
         if (kind >= 7 && spread_q) {
             work.term_derivative_extra = z;
             for (int k = rec.phase_table.first_constituent[p]; k <= rec.sublattice_bounds.sublattice_last_slot(p, 1); ++k) {
-                d(k, 1) += rec.sublattice_table.sublattice_charge(k, 1) * z;
+                d(k, 1) += rec.sublattice_sites.sublattice_charge(k, 1) * z;
             }
         }
         work.phase_excess += work.term_value * f;

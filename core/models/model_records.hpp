@@ -34,7 +34,7 @@ struct ModelRecords {
     const SubqModelData& subq_model_data;
     const PairFractionData& pair_fraction_data;
     const SublatticeBounds& sublattice_bounds;
-    SublatticeTable& sublattice_table;  // an ionic liquid's site numbers follow its composition
+    const SublatticeTable& sublattice_table;
     // Derived beside the loaded data at the evaluation point.
     EvaluationState& evaluation_state;
     ExcessParameterValues& excess_parameter_values;
@@ -42,6 +42,7 @@ struct ModelRecords {
     BdefStartFractions& bdef_start_fractions;
     PairEntryFractions& pair_entry_fractions;
     SharedAnswer& shared_answer;
+    SublatticeSites& sublattice_sites;  // an ionic liquid's site numbers follow its composition
     const PhaseStatus& phase_status;
     // The models' and properties' own work.
     PartialProperties& partial_properties;
@@ -89,6 +90,7 @@ constexpr ModelRecords bind_model_records(LoadedSystem& loaded, DataWork& data, 
                         .bdef_start_fractions = data.bdef_start_fractions,
                         .pair_entry_fractions = data.pair_entry_fractions,
                         .shared_answer = data.shared_answer,
+                        .sublattice_sites = data.sublattice_sites,
                         .phase_status = status,
                         .partial_properties = work.partial_properties,
                         .species_property_work = work.species_property_work,

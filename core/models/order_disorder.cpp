@@ -39,7 +39,7 @@ void average_site_fractions(const ModelRecords& rec, int p)
         for (int k = f; k <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++k) {
             const int m = averaging_label(rec, k, s);
             if (!label_in_range(m)) continue;
-            const double share = rec.sublattice_table.site_number(p, s) * rec.solution_model_state.site_fraction(k, s);
+            const double share = rec.sublattice_sites.site_number(p, s) * rec.solution_model_state.site_fraction(k, s);
             work.disorder_average[static_cast<std::size_t>(m)] += share;
             total += share;
         }
@@ -95,7 +95,7 @@ double configurational(const ModelRecords& rec, int t, int j)
     double sum = 0.0;
     for (int s = 1; s <= rec.sublattice_table.sublattice_count[t]; ++s) {
         const double ys = rec.solution_model_state.site_fraction(rec.sublattice_bounds.constituent_sublattice_slot(j, s), s);
-        if (ys > 0.0) sum += rec.sublattice_table.site_number(t, s) * std::log(ys);
+        if (ys > 0.0) sum += rec.sublattice_sites.site_number(t, s) * std::log(ys);
     }
     return sum;
 }
@@ -105,7 +105,7 @@ void correct_ordered(const ModelRecords& rec, const ModelInputs& in, int t)
     auto& mu = in.potential;
     const auto& work = rec.excess_model_work;
     for (int j = rec.phase_table.first_constituent[t]; j <= rec.phase_table.last_constituent[t]; ++j) {
-        if (!is_set(rec.constituent_status.ordinary_constituent[j])) continue;
+        if (!rec.constituent_status.ordinary_constituent[j]) continue;
         double ordering = work.saved_partial_gibbs[j] - (work.saved_partials[j] + mu[j]);
         for (int s = 1; s <= rec.sublattice_table.sublattice_count[t]; ++s) {
             const int c = rec.sublattice_table.constituent_sublattice_index(j, s);
@@ -117,7 +117,7 @@ void correct_ordered(const ModelRecords& rec, const ModelInputs& in, int t)
             }
             const double ys = rec.solution_model_state.site_fraction(rec.sublattice_bounds.constituent_sublattice_slot(j, s), s);
             if (ys > 0.0) term -= std::log(ys);
-            ordering += rec.sublattice_table.site_number(t, s) * term;
+            ordering += rec.sublattice_sites.site_number(t, s) * term;
         }
         mu[j] = ordering;
     }
@@ -132,7 +132,7 @@ void partner_potentials(const ModelRecords& rec, const ModelInputs& in, int t)
     const int n = rec.system_counts.component_count;
     int rows = 0;
     for (int j = rec.phase_table.first_constituent[t]; j <= rec.phase_table.last_constituent[t]; ++j) {
-        if (is_set(rec.constituent_status.ordinary_constituent[j]) && rows < kSolverRows) {
+        if (rec.constituent_status.ordinary_constituent[j] && rows < kSolverRows) {
             ++rows;
             lin.b(rows) = work.saved_partials[j] + mu[j] + configurational(rec, t, j);
             for (int k = 1; k <= n; ++k) lin.a(rows, k) = rec.phase_model_extras.partner_composition(j, k);
@@ -201,7 +201,7 @@ void compare_ordered_disordered(const ModelRecords& rec, const ModelInputs& in, 
             break;
         }
     }
-    rec.shared_answer.flag = agree ? kTrue : kFalse;
+    rec.shared_answer.flag = agree;
     for (int j = rec.phase_table.first_constituent[partner]; j <= rec.phase_table.last_constituent[partner]; ++j) {
         x[j] = saved[j];
     }

@@ -123,7 +123,7 @@ void pair_constituent_phase(const ModelRecords& rec, const ModelInputs& in, int 
     OneBased<double, kMaxSlots> l{};
     int counted_before = 0;
     for (int j = f; j <= last; ++j) {
-        if (is_set(counted[j])) ++counted_before;
+        if (counted[j]) ++counted_before;
         if (x[j] > 0.0 && counted_before >= 1 && counted_before <= kMaxPairs) {
             l[j] = std::log(x[j]) + w.pair_energy[counted_before];
         }
@@ -133,7 +133,7 @@ void pair_constituent_phase(const ModelRecords& rec, const ModelInputs& in, int 
         if (!(x[j] > 0.0)) continue;
         int counted_pairs = 0;
         for (int m = d + 1; m <= last; ++m) {
-            if (!is_set(counted[m])) continue;
+            if (!counted[m]) continue;
             ++counted_pairs;
             if (n + counted_pairs <= kMaxPairs) mu[j] += w.pair_energy_derivative(n + counted_pairs, k) * x[m];
         }

@@ -144,8 +144,8 @@ void add_species_pair_series(const ModelRecords& rec, int p, PairSeries mode)
             if (code(c, s) == a) sa += y(c, s);
             if (code(c, s) == b) sb += y(c, s);
         }
-        xa += sa * rec.sublattice_table.site_number(p, s);
-        xb += sb * rec.sublattice_table.site_number(p, s);
+        xa += sa * rec.sublattice_sites.site_number(p, s);
+        xb += sb * rec.sublattice_sites.site_number(p, s);
     }
     if (xa == 0.0 || xb == 0.0) return;
     const int q = work.current_parameter;
@@ -168,7 +168,7 @@ void add_species_pair_series(const ModelRecords& rec, int p, PairSeries mode)
         work.phase_excess += xa * xb * s_sum;
     }
     for (int s = 1; s <= ns; ++s) {
-        const double site = rec.sublattice_table.site_number(p, s);
+        const double site = rec.sublattice_sites.site_number(p, s);
         for (int c = f; c <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++c) {
             if (code(c, s) == a) rec.solution_model_state.excess_site_derivative(c, s) += site * ga;
             if (code(c, s) == b) rec.solution_model_state.excess_site_derivative(c, s) += site * gb;

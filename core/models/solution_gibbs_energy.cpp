@@ -46,7 +46,7 @@ bool is_vacancy_constituent(const ModelRecords& rec, int p, int j)
 // entries in the minimiser's component rows and its standard Gibbs energy follow Q.
 void set_ionic_site_numbers(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& t = rec.sublattice_table;
+    auto& t = rec.sublattice_sites;
     auto& w = rec.solution_model_state.work_fraction;
     const auto& y = rec.solution_model_state.site_fraction;
     const auto& slot = rec.sublattice_bounds.constituent_sublattice_slot;
@@ -54,7 +54,7 @@ void set_ionic_site_numbers(const ModelRecords& rec, const ModelInputs& in, int 
     const int d = rec.phase_table.last_model_constituent[p];
     const int last1 = rec.sublattice_bounds.sublattice_last_slot(p, 1);
     const int last2 = rec.sublattice_bounds.sublattice_last_slot(p, 2);
-    const int v = t.ionic_marker[p];
+    const int v = rec.sublattice_table.ionic_marker[p];
     const int kv = rec.sublattice_bounds.ionic_marker_slot[p];
     double q = 0.0;
     if (holds_cations_only(rec, p)) {
@@ -112,7 +112,7 @@ ModelShare take_out_additional(const ModelRecords& rec, const ModelInputs& in, i
     const int d = rec.phase_table.last_model_constituent[p];
     const double h = rec.sublattice_table.site_total_inverse[p];
     const bool per_site = rec.phase_attributes.excess_storage_class[p] == 1;
-    if (!per_site && is_set(rec.phase_attributes.quadruplet_phase[p])) {
+    if (!per_site && rec.phase_attributes.quadruplet_phase[p]) {
         // The pairs' fractions from the site fractions, scaled to the phase's pair units.
         update_site_fractions(rec, x, p);
         OneBased<double, kMaxSlots> pairs{};
@@ -121,7 +121,7 @@ ModelShare take_out_additional(const ModelRecords& rec, const ModelInputs& in, i
         for (int j = f; j <= d; ++j) y_model[j] = pairs[j] * r;
     }
     for (int j = f; j <= d; ++j) {
-        if (!per_site && is_set(rec.phase_attributes.quadruplet_phase[p])) {
+        if (!per_site && rec.phase_attributes.quadruplet_phase[p]) {
             continue;
         } else if (per_site) {
             y_model[j] = x[j] * h;
@@ -186,7 +186,7 @@ void add_quadruplet_share(const ModelRecords& rec, const ModelInputs& in, int p,
         for (int m = 1; m <= 4; ++m) {
             const int k = t.quadruplet_pair(j, m);
             if (k >= f && k <= d)
-                sum += 1.0 / (rec.sublattice_table.constituent_coordination(k, 1) * t.coordination_number(k, 1));
+                sum += 1.0 / (rec.sublattice_sites.constituent_coordination(k, 1) * t.coordination_number(k, 1));
         }
         mu[j] += 0.5 * l * sum;
     }
@@ -205,11 +205,11 @@ void put_back_additional(const ModelRecords& rec, const ModelInputs& in, int p, 
     if (share.t > 0.0 && share.t < 1.0) {
         const double l = std::log(share.t);
         const double h = rec.sublattice_table.site_total_inverse[p];
-        if (rec.phase_attributes.excess_storage_class[p] != 1 && is_set(rec.phase_attributes.quadruplet_phase[p])) {
+        if (rec.phase_attributes.excess_storage_class[p] != 1 && rec.phase_attributes.quadruplet_phase[p]) {
             add_quadruplet_share(rec, in, p, l);
         }
         for (int j = f; j <= d; ++j) {
-            if (rec.phase_attributes.excess_storage_class[p] != 1 && is_set(rec.phase_attributes.quadruplet_phase[p])) {
+            if (rec.phase_attributes.excess_storage_class[p] != 1 && rec.phase_attributes.quadruplet_phase[p]) {
                 break;
             } else if (rec.phase_attributes.excess_storage_class[p] == 1) {
                 mu[j] += h * l;
@@ -282,7 +282,7 @@ void sublattice_phase(const ModelRecords& rec, const ModelInputs& in, int p, Eva
         for (int j = f; j <= d; ++j) {
             for (int s = 1; s <= ns; ++s) {
                 const double ys = y(slot(j, s), s);
-                if (ys > 0.0) mu[j] += rec.sublattice_table.site_number(p, s) * std::log(ys);
+                if (ys > 0.0) mu[j] += rec.sublattice_sites.site_number(p, s) * std::log(ys);
             }
         }
         if (model_kind(rec.phase_table, p).is(ModelFamily::subo)) {
@@ -305,24 +305,24 @@ void sublattice_phase(const ModelRecords& rec, const ModelInputs& in, int p, Eva
         if (!(x[j] > 0.0)) continue;
         const double y1 = y(slot(j, 1), 1);
         const double y2 = y(slot(j, 2), 2);
-        if (y1 > 0.0) mu[j] += rec.sublattice_table.constituent_coordination(j, 1) * std::log(y1);
-        if (y2 > 0.0) mu[j] += rec.sublattice_table.constituent_coordination(j, 2) * std::log(y2);
+        if (y1 > 0.0) mu[j] += rec.sublattice_sites.constituent_coordination(j, 1) * std::log(y1);
+        if (y2 > 0.0) mu[j] += rec.sublattice_sites.constituent_coordination(j, 2) * std::log(y2);
     }
     if (model_kind(rec.phase_table, p).is_plain(ModelFamily::subi) && rec.sublattice_table.ionic_marker[p] > 0) {
         // The vacancy's share of sublattice 2 changes with Q, which every cation moves.
         const int kv = rec.sublattice_bounds.ionic_marker_slot[p];
         const double yv = kv >= 1 ? y(kv, 2) : 0.0;
         if (yv > 0.0) {
-            const double q = rec.sublattice_table.site_number(p, 2);
+            const double q = rec.sublattice_sites.site_number(p, 2);
             const double yv_ln_yv = yv * std::log(yv);
             const auto& w = rec.solution_model_state.work_fraction;
             for (int j = f; j <= d; ++j) {
-                mu[j] += (q - rec.sublattice_table.constituent_coordination(j, 2)) * w(j, 1) * yv_ln_yv;
+                mu[j] += (q - rec.sublattice_sites.constituent_coordination(j, 2)) * w(j, 1) * yv_ln_yv;
             }
         }
         return;
     }
-    if (is_set(rec.phase_attributes.site_constrained_phase[p])) {
+    if (rec.phase_attributes.site_constrained_phase[p]) {
         const auto& eq = rec.solution_model_state.equivalent_fraction;
         for (int j = f; j <= d; ++j) {
             const double pp = eq(slot(j, 1), 1) * eq(slot(j, 2), 2);
@@ -344,7 +344,7 @@ void set_sublattice_amounts(const ModelRecords& rec, const ModelInputs& in, int 
 {
     const double amount = in.phase_amount[p];
     if (!(mode > kEvalIteration) || amount == 0.0) return;
-    if (is_set(rec.phase_attributes.quadruplet_phase[p]) || !model_kind(rec.phase_table, p).in(ModelGroup::sub) ||
+    if (rec.phase_attributes.quadruplet_phase[p] || !model_kind(rec.phase_table, p).in(ModelGroup::sub) ||
         model_kind(rec.phase_table, p).is_plain(ModelFamily::subp) ||
         model_kind(rec.phase_table, p).is_plain(ModelFamily::subk)) {
         return;
@@ -376,9 +376,9 @@ ModelStatus compute_solution_gibbs_energy(const ModelRecords& rec, const ModelIn
     const bool additional = rec.phase_table.last_model_constituent[p] < rec.phase_table.last_gibbs_constituent[p];
     ModelShare share;
     if (additional) share = take_out_additional(rec, in, p, mode);
-    if (is_set(rec.phase_attributes.quadruplet_phase[p])) {
+    if (rec.phase_attributes.quadruplet_phase[p]) {
         quadruplet_phase(rec, in, p, mode);
-    } else if (!is_set(rec.phase_attributes.sublattice_phase[p])) {
+    } else if (!rec.phase_attributes.sublattice_phase[p]) {
         constituent_phase(rec, in, p, mode);
     } else {
         sublattice_phase(rec, in, p, mode);
@@ -391,18 +391,18 @@ ModelStatus compute_solution_gibbs_energy(const ModelRecords& rec, const ModelIn
 void update_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>& x, int p)
 {
     const auto& a = rec.phase_attributes;
-    if (is_set(a.site_constrained_phase[p]) || is_set(a.pair_fraction_phase[p])) {
+    if (a.site_constrained_phase[p] || a.pair_fraction_phase[p]) {
         auto& y = rec.solution_model_state.site_fraction;
         const auto& slot = rec.sublattice_bounds.constituent_sublattice_slot;
         compute_site_fractions(rec, x, p, kSiteFractionsClear);
         for (int j = rec.phase_table.first_constituent[p]; j <= rec.phase_table.last_model_constituent[p]; ++j) {
-            y(slot(j, 1), 1) += rec.sublattice_table.constituent_coordination(j, 1) * x[j];
-            y(slot(j, 2), 2) += rec.sublattice_table.constituent_coordination(j, 2) * x[j];
+            y(slot(j, 1), 1) += rec.sublattice_sites.constituent_coordination(j, 1) * x[j];
+            y(slot(j, 2), 2) += rec.sublattice_sites.constituent_coordination(j, 2) * x[j];
         }
         compute_site_fractions(rec, x, p, kSiteFractionsFinish);
         return;
     }
-    compute_site_fractions(rec, x, p, is_set(a.quadruplet_phase[p]) ? kSiteFractionsClear : kSiteFractionsAccumulate);
+    compute_site_fractions(rec, x, p, a.quadruplet_phase[p] ? kSiteFractionsClear : kSiteFractionsAccumulate);
     compute_site_fractions(rec, x, p, kSiteFractionsFinish);
 }
 
@@ -418,7 +418,7 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
         for (int s = 1; s <= ns; ++s) {
             // A quadruplet phase's sublattice may hold more members than it has pairs.
             int last = d;
-            if (is_set(rec.phase_attributes.quadruplet_phase[p]))
+            if (rec.phase_attributes.quadruplet_phase[p])
                 last = std::max(d, rec.sublattice_bounds.sublattice_last_slot(p, s));
             for (int j = f; j <= last; ++j) {
                 y(j, s) = 0.0;
@@ -440,7 +440,7 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
             double sz = 0.0;
             const int last = rec.sublattice_bounds.sublattice_last_slot(p, s);
             for (int k = f; k <= last; ++k) {
-                eq(k, s) = rec.sublattice_table.sublattice_charge(k, s) * y(k, s);
+                eq(k, s) = rec.sublattice_sites.sublattice_charge(k, s) * y(k, s);
                 sy += y(k, s);
                 sz += eq(k, s);
             }
@@ -463,7 +463,7 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
         }
         return;
     }
-    if (is_set(rec.phase_attributes.site_constrained_phase[p]) || is_set(rec.phase_attributes.pair_fraction_phase[p])) {
+    if (rec.phase_attributes.site_constrained_phase[p] || rec.phase_attributes.pair_fraction_phase[p]) {
         for (int s = 1; s <= 2; ++s) {
             const int last = rec.sublattice_bounds.sublattice_last_slot(p, s);
             double sum = 0.0;
@@ -477,11 +477,11 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
         }
         return;
     }
-    if (is_set(rec.phase_attributes.quadruplet_phase[p])) {
+    if (rec.phase_attributes.quadruplet_phase[p]) {
         // Each member position counts 1/Z of its constituent's fraction into y and 1/2 into P.
         const auto& t = rec.quasichemical_pair_table;
         for (int j = f; j <= rec.phase_table.last_constituent[p]; ++j) {
-            if (!is_set(rec.constituent_status.ordinary_constituent[j]) || t.quadruplet_member_slot(j, 1) == 0) continue;
+            if (!rec.constituent_status.ordinary_constituent[j] || t.quadruplet_member_slot(j, 1) == 0) continue;
             for (int m = 1; m <= 4; ++m) {
                 const int s = m <= 2 ? 1 : 2;
                 const int k = t.quadruplet_member_slot(j, m);
@@ -502,7 +502,7 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
         }
         return;
     }
-    if (is_set(rec.phase_evaluation_flags.single_mixed_sublattice_flag[p]) && !(rec.phase_copy_table.order_partner[p] > 0)) {
+    if (rec.phase_evaluation_flags.single_mixed_sublattice_flag[p] && !(rec.phase_copy_table.order_partner[p] > 0)) {
         return;
     }
     for (int j = f; j <= d; ++j) {

@@ -70,7 +70,7 @@ void component_term(const ModelRecords& rec, int p, int q)
     }
     const int s = rec.parameter_index_tables.parameter_sublattice(q, 1);
     const int c = rec.parameter_index_tables.parameter_slot(q, 1);
-    const double a = rec.sublattice_table.site_number(p, s);
+    const double a = rec.sublattice_sites.site_number(p, s);
     const double y = rec.solution_model_state.site_fraction(c, s);
     derivative(rec, c, s) += a * v;
     work.phase_excess += a * y * v;

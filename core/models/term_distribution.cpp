@@ -122,7 +122,7 @@ void prepare_magnetic(const ModelRecords& rec, const ModelInputs& in, int p)
     const double a = work.magnetic_quantity * work.magnetic_inverse_moment;
     const double b = work.magnetic_companion * work.magnetic_log_moment_per_tc;
     const int f = rec.phase_table.first_constituent[p];
-    if (!is_set(rec.phase_attributes.sublattice_phase[p])) {
+    if (!rec.phase_attributes.sublattice_phase[p]) {
         for (int j = f; j <= rec.phase_table.last_model_constituent[p]; ++j) {
             work.excess_derivatives[j] = work.critical_temperature_derivative[j] * b + work.moment_derivative[j] * a;
             work.fraction_copy[j] = in.fraction[j];
@@ -153,10 +153,10 @@ void convert_derivatives(const ModelRecords& rec, const ModelInputs& in, int p)
     const bool constituent_model =
         !model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) &&
         !model_kind(rec.phase_table, p).is_plain(ModelFamily::subp) && storage <= 0 &&
-        (is_set(rec.phase_attributes.quadruplet_phase[p]) || !model_kind(rec.phase_table, p).in(ModelGroup::sub));
+        (rec.phase_attributes.quadruplet_phase[p] || !model_kind(rec.phase_table, p).in(ModelGroup::sub));
     if (constituent_model) {
         const bool all = d == c_last;
-        auto counted = [&](int j) { return all || is_set(rec.constituent_status.ordinary_constituent[j]); };
+        auto counted = [&](int j) { return all || rec.constituent_status.ordinary_constituent[j]; };
         double phi = g;
         for (int j = f; j <= b_last; ++j) {
             if (counted(j)) phi -= work.fraction_copy[j] * work.excess_derivatives[j];
@@ -173,7 +173,7 @@ void convert_derivatives(const ModelRecords& rec, const ModelInputs& in, int p)
         double z[3] = {0.0, 0.0, 0.0};
         double psi[3] = {0.0, 0.0, 0.0};
         for (int s = 1; s <= 2; ++s) {
-            for (int j = f; j <= d; ++j) z[s] += rec.sublattice_table.constituent_coordination(j, s) * x[j];
+            for (int j = f; j <= d; ++j) z[s] += rec.sublattice_sites.constituent_coordination(j, s) * x[j];
             for (int k = f; k <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++k) {
                 psi[s] += sm.excess_site_derivative(k, s) * sm.equivalent_fraction(k, s);
             }
@@ -182,7 +182,7 @@ void convert_derivatives(const ModelRecords& rec, const ModelInputs& in, int p)
             double sum = g;
             for (int s = 1; s <= 2; ++s) {
                 if (z[s] == 0.0) continue;
-                sum += rec.sublattice_table.constituent_coordination(j, s) / z[s] *
+                sum += rec.sublattice_sites.constituent_coordination(j, s) / z[s] *
                        (sm.excess_site_derivative(slot(j, s), s) - psi[s]);
             }
             mu[j] = sum;
@@ -218,7 +218,7 @@ void convert_derivatives(const ModelRecords& rec, const ModelInputs& in, int p)
         // correction in the solution model. Cations alone count Q as 1, which nothing moves.
         const bool vacancy = rec.sublattice_table.ionic_marker[p] > 0 && !holds_cations_only(rec, p);
         const int kv = vacancy ? rec.sublattice_bounds.ionic_marker_slot[p] : 0;
-        const double q = rec.sublattice_table.site_number(p, 2);
+        const double q = rec.sublattice_sites.site_number(p, 2);
         const double yv = kv >= 1 ? sm.site_fraction(kv, 2) : 0.0;
         const double vacancy_term =
             yv > 0.0 && q > 0.0 ? yv / q * (sm.excess_site_derivative(kv, 2) + phi2 + g) : 0.0;
@@ -228,7 +228,7 @@ void convert_derivatives(const ModelRecords& rec, const ModelInputs& in, int p)
             mu[j] = w1 * (sm.excess_site_derivative(slot(j, 1), 1) + phi1) +
                     w2 * (sm.excess_site_derivative(slot(j, 2), 2) + phi2) + (w1 + w2 - w1 * w2) * g;
             if (vacancy_term != 0.0) {
-                mu[j] += w1 * (q - rec.sublattice_table.constituent_coordination(j, 2)) * vacancy_term;
+                mu[j] += w1 * (q - rec.sublattice_sites.constituent_coordination(j, 2)) * vacancy_term;
             }
         }
         return;
@@ -263,8 +263,8 @@ void add_term_to_partials(const ModelRecords& rec, const ModelInputs& in, int p,
     const bool constituent_rule =
         !model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) &&
         !model_kind(rec.phase_table, p).is_plain(ModelFamily::subp) && rec.phase_attributes.excess_storage_class[p] <= 0 &&
-        (is_set(rec.phase_attributes.quadruplet_phase[p]) || !model_kind(rec.phase_table, p).in(ModelGroup::sub));
-    if (constituent_rule && !is_set(rec.phase_attributes.sublattice_phase[p])) return;
+        (rec.phase_attributes.quadruplet_phase[p] || !model_kind(rec.phase_table, p).in(ModelGroup::sub));
+    if (constituent_rule && !rec.phase_attributes.sublattice_phase[p]) return;
     const auto& work = rec.excess_model_work;
     const double a = work.magnetic_quantity * work.magnetic_inverse_moment;
     const double b = work.magnetic_companion * work.magnetic_log_moment_per_tc;

@@ -87,19 +87,25 @@ inline constexpr RunMode kRunContinueListed{RunKind::continuation, true};  // TQ
 inline constexpr RunMode kRunMap{RunKind::map, false};                     // TQMAP
 inline constexpr RunMode kRunMapListed{RunKind::map, true};                // TQMAPL
 
-// Input modes (calculation_control.input_mode): how the conditions were given. The solver raises
-// the mode by kInputSearchOffset while it searches the pressure of a given volume, and the
-// minimiser by another kInputSearchOffset while it re-enters a dropped phase; it takes the
-// offset off again when done.
-inline constexpr std::int32_t kInputNone = 0;  // nothing set since the reset
-inline constexpr std::int32_t kInputStreamAmounts = 1;
-inline constexpr std::int32_t kInputGlobalConditions = 2;
-inline constexpr std::int32_t kInputSearchOffset = 2;
-constexpr bool input_offset_on(std::int32_t mode) { return mode > kInputGlobalConditions; }
-constexpr bool input_from_streams(std::int32_t mode)
-{
-    return mode == kInputStreamAmounts || mode == kInputStreamAmounts + kInputSearchOffset;
-}
+// How the conditions were given (calculation_control.input_mode).
+enum class InputSource : std::int32_t {
+    none,  // nothing set since the reset
+    stream_amounts,
+    global_conditions,
+};
+// The solver raises search_levels while it searches the pressure of a given volume, and the
+// minimiser once more while it re-enters a dropped phase; each takes its level off when done.
+struct InputMode {
+    InputSource source = InputSource::none;
+    std::int32_t search_levels = 0;
+
+    // Given so, with no search running.
+    constexpr bool is(InputSource s) const { return source == s && search_levels == 0; }
+    constexpr bool searching() const { return search_levels > 0; }
+    // Stream input, also inside one search level (the results of a given volume's search).
+    constexpr bool from_streams() const { return source == InputSource::stream_amounts && search_levels <= 1; }
+    bool operator==(const InputMode&) const = default;
+};
 
 // Start modes of solve_equilibrium and minimise_gibbs_energy.
 enum class StartMode { fresh, continued };

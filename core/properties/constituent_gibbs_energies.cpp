@@ -43,7 +43,7 @@ void restore(const ModelRecords& rec, const ModelInputs& in, const SavedComposit
     // Site fractions follow the restored mole fractions; the update may project the mole
     // fractions, so they are put back once more.
     for (int p = 1; p <= rec.system_counts.mixture_phase_count; ++p) {
-        if (is_set(rec.phase_attributes.sublattice_phase[p])) update_site_fractions(rec, in.fraction, p);
+        if (rec.phase_attributes.sublattice_phase[p]) update_site_fractions(rec, in.fraction, p);
     }
     in.fraction = s.mole_fraction;
     in.curie_temperature = s.curie_temperature;

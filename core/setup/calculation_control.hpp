@@ -17,7 +17,7 @@ struct CalculationControl {
     double total_volume = 0.0;      // volume after a calculation, dm3
     double target_value = 0.0;
     std::int32_t target_kind = 0;       // kTarget... in platform/codes.hpp
-    std::int32_t input_mode = kInputNone;  // kInput... modes
+    InputMode input_mode;
     std::int32_t target_variable = 0;  // 0 nothing, 1 P, 2 V, 3 T, 4 amounts or potentials
     std::int32_t target_index = 0;     // phase or constituent of the target
     std::int32_t calculation_code = kCalcDone;  // kCalc... codes

@@ -9,9 +9,9 @@
 namespace qv {
 
 struct CalculationOptions {
-    std::int32_t electron_constraint = 0;  // -1 once a component is marked as electron
-    OneBased<std::int32_t, kMaxComponents> electron_component;  // -1 marked
-    std::int32_t stream_properties = 0;    // -1 evaluate stream properties, 0 not
+    bool electron_constraint = false;  // true once a component is marked as electron
+    OneBased<bool, kMaxComponents> electron_component;  // true marked
+    bool stream_properties = false;  // evaluate stream properties
 };
 
 // PLOW, PHIGH, VLOW, VHIGH, TLOW, THIGH in bar, dm3 and K.

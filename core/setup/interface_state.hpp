@@ -8,13 +8,23 @@
 
 namespace qv {
 
+// How far the calling order has come; later stages compare greater.
+enum class InterfaceStage : std::int32_t { not_initialised, initialised, data_read };
+// What the loaded data have been through.
+enum class DataStage : std::int32_t { none, read, calculated };
+// Whether the results records hold the last calculation's results (valid is zero, as at load).
+enum class ResultState : std::int32_t { valid, none_valid, stream_properties_only };
+// The form of the next data-file read.
+enum class DataFileForm : std::int32_t { ascii, binary };
+
 // Process-wide; zero at load, never freed.
 struct InterfaceState {
-    std::int32_t state_word = 0;     // 0 not initialised, 1 initialised, 2 data-file read
-    std::int32_t data_flag = 0;      // 1 data read, nothing calculated; 2 calculated
-    std::int32_t result_flag = 0;    // 1 no valid result, 0 valid, 2 stream properties only
-    std::int32_t reader_mode = 0;    // 0 ASCII, 1 binary
+    InterfaceStage stage = InterfaceStage::not_initialised;
+    DataStage data_stage = DataStage::none;
+    ResultState result_state = ResultState::valid;
+    DataFileForm reader_form = DataFileForm::ascii;
     std::int32_t keyword_index = 0;  // position of the last matched keyword in its table
+    char status_keyword = ' ';       // status character of the last status keyword matched
     std::int32_t datafile_unit = 0;  // unit of the last ASCII data-file read successfully
     std::uint32_t datafile_reads = 0;  // reads begun since load: tells one system from the next
 };

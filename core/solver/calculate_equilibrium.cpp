@@ -7,15 +7,16 @@
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/targets/map_next_phase_boundary.hpp"
-#include "solver/targets/target_search_in_limits.hpp"
+#include "solver/shared/component_rows.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/map_next_phase_boundary.hpp"
+#include "solver/target_search_in_limits.hpp"
 
 namespace qv {
 
@@ -227,7 +228,7 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     if (variable != 0 && control.target_kind != kTargetMapEndPoints) {
         if (control.target_index == 0) {
             for (int i = 1; i <= list.condition_count; ++i) {
-                if (control.input_mode == kInputStreamAmounts && list.kind[i] > kConditionLastAmount) {
+                if (control.input_mode.is(InputSource::stream_amounts) && list.kind[i] > kConditionLastAmount) {
                     control.calculation_code = kCalcActivityRefused;
                     return unreported();
                 }

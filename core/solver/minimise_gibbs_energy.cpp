@@ -11,26 +11,26 @@
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "properties/standard_gibbs_energies.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/start/assign_phase_classes.hpp"
 #include "solver/start/choose_component_basis.hpp"
 #include "solver/start/classify_constituents.hpp"
 #include "solver/assemblage/clear_phase_amounts.hpp"
 #include "solver/start/copy_component_matrix.hpp"
 #include "solver/start/drop_zero_amount_components.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/start/find_identical_constituents.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
 #include "solver/start/minimiser_start_values.hpp"
 #include "solver/start/potential_conditions_oversaturate.hpp"
-#include "solver/iterations/minimiser_work.hpp"
+#include "solver/shared/minimiser_work.hpp"
 #include "solver/assemblage/order_copies_by_amount.hpp"
 #include "solver/iterations/run_minimisation_iterations.hpp"
-#include "solver/solve_equilibrium.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/targets/target_search_state.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/component_rows.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/target_search_state.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -81,16 +81,16 @@ void prepare_marks(StartMode start_mode)
     const TargetSearchState& t = target_search_state;
     MinimiserWork& m = minimiser_work;
     AssemblageState& s = assemblage_state;
-    if (is_set(s.first_mapping_step)) {
+    if (s.first_mapping_step) {
         int stable = 0;
         for (int p = c.first_phase; p <= c.phase_count; ++p) {
             m.phase_mark[p] = 0;
-            if (is_set(t.stable_previous[p])) ++stable;
+            if (t.stable_previous[p]) ++stable;
         }
         if (has_solution_constituents() && stable > 1) {
             for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
                 const int first_copy = phase_copy_table.copy_list(p, 1);
-                if (!is_set(t.stable_previous[p]) && is_set(t.stable_previous[first_copy]) && t.boundary_mark[p] < 2) {
+                if (!t.stable_previous[p] && t.stable_previous[first_copy] && t.boundary_mark[p] < 2) {
                     m.phase_mark[p] = 1;
                 }
             }
@@ -103,7 +103,7 @@ void prepare_marks(StartMode start_mode)
         // after a read bit for bit.
         for (int j = 1; j <= c.species_count; ++j) equilibrium_results.activity[j] = 0.0;
         reset_bdef_start_fractions(default_model_records());
-        for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = kTrue;
+        for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = true;
         for (int k = 1; k <= c.component_count; ++k) {
             for (int j = 1; j <= c.last_component_slot; ++j) m.saved_row_stoichiometry(k, j) = s.row_stoichiometry(k, j);
         }
@@ -130,7 +130,7 @@ DriverStep run_setup(DriverState& d)
 // composition is evaluated: every trial assemblage would only fail in turn, at full cost.
 bool gives_up_early()
 {
-    if (is_set(assemblage_state.first_mapping_step) || !potential_conditions_oversaturate()) return false;
+    if (assemblage_state.first_mapping_step || !potential_conditions_oversaturate()) return false;
     iteration_work.iterations_taken = 0;
     calculation_control.calculation_code = kCalcNotObtained;
     return true;
@@ -176,10 +176,10 @@ DriverStep run_start_values(DriverState& d)
     if (has_solution_constituents() && !d.reclassified) {
         bool unrepresented = false;
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            unrepresented = unrepresented || (is_set(s.phase_active[p]) && phase_status.species_of_phase[p] == 0);
+            unrepresented = unrepresented || (s.phase_active[p] && phase_status.species_of_phase[p] == 0);
         }
         if (unrepresented) {
-            drop_zero_amount_components(kFindZeroComponent);
+            drop_zero_amount_components(ZeroComponents::find_one);
             if (calculation_control.phase_count_limit == -1) {
                 d.reclassified = true;  // the restored rows are not dropped again
                 return DriverStep::reclassify;
@@ -196,7 +196,7 @@ DriverStep run_restart_checks(DriverState& d)
     const SystemCounts& c = system_counts;
     EquilibriumResults& r = equilibrium_results;
     MinimiserWork& m = minimiser_work;
-    const bool mapping = is_set(assemblage_state.first_mapping_step) && has_solution_constituents();
+    const bool mapping = assemblage_state.first_mapping_step && has_solution_constituents();
     if (failed()) {
         if (!(mapping && d.start_mode == kStartFresh)) return DriverStep::done;
         int p = 0;
@@ -229,7 +229,7 @@ DriverStep run_restart_checks(DriverState& d)
         d.use_remembered = true;
     }
     AssemblageState& s = assemblage_state;
-    for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = kTrue;
+    for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = true;
     if (calculation_control.potential_condition_count == 0) reset_rows_from_conditions();
     calculation_control.calculation_code = kCalcDone;
     return DriverStep::setup;
@@ -249,7 +249,7 @@ void complete_mixture_phases()
         const int last = phase_table.last_constituent[p];
         if (r.phase_amount[p] > 0.0) {
             for (int j = first; j <= last; ++j) r.remembered_amount[j] = r.species_amount[j];
-        } else if (is_set(s.phase_active[p]) && phase_copy_table.copy_count[p] == 0) {
+        } else if (s.phase_active[p] && phase_copy_table.copy_count[p] == 0) {
             for (int j = first; j <= last; ++j) r.remembered_amount[j] = r.mole_fraction[j] * a;
         }
     }
@@ -316,7 +316,7 @@ void complete_phase_values()
     EquilibriumResults& r = equilibrium_results;
     AssemblageState& s = assemblage_state;
     TargetSearchState& t = target_search_state;
-    const bool mapping = is_set(s.first_mapping_step);
+    const bool mapping = s.first_mapping_step;
     for (int p = c.first_phase; p <= c.phase_count; ++p) {
         double v = t.phase_value[p];
         double amount = 0.0;
@@ -339,11 +339,11 @@ void complete_phase_values()
         } else {
             amount = r.phase_amount[p];
         }
-        std::int32_t f = mapping ? t.stable_previous[p] : kFalse;
-        if (!(v > 1e-7)) f = kFalse;
-        if (amount > 0.0) f = kTrue;
+        bool f = mapping && t.stable_previous[p];
+        if (!(v > 1e-7)) f = false;
+        if (amount > 0.0) f = true;
         t.stable_now[p] = f;
-        if (pure && f == kFalse && std::fabs(v) < 1e-14) t.phase_value[p] = -1e-14;
+        if (pure && !f && std::fabs(v) < 1e-14) t.phase_value[p] = -1e-14;
     }
 }
 
@@ -397,9 +397,9 @@ void complete_conditions()
 DriverStep run_complete(const DriverState& d)
 {
     if (has_solution_constituents()) {
-        if (is_set(assemblage_state.first_mapping_step)) {
+        if (assemblage_state.first_mapping_step) {
             for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-                if (is_set(assemblage_state.phase_active[p]) && minimiser_work.phase_mark[p] > 0) phase_status.phase_state[p] = kPhaseTakesPart;
+                if (assemblage_state.phase_active[p] && minimiser_work.phase_mark[p] > 0) phase_status.phase_state[p] = kPhaseTakesPart;
             }
         }
         complete_mixture_phases();
@@ -438,7 +438,7 @@ DriverStep run_step(DriverStep step, DriverState& d)
         return run_start_values(d);
     case DriverStep::iterate:
         minimiser_work.restart_count = 0;
-        run_minimisation_iterations(fresh_or_restart(d) ? 1 : 2);
+        run_minimisation_iterations(fresh_or_restart(d) ? StepStart::fresh : StepStart::continued);
         return DriverStep::restart_checks;
     case DriverStep::restart_checks:
         return run_restart_checks(d);

@@ -2,6 +2,7 @@
 #include "solver/settle_lowest_state.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -9,18 +10,20 @@
 #include "data/model_names.hpp"
 #include "data/phase_status.hpp"
 #include "models/evaluation_work.hpp"
+#include "platform/small_linear_system.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "solver/least_gibbs_combination.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
+#include "solver/results/polish_converged_state.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/solver_model_calls.hpp"
-#include "solver/solver_records.hpp"
+#include "solver/shared/solver_model_calls.hpp"
+#include "solver/shared/solver_records.hpp"
 #include "solver/solver_snapshot.hpp"
-#include "solver/iterations/row_potential.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/iterations/sum_phase_amount.hpp"
+#include "solver/shared/row_potential.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/assemblage/sum_phase_amount.hpp"
 
 namespace qv {
 
@@ -42,9 +45,13 @@ constexpr int kRefinedStarts = 2;
 // for at most kNearPasses, when it came this close to the plane (ln a).
 constexpr double kNearPlane = 0.2;
 constexpr int kNearPasses = 8;
+// The same for the starts the last stage refines.
+constexpr double kNearRefined = 0.5;
 // The search of a calculation spends at most this share of the evaluations its minimisation
 // took beyond the screening of each phase's first n + 2 starts and the runs near the plane.
 constexpr double kSearchShare = 0.3;
+// Compositions of one phase closer than this (largest difference of a mole fraction) are one basin.
+constexpr double kSameBasin = 0.1;
 constexpr double kPassSettled = 1e-7;   // largest change of ln x that ends the passes
 constexpr double kFractionFloor = 1e-10;
 // Corner starts: the end member at this fraction, the others sharing the rest.
@@ -58,7 +65,7 @@ constexpr int kMaxSearches = 4;
 // A mixture phase whose surface can have more than one basin: ideal mixing alone has one.
 bool needs_search(int p)
 {
-    if (!is_set(assemblage_state.phase_active[p]) || is_ideal_family(p)) return false;
+    if (!assemblage_state.phase_active[p] || is_ideal_family(p)) return false;
     if (model_kind(p).is_plain(ModelFamily::idbs)) return false;
     return last_constituent(p) > first_constituent(p);
 }
@@ -136,25 +143,38 @@ void set_fractions(int p, const ConstituentList& list, const OneBased<double, kM
     for (int i = 1; i <= list.count; ++i) x[list.j[i]] = std::max(start[list.j[i]], kFractionFloor) / sum;
 }
 
+// Keeps x and its force in `best` when it lies lower than the best so far.
+void keep_if_lower(int p, const ConstituentList& list, double force, Probe& best)
+{
+    if (!(force > best.force)) return;
+    best.phase = p;
+    best.force = force;
+    for (int i = 1; i <= list.count; ++i) best.x[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
+}
+
+// A fall of the force between passes beyond this (ln a) marks a start whose passes swing.
+constexpr double kSwing = 1e-3;
+
 // Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from one start; every pass's
 // composition is a candidate, so a start that does not settle still shows a composition below
-// the plane once it has passed one. Returns the evaluations it took.
+// the plane once it has passed one. Returns the evaluations it took; `swung` tells whether the
+// force fell between two passes (a start that overshoots, whose best pass is chance).
 int search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best,
-                int passes)
+                int passes, bool& swung)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
     OneBased<double, kMaxSlots> phi{};
     OneBased<double, kMaxSlots> next{};
     set_fractions(p, list, start);
+    swung = false;
+    double before = -kHuge;
     for (int pass = 1; pass <= passes; ++pass) {
         const double force = tangent_force(p, list, phi);
         if (!(force > -kHuge)) return pass;
-        if (force > best.force) {
-            best.phase = p;
-            best.force = force;
-            for (int i = 1; i <= list.count; ++i) best.x[list.j[i]] = x[list.j[i]];
-        }
+        swung = swung || force < before - kSwing;
+        before = force;
+        keep_if_lower(p, list, force, best);
         double largest = -kHuge;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
@@ -179,6 +199,154 @@ int search_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
         if (moved < kPassSettled) return pass;
     }
     return passes;
+}
+
+// Damped Newton steps on the phase's own composition from a start's best pass, towards the
+// stationary point of its distance to the plane: where the surface curves far from ideal mixing,
+// successive substitution creeps. The unknowns are alpha_j = 2 sqrt(w_j) of amounts w whose
+// sum is free, minimising tm(w) = 1 + sum w_j (mu_j(x) + ln W - phi_j - 1), W = sum w: ideal
+// mixing has unit curvature in them, tm < 0 exactly where the composition lies below the
+// plane, and its minimum over W at a composition is 1 - exp(force). The curvature comes from
+// forward differences of the phase's own potentials, a step stands only where tm falls.
+constexpr int kMaxNewtonConstituents = 8;
+constexpr int kNewtonSteps = 3;
+constexpr int kNearSteps = 2;  // Newton steps of a start near the plane beyond the budget
+// Steps go on up to kMostNewtonSteps while tm lies between these and the gradient at least halves.
+constexpr double kClosingTm = 0.05;
+constexpr double kClearlyBelow = 1e-3;
+constexpr int kMostNewtonSteps = 8;
+// Newton steps of a phase's refinements beyond the budget, in all.
+constexpr int kBeyondSteps = 8;
+constexpr double kNewtonDifference = 1e-6;  // relative change of an amount in the differences
+constexpr double kNewtonSettled = 1e-9;     // largest gradient that ends the steps
+constexpr double kLeastAmount = 1e-12;      // of W, the least amount a step leaves
+
+using Small = std::array<double, kMaxNewtonConstituents>;
+using SmallMatrix = std::array<Small, kMaxNewtonConstituents>;
+
+// Evaluates p at the composition of w; the potentials are left in species_potential and the
+// composition kept in `best` when lower. Returns tm(w), or kHuge where the model failed.
+double tm_at(int p, const ConstituentList& list, const Small& w, OneBased<double, kMaxSlots>& phi, Probe& best)
+{
+    OneBased<double, kMaxSlots> x{};
+    double sum = 0.0;
+    for (int i = 0; i < list.count; ++i) {
+        x[list.j[i + 1]] = w[static_cast<std::size_t>(i)];
+        sum += w[static_cast<std::size_t>(i)];
+    }
+    set_fractions(p, list, x);
+    const double force = tangent_force(p, list, phi);
+    if (!(force > -kHuge)) return kHuge;
+    keep_if_lower(p, list, force, best);
+    return 1.0 + sum * (std::log(sum) - 1.0 - force);
+}
+
+// The gradient of tm in alpha at w, from the potentials its last evaluation left.
+void tm_gradient(const ConstituentList& list, const Small& w, const OneBased<double, kMaxSlots>& phi, Small& g)
+{
+    double sum = 0.0;
+    for (int i = 0; i < list.count; ++i) sum += w[static_cast<std::size_t>(i)];
+    for (int i = 0; i < list.count; ++i) {
+        const int j = list.j[i + 1];
+        const auto u = static_cast<std::size_t>(i);
+        g[u] = std::sqrt(w[u]) * (equilibrium_results.species_potential[j] + std::log(sum) - phi[j]);
+    }
+}
+
+// Whether the composition now evaluated lies in the basin of p's own composition while p is
+// present: that basin's floor is on the plane, nothing below it is found there.
+bool in_own_basin(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own)
+{
+    if (!(equilibrium_results.phase_amount[p] > 0.0)) return false;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        if (std::fabs(equilibrium_results.mole_fraction[j] - own[j]) > kSameBasin) return false;
+    }
+    return true;
+}
+
+// Returns the evaluations the steps took, at most about `most`.
+int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const Probe& from, Probe& best,
+                int steps, std::int64_t most)
+{
+    const int n = list.count;
+    const auto size = static_cast<std::size_t>(n);
+    auto& mu = equilibrium_results.species_potential;
+    OneBased<double, kMaxSlots> phi{};
+    Small w{};
+    const double scale = std::exp(std::clamp(from.force, -50.0, 50.0));
+    for (int i = 0; i < n; ++i) w[static_cast<std::size_t>(i)] = scale * std::max(from.x[list.j[i + 1]], kFractionFloor);
+    double tm = tm_at(p, list, w, phi, best);
+    int evaluations = 1;
+    double largest_before = kHuge;
+    for (int step = 0; tm < kHuge; ++step) {
+        Small g{};
+        tm_gradient(list, w, phi, g);
+        double largest = 0.0;
+        double sum = 0.0;
+        for (std::size_t i = 0; i < size; ++i) {
+            largest = std::max(largest, std::fabs(g[i]));
+            sum += w[i];
+        }
+        if (largest < kNewtonSettled || in_own_basin(p, list, own)) break;
+        // Beyond its steps a refinement that converges close to the plane goes on: next to a
+        // basin that barely dips below the plane the steps close in only linearly.
+        const bool closing = tm > -kClearlyBelow && tm < kClosingTm && largest < 0.5 * largest_before;
+        if (step >= steps && !(closing && step < kMostNewtonSteps)) break;
+        if (evaluations + n + 2 > most) break;
+        largest_before = largest;
+        Small mu0{};
+        for (std::size_t i = 0; i < size; ++i) mu0[i] = mu[list.j[static_cast<int>(i) + 1]];
+        SmallMatrix d{};
+        for (std::size_t k = 0; k < size; ++k) {
+            const double h = kNewtonDifference * w[k];
+            Small moved = w;
+            moved[k] += h;
+            Probe ignored;
+            if (!(tm_at(p, list, moved, phi, ignored) < kHuge)) return evaluations;
+            ++evaluations;
+            for (std::size_t i = 0; i < size; ++i) d[i][k] = (mu[list.j[static_cast<int>(i) + 1]] - mu0[i]) / h;
+        }
+        SmallMatrix a{};
+        Small delta{};
+        bool descends = false;
+        // The full curvature first; where it is not a descent (a concave region), towards the
+        // ideal one.
+        for (const double shift : {0.0, 1.0, 10.0}) {
+            for (std::size_t i = 0; i < size; ++i) {
+                for (std::size_t k = 0; k < size; ++k) {
+                    a[i][k] = std::sqrt(w[i] * w[k]) * (0.5 * (d[i][k] + d[k][i]) + 1.0 / sum);
+                }
+                a[i][i] += 0.5 * g[i] / std::sqrt(w[i]) + shift;
+                delta[i] = -g[i];
+            }
+            if (!solve_small_system(a, delta, n, 1e-300)) continue;
+            double slope = 0.0;
+            for (std::size_t i = 0; i < size; ++i) slope += g[i] * delta[i];
+            if (slope < 0.0) {
+                descends = true;
+                break;
+            }
+        }
+        if (!descends) break;
+        bool taken = false;
+        for (double length = 1.0; length > 0.1 && !taken; length *= 0.5) {
+            Small next{};
+            for (std::size_t i = 0; i < size; ++i) {
+                const double alpha = std::max(2.0 * std::sqrt(w[i]) + length * delta[i], 2.0 * std::sqrt(kLeastAmount * sum));
+                next[i] = 0.25 * alpha * alpha;
+            }
+            const double tm_next = tm_at(p, list, next, phi, best);
+            ++evaluations;
+            if (tm_next < tm) {
+                tm = tm_next;
+                w = next;
+                taken = true;
+            }
+        }
+        if (!taken) break;
+    }
+    return evaluations;
 }
 
 // The starts of p: the far side of its own composition, the uniform composition, its end members
@@ -228,8 +396,6 @@ void make_start(int index, const ConstituentList& list, const OneBased<double, k
 
 // Compositions below the plane, the most stable first: one per basin the starts reached.
 constexpr int kMaxProbes = 4;
-// Compositions of one phase closer than this (largest difference of a mole fraction) are one basin.
-constexpr double kSameBasin = 0.1;
 
 struct ProbeList {
     int count = 0;
@@ -252,9 +418,43 @@ void probe_order(ProbeList& list)
     }
 }
 
+// A present phase's composition in another basin than those it (or a copy of it) holds lies
+// below the plane once it passes this: the minimiser set the present ones on the plane, and next
+// to a crossing of two states the basin of the lower one dips below the plane of the higher by
+// little.
+constexpr double kApartBelowPlane = 1e-8;
+
+// Whether the composition of c, a present phase listed with p, lies apart from the probe's.
+bool apart(const Probe& probe, int c)
+{
+    const int offset = first_constituent(c) - first_constituent(probe.phase);
+    for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
+        if (std::fabs(equilibrium_results.mole_fraction[j + offset] - probe.x[j]) > kSameBasin) return true;
+    }
+    return false;
+}
+
+bool apart_from_present(const Probe& probe)
+{
+    const auto& er = equilibrium_results;
+    const int p = probe.phase;
+    if (!(er.phase_amount[p] > 0.0) || !apart(probe, p)) return false;
+    for (int e = 1; e <= copy_count(p); ++e) {
+        const int c = copy_entry(p, e);
+        if (c != p && er.phase_amount[c] > 0.0 && !apart(probe, c)) return false;
+    }
+    return true;
+}
+
+bool below_plane(const Probe& probe)
+{
+    if (probe.force > kBelowPlane) return true;
+    return probe.force > kApartBelowPlane && apart_from_present(probe);
+}
+
 void add_probe(ProbeList& list, const Probe& probe)
 {
-    if (!(probe.force > kBelowPlane)) return;
+    if (!below_plane(probe)) return;
     for (int i = 0; i < list.count; ++i) {
         if (!same_basin(list.probe[i], probe)) continue;
         if (probe.force > list.probe[i].force) list.probe[i] = probe;
@@ -272,12 +472,15 @@ void add_probe(ProbeList& list, const Probe& probe)
 // Stages of the search of a phase: every start is screened by one evaluation (the first n + 2
 // whatever the budget), then the most stable few of the stage before start again for more passes
 // while the budget lasts: a start's first passes show better than its first evaluation which
-// basin it leads to.
+// basin it leads to. The last stage refines the best composition of the few most stable starts
+// by Newton steps (by further passes in a phase too large for them); a start whose passes swung
+// ranks after those that rose steadily, since its best pass lies where it does by chance.
 struct SearchStage {
     int starts;
-    int passes;
+    int passes;  // Newton steps in the last stage
 };
-constexpr SearchStage kStages[] = {{kMaxSlots + 3, 1}, {kScreenedStarts, kScreenPasses}, {kRefinedStarts, kPassesPerStart}};
+constexpr SearchStage kStages[] = {{kMaxSlots + 3, 1}, {kScreenedStarts, kScreenPasses}, {kRefinedStarts, kNewtonSteps}};
+constexpr double kSwingRank = 1e3;
 
 // The most stable composition of each basin the starts reach is a probe.
 void search_phase(int p, ProbeList& probes, std::int64_t& budget)
@@ -290,27 +493,53 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
     const int starts = start_count(list);
     const int unbudgeted = list.count + 2;
     const bool few = list.count <= kMaxJoinConstituents;
+    const bool newton = list.count <= kMaxNewtonConstituents;
+    // Beyond the budget the refinements of this phase take at most this many evaluations.
+    const std::int64_t lowest = std::min<std::int64_t>(budget, 0) - kBeyondSteps * (list.count + 2);
     double rank[kMaxSlots + 3] = {};
-    for (int k = 0; k < starts; ++k) rank[k] = kHuge;
+    double reached[kMaxSlots + 3] = {};  // the force of each start's best pass so far
+    // The best passes of the starts the stage before the last took on, and their places there.
+    Probe screened[kScreenedStarts];
+    int place[kMaxSlots + 3] = {};
+    for (int k = 0; k < starts; ++k) rank[k] = kHuge, reached[k] = -kHuge;
     for (const SearchStage& stage : kStages) {
+        const bool last = &stage == &kStages[std::size(kStages) - 1];
+        const bool before_last = &stage == &kStages[std::size(kStages) - 2];
+        int placed = 0;
         double next[kMaxSlots + 3] = {};
         for (int k = 0; k < starts; ++k) next[k] = -kHuge;
-        for (int r = 0; r < stage.starts; ++r) {
+        // A refinement that ends in the basin of the phase's own composition does not count.
+        for (int taken = 0; taken < stage.starts;) {
             int top = -1;
             for (int k = 0; k < starts; ++k) {
                 if (rank[k] > -kHuge && (top < 0 || rank[k] > rank[top])) top = k;
             }
             if (top < 0) break;
             const bool floor = stage.passes == 1 && top < unbudgeted;
-            const bool near = r == 0 && few && rank[top] > -kNearPlane;
-            if (budget <= 0 && !floor && !near) break;
-            const int passes = budget > 0 || floor ? stage.passes : std::min(stage.passes, kNearPasses);
+            const bool near = (taken == 0 || last) && few && reached[top] > -(last ? kNearRefined : kNearPlane);
+            if ((budget <= 0 && !floor && !near) || (last && budget <= lowest)) break;
             rank[top] = -kHuge;
-            make_start(top, list, own, start);
             Probe here;
-            budget -= search_from(p, list, start, here, passes);
-            next[top] = here.force;
+            bool swung = false;
+            bool counts = true;
+            if (last && newton) {
+                budget -= refine_from(p, list, own, screened[place[top]], here, budget > 0 ? stage.passes : kNearSteps, budget - lowest);
+                counts = !in_own_basin(p, list, own);
+            } else {
+                const int passes = last ? kPassesPerStart : stage.passes;
+                make_start(top, list, own, start);
+                budget -= search_from(p, list, start, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), swung);
+            }
+            if (counts) ++taken;
+            next[top] = here.force > -kHuge && swung ? here.force - kSwingRank : here.force;
+            reached[top] = here.force;
+            if (before_last && placed < kScreenedStarts) {
+                place[top] = placed;
+                screened[placed++] = here;
+            }
             add_probe(probes, here);
+            // One composition clearly below the plane is enough: the state it leads to is searched again.
+            if (last && here.force > kClearlyBelow) break;
         }
         for (int k = 0; k < starts; ++k) rank[k] = next[k];
     }
@@ -354,7 +583,7 @@ int seeded_phase(int p)
 {
     for (int e = 1; e <= copy_count(p); ++e) {
         const int c = copy_entry(p, e);
-        if (c != p && equilibrium_results.phase_amount[c] == 0.0 && is_set(assemblage_state.phase_active[c])) return c;
+        if (c != p && equilibrium_results.phase_amount[c] == 0.0 && assemblage_state.phase_active[c]) return c;
     }
     return p;
 }
@@ -432,7 +661,7 @@ SeedColumns seed_columns(const Probe& probe)
     const int rows = assemblage_state.row_count;
     SeedColumns columns;
     for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
-        if (!is_set(assemblage_state.phase_active[q])) continue;
+        if (!assemblage_state.phase_active[q]) continue;
         if (q == probe.phase || er.phase_amount[q] > 0.0 || er.phase_activity[q] > 0.0) columns.add(q, 0);
         if (q == probe.phase || !ideal_mixture(q)) continue;
         for (int j = first_constituent(q); j <= last_constituent(q); ++j) {
@@ -441,7 +670,7 @@ SeedColumns seed_columns(const Probe& probe)
     }
     if (!has_pure_condensed()) return columns;
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
-        const bool active = is_set(assemblage_state.phase_active[species_table.pure_phase[j]]);
+        const bool active = assemblage_state.phase_active[species_table.pure_phase[j]];
         if (constituent_code(j) >= kConstituentTakesPart && active && !contains_absent_component(j, rows)) columns.add(0, j);
     }
     return columns;
@@ -532,12 +761,27 @@ void minimise_from_neighbour(double dt)
     minimise_continued();
 }
 
-// Whether `g` is beaten: the state reached is then kept (and `g` lowered).
+// Distance (RT) from the plane of its potentials beyond which a seeded state is no equilibrium,
+// after the polish where it applies: a tenth of what a result may show.
+constexpr double kOffPlane = 1e-6;
+
+// Whether the present constituents of the state reached lie on the plane of its potentials, a
+// polish step taken where they do not and the polish applies.
+bool on_plane()
+{
+    if (plane_distance() <= kOffPlane) return true;
+    if (!polish_applies()) return false;
+    (void)polish_converged_state();
+    return plane_distance() <= kOffPlane;
+}
+
+// Whether `g` is beaten by a state that is an equilibrium: the state reached is then kept (and
+// `g` lowered).
 bool kept_if_lower(SolverSnapshot& kept, double& g)
 {
     if (calculation_control.calculation_code > kCalcDone) return false;
     const double g_found = state_energy();
-    if (!(g_found < g - 1e-12 * std::fabs(g))) return false;
+    if (!(g_found < g - 1e-12 * std::fabs(g)) || !on_plane()) return false;
     g = g_found;
     take(kept);
     return true;

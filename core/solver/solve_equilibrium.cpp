@@ -11,22 +11,23 @@
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "models/solution_gibbs_energy.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 #include "solver/start/composition_ranges.hpp"
 #include "solver/start/copy_component_matrix.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
-#include "solver/polish_converged_state.hpp"
+#include "solver/results/polish_converged_state.hpp"
 #include "solver/settle_lowest_state.hpp"
+#include "solver/shared/component_rows.hpp"
 #include "solver/solver_snapshot.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/solver_fields.hpp"
 
 namespace qv {
 
@@ -94,145 +95,6 @@ void convert_conditions()
         }
     }
 }
-
-}  // namespace
-
-double internal_amount(int slot, double v)
-{
-    const double per_site = per_site_factor(slot);
-    if (per_site != 1.0) return v / per_site;
-    const int g = group_of(slot);
-    if (scales_condition_amounts(g) && slot <= last_species_constituent(g)) return v * species_table.charge[slot];
-    return v;
-}
-
-void component_totals(OneBased<double, kMaxComponents>& total)
-{
-    const ConditionList& c = condition_list;
-    for (int m = 1; m <= system_counts.component_count; ++m) {
-        total[m] = 0.0;
-        for (int i = 1; i <= c.condition_count; ++i) {
-            if (is_amount_condition(i)) total[m] += internal_amount(c.slot[i], c.saved_value[i]) * basis_stoichiometry(m, c.slot[i]);
-        }
-    }
-}
-
-namespace {
-
-// Columns of K species (K the component count) with the incoming amounts b a combination of them
-// with non-negative amounts, the first such set in slot order; false when there is none.
-bool species_spanning_totals(const OneBased<double, kMaxComponents>& b, OneBased<std::int32_t, kMaxComponents>& chosen,
-                             double inverse[kMaxComponents][kMaxComponents])
-{
-    const int n = system_counts.component_count;
-    const int species = system_counts.species_count;
-    std::int32_t pick[kMaxComponents] = {};
-    const auto try_set = [&]() {
-        double m[kMaxComponents][2 * kMaxComponents] = {};
-        for (int r = 0; r < n; ++r) {
-            for (int c = 0; c < n; ++c) m[r][c] = basis_stoichiometry(r + 1, pick[c]);
-            m[r][n + r] = 1.0;
-        }
-        for (int c = 0; c < n; ++c) {
-            int p = c;
-            for (int r = c + 1; r < n; ++r) {
-                if (std::fabs(m[r][c]) > std::fabs(m[p][c])) p = r;
-            }
-            if (!(std::fabs(m[p][c]) > 1e-12)) return false;
-            for (int k = 0; k < 2 * n; ++k) std::swap(m[c][k], m[p][k]);
-            const double d = m[c][c];
-            for (int k = 0; k < 2 * n; ++k) m[c][k] /= d;
-            for (int r = 0; r < n; ++r) {
-                if (r == c || m[r][c] == 0.0) continue;
-                const double f = m[r][c];
-                for (int k = 0; k < 2 * n; ++k) m[r][k] -= f * m[c][k];
-            }
-        }
-        double scale = 0.0;
-        for (int k = 1; k <= n; ++k) scale += std::fabs(b[k]);
-        for (int r = 0; r < n; ++r) {
-            double amount = 0.0;
-            for (int c = 0; c < n; ++c) amount += m[r][n + c] * b[c + 1];
-            if (amount < -1e-12 * scale) return false;
-        }
-        for (int r = 0; r < n; ++r) {
-            chosen[r + 1] = pick[r];
-            for (int c = 0; c < n; ++c) inverse[r][c] = m[r][n + c];
-        }
-        return true;
-    };
-    // Every K-subset of the species in slot order (K is at most three).
-    for (int a = 1; a <= species; ++a) {
-        pick[0] = a;
-        if (n == 1) {
-            if (try_set()) return true;
-            continue;
-        }
-        for (int b2 = a + 1; b2 <= species; ++b2) {
-            pick[1] = b2;
-            if (n == 2) {
-                if (try_set()) return true;
-                continue;
-            }
-            for (int c = b2 + 1; c <= species; ++c) {
-                pick[2] = c;
-                if (try_set()) return true;
-            }
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
-void load_basis_rows()
-{
-    AssemblageState& s = assemblage_state;
-    const int components = system_counts.component_count;
-    for (int k = 1; k <= components; ++k) {
-        for (int j = 1; j <= system_counts.last_component_slot; ++j) s.row_stoichiometry(k, j) = basis_stoichiometry(k, j);
-    }
-    // A negative total is an electron balance's, or the amount of a compound made a component
-    // (TQCSC); the minimiser's start and its amount bounds take every mass row as an amount
-    // that phases hold, which a negative one is not.
-    if (calculation_control.potential_condition_count != 0 || phase_model_extras.electron_constituent != 0) return;
-    if (components < 1 || components > kMaxComponents) return;
-    OneBased<double, kMaxComponents> b{};
-    component_totals(b);
-    bool negative = false;
-    for (int m = 1; m <= components; ++m) negative = negative || b[m] < 0.0;
-    if (!negative) return;
-    OneBased<std::int32_t, kMaxComponents> chosen{};
-    double inverse[kMaxComponents][kMaxComponents] = {};
-    if (!species_spanning_totals(b, chosen, inverse)) return;
-    for (int j = 1; j <= system_counts.last_component_slot; ++j) {
-        double row[kMaxComponents] = {};
-        for (int k = 0; k < components; ++k) {
-            for (int m = 0; m < components; ++m) row[k] += inverse[k][m] * basis_stoichiometry(m + 1, j);
-        }
-        for (int k = 0; k < components; ++k) s.row_stoichiometry(k + 1, j) = row[k];
-    }
-}
-
-double condition_row_total(int k)
-{
-    const ConditionList& c = condition_list;
-    const AssemblageState& s = assemblage_state;
-    double sum = 0.0;
-    for (int i = 1; i <= c.condition_count; ++i) {
-        if (!is_amount_condition(i)) continue;
-        const double term = internal_amount(c.slot[i], c.saved_value[i]) * s.row_stoichiometry(k, c.slot[i]);
-        sum = cut_sum(sum + term, term, kSolveCut);
-    }
-    if (s.face_offset_set) {
-        for (int m = 1; m <= system_counts.component_count; ++m) {
-            sum += s.face_offset[m] * s.row_stoichiometry(k, system_counts.first_component_slot + m - 1);
-        }
-    }
-    return sum;
-}
-
-namespace {
 
 // Whether the amounts the minimiser left hold the incoming amounts in its final rows: a
 // continued start keeps the previous amounts, and a minimiser that stops on them has not
@@ -317,7 +179,7 @@ bool row_potentials_determined()
 // The system components' potentials from the minimiser's row potentials, for those whose rows
 // all carry a value: a row left undetermined (1e75) or marking an absent component (1e-75), or a
 // component in no row (one with amount 0), has none.
-void minimiser_potentials(OneBased<double, kMaxComponents>& mu, OneBased<std::int32_t, kMaxComponents>& set)
+void minimiser_potentials(OneBased<double, kMaxComponents>& mu, OneBased<bool, kMaxComponents>& set)
 {
     const AssemblageState& s = assemblage_state;
     for (int m = 1; m <= system_counts.component_count; ++m) {
@@ -333,7 +195,7 @@ void minimiser_potentials(OneBased<double, kMaxComponents>& mu, OneBased<std::in
             valid = valid && std::isfinite(pi) && std::fabs(pi) < kHuge && pi != kSmallestKept;
             mu[m] += a * pi;
         }
-        set[m] = in_rows && valid ? kTrue : kFalse;
+        set[m] = in_rows && valid;
     }
 }
 
@@ -345,7 +207,7 @@ void record_minimiser_potentials()
 
 void clear_minimiser_potentials()
 {
-    for (int m = 1; m <= kMaxComponents; ++m) equilibrium_results.minimiser_potential_set[m] = kFalse;
+    for (int m = 1; m <= kMaxComponents; ++m) equilibrium_results.minimiser_potential_set[m] = false;
 }
 
 // The activities of the absent pure phases at the recorded potentials: the state on the face
@@ -365,7 +227,7 @@ void absent_pure_activities_from_recorded_potentials(bool of_absent_components =
         for (int c = 1; c <= components; ++c) {
             const double a = basis_stoichiometry(c, j);
             if (a == 0.0) continue;
-            known = known && is_set(r.minimiser_potential_set[c]);
+            known = known && r.minimiser_potential_set[c];
             absent_component = absent_component || total[c] == 0.0;
             v += a * r.minimiser_potential[c];
         }
@@ -534,7 +396,7 @@ bool fits_recorded_potentials(const OneBased<double, kMaxComponents>& total, con
     const int components = system_counts.component_count;
     for (int m = 1; m <= components; ++m) {
         if (total[m] == 0.0) continue;
-        if (!is_set(r.minimiser_potential_set[m])) return false;
+        if (!r.minimiser_potential_set[m]) return false;
         if (!(std::fabs(mu[m] - r.minimiser_potential[m]) <= kAbsentAgreement)) return false;
     }
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
@@ -568,14 +430,14 @@ void record_absent_component_potentials(const OneBased<double, kMaxComponents>& 
     bool missing = false;
     for (int m = 1; m <= components; ++m) {
         scale += std::fabs(total[m]);
-        missing = missing || (total[m] == 0.0 && !is_set(r.minimiser_potential_set[m]));
+        missing = missing || (total[m] == 0.0 && !r.minimiser_potential_set[m]);
     }
     if (!missing || !(scale > 0.0)) return;
     static SolverSnapshot face;
     take(face);
     OneBased<double, kMaxComponents> offset{};
     OneBased<double, kMaxComponents> mu{};
-    OneBased<std::int32_t, kMaxComponents> set{};
+    OneBased<bool, kMaxComponents> set{};
     bool found = false;
     for (int moved = 0; moved <= components && !found; ++moved) {
         if (moved > 0 && total[moved] == 0.0) continue;
@@ -584,14 +446,14 @@ void record_absent_component_potentials(const OneBased<double, kMaxComponents>& 
         if (!minimise_with_offset(offset, true, kStartFresh) || !row_potentials_determined()) continue;
         minimiser_potentials(mu, set);
         found = true;
-        for (int m = 1; m <= components; ++m) found = found && is_set(set[m]);
+        for (int m = 1; m <= components; ++m) found = found && set[m];
     }
     restore(face);
     if (!found || !fits_recorded_potentials(total, mu)) return;
     for (int m = 1; m <= components; ++m) {
         if (total[m] != 0.0) continue;
         r.minimiser_potential[m] = mu[m];
-        r.minimiser_potential_set[m] = kTrue;
+        r.minimiser_potential_set[m] = true;
     }
     absent_pure_activities_from_recorded_potentials(true);
 }
@@ -643,7 +505,7 @@ void solve_equilibrium(StartMode start_mode)
     convert_conditions();
 
     if (!set_up_rows(start_mode)) return;
-    s.first_mapping_step = control.target_kind == kTargetBoundarySearch ? kTrue : kFalse;
+    s.first_mapping_step = control.target_kind == kTargetBoundarySearch;
 
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
@@ -695,7 +557,7 @@ void solve_equilibrium(StartMode start_mode)
     // Where the water model has no liquid water its phases were left out; the amounts they alone
     // could hold name that limit rather than the balance.
     const int code = control.calculation_code;
-    if ((code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && is_set(s.without_liquid_water)) {
+    if ((code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && s.without_liquid_water) {
         control.calculation_code = kCalcNoLiquidWater;
     }
     // A failed solve reports nothing, and the property stencil of a state that is no equilibrium
@@ -707,7 +569,7 @@ void solve_equilibrium(StartMode start_mode)
         record_absent_component_potentials(beside, recorded ? kAbsentBesideRaise : kAbsentRaise);
     }
     if (control.target_variable == 0 && control.target_kind == kTargetNone && control.volume <= 0.0 &&
-        is_set(result_work.deferred.allowed) && !has_equation_of_state_phase() &&
+        result_work.property_cache.allowed && !has_equation_of_state_phase() &&
         property_stencil_in_range()) {
         compute_results_deferring_properties();
     } else if (control.target_variable == 0 || control.target_kind == kTargetMapEndPoints) {

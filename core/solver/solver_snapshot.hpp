@@ -6,7 +6,7 @@
 #include "models/evaluation_work.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
-#include "solver/solver_records.hpp"
+#include "solver/shared/solver_records.hpp"
 
 namespace qv {
 

@@ -7,22 +7,22 @@
 
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/assemblage/check_miscibility_copies_merged.hpp"
 #include "solver/assemblage/compute_phase_driving_forces.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/minimiser_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/minimiser_work.hpp"
 #include "solver/assemblage/record_assemblage_signature.hpp"
-#include "solver/iterations/row_potential.hpp"
-#include "solver/start/seed_miscibility_gap_copies.hpp"
-#include "solver/start/set_potential_limits.hpp"
-#include "solver/iterations/solve_potential_system.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/row_potential.hpp"
+#include "solver/assemblage/seed_miscibility_gap_copies.hpp"
+#include "solver/assemblage/set_potential_limits.hpp"
+#include "solver/shared/solve_potential_system.hpp"
+#include "solver/shared/solver_view.hpp"
 #include "solver/start/constituent_rank.hpp"
-#include "solver/iterations/sum_phase_amount.hpp"
-#include "solver/iterations/trial_damping.hpp"
+#include "solver/assemblage/sum_phase_amount.hpp"
+#include "solver/shared/trial_damping.hpp"
 #include "solver/start/swap_component_rows.hpp"
 
 namespace qv {
@@ -68,7 +68,7 @@ struct TrialMemory {
     int remembered = 0;
     int rejected_first_copies = 0;
     int accepted_first_copies = 0;
-    int damping_mode = kDampingReset;  // carried from trial to trial; starts defined
+    DampingState damping_mode = DampingState::reset;  // carried from trial to trial; starts defined
 };
 
 // Rows the listed constituents leave untouched move behind the others; false rejects.
@@ -255,29 +255,29 @@ void PhaseTrial::reset_absent_amounts()
 
 void PhaseTrial::update_damping(double tracked, double tracked_change)
 {
-    int& mode = memory_.damping_mode;
+    DampingState& mode = memory_.damping_mode;
     if (tracked_change == 0.0) {
-        mode = kDampingReset;
+        mode = DampingState::reset;
     } else if (tracked * tracked_change <= 0.0) {
-        v_ *= mode == kDampingDoubled ? 0.525 : 0.5;
+        v_ *= mode == DampingState::doubled ? 0.525 : 0.5;
         w_ = v_ / (v_ + 1.0);
-        mode = kDampingReversed;
-    } else if (mode == kDampingSteady || mode == kDampingDoubled) {
+        mode = DampingState::reversed;
+    } else if (mode == DampingState::steady || mode == DampingState::doubled) {
         if (v_ < 32.0) {
-            v_ *= mode == kDampingDoubled ? 2.2 : 2.0;
+            v_ *= mode == DampingState::doubled ? 2.2 : 2.0;
             w_ = v_ / (v_ + 1.0);
-            mode = mode == kDampingSteady ? kDampingDoubled : kDampingGrown;
+            mode = mode == DampingState::steady ? DampingState::doubled : DampingState::grown;
         } else {
             v_ = 32.0;
             w_ = 32.0 / 33.0;
-            mode = mode == kDampingSteady ? kDampingCappedEarly : kDampingCapped;
+            mode = mode == DampingState::steady ? DampingState::capped_early : DampingState::capped;
         }
-    } else if (mode == kDampingCappedEarly) {
-        mode = kDampingCapped;
+    } else if (mode == DampingState::capped_early) {
+        mode = DampingState::capped;
     } else {
         if (v_ > 32.0) w_ = 32.0 / 33.0;
         v_ = std::min(v_, 32.0);
-        mode = kDampingSteady;
+        mode = DampingState::steady;
     }
 }
 
@@ -294,10 +294,10 @@ PhaseTrial::Step PhaseTrial::pass()
         }
         er.phase_activity[p_] = er.phase_amount[p_];
         check_miscibility_copies_merged(p_, p_);
-        if (is_set(shared_flag())) return Step::start;
+        if (shared_flag()) return Step::start;
     }
     if (!(er.phase_amount[p_] > 0.0)) return Step::reject;
-    (void)solve_potential_system(p_, as.first_free_row, as.rank_rows);  // one phase: never refused
+    solve_phase_system(p_, as.first_free_row, as.rank_rows);
     if (!reset_mark_) reset_absent_amounts();
 
     double step = 1.0;
@@ -335,7 +335,7 @@ PhaseTrial::Step PhaseTrial::pass()
     }
     ++passes_;
     // The minimisation's budget ends the trial as its own limit would.
-    if (passes_ >= 9000 || evaluations_spent()) return is_set(phase_header_data.extra_value_phase[p_]) ? Step::accept : Step::reject;
+    if (passes_ >= 9000 || evaluations_spent()) return phase_header_data.extra_value_phase[p_] ? Step::accept : Step::reject;
     if (passes_ == 1 || (tracked_change != 0.0 && er.phase_amount[p_] < kHuge)) {
         update_damping(tracked, tracked_change);
         return Step::pass;
@@ -467,7 +467,7 @@ void evaluate_trial_candidates(const TrialMemory& memory)
         } else if (!copies_unsettled) {
             if ((p == remembered && as.pinned_count > 0) ||
                 ((remembered == 0 || as.pinned_count == 0) && er.phase_driving_force[p] == -1.0)) {
-                compute_phase_driving_forces(i, i, kDrivingForcesEach, as.row_count);
+                compute_phase_driving_forces(i, i, DrivingForces::each_phase, as.row_count);
                 for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
                     if (constituent_code(j) > kConstituentExcluded) er.ln_activity[j] = species_driving_force(j);
                 }
@@ -577,7 +577,7 @@ void change_phase_assemblage()
             w.best_gain = 1e-10;
         }
         if (w.candidate_first <= w.simple_candidate_last) {
-            compute_phase_driving_forces(w.candidate_first, w.simple_candidate_last, kDrivingForcesSimpleCandidates, as.determined_rows);
+            compute_phase_driving_forces(w.candidate_first, w.simple_candidate_last, DrivingForces::skip_shadowed_copies, as.determined_rows);
             seed_miscibility_gap_copies(w.candidate_first, w.simple_candidate_last);
         }
         choose_mixture_phase();

@@ -6,11 +6,11 @@
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/minimiser_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/minimiser_work.hpp"
 #include "solver/assemblage/order_miscibility_copy_compositions.hpp"
 #include "solver/assemblage/same_phase_composition.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/solver_view.hpp"
 
 namespace qv {
 
@@ -84,14 +84,14 @@ void reseed(int p)
     }
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.trial_amount[j] = er.mole_fraction[j];
     er.phase_activity[p] = 1.0;
-    shared_flag() = kTrue;
+    shared_flag() = true;
 }
 
 }  // namespace
 
 void check_miscibility_copies_merged(int p, int strict)
 {
-    shared_flag() = kFalse;
+    shared_flag() = false;
     if (!has_copies(p)) return;
     const auto& er = equilibrium_results;
     for (int e = 1; e <= copy_count(p); ++e) {
@@ -99,7 +99,7 @@ void check_miscibility_copies_merged(int p, int strict)
         if (minimiser_work.reseed_count != 0 && !activities_agree(er.phase_activity[p], er.phase_activity[c]) &&
             strict != 0)
             continue;
-        if (equivalent_sublattice_count(p) > 0) order_miscibility_copy_compositions(p, kPermuteChanges);
+        if (equivalent_sublattice_count(p) > 0) order_miscibility_copy_compositions(p, CopyPermutation::changes);
         if (!same_phase_composition(p, c, 0.001) && strict != 0) continue;
         reseed(p);
         return;

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/solver_view.hpp"
 #include "solver/start/constituent_rank.hpp"
 
 namespace qv {

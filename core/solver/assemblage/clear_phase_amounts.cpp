@@ -3,10 +3,10 @@
 
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -31,7 +31,7 @@ void clear_phase_amounts()
     if (!has_solution_constituents()) return;
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         r.phase_activity[p] = 0.0;
-        if (is_set(phase_attributes.sublattice_phase[p])) compute_site_fractions(p, kSiteFractionsClear);
+        if (phase_attributes.sublattice_phase[p]) compute_site_fractions(p, kSiteFractionsClear);
         for (int k = 1; k <= kPropertyCount; ++k) partial_properties.phase_molar_property(p, k) = 0.0;
     }
 }

@@ -7,19 +7,19 @@
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/solution_gibbs_energy.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/assemblage/ordering_seed.hpp"
-#include "solver/iterations/anderson_mixing.hpp"
+#include "solver/shared/anderson_mixing.hpp"
 #include "solver/assemblage/check_miscibility_copies_merged.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/minimiser_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/minimiser_work.hpp"
 #include "solver/assemblage/order_miscibility_copy_compositions.hpp"
-#include "solver/iterations/row_potential.hpp"
+#include "solver/shared/row_potential.hpp"
 #include "solver/assemblage/same_phase_composition.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/iterations/trial_damping.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/shared/trial_damping.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -30,6 +30,9 @@ using namespace qv::solver;
 constexpr double kIncreaseCap = 1.0;                                // v_max
 // Re-seeds of a copy that settled on the stable point of its absent sibling.
 constexpr int kSiblingReseeds = 2;
+// Passes in a row that move no amount beyond rounding before a phase held at the amount cap is
+// taken as standing still.
+constexpr int kStandingPasses = 6;
 
 using Damping = TrialDamping;
 
@@ -80,7 +83,7 @@ void copy_fractions_to_trial_amounts(int p)
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.trial_amount[j] = er.mole_fraction[j];
 }
 
-// A copy already described by an earlier copy with a positive driving force (kDrivingForcesSimpleCandidates only).
+// A copy already described by an earlier copy with a positive driving force (DrivingForces::skip_shadowed_copies only).
 bool shadowed_copy(int p)
 {
     const auto& er = equilibrium_results;
@@ -122,6 +125,7 @@ private:
     Outcome pass();
     Outcome converged_pass();
     bool repeats_last_pass();
+    void count_standing_pass(double activity_before);
     void finish_at_limit();
     bool seed_past_present_copy();
     void restore_coincident_copy();
@@ -157,6 +161,7 @@ private:
     };
     PassState last_{};
     bool undamped_pass_ = false;
+    int standing_passes_ = 0;  // in a row, moving no amount beyond rounding
 };
 
 void PhaseIteration::run()
@@ -181,6 +186,7 @@ void PhaseIteration::run()
     // Every re-seed moves the corner on; more than one per listed constituent cannot find more.
     reseeds_left_ = mw.constituent_list_count + copy_count(p_) + 1;
     sibling_reseeds_ = 0;
+    standing_passes_ = 0;
     mw.reseed_count = 0;
     mw.reseed_corner = 0;
     coincident_.held = false;
@@ -203,11 +209,13 @@ void PhaseIteration::iterate()
         const Outcome outcome = pass();
         if (outcome == Outcome::finished) return;
         // A supersaturated phase held at the amount cap can stand still without converging: the
-        // passes left would all repeat this one, and the limit would finish it as it is.
-        if (outcome == Outcome::next_pass && repeats_last_pass()) {
+        // passes left would all repeat this one (exactly, or to rounding where they are mixed),
+        // and the limit would finish it as it is.
+        if (outcome == Outcome::next_pass && (repeats_last_pass() || standing_passes_ >= kStandingPasses)) {
             finish_at_limit();
             return;
         }
+        if (outcome != Outcome::next_pass) standing_passes_ = 0;
         if (outcome == Outcome::tighten) passes = 0;
         if (outcome == Outcome::reseeded) {
             mixing_.reset();
@@ -242,6 +250,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
         }
     }
     double a = er.phase_activity[p_];
+    const double activity_before = a;
     if (renormalised_phase(p_) && count >= 2 && d_.v != 1.0) {
         bool reproject = d_.v < 1.0;
         if (!reproject) {
@@ -305,6 +314,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
     er.phase_activity[p_] = a;
     normalise(p_, a);
     if (!(a > 0.0)) return Outcome::finished;
+    count_standing_pass(activity_before);
     if (tracked) {
         update_damping(d_, r, r_prev);
         return Outcome::next_pass;
@@ -367,7 +377,7 @@ PhaseIteration::Outcome PhaseIteration::converged_pass()
             if (!(std::fabs(a - a_max) < 1e-7 * a_max) && mw.reseed_corner == mw.reseed_count && reseeds_left_ > 0) {
                 --reseeds_left_;
                 check_miscibility_copies_merged(p_, 0);
-                if (is_set(shared_flag())) return Outcome::reseeded;
+                if (shared_flag()) return Outcome::reseeded;
             }
         }
     }
@@ -397,7 +407,7 @@ bool PhaseIteration::seed_past_present_copy()
     }
     --reseeds_left_;
     check_miscibility_copies_merged(p_, 0);
-    return is_set(shared_flag());
+    return shared_flag();
 }
 
 // Back to the coincident composition, with the model state of the pass that found it.
@@ -448,6 +458,19 @@ bool PhaseIteration::repeats_last_pass()
     return same;
 }
 
+void PhaseIteration::count_standing_pass(double activity_before)
+{
+    constexpr double kRounding = 1e-13;
+    const auto& er = equilibrium_results;
+    const auto& mw = minimiser_work;
+    bool standing = std::fabs(er.phase_activity[p_] - activity_before) <= kRounding * er.phase_activity[p_];
+    for (int i = 1; i <= mw.constituent_list_count && standing; ++i) {
+        const double n = er.trial_amount[mw.constituent_list[i]];
+        standing = std::fabs(n - pass_amount_[i]) <= kRounding * n;
+    }
+    standing_passes_ = standing ? standing_passes_ + 1 : 0;
+}
+
 void PhaseIteration::finish_at_limit()
 {
     auto& er = equilibrium_results;
@@ -457,7 +480,7 @@ void PhaseIteration::finish_at_limit()
 
 }  // namespace
 
-void compute_phase_driving_forces(int first, int last, int mode, int rows)
+void compute_phase_driving_forces(int first, int last, DrivingForces mode, int rows)
 {
     auto& er = equilibrium_results;
     auto& mw = minimiser_work;
@@ -478,7 +501,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
             for (int q = 2; q <= system_counts.mixture_phase_count; ++q) {
                 if (q == p || equivalent_sublattice_count(q) == 0) continue;
                 for (int j = first_constituent(q); j <= last_constituent(q); ++j) saved_fraction[j] = er.mole_fraction[j];
-                order_miscibility_copy_compositions(q, kPermuteFractions);
+                order_miscibility_copy_compositions(q, CopyPermutation::fractions_only);
             }
         }
         mw.constituent_list_count = 0;
@@ -502,7 +525,7 @@ void compute_phase_driving_forces(int first, int last, int mode, int rows)
         }
         if (mw.constituent_list_count > 0) {
             mw.reseed_direction = true;
-            if (!(mode == kDrivingForcesSimpleCandidates && has_copies(p) && shadowed_copy(p))) {
+            if (!(mode == DrivingForces::skip_shadowed_copies && has_copies(p) && shadowed_copy(p))) {
                 tilt_if_disordered(p, er.trial_amount);
                 const double a = sum_trial_amounts(p);
                 er.phase_activity[p] = a;

@@ -4,8 +4,8 @@
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/solver_view.hpp"
 
 namespace qv {
 

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "data/phase_status.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/solver_fields.hpp"
 #include "solver/assemblage/swap_phases.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 

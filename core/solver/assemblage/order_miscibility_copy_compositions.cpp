@@ -7,9 +7,9 @@
 #include "data/sublattice_tables.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -42,7 +42,7 @@ bool exchanged_pair(int p, int i, int k, int s, int t)
     return true;
 }
 
-void exchange_sublattices(int p, int s, int t, int mode)
+void exchange_sublattices(int p, int s, int t, CopyPermutation mode)
 {
     auto& y = solution_model_state.site_fraction;
     const int offset = phase_table.constituent_offset[p];
@@ -50,14 +50,14 @@ void exchange_sublattices(int p, int s, int t, int mode)
     for (int k = 1; k <= n; ++k) std::swap(y(offset + k, s), y(offset + k, t));
     fractions_from_site_fractions(p);
     auto& er = equilibrium_results;
-    if (!(mode == kPermuteChanges || (mode == kPermuteAmounts && er.phase_amount[p] > 0.0))) return;
+    if (!(mode == CopyPermutation::changes || (mode == CopyPermutation::amounts && er.phase_amount[p] > 0.0))) return;
     const auto& index = sublattice_table.constituent_sublattice_index;
     const int last = last_species_constituent(p);
     for (int i = first_constituent(p); i <= last; ++i) {
         if (index(i, s) == index(i, t)) continue;
         for (int k = i + 1; k <= last; ++k) {
             if (!exchanged_pair(p, i, k, s, t)) continue;
-            if (mode == kPermuteAmounts) {
+            if (mode == CopyPermutation::amounts) {
                 std::swap(er.species_amount[i], er.species_amount[k]);
             } else {
                 std::swap(er.activity[i], er.activity[k]);
@@ -70,7 +70,7 @@ void exchange_sublattices(int p, int s, int t, int mode)
 
 }  // namespace
 
-void order_miscibility_copy_compositions(int p, int mode)
+void order_miscibility_copy_compositions(int p, CopyPermutation mode)
 {
     compute_site_fractions(p, kSiteFractionsAccumulate);
     const int e = equivalent_sublattice_count(p);

@@ -4,10 +4,12 @@
 namespace qv {
 
 // Sorts the equivalent sublattices of phase p by decreasing site fraction of the reference
-// constituent, and in the kPermute... mode moves more with them.
-inline constexpr int kPermuteAmounts = 1;    // the species amounts, when the phase is present
-inline constexpr int kPermuteFractions = 2;  // nothing more
-inline constexpr int kPermuteChanges = 3;    // the amount changes and trial amounts
-void order_miscibility_copy_compositions(int p, int mode);
+// constituent, and in the CopyPermutation mode moves more with them.
+enum class CopyPermutation {
+    amounts,         // the species amounts, when the phase is present
+    fractions_only,  // nothing more
+    changes,         // the amount changes and trial amounts
+};
+void order_miscibility_copy_compositions(int p, CopyPermutation mode);
 
 }  // namespace qv

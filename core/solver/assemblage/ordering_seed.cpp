@@ -6,7 +6,7 @@
 
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/solver_view.hpp"
 
 namespace qv {
 

@@ -1,7 +1,7 @@
 // Recording of a proposed phase addition, refused when it would repeat a cycle of assemblages.
 #include "solver/assemblage/record_assemblage_signature.hpp"
 
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/iteration_work.hpp"
 
 namespace qv {
 

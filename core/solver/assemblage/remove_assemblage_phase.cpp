@@ -3,11 +3,11 @@
 #include "solver/assemblage/remove_assemblage_phase.hpp"
 
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/solver_view.hpp"
 #include "solver/start/constituent_rank.hpp"
 #include "solver/assemblage/swap_phases.hpp"
 #include "solver/assemblage/would_repeat_assemblage.hpp"
@@ -34,7 +34,7 @@ void remove_directly(int r)
     if (assemblage_state.assemblage_size == 1) return;
     if (r == 1 && calculation_control.volume > 0.0) return;
     take_out(r);
-    shared_flag() = kTrue;
+    shared_flag() = true;
 }
 
 bool pure_phases_independent()
@@ -197,7 +197,7 @@ int choose_phase(int protected_phase)
             bool qualifies = true;
             if (!independent && as.pure_count > 2)
                 qualifies = species_rank(as.pure_list, as.pure_count, 1, as.row_count, i) >= as.pure_count - 1;
-            if (would_repeat_assemblage(ph, kWithoutPhase)) qualifies = false;
+            if (would_repeat_assemblage(ph, PhaseInSignature::absent)) qualifies = false;
             const double value = er.species_amount[s] * er.standard_potential[s];
             if (qualifies && value > best) {
                 best = value;
@@ -220,7 +220,7 @@ int choose_phase(int protected_phase)
                     }
                     forcing = er.phase_amount[l1] > 0.0 && er.phase_amount[l2] > 0.0;
                 }
-                const bool qualifies = !would_repeat_assemblage(ph, kWithoutPhase) || forcing;
+                const bool qualifies = !would_repeat_assemblage(ph, PhaseInSignature::absent) || forcing;
                 if (as.active_count == 1 && !pure_phases_carry_balance()) continue;
                 const double value = phase_gibbs_energy(ph);
                 if (qualifies && value > best) {
@@ -250,7 +250,7 @@ int choose_phase(int protected_phase)
 
 void remove_assemblage_phase(int r)
 {
-    shared_flag() = kFalse;
+    shared_flag() = false;
     if (r >= 1) {
         remove_directly(r);
         return;
@@ -260,7 +260,7 @@ void remove_assemblage_phase(int r)
     const int candidate = choose_phase(-r);
     if (candidate == 0) return;
     take_out(candidate);
-    shared_flag() = kTrue;
+    shared_flag() = true;
 }
 
 }  // namespace qv

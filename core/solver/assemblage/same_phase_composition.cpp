@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/solver_view.hpp"
 
 namespace qv {
 
@@ -16,7 +16,7 @@ bool phase_fractions_all_zero(int p)
     return true;
 }
 
-bool same_phase_composition(int a, int b, double t, int mode)
+bool same_phase_composition(int a, int b, double t, CompositionComparison mode)
 {
     if (phase_fractions_all_zero(a)) return true;
     const auto& x = equilibrium_results.mole_fraction;
@@ -25,7 +25,7 @@ bool same_phase_composition(int a, int b, double t, int mode)
     for (int i = 0; i <= solver::last_constituent(a) - fa; ++i) {
         if (!(std::fabs(x[fa + i] - x[fb + i]) < t)) return false;
     }
-    if (mode == kCompareTakeActivity) equilibrium_results.phase_activity[a] = equilibrium_results.phase_activity[b];
+    if (mode == CompositionComparison::take_activity) equilibrium_results.phase_activity[a] = equilibrium_results.phase_activity[b];
     return true;
 }
 

@@ -2,18 +2,18 @@
 #include "solver/assemblage/would_repeat_assemblage.hpp"
 
 #include "data/data_model.hpp"
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/iteration_work.hpp"
 
 namespace qv {
 
-bool would_repeat_assemblage(int p, int mode)
+bool would_repeat_assemblage(int p, PhaseInSignature phase)
 {
     auto& w = iteration_work;
     const int n = w.outer_iteration;
     if (n < 2 || n > kMaxOuterIterations) return false;
     AssemblageSignature& probe = w.assemblage_signature(0);
     probe = w.assemblage_signature(n);
-    probe[p] = mode == kWithPhase ? 'T' : ' ';
+    probe[p] = phase == PhaseInSignature::present ? 'T' : ' ';
     for (int m = 1; m < n; ++m) {
         if (w.assemblage_signature(m) == probe) return true;
     }

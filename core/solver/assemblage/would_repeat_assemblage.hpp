@@ -3,12 +3,11 @@
 
 namespace qv {
 
-inline constexpr int kWithPhase = 1;
-inline constexpr int kWithoutPhase = 2;
+enum class PhaseInSignature { present, absent };
 
-// Signature 0 := the signature of the current outer iteration with phase p present (kWithPhase)
-// or absent (kWithoutPhase); whether an earlier outer iteration had that signature.
-[[nodiscard]] bool would_repeat_assemblage(int p, int mode);
+// Signature 0 := the signature of the current outer iteration with phase p present or absent;
+// whether an earlier outer iteration had that signature.
+[[nodiscard]] bool would_repeat_assemblage(int p, PhaseInSignature phase);
 
 // Whether removing phase p gives the signature of an earlier outer iteration whose step collapsed.
 [[nodiscard]] bool removal_repeats_collapsed_trial(int p);

@@ -6,13 +6,13 @@
 
 #include "data/sublattice_tables.hpp"
 #include "models/solution_gibbs_energy.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/row_potential.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/iterations/trial_damping.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/row_potential.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/shared/trial_damping.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 

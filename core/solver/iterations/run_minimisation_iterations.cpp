@@ -5,39 +5,39 @@
 #include <array>
 #include <cmath>
 
-#include "solver/results/build_order_index.hpp"
+#include "solver/shared/build_order_index.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/order_disorder.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/start/change_component_basis.hpp"
 #include "solver/assemblage/change_phase_assemblage.hpp"
 #include "solver/assemblage/choose_trial_assemblage.hpp"
 #include "solver/start/compute_amount_floor.hpp"
 #include "solver/assemblage/compute_phase_driving_forces.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "solver/assemblage/ordering_seed.hpp"
 #include "solver/iterations/convergence_tests.hpp"
-#include "solver/iterations/anderson_mixing.hpp"
-#include "solver/iterations/curvature_scaling.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/minimiser_work.hpp"
+#include "solver/shared/anderson_mixing.hpp"
+#include "solver/shared/curvature_scaling.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/minimiser_work.hpp"
 #include "solver/iterations/refresh_phase_composition.hpp"
 #include "solver/assemblage/remove_assemblage_phase.hpp"
-#include "solver/iterations/row_potential.hpp"
-#include "solver/start/seed_miscibility_gap_copies.hpp"
-#include "solver/start/set_potential_limits.hpp"
+#include "solver/shared/row_potential.hpp"
+#include "solver/assemblage/seed_miscibility_gap_copies.hpp"
+#include "solver/assemblage/set_potential_limits.hpp"
 #include "solver/iterations/solve_minimisation_step.hpp"
-#include "solver/iterations/solve_potential_system.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/solve_potential_system.hpp"
+#include "solver/shared/solver_view.hpp"
 #include "solver/iterations/step_control.hpp"
 #include "solver/start/composition_ranges.hpp"
 #include "solver/start/constituent_rank.hpp"
-#include "solver/solve_equilibrium.hpp"
-#include "solver/iterations/sum_phase_amount.hpp"
+#include "solver/shared/component_rows.hpp"
+#include "solver/assemblage/sum_phase_amount.hpp"
 #include "solver/assemblage/swap_phases.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -88,7 +88,7 @@ constexpr int kVanishingSteps = 3;
 
 class MinimisationRun {
 public:
-    explicit MinimisationRun(int iteration_mode) : step_mode_(iteration_mode - 1) {}
+    explicit MinimisationRun(StepStart start) : step_start_(start) {}
 
     void run();
 
@@ -137,7 +137,7 @@ private:
     double& x(int i) { return linear_solver_work.solution[i]; }
 
     // Marks and flags of the whole call.
-    int step_mode_;
+    StepStart step_start_;
     bool restarted_ = false;
     bool saved_exists_ = false;
     bool saved_restored_ = false;
@@ -338,7 +338,7 @@ Step MinimisationRun::start(bool first_entry)
             if (er.species_amount[er.order_index[j]] > 0.0) er.trial_amount[j] = kHuge;
             er.species_potential[j] = er.trial_amount[j];
         }
-        build_order_index(first, last, kOrderCondensedPhases);
+        build_order_index(first, last, OrderIndex::condensed_phases);
     }
     for (int k = as.first_free_row; k <= as.row_count; ++k) {
         w.forced_row_state[k] = 0;
@@ -423,7 +423,7 @@ Step MinimisationRun::outer_head()
         return Step::prepare;
     }
     remove_assemblage_phase(-w.phase_to_add);
-    return is_set(shared_flag()) ? Step::outer_head : Step::next_trial;
+    return shared_flag() ? Step::outer_head : Step::next_trial;
 }
 
 // Incoming amounts that no non-negative amounts of the entered species come near: in a pass that
@@ -468,7 +468,7 @@ Step MinimisationRun::next_trial()
 
 Step MinimisationRun::prepare()
 {
-    return solve_minimisation_step(step_mode_) ? Step::prepared : Step::abandon;
+    return solve_minimisation_step(step_start_) ? Step::prepared : Step::abandon;
 }
 
 Step MinimisationRun::prepared()
@@ -483,8 +483,8 @@ Step MinimisationRun::prepared()
         w.assemblage_signature(0) = w.assemblage_signature(n);
         for (int m = 1; m < n && !repeat_; ++m) repeat_ = w.assemblage_signature(m) == w.assemblage_signature(0);
     }
-    if (!one_shot_reentry_ && input_offset_on(calculation_control.input_mode)) {
-        calculation_control.input_mode -= kInputSearchOffset;
+    if (!one_shot_reentry_ && calculation_control.input_mode.searching()) {
+        --calculation_control.input_mode.search_levels;
     }
     control_.start_preparation();
     refresh_potentials_ = true;
@@ -517,13 +517,13 @@ Step MinimisationRun::inner_iteration()
         return Step::exit;
     }
     for (int k = as.first_free_row; k <= as.determined_rows; ++k) w.previous_potential[k] = x(k);
-    if (!solve_potential_system(kSolveAssemblage, as.first_free_row, unknowns_)) return Step::abandon;
+    if (!solve_assemblage_system(as.first_free_row, unknowns_)) return Step::abandon;
     solved_pressure_ = calculation_control.pressure;
     as.tolerance = change_tolerance(as.inner_iteration);
 
     if (as.inner_iteration <= 1 && phase_added_mark_) {
         phase_added_mark_ = false;
-        step_mode_ = 0;
+        step_start_ = StepStart::fresh;
         const int p = added_phase_;
         int position = 0;
         for (int i = 1; i <= as.active_count; ++i) {
@@ -814,7 +814,7 @@ Step MinimisationRun::vanishing_pure()
     auto& er = equilibrium_results;
     auto& mw = minimiser_work;
     floor_ = 1e-68;
-    if (!input_offset_on(calculation_control.input_mode) && !repeat_ && control_.lower_target < control_.target) {
+    if (!calculation_control.input_mode.searching() && !repeat_ && control_.lower_target < control_.target) {
         mw.amount_floor = compute_amount_floor(1e-61);
         floor_ = mw.amount_floor;
         const int tracked = iteration_work.phase_to_add;
@@ -874,7 +874,7 @@ Step MinimisationRun::vanishing_constituents()
         if (species_rank(w.basis_candidate, count, 1, as.determined_rows) < as.determined_rows) return Step::abandon;
         change_component_basis();
         basis_exchanged_ = true;
-        step_mode_ = 1;
+        step_start_ = StepStart::continued;
         if (as.active_count > 0) phase_added_mark_ = true;
         return Step::prepare;
     }
@@ -961,7 +961,7 @@ Step MinimisationRun::step_control()
             w.phase_to_add = s;
             if (er.species_amount[s] <= 1e-15) {
                 er.species_amount[s] = 0.0;
-                calculation_control.input_mode += kInputSearchOffset;
+                ++calculation_control.input_mode.search_levels;
                 one_shot_reentry_ = false;
                 return Step::outer_head;
             }
@@ -1094,7 +1094,7 @@ Step MinimisationRun::check_order_disorder()
         const int p = as.phase_list[i];
         if (is_disordered_order_phase(p)) {
             er.species_amount[order_constituent(p)] = 0.0;
-            return solve_minimisation_step(step_mode_) ? Step::prepared : Step::abandon;
+            return solve_minimisation_step(step_start_) ? Step::prepared : Step::abandon;
         }
         if (!model_kind(p).is(ModelFamily::subo) || !has_partner(p)) continue;
         const int partner = partner_phase(p);
@@ -1104,7 +1104,7 @@ Step MinimisationRun::check_order_disorder()
             compare_ordered_disordered(p, c, 1e-8);
             // Agreeing compositions alone, which a symmetric composition gives an ordered p as
             // well, do not make p its partner's disordered state.
-            if (!is_set(shared_flag()) || !sublattices_alike(p, er.species_amount, kNearlyAlike)) continue;
+            if (!shared_flag() || !sublattices_alike(p, er.species_amount, kNearlyAlike)) continue;
             iteration_work.phase_to_add = c;
             er.phase_amount[p] = 0.0;
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.species_amount[j] = 0.0;
@@ -1130,7 +1130,7 @@ Step MinimisationRun::check_copy_candidates()
         if (!has_partner(p) && er.phase_driving_force[p] < 1e-7 && er.phase_amount[c] == 0.0) continue;
         if (has_partner(p) && model_kind(p).is(ModelFamily::subo)) {
             compare_ordered_disordered(p, partner_phase(p), 1e-8);
-            if (is_set(shared_flag())) continue;
+            if (shared_flag()) continue;
         }
         if (copy_count(p) > 1 && p <= c2 && er.phase_driving_force[p] < er.phase_driving_force[c2]) {
             swap_phases(p, c2);
@@ -1164,11 +1164,11 @@ Step MinimisationRun::check_copy_candidates()
             for (int k = 0; k <= last_constituent(c) - fc; ++k)
                 er.species_amount[fc + k] = std::min(er.mole_fraction[fp + k] * er.phase_amount[c], mw.largest_amount);
             as.copy_reference_force[c] = force;
-            step_mode_ = 1;
+            step_start_ = StepStart::continued;
             phase_added_mark_ = true;
             added_phase_ = c;
             saved_exists_ = true;
-            return solve_minimisation_step(step_mode_) ? Step::prepared : Step::abandon;
+            return solve_minimisation_step(step_start_) ? Step::prepared : Step::abandon;
         }
         if (moving && force >= 1.01 * reference) {
             exit_code_ = kCalcNotObtained;
@@ -1197,7 +1197,7 @@ Step MinimisationRun::converged()
                 er.species_amount[s] = 0.0;
                 w.gas_skip_flag = false;
                 remove_assemblage_phase(pure_phase_standing_for(s));
-                return is_set(shared_flag()) ? Step::outer_head : Step::abandon;
+                return shared_flag() ? Step::outer_head : Step::abandon;
             }
         }
     } else {
@@ -1221,11 +1221,11 @@ Step MinimisationRun::converged()
             if (!any) continue;
             // A quadruplet phase's trace shifts the potentials of the quadruplets beside it (their
             // pairs' logarithms): it is iterated in, or left out, never kept unbalanced.
-            const bool iterated = keeps_site_fractions(p) || is_set(phase_attributes.quadruplet_phase[p]);
+            const bool iterated = keeps_site_fractions(p) || phase_attributes.quadruplet_phase[p];
             if (iterated || largest > 100.0 * minimiser_work.amount_floor) {
                 if (one_shot_reentry_) {
                     sum_phase_amount(p);
-                    calculation_control.input_mode += kInputSearchOffset;
+                    ++calculation_control.input_mode.search_levels;
                     one_shot_reentry_ = false;
                     return Step::inner_start;
                 }
@@ -1258,7 +1258,7 @@ Step MinimisationRun::converged()
         }
     }
     if (w.trial_candidate_last != w.candidate_end) {
-        compute_phase_driving_forces(w.trial_candidate_last + 1, w.candidate_end, kDrivingForcesEach, as.row_count);
+        compute_phase_driving_forces(w.trial_candidate_last + 1, w.candidate_end, DrivingForces::each_phase, as.row_count);
         seed_miscibility_gap_copies(w.trial_candidate_last + 1, w.candidate_end);
     }
     const Step copies = check_copy_candidates();
@@ -1304,7 +1304,7 @@ Step MinimisationRun::add_phase()
     const auto& mw = minimiser_work;
     const int c = w.phase_to_add;
     if (c > 1 && (as.active_count > 0 || is_mixture_phase(c))) {
-        step_mode_ = 1;
+        step_start_ = StepStart::continued;
         phase_added_mark_ = true;
     }
     added_phase_ = c;
@@ -1366,7 +1366,7 @@ Step MinimisationRun::remove_phase()
         }
     }
     remove_assemblage_phase(p);
-    return is_set(shared_flag()) ? Step::outer_head : Step::abandon;
+    return shared_flag() ? Step::outer_head : Step::abandon;
 }
 
 Step MinimisationRun::abandon()
@@ -1374,10 +1374,10 @@ Step MinimisationRun::abandon()
     const auto& as = assemblage_state;
     if (calculation_control.phase_count_limit < as.assemblage_size && phase_added_mark_) {
         remove_assemblage_phase(-iteration_work.phase_to_add);
-        if (is_set(shared_flag())) return Step::outer_head;
+        if (shared_flag()) return Step::outer_head;
     }
     remove_assemblage_phase(0);
-    return is_set(shared_flag()) ? Step::outer_head : Step::next_trial;
+    return shared_flag() ? Step::outer_head : Step::next_trial;
 }
 
 bool MinimisationRun::balance_holds_closely() const
@@ -1453,7 +1453,7 @@ Step MinimisationRun::exit()
         restarted_ = true;
         return Step::start;
     }
-    if (!one_shot_reentry_ && input_offset_on(cc.input_mode)) cc.input_mode -= kInputSearchOffset;
+    if (!one_shot_reentry_ && cc.input_mode.searching()) --cc.input_mode.search_levels;
     if (exit_code_ > kCalcDone && saved_exists_ && !saved_restored_) {
         for (int j = 1; j <= system_counts.species_count; ++j) er.species_amount[j] = saved_amount_[j];
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
@@ -1462,7 +1462,7 @@ Step MinimisationRun::exit()
             er.phase_amount[p] = sum;
         }
         outer() = 0;
-        step_mode_ = 1;
+        step_start_ = StepStart::continued;
         phase_added_mark_ = true;
         saved_restored_ = true;
         return Step::outer_head;
@@ -1476,9 +1476,9 @@ Step MinimisationRun::exit()
 
 }  // namespace
 
-void run_minimisation_iterations(int iteration_mode)
+void run_minimisation_iterations(StepStart start)
 {
-    MinimisationRun(iteration_mode).run();
+    MinimisationRun(start).run();
 }
 
 }  // namespace qv

@@ -5,18 +5,18 @@
 
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/assemblage/ordering_seed.hpp"
 #include "solver/start/change_component_basis.hpp"
 #include "solver/start/compute_amount_floor.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/minimiser_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/minimiser_work.hpp"
 #include "solver/iterations/refresh_phase_composition.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/solver_view.hpp"
 #include "solver/start/constituent_rank.hpp"
-#include "solver/iterations/sum_phase_amount.hpp"
+#include "solver/assemblage/sum_phase_amount.hpp"
 #include "solver/start/swap_component_rows.hpp"
 
 namespace qv {
@@ -301,16 +301,16 @@ void group_candidates()
 }
 
 // Compositions refreshed after an addition, and the amount floor.
-void refresh_and_floor(int step_mode)
+void refresh_and_floor(StepStart start)
 {
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
     auto& mw = minimiser_work;
-    if (input_offset_on(calculation_control.input_mode)) {
+    if (calculation_control.input_mode.searching()) {
         mw.amount_floor = 1e-68;
         return;
     }
-    if (step_mode == 0) {
+    if (start == StepStart::fresh) {
         mw.amount_floor = std::min(compute_amount_floor(mw.smallest_amount), mw.smallest_amount);
         return;
     }
@@ -333,7 +333,7 @@ void refresh_and_floor(int step_mode)
 }
 
 // Start amounts between the floor and the bounds.
-void bound_start_amounts(int step_mode)
+void bound_start_amounts(StepStart start)
 {
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
@@ -349,7 +349,7 @@ void bound_start_amounts(int step_mode)
                 n = 0.0;
             else if (n < floor)
                 n = floor;
-            else if (step_mode == 0 && n > mw.constituent_bound[j])
+            else if (start == StepStart::fresh && n > mw.constituent_bound[j])
                 n = mw.constituent_bound[j];
         }
         // An ordered form starting at its disordered state (at the floor, or as a result left it)
@@ -368,13 +368,13 @@ void bound_start_amounts(int step_mode)
         double& n = er.species_amount[s];
         if (n == 1e-75) n = mw.smallest_amount;
         if (n < floor) n = floor;
-        if (step_mode == 0 && n > mw.constituent_bound[s]) n = mw.constituent_bound[s];
+        if (start == StepStart::fresh && n > mw.constituent_bound[s]) n = mw.constituent_bound[s];
     }
 }
 
 }  // namespace
 
-bool solve_minimisation_step(int step_mode)
+bool solve_minimisation_step(StepStart start)
 {
     auto& as = assemblage_state;
     auto& cc = calculation_control;
@@ -387,8 +387,8 @@ bool solve_minimisation_step(int step_mode)
     if (as.assemblage_size > cc.phase_count_limit) return false;
     if (!rebase_undetermined_rows(rows)) return false;
     group_candidates();
-    refresh_and_floor(step_mode);
-    bound_start_amounts(step_mode);
+    refresh_and_floor(start);
+    bound_start_amounts(start);
     return true;
 }
 

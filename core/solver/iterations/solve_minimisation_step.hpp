@@ -7,8 +7,11 @@ namespace qv {
 // unsupplied zero-amount components out of the step, finds the determined rows and the phase
 // limit, re-expresses undetermined rows in a new basis, sorts the inactive mixture phases into
 // candidate groups and puts the start amounts between the amount floor and the bounds.
-// step_mode 0: fresh or restarted minimisation; 1: continued, or after an addition, a basis
-// exchange or a restore. False on any failure: the caller abandons the assemblage.
-[[nodiscard]] bool solve_minimisation_step(int step_mode);
+// False on any failure: the caller abandons the assemblage.
+enum class StepStart {
+    fresh,      // a fresh or restarted minimisation: start amounts are cut to their bounds
+    continued,  // continued, or after an addition, a basis exchange or a restore
+};
+[[nodiscard]] bool solve_minimisation_step(StepStart start);
 
 }  // namespace qv

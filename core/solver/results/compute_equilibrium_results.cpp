@@ -14,15 +14,15 @@
 #include "models/magnetic.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/results/compute_partial_properties.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/results/phase_composition_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/iterations/system_totals.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/shared/system_totals.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -268,7 +268,7 @@ void compute_reported_totals()
     auto& totals = system_totals;
     const auto& control = calculation_control;
     const int kind = control.target_kind;
-    if (input_from_streams(control.input_mode)) {
+    if (control.input_mode.from_streams()) {
         for (int k = 1; k <= kPropertyCount; ++k) {
             const double incoming = totals.incoming[k];
             double difference = totals.equilibrium[k] - incoming;
@@ -358,7 +358,7 @@ void compute_masses_and_densities()
     auto& work = result_work;
     work.total_mass = 0.0;
     work.phase_mass[1] = 0.0;
-    work.negative_volume_flag = kFalse;
+    work.negative_volume_flag = false;
     bool uncounted = false;
     double counted_volume = 0.0;
     for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
@@ -383,7 +383,7 @@ void compute_masses_and_densities()
         }
         work.phase_mass[p] = mass;
         work.total_mass += mass;
-        if (work.phase_volume[p] < 0.0) work.negative_volume_flag = kTrue;
+        if (work.phase_volume[p] < 0.0) work.negative_volume_flag = true;
         // A phase whose constituents have no volumes counts as one of no volume.
         const bool counted = p > system_counts.mixture_phase_count || has_constituent_volumes(p);
         const double v = counted ? work.phase_volume[p] : 0.0;
@@ -475,15 +475,16 @@ void compute_trial_results()
 
 void compute_results_deferring_properties()
 {
-    restore_minimiser_state();
-    DeferredProperties& d = result_work.deferred;
+    // What is kept here the result step overwrites and restore_minimiser_state does not put back;
+    // compute_trial_results restores the rest first.
+    FinalState& d = result_work.final_state;
     const EquilibriumResults& r = equilibrium_results;
     const AssemblageState& a = assemblage_state;
-    d.control = calculation_control;
+    d.conditions = calculation_control;
     d.ln_activity = r.ln_activity;
     d.phase_factor = a.phase_factor;
     d.row_stoichiometry = a.row_stoichiometry;
-    d.pending = kTrue;
+    ++d.generation;
     compute_trial_results();
     // A present pure phase has activity 1 (set with its mass by the full step).
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
@@ -517,45 +518,29 @@ bool property_stencil_in_range()
     return true;
 }
 
-bool properties_deferred() { return is_set(result_work.deferred.pending); }
+bool properties_deferred() { return result_work.property_cache.generation != result_work.final_state.generation; }
 
-void drop_deferred_properties() { result_work.deferred.pending = kFalse; }
+void drop_deferred_properties() { result_work.property_cache.generation = result_work.final_state.generation; }
 
 void complete_deferred_properties()
 {
-    DeferredProperties& d = result_work.deferred;
-    if (!is_set(d.pending)) return;
-    d.pending = kFalse;
+    if (!properties_deferred()) return;
+    const FinalState& d = result_work.final_state;
+    result_work.property_cache.generation = d.generation;
     CalculationControl& control = calculation_control;
     const CalculationControl now = control;
-    control = d.control;
-    restore_minimiser_state();
+    control = d.conditions;
     EquilibriumResults& r = equilibrium_results;
     AssemblageState& a = assemblage_state;
     r.ln_activity = d.ln_activity;
     a.phase_factor = d.phase_factor;
     a.row_stoichiometry = d.row_stoichiometry;
     compute_equilibrium_results();
-    // What the result step changed stays; everything else is as the caller left it.
-    const CalculationControl formed = control;
+    // The conditions are as the caller left them. The result step's stencils put T, P and RT
+    // back exactly; the one value it leaves in the record is the total volume.
+    const double total_volume = control.total_volume;
     control = now;
-    const auto keep = [&](auto CalculationControl::*field) {
-        if (formed.*field != d.control.*field) control.*field = formed.*field;
-    };
-    keep(&CalculationControl::target_parameter);
-    keep(&CalculationControl::pressure);
-    keep(&CalculationControl::rt);
-    keep(&CalculationControl::temperature);
-    keep(&CalculationControl::volume);
-    keep(&CalculationControl::total_volume);
-    keep(&CalculationControl::target_value);
-    keep(&CalculationControl::target_kind);
-    keep(&CalculationControl::input_mode);
-    keep(&CalculationControl::target_variable);
-    keep(&CalculationControl::target_index);
-    keep(&CalculationControl::calculation_code);
-    keep(&CalculationControl::potential_condition_count);
-    keep(&CalculationControl::phase_count_limit);
+    if (total_volume != d.conditions.total_volume) control.total_volume = total_volume;
 }
 
 void compute_equilibrium_results()

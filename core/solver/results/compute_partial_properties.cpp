@@ -9,11 +9,12 @@
 #include "data/model_names.hpp"
 #include "properties/property_work.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/relaxation_seed.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/results/relaxed_gibbs_energies.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/relaxation_seed.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 

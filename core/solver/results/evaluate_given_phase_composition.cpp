@@ -7,10 +7,10 @@
 #include "models/magnetic.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/results/compute_partial_properties.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/partial_property.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -47,7 +47,7 @@ void evaluate_given_phase_composition(int p)
         // species is the phase's vacancy; each constituent counts with its cation's charge.
         const auto& slot = sublattice_bounds.constituent_sublattice_slot;
         double s0 = 0.0;
-        for (int j = f; j <= l1; ++j) s0 += std::fabs(sublattice_table.sublattice_charge(slot(j, 1), 1)) * x[j];
+        for (int j = f; j <= l1; ++j) s0 += std::fabs(sublattice_sites.sublattice_charge(slot(j, 1), 1)) * x[j];
         s0 += sum_fractions(l1 + 1, l2);
         // Nothing given (S0 = 0): the scale is undefined and the amounts stay.
         const double total = er.phase_driving_force[p];
@@ -57,7 +57,7 @@ void evaluate_given_phase_composition(int p)
         }
         s = sum_fractions(f, l2);
         er.phase_driving_force[p] = s;
-    } else if (model_kind(p).is(ModelFamily::qusl) || is_set(phase_attributes.quadruplet_phase[p])) {
+    } else if (model_kind(p).is(ModelFamily::qusl) || phase_attributes.quadruplet_phase[p]) {
         // The charge field carries the formula factor of these constituents.
         for (int j = f; j <= l1; ++j) x[j] *= species_table.charge[j];
         s = sum_fractions(f, l2);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "properties/partial_properties.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv {
 

@@ -12,20 +12,20 @@
 #include "data/model_names.hpp"
 #include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
-#include "solver/results/build_order_index.hpp"
+#include "solver/shared/build_order_index.hpp"
 #include "models/composition_range_terms.hpp"
 #include "platform/small_linear_system.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/results/compute_partial_properties.hpp"
 #include "properties/standard_gibbs_energies.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
 #include "solver/results/partial_property.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -74,10 +74,10 @@ void record_pair_fractions(int p)
     const int l3 = phase_table.last_constituent[p];
     double sum = 0.0;
     for (int j = f; j <= l3; ++j) {
-        if (is_set(counted[j])) sum += results.mole_fraction[j];
+        if (counted[j]) sum += results.mole_fraction[j];
     }
     for (int j = f; j <= l3; ++j) {
-        results.pair_fraction[j] = is_set(counted[j]) && sum != 0.0 ? results.mole_fraction[j] / sum : 0.0;
+        results.pair_fraction[j] = counted[j] && sum != 0.0 ? results.mole_fraction[j] / sum : 0.0;
     }
 }
 
@@ -262,7 +262,7 @@ void convert_pair_phase(int p)
     const int l3 = phase_table.last_constituent[p];
     for (int j = f; j <= l1; ++j) scale_constituent(j, species_table.charge[j]);
     record_pair_fractions(p);
-    if (is_set(phase_attributes.quadruplet_phase[p])) {
+    if (phase_attributes.quadruplet_phase[p]) {
         take_pair_potentials_from_field(p);
         return convert_quadruplet_phase(p);
     }
@@ -361,7 +361,7 @@ void convert_site_phase(int p)
         for (int j = f; j <= l3; ++j) {
             const int position = sublattice_position(p, j, s);
             if (!is_listed_position(p, position)) continue;
-            w[position] += results.mole_fraction[j] * sublattice_table.site_number(p, s);
+            w[position] += results.mole_fraction[j] * sublattice_sites.site_number(p, s);
             code[position] = std::max(code[position], phase_status.constituent_code[j]);
         }
     }
@@ -438,13 +438,13 @@ void compute_phase_composition_results(int p)
     result_work.saved_phase_amount[p] = equilibrium_results.phase_amount[p];
     result_work.saved_phase_activity[p] = equilibrium_results.phase_activity[p];
     const ModelKind& model = model_kind(p);
-    const bool pairs = model.in(ModelGroup::qu) || is_set(phase_attributes.quadruplet_phase[p]);
+    const bool pairs = model.in(ModelGroup::qu) || phase_attributes.quadruplet_phase[p];
     const bool converted = model.is_plain(ModelFamily::subs) || model.is_plain(ModelFamily::subi) || pairs || counted_per_site(p);
     // Every other phase is described per mole of its listed constituents already.
     if (!converted) return;
     // A continuation starts from the minimiser's amounts, not from the reported ones, which no
     // longer hold the minimiser's mass balance.
-    result_work.minimiser_state_replaced[p] = kTrue;
+    result_work.minimiser_state_replaced[p] = true;
     if (model.is_plain(ModelFamily::subs)) return convert_site_phase(p);
     if (model.is_plain(ModelFamily::subi)) return convert_scaled_sublattice_phase(p);
     if (pairs) return convert_pair_phase(p);
@@ -456,8 +456,8 @@ void restore_minimiser_state()
     auto& results = equilibrium_results;
     auto& work = result_work;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!is_set(work.minimiser_state_replaced[p])) continue;
-        work.minimiser_state_replaced[p] = kFalse;
+        if (!work.minimiser_state_replaced[p]) continue;
+        work.minimiser_state_replaced[p] = false;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
             results.mole_fraction[j] = work.saved_mole_fraction[j];
             results.species_amount[j] = work.saved_species_amount[j];
@@ -487,7 +487,7 @@ void compute_phase_component_composition(int p)
     if (l2 < f) return;
     // The fractions are summed from the smallest up, so that opposite-signed residues cancel.
     for (int j = f; j <= l2; ++j) results.species_potential[j] = results.mole_fraction[j];
-    build_order_index(f, l2, kOrderKeys);
+    build_order_index(f, l2, OrderIndex::by_key);
     double total = 0.0;
     for (int c = 1; c <= nc; ++c) {
         double b = 0.0;
@@ -532,7 +532,7 @@ void compute_phase_partial_results(int p)
                 partial_properties.volume[j] /= assemblage_state.phase_factor[p];
             }
         }
-    } else if (model.is(ModelFamily::qusl) || is_set(phase_attributes.quadruplet_phase[p])) {
+    } else if (model.is(ModelFamily::qusl) || phase_attributes.quadruplet_phase[p]) {
         for (int j = f; j <= l1; ++j) partial_properties.volume[j] *= species_table.charge[j];
     } else if (counted_per_site(p)) {
         for (int j = f; j <= l1; ++j) partial_properties.volume[j] /= sublattice_table.site_total_inverse[p];

@@ -14,19 +14,19 @@
 #include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/relaxation_seed.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/anderson_mixing.hpp"
-#include "solver/iterations/curvature_scaling.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/solve_potential_system.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/iterations/trial_damping.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/relaxation_seed.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/anderson_mixing.hpp"
+#include "solver/shared/curvature_scaling.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/solve_potential_system.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/trial_damping.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -57,33 +57,33 @@ struct StepLimits {
     double cap = 1.0;
     double up = 0.125;
     double d = 1.0 / 9.0;
-    int state = solver::kDampingReset;
+    solver::DampingState state = solver::DampingState::reset;
 
     void reverse()
     {
-        up *= state == solver::kDampingDoubled ? 0.525 : 0.5;
+        up *= state == solver::DampingState::doubled ? 0.525 : 0.5;
         d = up / (up + 1.0);
-        state = solver::kDampingReversed;
+        state = solver::DampingState::reversed;
     }
     void advance()
     {
         using namespace solver;
-        if (state == kDampingSteady || state == kDampingDoubled) {
+        if (state == DampingState::steady || state == DampingState::doubled) {
             if (up < cap) {
-                up *= state == kDampingDoubled ? 2.2 : 2.0;
+                up *= state == DampingState::doubled ? 2.2 : 2.0;
                 d = up / (up + 1.0);
-                state = state == kDampingSteady ? kDampingDoubled : kDampingGrown;
+                state = state == DampingState::steady ? DampingState::doubled : DampingState::grown;
             } else {
-                state = state == kDampingSteady ? kDampingCappedEarly : kDampingCapped;
+                state = state == DampingState::steady ? DampingState::capped_early : DampingState::capped;
                 d = cap / (cap + 1.0);
                 up = cap;
             }
-        } else if (state == kDampingCappedEarly) {
-            state = kDampingCapped;
+        } else if (state == DampingState::capped_early) {
+            state = DampingState::capped;
         } else {
             if (up > cap) d = cap / (cap + 1.0);
             up = std::min(up, cap);
-            state = kDampingSteady;
+            state = DampingState::steady;
         }
     }
 };
@@ -200,7 +200,7 @@ void evaluate_listed_phases(EvalMode e)
 bool linear_step()
 {
     const AssemblageState& s = assemblage_state;
-    return solve_potential_system(kSolveAssemblage, 1, s.active_count + s.determined_rows + s.pure_count);
+    return solve_assemblage_system(1, s.active_count + s.determined_rows + s.pure_count);
 }
 
 // Limits the step by one entry's change and tracks the entry of largest change.

@@ -11,12 +11,12 @@
 #include "properties/constituent_gibbs_energies.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/property_work.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/polish_converged_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/relaxation_seed.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/results/polish_converged_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/relaxation_seed.hpp"
 #include "solver/results/relax_listed_phases.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -51,7 +51,7 @@ void restore(const SavedComposition& s)
     // Site fractions follow the restored mole fractions; the update may project the mole
     // fractions, so they are put back once more.
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (is_set(phase_attributes.sublattice_phase[p])) update_site_fractions(default_model_records(), r.mole_fraction, p);
+        if (phase_attributes.sublattice_phase[p]) update_site_fractions(default_model_records(), r.mole_fraction, p);
     }
     r.mole_fraction = s.mole_fraction;
     r.phase_curie_temperature = s.curie_temperature;

@@ -3,6 +3,8 @@
 
 #include "models/model_inputs.hpp"
 #include "models/model_status.hpp"
+#include "properties/partial_properties.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -14,5 +16,19 @@ namespace qv {
 // Amounts, fractions, activities, the phases' model values and the minimiser's assemblage are as
 // before the call. A phase whose model this build lacks is refused.
 [[nodiscard]] ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int composition_mode);
+
+// Composition modes 0 and 2 by the properties, the relaxed mode 3 by the minimiser. RT = R T is
+// left in CalculationControl first, where a relaxation reads it.
+[[nodiscard]] inline ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mode)
+{
+    if (species_property_work.entry_count >= 1) {
+        calculation_control.rt = evaluation_state.gas_constant * calculation_control.temperature;
+    }
+    ModelInputs in = solver_model_inputs();
+    if (composition_mode == kRelaxed || composition_mode == -kRelaxed) {
+        return compute_relaxed_gibbs_energies(in, list_mode, composition_mode);
+    }
+    return compute_constituent_gibbs_energies(default_model_records(), in, list_mode, composition_mode);
+}
 
 }  // namespace qv

@@ -2,10 +2,10 @@
 #include "solver/start/assign_phase_classes.hpp"
 
 #include "data/phase_status.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/solver_fields.hpp"
 
 namespace qv {
 
@@ -54,16 +54,16 @@ void assign_phase_classes()
         phase_status.phase_state[p] = phase_class;
         if (phase_class == kPhaseExcluded) {
             r.phase_driving_force[p] = 0.0;
-            s.phase_active[p] = kFalse;
+            s.phase_active[p] = false;
         } else {
-            s.phase_active[p] = kTrue;
+            s.phase_active[p] = true;
             ++m.active_mixture_count;
         }
     }
     if (!has_pure_condensed()) return;
     for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
         const int phase = species_table.pure_phase[j];
-        s.phase_active[phase] = status_of(j) == ' ' ? kTrue : kFalse;
+        s.phase_active[phase] = status_of(j) == ' ';
         if (in_mass_balance(j)) {
             if (code[j] == kConstituentCandidate) {
                 r.trial_amount[j] = 0.0;
@@ -71,7 +71,7 @@ void assign_phase_classes()
                 r.trial_amount[j] = -kHuge;
             }
         } else {
-            s.phase_active[phase] = kFalse;
+            s.phase_active[phase] = false;
             if (code[j] == kConstituentCandidate) {
                 code[j] = kConstituentTakesPart;
                 r.trial_amount[j] = -kHuge;

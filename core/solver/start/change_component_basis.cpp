@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/start/copy_component_matrix.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/solver_fields.hpp"
 
 namespace qv {
 

@@ -7,14 +7,14 @@
 #include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/start/drop_zero_amount_components.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/start/mark_group_constituents.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 
@@ -48,7 +48,7 @@ void restrict_ionic_candidates(int p)
     const int vacancy = sublattice_bounds.ionic_marker_slot[p];
     auto anion = [](int k) { return sublattice_bounds.constituent_sublattice_slot(k, 2); };
     auto cation = [](int k) { return sublattice_bounds.constituent_sublattice_slot(k, 1); };
-    auto charge = [](int slot) { return slot >= 1 ? sublattice_table.sublattice_charge(slot, 2) : 0.0; };
+    auto charge = [](int slot) { return slot >= 1 ? sublattice_sites.sublattice_charge(slot, 2) : 0.0; };
     for (int j = first; j <= sublattice_bounds.sublattice_last_slot(p, 2); ++j) {
         if (j == vacancy || charge(j) != 0.0) continue;
         for (int k = first; k <= last; ++k) {
@@ -83,11 +83,11 @@ void keep_out_empty_order_phase(int p)
 void apply_model_rules()
 {
     const SystemCounts& c = system_counts;
-    if (is_set(stoichiometry_data.has_subi_phase)) {
+    if (stoichiometry_data.has_subi_phase) {
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
             if (model_kind(p).is_plain(ModelFamily::subi)) restrict_ionic_candidates(p);
         }
-    } else if (is_set(stoichiometry_data.has_subo_phase)) {
+    } else if (stoichiometry_data.has_subo_phase) {
         for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
             if (model_kind(p).is(ModelFamily::subo)) keep_out_empty_order_phase(p);
         }
@@ -184,7 +184,7 @@ void mark_first_mapping_step()
     const SystemCounts& c = system_counts;
     const TargetSearchState& t = target_search_state;
     for (int p = c.first_phase; p <= c.phase_count; ++p) {
-        if (is_set(t.stable_previous[p]) || minimiser_work.phase_mark[p] == 1) continue;
+        if (t.stable_previous[p] || minimiser_work.phase_mark[p] == 1) continue;
         int first = 0;
         int last = 0;
         if (p > c.mixture_phase_count) {
@@ -280,11 +280,11 @@ void classify_constituents(bool from_notes, bool after_restore)
         remove_out_of_range_phases();
     }
     open_mass_balance_rows();
-    if (!after_restore) drop_zero_amount_components(kDropZeroComponents);
+    if (!after_restore) drop_zero_amount_components(ZeroComponents::drop_all);
     if (control.phase_count_limit != -1) apply_model_rules();
     if (has_solution_constituents()) set_single_constituents_and_copy_order();
 
-    if (is_set(assemblage_state.first_mapping_step)) {
+    if (assemblage_state.first_mapping_step) {
         mark_first_mapping_step();
     } else if (control.target_index != 0) {
         if (control.target_kind < kTargetFormation) {

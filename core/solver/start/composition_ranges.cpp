@@ -11,7 +11,7 @@
 #include "data/model_names.hpp"
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/solver_fields.hpp"
 
 namespace qv {
 

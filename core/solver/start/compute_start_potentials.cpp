@@ -6,11 +6,11 @@
 #include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -43,7 +43,7 @@ void set_basis_compositions(const OneBased<double, kMaxComponents>& amounts)
         if (j >= 1) r.species_potential[j] = r.standard_potential[j];
     }
     for (int p = 1; p <= c.mixture_phase_count; ++p) {
-        if (counter[p] > 1 || (counter[p] == 1 && is_set(phase_header_data.extra_value_phase[p]))) {
+        if (counter[p] > 1 || (counter[p] == 1 && phase_header_data.extra_value_phase[p])) {
             (void)compute_solution_gibbs_energy(p, kEvalIteration);  // unbuilt models are refused before the solver runs
         }
     }

@@ -1,8 +1,8 @@
 // Rank of the component-row coefficients of a list of species, by the solver's rank steps.
 #pragma once
 
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/linear_solver.hpp"
 
 namespace qv::solver {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "setup/conditions.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/solver_fields.hpp"
 
 namespace qv {
 

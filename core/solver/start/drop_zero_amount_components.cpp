@@ -5,8 +5,8 @@
 
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/solver_fields.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
 
 namespace qv {
@@ -61,20 +61,20 @@ int find_qualifying_row(int& one_group_rows)
 
 }  // namespace
 
-void drop_zero_amount_components(int mode)
+void drop_zero_amount_components(ZeroComponents mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
     auto& code = phase_status.constituent_code;
     const int last_slot = system_counts.last_component_slot;
-    if (mode == kDropZeroComponents) control.phase_count_limit = 0;
+    if (mode == ZeroComponents::drop_all) control.phase_count_limit = 0;
     // Each drop removes a row for good, so the search ends after at most row_count passes.
     while (s.row_count > control.potential_condition_count) {
         int one_group_rows = 0;
         const int k = find_qualifying_row(one_group_rows);
-        if (mode == kDropZeroComponents) control.phase_count_limit = one_group_rows;
+        if (mode == ZeroComponents::drop_all) control.phase_count_limit = one_group_rows;
         if (k == 0) return;
-        if (mode == kFindZeroComponent) {
+        if (mode == ZeroComponents::find_one) {
             for (int j = 1; j <= last_slot; ++j) {
                 if (code[j] > kConstituentExcluded) code[j] = kConstituentCandidate;
             }

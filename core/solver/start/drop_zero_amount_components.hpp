@@ -3,11 +3,10 @@
 
 namespace qv {
 
-// kDropZeroComponents drops every qualifying zero-amount row and excludes its constituents;
-// kFindZeroComponent only looks for one: when found, every code above kConstituentExcluded
+// ZeroComponents::drop_all drops every qualifying zero-amount row and excludes its constituents;
+// ZeroComponents::find_one only looks for one: when found, every code above kConstituentExcluded
 // becomes kConstituentCandidate again and CalculationControl::phase_count_limit is set to -1.
-inline constexpr int kDropZeroComponents = 1;
-inline constexpr int kFindZeroComponent = 2;
-void drop_zero_amount_components(int mode);
+enum class ZeroComponents { drop_all, find_one };
+void drop_zero_amount_components(ZeroComponents mode);
 
 }  // namespace qv

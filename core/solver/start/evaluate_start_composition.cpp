@@ -9,13 +9,13 @@
 #include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/solution_gibbs_energy.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/anderson_mixing.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/anderson_mixing.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -117,6 +117,18 @@ private:
     int recorded_ = 0;  // damped passes in a row
 };
 
+// True when no amount moved by more than rounding in the pass that began at `before`.
+bool at_fixed_point(const OneBased<std::int32_t, kMaxConstituents>& list, int count, const OneBased<double, kMaxSlots>& before)
+{
+    constexpr double kRounding = 1e-13;
+    const EquilibriumResults& r = equilibrium_results;
+    for (int i = 1; i <= count; ++i) {
+        const double n = r.trial_amount[list[i]];
+        if (std::fabs(n - before[i]) > kRounding * n) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void evaluate_start_composition(int p)
@@ -185,7 +197,7 @@ void evaluate_start_composition(int p)
             }
         }
         const double a_p = r.phase_activity[p];
-        if (is_set(phase_evaluation_flags.multi_sublattice_flag[p]) && m.constituent_list_count >= 2 && v != 1.0) {
+        if (phase_evaluation_flags.multi_sublattice_flag[p] && m.constituent_list_count >= 2 && v != 1.0) {
             bool above = false;
             for (int i = 1; i <= m.constituent_list_count && v > 1.0; ++i) {
                 const int j = m.constituent_list[i];
@@ -244,6 +256,9 @@ void evaluate_start_composition(int p)
 
         // Converged: no constituent changed by more than the tolerance (from the second pass on).
         if (tracked == tolerance && pass >= 2) return;
+        // A supersaturated melt whose amounts are clipped every pass never meets the tolerance,
+        // but once the others stop moving every further pass repeats this one to rounding.
+        if (sublattices >= 2 && at_fixed_point(m.constituent_list, m.constituent_list_count, pass_amount)) return;
 
         if (tracked_previous == 0.0) {
             damping = 0;

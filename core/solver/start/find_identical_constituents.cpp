@@ -8,10 +8,10 @@
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -58,7 +58,7 @@ bool same_composition(int a, int b)
 bool identical_data(int a, int b)
 {
     compare_constituent_data(a, b);
-    return !is_set(shared_answer.flag);
+    return !shared_answer.flag;
 }
 
 // The last phase that may lead a group: phase_count - 1.

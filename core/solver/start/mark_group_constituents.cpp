@@ -2,8 +2,8 @@
 #include "solver/start/mark_group_constituents.hpp"
 
 #include "data/phase_status.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/solver_fields.hpp"
 
 namespace qv {
 

@@ -11,17 +11,17 @@
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"
 #include "properties/standard_gibbs_energies.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/start/compute_start_potentials.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/start/evaluate_start_composition.hpp"
-#include "solver/start/start_choice_state.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/solve_basis_amounts.hpp"
-#include "solver/solve_equilibrium.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/start_choice_state.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/solve_basis_amounts.hpp"
+#include "solver/shared/component_rows.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -167,7 +167,7 @@ int select_candidate(double threshold, bool first_pass)
     for (int g = c.first_phase; g <= last_phase_group(); ++g) {
         if (!copies_allow(g)) continue;
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_constituent[g]; ++j) {
-            if (start_choice_state.electron_marked[j] || !is_set(s.start_candidate[j]) || !is_candidate_code(j, first_pass)) continue;
+            if (start_choice_state.electron_marked[j] || !s.start_candidate[j] || !is_candidate_code(j, first_pass)) continue;
             if (is_basis_species(j) || (potential_rows && !in_mass_balance(j))) continue;
             const double d = candidate_force(j, g);
             equilibrium_results.ln_activity[j] = d;
@@ -201,7 +201,7 @@ int copy_newest_text(int& earlier)
 bool special_free(int b)
 {
     for (int k = 1; k <= system_counts.component_count; ++k) {
-        if (phase_model_extras.component_symbol_flag[k] != 0 && stoichiometry_data.stoichiometry(b, k) != 0.0) return false;
+        if (phase_model_extras.component_symbol_flag[k] && stoichiometry_data.stoichiometry(b, k) != 0.0) return false;
     }
     return true;
 }
@@ -220,8 +220,8 @@ void bar_candidate(int b)
 {
     AssemblageState& s = assemblage_state;
     auto bar = [&](int j) {
-        if (s.start_candidate[j] == 0) return;  // already on the list
-        s.start_candidate[j] = 0;
+        if (!s.start_candidate[j]) return;  // already on the list
+        s.start_candidate[j] = false;
         start_choice_state.barred[++start_choice_state.barred_count] = j;
     };
     bar(b);
@@ -384,7 +384,7 @@ Code5Result replace_code5_basis(bool& first_pass)
             const int slot = s.row_value[k] < 0.0 ? 0 : equal_composition_slot(s.basis_species[k]);
             if (slot == 0) {
                 first_pass = false;
-                if (is_set(stoichiometry_data.has_subi_phase)) restore_saved_rows();
+                if (stoichiometry_data.has_subi_phase) restore_saved_rows();
                 return Code5Result::restart_setup;
             }
             s.basis_species[k] = slot;
@@ -503,7 +503,7 @@ void set_start_compositions(bool use_remembered)
 
     for (int p = c.mixture_phase_count; p >= c.first_phase; --p) {
         if (!(r.phase_amount[p] > 0.0)) {
-            if (is_set(assemblage_state.phase_active[p])) remembered_start_amounts(p, a);
+            if (assemblage_state.phase_active[p]) remembered_start_amounts(p, a);
             continue;
         }
         const int solvent = phase_table.first_constituent[p];
@@ -563,9 +563,9 @@ void set_constituent_bounds()
 void apply_electron_option()
 {
     start_choice_state.electron_marked.fill(false);
-    if (!is_set(calculation_options.electron_constraint)) return;
+    if (!calculation_options.electron_constraint) return;
     for (int k = 1; k <= system_counts.component_count; ++k) {
-        if (!is_set(calculation_options.electron_component[k])) continue;
+        if (!calculation_options.electron_component[k]) continue;
         assemblage_state.row_value[k] = 0.0;
         for (int j = 1; j <= system_counts.last_component_slot; ++j) {
             if (basis_stoichiometry(k, j) != 0.0) start_choice_state.electron_marked[j] = true;
@@ -595,7 +595,7 @@ StartOutcome choose_start_values(bool& first_pass)
     for (;;) {
         run_start_choice(first_pass);
         if (calculation_control.pressure == 0.0) return StartOutcome::pressure_zero;
-        for (int i = 1; i <= start_choice_state.barred_count; ++i) assemblage_state.start_candidate[start_choice_state.barred[i]] = kTrue;
+        for (int i = 1; i <= start_choice_state.barred_count; ++i) assemblage_state.start_candidate[start_choice_state.barred[i]] = true;
         start_choice_state.barred_count = 0;
         if (last_row() >= first_row()) clear_small_amounts();
         const Code5Result result = replace_code5_basis(first_pass);

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/solve_potential_system.hpp"
-#include "solver/iterations/solver_fields.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/solve_potential_system.hpp"
+#include "solver/shared/solver_fields.hpp"
+#include "solver/shared/solver_view.hpp"
 
 namespace qv {
 

@@ -6,9 +6,9 @@
 #include "data/phase_status.hpp"
 #include "properties/water_properties.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 namespace {
@@ -52,14 +52,14 @@ void remove_out_of_range_phases()
 {
     auto& note = equilibrium_results.phase_note_flag;
     const bool beyond = beyond_aqueous_range();
-    assemblage_state.beyond_aqueous_range = beyond ? kTrue : kFalse;
+    assemblage_state.beyond_aqueous_range = beyond;
     if (beyond) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             if (is_aqueous_phase(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = kRangeNote;
         }
     }
     const bool dry = !beyond && without_liquid_water();
-    assemblage_state.without_liquid_water = dry ? kTrue : kFalse;
+    assemblage_state.without_liquid_water = dry;
     if (dry) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             if (p >= 2 && uses_water_model(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = kVapourNote;
@@ -78,8 +78,8 @@ bool aqueous_range_changed()
 {
     const bool beyond = beyond_aqueous_range();
     // The water model's liquid range is judged afresh whenever the state differs.
-    if (!beyond && (is_set(assemblage_state.without_liquid_water) || without_liquid_water())) return true;
-    if (beyond == is_set(assemblage_state.beyond_aqueous_range)) return false;
+    if (!beyond && (assemblage_state.without_liquid_water || without_liquid_water())) return true;
+    if (beyond == assemblage_state.beyond_aqueous_range) return false;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!is_aqueous_phase(p)) continue;
         // Back in range, a phase the rule kept out may take part again; beyond it, one that

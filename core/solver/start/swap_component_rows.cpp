@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "data/data_model.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/minimiser_work.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/minimiser_work.hpp"
 
 namespace qv {
 

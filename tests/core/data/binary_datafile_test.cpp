@@ -199,8 +199,8 @@ TEST_P(BinaryMatchesAscii, GivesTheSameRecords)
     start_clean();
     clear_system_records();
     ASSERT_EQ(read_file(path, true), 0);
-    EXPECT_EQ(qv::interface_state.state_word, 2);
-    EXPECT_FALSE(qv::is_set(qv::data_file_flags.ascii_flag));
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::data_read);
+    EXPECT_FALSE(qv::data_file_flags.ascii_flag);
     EXPECT_EQ(snapshot(), from_ascii);
 }
 
@@ -220,8 +220,8 @@ TEST(BinaryDataFile, ReadsAfterAFailedAsciiRead)
 
     start_clean();
     EXPECT_EQ(read_file(empty, false), 103);
-    EXPECT_EQ(qv::interface_state.state_word, 1);
-    EXPECT_EQ(qv::interface_state.reader_mode, 1);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
+    EXPECT_EQ(qv::interface_state.reader_form, qv::DataFileForm::binary);
     EXPECT_EQ(read_file(path, true), 0);
     EXPECT_EQ(qv::system_counts.species_count, 5);
 }
@@ -239,7 +239,7 @@ TEST(BinaryDataFile, TitleKeepsSeventyEightCharactersAndNoFunctionBlock)
     EXPECT_EQ(title.view().substr(0, 33), "Ideal gas with pure carbon phases");
     EXPECT_EQ(title[79], ' ');
     EXPECT_EQ(title[80], ' ');
-    EXPECT_FALSE(qv::is_set(qv::data_file_flags.function_block_flag));
+    EXPECT_FALSE(qv::data_file_flags.function_block_flag);
 }
 
 // A real that is no number is refused as a faulty record (110), as the ASCII form cannot spell it: such a

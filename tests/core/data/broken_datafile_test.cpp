@@ -90,8 +90,8 @@ TEST_P(BrokenAsciiFile, IsRefusedAndTheNextFileReads)
 
     start_clean();
     EXPECT_EQ(read_file(path, false), c.error);
-    EXPECT_EQ(qv::interface_state.state_word, 1);
-    EXPECT_EQ(qv::interface_state.reader_mode, 1);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
+    EXPECT_EQ(qv::interface_state.reader_form, qv::DataFileForm::binary);
     if (*c.insert != '\0') {
         EXPECT_NE(kept_message().find(c.insert), std::string::npos) << kept_message();
     }
@@ -381,7 +381,7 @@ TEST_P(BrokenBinaryFile, IsRefusedAndTheNextFileReads)
     ASSERT_TRUE(writer.save(path, GetParam().drop_bytes));
     start_clean();
     EXPECT_EQ(read_file(path, true), GetParam().error);
-    EXPECT_EQ(qv::interface_state.state_word, 1);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
     EXPECT_EQ(read_ascii(kGas), 0);
 }
 

@@ -37,7 +37,7 @@ void set_up_equal_pair()
 bool differ()
 {
     qv::compare_constituent_data(1, 2);
-    return qv::is_set(qv::shared_answer.flag);
+    return qv::shared_answer.flag;
 }
 
 struct Case {

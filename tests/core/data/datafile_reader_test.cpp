@@ -14,7 +14,7 @@
 #include "data/sublattice_tables.hpp"
 #include "setup/interface_state.hpp"
 #include "setup/unit_settings.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace {
 
@@ -53,8 +53,8 @@ TEST_F(IdealGasWithPureSolids, NumbersTheSystemAsTheCountsSay)
     EXPECT_EQ(qv::phase_table.pure_phase_constituent[2], 4);
     EXPECT_EQ(qv::phase_table.pure_phase_constituent[3], 5);
     EXPECT_EQ(qv::species_table.pure_phase[5], 3);
-    EXPECT_EQ(qv::interface_state.state_word, 2);
-    EXPECT_EQ(qv::interface_state.data_flag, 1);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::data_read);
+    EXPECT_EQ(qv::interface_state.data_stage, qv::DataStage::read);
     for (int j = c.first_component_slot; j <= c.last_component_slot; ++j) {
         EXPECT_EQ(qv::equilibrium_results.standard_potential[j], 1e11);
         EXPECT_EQ(qv::equilibrium_results.species_potential[j], 1e11);
@@ -69,7 +69,7 @@ TEST_F(IdealGasWithPureSolids, KeepsNamesStatusesAndFullNames)
     EXPECT_EQ(qv::species_table.full_name_length[1], 8);
     EXPECT_EQ(qv::constituent_status.status[1], ' ');
     EXPECT_EQ(qv::constituent_status.status[3], '!');  // dormant marker of CO2
-    EXPECT_TRUE(qv::is_set(qv::constituent_status.ordinary_constituent[3]));
+    EXPECT_TRUE(qv::constituent_status.ordinary_constituent[3]);
     EXPECT_EQ(trimmed(qv::phase_table.phase_name[1]), " GAS");
     EXPECT_EQ(trimmed(qv::phase_table.phase_name[3]), " C(diamond)");
     EXPECT_EQ(trimmed(qv::species_table.full_name[5]), " C(diamond)");
@@ -155,7 +155,7 @@ TEST(DataFileReader, ReadsPolynomialMagneticPhaseWithItsParameters)
     EXPECT_EQ(d.type_group[8], 2);
     EXPECT_EQ(d.magnetic_critical_temperature[8], 0.0);
 
-    EXPECT_FALSE(qv::is_set(qv::constituent_status.ordinary_constituent[9]));
+    EXPECT_FALSE(qv::constituent_status.ordinary_constituent[9]);
     EXPECT_EQ(qv::constituent_status.status[9], '+');
     EXPECT_EQ(qv::phase_header_data.log10_term_count, 1);
     EXPECT_EQ(qv::phase_header_data.log10_term_constituent[1], 9);
@@ -165,8 +165,8 @@ TEST(DataFileReader, ReadsPolynomialMagneticPhaseWithItsParameters)
     EXPECT_DOUBLE_EQ(qv::phase_header_data.constituent_extra_value_1[6], 1.0);
     EXPECT_DOUBLE_EQ(qv::phase_header_data.constituent_extra_value_2[6], 2.5);
     EXPECT_DOUBLE_EQ(qv::phase_header_data.constituent_extra_value_1[7], 0.5);
-    EXPECT_TRUE(qv::is_set(qv::phase_header_data.extra_value_phase[3]));
-    EXPECT_FALSE(qv::is_set(qv::phase_header_data.extra_value_phase[2]));
+    EXPECT_TRUE(qv::phase_header_data.extra_value_phase[3]);
+    EXPECT_FALSE(qv::phase_header_data.extra_value_phase[2]);
 
     // The pure Fe(s) keeps all four magnetic values at its own index.
     EXPECT_DOUBLE_EQ(d.antiferromagnetic_factor[10], -1.0);
@@ -244,10 +244,10 @@ TEST(DataFileReader, ConvertsHeatCapacityDataWithATransition)
 {
     start_clean();
     // A gas slot left marked as a sublattice phase must not survive a file without gas.
-    qv::loaded_system.phase_attributes.sublattice_phase[1] = qv::kTrue;
+    qv::loaded_system.phase_attributes.sublattice_phase[1] = true;
     qv::loaded_system.phase_attributes.excess_storage_class[1] = 2;
     ASSERT_EQ(read_ascii("heat_capacity_form.dat"), 0);
-    EXPECT_EQ(qv::phase_attributes.sublattice_phase[1], 0);
+    EXPECT_FALSE(qv::phase_attributes.sublattice_phase[1]);
     EXPECT_EQ(qv::phase_attributes.excess_storage_class[1], 0);
     EXPECT_EQ(qv::system_counts.first_phase, 2);
     EXPECT_EQ(qv::system_counts.phase_offset, 1);
@@ -287,7 +287,7 @@ TEST(DataFileReader, BuildsRangesFromNamedFunctions)
 {
     start_clean();
     ASSERT_EQ(read_ascii("named_functions.dat"), 0);
-    EXPECT_TRUE(qv::is_set(qv::data_file_flags.function_block_flag));
+    EXPECT_TRUE(qv::data_file_flags.function_block_flag);
     EXPECT_EQ(qv::named_function_data.function_count, 2);
     EXPECT_EQ(trimmed(qv::named_function_data.function_name[2]), "GHSERCU");
     EXPECT_EQ(qv::data_file_flags.function_range_total, 3);

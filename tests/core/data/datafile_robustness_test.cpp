@@ -33,8 +33,9 @@ void expect_clean_outcome(const ScratchDirectory& scratch, const std::string& by
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     const std::int32_t info = read_file(path, binary);
     EXPECT_TRUE(kOutcomes.count(info) == 1) << what << " gave " << info;
-    const std::int32_t state = qv::interface_state.state_word;
-    EXPECT_TRUE(state == 1 || state == 2) << what << " left state " << state;
+    const qv::InterfaceStage state = qv::interface_state.stage;
+    EXPECT_TRUE(state == qv::InterfaceStage::initialised || state == qv::InterfaceStage::data_read)
+        << what << " left stage " << static_cast<int>(state);
 }
 
 TEST(DataFileRobustness, EveryCutOfTheAsciiFiles)

@@ -100,7 +100,7 @@ inline SystemRecords system_records()
     r.number("mixtures", c.mixture_phase_count);
     r.number("phases", c.phase_count);
     r.number("species", c.species_count);
-    r.number("function block", is_set(data_file_flags.function_block_flag));
+    r.number("function block", data_file_flags.function_block_flag);
     r.number("functions", named_function_data.function_count);
     for (int i = 1; i <= named_function_data.function_count; ++i) {
         r.text("function name", named_function_data.function_name[i].view());
@@ -135,14 +135,14 @@ inline SystemRecords system_records()
             r.number(g + "site total", sub.site_total_inverse[p]);
             r.number(g + "ionic marker", sub.ionic_marker[p]);
             for (int s = 1; s <= std::clamp(sub.sublattice_count[p], 0, kMaxSublattices); ++s) {
-                r.number(g + "site", sub.site_number(p, s));
+                r.number(g + "site", sublattice_sites.site_number(p, s));
                 const int n = sub.sublattice_constituent_count(p, s);
                 r.number(g + "on sublattice", n);
                 for (int k = 1; k <= std::min(n, kMaxSublatticeConstituents - table.constituent_offset[p]); ++k) {
                     const int slot = table.constituent_offset[p] + k;
                     r.text(g + "sublattice name", sub.sublattice_constituent_name(slot, s).view());
                     r.number(g + "sublattice code", sub.sublattice_constituent_code(slot, s));
-                    if (s <= 2) r.number(g + "sublattice charge", sub.sublattice_charge(slot, s));
+                    if (s <= 2) r.number(g + "sublattice charge", sublattice_sites.sublattice_charge(slot, s));
                 }
             }
             r.number(g + "bdef 1", thermo.bdef_phase_value(p, 1));
@@ -161,7 +161,7 @@ inline SystemRecords system_records()
                 r.number(s + "coordination number", quasichemical_pair_table.coordination_number(j, i));
             }
             for (int i = 1; i <= 2; ++i) {
-                r.number(s + "coordination", sub.constituent_coordination(j, i));
+                r.number(s + "coordination", sublattice_sites.constituent_coordination(j, i));
                 r.number(s + "model integer", header.constituent_model_integer(j, i));
             }
             for (int sl = 1; sl <= kMaxSublattices; ++sl) r.number(s + "sublattice index", sub.constituent_sublattice_index(j, sl));

@@ -49,7 +49,7 @@ TEST(ReferenceState, ValuesAt298KWithoutDisturbingTheState)
     std::ofstream(path) << kReferenceFile;
     set_state(1234.0, 5.0);
     ASSERT_EQ(read_file(path, false), 0);
-    ASSERT_TRUE(qv::is_set(qv::stoichiometry_data.has_reference_constituents));
+    ASSERT_TRUE(qv::stoichiometry_data.has_reference_constituents);
     EXPECT_EQ(qv::calculation_control.temperature, 1234.0);
     EXPECT_EQ(qv::calculation_control.pressure, 5.0);
     EXPECT_EQ(qv::calculation_control.rt, 8.31451 * 1234.0);
@@ -73,7 +73,7 @@ TEST(ReferenceState, FileWithoutReferenceConstituentsLeavesTheEvaluationState)
     start_clean();
     qv::evaluation_state.evaluation_temperature = 777.0;
     ASSERT_EQ(read_ascii("ideal_gas_pure_solids.dat"), 0);
-    EXPECT_FALSE(qv::is_set(qv::stoichiometry_data.has_reference_constituents));
+    EXPECT_FALSE(qv::stoichiometry_data.has_reference_constituents);
     EXPECT_EQ(qv::evaluation_state.evaluation_temperature, 777.0);
 }
 

@@ -18,7 +18,7 @@ constexpr int kNumber = 40;
 // Phase 2 with sublattices holding the given numbers of constituents.
 void set_sublattices(const std::vector<int>& counts)
 {
-    auto& s = qv::sublattice_table;
+    auto& s = qv::loaded_system.sublattice_table;
     qv::loaded_system.phase_table.constituent_offset[kPhase] = kOffset;
     qv::loaded_system.phase_table.model_name[kPhase].assign(" SUBL ");
     s.sublattice_count[kPhase] = static_cast<int>(counts.size());
@@ -71,7 +71,7 @@ TEST_P(RegisteredOrder, PutsTheInteractingConstituentsFirst)
     const int m = static_cast<int>(c.list.size());
     std::vector<int> numbers(c.list);
     ASSERT_TRUE(qv::in_sublattice_order(kPhase, numbers.data(), m));
-    qv::register_excess_parameter(kPhase, kNumber, qv::kParameterInteraction, m);
+    qv::register_excess_parameter(kPhase, kNumber, qv::RegisteredParameter::interaction, m);
     EXPECT_EQ(registered_sublattices(m), c.sublattice_order);
     EXPECT_EQ(registered_slots(m), c.slots);
     EXPECT_EQ(qv::parameter_index_tables.parameter_kind[kNumber], c.kind);
@@ -113,14 +113,14 @@ TEST(ExcessParameterRegistration, PairFractionParametersTakeTheirSublatticesFrom
 {
     set_sublattices({2, 3});
     set_list({4, 5, 0, 1});  // m = 2: entry 3 is 0, so two sublattice-2 numbers and one of sublattice 1
-    qv::register_excess_parameter(kPhase, kNumber, qv::kParameterSubmSubk, 2);
+    qv::register_excess_parameter(kPhase, kNumber, qv::RegisteredParameter::subm_subk, 2);
     EXPECT_EQ(qv::parameter_index_tables.parameter_sublattice(kNumber, 1), 2);
     EXPECT_EQ(qv::parameter_index_tables.parameter_slot(kNumber, 1), 4 + kOffset - 2);
     EXPECT_EQ(qv::parameter_index_tables.parameter_sublattice(kNumber, 4), 1);
     EXPECT_EQ(qv::parameter_index_tables.parameter_slot(kNumber, 4), 1 + kOffset);
 
     set_list({1, 2, 3, 4});  // reciprocal: entry 3 is not 0
-    qv::register_excess_parameter(kPhase, kNumber, qv::kParameterSubmSubk, 2);
+    qv::register_excess_parameter(kPhase, kNumber, qv::RegisteredParameter::subm_subk, 2);
     EXPECT_EQ(registered_sublattices(4), (std::vector<int>{1, 1, 2, 2}));
     EXPECT_EQ(registered_slots(4), (std::vector<int>{11, 12, 11, 12}));
 }

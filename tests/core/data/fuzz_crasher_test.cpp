@@ -34,7 +34,7 @@ TEST(FuzzCrashers, AreRefusedOrEvaluateWithDocumentedOutcomes)
         const std::int32_t info = qv::testing::read_file(path, binary);
         const std::vector<std::int32_t> documented = {0, 102, 103, 110, 111, 112, 204};
         EXPECT_NE(std::find(documented.begin(), documented.end(), info), documented.end()) << info;
-        if (qv::interface_state.state_word == 2) {
+        if (qv::interface_state.stage == qv::InterfaceStage::data_read) {
             EXPECT_TRUE(qv::testing::evaluate_accepted_file());
         }
         EXPECT_EQ(qv::testing::read_ascii("gas_liquid_magnetic.dat"), 0);

@@ -50,7 +50,7 @@ TEST_P(BrokenModelBlock, IsRefusedAndTheNextFileReads)
     std::ofstream(path) << joined(lines);
     start_clean();
     EXPECT_EQ(read_file(path, false), 110);
-    EXPECT_EQ(qv::interface_state.state_word, 1);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
     EXPECT_NE(kept_message().find(c.phase), std::string::npos) << kept_message();
 
     EXPECT_EQ(read_ascii("sublattices.dat"), 0);

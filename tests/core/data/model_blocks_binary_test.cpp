@@ -34,12 +34,12 @@ std::string snapshot()
         const int count = sub.sublattice_count[p];
         out << count << ' ' << sub.site_total_inverse[p] << ' ' << sub.ionic_marker[p] << '\n';
         for (int s = 1; s <= count; ++s) {
-            out << sub.site_number(p, s) << ' ' << sub.sublattice_constituent_count(p, s) << ' '
+            out << qv::sublattice_sites.site_number(p, s) << ' ' << sub.sublattice_constituent_count(p, s) << ' '
                 << qv::sublattice_bounds.sublattice_slot_base(p, s) << '\n';
             for (int k = 1; k <= sub.sublattice_constituent_count(p, s); ++k) {
                 const int slot = qv::phase_table.constituent_offset[p] + k;
                 out << sub.sublattice_constituent_name(slot, s).view() << '|' << sub.sublattice_constituent_code(slot, s)
-                    << ' ' << (s <= 2 ? sub.sublattice_charge(slot, s) : 0.0) << '\n';
+                    << ' ' << (s <= 2 ? qv::sublattice_sites.sublattice_charge(slot, s) : 0.0) << '\n';
             }
         }
     }

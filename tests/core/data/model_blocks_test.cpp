@@ -39,7 +39,7 @@ TEST_F(CellFile, CellPhaseArrangesItsConstituentsOnTwoSublattices)
     }
     EXPECT_EQ(sub.sublattice_constituent_count(slag, 1), 3);
     EXPECT_EQ(sub.sublattice_constituent_count(slag, 2), 2);
-    EXPECT_DOUBLE_EQ(sub.constituent_coordination(3, 2), 1.5) << "anions of FeO1.5";
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.constituent_coordination(3, 2), 1.5) << "anions of FeO1.5";
     EXPECT_EQ(qv::species_type_codes.solver_kind[slag], 0);
     EXPECT_EQ(qv::usage_counts.oxide_constituents_used, 3);
 
@@ -112,7 +112,7 @@ TEST(AqueousBlock, PitzerParametersWithTheirAdditionalValues)
     EXPECT_DOUBLE_EQ(qv::species_table.charge[3], -1.0);
     EXPECT_DOUBLE_EQ(qv::species_table.charge_squared[3], 1.0);
     // The water component is a component like any other: no element symbol.
-    EXPECT_FALSE(qv::is_set(qv::phase_model_extras.component_symbol_flag[1]));
+    EXPECT_FALSE(qv::phase_model_extras.component_symbol_flag[1]);
 }
 
 

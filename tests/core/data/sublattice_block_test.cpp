@@ -40,8 +40,8 @@ TEST_F(SublatticeFile, CountsSitesAndNamesOfATwoSublatticePhase)
     EXPECT_EQ(sub.sublattice_constituent_count(spinel, 1), 3);
     EXPECT_EQ(sub.sublattice_constituent_count(spinel, 2), 2);
     // Sites 1 and 1 are divided by their total.
-    EXPECT_DOUBLE_EQ(sub.site_number(spinel, 1), 0.5);
-    EXPECT_DOUBLE_EQ(sub.site_number(spinel, 2), 0.5);
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.site_number(spinel, 1), 0.5);
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.site_number(spinel, 2), 0.5);
     EXPECT_DOUBLE_EQ(sub.site_total_inverse[spinel], 0.5);
     EXPECT_EQ(sublattice_name(1, 1), " Fe+2");
     EXPECT_EQ(sublattice_name(2, 1), " Fe+3");
@@ -142,14 +142,14 @@ TEST(SublatticeBlock, IonicLiquidKeepsItsMarkerAndPositiveAnionCharges)
     EXPECT_EQ(sub.sublattice_count[p], 2);
     EXPECT_EQ(sub.ionic_marker[p], 2);
     EXPECT_EQ(qv::sublattice_bounds.ionic_marker_slot[p], 2);
-    EXPECT_DOUBLE_EQ(sub.sublattice_charge(1, 1), 2.0);
-    EXPECT_DOUBLE_EQ(sub.sublattice_charge(1, 2), 2.0);
-    EXPECT_DOUBLE_EQ(sub.sublattice_charge(2, 2), 1.0);
-    EXPECT_DOUBLE_EQ(sub.sublattice_charge(3, 2), 0.0);
-    EXPECT_TRUE(qv::is_set(qv::stoichiometry_data.has_subi_phase));
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.sublattice_charge(1, 1), 2.0);
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.sublattice_charge(1, 2), 2.0);
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.sublattice_charge(2, 2), 1.0);
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.sublattice_charge(3, 2), 0.0);
+    EXPECT_TRUE(qv::stoichiometry_data.has_subi_phase);
     // Site numbers are not read: one of each, untouched by the sixtieth snapping.
     EXPECT_EQ(sub.sublattice_constituent_count(p, 2), 3);
-    EXPECT_TRUE(qv::is_set(qv::phase_evaluation_flags.multi_sublattice_flag[p]));
+    EXPECT_TRUE(qv::phase_evaluation_flags.multi_sublattice_flag[p]);
 }
 
 TEST(SublatticeBlock, OrderedPhaseFindsItsPartnerAndItsEquivalentSublattices)
@@ -160,14 +160,14 @@ TEST(SublatticeBlock, OrderedPhaseFindsItsPartnerAndItsEquivalentSublattices)
     const int ordered = 3;
     EXPECT_EQ(qv::phase_copy_table.order_partner[ordered], disordered);
     EXPECT_EQ(qv::phase_copy_table.order_partner[disordered], ordered);
-    EXPECT_TRUE(qv::is_set(qv::stoichiometry_data.has_subo_phase));
+    EXPECT_TRUE(qv::stoichiometry_data.has_subo_phase);
     const auto& derived = qv::derived_composition_data;
     // Fe:Al and Al:Fe carry equal compositions and data: the two sublattices are interchangeable.
     EXPECT_EQ(derived.equivalent_sublattice_count[ordered], 2);
     EXPECT_EQ(derived.equivalent_sublattices(ordered, 1), 1);
     EXPECT_EQ(derived.equivalent_sublattices(ordered, 2), 2);
-    EXPECT_FALSE(qv::is_set(qv::phase_evaluation_flags.single_mixed_sublattice_flag[ordered]));
-    EXPECT_TRUE(qv::is_set(qv::phase_evaluation_flags.multi_sublattice_flag[ordered]));
+    EXPECT_FALSE(qv::phase_evaluation_flags.single_mixed_sublattice_flag[ordered]);
+    EXPECT_TRUE(qv::phase_evaluation_flags.multi_sublattice_flag[ordered]);
     // The " SUBO" codes take two slots per constituent, from the phase's offset 2.
     EXPECT_EQ(qv::sublattice_table.sublattice_constituent_code(6, 2), 2);
     EXPECT_EQ(qv::sublattice_bounds.sublattice_last_pair_slot(ordered, 2), 6);

@@ -28,12 +28,12 @@ constexpr int kPhase = 3;
 
 void set_sites(std::initializer_list<double> sites)
 {
-    auto& s = qv::sublattice_table;
+    auto& s = qv::loaded_system.sublattice_table;
     s.sublattice_count[kPhase] = static_cast<int>(sites.size());
     int i = 0;
     for (double v : sites) {
         ++i;
-        s.site_number(kPhase, i) = v;
+        qv::sublattice_sites.site_number(kPhase, i) = v;
         s.sublattice_constituent_count(kPhase, i) = 2;
     }
 }
@@ -41,14 +41,14 @@ void set_sites(std::initializer_list<double> sites)
 TEST(SnapToSixtieths, MovesSitesOntoMultiplesAndNormalises)
 {
     set_sites({1.0 / 3.0 + 0.0004, 2.0 / 3.0 + 0.0004});
-    qv::snap_to_sixtieths(kPhase, qv::kSnapSites);
-    EXPECT_DOUBLE_EQ(qv::sublattice_table.site_number(kPhase, 1), 20 * 0.016666666666666666);
-    EXPECT_DOUBLE_EQ(qv::sublattice_table.site_number(kPhase, 2), 40 * 0.016666666666666666);
+    qv::snap_to_sixtieths(kPhase, qv::SixtiethsSnap::sites);
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.site_number(kPhase, 1), 20 * 0.016666666666666666);
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.site_number(kPhase, 2), 40 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::sublattice_table.site_total_inverse[kPhase], 1.0);
 
     set_sites({1.0 / 3.0 - 0.001, 1.0});
-    qv::snap_to_sixtieths(kPhase, qv::kSnapSites);
-    EXPECT_NEAR(qv::sublattice_table.site_number(kPhase, 1) / qv::sublattice_table.site_total_inverse[kPhase],
+    qv::snap_to_sixtieths(kPhase, qv::SixtiethsSnap::sites);
+    EXPECT_NEAR(qv::sublattice_sites.site_number(kPhase, 1) / qv::sublattice_table.site_total_inverse[kPhase],
                 1.0 / 3.0 - 0.001, 1e-12);
 }
 
@@ -56,13 +56,13 @@ TEST(SnapToSixtieths, ModeOneLeavesAVacancySublatticeOutOfTheTotal)
 {
     qv::loaded_system.phase_table.constituent_offset[kPhase] = 4;
     set_sites({1.0, 3.0, 1.0});
-    qv::sublattice_table.sublattice_constituent_count(kPhase, 3) = 1;
-    qv::sublattice_table.sublattice_constituent_name(5, 3).assign(" Va");
-    qv::snap_to_sixtieths(kPhase, qv::kSnapSitesBesideVacancy);
+    qv::loaded_system.sublattice_table.sublattice_constituent_count(kPhase, 3) = 1;
+    qv::loaded_system.sublattice_table.sublattice_constituent_name(5, 3).assign(" Va");
+    qv::snap_to_sixtieths(kPhase, qv::SixtiethsSnap::sites_beside_vacancy);
     EXPECT_DOUBLE_EQ(qv::sublattice_table.site_total_inverse[kPhase], 0.25);
-    EXPECT_DOUBLE_EQ(qv::sublattice_table.site_number(kPhase, 1), 0.25);
-    EXPECT_DOUBLE_EQ(qv::sublattice_table.site_number(kPhase, 2), 0.75);
-    EXPECT_DOUBLE_EQ(qv::sublattice_table.site_number(kPhase, 3), 0.25);
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.site_number(kPhase, 1), 0.25);
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.site_number(kPhase, 2), 0.75);
+    EXPECT_DOUBLE_EQ(qv::sublattice_sites.site_number(kPhase, 3), 0.25);
 }
 
 TEST(SnapToSixtieths, ModeZeroSnapsStoichiometries)
@@ -74,7 +74,7 @@ TEST(SnapToSixtieths, ModeZeroSnapsStoichiometries)
     qv::loaded_system.stoichiometry_data.stoichiometry(7, 2) = -0.6666;
     qv::loaded_system.stoichiometry_data.stoichiometry(8, 1) = 0.3;
     qv::loaded_system.stoichiometry_data.stoichiometry(8, 2) = 2.0;
-    qv::snap_to_sixtieths(kPhase, qv::kSnapStoichiometries);
+    qv::snap_to_sixtieths(kPhase, qv::SixtiethsSnap::stoichiometries);
     EXPECT_DOUBLE_EQ(qv::stoichiometry_data.stoichiometry(7, 1), 20 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::stoichiometry_data.stoichiometry(7, 2), -40 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(qv::stoichiometry_data.stoichiometry(8, 1), 18 * 0.016666666666666666);

@@ -78,7 +78,7 @@ void set_up_tiny_system(double electron_stoichiometry)
 
     qv::reference_state_data.solvent_factor.fill(-7.0);
     unit_settings.amount_factors.fill(-7.0);
-    qv::interface_state.state_word = 2;
+    qv::interface_state.stage = qv::InterfaceStage::data_read;
 }
 
 TEST(UnitLabels, PressureLabelsAndHeadings)
@@ -175,7 +175,7 @@ TEST(UnitLabels, AmountLabelsAndHeadingsWithoutDataLeaveTheFactors)
     for (const Case& c : cases) {
         reset();
         set_up_tiny_system(0.0);
-        qv::interface_state.state_word = 1;  // no data-file read
+        qv::interface_state.stage = qv::InterfaceStage::initialised;  // no data-file read
         unit_settings.amount_unit = c.unit;
         EXPECT_EQ(qv::set_unit_labels(false), qv::AmountUnit::kept);
         EXPECT_EQ(unit_settings.amount_label.view(), c.label) << c.unit;
@@ -183,7 +183,7 @@ TEST(UnitLabels, AmountLabelsAndHeadingsWithoutDataLeaveTheFactors)
         EXPECT_EQ(unit_settings.amount_label_last, c.last) << c.unit;
         EXPECT_EQ(qv::mapping_settings.amount_heading.view(), c.heading) << c.unit;
         EXPECT_EQ(unit_settings.amount_unit, c.unit);
-        EXPECT_EQ(qv::interface_state.state_word, 1);
+        EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
         EXPECT_EQ(unit_settings.amount_factors[1], -7.0);
         EXPECT_EQ(qv::reference_state_data.solvent_factor[2], -7.0);
     }

@@ -12,7 +12,7 @@
 #include "support/datafile.hpp"
 #include "setup/calculation_control.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/evaluate_given_phase_composition.hpp"
 
 namespace {

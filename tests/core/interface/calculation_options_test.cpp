@@ -15,7 +15,7 @@
 #include "messages/io_settings.hpp"
 #include "messages/message_buffer.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "support/messages.hpp"
 
 namespace {
@@ -85,14 +85,14 @@ protected:
 
 TEST_F(CalculationOptions, StreamSwitchFollowsAnyNonZeroValue)
 {
-    EXPECT_EQ(calculation_options.stream_properties, -1);  // default after the reset
+    EXPECT_TRUE(calculation_options.stream_properties);  // default after the reset
     ASSERT_EQ(conf("S", 0), 0);
-    EXPECT_EQ(calculation_options.stream_properties, 0);
+    EXPECT_FALSE(calculation_options.stream_properties);
     ASSERT_EQ(conf("s", -5), 0);
-    EXPECT_EQ(calculation_options.stream_properties, -1);
+    EXPECT_TRUE(calculation_options.stream_properties);
     ASSERT_EQ(conf("S", 0), 0);
     ASSERT_EQ(conf("S", 3), 0);
-    EXPECT_EQ(calculation_options.stream_properties, -1);
+    EXPECT_TRUE(calculation_options.stream_properties);
 }
 
 TEST_F(CalculationOptions, ElectronMarksNeedAnElectronLikeName)
@@ -114,31 +114,31 @@ TEST_F(CalculationOptions, ElectronMarksNeedAnElectronLikeName)
         const int32_t info = conf("E", 2);
         if (c.electron) {
             EXPECT_EQ(info, 0);
-            EXPECT_EQ(calculation_options.electron_component[2], -1);
-            EXPECT_EQ(calculation_options.electron_constraint, -1);
+            EXPECT_TRUE(calculation_options.electron_component[2]);
+            EXPECT_TRUE(calculation_options.electron_constraint);
         } else {
             EXPECT_EQ(info, 312);
             EXPECT_NE(buffered_message().find(std::string("<") + c.name + "> is a system component"), std::string::npos)
                 << buffered_message();
-            EXPECT_EQ(calculation_options.electron_component[2], 0);
-            EXPECT_EQ(calculation_options.electron_constraint, 0);
+            EXPECT_FALSE(calculation_options.electron_component[2]);
+            EXPECT_FALSE(calculation_options.electron_constraint);
         }
-        EXPECT_EQ(calculation_options.electron_component[1], 0);
+        EXPECT_FALSE(calculation_options.electron_component[1]);
     }
 }
 
 TEST_F(CalculationOptions, ElectronMarkOfEveryComponentSkipsTheOthersQuietly)
 {
     ASSERT_EQ(conf("E", 0), 0);  // C and O: nothing to mark, no error
-    EXPECT_EQ(calculation_options.electron_component[1], 0);
-    EXPECT_EQ(calculation_options.electron_component[2], 0);
-    EXPECT_EQ(calculation_options.electron_constraint, 0);
+    EXPECT_FALSE(calculation_options.electron_component[1]);
+    EXPECT_FALSE(calculation_options.electron_component[2]);
+    EXPECT_FALSE(calculation_options.electron_constraint);
 
     rename_component(2, "e(GAS)");
     ASSERT_EQ(conf("E", 0), 0);
-    EXPECT_EQ(calculation_options.electron_component[1], 0);
-    EXPECT_EQ(calculation_options.electron_component[2], -1);
-    EXPECT_EQ(calculation_options.electron_constraint, -1);
+    EXPECT_FALSE(calculation_options.electron_component[1]);
+    EXPECT_TRUE(calculation_options.electron_component[2]);
+    EXPECT_TRUE(calculation_options.electron_constraint);
 }
 
 TEST_F(CalculationOptions, RefusedConfigurationChangesNothing)
@@ -254,12 +254,12 @@ TEST_F(CalculationOptions, SavedAmountsComeBackByName)
     EXPECT_EQ(saved_calculation_state.save_count, 2);
 
     set_amounts(0.0);
-    const int32_t result_flag = qv::interface_state.result_flag;
+    const qv::ResultState result_state = qv::interface_state.result_state;
     ASSERT_EQ(yget("first"), 0);
     expect_amounts(30.0);
     ASSERT_EQ(yget("second"), 0);
     expect_amounts(20.0);
-    EXPECT_EQ(qv::interface_state.result_flag, result_flag);
+    EXPECT_EQ(qv::interface_state.result_state, result_state);
 
     // Names compare over the whole blank-padded field, case included.
     ASSERT_EQ(yget("second   "), 0);
@@ -305,14 +305,14 @@ TEST_F(CalculationOptions, ResetClearsTheSavesAndReadingADataFileKeepsThem)
     ASSERT_EQ(qv::testing::read_ascii("ideal_gas_pure_solids.dat"), 0);
     EXPECT_EQ(saved_calculation_state.save_count, 1);
     EXPECT_EQ(target_limits.limit[6], 4000.0);
-    EXPECT_EQ(calculation_options.stream_properties, 0);
+    EXPECT_FALSE(calculation_options.stream_properties);
 
     qv::testing::start_clean();
     ASSERT_EQ(qv::testing::read_ascii("ideal_gas_pure_solids.dat"), 0);
     EXPECT_EQ(saved_calculation_state.save_count, 0);
     EXPECT_EQ(yget("kept"), 1010);
     EXPECT_EQ(target_limits.limit[6], 6000.0);
-    EXPECT_EQ(calculation_options.stream_properties, -1);
+    EXPECT_TRUE(calculation_options.stream_properties);
 }
 
 // A save holds the amounts of the system it was taken for: after a read (another file, or the same
@@ -349,10 +349,10 @@ TEST_F(CalculationOptions, ReadingADataFileClearsTheElectronMarks)
     // components are unrelated to them.
     rename_component(2, "e(GAS)");
     ASSERT_EQ(conf("E", 2), 0);
-    ASSERT_EQ(calculation_options.electron_constraint, -1);
+    ASSERT_TRUE(calculation_options.electron_constraint);
     ASSERT_EQ(qv::testing::read_ascii("heat_capacity_form.dat"), 0);
-    for (int k = 1; k <= qv::kMaxComponents; ++k) EXPECT_EQ(calculation_options.electron_component[k], 0);
-    EXPECT_EQ(calculation_options.electron_constraint, 0);
+    for (int k = 1; k <= qv::kMaxComponents; ++k) EXPECT_FALSE(calculation_options.electron_component[k]);
+    EXPECT_FALSE(calculation_options.electron_constraint);
 }
 
 TEST(CalculationOptionsBeforeData, AreRefusedUntilADataFileIsRead)

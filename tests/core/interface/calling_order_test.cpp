@@ -53,7 +53,7 @@ class CallingOrder : public testing::TestWithParam<RoutineCase> {};
 TEST_P(CallingOrder, RefusesBeforeInitialisation)
 {
     const RoutineCase& routine = GetParam();
-    qv::interface_state.state_word = 0;
+    qv::interface_state.stage = qv::InterfaceStage::not_initialised;
     qv::io_settings.error_unit = 0;
     qv::io_settings.language = 2;
     int32_t info = 0;

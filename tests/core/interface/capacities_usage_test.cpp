@@ -55,7 +55,7 @@ void initialise()
 
 TEST(CapacitiesUsage, RefusedBeforeInitialisationWithOutputsUnchanged)
 {
-    qv::interface_state.state_word = 0;
+    qv::interface_state.stage = qv::InterfaceStage::not_initialised;
     Eleven eleven;
     Fourteen fourteen;
     testing::internal::CaptureStdout();
@@ -88,7 +88,7 @@ TEST(CapacitiesUsage, CapacitiesAfterInitialisation)
     EXPECT_EQ(call_nsize(fourteen), 0);
     EXPECT_EQ(fourteen, (Fourteen{50, 3, 5, 4, 3, 20, 250, 50, 500, 30, 30, 0, 0, 0}));
 
-    qv::interface_state.state_word = 2;  // also with data
+    qv::interface_state.stage = qv::InterfaceStage::data_read;  // also with data
     EXPECT_EQ(call_size(eleven), 0);
 }
 

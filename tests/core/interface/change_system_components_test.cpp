@@ -112,9 +112,9 @@ struct Snapshot {
     std::vector<unsigned char> streams = bytes_of(qv::stream_table);
     std::vector<unsigned char> units = bytes_of(qv::unit_settings);
     std::int32_t target_kind = qv::calculation_control.target_kind;
-    std::int32_t data_flag = qv::interface_state.data_flag;
-    std::int32_t result_flag = qv::interface_state.result_flag;
-    std::int32_t state_word = qv::interface_state.state_word;
+    qv::DataStage data_stage = qv::interface_state.data_stage;
+    qv::ResultState result_state = qv::interface_state.result_state;
+    qv::InterfaceStage stage = qv::interface_state.stage;
 
     void expect_unchanged() const
     {
@@ -123,9 +123,9 @@ struct Snapshot {
         EXPECT_TRUE(streams == bytes_of(qv::stream_table)) << "streams changed";
         EXPECT_TRUE(units == bytes_of(qv::unit_settings)) << "amount factors changed";
         EXPECT_EQ(qv::calculation_control.target_kind, target_kind);
-        EXPECT_EQ(qv::interface_state.data_flag, data_flag);
-        EXPECT_EQ(qv::interface_state.result_flag, result_flag);
-        EXPECT_EQ(qv::interface_state.state_word, state_word);
+        EXPECT_EQ(qv::interface_state.data_stage, data_stage);
+        EXPECT_EQ(qv::interface_state.result_state, result_state);
+        EXPECT_EQ(qv::interface_state.stage, stage);
     }
 };
 

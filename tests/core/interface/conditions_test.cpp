@@ -151,7 +151,7 @@ TEST_F(Conditions, ConstituentConditionsAreNumberedByTheirSlot)
         EXPECT_EQ(condition_list.value[i], c.val);  // amount unit mol; potentials unconverted
         EXPECT_EQ(stream_table.condition_stream[i], 1);
     }
-    EXPECT_EQ(calculation_control.input_mode, qv::kInputGlobalConditions);
+    EXPECT_TRUE(calculation_control.input_mode.is(qv::InputSource::global_conditions));
     EXPECT_EQ(stream_table.stream_count, 1);
     EXPECT_EQ(stream_table.current_stream, 1);
 }
@@ -269,7 +269,7 @@ TEST_F(Conditions, StreamAmountsAndDefinedStreamsBlockGlobalConditions)
     // Stream amounts in use: every keyword is refused.
     condition_list.condition_count = 1;
     condition_list.slot[1] = 1;
-    calculation_control.input_mode = qv::kInputStreamAmounts;
+    calculation_control.input_mode = qv::InputMode{qv::InputSource::stream_amounts};
     ConditionSnapshot before = snapshot();
     EXPECT_EQ(setc("P", 0, 0, 2.0), 501);
     EXPECT_EQ(setc("IA", kGas, 1, 1.0), 501);
@@ -277,7 +277,7 @@ TEST_F(Conditions, StreamAmountsAndDefinedStreamsBlockGlobalConditions)
 
     // A stream defined since the reset: IA, MU and AC are refused, the rest still works.
     condition_list.condition_count = 0;
-    calculation_control.input_mode = qv::kInputNone;
+    calculation_control.input_mode = qv::InputMode{qv::InputSource::none};
     stream_table.stream_pressure[1] = 2.0;
     before = snapshot();
     for (const char* option : {"IA", "MU", "AC"}) {
@@ -544,7 +544,7 @@ TEST_F(Conditions, NumberFiftyFourAndZeroNeedNoInitialisation)
 
     // Before TQINI: 0 and 54 pass without a message, a positive number is refused.
     const std::string routine(qv::report_context.routine_name.view());
-    qv::interface_state.state_word = 0;
+    qv::interface_state.stage = qv::InterfaceStage::not_initialised;
     EXPECT_EQ(remc(0), 0);
     EXPECT_EQ(remc(54), 0);
     EXPECT_EQ(std::string(qv::report_context.routine_name.view()), routine);

@@ -268,7 +268,7 @@ TEST(ConstituentData, RoutinesKeepTheCallingOrder)
         {"TQCSUM", [&](std::int32_t* info) { TQCSUM(&one, &one, "G", 1, &one, v, info); }},
     };
     for (const auto& [name, call] : routines) {
-        interface_state.state_word = 0;
+        interface_state.stage = qv::InterfaceStage::not_initialised;
         std::int32_t info = 0;
         ::testing::internal::CaptureStdout();
         call(&info);
@@ -295,7 +295,7 @@ TEST(ConstituentData, DataReadFromABinaryFileAreRefused)
 {
     load("heat_capacity_form.dat");
     // What the binary reader leaves: the flag of ASCII data clear.
-    loaded_system.data_file_flags.ascii_flag = kFalse;
+    loaded_system.data_file_flags.ascii_flag = false;
     const std::int32_t p = phase_index("Sn(s)");
     const DataSnapshot before = DataSnapshot::take();
     EXPECT_EQ(get_data(p, 1, "H").info, 1000);
@@ -576,7 +576,7 @@ TEST(ConstituentData, MasslessConstituentLeavesTheStateWordAtDataRead)
     const std::int32_t p = phase_index("A(s)");
     ASSERT_EQ(change_data(16, 0, 1, 1, p, 2.0), 0);
     EXPECT_EQ(change_data(16, 0, 2, 1, p, -1.0), 204);
-    EXPECT_EQ(interface_state.state_word, 2);
+    EXPECT_EQ(interface_state.stage, qv::InterfaceStage::data_read);
     char unit[8];
     std::int32_t info = 0;
     TQGSU("AMOUNT", 6, unit, 8, &info);

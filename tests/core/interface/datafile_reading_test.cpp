@@ -24,13 +24,13 @@ using qv::testing::start_clean;
 TEST(DataFileReading, IsRefusedBeforeInitialisation)
 {
     qv::close_all_units();
-    qv::interface_state.state_word = 0;
+    qv::interface_state.stage = qv::InterfaceStage::not_initialised;
     int32_t info = 0;
     testing::internal::CaptureStdout();
     TQRFIL(&info);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(info, 101);
-    EXPECT_EQ(qv::interface_state.state_word, 0);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::not_initialised);
 }
 
 TEST(DataFileReading, ClearsConditionsStreamsTargetAndEarlierResults)
@@ -40,14 +40,14 @@ TEST(DataFileReading, ClearsConditionsStreamsTargetAndEarlierResults)
     qv::stream_table.stream_count = 2;
     qv::calculation_control.target_kind = 6;
     qv::calculation_control.target_variable = 3;
-    qv::interface_state.result_flag = 0;  // as after a calculation of an earlier system
+    qv::interface_state.result_state = qv::ResultState::valid;  // as after a calculation of an earlier system
     ASSERT_EQ(read_ascii("ideal_gas_pure_solids.dat"), 0);
     EXPECT_EQ(qv::condition_list.condition_count, 0);
     EXPECT_EQ(qv::stream_table.stream_count, 0);
     EXPECT_EQ(qv::calculation_control.target_kind, 0);
     EXPECT_EQ(qv::calculation_control.target_variable, 0);
-    EXPECT_EQ(qv::interface_state.result_flag, 1);
-    EXPECT_EQ(qv::interface_state.data_flag, 1);
+    EXPECT_EQ(qv::interface_state.result_state, qv::ResultState::none_valid);
+    EXPECT_EQ(qv::interface_state.data_stage, qv::DataStage::read);
     EXPECT_EQ(qv::evaluation_state.gas_constant, 8.31451);
 }
 
@@ -64,7 +64,7 @@ TEST(DataFileReading, AsciiReadRecordsItsUnitAndBinaryDoesNot)
     TQRFIL(&info);
     EXPECT_EQ(info, 0);
     EXPECT_EQ(qv::interface_state.datafile_unit, 23);
-    EXPECT_EQ(qv::interface_state.reader_mode, 1);
+    EXPECT_EQ(qv::interface_state.reader_form, qv::DataFileForm::binary);
     TQCLOS(&unit, &info);
 }
 
@@ -87,7 +87,7 @@ TEST(DataFileReading, UnopenedUnitIsError102)
     int32_t info = -1;
     TQRFIL(&info);
     EXPECT_EQ(info, 102);
-    EXPECT_EQ(qv::interface_state.state_word, 1);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
     int32_t number = 0;
     TQNOSC(&number, &info);
     EXPECT_EQ(info, 104);
@@ -106,7 +106,7 @@ TEST(DataFileReading, OpenedButUnreadableFileIsError103)
         for (const bool binary : {false, true}) {
             start_clean();
             EXPECT_EQ(read_file(path, binary), expected) << path << (binary ? " binary" : " ascii");
-            EXPECT_EQ(qv::interface_state.state_word, 1);
+            EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
         }
     }
 }
@@ -147,7 +147,7 @@ TEST(DataFileReading, OrderPhaseWithoutItsPartnerIsRefusedUnderThePartnersName)
         TQERR(lines, 80, &info);
         const std::string message(lines, sizeof lines);
         EXPECT_NE(message.find("<" + partner + ">"), std::string::npos) << message;
-        EXPECT_EQ(qv::interface_state.state_word, 1);
+        EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
     }
     ASSERT_EQ(read_ascii("order_disorder.dat"), 0);
     const int32_t zero = 0;

@@ -183,6 +183,53 @@ TEST(DeferredProperties, EnthalpyOfSolidsReadAfterNewConditions)
     EXPECT_EQ(result("G"), g);
 }
 
+// A data change between the calculation and the read: the enthalpy is the calculation's, from
+// the data it was calculated with (sum of the solids' amounts times a); the next calculation's
+// moves by the present solid's amount times the change of its a (1 J: the assemblage stays).
+TEST(DeferredProperties, EnthalpyReadAfterADataChangeIsTheCalculations)
+{
+    load("continuation_binary_liquid.dat");
+    const std::vector<double> amounts = {0.4, 0.6};
+    set_incoming_amounts(amounts);
+    ASSERT_EQ(set_condition("T", 0, 0, 350.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    expect_general_certificate(amounts, 350.0);
+    // The same calculation again, its properties not read before the change.
+    ASSERT_EQ(calculate(), 0);
+
+    double h = 0.0;
+    std::int32_t changed = 0;
+    double changed_amount = 0.0;
+    for (const DataConstituent& c : kBinaryLiquid) {
+        const std::int32_t p = phase_index(c.phase);
+        if (p <= 0 || constituent_count(p) != 1) continue;
+        const double n = result("A", p, 0);
+        h += n * c.a;
+        if (n > changed_amount) {
+            changed = p;
+            changed_amount = n;
+        }
+    }
+    ASSERT_GT(changed, 0);
+    // H298, which is a for G = a + b T, raised by 1 J.
+    double a = 0.0;
+    for (const DataConstituent& c : kBinaryLiquid) {
+        if (phase_index(c.phase) == changed) a = c.a;
+    }
+    const std::int32_t one = 1;
+    const std::int32_t zero = 0;
+    const double value = a + 1.0;
+    std::int32_t info = 0;
+    TQCDAT(&one, &zero, &zero, &one, &changed, &value, &info);
+    ASSERT_EQ(info, 0);
+    EXPECT_NEAR(result("H"), h, 1e-9 * std::fabs(h));
+
+    ASSERT_EQ(calculate(), 0);
+    expect_general_certificate(amounts, 350.0);
+    EXPECT_NEAR(result("A", changed, 0), changed_amount, 1e-9);
+    EXPECT_NEAR(result("H"), h + changed_amount, 1e-9 * std::fabs(h));
+}
+
 // Without a valid calculation there are no properties to form, as before.
 TEST(DeferredProperties, NoPropertiesAfterAFailedOrRefusedCalculation)
 {

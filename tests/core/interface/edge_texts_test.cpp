@@ -325,7 +325,7 @@ class RealFieldAtThresholds : public ::testing::TestWithParam<NumberFieldCase> {
 TEST_P(RealFieldAtThresholds, KeepsItsWidthAndLeadingBlank)
 {
     const NumberFieldCase& c = GetParam();
-    EXPECT_EQ(inserted_field([&](int column) { qv::format_real_field(qv::kRealInsert, column, c.value, 0); }), c.field);
+    EXPECT_EQ(inserted_field([&](int column) { qv::format_real_field(qv::RealInsert::in_place, column, c.value, 0); }), c.field);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, RealFieldAtThresholds, ::testing::ValuesIn(kRealFieldCases),

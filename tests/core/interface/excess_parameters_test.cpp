@@ -275,7 +275,7 @@ TEST(ParameterQueries, BinaryDataRefusesTheParameterRoutines)
 {
     // A file read as binary data carries no ASCII flag.
     load("gas_liquid_magnetic.dat");
-    loaded_system.data_file_flags.ascii_flag = kFalse;
+    loaded_system.data_file_flags.ascii_flag = false;
     std::int32_t info = 0;
     count_parameters(phase_index("LIQUID"), "G", &info);
     EXPECT_EQ(info, 1000);

@@ -132,7 +132,7 @@ TEST_F(FractionQueryTest, FlowOfPlainConstituentsInTheAmountUnit)
     EXPECT_EQ(v, 1.0);  // gas constituents stay in mol
     ASSERT_EQ(flow(2, 1, &name, &v), 0);
     EXPECT_NEAR(v, 2.0 * 12.011, 1e-12);
-    interface_state.result_flag = 1;
+    interface_state.result_state = qv::ResultState::none_valid;
     EXPECT_EQ(flow(2, 1, &name, &v), 517);
 }
 
@@ -188,7 +188,7 @@ TEST(ResultRoutineFrame, RefusedBeforeInitialisationAndBeforeData)
     };
     start_clean();
     EXPECT_EQ(call_all(), std::vector<std::int32_t>(5, 104));
-    interface_state.state_word = 0;
+    interface_state.stage = qv::InterfaceStage::not_initialised;
     EXPECT_EQ(call_all(), std::vector<std::int32_t>(5, 101));
     start_clean();
 }

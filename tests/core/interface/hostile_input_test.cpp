@@ -113,7 +113,7 @@ TEST_P(ChangedDataFile, IsRefusedOrCalculatesWithDocumentedOutcomes)
     start_clean();
     const std::int32_t info = read_file(path, false);
     EXPECT_TRUE(info == 0 || (info >= 102 && info <= 112)) << info;
-    if (qv::interface_state.state_word == 2) {
+    if (qv::interface_state.stage == qv::InterfaceStage::data_read) {
         EXPECT_TRUE(qv::testing::evaluate_accepted_file());
     }
     // The next file reads and calculates as in a fresh process.

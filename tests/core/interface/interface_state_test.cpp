@@ -26,7 +26,7 @@ std::string kept_line(int k)
 
 TEST(InterfaceState, VersionBeforeInitialisationIsRefusedInEnglishOnTheConsole)
 {
-    qv::interface_state.state_word = 0;
+    qv::interface_state.stage = qv::InterfaceStage::not_initialised;
     qv::io_settings.error_unit = 0;
     qv::io_settings.language = 3;
     int32_t version = -5;
@@ -51,7 +51,7 @@ TEST(InterfaceState, VersionBeforeInitialisationIsRefusedInEnglishOnTheConsole)
 
 TEST(InterfaceState, ErrorRoutineKeepsTheNameOfTheRefusedRoutine)
 {
-    qv::interface_state.state_word = 0;
+    qv::interface_state.stage = qv::InterfaceStage::not_initialised;
     int32_t version = 0;
     int32_t info = 0;
     testing::internal::CaptureStdout();
@@ -72,14 +72,14 @@ TEST(InterfaceState, InitialisationSetsEveryDefaultAndRepeatsIdentically)
     qv::calculation_control.temperature = 5.0;
     qv::calculation_control.target_kind = 9;
     qv::target_limits.limit[2] = 1.0;
-    qv::interface_state.state_word = 2;
+    qv::interface_state.stage = qv::InterfaceStage::data_read;
 
     for (int round = 0; round < 2; ++round) {
         TQINI(&info);
         EXPECT_EQ(info, 0);
-        EXPECT_EQ(qv::interface_state.state_word, 1);
-        EXPECT_EQ(qv::interface_state.reader_mode, 1);
-        EXPECT_EQ(qv::interface_state.result_flag, 1);
+        EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
+        EXPECT_EQ(qv::interface_state.reader_form, qv::DataFileForm::binary);
+        EXPECT_EQ(qv::interface_state.result_state, qv::ResultState::none_valid);
         EXPECT_EQ(qv::report_context.routine_name.view(), "TQINI ");
         EXPECT_EQ(qv::io_settings.file_unit, 10);
         EXPECT_EQ(qv::io_settings.error_unit, 6);
@@ -94,7 +94,7 @@ TEST(InterfaceState, InitialisationSetsEveryDefaultAndRepeatsIdentically)
         EXPECT_EQ(qv::calculation_control.target_kind, 0);
         EXPECT_EQ(qv::mapping_settings.mapping_ratio, 1.0);
         EXPECT_EQ(qv::stream_table.stream_pressure[1], -1.0);
-        EXPECT_EQ(qv::calculation_options.stream_properties, -1);
+        EXPECT_TRUE(qv::calculation_options.stream_properties);
         const double limits[] = {1e-50, 1e7, 1e-7, 1e50, 298.15, 6000.0};
         for (int i = 1; i <= 6; ++i) {
             EXPECT_EQ(qv::target_limits.limit[i], limits[i - 1]);

@@ -92,7 +92,7 @@ TEST_F(IoUnits, SettingsAfterInitialisation)
 
 TEST_F(IoUnits, RoutinesRefuseBeforeInitialisation)
 {
-    qv::interface_state.state_word = 0;
+    qv::interface_state.stage = qv::InterfaceStage::not_initialised;
     int32_t value = -7;
     int32_t info = 0;
     testing::internal::CaptureStdout();

@@ -191,9 +191,9 @@ TEST_F(Keywords, StatusCharacterIsWrittenOnlyOnSuccess)
         {4, "P", 'x'},           {1, "E", 'x'},
     };
     for (const StatusCase& c : cases) {
-        qv::constituent_status.status_keyword = 'x';
+        qv::interface_state.status_keyword = 'x';
         (void)match(c.table, c.option);
-        EXPECT_EQ(qv::constituent_status.status_keyword, c.expected)
+        EXPECT_EQ(qv::interface_state.status_keyword, c.expected)
             << "table " << c.table << " option '" << c.option << "'";
     }
 }

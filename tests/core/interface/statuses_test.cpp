@@ -62,12 +62,12 @@ TEST(Statuses, ChangingAPhaseMarksTheDataOnlyWhenAStatusChanges)
     start_clean();
     ASSERT_EQ(read_ascii("sublattices.dat"), 0);
     std::int32_t info = 0;
-    qv::interface_state.data_flag = 2;
+    qv::interface_state.data_stage = qv::DataStage::calculated;
     set_phase(1, "ENTERED", &info);
-    EXPECT_EQ(qv::interface_state.data_flag, 2) << "nothing changed";
+    EXPECT_EQ(qv::interface_state.data_stage, qv::DataStage::calculated) << "nothing changed";
     set_phase(1, "dormant", &info);
     EXPECT_EQ(info, 0);
-    EXPECT_EQ(qv::interface_state.data_flag, 1);
+    EXPECT_EQ(qv::interface_state.data_stage, qv::DataStage::read);
     for (std::int32_t c = 1; c <= 6; ++c) EXPECT_EQ(constituent_status(1, c, &info), "DORMANT") << c;
     // The name record carries the same character.
     EXPECT_EQ(qv::species_table.species_name[1][29], '!');

@@ -21,7 +21,7 @@
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
 #include "support/equilibrium_certificate.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace {
 
@@ -264,7 +264,7 @@ TEST_F(Streams, AmountsAreConditionsOfTheirStream)
     ASSERT_EQ(amount("air", kGas, kO2, 0.5), 0);   // a second condition on the same constituent
     ASSERT_EQ(amount("air", kCarbon, 99, 1.0), 0);  // the constituent index of a pure phase is not read
     ASSERT_EQ(condition_list.condition_count, 3);
-    EXPECT_EQ(calculation_control.input_mode, qv::kInputStreamAmounts);
+    EXPECT_TRUE(calculation_control.input_mode.is(qv::InputSource::stream_amounts));
     EXPECT_EQ(condition_list.value[1], 2.5);
     EXPECT_EQ(stream_table.condition_stream[1], 1);
     EXPECT_EQ(condition_list.value[2], 0.5);
@@ -332,7 +332,7 @@ TEST_F(Streams, StreamCalculationConditions)
     EXPECT_EQ(stream_condition("QQ", 0, 1.0), 201);
     EXPECT_EQ(stream_condition("XT", kGas, 0.5), 201);  // needs a constituent, which TQSTEC has not
     EXPECT_EQ(condition_list.condition_count, 0);
-    EXPECT_EQ(calculation_control.input_mode, qv::kInputNone);
+    EXPECT_TRUE(calculation_control.input_mode.is(qv::InputSource::none));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,7 +459,7 @@ TEST_F(Streams, PropertyQueryLeavesTheResultsAsTheyWere)
     const double incoming_h = system_totals.incoming[qv::kPropertyH];
     static_cast<void>(property("oxygen", "G"));
     static_cast<void>(property("coal", "S"));
-    EXPECT_EQ(qv::interface_state.result_flag, 0);
+    EXPECT_EQ(qv::interface_state.result_state, qv::ResultState::valid);
     EXPECT_EQ(read_all(), before);
     EXPECT_EQ(system_totals.incoming[qv::kPropertyH], incoming_h);
     EXPECT_EQ(calculation_control.temperature, 1500.0);

@@ -151,8 +151,8 @@ TEST(SystemComponents, ElectronNamesAreRespelled)
     EXPECT_EQ(component_name(2, &info), "e[");
     EXPECT_EQ(component_name(3, &info), "Er");
     EXPECT_EQ(qv::species_table.full_name[1 + 1].view().substr(0, 3), " E ");  // full name keeps what was read
-    EXPECT_TRUE(qv::is_set(qv::phase_model_extras.component_symbol_flag[1]));
-    EXPECT_FALSE(qv::is_set(qv::phase_model_extras.component_symbol_flag[3]));
+    EXPECT_TRUE(qv::phase_model_extras.component_symbol_flag[1]);
+    EXPECT_FALSE(qv::phase_model_extras.component_symbol_flag[3]);
 }
 
 // With a mass unit chosen, a massless constituent that holds a component keeps the data loaded,
@@ -175,8 +175,8 @@ TEST(SystemComponents, MassUnitFallsBackToMolWithTheDataKept)
     TQCSU("AMOUNT", 6, "gram", 4, &info);
     ASSERT_EQ(info, 0);
     EXPECT_EQ(read_file(path, false), 204);
-    EXPECT_EQ(qv::interface_state.state_word, 2);
-    EXPECT_EQ(qv::interface_state.data_flag, 1);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::data_read);
+    EXPECT_EQ(qv::interface_state.data_stage, qv::DataStage::read);
     char unit[8];
     TQGSU("AMOUNT", 6, unit, 8, &info);
     EXPECT_EQ(std::string(unit, 3), "mol");

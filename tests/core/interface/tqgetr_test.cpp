@@ -281,14 +281,14 @@ TEST_F(TqgetrTest, ComponentPotentialsNeedAPhaseThatFixesThem)
     for (int j = 1; j <= 5; ++j) equilibrium_results.activity[j] = 0.0;
     double v = 0.0;
     EXPECT_EQ(get("MU", 0, 1, &v), 606);
-    interface_state.result_flag = 2;  // stream properties only
+    interface_state.result_state = qv::ResultState::stream_properties_only;  // stream properties only
     EXPECT_EQ(get("AC", 0, 1, &v), 517);
     EXPECT_EQ(value("A", 1, 2), 1.5);  // everything else is answered
 }
 
 TEST_F(TqgetrTest, NoResultBeforeACalculation)
 {
-    interface_state.result_flag = 1;
+    interface_state.result_state = qv::ResultState::none_valid;
     double v = -999.0;
     for (const char* option : {"P", "A", "H", "DY"}) EXPECT_EQ(get(option, 0, 0, &v), 517) << option;
     EXPECT_EQ(v, -999.0);

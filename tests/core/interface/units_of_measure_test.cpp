@@ -135,10 +135,10 @@ TEST_F(UnitsOfMeasure, ShortUnitFieldIsCut)
 
 TEST_F(UnitsOfMeasure, MassUnitBeforeAnyDataIsAccepted)
 {
-    ASSERT_EQ(qv::interface_state.state_word, 1);
+    ASSERT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
     EXPECT_EQ(change("AMOUNT", "gram"), 0);
     EXPECT_EQ(current("AMOUNT"), "gram");
-    EXPECT_EQ(qv::interface_state.state_word, 1);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::initialised);
 }
 
 // One gas constituent A (10 g/mol) and an electron-like E (no mass, one unit of component 2).
@@ -172,14 +172,14 @@ void set_up_system_with_electron()
     qv::species_table.molar_mass.fill(0.0);
     qv::species_table.molar_mass[1] = 10.0;
     qv::species_table.molar_mass[3] = 10.0;
-    qv::interface_state.state_word = 2;
+    qv::interface_state.stage = qv::InterfaceStage::data_read;
 }
 
 TEST_F(UnitsOfMeasure, MassUnitWithMasslessConstituentFallsBackToMol)
 {
     set_up_system_with_electron();
     EXPECT_EQ(change("AMOUNT", "gram"), 204);
-    EXPECT_EQ(qv::interface_state.state_word, 2);
+    EXPECT_EQ(qv::interface_state.stage, qv::InterfaceStage::data_read);
     EXPECT_EQ(current("AMOUNT"), "mol");
     EXPECT_EQ(qv::unit_settings.amount_factors[1], 1.0);
     EXPECT_EQ(kept_line(1),
@@ -194,7 +194,7 @@ TEST_F(UnitsOfMeasure, MassUnitWithMasslessConstituentFallsBackToMol)
 
 TEST_F(UnitsOfMeasure, RefusedBeforeInitialisation)
 {
-    qv::interface_state.state_word = 0;
+    qv::interface_state.stage = qv::InterfaceStage::not_initialised;
     char unit[4] = {'?', '?', '?', '?'};
     int32_t info = 0;
     testing::internal::CaptureStdout();

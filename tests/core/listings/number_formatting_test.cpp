@@ -56,7 +56,7 @@ TEST_P(RealField, InsertsTheFormItsMagnitudeSelects)
 {
     const FieldCase& c = GetParam();
     set_line(" P =");
-    qv::format_real_field(qv::kRealInsert, c.column, c.value, 6);
+    qv::format_real_field(qv::RealInsert::in_place, c.column, c.value, 6);
     EXPECT_EQ(line_trimmed(), c.expected);
 }
 
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(NumberFormatting, RealField, testing::ValuesIn(kFieldCa
 TEST(NumberFormatting, ZeroTakesTheIntegerFormEvenWithANegativeColumn)
 {
     set_line("");
-    qv::format_real_field(qv::kRealInsert, -30, 0.0, 6);
+    qv::format_real_field(qv::RealInsert::in_place, -30, 0.0, 6);
     EXPECT_EQ(qv::text_line_buffer.line[31], '0');
     EXPECT_EQ(line_trimmed(), std::string(30, ' ') + "0");
 }
@@ -74,7 +74,7 @@ TEST(NumberFormatting, ZeroTakesTheIntegerFormEvenWithANegativeColumn)
 TEST(NumberFormatting, InsertionMovesTheFollowingTextRight)
 {
     set_line(" T =  K");
-    qv::format_real_field(qv::kRealInsert, 5, 2.5, 6);
+    qv::format_real_field(qv::RealInsert::in_place, 5, 2.5, 6);
     EXPECT_EQ(line_trimmed(), " T = 2.5000      K");
     set_line(" T =  K");
     qv::format_real_field_short(5, 298.15);
@@ -88,9 +88,9 @@ TEST(NumberFormatting, ModeOneWritesTheLineAndModeZeroDoesNot)
     const auto path = (dir / "listing.txt").string();
     ASSERT_TRUE(qv::open_unit(41, path, qv::OpenStatus::unknown, qv::AccessForm::formatted));
     set_line(" P =");
-    qv::format_real_field(qv::kRealInsert, 5, 2.5, 41);
+    qv::format_real_field(qv::RealInsert::in_place, 5, 2.5, 41);
     set_line(" V =");
-    qv::format_real_field(qv::kRealInsertWrite, 5, 0.05, 41);
+    qv::format_real_field(qv::RealInsert::write_line, 5, 0.05, 41);
     ASSERT_TRUE(qv::close_unit(41));
     std::ifstream in(path);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

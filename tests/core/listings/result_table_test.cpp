@@ -46,7 +46,7 @@
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace {
 
@@ -215,7 +215,7 @@ TEST_F(ResultTable, ListUnitThatCannotBeWrittenIsRefusedWith102)
     int32_t info = -1;
     TQCEL(" ", 1, &zero, &zero, vals, &info);
     EXPECT_EQ(info, 102);
-    EXPECT_EQ(qv::interface_state.result_flag, 1);
+    EXPECT_EQ(qv::interface_state.result_state, qv::ResultState::none_valid);
 }
 
 // The input is checked before the listing opens: a refused call reports its own number even
@@ -490,11 +490,11 @@ TEST_F(ResultTable, JoinedNamesOfMixtureConstituentsAndMarkedConditions)
 {
     ASSERT_EQ(qv::testing::read_ascii("ideal_gas_pure_solids.dat"), 0);
     qv::FixedText<qv::kJoinedLabelWidth> label;
-    qv::join_names(label, 2, qv::kLabelPlain);
+    qv::join_names(label, 2, qv::LabelMark::plain);
     EXPECT_EQ(label.trimmed(), " CO/GAS/");
-    qv::join_names(label, 2, qv::kLabelMarked);
+    qv::join_names(label, 2, qv::LabelMark::marked);
     EXPECT_EQ(label.trimmed(), " *CO/GAS/");
-    qv::join_names(label, 4, qv::kLabelPlain);  // graphite, a pure condensed constituent
+    qv::join_names(label, 4, qv::LabelMark::plain);  // graphite, a pure condensed constituent
     EXPECT_EQ(label.trimmed(), " C(s)");
 }
 
@@ -504,9 +504,9 @@ TEST_F(ResultTable, JoinedNamesTooLongForTheLabelCutThePhaseName)
     // name keeps all its characters and the phase name gets what is left of 32 columns.
     ASSERT_EQ(qv::testing::read_ascii("long_names.dat"), 0);
     qv::FixedText<qv::kJoinedLabelWidth> label;
-    qv::join_names(label, 1, qv::kLabelPlain);
+    qv::join_names(label, 1, qv::LabelMark::plain);
     EXPECT_EQ(std::string(label.view()), " Monosilicon_gaseous_species/GA/");
-    qv::join_names(label, 1, qv::kLabelMarked);
+    qv::join_names(label, 1, qv::LabelMark::marked);
     EXPECT_EQ(std::string(label.view()), " *Monosilicon_gaseous_species/G/");
 }
 

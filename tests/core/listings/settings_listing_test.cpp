@@ -275,7 +275,7 @@ const RecordCase kRecordCases[] = {
       " TARGET VARIABLE LAST IN USE: ALPHA"}},
     {"volume_target_of_stream_input_keeps_the_d",
      [] {
-         calculation_control.input_mode = qv::kInputStreamAmounts;
+         calculation_control.input_mode = qv::InputMode{qv::InputSource::stream_amounts};
          calculation_control.target_kind = 5;
          calculation_control.target_index = 0;
          calculation_control.target_value = 0.25;
@@ -361,7 +361,7 @@ TEST_F(SettingsListing, StreamInputListsEachNamedStreamOnce)
         conditions.value[i] = entries[i - 1].value;
         streams.condition_stream[i] = entries[i - 1].stream;
     }
-    calculation_control.input_mode = qv::kInputStreamAmounts;
+    calculation_control.input_mode = qv::InputMode{qv::InputSource::stream_amounts};
 
     const Lines expected = with_dormant_co2({
         " ",
@@ -408,9 +408,9 @@ TEST_F(SettingsListing, StreamInputShowsMappedAndTargetedConditions)
     conditions.start_value[2] = 1.0;
     conditions.target_interval[2] = 2.0;
     streams.condition_stream[2] = 1;
-    calculation_control.input_mode = qv::kInputStreamAmounts;
-    qv::calculation_options.stream_properties = 0;
-    qv::calculation_options.electron_constraint = -1;
+    calculation_control.input_mode = qv::InputMode{qv::InputSource::stream_amounts};
+    qv::calculation_options.stream_properties = false;
+    qv::calculation_options.electron_constraint = true;
 
     const Lines lines = show_lines();
     const Lines expected = {
@@ -479,7 +479,7 @@ TEST_F(SettingsListing, RefusedBeforeDataAndBeforeInitialisation)
     EXPECT_EQ(show(&info), "");
     EXPECT_EQ(info, 104);
 
-    qv::interface_state.state_word = 0;
+    qv::interface_state.stage = qv::InterfaceStage::not_initialised;
     qv::io_settings.error_unit = 0;
     qv::io_settings.language = 3;
     testing::internal::CaptureStdout();  // the 101 message goes to the console

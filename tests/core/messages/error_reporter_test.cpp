@@ -357,7 +357,7 @@ TEST_F(ErrorReporterTest, TqerrReturnsZeroBytesBeforeAnyMessage)
 
 TEST_F(ErrorReporterTest, TqcprtBeforeTqiniReportsInEnglishOnTheConsole)
 {
-    interface_state.state_word = 0;  // as loaded
+    interface_state.stage = qv::InterfaceStage::not_initialised;  // as loaded
     io_settings.error_unit = 0;
     io_settings.language = kFrench;
     std::int32_t info = -1;
@@ -409,7 +409,7 @@ TEST_F(FormatIntegerTest, NegativeValueMovesTheRestRight)
 {
     const std::string before = alphabet_line();
     set_line(before);
-    format_integer(kIntegerInsert, 30, -7);
+    format_integer(IntegerInsert::in_place, 30, -7);
     // Columns 1-29 stay, "-7" in 30-31, old 31-155 now in 32-156.
     const std::string expected = before.substr(0, 29) + "-7" + before.substr(30, 125);
     EXPECT_EQ(work_line(), expected);
@@ -439,7 +439,7 @@ TEST_F(FormatIntegerTest, WidthsAndAsterisks)
     };
     for (const WidthCase& c : cases) {
         set_line("[ ]");  // the value replaces the blank
-        format_integer(kIntegerInsert, 2, c.value);
+        format_integer(IntegerInsert::in_place, 2, c.value);
         EXPECT_EQ(work_line(), padded("[" + std::string(c.text) + "]", 156)) << c.value;
     }
 }
@@ -450,7 +450,7 @@ TEST_F(FormatIntegerTest, TextPushedPastColumn156IsLost)
     before[153] = 'x';  // column 154
     before[155] = 'z';  // column 156
     set_line(before);
-    format_integer(kIntegerInsert, 150, 1234);
+    format_integer(IntegerInsert::in_place, 150, 1234);
     std::string expected = before.substr(0, 149) + "1234" + std::string(3, '.');
     EXPECT_EQ(work_line(), expected);  // column 154 moved to 157 and lost, as did 156
 }
@@ -459,7 +459,7 @@ TEST_F(FormatIntegerTest, ModeOneShiftsTheWholeLineAfterwards)
 {
     const std::string before = alphabet_line();
     set_line(before);
-    format_integer(kIntegerInsertShift, 3, 42);
+    format_integer(IntegerInsert::shift_line, 3, 42);
     const std::string edited = before.substr(0, 2) + "42" + before.substr(3, 152);
     EXPECT_EQ(work_line(), " " + edited.substr(0, 155));
 }

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "models/unsymmetrical_mixing_integrals.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 #include "support/aqueous_fixture.hpp"
 #include "support/model_fixture.hpp"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 #include "support/model_fixture.hpp"
 
 namespace qv {

@@ -16,7 +16,7 @@
 #include "setup/calculation_control.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv::testing {
 namespace {
@@ -33,8 +33,8 @@ protected:
         loaded_system.phase_table.first_constituent[1] = 1;
         loaded_system.phase_table.last_constituent[1] = 0;
         reset_in_place(phase_header_data);
-        constituent_status.ordinary_constituent[1] = kTrue;
-        constituent_status.ordinary_constituent[2] = kTrue;
+        constituent_status.ordinary_constituent[1] = true;
+        constituent_status.ordinary_constituent[2] = true;
         reset_in_place(composition_range_markers);
         set_state(1000.0, 1.0);
     }
@@ -178,13 +178,13 @@ protected:
         ASSERT_EQ(phase_table.last_constituent[p], 9);
         for (int j = 1; j <= 4; ++j) {
             ASSERT_EQ(species_table.charge[j], 3.0);
-            ASSERT_EQ(sublattice_table.constituent_coordination(j, 1), 1.0);
+            ASSERT_EQ(sublattice_sites.constituent_coordination(j, 1), 1.0);
         }
         // Site-fraction slots: Fe+2 1, Fe+3 2 on sublattice 1; O-2 1, S-2 2 on sublattice 2.
         ASSERT_EQ(quasichemical_pair_table.quadruplet_member_slot(4, 1), 2);
         ASSERT_EQ(quasichemical_pair_table.quadruplet_member_slot(4, 3), 2);
-        ASSERT_EQ(sublattice_table.sublattice_charge(2, 1), 3.0);
-        ASSERT_EQ(sublattice_table.sublattice_charge(2, 2), 2.0);
+        ASSERT_EQ(sublattice_sites.sublattice_charge(2, 1), 3.0);
+        ASSERT_EQ(sublattice_sites.sublattice_charge(2, 2), 2.0);
         reset_in_place(excess_model_work);
         reset_in_place(solution_model_state);
         reset_in_place(composition_range_markers);
@@ -243,7 +243,7 @@ TEST_F(QuadrupletPhaseTest, QuadrupletsAverageTheirPairsWeightedByCoordination)
         if (k.variant) {
             loaded_system.quasichemical_pair_table.coordination_number(3, 2) = 4.0;
             loaded_system.quasichemical_pair_table.coordination_number(4, 2) = 4.0;
-            sublattice_table.sublattice_charge(2, 2) = 1.0;
+            sublattice_sites.sublattice_charge(2, 2) = 1.0;
         }
         const double pair[] = {1.0, 2.0, 3.0, 5.0};
         for (int j = 1; j <= 4; ++j) g(j) = pair[j - 1];
@@ -315,10 +315,10 @@ TEST_F(QuadrupletPhaseTest, NormalisedPairFractionsAndPhaseAmount)
         eq(2, 1) = k.fe2;
         eq(1, 2) = k.s;
         eq(2, 2) = k.o;
-        sublattice_table.constituent_coordination(3, 1) = k.fe3_count;
-        sublattice_table.constituent_coordination(4, 1) = k.fe3_count;
-        sublattice_table.sublattice_charge(2, 2) = k.s_charge;
-        if (k.uncounted_7) constituent_status.ordinary_constituent[7] = kFalse;
+        sublattice_sites.constituent_coordination(3, 1) = k.fe3_count;
+        sublattice_sites.constituent_coordination(4, 1) = k.fe3_count;
+        sublattice_sites.sublattice_charge(2, 2) = k.s_charge;
+        if (k.uncounted_7) constituent_status.ordinary_constituent[7] = false;
         OneBased<double, kMaxSlots> amounts{};
         const double a[] = {0.1, 0.2, 0.3, 0.4, 0.3, 0.6, 1.2, 0.5, 0.5};
         for (int j = 1; j <= 9; ++j) amounts[j] = a[j - 1];
@@ -338,7 +338,7 @@ TEST_F(QuadrupletPhaseTest, AboveAnUpperLimit)
 {
     set_limit(1, 0.5, 1.5);
     set_sites(0.8, 0.2, 0.9, 0.1);
-    constituent_status.ordinary_constituent[7] = kFalse;
+    constituent_status.ordinary_constituent[7] = false;
     composition_range_markers.range_marker[2] = -1;  // stale
     compute_composition_range_terms(p, kEvalIteration);
     const double t2 = 6.0 * (std::log(0.4) + 0.6);

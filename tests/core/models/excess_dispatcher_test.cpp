@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/model_fixture.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 namespace {
@@ -62,11 +62,11 @@ TEST_F(ExcessAdditions, CompositionRangeTermsFollowTheModel)
 {
     const int p = add_phase(" RKMP ", 2);
     const int f = phase_table.first_constituent[p];
-    loaded_system.phase_header_data.extra_value_phase[p] = kTrue;
+    loaded_system.phase_header_data.extra_value_phase[p] = true;
     loaded_system.phase_header_data.constituent_extra_value_1[f] = 0.8;
     excess_parameter_values.extra_value_2_over_rt[f] = 1.5;
-    constituent_status.ordinary_constituent[f] = kTrue;
-    constituent_status.ordinary_constituent[f + 1] = kTrue;
+    constituent_status.ordinary_constituent[f] = true;
+    constituent_status.ordinary_constituent[f + 1] = true;
     set_amounts(p, {0.9, 0.1});
     evaluation_state.evaluation_temperature = calculation_control.temperature;
     ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);

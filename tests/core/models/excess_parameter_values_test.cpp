@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/model_fixture.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "support/model_fixture.hpp"
 #include "models/excess_parameter_values.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 namespace {
@@ -27,10 +27,10 @@ protected:
         set_sublattices(p_, {1.0, 1.0}, {2, 2});
         f_ = phase_table.first_constituent[p_];
         const int offset = phase_table.constituent_offset[p_];
-        sublattice_table.sublattice_charge(offset + 1, 1) = 1.0;
-        sublattice_table.sublattice_charge(offset + 2, 1) = 2.0;
-        sublattice_table.sublattice_charge(offset + 1, 2) = 1.0;
-        sublattice_table.sublattice_charge(offset + 2, 2) = 2.0;
+        sublattice_sites.sublattice_charge(offset + 1, 1) = 1.0;
+        sublattice_sites.sublattice_charge(offset + 2, 1) = 2.0;
+        sublattice_sites.sublattice_charge(offset + 1, 2) = 1.0;
+        sublattice_sites.sublattice_charge(offset + 2, 2) = 2.0;
         set_members(f_, {1, 1});      // AX
         set_members(f_ + 1, {1, 2});  // A2Y
         set_members(f_ + 2, {2, 1});  // BX2
@@ -94,10 +94,10 @@ TEST_F(IonicLiquid, SiteNumbersFollowTheCharges)
     total({0.3, 0.15, 0.2, 0.35}, &mu);
     const auto& y = solution_model_state.site_fraction;
     const int offset = phase_table.constituent_offset[p_];
-    EXPECT_NEAR(sublattice_table.site_number(p_, 2), y(offset + 1, 1) + 2.0 * y(offset + 2, 1), 1e-15);
-    EXPECT_NEAR(sublattice_table.site_number(p_, 1), y(offset + 1, 2) + 2.0 * y(offset + 2, 2), 1e-15);
-    EXPECT_EQ(sublattice_table.constituent_coordination(f_ + 1, 1), 2.0);  // A2Y: two cations
-    EXPECT_EQ(sublattice_table.constituent_coordination(f_ + 2, 2), 2.0);  // BX2: two anions
+    EXPECT_NEAR(sublattice_sites.site_number(p_, 2), y(offset + 1, 1) + 2.0 * y(offset + 2, 1), 1e-15);
+    EXPECT_NEAR(sublattice_sites.site_number(p_, 1), y(offset + 1, 2) + 2.0 * y(offset + 2, 2), 1e-15);
+    EXPECT_EQ(sublattice_sites.constituent_coordination(f_ + 1, 1), 2.0);  // A2Y: two cations
+    EXPECT_EQ(sublattice_sites.constituent_coordination(f_ + 2, 2), 2.0);  // BX2: two anions
 }
 
 // (A+, B2+)_P (X-, Va)_Q without parameters, g/RT of A:X and B:X zero and of the vacancy end
@@ -158,9 +158,9 @@ TEST_F(IonicVacancyLiquid, PotentialsWorkedOutByHand)
     EXPECT_NEAR(mu[1], 1.5 * mu_a, 1e-12);
     EXPECT_NEAR(mu[2], mu_b + 2.0 * mu_x, 1e-12);
     EXPECT_NEAR(mu[3], 1.5 * mu_b, 1e-12);
-    EXPECT_NEAR(sublattice_table.site_number(p_, 2), 1.5, 1e-15);
-    EXPECT_NEAR(sublattice_table.site_number(p_, 1), 1.2, 1e-15);
-    EXPECT_NEAR(sublattice_table.constituent_coordination(f_ + 1, 1), 1.5, 1e-15);  // A:Va holds Q cations
+    EXPECT_NEAR(sublattice_sites.site_number(p_, 2), 1.5, 1e-15);
+    EXPECT_NEAR(sublattice_sites.site_number(p_, 1), 1.2, 1e-15);
+    EXPECT_NEAR(sublattice_sites.constituent_coordination(f_ + 1, 1), 1.5, 1e-15);  // A:Va holds Q cations
 }
 
 // The vacancy end members' rows and energies follow Q from one evaluation to the next, relative
@@ -204,8 +204,8 @@ TEST_F(IonicVacancyLiquid, CationsAloneFormARegularSolution)
     const auto mu = potentials({0.0, 0.4, 0.0, 0.6});
     EXPECT_NEAR(mu[1], kAlpha + std::log(0.4) + l * 0.6 * 0.6, 1e-12);
     EXPECT_NEAR(mu[3], kBeta + std::log(0.6) + l * 0.4 * 0.4, 1e-12);
-    EXPECT_EQ(sublattice_table.site_number(p_, 2), 1.0);
-    EXPECT_EQ(sublattice_table.sublattice_charge(phase_table.constituent_offset[p_] + 2, 2), 1.0);
+    EXPECT_EQ(sublattice_sites.site_number(p_, 2), 1.0);
+    EXPECT_EQ(sublattice_sites.sublattice_charge(phase_table.constituent_offset[p_] + 2, 2), 1.0);
     EXPECT_NEAR(assemblage_state.row_stoichiometry(1, f_ + 1), 1.0, 1e-15);
     EXPECT_NEAR(equilibrium_results.standard_potential[f_ + 3], kBeta, 1e-15);
 }

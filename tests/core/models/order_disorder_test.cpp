@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/model_fixture.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 namespace {
@@ -76,13 +76,13 @@ TEST_F(OrderDisorder, ComparisonToleranceIsStrict)
     set_amounts(partner_, {0.3, 0.7});
     compute_site_fractions(ordered_, kSiteFractionsAccumulate);
     compare_ordered_disordered(ordered_, partner_, 1e-8);
-    EXPECT_TRUE(is_set(shared_answer.flag));
+    EXPECT_TRUE(shared_answer.flag);
     EXPECT_DOUBLE_EQ(equilibrium_results.mole_fraction[fp], 0.3);  // restored
 
     set_amounts(partner_, {0.3 + 2e-8, 0.7 - 2e-8});
     compute_site_fractions(ordered_, kSiteFractionsAccumulate);
     compare_ordered_disordered(partner_, ordered_, 1e-8);
-    EXPECT_FALSE(is_set(shared_answer.flag));
+    EXPECT_FALSE(shared_answer.flag);
 }
 
 // A zero fraction agrees with 5e-16, not with 2e-15, whatever the tolerance.
@@ -94,10 +94,10 @@ TEST_F(OrderDisorder, ZeroFractionAgreesOnlyBelow1e15)
     equilibrium_results.mole_fraction[fp] = 1.0;
     equilibrium_results.mole_fraction[fp + 1] = 5e-16;
     compare_ordered_disordered(ordered_, partner_, 1.0);
-    EXPECT_TRUE(is_set(shared_answer.flag));
+    EXPECT_TRUE(shared_answer.flag);
     equilibrium_results.mole_fraction[fp + 1] = 2e-15;
     compare_ordered_disordered(ordered_, partner_, 1.0);
-    EXPECT_FALSE(is_set(shared_answer.flag));
+    EXPECT_FALSE(shared_answer.flag);
 }
 
 }  // namespace

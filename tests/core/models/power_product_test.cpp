@@ -6,7 +6,7 @@
 
 #include "support/model_fixture.hpp"
 #include "models/excess_dispatcher.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 namespace {
@@ -32,7 +32,7 @@ TEST_P(PowerProduct, BinaryTermInterpolatedByRule)
     set_state(1000.0);
     const int p = add_phase(" QKTO ", 3);
     const int f = phase_table.first_constituent[p];
-    for (int j = f; j <= f + 2; ++j) sublattice_table.sublattice_constituent_code(j, 1) = 1;
+    for (int j = f; j <= f + 2; ++j) loaded_system.sublattice_table.sublattice_constituent_code(j, 1) = 1;
     add_parameter(p, 2, {1, 2, 2, 1}, {-3.0});
     if (GetParam().rule[0] != '\0') {
         auto& d = loaded_system.excess_parameter_data;

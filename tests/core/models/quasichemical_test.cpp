@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "data/quasichemical_tables.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 #include "support/datafile.hpp"
 #include "support/model_fixture.hpp"
 
@@ -43,8 +43,8 @@ int ternary_pair_phase(bool pairs)
     const double q[3] = {1.0, 2.0, 0.5};
     for (int k = 0; k < 3; ++k) species_table.charge[f + k] = q[k];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
-        constituent_status.ordinary_constituent[j] = kTrue;
-        sublattice_table.sublattice_constituent_code(j, 1) = 1;
+        constituent_status.ordinary_constituent[j] = true;
+        loaded_system.sublattice_table.sublattice_constituent_code(j, 1) = 1;
     }
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
     add_parameter(p, 2, {1, 3, 0, 1}, {1.2});
@@ -150,7 +150,7 @@ TEST(PairConstituentPhase, SoluteFractionAmongTheEndMembers)
     const int f = loaded_system.phase_table.first_constituent[p];
     loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     species_table.charge[f + 1] = 2.0;
-    constituent_status.ordinary_constituent[f + 3] = kTrue;
+    constituent_status.ordinary_constituent[f + 3] = true;
     equilibrium_results.standard_potential[f + 2] = 0.3;
     const PhaseValues v = evaluate_phase(p, {0.3, 0.2, 0.15, 0.35}, kEvalIteration);
     EXPECT_NEAR(v.mu[2], 0.3 + std::log(0.15 / 0.8125), 1e-12);
@@ -187,9 +187,9 @@ TEST(BinaryPairPhase, QsolWithoutSolutesReportsItsPairFractions)
     set_state(1000.0);
     const int p = binary_pair_phase(" QSOL ");
     const int f = phase_table.first_constituent[p];
-    sublattice_table.sublattice_constituent_count(p, 2) = 2;
+    loaded_system.sublattice_table.sublattice_constituent_count(p, 2) = 2;
     for (int j = f; j <= f + 1; ++j) {
-        sublattice_table.constituent_sublattice_index(j, 2) = 1;
+        loaded_system.sublattice_table.constituent_sublattice_index(j, 2) = 1;
         loaded_system.quasichemical_data.qsol_partner[j] = j;
         loaded_system.species_thermo_data.magnetic_critical_temperature[j] = 1.0;  // the " QSOL " factor
     }

@@ -9,7 +9,7 @@
 #include "support/model_fixture.hpp"
 #include "models/excess_dispatcher.hpp"
 #include "models/excess_parameter_values.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 namespace {
@@ -137,11 +137,11 @@ TEST_F(RedlichKister, LiquidReadFromDataFile)
     equilibrium_results.mole_fraction[f + 2] = x3;
     // The file's composition ranges (Fe up to 1, Ni from 0.5 with no weight) are not left at
     // this composition, so the flagged phase keeps its polynomial values exactly.
-    ASSERT_TRUE(is_set(phase_header_data.extra_value_phase[liquid]));
+    ASSERT_TRUE(phase_header_data.extra_value_phase[liquid]);
     ASSERT_EQ(compute_excess_gibbs_energy(liquid, kEvalNoMagnetic), ModelStatus::ok);
     const double flagged[3] = {equilibrium_results.species_potential[f], equilibrium_results.species_potential[f + 1],
                                equilibrium_results.species_potential[f + 2]};
-    loaded_system.phase_header_data.extra_value_phase[liquid] = kFalse;
+    loaded_system.phase_header_data.extra_value_phase[liquid] = false;
     ASSERT_EQ(compute_excess_gibbs_energy(liquid, kEvalNoMagnetic), ModelStatus::ok);  // no magnetic term below kEvalIteration
     for (int i = 0; i < 3; ++i) EXPECT_EQ(flagged[i], equilibrium_results.species_potential[f + i]);
 

@@ -161,7 +161,7 @@ int power_product_phase(std::initializer_list<int> groups)
     species_table.charge[f + 1] = 2.0;
     species_table.charge[f + 2] = 1.5;
     int j = f;
-    for (int g : groups) sublattice_table.sublattice_constituent_code(j++, 1) = g;
+    for (int g : groups) loaded_system.sublattice_table.sublattice_constituent_code(j++, 1) = g;
     add_parameter(p, 2, {1, 2, 1, 1}, {-2.0});
     add_parameter(p, 2, {1, 2, 2, 1}, {0.8});
     add_parameter(p, 2, {1, 3, 1, 2}, {1.1});
@@ -205,8 +205,8 @@ int ionic_phase()
     set_members(f + 2, {2, 1});
     set_members(f + 3, {2, 2});
     for (int j = f; j <= f + 3; ++j) {
-        sublattice_table.constituent_coordination(j, 1) = 1.0;
-        sublattice_table.constituent_coordination(j, 2) = 1.0;
+        sublattice_sites.constituent_coordination(j, 1) = 1.0;
+        sublattice_sites.constituent_coordination(j, 2) = 1.0;
     }
     set_gibbs(p, {-0.5, 0.2, 0.4, -0.1});
     add_parameter(p, 3, {1, 2, 2, 1, 0, 3}, {-1.4}, 0, {{1, 1}, {1, 2}, {1, 1}, {1, 1}, {1, 1}, {2, 1}});
@@ -223,8 +223,8 @@ int charge_weighted_phase()
     set_model_attributes(p);
     const int f = phase_table.first_constituent[p];
     for (int k = f; k <= f + 1; ++k) {
-        sublattice_table.sublattice_charge(k, 1) = 1.0;
-        sublattice_table.sublattice_charge(k, 2) = 1.0;
+        sublattice_sites.sublattice_charge(k, 1) = 1.0;
+        sublattice_sites.sublattice_charge(k, 2) = 1.0;
     }
     return p;
 }
@@ -241,12 +241,12 @@ int site_pair_phase()
     set_members(f + 2, {1, 2});
     set_members(f + 3, {2, 2});
     for (int j = f; j <= f + 3; ++j) {
-        sublattice_table.constituent_coordination(j, 1) = 1.0;
-        sublattice_table.constituent_coordination(j, 2) = 1.0;
+        sublattice_sites.constituent_coordination(j, 1) = 1.0;
+        sublattice_sites.constituent_coordination(j, 2) = 1.0;
     }
     for (int k = f; k <= f + 1; ++k) {
-        sublattice_table.sublattice_charge(k, 1) = 1.0;
-        sublattice_table.sublattice_charge(k, 2) = 1.0;
+        sublattice_sites.sublattice_charge(k, 1) = 1.0;
+        sublattice_sites.sublattice_charge(k, 2) = 1.0;
     }
     set_gibbs(p, {-0.5, 0.2, 0.4, -0.1});
     add_parameter(p, 2, {1, 2, 1, 1}, {-1.3});
@@ -265,8 +265,8 @@ int species_pair_phase()
     set_members(f + 2, {2, 1});
     set_members(f + 3, {2, 2});
     for (int s = 1; s <= 2; ++s) {
-        sublattice_table.sublattice_constituent_code(f, s) = 0;
-        sublattice_table.sublattice_constituent_code(f + 1, s) = -1;
+        loaded_system.sublattice_table.sublattice_constituent_code(f, s) = 0;
+        loaded_system.sublattice_table.sublattice_constituent_code(f + 1, s) = -1;
     }
     set_gibbs(p, {-0.3, 0.6, 0.1, 0.2});
     add_parameter(p, 2, {0, -1}, {-1.1, 0.5, 0.2}, 0);
@@ -308,8 +308,8 @@ int coordinated_ionic_phase()
     const int f = phase_table.first_constituent[p];
     const double numbers[4][2] = {{2.0, 1.0}, {1.0, 1.5}, {3.0, 2.0}, {1.0, 3.0}};
     for (int j = 0; j < 4; ++j) {
-        sublattice_table.constituent_coordination(f + j, 1) = numbers[j][0];
-        sublattice_table.constituent_coordination(f + j, 2) = numbers[j][1];
+        sublattice_sites.constituent_coordination(f + j, 1) = numbers[j][0];
+        sublattice_sites.constituent_coordination(f + j, 2) = numbers[j][1];
     }
     return p;
 }
@@ -482,8 +482,8 @@ int pair_phase(bool pairs, bool designated)
     const double q[3] = {1.0, 2.0, 0.5};
     for (int k = 0; k < 3; ++k) species_table.charge[f + k] = q[k];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
-        constituent_status.ordinary_constituent[j] = kTrue;
-        sublattice_table.sublattice_constituent_code(j, 1) = 1;
+        constituent_status.ordinary_constituent[j] = true;
+        loaded_system.sublattice_table.sublattice_constituent_code(j, 1) = 1;
     }
     set_gibbs(p, {-1.0, 0.5, 2.0});
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
@@ -509,7 +509,7 @@ int pair_phase(bool pairs, bool designated)
 int grouped_pair_phase()
 {
     const int p = pair_phase(false, false);
-    sublattice_table.sublattice_constituent_code(phase_table.first_constituent[p] + 2, 1) = 2;
+    loaded_system.sublattice_table.sublattice_constituent_code(phase_table.first_constituent[p] + 2, 1) = 2;
     return p;
 }
 
@@ -520,7 +520,7 @@ int pair_phase_with_solute()
     const int f = loaded_system.phase_table.first_constituent[p];
     loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     species_table.charge[f + 1] = 2.0;
-    constituent_status.ordinary_constituent[f + 3] = kTrue;
+    constituent_status.ordinary_constituent[f + 3] = true;
     set_gibbs(p, {-1.0, 0.5, 0.3, 0.0});
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
     return p;

@@ -13,9 +13,9 @@
 #include "platform/file_units.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/results/compute_partial_properties.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
 
 namespace qv::testing {
 namespace {

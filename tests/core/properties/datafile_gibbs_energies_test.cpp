@@ -7,7 +7,7 @@
 #include "properties/standard_gibbs_energies.hpp"
 #include "support/datafile.hpp"
 #include "support/property_fixture.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 namespace {

@@ -12,7 +12,7 @@
 #include "properties/fluid_water.hpp"
 #include "properties/pure_fluid_terms.hpp"
 #include "properties/standard_gibbs_energies.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 #include "support/calculation.hpp"
 #include "support/datafile.hpp"
 #include "support/property_fixture.hpp"
@@ -318,7 +318,7 @@ TEST(FluidFailures, AnUnsolvedFluidFailsTheCalculation)
     ASSERT_EQ(set_condition("P", 0, 0, 100.0), 0);
     ASSERT_EQ(set_condition("T", 0, 0, 310.0), 0);
     EXPECT_EQ(calculate(), 701);
-    EXPECT_EQ(interface_state.result_flag, 1);
+    EXPECT_EQ(interface_state.result_state, qv::ResultState::none_valid);
     ASSERT_EQ(set_condition("T", 0, 0, 600.0), 0);
     EXPECT_EQ(calculate(), 0);
     EXPECT_NEAR(result("A", 1, 1), 1.0, 1e-6);  // the carbon dioxide

@@ -9,8 +9,9 @@
 #include "support/datafile.hpp"
 #include "properties/constituent_gibbs_energies.hpp"
 #include "properties/property_work.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/results/relaxed_gibbs_energies.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 extern "C" void TQCE(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC,
                      const double* VALS, int32_t* INFO);

@@ -9,7 +9,7 @@
 #include "properties/exponential_integral.hpp"
 #include "properties/virial_coefficient.hpp"
 #include "support/property_fixture.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 namespace {

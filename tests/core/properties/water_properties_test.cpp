@@ -10,7 +10,7 @@
 
 #include "models/excess_parameter_values.hpp"
 #include "support/property_fixture.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 namespace {

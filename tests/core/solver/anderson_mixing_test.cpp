@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "solver/iterations/anderson_mixing.hpp"
+#include "solver/shared/anderson_mixing.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "properties/water_properties.hpp"
 #include "quorvin/tq.h"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 #include "support/equilibrium_certificate.hpp"
 #include "support/evaluation_state.hpp"
 

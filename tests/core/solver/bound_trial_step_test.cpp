@@ -1,10 +1,10 @@
 // The step bound and tracking rule of one constituent in a phase trial.
-#include "solver/targets/bound_trial_step.hpp"
+#include "solver/bound_trial_step.hpp"
 
 #include <gtest/gtest.h>
 
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 
 namespace qv {
 namespace {

@@ -1,5 +1,5 @@
 // The bracketing step driven by synthetic target functions, one search per case.
-#include "solver/targets/bracketing_step.hpp"
+#include "solver/bracketing_step.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "platform/reset_in_place.hpp"
 #include "setup/calculation_control.hpp"
 #include "quorvin/tq.h"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 namespace {

@@ -1,6 +1,6 @@
 // Ordering by descending key: stability, the re-keying modes and the phase order.
 #include "data/loaded_system.hpp"
-#include "solver/results/build_order_index.hpp"
+#include "solver/shared/build_order_index.hpp"
 
 #include <vector>
 
@@ -10,7 +10,7 @@
 #include "data/derived_data.hpp"
 #include "platform/reset_in_place.hpp"
 #include "quorvin/tq.h"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {
@@ -44,7 +44,7 @@ protected:
 TEST_F(BuildOrderIndexTest, DescendingKeysEqualKeysKeepTheirOrder)
 {
     set_keys(3, {3.0, 1.0, 3.0, 2.0, 1.0});
-    build_order_index(3, 7, kOrderKeys);
+    build_order_index(3, 7, OrderIndex::by_key);
     EXPECT_EQ(order(3, 7), (std::vector<int>{3, 5, 6, 4, 7}));
     EXPECT_EQ(equilibrium_results.species_potential[3], 3.0);
     EXPECT_EQ(equilibrium_results.species_potential[6], 1.0);
@@ -54,9 +54,9 @@ TEST_F(BuildOrderIndexTest, DescendingKeysEqualKeysKeepTheirOrder)
 TEST_F(BuildOrderIndexTest, SinglePositionIsOnlySet)
 {
     equilibrium_results.order_index[4] = 9;
-    build_order_index(4, 4, kOrderKeys);
+    build_order_index(4, 4, OrderIndex::by_key);
     EXPECT_EQ(equilibrium_results.order_index[4], 4);
-    build_order_index(2, 2, kOrderPhasePositions);
+    build_order_index(2, 2, OrderIndex::phase_positions);
     EXPECT_EQ(equilibrium_results.constituent_class[2], 2);
 }
 
@@ -65,7 +65,7 @@ TEST_F(BuildOrderIndexTest, ModeOneOrdersByDisplayedAmountThenActivity)
     set_keys(4, {0.5, 0.9, 0.7, 1.0});  // activities
     const double amounts[] = {0.0, 2.0, 0.0, 2.0};
     for (int k = 0; k < 4; ++k) equilibrium_results.displayed_amount[4 + k] = amounts[k];
-    build_order_index(4, 7, kOrderThenByAmount);
+    build_order_index(4, 7, OrderIndex::then_by_amount);
     EXPECT_EQ(order(4, 7), (std::vector<int>{7, 5, 6, 4}));
 }
 
@@ -82,7 +82,7 @@ TEST_F(BuildOrderIndexTest, ModeThreeRanksPresentPureSpeciesAndRecordsTheirPhase
         species_table.pure_phase[3 + k] = 10 + k;
         equilibrium_results.order_index[3 + k] = 3 + k;
     }
-    build_order_index(3, 5, kOrderCondensedPhases);
+    build_order_index(3, 5, OrderIndex::condensed_phases);
     EXPECT_EQ(order(3, 5), (std::vector<int>{4, 3, 5}));
     EXPECT_EQ(equilibrium_results.species_potential[3], 6.0);
     EXPECT_EQ(equilibrium_results.species_potential[5], -1e75);
@@ -97,18 +97,11 @@ TEST_F(BuildOrderIndexTest, ModeFivePutsTheGasFirstThenPhasesByAmountAndActivity
     set_keys(1, {1e75, 0.8, 1.0, 1.0});  // gas, then phase activities
     const double phase_amounts[] = {5.0, 1.0, 3.0, 3.0};
     for (int p = 1; p <= 4; ++p) equilibrium_results.displayed_phase_amount[p] = phase_amounts[p - 1];
-    build_order_index(1, 4, kOrderMixturePhases);
+    build_order_index(1, 4, OrderIndex::mixture_phases);
     EXPECT_EQ(equilibrium_results.constituent_class[1], 1);
     EXPECT_EQ(equilibrium_results.constituent_class[2], 3);
     EXPECT_EQ(equilibrium_results.constituent_class[3], 4);
     EXPECT_EQ(equilibrium_results.constituent_class[4], 2);
-}
-
-TEST_F(BuildOrderIndexTest, NegativeModeEndsAfterOneSort)
-{
-    set_keys(1, {1.0, 2.0});
-    build_order_index(1, 2, -1);
-    EXPECT_EQ(order(1, 2), (std::vector<int>{2, 1}));
 }
 
 }  // namespace

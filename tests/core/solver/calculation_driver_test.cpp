@@ -15,7 +15,7 @@
 #include "setup/conditions.hpp"
 #include "setup/interface_state.hpp"
 #include "messages/message_buffer.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "support/messages.hpp"
 
 namespace qv {
@@ -78,7 +78,7 @@ TEST_P(DriverRefusal, IsRefusedWithItsNumberAndLeavesNoResult)
     ASSERT_EQ(read_ascii(c.file), 0);
     c.setup();
     EXPECT_EQ(calculate(c.request), c.error);
-    EXPECT_EQ(interface_state.result_flag, 1);
+    EXPECT_EQ(interface_state.result_state, qv::ResultState::none_valid);
     if (*c.message_piece != '\0') EXPECT_NE(buffered_message().find(c.message_piece), std::string::npos) << buffered_message();
 }
 
@@ -580,7 +580,7 @@ TEST_P(FailedThenContinued, StartsAfreshAndAnswersAsAFreshCalculation)
     c.failing_input();
     ASSERT_EQ(calculate(), c.failure);
     EXPECT_EQ(calculate(continued()), c.failure);
-    EXPECT_EQ(interface_state.result_flag, 1);
+    EXPECT_EQ(interface_state.result_state, qv::ResultState::none_valid);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -46,7 +46,7 @@ TEST_F(ResultStateTest, MassesAndDensitiesOfPresentPhases)
     EXPECT_NEAR(equilibrium_results.system_density, 126.0468e-3 / (kRT * 0.0120013), 1e-12);
     EXPECT_EQ(equilibrium_results.phase_density[diamond_phase], 1e75);
     EXPECT_EQ(equilibrium_results.activity[kGraphite], 1.0);
-    EXPECT_EQ(result_work.negative_volume_flag, 0);
+    EXPECT_FALSE(result_work.negative_volume_flag);
 }
 
 TEST_F(ResultStateTest, NegativePhaseVolumeRaisesTheFlag)
@@ -54,7 +54,7 @@ TEST_F(ResultStateTest, NegativePhaseVolumeRaisesTheFlag)
     partial_properties.volume[kCO2] = -0.1;
     sum_phase_integral_properties();
     compute_masses_and_densities();
-    EXPECT_EQ(result_work.negative_volume_flag, -1);
+    EXPECT_TRUE(result_work.negative_volume_flag);
 }
 
 TEST_F(ResultStateTest, ActivitiesFromLnActivityWithTheMarkers)
@@ -79,7 +79,7 @@ TEST_F(ResultStateTest, ActivitiesFromLnActivityWithTheMarkers)
 
 TEST_F(ResultStateTest, StreamTotalsAreCutWhenTheChangeIsARoundingResidue)
 {
-    calculation_control.input_mode = kInputStreamAmounts;
+    calculation_control.input_mode = InputMode{InputSource::stream_amounts};
     for (int k = 1; k <= 5; ++k) system_totals.incoming[k] = 1e6;
     system_totals.equilibrium[2] = 1e6 * (1.0 + 1e-10);
     system_totals.equilibrium[1] = 1e6 * (1.0 + 1e-8);

@@ -39,7 +39,7 @@ TEST_P(IdealDrivingForce, MatchesClosedForm)
     const IdealCase& c = GetParam();
     const int p = ideal_binary(c.g0_a, c.g0_b);
     set_potentials({c.pi_1, c.pi_2});
-    compute_phase_driving_forces(1, 1, kDrivingForcesEach, 2);
+    compute_phase_driving_forces(1, 1, DrivingForces::each_phase, 2);
     const double ta = std::exp(c.pi_1 - c.g0_a);
     const double tb = std::exp(c.pi_2 - c.g0_b);
     const double activity = ta + tb;
@@ -63,7 +63,7 @@ TEST(PhaseDrivingForces, ExcludedConstituentKeepsItsFraction)
     equilibrium_results.constituent_class[2] = 5;  // kept out of this calculation
     equilibrium_results.mole_fraction[2] = 0.0;
     set_potentials({-0.5, -1.2});
-    compute_phase_driving_forces(1, 1, kDrivingForcesEach, 2);
+    compute_phase_driving_forces(1, 1, DrivingForces::each_phase, 2);
     // Only A takes part: the activity is exp(phi_A - g0_A) and B stays absent.
     EXPECT_NEAR(equilibrium_results.phase_activity[p], std::exp(0.5), 1e-6);
     EXPECT_EQ(equilibrium_results.mole_fraction[2], 0.0);
@@ -86,7 +86,7 @@ TEST_P(SingleConstituentPhase, DrivingForceIsTheFieldMinusTheStandardPotential)
     set_species(1, {2.0}, -3.0);
     assemblage_state.phase_list[1] = p;
     set_potentials({c.potential});
-    compute_phase_driving_forces(1, 1, kDrivingForcesEach, 1);
+    compute_phase_driving_forces(1, 1, DrivingForces::each_phase, 1);
     EXPECT_NEAR(equilibrium_results.phase_driving_force[p], c.expected_force, 1e-12);
     EXPECT_NEAR(equilibrium_results.phase_activity[p] / c.expected_activity, 1.0, 1e-12);
     EXPECT_EQ(equilibrium_results.mole_fraction[1], 1.0);

@@ -16,7 +16,7 @@
 
 #include "models/solution_gibbs_energy.hpp"
 #include "platform/file_units.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "support/datafile.hpp"
 #include "support/equilibrium_certificate.hpp"
 #include "support/sweep_systems.hpp"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "solver/iterations/curvature_scaling.hpp"
+#include "solver/shared/curvature_scaling.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "data/data_model.hpp"
 #include "models/solution_gibbs_energy.hpp"
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "support/calculation.hpp"
 
 namespace qv {

@@ -5,9 +5,9 @@
 #include "support/datafile.hpp"
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/targets/bracketing_step.hpp"
-#include "solver/targets/target_search_in_limits.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/bracketing_step.hpp"
+#include "solver/target_search_in_limits.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 namespace {
@@ -34,11 +34,11 @@ TEST_P(FormationBracketFlag, RaisesTheVariableByFourOnlyForOnePureSolid)
     ASSERT_GE(system_counts.phase_count, first_pure + 1);
     TargetSearchState& s = target_search_state;
     for (int p = 1; p <= kMaxPhases; ++p) {
-        s.stable_negative[p] = kFalse;
-        s.stable_positive[p] = kFalse;
+        s.stable_negative[p] = false;
+        s.stable_positive[p] = false;
     }
-    for (int i = 0; i < k.differing_pure; ++i) s.stable_positive[first_pure + i] = kTrue;
-    if (k.differing_mixture) s.stable_positive[system_counts.first_phase] = kTrue;
+    for (int i = 0; i < k.differing_pure; ++i) s.stable_positive[first_pure + i] = true;
+    if (k.differing_mixture) s.stable_positive[system_counts.first_phase] = true;
     s.negative_value = k.negative_value;
     s.positive_value = k.positive_value;
     calculation_control.target_kind = k.kind;

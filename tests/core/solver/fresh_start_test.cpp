@@ -15,9 +15,9 @@
 #include "support/equilibrium_certificate.hpp"
 #include "support/result_state_fixture.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/evaluate_given_phase_composition.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv::testing {
 namespace {

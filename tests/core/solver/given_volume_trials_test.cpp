@@ -12,10 +12,10 @@
 #include "setup/calculation_control.hpp"
 #include "quorvin/tq.h"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/targets/target_search_in_limits.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/target_search_in_limits.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 namespace {
@@ -58,8 +58,8 @@ TEST_P(RestrictedTrialAtGivenVolume, TheExcludedSolidIsRatedAtTheFinalPressure)
     const int a = phase_index("A(s)");
     const int ab = phase_index("AB(s)");
     TargetSearchState& s = target_search_state;
-    ASSERT_TRUE(is_set(s.stable_previous[gas]) && is_set(s.stable_previous[a]));
-    ASSERT_FALSE(is_set(s.stable_previous[ab]));
+    ASSERT_TRUE(s.stable_previous[gas] && s.stable_previous[a]);
+    ASSERT_FALSE(s.stable_previous[ab]);
 
     CalculationControl& c = calculation_control;
     const double v = boundary_volume() * GetParam();
@@ -78,9 +78,9 @@ TEST_P(RestrictedTrialAtGivenVolume, TheExcludedSolidIsRatedAtTheFinalPressure)
     compute_equilibrium_results();
     record_stable_phases();
     EXPECT_NEAR(s.phase_value[ab], expected, 1e-9);
-    EXPECT_TRUE(is_set(s.stable_now[gas]));
-    EXPECT_TRUE(is_set(s.stable_now[a]));
-    EXPECT_FALSE(is_set(s.stable_now[ab]));
+    EXPECT_TRUE(s.stable_now[gas]);
+    EXPECT_TRUE(s.stable_now[a]);
+    EXPECT_FALSE(s.stable_now[ab]);
     EXPECT_NEAR(equilibrium_results.phase_amount[gas], 1.0, 1e-12);
 }
 

@@ -11,7 +11,7 @@
 
 #include "support/calculation.hpp"
 #include "quorvin/tq.h"
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/iteration_work.hpp"
 
 namespace qv {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "support/calculation.hpp"
 #include "support/datafile.hpp"
 

@@ -9,7 +9,7 @@
 #include "support/datafile.hpp"
 #include "data/data_model.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {

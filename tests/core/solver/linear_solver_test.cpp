@@ -1,5 +1,5 @@
 // The dense linear solver: solves worked by hand, the exact-zero pivot rule, rank steps and the cuts.
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/linear_solver.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -5,6 +5,7 @@
 // 3 and 1/3) reaches a state of lower G than a fresh result.
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,7 +155,7 @@ const std::vector<Sweep> kSweeps = {
 const std::vector<Sweep> kWideSweeps = {
     {"magnetic_liquid_cold", "gas_liquid_magnetic.dat", 0.1695, {0.58, 0.46374, 0.64469}, 250.0, 700.0, 3.0},
     {"magnetic_liquid_dense", "gas_liquid_magnetic.dat", 6.8579, {0.18268803529959243, 0.6042551127877608, 0.4451409460525213},
-     250.0, 520.0, 3.0},
+     250.0, 700.0, 3.0},
     {"three_cation_quadruplets", "three_cation_quadruplets.dat", 1.0, {0.97082, 1.52453, 1.54466}, 300.0, 1100.0, 5.0},
     {"three_cation_quadruplets_dense", "three_cation_quadruplets.dat", 4.48369,
      {0.4593358999628441, 0.3510290198601908, 0.7532072422226157}, 300.0, 1100.0, 5.0},
@@ -218,6 +219,55 @@ TEST_P(WideSweepTest, SlopeNeverJumpsUpward) { expect_no_upward_kink(GetParam())
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, WideSweepTest, ::testing::ValuesIn(kWideSweeps),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Random fresh temperature sweeps over the magnetic liquid beside the ideal one: pressures over
+// two decades, amounts inside the composition space and on its faces (a component at 0, one
+// element alone, Fe:Ni at the associate's 1:1). Along each sweep dG/dT never jumps upward, and
+// no continuation from T +-40 or +-150 K reaches a state of lower G than the fresh result.
+std::vector<double> random_amounts(std::mt19937& rng, int kind)
+{
+    std::uniform_real_distribution<double> amount(0.05, 2.0);
+    std::vector<double> b = {amount(rng), amount(rng), amount(rng)};
+    std::uniform_int_distribution<int> component(0, 2);
+    switch (kind) {
+        case 1: b[static_cast<std::size_t>(component(rng))] = 0.0; break;
+        case 2: {
+            const auto keep = static_cast<std::size_t>(component(rng));
+            for (std::size_t k = 0; k < b.size(); ++k) b[k] = k == keep ? b[k] : 0.0;
+            break;
+        }
+        case 3: b[1] = b[0]; break;
+        case 4: b[1] = b[0], b[2] = 0.0; break;
+        default: break;
+    }
+    return b;
+}
+
+TEST(RandomMagneticSweeps, FreshSweepsHoldTheLowestState)
+{
+    std::mt19937 rng(4343);
+    std::uniform_real_distribution<double> ln_p(std::log(0.1), std::log(10.0));
+    std::uniform_int_distribution<int> kind(0, 4);
+    for (int sweep = 0; sweep < 30; ++sweep) {
+        const double p = std::exp(ln_p(rng));
+        const std::vector<double> b = random_amounts(rng, kind(rng));
+        const Sweep s{"random", "gas_liquid_magnetic.dat", p, b, 300.0, 700.0, 4.0};
+        SCOPED_TRACE(::testing::Message() << "sweep " << sweep << " at " << p << " bar, amounts " << b[0] << " " << b[1] << " "
+                                          << b[2]);
+        expect_no_upward_kink(s);
+        for (double t = s.t_first; t <= s.t_last + 1e-9; t += s.step) {
+            const FileState state{s.label, s.file, t, p, b};
+            load_state(state);
+            ASSERT_EQ(calculate(), 0) << t;
+            const double fresh = result("G");
+            for (double dt : {-40.0, 40.0, -150.0, 150.0}) {
+                const double g = continued_from(state, dt, 1.0);
+                if (std::isnan(g)) continue;
+                EXPECT_GE(g, fresh - 1e-6 * kCertificateR * t) << t << " K from T + " << dt << " K";
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace qv::testing

@@ -6,7 +6,7 @@
 #include "support/assemblage_fixture.hpp"
 #include "solver/assemblage/check_miscibility_copies_merged.hpp"
 #include "solver/assemblage/same_phase_composition.hpp"
-#include "solver/start/seed_miscibility_gap_copies.hpp"
+#include "solver/assemblage/seed_miscibility_gap_copies.hpp"
 #include "solver/assemblage/swap_phases.hpp"
 
 namespace qv {
@@ -62,10 +62,10 @@ TEST(SamePhaseComposition, ModeOneCopiesTheActivityOnlyOnAComparison)
     equilibrium_results.phase_activity[2] = 0.9;
     set_fractions(1, {0.0, 0.0});
     set_fractions(2, {0.3, 0.7});
-    EXPECT_TRUE(same_phase_composition(1, 2, 1e-5, kCompareTakeActivity));
+    EXPECT_TRUE(same_phase_composition(1, 2, 1e-5, CompositionComparison::take_activity));
     EXPECT_EQ(equilibrium_results.phase_activity[1], 0.2);
     set_fractions(1, {0.3, 0.7});
-    EXPECT_TRUE(same_phase_composition(1, 2, 1e-5, kCompareTakeActivity));
+    EXPECT_TRUE(same_phase_composition(1, 2, 1e-5, CompositionComparison::take_activity));
     EXPECT_EQ(equilibrium_results.phase_activity[1], 0.9);
 }
 
@@ -77,7 +77,7 @@ TEST(CheckMiscibilityCopiesMerged, FirstReseedOfARichCopyIsUniform)
     list_all_constituents(1);
     minimiser_work.reseed_direction = true;
     check_miscibility_copies_merged(1, 0);  // strict 0: re-seed whatever the compositions
-    EXPECT_TRUE(is_set(shared_flag()));
+    EXPECT_TRUE(shared_flag());
     for (int j = 1; j <= 3; ++j) {
         EXPECT_NEAR(equilibrium_results.mole_fraction[j], 1.0 / 3.0, 1e-15);
         EXPECT_EQ(equilibrium_results.trial_amount[j], equilibrium_results.mole_fraction[j]);
@@ -95,7 +95,7 @@ TEST(CheckMiscibilityCopiesMerged, LaterReseedsPutTheCornerConstituentFirst)
     minimiser_work.reseed_count = 1;
     minimiser_work.reseed_corner = 0;
     check_miscibility_copies_merged(1, 0);
-    EXPECT_TRUE(is_set(shared_flag()));
+    EXPECT_TRUE(shared_flag());
     // reseed count 2, corner counter starts at copies - 1 = 1: the first constituent is the corner.
     EXPECT_NEAR(equilibrium_results.mole_fraction[1], 0.999, 1e-15);
     EXPECT_NEAR(equilibrium_results.mole_fraction[2], 0.0005, 1e-15);
@@ -110,12 +110,12 @@ TEST(CheckMiscibilityCopiesMerged, StrictTestLeavesDistinctCopiesAlone)
     set_fractions(3, {0.5, 0.5});
     list_all_constituents(1);
     check_miscibility_copies_merged(1, 1);
-    EXPECT_FALSE(is_set(shared_flag()));
+    EXPECT_FALSE(shared_flag());
     EXPECT_EQ(equilibrium_results.mole_fraction[1], 0.2);
 
     set_fractions(3, {0.2005, 0.7995});  // within 0.001 of copy 3
     check_miscibility_copies_merged(1, 1);
-    EXPECT_TRUE(is_set(shared_flag()));
+    EXPECT_TRUE(shared_flag());
 }
 
 TEST(CheckMiscibilityCopiesMerged, OneListedConstituentCannotBeReseeded)
@@ -125,7 +125,7 @@ TEST(CheckMiscibilityCopiesMerged, OneListedConstituentCannotBeReseeded)
     minimiser_work.constituent_list_count = 1;
     minimiser_work.constituent_list[1] = 1;
     check_miscibility_copies_merged(1, 0);
-    EXPECT_FALSE(is_set(shared_flag()));
+    EXPECT_FALSE(shared_flag());
     EXPECT_EQ(equilibrium_results.mole_fraction[1], 0.2);
 }
 

@@ -10,8 +10,8 @@
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/result_work.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/result_work.hpp"
 
 namespace qv::testing {
 namespace {
@@ -76,11 +76,11 @@ TEST(ScaledSublatticeResultTest, ScaledConstituentsCountPerFormulaUnit)
     loaded_system.system_counts.first_phase = 2;
     reset_in_place(result_work);
     reset_in_place(sublattice_table);
-    sublattice_table.ionic_marker[2] = 2;
+    loaded_system.sublattice_table.ionic_marker[2] = 2;
     const int site[] = {2, 1, 2};
     const double x[] = {0.2, 0.5, 0.3};
     for (int j = 1; j <= 3; ++j) {
-        sublattice_table.constituent_sublattice_index(j, 2) = site[j - 1];
+        loaded_system.sublattice_table.constituent_sublattice_index(j, 2) = site[j - 1];
         equilibrium_results.mole_fraction[j] = x[j - 1];
         equilibrium_results.species_amount[j] = x[j - 1];
         equilibrium_results.ln_activity[j] = -1.0;
@@ -121,19 +121,19 @@ TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsen
     reset_in_place(derived_composition_data);
     reset_in_place(result_work);
     reset_in_place(sublattice_table);
-    sublattice_table.sublattice_count[2] = 2;
+    loaded_system.sublattice_table.sublattice_count[2] = 2;
     for (int s = 1; s <= 2; ++s) {
-        sublattice_table.site_number(2, s) = 1.0;
-        sublattice_table.sublattice_constituent_count(2, s) = 2;
-        sublattice_table.sublattice_cumulative_count(2, s) = 2 * s;
+        sublattice_sites.site_number(2, s) = 1.0;
+        loaded_system.sublattice_table.sublattice_constituent_count(2, s) = 2;
+        loaded_system.sublattice_table.sublattice_cumulative_count(2, s) = 2 * s;
     }
     const int index[4][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
     const int code[] = {5, 5, 1, 1};
     const double x[] = {0.6, 0.4, 0.0, 0.0};
     for (int j = 1; j <= 4; ++j) {
         set_ranges(j, {{6000.0, {0.0}}});
-        sublattice_table.constituent_sublattice_index(j, 1) = index[j - 1][0];
-        sublattice_table.constituent_sublattice_index(j, 2) = index[j - 1][1];
+        loaded_system.sublattice_table.constituent_sublattice_index(j, 1) = index[j - 1][0];
+        loaded_system.sublattice_table.constituent_sublattice_index(j, 2) = index[j - 1][1];
         phase_status.constituent_code[j] = code[j - 1];
         equilibrium_results.mole_fraction[j] = x[j - 1];
     }

@@ -14,7 +14,7 @@
 #include "setup/calculation_control.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 namespace {

@@ -12,9 +12,9 @@
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/quasichemical_tables.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 #include "support/calculation.hpp"
 #include "support/listing.hpp"
 #include "support/evaluation_state.hpp"
@@ -91,7 +91,7 @@ std::vector<double> minimiser_amounts()
     std::vector<double> n(system_counts.species_count + 1, 0.0);
     for (int j = 1; j <= system_counts.species_count; ++j) n[j] = equilibrium_results.species_amount[j];
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (!is_set(phase_attributes.quadruplet_phase[p])) continue;
+        if (!phase_attributes.quadruplet_phase[p]) continue;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
             n[j] = result_work.saved_species_amount[j];
         }

@@ -6,7 +6,7 @@
 #include "data/data_model.hpp"
 #include "platform/reset_in_place.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/assemblage/would_repeat_assemblage.hpp"
 
 namespace qv {
@@ -59,10 +59,10 @@ TEST(RecordAssemblageSignature, AdditionToAnotherAssemblageIsNoCycle)
 TEST(WouldRepeatAssemblage, ComparesWithEarlierIterationsOnly)
 {
     set_history({"TT", "T"});
-    EXPECT_TRUE(would_repeat_assemblage(2, kWithPhase));   // {1,2} was iteration 1
-    EXPECT_FALSE(would_repeat_assemblage(1, kWithoutPhase));  // {} never was
+    EXPECT_TRUE(would_repeat_assemblage(2, PhaseInSignature::present));   // {1,2} was iteration 1
+    EXPECT_FALSE(would_repeat_assemblage(1, PhaseInSignature::absent));  // {} never was
     set_history({"T"});
-    EXPECT_FALSE(would_repeat_assemblage(1, kWithPhase));  // nothing to compare with
+    EXPECT_FALSE(would_repeat_assemblage(1, PhaseInSignature::present));  // nothing to compare with
 }
 
 }  // namespace

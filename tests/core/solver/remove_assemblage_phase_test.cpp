@@ -32,7 +32,7 @@ TEST(RemoveAssemblagePhase, RemovesThePhaseOfLargestGibbsEnergy)
 {
     two_pure_phases({1.0, 0.0}, -5.0, {1.0, 0.0}, -2.0, 1);
     remove_assemblage_phase(0);
-    EXPECT_TRUE(is_set(shared_flag()));
+    EXPECT_TRUE(shared_flag());
     EXPECT_EQ(equilibrium_results.species_amount[1], 1.0);
     EXPECT_EQ(equilibrium_results.species_amount[2], 0.0);
 }
@@ -42,7 +42,7 @@ TEST(RemoveAssemblagePhase, SoleSupplierIsNeverRemoved)
     // Each phase alone carries one component: neither may go.
     two_pure_phases({1.0, 0.0}, -5.0, {0.0, 1.0}, -2.0, 2);
     remove_assemblage_phase(0);
-    EXPECT_FALSE(is_set(shared_flag()));
+    EXPECT_FALSE(shared_flag());
     EXPECT_EQ(equilibrium_results.species_amount[1], 1.0);
     EXPECT_EQ(equilibrium_results.species_amount[2], 1.0);
 }
@@ -53,7 +53,7 @@ TEST(RemoveAssemblagePhase, SinglePhaseAssemblageIsNeverReduced)
     assemblage_state.assemblage_size = 1;
     for (int r : {0, 4}) {
         remove_assemblage_phase(r);
-        EXPECT_FALSE(is_set(shared_flag()));
+        EXPECT_FALSE(shared_flag());
     }
     EXPECT_EQ(equilibrium_results.species_amount[2], 1.0);
 }
@@ -62,7 +62,7 @@ TEST(RemoveAssemblagePhase, DirectRemovalOfAPurePhase)
 {
     two_pure_phases({1.0, 0.0}, -5.0, {1.0, 0.0}, -2.0, 1);
     remove_assemblage_phase(species_table.pure_phase[1]);
-    EXPECT_TRUE(is_set(shared_flag()));
+    EXPECT_TRUE(shared_flag());
     EXPECT_EQ(equilibrium_results.species_amount[1], 0.0);
 }
 
@@ -79,7 +79,7 @@ TEST(RemoveAssemblagePhase, RemovalThatRecreatesAnEarlierAssemblageIsPassedOver)
     w.assemblage_signature(2)[phase_2] = 'T';
     w.outer_iteration = 2;
     remove_assemblage_phase(0);
-    EXPECT_TRUE(is_set(shared_flag()));
+    EXPECT_TRUE(shared_flag());
     EXPECT_EQ(equilibrium_results.species_amount[1], 0.0);  // phase 2 would have gone back to {1}
     EXPECT_EQ(equilibrium_results.species_amount[2], 1.0);
 }

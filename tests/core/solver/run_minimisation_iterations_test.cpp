@@ -79,7 +79,7 @@ TEST(RunMinimisationIterations, DissociatingIdealSolutionMatchesItsEquilibriumCo
     er.phase_amount[p] = 0.75;
     er.mole_fraction[1] = 0.5 / 0.75;
     er.mole_fraction[2] = 0.25 / 0.75;
-    run_minimisation_iterations(1);
+    run_minimisation_iterations(StepStart::fresh);
     EXPECT_LE(calculation_control.calculation_code, 0);
     const double k = std::exp(-2.0);
     const double x_a = (-k + std::sqrt(k * k + 4.0 * k)) / 2.0;
@@ -116,7 +116,7 @@ TEST_P(CarbonateDecomposition, PurePhaseAppearsAndTheSurplusStaysInTheGas)
     er.phase_amount[gas] = c.co2_total;
     er.mole_fraction[1] = 1.0;
     er.species_amount[2] = 1.0;
-    run_minimisation_iterations(1);
+    run_minimisation_iterations(StepStart::fresh);
     EXPECT_LE(calculation_control.calculation_code, 0);
     EXPECT_NEAR(er.species_amount[3], c.expected_caco3, 1e-8);
     EXPECT_NEAR(er.species_amount[1], c.expected_gas, 1e-8);
@@ -156,7 +156,7 @@ TEST(RunMinimisationIterations, RegularSolutionSplitsOntoItsBinodal)
     er.mole_fraction[1] = 0.6;
     er.mole_fraction[2] = 0.4;
     for (int j = 1; j <= 4; ++j) er.remembered_amount[j] = 0.25;
-    run_minimisation_iterations(1);
+    run_minimisation_iterations(StepStart::fresh);
     ASSERT_LE(calculation_control.calculation_code, 0);
     ASSERT_GT(er.phase_amount[1], 0.0);
     ASSERT_GT(er.phase_amount[2], 0.0);

@@ -1,6 +1,6 @@
 // Open component rows moved onto the stability limits of inactive pure condensed phases.
 #include "data/phase_status.hpp"
-#include "solver/start/set_potential_limits.hpp"
+#include "solver/assemblage/set_potential_limits.hpp"
 
 #include <gtest/gtest.h>
 

@@ -45,7 +45,7 @@ void two_single_solutions(double b_1, double b_2)
 TEST(SolveMinimisationStep, ComponentOnlyInactivePhasesCarryFails)
 {
     two_single_solutions(1.0, 1.0);
-    EXPECT_FALSE(solve_minimisation_step(0));
+    EXPECT_FALSE(solve_minimisation_step(StepStart::fresh));
 }
 
 TEST(SolveMinimisationStep, UncarriedZeroAmountComponentLeavesTheStep)
@@ -60,7 +60,7 @@ TEST(SolveMinimisationStep, UncarriedZeroAmountComponentLeavesTheStep)
     er.phase_amount[1] = 0.0;
     er.species_amount[2] = 1.0;
     er.phase_amount[2] = 1.0;
-    EXPECT_TRUE(solve_minimisation_step(1));
+    EXPECT_TRUE(solve_minimisation_step(StepStart::continued));
     EXPECT_EQ(as.row_value[1], 1.0);
     EXPECT_EQ(as.row_value[2], 0.0);
     EXPECT_EQ(as.a(2, 1), 1.0);
@@ -76,7 +76,7 @@ TEST(SolveMinimisationStep, UncarriedZeroAmountComponentLeavesTheStep)
     as.assemblage_size = 2;
     er.species_amount[1] = 0.5;
     er.phase_amount[1] = 0.5;
-    EXPECT_TRUE(solve_minimisation_step(1));
+    EXPECT_TRUE(solve_minimisation_step(StepStart::continued));
     EXPECT_EQ(phase_status.constituent_code[1], 7);
     EXPECT_EQ(as.determined_rows, 2);
 }
@@ -91,7 +91,7 @@ TEST(SolveMinimisationStep, ZeroAmountComponentOfOnePhaseLowersThePhaseLimit)
     as.assemblage_size = 2;
     equilibrium_results.species_amount[2] = 1.0;
     equilibrium_results.phase_amount[2] = 1.0;
-    EXPECT_FALSE(solve_minimisation_step(1));
+    EXPECT_FALSE(solve_minimisation_step(StepStart::continued));
     EXPECT_EQ(calculation_control.phase_count_limit, 1);
 }
 
@@ -113,16 +113,16 @@ TEST(SolveMinimisationStep, MorePhasesThanComponentsFails)
     equilibrium_results.species_amount[1] = 0.5;
     equilibrium_results.species_amount[2] = 0.5;
     equilibrium_results.phase_amount[p] = 0.5;
-    EXPECT_FALSE(solve_minimisation_step(1));
+    EXPECT_FALSE(solve_minimisation_step(StepStart::continued));
     EXPECT_EQ(calculation_control.phase_count_limit, 1);
 }
 
 TEST(SolveMinimisationStep, FreshStartCutsStartAmountsToTheirBounds)
 {
-    for (int step_mode : {0, 1}) {
+    for (StepStart start : {StepStart::fresh, StepStart::continued}) {
         two_single_solutions(1.0, 0.0);
-        ASSERT_TRUE(solve_minimisation_step(step_mode));
-        EXPECT_EQ(equilibrium_results.species_amount[1], step_mode == 0 ? 0.5 : 1.0) << step_mode;
+        ASSERT_TRUE(solve_minimisation_step(start));
+        EXPECT_EQ(equilibrium_results.species_amount[1], start == StepStart::fresh ? 0.5 : 1.0);
         EXPECT_EQ(assemblage_state.pure_unknown_base, assemblage_state.determined_rows + 1);
     }
 }

@@ -8,8 +8,8 @@
 
 #include "support/calculation.hpp"
 #include "support/equilibrium_certificate.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/iteration_work.hpp"
 
 namespace qv {
 namespace {

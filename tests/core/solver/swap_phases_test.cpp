@@ -19,7 +19,7 @@ void three_sublattice_phases(const char* model)
     for (int p = 1; p <= 3; ++p) {
         add_solution(model, 2);
         set_sublattices(p, {1.0, 1.0}, {1, 2});
-        loaded_system.phase_evaluation_flags.multi_sublattice_flag[p] = kTrue;
+        loaded_system.phase_evaluation_flags.multi_sublattice_flag[p] = true;
         assemblage_state.phase_factor[p] = 10.0 * p;
     }
     auto& y = solution_model_state.site_fraction;

@@ -12,7 +12,7 @@
 #include "support/equilibrium_certificate.hpp"
 #include "data/data_model.hpp"
 #include "quorvin/tq.h"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 namespace {

@@ -6,12 +6,12 @@
 #include "data/loaded_system.hpp"
 #include "data/phase_status.hpp"
 #include "model_fixture.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/solver_fields.hpp"
 
 namespace qv::testing {
 
@@ -23,7 +23,7 @@ inline void reset_assemblage_records(int components)
     calculation_control.potential_condition_count = 0;
     calculation_control.phase_count_limit = 0;
     calculation_control.calculation_code = 0;
-    calculation_control.input_mode = kInputGlobalConditions;
+    calculation_control.input_mode = InputMode{InputSource::global_conditions};
     calculation_control.volume = 0.0;
     calculation_control.target_kind = 0;
     calculation_control.target_index = 0;

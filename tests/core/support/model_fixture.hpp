@@ -20,12 +20,12 @@
 #include "models/solution_model_state.hpp"
 #include "platform/file_units.hpp"
 #include "quorvin/tq.h"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
 #include "evaluation_state.hpp"
 #include "reset_records.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv::testing {
 
@@ -62,10 +62,10 @@ inline void set_model_attributes(int p)
         storage = -2;
     }
     a.excess_storage_class[p] = storage;
-    a.pair_fraction_phase[p] = model_name_begins(p, " SUBM") || model_name_begins(p, " SUBK ") ? kTrue : kFalse;
-    a.quadruplet_phase[p] = model_name_begins(p, " SUBG") || model_name_begins(p, " SUBQ") ? kTrue : kFalse;
-    a.sublattice_phase[p] = model_name_begins(p, " SUB") || model_name_begins(p, " QUSL") ? kTrue : kFalse;
-    a.site_constrained_phase[p] = model_name_begins(p, " QUSL") || model_name_begins(p, " SUBP") ? kTrue : kFalse;
+    a.pair_fraction_phase[p] = model_name_begins(p, " SUBM") || model_name_begins(p, " SUBK ");
+    a.quadruplet_phase[p] = model_name_begins(p, " SUBG") || model_name_begins(p, " SUBQ");
+    a.sublattice_phase[p] = model_name_begins(p, " SUB") || model_name_begins(p, " QUSL");
+    a.site_constrained_phase[p] = model_name_begins(p, " QUSL") || model_name_begins(p, " SUBP");
 }
 
 // Appends mixture phase p with `model` constituents of its own model and `additional` ideal solutes.
@@ -83,7 +83,7 @@ inline int add_phase(const char* model, int constituents, int additional = 0)
     loaded_system.phase_table.last_constituent[p] = last;
     loaded_system.phase_table.constituent_count[p] = constituents + additional;
     for (int j = first; j <= last; ++j) {
-        constituent_status.ordinary_constituent[j] = j < first + constituents ? kTrue : kFalse;
+        constituent_status.ordinary_constituent[j] = j < first + constituents;
         species_table.charge[j] = 1.0;
         loaded_system.phase_group_data.constituent_phase[j] = p;
     }
@@ -91,7 +91,7 @@ inline int add_phase(const char* model, int constituents, int additional = 0)
     counts.phase_count = p;
     counts.first_phase = 1;
     set_model_attributes(p);
-    sublattice_table.site_total_inverse[p] = 1.0;
+    loaded_system.sublattice_table.site_total_inverse[p] = 1.0;
     loaded_system.excess_parameter_data.first_parameter[p] = 1;  // empty until parameters are added
     loaded_system.excess_parameter_data.last_parameter[p] = 0;
     return p;
@@ -109,13 +109,13 @@ inline int add_cell_phase(std::initializer_list<CellConstituent> cells)
     int j = phase_table.first_constituent[p];
     int cation = 0;
     for (const CellConstituent& c : cells) {
-        sublattice_table.constituent_sublattice_index(j, 1) = ++cation;
-        sublattice_table.constituent_sublattice_index(j, 2) = 1;
-        sublattice_table.constituent_coordination(j, 1) = c.cations;
-        sublattice_table.constituent_coordination(j, 2) = c.anions;
+        loaded_system.sublattice_table.constituent_sublattice_index(j, 1) = ++cation;
+        loaded_system.sublattice_table.constituent_sublattice_index(j, 2) = 1;
+        sublattice_sites.constituent_coordination(j, 1) = c.cations;
+        sublattice_sites.constituent_coordination(j, 2) = c.anions;
         ++j;
     }
-    sublattice_table.sublattice_count[p] = 2;
+    loaded_system.sublattice_table.sublattice_count[p] = 2;
     return p;
 }
 
@@ -123,13 +123,13 @@ inline int add_cell_phase(std::initializer_list<CellConstituent> cells)
 // sublattice s is offset + k.
 inline void set_sublattices(int p, std::initializer_list<double> sites, std::initializer_list<int> counts)
 {
-    auto& t = sublattice_table;
+    auto& t = loaded_system.sublattice_table;
     const int offset = phase_table.constituent_offset[p];
     int s = 0;
     double total = 0.0;
     for (double w : sites) {
         ++s;
-        t.site_number(p, s) = w;
+        sublattice_sites.site_number(p, s) = w;
         total += w;
     }
     t.sublattice_count[p] = s;
@@ -152,7 +152,7 @@ inline void set_members(int j, std::initializer_list<int> members)
     int s = 0;
     for (int k : members) {
         ++s;
-        sublattice_table.constituent_sublattice_index(j, s) = k;
+        loaded_system.sublattice_table.constituent_sublattice_index(j, s) = k;
         loaded_system.sublattice_bounds.constituent_sublattice_slot(j, s) = loaded_system.phase_table.constituent_offset[p] + k;
     }
 }
@@ -273,12 +273,12 @@ inline int add_ionic_liquid(bool vacancy)
     set_sublattices(p, {1.0, 1.0}, {2, 2});
     const int f = phase_table.first_constituent[p];
     const int offset = phase_table.constituent_offset[p];
-    sublattice_table.sublattice_charge(offset + 1, 1) = 1.0;
-    sublattice_table.sublattice_charge(offset + 2, 1) = 2.0;
-    sublattice_table.sublattice_charge(offset + 1, 2) = 1.0;
-    sublattice_table.sublattice_charge(offset + 2, 2) = vacancy ? 0.0 : 2.0;
+    sublattice_sites.sublattice_charge(offset + 1, 1) = 1.0;
+    sublattice_sites.sublattice_charge(offset + 2, 1) = 2.0;
+    sublattice_sites.sublattice_charge(offset + 1, 2) = 1.0;
+    sublattice_sites.sublattice_charge(offset + 2, 2) = vacancy ? 0.0 : 2.0;
     if (vacancy) {
-        sublattice_table.ionic_marker[p] = 2;
+        loaded_system.sublattice_table.ionic_marker[p] = 2;
         loaded_system.sublattice_bounds.ionic_marker_slot[p] = offset + 2;
     }
     set_members(f, {1, 1});
@@ -299,7 +299,7 @@ inline int add_ionic_liquid(bool vacancy)
 // that of the counted one-cation unit. x holds n / sum n, the weights of the Gibbs-Duhem sum.
 inline PhaseValues evaluate_ionic_liquid(int p, const std::vector<double>& n)
 {
-    const auto& charge = sublattice_table.sublattice_charge;
+    const auto& charge = sublattice_sites.sublattice_charge;
     const auto& slot = sublattice_bounds.constituent_sublattice_slot;
     const int f = phase_table.first_constituent[p];
     const int vacancy = sublattice_table.ionic_marker[p] > 0 ? sublattice_bounds.ionic_marker_slot[p] : 0;
@@ -378,8 +378,8 @@ inline int add_order_disorder_pair()
     // Averaging labels (partner constituent numbers) in the member slots, component labels after them.
     for (int s = 1; s <= 2; ++s) {
         const int last = sublattice_bounds.sublattice_last_slot(ordered, s);
-        sublattice_table.sublattice_constituent_code(last + 1, s) = 1;
-        sublattice_table.sublattice_constituent_code(last + 2, s) = 2;
+        loaded_system.sublattice_table.sublattice_constituent_code(last + 1, s) = 1;
+        loaded_system.sublattice_table.sublattice_constituent_code(last + 2, s) = 2;
     }
     equilibrium_results.standard_potential[fo] = 0.0;
     equilibrium_results.standard_potential[fo + 1] = -1.6;

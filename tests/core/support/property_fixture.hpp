@@ -20,7 +20,7 @@
 #include "properties/property_work.hpp"
 #include "quorvin/tq.h"
 #include "reset_records.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv::testing {
 

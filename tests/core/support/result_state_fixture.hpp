@@ -15,9 +15,9 @@
 #include "properties/partial_properties.hpp"
 #include "quorvin/tq.h"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/system_totals.hpp"
 
 namespace qv::testing {
 
@@ -78,7 +78,7 @@ protected:
         calculation_control.temperature = kT;
         calculation_control.pressure = kP;
         calculation_control.rt = kRT;
-        calculation_control.input_mode = kInputGlobalConditions;
+        calculation_control.input_mode = InputMode{InputSource::global_conditions};
         calculation_control.target_kind = 0;
         for (int j = 1; j <= 5; ++j) {
             const SpeciesValues& v = kSpecies[j - 1];
@@ -102,7 +102,7 @@ protected:
         compute_phase_results();
         compute_activities();
         compute_masses_and_densities();
-        interface_state.result_flag = 0;
+        interface_state.result_state = qv::ResultState::valid;
     }
 };
 

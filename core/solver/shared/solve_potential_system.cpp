@@ -1,5 +1,5 @@
 // Assembly and solution of the minimiser's potential system.
-#include "solver/iterations/solve_potential_system.hpp"
+#include "solver/shared/solve_potential_system.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include "data/sublattice_tables.hpp"
 #include "setup/unit_labels.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/solver_fields.hpp"
 
 namespace qv {
 
@@ -201,8 +201,8 @@ void eliminate(int first, int last)
     }
 }
 
-// False when a negative mode meets a pivot it cannot take.
-bool back_substitute(int mode, int first, int last)
+// False when a strict solve meets a pivot it cannot take.
+bool back_substitute(bool strict, int first, int last)
 {
     LinearSolverWork& lw = linear_solver_work;
     const AssemblageState& s = assemblage_state;
@@ -211,7 +211,7 @@ bool back_substitute(int mode, int first, int last)
         const int u = lw.unknown_order[k];
         const double size = std::fabs(d);
         if (!(size > 1e-75 && size < kHuge)) {
-            if (mode < 0) {
+            if (strict) {
                 if (u > s.determined_rows || s.row_value[u] != 0.0) return false;
                 lw.solution[u] = kSmallestKept;
             } else {
@@ -231,25 +231,34 @@ bool back_substitute(int mode, int first, int last)
     return true;
 }
 
+void clear_system(int last)
+{
+    for (int i = 1; i <= last; ++i) {
+        for (int c = i; c <= last; ++c) element(i, c) = 0.0;
+    }
+}
+
 }  // namespace
 
-bool solve_potential_system(int mode, int first, int last)
+bool solve_assemblage_system(int first, int last)
 {
     // More unknowns than the system holds: no assemblage of this size can be solved.
-    if (last > kNewtonSize) return mode >= 0;
-    if (mode != kSolveGivenSystem) {
-        for (int i = 1; i <= last; ++i) {
-            for (int c = i; c <= last; ++c) element(i, c) = 0.0;
-        }
-    }
-    if (mode < 0) {
-        assemble_assemblage(first, last);
-    } else if (mode > 0) {
-        assemble_phase(mode, first, last);
-    }
+    if (last > kNewtonSize) return false;
+    clear_system(last);
+    assemble_assemblage(first, last);
     if (first < 1 || last < first) return true;
     eliminate(first, last);
-    return back_substitute(mode, first, last);
+    return back_substitute(true, first, last);
+}
+
+void solve_phase_system(int p, int first, int last)
+{
+    if (last > kNewtonSize) return;
+    clear_system(last);
+    assemble_phase(p, first, last);
+    if (first < 1 || last < first) return;
+    eliminate(first, last);
+    static_cast<void>(back_substitute(false, first, last));
 }
 
 }  // namespace qv

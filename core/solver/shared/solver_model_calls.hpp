@@ -19,9 +19,8 @@
 #include "properties/property_work.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/relaxed_gibbs_energies.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 
@@ -107,20 +106,6 @@ inline void compare_ordered_disordered(int a, int b, double tolerance)
     const ModelStatus status = compute_standard_gibbs_energies(default_model_records(), in, excess_mode, first, last);
     calculation_control.rt = in.rt;
     return status;
-}
-
-// Composition modes 0 and 2 by the properties, the relaxed mode 3 by the minimiser. RT = R T is
-// left in CalculationControl first, where a relaxation reads it.
-[[nodiscard]] inline ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mode)
-{
-    if (species_property_work.entry_count >= 1) {
-        calculation_control.rt = evaluation_state.gas_constant * calculation_control.temperature;
-    }
-    ModelInputs in = solver_model_inputs();
-    if (composition_mode == kRelaxed || composition_mode == -kRelaxed) {
-        return compute_relaxed_gibbs_energies(in, list_mode, composition_mode);
-    }
-    return compute_constituent_gibbs_energies(default_model_records(), in, list_mode, composition_mode);
 }
 
 }  // namespace qv

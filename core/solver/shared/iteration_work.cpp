@@ -1,5 +1,5 @@
 // The evaluation budget of the minimisation iterations.
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/iteration_work.hpp"
 
 #include "data/data_model.hpp"
 #include "models/solution_gibbs_energy.hpp"

@@ -23,4 +23,8 @@ namespace qv {
 // mole of its listed constituents, nor one whose evaluation reads a partner's state.
 [[nodiscard]] bool polishable_phase(int p);
 
+// The largest distance (RT) from the plane of the row potentials over the present constituents
+// of the phases the polish takes and the present pure species; 0 when there are none.
+[[nodiscard]] double plane_distance();
+
 }  // namespace qv

@@ -10,8 +10,8 @@
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/solver_fields.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/solver_fields.hpp"
 
 namespace qv::solver {
 
@@ -35,8 +35,8 @@ inline int partner_phase(int p) { return phase_copy_table.order_partner[p]; }
 inline bool has_partner(int p) { return partner_phase(p) > 0; }
 
 // Sublattice phases keep site fractions of their own and are re-projected onto them.
-inline bool keeps_site_fractions(int p) { return is_set(phase_evaluation_flags.multi_sublattice_flag[p]); }
-inline bool renormalised_phase(int p) { return is_set(phase_evaluation_flags.multi_sublattice_flag[p]); }
+inline bool keeps_site_fractions(int p) { return phase_evaluation_flags.multi_sublattice_flag[p]; }
+inline bool renormalised_phase(int p) { return phase_evaluation_flags.multi_sublattice_flag[p]; }
 inline int equivalent_sublattice_count(int p) { return derived_composition_data.equivalent_sublattice_count[p]; }
 inline int sublattice_count(int p) { return sublattice_table.sublattice_count[p]; }
 // Constituent whose fraction decides the order test (0: no test).

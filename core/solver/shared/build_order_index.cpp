@@ -1,11 +1,11 @@
 // Ordering of constituents and phases by descending key.
-#include "solver/results/build_order_index.hpp"
+#include "solver/shared/build_order_index.hpp"
 
 #include <utility>
 
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 namespace {
@@ -35,14 +35,15 @@ int phase_of_slot(int j)
 
 }  // namespace
 
-void build_order_index(int first, int last, int mode)
+void build_order_index(int first, int last, OrderIndex mode)
 {
     auto& results = equilibrium_results;
     auto& order = results.order_index;
     auto& key = results.species_potential;
-    if (mode != kOrderCondensedPhases) {
+    if (mode != OrderIndex::condensed_phases) {
         if (last <= first) {
-            if (mode < kOrderCondensedPhases) order[first] = first;
+            const bool classes = mode == OrderIndex::phase_positions || mode == OrderIndex::mixture_phases;
+            if (!classes) order[first] = first;
             else results.constituent_class[first] = first;
             return;
         }
@@ -51,15 +52,15 @@ void build_order_index(int first, int last, int mode)
     for (;;) {
         sort_by_key(first, last);
         switch (mode) {
-        case kOrderKeys:
+        case OrderIndex::by_key:
             return;
-        case kOrderSlotPhases:
+        case OrderIndex::slot_phases:
             for (int k = first; k <= last; ++k) results.constituent_class[order[k]] = phase_of_slot(k);
             return;
-        case kOrderPhasePositions:
+        case OrderIndex::phase_positions:
             for (int k = first; k <= last; ++k) results.constituent_class[k] = order[k];
             return;
-        case kOrderCondensedPhases:
+        case OrderIndex::condensed_phases:
             // Pure condensed phases by descending -(unit weight x standard potential): the
             // standard potential per mole of component units.
             for (int k = first; k <= last; ++k) {
@@ -68,17 +69,16 @@ void build_order_index(int first, int last, int mode)
                              ? -(derived_composition_data.inverse_composition_sum[j] * results.standard_potential[j])
                              : -kHuge;
             }
-            mode = kOrderSlotPhases;
+            mode = OrderIndex::slot_phases;
             break;
-        case kOrderMixturePhases:
+        case OrderIndex::mixture_phases:
             // Mixture phases by displayed amount; position 1 (the gas phase) keeps its key.
             for (int k = 2; k <= last; ++k) key[k] = results.displayed_phase_amount[order[k]];
-            mode = kOrderPhasePositions;
+            mode = OrderIndex::phase_positions;
             break;
-        default:
-            if (mode < 0) return;
+        case OrderIndex::then_by_amount:
             for (int k = first; k <= last; ++k) key[k] = results.displayed_amount[order[k]];
-            mode -= 1;
+            mode = OrderIndex::by_key;
             break;
         }
     }

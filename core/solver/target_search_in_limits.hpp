@@ -29,12 +29,14 @@ void search_constant_volume_pressure();
 
 // Offers `phase` as the candidate of a precipitation target or of a phase boundary: best_phase
 // and best_value take it (or its alike order/disorder partner) with its ln activity, in one of
-// the kOffer... modes (their values are not phase classes); a copy at the composition of a
+// the PhaseOffer modes; a copy at the composition of a
 // present copy and a disordered order/disorder phase are never offered.
-inline constexpr int kOfferTakingPart = 0;   // mixture phases of class kPhaseTakesPart only
-inline constexpr int kOfferAny = 1;
-inline constexpr int kOfferCandidates = 2;   // mixture phases of class kPhaseCandidate only
-void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double& best_value);
+enum class PhaseOffer {
+    taking_part,  // mixture phases of class kPhaseTakesPart only
+    any,
+    candidates,   // mixture phases of class kPhaseCandidate only
+};
+void offer_phase_candidate(PhaseOffer mode, int phase, std::int32_t& best_phase, double& best_value);
 
 // Whether constituent j is one the minimiser pinned (AssemblageState::pinned_species).
 [[nodiscard]] bool is_pinned_constituent(int j);

@@ -1,8 +1,8 @@
 // The square system of the mass-balance rows in the amounts of their basis constituents.
-#include "solver/iterations/solve_basis_amounts.hpp"
+#include "solver/shared/solve_basis_amounts.hpp"
 
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/linear_solver.hpp"
 
 namespace qv {
 

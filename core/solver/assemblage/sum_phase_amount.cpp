@@ -1,5 +1,5 @@
 // Amount, mole fractions and constituent potentials of one mixture phase after its amounts changed.
-#include "solver/iterations/sum_phase_amount.hpp"
+#include "solver/assemblage/sum_phase_amount.hpp"
 
 #include <cmath>
 
@@ -9,12 +9,12 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/start/find_identical_constituents.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 

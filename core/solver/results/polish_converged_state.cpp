@@ -5,7 +5,7 @@
 // potentials or short of the totals. Newton steps with each phase's curvature from central
 // differences of its own potentials close that; a step stands only where neither the distance
 // to the plane nor the row defect grows.
-#include "solver/polish_converged_state.hpp"
+#include "solver/results/polish_converged_state.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,11 +17,11 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "platform/small_linear_system.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/solver_model_calls.hpp"
+#include "solver/shared/solver_view.hpp"
 
 namespace qv {
 namespace {
@@ -57,18 +57,22 @@ bool polishable_phase(int p)
 {
     const ModelKind kind = model_kind(p);
     if (kind.is_plain(ModelFamily::subs) || kind.is_plain(ModelFamily::subi) || kind.in(ModelGroup::qu)) return false;
-    if (is_set(phase_attributes.quadruplet_phase[p]) || is_set(phase_attributes.sublattice_phase[p])) return false;
+    if (phase_attributes.quadruplet_phase[p] || phase_attributes.sublattice_phase[p]) return false;
     return !has_partner(p) && !keeps_site_fractions(p);
 }
 
 namespace {
 
-bool collect(Present& present)
+// With `skip`, the present phases the polish does not take are left out rather than ending it.
+bool collect(Present& present, bool skip = false)
 {
     const auto& r = equilibrium_results;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!(r.phase_amount[p] > 0.0)) continue;
-        if (!polishable_phase(p)) return false;
+        if (!polishable_phase(p)) {
+            if (skip) continue;
+            return false;
+        }
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
             if (r.species_amount[j] > 0.0) present.species[static_cast<std::size_t>(present.count++)] = j;
         }
@@ -214,6 +218,13 @@ bool keeps_amounts(const Present& present, const Vector& step)
 }
 
 }  // namespace
+
+double plane_distance()
+{
+    Present present;
+    if (!collect(present, true)) return 0.0;
+    return residual(present, linear_solver_work.solution).potential;
+}
 
 bool polish_converged_state()
 {

@@ -1,16 +1,16 @@
 // Potentials of the component rows that the active assemblage leaves open, from pure-phase limits.
-#include "solver/start/set_potential_limits.hpp"
+#include "solver/assemblage/set_potential_limits.hpp"
 
 #include <cmath>
 
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/assemblage/compute_phase_driving_forces.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/solver_view.hpp"
 
 namespace qv {
 
@@ -182,7 +182,7 @@ void test_single_row_candidates(int f)
     for (int i = w.simple_candidate_last + 1; i <= w.trial_candidate_last; ++i) {
         const int p = as.phase_list[i];
         if (er.phase_driving_force[p] != -1.0) continue;
-        compute_phase_driving_forces(i, i, kDrivingForcesEach, as.row_count);
+        compute_phase_driving_forces(i, i, DrivingForces::each_phase, as.row_count);
         if (er.phase_driving_force[p] >= 1e-10) {
             const int pinned = as.pinned_species[as.pinned_count];
             if (w.upper_limit_species[f] != 0 && pinned == w.lower_limit_species[f]) {

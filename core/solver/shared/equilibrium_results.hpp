@@ -42,7 +42,7 @@ struct EquilibriumResults {
     // its phase checks were made against. Only where `minimiser_potential_set` (a plain
     // calculation, rows with values rather than markers).
     OneBased<double, kMaxComponents> minimiser_potential;
-    OneBased<std::int32_t, kMaxComponents> minimiser_potential_set;  // flag
+    OneBased<bool, kMaxComponents> minimiser_potential_set;
     OneBased<double, kMaxSlots> remembered_amount;
     OneBased<std::int32_t, kMaxSlots> order_index;  // positions ordered by build_order_index
     // Mixture constituent: the minimiser's working class; pure condensed species: the phase

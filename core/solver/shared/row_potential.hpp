@@ -1,8 +1,8 @@
 // Row potential of a species in the field of the component potentials, with the absent marker.
 #pragma once
 
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/linear_solver.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/linear_solver.hpp"
 
 namespace qv::solver {
 

@@ -1,11 +1,11 @@
 // Applying the trial value of a target search or a phase map to its variable.
-#include "solver/targets/apply_trial_value.hpp"
+#include "solver/apply_trial_value.hpp"
 
 #include <cmath>
 
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 

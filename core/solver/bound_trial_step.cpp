@@ -1,11 +1,11 @@
 // Step bound and tracking rule for one constituent during a phase trial.
-#include "solver/targets/bound_trial_step.hpp"
+#include "solver/bound_trial_step.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/iterations/iteration_work.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 
 namespace qv {
 

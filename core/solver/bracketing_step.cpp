@@ -1,6 +1,6 @@
 // The bracketing step: the bracket of a one-variable search, its next trial and its stopping rules.
 #include "platform/codes.hpp"
-#include "solver/targets/bracketing_step.hpp"
+#include "solver/bracketing_step.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +8,10 @@
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/targets/target_search_in_limits.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/target_search_in_limits.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 
@@ -65,7 +65,7 @@ void save_end(bool negative, double v)
     for (int p = 1; p <= kMaxPhases; ++p) activity[p] = 0.0;
     const int last = std::min(system_counts.mixture_phase_count, kMaxPhases);
     for (int p = std::max(system_counts.first_phase, 1); p <= last; ++p) {
-        const bool replaced = is_set(w.minimiser_state_replaced[p]);
+        const bool replaced = w.minimiser_state_replaced[p];
         const auto& x = replaced ? w.saved_mole_fraction : r.mole_fraction;
         activity[p] = replaced ? w.saved_phase_activity[p] : r.phase_activity[p];
         if (replaced) phase_amount[p] = w.saved_phase_amount[p];
@@ -425,7 +425,7 @@ bool converged_now(bool flagged)
     // at one pressure; elsewhere the volume itself has been met, by both ends or closely by one.
     // Condensed phases alone meet a volume over a range of pressures, where the volume stays
     // within its last digits of the given one and no bracket around it narrows.
-    if (input_offset_on(c.input_mode)) {
+    if (c.input_mode.searching()) {
         const double met = kGivenVolumeMetShare * std::fabs(c.target_value);
         return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(fn) <= met || (fp != kFailed && std::fabs(fp) <= met);
     }
@@ -542,7 +542,7 @@ int count_end_set_differences()
     int n = 0;
     const int last = std::min(system_counts.phase_count, kMaxPhases);
     for (int p = std::max(system_counts.first_phase, 1); p <= last; ++p) {
-        if (is_set(s.stable_negative[p]) != is_set(s.stable_positive[p])) ++n;
+        if (s.stable_negative[p] != s.stable_positive[p]) ++n;
     }
     return n;
 }

@@ -1,16 +1,16 @@
 // The solver's parts of the core state: its work between steps and the results it leaves.
 #pragma once
 
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/iteration_work.hpp"
-#include "solver/iterations/linear_solver.hpp"
-#include "solver/iterations/minimiser_work.hpp"
-#include "solver/iterations/system_totals.hpp"
-#include "solver/results/equilibrium_results.hpp"
-#include "solver/results/relaxation_seed.hpp"
-#include "solver/results/result_work.hpp"
-#include "solver/start/start_choice_state.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
+#include "solver/shared/linear_solver.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/relaxation_seed.hpp"
+#include "solver/shared/result_work.hpp"
+#include "solver/shared/start_choice_state.hpp"
+#include "solver/shared/system_totals.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 

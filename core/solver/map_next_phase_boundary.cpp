@@ -1,6 +1,6 @@
 // Phase mapping: the start and end calls of a map, and the bracketing search for each boundary
 // between them.
-#include "solver/targets/map_next_phase_boundary.hpp"
+#include "solver/map_next_phase_boundary.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,16 +9,16 @@
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
-#include "solver/targets/apply_trial_value.hpp"
+#include "solver/apply_trial_value.hpp"
 #include "solver/calculate_equilibrium.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/targets/bracketing_step.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/bracketing_step.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/iterations/solver_view.hpp"
-#include "solver/targets/target_search_in_limits.hpp"
-#include "solver/targets/target_search_state.hpp"
+#include "solver/shared/solver_view.hpp"
+#include "solver/target_search_in_limits.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 
@@ -32,7 +32,7 @@ constexpr int kMaxBoundaries = 4 * kMaxPhases;
 constexpr int kMaxPullIns = 99;
 constexpr double kLnOneE10Below = -23.025850929940457;  // ln 1e-10
 
-using PhaseSet = OneBased<std::int32_t, kMaxPhases>;
+using PhaseSet = OneBased<bool, kMaxPhases>;
 
 TargetSearchState& state() { return target_search_state; }
 CalculationControl& control() { return calculation_control; }
@@ -52,7 +52,7 @@ double direction_sign() { return state().direction >= 0.0 ? 1.0 : -1.0; }
 bool same_sets(const PhaseSet& a, const PhaseSet& b)
 {
     for (int p = first_phase(); p <= last_phase(); ++p) {
-        if (is_set(a[p]) != is_set(b[p])) return false;
+        if (a[p] != b[p]) return false;
     }
     return true;
 }
@@ -60,7 +60,7 @@ bool same_sets(const PhaseSet& a, const PhaseSet& b)
 int count_differences(const PhaseSet& a, const PhaseSet& b)
 {
     int n = 0;
-    for (int p = first_phase(); p <= last_phase(); ++p) n += is_set(a[p]) != is_set(b[p]) ? 1 : 0;
+    for (int p = first_phase(); p <= last_phase(); ++p) n += a[p] != b[p] ? 1 : 0;
     return n;
 }
 
@@ -185,10 +185,10 @@ void mark_duplicate_phases()
     TargetSearchState& s = state();
     for (int p = 1; p <= kMaxPhases; ++p) s.duplicate_phase[p] = false;
     for (int i = first_phase(); i <= last_phase(); ++i) {
-        if (!is_set(s.stable_previous[i]) || !has_constituents(i)) continue;
+        if (!s.stable_previous[i] || !has_constituents(i)) continue;
         const double vi = s.phase_value[i];
         for (int j = first_phase(); j <= last_phase(); ++j) {
-            if (is_set(s.stable_reported[j]) || is_set(s.stable_previous[j]) || !has_constituents(j)) continue;
+            if (s.stable_reported[j] || s.stable_previous[j] || !has_constituents(j)) continue;
             if (!is_pure(j) && model_kind(j).is(ModelFamily::subo)) continue;
             if (!is_pure(i) && (j == linked_phase_1(i) || j == linked_phase_2(i))) continue;
             const double vj = s.phase_value[j];
@@ -206,7 +206,7 @@ void begin_re_search()
     for (int p = first_phase(); p <= last_phase(); ++p) {
         if (s.boundary_mark[p] != 1) continue;
         s.boundary_mark[p] = 3;
-        s.stable_previous[p] = kFalse;
+        s.stable_previous[p] = false;
     }
     copy_set(s.stable_reference, s.stable_previous);
     s.start_nudge = 0.0;
@@ -271,7 +271,7 @@ bool same_column_as_near_pure_phase(int j)
     const TargetSearchState& s = state();
     if (j <= 0) return false;
     for (int p = system_counts.mixture_phase_count + 1; p <= last_phase(); ++p) {
-        if (!is_set(s.stable_previous[p])) continue;
+        if (!s.stable_previous[p]) continue;
         const int k = phase_table.pure_phase_constituent[p];
         if (k <= 0 || k == j) continue;
         bool same = true;
@@ -291,8 +291,8 @@ double boundary_function(int stage, int& disappeared)
     disappeared = 0;
     for (int p = first_phase(); p <= last_phase(); ++p) {
         if (s.duplicate_phase[p]) continue;
-        const bool now = is_set(s.stable_now[p]);
-        if (is_set(s.stable_previous[p])) {
+        const bool now = s.stable_now[p];
+        if (s.stable_previous[p]) {
             if (now || control().pressure == 0.0) continue;
             const bool counted = disappeared == 0 || (is_pure(p) && phase_status.constituent_code[constituent_of(p)] == kConstituentCandidate);
             if (counted) ++disappeared;
@@ -307,7 +307,7 @@ double boundary_function(int stage, int& disappeared)
             // At the edge of forming counts as not formed yet.
             s.phase_value[p] = -1e-14;
         }
-        if (s.phase_value[p] > f) offer_phase_candidate(kOfferTakingPart, p, s.boundary_phase, f);
+        if (s.phase_value[p] > f) offer_phase_candidate(PhaseOffer::taking_part, p, s.boundary_phase, f);
     }
     if (stage == 3 && f == kFailed && s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0) {
         f = s.positive_value;
@@ -325,14 +325,14 @@ bool pull_in_end()
     TargetSearchState& s = state();
     if (s.search_stage == 1) {
         for (int p = first_phase(); p <= last_phase(); ++p) {
-            if (!is_set(s.stable_reference[p]) && s.boundary_mark[p] == 0) s.boundary_mark[p] = 2;
+            if (!s.stable_reference[p] && s.boundary_mark[p] == 0) s.boundary_mark[p] = 2;
         }
     }
     bool left = false;
     for (int p = first_phase(); p <= last_phase(); ++p) {
-        if (s.duplicate_phase[p] || !is_set(s.stable_previous[p]) || is_set(s.stable_now[p])) continue;
+        if (s.duplicate_phase[p] || !s.stable_previous[p] || s.stable_now[p]) continue;
         s.boundary_mark[p] = 1;
-        s.stable_previous[p] = kFalse;
+        s.stable_previous[p] = false;
         left = true;
     }
     s.search_stage = 2;
@@ -388,7 +388,7 @@ SearchEnd search_interval(bool& disappeared_seen)
         }
         s.stage_values[stage] = value;
         record_trial_in_bracket(stage);
-        if (value != kFailed && s.boundary_phase > 0) s.stable_now[s.boundary_phase] = kTrue;
+        if (value != kFailed && s.boundary_phase > 0) s.stable_now[s.boundary_phase] = true;
         step_target_variable(stage);
         if (c.calculation_code == kCalcDone) return SearchEnd::converged;
         if (c.calculation_code > kCalcDone) return SearchEnd::failed;
@@ -486,15 +486,15 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
                             count_end_set_differences() == 0;
     s.partner_stable = false;
     const int b0 = s.boundary_phase;
-    if (b0 > 0 && solver::has_partner(b0) && ends_agree) s.partner_stable = is_set(s.stable_now[solver::partner_phase(b0)]);
+    if (b0 > 0 && solver::has_partner(b0) && ends_agree) s.partner_stable = s.stable_now[solver::partner_phase(b0)];
 
     // A phase that left at the last boundary and lies above the boundary phase is offered again.
     if (b0 > 0) {
         double offered = s.phase_value[b0];
         const double floor_value = std::max(offered, 1e-10);
         for (int p = first_phase(); p <= last_phase(); ++p) {
-            if (s.boundary_mark[p] > 1 && !s.duplicate_phase[p] && s.phase_value[p] > floor_value && is_set(near[p])) {
-                offer_phase_candidate(kOfferAny, p, s.boundary_phase, offered);
+            if (s.boundary_mark[p] > 1 && !s.duplicate_phase[p] && s.phase_value[p] > floor_value && near[p]) {
+                offer_phase_candidate(PhaseOffer::any, p, s.boundary_phase, offered);
             }
         }
     }
@@ -526,7 +526,7 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     const bool rises_ahead = (s.positive_point - s.negative_point) * sign > 0.0;
     if (!changed && b0 > 0 && genuine_bracket && rises_ahead) {
         copy_set(past, near);
-        past[b0] = is_set(near[b0]) ? kFalse : kTrue;
+        past[b0] = !near[b0];
         s.boundary_phase = b0;
         changed = true;
     }
@@ -536,9 +536,9 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
         s.trial_value = u;
         return ReportEnd::repeated;
     }
-    if (s.boundary_phase == 0 || is_set(past[s.boundary_phase]) == is_set(near[s.boundary_phase])) {
+    if (s.boundary_phase == 0 || past[s.boundary_phase] == near[s.boundary_phase]) {
         for (int p = first_phase(); p <= last_phase(); ++p) {
-            if (is_set(past[p]) != is_set(near[p])) {
+            if (past[p] != near[p]) {
                 s.boundary_phase = p;
                 break;
             }
@@ -560,8 +560,8 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     if (c.calculation_code > kCalcDone) return ReportEnd::failed;
     settle_trial(true);
     for (int p = first_phase(); p <= last_phase(); ++p) {
-        if (!is_set(past[p]) && is_set(near[p])) s.boundary_mark[p] = 1;
-        s.stable_reference[p] = is_set(past[p]) || is_set(near[p]) ? kTrue : kFalse;
+        if (!past[p] && near[p]) s.boundary_mark[p] = 1;
+        s.stable_reference[p] = past[p] || near[p];
     }
     copy_set(s.stable_now, past);
     s.last_reported_value = u;
@@ -631,7 +631,7 @@ bool bracket_first_set_change(const PhaseSet& near, double a, double b)
     copy_set(s.stable_now, far);
     s.boundary_phase = 0;
     for (int p = first_phase(); p <= last_phase() && s.boundary_phase == 0; ++p) {
-        if (is_set(far[p]) != is_set(near[p])) s.boundary_phase = p;
+        if (far[p] != near[p]) s.boundary_phase = p;
     }
     return true;
 }
@@ -797,7 +797,7 @@ bool changes_between_ends()
     s = kept;
     c = kept_control;
     condition_list = kept_list;
-    s.trial_held = kFalse;
+    s.trial_held = false;
     solve_map_trial(true);
     if (c.calculation_code <= kCalcDone) settle_trial(true);
     s = kept;
@@ -812,22 +812,22 @@ void settle_partner_at_boundary()
     CalculationControl& c = control();
     const int b = s.boundary_phase;
     const int q = solver::partner_phase(b);
-    s.stable_previous[b] = kTrue;
+    s.stable_previous[b] = true;
     const double t = s.trial_value;
     s.trial_value = t + direction_sign() * std::fabs(t) * 0.001;
     apply_trial_value();
     solve_equilibrium(kStartFresh);
     PhaseSet kept;
     copy_set(kept, s.stable_now);
-    if (q > 0 && !(is_set(kept[b]) && is_set(kept[q]))) {
+    if (q > 0 && !(kept[b] && kept[q])) {
         if (s.boundary_mark[b] == 1) {
-            kept[q] = kTrue;
-            kept[b] = kFalse;
-            s.stable_reference[b] = kFalse;
+            kept[q] = true;
+            kept[b] = false;
+            s.stable_reference[b] = false;
         } else {
-            kept[b] = kTrue;
-            kept[q] = kFalse;
-            s.stable_reference[q] = kFalse;
+            kept[b] = true;
+            kept[q] = false;
+            s.stable_reference[q] = false;
         }
     }
     // The results stay those at the boundary.

@@ -1,12 +1,12 @@
 // Candidate miscibility-gap copies that coincide with a present copy lose their driving force.
-#include "solver/start/seed_miscibility_gap_copies.hpp"
+#include "solver/assemblage/seed_miscibility_gap_copies.hpp"
 
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "solver/assemblage/order_miscibility_copy_compositions.hpp"
 #include "solver/assemblage/same_phase_composition.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/solver_view.hpp"
 
 namespace qv {
 
@@ -25,8 +25,8 @@ void seed_miscibility_gap_copies(int first, int last)
             const int c = copy_entry(p, e);
             if (!(er.phase_amount[c] > 0.0)) continue;
             if (equivalent_sublattice_count(p) > 0) {
-                order_miscibility_copy_compositions(c, kPermuteAmounts);
-                order_miscibility_copy_compositions(p, kPermuteFractions);
+                order_miscibility_copy_compositions(c, CopyPermutation::amounts);
+                order_miscibility_copy_compositions(p, CopyPermutation::fractions_only);
                 for (int j = first_constituent(p); j <= last_species_constituent(p); ++j)
                     er.trial_amount[j] = er.mole_fraction[j] * er.phase_activity[p];
             }

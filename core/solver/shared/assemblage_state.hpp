@@ -10,12 +10,12 @@ namespace qv {
 
 struct AssemblageState {
     OneBased<double, kMaxMixturePhases> copy_reference_force;  // parent's force at seeding; 1e75 none
-    OneBased<std::int32_t, kMaxSlots> start_candidate;          // -1 fresh; 0 used as start constituent
-    std::int32_t first_mapping_step = 0;                        // flag
+    OneBased<bool, kMaxSlots> start_candidate;          // true fresh; false used as start constituent
+    bool first_mapping_step = false;
     // Flag: the classification of the last fresh start found the state beyond the aqueous range
     // limits, so that its aqueous phases take no part.
-    std::int32_t beyond_aqueous_range = 0;
-    std::int32_t without_liquid_water = 0;  // the water model has no liquid at the state
+    bool beyond_aqueous_range = false;
+    bool without_liquid_water = false;  // the water model has no liquid at the state
     OneBased<double, kMaxComponents> row_saved_value;
     OneBased<std::int32_t, kMaxComponents> potential_conditions;  // condition numbers
     // Active mixture phases first, then the inactive candidates in their groups.
@@ -43,7 +43,7 @@ struct AssemblageState {
     OneBased<std::int32_t, kMaxComponents> pinned_species;
     std::int32_t pinned_count = 0;
     std::int32_t rank_rows = 0;
-    OneBased<std::int32_t, kMaxPhases> phase_active;  // flag
+    OneBased<bool, kMaxPhases> phase_active;
     OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;  // (row k, slot j)
     OneBased<double, kMaxComponents> row_value;
     OneBased<double, kMaxComponents> basis_amount;

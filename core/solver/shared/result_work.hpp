@@ -5,8 +5,8 @@
 
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
-#include "solver/iterations/anderson_mixing.hpp"
-#include "solver/iterations/system_totals.hpp"
+#include "solver/shared/anderson_mixing.hpp"
+#include "solver/shared/system_totals.hpp"
 #include "setup/calculation_control.hpp"
 
 namespace qv {
@@ -30,13 +30,19 @@ struct RelaxationOrder {
 // calculation's conditions, which the caller may set anew before reading, and the values the
 // composition results overwrite: the activities (magnetic phases report theirs without the
 // magnetic term) and the phase factors and rows of ionic liquids (set back to factor 1).
-struct DeferredProperties {
-    std::int32_t allowed = 0;  // kTrue while a calculation may defer them
-    std::int32_t pending = 0;  // kTrue from the deferring result step until they are formed
-    CalculationControl control;
+struct FinalState {
+    std::uint64_t generation = 0;  // counts the states kept
+    CalculationControl conditions;
     OneBased<double, kMaxSlots> ln_activity;
     OneBased<double, kMaxMixturePhases> phase_factor;
     OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;
+};
+
+// The properties as a cache of the kept final state: they describe it once their generation is
+// the state's. A state whose results are gone (replaced, failed, refused) owes none either.
+struct PropertyCache {
+    bool allowed = false;          // while a caller's plain calculation may leave them to first need
+    std::uint64_t generation = 0;  // of the final state they were formed from
 };
 
 struct ResultWork {
@@ -49,16 +55,17 @@ struct ResultWork {
     OneBased<double, kMaxMixturePhases> saved_phase_activity;  // before the composition results
     // Set where the composition results replaced the minimiser's own constituents (pairs and
     // quadruplets), until restore_minimiser_state puts the minimiser's state back.
-    OneBased<std::int32_t, kMaxMixturePhases> minimiser_state_replaced;
+    OneBased<bool, kMaxMixturePhases> minimiser_state_replaced;
     double total_mass = 0.0;                                  // g, present phases
     OneBased<double, kMaxPhases> phase_volume;                // dm3, present phases
     OneBased<double, kMaxPhases> phase_mass;                  // g, present phases
-    std::int32_t negative_volume_flag = 0;                    // -1 when a phase volume is negative
+    bool negative_volume_flag = false;                    // true when a phase volume is negative
     double density_volume = 0.0;  // dm3, the present phases' volumes that their densities count
     AndersonMixing relaxation_mixing;                         // of the relaxation running
     OneBased<double, kMaxSlots> relaxation_mixed_change;      // its mixed change, by list entry
     RelaxationOrder relaxation_order;
-    DeferredProperties deferred;
+    FinalState final_state;
+    PropertyCache property_cache;
 };
 
 extern ResultWork& result_work;

@@ -11,11 +11,11 @@ namespace qv {
 // The integer stable sets hold -1 true, 0 false, and tests look at bit 0. Per-phase arrays by
 // phase number.
 struct TargetSearchState {
-    OneBased<std::int32_t, kMaxPhases> stable_now;        // stable set of the latest equilibrium
-    OneBased<std::int32_t, kMaxPhases> stable_reported;   // stable set at the end of the mapping interval
-    OneBased<std::int32_t, kMaxPhases> stable_previous;   // stable set at the near side of the search
-    OneBased<std::int32_t, kMaxPhases> stable_reference;  // set the boundary search compares against
-    OneBased<std::int32_t, kMaxPhases> stable_negative;   // set at the negative end of the bracket
+    OneBased<bool, kMaxPhases> stable_now;        // stable set of the latest equilibrium
+    OneBased<bool, kMaxPhases> stable_reported;   // stable set at the end of the mapping interval
+    OneBased<bool, kMaxPhases> stable_previous;   // stable set at the near side of the search
+    OneBased<bool, kMaxPhases> stable_reference;  // set the boundary search compares against
+    OneBased<bool, kMaxPhases> stable_negative;   // set at the negative end of the bracket
     OneBased<std::int32_t, kMaxPhases> boundary_mark;     // 0 none, 1 left the set at the last boundary, 2, 3
     double saved_pressure = 0.0;     // bar, start of a map
     double saved_temperature = 0.0;  // K
@@ -48,7 +48,7 @@ struct TargetSearchState {
     // is restricted to the same phases: whether it was full, and its near-side set and marks.
     bool trial_held = false;
     bool trial_full = false;
-    OneBased<std::int32_t, kMaxPhases> trial_stable_previous;
+    OneBased<bool, kMaxPhases> trial_stable_previous;
     OneBased<std::int32_t, kMaxPhases> trial_boundary_mark;
 
     // The bracket of the bracketing step, in search units.
@@ -63,7 +63,7 @@ struct TargetSearchState {
     double negative_value = 0.0;  // 0: end not set
     double positive_point = 0.0;
     double positive_value = 0.0;  // 0: end not set
-    OneBased<std::int32_t, kMaxPhases> stable_positive;  // set at the positive end of the bracket
+    OneBased<bool, kMaxPhases> stable_positive;  // set at the positive end of the bracket
     // Condition values converted by the solver at each end (an amount map's convergence test).
     OneBased<double, kMaxConditions> negative_state;
     OneBased<double, kMaxConditions> positive_state;

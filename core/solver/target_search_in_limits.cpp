@@ -1,5 +1,5 @@
 // Target search within the target limits: trial equilibria driven by the bracketing step.
-#include "solver/targets/target_search_in_limits.hpp"
+#include "solver/target_search_in_limits.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,19 +14,19 @@
 #include "messages/message_buffer.hpp"
 #include "setup/unit_settings.hpp"
 #include "properties/partial_properties.hpp"
-#include "solver/targets/apply_trial_value.hpp"
-#include "solver/targets/bracketing_step.hpp"
+#include "solver/apply_trial_value.hpp"
+#include "solver/bracketing_step.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
-#include "solver/results/equilibrium_results.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "models/order_disorder.hpp"
-#include "solver/assemblage/assemblage_state.hpp"
-#include "solver/iterations/solver_view.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/solver_view.hpp"
 #include "solver/solve_equilibrium.hpp"
-#include "solver/iterations/system_totals.hpp"
-#include "solver/targets/target_search_state.hpp"
-#include "solver/solver_model_calls.hpp"
+#include "solver/shared/system_totals.hpp"
+#include "solver/shared/target_search_state.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
@@ -105,9 +105,9 @@ double precipitation_value()
         const double v = s.phase_value[p];
         if (v == kFailed) continue;
         if (is_pinned_constituent(phase_constituent(p)) && std::fabs(v) < 1e-10) continue;
-        if (v > f) offer_phase_candidate(kOfferTakingPart, p, s.target_phase, f);
+        if (v > f) offer_phase_candidate(PhaseOffer::taking_part, p, s.target_phase, f);
     }
-    if (f != kFailed && s.target_phase > 0) s.stable_now[s.target_phase] = kTrue;
+    if (f != kFailed && s.target_phase > 0) s.stable_now[s.target_phase] = true;
     return f;
 }
 
@@ -149,7 +149,7 @@ bool formed_as_partner(int p)
     for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
         if (partner_phase(q) != p || !(equilibrium_results.phase_amount[q] > 0.0)) continue;
         compare_ordered_disordered(q, p, 1e-8);
-        if (is_set(shared_flag())) return true;
+        if (shared_flag()) return true;
     }
     return false;
 }
@@ -162,12 +162,12 @@ double formation_value()
     const int p = c.target_index;
     if (c.target_value == 0.0) {
         if (formed_as_partner(p)) {
-            s.stable_now[p] = kTrue;
+            s.stable_now[p] = true;
             return kFailed;
         }
         if (later_copy_on_its_first(p)) return kFailed;
         const double v = s.phase_value[p];
-        if (v != kFailed) s.stable_now[p] = kTrue;
+        if (v != kFailed) s.stable_now[p] = true;
         return v;
     }
     if (s.phase_value[p] == kFailed) return kFailed;
@@ -240,7 +240,7 @@ bool needs_properties()
 {
     const CalculationControl& c = calculation_control;
     const int k = c.target_kind;
-    if (input_offset_on(c.input_mode)) return true;
+    if (c.input_mode.searching()) return true;
     return !(k == kTargetPrecipitation || k == kTargetFormation || (k >= kTargetRelativeActivity && k <= kTargetComponentFraction));
 }
 
@@ -249,10 +249,10 @@ double target_value_of_trial()
 {
     const CalculationControl& c = calculation_control;
     const int k = c.target_kind;
-    if (input_offset_on(c.input_mode)) return c.total_volume - c.target_value;
+    if (c.input_mode.searching()) return c.total_volume - c.target_value;
     if (k >= 1 && k <= kTargetLastSystemProperty) {
         const double property = system_totals.equilibrium[k];
-        if (c.input_mode == kInputStreamAmounts) return property - (system_totals.incoming[k] + c.target_value);
+        if (c.input_mode.is(InputSource::stream_amounts)) return property - (system_totals.incoming[k] + c.target_value);
         return property - c.target_value;
     }
     if (k == kTargetPrecipitation) return precipitation_value();
@@ -341,7 +341,7 @@ double bracket_weight()
     const int k = calculation_control.target_kind;
     // The pressure search of a given volume targets the volume itself, inside a map too: a weight
     // in the activity would leave the gas that fills the volume at nothing.
-    const bool volume_target = input_offset_on(calculation_control.input_mode);
+    const bool volume_target = calculation_control.input_mode.searching();
     double t = 0.5;
     if (fn == kFailed || std::fabs(fp) == 1e6) {
         t = fn == kFailed ? 1.0 : 0.0;
@@ -395,7 +395,7 @@ bool property_target()
 {
     const CalculationControl& c = calculation_control;
     const int k = c.target_kind;
-    if (input_offset_on(c.input_mode)) return true;
+    if (c.input_mode.searching()) return true;
     if (k >= 1 && k <= kTargetLastSystemProperty) return true;
     const int property = k % kTargetPhaseProperty;
     return k > kTargetFormation && property >= 1 && property <= kTargetLastSystemProperty;
@@ -523,7 +523,7 @@ bool settle_between_ends()
     // apart whose volumes both meet the given one are two states of different pressures: the
     // equilibrium at the final pressure is the answer then.
     const bool one_pressure = std::fabs(s.negative_point - s.positive_point) < 1e-10;
-    const bool volume_target = input_offset_on(c.input_mode);
+    const bool volume_target = c.input_mode.searching();
     const bool mixed = both_genuine && (volume_target ? one_pressure : count_end_set_differences() > 0);
     if (both_genuine && !volume_target && formation_jumps()) return false;
     // The ends of a given volume lie at one pressure and were met by the volume itself.
@@ -585,14 +585,14 @@ bool is_pinned_constituent(int j)
     return false;
 }
 
-void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double& best_value)
+void offer_phase_candidate(PhaseOffer mode, int phase, std::int32_t& best_phase, double& best_value)
 {
     using namespace solver;
     TargetSearchState& s = target_search_state;
     EquilibriumResults& r = equilibrium_results;
     if (phase >= 1 && is_mixture_phase(phase)) {
         const int cls = phase_class(phase);
-        if ((mode == kOfferTakingPart && cls != kPhaseTakesPart) || (mode == kOfferCandidates && cls != kPhaseCandidate)) return;
+        if ((mode == PhaseOffer::taking_part && cls != kPhaseTakesPart) || (mode == PhaseOffer::candidates && cls != kPhaseCandidate)) return;
         // At the composition of a present copy of its miscibility gap the phase is that copy.
         const int c = present_copy_at_same_composition(phase);
         if (c > 0) {
@@ -604,7 +604,7 @@ void offer_phase_candidate(int mode, int phase, std::int32_t& best_phase, double
     std::int32_t offered = phase;
     if (has_partner(phase)) {
         compare_ordered_disordered(phase, partner_phase(phase), 1e-8);
-        if (is_set(shared_flag())) offered = partner_phase(phase);
+        if (shared_flag()) offered = partner_phase(phase);
     }
     best_phase = offered;
     best_value = s.phase_value[phase];
@@ -619,7 +619,7 @@ bool flag_formation_bracket()
     if (!complete || !has_pure_condensed()) return false;
     int differing = 0;
     for (int p = system_counts.mixture_phase_count + 1; p <= std::min(system_counts.phase_count, kMaxPhases); ++p) {
-        if (is_set(s.stable_negative[p]) != is_set(s.stable_positive[p])) ++differing;
+        if (s.stable_negative[p] != s.stable_positive[p]) ++differing;
     }
     if (differing != 1) return false;
     // The bracketing step takes the 4 off again and then demands the tight bracket.
@@ -636,14 +636,14 @@ void record_stable_phases()
         if (is_pure_phase(p)) {
             const int j = pure_constituent(p);
             const bool present = r.species_amount[j] > 0.0;
-            s.stable_now[p] = present ? -1 : 0;
+            s.stable_now[p] = present;
             if (present) {
                 s.phase_value[p] = 0.0;
             } else {
                 s.phase_value[p] = r.activity[j] > 0.0 ? std::log(r.activity[j]) : kFailed;
             }
         } else {
-            s.stable_now[p] = r.phase_amount[p] > 0.0 ? -1 : 0;
+            s.stable_now[p] = r.phase_amount[p] > 0.0;
             if (r.phase_amount[p] > 0.0) s.phase_value[p] = 0.0;
         }
     }
@@ -727,7 +727,7 @@ void target_search_in_limits()
         first_trial = range.lower;
     }
     const double first_step = s.step;
-    const bool continue_trials = (variable == 3 || variable == 1) && !is_set(calculation_options.electron_constraint);
+    const bool continue_trials = (variable == 3 || variable == 1) && !calculation_options.electron_constraint;
     search_from(first_trial, continue_trials);
     // A flag left by the last step is no part of the variable.
     if (c.target_variable > 4) c.target_variable -= 4;
@@ -856,7 +856,7 @@ void search_constant_volume_pressure()
 {
     CalculationControl& control = calculation_control;
     const int variable = control.target_variable;
-    control.input_mode += kInputSearchOffset;
+    ++control.input_mode.search_levels;
     control.target_variable = 1;
     control.target_value = control.volume;
     control.volume = 0.0;
@@ -869,7 +869,7 @@ void search_constant_volume_pressure()
         !(std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value)) {
         control.calculation_code = kCalcVolumeFailed;
     }
-    control.input_mode -= kInputSearchOffset;
+    --control.input_mode.search_levels;
     control.target_variable = variable;
     control.volume = control.target_value;
 }

@@ -71,7 +71,7 @@ inline double per_site_factor(int slot)
 inline bool scales_condition_amounts(int g)
 {
     return g <= system_counts.mixture_phase_count &&
-           (is_set(phase_attributes.quadruplet_phase[g]) || model_kind(g).in(ModelGroup::qu));
+           (phase_attributes.quadruplet_phase[g] || model_kind(g).in(ModelGroup::qu));
 }
 
 // Fifth character "Z" of the model name: an aqueous phase.
@@ -81,6 +81,6 @@ inline bool is_dormant(int j) { return status_of(j) == '!' || status_of(j) == '-
 inline bool is_eliminated(int j) { return status_of(j) == '#' || status_of(j) == '?'; }
 
 // The one-logical answer that several routines leave for their caller.
-inline std::int32_t& shared_flag() { return shared_answer.flag; }
+inline bool& shared_flag() { return shared_answer.flag; }
 
 }  // namespace qv

@@ -1,0 +1,26 @@
+// The component rows' totals from the incoming-amount conditions, shared by the start, the
+// iterations and the one-equilibrium driver.
+#pragma once
+
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+// Amount v of an incoming-amount condition on slot `slot` in the minimiser's units.
+[[nodiscard]] double internal_amount(int slot, double v);
+
+// Incoming amount of every system component in the minimiser's units, without the face offset.
+void component_totals(OneBased<double, kMaxComponents>& total);
+
+// The component rows of a fresh start: the system components, or, where one of them has a
+// negative incoming amount (components changed to compounds), the basis of species whose
+// combination with non-negative amounts gives the incoming amounts.
+void load_basis_rows();
+
+// Row k's total from the amount conditions in the minimiser's units (internal_amount of the values
+// given, which the minimiser's completion does not change), with the cancellation cut 1e13 after
+// every term.
+[[nodiscard]] double condition_row_total(int k);
+
+}  // namespace qv
