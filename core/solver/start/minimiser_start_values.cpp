@@ -12,6 +12,7 @@
 #include "setup/calculation_options.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 #include "solver/assemblage/assemblage_state.hpp"
+#include "solver/start/balance_ideal_phase_start.hpp"
 #include "solver/start/compute_start_potentials.hpp"
 #include "solver/results/equilibrium_results.hpp"
 #include "solver/start/evaluate_start_composition.hpp"
@@ -619,7 +620,10 @@ void complete_start_values(bool fresh_or_restart, bool use_remembered)
     OneBased<double, kMaxComponents> amounts{};
     for (int k = 1; k <= c.component_count; ++k) amounts[k] = s.row_value[k];
     compute_start_potentials(amounts);
-    if (has_solution_constituents()) set_start_compositions(use_remembered);
+    if (has_solution_constituents()) {
+        set_start_compositions(use_remembered);
+        if (!use_remembered) (void)balance_ideal_phase_start();
+    }
     if (has_pure_condensed()) {
         for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
             equilibrium_results.order_index[j] = j;
