@@ -233,11 +233,11 @@ bool start_potentials(int p, BalanceState& b)
 
 }  // namespace
 
-bool balance_ideal_phase_start()
+int balance_ideal_phase_start()
 {
-    if (calculation_control.volume > 0.0) return false;
+    if (calculation_control.volume > 0.0) return 0;
     const int p = balanced_phase();
-    if (p == 0) return false;
+    if (p == 0) return 0;
     const AssemblageState& s = assemblage_state;
     EquilibriumResults& r = equilibrium_results;
     LinearSolverWork& w = linear_solver_work;
@@ -255,14 +255,14 @@ bool balance_ideal_phase_start()
     }
     double scale = 0.0;
     for (int i = first; i <= last; ++i) scale = std::max(scale, std::fabs(total[i]));
-    if (!(scale > 0.0)) return false;
+    if (!(scale > 0.0)) return 0;
     b.ln_n = std::log(r.phase_amount[p]);
-    if (!start_potentials(p, b)) return false;
+    if (!start_potentials(p, b)) return 0;
 
     IdealPhaseBalance balance(p, total, scale);
-    if (!balance.solve(b)) return false;
+    if (!balance.solve(b)) return 0;
     for (int i = 1; i <= b.pure_count; ++i) {
-        if (!(b.y[i] >= 0.0)) return false;
+        if (!(b.y[i] >= 0.0)) return 0;
     }
     // Pure phases the balanced phase supersaturates join one at a time while the phase rule
     // leaves room and the balance gives them a positive amount; the iterations would grow
@@ -292,7 +292,7 @@ bool balance_ideal_phase_start()
     }
     for (int i = 1; i <= b.pure_count; ++i) r.species_amount[b.pure[i]] = b.y[i];
     for (int k = first; k <= last; ++k) w.solution[k] = b.mu[k];
-    return true;
+    return p;
 }
 
 }  // namespace qv

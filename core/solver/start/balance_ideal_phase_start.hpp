@@ -7,8 +7,8 @@ namespace qv {
 // phases only, solves for the potentials at which that phase, at the composition they imply,
 // and the pure basis phases hold the totals (pure phases at their standard potential, potential
 // rows fixed), and starts the phase, its amount, the pure basis amounts and the row potentials
-// there. Leaves the start as it was and returns false where that does not apply or the solution
-// is not found (or needs a negative amount of a pure basis phase).
-bool balance_ideal_phase_start();
+// there; returns the phase. Leaves the start as it was and returns 0 where that does not apply
+// or the solution is not found (or needs a negative amount of a pure basis phase).
+int balance_ideal_phase_start();
 
 }  // namespace qv
