@@ -103,6 +103,9 @@ public:
     bool solve(BalanceState& b);
 
 private:
+    // Replaces row k's equation by ln P - ln M = 0 where that applies (the fractions x are current).
+    bool balanced_in_logarithms(int k, const BalanceState& b, Vector& row, double& f) const;
+
     static bool counts(int j) { return phase_status.constituent_code[j] == kConstituentCandidate; }
 
     int p_;
@@ -111,6 +114,37 @@ private:
     const OneBased<double, kMaxComponents>& total_;
     double scale_;
 };
+
+bool IdealPhaseBalance::balanced_in_logarithms(int k, const BalanceState& b, Vector& row, double& f) const
+{
+    const AssemblageState& s = assemblage_state;
+    const int first = s.first_free_row;
+    const int last = s.row_count;
+    if (!(std::fabs(total_[k]) <= 1e-14 * scale_)) return false;
+    for (int i = 1; i <= b.pure_count; ++i) {
+        if (s.a(b.pure[i], k) != 0.0) return false;
+    }
+    double plus = 0.0;
+    double minus = 0.0;
+    Vector plus_gradient{};
+    Vector minus_gradient{};
+    for (int j = first_j_; j <= last_j_; ++j) {
+        const double a = s.a(j, k);
+        if (!counts(j) || a == 0.0) continue;
+        const double ax = std::fabs(a) * x[j];
+        (a > 0.0 ? plus : minus) += ax;
+        Vector& gradient = a > 0.0 ? plus_gradient : minus_gradient;
+        for (int l = first; l <= last; ++l) gradient[static_cast<std::size_t>(l - first)] += ax * s.a(j, l);
+    }
+    if (!(plus > 0.0 && minus > 0.0)) return false;
+    row.fill(0.0);
+    for (int l = first; l <= last; ++l) {
+        const auto c = static_cast<std::size_t>(l - first);
+        row[c] = plus_gradient[c] / plus - minus_gradient[c] / minus;
+    }
+    f = std::log(plus / minus);
+    return true;
+}
 
 bool IdealPhaseBalance::solve(BalanceState& b)
 {
@@ -158,8 +192,15 @@ bool IdealPhaseBalance::solve(BalanceState& b)
             }
             f[column] = driving_force(j, b);
         }
+        // A row of total 0 that only the phase holds balances traces against traces (CO2 against
+        // C, C2, C3 at C:O = 1:1): as ln P = ln M, the sums of its positive and negative terms,
+        // the steps converge as fast there as elsewhere, not by a third of ln x a step.
+        OneBased<bool, kMaxComponents> logarithmic{};
+        for (int k = first; k <= last; ++k) logarithmic[k] = balanced_in_logarithms(k, b, m[at(k - first)], f[at(k - first)]);
         double worst = std::fabs(f[at(norm)]);
-        for (int k = 0; k < rows; ++k) worst = std::max(worst, std::fabs(f[at(k)]) / scale_);
+        for (int k = first; k <= last; ++k) {
+            worst = std::max(worst, std::fabs(f[at(k - first)]) / (logarithmic[k] ? 1.0 : scale_));
+        }
         for (int i = 1; i <= b.pure_count; ++i) worst = std::max(worst, std::fabs(f[at(rows + i)]));
         if (worst <= kBalanced) return true;
         for (auto& v : f) v = -v;
