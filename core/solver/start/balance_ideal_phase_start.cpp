@@ -59,8 +59,7 @@ int balanced_phase()
     return equilibrium_results.phase_amount[p] > 0.0 ? p : 0;
 }
 
-// The balance of the phase beside the pure phases held at their potentials, by Newton steps
-// from the state given; false when the steps do not find it.
+// The unknowns of the balance.
 struct BalanceState {
     OneBased<double, kMaxComponents> mu{};     // row potentials / RT
     double ln_n = 0.0;                         // ln of the phase amount
@@ -69,10 +68,11 @@ struct BalanceState {
     int pure_count = 0;
 };
 
+// The balance of phase p beside the pure phases held at their potentials.
 class IdealPhaseBalance {
 public:
     IdealPhaseBalance(int p, const OneBased<double, kMaxComponents>& total, double scale)
-        : p_(p), first_j_(phase_table.first_constituent[p]), last_j_(phase_table.last_constituent[p]), total_(total),
+        : first_j_(phase_table.first_constituent[p]), last_j_(phase_table.last_constituent[p]), total_(total),
           scale_(scale)
     {
     }
@@ -100,6 +100,7 @@ public:
         return phi;
     }
 
+    // Newton steps from the state given; false when they do not find the balance.
     bool solve(BalanceState& b);
 
 private:
@@ -108,7 +109,6 @@ private:
 
     static bool counts(int j) { return phase_status.constituent_code[j] == kConstituentCandidate; }
 
-    int p_;
     int first_j_;
     int last_j_;
     const OneBased<double, kMaxComponents>& total_;
