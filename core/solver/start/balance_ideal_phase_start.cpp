@@ -303,13 +303,15 @@ int balance_ideal_phase_start()
     IdealPhaseBalance balance(p, total, scale);
     if (!balance.solve(b)) return 0;
     // A pure basis phase the balance holds at a negative amount leaves it (the most negative
-    // first), and the phase balances its row alone.
+    // first), and the phase balances its row alone; not beside potential conditions, whose
+    // outcomes it was not checked with.
     for (;;) {
         int worst = 0;
         for (int i = 1; i <= b.pure_count; ++i) {
             if (!(b.y[i] >= 0.0) && (worst == 0 || b.y[i] < b.y[worst])) worst = i;
         }
         if (worst == 0) break;
+        if (first > 1) return 0;
         r.species_amount[b.pure[worst]] = 0.0;
         for (int i = worst; i < b.pure_count; ++i) {
             b.pure[i] = b.pure[i + 1];
