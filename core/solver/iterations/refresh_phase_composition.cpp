@@ -21,6 +21,7 @@ namespace {
 using namespace qv::solver;
 
 constexpr double kStepCap = 1024.0;
+constexpr double kDeepestIdealTrace = -700.0;  // ln of the least trace amount of an ideal phase
 
 int mixed_sublattices(int p)
 {
@@ -95,9 +96,13 @@ void refresh_phase_composition(int p)
         }
         mw.constituent_list[++mw.constituent_list_count] = j;
         // An ideal phase's fixed point is exp(phi - G) itself: the passes below only confirm it,
-        // where an earlier refresh's amount would have them walk there step by damped step.
-        if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68 || ideal)
-            er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], -kLnHuge, -0.5));
+        // where an earlier refresh's amount would have them walk there step by damped step. So
+        // that one pass confirms it, a deep trace of an ideal phase takes it too, down to where
+        // the amount would no longer be a normal number.
+        if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68 || ideal) {
+            const double deepest = ideal ? kDeepestIdealTrace : -kLnHuge;
+            er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], deepest, -0.5));
+        }
     }
     double a = sum_trial_amounts(p);
     er.phase_activity[p] = a;
@@ -156,7 +161,7 @@ void refresh_phase_composition(int p)
         er.phase_activity[p] = a;
         normalise(p, a);
         if (!(a > 0.0)) return;
-        if (pass >= 2 && !moved) return;
+        if ((pass >= 2 || ideal) && !moved) return;
         update_trial_damping(damping, r, r_prev, kStepCap);
     }
 }

@@ -148,15 +148,25 @@ bool newton_step(const Present& present, Vector& step)
     const auto& s = assemblage_state;
     const int m = present.mixture_count;
     const int size = present.count + s.row_count;
-    Matrix a{};
-    step.fill(0.0);
+    // Only the leading size x size block is used; clearing the whole capacity cost more than
+    // the step itself in a small system.
+    Matrix a;
     const auto at = [](auto& v, int i) -> auto& { return v[static_cast<std::size_t>(i)]; };
+    for (int i = 0; i < size; ++i) std::fill_n(at(a, i).begin(), size, 0.0);
+    step.fill(0.0);
     // Columns of the mixture amounts: the change of the phase's potentials per relative change
-    // of one amount, by central differences.
+    // of one amount, by central differences; for ideal mixing, delta_ic - n_c / N exactly.
     for (int c = 0; c < m; ++c) {
         const int j = present.species[static_cast<std::size_t>(c)];
         const int p = phase_of(j);
         const double n = r.species_amount[j];
+        if (model_kind(p).is_plain(ModelFamily::idmx)) {
+            for (int i = 0; i < m; ++i) {
+                if (phase_of(present.species[static_cast<std::size_t>(i)]) != p) continue;
+                at(at(a, i), c) = (i == c ? 1.0 : 0.0) - n / r.phase_amount[p];
+            }
+            continue;
+        }
         const double h = kDifferenceStep * n;
         std::array<double, kMaxSlots> above{};
         r.species_amount[j] = n + h;

@@ -12,6 +12,7 @@
 #include "setup/calculation_options.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 #include "solver/shared/assemblage_state.hpp"
+#include "solver/start/balance_ideal_phase_start.hpp"
 #include "solver/start/compute_start_potentials.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/start/evaluate_start_composition.hpp"
@@ -480,7 +481,8 @@ bool plain_family(int p)
     return true;
 }
 
-void set_start_compositions(bool use_remembered)
+// balanced: a phase already started at its balance (0 for none), which is left as it is.
+void set_start_compositions(bool use_remembered, int balanced)
 {
     const SystemCounts& c = system_counts;
     EquilibriumResults& r = equilibrium_results;
@@ -510,7 +512,7 @@ void set_start_compositions(bool use_remembered)
         if (is_aqueous_phase(p) && r.mole_fraction[solvent] == 0.0) {
             m.largest_amount = std::max(m.largest_amount, reference_state_data.solvent_factor[p]);
         }
-        if (use_remembered) continue;
+        if (use_remembered || p == balanced) continue;
         bool empty_constituent = false;
         for (int j = phase_table.constituent_offset[p] + 1; j <= phase_table.last_constituent[p]; ++j) {
             empty_constituent = empty_constituent || !(r.mole_fraction[j] > 0.0);
@@ -619,7 +621,10 @@ void complete_start_values(bool fresh_or_restart, bool use_remembered)
     OneBased<double, kMaxComponents> amounts{};
     for (int k = 1; k <= c.component_count; ++k) amounts[k] = s.row_value[k];
     compute_start_potentials(amounts);
-    if (has_solution_constituents()) set_start_compositions(use_remembered);
+    if (has_solution_constituents()) {
+        const int balanced = use_remembered ? 0 : balance_ideal_phase_start();
+        set_start_compositions(use_remembered, balanced);
+    }
     if (has_pure_condensed()) {
         for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
             equilibrium_results.order_index[j] = j;

@@ -1,0 +1,114 @@
+// Ideal gases beside pure phases at incoming amounts in the exact proportion of one gas species
+// (C:O = 1:1 or 1:2, H:O = 2:1): the start basis then leaves a basis species at amount 0, and the
+// start balances the gas from the potentials instead. A fresh calculation there must reach the
+// state a continuation from a neighbouring proportion reaches, with the same phases, and pass
+// the certificate, in a few inner iterations: a start against the balance (CO and CO2 at equal
+// fractions at C:O = 1:1) took 45 to 84 of them, each step held short while the balance was
+// restored.
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "solver/shared/iteration_work.hpp"
+#include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv {
+namespace {
+
+using testing::calculate;
+using testing::expect_general_certificate;
+using testing::load;
+using testing::result;
+using testing::set_condition;
+using testing::set_incoming_amounts;
+
+constexpr double kR = testing::kCertificateR;
+// Inner iterations of a fresh calculation at these proportions; elsewhere in these systems a fresh
+// calculation takes 2 to 8.
+constexpr int kFewInnerIterations = 10;
+
+struct DegenerateCase {
+    const char* id;
+    const char* file;
+    double t;                        // K
+    std::vector<double> amounts;     // mol of each system component, in a species' proportion
+    std::vector<double> neighbour;   // a proportion nearby, continued from
+    std::int32_t pure_phase;         // the phase whose presence must agree (a pure condensed one)
+    bool few_iterations = true;      // whether the fresh calculation must take few inner iterations
+};
+
+void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.id; }
+
+const DegenerateCase kCases[] = {
+    // At 1200 and 1600 K graphite holds a little of the carbon (CO2 beside CO), at 900 K much.
+    {"carbon_monoxide_900K", "co_gas_graphite.dat", 900.0, {1.0, 1.0}, {1.01, 1.0}, 2},
+    {"carbon_monoxide_1200K", "co_gas_graphite.dat", 1200.0, {1.0, 1.0}, {0.99, 1.0}, 2},
+    {"carbon_monoxide_1600K", "co_gas_graphite.dat", 1600.0, {1.0, 1.0}, {1.01, 1.0}, 2},
+    {"carbon_monoxide_from_oxygen_side", "co_gas_graphite.dat", 1600.0, {1.0, 1.0}, {0.98, 1.0}, 2},
+    // Exactly CO2: graphite absent, the gas holds traces of CO and O2. The start is balanced here
+    // too, but the iterations still take some 20 inner iterations over the traces.
+    {"carbon_dioxide_1200K", "co_gas_graphite.dat", 1200.0, {1.0, 2.0}, {1.0, 2.01}, 2, false},
+    // Exactly H2O: steam that dissociates, and at 300 K liquid water with its vapour.
+    {"steam_1500K", "ho_gas_liquid_water.dat", 1500.0, {2.0, 1.0}, {2.01, 1.0}, 2},
+    {"steam_3000K", "ho_gas_liquid_water.dat", 3000.0, {2.0, 1.0}, {1.99, 1.0}, 2},
+    // All liquid: the gas is absent from the start basis and found unstable only after some 30.
+    {"water_300K", "ho_gas_liquid_water.dat", 300.0, {2.0, 1.0}, {2.01, 1.0}, 2, false},
+    {"water_and_hydrogen_300K", "ho_gas_liquid_water.dat", 300.0, {3.0, 1.0}, {3.01, 1.0}, 2},
+};
+
+struct Reached {
+    double g = 0.0;                  // J
+    std::vector<double> potentials;  // J/mol, per component
+    double pure_amount = 0.0;        // mol
+};
+
+Reached reached(const DegenerateCase& c)
+{
+    Reached r;
+    r.g = result("G", 0, 0);
+    for (std::size_t k = 1; k <= c.amounts.size(); ++k) r.potentials.push_back(result("MU", 0, static_cast<std::int32_t>(k)));
+    r.pure_amount = result("A", c.pure_phase, 0);
+    return r;
+}
+
+class DegenerateRatioStart : public ::testing::TestWithParam<DegenerateCase> {};
+
+TEST_P(DegenerateRatioStart, FreshEqualsContinuationFromANeighbour)
+{
+    const DegenerateCase& c = GetParam();
+    const double rt = kR * c.t;
+    load(c.file);
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    set_incoming_amounts(c.amounts);
+    ASSERT_EQ(calculate(), 0);
+    if (c.few_iterations) EXPECT_LE(iteration_work.inner_iterations_taken, kFewInnerIterations);
+    expect_general_certificate(c.amounts, c.t);
+    const Reached fresh = reached(c);
+
+    load(c.file);
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    set_incoming_amounts(c.neighbour);
+    ASSERT_EQ(calculate(), 0);
+    set_incoming_amounts(c.amounts);
+    ASSERT_EQ(calculate(true), 0);
+    expect_general_certificate(c.amounts, c.t);
+    const Reached continued = reached(c);
+
+    EXPECT_NEAR(fresh.g, continued.g, 1e-9 * rt);
+    for (std::size_t k = 0; k < fresh.potentials.size(); ++k) {
+        EXPECT_NEAR(fresh.potentials[k], continued.potentials[k], 1e-7 * rt) << "component " << k + 1;
+    }
+    EXPECT_EQ(fresh.pure_amount > 0.0, continued.pure_amount > 0.0);
+    EXPECT_NEAR(fresh.pure_amount, continued.pure_amount, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DegenerateRatioStart, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<DegenerateCase>& i) { return std::string(i.param.id); });
+
+}  // namespace
+}  // namespace qv
