@@ -239,12 +239,13 @@ int main(int argc, char** argv)
         const std::string bytes = mutate(seed, random);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         const std::int32_t outcome = read_once(path, binary);
-        const std::int32_t state = qv::interface_state.state_word;
+        const qv::InterfaceStage stage = qv::interface_state.stage;
+        const auto state = static_cast<std::int32_t>(stage);
         const bool documented = outcome == 0 || outcome == 102 || outcome == 103 || outcome == 110 ||
                                 outcome == 111 || outcome == 112 || outcome == 204;
-        const bool read = state == 2;
+        const bool read = stage == qv::InterfaceStage::data_read;
         if (read) ++accepted;
-        if (!documented || (state != 1 && state != 2) || (read && !qv::testing::evaluate_accepted_file())) {
+        if (!documented || stage == qv::InterfaceStage::not_initialised || (read && !qv::testing::evaluate_accepted_file())) {
             std::ofstream(path + ".crash", std::ios::binary) << bytes;
             std::fprintf(stderr, "outcome %d, state %d; input kept in %s.crash\n", outcome, state, path.c_str());
             return 1;
