@@ -24,13 +24,12 @@
 
 namespace qv {
 
-inline ModelInputs solver_model_inputs()
+// The model inputs that one state's records hold: those of the solver, or of a copy of the state.
+inline ModelInputs model_inputs_of(EquilibriumResults& r, AssemblageState& a, const CalculationControl& control)
 {
-    EquilibriumResults& r = equilibrium_results;
-    AssemblageState& a = assemblage_state;
-    return ModelInputs{.temperature = calculation_control.temperature,
-                       .pressure = calculation_control.pressure,
-                       .rt = calculation_control.rt,
+    return ModelInputs{.temperature = control.temperature,
+                       .pressure = control.pressure,
+                       .rt = control.rt,
                        .fraction = r.mole_fraction,
                        .potential = r.species_potential,
                        .standard_potential = r.standard_potential,
@@ -42,6 +41,11 @@ inline ModelInputs solver_model_inputs()
                        .gibbs_site_number = a.ionic_q_for_gibbs,
                        .row_stoichiometry = a.row_stoichiometry,
                        .row_count = a.row_count};
+}
+
+inline ModelInputs solver_model_inputs()
+{
+    return model_inputs_of(equilibrium_results, assemblage_state, calculation_control);
 }
 
 [[nodiscard]] inline ModelStatus compute_solution_gibbs_energy(int phase, EvalMode mode)

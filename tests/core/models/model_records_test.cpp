@@ -14,6 +14,7 @@
 #include "interface/core_state.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/standard_gibbs_energies.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 #include "support/datafile.hpp"
 
 namespace qv {
@@ -23,23 +24,8 @@ using namespace qv::testing;
 
 ModelInputs inputs_of(CoreState& state)
 {
-    EquilibriumResults& r = state.results.equilibrium_results;
-    AssemblageState& a = state.solver.assemblage_state;
-    const CalculationControl& control = state.setup.calculation_control;
-    return ModelInputs{.temperature = control.temperature,
-                       .pressure = control.pressure,
-                       .rt = control.rt,
-                       .fraction = r.mole_fraction,
-                       .potential = r.species_potential,
-                       .standard_potential = r.standard_potential,
-                       .amount = r.species_amount,
-                       .phase_amount = r.phase_amount,
-                       .magnetic_moment = r.phase_magnetic_moment,
-                       .curie_temperature = r.phase_curie_temperature,
-                       .row_site_number = a.phase_factor,
-                       .gibbs_site_number = a.ionic_q_for_gibbs,
-                       .row_stoichiometry = a.row_stoichiometry,
-                       .row_count = a.row_count};
+    return model_inputs_of(state.results.equilibrium_results, state.solver.assemblage_state,
+                           state.setup.calculation_control);
 }
 
 // Uneven fractions in every mixture phase, so that no symmetry hides a wrong record.
