@@ -181,7 +181,7 @@ void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
             r.mole_fraction[j] += amount;
             r.phase_driving_force[phase_group_data.constituent_phase[j]] += amount;
         } else if (is_pure_constituent(j)) {
-            if (compute_partial_properties(kAllProperties, j, j, kStandardState) != ModelStatus::ok) continue;
+            if (compute_partial_properties(PropertyList::all, j, j, CompositionMode::standard_state) != ModelStatus::ok) continue;
             for (int k = e.first_property; k <= e.last_property; ++k) add_molar(e, k, partial_property(k, j), amount);
         }
     }

@@ -65,7 +65,7 @@ void get_constituent_property(std::string_view option, std::int32_t indexp, std:
     saved.partials = partial_properties;
     saved.property_work = species_property_work;
     saved.excess_work = excess_model_work;
-    const ModelStatus status = compute_partial_properties(kAllProperties, j, j, kStandardState);
+    const ModelStatus status = compute_partial_properties(PropertyList::all, j, j, CompositionMode::standard_state);
     const double value = partial_property(kind, j);
     equilibrium_results = saved.results;
     partial_properties = saved.partials;

@@ -3,7 +3,6 @@
 #include "properties/constituent_gibbs_energies.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
@@ -53,11 +52,10 @@ void restore(const ModelRecords& rec, const ModelInputs& in, const SavedComposit
 
 }  // namespace
 
-EvalMode listed_excess_mode(int list_mode, int composition_mode)
+EvalMode listed_excess_mode(PropertyList list, CompositionMode composition)
 {
-    const int m = std::abs(composition_mode);
-    if (m == kStandardState) return EvalMode::none;
-    return m == kRelaxed && list_mode == kAssemblage ? EvalMode::iteration : EvalMode::no_magnetic;
+    if (composition == CompositionMode::standard_state) return EvalMode::none;
+    return composition == CompositionMode::relaxed && lists_assemblage(list) ? EvalMode::iteration : EvalMode::no_magnetic;
 }
 
 bool evaluate_listed_standard_energies(const ModelRecords& rec, ModelInputs& in, EvalMode e, ModelStatus* status)
@@ -94,13 +92,14 @@ bool evaluate_listed_standard_energies(const ModelRecords& rec, ModelInputs& in,
     return true;
 }
 
-ModelStatus compute_constituent_gibbs_energies(const ModelRecords& rec, ModelInputs& in, int list_mode, int composition_mode)
+ModelStatus compute_constituent_gibbs_energies(const ModelRecords& rec, ModelInputs& in, PropertyList list,
+                                               CompositionMode composition)
 {
-    const EvalMode e = listed_excess_mode(list_mode, composition_mode);
+    const EvalMode e = listed_excess_mode(list, composition);
     ModelStatus status = ModelStatus::ok;
     if (!evaluate_listed_standard_energies(rec, in, e, &status)) return status;
 
-    // Below the assemblage mode the list holds the one phase of the first entry.
+    // Short of the assemblage the list holds the one phase of the first entry.
     SavedComposition saved;
     save(in, saved);
     status = compute_solution_gibbs_energy(rec, in, rec.species_property_work.entry_phase[1], listed_solution_mode(e));

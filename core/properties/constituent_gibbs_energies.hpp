@@ -4,15 +4,16 @@
 #include "models/model_inputs.hpp"
 #include "models/model_status.hpp"
 #include "platform/codes.hpp"
+#include "properties/partial_properties.hpp"
 
 namespace qv {
 
 struct ModelRecords;
 
-// The excess mode of the phase evaluations for a composition mode (either sign) under a list
-// mode: none for the standard state; for the relaxed composition in the assemblage mode the
-// iteration mode, else every term but the magnetic one.
-[[nodiscard]] EvalMode listed_excess_mode(int list_mode, int composition_mode);
+// The excess mode of the phase evaluations for a composition mode under a property list: none
+// for the standard state; for the relaxed composition of the assemblage the iteration mode, else
+// every term but the magnetic one.
+[[nodiscard]] EvalMode listed_excess_mode(PropertyList list, CompositionMode composition);
 
 // Mode of the solution model for a phase at a composition under excess mode e: all of its terms,
 // the magnetic one included, which the model adds from mode 3 on; mode 2 alone would leave it out.
@@ -27,12 +28,11 @@ struct ModelRecords;
 [[nodiscard]] bool evaluate_listed_standard_energies(const ModelRecords& rec, ModelInputs& in, EvalMode e, ModelStatus* status);
 
 // Fills in.potential for the constituents of the evaluation list at T and P of `in` (in.rt
-// becomes R T). list_mode is the evaluation mode of the partial properties; composition_mode 0
-// (standard state) or 2 (current composition), negated on the central evaluation. Amounts,
-// fractions and the phase's magnetic values in `in` are as before the call. A phase whose model
-// this build lacks is refused. The relaxed mode 3 runs the minimiser and is the solver's
-// (compute_relaxed_gibbs_energies).
-[[nodiscard]] ModelStatus compute_constituent_gibbs_energies(const ModelRecords& rec, ModelInputs& in, int list_mode,
-                                                             int composition_mode);
+// becomes R T). list is the property list of the partial properties; composition the standard
+// state or the current composition. Amounts, fractions and the phase's magnetic values in `in` are
+// as before the call. A phase whose model this build lacks is refused. The relaxed composition
+// runs the minimiser and is the solver's (compute_relaxed_gibbs_energies).
+[[nodiscard]] ModelStatus compute_constituent_gibbs_energies(const ModelRecords& rec, ModelInputs& in, PropertyList list,
+                                                             CompositionMode composition);
 
 }  // namespace qv

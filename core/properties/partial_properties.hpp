@@ -2,6 +2,8 @@
 // (compute_partial_properties, which evaluates the solver's records, is in solver/results).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/capacities.hpp"
 #include "platform/one_based.hpp"
 #include "properties/property_positions.hpp"
@@ -26,16 +28,32 @@ struct PartialProperties {
 
 extern PartialProperties& partial_properties;
 
-// Evaluation modes: which properties are formed.
-inline constexpr int kAllProperties = 0;    // Cp, H, S, G and V of constituents first..last of a phase
-inline constexpr int kVolumeOnly = 1;       // V only
-inline constexpr int kNoVolume = 2;         // Cp, H, S and G
-inline constexpr int kAssemblage = 3;       // all five for the minimiser's current assemblage
+// Which properties are formed, and for which list of constituents.
+enum class PropertyList : std::int32_t {
+    all = 0,          // Cp, H, S, G and V of constituents first..last of a phase
+    volume_only = 1,  // V only
+    no_volume = 2,    // Cp, H, S and G
+    assemblage = 3,   // all five for the minimiser's current assemblage
+};
 
-// Composition modes: how the constituent Gibbs energies are taken.
-inline constexpr int kStandardState = 0;    // pure standard-state values
-inline constexpr int kCurrentComposition = 2;  // in the phase at its current composition
-inline constexpr int kRelaxed = 3;          // after internal re-equilibration of the phase
+// Whether the list is the minimiser's assemblage rather than one phase or pure constituent.
+[[nodiscard]] constexpr bool lists_assemblage(PropertyList list)
+{
+    return list == PropertyList::assemblage;
+}
+// Whether the list holds a single entry, the one phase or constituent asked for (every list
+// ahead of the assemblage).
+[[nodiscard]] constexpr bool lists_one_entry(PropertyList list)
+{
+    return static_cast<std::int32_t>(list) < static_cast<std::int32_t>(PropertyList::assemblage);
+}
+
+// How the constituent Gibbs energies are taken.
+enum class CompositionMode : std::int32_t {
+    standard_state = 0,  // pure standard-state values
+    current = 2,         // in the phase at its current composition
+    relaxed = 3,         // after internal re-equilibration of the phase
+};
 
 // Pressure step of the volume difference, bar: half of P below 20 bar, 10 bar below 1000 bar,
 // else 1 % of P.

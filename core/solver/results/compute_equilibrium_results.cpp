@@ -40,11 +40,11 @@ constexpr double kHalfReciprocalFaraday = 5.182134593063268e-06;  // 1 / (2 x 96
 // Partial properties of one phase's constituents; where the relaxed evaluation is refused (a
 // model this build lacks) the current composition is used, which is the same for every phase
 // without internal ordering.
-void evaluate_partials(int mode, int first, int last, int composition_mode)
+void evaluate_partials(PropertyList properties, int first, int last, CompositionMode composition)
 {
-    if (compute_partial_properties(mode, first, last, composition_mode) == ModelStatus::ok) return;
-    if (composition_mode == kRelaxed) {
-        static_cast<void>(compute_partial_properties(mode, first, last, kCurrentComposition));
+    if (compute_partial_properties(properties, first, last, composition) == ModelStatus::ok) return;
+    if (composition == CompositionMode::relaxed) {
+        static_cast<void>(compute_partial_properties(properties, first, last, CompositionMode::current));
     }
 }
 
@@ -83,23 +83,25 @@ void evaluate_phase_integral_partials()
     const auto& results = equilibrium_results;
     if (has_solution_constituents()) {
         if (!assemblage_lists_present_phases() ||
-            compute_partial_properties(kAssemblage, 1, system_counts.species_count, kRelaxed) != ModelStatus::ok) {
+            compute_partial_properties(PropertyList::assemblage, 1, system_counts.species_count, CompositionMode::relaxed) !=
+                ModelStatus::ok) {
             for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
                 if (results.phase_amount[p] > 0.0) {
-                    evaluate_partials(kAllProperties, phase_table.first_constituent[p], phase_table.last_constituent[p],
-                                      kCurrentComposition);
+                    evaluate_partials(PropertyList::all, phase_table.first_constituent[p], phase_table.last_constituent[p],
+                                      CompositionMode::current);
                 }
             }
         }
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             if (results.phase_amount[p] > 0.0 || !takes_part(p)) continue;
-            evaluate_partials(kAllProperties, phase_table.first_constituent[p], phase_table.last_constituent[p], kRelaxed);
+            evaluate_partials(PropertyList::all, phase_table.first_constituent[p], phase_table.last_constituent[p],
+                              CompositionMode::relaxed);
             if (is_magnetic_phase(p)) compute_magnetic_contribution(p, kMagneticForProperties);
         }
     }
     if (has_pure_condensed()) {
         for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
-            evaluate_partials(kAllProperties, j, j, kStandardState);
+            evaluate_partials(PropertyList::all, j, j, CompositionMode::standard_state);
         }
     }
 }
@@ -243,7 +245,8 @@ void compute_phase_volumes()
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             const double amount = results.phase_amount[p];
             if (!(amount > 0.0)) continue;
-            evaluate_partials(kVolumeOnly, phase_table.first_constituent[p], phase_table.last_constituent[p], kRelaxed);
+            evaluate_partials(PropertyList::volume_only, phase_table.first_constituent[p], phase_table.last_constituent[p],
+                              CompositionMode::relaxed);
             const double v = amount * rt * phase_molar_sum(p, kPropertyV);
             work.phase_volume[p] = v;
             total += v;
@@ -253,7 +256,7 @@ void compute_phase_volumes()
         for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
             const double amount = results.species_amount[j];
             if (!(amount > 0.0)) continue;
-            evaluate_partials(kVolumeOnly, j, j, kStandardState);
+            evaluate_partials(PropertyList::volume_only, j, j, CompositionMode::standard_state);
             const double v = partial_property(kPropertyV, j) * amount * rt;
             work.phase_volume[species_table.pure_phase[j]] = v;
             total += v;
@@ -419,7 +422,7 @@ void compute_thermophysical_derivatives()
             vr = partial_properties.volume[j];
             molar_cp = partial_properties.cp[j];
             auto volume_of = [j] {
-                evaluate_partials(kVolumeOnly, j, j, kStandardState);
+                evaluate_partials(PropertyList::volume_only, j, j, CompositionMode::standard_state);
                 return partial_properties.volume[j];
             };
             s = step_volumes(volume_of, true, p_centre, step);

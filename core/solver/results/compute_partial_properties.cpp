@@ -53,13 +53,13 @@ struct EvaluationList {
     bool refused = false;
 };
 
-// Modes 0 to 2: one entry. Mode 3: the minimiser's listed phases, then its listed pure
-// constituents; an empty phase list gives no entry, a list beyond the capacity is refused.
-EvaluationList build_evaluation_list(int evaluation_mode, int first, int last)
+// Short of the assemblage: one entry. The assemblage: the minimiser's listed phases, then its
+// listed pure constituents; an empty phase list gives no entry, a list beyond the capacity is refused.
+EvaluationList build_evaluation_list(PropertyList properties, int first, int last)
 {
     SpeciesPropertyWork& w = species_property_work;
     EvaluationList list;
-    if (evaluation_mode != kAssemblage) {
+    if (!lists_assemblage(properties)) {
         set_entry(1, first, last, phase_group_data.constituent_phase[first]);
         w.entry_count = 1;
         list.phase_entries = 1;
@@ -86,11 +86,11 @@ EvaluationList build_evaluation_list(int evaluation_mode, int first, int last)
 
 // Evaluates the list at temperature t and adds weight_cp g to Cp/RT and weight_h g to H/RT of
 // the constituents of the phase entries.
-ModelStatus add_stencil_point(const EvaluationList& list, int evaluation_mode, int composition_mode, double t,
+ModelStatus add_stencil_point(const EvaluationList& list, PropertyList properties, CompositionMode composition, double t,
                               double weight_cp, double weight_h)
 {
     calculation_control.temperature = t;
-    const ModelStatus status = compute_constituent_gibbs_energies(evaluation_mode, composition_mode);
+    const ModelStatus status = compute_constituent_gibbs_energies(properties, composition, StencilPoint::offset);
     if (status != ModelStatus::ok) return status;
     const SpeciesPropertyWork& w = species_property_work;
     for (int k = 1; k <= list.phase_entries; ++k) {
@@ -103,22 +103,21 @@ ModelStatus add_stencil_point(const EvaluationList& list, int evaluation_mode, i
     return ModelStatus::ok;
 }
 
-ModelStatus temperature_stencil(const EvaluationList& list, int evaluation_mode, int composition_mode, double t0)
+ModelStatus temperature_stencil(const EvaluationList& list, PropertyList properties, CompositionMode composition, double t0)
 {
     const double below = t0 - kTemperatureStep;
     const double above = t0 + kTemperatureStep;
-    ModelStatus status =
-        add_stencil_point(list, evaluation_mode, composition_mode, below, -5.0 * below / t0, 5.0 * below);
+    ModelStatus status = add_stencil_point(list, properties, composition, below, -5.0 * below / t0, 5.0 * below);
     if (status == ModelStatus::ok) {
-        status = add_stencil_point(list, evaluation_mode, composition_mode, t0 - 2.0 * kTemperatureStep,
-                                   -25.0 * below + 5.0 * below / t0, 0.0);
+        status =
+            add_stencil_point(list, properties, composition, t0 - 2.0 * kTemperatureStep, -25.0 * below + 5.0 * below / t0, 0.0);
     }
     if (status == ModelStatus::ok) {
-        status = add_stencil_point(list, evaluation_mode, composition_mode, above, 5.0 * above / t0, -5.0 * above);
+        status = add_stencil_point(list, properties, composition, above, 5.0 * above / t0, -5.0 * above);
     }
     if (status == ModelStatus::ok) {
-        status = add_stencil_point(list, evaluation_mode, composition_mode, t0 + 2.0 * kTemperatureStep,
-                                   -25.0 * above - 5.0 * above / t0, 0.0);
+        status =
+            add_stencil_point(list, properties, composition, t0 + 2.0 * kTemperatureStep, -25.0 * above - 5.0 * above / t0, 0.0);
     }
     return status;
 }
@@ -157,11 +156,12 @@ bool potentials_ignore_pressure(int first, int last, double centre, double step)
     const auto& mu = equilibrium_results.species_potential;
     const double p0 = calculation_control.pressure;
     calculation_control.pressure = centre - step;
-    ModelStatus status = compute_constituent_gibbs_energies(kCurrentComposition, kCurrentComposition);
+    ModelStatus status =
+        compute_constituent_gibbs_energies(PropertyList::no_volume, CompositionMode::current, StencilPoint::offset);
     if (status == ModelStatus::ok) {
         for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = mu[j];
         calculation_control.pressure = centre + step;
-        status = compute_constituent_gibbs_energies(kCurrentComposition, kCurrentComposition);
+        status = compute_constituent_gibbs_energies(PropertyList::no_volume, CompositionMode::current, StencilPoint::offset);
     }
     calculation_control.pressure = p0;
     if (status != ModelStatus::ok) return false;
@@ -171,8 +171,9 @@ bool potentials_ignore_pressure(int first, int last, double centre, double step)
     return true;
 }
 
-// Central pressure difference of the one entry left on the list.
-ModelStatus entry_volume_difference(int composition_mode)
+// Central pressure difference of the one entry left on the list (a one-entry list of G alone, so
+// that a relaxation takes the entry's phase by itself).
+ModelStatus entry_volume_difference(CompositionMode composition)
 {
     SpeciesPropertyWork& w = species_property_work;
     const int phase = w.entry_phase[1];
@@ -188,17 +189,17 @@ ModelStatus entry_volume_difference(int composition_mode)
     if (!(step > 0.0)) return ModelStatus::ok;
 
     const int first = w.entry_first_nonfluid[1];
-    if (composition_mode == kRelaxed && !gas_like && potentials_ignore_pressure(first, last, centre, step)) {
+    if (composition == CompositionMode::relaxed && !gas_like && potentials_ignore_pressure(first, last, centre, step)) {
         for (int j = first; j <= last; ++j) partial_properties.volume[j] = 0.0;
         return ModelStatus::ok;
     }
     calculation_control.pressure = centre - step;
-    ModelStatus status = compute_constituent_gibbs_energies(kCurrentComposition, composition_mode);
+    ModelStatus status = compute_constituent_gibbs_energies(PropertyList::no_volume, composition, StencilPoint::offset);
     if (status == ModelStatus::ok) {
         // The fluid volumes are not needed any more; their slots hold g(P0 - step).
         for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = equilibrium_results.species_potential[j];
         calculation_control.pressure = centre + step;
-        status = compute_constituent_gibbs_energies(kCurrentComposition, composition_mode);
+        status = compute_constituent_gibbs_energies(PropertyList::no_volume, composition, StencilPoint::offset);
     }
     calculation_control.pressure = p0;
     if (status != ModelStatus::ok) return status;
@@ -213,7 +214,7 @@ ModelStatus entry_volume_difference(int composition_mode)
 }
 
 // Each phase entry in turn becomes the only entry of the list for its pressure difference.
-ModelStatus volume_difference(const EvaluationList& list, int composition_mode)
+ModelStatus volume_difference(const EvaluationList& list, CompositionMode composition)
 {
     SpeciesPropertyWork& w = species_property_work;
     w.relaxation_tolerance = 1e-10;
@@ -223,7 +224,7 @@ ModelStatus volume_difference(const EvaluationList& list, int composition_mode)
     for (int k = 1; k <= list.phase_entries; ++k) {
         set_entry(1, firsts[k], lasts[k], phases[k]);
         w.entry_count = 1;
-        const ModelStatus status = entry_volume_difference(composition_mode);
+        const ModelStatus status = entry_volume_difference(composition);
         if (status != ModelStatus::ok) return status;
     }
     return ModelStatus::ok;
@@ -260,21 +261,21 @@ private:
     OneBased<double, kMaxGroups> total_molality_;
 };
 
-ModelStatus evaluate_partial_properties(int evaluation_mode, int first, int last, int composition_mode)
+ModelStatus evaluate_partial_properties(PropertyList properties, int first, int last, CompositionMode composition)
 {
 
     SpeciesPropertyWork& w = species_property_work;
-    const EvaluationList list = build_evaluation_list(evaluation_mode, first, last);
+    const EvaluationList list = build_evaluation_list(properties, first, last);
     if (list.refused) return ModelStatus::model_not_built;
     if (list.phase_entries < 1) return ModelStatus::ok;
 
     w.relaxation_tolerance = 1e-7;
-    ModelStatus status = compute_constituent_gibbs_energies(evaluation_mode, -composition_mode);
+    ModelStatus status = compute_constituent_gibbs_energies(properties, composition, StencilPoint::centre);
     if (status != ModelStatus::ok) return status;
     const AqueousValuesGuard aqueous_values;
 
     PartialProperties& pp = partial_properties;
-    if (evaluation_mode != kNoVolume) {
+    if (properties != PropertyList::no_volume) {
         for (int k = 1; k <= list.phase_entries; ++k) {
             const bool fluid_phase = is_fluid_phase(w.entry_phase[k]);
             for (int j = w.entry_first_constituent[k]; j <= w.entry_last_constituent[k]; ++j) {
@@ -283,7 +284,7 @@ ModelStatus evaluate_partial_properties(int evaluation_mode, int first, int last
         }
     }
 
-    if (evaluation_mode != kVolumeOnly) {
+    if (properties != PropertyList::volume_only) {
         const double t0 = calculation_control.temperature;
         const double rt0 = calculation_control.rt;
         for (int k = 1; k <= list.phase_entries; ++k) {
@@ -294,7 +295,7 @@ ModelStatus evaluate_partial_properties(int evaluation_mode, int first, int last
                 pp.gibbs_energy[j] = g0;
             }
         }
-        status = temperature_stencil(list, evaluation_mode, composition_mode, t0);
+        status = temperature_stencil(list, properties, composition, t0);
         calculation_control.temperature = t0;
         calculation_control.rt = rt0;
         if (status != ModelStatus::ok) return status;
@@ -307,27 +308,28 @@ ModelStatus evaluate_partial_properties(int evaluation_mode, int first, int last
             }
         }
         const int phase = w.entry_phase[1];
-        if (phase <= system_counts.mixture_phase_count && is_magnetic_phase(phase) && composition_mode == kStandardState) {
+        if (phase <= system_counts.mixture_phase_count && is_magnetic_phase(phase) &&
+            composition == CompositionMode::standard_state) {
             add_magnetic_terms(phase, w.entry_first_constituent[1], w.entry_last_constituent[1]);
         }
-        if (evaluation_mode == kNoVolume) return ModelStatus::ok;
+        if (properties == PropertyList::no_volume) return ModelStatus::ok;
     }
-    return volume_difference(list, composition_mode);
+    return volume_difference(list, composition);
 }
 
 }  // namespace
 
-ModelStatus compute_partial_properties(int evaluation_mode, int first, int last, int composition_mode)
+ModelStatus compute_partial_properties(PropertyList properties, int first, int last, CompositionMode composition)
 {
-    if (evaluation_mode != kAssemblage && (first < 1 || last < first)) return ModelStatus::ok;
-    if (composition_mode != kRelaxed) {
-        return evaluate_partial_properties(evaluation_mode, first, last, composition_mode);
+    if (!lists_assemblage(properties) && (first < 1 || last < first)) return ModelStatus::ok;
+    if (composition != CompositionMode::relaxed) {
+        return evaluate_partial_properties(properties, first, last, composition);
     }
     // The relaxation solves with the minimiser's linear system, whose solution holds the
     // component potentials between the minimiser's steps; callers in mid-iteration need them back.
     const auto potentials = linear_solver_work.solution;
     clear_relaxation_seed();
-    const ModelStatus status = evaluate_partial_properties(evaluation_mode, first, last, composition_mode);
+    const ModelStatus status = evaluate_partial_properties(properties, first, last, composition);
     clear_relaxation_seed();
     linear_solver_work.solution = potentials;
     return status;

@@ -68,7 +68,7 @@ void evaluate_given_phase_composition(int p)
     if (s != 0.0) {
         for (int j = f; j <= l2; ++j) x[j] /= s;
     }
-    if (compute_partial_properties(kAllProperties, f, l3, kCurrentComposition) != ModelStatus::ok) return;
+    if (compute_partial_properties(PropertyList::all, f, l3, CompositionMode::current) != ModelStatus::ok) return;
     for (int k = 1; k <= kPropertyCount; ++k) {
         double sum = 0.0;
         for (int j = f; j <= l3; ++j) sum += x[j] * partial_property(k, j);

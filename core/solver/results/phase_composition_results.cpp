@@ -516,8 +516,8 @@ void compute_phase_partial_results(int p)
     const int f = phase_table.first_constituent[p];
     const int l3 = phase_table.last_constituent[p];
     for (int j = f; j <= l3; ++j) std::swap(results.mole_fraction[j], work.saved_mole_fraction[j]);
-    if (compute_partial_properties(kVolumeOnly, f, l3, kRelaxed) != ModelStatus::ok) {
-        static_cast<void>(compute_partial_properties(kVolumeOnly, f, l3, kCurrentComposition));
+    if (compute_partial_properties(PropertyList::volume_only, f, l3, CompositionMode::relaxed) != ModelStatus::ok) {
+        static_cast<void>(compute_partial_properties(PropertyList::volume_only, f, l3, CompositionMode::current));
     }
     for (int j = f; j <= l3; ++j) std::swap(results.mole_fraction[j], work.saved_mole_fraction[j]);
     const ModelKind& model = model_kind(p);

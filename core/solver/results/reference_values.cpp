@@ -28,7 +28,8 @@ void set_reference_values()
             if (magnitude < 73 || magnitude > 96) continue;
             for (int i = 1; i <= 3; ++i) reference(j, i) = 0.0;
             // A constituent whose evaluation is refused keeps reference values of 0.
-            if (compute_partial_properties(kNoVolume, j, j, kStandardState) != ModelStatus::ok) continue;
+            if (compute_partial_properties(PropertyList::no_volume, j, j, CompositionMode::standard_state) != ModelStatus::ok)
+                continue;
             const double t = control.temperature;
             reference(j, 1) = partial_properties.cp[j] * t;
             reference(j, 2) = partial_properties.enthalpy[j] * t;

@@ -426,7 +426,7 @@ bool mix_update(const ActiveList& list, const StepLimits& limits, AndersonMixing
 
 }  // namespace
 
-RelaxationEnd relax_listed_phases(int list_mode, EvalMode e, double tolerance, bool settles_linearly)
+RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double tolerance, bool settles_linearly)
 {
     AssemblageState& s = assemblage_state;
     EquilibriumResults& r = equilibrium_results;
@@ -472,7 +472,7 @@ RelaxationEnd relax_listed_phases(int list_mode, EvalMode e, double tolerance, b
     Phase state = Phase::restart;
     while (state != Phase::finished) {
         if (state == Phase::restart) {
-            if (list_mode < kAssemblage) {
+            if (lists_one_entry(property_list)) {
                 const int p = s.phase_list[1];
                 for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
                     r.species_amount[j] = saved_fraction[j];
@@ -492,7 +492,7 @@ RelaxationEnd relax_listed_phases(int list_mode, EvalMode e, double tolerance, b
             s.determined_rows = rank;
             s.first_open_row = rank + 1;
             s.pure_unknown_base = rank + s.active_count;
-            if (list_mode < kAssemblage) {
+            if (lists_one_entry(property_list)) {
                 const int p = s.phase_list[1];
                 double n = 0.0;
                 for (int i = 1; i <= list.active; ++i) n += r.species_amount[list.constituent[i]];
@@ -508,7 +508,7 @@ RelaxationEnd relax_listed_phases(int list_mode, EvalMode e, double tolerance, b
             mixing_decided = settles_linearly ? 1 : 0;
             least_force = kHuge;
             rounding_stalls = 0;
-            limits.cap = list_mode == kAssemblage ? 0.125 : 1.0;
+            limits.cap = lists_assemblage(property_list) ? 0.125 : 1.0;
             evaluate_listed_phases(e);
             // As many entries as the rank of their rows: the component amounts fix every amount,
             // so the listed phases are relaxed as they stand.
@@ -521,7 +521,7 @@ RelaxationEnd relax_listed_phases(int list_mode, EvalMode e, double tolerance, b
             // the forces of a component held only by traces no better than about 1e-9.
             // Once a point of a property evaluation does not settle, the others relax as it did:
             // the stencil's differences need every point relaxed the same way.
-            if (list_mode < kAssemblage && updates == 0 && relaxation_seed.settling &&
+            if (lists_one_entry(property_list) && updates == 0 && relaxation_seed.settling &&
                 model_kind(s.phase_list[1]).is_plain(ModelFamily::idmx)) {
                 relaxation_seed.settling = settle_ideal_phase(list, rank);
                 if (relaxation_seed.settling) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/codes.hpp"
+#include "properties/partial_properties.hpp"
 
 namespace qv {
 
@@ -14,11 +15,12 @@ enum class RelaxationEnd {
 };
 
 // Moves the amounts of the listed phases (the minimiser's phase list and pure constituents;
-// below list mode 3 the one phase left in that list) towards internal equilibrium by damped
+// short of the assemblage the one phase left in that list) towards internal equilibrium by damped
 // steps of the minimiser's potential system. e is the excess mode of the phase evaluations.
 // The caller saves and restores amounts, fractions, the activity array and the stoichiometry rows.
 // `settles_linearly`: an earlier relaxation of the same evaluation showed that its updates settle
 // linearly, so that they are mixed from the start.
-[[nodiscard]] RelaxationEnd relax_listed_phases(int list_mode, EvalMode e, double tolerance, bool settles_linearly = false);
+[[nodiscard]] RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double tolerance,
+                                                bool settles_linearly = false);
 
 }  // namespace qv

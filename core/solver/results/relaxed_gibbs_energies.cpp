@@ -85,10 +85,10 @@ void for_each_listed(F f)
 
 // A seed fits a relaxation of the same list (the assemblage, or the one phase) under the same
 // excess mode.
-bool seed_fits(int list_mode, int phase, EvalMode e)
+bool seed_fits(PropertyList list, int phase, EvalMode e)
 {
     const RelaxationSeed& s = relaxation_seed;
-    return s.held && (s.list_mode == kAssemblage) == (list_mode == kAssemblage) && s.phase == phase && s.excess_mode == e;
+    return s.held && lists_assemblage(s.list) == lists_assemblage(list) && s.phase == phase && s.excess_mode == e;
 }
 
 // The relaxed points' amounts of constituent j extrapolated with the points' weights.
@@ -117,16 +117,16 @@ OneBased<double, kSeedPoints> extrapolation_weights(double t)
     return weight;
 }
 
-// Puts the seed in place of the listed constituents' amounts (below the assemblage mode in their
+// Puts the seed in place of the listed constituents' amounts (short of the assemblage in their
 // fractions, from which the relaxation starts). False, with nothing changed, when the seed would
 // drop or add a constituent.
-bool apply_seed(int list_mode, bool& extrapolated)
+bool apply_seed(PropertyList list, bool& extrapolated)
 {
     EquilibriumResults& r = equilibrium_results;
     const RelaxationSeed& s = relaxation_seed;
     bool fits = true;
     for_each_listed([&](int j) {
-        const bool held = (list_mode < kAssemblage ? r.mole_fraction[j] : r.species_amount[j]) > 0.0;
+        const bool held = (lists_one_entry(list) ? r.mole_fraction[j] : r.species_amount[j]) > 0.0;
         fits = fits && held == (s.amount[j] > 0.0);
     });
     if (!fits) return false;
@@ -142,13 +142,13 @@ bool apply_seed(int list_mode, bool& extrapolated)
     });
     for_each_listed([&](int j) {
         const double n = extrapolated && s.amount[j] > 0.0 ? extrapolated_amount(j, weight) : s.amount[j];
-        if (list_mode < kAssemblage) {
+        if (lists_one_entry(list)) {
             r.mole_fraction[j] = n;
         } else {
             r.species_amount[j] = n;
         }
     });
-    if (list_mode < kAssemblage) return true;
+    if (lists_one_entry(list)) return true;
     // The relaxation's first evaluation reads the fractions of the listed phases.
     const AssemblageState& a = assemblage_state;
     for (int q = 1; q <= a.active_count; ++q) {
@@ -162,11 +162,11 @@ bool apply_seed(int list_mode, bool& extrapolated)
     return true;
 }
 
-void keep_seed(int list_mode, int phase, EvalMode e)
+void keep_seed(PropertyList list, int phase, EvalMode e)
 {
     RelaxationSeed& s = relaxation_seed;
     s.held = true;
-    s.list_mode = list_mode;
+    s.list = list;
     s.phase = phase;
     s.excess_mode = e;
     s.pressure = calculation_control.pressure;
@@ -198,9 +198,9 @@ void keep_point()
 
 }  // namespace
 
-ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int composition_mode)
+ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, StencilPoint point)
 {
-    const EvalMode e = listed_excess_mode(list_mode, composition_mode);
+    const EvalMode e = listed_excess_mode(list, CompositionMode::relaxed);
     ModelStatus status = ModelStatus::ok;
     if (!evaluate_listed_standard_energies(default_model_records(), in, e, &status)) return status;
     const int phase = species_property_work.entry_phase[1];
@@ -209,7 +209,7 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     for (int q = 1; q <= a.active_count; ++q) {
         if (!solution_model_built(default_model_records(), a.phase_list[q])) return ModelStatus::model_not_built;
     }
-    if (list_mode < kAssemblage && !solution_model_built(default_model_records(), phase)) return ModelStatus::model_not_built;
+    if (lists_one_entry(list) && !solution_model_built(default_model_records(), phase)) return ModelStatus::model_not_built;
     SavedAssemblage assemblage;
     assemblage.row_stoichiometry = a.row_stoichiometry;
     assemblage.phase_list = a.phase_list;
@@ -217,7 +217,7 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     assemblage.active_count = a.active_count;
     assemblage.pure_count = a.pure_count;
     assemblage.pure_unknown_base = a.pure_unknown_base;
-    if (list_mode < kAssemblage) {
+    if (lists_one_entry(list)) {
         a.phase_list[1] = phase;
         a.active_count = 1;
         a.pure_count = 0;
@@ -232,29 +232,29 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int c
     // internal equilibrium: a relaxation from them would only move them within its own
     // tolerance, which, where a phase's curvature is extreme, puts the reported potentials off
     // the plane of the component potentials that the same amounts give.
-    bool central = composition_mode < 0 && list_mode == kAssemblage && polish_applies();
+    bool central = point == StencilPoint::centre && lists_assemblage(list) && polish_applies();
     for (int q = 1; q <= a.active_count && central; ++q) central = polishable_phase(a.phase_list[q]);
     if (central) {
         for (int q = 1; q <= a.active_count; ++q)
             (void)compute_solution_gibbs_energy(default_model_records(), in, a.phase_list[q], mode);
         end = RelaxationEnd::converged;
     }
-    const bool seeded = !central && seed_fits(list_mode, phase, e) && apply_seed(list_mode, extrapolated);
+    const bool seeded = !central && seed_fits(list, phase, e) && apply_seed(list, extrapolated);
     if (seeded) {
         // A linearly settling relaxation from an extrapolated start goes a hundred times closer:
         // its residue then depends on the start, and the stencil's second difference must not
         // see it.
         const bool linear = extrapolated && relaxation_seed.linear;
-        end = relax_listed_phases(list_mode, mode, linear ? 0.01 * tolerance : tolerance, linear);
+        end = relax_listed_phases(list, mode, linear ? 0.01 * tolerance : tolerance, linear);
         // A seeded start that does not converge is retried from the equilibrium state.
         if (end != RelaxationEnd::converged) {
             restore(saved);
             a.row_stoichiometry = assemblage.row_stoichiometry;
         }
     }
-    if (!central && (!seeded || end != RelaxationEnd::converged)) end = relax_listed_phases(list_mode, mode, tolerance);
-    if (end == RelaxationEnd::converged && !relaxation_seed.held) keep_seed(list_mode, phase, e);
-    if (end == RelaxationEnd::converged && seed_fits(list_mode, phase, e)) keep_point();
+    if (!central && (!seeded || end != RelaxationEnd::converged)) end = relax_listed_phases(list, mode, tolerance);
+    if (end == RelaxationEnd::converged && !relaxation_seed.held) keep_seed(list, phase, e);
+    if (end == RelaxationEnd::converged && seed_fits(list, phase, e)) keep_point();
     if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {
         for (int q = 1; q <= a.active_count; ++q)
             (void)compute_solution_gibbs_energy(default_model_records(), in, a.phase_list[q], mode);

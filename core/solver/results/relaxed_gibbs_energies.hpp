@@ -8,27 +8,31 @@
 
 namespace qv {
 
-// Composition mode 3 (either sign) of the constituent Gibbs energies: the standard-state values
+// Which point of a property evaluation's T and P stencil is evaluated: its centre, the state
+// itself, or a point a step away from it.
+enum class StencilPoint { centre, offset };
+
+// The relaxed composition of the constituent Gibbs energies: the standard-state values
 // of the evaluation list, then the listed phases brought to internal equilibrium at fixed amounts
 // of the system components by the minimiser's steps, of which only the constituent Gibbs energies
 // in in.potential remain. `in` names the arrays of the equilibrium results and the minimiser's
 // rows, which the relaxation works on, and the caller leaves RT = R T in the calculation's record.
 // Amounts, fractions, activities, the phases' model values and the minimiser's assemblage are as
 // before the call. A phase whose model this build lacks is refused.
-[[nodiscard]] ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, int list_mode, int composition_mode);
+[[nodiscard]] ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, StencilPoint point);
 
-// Composition modes 0 and 2 by the properties, the relaxed mode 3 by the minimiser. RT = R T is
-// left in CalculationControl first, where a relaxation reads it.
-[[nodiscard]] inline ModelStatus compute_constituent_gibbs_energies(int list_mode, int composition_mode)
+// The standard state and the current composition by the properties, the relaxed composition by
+// the minimiser, which alone reads the stencil point. RT = R T is left in CalculationControl
+// first, where a relaxation reads it.
+[[nodiscard]] inline ModelStatus compute_constituent_gibbs_energies(PropertyList list, CompositionMode composition,
+                                                                    StencilPoint point)
 {
     if (species_property_work.entry_count >= 1) {
         calculation_control.rt = evaluation_state.gas_constant * calculation_control.temperature;
     }
     ModelInputs in = solver_model_inputs();
-    if (composition_mode == kRelaxed || composition_mode == -kRelaxed) {
-        return compute_relaxed_gibbs_energies(in, list_mode, composition_mode);
-    }
-    return compute_constituent_gibbs_energies(default_model_records(), in, list_mode, composition_mode);
+    if (composition == CompositionMode::relaxed) return compute_relaxed_gibbs_energies(in, list, point);
+    return compute_constituent_gibbs_energies(default_model_records(), in, list, composition);
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include "platform/capacities.hpp"
 #include "platform/codes.hpp"
 #include "platform/one_based.hpp"
+#include "properties/partial_properties.hpp"
 
 namespace qv {
 
@@ -19,7 +20,7 @@ inline constexpr int kSeedPoints = 3;  // relaxed points the extrapolation uses
 
 struct RelaxationSeed {
     bool held = false;
-    std::int32_t list_mode = 0;  // what the seed was relaxed for
+    PropertyList list = PropertyList::all;  // what the seed was relaxed for
     std::int32_t phase = 0;
     EvalMode excess_mode = EvalMode::none;
     double pressure = 0.0;                // bar, of the centre

@@ -61,7 +61,8 @@ TEST(ReferenceState, ValuesAt298KWithoutDisturbingTheState)
     const double r[3] = {qv::reference_state_data.reference_value(1, 1), qv::reference_state_data.reference_value(1, 2),
                          qv::reference_state_data.reference_value(1, 3)};
     set_state(298.15, 1.0);
-    ASSERT_EQ(qv::compute_partial_properties(qv::kNoVolume, 1, 1, qv::kStandardState), qv::ModelStatus::ok);
+    ASSERT_EQ(qv::compute_partial_properties(qv::PropertyList::no_volume, 1, 1, qv::CompositionMode::standard_state),
+              qv::ModelStatus::ok);
     EXPECT_DOUBLE_EQ(r[0], 298.15 * qv::partial_properties.cp[1]);
     EXPECT_DOUBLE_EQ(r[1], 298.15 * qv::partial_properties.enthalpy[1]);
     EXPECT_DOUBLE_EQ(r[2], 298.15 * qv::partial_properties.entropy[1]);

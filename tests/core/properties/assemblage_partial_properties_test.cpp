@@ -58,7 +58,8 @@ TEST_F(AssemblagePartialProperties, RelaxedPartialsOfTheSaturatedLiquid)
     const double cp_b = (h_b_at(kT + 0.01) - h_b_at(kT - 0.01)) / 0.02;
 
     const auto potentials = linear_solver_work.solution;
-    ASSERT_EQ(compute_partial_properties(kAssemblage, 1, system_counts.species_count, kRelaxed), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::assemblage, 1, system_counts.species_count, CompositionMode::relaxed),
+              ModelStatus::ok);
     // The component potentials the minimiser keeps in the linear solution survive the relaxation.
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(linear_solver_work.solution[k], potentials[k]);
     const PartialProperties& pp = partial_properties;
@@ -88,9 +89,9 @@ TEST_F(AssemblagePartialProperties, SystemHeatCapacityIncludesTheSolubilityShift
 TEST_F(AssemblagePartialProperties, OnePhaseRelaxedAgreesWithItsCurrentComposition)
 {
     const int f = phase_table.first_constituent[system_counts.first_phase];
-    ASSERT_EQ(compute_partial_properties(kAllProperties, f, f + 1, kCurrentComposition), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::all, f, f + 1, CompositionMode::current), ModelStatus::ok);
     const PartialProperties current = partial_properties;
-    ASSERT_EQ(compute_partial_properties(kAllProperties, f, f + 1, kRelaxed), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::all, f, f + 1, CompositionMode::relaxed), ModelStatus::ok);
     for (int j = f; j <= f + 1; ++j) {
         EXPECT_NEAR(partial_properties.gibbs_energy[j], current.gibbs_energy[j], 1e-10);
         EXPECT_NEAR(partial_properties.enthalpy[j], current.enthalpy[j], 1e-7);
@@ -106,13 +107,14 @@ TEST_F(AssemblagePartialProperties, EmptyAndOverfullAssemblages)
     AssemblageState& a = assemblage_state;
     const AssemblageState saved = a;
     a.active_count = 0;
-    EXPECT_EQ(compute_partial_properties(kAssemblage, 1, system_counts.species_count, kRelaxed), ModelStatus::ok);
+    EXPECT_EQ(compute_partial_properties(PropertyList::assemblage, 1, system_counts.species_count, CompositionMode::relaxed),
+              ModelStatus::ok);
     EXPECT_EQ(partial_properties.cp[1], 7.0);
     a = saved;
     a.pure_count = 3;
     a.pure_list[2] = a.pure_list[1];
     a.pure_list[3] = a.pure_list[1];
-    EXPECT_EQ(compute_partial_properties(kAssemblage, 1, system_counts.species_count, kRelaxed),
+    EXPECT_EQ(compute_partial_properties(PropertyList::assemblage, 1, system_counts.species_count, CompositionMode::relaxed),
               ModelStatus::model_not_built);
     a = saved;
 }

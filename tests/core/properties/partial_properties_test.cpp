@@ -46,7 +46,7 @@ TEST_P(AnalyticDerivatives, StencilAgreesWithTheClosedForm)
     build_system({{" IDMX ", 0}}, 1);
     set_ranges(1, {{6000.0, {G.a, G.b, G.c, G.d, G.e, G.f}, {{G.x, G.n}}}});
     set_state(c.t, 1.0);
-    ASSERT_EQ(compute_partial_properties(kAllProperties, 1, 1, kStandardState), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::all, 1, 1, CompositionMode::standard_state), ModelStatus::ok);
 
     const double t = c.t;
     const double rt = kR * t;
@@ -78,7 +78,7 @@ TEST(PartialProperties, TinyHeatCapacityIsReportedAsZero)
     build_system({{" IDMX ", 0}}, 1);
     set_ranges(1, {{6000.0, {-1000.0 * kR, 2.0 * kR, -4e-4 * kR}}});
     set_state(1000.0, 1.0);
-    ASSERT_EQ(compute_partial_properties(kNoVolume, 1, 1, kStandardState), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::no_volume, 1, 1, CompositionMode::standard_state), ModelStatus::ok);
     EXPECT_EQ(partial_properties.cp[1], 0.0);
     EXPECT_NE(partial_properties.enthalpy[1], 0.0);
 }
@@ -108,7 +108,7 @@ TEST_P(GasVolume, IdealGasVolumeFromTheLogarithmOfPressure)
     build_system({{" IDMX ", 1}}, 0);
     set_ranges(1, {{6000.0, {-1000.0, 5.0}}});
     set_state(700.0, c.p);
-    ASSERT_EQ(compute_partial_properties(kVolumeOnly, 1, 1, kStandardState), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::volume_only, 1, 1, CompositionMode::standard_state), ModelStatus::ok);
     EXPECT_NEAR(partial_properties.volume[1], c.expected, 1e-6 * c.expected);
 }
 
@@ -125,7 +125,7 @@ TEST(PartialProperties, CondensedVolumeFromItsVolumeClass)
     set_volume(2, 3, 3, 10.0, {0, 0, 0, 0, 10.0, 0, 0, 0, 4.0, 0});         // K = 1e5 bar, K' = 4
     set_state(298.15, 10.0);
     partial_properties.volume.fill(-1.0);
-    ASSERT_EQ(compute_partial_properties(kAllProperties, 1, 3, kStandardState), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::all, 1, 3, CompositionMode::standard_state), ModelStatus::ok);
     const double rt = kR * 298.15;
     EXPECT_NEAR(partial_properties.volume[1], 0.012 / rt, 1e-9 / rt);
     // Compressed by about P/K = 1e-4 at 10 bar; a 5 bar step resolves that.
@@ -142,14 +142,14 @@ TEST(PartialProperties, StateIsPutBackAndModesTouchOnlyTheirProperties)
     calculation_control.rt = kR * 900.0;
 
     partial_properties.volume.fill(-1.0);
-    ASSERT_EQ(compute_partial_properties(kNoVolume, 1, 1, kStandardState), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::no_volume, 1, 1, CompositionMode::standard_state), ModelStatus::ok);
     EXPECT_EQ(partial_properties.volume[1], -1.0);
     EXPECT_EQ(calculation_control.temperature, 900.0);
     EXPECT_EQ(calculation_control.pressure, 40.0);
     EXPECT_EQ(calculation_control.rt, kR * 900.0);
 
     partial_properties.cp.fill(-1.0);
-    ASSERT_EQ(compute_partial_properties(kVolumeOnly, 1, 1, kStandardState), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::volume_only, 1, 1, CompositionMode::standard_state), ModelStatus::ok);
     EXPECT_EQ(partial_properties.cp[1], -1.0);
     EXPECT_NEAR(partial_properties.volume[1], 0.012 / (kR * 900.0), 1e-12);
     EXPECT_EQ(calculation_control.pressure, 40.0);
@@ -160,7 +160,7 @@ TEST(PartialProperties, ZeroPressureLeavesTheVolumeAtItsStart)
     build_system({{" IDMX ", 1}}, 0);
     set_ranges(1, {{6000.0, {-1000.0, 5.0}}});
     set_state(700.0, 0.0);
-    ASSERT_EQ(compute_partial_properties(kAllProperties, 1, 1, kStandardState), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::all, 1, 1, CompositionMode::standard_state), ModelStatus::ok);
     EXPECT_EQ(partial_properties.volume[1], 0.0);
     EXPECT_TRUE(std::isfinite(partial_properties.cp[1]));
 }
@@ -180,7 +180,7 @@ TEST(PartialProperties, IdealSolutionAtItsCompositionAddsTheMixingTerm)
     equilibrium_results.phase_amount[1] = 2.0;
     const double t = 1200.0;
     set_state(t, 1.0);
-    ASSERT_EQ(compute_partial_properties(kNoVolume, 1, 2, kCurrentComposition), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::no_volume, 1, 2, CompositionMode::current), ModelStatus::ok);
     const double rt = kR * t;
     const GibbsFunction* pure[] = {&g1, &g2};
     const double x[] = {0.3, 0.7};
@@ -212,7 +212,7 @@ TEST(PartialProperties, PureMagneticModelConstituentGetsItsMagneticTerm)
     loaded_system.species_thermo_data.structure_factor[1] = 0.28;
     const double t = 1300.0;
     set_state(t, 1.0);
-    ASSERT_EQ(compute_partial_properties(kNoVolume, 1, 1, kStandardState), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::no_volume, 1, 1, CompositionMode::standard_state), ModelStatus::ok);
     const double d = 518.0 / 1125.0 + 11692.0 / 15975.0 * (1.0 / 0.28 - 1.0);
     const double tau = t / 1043.0;
     const double f = -(std::pow(tau, -5) / 10.0 + std::pow(tau, -15) / 315.0 + std::pow(tau, -25) / 1500.0) / d;
@@ -247,7 +247,7 @@ TEST(PartialProperties, MagneticPhaseAtItsCompositionKeepsItsMagneticTerm)
     equilibrium_results.phase_amount[2] = 1.0;
     const double t = 1000.0;
     set_state(t, 1.0);
-    ASSERT_EQ(compute_partial_properties(kNoVolume, 1, 2, kCurrentComposition), ModelStatus::ok);
+    ASSERT_EQ(compute_partial_properties(PropertyList::no_volume, 1, 2, CompositionMode::current), ModelStatus::ok);
 
     const double d = 518.0 / 1125.0 + 11692.0 / 15975.0 * (1.0 / 0.28 - 1.0);
     const double tc_m = x[0] * tc[0] + x[1] * tc[1];
@@ -287,10 +287,10 @@ TEST(PartialProperties, PhaseWithoutItsModelIsRefused)
     equilibrium_results.mole_fraction[1] = 0.5;
     equilibrium_results.mole_fraction[2] = 0.5;
     set_state(1000.0, 1.0);
-    EXPECT_EQ(compute_partial_properties(kAllProperties, 1, 2, kCurrentComposition), ModelStatus::model_not_built);
+    EXPECT_EQ(compute_partial_properties(PropertyList::all, 1, 2, CompositionMode::current), ModelStatus::model_not_built);
     EXPECT_EQ(calculation_control.temperature, 1000.0);
     // The pure standard state needs no model.
-    EXPECT_EQ(compute_partial_properties(kAllProperties, 1, 2, kStandardState), ModelStatus::ok);
+    EXPECT_EQ(compute_partial_properties(PropertyList::all, 1, 2, CompositionMode::standard_state), ModelStatus::ok);
 }
 
 }  // namespace

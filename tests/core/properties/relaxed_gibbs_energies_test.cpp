@@ -48,7 +48,8 @@ TEST(RelaxedGibbsEnergies, PhaseIsRelaxedAndLeftAsItWas)
     w.entry_last_constituent[1] = 2;
     w.entry_phase[1] = 1;
     w.relaxation_tolerance = 1e-10;
-    ASSERT_EQ(compute_constituent_gibbs_energies(kAllProperties, -kRelaxed), ModelStatus::ok);
+    ASSERT_EQ(compute_constituent_gibbs_energies(PropertyList::all, CompositionMode::relaxed, StencilPoint::centre),
+              ModelStatus::ok);
 
     // Internal equilibrium: mu(A2) = 2 mu(A), whatever composition the call started from.
     EXPECT_NEAR(r.species_potential[2] - 2.0 * r.species_potential[1], 0.0, 1e-7);

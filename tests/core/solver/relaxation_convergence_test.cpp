@@ -60,7 +60,8 @@ TEST_P(SettledIdealPhase, ReachesTheInternalEquilibriumFromATrace)
     w.entry_last_constituent[1] = 2;
     w.entry_phase[1] = 1;
     w.relaxation_tolerance = c.tolerance;
-    ASSERT_EQ(compute_constituent_gibbs_energies(kAllProperties, -kRelaxed), ModelStatus::ok);
+    ASSERT_EQ(compute_constituent_gibbs_energies(PropertyList::all, CompositionMode::relaxed, StencilPoint::centre),
+              ModelStatus::ok);
 
     const double mu_a = r.species_potential[1];
     const double mu_a2 = r.species_potential[2];
