@@ -411,8 +411,7 @@ void update_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>&
 [[gnu::optimize("no-tree-loop-distribute-patterns")]]
 void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>& x, int p, SiteFractionStep mode)
 {
-    // The records once, before the loops: the stores into the fractions would otherwise make
-    // the compiler load them again on every pass.
+    // Each record is a load through the bundle: bound once, before the loops.
     auto& y = rec.solution_model_state.site_fraction;
     auto& eq = rec.solution_model_state.equivalent_fraction;
     const auto& bounds = rec.sublattice_bounds;
