@@ -66,38 +66,33 @@ bool has_parameters(const ModelRecords& rec, int p)
 ExcessBranch choose_branch(const ModelRecords& rec, int p)
 {
     const auto& a = rec.phase_attributes;
-    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::idmx)) return ExcessBranch::none;
+    const ModelKind& kind = model_kind(rec.phase_table, p);
+    if (kind.is_plain(ModelFamily::idmx)) return ExcessBranch::none;
     if (a.quadruplet_phase[p]) return ExcessBranch::polynomial;
-    if (model_kind(rec.phase_table, p).is(ModelFamily::rkmp) || model_kind(rec.phase_table, p).is(ModelFamily::hoch)) {
+    if (kind.is(ModelFamily::rkmp) || kind.is(ModelFamily::hoch)) {
         return has_parameters(rec, p) ? ExcessBranch::polynomial : ExcessBranch::none;
     }
-    if (model_kind(rec.phase_table, p).is(ModelFamily::qkto))
-        return has_parameters(rec, p) ? ExcessBranch::power_product : ExcessBranch::none;
-    if (model_kind(rec.phase_table, p).in(ModelGroup::sub) && !model_kind(rec.phase_table, p).is_plain(ModelFamily::subx)) {
+    if (kind.is(ModelFamily::qkto)) return has_parameters(rec, p) ? ExcessBranch::power_product : ExcessBranch::none;
+    if (kind.in(ModelGroup::sub) && !kind.is_plain(ModelFamily::subx)) {
         if (!has_parameters(rec, p)) return ExcessBranch::none;
         return a.pair_fraction_phase[p] ? ExcessBranch::ionic_sublattice : ExcessBranch::sublattice;
     }
     if (a.site_constrained_phase[p]) return has_parameters(rec, p) ? ExcessBranch::site_pair : ExcessBranch::none;
-    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::gaye)) return ExcessBranch::cell;
-    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::quas) || model_kind(rec.phase_table, p).is_plain(ModelFamily::qsol))
-        return ExcessBranch::quasichemical;
-    if (model_kind(rec.phase_table, p).in(ModelGroup::q)) return ExcessBranch::not_built;
-    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::bdef)) return ExcessBranch::defect;
-    if (model_kind(rec.phase_table, p).is(ModelFamily::wagn))
-        return has_parameters(rec, p) ? ExcessBranch::dilute : ExcessBranch::none;
-    if (is_aqueous_phase(rec.phase_table, p) && !model_kind(rec.phase_table, p).in(ModelGroup::us)) return ExcessBranch::aqueous;
+    if (kind.is_plain(ModelFamily::gaye)) return ExcessBranch::cell;
+    if (kind.is_plain(ModelFamily::quas) || kind.is_plain(ModelFamily::qsol)) return ExcessBranch::quasichemical;
+    if (kind.in(ModelGroup::q)) return ExcessBranch::not_built;
+    if (kind.is_plain(ModelFamily::bdef)) return ExcessBranch::defect;
+    if (kind.is(ModelFamily::wagn)) return has_parameters(rec, p) ? ExcessBranch::dilute : ExcessBranch::none;
+    if (is_aqueous_phase(rec.phase_table, p) && !kind.in(ModelGroup::us)) return ExcessBranch::aqueous;
     // Only the gas phase takes a " USG" name as its real-gas model; elsewhere Z decides first.
-    if (is_aqueous_phase(rec.phase_table, p) && model_kind(rec.phase_table, p).in(ModelGroup::us) &&
-        !(p == 1 && model_kind(rec.phase_table, p).in(ModelGroup::usg))) {
+    if (is_aqueous_phase(rec.phase_table, p) && kind.in(ModelGroup::us) && !(p == 1 && kind.in(ModelGroup::usg))) {
         return ExcessBranch::user_aqueous;
     }
     // The real-gas terms belong to the gas phase; the name elsewhere has none.
-    if (model_kind(rec.phase_table, p).in(ModelGroup::idv) || model_kind(rec.phase_table, p).in(ModelGroup::usg))
-        return p == 1 ? ExcessBranch::real_gas : ExcessBranch::none;
-    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
-    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::idbs)) return ExcessBranch::fluid_mixing;
-    if (!model_kind(rec.phase_table, p).in(ModelGroup::us)) return ExcessBranch::none;
-    const ModelKind& kind = model_kind(rec.phase_table, p);
+    if (kind.in(ModelGroup::idv) || kind.in(ModelGroup::usg)) return p == 1 ? ExcessBranch::real_gas : ExcessBranch::none;
+    if (kind.is_plain(ModelFamily::idsr)) return ExcessBranch::pressure_terms;
+    if (kind.is_plain(ModelFamily::idbs)) return ExcessBranch::fluid_mixing;
+    if (!kind.in(ModelGroup::us)) return ExcessBranch::none;
     if (kind.is(ModelFamily::usp)) return has_parameters(rec, p) ? ExcessBranch::user_parameters : ExcessBranch::none;
     if (kind.is(ModelFamily::usx)) return ExcessBranch::user_integral;
     return ExcessBranch::none;
@@ -230,12 +225,14 @@ bool excess_model_built(const ModelRecords& rec, int p) { return choose_branch(r
 
 ModelStatus compute_excess_gibbs_energy(const ModelRecords& rec, const ModelInputs& in, int p, EvalMode mode)
 {
-    if (!excess_model_built(rec, p)) return ModelStatus::model_not_built;
+    // The branch once: it reads the loaded data alone, which the evaluation does not change.
+    const ExcessBranch branch = choose_branch(rec, p);
+    if (branch == ExcessBranch::not_built) return ModelStatus::model_not_built;
     auto& mu = in.potential;
     const int f = rec.phase_table.first_constituent[p];
     for (int j = f; j <= rec.phase_table.last_constituent[p]; ++j) mu[j] = 0.0;
 
-    switch (choose_branch(rec, p)) {
+    switch (branch) {
     case ExcessBranch::polynomial: run_polynomial(rec, in, p); break;
     case ExcessBranch::power_product: run_power_product(rec, in, p); break;
     case ExcessBranch::sublattice:

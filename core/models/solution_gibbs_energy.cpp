@@ -406,11 +406,17 @@ void update_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>&
     compute_site_fractions(rec, x, p, kSiteFractionsFinish);
 }
 
+// The slot ranges it clears hold a few members, which plain stores clear faster than a call to
+// memset, the form the compiler would otherwise give those loops.
+[[gnu::optimize("no-tree-loop-distribute-patterns")]]
 void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>& x, int p, SiteFractionStep mode)
 {
+    // Each record is a load through the bundle: bound once, before the loops.
     auto& y = rec.solution_model_state.site_fraction;
     auto& eq = rec.solution_model_state.equivalent_fraction;
-    const auto& slot = rec.sublattice_bounds.constituent_sublattice_slot;
+    const auto& bounds = rec.sublattice_bounds;
+    const auto& slot = bounds.constituent_sublattice_slot;
+    const auto& attributes = rec.phase_attributes;
     const int f = rec.phase_table.first_constituent[p];
     const int d = rec.phase_table.last_model_constituent[p];
     const int ns = rec.sublattice_table.sublattice_count[p];
@@ -418,8 +424,7 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
         for (int s = 1; s <= ns; ++s) {
             // A quadruplet phase's sublattice may hold more members than it has pairs.
             int last = d;
-            if (rec.phase_attributes.quadruplet_phase[p])
-                last = std::max(d, rec.sublattice_bounds.sublattice_last_slot(p, s));
+            if (attributes.quadruplet_phase[p]) last = std::max(d, bounds.sublattice_last_slot(p, s));
             for (int j = f; j <= last; ++j) {
                 y(j, s) = 0.0;
                 eq(j, s) = 0.0;
@@ -429,18 +434,21 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
     }
     if (mode == kSiteFractionsAccumulate) {
         for (int s = 1; s <= ns; ++s) {
-            for (int k = f; k <= rec.sublattice_bounds.sublattice_last_slot(p, s); ++k) y(k, s) = 0.0;
+            const int last = bounds.sublattice_last_slot(p, s);
+            for (int k = f; k <= last; ++k) y(k, s) = 0.0;
             for (int j = f; j <= d; ++j) y(slot(j, s), s) += x[j];
         }
         return;
     }
-    if (model_kind(rec.phase_table, p).is(ModelFamily::subm) || model_kind(rec.phase_table, p).is(ModelFamily::qusl)) {
+    const ModelKind& kind = model_kind(rec.phase_table, p);
+    if (kind.is(ModelFamily::subm) || kind.is(ModelFamily::qusl)) {
+        const auto& charge = rec.sublattice_sites.sublattice_charge;
         for (int s = 1; s <= 2; ++s) {
             double sy = 0.0;
             double sz = 0.0;
-            const int last = rec.sublattice_bounds.sublattice_last_slot(p, s);
+            const int last = bounds.sublattice_last_slot(p, s);
             for (int k = f; k <= last; ++k) {
-                eq(k, s) = rec.sublattice_sites.sublattice_charge(k, s) * y(k, s);
+                eq(k, s) = charge(k, s) * y(k, s);
                 sy += y(k, s);
                 sz += eq(k, s);
             }
@@ -451,10 +459,11 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
                 }
             }
         }
-        if (model_kind(rec.phase_table, p).is(ModelFamily::subm)) {
+        if (kind.is(ModelFamily::subm)) {
+            const auto& species_charge = rec.species_table.charge;
             double sum = 0.0;
             for (int j = f; j <= d; ++j) {
-                if (x[j] > 0.0) x[j] = eq(slot(j, 1), 1) * eq(slot(j, 2), 2) / rec.species_table.charge[j];
+                if (x[j] > 0.0) x[j] = eq(slot(j, 1), 1) * eq(slot(j, 2), 2) / species_charge[j];
                 sum += x[j];
             }
             if (sum != 0.0) {
@@ -463,9 +472,9 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
         }
         return;
     }
-    if (rec.phase_attributes.site_constrained_phase[p] || rec.phase_attributes.pair_fraction_phase[p]) {
+    if (attributes.site_constrained_phase[p] || attributes.pair_fraction_phase[p]) {
         for (int s = 1; s <= 2; ++s) {
-            const int last = rec.sublattice_bounds.sublattice_last_slot(p, s);
+            const int last = bounds.sublattice_last_slot(p, s);
             double sum = 0.0;
             for (int k = f; k <= last; ++k) sum += y(k, s);
             if (sum > 0.0) {
@@ -477,11 +486,13 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
         }
         return;
     }
-    if (rec.phase_attributes.quadruplet_phase[p]) {
+    if (attributes.quadruplet_phase[p]) {
         // Each member position counts 1/Z of its constituent's fraction into y and 1/2 into P.
         const auto& t = rec.quasichemical_pair_table;
-        for (int j = f; j <= rec.phase_table.last_constituent[p]; ++j) {
-            if (!rec.constituent_status.ordinary_constituent[j] || t.quadruplet_member_slot(j, 1) == 0) continue;
+        const auto& ordinary = rec.constituent_status.ordinary_constituent;
+        const int b = rec.phase_table.last_constituent[p];
+        for (int j = f; j <= b; ++j) {
+            if (!ordinary[j] || t.quadruplet_member_slot(j, 1) == 0) continue;
             for (int m = 1; m <= 4; ++m) {
                 const int s = m <= 2 ? 1 : 2;
                 const int k = t.quadruplet_member_slot(j, m);
@@ -490,7 +501,7 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
             }
         }
         for (int s = 1; s <= 2; ++s) {
-            const int last = rec.sublattice_bounds.sublattice_last_slot(p, s);
+            const int last = bounds.sublattice_last_slot(p, s);
             double sum = 0.0;
             for (int k = f; k <= last; ++k) {
                 eq(k, s) /= 2.0;

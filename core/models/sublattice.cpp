@@ -5,6 +5,8 @@
 // Source: M. Hillert, J. Alloys Compd. 320 (2001) 161-176 (compound energy formalism).
 #include "models/sublattice.hpp"
 
+#include <cstdint>
+
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
@@ -22,11 +24,12 @@ constexpr double kNegligible = 1e-75;
 
 double& derivative(const ModelRecords& rec, int slot, int s) { return rec.solution_model_state.excess_site_derivative(slot, s); }
 
+using SiteFractions = OneBased2<double, kMaxSublatticeConstituents, kMaxSublattices>;
+using SiteSlots = OneBased2<std::int32_t, kMaxConstituents, kMaxSublattices>;
+
 // Product of the site fractions of constituent j's members, leaving out sublattice `skip`.
-double member_product(const ModelRecords& rec, int j, int ns, int skip)
+double member_product(const SiteFractions& y, const SiteSlots& slot, int j, int ns, int skip)
 {
-    const auto& y = rec.solution_model_state.site_fraction;
-    const auto& slot = rec.sublattice_bounds.constituent_sublattice_slot;
     double product = 1.0;
     for (int s = 1; s <= ns; ++s) {
         if (s != skip) product *= y(slot(j, s), s);
@@ -38,16 +41,18 @@ double member_product(const ModelRecords& rec, int j, int ns, int skip)
 // so that the component terms are functions of the site fractions like every other term.
 void component_sums(const ModelRecords& rec, int p)
 {
-    auto& work = rec.excess_model_work;
+    auto& sums = rec.excess_model_work.saved_partials;
+    const auto& y = rec.solution_model_state.site_fraction;
+    const auto& slot = rec.sublattice_bounds.constituent_sublattice_slot;
+    const auto& composition = rec.derived_composition_data.model_composition;
     const int f = rec.phase_table.first_constituent[p];
     const int d = rec.phase_table.last_model_constituent[p];
     const int ns = rec.sublattice_table.sublattice_count[p];
-    for (int k = 1; k <= rec.system_counts.component_count; ++k) work.saved_partials[k] = 0.0;
+    const int components = rec.system_counts.component_count;
+    for (int k = 1; k <= components; ++k) sums[k] = 0.0;
     for (int j = f; j <= d; ++j) {
-        const double x = member_product(rec, j, ns, 0);
-        for (int k = 1; k <= rec.system_counts.component_count; ++k) {
-            work.saved_partials[k] += x * rec.derived_composition_data.model_composition(j, k);
-        }
+        const double x = member_product(y, slot, j, ns, 0);
+        for (int k = 1; k <= components; ++k) sums[k] += x * composition(j, k);
     }
 }
 
@@ -63,29 +68,33 @@ void component_term(const ModelRecords& rec, int p, int q)
     double total = 0.0;
     for (int k = 1; k <= m; ++k) total += work.saved_partials[k];
     if (total == 0.0) return;
+    const auto& value = rec.excess_parameter_values.value;
+    const auto& composition = rec.derived_composition_data.model_composition;
+    auto& dy = rec.solution_model_state.excess_site_derivative;
+    const auto& site_fraction = rec.solution_model_state.site_fraction;
     double v = 0.0;
     for (int k = 1; k <= m; ++k) {
         work.fraction_copy[k] = work.saved_partials[k] / total;
-        v += rec.excess_parameter_values.value[q + k - 1] * work.fraction_copy[k];
+        v += value[q + k - 1] * work.fraction_copy[k];
     }
     const int s = rec.parameter_index_tables.parameter_sublattice(q, 1);
     const int c = rec.parameter_index_tables.parameter_slot(q, 1);
     const double a = rec.sublattice_sites.site_number(p, s);
-    const double y = rec.solution_model_state.site_fraction(c, s);
-    derivative(rec, c, s) += a * v;
+    const double y = site_fraction(c, s);
+    dy(c, s) += a * v;
     work.phase_excess += a * y * v;
     if (y == 0.0) return;
     const int ns = rec.sublattice_table.sublattice_count[p];
     const auto& slot = rec.sublattice_bounds.constituent_sublattice_slot;
-    for (int j = rec.phase_table.first_constituent[p]; j <= rec.phase_table.last_model_constituent[p]; ++j) {
+    const int f = rec.phase_table.first_constituent[p];
+    const int d = rec.phase_table.last_model_constituent[p];
+    for (int j = f; j <= d; ++j) {
         // dV/dN_k = (L_k - V) / total, and N_k moves with x_j n_jk.
         double w = 0.0;
-        for (int k = 1; k <= m; ++k) {
-            w += (rec.excess_parameter_values.value[q + k - 1] - v) * rec.derived_composition_data.model_composition(j, k);
-        }
+        for (int k = 1; k <= m; ++k) w += (value[q + k - 1] - v) * composition(j, k);
         if (w == 0.0) continue;
         w *= a * y / total;
-        for (int t = 1; t <= ns; ++t) derivative(rec, slot(j, t), t) += w * member_product(rec, j, ns, t);
+        for (int t = 1; t <= ns; ++t) dy(slot(j, t), t) += w * member_product(site_fraction, slot, j, ns, t);
     }
 }
 
@@ -172,12 +181,13 @@ void compound_term(const ModelRecords& rec, int q, int n, int kind)
     } else {
         add_quaternary_term(rec, slot(1), slot(2), slot(3), slot(4), l, DerivativeTable::site);
     }
+    auto& dy = rec.solution_model_state.excess_site_derivative;
     for (int m = o; m <= n; ++m) {
         double others = 1.0;
         for (int k = o; k <= n; ++k) {
             if (k != m) others *= work.term_fractions[k];
         }
-        derivative(rec, slot(m), sub(m)) += work.term_value * others;
+        dy(slot(m), sub(m)) += work.term_value * others;
     }
     work.phase_excess += work.term_value * factor;
 }
