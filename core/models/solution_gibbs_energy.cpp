@@ -406,9 +406,6 @@ void update_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>&
     compute_site_fractions(rec, x, p, kSiteFractionsFinish);
 }
 
-// The slot ranges it clears hold a few members, which plain stores clear faster than a call to
-// memset, the form the compiler would otherwise give those loops.
-[[gnu::optimize("no-tree-loop-distribute-patterns")]]
 void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>& x, int p, SiteFractionStep mode)
 {
     // Each record is a load through the bundle: bound once, before the loops.
