@@ -243,31 +243,55 @@ std::vector<double> random_amounts(std::mt19937& rng, int kind)
     return b;
 }
 
-TEST(RandomMagneticSweeps, FreshSweepsHoldTheLowestState)
+struct RandomSweep {
+    double p;
+    std::vector<double> b;
+};
+
+// The 30 sweeps' pressures and amounts, drawn in one sequence; each sweep is a case of its own,
+// so that the cases run side by side.
+const std::vector<RandomSweep>& random_magnetic_sweeps()
 {
-    std::mt19937 rng(4343);
-    std::uniform_real_distribution<double> ln_p(std::log(0.1), std::log(10.0));
-    std::uniform_int_distribution<int> kind(0, 4);
-    for (int sweep = 0; sweep < 30; ++sweep) {
-        const double p = std::exp(ln_p(rng));
-        const std::vector<double> b = random_amounts(rng, kind(rng));
-        const Sweep s{"random", "gas_liquid_magnetic.dat", p, b, 300.0, 700.0, 4.0};
-        SCOPED_TRACE(::testing::Message() << "sweep " << sweep << " at " << p << " bar, amounts " << b[0] << " " << b[1] << " "
-                                          << b[2]);
-        expect_no_upward_kink(s);
-        for (double t = s.t_first; t <= s.t_last + 1e-9; t += s.step) {
-            const FileState state{s.label, s.file, t, p, b};
-            load_state(state);
-            ASSERT_EQ(calculate(), 0) << t;
-            const double fresh = result("G");
-            for (double dt : {-40.0, 40.0, -150.0, 150.0}) {
-                const double g = continued_from(state, dt, 1.0);
-                if (std::isnan(g)) continue;
-                EXPECT_GE(g, fresh - 1e-6 * kCertificateR * t) << t << " K from T + " << dt << " K";
-            }
+    static const std::vector<RandomSweep> sweeps = [] {
+        std::mt19937 rng(4343);
+        std::uniform_real_distribution<double> ln_p(std::log(0.1), std::log(10.0));
+        std::uniform_int_distribution<int> kind(0, 4);
+        std::vector<RandomSweep> drawn;
+        for (int sweep = 0; sweep < 30; ++sweep) {
+            const double p = std::exp(ln_p(rng));
+            const std::vector<double> b = random_amounts(rng, kind(rng));
+            drawn.push_back({p, b});
+        }
+        return drawn;
+    }();
+    return sweeps;
+}
+
+class RandomMagneticSweeps : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomMagneticSweeps, FreshSweepsHoldTheLowestState)
+{
+    const RandomSweep& drawn = random_magnetic_sweeps()[GetParam()];
+    const double p = drawn.p;
+    const std::vector<double>& b = drawn.b;
+    const Sweep s{"random", "gas_liquid_magnetic.dat", p, b, 300.0, 700.0, 4.0};
+    SCOPED_TRACE(::testing::Message() << "sweep " << GetParam() << " at " << p << " bar, amounts " << b[0] << " " << b[1]
+                                      << " " << b[2]);
+    expect_no_upward_kink(s);
+    for (double t = s.t_first; t <= s.t_last + 1e-9; t += s.step) {
+        const FileState state{s.label, s.file, t, p, b};
+        load_state(state);
+        ASSERT_EQ(calculate(), 0) << t;
+        const double fresh = result("G");
+        for (double dt : {-40.0, 40.0, -150.0, 150.0}) {
+            const double g = continued_from(state, dt, 1.0);
+            if (std::isnan(g)) continue;
+            EXPECT_GE(g, fresh - 1e-6 * kCertificateR * t) << t << " K from T + " << dt << " K";
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, RandomMagneticSweeps, ::testing::Range(0, 30));
 
 }  // namespace
 }  // namespace qv::testing
