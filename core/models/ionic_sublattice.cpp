@@ -18,7 +18,6 @@
 namespace qv {
 namespace {
 
-
 void power_term(const ModelRecords& rec, int q)
 {
     auto& work = rec.excess_model_work;

@@ -304,7 +304,10 @@ int balance_ideal_phase_start()
     if (!balance.solve(b)) return 0;
     // A pure basis phase the balance holds at a negative amount leaves it (the most negative
     // first), and the phase balances its row alone; not beside potential conditions, whose
-    // outcomes it was not checked with.
+    // outcomes it was not checked with. Nothing is written until the balance holds, so that a
+    // failure keeps the start as it was.
+    OneBased<int, kMaxComponents> left{};
+    int left_count = 0;
     for (;;) {
         int worst = 0;
         for (int i = 1; i <= b.pure_count; ++i) {
@@ -312,7 +315,7 @@ int balance_ideal_phase_start()
         }
         if (worst == 0) break;
         if (first > 1) return 0;
-        r.species_amount[b.pure[worst]] = 0.0;
+        left[++left_count] = b.pure[worst];
         for (int i = worst; i < b.pure_count; ++i) {
             b.pure[i] = b.pure[i + 1];
             b.y[i] = b.y[i + 1];
@@ -346,6 +349,7 @@ int balance_ideal_phase_start()
         r.species_amount[j] = n_total * x;
         if (x > 0.0) r.species_potential[j] = r.standard_potential[j] + std::log(x);
     }
+    for (int i = 1; i <= left_count; ++i) r.species_amount[left[i]] = 0.0;
     for (int i = 1; i <= b.pure_count; ++i) r.species_amount[b.pure[i]] = b.y[i];
     for (int k = first; k <= last; ++k) w.solution[k] = b.mu[k];
     return p;
