@@ -118,7 +118,7 @@ void write_result_table_header(std::int32_t unit)
                             (is_named_fluid(default_model_records(), k) ? 1.0 : calculation_control.pressure) * to_user;
                         w.saved_gas_activity[k] = r.activity[k];
                         if (r.activity[k] > kSmallestKept) r.activity[k] = std::max(r.activity[k] * f, kSmallestKept);
-                        r.species_potential[k] = r.activity[k];
+                        r.order_key[k] = r.activity[k];
                         r.displayed_fraction[k] = r.mole_fraction[k];
                         r.displayed_amount[k] = r.species_amount[k];
                     }
@@ -139,15 +139,15 @@ void write_result_table_header(std::int32_t unit)
 
         // Phase order: the gas first, then by displayed amount, ties by phase activity. Copies
         // of one phase with nearly equal activities keep their copy order.
-        r.species_potential[1] = kHuge;
-        for (int p = 2; p <= c.mixture_phase_count; ++p) r.species_potential[p] = r.phase_activity[p];
+        r.order_key[1] = kHuge;
+        for (int p = 2; p <= c.mixture_phase_count; ++p) r.order_key[p] = r.phase_activity[p];
         for (int p = 2; p <= c.mixture_phase_count; ++p) {
             const int n = phase_copy_table.copy_count[p];
             for (int e = 0; e + 1 <= n && e + 1 <= 2; ++e) {
                 const int a = phase_copy_table.copy_list(p, e);
                 const int b = phase_copy_table.copy_list(p, e + 1);
                 if (a < 1 || b < 1 || a > kMaxMixturePhases || b > kMaxMixturePhases) continue;
-                auto& key = r.species_potential;
+                auto& key = r.order_key;
                 if (std::fabs(key[a] - key[b]) < 1e-10 * key[b]) key[a] = key[b];
             }
         }
@@ -158,7 +158,7 @@ void write_result_table_header(std::int32_t unit)
     if (c.phase_count > c.mixture_phase_count && c.first_condensed_constituent >= 1) {
         for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
             r.displayed_amount[j] = r.species_amount[j] * unit_settings.amount_factors[j];
-            r.species_potential[j] = r.activity[j];
+            r.order_key[j] = r.activity[j];
         }
         build_order_index(c.first_condensed_constituent, c.species_count, OrderIndex::then_by_amount);
     }

@@ -336,7 +336,7 @@ Step MinimisationRun::start(bool first_entry)
         }
         for (int j = first; j <= last; ++j) {
             if (er.species_amount[er.order_index[j]] > 0.0) er.trial_amount[j] = kHuge;
-            er.species_potential[j] = er.trial_amount[j];
+            er.order_key[j] = er.trial_amount[j];
         }
         build_order_index(first, last, OrderIndex::condensed_phases);
     }

@@ -486,13 +486,13 @@ void compute_phase_component_composition(int p)
     }
     if (l2 < f) return;
     // The fractions are summed from the smallest up, so that opposite-signed residues cancel.
-    for (int j = f; j <= l2; ++j) results.species_potential[j] = results.mole_fraction[j];
+    for (int j = f; j <= l2; ++j) results.order_key[j] = results.mole_fraction[j];
     build_order_index(f, l2, OrderIndex::by_key);
     double total = 0.0;
     for (int c = 1; c <= nc; ++c) {
         double b = 0.0;
         for (int k = l2; k >= f; --k) {
-            const double term = results.species_potential[k] * stoichiometry_data.stoichiometry(results.order_index[k], c);
+            const double term = results.order_key[k] * stoichiometry_data.stoichiometry(results.order_index[k], c);
             b += term;
             if (std::fabs(b) * kComponentCut < std::fabs(term)) b = 0.0;
         }

@@ -14,7 +14,7 @@ namespace {
 void sort_by_key(int first, int last)
 {
     auto& order = equilibrium_results.order_index;
-    auto& key = equilibrium_results.species_potential;
+    auto& key = equilibrium_results.order_key;
     for (int top = last; top >= first + 1; --top) {
         for (int k = first; k <= top - 1; ++k) {
             // Written so that a NaN key never moves.
@@ -39,7 +39,7 @@ void build_order_index(int first, int last, OrderIndex mode)
 {
     auto& results = equilibrium_results;
     auto& order = results.order_index;
-    auto& key = results.species_potential;
+    auto& key = results.order_key;
     if (mode != OrderIndex::condensed_phases) {
         if (last <= first) {
             const bool classes = mode == OrderIndex::phase_positions || mode == OrderIndex::mixture_phases;

@@ -4,7 +4,7 @@
 namespace qv {
 
 // Orders positions first..last of EquilibriumResults by descending key (the keys are the
-// values of species_potential at those positions; equal keys keep their order). The
+// values of order_key at those positions; equal keys keep their order). The
 // order is left in order_index and the keys move with it. Then by mode:
 enum class OrderIndex {
     by_key,          // done

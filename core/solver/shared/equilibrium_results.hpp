@@ -50,7 +50,8 @@ struct EquilibriumResults {
     OneBased<std::int32_t, kMaxSlots> constituent_class;
     OneBased<double, kMaxMixturePhases> phase_activity;
     OneBased<double, kMaxSlots> standard_potential;  // G/RT at the current T and P
-    OneBased<double, kMaxSlots> species_potential;   // mu/RT; also the sort keys of build_order_index
+    OneBased<double, kMaxSlots> species_potential;   // mu/RT
+    OneBased<double, kMaxSlots> order_key;           // the sort keys of build_order_index
     OneBased<double, kMaxSlots> mole_fraction;          // in its phase
     OneBased<double, kMaxSlots> species_amount;         // mol
     // Quasichemical phases: each counted constituent's fraction among those of its phase as the
