@@ -144,9 +144,23 @@ struct SpeciesTypeCodes {
     OneBased<std::int32_t, kMaxGroups> solver_kind;      // 0, 1 or 2 per mixture phase
 };
 
-// Model classes of each group, set from its model name; all 0 for the condensed group.
+// How a phase's excess terms are held, from its model name.
+enum class ExcessStorage : std::int8_t {
+    none = 0,
+    sublattice,           // the plain sublattice families and the magnetic order/disorder one
+    sublattice_suffixed,  // the same families with a suffix to their name
+    substitutional,       // the plain substitutional, ionic and site-constrained ones and RKMP
+};
+
+// Whether the terms are held by sublattice, suffixed or not.
+constexpr bool held_by_sublattice(ExcessStorage s)
+{
+    return s == ExcessStorage::sublattice || s == ExcessStorage::sublattice_suffixed;
+}
+
+// Model classes of each group, set from its model name; all none or false for the condensed group.
 struct PhaseAttributes {
-    OneBased<std::int32_t, kMaxGroups> excess_storage_class;  // 1, 2, -2 or 0
+    OneBased<ExcessStorage, kMaxGroups> excess_storage;
     OneBased<bool, kMaxGroups> pair_fraction_phase;
     OneBased<bool, kMaxGroups> quadruplet_phase;
     OneBased<bool, kMaxGroups> sublattice_phase;

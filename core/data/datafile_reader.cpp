@@ -661,7 +661,7 @@ void set_parameter_term_counts(int p)
     auto& counts = loaded_system.parameter_index_tables.parameter_term_count;
     const int first = data.first_parameter[p];
     const int last = data.last_parameter[p];
-    if (!model_kind(p).is_plain(ModelFamily::subx) && phase_attributes.excess_storage_class[p] != 0) {
+    if (!model_kind(p).is_plain(ModelFamily::subx) && phase_attributes.excess_storage[p] != ExcessStorage::none) {
         // The reader checked every code and term count, so the walk advances by at least 1.
         for (int k = first; k <= last;) {
             const int m = data.parameter_type_code[k] % 100;

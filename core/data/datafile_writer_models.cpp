@@ -96,12 +96,12 @@ void write_sublattice_block(RecordWriter& out, int p)
 {
     const auto& sub = sublattice_table;
     const auto& kind = model_kind(p);
-    const int family = phase_attributes.excess_storage_class[p];
+    const ExcessStorage family = phase_attributes.excess_storage[p];
     const bool substitutional = kind.is_plain(ModelFamily::subs);
     const int offset = phase_table.constituent_offset[p];
     const int count = std::clamp(sub.sublattice_count[p], 0, kMaxSublattices);
 
-    if (substitutional || family == 1 || family == 2) {
+    if (substitutional || held_by_sublattice(family)) {
         int4_record(out, {count});
         double sites[kMaxSublattices];
         for (int s = 1; s <= count; ++s) sites[s - 1] = sublattice_sites.site_number(p, s) / sub.site_total_inverse[p];
@@ -142,7 +142,7 @@ void write_sublattice_block(RecordWriter& out, int p)
         int4_record(out, {sub.ionic_marker[p]});
         charges(1);
         charges(2);
-    } else if (family == 0) {
+    } else if (family == ExcessStorage::none) {
         charges(1);
         codes(1, sub.sublattice_constituent_count(p, 1));
         charges(2);
@@ -267,7 +267,7 @@ void write_parameters(RecordWriter& out, int p)
     const bool pair_fraction = phase_attributes.pair_fraction_phase[p];
     const int first = data.first_parameter[p];
     const int last = data.last_parameter[p];
-    if (pair_fraction || (phase_attributes.excess_storage_class[p] != 0 && !kind.is_plain(ModelFamily::subx))) {
+    if (pair_fraction || (phase_attributes.excess_storage[p] != ExcessStorage::none && !kind.is_plain(ModelFamily::subx))) {
         if (!pair_fraction) return write_grouped_parameters(out, p);
         for (int q = first; q <= last && !out.stopped(); ++q) {
             const int code = data.parameter_type_code[q];
@@ -330,7 +330,7 @@ void write_constituent_model_values(RecordWriter& out, int p, int j)
     if (!is_mixture_phase(p)) return;
     const auto& kind = model_kind(p);
     if (phase_attributes.site_constrained_phase[p] || phase_attributes.pair_fraction_phase[p]) {
-        if (kind.is_plain(ModelFamily::qusl) && phase_attributes.excess_storage_class[p] == 0) {
+        if (kind.is_plain(ModelFamily::qusl) && phase_attributes.excess_storage[p] == ExcessStorage::none) {
             // The reader turned the two values into the charge and the inverse sublattice charges.
             const double q1 = sublattice_sites.sublattice_charge(sublattice_bounds.constituent_sublattice_slot(j, 1), 1);
             const double q2 = sublattice_sites.sublattice_charge(sublattice_bounds.constituent_sublattice_slot(j, 2), 2);

@@ -72,16 +72,16 @@ void set_phase_attributes(int p)
     auto& a = loaded_system.phase_attributes;
     const bool storage_one = model_kind(p).is(ModelFamily::subl) || model_kind(p).is(ModelFamily::subo) ||
                              model_kind(p).is(ModelFamily::sube) || model_kind(p).is(ModelFamily::subx);
-    int storage = 0;
+    ExcessStorage storage = ExcessStorage::none;
     if ((model_kind(p).is(ModelFamily::subo) && model_kind(p).magnetic)) {
-        storage = 1;
+        storage = ExcessStorage::sublattice;
     } else if (storage_one) {
-        storage = model_kind(p).plain ? 1 : 2;
+        storage = model_kind(p).plain ? ExcessStorage::sublattice : ExcessStorage::sublattice_suffixed;
     } else if (model_kind(p).is(ModelFamily::rkmp) || model_kind(p).is_plain(ModelFamily::subs) || model_kind(p).is_plain(ModelFamily::subi) ||
                model_kind(p).is_plain(ModelFamily::subp)) {
-        storage = -2;
+        storage = ExcessStorage::substitutional;
     }
-    a.excess_storage_class[p] = storage;
+    a.excess_storage[p] = storage;
     a.pair_fraction_phase[p] = model_kind(p).is(ModelFamily::subm) || model_kind(p).is_plain(ModelFamily::subk);
     a.quadruplet_phase[p] = model_kind(p).is(ModelFamily::subg) || model_kind(p).is(ModelFamily::subq);
     a.sublattice_phase[p] = model_kind(p).in(ModelGroup::sub) || model_kind(p).is(ModelFamily::qusl);
@@ -552,7 +552,7 @@ void mark_volume_constituents(int p, bool* has_volume_data)
 void read_model_parameters(int p, std::int32_t* position, std::int32_t unit)
 {
     const bool excess_family = phase_attributes.pair_fraction_phase[p] ||
-                               (phase_attributes.excess_storage_class[p] != 0 && !model_kind(p).is_plain(ModelFamily::subx));
+                               (phase_attributes.excess_storage[p] != ExcessStorage::none && !model_kind(p).is_plain(ModelFamily::subx));
     if (excess_family) return read_excess_parameters(p, position, unit);
     if (model_kind(p).is_plain(ModelFamily::gaye)) return read_gaye_block(p, position, unit);
     if (phase_attributes.quadruplet_phase[p]) {

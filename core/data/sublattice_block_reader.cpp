@@ -107,7 +107,7 @@ bool read_charges(int p, int s, std::int32_t unit)
     return statement.status() == IoResult::ok;
 }
 
-bool read_model_data(int p, int family, std::int32_t unit)
+bool read_model_data(int p, ExcessStorage family, std::int32_t unit)
 {
     auto& sub = loaded_system.sublattice_table;
     const int count = sub.sublattice_count[p];
@@ -126,7 +126,7 @@ bool read_model_data(int p, int family, std::int32_t unit)
         }
         if (sub.ionic_marker[p] > sub.sublattice_constituent_count(p, 2)) return false;
         if (!read_charges(p, 1, unit) || !read_charges(p, 2, unit)) return false;
-    } else if (family == 0) {
+    } else if (family == ExcessStorage::none) {
         if (!read_charges(p, 1, unit) || !read_codes(p, 1, sub.sublattice_constituent_count(p, 1), unit)) return false;
         if (!read_charges(p, 2, unit) || !read_codes(p, 2, sub.sublattice_constituent_count(p, 2), unit)) return false;
     }
@@ -178,12 +178,12 @@ bool read_block(int p, std::int32_t unit)
 {
     auto& sub = loaded_system.sublattice_table;
     auto& bounds = loaded_system.sublattice_bounds;
-    const int family = phase_attributes.excess_storage_class[p];
+    const ExcessStorage family = phase_attributes.excess_storage[p];
     const bool substitutional = model_kind(p).is_plain(ModelFamily::subs);
     const int offset = phase_table.constituent_offset[p];
 
     std::int32_t count = 2;
-    if (substitutional || family == 1 || family == 2) {
+    if (substitutional || held_by_sublattice(family)) {
         {
             ReadStatement statement(unit, binary_read());
             if (statement.integer(&count) != IoResult::ok) return false;
@@ -225,7 +225,7 @@ bool read_block(int p, std::int32_t unit)
     if (substitutional) {
         if (!build_substitutional_table(p)) return false;
     } else {
-        if (!model_kind(p).is_plain(ModelFamily::subp) && family <= 0) {
+        if (!model_kind(p).is_plain(ModelFamily::subp) && !held_by_sublattice(family)) {
             for (int k = 1; k <= sub.sublattice_constituent_count(p, 2); ++k) {
                 double& charge = sublattice_sites.sublattice_charge(offset + k, 2);
                 charge = std::fabs(charge);
@@ -247,7 +247,7 @@ bool read_block(int p, std::int32_t unit)
         // Nothing further.
     } else if (model_kind(p).is_plain(ModelFamily::subi)) {
         if (sub.ionic_marker[p] > 0) bounds.ionic_marker_slot[p] = sub.ionic_marker[p] + offset;
-    } else if (family == 0 && (model_kind(p).is(ModelFamily::subm) || model_kind(p).is_plain(ModelFamily::qusl))) {
+    } else if (family == ExcessStorage::none && (model_kind(p).is(ModelFamily::subm) || model_kind(p).is_plain(ModelFamily::qusl))) {
         for (int j = first; j <= last; ++j) {
             const double cation = sublattice_sites.sublattice_charge(bounds.constituent_sublattice_slot(j, 1), 1);
             species_table.charge[j] = cation * sublattice_sites.constituent_coordination(j, 1);
@@ -257,7 +257,7 @@ bool read_block(int p, std::int32_t unit)
                 sublattice_sites.constituent_coordination(j, 2) = 1.0 / anion;
             }
         }
-    } else if (family != 0 && !is_magnetic_phase(p)) {
+    } else if (family != ExcessStorage::none && !is_magnetic_phase(p)) {
         snap_to_sixtieths(p, SixtiethsSnap::sites);
     }
 

@@ -144,11 +144,11 @@ void model_energies(const ModelRecords& rec, const ModelInputs& in, int p, EvalM
     const auto& a = rec.phase_attributes;
     const int f = rec.phase_table.first_constituent[p];
     const int d = rec.phase_table.last_model_constituent[p];
-    const int storage = a.excess_storage_class[p];
-    if (storage != 0) {
+    const ExcessStorage storage = a.excess_storage[p];
+    if (storage != ExcessStorage::none) {
         // The energies are fresh, so the ionic liquid's Q rescaling starts again from them.
         in.gibbs_site_number[p] = 1.0;
-        if (storage == 1) {
+        if (storage == ExcessStorage::sublattice) {
             per_site_energies(rec, in, p);
         } else if (model_kind(rec.phase_table, p).is_plain(ModelFamily::subs)) {
             component_energies(rec, in, p);

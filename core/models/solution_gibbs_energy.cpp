@@ -111,7 +111,7 @@ ModelShare take_out_additional(const ModelRecords& rec, const ModelInputs& in, i
     const int c = rec.phase_table.last_gibbs_constituent[p];
     const int d = rec.phase_table.last_model_constituent[p];
     const double h = rec.sublattice_table.site_total_inverse[p];
-    const bool per_site = rec.phase_attributes.excess_storage_class[p] == 1;
+    const bool per_site = rec.phase_attributes.excess_storage[p] == ExcessStorage::sublattice;
     if (!per_site && rec.phase_attributes.quadruplet_phase[p]) {
         // The pairs' fractions from the site fractions, scaled to the phase's pair units.
         update_site_fractions(rec, x, p);
@@ -205,13 +205,13 @@ void put_back_additional(const ModelRecords& rec, const ModelInputs& in, int p, 
     if (share.t > 0.0 && share.t < 1.0) {
         const double l = std::log(share.t);
         const double h = rec.sublattice_table.site_total_inverse[p];
-        if (rec.phase_attributes.excess_storage_class[p] != 1 && rec.phase_attributes.quadruplet_phase[p]) {
+        if (rec.phase_attributes.excess_storage[p] != ExcessStorage::sublattice && rec.phase_attributes.quadruplet_phase[p]) {
             add_quadruplet_share(rec, in, p, l);
         }
         for (int j = f; j <= d; ++j) {
-            if (rec.phase_attributes.excess_storage_class[p] != 1 && rec.phase_attributes.quadruplet_phase[p]) {
+            if (rec.phase_attributes.excess_storage[p] != ExcessStorage::sublattice && rec.phase_attributes.quadruplet_phase[p]) {
                 break;
-            } else if (rec.phase_attributes.excess_storage_class[p] == 1) {
+            } else if (rec.phase_attributes.excess_storage[p] == ExcessStorage::sublattice) {
                 mu[j] += h * l;
             } else if (model_kind(rec.phase_table, p).is_plain(ModelFamily::subi)) {
                 mu[j] += is_vacancy_constituent(rec, p, j) ? applied_q(in.row_site_number[p]) * l : l;
@@ -277,7 +277,7 @@ void sublattice_phase(const ModelRecords& rec, const ModelInputs& in, int p, Eva
     add_term_to_partials(rec, in, p, PartialTerm::reference_surface);
     for (int j = f; j <= d; ++j) mu[j] += saved[j];
 
-    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) || rec.phase_attributes.excess_storage_class[p] > 0) {
+    if (model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) || held_by_sublattice(rec.phase_attributes.excess_storage[p])) {
         const int ns = rec.sublattice_table.sublattice_count[p];
         for (int j = f; j <= d; ++j) {
             for (int s = 1; s <= ns; ++s) {

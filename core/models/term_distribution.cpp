@@ -20,7 +20,7 @@ constexpr double kNegligible = 1e-75;
 
 bool general_case(const ModelRecords& rec, int p)
 {
-    return model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) || rec.phase_attributes.excess_storage_class[p] > 0;
+    return model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) || held_by_sublattice(rec.phase_attributes.excess_storage[p]);
 }
 
 // Modes 0-4: the end-member values e(j) and the reference G; false when g is copied as it is.
@@ -147,12 +147,12 @@ void convert_derivatives(const ModelRecords& rec, const ModelInputs& in, int p)
     const int b_last = rec.phase_table.last_constituent[p];
     const int c_last = rec.phase_table.last_gibbs_constituent[p];
     const int d = rec.phase_table.last_model_constituent[p];
-    const int storage = rec.phase_attributes.excess_storage_class[p];
+    const ExcessStorage storage = rec.phase_attributes.excess_storage[p];
     const double g = work.phase_excess;
 
     const bool constituent_model =
         !model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) &&
-        !model_kind(rec.phase_table, p).is_plain(ModelFamily::subp) && storage <= 0 &&
+        !model_kind(rec.phase_table, p).is_plain(ModelFamily::subp) && !held_by_sublattice(storage) &&
         (rec.phase_attributes.quadruplet_phase[p] || !model_kind(rec.phase_table, p).in(ModelGroup::sub));
     if (constituent_model) {
         const bool all = d == c_last;
@@ -189,7 +189,7 @@ void convert_derivatives(const ModelRecords& rec, const ModelInputs& in, int p)
         }
         return;
     }
-    if (storage <= 0 && !model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) &&
+    if (!held_by_sublattice(storage) && !model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) &&
         !model_kind(rec.phase_table, p).is_plain(ModelFamily::subp) &&
         !model_kind(rec.phase_table, p).is_plain(ModelFamily::subi)) {
         double phi = g;
@@ -262,7 +262,7 @@ void add_term_to_partials(const ModelRecords& rec, const ModelInputs& in, int p,
     // Second stage of the magnetic distribution, for every rule but the plain constituent one.
     const bool constituent_rule =
         !model_kind(rec.phase_table, p).is_plain(ModelFamily::subs) &&
-        !model_kind(rec.phase_table, p).is_plain(ModelFamily::subp) && rec.phase_attributes.excess_storage_class[p] <= 0 &&
+        !model_kind(rec.phase_table, p).is_plain(ModelFamily::subp) && !held_by_sublattice(rec.phase_attributes.excess_storage[p]) &&
         (rec.phase_attributes.quadruplet_phase[p] || !model_kind(rec.phase_table, p).in(ModelGroup::sub));
     if (constituent_rule && !rec.phase_attributes.sublattice_phase[p]) return;
     const auto& work = rec.excess_model_work;

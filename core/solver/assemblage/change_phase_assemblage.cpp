@@ -589,7 +589,7 @@ void change_phase_assemblage()
         w.phase_to_add = er.constituent_class[as.pinned_species[1]];
         return;
     }
-    as.last_change_flag = 0;
+    as.phase_change = {};
     for (int k = 1; k <= as.row_count; ++k) w.proposed_potential[k] = potential(k);
     if (as.determined_rows < as.row_count) {
         for (int k = as.first_open_row; k <= saved_last; ++k) potential(k) = mw.saved_potential[k];

@@ -126,7 +126,7 @@ private:
     bool balance_settles();
     bool balance_holds_closely() const;
     bool pressure_settled() const;
-    int reset_change_flag() const;
+    PhaseChangeState reset_phase_change() const;
     double rows_potential(int j, bool& absent) const;
     bool form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered);
     bool mix_full_steps();
@@ -221,10 +221,13 @@ void MinimisationRun::run()
     }
 }
 
-int MinimisationRun::reset_change_flag() const
+// Two or more mixture phases keep their change tests pending; with fewer the damped steps
+// count from 1 less the last mixture phase.
+PhaseChangeState MinimisationRun::reset_phase_change() const
 {
     const int last = last_mixture_phase();
-    return last <= 2 ? 1 - last : -1;
+    if (last >= 2) return {.tests_pending = true, .damped_steps = 0};
+    return {.tests_pending = false, .damped_steps = 1 - last};
 }
 
 double MinimisationRun::rows_potential(int j, bool& absent) const
@@ -497,7 +500,7 @@ Step MinimisationRun::inner_start()
 {
     auto& as = assemblage_state;
     as.inner_iteration = 0;
-    as.last_change_flag = reset_change_flag();
+    as.phase_change = reset_phase_change();
     for (int i = as.first_free_row; i <= unknowns_; ++i) x(i) = 0.0;
     control_.start_inner_loop();
     scaling_.reset();
@@ -602,7 +605,7 @@ Step MinimisationRun::addition_test()
     auto& as = assemblage_state;
     // Not in inner iteration 0: its potentials come from mixture phases still at their start
     // amounts, and a test that finds nothing there would end the tests of this assemblage.
-    if (as.inner_iteration > 0 && as.last_change_flag < 0 && (control_.w >= 1e-8 || w.trial_step >= 1e-8) &&
+    if (as.inner_iteration > 0 && as.phase_change.tests_pending && (control_.w >= 1e-8 || w.trial_step >= 1e-8) &&
         w.cycle_detected == 0 && w.trial_step != 1e-9) {
         if (minimiser_work.restart_count == 0) minimiser_work.restart_count = 1;
         change_phase_assemblage();
@@ -799,7 +802,7 @@ Step MinimisationRun::apply_step()
             n = 1e-75;
         } else if (n <= 1e-75) {
             n = std::min(std::fabs(xs), minimiser_work.largest_amount * 1e-10);
-            as.last_change_flag = reset_change_flag();
+            as.phase_change = reset_phase_change();
         } else {
             n += lambda * (xs - n);
         }
@@ -818,7 +821,7 @@ Step MinimisationRun::vanishing_pure()
         mw.amount_floor = compute_amount_floor(1e-61);
         floor_ = mw.amount_floor;
         const int tracked = iteration_work.phase_to_add;
-        if (as.last_change_flag != -1 && tracked > solution_constituent_count() && tracked <= system_counts.species_count &&
+        if (!as.phase_change.tests_pending && tracked > solution_constituent_count() && tracked <= system_counts.species_count &&
             er.species_amount[tracked] < floor_) {
             er.species_amount[tracked] = 0.0;
             return Step::outer_head;
@@ -936,7 +939,7 @@ Step MinimisationRun::step_control()
         } else if (reentered_ || as.inner_iteration == 0 || sc.previous_step > 1e-9) {
             if (sc.exhausted(lambda)) return Step::abandon;
             candidate = sc.next_target(lambda, repeat_);
-        } else if (tracked >= 1 && tracked <= solution_constituent_count() && as.last_change_flag == -1 &&
+        } else if (tracked >= 1 && tracked <= solution_constituent_count() && as.phase_change.tests_pending &&
                    lambda < sc.previous_step / sc.target) {
             phase_to_remove_ = phase_group_data.constituent_phase[tracked];
             return Step::remove_phase;
@@ -952,7 +955,7 @@ Step MinimisationRun::step_control()
         return Step::abandon;
     }
     if (as.inner_iteration >= 11 && lambda < 1e-15 && lambda < sc.previous_step) {
-        if (as.last_change_flag < 0 && as.pure_count > 0) {
+        if (as.phase_change.tests_pending && as.pure_count > 0) {
             int smallest = 1;
             for (int i = 2; i <= as.pure_count; ++i) {
                 if (x(as.pure_unknown_base + i) < x(as.pure_unknown_base + smallest)) smallest = i;
@@ -972,7 +975,7 @@ Step MinimisationRun::step_control()
 
     const int n = as.inner_iteration++;
     if (n == 0) return Step::inner_iteration;
-    switch (sc.review_progress(n, lambda, w.cycle_detected != 0, as.last_change_flag)) {
+    switch (sc.review_progress(n, lambda, w.cycle_detected != 0, as.phase_change.tests_pending)) {
     case StepControl::Progress::go_on: break;
     case StepControl::Progress::next_iteration: return Step::inner_iteration;
     case StepControl::Progress::abandon: return Step::abandon;
@@ -1046,10 +1049,10 @@ Step MinimisationRun::convergence_test()
     auto& er = equilibrium_results;
     StepControl& sc = control_;
     const int damping = sc.damping;
-    if (w.cycle_detected == 2 || (w.cycle_detected == 1 && as.last_change_flag == 0 && damping == StepControl::kUndamped))
+    if (w.cycle_detected == 2 || (w.cycle_detected == 1 && !as.phase_change.tests_pending && as.phase_change.damped_steps == 0 && damping == StepControl::kUndamped))
         return Step::abandon;
-    if (as.last_change_flag == -1 || (damping >= 1 && damping <= 5)) {
-        if (as.last_change_flag > 0) ++as.last_change_flag;
+    if (as.phase_change.tests_pending || (damping >= 1 && damping <= 5)) {
+        if (as.phase_change.damped_steps > 0) ++as.phase_change.damped_steps;
         return Step::inner_iteration;
     }
     if (damping == StepControl::kUndamped) {
@@ -1075,13 +1078,13 @@ Step MinimisationRun::convergence_test()
         slow_end_ = false;
         return Step::converged;
     }
-    if (as.last_change_flag > 8998) {
-        ++as.last_change_flag;
+    if (as.phase_change.damped_steps > 8998) {
+        ++as.phase_change.damped_steps;
         sc.damping = 2;  // a step with w at c, as after a held direction
         slow_end_ = true;
         return Step::converged;
     }
-    ++as.last_change_flag;
+    ++as.phase_change.damped_steps;
     return Step::inner_iteration;
 }
 

@@ -78,7 +78,7 @@ void StepControl::halve_target()
     if (target < w) w = target;
 }
 
-StepControl::Progress StepControl::review_progress(int n, double lambda, bool cycling, int change_flag)
+StepControl::Progress StepControl::review_progress(int n, double lambda, bool cycling, bool tests_pending)
 {
     if (n >= 249) {
         if (!cycling) {
@@ -88,8 +88,8 @@ StepControl::Progress StepControl::review_progress(int n, double lambda, bool cy
                 halve_target();
                 return Progress::next_iteration;
             }
-            if (w == target && lambda == 1.0 && change_flag >= 0) damping = kDamped;
-        } else if (change_flag == -1 && slow_count > 0) {
+            if (w == target && lambda == 1.0 && !tests_pending) damping = kDamped;
+        } else if (tests_pending && slow_count > 0) {
             slow_count = 0;
             ++cycle_count;
             if (cycle_count % 4 == 0) {
@@ -106,7 +106,7 @@ StepControl::Progress StepControl::review_progress(int n, double lambda, bool cy
         } else if (low_target_count < 150) {
             ++low_target_count;
         } else {
-            if (n >= 6000 && change_flag == -1) return Progress::abandon;
+            if (n >= 6000 && tests_pending) return Progress::abandon;
             lower_target = std::min(2.0 * lower_target, 0.125);
             target = std::min(2.0 * target, 1.0);
             low_target_count = 0;

@@ -54,8 +54,8 @@ struct StepControl {
     // Review of inner iteration n (from 1) with step lambda: after 249 iterations, slow progress
     // (every 49th) or every fourth detected cycle halves c, and a run that stalls past 6000 or
     // 24000 iterations is given up; a low c (below 1) that holds for 150 steps doubles again.
-    // `cycling`: a cycle was detected in the step; change_flag: AssemblageState::last_change_flag.
-    [[nodiscard]] Progress review_progress(int n, double lambda, bool cycling, int change_flag);
+    // `cycling`: a cycle was detected in the step; `tests_pending`: phase-change tests are pending.
+    [[nodiscard]] Progress review_progress(int n, double lambda, bool cycling, bool tests_pending);
 };
 
 // Whether a relative change v, whose amount changed by v_prev in the step before, takes over the

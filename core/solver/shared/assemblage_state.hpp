@@ -8,6 +8,13 @@
 
 namespace qv {
 
+// Where the inner iterations of an assemblage stand on phase changes: tests of a change still
+// pending, or none pending and a count of the damped steps taken since.
+struct PhaseChangeState {
+    bool tests_pending = false;
+    std::int32_t damped_steps = 0;  // 0 while tests are pending
+};
+
 struct AssemblageState {
     OneBased<double, kMaxMixturePhases> copy_reference_force;  // parent's force at seeding; 1e75 none
     OneBased<bool, kMaxSlots> start_candidate;          // true fresh; false used as start constituent
@@ -38,8 +45,7 @@ struct AssemblageState {
     OneBased<double, kMaxMixturePhases> ionic_q_for_gibbs;
     double tolerance = 0.0;                            // relative change of the inner iteration
     std::int32_t inner_iteration = 0;
-    // -1 phase-change tests pending, 0 none, above 0 a count of slow damping iterations.
-    std::int32_t last_change_flag = 0;
+    PhaseChangeState phase_change;
     OneBased<std::int32_t, kMaxComponents> pinned_species;
     std::int32_t pinned_count = 0;
     std::int32_t rank_rows = 0;

@@ -142,7 +142,7 @@ TEST(DataFileReader, ReadsPolynomialMagneticPhaseWithItsParameters)
     EXPECT_EQ(t.first_constituent[3], 6);
     EXPECT_EQ(t.last_model_constituent[3], 8);  // the marked FeNi follows the ordinary ones
     EXPECT_EQ(t.last_gibbs_constituent[3], 9);
-    EXPECT_EQ(qv::phase_attributes.excess_storage_class[3], -2);
+    EXPECT_EQ(qv::phase_attributes.excess_storage[3], qv::ExcessStorage::substitutional);
 
     // The header's 0.3333333 is stored as exactly one third, at the phase's first constituent.
     EXPECT_EQ(d.antiferromagnetic_factor[6], 1.0 / 3.0);
@@ -245,10 +245,10 @@ TEST(DataFileReader, ConvertsHeatCapacityDataWithATransition)
     start_clean();
     // A gas slot left marked as a sublattice phase must not survive a file without gas.
     qv::loaded_system.phase_attributes.sublattice_phase[1] = true;
-    qv::loaded_system.phase_attributes.excess_storage_class[1] = 2;
+    qv::loaded_system.phase_attributes.excess_storage[1] = qv::ExcessStorage::sublattice_suffixed;
     ASSERT_EQ(read_ascii("heat_capacity_form.dat"), 0);
     EXPECT_FALSE(qv::phase_attributes.sublattice_phase[1]);
-    EXPECT_EQ(qv::phase_attributes.excess_storage_class[1], 0);
+    EXPECT_EQ(qv::phase_attributes.excess_storage[1], qv::ExcessStorage::none);
     EXPECT_EQ(qv::system_counts.first_phase, 2);
     EXPECT_EQ(qv::system_counts.phase_offset, 1);
     EXPECT_EQ(qv::system_counts.species_count, 2);

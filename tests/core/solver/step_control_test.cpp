@@ -80,8 +80,8 @@ TEST(StepControl, SlowProgressAndEveryFourthCycleHalveTheTarget)
     slow.start_preparation();
     slow.start_inner_loop();
     // From inner iteration 249 every step without a cycle counts; the 49th count halves c.
-    for (int n = 249; n < 249 + 47; ++n) EXPECT_EQ(slow.review_progress(n, 0.5, false, -1), StepControl::Progress::go_on) << n;
-    EXPECT_EQ(slow.review_progress(296, 0.5, false, -1), StepControl::Progress::next_iteration);
+    for (int n = 249; n < 249 + 47; ++n) EXPECT_EQ(slow.review_progress(n, 0.5, false, true), StepControl::Progress::go_on) << n;
+    EXPECT_EQ(slow.review_progress(296, 0.5, false, true), StepControl::Progress::next_iteration);
     EXPECT_EQ(slow.target, 512.0);
     EXPECT_EQ(slow.lower_target, 0.125);
     EXPECT_EQ(slow.w, 0.125);
@@ -91,10 +91,10 @@ TEST(StepControl, SlowProgressAndEveryFourthCycleHalveTheTarget)
     cycles.start_inner_loop();
     int n = 249;
     for (int k = 1; k <= 3; ++k) {
-        EXPECT_EQ(cycles.review_progress(n++, 0.5, true, -1), StepControl::Progress::go_on) << k;
-        EXPECT_EQ(cycles.review_progress(n++, 0.5, false, -1), StepControl::Progress::go_on) << k;
+        EXPECT_EQ(cycles.review_progress(n++, 0.5, true, true), StepControl::Progress::go_on) << k;
+        EXPECT_EQ(cycles.review_progress(n++, 0.5, false, true), StepControl::Progress::go_on) << k;
     }
-    EXPECT_EQ(cycles.review_progress(n, 0.5, true, -1), StepControl::Progress::next_iteration);
+    EXPECT_EQ(cycles.review_progress(n, 0.5, true, true), StepControl::Progress::next_iteration);
     EXPECT_EQ(cycles.target, 512.0);
 
     // Halving below w takes w along.

@@ -51,17 +51,17 @@ inline void set_model_attributes(int p)
 {
     auto& a = loaded_system.phase_attributes;
     const char sixth = phase_table.model_name[p][6];
-    int storage = 0;
+    ExcessStorage storage = ExcessStorage::none;
     if (model_name_begins(p, " SUBOM")) {
-        storage = 1;
+        storage = ExcessStorage::sublattice;
     } else if (model_name_begins(p, " SUBL") || model_name_begins(p, " SUBO") || model_name_begins(p, " SUBE") ||
                model_name_begins(p, " SUBX")) {
-        storage = sixth == ' ' ? 1 : 2;
+        storage = sixth == ' ' ? ExcessStorage::sublattice : ExcessStorage::sublattice_suffixed;
     } else if (model_name_begins(p, " RKMP") || model_name_begins(p, " SUBS ") || model_name_begins(p, " SUBI ") ||
                model_name_begins(p, " SUBP ")) {
-        storage = -2;
+        storage = ExcessStorage::substitutional;
     }
-    a.excess_storage_class[p] = storage;
+    a.excess_storage[p] = storage;
     a.pair_fraction_phase[p] = model_name_begins(p, " SUBM") || model_name_begins(p, " SUBK ");
     a.quadruplet_phase[p] = model_name_begins(p, " SUBG") || model_name_begins(p, " SUBQ");
     a.sublattice_phase[p] = model_name_begins(p, " SUB") || model_name_begins(p, " QUSL");
