@@ -3,9 +3,9 @@
 // routines that change the data on the caller's request (TQCDAT, TQAPAR, TQCSC, TQCNSC, TQCSUM,
 // TQCFCT, TQCSP, TQCSPC) and the writer's loans write through loaded_system. Still written
 // through the plain names above the reader: the species names and constituent statuses (the start
-// of a calculation exchanges them between the copies of a phase it reorders, the result table
-// marks extrapolated names, and a stream's evaluation eliminates the other phases' constituents
-// for its own calculation and puts their statuses back).
+// of a calculation exchanges them between the copies of a phase it reorders, and a stream's
+// evaluation eliminates the other phases' constituents for its own calculation and puts their
+// statuses back). The result table keeps its extrapolation marks in its own record.
 #pragma once
 
 #include "data/change_system_components.hpp"

@@ -27,6 +27,7 @@ struct CoreState {
     PhaseStatus phase_status;   // the solver's classes, kept to the next calculation; a read resets them
     SolverResults results;
     ListingWork listing;
+    TableMarks table_marks;  // the last table's marks of the names; a read resets them
     InterfaceWork interface_work;  // the TQ routines' own scratch
 };
 
@@ -40,6 +41,8 @@ enum class StatePart : std::uint32_t {
     calculation = 1u << 0,
     // The conditions and streams of the system, and the input mode they were given in.
     conditions = 1u << 1,
+    // What marks the loaded names beside them: the last result table's extrapolation marks.
+    name_marks = 1u << 2,
     everything = ~0u,
 };
 
@@ -50,7 +53,7 @@ constexpr StatePart operator|(StatePart a, StatePart b)
 
 // The one reset: value-initialises the chosen parts of `state` in place. `everything` gives the
 // state at load (a test's fresh start); TQINI resets the calculation, a data-file read the
-// calculation and the conditions (the reader resets the loaded system itself).
+// calculation, the conditions and the name marks (the reader resets the loaded system itself).
 void reset_core_state(StatePart parts, CoreState& state = default_core_state);
 
 }  // namespace qv

@@ -88,7 +88,7 @@ void read_from_file_unit(bool ascii, std::int32_t* info)
     // Results of the previous system must not be read against the new data.
     interface_state.result_state = ResultState::none_valid;
     ++interface_state.datafile_reads;
-    reset_core_state(StatePart::calculation | StatePart::conditions);
+    reset_core_state(StatePart::calculation | StatePart::conditions | StatePart::name_marks);
     // A target set for the previous system does not carry over to the new data.
     calculation_control.target_kind = 0;
     calculation_control.target_variable = 0;

@@ -2,9 +2,11 @@
 #include "interface/name_lookup.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
+#include "listings/listing_work.hpp"
 #include "messages/error_reporter.hpp"
 #include "messages/message_buffer.hpp"
 #include "platform/capacities.hpp"
@@ -104,7 +106,11 @@ void lookup_name_index(std::int32_t* result, std::string_view name, std::int32_t
                 const int j = lo + i - 1;
                 return proper_of(species_table.species_name[j].view(), species_table.name_length[j]);
             },
-            [&](int i) { return species_table.species_name[lo + i - 1]; }, &ambiguous);
+            [&](int i) {
+                const int j = lo + i - 1;
+                return std::pair{species_table.species_name[j], table_marks.extrapolation[j]};
+            },
+            &ambiguous);
         if (last < counts.first_component_slot) {
             not_found = 304;
         } else if (first == 1) {

@@ -42,6 +42,15 @@ struct ListingWork {
 
 extern ListingWork& listing_work;
 
+// The extrapolation marks of the last result table ('T', 'C', 'B' or blank), kept beside the
+// names they mark until the next table or data-file read: a constituent that takes no part keeps
+// its mark, and the name look-up counts two names with different marks as two.
+struct TableMarks {
+    OneBased<char, kMaxSlots> extrapolation;
+};
+
+extern TableMarks& table_marks;
+
 // Clears what a calculation must not inherit from the one before: footnote counters and the
 // deletion codes of the phase notes.
 void clear_listing_marks();

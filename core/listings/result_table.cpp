@@ -171,7 +171,7 @@ void set_constituent_label(int j)
     auto& label = listing_work.constituent_label;
     for (int i = 1; i <= kNameWidth; ++i) label[i] = slot[i];
     label[29] = constituent_status.status[j];
-    label[30] = slot[30];
+    label[30] = table_marks.extrapolation[j];
     label[31] = slot[31];
     label[32] = ' ';
     label[33] = ' ';

@@ -18,7 +18,6 @@ constexpr double kReferenceTemperature = 298.15;  // K
 
 // Marker position in the 31-character name slot.
 constexpr int kStatusPosition = 29;
-constexpr int kExtrapolationPosition = 30;
 constexpr int kVolumePosition = 31;
 
 void set_extrapolation_markers()
@@ -39,14 +38,14 @@ void set_extrapolation_markers()
                 marker = 'T';
             }
         }
-        species_table.species_name[j][kExtrapolationPosition] = marker;
+        table_marks.extrapolation[j] = marker;
     }
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         if (!phase_header_data.extra_value_phase[p]) continue;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
             if (phase_status.constituent_code[j] == kConstituentExcluded || j > kMaxConstituents) continue;
             if (composition_range_markers.range_marker[j] == 0) continue;
-            char& marker = species_table.species_name[j][kExtrapolationPosition];
+            char& marker = table_marks.extrapolation[j];
             marker = marker == ' ' ? 'C' : 'B';
         }
     }
@@ -58,7 +57,7 @@ void count_markers(int j)
     const auto& slot = species_table.species_name[j];
     if (slot[kStatusPosition] == '!') ++count[kDormantMarker];
     if (slot[kStatusPosition] == '+') ++count[kUserModelMarker];
-    switch (slot[kExtrapolationPosition]) {
+    switch (table_marks.extrapolation[j]) {
     case 'T': ++count[kTemperatureMarker]; break;
     case 'C': ++count[kCompositionMarker]; break;
     case 'B': ++count[kBothRangesMarker]; break;

@@ -363,7 +363,7 @@ TEST_F(ResultTable, TemperatureMarkerFollowsTheRangesOfEachConstituent)
     // both are extrapolated below it.
     ASSERT_EQ(qv::testing::read_ascii("ideal_gas_pure_solids.dat"), 0);
     for (int j = 1; j <= qv::system_counts.species_count; ++j) qv::phase_status.constituent_code[j] = 5;
-    const auto marker = [](int j) { return qv::species_table.species_name[j][30]; };
+    const auto marker = [](int j) { return qv::table_marks.extrapolation[j]; };
     qv::calculation_control.temperature = 250.0;
     qv::reset_table_footnotes();
     EXPECT_EQ(marker(1), 'T');
