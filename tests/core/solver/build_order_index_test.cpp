@@ -30,7 +30,7 @@ protected:
     static void set_keys(int first, const std::vector<double>& keys)
     {
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            equilibrium_results.species_potential[first + static_cast<int>(i)] = keys[i];
+            equilibrium_results.order_key[first + static_cast<int>(i)] = keys[i];
         }
     }
     static std::vector<int> order(int first, int last)
@@ -46,9 +46,9 @@ TEST_F(BuildOrderIndexTest, DescendingKeysEqualKeysKeepTheirOrder)
     set_keys(3, {3.0, 1.0, 3.0, 2.0, 1.0});
     build_order_index(3, 7, OrderIndex::by_key);
     EXPECT_EQ(order(3, 7), (std::vector<int>{3, 5, 6, 4, 7}));
-    EXPECT_EQ(equilibrium_results.species_potential[3], 3.0);
-    EXPECT_EQ(equilibrium_results.species_potential[6], 1.0);
-    EXPECT_EQ(equilibrium_results.species_potential[7], 1.0);
+    EXPECT_EQ(equilibrium_results.order_key[3], 3.0);
+    EXPECT_EQ(equilibrium_results.order_key[6], 1.0);
+    EXPECT_EQ(equilibrium_results.order_key[7], 1.0);
 }
 
 TEST_F(BuildOrderIndexTest, SinglePositionIsOnlySet)
@@ -84,8 +84,8 @@ TEST_F(BuildOrderIndexTest, ModeThreeRanksPresentPureSpeciesAndRecordsTheirPhase
     }
     build_order_index(3, 5, OrderIndex::condensed_phases);
     EXPECT_EQ(order(3, 5), (std::vector<int>{4, 3, 5}));
-    EXPECT_EQ(equilibrium_results.species_potential[3], 6.0);
-    EXPECT_EQ(equilibrium_results.species_potential[5], -1e75);
+    EXPECT_EQ(equilibrium_results.order_key[3], 6.0);
+    EXPECT_EQ(equilibrium_results.order_key[5], -1e75);
     // The species at position k is represented by the pure phase of slot k.
     EXPECT_EQ(equilibrium_results.constituent_class[4], 10);
     EXPECT_EQ(equilibrium_results.constituent_class[3], 11);
