@@ -598,11 +598,8 @@ void step_target_variable(int& stage)
 {
     TargetSearchState& s = state();
     CalculationControl& c = calculation_control;
-    bool flagged = false;
-    if (c.target_variable >= 5 && c.target_variable <= 8) {
-        c.target_variable -= 4;
-        flagged = true;
-    }
+    const bool flagged = s.tight_bracket;
+    s.tight_bracket = false;
     if (s.step_count >= kMaxSteps || s.trial_count >= kMaxTrials) {
         set_code(kCalcTooManySteps);
         return;

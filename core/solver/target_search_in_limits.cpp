@@ -612,8 +612,8 @@ void offer_phase_candidate(PhaseOffer mode, int phase, std::int32_t& best_phase,
 
 bool flag_formation_bracket()
 {
-    const TargetSearchState& s = target_search_state;
-    CalculationControl& c = calculation_control;
+    TargetSearchState& s = target_search_state;
+    const CalculationControl& c = calculation_control;
     if (c.target_kind != kTargetFormation || c.target_variable < 1 || c.target_variable > 3) return false;
     const bool complete = s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0;
     if (!complete || !has_pure_condensed()) return false;
@@ -622,8 +622,8 @@ bool flag_formation_bracket()
         if (s.stable_negative[p] != s.stable_positive[p]) ++differing;
     }
     if (differing != 1) return false;
-    // The bracketing step takes the 4 off again and then demands the tight bracket.
-    c.target_variable += 4;
+    // The bracketing step takes the flag off again and then demands the tight bracket.
+    s.tight_bracket = true;
     return true;
 }
 
@@ -729,8 +729,8 @@ void target_search_in_limits()
     const double first_step = s.step;
     const bool continue_trials = (variable == 3 || variable == 1) && !calculation_options.electron_constraint;
     search_from(first_trial, continue_trials);
-    // A flag left by the last step is no part of the variable.
-    if (c.target_variable > 4) c.target_variable -= 4;
+    // A flag left by the last step reaches no later search.
+    s.tight_bracket = false;
     bool settled = c.calculation_code != kCalcDone || settle_between_ends();
     // Continued trials keep the phases of the trial before; one that held on to phases gone at
     // its value can close a bracket around no solution. The search is then made again from
@@ -739,7 +739,7 @@ void target_search_in_limits()
         c.target_variable = variable;
         s.step = first_step;
         search_from(first_trial, false);
-        if (c.target_variable > 4) c.target_variable -= 4;
+        s.tight_bracket = false;
         settled = c.calculation_code != kCalcDone || settle_between_ends();
     }
     if (!settled) c.calculation_code = kCalcNoSolution;

@@ -42,8 +42,8 @@ void offer_phase_candidate(PhaseOffer mode, int phase, std::int32_t& best_phase,
 [[nodiscard]] bool is_pinned_constituent(int j);
 
 // A formation target over T, P or V whose complete bracket ends differ in exactly one pure
-// condensed phase raises CalculationControl::target_variable by 4 for the next step, so that the
-// bracket is closed tightly there. Returns whether it did.
+// condensed phase sets TargetSearchState::tight_bracket for the next step, so that the bracket
+// is closed tightly there. Returns whether it did.
 bool flag_formation_bracket();
 
 // TargetSearchState::stable_now and ::phase_value of every phase from the results of the

@@ -36,6 +36,9 @@ struct TargetSearchState {
     std::int32_t change_count = 0;
     OneBased<double, kMaxPhases> phase_value;  // ln activity of the phase: 0 stable, < 0 not, -1e6 not evaluated
     std::int32_t target_phase = 0;
+    // A formation bracket over T, P or V whose ends differ in one pure condensed phase: the next
+    // step closes it tightly and takes the flag off.
+    bool tight_bracket = false;
     OneBased<bool, kMaxPhases> duplicate_phase;
     // Boundary searches of one map: continuation calls made, and the retries of one call.
     std::int32_t boundary_call_count = 0;

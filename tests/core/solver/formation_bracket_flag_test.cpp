@@ -25,7 +25,7 @@ struct FlagCase {
 
 class FormationBracketFlag : public ::testing::TestWithParam<FlagCase> {};
 
-TEST_P(FormationBracketFlag, RaisesTheVariableByFourOnlyForOnePureSolid)
+TEST_P(FormationBracketFlag, FlagsTheBracketOnlyForOnePureSolid)
 {
     const FlagCase& k = GetParam();
     testing::start_clean();
@@ -43,8 +43,10 @@ TEST_P(FormationBracketFlag, RaisesTheVariableByFourOnlyForOnePureSolid)
     s.positive_value = k.positive_value;
     calculation_control.target_kind = k.kind;
     calculation_control.target_variable = k.variable;
+    s.tight_bracket = false;
     EXPECT_EQ(flag_formation_bracket(), k.flagged);
-    EXPECT_EQ(calculation_control.target_variable, k.flagged ? k.variable + 4 : k.variable);
+    EXPECT_EQ(s.tight_bracket, k.flagged);
+    EXPECT_EQ(calculation_control.target_variable, k.variable);
     if (k.flagged) {
         // The bracketing step takes the flag off before it steps.
         s.step_count = 0;
@@ -55,6 +57,7 @@ TEST_P(FormationBracketFlag, RaisesTheVariableByFourOnlyForOnePureSolid)
         s.stage_values[1] = k.negative_value;
         int stage = 1;
         step_target_variable(stage);
+        EXPECT_FALSE(s.tight_bracket);
         EXPECT_EQ(calculation_control.target_variable, k.variable);
     }
 }
