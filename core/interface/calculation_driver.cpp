@@ -150,7 +150,7 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
         break;
     }
     control.target_kind = kTargetMapEndPoints;
-    control.target_variable = k <= kTemperatureMap ? k : 4;
+    control.target_variable = k <= kTemperatureMap ? static_cast<TargetVariable>(k) : TargetVariable::amounts;
     // A map starts afresh, whatever the previous calculation left: neither its failure code nor
     // the phase or constituent of a target set before may reach the map's equilibria.
     control.calculation_code = kCalcDone;
@@ -352,17 +352,17 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
     mapping_settings.mapping_temperature_difference = 0.0;
     switch (k) {
     case kPressureTarget:
-        control.target_variable = k;
+        control.target_variable = TargetVariable::pressure;
         control.pressure = vals[0] * user_to_internal(UnitKind::pressure);
         control.volume = 0.0;
         break;
     case kVolumeTarget:
-        control.target_variable = k;
+        control.target_variable = TargetVariable::volume;
         control.volume = vals[0] * user_to_internal(UnitKind::volume);
         control.pressure = 1.0;
         break;
     case kTemperatureTarget:
-        control.target_variable = k;
+        control.target_variable = TargetVariable::temperature;
         control.temperature = convert_temperature(vals[0], 1);
         break;
     case kAmountTarget:
@@ -374,7 +374,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
             state.result_state = results_before;
             return;
         }
-        control.target_variable = 4;
+        control.target_variable = TargetVariable::amounts;
         control.target_parameter = 0.5;
         break;
     default:
@@ -382,7 +382,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
         break;
     }
     if (k != kPlain) {
-        if (control.target_kind == kTargetNone && control.target_variable > 0) {
+        if (control.target_kind == kTargetNone && control.target_variable != TargetVariable::none) {
             refuse(511, info);
             return;
         }

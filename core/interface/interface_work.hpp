@@ -12,6 +12,7 @@
 #include "properties/partial_properties.hpp"
 #include "properties/property_positions.hpp"
 #include "properties/property_work.hpp"
+#include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 
@@ -43,7 +44,7 @@ struct InnerBackup {
     ConditionList conditions;
     OneBased<char, kMaxSlots> status;
     std::int32_t target_kind = 0;
-    std::int32_t target_variable = 0;
+    TargetVariable target_variable = TargetVariable::none;
     std::int32_t target_index = 0;
     double target_value = 0.0;
     double target_parameter = 0.0;

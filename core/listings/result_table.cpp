@@ -364,7 +364,7 @@ void write_incoming_amounts(std::int32_t unit)
         const std::string_view name = species_table.species_name[j].view();
         if (amount == 0.0 && (name.substr(1, 2) == "e(" || name.substr(1, 2) == "e[")) continue;
         const bool marked = list.kind[i] > kConditionLastAmount ||
-                            (list.target_interval[i] != 0.0 && control.target_variable == 4 && control.target_kind != 6);
+                            (list.target_interval[i] != 0.0 && control.target_variable == TargetVariable::amounts && control.target_kind != 6);
         FixedText<kJoinedLabelWidth> label;
         join_names(label, j, marked ? LabelMark::marked : LabelMark::plain);
         out.text(label.view()).blanks(1).exponent(11, 4, amount * unit_settings.amount_factors[j]);

@@ -23,9 +23,6 @@ namespace qv {
 namespace {
 
 // Target kinds and target variables the listing tells apart.
-constexpr std::int32_t kPressureVariable = 1;
-constexpr std::int32_t kVolumeVariable = 2;
-constexpr std::int32_t kTemperatureVariable = 3;
 
 // Label text of a condition: columns 16 to 29 of the label field, "=" in column 30.
 constexpr int kLabelTextColumn = 16;
@@ -177,7 +174,7 @@ bool finish_line(std::int32_t unit, std::string_view label)
 bool pressure_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
-    const int c = start_line('P', control.target_variable == kPressureVariable && control.target_kind != kTargetMapEndPoints);
+    const int c = start_line('P', control.target_variable == TargetVariable::pressure && control.target_kind != kTargetMapEndPoints);
     format_real_field(RealInsert::in_place, c, control.pressure * internal_to_user(UnitKind::pressure), 0);
     return finish_line(unit, pressure_label());
 }
@@ -188,7 +185,7 @@ bool volume_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const double volume = control.volume > 0.0 ? control.volume : control.total_volume;
-    const int c = start_line('V', control.target_variable == kVolumeVariable && control.target_kind != kTargetMapEndPoints);
+    const int c = start_line('V', control.target_variable == TargetVariable::volume && control.target_kind != kTargetMapEndPoints);
     format_real_field(RealInsert::in_place, c, volume * internal_to_user(UnitKind::volume), 0);
     return finish_line(unit, volume_label());
 }
@@ -197,7 +194,7 @@ bool temperature_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const int c =
-        start_line('T', control.target_variable == kTemperatureVariable && control.target_kind != kTargetMapEndPoints);
+        start_line('T', control.target_variable == TargetVariable::temperature && control.target_kind != kTargetMapEndPoints);
     double t = control.temperature;
     switch (unit_settings.temperature_unit) {
     case 1: t = control.temperature - 273.15; break;
@@ -242,9 +239,9 @@ void write_temperature(ListingWriter& out)
 {
     const auto& control = calculation_control;
     const auto& mapping = mapping_settings;
-    if (control.target_variable == kTemperatureVariable && !is_mapping(control.target_kind)) return;
+    if (control.target_variable == TargetVariable::temperature && !is_mapping(control.target_kind)) return;
     if (mapping.mapping_temperature_difference == 0.0) {
-        const bool searched = control.target_variable == kTemperatureVariable && control.target_kind != kTargetMapEndPoints;
+        const bool searched = control.target_variable == TargetVariable::temperature && control.target_kind != kTargetMapEndPoints;
         out.text(searched ? " *T" : " T")
             .text(" =")
             .fixed(14, 8, convert_temperature(control.temperature, 2))
@@ -267,7 +264,7 @@ void write_pressure_or_volume(ListingWriter& out)
 {
     const auto& control = calculation_control;
     const auto& mapping = mapping_settings;
-    const bool searched = control.target_variable == kPressureVariable || control.target_variable == kVolumeVariable;
+    const bool searched = control.target_variable == TargetVariable::pressure || control.target_variable == TargetVariable::volume;
     if (searched && !is_mapping(control.target_kind)) return;
     if (mapping.mapping_ratio != 1.0) {
         const double f = internal_to_user(UnitKind::pressure);
@@ -505,8 +502,8 @@ void write_target(ListingWriter& out)
 void write_target_variable(ListingWriter& out)
 {
     constexpr std::string_view kVariables[] = {"PRESSURE", "VOLUME", "TEMPERATURE", "ALPHA"};
-    const std::int32_t v = calculation_control.target_variable;
-    if (v < 1 || v > 4) return;
+    const auto v = static_cast<std::int32_t>(calculation_control.target_variable);
+    if (calculation_control.target_variable == TargetVariable::none) return;
     out.empty_line();
     out.text(" TARGET VARIABLE LAST IN USE: ").text(kVariables[v - 1]).end_line();
 }

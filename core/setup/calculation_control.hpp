@@ -8,6 +8,16 @@
 
 namespace qv {
 
+// What a target search or a map varies; `amounts`: the amounts or potentials given with
+// intervals, through the amount parameter.
+enum class TargetVariable : std::int32_t { none = 0, pressure = 1, volume = 2, temperature = 3, amounts = 4 };
+
+// Pressure, volume or temperature rather than the amounts.
+constexpr bool is_state_variable(TargetVariable v)
+{
+    return v == TargetVariable::pressure || v == TargetVariable::volume || v == TargetVariable::temperature;
+}
+
 struct CalculationControl {
     double target_parameter = 0.0;  // 0..1, position of a varied amount between its limits
     double pressure = 0.0;          // bar
@@ -18,7 +28,7 @@ struct CalculationControl {
     double target_value = 0.0;
     std::int32_t target_kind = 0;       // kTarget... in platform/codes.hpp
     InputMode input_mode;
-    std::int32_t target_variable = 0;  // 0 nothing, 1 P, 2 V, 3 T, 4 amounts or potentials
+    TargetVariable target_variable = TargetVariable::none;
     std::int32_t target_index = 0;     // phase or constituent of the target
     std::int32_t calculation_code = kCalcDone;  // kCalc... codes
     // Work fields of the solver.

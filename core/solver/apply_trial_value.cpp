@@ -14,10 +14,10 @@ void apply_trial_value()
     CalculationControl& c = calculation_control;
     const double u = target_search_state.trial_value;
     switch (c.target_variable) {
-    case 1: c.pressure = std::exp(u); break;
-    case 2: c.volume = std::exp(u); break;
-    case 3: c.temperature = u; break;
-    case 4: {
+    case TargetVariable::pressure: c.pressure = std::exp(u); break;
+    case TargetVariable::volume: c.volume = std::exp(u); break;
+    case TargetVariable::temperature: c.temperature = u; break;
+    case TargetVariable::amounts: {
         const double x = std::exp(u);
         c.target_parameter = x;
         ConditionList& list = condition_list;

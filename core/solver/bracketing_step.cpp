@@ -419,7 +419,7 @@ bool converged_now(bool flagged)
     if (fn == 0.0 || fp == 0.0 || fn == kFailed) return false;
     const double d = std::fabs(s.negative_point - xp);
     if (d < 1e-10) return true;
-    const int v = c.target_variable;
+    const TargetVariable v = c.target_variable;
     // A given volume: where the volume jumps at one pressure (the gas beside condensed phases at
     // their own pressure) the final state mixes the amounts of the two ends, which must then lie
     // at one pressure; elsewhere the volume itself has been met, by both ends or closely by one.
@@ -430,8 +430,8 @@ bool converged_now(bool flagged)
         return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(fn) <= met || (fp != kFailed && std::fabs(fp) <= met);
     }
     if (c.target_kind == kTargetFormation && c.target_value > 0.0) return std::fabs(xp) * 1e-8 > d;
-    if (v >= 1 && v <= 3 && !flagged) return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(xp) * 1e-6 > d;
-    if (v == 4) {
+    if (is_state_variable(v) && !flagged) return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(xp) * 1e-6 > d;
+    if (v == TargetVariable::amounts) {
         return (fn > -1e-9 && fp < 1e-9 && fp != kFailed) || 1e-7 * std::fabs(xp) > d ||
                (!s.skip_loose_test && 5e-7 * std::fabs(xp) > d) ||
                (std::fabs(s.trial_value) < 1e-4 && std::fabs(xp) * 1e-5 > d);
@@ -468,7 +468,7 @@ void third_step(bool flagged)
         set_code(kCalcDone);
         return;
     }
-    if (c.target_variable == 4 && c.target_kind == kTargetBoundarySearch && ((fn == kFailed) != (fp == kFailed))) {
+    if (c.target_variable == TargetVariable::amounts && c.target_kind == kTargetBoundarySearch && ((fn == kFailed) != (fp == kFailed))) {
         if (amount_map_ends_agree()) {
             set_code(kCalcDone);
             return;

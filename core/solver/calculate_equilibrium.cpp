@@ -189,7 +189,7 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     CalculationControl& control = calculation_control;
     ConditionList& list = condition_list;
     const int entry_code = control.calculation_code;
-    const int variable = control.target_variable;
+    const TargetVariable variable = control.target_variable;
     CalculationOutcome outcome;
     outcome.entry_code = entry_code;
     iteration_work.evaluations_exhausted = false;
@@ -207,25 +207,25 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     if (entry_code == kCalcMapEndPoint) {
         // Second call of a map: the end point.
         switch (variable) {
-        case 1: control.pressure = mapping_settings.mapping_end; break;
-        case 2: control.volume = mapping_settings.mapping_end; break;
-        case 3: control.temperature = mapping_settings.mapping_end_temperature; break;
+        case TargetVariable::pressure: control.pressure = mapping_settings.mapping_end; break;
+        case TargetVariable::volume: control.volume = mapping_settings.mapping_end; break;
+        case TargetVariable::temperature: control.temperature = mapping_settings.mapping_end_temperature; break;
         default:
             for (int i = 1; i <= list.condition_count; ++i) {
                 if (list.mapping_interval[i] != 0.0) list.saved_value[i] = list.end_value[i];
             }
             break;
         }
-        if (variable < 4) {
+        if (variable != TargetVariable::amounts) {
             for (int i = 1; i <= list.condition_count; ++i) list.saved_value[i] = list.value[i];
         }
-    } else if (entry_code == kCalcDone || variable < 4) {
+    } else if (entry_code == kCalcDone || variable != TargetVariable::amounts) {
         // A failure left while the amount parameter varies keeps the current values.
         for (int i = 1; i <= list.condition_count; ++i) list.saved_value[i] = list.value[i];
-        if (variable == 4 && control.target_kind == kTargetMapEndPoints) move_mapped_amounts_back();
+        if (variable == TargetVariable::amounts && control.target_kind == kTargetMapEndPoints) move_mapped_amounts_back();
     }
 
-    if (variable != 0 && control.target_kind != kTargetMapEndPoints) {
+    if (variable != TargetVariable::none && control.target_kind != kTargetMapEndPoints) {
         if (control.target_index == 0) {
             for (int i = 1; i <= list.condition_count; ++i) {
                 if (control.input_mode.is(InputSource::stream_amounts) && list.kind[i] > kConditionLastAmount) {

@@ -76,9 +76,9 @@ bool is_mapped(int i) { return condition_list.mapping_interval[i] != 0.0; }
 bool continues_last_trial(bool full)
 {
     const TargetSearchState& s = state();
-    const int variable = control().target_variable;
+    const TargetVariable variable = control().target_variable;
     // A pressure or temperature map only: the amounts stay those of the last trial.
-    if (!s.trial_held || (variable != 1 && variable != 3) || s.trial_full != full) return false;
+    if (!s.trial_held || (variable != TargetVariable::pressure && variable != TargetVariable::temperature) || s.trial_full != full) return false;
     for (int p = 1; p <= kMaxPhases; ++p) {
         if (s.trial_stable_previous[p] != s.stable_previous[p] || s.trial_boundary_mark[p] != s.boundary_mark[p]) return false;
     }
@@ -152,8 +152,8 @@ void solve_map_trial(bool full)
 void settle_trial(bool reported)
 {
     if (control().pressure == 0.0) control().pressure = 1.0;
-    const int variable = control().target_variable;
-    if (!reported && (variable == 1 || variable == 3)) {
+    const TargetVariable variable = control().target_variable;
+    if (!reported && (variable == TargetVariable::pressure || variable == TargetVariable::temperature)) {
         compute_trial_results();
     } else {
         compute_equilibrium_results();
@@ -168,9 +168,9 @@ void set_near_end()
     const CalculationControl& c = control();
     double u0 = 0.0;
     switch (c.target_variable) {
-    case 1: u0 = c.pressure == 1.0 ? 1e-75 : std::log(c.pressure); break;  // relative steps stay non-zero
-    case 2: u0 = std::log(c.volume); break;
-    case 3: u0 = c.temperature; break;
+    case TargetVariable::pressure: u0 = c.pressure == 1.0 ? 1e-75 : std::log(c.pressure); break;  // relative steps stay non-zero
+    case TargetVariable::volume: u0 = std::log(c.volume); break;
+    case TargetVariable::temperature: u0 = c.temperature; break;
     default: u0 = std::log(c.target_parameter); break;
     }
     s.map_start = u0;
@@ -220,7 +220,7 @@ void set_interval_limits()
     const double b = s.map_end;
     double lower = std::min(a, b);
     double upper = std::max(a, b);
-    if (control().target_variable == 4 && s.search_stage != 2) {
+    if (control().target_variable == TargetVariable::amounts && s.search_stage != 2) {
         if (a == s.map_start_saved && a > kLnOneE10Below) lower += std::fabs(lower) * 1e-6;
         if (b == s.map_end_saved && b < -1e-10) upper -= std::fabs(upper) * 1e-6;
     }
@@ -237,7 +237,7 @@ double first_trial(bool disappeared_seen)
     const double b = s.map_end;
     double u = 0.0;
     if (disappeared_seen || s.start_nudge <= 0.0) {
-        if (control().target_variable != 4 || (s.search_stage == 3 && b == s.trial_value)) {
+        if (control().target_variable != TargetVariable::amounts || (s.search_stage == 3 && b == s.trial_value)) {
             u = a + s.step;
         } else if (s.search_stage == 2 || s.skip_loose_test) {
             u = b - 3.0 * s.step;
@@ -302,7 +302,7 @@ double boundary_function(int stage, int& disappeared)
         if (v == kFailed) continue;
         const int j = constituent_of(p);
         if (is_pinned_constituent(j) && std::fabs(v) < 1e-10) continue;
-        if (control().target_variable == 4 && same_column_as_near_pure_phase(j)) continue;
+        if (control().target_variable == TargetVariable::amounts && same_column_as_near_pure_phase(j)) continue;
         if (std::fabs(v) < 1e-14 && s.boundary_mark[p] != 1) {
             // At the edge of forming counts as not formed yet.
             s.phase_value[p] = -1e-14;
@@ -578,7 +578,7 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
 double scan_point(double a, double b, int k)
 {
     if (k == kScanPoints) return b;
-    if (control().target_variable != 4) return a + (b - a) * k / kScanPoints;
+    if (control().target_variable != TargetVariable::amounts) return a + (b - a) * k / kScanPoints;
     const double xa = std::exp(a);
     return std::log(xa + (std::exp(b) - xa) * k / kScanPoints);
 }
@@ -696,18 +696,18 @@ void begin_boundary_searches()
         s.boundary_mark[p] = 0;
     }
     switch (c.target_variable) {
-    case 1:
+    case TargetVariable::pressure:
         s.map_end = std::log(c.pressure);
         c.pressure = s.saved_pressure;
         s.direction = mapping_settings.mapping_ratio - 1.0 >= 0.0 ? 1.0 : -1.0;
         break;
-    case 2:
+    case TargetVariable::volume:
         s.map_end = std::log(c.volume);
         c.volume = s.saved_volume;
         // Towards the end, also for a decreasing volume map (the ratio stays 1 for volumes).
         s.direction = s.map_end >= std::log(s.saved_volume) ? 1.0 : -1.0;
         break;
-    case 3:
+    case TargetVariable::temperature:
         s.map_end = c.temperature;
         c.temperature = s.saved_temperature;
         s.direction = mapping_settings.mapping_temperature_difference >= 0.0 ? 100.0 : -100.0;
@@ -777,9 +777,9 @@ bool changes_between_ends()
     double a = 0.0;
     double b = 0.0;
     switch (c.target_variable) {
-    case 1: a = std::log(s.saved_pressure), b = std::log(c.pressure); break;
-    case 2: a = std::log(s.saved_volume), b = std::log(c.volume); break;
-    case 3: a = s.saved_temperature, b = c.temperature; break;
+    case TargetVariable::pressure: a = std::log(s.saved_pressure), b = std::log(c.pressure); break;
+    case TargetVariable::volume: a = std::log(s.saved_volume), b = std::log(c.volume); break;
+    case TargetVariable::temperature: a = s.saved_temperature, b = c.temperature; break;
     default:
         a = std::log(1e-10);
         b = -1e-10;
@@ -851,16 +851,16 @@ void finish_map_end_point(int entry_code)
         copy_set(s.stable_reported, s.stable_now);
         const bool same = same_sets(s.stable_previous, s.stable_reported);
         const bool changes = same && changes_between_ends();
-        s.scan_boundaries = changes && c.target_variable == 4;
+        s.scan_boundaries = changes && c.target_variable == TargetVariable::amounts;
         c.calculation_code = same && !changes ? kCalcDone : kCalcMapFirstBoundary;
         return;
     }
     s.scan_boundaries = false;
     copy_set(s.stable_reported, s.stable_now);
     switch (c.target_variable) {
-    case 1: s.saved_pressure = c.pressure; break;
-    case 2: s.saved_volume = c.volume; break;
-    case 3: s.saved_temperature = c.temperature; break;
+    case TargetVariable::pressure: s.saved_pressure = c.pressure; break;
+    case TargetVariable::volume: s.saved_volume = c.volume; break;
+    case TargetVariable::temperature: s.saved_temperature = c.temperature; break;
     default: {
         ConditionList& list = condition_list;
         for (int i = 1; i <= list.condition_count; ++i) {

@@ -140,7 +140,7 @@ DriverStep run_continue_start()
 {
     AssemblageState& s = assemblage_state;
     MinimiserWork& m = minimiser_work;
-    if (calculation_control.target_variable == 4) {
+    if (calculation_control.target_variable == TargetVariable::amounts) {
         m.largest_amount = 0.0;
         for (int k = s.first_free_row; k <= s.row_count; ++k) {
             s.basis_amount[k] = s.row_value[k];

@@ -159,7 +159,7 @@ bool totals_beyond_every_species()
 bool face_retry_allowed()
 {
     const CalculationControl& control = calculation_control;
-    return control.potential_condition_count == 0 && control.target_variable == 0 && control.target_kind == kTargetNone &&
+    return control.potential_condition_count == 0 && control.target_variable == TargetVariable::none && control.target_kind == kTargetNone &&
            control.volume <= 0.0;
 }
 
@@ -513,7 +513,7 @@ void solve_equilibrium(StartMode start_mode)
     // Fresh and continued alike: a converged state is final only when no mixture phase has a
     // composition below the plane of its potentials. The trials of a target search and a map
     // bracket a phase's own boundary, where a copy stands at activity 1 by design.
-    if (control.calculation_code <= kCalcDone && control.volume <= 0.0 && control.target_variable == 0 &&
+    if (control.calculation_code <= kCalcDone && control.volume <= 0.0 && control.target_variable == TargetVariable::none &&
         control.target_kind == kTargetNone) {
         settle_lowest_state();
     }
@@ -546,7 +546,7 @@ void solve_equilibrium(StartMode start_mode)
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
     // short of the balance.
-    if (control.calculation_code <= kCalcDone && control.target_variable == 0 && control.target_kind == kTargetNone &&
+    if (control.calculation_code <= kCalcDone && control.target_variable == TargetVariable::none && control.target_kind == kTargetNone &&
         !free_rows_balanced()) {
         control.calculation_code = kCalcMassBalanceUnsolved;
     }
@@ -564,15 +564,15 @@ void solve_equilibrium(StartMode start_mode)
     // only relaxes towards one, often at the full cost of every relaxation.
     if (control.calculation_code > kCalcDone || !recorded) clear_minimiser_potentials();
     if (control.calculation_code > kCalcDone) return;
-    if (!recorded && control.target_variable == 0 && control.target_kind == kTargetNone) record_minimiser_potentials();
+    if (!recorded && control.target_variable == TargetVariable::none && control.target_kind == kTargetNone) record_minimiser_potentials();
     if (face_retry_allowed() && (recorded || row_potentials_determined())) {
         record_absent_component_potentials(beside, recorded ? kAbsentBesideRaise : kAbsentRaise);
     }
-    if (control.target_variable == 0 && control.target_kind == kTargetNone && control.volume <= 0.0 &&
+    if (control.target_variable == TargetVariable::none && control.target_kind == kTargetNone && control.volume <= 0.0 &&
         result_work.property_cache.allowed && !has_equation_of_state_phase() &&
         property_stencil_in_range()) {
         compute_results_deferring_properties();
-    } else if (control.target_variable == 0 || control.target_kind == kTargetMapEndPoints) {
+    } else if (control.target_variable == TargetVariable::none || control.target_kind == kTargetMapEndPoints) {
         compute_equilibrium_results();
     }
 }

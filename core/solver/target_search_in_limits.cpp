@@ -272,20 +272,20 @@ struct SearchRange {
     int code = kCalcDone;  // 12 or 13 when an amount search has no permitted parameter
 };
 
-SearchRange search_range(int variable)
+SearchRange search_range(TargetVariable variable)
 {
     const auto& limit = target_limits.limit;
     SearchRange r;
     switch (variable) {
-    case 1:
-    case 2: {
-        const int first = variable == 1 ? 1 : 3;
+    case TargetVariable::pressure:
+    case TargetVariable::volume: {
+        const int first = variable == TargetVariable::pressure ? 1 : 3;
         r.lower = std::log(limit[first]);
         r.upper = std::log(limit[first + 1]);
         r.step = std::min((r.upper - r.lower) / 4.0, 0.25);
         return r;
     }
-    case 3:
+    case TargetVariable::temperature:
         r.lower = limit[5];
         r.upper = limit[6];
         r.step = std::min((r.upper - r.lower) / 4.0, 50.0);
@@ -320,13 +320,13 @@ SearchRange search_range(int variable)
     return r;
 }
 
-double current_search_value(int variable)
+double current_search_value(TargetVariable variable)
 {
     const CalculationControl& c = calculation_control;
     switch (variable) {
-    case 1: return c.pressure > 0.0 ? std::log(c.pressure) : -1e300;
-    case 2: return c.volume > 0.0 ? std::log(c.volume) : -1e300;
-    case 3: return c.temperature;
+    case TargetVariable::pressure: return c.pressure > 0.0 ? std::log(c.pressure) : -1e300;
+    case TargetVariable::volume: return c.volume > 0.0 ? std::log(c.volume) : -1e300;
+    case TargetVariable::temperature: return c.temperature;
     default: return c.target_parameter > 0.0 ? std::log(c.target_parameter) : -1e300;
     }
 }
@@ -614,7 +614,7 @@ bool flag_formation_bracket()
 {
     TargetSearchState& s = target_search_state;
     const CalculationControl& c = calculation_control;
-    if (c.target_kind != kTargetFormation || c.target_variable < 1 || c.target_variable > 3) return false;
+    if (c.target_kind != kTargetFormation || !is_state_variable(c.target_variable)) return false;
     const bool complete = s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0;
     if (!complete || !has_pure_condensed()) return false;
     int differing = 0;
@@ -709,7 +709,7 @@ void target_search_in_limits()
 {
     TargetSearchState& s = target_search_state;
     CalculationControl& c = calculation_control;
-    const int variable = c.target_variable;
+    const TargetVariable variable = c.target_variable;
     const SearchRange range = search_range(variable);
     if (range.code != kCalcDone) {
         c.calculation_code = range.code;
@@ -727,7 +727,7 @@ void target_search_in_limits()
         first_trial = range.lower;
     }
     const double first_step = s.step;
-    const bool continue_trials = (variable == 3 || variable == 1) && !calculation_options.electron_constraint;
+    const bool continue_trials = (variable == TargetVariable::temperature || variable == TargetVariable::pressure) && !calculation_options.electron_constraint;
     search_from(first_trial, continue_trials);
     // A flag left by the last step reaches no later search.
     s.tight_bracket = false;
@@ -744,7 +744,7 @@ void target_search_in_limits()
     }
     if (!settled) c.calculation_code = kCalcNoSolution;
     if (c.calculation_code == kCalcDone) {
-        if (variable == 4) {
+        if (variable == TargetVariable::amounts) {
             ConditionList& list = condition_list;
             for (int i = 1; i <= list.condition_count; ++i) {
                 if (list.kind[i] > kConditionLastAmount || list.target_interval[i] == 0.0) continue;
@@ -827,7 +827,7 @@ bool bisect_given_volume()
     CalculationControl& c = calculation_control;
     const int code = c.calculation_code;
     const double pressure = c.pressure;
-    const SearchRange range = search_range(1);
+    const SearchRange range = search_range(TargetVariable::pressure);
     const double met = kGivenVolumeMetShare * std::fabs(c.target_value);
     double below = 0.0;
     double above = 0.0;
@@ -855,9 +855,9 @@ bool bisect_given_volume()
 void search_constant_volume_pressure()
 {
     CalculationControl& control = calculation_control;
-    const int variable = control.target_variable;
+    const TargetVariable variable = control.target_variable;
     ++control.input_mode.search_levels;
-    control.target_variable = 1;
+    control.target_variable = TargetVariable::pressure;
     control.target_value = control.volume;
     control.volume = 0.0;
     target_search_in_limits();

@@ -438,7 +438,7 @@ bool MinimisationRun::hopeless()
 {
     if (hopeless_ < 0) {
         const auto& cc = calculation_control;
-        const bool plain = cc.potential_condition_count == 0 && cc.target_variable == 0 && cc.target_kind == kTargetNone &&
+        const bool plain = cc.potential_condition_count == 0 && cc.target_variable == TargetVariable::none && cc.target_kind == kTargetNone &&
                            cc.volume <= 0.0;
         OneBased<double, kMaxComponents> total{};
         if (plain) component_totals(total);

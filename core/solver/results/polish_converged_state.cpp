@@ -49,7 +49,7 @@ struct Present {
 bool polish_applies()
 {
     const CalculationControl& control = calculation_control;
-    return control.potential_condition_count == 0 && control.target_variable == 0 && control.target_kind == kTargetNone &&
+    return control.potential_condition_count == 0 && control.target_variable == TargetVariable::none && control.target_kind == kTargetNone &&
            control.volume <= 0.0;
 }
 

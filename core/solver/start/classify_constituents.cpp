@@ -212,7 +212,7 @@ void mark_for_target()
         if (g == control.target_index) continue;
         mark_group_constituents(phase_table.first_constituent[g], phase_table.last_constituent[g]);
     }
-    if (control.target_variable > 0 && code()[1] != kConstituentTakesPart) {
+    if (control.target_variable != TargetVariable::none && code()[1] != kConstituentTakesPart) {
         for (int j = 2; j <= c.species_count; ++j) {
             if (code()[j] == kConstituentTakesPart) return;
         }

@@ -108,14 +108,14 @@ TEST(InterfaceState, TargetOnlyResetLeavesUnitsSettingsAndLimitsAlone)
     int32_t info = 0;
     TQINI(&info);
     qv::calculation_control.target_kind = 10;
-    qv::calculation_control.target_variable = 3;
+    qv::calculation_control.target_variable = qv::TargetVariable::temperature;
     qv::calculation_control.target_index = 4;
     qv::unit_settings.temperature_unit = 1;
     qv::io_settings.list_unit = 22;
     qv::target_limits.limit[6] = 3000.0;
     qv::reset_interface_defaults(qv::kResetTargetOnly);
     EXPECT_EQ(qv::calculation_control.target_kind, 0);
-    EXPECT_EQ(qv::calculation_control.target_variable, 0);
+    EXPECT_EQ(qv::calculation_control.target_variable, qv::TargetVariable::none);
     EXPECT_EQ(qv::calculation_control.target_index, 0);
     EXPECT_EQ(qv::unit_settings.temperature_unit, 1);
     EXPECT_EQ(qv::io_settings.list_unit, 22);

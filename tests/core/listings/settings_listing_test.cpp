@@ -243,7 +243,7 @@ const RecordCase kRecordCases[] = {
       " P <START,END,FACTOR> = 1.00000E+00  1.00000E+01  1.00000E+01 atm"}},
     {"searched_temperature_is_not_listed",
      [] {
-         calculation_control.target_variable = 3;
+         calculation_control.target_variable = qv::TargetVariable::temperature;
          calculation_control.target_kind = 10;
          calculation_control.target_index = kDiamond;
          calculation_control.target_value = 0.0;
@@ -252,7 +252,7 @@ const RecordCase kRecordCases[] = {
       " TARGET VARIABLE LAST IN USE: TEMPERATURE"}},
     {"searched_pressure_and_volume_are_not_listed",
      [] {
-         calculation_control.target_variable = 2;
+         calculation_control.target_variable = qv::TargetVariable::volume;
          calculation_control.target_kind = 9;
          calculation_control.target_index = kGas;
      },
@@ -260,7 +260,7 @@ const RecordCase kRecordCases[] = {
       " TARGET VARIABLE LAST IN USE: VOLUME"}},
     {"first_mapping_step_marks_the_searched_pressure",
      [] {
-         calculation_control.target_variable = 1;
+         calculation_control.target_variable = qv::TargetVariable::pressure;
          calculation_control.target_kind = 7;
          calculation_control.pressure = 2.5;
      },
@@ -268,7 +268,7 @@ const RecordCase kRecordCases[] = {
       " TARGET VARIABLE LAST IN USE: PRESSURE"}},
     {"mapping_of_amounts",
      [] {
-         calculation_control.target_variable = 4;
+         calculation_control.target_variable = qv::TargetVariable::amounts;
          calculation_control.target_kind = 6;
      },
      {" ", " T = 1000.00000000 K", " P = 1 bar", "", " ONE-DIMENSIONAL PHASE MAPPING", "",
@@ -526,7 +526,7 @@ TEST_P(LineBuilders, WriteOneLine)
     ASSERT_EQ(change_unit("TEMPERATURE", c.temperature_unit), 0);
     calculation_control.pressure = c.pressure;
     calculation_control.temperature = c.temperature;
-    calculation_control.target_variable = c.target_variable;
+    calculation_control.target_variable = static_cast<qv::TargetVariable>(c.target_variable);
     calculation_control.target_kind = c.target_kind;
     const std::string path = scratch_.file("line.txt");
     int32_t info = 0;

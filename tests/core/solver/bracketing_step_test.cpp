@@ -20,7 +20,7 @@ namespace {
 void clear_target_fields()
 {
     calculation_control.target_kind = 0;
-    calculation_control.target_variable = 0;
+    calculation_control.target_variable = TargetVariable::none;
     calculation_control.target_value = 0.0;
     calculation_control.calculation_code = 0;
     reset_in_place(target_search_state);
@@ -40,7 +40,7 @@ SearchOutcome run_search(const std::function<double(double)>& f, double lower, d
     std::int32_t info = 0;
     TQINI(&info);
     calculation_control.target_kind = kind;
-    calculation_control.target_variable = 3;
+    calculation_control.target_variable = TargetVariable::temperature;
     calculation_control.target_value = target_value;
     TargetSearchState& s = target_search_state;
     s.lower_limit = lower;
@@ -165,7 +165,7 @@ TEST(BracketingStep, FirstStepsAndTheirContinuationCodes)
     std::int32_t info = 0;
     TQINI(&info);
     calculation_control.target_kind = 9;
-    calculation_control.target_variable = 3;
+    calculation_control.target_variable = TargetVariable::temperature;
     TargetSearchState& s = target_search_state;
     s.lower_limit = 0.0;
     s.upper_limit = 10.0;

@@ -42,11 +42,11 @@ TEST_P(FormationBracketFlag, FlagsTheBracketOnlyForOnePureSolid)
     s.negative_value = k.negative_value;
     s.positive_value = k.positive_value;
     calculation_control.target_kind = k.kind;
-    calculation_control.target_variable = k.variable;
+    calculation_control.target_variable = static_cast<TargetVariable>(k.variable);
     s.tight_bracket = false;
     EXPECT_EQ(flag_formation_bracket(), k.flagged);
     EXPECT_EQ(s.tight_bracket, k.flagged);
-    EXPECT_EQ(calculation_control.target_variable, k.variable);
+    EXPECT_EQ(calculation_control.target_variable, static_cast<TargetVariable>(k.variable));
     if (k.flagged) {
         // The bracketing step takes the flag off before it steps.
         s.step_count = 0;
@@ -58,7 +58,7 @@ TEST_P(FormationBracketFlag, FlagsTheBracketOnlyForOnePureSolid)
         int stage = 1;
         step_target_variable(stage);
         EXPECT_FALSE(s.tight_bracket);
-        EXPECT_EQ(calculation_control.target_variable, k.variable);
+        EXPECT_EQ(calculation_control.target_variable, static_cast<TargetVariable>(k.variable));
     }
 }
 
