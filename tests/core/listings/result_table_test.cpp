@@ -381,6 +381,15 @@ TEST_F(ResultTable, TemperatureMarkerFollowsTheRangesOfEachConstituent)
     qv::reset_table_footnotes();
     EXPECT_EQ(marker(1), ' ');
     EXPECT_EQ(marker(2), ' ');
+    // The marks belong to the names: TQINI keeps them, a new read of the names clears them.
+    qv::calculation_control.temperature = 250.0;
+    qv::reset_table_footnotes();
+    std::int32_t info = 0;
+    TQINI(&info);
+    EXPECT_EQ(marker(1), 'T');
+    ASSERT_EQ(qv::testing::read_ascii("ideal_gas_pure_solids.dat"), 0);
+    EXPECT_EQ(marker(1), ' ');
+    EXPECT_EQ(marker(2), ' ');
 }
 
 // --- Phase notes and magnetic data ---------------------------------------------------------
