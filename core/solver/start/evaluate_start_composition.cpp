@@ -30,6 +30,9 @@ constexpr double kAmountCap = 1.25;  // of a constituent of a phase with two or 
 // to its field amount at once rather than halving once a pass.
 constexpr double kQuadrupletStartTolerance = 1e-4;
 constexpr double kMinorShare = 0.1;
+// Passes that have not settled by then swing (some 1 % a pass, the mixing against the cap);
+// further passes only choose another point of the swing.
+constexpr int kQuadrupletStartPasses = 100;
 
 OneBased<double, kMaxSlots> field;  // phi_j: the potential of j in the field of the component rows
 
@@ -182,8 +185,8 @@ void evaluate_start_composition(int p)
     normalise();
 
     const bool plain = phase_copy_table.copy_count[p] == 0 && phase_copy_table.order_partner[p] <= 0;
-    const int pass_limit = plain ? 750 : 1500;
     const bool quadruplet = plain && phase_attributes.quadruplet_phase[p];
+    const int pass_limit = quadruplet ? kQuadrupletStartPasses : plain ? 750 : 1500;
     const double tolerance = quadruplet ? kQuadrupletStartTolerance : plain ? 1e-7 : 1e-10;
     double v = 0.5;
     double c = 1.0 / 3.0;
