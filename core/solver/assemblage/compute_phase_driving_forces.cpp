@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/solution_gibbs_energy.hpp"
@@ -33,6 +34,8 @@ constexpr int kSiblingReseeds = 2;
 // Passes in a row that move no amount beyond rounding before a phase held at the amount cap is
 // taken as standing still.
 constexpr int kStandingPasses = 6;
+// Below this share of its phase a quadruplet melt's constituent falls without the decrease limit.
+constexpr double kMinorShare = 0.1;
 
 using Damping = TrialDamping;
 
@@ -264,6 +267,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
             for (int i = 1; i <= count; ++i) n[mw.constituent_list[i]] = x[mw.constituent_list[i]] * a;
         }
     }
+    const bool quadruplet = phase_attributes.quadruplet_phase[p_];
     double r = eps_;
     double r_prev = 0.0;
     bool tracked = false;
@@ -281,7 +285,10 @@ PhaseIteration::Outcome PhaseIteration::pass()
         double change = delta <= -kLnHuge ? -n[j] : std::exp(delta) * x[j] - n[j];
         const double full = change;
         if (change > 0.0) change = std::min(change, n[j] * d_.v);
-        if (change < 0.0) change = std::max(change, -n[j] * d_.c);
+        // A quadruplet melt's minor constituents fall to their field amounts at once: held to
+        // the decrease limit they halve once a pass, for twenty passes and more.
+        const bool falls_at_once = quadruplet && n[j] < kMinorShare * a;
+        if (change < 0.0 && !falls_at_once) change = std::max(change, -n[j] * d_.c);
         undamped = undamped && change == full;
         pass_change_[i] = change;
         n[j] += change;

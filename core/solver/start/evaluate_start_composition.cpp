@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "data/data_model.hpp"
 #include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/solution_gibbs_energy.hpp"
@@ -23,6 +24,15 @@ namespace {
 
 constexpr double kIncreaseCap = 1.0;                                // v_max
 constexpr double kDecreaseCap = kIncreaseCap / (kIncreaseCap + 1);  // w_max
+constexpr double kAmountCap = 1.25;  // of a constituent of a phase with two or more mixed sublattices
+// A quadruplet melt's start: its passes are its dearest evaluations, and the iterations refine
+// a start far below this tolerance anyway. Below kMinorShare of the phase a constituent falls
+// to its field amount at once rather than halving once a pass.
+constexpr double kQuadrupletStartTolerance = 1e-4;
+constexpr double kMinorShare = 0.1;
+// Passes that have not settled by then swing (some 1 % a pass, the mixing against the cap);
+// further passes only choose another point of the swing.
+constexpr int kQuadrupletStartPasses = 100;
 
 OneBased<double, kMaxSlots> field;  // phi_j: the potential of j in the field of the component rows
 
@@ -175,8 +185,9 @@ void evaluate_start_composition(int p)
     normalise();
 
     const bool plain = phase_copy_table.copy_count[p] == 0 && phase_copy_table.order_partner[p] <= 0;
-    const int pass_limit = plain ? 750 : 1500;
-    const double tolerance = plain ? 1e-7 : 1e-10;
+    const bool quadruplet = plain && phase_attributes.quadruplet_phase[p];
+    const int pass_limit = quadruplet ? kQuadrupletStartPasses : plain ? 750 : 1500;
+    const double tolerance = quadruplet ? kQuadrupletStartTolerance : plain ? 1e-7 : 1e-10;
     double v = 0.5;
     double c = 1.0 / 3.0;
     int damping = 0;
@@ -214,6 +225,7 @@ void evaluate_start_composition(int p)
         double tracked = tolerance;
         double tracked_previous = 0.0;
         bool undamped = plain;
+        double free_change = 0.0;  // the largest relative change of an amount not held at the cap
         for (int i = 1; i <= m.constituent_list_count; ++i) {
             const int j = m.constituent_list[i];
             double& n = r.trial_amount[j];
@@ -228,8 +240,11 @@ void evaluate_start_composition(int p)
             double change = delta <= -kLnHuge ? -n : std::exp(delta) * r.mole_fraction[j] - n;
             const double full = change;
             if (change > 0.0) change = std::min(change, n * v);
-            if (change < 0.0) change = std::max(change, -n * c);
+            const bool falls_at_once = quadruplet && n < kMinorShare * a_p;
+            if (change < 0.0 && !falls_at_once) change = std::max(change, -n * c);
             undamped = undamped && change == full;
+            const bool held_at_cap = sublattices >= 2 && n >= kAmountCap && change > 0.0;
+            if (!held_at_cap) free_change = std::max(free_change, std::fabs(change) / (n + change));
             pass_change[i] = change;
             n += change;
             const double previous = r.activity[j];
@@ -246,7 +261,7 @@ void evaluate_start_composition(int p)
         if (sublattices >= 2) {
             for (int i = 1; i <= m.constituent_list_count; ++i) {
                 double& n = r.trial_amount[m.constituent_list[i]];
-                n = std::min(n, 1.25);
+                n = std::min(n, kAmountCap);
             }
         }
         double total = 0.0;
@@ -259,6 +274,8 @@ void evaluate_start_composition(int p)
         // A supersaturated melt whose amounts are clipped every pass never meets the tolerance,
         // but once the others stop moving every further pass repeats this one to rounding.
         if (sublattices >= 2 && at_fixed_point(m.constituent_list, m.constituent_list_count, pass_amount)) return;
+        // A quadruplet melt's amounts held at the cap stand still; the others decide its start.
+        if (quadruplet && sublattices >= 2 && pass >= 2 && free_change <= tolerance) return;
 
         if (tracked_previous == 0.0) {
             damping = 0;

@@ -2,18 +2,29 @@
 // liquid alone, away from its joins, supersaturated in the field of the start potentials): its
 // start passes end once they stop moving the amounts rather than at their limit, and the
 // equilibrium is the one continuations from its neighbours reach.
+//
+// Quadruplet melts in general take their start compositions in a few passes: their minor
+// constituents fall to their field amounts at once, amounts held at the cap do not keep the
+// others from settling, and the start stops at a tolerance far above the iterations'. The
+// equilibria they lead to pass the certificate and equal the continuations from both sides.
 #include <cmath>
 #include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "models/solution_gibbs_energy.hpp"
 #include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace qv {
 namespace {
 
 using testing::calculate;
+using testing::kCertificatePotential;
+using testing::kCertificateR;
 using testing::load_state;
 using testing::result;
 using testing::set_condition;
@@ -25,8 +36,9 @@ TEST(StartCompositionPasses, EndWhereACappedMeltStopsMoving)
     load_state(kMeltAlone);
     const std::uint64_t first = solution_evaluations;
     ASSERT_EQ(calculate(), 0);
-    // Some 550 evaluations in all; each start choice running to its pass limit took over 2800.
-    EXPECT_LT(solution_evaluations - first, 1200u);
+    // Some 350 evaluations in all. Each start choice running to its pass limit took over 2800;
+    // passes that waited for the amounts at the cap to stop moving, some 550.
+    EXPECT_LT(solution_evaluations - first, 450u);
     const double g = result("G");
 
     for (const double from : {1635.0, 1715.0}) {
@@ -37,6 +49,107 @@ TEST(StartCompositionPasses, EndWhereACappedMeltStopsMoving)
         EXPECT_NEAR(result("G"), g, 1e-9 * std::fabs(g)) << from;
     }
 }
+
+struct MeltCase {
+    testing::FileState state;
+    std::uint64_t evaluations;  // at most, in a cold equilibrium
+};
+
+void PrintTo(const MeltCase& c, std::ostream* os) { *os << c.state.label; }
+
+// Evaluations of a cold equilibrium, at most: the start passes of before (traces halving once
+// a pass to a tolerance of 1e-7) took 120, 87 and 183 in the first three; now 107, 75 and 140.
+const MeltCase kMelts[] = {
+    // The oxysulfide melt beside its gas and Cu(s); four solids absent.
+    {{"oxysulfide_with_gas", "oxysulfide_melt.dat", 1500.0, 1.0, {1.0, 0.5, 0.2}}, 114},
+    // On the join of CuO and CuS.
+    {{"oxysulfide_at_cuo_cus", "oxysulfide_melt.dat", 1400.0, 1.0, {2.0, 1.0, 1.0}}, 82},
+    {{"salt_join", "salt_join_quadruplets.dat", 1000.0, 1.0, {1.0, 1.0, 1.0}}, 165},
+    // At the composition of Cu2S (no oxygen), a face of the composition space: most of its
+    // evaluations are the search below the plane's.
+    // The melt with its miscibility-gap copy: from the old start the calculation failed (INFO 701).
+    {{"oxysulfide_gap_at_2290_k", "oxysulfide_melt_gap.dat", 2289.953008552223, 1.0,
+      {1.0043327206917112, 1.2896500709868184, 1.4716385287102887}},
+     1750},
+    {{"oxysulfide_at_cu2s", "oxysulfide_melt.dat", 1500.0, 1.0, {2.0, 0.0, 1.0}}, 1100},
+};
+
+std::vector<double> stoichiometry(std::int32_t p, std::int32_t c, std::size_t components)
+{
+    double s[8] = {};
+    double mass = 0.0;
+    std::int32_t info = 0;
+    TQSTPC(&p, &c, s, &mass, &info);
+    return std::vector<double>(s, s + components);
+}
+
+// Each phase alone at its constituents' compositions and their pairwise mixtures: its least G
+// there must not lie below the plane of the potentials mu.
+void expect_no_phase_below(const testing::FileState& s, const std::vector<double>& mu)
+{
+    const double rt = kCertificateR * s.t;
+    const std::size_t n = mu.size();
+    testing::load(s.file);
+    const std::int32_t phases = testing::phase_count();
+    for (std::int32_t p = 1; p <= phases; ++p) {
+        std::vector<std::vector<double>> rows;
+        for (std::int32_t c = 1; c <= testing::constituent_count(p); ++c) rows.push_back(stoichiometry(p, c, n));
+        std::vector<std::vector<double>> samples = rows;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            for (std::size_t j = i + 1; j < rows.size(); ++j) {
+                std::vector<double> pair(n);
+                for (std::size_t k = 0; k < n; ++k) pair[k] = rows[i][k] + rows[j][k];
+                samples.push_back(pair);
+            }
+        }
+        for (const std::vector<double>& b : samples) {
+            // Incoming amounts add up as conditions: read afresh, then set them once.
+            testing::load(s.file);
+            ASSERT_EQ(set_condition("T", 0, 0, s.t), 0);
+            ASSERT_EQ(set_condition("P", 0, 0, s.p), 0);
+            for (std::int32_t q = 1; q <= phases; ++q) {
+                std::int32_t info = 0;
+                if (q != p) TQCSP(&q, "ELIMINATED", 10, &info);
+            }
+            testing::set_incoming_amounts(b);
+            if (calculate() != 0) continue;  // a composition the phase alone cannot hold
+            double plane = 0.0;
+            double total = 0.0;
+            for (std::size_t k = 0; k < n; ++k) {
+                plane += b[k] * mu[k];
+                total += std::fabs(b[k]);
+            }
+            EXPECT_GE(result("G"), plane - kCertificatePotential * rt * total) << "phase " << p;
+        }
+    }
+}
+
+class QuadrupletMeltStart : public ::testing::TestWithParam<MeltCase> {};
+
+TEST_P(QuadrupletMeltStart, TakesFewEvaluationsAndReachesTheCertifiedEquilibrium)
+{
+    const MeltCase& c = GetParam();
+    load_state(c.state);
+    const std::uint64_t first = solution_evaluations;
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_LE(solution_evaluations - first, c.evaluations);
+    const double g = result("G");
+    testing::expect_general_certificate(c.state.amounts, c.state.t);
+    const std::vector<double> mu = testing::component_potentials(static_cast<int>(c.state.amounts.size()));
+
+    for (const double shift : {-40.0, 40.0}) {
+        load_state(c.state);
+        ASSERT_EQ(set_condition("T", 0, 0, c.state.t + shift), 0);
+        ASSERT_EQ(calculate(), 0) << shift;
+        ASSERT_EQ(set_condition("T", 0, 0, c.state.t), 0);
+        ASSERT_EQ(calculate(true), 0) << shift;
+        EXPECT_NEAR(result("G"), g, 1e-9 * std::fabs(g)) << shift;
+    }
+    expect_no_phase_below(c.state, mu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Melts, QuadrupletMeltStart, ::testing::ValuesIn(kMelts),
+                         [](const ::testing::TestParamInfo<MeltCase>& info) { return std::string(info.param.state.label); });
 
 }  // namespace
 }  // namespace qv
