@@ -87,6 +87,7 @@ constinit PhaseStatus& phase_status = default_core_state.phase_status;
 constinit EquilibriumResults& equilibrium_results = default_core_state.results.equilibrium_results;
 constinit ResultWork& result_work = default_core_state.results.result_work;
 constinit RelaxationSeed& relaxation_seed = default_core_state.results.relaxation_seed;
+constinit SnapshotWork& snapshot_work = default_core_state.snapshots;
 constinit ListingWork& listing_work = default_core_state.listing;
 constinit TableMarks& table_marks = default_core_state.table_marks;
 constinit QueryWork& query_work = default_core_state.interface_work.query_work;
@@ -121,6 +122,7 @@ void reset_core_state(StatePart parts, CoreState& state)
         reset_in_place(state.evaluation);
         reset_in_place(state.solver);
         reset_in_place(state.results);
+        reset_in_place(state.snapshots);
         reset_in_place(state.listing);
         reset_in_place(state.interface_work);
         // What a calculation wrote into the set-up records; the caller's choices stay.

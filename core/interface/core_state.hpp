@@ -11,6 +11,7 @@
 #include "models/evaluation_work.hpp"
 #include "setup/setup_records.hpp"
 #include "solver/shared/solver_records.hpp"
+#include "solver/solver_snapshot.hpp"
 
 namespace qv {
 
@@ -26,6 +27,7 @@ struct CoreState {
     SolverWork solver;
     PhaseStatus phase_status;   // the solver's classes, kept to the next calculation; a read resets them
     SolverResults results;
+    SnapshotWork snapshots;     // the calculations tried on the side
     ListingWork listing;
     TableMarks table_marks;  // the last table's marks of the names; a read resets them
     InterfaceWork interface_work;  // the TQ routines' own scratch
@@ -36,8 +38,8 @@ extern CoreState default_core_state;
 
 // Parts that a reset puts back to their state at load.
 enum class StatePart : std::uint32_t {
-    // Everything a calculation leaves behind: results, the property, model, solver and listing
-    // work, and the run fields of the calculation control and mapping settings.
+    // Everything a calculation leaves behind: results, the property, model, solver, snapshot and
+    // listing work, and the run fields of the calculation control and mapping settings.
     calculation = 1u << 0,
     // The conditions and streams of the system, and the input mode they were given in.
     conditions = 1u << 1,

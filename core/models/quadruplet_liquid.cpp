@@ -613,23 +613,6 @@ void compute_interpolated_excess(const ModelRecords& rec, const ModelInputs& in,
     if (rec.phase_model_extras.quadruplet_value_count[p] != 0) end_member_correction(rec, p);
 }
 
-// Logarithms of fractions the quadruplets share (their members and pairs), each taken once
-// per evaluation: a value is kept under its key until the stamp moves on.
-template <int Size>
-struct SharedLogs {
-    std::array<double, Size> value{};
-    std::array<std::uint32_t, Size> stamp{};
-
-    double of(int key, double x, std::uint32_t now)
-    {
-        if (stamp[key] != now) {
-            stamp[key] = now;
-            value[key] = std::log(x);
-        }
-        return value[key];
-    }
-};
-
 void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in, int p)
 {
     auto& mu = in.potential;
@@ -640,15 +623,18 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
     const Range r = range_of(rec, p);
     const bool subq = model_kind(rec.phase_table, p).is(ModelFamily::subq);
     const double zeta_phase = rec.phase_header_data.model_header_value[p];
-    constexpr int kSlotKeys = 2 * std::max(kMaxSublatticeConstituents, kMaxConstituents) + 2;
-    static SharedLogs<kSlotKeys> ln_site, ln_equivalent, ln_work;
-    static SharedLogs<kMaxConstituents + 1> ln_pair_sum, ln_weight;
-    static std::uint32_t now = 0;
-    if (++now == 0) {
-        for (auto* logs : {&ln_site, &ln_equivalent, &ln_work}) logs->stamp.fill(0);
-        for (auto* logs : {&ln_pair_sum, &ln_weight}) logs->stamp.fill(0);
-        now = 1;
+    QuadrupletLogs& logs = rec.quadruplet_model_work.logs;
+    auto& ln_site = logs.site;
+    auto& ln_equivalent = logs.equivalent;
+    auto& ln_work = logs.work;
+    auto& ln_pair_sum = logs.pair_sum;
+    auto& ln_weight = logs.weight;
+    if (++logs.now == 0) {
+        for (auto* l : {&ln_site, &ln_equivalent, &ln_work}) l->stamp.fill(0);
+        for (auto* l : {&ln_pair_sum, &ln_weight}) l->stamp.fill(0);
+        logs.now = 1;
     }
+    const std::uint32_t now = logs.now;
     auto key = [](int slot, int s) { return 2 * slot + s - 1; };
     for (int j = r.f; j <= r.b; ++j) {
         mu[j] += g[j];

@@ -5,6 +5,9 @@
 // holding pair k), the coordination-equivalent fractions P and the site fractions y.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "models/model_inputs.hpp"
@@ -14,6 +17,30 @@
 namespace qv {
 
 struct ModelRecords;
+
+// Logarithms of fractions the quadruplets share (their members and pairs), each taken once
+// per evaluation: a value is kept under its key until the stamp moves on.
+template <int Size>
+struct SharedLogs {
+    std::array<double, Size> value{};
+    std::array<std::uint32_t, Size> stamp{};
+
+    double of(int key, double x, std::uint32_t now)
+    {
+        if (stamp[key] != now) {
+            stamp[key] = now;
+            value[key] = std::log(x);
+        }
+        return value[key];
+    }
+};
+
+struct QuadrupletLogs {
+    static constexpr int kSlotKeys = 2 * std::max(kMaxSublatticeConstituents, kMaxConstituents) + 2;
+    SharedLogs<kSlotKeys> site, equivalent, work;  // keyed by slot and sublattice
+    SharedLogs<kMaxConstituents + 1> pair_sum, weight;  // keyed by pair
+    std::uint32_t now = 0;  // the stamp of the evaluation running
+};
 
 // Per-evaluation values of the quadruplet phases; rewritten at every evaluation of a phase.
 struct QuadrupletModelWork {
@@ -30,6 +57,7 @@ struct QuadrupletModelWork {
     // Constituents counted into the role sums of the current parameter.
     OneBased<std::int32_t, kMaxConstituents> recorded;
     std::int32_t recorded_count = 0;
+    QuadrupletLogs logs;
 };
 
 extern QuadrupletModelWork& quadruplet_model_work;

@@ -70,14 +70,7 @@ bool needs_search(int p)
     return last_constituent(p) > first_constituent(p);
 }
 
-// What the search of the phases writes beside the models' own scratch: the compositions,
-// potentials and activities of the phases searched (an ionic liquid's model rescales the rows
-// as well). The scratch is renewed by evaluating the searched phases again at their compositions.
-struct SearchSnapshot {
-    EquilibriumResults results;
-    AssemblageState assemblage;
-};
-
+// The models' scratch is renewed by evaluating the searched phases again at their compositions.
 void take(SearchSnapshot& s)
 {
     s.results = equilibrium_results;
@@ -828,9 +821,8 @@ void settle_lowest_state()
     bool any = false;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count && !any; ++p) any = needs_search(p);
     if (!any) return;
-    // Kept between calls: the snapshots are large, and a calculation is never re-entered.
-    static SearchSnapshot searched;
-    static SolverSnapshot kept;
+    SearchSnapshot& searched = snapshot_work.searched;
+    SolverSnapshot& kept = snapshot_work.kept;
     double g = state_energy();
     // Phases whose composition below the plane led to no lower state: one listed once holds one
     // composition, and the lowest state of one composition may leave it below the plane (two

@@ -433,7 +433,7 @@ void record_absent_component_potentials(const OneBased<double, kMaxComponents>& 
         missing = missing || (total[m] == 0.0 && !r.minimiser_potential_set[m]);
     }
     if (!missing || !(scale > 0.0)) return;
-    static SolverSnapshot face;
+    SolverSnapshot& face = snapshot_work.face;
     take(face);
     OneBased<double, kMaxComponents> offset{};
     OneBased<double, kMaxComponents> mu{};

@@ -12,7 +12,6 @@
 #include "solver/results/relaxed_gibbs_energies.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
-#include "solver/shared/linear_solver.hpp"
 #include "solver/shared/relaxation_seed.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 
@@ -325,13 +324,9 @@ ModelStatus compute_partial_properties(PropertyList properties, int first, int l
     if (composition != CompositionMode::relaxed) {
         return evaluate_partial_properties(properties, first, last, composition);
     }
-    // The relaxation solves with the minimiser's linear system, whose solution holds the
-    // component potentials between the minimiser's steps; callers in mid-iteration need them back.
-    const auto potentials = linear_solver_work.solution;
     clear_relaxation_seed();
     const ModelStatus status = evaluate_partial_properties(properties, first, last, composition);
     clear_relaxation_seed();
-    linear_solver_work.solution = potentials;
     return status;
 }
 

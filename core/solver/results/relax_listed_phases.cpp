@@ -11,7 +11,6 @@
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
 #include "platform/small_linear_system.hpp"
-#include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/shared/assemblage_state.hpp"
@@ -20,7 +19,6 @@
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/anderson_mixing.hpp"
 #include "solver/shared/curvature_scaling.hpp"
-#include "solver/shared/iteration_work.hpp"
 #include "solver/shared/linear_solver.hpp"
 #include "solver/shared/minimiser_work.hpp"
 #include "solver/shared/solve_potential_system.hpp"
@@ -197,10 +195,18 @@ void evaluate_listed_phases(EvalMode e)
 }
 
 // The linear step: potentials 1..rank, one phase term per listed phase, one target per pure.
-bool linear_step()
+bool linear_step(RelaxationSystem& own)
 {
     const AssemblageState& s = assemblage_state;
-    return solve_assemblage_system(1, s.active_count + s.determined_rows + s.pure_count);
+    const AssemblageSystem system{.determined_rows = own.determined_rows,
+                                  .pure_unknown_base = own.pure_unknown_base,
+                                  .potential_count = 0,
+                                  .row_value = own.row_value,
+                                  .solution = own.solution,
+                                  .free_constituent = own.free_constituent,
+                                  .free_phase_unknown = own.free_phase_unknown,
+                                  .free_constituent_count = own.free_constituent_count};
+    return solve_assemblage_system(system, 1, s.active_count + own.determined_rows + s.pure_count);
 }
 
 // Limits the step by one entry's change and tracks the entry of largest change.
@@ -226,7 +232,7 @@ void enter_change(int item, double change, double previous, double tolerance, St
 // by at most a factor of two a step, and an absent gas starts at its driving-force composition,
 // many e-folds from its own equilibrium at the system's pressure. False, with nothing changed,
 // when the iteration does not settle.
-bool settle_ideal_phase(const ActiveList& list, int rank)
+bool settle_ideal_phase(const ActiveList& list, int rank, const OneBased<double, kMaxComponents>& row_value)
 {
     constexpr int kUnknowns = kMaxComponents + 1;
     constexpr int kMaxSteps = 60;
@@ -294,7 +300,7 @@ bool settle_ideal_phase(const ActiveList& list, int rank)
     std::array<double, kUnknowns> b{};
     double scale = 0.0;
     for (int k = 1; k <= rank; ++k) {
-        b[k - 1] = s.row_value[k];
+        b[k - 1] = row_value[k];
         scale = std::max(scale, std::fabs(b[k - 1]));
     }
     if (!(scale > 0.0)) return false;
@@ -397,16 +403,15 @@ bool settle_ideal_phase(const ActiveList& list, int rank)
 // phase whose curvature the ideal step misjudges along several directions (sublattice phases)
 // settle linearly, each taking a steady share off the forces; the mixed change cancels them
 // from the last few updates' answers.
-bool mix_update(const ActiveList& list, const StepLimits& limits, AndersonMixing& mixing, OneBased<double, kMaxSlots>& mixed)
+bool mix_update(const ActiveList& list, const StepLimits& limits, const RelaxationSystem& w, AndersonMixing& mixing,
+                OneBased<double, kMaxSlots>& mixed)
 {
-    const AssemblageState& s = assemblage_state;
     const EquilibriumResults& r = equilibrium_results;
-    const LinearSolverWork& w = linear_solver_work;
     const auto change = [&](int i) {
         const int j = list.constituent[i];
         const double n = r.species_amount[j];
         if (i <= list.active) return -r.activity[j] * n;
-        const double target = w.solution[s.pure_unknown_base + (i - list.active)];
+        const double target = w.solution[w.pure_unknown_base + (i - list.active)];
         return target == 0.0 || !(n > 0.0) ? 0.0 : target - n;
     };
     if (!mixing.record(list.constituent, list.total, [&](int i) { return r.species_amount[list.constituent[i]]; }, change, mixed)) {
@@ -430,28 +435,9 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
 {
     AssemblageState& s = assemblage_state;
     EquilibriumResults& r = equilibrium_results;
-    CalculationControl& control = calculation_control;
-    const LinearSolverWork& w = linear_solver_work;
-
-    const int saved_rows = s.determined_rows;
-    const int saved_open_row = s.first_open_row;
-    const int saved_base = s.pure_unknown_base;
-    const OneBased<double, kMaxComponents> saved_totals = s.row_value;
-    const int saved_iteration = s.inner_iteration;
-    // The calculation code and the potential conditions belong to the calculation that asked
-    // for the properties; the relaxation works at fixed component amounts only.
-    const int saved_code = control.calculation_code;
-    const int saved_potentials = control.potential_condition_count;
-    // A given-volume minimisation asks for the system volume between its step solve and the
-    // step: the step's potentials, amounts and constituent lists must come back unchanged.
-    const auto saved_solution = w.solution;
-    const IterationWork& iw = iteration_work;
-    const auto saved_free_constituent = iw.free_constituent;
-    const auto saved_free_phase_unknown = iw.free_phase_unknown;
-    const int saved_free_count = iw.free_constituent_count;
-    s.inner_iteration = 1;
-    control.calculation_code = kCalcDone;
-    control.potential_condition_count = 0;
+    // The relaxation works at fixed component amounts on rows of its own: the calculation's
+    // potential conditions and the minimiser's step stay as they are.
+    RelaxationSystem& w = result_work.relaxation_system;
 
     OneBased<double, kMaxSlots> saved_fraction = r.mole_fraction;
     ActiveList list;
@@ -487,11 +473,10 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
             for (int k = 1; k <= rank; ++k) {
                 double total = 0.0;
                 for (int i = 1; i <= list.total; ++i) total += s.row_stoichiometry(k, list.constituent[i]) * r.species_amount[list.constituent[i]];
-                s.row_value[k] = total;
+                w.row_value[k] = total;
             }
-            s.determined_rows = rank;
-            s.first_open_row = rank + 1;
-            s.pure_unknown_base = rank + s.active_count;
+            w.determined_rows = rank;
+            w.pure_unknown_base = rank + s.active_count;
             if (lists_one_entry(property_list)) {
                 const int p = s.phase_list[1];
                 double n = 0.0;
@@ -523,7 +508,7 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
             // the stencil's differences need every point relaxed the same way.
             if (lists_one_entry(property_list) && updates == 0 && relaxation_seed.settling &&
                 model_kind(s.phase_list[1]).is_plain(ModelFamily::idmx)) {
-                relaxation_seed.settling = settle_ideal_phase(list, rank);
+                relaxation_seed.settling = settle_ideal_phase(list, rank, w.row_value);
                 if (relaxation_seed.settling) {
                     const int p = s.phase_list[1];
                     double n = 0.0;
@@ -535,14 +520,14 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
                     break;
                 }
             }
-            if (!linear_step()) break;
+            if (!linear_step(w)) break;
             state = Phase::iterate;
             continue;
         }
 
         // One iteration.
         bool absent = false;
-        for (int k = 1; k <= s.determined_rows; ++k) absent = absent || w.solution[k] == kSmallestKept;
+        for (int k = 1; k <= w.determined_rows; ++k) absent = absent || w.solution[k] == kSmallestKept;
         if (absent) {
             if (++absent_potentials > 1) break;
             for (int k = 1; k <= system_counts.component_count; ++k) {
@@ -557,15 +542,15 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
         t.value = tolerance;
         for (int i = 1; i <= list.active; ++i) {
             const int j = list.constituent[i];
-            double d = r.species_potential[j] - w.solution[s.determined_rows + list.phase_term[i]];
-            for (int k = 1; k <= s.determined_rows; ++k) d -= s.row_stoichiometry(k, j) * w.solution[k];
+            double d = r.species_potential[j] - w.solution[w.determined_rows + list.phase_term[i]];
+            for (int k = 1; k <= w.determined_rows; ++k) d -= s.row_stoichiometry(k, j) * w.solution[k];
             const double previous = r.activity[j];
             r.activity[j] = d;
             enter_change(i, d, previous, tolerance, limits, t);
         }
         for (int i = 1; i <= s.pure_count; ++i) {
             const int j = s.pure_list[i];
-            const double target = w.solution[s.pure_unknown_base + i];
+            const double target = w.solution[w.pure_unknown_base + i];
             const double n = r.species_amount[j];
             if (target == 0.0 || !(n > 0.0)) continue;
             const double change = (n - target) / n;
@@ -597,7 +582,7 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
         } else if (largest_force <= kRoundingForce * tolerance) {
             ++rounding_stalls;
         }
-        const bool mixed = !small && mixing_decided >= 0 && mix_update(list, limits, mixing, mixed_change) && settling;
+        const bool mixed = !small && mixing_decided >= 0 && mix_update(list, limits, w, mixing, mixed_change) && settling;
         for (int i = 1; i <= list.active; ++i) {
             const int j = list.constituent[i];
             const double c = mixed ? -mixed_change[i] : t.step * r.activity[j] * r.species_amount[j];
@@ -620,7 +605,7 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
         evaluate_listed_phases(e);
         for (int i = 1; i <= s.pure_count; ++i) {
             const int j = s.pure_list[i];
-            const double target = w.solution[s.pure_unknown_base + i];
+            const double target = w.solution[w.pure_unknown_base + i];
             if (target == 0.0 || !(r.species_amount[j] > 0.0)) continue;
             r.species_amount[j] += mixed ? mixed_change[list.active + i] : t.step * (target - r.species_amount[j]);
         }
@@ -656,21 +641,10 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
             end = RelaxationEnd::update_limit;
             break;
         }
-        if (!linear_step()) break;
+        if (!linear_step(w)) break;
     }
 
     if (mixing_decided == 1) relaxation_seed.linear = true;
-    s.determined_rows = saved_rows;
-    s.first_open_row = saved_open_row;
-    s.pure_unknown_base = saved_base;
-    s.row_value = saved_totals;
-    s.inner_iteration = saved_iteration;
-    control.calculation_code = saved_code;
-    control.potential_condition_count = saved_potentials;
-    linear_solver_work.solution = saved_solution;
-    iteration_work.free_constituent = saved_free_constituent;
-    iteration_work.free_phase_unknown = saved_free_phase_unknown;
-    iteration_work.free_constituent_count = saved_free_count;
     return end;
 }
 

@@ -67,7 +67,6 @@ struct SavedAssemblage {
     decltype(AssemblageState::pure_list) pure_list;
     std::int32_t active_count = 0;
     std::int32_t pure_count = 0;
-    std::int32_t pure_unknown_base = 0;
 };
 
 // Calls f(j) for every listed constituent: the constituents of the listed phases, then the
@@ -216,7 +215,6 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, S
     assemblage.pure_list = a.pure_list;
     assemblage.active_count = a.active_count;
     assemblage.pure_count = a.pure_count;
-    assemblage.pure_unknown_base = a.pure_unknown_base;
     if (lists_one_entry(list)) {
         a.phase_list[1] = phase;
         a.active_count = 1;
@@ -265,7 +263,6 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, S
     a.pure_list = assemblage.pure_list;
     a.active_count = assemblage.active_count;
     a.pure_count = assemblage.pure_count;
-    a.pure_unknown_base = assemblage.pure_unknown_base;
     return ModelStatus::ok;
 }
 

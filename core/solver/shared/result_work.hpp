@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/capacities.hpp"
+#include "platform/dense_linear_solver.hpp"
 #include "platform/one_based.hpp"
 #include "solver/shared/anderson_mixing.hpp"
 #include "solver/shared/system_totals.hpp"
@@ -22,6 +23,18 @@ struct RelaxationOrder {
     std::int32_t rank = 0;
     std::int32_t exchange_count = 0;
     OneBased2<std::int32_t, kMaxComponents, 2> exchange;  // rows k and c, in order
+};
+
+// The relaxation's own system: the totals of its rows and its answer, apart from the
+// minimiser's, whose step a given-volume minimisation may hold while it asks for a volume.
+struct RelaxationSystem {
+    std::int32_t determined_rows = 0;    // the rank of the listed entries' rows
+    std::int32_t pure_unknown_base = 0;  // determined_rows + listed phases
+    OneBased<double, kMaxComponents> row_value;
+    OneBased<double, kSolverOrderSlots> solution;
+    OneBased<std::int32_t, kMaxConstituents> free_constituent;
+    OneBased<std::int32_t, kMaxConstituents> free_phase_unknown;
+    std::int32_t free_constituent_count = 0;
 };
 
 // A plain calculation's properties wait for the first caller that reads them: the stencil of
@@ -64,6 +77,7 @@ struct ResultWork {
     AndersonMixing relaxation_mixing;                         // of the relaxation running
     OneBased<double, kMaxSlots> relaxation_mixed_change;      // its mixed change, by list entry
     RelaxationOrder relaxation_order;
+    RelaxationSystem relaxation_system;
     FinalState final_state;
     PropertyCache property_cache;
 };

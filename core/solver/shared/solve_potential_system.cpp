@@ -49,15 +49,14 @@ void add_row_terms(int j, int k, double a, int upper)
     for (int l = k; l <= upper; ++l) element(k, l) += s.a(j, l) * a;
 }
 
-void assemble_assemblage(int first, int last)
+void assemble_assemblage(const AssemblageSystem& sys, int first, int last)
 {
     const AssemblageState& s = assemblage_state;
     EquilibriumResults& r = equilibrium_results;
-    IterationWork& w = iteration_work;
-    const int rows = s.determined_rows;
+    const int rows = sys.determined_rows;
 
-    for (int k = first; k <= rows; ++k) rhs(k) = s.row_value[k];
-    w.free_constituent_count = 0;
+    for (int k = first; k <= rows; ++k) rhs(k) = sys.row_value[k];
+    sys.free_constituent_count = 0;
 
     for (int q = 1; q <= s.active_count; ++q) {
         const int p = s.phase_list[q];
@@ -66,9 +65,9 @@ void assemble_assemblage(int first, int last)
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
             const double n = r.species_amount[j];
             if (!(n > 0.0)) continue;
-            ++w.free_constituent_count;
-            w.free_constituent[w.free_constituent_count] = j;
-            w.free_phase_unknown[w.free_constituent_count] = c;
+            ++sys.free_constituent_count;
+            sys.free_constituent[sys.free_constituent_count] = j;
+            sys.free_phase_unknown[sys.free_constituent_count] = c;
             const double mu = r.species_potential[j];
             rhs(c) += mu * n;
             for (int k = 1; k <= std::min(first - 1, rows); ++k) {
@@ -89,21 +88,21 @@ void assemble_assemblage(int first, int last)
     // b(k) = row_value(k) + sum a_jk n_j (mu_j - 1)
     if (s.active_count >= 1) {
         for (int k = first; k <= rows; ++k) {
-            for (int c = rows + 1; c <= s.pure_unknown_base; ++c) rhs(k) -= element(k, c);
+            for (int c = rows + 1; c <= sys.pure_unknown_base; ++c) rhs(k) -= element(k, c);
         }
     }
     for (int i = 1; i <= s.pure_count; ++i) {
         const int species = s.pure_list[i];
-        const int c = s.pure_unknown_base + i;
+        const int c = sys.pure_unknown_base + i;
         rhs(c) = r.standard_potential[species];
         for (int k = 1; k <= rows; ++k) element(k, c) = s.a(species, k);
     }
     for (int c = 2; c <= last; ++c) {
         for (int row = 1; row < c; ++row) element(c, row) = element(row, c);
     }
-    for (int i = 1; i <= calculation_control.potential_condition_count; ++i) {
+    for (int i = 1; i <= sys.potential_count; ++i) {
         const double pi = fixed_row_potential(i);
-        linear_solver_work.solution[i] = pi;
+        sys.solution[i] = pi;
         for (int c = first; c <= last; ++c) rhs(c) -= element(c, i) * pi;
     }
 }
@@ -201,26 +200,26 @@ void eliminate(int first, int last)
     }
 }
 
-// False when a strict solve meets a pivot it cannot take.
-bool back_substitute(bool strict, int first, int last)
+// False when a strict solve meets a pivot it cannot take (a row of `rows` with a non-zero
+// total, or a phase unknown).
+bool back_substitute(const AssemblageSystem* rows, OneBased<double, kSolverOrderSlots>& solution, int first, int last)
 {
-    LinearSolverWork& lw = linear_solver_work;
-    const AssemblageState& s = assemblage_state;
+    const LinearSolverWork& lw = linear_solver_work;
     for (int k = last; k >= first; --k) {
         const double d = element(k, k);
         const int u = lw.unknown_order[k];
         const double size = std::fabs(d);
         if (!(size > 1e-75 && size < kHuge)) {
-            if (strict) {
-                if (u > s.determined_rows || s.row_value[u] != 0.0) return false;
-                lw.solution[u] = kSmallestKept;
+            if (rows != nullptr) {
+                if (u > rows->determined_rows || rows->row_value[u] != 0.0) return false;
+                solution[u] = kSmallestKept;
             } else {
-                lw.solution[u] = 0.0;
+                solution[u] = 0.0;
             }
             continue;
         }
         const double x = rhs(k) / d;
-        lw.solution[u] = x;
+        solution[u] = x;
         if (k == first) return true;
         for (int i = first; i <= k - 1; ++i) {
             const double t = element(i, k) * x;
@@ -240,15 +239,30 @@ void clear_system(int last)
 
 }  // namespace
 
-bool solve_assemblage_system(int first, int last)
+bool solve_assemblage_system(const AssemblageSystem& system, int first, int last)
 {
     // More unknowns than the system holds: no assemblage of this size can be solved.
     if (last > kNewtonSize) return false;
     clear_system(last);
-    assemble_assemblage(first, last);
+    assemble_assemblage(system, first, last);
     if (first < 1 || last < first) return true;
     eliminate(first, last);
-    return back_substitute(true, first, last);
+    return back_substitute(&system, system.solution, first, last);
+}
+
+bool solve_assemblage_system(int first, int last)
+{
+    AssemblageState& s = assemblage_state;
+    IterationWork& w = iteration_work;
+    const AssemblageSystem own{.determined_rows = s.determined_rows,
+                               .pure_unknown_base = s.pure_unknown_base,
+                               .potential_count = calculation_control.potential_condition_count,
+                               .row_value = s.row_value,
+                               .solution = linear_solver_work.solution,
+                               .free_constituent = w.free_constituent,
+                               .free_phase_unknown = w.free_phase_unknown,
+                               .free_constituent_count = w.free_constituent_count};
+    return solve_assemblage_system(own, first, last);
 }
 
 void solve_phase_system(int p, int first, int last)
@@ -258,7 +272,7 @@ void solve_phase_system(int p, int first, int last)
     assemble_phase(p, first, last);
     if (first < 1 || last < first) return;
     eliminate(first, last);
-    static_cast<void>(back_substitute(false, first, last));
+    static_cast<void>(back_substitute(nullptr, linear_solver_work.solution, first, last));
 }
 
 }  // namespace qv

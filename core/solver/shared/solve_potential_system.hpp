@@ -1,7 +1,29 @@
 // The small symmetric system of component potentials, phase amount changes and pure amounts.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/dense_linear_solver.hpp"
+#include "platform/one_based.hpp"
+
 namespace qv {
+
+// The rows an assemblage's system is solved on: rows 1..determined_rows with their totals, the
+// first potential_count of them held at their conditions' potentials, the pure phases' unknowns
+// behind pure_unknown_base; and where the answer goes: the unknowns and the constituents that
+// took part, with the unknown of their phase. The minimiser solves on its own records; the
+// relaxation of the result step on its own scratch, leaving the minimiser's step as it was.
+struct AssemblageSystem {
+    int determined_rows = 0;
+    int pure_unknown_base = 0;
+    int potential_count = 0;
+    const OneBased<double, kMaxComponents>& row_value;
+    OneBased<double, kSolverOrderSlots>& solution;
+    OneBased<std::int32_t, kMaxConstituents>& free_constituent;
+    OneBased<std::int32_t, kMaxConstituents>& free_phase_unknown;
+    std::int32_t& free_constituent_count;
+};
 
 // Potential of potential row i, fixed by its condition: the condition's value plus the basis
 // species' standard part.
@@ -12,6 +34,8 @@ namespace qv {
 // unknown, or of a row with a non-zero value, stops the solve and returns false, as do more
 // unknowns than the system holds.
 [[nodiscard]] bool solve_assemblage_system(int first, int last);
+// The same on the rows of `system`, into its answer.
+[[nodiscard]] bool solve_assemblage_system(const AssemblageSystem& system, int first, int last);
 // The same for the system of the single phase p, which is never refused: an unknown whose pivot
 // it cannot take is 0, and a system too large for the work record is not solved.
 void solve_phase_system(int p, int first, int last);

@@ -34,8 +34,6 @@ constexpr double kMinorShare = 0.1;
 // further passes only choose another point of the swing.
 constexpr int kQuadrupletStartPasses = 100;
 
-OneBased<double, kMaxSlots> field;  // phi_j: the potential of j in the field of the component rows
-
 // Field potential of j; `absent` when j holds a component whose potential is the absent marker.
 double field_potential(int j, bool& absent)
 {
@@ -153,6 +151,7 @@ void evaluate_start_composition(int p)
     }
     const int sublattices = multi_constituent_sublattices(p);
 
+    OneBased<double, kMaxSlots> field{};  // phi_j: the potential of j in the field of the component rows
     m.constituent_list_count = 0;
     for (int j = first; j <= last; ++j) {
         bool takes_part = r.mole_fraction[j] > 0.0 || phase_status.constituent_code[j] == kConstituentCandidate;

@@ -15,6 +15,7 @@
 #include "solver/results/compute_partial_properties.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/shared/linear_solver.hpp"
 
 namespace qv::testing {
@@ -97,6 +98,60 @@ TEST_F(AssemblagePartialProperties, OnePhaseRelaxedAgreesWithItsCurrentCompositi
         EXPECT_NEAR(partial_properties.enthalpy[j], current.enthalpy[j], 1e-7);
         EXPECT_NEAR(partial_properties.cp[j], current.cp[j], 1e-7);
     }
+}
+
+// A given-volume minimisation asks for volumes between its step's solve and the step itself:
+// the relaxation behind them takes its rows from the listed amounts and leaves the minimiser's
+// rows, solution and moved constituents as they were, whatever they hold (here values no step
+// would leave), and the calculation's code and potential conditions too.
+TEST_F(AssemblagePartialProperties, RelaxationLeavesTheMinimisersStepAlone)
+{
+    // The liquid is ideal, so convex: its activity at most 1 leaves no composition below the plane.
+    expect_general_certificate({0.9, 0.1}, kT);
+    ASSERT_EQ(compute_partial_properties(PropertyList::assemblage, 1, system_counts.species_count, CompositionMode::relaxed),
+              ModelStatus::ok);
+    const PartialProperties plain = partial_properties;
+    AssemblageState& a = assemblage_state;
+    IterationWork& w = iteration_work;
+    CalculationControl& control = calculation_control;
+    a.determined_rows = 1;
+    a.first_open_row = 5;
+    a.pure_unknown_base = 9;
+    a.inner_iteration = 4321;
+    for (int k = 1; k <= kMaxComponents; ++k) a.row_value[k] = 100.0 + k;
+    for (int u = 1; u <= kSolverOrderSlots; ++u) linear_solver_work.solution[u] = -3.0 * u;
+    for (int i = 1; i <= kMaxConstituents; ++i) {
+        w.free_constituent[i] = 1000 + i;
+        w.free_phase_unknown[i] = 2000 + i;
+    }
+    w.free_constituent_count = 17;
+    const int code = control.calculation_code;
+    const int potentials = control.potential_condition_count;
+    const AssemblageState rows = a;
+    const auto solution = linear_solver_work.solution;
+    const IterationWork moved = w;
+
+    ASSERT_EQ(compute_partial_properties(PropertyList::assemblage, 1, system_counts.species_count, CompositionMode::relaxed),
+              ModelStatus::ok);
+    for (int j = 1; j <= system_counts.species_count; ++j) {
+        EXPECT_EQ(partial_properties.gibbs_energy[j], plain.gibbs_energy[j]) << j;
+        EXPECT_EQ(partial_properties.enthalpy[j], plain.enthalpy[j]) << j;
+        EXPECT_EQ(partial_properties.cp[j], plain.cp[j]) << j;
+        EXPECT_EQ(partial_properties.volume[j], plain.volume[j]) << j;
+    }
+    EXPECT_EQ(a.determined_rows, rows.determined_rows);
+    EXPECT_EQ(a.first_open_row, rows.first_open_row);
+    EXPECT_EQ(a.pure_unknown_base, rows.pure_unknown_base);
+    EXPECT_EQ(a.inner_iteration, rows.inner_iteration);
+    for (int k = 1; k <= kMaxComponents; ++k) EXPECT_EQ(a.row_value[k], rows.row_value[k]) << k;
+    for (int u = 1; u <= kSolverOrderSlots; ++u) EXPECT_EQ(linear_solver_work.solution[u], solution[u]) << u;
+    for (int i = 1; i <= kMaxConstituents; ++i) {
+        EXPECT_EQ(w.free_constituent[i], moved.free_constituent[i]) << i;
+        EXPECT_EQ(w.free_phase_unknown[i], moved.free_phase_unknown[i]) << i;
+    }
+    EXPECT_EQ(w.free_constituent_count, moved.free_constituent_count);
+    EXPECT_EQ(control.calculation_code, code);
+    EXPECT_EQ(control.potential_condition_count, potentials);
 }
 
 // Without a listed phase the assemblage mode has nothing to evaluate; a list longer than the
