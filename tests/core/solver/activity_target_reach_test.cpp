@@ -4,9 +4,9 @@
 // whether the search can tell at its first trial (an activity above 1 of a constituent whose pure
 // form is a state of its phase) or only after searching (a gas species, which the first trial
 // does not bound).
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,14 +34,17 @@ struct ActivityTarget {
     double pressure;              // bar
     const char* phase;
     const char* constituent;
-    double activity;  // the target
-    double start;     // K, the first trial
-    std::int32_t info;  // 0, or the code of an unreachable target
-    double expected;    // K from a closed form; 0: checked by a fresh calculation at the T found
+    double activity;                // the target
+    double start;                   // K, the first trial
+    std::int32_t info;              // 0, or the code of an unreachable target
+    double expected;                // K from a closed form; 0: checked by a fresh calculation at the T found
     const char* dormant = nullptr;  // a phase set dormant: it may lie below the plane
 };
 
-void PrintTo(const ActivityTarget& c, std::ostream* os) { *os << c.id; }
+void PrintTo(const ActivityTarget& c, std::ostream* os)
+{
+    *os << c.id;
+}
 
 constexpr double kR = kCertificateR;
 
@@ -50,16 +53,16 @@ constexpr double kR = kCertificateR;
 const double kSolidAtHalf = 1.0 / (1.0 / 1000.0 + kR * std::log(0.5 / 0.9) / 10000.0);
 const double kLiquidAt085 = 1.0 / (1.0 / 1000.0 - kR * std::log(0.85) / 10000.0);
 // The liquid dormant beside A(s): ln a_A(l) = -dH/R (1/T - 1/Tm) reaches ln 1.2 above Tm.
-const double kDormantLiquidAt12 = 1.0 / (1.0 / 1000.0 - kR * std::log(1.2) / 10000.0);
+const double kDormantAt12 = 1.0 / (1.0 / 1000.0 - kR * std::log(1.2) / 10000.0);
 // A2 = 2 A, dG = 20000 J, at 0.1 bar: the gas species' activity is its mole fraction, so
 // a_A = 0.5 where 0.1 x_A^2 / x_A2 = 0.05 = exp(-20000 / RT).
 const double kDimerAtHalf = 20000.0 / (kR * std::log(20.0));
 
+// clang-format off
 const ActivityTarget kCases[] = {
     {"eutectic_solid_at_half", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 0.5, 1200.0, 0, kSolidAtHalf},
     {"eutectic_liquid_at_085", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 0.85, 850.0, 0, kLiquidAt085},
-    {"eutectic_dormant_liquid_at_1_2", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 1.2, 900.0, 0,
-     kDormantLiquidAt12, "LIQUID"},
+    {"dormant_liquid_at_1_2", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 1.2, 900.0, 0, kDormantAt12, "LIQUID"},
     {"dimer_gas_at_half", "minimiser_dimer_gas.dat", {1.0}, 0.1, "GAS", "A", 0.5, 1500.0, 0, kDimerAtHalf},
     {"polynomial_liquid", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "LIQUID", "A(l)", 0.1, 1050.0, 0, 0.0},
     {"ionic_liquid_metal", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:Va", 0.5, 1500.0, 0, 0.0},
@@ -71,6 +74,7 @@ const ActivityTarget kCases[] = {
     {"ionic_liquid_salt_at_2", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 2.0, 1500.0, kNoSolution, 0.0},
     {"dimer_gas_at_2", "minimiser_dimer_gas.dat", {1.0}, 10.0, "GAS", "A", 2.0, 3000.0, kNoSolution, 0.0},
 };
+// clang-format on
 
 class ActivityTargetReach : public ::testing::TestWithParam<ActivityTarget> {
 protected:
@@ -200,6 +204,53 @@ TEST_P(ActivityTargetReach, FindsAReachableTargetAndRefusesAnUnreachableOne)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ActivityTargetReach, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ActivityTarget>& info) { return info.param.id; });
+
+// The regular liquid of L = 24943.53 J (critical point 1500 K) in one copy, with nothing else to
+// hold the system at x_B = 0.5: a_A = 0.5 exp(L / 4RT) = 0.5 exp(750 / T). Above 1500 K the
+// liquid is convex and a_A = 0.7 is met at T = 750 / ln 1.4. Below it the one copy must stay at
+// x_B = 0.5, its own pure A(l) (G = 0) below the plane of its potentials once a_A > 1: a_A = 1.2
+// is met only there (T = 750 / ln 2.4), at states that fail the certificate, so it is refused.
+TEST(ActivityTarget, ALiquidInOneCopyMeetsTheTargetOnlyAboveItsGap)
+{
+    const testing::ScratchDirectory dir;
+    const std::string path = dir.file("regular_liquid_one_copy.dat");
+    testing::Lines lines = testing::lines_of("minimiser_regular_gap.dat");
+    lines.resize(18);
+    lines[1] = "2 2 0 2 0";
+    {
+        std::ofstream out(path);
+        out << testing::joined(lines);
+    }
+    const auto set_up_one_copy = [&] {
+        testing::start_clean();
+        ASSERT_EQ(testing::read_file(path, false), 0);
+        testing::set_incoming_amounts({0.5, 0.5});
+    };
+    const std::int32_t liquid = 1;
+    const std::int32_t a = 1;
+    const auto search = [&](double activity, double start) {
+        EXPECT_EQ(set_condition("AT", liquid, a, activity), 0);
+        const std::int32_t zero = 0;
+        const double vals[2] = {start, 0.0};
+        std::int32_t info = 0;
+        TQCE("T", 1, &zero, &zero, vals, &info);
+        return info;
+    };
+    set_up_one_copy();
+    ASSERT_EQ(search(0.7, 1800.0), 0);
+    const double t = result("T");
+    EXPECT_NEAR(t, 750.0 / std::log(1.4), 1e-5 * t);
+    testing::expect_general_certificate({0.5, 0.5}, t);
+
+    const double below = 750.0 / std::log(2.4);
+    set_up_one_copy();
+    ASSERT_EQ(set_condition("T", 0, 0, below), 0);
+    ASSERT_EQ(testing::calculate(), 0);
+    EXPECT_NEAR(result("AC", liquid, a), 1.2, 1e-6);
+    EXPECT_GT(result("MU", 0, 1), 1e-6 * kR * below);  // pure A(l) at G = 0 lies below the plane
+    set_up_one_copy();
+    EXPECT_EQ(search(1.2, 1000.0), kNoSolution);
+}
 
 }  // namespace
 }  // namespace qv
