@@ -654,11 +654,11 @@ namespace {
 // A relative activity target this far above 1 (in ln) is out of reach of the constituents below.
 constexpr double kActivityBoundMargin = 1e-4;
 
-// Whether the pure form of constituent j is a state of its phase with j's standard Gibbs energy:
-// a pure condensed phase, or an entered constituent of a non-gas mixture phase of the ideal,
-// polynomial or ionic-liquid models without a magnetic term, a partner or site constraints, whose
-// excess vanishes where one constituent fills the phase.
-bool pure_form_is_a_state(int j)
+// Whether constituent j's activity stays at most 1 in every state the system reports: a pure
+// condensed phase, or an entered constituent of a non-gas ideal mixture without a magnetic term,
+// a partner or site constraints, where it is the mole fraction when present and at most 1 when
+// absent. (A phase with an excess term held in one copy inside its gap can exceed 1.)
+bool activity_bounded_by_one(int j)
 {
     using namespace solver;
     const SystemCounts& n = system_counts;
@@ -667,20 +667,18 @@ bool pure_form_is_a_state(int j)
     const int p = phase_group_data.constituent_phase[j];
     if (p < 2 || p > n.mixture_phase_count || j > listed_last_constituent(p)) return false;
     const ModelKind& kind = model_kind(p);
-    const bool family = kind.is(ModelFamily::idmx) || kind.is(ModelFamily::rkmp) || kind.is(ModelFamily::subi);
     const PhaseAttributes& a = phase_attributes;
-    return family && kind.plain && !kind.aqueous && !has_partner(p) && !a.site_constrained_phase[p] &&
-           !a.pair_fraction_phase[p] && !a.quadruplet_phase[p];
+    return kind.is(ModelFamily::idmx) && kind.plain && !kind.aqueous && !has_partner(p) &&
+           !a.site_constrained_phase[p] && !a.pair_fraction_phase[p] && !a.quadruplet_phase[p];
 }
 
 // Whether no value of the variable can meet the target: a relative activity above 1 of a
-// constituent whose pure form is a state of its phase. No equilibrium puts that state below the
-// plane of the potentials, so the constituent's activity stays at most 1 at every trial.
+// constituent whose activity stays at most 1 at every trial.
 bool target_out_of_reach()
 {
     const CalculationControl& c = calculation_control;
     if (c.input_mode.searching() || c.target_kind != kTargetRelativeActivity) return false;
-    return std::log(c.target_value) > kActivityBoundMargin && pure_form_is_a_state(c.target_index);
+    return std::log(c.target_value) > kActivityBoundMargin && activity_bounded_by_one(c.target_index);
 }
 
 // One search from the first trial value to a converged bracket or a failure code, the trials of

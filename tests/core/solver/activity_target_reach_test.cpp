@@ -1,9 +1,9 @@
 // Temperature searches for a constituent's activity (TQCE "T" with an AT target): targets that a
 // temperature reaches are found, against a closed form or a fresh calculation at the temperature
 // found, and certified; targets that no temperature reaches fail with "no solution" (error 711),
-// whether the search can tell at its first trial (an activity above 1 of a constituent whose pure
-// form is a state of its phase) or only after searching (a gas species, which the first trial
-// does not bound).
+// whether the search can tell at its first trial (an activity above 1 of a pure condensed
+// constituent or of one in an ideal mixture) or only after searching (a gas species, a liquid
+// with an excess term, which the first trial does not bound).
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -207,10 +207,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActivityTargetReach, ::testing::ValuesIn(kCases)
 
 // The regular liquid of L = 24943.53 J (critical point 1500 K) in one copy, with nothing else to
 // hold the system at x_B = 0.5: a_A = 0.5 exp(L / 4RT) = 0.5 exp(750 / T). Above 1500 K the
-// liquid is convex and a_A = 0.7 is met at T = 750 / ln 1.4. Below it the one copy must stay at
-// x_B = 0.5, its own pure A(l) (G = 0) below the plane of its potentials once a_A > 1: a_A = 1.2
-// is met only there (T = 750 / ln 2.4), at states that fail the certificate, so it is refused.
-TEST(ActivityTarget, ALiquidInOneCopyMeetsTheTargetOnlyAboveItsGap)
+// liquid is convex and a_A = 0.7 is met at T = 750 / ln 1.4. Below it the one copy holds one
+// composition, x_B = 0.5, inside its gap, and a plain calculation reports a_A above 1 there; the
+// search must meet a_A = 1.2 where the plain calculation does, at T = 750 / ln 2.4.
+TEST(ActivityTarget, ALiquidInOneCopyMeetsTheTargetWhereThePlainCalculationDoes)
 {
     const testing::ScratchDirectory dir;
     const std::string path = dir.file("regular_liquid_one_copy.dat");
@@ -242,14 +242,24 @@ TEST(ActivityTarget, ALiquidInOneCopyMeetsTheTargetOnlyAboveItsGap)
     EXPECT_NEAR(t, 750.0 / std::log(1.4), 1e-5 * t);
     testing::expect_general_certificate({0.5, 0.5}, t);
 
+    // Inside the gap: the one copy's state at x_B = 0.5 balances mass and its constituents lie on
+    // the potentials, though its own pure A(l) (G = 0) lies below their plane.
     const double below = 750.0 / std::log(2.4);
     set_up_one_copy();
-    ASSERT_EQ(set_condition("T", 0, 0, below), 0);
-    ASSERT_EQ(testing::calculate(), 0);
-    EXPECT_NEAR(result("AC", liquid, a), 1.2, 1e-6);
-    EXPECT_GT(result("MU", 0, 1), 1e-6 * kR * below);  // pure A(l) at G = 0 lies below the plane
+    ASSERT_EQ(search(1.2, 1000.0), 0);
+    const double found = result("T");
+    EXPECT_NEAR(found, below, 1e-5 * below);
+    EXPECT_NEAR(std::log(result("AC", liquid, a)), std::log(1.2), 1e-5);
+    const double g_found = result("G");
     set_up_one_copy();
-    EXPECT_EQ(search(1.2, 1000.0), kNoSolution);
+    ASSERT_EQ(set_condition("T", 0, 0, found), 0);
+    ASSERT_EQ(testing::calculate(), 0);
+    EXPECT_NEAR(std::log(result("AC", liquid, a)), std::log(1.2), 1e-5);
+    EXPECT_NEAR(result("G"), g_found, 1e-6 * kR * found);
+    // G of the one copy at x_B = 0.5 by hand: RT ln 0.5 + L / 4.
+    EXPECT_NEAR(result("G"), kR * found * std::log(0.5) + 24943.53 / 4.0, 1e-6 * kR * found);
+    testing::expect_general_certificate({0.5, 0.5}, found);
+    EXPECT_GT(result("MU", 0, 1), 1e-6 * kR * found);
 }
 
 }  // namespace
