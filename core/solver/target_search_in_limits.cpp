@@ -692,7 +692,25 @@ void search_from(double first_trial, bool continued)
     int stage = 1;
     StartMode start_mode = kStartFresh;
     bool retry_allowed = true;
+    // The trial last solved, its code and value: a continued trial of an activity target at that
+    // same value would solve the state it continues from again, so it takes that state as it is.
+    // (Other targets solve it again, keeping their paths.)
+    const bool repeats_solved_trial = c.target_kind == kTargetRelativeActivity;
+    bool solved = false;
+    double solved_at = 0.0;
+    double solved_value = 0.0;
+    std::int32_t solved_code = kCalcDone;
     for (;;) {
+        if (repeats_solved_trial && solved && stage == 3 && start_mode == kStartContinue && s.trial_value == solved_at) {
+            c.calculation_code = solved_code;
+            s.stage_values[stage] = solved_value;
+            record_trial_in_bracket(stage);
+            flag_formation_bracket();
+            step_target_variable(stage);
+            if (c.calculation_code >= kCalcDone) break;
+            continue;
+        }
+        solved = false;
         apply_trial_value();
         solve_equilibrium(start_mode);
         s.stage_values[stage] = kFailed;
@@ -708,7 +726,8 @@ void search_from(double first_trial, bool continued)
             }
             break;
         }
-        if (c.pressure == 0.0) {
+        const bool volume_filled = c.pressure == 0.0;
+        if (volume_filled) {
             c.pressure = 1.0;
             if (c.target_index == 0 || c.potential_condition_count > 0) {
                 c.calculation_code = kCalcVolumeFailed;
@@ -728,6 +747,10 @@ void search_from(double first_trial, bool continued)
             c.calculation_code = kCalcNoSolution;
             break;
         }
+        solved = !volume_filled;
+        solved_at = s.trial_value;
+        solved_value = s.stage_values[stage];
+        solved_code = c.calculation_code;
         record_trial_in_bracket(stage);
         flag_formation_bracket();
         step_target_variable(stage);

@@ -66,12 +66,18 @@ const ActivityTarget kCases[] = {
     {"dimer_gas_at_half", "minimiser_dimer_gas.dat", {1.0}, 0.1, "GAS", "A", 0.5, 1500.0, 0, kDimerAtHalf},
     {"polynomial_liquid", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "LIQUID", "A(l)", 0.1, 1050.0, 0, 0.0},
     {"ionic_liquid_metal", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:Va", 0.5, 1500.0, 0, 0.0},
+    // Near the peak of the activity over T (A(l) a little above 0.31 near 2240 K, the salt about
+    // 0.99881 near 1650 K): found from either side, where the search closes in on that peak.
+    {"polynomial_liquid_near_its_peak", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "LIQUID", "A(l)", 0.31, 1050.0, 0, 0.0},
+    {"ionic_liquid_salt_near_its_peak", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.9988, 1000.0, 0, 0.0},
+    {"ionic_liquid_salt_near_its_peak_from_above", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.9988, 2500.0, 0, 0.0},
     {"eutectic_solid_at_2", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 2.0, 1200.0, kNoSolution, 0.0},
     {"eutectic_solid_just_above_1", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 1.00001, 1200.0, kNoSolution, 0.0},
     {"eutectic_liquid_at_1_5", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 1.5, 1200.0, kNoSolution, 0.0},
     {"polynomial_liquid_at_2", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "LIQUID", "A(l)", 2.0, 1050.0, kNoSolution, 0.0},
     {"polynomial_compound_at_2", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "AB(s)", "AB(s)", 2.0, 1050.0, kNoSolution, 0.0},
     {"ionic_liquid_salt_at_2", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 2.0, 1500.0, kNoSolution, 0.0},
+    {"ionic_liquid_salt_above_its_peak", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.999, 1500.0, kNoSolution, 0.0},
     {"dimer_gas_at_2", "minimiser_dimer_gas.dat", {1.0}, 10.0, "GAS", "A", 2.0, 3000.0, kNoSolution, 0.0},
 };
 // clang-format on
