@@ -681,6 +681,15 @@ bool target_out_of_reach()
     return std::log(c.target_value) > kActivityBoundMargin && activity_bounded_by_one(c.target_index);
 }
 
+// How the next trial starts: continued from the one before when the trials continue, afresh at
+// a limit.
+StartMode next_start_mode(bool continued)
+{
+    const TargetSearchState& s = target_search_state;
+    const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
+    return continued && !on_limit ? kStartContinue : kStartFresh;
+}
+
 // One search from the first trial value to a converged bracket or a failure code, the trials of
 // a temperature or pressure continuing from the one before when `continued`.
 void search_from(double first_trial, bool continued)
@@ -708,6 +717,7 @@ void search_from(double first_trial, bool continued)
             flag_formation_bracket();
             step_target_variable(stage);
             if (c.calculation_code >= kCalcDone) break;
+            start_mode = next_start_mode(continued);
             continue;
         }
         solved = false;
@@ -755,8 +765,7 @@ void search_from(double first_trial, bool continued)
         flag_formation_bracket();
         step_target_variable(stage);
         if (c.calculation_code >= kCalcDone) break;
-        const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
-        start_mode = continued && !on_limit ? kStartContinue : kStartFresh;
+        start_mode = next_start_mode(continued);
     }
 }
 
