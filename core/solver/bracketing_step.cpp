@@ -34,6 +34,7 @@ double clamp_to_limits(double x)
 }
 
 bool genuine(double v) { return v != kFailed; }
+bool saturated(double v) { return std::fabs(v) == kLnHuge || v == kSaturatedOther; }
 bool bracket_exists() { return state().negative_value * state().positive_value != 0.0; }
 
 void save_end(bool negative, double v)
@@ -279,6 +280,34 @@ bool parabola_estimate(double pmin, double pmax, double& x, bool& use_bracket_ru
     return true;
 }
 
+// Whether the three trials of an activity search without a bracket close on an extremum of F
+// that keeps one sign: the middle one nearest zero, the three within the width at which the
+// search counts its range as spent, and the parabola through them no nearer zero at its vertex
+// than half the middle value. Trials nearer that vertex cannot reach zero; the limits are left to
+// decide. (Other targets keep their paths: a formation target's F can touch zero there.)
+bool extremum_located(double pmin, double pmax)
+{
+    const TargetSearchState& s = state();
+    const CalculationControl& c = calculation_control;
+    if (bracket_exists() || c.target_kind != kTargetRelativeActivity || c.input_mode.searching()) return false;
+    int order[3] = {1, 2, 3};
+    std::sort(order, order + 3, [&](int a, int b) { return s.stage_points[a] < s.stage_points[b]; });
+    const double xl = s.stage_points[order[0]], xm = s.stage_points[order[1]], xr = s.stage_points[order[2]];
+    const double fl = s.stage_values[order[0]], fm = s.stage_values[order[1]], fr = s.stage_values[order[2]];
+    for (const double f : {fl, fm, fr}) {
+        if (!genuine(f) || saturated(f) || (f < 0.0) != (fm < 0.0)) return false;
+    }
+    if (!(xl < xm && xm < xr) || !(std::fabs(fm) < std::fabs(fl) && std::fabs(fm) < std::fabs(fr))) return false;
+    if (pmax - pmin > std::max(0.1 * std::fabs(s.step), 0.001 * std::fabs(xm))) return false;
+    // The parabola f(x) = fl + d (x - xl) + a (x - xl)(x - xm) at its vertex.
+    const double d = (fm - fl) / (xm - xl);
+    const double a = ((fr - fm) / (xr - xm) - d) / (xr - xl);
+    if (!(a != 0.0) || (a > 0.0) != (fm > 0.0)) return false;
+    const double xv = 0.5 * (xl + xm) - d / (2.0 * a);
+    const double fv = fl + d * (xv - xl) + a * (xv - xl) * (xv - xm);
+    return (fv < 0.0) == (fm < 0.0) && std::fabs(fv) >= 0.5 * std::fabs(fm);
+}
+
 // Both bracket ends failed: a step back, one further, then the limits.
 void failed_ends_trial(double pmin, double pmax)
 {
@@ -367,8 +396,6 @@ void keep_points()
         s.stage_values[2] = s.stage_values[3];
     }
 }
-
-bool saturated(double v) { return std::fabs(v) == kLnHuge || v == kSaturatedOther; }
 
 void second_step(int& stage)
 {
@@ -506,6 +533,10 @@ void third_step(bool flagged)
             if (toward == 0.0) toward = s.step;
             x = s.stage_points[3] + std::copysign(s.flat_tolerance, toward);
             s.flat_tolerance = 0.0;
+        } else if (extremum_located(pmin, pmax)) {
+            limit_trial();
+            if (c.calculation_code < kCalcDone) keep_points();
+            return;
         } else if (!parabola_estimate(pmin, pmax, x, use_bracket_rules)) {
             limit_trial();
             if (c.calculation_code < kCalcDone) keep_points();

@@ -651,6 +651,45 @@ void record_stable_phases()
 
 namespace {
 
+// A relative activity target this far above 1 (in ln) is out of reach of the constituents below.
+constexpr double kActivityBoundMargin = 1e-4;
+
+// Whether constituent j's activity stays at most 1 in every state the system reports: a pure
+// condensed phase, or an entered constituent of a non-gas ideal mixture without a magnetic term,
+// a partner or site constraints, where it is the mole fraction when present and at most 1 when
+// absent. (A phase with an excess term held in one copy inside its gap can exceed 1.)
+bool activity_bounded_by_one(int j)
+{
+    using namespace solver;
+    const SystemCounts& n = system_counts;
+    if (j < 1 || j > n.species_count || status_of(j) != ' ') return false;
+    if (j >= n.first_condensed_constituent) return true;
+    const int p = phase_group_data.constituent_phase[j];
+    if (p < 2 || p > n.mixture_phase_count || j > listed_last_constituent(p)) return false;
+    const ModelKind& kind = model_kind(p);
+    const PhaseAttributes& a = phase_attributes;
+    return kind.is(ModelFamily::idmx) && kind.plain && !kind.aqueous && !has_partner(p) &&
+           !a.site_constrained_phase[p] && !a.pair_fraction_phase[p] && !a.quadruplet_phase[p];
+}
+
+// Whether no value of the variable can meet the target: a relative activity above 1 of a
+// constituent whose activity stays at most 1 at every trial.
+bool target_out_of_reach()
+{
+    const CalculationControl& c = calculation_control;
+    if (c.input_mode.searching() || c.target_kind != kTargetRelativeActivity) return false;
+    return std::log(c.target_value) > kActivityBoundMargin && activity_bounded_by_one(c.target_index);
+}
+
+// How the next trial starts: continued from the one before when the trials continue, afresh at
+// a limit.
+StartMode next_start_mode(bool continued)
+{
+    const TargetSearchState& s = target_search_state;
+    const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
+    return continued && !on_limit ? kStartContinue : kStartFresh;
+}
+
 // One search from the first trial value to a converged bracket or a failure code, the trials of
 // a temperature or pressure continuing from the one before when `continued`.
 void search_from(double first_trial, bool continued)
@@ -662,7 +701,26 @@ void search_from(double first_trial, bool continued)
     int stage = 1;
     StartMode start_mode = kStartFresh;
     bool retry_allowed = true;
+    // The trial last solved, its code and value: a continued trial of an activity target at that
+    // same value would solve the state it continues from again, so it takes that state as it is.
+    // (Other targets solve it again, keeping their paths.)
+    const bool repeats_solved_trial = c.target_kind == kTargetRelativeActivity;
+    bool solved = false;
+    double solved_at = 0.0;
+    double solved_value = 0.0;
+    std::int32_t solved_code = kCalcDone;
     for (;;) {
+        if (repeats_solved_trial && solved && stage == 3 && start_mode == kStartContinue && s.trial_value == solved_at) {
+            c.calculation_code = solved_code;
+            s.stage_values[stage] = solved_value;
+            record_trial_in_bracket(stage);
+            flag_formation_bracket();
+            step_target_variable(stage);
+            if (c.calculation_code >= kCalcDone) break;
+            start_mode = next_start_mode(continued);
+            continue;
+        }
+        solved = false;
         apply_trial_value();
         solve_equilibrium(start_mode);
         s.stage_values[stage] = kFailed;
@@ -678,7 +736,8 @@ void search_from(double first_trial, bool continued)
             }
             break;
         }
-        if (c.pressure == 0.0) {
+        const bool volume_filled = c.pressure == 0.0;
+        if (volume_filled) {
             c.pressure = 1.0;
             if (c.target_index == 0 || c.potential_condition_count > 0) {
                 c.calculation_code = kCalcVolumeFailed;
@@ -694,12 +753,19 @@ void search_from(double first_trial, bool continued)
                 continue;
             }
         }
+        if (stage == 1 && target_out_of_reach()) {
+            c.calculation_code = kCalcNoSolution;
+            break;
+        }
+        solved = !volume_filled;
+        solved_at = s.trial_value;
+        solved_value = s.stage_values[stage];
+        solved_code = c.calculation_code;
         record_trial_in_bracket(stage);
         flag_formation_bracket();
         step_target_variable(stage);
         if (c.calculation_code >= kCalcDone) break;
-        const bool on_limit = s.trial_value == s.lower_limit || s.trial_value == s.upper_limit;
-        start_mode = continued && !on_limit ? kStartContinue : kStartFresh;
+        start_mode = next_start_mode(continued);
     }
 }
 

@@ -1,0 +1,272 @@
+// Temperature searches for a constituent's activity (TQCE "T" with an AT target): targets that a
+// temperature reaches are found, against a closed form or a fresh calculation at the temperature
+// found, and certified; targets that no temperature reaches fail with "no solution" (error 711),
+// whether the search can tell at its first trial (an activity above 1 of a pure condensed
+// constituent or of one in an ideal mixture) or only after searching (a gas species, a liquid
+// with an excess term, which the first trial does not bound).
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/calculation.hpp"
+#include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv {
+namespace {
+
+using testing::kCertificatePotential;
+using testing::kCertificateR;
+using testing::result;
+using testing::set_condition;
+
+constexpr std::int32_t kNoSolution = 711;
+
+struct ActivityTarget {
+    const char* id;
+    const char* file;
+    std::vector<double> amounts;  // mol of each system component
+    double pressure;              // bar
+    const char* phase;
+    const char* constituent;
+    double activity;                // the target
+    double start;                   // K, the first trial
+    std::int32_t info;              // 0, or the code of an unreachable target
+    double expected;                // K from a closed form; 0: checked by a fresh calculation at the T found
+    const char* dormant = nullptr;  // a phase set dormant: it may lie below the plane
+};
+
+void PrintTo(const ActivityTarget& c, std::ostream* os)
+{
+    *os << c.id;
+}
+
+constexpr double kR = kCertificateR;
+
+// Ideal eutectic (A(s): Tm 1000 K, dH 10000 J). A(s) beside the liquid of x_A = 0.9:
+// ln a = ln 0.9 + dH/R (1/T - 1/Tm). A(l) beside A(s): ln a = -dH/R (1/T - 1/Tm).
+const double kSolidAtHalf = 1.0 / (1.0 / 1000.0 + kR * std::log(0.5 / 0.9) / 10000.0);
+const double kLiquidAt085 = 1.0 / (1.0 / 1000.0 - kR * std::log(0.85) / 10000.0);
+// The liquid dormant beside A(s): ln a_A(l) = -dH/R (1/T - 1/Tm) reaches ln 1.2 above Tm.
+const double kDormantAt12 = 1.0 / (1.0 / 1000.0 - kR * std::log(1.2) / 10000.0);
+// A2 = 2 A, dG = 20000 J, at 0.1 bar: the gas species' activity is its mole fraction, so
+// a_A = 0.5 where 0.1 x_A^2 / x_A2 = 0.05 = exp(-20000 / RT).
+const double kDimerAtHalf = 20000.0 / (kR * std::log(20.0));
+
+// clang-format off
+const ActivityTarget kCases[] = {
+    {"eutectic_solid_at_half", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 0.5, 1200.0, 0, kSolidAtHalf},
+    {"eutectic_liquid_at_085", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 0.85, 850.0, 0, kLiquidAt085},
+    {"dormant_liquid_at_1_2", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 1.2, 900.0, 0, kDormantAt12, "LIQUID"},
+    {"dimer_gas_at_half", "minimiser_dimer_gas.dat", {1.0}, 0.1, "GAS", "A", 0.5, 1500.0, 0, kDimerAtHalf},
+    {"polynomial_liquid", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "LIQUID", "A(l)", 0.1, 1050.0, 0, 0.0},
+    {"ionic_liquid_metal", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:Va", 0.5, 1500.0, 0, 0.0},
+    // Near the peak of the activity over T (A(l) a little above 0.31 near 2240 K, the salt about
+    // 0.99881 near 1650 K): found from either side, where the search closes in on that peak.
+    {"polynomial_liquid_near_its_peak", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "LIQUID", "A(l)", 0.31, 1050.0, 0, 0.0},
+    {"ionic_liquid_salt_near_its_peak", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.9988, 1000.0, 0, 0.0},
+    {"ionic_liquid_salt_near_its_peak_from_above", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.9988, 2500.0, 0, 0.0},
+    {"eutectic_solid_at_2", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 2.0, 1200.0, kNoSolution, 0.0},
+    {"eutectic_solid_just_above_1", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 1.00001, 1200.0, kNoSolution, 0.0},
+    {"eutectic_liquid_at_1_5", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 1.5, 1200.0, kNoSolution, 0.0},
+    {"polynomial_liquid_at_2", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "LIQUID", "A(l)", 2.0, 1050.0, kNoSolution, 0.0},
+    {"polynomial_compound_at_2", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "AB(s)", "AB(s)", 2.0, 1050.0, kNoSolution, 0.0},
+    {"ionic_liquid_salt_at_2", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 2.0, 1500.0, kNoSolution, 0.0},
+    {"ionic_liquid_salt_above_its_peak", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.999, 1500.0, kNoSolution, 0.0},
+    {"dimer_gas_at_2", "minimiser_dimer_gas.dat", {1.0}, 10.0, "GAS", "A", 2.0, 3000.0, kNoSolution, 0.0},
+};
+// clang-format on
+
+class ActivityTargetReach : public ::testing::TestWithParam<ActivityTarget> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+// With the case's dormant phase in `status` (DORMANT for the search; ELIMINATED for the
+// certificate, whose plane that phase may lie below).
+void set_up(const ActivityTarget& c, const char* status = "DORMANT")
+{
+    testing::load(c.file);
+    testing::set_incoming_amounts(c.amounts);
+    ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
+    if (c.dormant == nullptr) return;
+    std::int32_t p = testing::phase_index(c.dormant);
+    std::int32_t info = 0;
+    TQCSP(&p, status, static_cast<std::int64_t>(std::string(status).size()), &info);
+    ASSERT_EQ(info, 0);
+}
+
+std::int32_t search_temperature(const ActivityTarget& c)
+{
+    const std::int32_t p = testing::phase_index(c.phase);
+    const std::int32_t j = testing::constituent_index(p, c.constituent);
+    EXPECT_EQ(set_condition("AT", p, j, c.activity), 0);
+    const std::int32_t zero = 0;
+    const double vals[2] = {c.start, 0.0};
+    std::int32_t info = 0;
+    TQCE("T", 1, &zero, &zero, vals, &info);
+    return info;
+}
+
+double stoichiometry_sum(std::int32_t p, std::int32_t k, const std::vector<double>& weights)
+{
+    double s[8] = {};
+    double mass = 0.0;
+    std::int32_t info = 0;
+    double sum = 0.0;
+    for (std::int32_t c = 1; c <= testing::constituent_count(p); ++c) {
+        TQSTPC(&p, &c, s, &mass, &info);
+        sum += weights[static_cast<std::size_t>(c - 1)] * s[k];
+    }
+    return sum;
+}
+
+// No mixture phase lies below the plane of the potentials mu at temperature t: each calculated
+// alone at compositions over its constituents (each end member, each pair in equal parts, all
+// together), from fresh starts; a composition the phase cannot hold fails and is passed over.
+void expect_no_phase_below(const ActivityTarget& c, double t, const std::vector<double>& mu)
+{
+    testing::load(c.file);
+    const std::int32_t phases = testing::phase_count();
+    const std::size_t n = mu.size();
+    int sampled = 0;
+    int checked = 0;
+    for (std::int32_t p = 1; p <= phases; ++p) {
+        const std::int32_t m = testing::constituent_count(p);
+        if (m < 2 || (c.dormant != nullptr && p == testing::phase_index(c.dormant))) continue;
+        ++sampled;
+        std::vector<std::vector<double>> weights;
+        for (std::int32_t a = 0; a < m; ++a) {
+            std::vector<double> w(static_cast<std::size_t>(m), 0.0);
+            w[static_cast<std::size_t>(a)] = 1.0;
+            weights.push_back(w);
+            for (std::int32_t b = a + 1; b < m; ++b) {
+                std::vector<double> pair(static_cast<std::size_t>(m), 0.0);
+                pair[static_cast<std::size_t>(a)] = pair[static_cast<std::size_t>(b)] = 0.5;
+                weights.push_back(pair);
+            }
+        }
+        weights.emplace_back(static_cast<std::size_t>(m), 1.0 / m);
+        for (const std::vector<double>& w : weights) {
+            testing::load(c.file);
+            for (std::int32_t q = 1; q <= phases; ++q) {
+                std::int32_t info = 0;
+                if (q != p) TQCSP(&q, "ELIMINATED", 10, &info);
+            }
+            std::vector<double> b(n, 0.0);
+            for (std::size_t k = 0; k < n; ++k) b[k] = stoichiometry_sum(p, static_cast<std::int32_t>(k), w);
+            for (std::size_t k = 0; k < n; ++k) ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), b[k]), 0);
+            ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+            ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
+            if (testing::calculate() != 0) continue;
+            double plane = 0.0;
+            double total = 0.0;
+            for (std::size_t k = 0; k < n; ++k) {
+                plane += b[k] * mu[k];
+                total += std::fabs(b[k]);
+            }
+            EXPECT_GE(result("G"), plane - kCertificatePotential * kR * t * total) << "phase " << p;
+            ++checked;
+        }
+    }
+    if (sampled > 0) {
+        EXPECT_GT(checked, 0);
+    }
+}
+
+TEST_P(ActivityTargetReach, FindsAReachableTargetAndRefusesAnUnreachableOne)
+{
+    const ActivityTarget& c = GetParam();
+    set_up(c);
+    const std::int32_t info = search_temperature(c);
+    ASSERT_EQ(info, c.info);
+    if (info != 0) return;
+    const double t = result("T");
+    if (c.expected > 0.0) {
+        EXPECT_NEAR(t, c.expected, 1e-5 * c.expected);
+    }
+    const std::int32_t p = testing::phase_index(c.phase);
+    const std::int32_t j = testing::constituent_index(p, c.constituent);
+    // A gas species' activity reads as its fugacity in bar, the target takes its mole fraction.
+    const double read_as = std::string(c.phase) == "GAS" ? c.activity * c.pressure : c.activity;
+    EXPECT_NEAR(std::log(result("AC", p, j)), std::log(read_as), 1e-5);
+    // A plain calculation from a fresh start at the temperature found: the same activity,
+    // and the certificate of that equilibrium.
+    set_up(c, "ELIMINATED");
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(testing::calculate(), 0);
+    if (c.dormant == nullptr) {
+        EXPECT_NEAR(std::log(result("AC", p, j)), std::log(read_as), 1e-5);
+    }
+    testing::expect_general_certificate(c.amounts, t);
+    const std::vector<double> mu = testing::component_potentials(static_cast<int>(c.amounts.size()));
+    expect_no_phase_below(c, t, mu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ActivityTargetReach, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ActivityTarget>& info) { return info.param.id; });
+
+// The regular liquid of L = 24943.53 J (critical point 1500 K) in one copy, with nothing else to
+// hold the system at x_B = 0.5: a_A = 0.5 exp(L / 4RT) = 0.5 exp(750 / T). Above 1500 K the
+// liquid is convex and a_A = 0.7 is met at T = 750 / ln 1.4. Below it the one copy holds one
+// composition, x_B = 0.5, inside its gap, and a plain calculation reports a_A above 1 there; the
+// search must meet a_A = 1.2 where the plain calculation does, at T = 750 / ln 2.4.
+TEST(ActivityTarget, ALiquidInOneCopyMeetsTheTargetWhereThePlainCalculationDoes)
+{
+    const testing::ScratchDirectory dir;
+    const std::string path = dir.file("regular_liquid_one_copy.dat");
+    testing::Lines lines = testing::lines_of("minimiser_regular_gap.dat");
+    lines.resize(18);
+    lines[1] = "2 2 0 2 0";
+    {
+        std::ofstream out(path);
+        out << testing::joined(lines);
+    }
+    const auto set_up_one_copy = [&] {
+        testing::start_clean();
+        ASSERT_EQ(testing::read_file(path, false), 0);
+        testing::set_incoming_amounts({0.5, 0.5});
+    };
+    const std::int32_t liquid = 1;
+    const std::int32_t a = 1;
+    const auto search = [&](double activity, double start) {
+        EXPECT_EQ(set_condition("AT", liquid, a, activity), 0);
+        const std::int32_t zero = 0;
+        const double vals[2] = {start, 0.0};
+        std::int32_t info = 0;
+        TQCE("T", 1, &zero, &zero, vals, &info);
+        return info;
+    };
+    set_up_one_copy();
+    ASSERT_EQ(search(0.7, 1800.0), 0);
+    const double t = result("T");
+    EXPECT_NEAR(t, 750.0 / std::log(1.4), 1e-5 * t);
+    testing::expect_general_certificate({0.5, 0.5}, t);
+
+    // Inside the gap: the one copy's state at x_B = 0.5 balances mass and its constituents lie on
+    // the potentials, though its own pure A(l) (G = 0) lies below their plane.
+    const double below = 750.0 / std::log(2.4);
+    set_up_one_copy();
+    ASSERT_EQ(search(1.2, 1000.0), 0);
+    const double found = result("T");
+    EXPECT_NEAR(found, below, 1e-5 * below);
+    EXPECT_NEAR(std::log(result("AC", liquid, a)), std::log(1.2), 1e-5);
+    const double g_found = result("G");
+    set_up_one_copy();
+    ASSERT_EQ(set_condition("T", 0, 0, found), 0);
+    ASSERT_EQ(testing::calculate(), 0);
+    EXPECT_NEAR(std::log(result("AC", liquid, a)), std::log(1.2), 1e-5);
+    EXPECT_NEAR(result("G"), g_found, 1e-6 * kR * found);
+    // G of the one copy at x_B = 0.5 by hand: RT ln 0.5 + L / 4.
+    EXPECT_NEAR(result("G"), kR * found * std::log(0.5) + 24943.53 / 4.0, 1e-6 * kR * found);
+    testing::expect_general_certificate({0.5, 0.5}, found);
+    EXPECT_GT(result("MU", 0, 1), 1e-6 * kR * found);
+}
+
+}  // namespace
+}  // namespace qv
