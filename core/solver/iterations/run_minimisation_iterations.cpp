@@ -148,6 +148,11 @@ private:
     int exit_code_ = kCalcDone;
     int hopeless_ = -1;  // whether the incoming amounts are hopeless: -1 not yet known, 0 no, 1 yes
     int inner_total_ = 0;  // inner iterations of the whole call, restarts included
+    // The phase a balanced fresh start began at the amounts its potentials imply: in the first
+    // outer iteration its traces below the floor (above the marker amount) are iterated, not
+    // zeroed and formed again from the basis species at the end, which would leave those a
+    // little off the plane (0 none).
+    int kept_traces_phase_ = 0;
     int balance_iterations_ = 0;  // inner iterations taken on after convergence for the balance
     int phase_to_remove_ = 0;
     int added_phase_ = 0;
@@ -294,6 +299,7 @@ Step MinimisationRun::start(bool first_entry)
     auto& w = iteration_work;
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
+    kept_traces_phase_ = first_entry && step_start_ == StepStart::fresh ? minimiser_work.balanced_start_phase : 0;
     if (first_entry) {
         // Flags of an earlier calculation must not decide this one.
         w.gas_skip_flag = false;
@@ -375,6 +381,7 @@ Step MinimisationRun::outer_head()
         exit_code_ = kCalcIterationsExhausted;
         return Step::exit;
     }
+    if (outer() > 0) kept_traces_phase_ = 0;
     const int n = ++outer();
     AssemblageSignature& signature = w.assemblage_signature(n);
     signature.blank();
@@ -457,6 +464,7 @@ Step MinimisationRun::next_trial()
     }
     // A trial's outer iteration has not collapsed yet, whatever an earlier run left at its number.
     iteration_work.collapsed_trial[++outer()] = false;
+    kept_traces_phase_ = 0;
     vanished_phase_ = 0;
     choose_trial_assemblage();
     if (assemblage_state.assemblage_size < 1) {
@@ -838,6 +846,7 @@ Step MinimisationRun::vanishing_constituents()
         const int j = w.free_constituent[i];
         const double n = er.species_amount[j];
         if (!(n > 0.0 && n < floor_)) continue;
+        if (n > kSmallestKept && phase_group_data.constituent_phase[j] == kept_traces_phase_) continue;
         if (u != as.determined_rows) {
             --u;
             er.species_amount[j] = 0.0;
