@@ -69,6 +69,8 @@ enum class Step {
 };
 
 constexpr int kSavedSlots = kMaxSlots;
+// A phase below this share of what the present phases hold is negligible beside them.
+constexpr double kNegligibleShare = 1e-9;
 // A constituent below this share of its phase's amount is a trace.
 constexpr double kTraceShare = 1e-3;
 
@@ -85,6 +87,27 @@ constexpr double kHopelessShortfall = 1e-4;
 // growing for this many steps in a row, is vanishing.
 constexpr double kVanishingOvershoot = 10.0;
 constexpr int kVanishingSteps = 3;
+
+// The present phase that holds the least, where that is below kNegligibleShare of all the
+// present phases hold; 0 where none does.
+int negligible_phase()
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    double total = 0.0;
+    double least = kHuge;
+    int chosen = 0;
+    const auto consider = [&](int phase, double amount) {
+        total += amount;
+        if (amount < least) {
+            least = amount;
+            chosen = phase;
+        }
+    };
+    for (int i = 1; i <= as.active_count; ++i) consider(as.phase_list[i], er.phase_amount[as.phase_list[i]]);
+    for (int i = 1; i <= as.pure_count; ++i) consider(pure_phase_standing_for(as.pure_list[i]), er.species_amount[as.pure_list[i]]);
+    return chosen != 0 && least < kNegligibleShare * total ? chosen : 0;
+}
 
 class MinimisationRun {
 public:
@@ -1384,6 +1407,15 @@ Step MinimisationRun::abandon()
     if (calculation_control.phase_count_limit < as.assemblage_size && phase_added_mark_) {
         remove_assemblage_phase(-iteration_work.phase_to_add);
         if (shared_flag()) return Step::outer_head;
+    }
+    // Beyond the phase rule, a phase that holds next to nothing goes first (a gas of 1e-10 mol
+    // beside a mole of liquid water, continued onto the water's own composition): taking out
+    // the phase that holds the amounts would leave the other to grow them from a trace.
+    if (calculation_control.phase_count_limit < as.assemblage_size) {
+        if (const int p = negligible_phase(); p != 0) {
+            remove_assemblage_phase(p);
+            if (shared_flag()) return Step::outer_head;
+        }
     }
     remove_assemblage_phase(0);
     return shared_flag() ? Step::outer_head : Step::next_trial;

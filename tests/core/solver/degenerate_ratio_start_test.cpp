@@ -41,7 +41,6 @@ struct DegenerateCase {
     std::vector<double> amounts;     // mol of each system component, in a species' proportion
     std::vector<double> neighbour;   // a proportion nearby, continued from
     std::int32_t pure_phase;         // the phase whose presence must agree (a pure condensed one)
-    bool few_iterations = true;      // whether the fresh calculation must take few inner iterations
 };
 
 void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.id; }
@@ -62,8 +61,10 @@ const DegenerateCase kCases[] = {
     // Exactly H2O: steam that dissociates, and at 300 K liquid water with its vapour.
     {"steam_1500K", "ho_gas_liquid_water.dat", 1500.0, {2.0, 1.0}, {2.01, 1.0}, 2},
     {"steam_3000K", "ho_gas_liquid_water.dat", 3000.0, {2.0, 1.0}, {1.99, 1.0}, 2},
-    // All liquid: the gas is absent from the start basis and found unstable only after some 30.
-    {"water_300K", "ho_gas_liquid_water.dat", 300.0, {2.0, 1.0}, {2.01, 1.0}, 2, false},
+    // All liquid, whose potentials come from a neighbour holding a trace of gas beside the water:
+    // continued from it onto the water's own composition, the phase rule leaves room for one
+    // phase, and the gas must go, not the water (which the gas took 30 inner iterations to hold).
+    {"water_300K", "ho_gas_liquid_water.dat", 300.0, {2.0, 1.0}, {2.01, 1.0}, 2},
     {"water_and_hydrogen_300K", "ho_gas_liquid_water.dat", 300.0, {3.0, 1.0}, {3.01, 1.0}, 2},
 };
 
@@ -92,9 +93,7 @@ TEST_P(DegenerateRatioStart, FreshEqualsContinuationFromANeighbour)
     ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
     set_incoming_amounts(c.amounts);
     ASSERT_EQ(calculate(), 0);
-    if (c.few_iterations) {
-        EXPECT_LE(iteration_work.inner_iterations_taken, kFewInnerIterations);
-    }
+    EXPECT_LE(iteration_work.inner_iterations_taken, kFewInnerIterations);
     expect_general_certificate(c.amounts, c.t);
     const Reached fresh = reached(c);
 
