@@ -620,7 +620,6 @@ void complete_start_values(bool fresh_or_restart, bool use_remembered)
     for (int d = s.row_count + 1; d <= c.component_count; ++d) s.row_value[d] = 0.0;
     OneBased<double, kMaxComponents> amounts{};
     for (int k = 1; k <= c.component_count; ++k) amounts[k] = s.row_value[k];
-    minimiser_work.balanced_start_phase = 0;
     compute_start_potentials(amounts);
     if (has_solution_constituents()) {
         const int balanced = use_remembered ? 0 : balance_ideal_phase_start();
