@@ -439,6 +439,7 @@ DriverStep run_step(DriverStep step, DriverState& d)
     case DriverStep::iterate:
         minimiser_work.restart_count = 0;
         run_minimisation_iterations(fresh_or_restart(d) ? StepStart::fresh : StepStart::continued);
+        minimiser_work.balanced_start_phase = 0;  // also where no step was prepared
         return DriverStep::restart_checks;
     case DriverStep::restart_checks:
         return run_restart_checks(d);

@@ -69,6 +69,8 @@ enum class Step {
 };
 
 constexpr int kSavedSlots = kMaxSlots;
+// A phase below this share of what the present phases hold is negligible beside them.
+constexpr double kNegligibleShare = 1e-9;
 // A constituent below this share of its phase's amount is a trace.
 constexpr double kTraceShare = 1e-3;
 
@@ -85,6 +87,27 @@ constexpr double kHopelessShortfall = 1e-4;
 // growing for this many steps in a row, is vanishing.
 constexpr double kVanishingOvershoot = 10.0;
 constexpr int kVanishingSteps = 3;
+
+// The present phase that holds the least, where that is below kNegligibleShare of all the
+// present phases hold; 0 where none does.
+int negligible_phase()
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    double total = 0.0;
+    double least = kHuge;
+    int chosen = 0;
+    const auto consider = [&](int phase, double amount) {
+        total += amount;
+        if (amount < least) {
+            least = amount;
+            chosen = phase;
+        }
+    };
+    for (int i = 1; i <= as.active_count; ++i) consider(as.phase_list[i], er.phase_amount[as.phase_list[i]]);
+    for (int i = 1; i <= as.pure_count; ++i) consider(pure_phase_standing_for(as.pure_list[i]), er.species_amount[as.pure_list[i]]);
+    return chosen != 0 && least < kNegligibleShare * total ? chosen : 0;
+}
 
 class MinimisationRun {
 public:
@@ -148,6 +171,11 @@ private:
     int exit_code_ = kCalcDone;
     int hopeless_ = -1;  // whether the incoming amounts are hopeless: -1 not yet known, 0 no, 1 yes
     int inner_total_ = 0;  // inner iterations of the whole call, restarts included
+    // The phase a balanced fresh start began at the amounts its potentials imply: in the first
+    // outer iteration its traces below the floor (above the marker amount) are iterated, not
+    // zeroed and formed again from the basis species at the end, which would leave those a
+    // little off the plane (0 none).
+    int kept_traces_phase_ = 0;
     int balance_iterations_ = 0;  // inner iterations taken on after convergence for the balance
     int phase_to_remove_ = 0;
     int added_phase_ = 0;
@@ -297,6 +325,7 @@ Step MinimisationRun::start(bool first_entry)
     auto& w = iteration_work;
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
+    kept_traces_phase_ = first_entry && step_start_ == StepStart::fresh ? minimiser_work.balanced_start_phase : 0;
     if (first_entry) {
         // Flags of an earlier calculation must not decide this one.
         w.gas_skip_flag = false;
@@ -378,6 +407,7 @@ Step MinimisationRun::outer_head()
         exit_code_ = kCalcIterationsExhausted;
         return Step::exit;
     }
+    if (outer() > 0) kept_traces_phase_ = 0;
     const int n = ++outer();
     AssemblageSignature& signature = w.assemblage_signature(n);
     signature.blank();
@@ -460,6 +490,7 @@ Step MinimisationRun::next_trial()
     }
     // A trial's outer iteration has not collapsed yet, whatever an earlier run left at its number.
     iteration_work.collapsed_trial[++outer()] = false;
+    kept_traces_phase_ = 0;
     vanished_phase_ = 0;
     choose_trial_assemblage();
     if (assemblage_state.assemblage_size < 1) {
@@ -841,6 +872,7 @@ Step MinimisationRun::vanishing_constituents()
         const int j = w.free_constituent[i];
         const double n = er.species_amount[j];
         if (!(n > 0.0 && n < floor_)) continue;
+        if (n > kSmallestKept && phase_group_data.constituent_phase[j] == kept_traces_phase_) continue;
         if (u != as.determined_rows) {
             --u;
             er.species_amount[j] = 0.0;
@@ -1378,6 +1410,15 @@ Step MinimisationRun::abandon()
     if (calculation_control.phase_count_limit < as.assemblage_size && phase_added_mark_) {
         remove_assemblage_phase(-iteration_work.phase_to_add);
         if (shared_flag()) return Step::outer_head;
+    }
+    // Beyond the phase rule, a phase that holds next to nothing goes first (a gas of 1e-10 mol
+    // beside a mole of liquid water, continued onto the water's own composition): taking out
+    // the phase that holds the amounts would leave the other to grow them from a trace.
+    if (calculation_control.phase_count_limit < as.assemblage_size) {
+        if (const int p = negligible_phase(); p != 0) {
+            remove_assemblage_phase(p);
+            if (shared_flag()) return Step::outer_head;
+        }
     }
     remove_assemblage_phase(0);
     return shared_flag() ? Step::outer_head : Step::next_trial;

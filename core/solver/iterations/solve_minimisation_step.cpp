@@ -337,8 +337,12 @@ void bound_start_amounts(StepStart start)
 {
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
-    const auto& mw = minimiser_work;
+    auto& mw = minimiser_work;
     const double floor = mw.amount_floor;
+    // A balanced start's traces are already at the amounts the potentials imply; raised to the
+    // floor they would put their components off the balance, and the first steps would undo it.
+    const int balanced = start == StepStart::fresh ? mw.balanced_start_phase : 0;
+    mw.balanced_start_phase = 0;
     as.pure_unknown_base = as.determined_rows + as.active_count;
     for (int i = 1; i <= as.active_count; ++i) {
         const int p = as.phase_list[i];
@@ -347,7 +351,7 @@ void bound_start_amounts(StepStart start)
             double& n = er.species_amount[j];
             if (code(j) < kConstituentCandidate)
                 n = 0.0;
-            else if (n < floor)
+            else if (n < floor && p != balanced)
                 n = floor;
             else if (start == StepStart::fresh && n > mw.constituent_bound[j])
                 n = mw.constituent_bound[j];

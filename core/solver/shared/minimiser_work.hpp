@@ -21,6 +21,9 @@ struct MinimiserWork {
     double smallest_amount = 0.0;                            // smallest positive one; 1e75 when none
     OneBased<double, kMaxConstituents> constituent_bound;    // largest reachable amount of a start candidate; 1e75 unbounded
     double amount_floor = 0.0;                               // smallest amount kept in an active phase, mol
+    // The phase a fresh start balanced (0 none): its traces keep their amounts in the first
+    // step preparation instead of being raised to the floor.
+    std::int32_t balanced_start_phase = 0;
     std::int32_t restart_count = 0;
     std::int32_t active_mixture_count = 0;
     std::int32_t free_component_count = 0;                   // rank of the basis minus the potential rows

@@ -246,10 +246,20 @@ int most_supersaturated_pure(const BalanceState& b)
     return chosen;
 }
 
+// Whether every pure phase of the balance holds a positive amount.
+bool holds_amounts(const BalanceState& b)
+{
+    for (int i = 1; i <= b.pure_count; ++i) {
+        if (!(b.y[i] > 0.0)) return false;
+    }
+    return true;
+}
+
 // The potentials at which each basis constituent of the phase has the share of the phase its
 // basis amount gives it (a basis constituent at amount 0 a share of kLeastShare); a pure basis
-// phase at its standard potential.
-bool start_potentials(int p, BalanceState& b)
+// phase at its standard potential. A pure phase `joined` (0 none) takes the place of the first
+// basis constituent at amount 0, at its standard potential too; false where there is none.
+bool start_potentials(int p, BalanceState& b, int joined = 0)
 {
     const AssemblageState& s = assemblage_state;
     const EquilibriumResults& r = equilibrium_results;
@@ -260,14 +270,18 @@ bool start_potentials(int p, BalanceState& b)
     Matrix m{};
     Vector f{};
     for (int k = first; k <= last; ++k) {
-        const int j = s.basis_species[k];
+        int j = s.basis_species[k];
+        if (joined != 0 && is_solution_constituent(j) && !(s.basis_amount[k] > 0.0)) {
+            j = joined;
+            joined = 0;
+        }
         double g = r.standard_potential[j];
         if (is_solution_constituent(j)) g += std::log(std::max(s.basis_amount[k] / r.phase_amount[p], kLeastShare));
         for (int i = 1; i < first; ++i) g -= s.a(j, i) * b.mu[i];
         for (int i = first; i <= last; ++i) m[at(k - first)][at(i - first)] = s.a(j, i);
         f[at(k - first)] = g;
     }
-    if (!solve_small_system(m, f, last - first + 1, 0.0)) return false;
+    if (joined != 0 || !solve_small_system(m, f, last - first + 1, 0.0)) return false;
     for (int k = first; k <= last; ++k) b.mu[k] = f[at(k - first)];
     return true;
 }
@@ -301,7 +315,24 @@ int balance_ideal_phase_start()
     if (!start_potentials(p, b)) return 0;
 
     IdealPhaseBalance balance(p, total, scale);
-    if (!balance.solve(b)) return 0;
+    // Where a basis constituent starts at amount 0, a pure phase that the start potentials
+    // supersaturate (graphite beside CO and a trace of CO2 at C:O = 1:1) is tried in the balance
+    // at once, started at its own potential in that constituent's place: balanced alone first,
+    // the phase would take as many steps again when the pure phase joins. Kept only where the
+    // pure phases hold positive amounts.
+    bool solved = false;
+    if (b.pure_count < last - first) {
+        if (const int j = most_supersaturated_pure(b); j != 0) {
+            BalanceState joined = b;
+            joined.pure[++joined.pure_count] = j;
+            joined.y[joined.pure_count] = 0.0;
+            if (start_potentials(p, joined, j) && balance.solve(joined) && holds_amounts(joined)) {
+                b = joined;
+                solved = true;
+            }
+        }
+    }
+    if (!solved && !balance.solve(b)) return 0;
     // A pure basis phase the balance holds at a negative amount leaves it (the most negative
     // first), and the phase balances its row alone; not beside potential conditions, whose
     // outcomes it was not checked with. Nothing is written until the balance holds, so that a
@@ -332,10 +363,7 @@ int balance_ideal_phase_start()
         BalanceState joined = b;
         joined.pure[++joined.pure_count] = j;
         joined.y[joined.pure_count] = 0.0;
-        if (!balance.solve(joined)) break;
-        bool positive = true;
-        for (int i = 1; i <= joined.pure_count; ++i) positive = positive && joined.y[i] > 0.0;
-        if (!positive) break;
+        if (!balance.solve(joined) || !holds_amounts(joined)) break;
         b = joined;
     }
 

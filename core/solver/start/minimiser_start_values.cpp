@@ -623,6 +623,7 @@ void complete_start_values(bool fresh_or_restart, bool use_remembered)
     compute_start_potentials(amounts);
     if (has_solution_constituents()) {
         const int balanced = use_remembered ? 0 : balance_ideal_phase_start();
+        minimiser_work.balanced_start_phase = balanced;
         set_start_compositions(use_remembered, balanced);
     }
     if (has_pure_condensed()) {

@@ -4,7 +4,9 @@
 // state a continuation from a neighbouring proportion reaches, with the same phases, and pass
 // the certificate, in a few inner iterations: a start against the balance (CO and CO2 at equal
 // fractions at C:O = 1:1) took 45 to 84 of them, each step held short while the balance was
-// restored.
+// restored. The balanced start is the answer there (graphite joined at once where it is
+// stable), so the iterations only confirm it: traces raised to the amount floor put it off the
+// balance again (4 inner iterations at C:O = 1:1, 20 for pure CO2).
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -28,9 +30,9 @@ using testing::set_condition;
 using testing::set_incoming_amounts;
 
 constexpr double kR = testing::kCertificateR;
-// Inner iterations of a fresh calculation at these proportions; elsewhere in these systems a fresh
-// calculation takes 2 to 8.
-constexpr int kFewInnerIterations = 10;
+// Inner iterations of a fresh calculation at these proportions: the step from the start and the
+// one that confirms it, and one to spare.
+constexpr int kFewInnerIterations = 3;
 
 struct DegenerateCase {
     const char* id;
@@ -39,7 +41,6 @@ struct DegenerateCase {
     std::vector<double> amounts;     // mol of each system component, in a species' proportion
     std::vector<double> neighbour;   // a proportion nearby, continued from
     std::int32_t pure_phase;         // the phase whose presence must agree (a pure condensed one)
-    bool few_iterations = true;      // whether the fresh calculation must take few inner iterations
 };
 
 void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.id; }
@@ -50,14 +51,20 @@ const DegenerateCase kCases[] = {
     {"carbon_monoxide_1200K", "co_gas_graphite.dat", 1200.0, {1.0, 1.0}, {0.99, 1.0}, 2},
     {"carbon_monoxide_1600K", "co_gas_graphite.dat", 1600.0, {1.0, 1.0}, {1.01, 1.0}, 2},
     {"carbon_monoxide_from_oxygen_side", "co_gas_graphite.dat", 1600.0, {1.0, 1.0}, {0.98, 1.0}, 2},
-    // Exactly CO2: graphite absent, the gas holds traces of CO and O2. The start is balanced here
-    // too, but the iterations still take some 20 inner iterations over the traces.
-    {"carbon_dioxide_1200K", "co_gas_graphite.dat", 1200.0, {1.0, 2.0}, {1.0, 2.01}, 2, false},
+    // Exactly CO2: graphite absent, the gas holds traces of CO and O2.
+    {"carbon_dioxide_900K", "co_gas_graphite.dat", 900.0, {1.0, 2.0}, {1.0, 2.01}, 2},
+    {"carbon_dioxide_1200K", "co_gas_graphite.dat", 1200.0, {1.0, 2.0}, {1.0, 2.01}, 2},
+    {"carbon_dioxide_1600K", "co_gas_graphite.dat", 1600.0, {1.0, 2.0}, {0.99, 2.0}, 2},
+    // C:H:O = 1:2:1 and 1:4:1, CO beside H2: the gas alone at 1200 K, graphite beside it at 1000 K.
+    {"monoxide_and_hydrogen_1200K", "cho_gas_graphite.dat", 1200.0, {1.0, 2.0, 1.0}, {1.01, 2.0, 1.0}, 2},
+    {"methane_and_monoxide_1000K", "cho_gas_graphite.dat", 1000.0, {1.0, 4.0, 1.0}, {1.0, 4.0, 1.01}, 2},
     // Exactly H2O: steam that dissociates, and at 300 K liquid water with its vapour.
     {"steam_1500K", "ho_gas_liquid_water.dat", 1500.0, {2.0, 1.0}, {2.01, 1.0}, 2},
     {"steam_3000K", "ho_gas_liquid_water.dat", 3000.0, {2.0, 1.0}, {1.99, 1.0}, 2},
-    // All liquid: the gas is absent from the start basis and found unstable only after some 30.
-    {"water_300K", "ho_gas_liquid_water.dat", 300.0, {2.0, 1.0}, {2.01, 1.0}, 2, false},
+    // All liquid, whose potentials come from a neighbour holding a trace of gas beside the water:
+    // continued from it onto the water's own composition, the phase rule leaves room for one
+    // phase, and the gas must go, not the water (which the gas took 30 inner iterations to hold).
+    {"water_300K", "ho_gas_liquid_water.dat", 300.0, {2.0, 1.0}, {2.01, 1.0}, 2},
     {"water_and_hydrogen_300K", "ho_gas_liquid_water.dat", 300.0, {3.0, 1.0}, {3.01, 1.0}, 2},
 };
 
@@ -86,7 +93,7 @@ TEST_P(DegenerateRatioStart, FreshEqualsContinuationFromANeighbour)
     ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
     set_incoming_amounts(c.amounts);
     ASSERT_EQ(calculate(), 0);
-    if (c.few_iterations) EXPECT_LE(iteration_work.inner_iterations_taken, kFewInnerIterations);
+    EXPECT_LE(iteration_work.inner_iterations_taken, kFewInnerIterations);
     expect_general_certificate(c.amounts, c.t);
     const Reached fresh = reached(c);
 
