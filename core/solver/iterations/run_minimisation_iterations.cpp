@@ -1,4 +1,9 @@
-// The working loop of the Gibbs-energy minimiser: outer iterations over assemblages, inner steps.
+// The working loop of the Gibbs-energy minimiser, a loop of named states (`Step`) run by
+// `MinimisationRun`. Outer level: assemblages (additions, removals, trial assemblages, signatures
+// of repeated ones). Inner level: one symmetric system per step for the row potentials and amount
+// changes, a damped step (`StepControl`), curvature scaling and Anderson mixing of full steps.
+// A balanced fresh start (start/balance_ideal_phase_start.cpp) keeps its ideal phase's traces at
+// the amounts the potentials imply through the first outer iteration.
 #include "solver/iterations/run_minimisation_iterations.hpp"
 
 #include <algorithm>
