@@ -469,15 +469,12 @@ bool near_side_holds_before(double u, const PhaseSet& near)
     return holds;
 }
 
-// The near side's state at the boundary, just solved, against the lowest state there: a full
-// trial at the same value, every phase free to enter and searched from several starts. A search
-// restricted to the near side measures the phases from the compositions they last had and can
-// settle in an upper basin. A lower full state of the near side's phases takes the solved
-// state's place; a lower one of other phases means the bracket closed on a boundary of the upper
-// basin, and the solved state is left as it was. The search state is left as it was.
-enum class NearSide { lowest, replaced, above };
-
-NearSide near_side_against_lowest(const PhaseSet& near)
+// Whether the near side's state at the boundary, just solved, is the lowest state there: a full
+// trial at the same value, every phase free to enter and searched from several starts, may lie
+// no lower. A search that follows the phases outside the near side from the compositions they
+// last had can close its bracket on a boundary of an upper basin. The solved state and the
+// search state are left as they were.
+bool near_side_is_lowest()
 {
     // Kept between calls: the snapshot is large, and a map step is never re-entered.
     static SolverSnapshot kept;
@@ -487,14 +484,10 @@ NearSide near_side_against_lowest(const PhaseSet& near)
     const double g = solved_state_energy();
     s.trial_held = false;
     solve_map_trial(true);
-    NearSide side = NearSide::lowest;
-    if (control().calculation_code <= kCalcDone && solved_state_energy() < g - lower_state_margin()) {
-        settle_trial(false);
-        side = same_sets(s.stable_now, near) ? NearSide::replaced : NearSide::above;
-    }
-    if (side != NearSide::replaced) restore(kept);
+    const bool lower = control().calculation_code <= kCalcDone && solved_state_energy() < g - lower_state_margin();
+    restore(kept);
     s = search;
-    return side;
+    return !lower;
 }
 
 // The bracket has converged on boundary u. The set past it is taken from a full
@@ -587,7 +580,7 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     apply_trial_value();
     solve_map_trial(false);
     if (c.calculation_code > kCalcDone) return ReportEnd::failed;
-    if (near_side_against_lowest(near) == NearSide::above) return ReportEnd::overshot;
+    if (!near_side_is_lowest()) return ReportEnd::overshot;
     settle_trial(true);
     for (int p = first_phase(); p <= last_phase(); ++p) {
         if (!past[p] && near[p]) s.boundary_mark[p] = 1;
