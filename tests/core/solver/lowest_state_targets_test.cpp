@@ -88,11 +88,23 @@ struct Formation {
 };
 
 const std::vector<Formation> kFormations = {
-    {"al_beside_salt_melt", "salt_metal_quadruplets.dat", "Al(s)", 740.132136, 1.33613947,
+    {"al_beside_salt_melt",
+     "salt_metal_quadruplets.dat",
+     "Al(s)",
+     740.132136,
+     1.33613947,
      {0.885651245, 0.382228943, 1.10068989}},
-    {"nacl_beside_salt_melt", "salt_metal_quadruplets.dat", "NaCl(s)", 1052.031228, 2.00013372,
+    {"nacl_beside_salt_melt",
+     "salt_metal_quadruplets.dat",
+     "NaCl(s)",
+     1052.031228,
+     2.00013372,
      {1.00050752, 1.28787348, 0.417274887}},
-    {"nacl_from_the_melt", "salt_metal_quadruplets.dat", "NaCl(s)", 1213.324803, 0.586269533,
+    {"nacl_from_the_melt",
+     "salt_metal_quadruplets.dat",
+     "NaCl(s)",
+     1213.324803,
+     0.586269533,
      {0.898491227, 1.40821186, 1.52651323}},
 };
 
@@ -133,17 +145,27 @@ INSTANTIATE_TEST_SUITE_P(TwoBasins, FormationTargetTest, ::testing::ValuesIn(kFo
 // limit (INFO 707). Met, the target is met at the lowest state. These ended 0.003 to 2.1 RT
 // above it with INFO 0.
 const std::vector<Formation> kMixtureFormations = {
-    {"al_lost_at_once", "salt_metal_quadruplets.dat", "Al(s)", 1359.801191, 1.45896943,
-     {0.844760463, 1.54765765, 1.42993736}},
-    {"ideal_liquid_dilute_iron", "gas_liquid_magnetic.dat", "IDEAL_LIQUID", 356.277454, 0.254845181,
+    {"al_lost_at_once", "salt_metal_quadruplets.dat", "Al(s)", 1359.801191, 1.45896943, {0.844760463, 1.54765765, 1.42993736}},
+    {"ideal_liquid_dilute_iron",
+     "gas_liquid_magnetic.dat",
+     "IDEAL_LIQUID",
+     356.277454,
+     0.254845181,
      {0.791609946, 1.14304437, 1.22095514}},
-    {"ideal_liquid_from_above", "gas_liquid_magnetic.dat", "IDEAL_LIQUID", 646.678606, 0.116085956,
+    {"ideal_liquid_from_above",
+     "gas_liquid_magnetic.dat",
+     "IDEAL_LIQUID",
+     646.678606,
+     0.116085956,
      {1.00875019, 1.36942688, 1.19761739}},
-    {"ideal_liquid_nickel_rich", "gas_liquid_magnetic.dat", "IDEAL_LIQUID", 501.688023, 0.249166739,
+    {"ideal_liquid_nickel_rich",
+     "gas_liquid_magnetic.dat",
+     "IDEAL_LIQUID",
+     501.688023,
+     0.249166739,
      {0.277676352, 1.22999209, 0.79864251}},
     {"salt_melt", "salt_metal_quadruplets.dat", "SALT", 1557.062099, 0.537458349, {0.368929668, 0.612765943, 0.389948152}},
-    {"gas_over_salt_melt", "salt_metal_quadruplets.dat", "GAS", 1284.905998, 0.533831538,
-     {1.52161422, 1.46298808, 1.38355884}},
+    {"gas_over_salt_melt", "salt_metal_quadruplets.dat", "GAS", 1284.905998, 0.533831538, {1.52161422, 1.46298808, 1.38355884}},
 };
 
 class FormationMetOnlyAtTheLowestState : public ::testing::TestWithParam<Formation> {};
@@ -273,7 +295,8 @@ TEST_P(MapBoundaryTest, EveryBoundaryIsTheLowestState)
     ASSERT_EQ(step.info, 0);
     for (int calls = 0; step.icont > 0 && calls < 30; ++calls) {
         step = map_step("TN");
-        ASSERT_EQ(step.info, 0) << "after " << boundary_t.size() << " boundaries, the last at " << (boundary_t.empty() ? 0.0 : boundary_t.back()) << " K";
+        ASSERT_EQ(step.info, 0) << "after " << boundary_t.size() << " boundaries, the last at "
+                                << (boundary_t.empty() ? 0.0 : boundary_t.back()) << " K";
         boundary_t.push_back(result("T"));
         boundary_g.push_back(result("G"));
         SCOPED_TRACE("the boundary at " + std::to_string(boundary_t.back()) + " K");
