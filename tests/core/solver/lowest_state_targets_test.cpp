@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,65 @@ TEST_P(MapBoundaryTest, EveryBoundaryIsTheLowestState)
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, MapBoundaryTest, ::testing::ValuesIn(kMaps),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Random maps and enthalpy targets over the four two-basin fixtures, a third of them with one
+// component at zero (a face of the composition space): every boundary and every target state is
+// certified and no higher than a fresh calculation or a continuation at its value.
+struct SweptFixture {
+    const char* file;
+    double t_low, t_high;  // K
+};
+
+const SweptFixture kSweptFixtures[] = {
+    {"gas_liquid_magnetic.dat", 300.0, 700.0},
+    {"three_cation_quadruplets.dat", 350.0, 1100.0},
+    {"oxysulfide_melt_gap.dat", 1100.0, 1900.0},
+    {"salt_metal_quadruplets.dat", 700.0, 1700.0},
+};
+
+TEST(TwoBasinSweep, MapBoundariesAndTargetStatesAreTheLowestStates)
+{
+    std::mt19937_64 random(4343);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const SweptFixture& f : kSweptFixtures) {
+        for (int call = 0; call < 6; ++call) {
+            std::vector<double> b;
+            for (int k = 0; k < 3; ++k) b.push_back(0.05 + 1.5 * unit(random));
+            if (call % 3 == 0) b[static_cast<std::size_t>(call / 3)] = 0.0;
+            const double p = std::pow(10.0, -1.0 + 1.5 * unit(random));
+            const double t0 = f.t_low + (f.t_high - f.t_low) * unit(random);
+            const std::string label = std::string(f.file) + " P " + std::to_string(p) + " b " + std::to_string(b[0]) + " " +
+                                      std::to_string(b[1]) + " " + std::to_string(b[2]);
+            SCOPED_TRACE(label);
+            // A temperature map over the fixture's range.
+            load_state({"map", f.file, f.t_low, p, b});
+            MapStep step = map_step("TF", f.t_low, f.t_high);
+            if (step.info == 0) step = map_step("TN");
+            std::vector<double> boundary_t;
+            std::vector<double> boundary_g;
+            for (int calls = 0; step.info == 0 && step.icont > 0 && calls < 30; ++calls) {
+                step = map_step("TN");
+                if (step.info != 0) break;
+                boundary_t.push_back(result("T"));
+                boundary_g.push_back(result("G"));
+                expect_general_certificate(b, boundary_t.back());
+            }
+            for (std::size_t i = 0; i < boundary_t.size(); ++i) {
+                expect_lowest_state({"map", f.file, boundary_t[i], p, b}, boundary_g[i]);
+            }
+            // The enthalpy of the fresh state at t0, searched from t0 + 100 K.
+            load_state({"enthalpy", f.file, t0, p, b});
+            if (calculate() != 0) continue;
+            const double h = result("H");
+            load_state({"enthalpy", f.file, t0, p, b});
+            ASSERT_EQ(set_condition("H", 0, 0, h), 0);
+            if (target_calculation("T", t0 + 100.0) != 0) continue;
+            const double t = result("T");
+            expect_general_certificate(b, t);
+            expect_lowest_state({"enthalpy", f.file, t, p, b}, result("G"));
+        }
+    }
+}
 
 }  // namespace
 }  // namespace qv::testing
