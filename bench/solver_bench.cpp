@@ -96,6 +96,71 @@ void warm_suite(benchmark::State& state, std::span<const SystemCase> suite)
     report(state, equilibria, iterations);
 }
 
+// The salt melt of two basins (tests/data/salt_metal_quadruplets.dat): the temperature at which
+// NaCl(s) forms beside the melt, searched from 1052 K at 2 bar; and a temperature map from 700 to
+// 1700 K at 2.54 bar, whose three boundaries lie between states of the two basins.
+const SystemCase kSaltTarget{"salt_metal_quadruplets.dat", {1.00050752, 1.28787348, 0.417274887}, 1052.031228};
+const SystemCase kSaltMap{"salt_metal_quadruplets.dat", {0.958102528, 0.839026796, 0.838188729}, 700.0};
+
+bool set_value(const char* option, std::int32_t indexp, double value)
+{
+    const std::int32_t zero = 0;
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC(option, static_cast<std::int64_t>(std::char_traits<char>::length(option)), &indexp, &zero, &value, &number,
+           &info);
+    return info == 0;
+}
+
+void target_salt_melt(benchmark::State& state)
+{
+    double targets = 0.0;
+    for (auto _ : state) {
+        // NaCl(s) is phase 3 of the file.
+        if (!load(kSaltTarget) || !set_value("P", 0, 2.00013372) || !set_value("A", 3, 0.0)) {
+            state.SkipWithError("salt target");
+            return;
+        }
+        const std::int32_t zero = 0;
+        std::int32_t info = 0;
+        const double vals[2] = {kSaltTarget.temperature, 0.0};
+        TQCE("T", 1, &zero, &zero, vals, &info);
+        if (info != 0) {
+            state.SkipWithError("salt target");
+            return;
+        }
+        targets += 1.0;
+    }
+    state.counters["seconds_per_target"] =
+        benchmark::Counter(targets, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void map_salt_melt(benchmark::State& state)
+{
+    double steps = 0.0;
+    for (auto _ : state) {
+        if (!load(kSaltMap) || !set_value("P", 0, 2.53706763) || !set_value("T", 0, kSaltMap.temperature)) {
+            state.SkipWithError("salt map");
+            return;
+        }
+        const std::int32_t zero = 0;
+        std::int32_t icont = 0;
+        std::int32_t info = 0;
+        const double vals[2] = {700.0, 1700.0};
+        TQMAP("TF", 2, &zero, &zero, vals, &icont, &info);
+        for (int call = 0; info == 0 && icont > 0 && call < 20; ++call) {
+            TQMAP("TN", 2, &zero, &zero, vals, &icont, &info);
+            steps += 1.0;
+        }
+        if (info != 0) {
+            state.SkipWithError("salt map");
+            return;
+        }
+    }
+    state.counters["seconds_per_map_call"] =
+        benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void cold(benchmark::State& state) { cold_suite(state, kSuite); }
 void warm(benchmark::State& state) { warm_suite(state, kSuite); }
 void cold_pair_liquid(benchmark::State& state) { cold_suite(state, kPairLiquid); }
@@ -110,5 +175,7 @@ BENCHMARK(warm_pair_liquid);
 BENCHMARK(cold_quadruplet_liquid);
 BENCHMARK(warm_quadruplet_liquid);
 BENCHMARK(cold_quadruplet_melt_alone);
+BENCHMARK(target_salt_melt);
+BENCHMARK(map_salt_melt);
 
 }  // namespace

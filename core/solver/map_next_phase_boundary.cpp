@@ -16,6 +16,7 @@
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/solve_equilibrium.hpp"
+#include "solver/solver_snapshot.hpp"
 #include "solver/shared/solver_view.hpp"
 #include "solver/target_search_in_limits.hpp"
 #include "solver/shared/target_search_state.hpp"
@@ -468,6 +469,27 @@ bool near_side_holds_before(double u, const PhaseSet& near)
     return holds;
 }
 
+// Whether the near side's state at the boundary, just solved, is the lowest state there: a full
+// trial at the same value, every phase free to enter and searched from several starts, may lie
+// no lower. A search that follows the phases outside the near side from the compositions they
+// last had can close its bracket on a boundary of an upper basin. The solved state and the
+// search state are left as they were.
+bool near_side_is_lowest()
+{
+    // Kept between calls: the snapshot is large, and a map step is never re-entered.
+    static SolverSnapshot kept;
+    take(kept);
+    TargetSearchState& s = state();
+    const TargetSearchState search = s;
+    const double g = solved_state_energy();
+    s.trial_held = false;
+    solve_map_trial(true);
+    const bool lower = control().calculation_code <= kCalcDone && solved_state_energy() < g - lower_state_margin();
+    restore(kept);
+    s = search;
+    return !lower;
+}
+
 // The bracket has converged on boundary u. The set past it is taken from a full
 // equilibrium just beyond; a boundary past which nothing changes, or with the same phase at the
 // value reported last, is not reported again.
@@ -558,6 +580,7 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     apply_trial_value();
     solve_map_trial(false);
     if (c.calculation_code > kCalcDone) return ReportEnd::failed;
+    if (!near_side_is_lowest()) return ReportEnd::overshot;
     settle_trial(true);
     for (int p = first_phase(); p <= last_phase(); ++p) {
         if (!past[p] && near[p]) s.boundary_mark[p] = 1;

@@ -62,9 +62,15 @@ constexpr double kEnteringShare = 0.2;
 // Searches of one calculation: each state of lower G found is searched again, at most this often.
 constexpr int kMaxSearches = 4;
 
+// The phases the present search holds out.
+OneBased<bool, kMaxPhases> left_out_phases{};
+
+bool is_left_out(int p) { return p >= 1 && p <= kMaxPhases && left_out_phases[p]; }
+
 // A mixture phase whose surface can have more than one basin: ideal mixing alone has one.
 bool needs_search(int p)
 {
+    if (is_left_out(p)) return false;
     if (!assemblage_state.phase_active[p] || is_ideal_family(p)) return false;
     if (model_kind(p).is_plain(ModelFamily::idbs)) return false;
     return last_constituent(p) > first_constituent(p);
@@ -576,7 +582,7 @@ int seeded_phase(int p)
 {
     for (int e = 1; e <= copy_count(p); ++e) {
         const int c = copy_entry(p, e);
-        if (c != p && equilibrium_results.phase_amount[c] == 0.0 && assemblage_state.phase_active[c]) return c;
+        if (c != p && equilibrium_results.phase_amount[c] == 0.0 && assemblage_state.phase_active[c] && !is_left_out(c)) return c;
     }
     return p;
 }
@@ -815,9 +821,10 @@ bool neighbour_state_lower(SolverSnapshot& kept, double& g)
 
 }  // namespace
 
-void settle_lowest_state()
+void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
 {
     if (!has_solution_constituents()) return;
+    left_out_phases = left_out;
     bool any = false;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count && !any; ++p) any = needs_search(p);
     if (!any) return;

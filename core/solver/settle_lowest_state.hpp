@@ -1,6 +1,9 @@
 // The test of a converged state against every mixture phase's whole composition space.
 #pragma once
 
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
 namespace qv {
 
 // A converged minimisation has settled each mixture phase in the basin it started in; a phase
@@ -11,7 +14,9 @@ namespace qv {
 // composition found below the plane is seeded (into a free copy of the phase where the
 // data-file lists one, else into the phase itself), the minimisation continued from there,
 // and the state of lower Gibbs energy kept. A state that still holds such a composition is no
-// equilibrium: the calculation code becomes kCalcNotObtained.
-void settle_lowest_state();
+// equilibrium: the calculation code becomes kCalcNotObtained. The mixture phases marked in
+// `left_out` are neither searched nor seeded: a target or a map step that measures their
+// activities holds them out of the assemblage by design.
+void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out);
 
 }  // namespace qv

@@ -28,6 +28,8 @@
 #include "solver/shared/component_rows.hpp"
 #include "solver/solver_snapshot.hpp"
 #include "solver/shared/solver_fields.hpp"
+#include "solver/shared/minimiser_work.hpp"
+#include "solver/shared/target_search_state.hpp"
 
 namespace qv {
 
@@ -161,6 +163,43 @@ bool face_retry_allowed()
     const CalculationControl& control = calculation_control;
     return control.potential_condition_count == 0 && control.target_variable == TargetVariable::none && control.target_kind == kTargetNone &&
            control.volume <= 0.0;
+}
+
+// Whether the lowest-state test is sound for this solve, and the mixture phases it leaves out.
+// Every solve is tested where the phases it holds out are known: a plain one, a trial of a target
+// over a property of the system or of a phase, or over a constituent's activity or fraction, the
+// pressure search of a given volume and the trials of a map, full or restricted to its near
+// side (the phases outside it are measured, not admitted: they are left out). A formation
+// target holds its phase out at activity 1 by design: that phase and its copies are left out.
+// Not tested: a precipitation target's trials (the target phase alone, the rest measured); a
+// given volume's state only in a plain calculation.
+bool lowest_state_test_applies(OneBased<bool, kMaxPhases>& left_out)
+{
+    const CalculationControl& c = calculation_control;
+    const int kind = c.target_kind;
+    const SystemCounts& n = system_counts;
+    for (int p = 1; p <= kMaxPhases; ++p) left_out[p] = false;
+    if (c.volume > 0.0 && (c.target_variable != TargetVariable::none || kind != kTargetNone)) return false;
+    if (kind == kTargetNone || kind == kTargetMapEndPoints) return true;
+    if (kind >= 1 && kind <= kTargetLastSystemProperty) return true;
+    if (kind == kTargetBoundarySearch) {
+        // As the start of a map step marks them: outside the near side's set and not taken on.
+        for (int p = n.first_phase; p <= n.mixture_phase_count && p <= kMaxPhases; ++p) {
+            left_out[p] = !target_search_state.stable_previous[p] && minimiser_work.phase_mark[p] != 1;
+        }
+        return true;
+    }
+    if (kind == kTargetFormation) {
+        const int t = c.target_index;
+        if (c.target_value == 0.0 && t >= n.first_phase && t <= n.mixture_phase_count) {
+            left_out[t] = true;
+            for (int e = 1; e <= phase_copy_table.copy_count[t]; ++e) left_out[phase_copy_table.copy_list(t, e)] = true;
+        }
+        return true;
+    }
+    if (kind >= kTargetRelativeActivity && kind <= kTargetComponentFraction) return true;
+    const int property = kind % kTargetPhaseProperty;
+    return kind > kTargetFormation && property >= 1 && property <= kTargetLastSystemProperty;
 }
 
 // Whether the converged assemblage fixes every row potential: no open row, none left at the
@@ -491,6 +530,27 @@ bool set_up_rows(StartMode start_mode)
     return true;
 }
 
+double solved_state_energy()
+{
+    const AssemblageState& s = assemblage_state;
+    double g = 0.0;
+    for (int k = s.first_free_row; k <= s.row_count; ++k) {
+        const double mu = linear_solver_work.solution[k];
+        if (s.row_value[k] == 0.0 || mu == kSmallestKept) continue;
+        g += s.row_value[k] * mu;
+    }
+    return g;
+}
+
+double lower_state_margin()
+{
+    double moles = 0.0;
+    for (int i = 1; i <= condition_list.condition_count; ++i) {
+        if (is_amount_condition(i)) moles += std::fabs(condition_list.saved_value[i]);
+    }
+    return kLowerStateMargin * std::max(moles, 1.0);
+}
+
 void solve_equilibrium(StartMode start_mode)
 {
     AssemblageState& s = assemblage_state;
@@ -511,11 +571,15 @@ void solve_equilibrium(StartMode start_mode)
     iteration_work.first_evaluation = solution_evaluations;
     minimise_gibbs_energy(start_mode);
     // Fresh and continued alike: a converged state is final only when no mixture phase has a
-    // composition below the plane of its potentials. The trials of a target search and a map
-    // bracket a phase's own boundary, where a copy stands at activity 1 by design.
-    if (control.calculation_code <= kCalcDone && control.volume <= 0.0 && control.target_variable == TargetVariable::none &&
-        control.target_kind == kTargetNone) {
-        settle_lowest_state();
+    // composition below the plane of its potentials.
+    OneBased<bool, kMaxPhases> left_out{};
+    if (control.calculation_code <= kCalcDone && lowest_state_test_applies(left_out)) {
+        // A given volume's state is tested at the pressure it reached; one that moves to a lower
+        // state there no longer fills the volume, and the caller searches the pressure again.
+        const double volume = control.volume;
+        control.volume = 0.0;
+        settle_lowest_state(left_out);
+        control.volume = volume;
     }
     bool recorded = false;
     OneBased<double, kMaxComponents> beside{};

@@ -17,4 +17,13 @@ void solve_equilibrium(StartMode start_mode);
 // the potential conditions are inconsistent.
 [[nodiscard]] bool set_up_rows(StartMode start_mode);
 
+// The Gibbs energy of the state just solved, in RT: the free rows' totals times their potentials.
+// Two states of one set of conditions compare by it before any result step.
+[[nodiscard]] double solved_state_energy();
+
+// How far below a state's Gibbs energy another state of the same conditions must lie (RT per
+// mole of incoming amounts, at least one mole) to be a lower state.
+inline constexpr double kLowerStateMargin = 1e-5;
+[[nodiscard]] double lower_state_margin();
+
 }  // namespace qv

@@ -1,4 +1,11 @@
-// Target search within the target limits: trial equilibria driven by the bracketing step.
+// Target search within the target limits: trial equilibria driven by the bracketing step. The
+// trials bracket the target between two ends, the final state is checked against the ends, and
+// full equilibria scan the range where a boundary search fails. The trials pass the lowest-state
+// search with the phases they hold out by design left out (`lowest_state_test_applies`); a
+// formation target of a mixture phase is compared with a full equilibrium at its value, which may
+// lie no lower. A relative activity above 1 of a pure condensed constituent or of one in an ideal
+// mixture ends after the first trial; a search without a bracket leaves an extremum on one side of
+// zero for the limits once three trials hold it within the spent-range width (`bracketing_step`).
 #include "solver/target_search_in_limits.hpp"
 
 #include <algorithm>
@@ -24,6 +31,7 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/solver_view.hpp"
 #include "solver/solve_equilibrium.hpp"
+#include "solver/solver_snapshot.hpp"
 #include "solver/shared/system_totals.hpp"
 #include "solver/shared/target_search_state.hpp"
 #include "solver/shared/solver_model_calls.hpp"
@@ -769,6 +777,31 @@ void search_from(double first_trial, bool continued)
     }
 }
 
+// Whether the state a formation target of a mixture phase ends on is the lowest state at its
+// value. Its trials hold the phase out and measure it from the composition it last had, so a
+// phase whose surface has two basins can meet activity 1 on the upper one while the lowest state
+// holds it already. A full equilibrium at the final value, every phase free to enter and
+// searched from several starts, may lie no lower. The end state is left as it was.
+bool formation_end_is_lowest()
+{
+    CalculationControl& c = calculation_control;
+    if (c.target_kind != kTargetFormation || c.target_value != 0.0 || !is_mixture_phase(c.target_index)) return true;
+    // Kept between calls: the snapshot is large, and a target search is never re-entered.
+    static SolverSnapshot kept;
+    take(kept);
+    // The end state's energy from a solve at the final value, as the trials were solved.
+    solve_equilibrium(kStartFresh);
+    const bool end_solved = c.calculation_code <= kCalcDone;
+    const double g = solved_state_energy();
+    // A map's full trial: no phase held out or marked.
+    c.target_kind = kTargetMapEndPoints;
+    c.target_index = 0;
+    solve_equilibrium(kStartFresh);
+    const bool lower = end_solved && c.calculation_code <= kCalcDone && solved_state_energy() < g - lower_state_margin();
+    restore(kept);
+    return !lower;
+}
+
 }  // namespace
 
 void target_search_in_limits()
@@ -809,6 +842,8 @@ void target_search_in_limits()
         settled = c.calculation_code != kCalcDone || settle_between_ends();
     }
     if (!settled) c.calculation_code = kCalcNoSolution;
+    // A target met only by a state above the lowest one is not met.
+    if (c.calculation_code == kCalcDone && !formation_end_is_lowest()) c.calculation_code = kCalcNoSolution;
     if (c.calculation_code == kCalcDone) {
         if (variable == TargetVariable::amounts) {
             ConditionList& list = condition_list;

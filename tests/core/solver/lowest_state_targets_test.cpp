@@ -1,0 +1,376 @@
+// Targets, maps and given volumes on mixture phases whose Gibbs surface has two basins report
+// states of the lower basin: a target's state and a map's boundary state have the Gibbs energy
+// of a fresh calculation at the value they report, which no continuation from a neighbouring
+// temperature beats, and a target reached from either side agrees; a given volume's state is
+// the equilibrium at the pressure it reports. The cases are ones where the trials of these
+// searches used to settle in the upper basin.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv::testing {
+namespace {
+
+// How far above the lowest state a reported state may lie (RT per mole of the system): far below
+// the 0.001 to 12 RT by which the upper basin's states lay above it.
+constexpr double kSameState = 1e-5;
+
+double total_amount(const std::vector<double>& b)
+{
+    double n = 0.0;
+    for (double x : b) n += x;
+    return std::max(n, 1.0);
+}
+
+std::int32_t target_calculation(const std::string& variable, double start)
+{
+    const double vals[2] = {start, 0.0};
+    const std::int32_t zero = 0;
+    std::int32_t info = 0;
+    TQCE(variable.data(), static_cast<std::int64_t>(variable.size()), &zero, &zero, vals, &info);
+    return info;
+}
+
+// G of a fresh equilibrium at the state's conditions, or NaN when it fails.
+double fresh_g(const FileState& s)
+{
+    load_state(s);
+    return calculate() == 0 ? result("G") : std::nan("");
+}
+
+// The lowest G that continuations from T +-40 and +-150 K reach at the state's conditions.
+double lowest_continued_g(const FileState& s)
+{
+    double lowest = std::nan("");
+    for (double dt : {-150.0, -40.0, 40.0, 150.0}) {
+        if (s.t + dt < 250.0) continue;
+        load_state(s);
+        EXPECT_EQ(set_condition("T", 0, 0, s.t + dt), 0);
+        if (calculate() != 0) continue;
+        EXPECT_EQ(set_condition("T", 0, 0, s.t), 0);
+        if (calculate(true) != 0) continue;
+        const double g = result("G");
+        if (!(g >= lowest)) lowest = g;
+    }
+    return lowest;
+}
+
+// The state a search reported (T, P and G read from its results, the certificate checked on it)
+// against the lowest state at the same conditions: a fresh calculation there lies no lower, nor
+// does any continuation from a neighbour. (A fresh calculation that lies higher is a fault of
+// the plain calculation, which its own tests cover.)
+void expect_lowest_state(const FileState& at, double g)
+{
+    const double margin = kSameState * kCertificateR * at.t * total_amount(at.amounts);
+    const double fresh = fresh_g(at);
+    ASSERT_FALSE(std::isnan(fresh));
+    EXPECT_LE(g, fresh + margin) << "the fresh state at " << at.t << " K, " << at.p << " bar";
+    EXPECT_GE(lowest_continued_g(at), g - margin) << "a continuation at " << at.t << " K";
+}
+
+// A pure phase that forms at a temperature: found from a start below and above and from the
+// first start of the case, one temperature, at the lowest state there. The first start used to
+// end at the temperature where the phase forms beside the upper basin's melt (2 RT above).
+struct Formation {
+    const char* label;
+    const char* file;
+    const char* phase;
+    double start;  // K
+    double p;      // bar
+    std::vector<double> amounts;
+};
+
+const std::vector<Formation> kFormations = {
+    {"al_beside_salt_melt",
+     "salt_metal_quadruplets.dat",
+     "Al(s)",
+     740.132136,
+     1.33613947,
+     {0.885651245, 0.382228943, 1.10068989}},
+    {"nacl_beside_salt_melt",
+     "salt_metal_quadruplets.dat",
+     "NaCl(s)",
+     1052.031228,
+     2.00013372,
+     {1.00050752, 1.28787348, 0.417274887}},
+    {"nacl_from_the_melt",
+     "salt_metal_quadruplets.dat",
+     "NaCl(s)",
+     1213.324803,
+     0.586269533,
+     {0.898491227, 1.40821186, 1.52651323}},
+};
+
+class FormationTargetTest : public ::testing::TestWithParam<Formation> {};
+
+TEST_P(FormationTargetTest, OneTemperatureFromEitherSideAtTheLowestState)
+{
+    const Formation& c = GetParam();
+    const auto formation_from = [&](double start, double& t, double& g) {
+        load_state({c.label, c.file, start, c.p, c.amounts});
+        ASSERT_EQ(set_condition("A", phase_index(c.phase), 0, 0.0), 0);
+        ASSERT_EQ(target_calculation("T", start), 0) << "from " << start << " K";
+        t = result("T");
+        g = result("G");
+        expect_general_certificate(c.amounts, t);
+        EXPECT_NEAR(result("AC", phase_index(c.phase), 0), 1.0, 1e-5);
+    };
+    double t = 0.0;
+    double g = 0.0;
+    formation_from(c.start, t, g);
+    expect_lowest_state({c.label, c.file, t, c.p, c.amounts}, g);
+    for (double side : {-60.0, 60.0}) {
+        double t_side = 0.0;
+        double g_side = 0.0;
+        formation_from(t + side, t_side, g_side);
+        EXPECT_NEAR(t_side, t, 1e-3 * t) << "from " << t + side << " K";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoBasins, FormationTargetTest, ::testing::ValuesIn(kFormations),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Formation targets met only by states of the upper basin: the two-basin phase itself (its
+// trials measure it from the composition it last had, so where the lowest state holds it
+// already the target is not met, INFO 711), and Al(s), which the lowest state holds up to about
+// 1510 K and loses there at once (0.95 mol to none, as the gas and the salt-rich melt take over):
+// no temperature forms it at activity 1 with no amount, and the search ends on its iteration
+// limit (INFO 707). Met, the target is met at the lowest state. These ended 0.003 to 2.1 RT
+// above it with INFO 0.
+const std::vector<Formation> kMixtureFormations = {
+    {"al_lost_at_once", "salt_metal_quadruplets.dat", "Al(s)", 1359.801191, 1.45896943, {0.844760463, 1.54765765, 1.42993736}},
+    {"ideal_liquid_dilute_iron",
+     "gas_liquid_magnetic.dat",
+     "IDEAL_LIQUID",
+     356.277454,
+     0.254845181,
+     {0.791609946, 1.14304437, 1.22095514}},
+    {"ideal_liquid_from_above",
+     "gas_liquid_magnetic.dat",
+     "IDEAL_LIQUID",
+     646.678606,
+     0.116085956,
+     {1.00875019, 1.36942688, 1.19761739}},
+    {"ideal_liquid_nickel_rich",
+     "gas_liquid_magnetic.dat",
+     "IDEAL_LIQUID",
+     501.688023,
+     0.249166739,
+     {0.277676352, 1.22999209, 0.79864251}},
+    {"salt_melt", "salt_metal_quadruplets.dat", "SALT", 1557.062099, 0.537458349, {0.368929668, 0.612765943, 0.389948152}},
+    {"gas_over_salt_melt", "salt_metal_quadruplets.dat", "GAS", 1284.905998, 0.533831538, {1.52161422, 1.46298808, 1.38355884}},
+};
+
+class FormationMetOnlyAtTheLowestState : public ::testing::TestWithParam<Formation> {};
+
+TEST_P(FormationMetOnlyAtTheLowestState, OrNotMet)
+{
+    const Formation& c = GetParam();
+    load_state({c.label, c.file, c.start, c.p, c.amounts});
+    ASSERT_EQ(set_condition("A", phase_index(c.phase), 0, 0.0), 0);
+    const std::int32_t info = target_calculation("T", c.start);
+    if (info != 0) {
+        EXPECT_TRUE(info == 711 || info == 707) << info;
+        return;
+    }
+    const double t = result("T");
+    const double g = result("G");
+    expect_general_certificate(c.amounts, t);
+    expect_lowest_state({c.label, c.file, t, c.p, c.amounts}, g);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoBasins, FormationMetOnlyAtTheLowestState, ::testing::ValuesIn(kMixtureFormations),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A given enthalpy: that of a fresh equilibrium at T0, searched from T0 - 150 and T0 + 150 K,
+// gives T0 back with the fresh state's G. The trials used to settle in the upper basin and end
+// 6 to 14 K off, 0.04 to 2.3 RT above the lowest state.
+const std::vector<FileState> kEnthalpies = {
+    {"magnetic_dense", "gas_liquid_magnetic.dat", 364.827319, 2.034622, {1.54838046, 0.963056193, 1.44550723}},
+    {"magnetic_iron_poor", "gas_liquid_magnetic.dat", 356.277454, 0.254845, {0.791609946, 1.14304437, 1.22095514}},
+    {"magnetic_chromium_rich", "gas_liquid_magnetic.dat", 413.082261, 0.218974, {0.789833068, 0.607334239, 0.820865015}},
+    {"salt_metal_rich", "salt_metal_quadruplets.dat", 778.854278, 2.156702, {1.22069114, 0.86771761, 1.00767457}},
+    {"salt_sodium_rich", "salt_metal_quadruplets.dat", 816.534146, 0.237152, {1.37928055, 0.845308187, 1.04025545}},
+};
+
+class EnthalpyTargetTest : public ::testing::TestWithParam<FileState> {};
+
+TEST_P(EnthalpyTargetTest, FromEitherSideAtTheFreshState)
+{
+    const FileState& s = GetParam();
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double h = result("H");
+    const double g0 = result("G");
+    const double cp = result("CP");
+    for (double side : {-150.0, 150.0}) {
+        load_state(s);
+        ASSERT_EQ(set_condition("H", 0, 0, h), 0);
+        ASSERT_EQ(target_calculation("T", s.t + side), 0) << "from " << s.t + side << " K";
+        // The search meets H to 1e-6 of itself.
+        EXPECT_NEAR(result("T"), s.t, 1e-5 * std::fabs(h) / std::max(cp, 1.0) + 1e-6 * s.t) << "from " << s.t + side << " K";
+        EXPECT_NEAR(result("H"), h, 1e-6 * std::fabs(h));
+        EXPECT_NEAR(result("G"), g0, kSameState * kCertificateR * s.t * total_amount(s.amounts));
+        expect_general_certificate(s.amounts, result("T"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoBasins, EnthalpyTargetTest, ::testing::ValuesIn(kEnthalpies),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A given volume, that of the lowest state at (T, P): the calculation reports P and that state.
+// At these conditions it used to report a state of the upper basin at another pressure, 0.1 to
+// 2.2 RT above the equilibrium at the pressure it reported.
+const std::vector<FileState> kVolumes = {
+    {"magnetic_iron_rich", "gas_liquid_magnetic.dat", 416.745864, 5.2297401, {1.23447795, 0.382450511, 0.678002794}},
+    {"magnetic_even", "gas_liquid_magnetic.dat", 479.809278, 4.38424843, {0.413281292, 0.822290938, 0.810339631}},
+    {"salt_aluminium_rich", "salt_metal_quadruplets.dat", 1229.840309, 1.73975972, {0.791529333, 1.11818558, 1.14998016}},
+    {"salt_chloride_poor", "salt_metal_quadruplets.dat", 1170.20706, 1.50638533, {0.250151592, 0.732432971, 0.520261281}},
+    {"salt_hot", "salt_metal_quadruplets.dat", 1648.031729, 5.39423905, {0.827895122, 0.561537793, 1.37732462}},
+};
+
+class GivenVolumeTest : public ::testing::TestWithParam<FileState> {};
+
+TEST_P(GivenVolumeTest, TheEquilibriumAtThePressureItReports)
+{
+    const FileState& s = GetParam();
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double v = result("V");
+    const double g = result("G");
+    start_clean();
+    ASSERT_EQ(read_ascii(s.file), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, s.t), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, v), 0);
+    set_incoming_amounts(s.amounts);
+    ASSERT_EQ(calculate(), 0);
+    const double p = result("P");
+    EXPECT_NEAR(p, s.p, 1e-4 * s.p);
+    EXPECT_NEAR(result("V"), v, 1e-6 * v);
+    EXPECT_NEAR(result("G"), g, kSameState * kCertificateR * s.t * total_amount(s.amounts));
+    expect_general_certificate(s.amounts, s.t);
+    expect_lowest_state({s.label, s.file, s.t, p, s.amounts}, result("G"));
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoBasins, GivenVolumeTest, ::testing::ValuesIn(kVolumes),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A temperature map: every boundary it reports is certified and is the lowest state there. The
+// first boundaries of these maps used to lie 0.06 to 0.9 RT above it (phases of the upper
+// basin, found by trials restricted to the near side's phases or by full trials alike).
+struct Map {
+    const char* label;
+    const char* file;
+    double p;  // bar
+    std::vector<double> amounts;
+    double t_first, t_last;  // K
+};
+
+const std::vector<Map> kMaps = {
+    {"magnetic_nickel_poor", "gas_liquid_magnetic.dat", 0.395872896, {1.2353083, 0.638785896, 0.844905965}, 300.0, 700.0},
+    {"magnetic_dense", "gas_liquid_magnetic.dat", 2.0346221, {1.54838046, 0.963056193, 1.44550723}, 300.0, 700.0},
+    {"magnetic_restricted_iron", "gas_liquid_magnetic.dat", 1.02896068, {0.436719882, 0.943693645, 0.884098917}, 300.0, 700.0},
+    {"salt_even", "salt_metal_quadruplets.dat", 2.53706763, {0.958102528, 0.839026796, 0.838188729}, 700.0, 1700.0},
+    {"salt_sodium_rich", "salt_metal_quadruplets.dat", 2.15670226, {1.22069114, 0.86771761, 1.00767457}, 700.0, 1700.0},
+};
+
+class MapBoundaryTest : public ::testing::TestWithParam<Map> {};
+
+TEST_P(MapBoundaryTest, EveryBoundaryIsTheLowestState)
+{
+    const Map& m = GetParam();
+    std::vector<double> boundary_t;
+    std::vector<double> boundary_g;
+    load_state({m.label, m.file, m.t_first, m.p, m.amounts});
+    MapStep step = map_step("TF", m.t_first, m.t_last);
+    ASSERT_EQ(step.info, 0);
+    step = map_step("TN");
+    ASSERT_EQ(step.info, 0);
+    for (int calls = 0; step.icont > 0 && calls < 30; ++calls) {
+        step = map_step("TN");
+        ASSERT_EQ(step.info, 0) << "after " << boundary_t.size() << " boundaries, the last at "
+                                << (boundary_t.empty() ? 0.0 : boundary_t.back()) << " K";
+        boundary_t.push_back(result("T"));
+        boundary_g.push_back(result("G"));
+        SCOPED_TRACE("the boundary at " + std::to_string(boundary_t.back()) + " K");
+        expect_general_certificate(m.amounts, boundary_t.back());
+    }
+    EXPECT_EQ(step.icont, 0);
+    ASSERT_FALSE(boundary_t.empty());
+    for (std::size_t i = 0; i < boundary_t.size(); ++i) {
+        expect_lowest_state({m.label, m.file, boundary_t[i], m.p, m.amounts}, boundary_g[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoBasins, MapBoundaryTest, ::testing::ValuesIn(kMaps),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Random maps and enthalpy targets over the four two-basin fixtures, a third of them with one
+// component at zero (a face of the composition space): every boundary and every target state is
+// certified and no higher than a fresh calculation or a continuation at its value.
+struct SweptFixture {
+    const char* file;
+    double t_low, t_high;  // K
+};
+
+const SweptFixture kSweptFixtures[] = {
+    {"gas_liquid_magnetic.dat", 300.0, 700.0},
+    {"three_cation_quadruplets.dat", 350.0, 1100.0},
+    {"oxysulfide_melt_gap.dat", 1100.0, 1900.0},
+    {"salt_metal_quadruplets.dat", 700.0, 1700.0},
+};
+
+TEST(TwoBasinSweep, MapBoundariesAndTargetStatesAreTheLowestStates)
+{
+    std::mt19937_64 random(4343);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const SweptFixture& f : kSweptFixtures) {
+        for (int call = 0; call < 6; ++call) {
+            std::vector<double> b;
+            for (int k = 0; k < 3; ++k) b.push_back(0.05 + 1.5 * unit(random));
+            if (call % 3 == 0) b[static_cast<std::size_t>(call / 3)] = 0.0;
+            const double p = std::pow(10.0, -1.0 + 1.5 * unit(random));
+            const double t0 = f.t_low + (f.t_high - f.t_low) * unit(random);
+            const std::string label = std::string(f.file) + " P " + std::to_string(p) + " b " + std::to_string(b[0]) + " " +
+                                      std::to_string(b[1]) + " " + std::to_string(b[2]);
+            SCOPED_TRACE(label);
+            // A temperature map over the fixture's range.
+            load_state({"map", f.file, f.t_low, p, b});
+            MapStep step = map_step("TF", f.t_low, f.t_high);
+            if (step.info == 0) step = map_step("TN");
+            std::vector<double> boundary_t;
+            std::vector<double> boundary_g;
+            for (int calls = 0; step.info == 0 && step.icont > 0 && calls < 30; ++calls) {
+                step = map_step("TN");
+                if (step.info != 0) break;
+                boundary_t.push_back(result("T"));
+                boundary_g.push_back(result("G"));
+                expect_general_certificate(b, boundary_t.back());
+            }
+            for (std::size_t i = 0; i < boundary_t.size(); ++i) {
+                expect_lowest_state({"map", f.file, boundary_t[i], p, b}, boundary_g[i]);
+            }
+            // The enthalpy of the fresh state at t0, searched from t0 + 100 K.
+            load_state({"enthalpy", f.file, t0, p, b});
+            if (calculate() != 0) continue;
+            const double h = result("H");
+            load_state({"enthalpy", f.file, t0, p, b});
+            ASSERT_EQ(set_condition("H", 0, 0, h), 0);
+            if (target_calculation("T", t0 + 100.0) != 0) continue;
+            const double t = result("T");
+            expect_general_certificate(b, t);
+            expect_lowest_state({"enthalpy", f.file, t, p, b}, result("G"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::testing
