@@ -201,6 +201,70 @@ int search_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
     return passes;
 }
 
+// Successive substitution with a mixing factor, in the logarithms of the fractions: each pass
+// moves ln x by the factor times the plain pass's change, and the factor halves while the force
+// falls. By the Gibbs-Duhem relation of the phase's potentials the plain pass's direction rises
+// in the force, so a short enough step rises where plain passes swing: next to a face of the
+// phase's composition space, where constituents that barely take part pull the plain pass far
+// off. Returns the evaluations it took, at most `most`.
+constexpr double kLeastMix = 1.0 / 64.0;
+// Evaluations of the damped passes from a phase's own composition.
+constexpr int kOwnEvaluations = 8;
+
+int damped_search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best, int most)
+{
+    auto& er = equilibrium_results;
+    OneBased<double, kMaxSlots> phi{};
+    OneBased<double, kMaxSlots> x{};
+    OneBased<double, kMaxSlots> change{};
+    OneBased<double, kMaxSlots> trial{};
+    set_fractions(p, list, start);
+    double force = tangent_force(p, list, phi);
+    int evaluations = 1;
+    if (!(force > -kHuge)) return evaluations;
+    keep_if_lower(p, list, force, best);
+    double mix = 1.0;
+    while (evaluations < most && mix >= kLeastMix) {
+        double largest = -kHuge;
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            x[j] = er.mole_fraction[j];
+            change[j] = phi[j] - er.species_potential[j];
+            largest = std::max(largest, change[j]);
+        }
+        double sum = 0.0;
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            change[j] = std::clamp(change[j] - largest, -kLnHuge, 0.0);
+            sum += x[j] * std::exp(change[j]);
+        }
+        if (!(sum > 0.0)) return evaluations;
+        // The plain pass's largest change of a fraction ends the passes once it is negligible.
+        double moved = 0.0;
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            moved = std::max(moved, x[j] * std::fabs(std::exp(change[j]) / sum - 1.0));
+        }
+        if (moved < kPassSettled) return evaluations;
+        for (bool taken = false; !taken;) {
+            if (evaluations >= most || mix < kLeastMix) return evaluations;
+            for (int i = 1; i <= list.count; ++i) trial[list.j[i]] = x[list.j[i]] * std::exp(mix * change[list.j[i]]);
+            set_fractions(p, list, trial);
+            const double f = tangent_force(p, list, phi);
+            ++evaluations;
+            if (!(f > -kHuge)) return evaluations;
+            keep_if_lower(p, list, f, best);
+            taken = f >= force;
+            if (taken) {
+                force = f;
+            } else {
+                mix *= 0.5;
+            }
+        }
+    }
+    return evaluations;
+}
+
 // Damped Newton steps on the phase's own composition from a start's best pass, towards the
 // stationary point of its distance to the plane: where the surface curves far from ideal mixing,
 // successive substitution creeps. The unknowns are alpha_j = 2 sqrt(w_j) of amounts w whose
@@ -490,6 +554,14 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
     OneBased<double, kMaxSlots> own{};
     OneBased<double, kMaxSlots> start{};
     for (int i = 1; i <= list.count; ++i) own[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
+    // A phase too large for Newton steps starts first from its own composition, by damped passes:
+    // a minimisation that ends slowly beside a face of the composition space may leave it short
+    // of its basin's floor, on a slope the plain passes overshoot.
+    if (list.count > kMaxNewtonConstituents) {
+        Probe here;
+        budget -= damped_search_from(p, list, own, here, kOwnEvaluations);
+        add_probe(probes, here);
+    }
     const int starts = start_count(list);
     const int unbudgeted = list.count + 2;
     const bool few = list.count <= kMaxJoinConstituents;
@@ -779,7 +851,7 @@ bool on_plane()
 // `g` lowered).
 bool kept_if_lower(SolverSnapshot& kept, double& g)
 {
-    if (calculation_control.calculation_code > kCalcDone) return false;
+    if (calculation_control.calculation_code > kCalcDone || !free_rows_balanced()) return false;
     const double g_found = state_energy();
     if (!(g_found < g - 1e-12 * std::fabs(g)) || !on_plane()) return false;
     g = g_found;

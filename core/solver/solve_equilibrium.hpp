@@ -17,4 +17,7 @@ void solve_equilibrium(StartMode start_mode);
 // the potential conditions are inconsistent.
 [[nodiscard]] bool set_up_rows(StartMode start_mode);
 
+// Whether the amounts the minimiser left hold the incoming amounts in its free rows.
+[[nodiscard]] bool free_rows_balanced();
+
 }  // namespace qv

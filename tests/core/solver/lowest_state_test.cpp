@@ -149,6 +149,10 @@ const std::vector<Sweep> kSweeps = {
     {"salt_melt", "salt_metal_quadruplets.dat", 1.0, {1.5, 0.2, 1.0}, 800.0, 900.0, 2.0},
     {"salt_melt_metal_rich", "salt_metal_quadruplets.dat", 1.26349, {1.45767674465202, 0.02805134901632913, 0.8996021883673383},
      990.0, 1050.0, 2.0},
+    // The 18-quadruplet melt beside solid A, its composition on the face where every anion is Y:
+    // the fresh minimisation fails there and the state comes from a neighbour off the face, whose
+    // slow end sat 6.1 J above a continuation at 684-688 K.
+    {"three_cation_quadruplets_on_a_face", "three_cation_quadruplets.dat", 0.5835, {1.530, 0.795, 0.781}, 600.0, 800.0, 2.0},
 };
 
 // Wide fresh sweeps over the two-basin fixtures at the amounts where kinks were seen.
