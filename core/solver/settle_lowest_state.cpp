@@ -143,6 +143,14 @@ void set_fractions(int p, const ConstituentList& list, const OneBased<double, kM
     for (int i = 1; i <= list.count; ++i) x[list.j[i]] = std::max(start[list.j[i]], kFractionFloor) / sum;
 }
 
+// Puts back the fractions of p's constituents that `set_fractions` left, in the order of the list.
+void put_fractions(int p, const ConstituentList& list, const double* fractions)
+{
+    auto& x = equilibrium_results.mole_fraction;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
+    for (int i = 1; i <= list.count; ++i) x[list.j[i]] = fractions[i - 1];
+}
+
 // Keeps x and its force in `best` when it lies lower than the best so far.
 void keep_if_lower(int p, const ConstituentList& list, double force, Probe& best)
 {
@@ -155,25 +163,34 @@ void keep_if_lower(int p, const ConstituentList& list, double force, Probe& best
 // A fall of the force between passes beyond this (ln a) marks a start whose passes swing.
 constexpr double kSwing = 1e-3;
 
-// Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from one start; every pass's
-// composition is a candidate, so a start that does not settle still shows a composition below
-// the plane once it has passed one. Returns the evaluations it took; `swung` tells whether the
-// force fell between two passes (a start that overshoots, whose best pass is chance).
-int search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best,
-                int passes, bool& swung)
+// Where the passes from one start stand: a later stage goes on from there rather than taking the
+// passes already taken again, and counts them as taken, so that the stages choose as before.
+struct PassState {
+    int taken = 0;           // passes taken from the start
+    bool ended = false;      // settled, or the model failed: further passes take nothing
+    bool swung = false;      // the force fell between two passes
+    double before = -kHuge;  // the force of the last pass
+};
+
+// Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from the composition set, until
+// `passes` are taken in all; every pass's composition is a candidate, so a start that does not
+// settle still shows a composition below the plane once it has passed one. `swung` tells of a
+// start that overshoots, whose best pass is chance.
+void run_passes(int p, const ConstituentList& list, Probe& best, int passes, PassState& state)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
-    OneBased<double, kMaxSlots> phi{};
-    OneBased<double, kMaxSlots> next{};
-    set_fractions(p, list, start);
-    swung = false;
-    double before = -kHuge;
-    for (int pass = 1; pass <= passes; ++pass) {
+    OneBased<double, kMaxSlots> phi;
+    OneBased<double, kMaxSlots> next;
+    while (state.taken < passes && !state.ended) {
+        ++state.taken;
         const double force = tangent_force(p, list, phi);
-        if (!(force > -kHuge)) return pass;
-        swung = swung || force < before - kSwing;
-        before = force;
+        if (!(force > -kHuge)) {
+            state.ended = true;
+            return;
+        }
+        state.swung = state.swung || force < state.before - kSwing;
+        state.before = force;
         keep_if_lower(p, list, force, best);
         double largest = -kHuge;
         for (int i = 1; i <= list.count; ++i) {
@@ -188,7 +205,10 @@ int search_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
             next[j] = x[j] * std::exp(step);
             sum += next[j];
         }
-        if (!(sum > 0.0)) return pass;
+        if (!(sum > 0.0)) {
+            state.ended = true;
+            return;
+        }
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             const double y = std::max(next[j] / sum, kFractionFloor);
@@ -196,9 +216,8 @@ int search_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
             next[j] = y;
         }
         set_fractions(p, list, next);
-        if (moved < kPassSettled) return pass;
+        state.ended = moved < kPassSettled;
     }
-    return passes;
 }
 
 // Successive substitution with a mixing factor, in the logarithms of the fractions: each pass
@@ -573,6 +592,10 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
     // The best passes of the starts the stage before the last took on, and their places there.
     Probe screened[kScreenedStarts];
     int place[kMaxSlots + 3] = {};
+    // Each start's passes so far, the composition its next pass evaluates and its first pass's force.
+    PassState state[kMaxSlots + 3];
+    double resume[(kMaxSlots + 3) * kMaxSlots];
+    double first_force[kMaxSlots + 3];
     for (int k = 0; k < starts; ++k) rank[k] = kHuge, reached[k] = -kHuge;
     for (const SearchStage& stage : kStages) {
         const bool last = &stage == &kStages[std::size(kStages) - 1];
@@ -599,8 +622,29 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
                 counts = !in_own_basin(p, list, own);
             } else {
                 const int passes = last ? kPassesPerStart : stage.passes;
-                make_start(top, list, own, start);
-                budget -= search_from(p, list, start, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), swung);
+                PassState& passed = state[top];
+                double* const resumed = &resume[static_cast<std::size_t>(top) * kMaxSlots];
+                // The best of the passes taken: the start itself after one pass, else the stage before's.
+                if (passed.taken == 1) {
+                    make_start(top, list, own, start);
+                    set_fractions(p, list, start);
+                    keep_if_lower(p, list, first_force[top], here);
+                } else if (passed.taken > 1) {
+                    here = screened[place[top]];
+                }
+                if (passed.taken == 0) {
+                    make_start(top, list, own, start);
+                    set_fractions(p, list, start);
+                } else if (!passed.ended) {
+                    put_fractions(p, list, resumed);
+                }
+                run_passes(p, list, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), passed);
+                if (passed.taken == 1) first_force[top] = here.force;
+                if (!passed.ended) {
+                    for (int i = 1; i <= list.count; ++i) resumed[i - 1] = equilibrium_results.mole_fraction[list.j[i]];
+                }
+                swung = passed.swung;
+                budget -= passed.taken;
             }
             if (counts) ++taken;
             next[top] = here.force > -kHuge && swung ? here.force - kSwingRank : here.force;
