@@ -71,28 +71,65 @@ bool needs_search(int p)
 }
 
 // What the search of the phases writes beside the models' own scratch: the compositions,
-// potentials and activities of the phases searched (an ionic liquid's model rescales the rows
-// as well). The scratch is renewed by evaluating the searched phases again at their compositions.
+// potentials (standard ones too), amounts and pair fractions of the phases searched, their magnetic terms, and an ionic
+// liquid's site numbers and rows, which its model sets from its composition. Only these are kept
+// (the whole records are some 30 kB, a copy of them a tenth of a small system's search); the
+// scratch is renewed by evaluating the searched phases again at their compositions.
 struct SearchSnapshot {
-    EquilibriumResults results;
-    AssemblageState assemblage;
+    OneBased<double, kMaxSlots> mole_fraction;
+    OneBased<double, kMaxSlots> species_potential;
+    OneBased<double, kMaxSlots> standard_potential;
+    OneBased<double, kMaxSlots> species_amount;
+    OneBased<double, kMaxSlots> pair_fraction;
+    OneBased<double, kMaxMixturePhases> magnetic_moment;
+    OneBased<double, kMaxMixturePhases> curie_temperature;
+    OneBased<double, kMaxMixturePhases> phase_factor;
+    OneBased<double, kMaxMixturePhases> ionic_q_for_gibbs;
+    OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;
 };
 
 void take(SearchSnapshot& s)
 {
-    s.results = equilibrium_results;
-    s.assemblage = assemblage_state;
+    const auto& er = equilibrium_results;
+    const auto& a = assemblage_state;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!needs_search(p)) continue;
+        s.magnetic_moment[p] = er.phase_magnetic_moment[p];
+        s.curie_temperature[p] = er.phase_curie_temperature[p];
+        s.phase_factor[p] = a.phase_factor[p];
+        s.ionic_q_for_gibbs[p] = a.ionic_q_for_gibbs[p];
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            s.mole_fraction[j] = er.mole_fraction[j];
+            s.species_potential[j] = er.species_potential[j];
+            s.standard_potential[j] = er.standard_potential[j];
+            s.species_amount[j] = er.species_amount[j];
+            s.pair_fraction[j] = er.pair_fraction[j];
+            for (int k = 1; k <= a.row_count; ++k) s.row_stoichiometry(k, j) = a.row_stoichiometry(k, j);
+        }
+    }
 }
 
 void restore(const SearchSnapshot& s)
 {
+    auto& er = equilibrium_results;
+    auto& a = assemblage_state;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!needs_search(p)) continue;
-        for (int j = first_constituent(p); j <= last_constituent(p); ++j) equilibrium_results.mole_fraction[j] = s.results.mole_fraction[j];
-        (void)compute_solution_gibbs_energy(p, equilibrium_results.phase_amount[p] > 0.0 ? kEvalFinal : kEvalIteration);
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.mole_fraction[j] = s.mole_fraction[j];
+        (void)compute_solution_gibbs_energy(p, er.phase_amount[p] > 0.0 ? kEvalFinal : kEvalIteration);
+        er.phase_magnetic_moment[p] = s.magnetic_moment[p];
+        er.phase_curie_temperature[p] = s.curie_temperature[p];
+        a.phase_factor[p] = s.phase_factor[p];
+        a.ionic_q_for_gibbs[p] = s.ionic_q_for_gibbs[p];
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            er.mole_fraction[j] = s.mole_fraction[j];
+            er.species_potential[j] = s.species_potential[j];
+            er.standard_potential[j] = s.standard_potential[j];
+            er.species_amount[j] = s.species_amount[j];
+            er.pair_fraction[j] = s.pair_fraction[j];
+            for (int k = 1; k <= a.row_count; ++k) a.row_stoichiometry(k, j) = s.row_stoichiometry(k, j);
+        }
     }
-    equilibrium_results = s.results;
-    assemblage_state = s.assemblage;
 }
 
 // Constituents of p that take part, their number in `count`.
