@@ -62,10 +62,7 @@ constexpr double kEnteringShare = 0.2;
 // Searches of one calculation: each state of lower G found is searched again, at most this often.
 constexpr int kMaxSearches = 4;
 
-// The phases the present search holds out.
-OneBased<bool, kMaxPhases> left_out_phases{};
-
-bool is_left_out(int p) { return p >= 1 && p <= kMaxPhases && left_out_phases[p]; }
+bool is_left_out(int p) { return p >= 1 && p <= kMaxPhases && snapshot_work.left_out[p]; }
 
 // A mixture phase whose surface can have more than one basin: ideal mixing alone has one.
 bool needs_search(int p)
@@ -79,19 +76,46 @@ bool needs_search(int p)
 // The models' scratch is renewed by evaluating the searched phases again at their compositions.
 void take(SearchSnapshot& s)
 {
-    s.results = equilibrium_results;
-    s.assemblage = assemblage_state;
+    const auto& er = equilibrium_results;
+    const auto& a = assemblage_state;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!needs_search(p)) continue;
+        s.magnetic_moment[p] = er.phase_magnetic_moment[p];
+        s.curie_temperature[p] = er.phase_curie_temperature[p];
+        s.phase_factor[p] = a.phase_factor[p];
+        s.ionic_q_for_gibbs[p] = a.ionic_q_for_gibbs[p];
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            s.mole_fraction[j] = er.mole_fraction[j];
+            s.species_potential[j] = er.species_potential[j];
+            s.standard_potential[j] = er.standard_potential[j];
+            s.species_amount[j] = er.species_amount[j];
+            s.pair_fraction[j] = er.pair_fraction[j];
+            for (int k = 1; k <= a.row_count; ++k) s.row_stoichiometry(k, j) = a.row_stoichiometry(k, j);
+        }
+    }
 }
 
 void restore(const SearchSnapshot& s)
 {
+    auto& er = equilibrium_results;
+    auto& a = assemblage_state;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!needs_search(p)) continue;
-        for (int j = first_constituent(p); j <= last_constituent(p); ++j) equilibrium_results.mole_fraction[j] = s.results.mole_fraction[j];
-        (void)compute_solution_gibbs_energy(p, equilibrium_results.phase_amount[p] > 0.0 ? kEvalFinal : kEvalIteration);
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.mole_fraction[j] = s.mole_fraction[j];
+        (void)compute_solution_gibbs_energy(p, er.phase_amount[p] > 0.0 ? kEvalFinal : kEvalIteration);
+        er.phase_magnetic_moment[p] = s.magnetic_moment[p];
+        er.phase_curie_temperature[p] = s.curie_temperature[p];
+        a.phase_factor[p] = s.phase_factor[p];
+        a.ionic_q_for_gibbs[p] = s.ionic_q_for_gibbs[p];
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            er.mole_fraction[j] = s.mole_fraction[j];
+            er.species_potential[j] = s.species_potential[j];
+            er.standard_potential[j] = s.standard_potential[j];
+            er.species_amount[j] = s.species_amount[j];
+            er.pair_fraction[j] = s.pair_fraction[j];
+            for (int k = 1; k <= a.row_count; ++k) a.row_stoichiometry(k, j) = s.row_stoichiometry(k, j);
+        }
     }
-    equilibrium_results = s.results;
-    assemblage_state = s.assemblage;
 }
 
 // Constituents of p that take part, their number in `count`.
@@ -142,6 +166,14 @@ void set_fractions(int p, const ConstituentList& list, const OneBased<double, kM
     for (int i = 1; i <= list.count; ++i) x[list.j[i]] = std::max(start[list.j[i]], kFractionFloor) / sum;
 }
 
+// Puts back the fractions of p's constituents that `set_fractions` left, in the order of the list.
+void put_fractions(int p, const ConstituentList& list, const double* fractions)
+{
+    auto& x = equilibrium_results.mole_fraction;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
+    for (int i = 1; i <= list.count; ++i) x[list.j[i]] = fractions[i - 1];
+}
+
 // Keeps x and its force in `best` when it lies lower than the best so far.
 void keep_if_lower(int p, const ConstituentList& list, double force, Probe& best)
 {
@@ -154,25 +186,34 @@ void keep_if_lower(int p, const ConstituentList& list, double force, Probe& best
 // A fall of the force between passes beyond this (ln a) marks a start whose passes swing.
 constexpr double kSwing = 1e-3;
 
-// Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from one start; every pass's
-// composition is a candidate, so a start that does not settle still shows a composition below
-// the plane once it has passed one. Returns the evaluations it took; `swung` tells whether the
-// force fell between two passes (a start that overshoots, whose best pass is chance).
-int search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best,
-                int passes, bool& swung)
+// Where the passes from one start stand: a later stage goes on from there rather than taking the
+// passes already taken again, and counts them as taken, so that the stages choose as before.
+struct PassState {
+    int taken = 0;           // passes taken from the start
+    bool ended = false;      // settled, or the model failed: further passes take nothing
+    bool swung = false;      // the force fell between two passes
+    double before = -kHuge;  // the force of the last pass
+};
+
+// Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from the composition set, until
+// `passes` are taken in all; every pass's composition is a candidate, so a start that does not
+// settle still shows a composition below the plane once it has passed one. `swung` tells of a
+// start that overshoots, whose best pass is chance.
+void run_passes(int p, const ConstituentList& list, Probe& best, int passes, PassState& state)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
-    OneBased<double, kMaxSlots> phi{};
-    OneBased<double, kMaxSlots> next{};
-    set_fractions(p, list, start);
-    swung = false;
-    double before = -kHuge;
-    for (int pass = 1; pass <= passes; ++pass) {
+    OneBased<double, kMaxSlots> phi;
+    OneBased<double, kMaxSlots> next;
+    while (state.taken < passes && !state.ended) {
+        ++state.taken;
         const double force = tangent_force(p, list, phi);
-        if (!(force > -kHuge)) return pass;
-        swung = swung || force < before - kSwing;
-        before = force;
+        if (!(force > -kHuge)) {
+            state.ended = true;
+            return;
+        }
+        state.swung = state.swung || force < state.before - kSwing;
+        state.before = force;
         keep_if_lower(p, list, force, best);
         double largest = -kHuge;
         for (int i = 1; i <= list.count; ++i) {
@@ -187,7 +228,10 @@ int search_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
             next[j] = x[j] * std::exp(step);
             sum += next[j];
         }
-        if (!(sum > 0.0)) return pass;
+        if (!(sum > 0.0)) {
+            state.ended = true;
+            return;
+        }
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             const double y = std::max(next[j] / sum, kFractionFloor);
@@ -195,9 +239,72 @@ int search_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
             next[j] = y;
         }
         set_fractions(p, list, next);
-        if (moved < kPassSettled) return pass;
+        state.ended = moved < kPassSettled;
     }
-    return passes;
+}
+
+// Successive substitution with a mixing factor, in the logarithms of the fractions: each pass
+// moves ln x by the factor times the plain pass's change, and the factor halves while the force
+// falls. By the Gibbs-Duhem relation of the phase's potentials the plain pass's direction rises
+// in the force, so a short enough step rises where plain passes swing: next to a face of the
+// phase's composition space, where constituents that barely take part pull the plain pass far
+// off. Returns the evaluations it took, at most `most`.
+constexpr double kLeastMix = 1.0 / 64.0;
+// Evaluations of the damped passes from a phase's own composition.
+constexpr int kOwnEvaluations = 8;
+
+int damped_search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best, int most)
+{
+    auto& er = equilibrium_results;
+    OneBased<double, kMaxSlots> phi{};
+    OneBased<double, kMaxSlots> x{};
+    OneBased<double, kMaxSlots> change{};
+    OneBased<double, kMaxSlots> trial{};
+    set_fractions(p, list, start);
+    double force = tangent_force(p, list, phi);
+    int evaluations = 1;
+    if (!(force > -kHuge)) return evaluations;
+    keep_if_lower(p, list, force, best);
+    double mix = 1.0;
+    while (evaluations < most && mix >= kLeastMix) {
+        double largest = -kHuge;
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            x[j] = er.mole_fraction[j];
+            change[j] = phi[j] - er.species_potential[j];
+            largest = std::max(largest, change[j]);
+        }
+        double sum = 0.0;
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            change[j] = std::clamp(change[j] - largest, -kLnHuge, 0.0);
+            sum += x[j] * std::exp(change[j]);
+        }
+        if (!(sum > 0.0)) return evaluations;
+        // The plain pass's largest change of a fraction ends the passes once it is negligible.
+        double moved = 0.0;
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            moved = std::max(moved, x[j] * std::fabs(std::exp(change[j]) / sum - 1.0));
+        }
+        if (moved < kPassSettled) return evaluations;
+        for (bool taken = false; !taken;) {
+            if (evaluations >= most || mix < kLeastMix) return evaluations;
+            for (int i = 1; i <= list.count; ++i) trial[list.j[i]] = x[list.j[i]] * std::exp(mix * change[list.j[i]]);
+            set_fractions(p, list, trial);
+            const double f = tangent_force(p, list, phi);
+            ++evaluations;
+            if (!(f > -kHuge)) return evaluations;
+            keep_if_lower(p, list, f, best);
+            taken = f >= force;
+            if (taken) {
+                force = f;
+            } else {
+                mix *= 0.5;
+            }
+        }
+    }
+    return evaluations;
 }
 
 // Damped Newton steps on the phase's own composition from a start's best pass, towards the
@@ -489,6 +596,14 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
     OneBased<double, kMaxSlots> own{};
     OneBased<double, kMaxSlots> start{};
     for (int i = 1; i <= list.count; ++i) own[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
+    // A phase too large for Newton steps starts first from its own composition, by damped passes:
+    // a minimisation that ends slowly beside a face of the composition space may leave it short
+    // of its basin's floor, on a slope the plain passes overshoot.
+    if (list.count > kMaxNewtonConstituents) {
+        Probe here;
+        budget -= damped_search_from(p, list, own, here, kOwnEvaluations);
+        add_probe(probes, here);
+    }
     const int starts = start_count(list);
     const int unbudgeted = list.count + 2;
     const bool few = list.count <= kMaxJoinConstituents;
@@ -500,6 +615,10 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
     // The best passes of the starts the stage before the last took on, and their places there.
     Probe screened[kScreenedStarts];
     int place[kMaxSlots + 3] = {};
+    // Each start's passes so far, the composition its next pass evaluates and its first pass's force.
+    PassState state[kMaxSlots + 3];
+    double resume[(kMaxSlots + 3) * kMaxSlots];
+    double first_force[kMaxSlots + 3];
     for (int k = 0; k < starts; ++k) rank[k] = kHuge, reached[k] = -kHuge;
     for (const SearchStage& stage : kStages) {
         const bool last = &stage == &kStages[std::size(kStages) - 1];
@@ -526,8 +645,29 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
                 counts = !in_own_basin(p, list, own);
             } else {
                 const int passes = last ? kPassesPerStart : stage.passes;
-                make_start(top, list, own, start);
-                budget -= search_from(p, list, start, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), swung);
+                PassState& passed = state[top];
+                double* const resumed = &resume[static_cast<std::size_t>(top) * kMaxSlots];
+                // The best of the passes taken: the start itself after one pass, else the stage before's.
+                if (passed.taken == 1) {
+                    make_start(top, list, own, start);
+                    set_fractions(p, list, start);
+                    keep_if_lower(p, list, first_force[top], here);
+                } else if (passed.taken > 1) {
+                    here = screened[place[top]];
+                }
+                if (passed.taken == 0) {
+                    make_start(top, list, own, start);
+                    set_fractions(p, list, start);
+                } else if (!passed.ended) {
+                    put_fractions(p, list, resumed);
+                }
+                run_passes(p, list, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), passed);
+                if (passed.taken == 1) first_force[top] = here.force;
+                if (!passed.ended) {
+                    for (int i = 1; i <= list.count; ++i) resumed[i - 1] = equilibrium_results.mole_fraction[list.j[i]];
+                }
+                swung = passed.swung;
+                budget -= passed.taken;
             }
             if (counts) ++taken;
             next[top] = here.force > -kHuge && swung ? here.force - kSwingRank : here.force;
@@ -778,7 +918,7 @@ bool on_plane()
 // `g` lowered).
 bool kept_if_lower(SolverSnapshot& kept, double& g)
 {
-    if (calculation_control.calculation_code > kCalcDone) return false;
+    if (calculation_control.calculation_code > kCalcDone || !free_rows_balanced()) return false;
     const double g_found = state_energy();
     if (!(g_found < g - 1e-12 * std::fabs(g)) || !on_plane()) return false;
     g = g_found;
@@ -824,7 +964,7 @@ bool neighbour_state_lower(SolverSnapshot& kept, double& g)
 void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
 {
     if (!has_solution_constituents()) return;
-    left_out_phases = left_out;
+    snapshot_work.left_out = left_out;
     bool any = false;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count && !any; ++p) any = needs_search(p);
     if (!any) return;

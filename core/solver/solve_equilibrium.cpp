@@ -98,6 +98,8 @@ void convert_conditions()
     }
 }
 
+}  // namespace
+
 // Whether the amounts the minimiser left hold the incoming amounts in its final rows: a
 // continued start keeps the previous amounts, and a minimiser that stops on them has not
 // balanced the new totals; nor has one that ended on an exit other than convergence. The
@@ -120,6 +122,8 @@ bool free_rows_balanced()
     }
     return true;
 }
+
+namespace {
 
 // The fluid equation of state, and the water model of an aqueous solvent, may go unsolved at a
 // point of the property stencil, which fails the calculation: a system with such a phase forms
@@ -347,17 +351,36 @@ double walk_to_face(int m, const OneBased<double, kMaxComponents>& total, double
     return reached;
 }
 
+// The neighbour's converged state searched for a lower one, as a converged state on the given
+// amounts is: the state on the face is continued from it, and takes its basin. A search that
+// leaves a composition below the plane keeps the lowest state it reached, as before it.
+bool settled_beside(const OneBased<double, kMaxComponents>& offset)
+{
+    AssemblageState& s = assemblage_state;
+    const int components = system_counts.component_count;
+    for (int k = 1; k <= components; ++k) s.face_offset[k] = offset[k];
+    s.face_offset_set = true;
+    const OneBased<bool, kMaxPhases> none_left_out{};  // the face is retried for plain calculations only
+    settle_lowest_state(none_left_out);
+    if (calculation_control.calculation_code == kCalcNotObtained) calculation_control.calculation_code = kCalcDone;
+    for (int k = 1; k <= components; ++k) s.face_offset[k] = 0.0;
+    s.face_offset_set = false;
+    return true;
+}
+
 // The neighbour m at kFaceDistance (or within kFaceNear): fresh, or walked in from further out.
 bool minimise_neighbour(int m, const OneBased<double, kMaxComponents>& total, double scale,
                         OneBased<double, kMaxComponents>& offset)
 {
     neighbour_offset(m, total, scale, offset);
-    if (minimise_with_offset(offset, true, kStartFresh)) return true;
+    if (minimise_with_offset(offset, true, kStartFresh)) return settled_beside(offset);
     for (double start : kFaceApproach) {
         const double reached = walk_to_face(m, total, scale, offset, start, kFaceDistance);
-        if (reached == kFaceDistance) return true;
+        if (reached == kFaceDistance) return settled_beside(offset);
         // The step beyond failed and left no state: the same walk again, to where it got.
-        if (reached > 0.0 && reached <= kFaceNear) return walk_to_face(m, total, scale, offset, start, reached) == reached;
+        if (reached > 0.0 && reached <= kFaceNear) {
+            return walk_to_face(m, total, scale, offset, start, reached) == reached && settled_beside(offset);
+        }
     }
     return false;
 }

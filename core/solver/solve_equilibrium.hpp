@@ -26,4 +26,7 @@ void solve_equilibrium(StartMode start_mode);
 inline constexpr double kLowerStateMargin = 1e-5;
 [[nodiscard]] double lower_state_margin();
 
+// Whether the amounts the minimiser left hold the incoming amounts in its free rows.
+[[nodiscard]] bool free_rows_balanced();
+
 }  // namespace qv

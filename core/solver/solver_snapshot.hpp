@@ -19,12 +19,22 @@ struct SolverSnapshot {
     ConditionList conditions;
 };
 
-// What the search of the phases for a composition below the plane writes beside the models' own
-// scratch: the compositions, potentials and activities of the phases searched (an ionic
-// liquid's model rescales the rows as well).
+// What settle_lowest_state's search of the phases writes beside the models' own scratch: the
+// compositions, potentials (standard ones too), amounts and pair fractions of the phases searched,
+// their magnetic terms, and an ionic liquid's site numbers and rows, which its model sets from its
+// composition. Only these are kept: the whole records are some 30 kB, a copy of them a tenth of a
+// small system's search.
 struct SearchSnapshot {
-    EquilibriumResults results;
-    AssemblageState assemblage;
+    OneBased<double, kMaxSlots> mole_fraction;
+    OneBased<double, kMaxSlots> species_potential;
+    OneBased<double, kMaxSlots> standard_potential;
+    OneBased<double, kMaxSlots> species_amount;
+    OneBased<double, kMaxSlots> pair_fraction;
+    OneBased<double, kMaxMixturePhases> magnetic_moment;
+    OneBased<double, kMaxMixturePhases> curie_temperature;
+    OneBased<double, kMaxMixturePhases> phase_factor;
+    OneBased<double, kMaxMixturePhases> ionic_q_for_gibbs;
+    OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;
 };
 
 // The snapshots of the calculations tried on the side: large, so a part of the core state rather
@@ -33,6 +43,7 @@ struct SnapshotWork {
     SolverSnapshot face;      // the state solve_beside_the_face starts from
     SolverSnapshot kept;      // the state settle_lowest_state tries its seeds against
     SearchSnapshot searched;  // what settle_lowest_state's search overwrites
+    OneBased<bool, kMaxPhases> left_out;  // the phases settle_lowest_state's current search leaves out
 };
 
 extern SnapshotWork& snapshot_work;

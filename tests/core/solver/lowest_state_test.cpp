@@ -37,6 +37,9 @@ const std::vector<LowerState> kLowerStates = {
     {{"oxysulfide_melt_with_copy", "oxysulfide_melt_gap.dat", 1539.50673, 0.12591,
       {1.4961840815038123, 0.1510299340493965, 0.6766934333412237}},
      -345171.62},
+    // On the face where every anion of the melt is Y, beside solid A: the fresh result came from
+    // a neighbour off the face, 6.1 J above (-160160.62 J).
+    {{"quadruplet_melt_on_a_face", "three_cation_quadruplets.dat", 688.0, 0.5835, {1.530, 0.795, 0.781}}, -160166.57},
     // The salt melt's metal-rich branch with solid NaCl, 560 K above its melting, was the fresh
     // result (-615984.25 J); continuations from T - 150 K reached the salt-rich melt with the gas.
     {{"salt_melt_beside_metal_branch", "salt_metal_quadruplets.dat", 1158.479, 0.32032, {1.541177, 0.136705, 1.196288}},
@@ -149,6 +152,10 @@ const std::vector<Sweep> kSweeps = {
     {"salt_melt", "salt_metal_quadruplets.dat", 1.0, {1.5, 0.2, 1.0}, 800.0, 900.0, 2.0},
     {"salt_melt_metal_rich", "salt_metal_quadruplets.dat", 1.26349, {1.45767674465202, 0.02805134901632913, 0.8996021883673383},
      990.0, 1050.0, 2.0},
+    // The 18-quadruplet melt beside solid A, its composition on the face where every anion is Y:
+    // the fresh minimisation fails there and the state comes from a neighbour off the face, whose
+    // slow end sat 6.1 J above a continuation at 684-688 K.
+    {"three_cation_quadruplets_on_a_face", "three_cation_quadruplets.dat", 0.5835, {1.530, 0.795, 0.781}, 600.0, 800.0, 2.0},
 };
 
 // Wide fresh sweeps over the two-basin fixtures at the amounts where kinks were seen.
