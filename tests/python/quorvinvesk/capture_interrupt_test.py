@@ -6,8 +6,10 @@ In one, SIGINT is sent at every line that Python runs in a printed run, one line
 in the other, it arrives after a random short delay, over and over.
 """
 
+import os
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 import pytest
@@ -21,6 +23,8 @@ from quorvinvesk import _capture
 from quorvinvesk.core import IoOption, TargetVariable
 from quorvinvesk.friendly import EquilibriumCalculation, ThermochemicalSystem
 
+# A process started in the background may inherit SIGINT ignored.
+signal.signal(signal.SIGINT, signal.default_int_handler)
 ThermochemicalSystem.load(sys.argv[1])
 EquilibriumCalculation.set_eq_T(1000.0)
 EquilibriumCalculation.set_IA_pc(0, 0, 1.0)
@@ -126,12 +130,16 @@ needs_proc = pytest.mark.skipif(
 
 
 def run_child(script, *args):
-    done = subprocess.run(
-        [sys.executable, "-c", SETUP + script, str(DATA / "streams_co.dat"), *args],
-        capture_output=True,
-        text=True,
-        timeout=300,
-    )
+    # A temporary folder of its own: capture files of other processes (tests run side by side)
+    # must not count as left behind.
+    with tempfile.TemporaryDirectory() as folder:
+        done = subprocess.run(
+            [sys.executable, "-c", SETUP + script, str(DATA / "streams_co.dat"), *args],
+            capture_output=True,
+            text=True,
+            timeout=300,
+            env={**os.environ, "TMPDIR": folder},
+        )
     assert done.returncode == 0, done.stderr
     interrupted, problems = done.stdout.split(" ", 1)
     return int(interrupted), problems.strip()
