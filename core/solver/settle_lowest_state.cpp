@@ -698,17 +698,7 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled)
 
 // G/RT of a converged state, less the conditioned potentials' share: the free rows' totals
 // times their potentials, the quantity the minimisation lowers (whatever basis it ended in).
-double state_energy()
-{
-    const auto& s = assemblage_state;
-    double g = 0.0;
-    for (int k = s.first_free_row; k <= s.row_count; ++k) {
-        const double mu = linear_solver_work.solution[k];
-        if (s.row_value[k] == 0.0 || mu == kSmallestKept) continue;
-        g += s.row_value[k] * mu;
-    }
-    return g;
-}
+double state_energy() { return solved_state_energy(); }
 
 double mixture_amount()
 {

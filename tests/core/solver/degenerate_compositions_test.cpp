@@ -97,15 +97,6 @@ std::vector<double> neighbour_amounts(const DegenerateCase& c)
     return b;
 }
 
-std::vector<double> stoichiometry(std::int32_t p, std::int32_t c, std::size_t components)
-{
-    double s[8] = {};
-    double mass = 0.0;
-    std::int32_t info = 0;
-    TQSTPC(&p, &c, s, &mass, &info);
-    return std::vector<double>(s, s + components);
-}
-
 // Compositions over phase p's constituents: each alone and each pair in equal parts (up to four
 // constituents; beyond, each mixed 3:1 with all the others together, a point beside each end
 // member inside the phase), and all together.
@@ -113,7 +104,7 @@ std::vector<std::vector<double>> sampled_compositions(std::int32_t p, std::size_
 {
     constexpr std::size_t kFacesUpTo = 4;
     std::vector<std::vector<double>> rows;
-    for (std::int32_t c = 1; c <= testing::constituent_count(p); ++c) rows.push_back(stoichiometry(p, c, components));
+    for (std::int32_t c = 1; c <= testing::constituent_count(p); ++c) rows.push_back(testing::constituent_stoichiometry(p, c, components));
     std::vector<double> all(components, 0.0);
     for (const std::vector<double>& r : rows) {
         for (std::size_t k = 0; k < components; ++k) all[k] += r[k];

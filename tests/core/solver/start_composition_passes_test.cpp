@@ -74,15 +74,6 @@ const MeltCase kMelts[] = {
     {{"oxysulfide_at_cu2s", "oxysulfide_melt.dat", 1500.0, 1.0, {2.0, 0.0, 1.0}}, 1100},
 };
 
-std::vector<double> stoichiometry(std::int32_t p, std::int32_t c, std::size_t components)
-{
-    double s[8] = {};
-    double mass = 0.0;
-    std::int32_t info = 0;
-    TQSTPC(&p, &c, s, &mass, &info);
-    return std::vector<double>(s, s + components);
-}
-
 // Each phase alone at its constituents' compositions and their pairwise mixtures: its least G
 // there must not lie below the plane of the potentials mu.
 void expect_no_phase_below(const testing::FileState& s, const std::vector<double>& mu)
@@ -93,7 +84,7 @@ void expect_no_phase_below(const testing::FileState& s, const std::vector<double
     const std::int32_t phases = testing::phase_count();
     for (std::int32_t p = 1; p <= phases; ++p) {
         std::vector<std::vector<double>> rows;
-        for (std::int32_t c = 1; c <= testing::constituent_count(p); ++c) rows.push_back(stoichiometry(p, c, n));
+        for (std::int32_t c = 1; c <= testing::constituent_count(p); ++c) rows.push_back(testing::constituent_stoichiometry(p, c, n));
         std::vector<std::vector<double>> samples = rows;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             for (std::size_t j = i + 1; j < rows.size(); ++j) {

@@ -2,6 +2,7 @@
 // value with its INFO expected to be 0, so that every test states its own expectation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -104,6 +105,16 @@ inline std::int32_t constituent_count(std::int32_t p)
     std::int32_t info = 0;
     TQNOPC(&p, &n, &info);
     return n;
+}
+
+// The amounts of the system components in one mole of constituent c of phase p.
+inline std::vector<double> constituent_stoichiometry(std::int32_t p, std::int32_t c, std::size_t components)
+{
+    double s[8] = {};
+    double mass = 0.0;
+    std::int32_t info = 0;
+    TQSTPC(&p, &c, s, &mass, &info);
+    return std::vector<double>(s, s + components);
 }
 
 inline std::int32_t component_count()
