@@ -59,6 +59,8 @@ constexpr double kCornerFraction = 0.98;
 // Share of the amount held in the mixture phases that a phase entering a seeded minimisation
 // takes: any positive amount starts it; the minimisation moves the amounts to the balance.
 constexpr double kEnteringShare = 0.2;
+// ln a below which a composition in the basin of a present one may show the minimiser's slack.
+constexpr double kSlackBelowPlane = 1e-4;
 // Searches of one calculation: each state of lower G found is searched again, at most this often.
 constexpr int kMaxSearches = 4;
 
@@ -552,6 +554,20 @@ bool apart_from_present(const Probe& probe)
     return true;
 }
 
+// The amount of the present phase, the probe's own or a copy, in whose basin the probe lies; 0
+// where none is.
+double amount_beside(const Probe& probe)
+{
+    const auto& er = equilibrium_results;
+    const int p = probe.phase;
+    if (er.phase_amount[p] > 0.0 && !apart(probe, p)) return er.phase_amount[p];
+    for (int e = 1; e <= copy_count(p); ++e) {
+        const int c = copy_entry(p, e);
+        if (c != p && er.phase_amount[c] > 0.0 && !apart(probe, c)) return er.phase_amount[c];
+    }
+    return 0.0;
+}
+
 bool below_plane(const Probe& probe)
 {
     if (probe.force > kBelowPlane) return true;
@@ -949,6 +965,24 @@ bool neighbour_state_lower(SolverSnapshot& kept, double& g)
     return false;
 }
 
+// The probes that may lead to a lower state. One in the basin of a present composition shows how
+// far short of that basin's floor the minimiser stopped; moving the phase there gains about its
+// amount times the probe's depth, and a gain within the margin by which a lower state counts is
+// the minimiser's slack (a present melt of many constituents is left some 1e-5 short of its floor,
+// and minimisations seeded from there stop as short): such a probe leaves the state as it is.
+ProbeList beyond_slack(const ProbeList& found)
+{
+    ProbeList kept;
+    const double margin = lower_state_margin();
+    for (int i = 0; i < found.count; ++i) {
+        const Probe& probe = found.probe[i];
+        const double amount = amount_beside(probe);
+        if (amount > 0.0 && probe.force < kSlackBelowPlane && amount * probe.force <= margin) continue;
+        kept.probe[kept.count++] = probe;
+    }
+    return kept;
+}
+
 }  // namespace
 
 void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
@@ -967,8 +1001,9 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
     OneBased<bool, kMaxPhases> settled{};
     for (int round = 0;; ++round) {
         take(searched);
-        const ProbeList probes = search_below_plane(settled);
+        const ProbeList found = search_below_plane(settled);
         restore(searched);
+        const ProbeList probes = beyond_slack(found);
         if (probes.count == 0) return;
         if (round == kMaxSearches) break;
         take(kept);
