@@ -449,7 +449,7 @@ bool full_equilibrium_at(double u)
     return true;
 }
 
-enum class ReportEnd { reported, repeated, failed, overshot };
+enum class ReportEnd { reported, repeated, failed, overshot, behind };
 
 // Whether the near-side set still holds a little before boundary u. A search that follows one
 // candidate's activity can pass over a boundary where another phase forms or leaves first, or
@@ -501,6 +501,9 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     // is the near end, whose equilibrium is the near side's.
     const double u = bracket_jumps() ? s.negative_point : interpolated_boundary();
     const double sign = direction_sign();
+    // A search restarted from behind the near end can close its bracket there: that is the side
+    // the last call left, and reporting it would take the map back over its last boundary.
+    if ((u - s.map_start_saved) * sign < 0.0) return ReportEnd::behind;
     if (check_near_side && !near_side_holds_before(u, near)) return ReportEnd::overshot;
 
     // Whether the ends agree; a stable miscibility-gap partner of the boundary phase.
@@ -981,7 +984,8 @@ bool map_next_phase_boundary()
         case SearchEnd::converged:
             switch (report_boundary(near, true)) {
             case ReportEnd::reported: return true;
-            case ReportEnd::overshot: return scan_for_boundary(entry, near);
+            case ReportEnd::overshot:
+            case ReportEnd::behind: return scan_for_boundary(entry, near);
             case ReportEnd::failed:
                 s.map_end = s.map_end_saved;
                 return false;

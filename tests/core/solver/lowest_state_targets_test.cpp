@@ -265,7 +265,9 @@ INSTANTIATE_TEST_SUITE_P(TwoBasins, GivenVolumeTest, ::testing::ValuesIn(kVolume
 
 // A temperature map: every boundary it reports is certified and is the lowest state there. The
 // first boundaries of these maps used to lie 0.06 to 0.9 RT above it (phases of the upper
-// basin, found by trials restricted to the near side's phases or by full trials alike).
+// basin, found by trials restricted to the near side's phases or by full trials alike). No
+// boundary lies behind the one before: the sodium-rich map once went back from 840.87 K to
+// 840.03 K, where its search restarted behind the near end, and then to and fro between the two.
 struct Map {
     const char* label;
     const char* file;
@@ -301,6 +303,9 @@ TEST_P(MapBoundaryTest, EveryBoundaryIsTheLowestState)
         boundary_t.push_back(result("T"));
         boundary_g.push_back(result("G"));
         SCOPED_TRACE("the boundary at " + std::to_string(boundary_t.back()) + " K");
+        if (boundary_t.size() > 1) {
+            EXPECT_GE(boundary_t.back(), boundary_t[boundary_t.size() - 2]);
+        }
         expect_general_certificate(m.amounts, boundary_t.back());
     }
     EXPECT_EQ(step.icont, 0);
@@ -353,6 +358,9 @@ TEST(TwoBasinSweep, MapBoundariesAndTargetStatesAreTheLowestStates)
                 if (step.info != 0) break;
                 boundary_t.push_back(result("T"));
                 boundary_g.push_back(result("G"));
+                if (boundary_t.size() > 1) {
+                    EXPECT_GE(boundary_t.back(), boundary_t[boundary_t.size() - 2]);
+                }
                 expect_general_certificate(b, boundary_t.back());
             }
             for (std::size_t i = 0; i < boundary_t.size(); ++i) {
