@@ -508,6 +508,7 @@ constexpr int kMaxProbes = 4;
 struct ProbeList {
     int count = 0;
     Probe probe[kMaxProbes];
+    OneBased<bool, kMaxPhases> swung{};  // phases some of whose starts' plain passes swung
 };
 
 bool same_basin(const Probe& a, const Probe& b)
@@ -683,6 +684,7 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
                     for (int i = 1; i <= list.count; ++i) resumed[i - 1] = equilibrium_results.mole_fraction[list.j[i]];
                 }
                 swung = passed.swung;
+                probes.swung[p] = probes.swung[p] || swung;
                 budget -= passed.taken;
             }
             if (counts) ++taken;
@@ -973,6 +975,7 @@ bool neighbour_state_lower(SolverSnapshot& kept, double& g)
 ProbeList beyond_slack(const ProbeList& found)
 {
     ProbeList kept;
+    kept.swung = found.swung;
     const double margin = lower_state_margin();
     for (int i = 0; i < found.count; ++i) {
         const Probe& probe = found.probe[i];
@@ -981,6 +984,42 @@ ProbeList beyond_slack(const ProbeList& found)
         kept.probe[kept.count++] = probe;
     }
     return kept;
+}
+
+// Evaluations of the damped passes from each start of a phase searched again before it settles.
+constexpr int kDampedEvaluations = 40;
+
+// Where a phase's surface curves hard (a magnetic term beside a strong interaction) the plain
+// passes from most starts swing, and the screening may reach only a shallow basin while a deep
+// one lies elsewhere: before a phase whose probes led to no lower state settles, its starts go
+// again by damped passes. Returns the compositions below the plane in basins not yet tried.
+ProbeList damped_below_plane(const ProbeList& tried)
+{
+    ProbeList found;
+    OneBased<bool, kMaxPhases> done{};
+    for (int t = 0; t < tried.count; ++t) {
+        const int p = tried.probe[t].phase;
+        if (done[p] || !tried.swung[p]) continue;
+        done[p] = true;
+        const ConstituentList list = taking_part(p);
+        if (list.count < 2) continue;
+        OneBased<double, kMaxSlots> own{};
+        OneBased<double, kMaxSlots> start{};
+        for (int i = 1; i <= list.count; ++i) own[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
+        const int starts = start_count(list);
+        for (int k = 0; k < starts; ++k) {
+            make_start(k, list, own, start);
+            Probe here;
+            (void)damped_search_from(p, list, start, here, kDampedEvaluations);
+            bool fresh_basin = true;
+            for (int i = 0; i < tried.count && fresh_basin; ++i) fresh_basin = !same_basin(tried.probe[i], here);
+            if (!fresh_basin) continue;
+            add_probe(found, here);
+            // One composition clearly below the plane is enough: the state it leads to is searched again.
+            if (here.force > kClearlyBelow && below_plane(here)) break;
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -1010,6 +1049,12 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
         bool lower = false;
         for (int i = 0; i < probes.count && !lower; ++i) lower = seeded_state_lower(probes.probe[i], kept, g);
         if (lower || neighbour_state_lower(kept, g)) continue;
+        take(searched);
+        const ProbeList damped = damped_below_plane(probes);
+        restore(searched);
+        const ProbeList deeper = beyond_slack(damped);
+        for (int i = 0; i < deeper.count && !lower; ++i) lower = seeded_state_lower(deeper.probe[i], kept, g);
+        if (lower) continue;
         bool copy_left = false;
         for (int i = 0; i < probes.count; ++i) {
             const int p = probes.probe[i].phase;

@@ -40,6 +40,13 @@ const std::vector<LowerState> kLowerStates = {
     // On the face where every anion of the melt is Y, beside solid A: the fresh result came from
     // a neighbour off the face, 6.1 J above (-160160.62 J).
     {{"quadruplet_melt_on_a_face", "three_cation_quadruplets.dat", 688.0, 0.5835, {1.530, 0.795, 0.781}}, -160166.57},
+    // The magnetic liquid's Fe-Ni-rich basin beside the ideal liquid, which the plain passes from
+    // every start overshoot: the fresh results stood on the liquid alone (-16595.61 and -17784.66 J).
+    {{"magnetic_liquid_swinging_passes", "gas_liquid_magnetic.dat", 300.0, 1.17719336, {0.227923747, 1.17649181, 1.33401665}},
+     -16863.47},
+    {{"magnetic_liquid_swinging_passes_warm", "gas_liquid_magnetic.dat", 338.11, 1.02896068,
+      {0.436719882, 0.943693645, 0.884098917}},
+     -18322.76},
     // The salt melt's metal-rich branch with solid NaCl, 560 K above its melting, was the fresh
     // result (-615984.25 J); continuations from T - 150 K reached the salt-rich melt with the gas.
     {{"salt_melt_beside_metal_branch", "salt_metal_quadruplets.dat", 1158.479, 0.32032, {1.541177, 0.136705, 1.196288}},
