@@ -476,8 +476,7 @@ bool near_side_holds_before(double u, const PhaseSet& near)
 // search state are left as they were.
 bool near_side_is_lowest()
 {
-    // Kept between calls: the snapshot is large, and a map step is never re-entered.
-    static SolverSnapshot kept;
+    SolverSnapshot& kept = snapshot_work.map_side;
     take(kept);
     TargetSearchState& s = state();
     const TargetSearchState search = s;

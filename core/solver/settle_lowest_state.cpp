@@ -714,10 +714,6 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled)
     return probes;
 }
 
-// G/RT of a converged state, less the conditioned potentials' share: the free rows' totals
-// times their potentials, the quantity the minimisation lowers (whatever basis it ended in).
-double state_energy() { return solved_state_energy(); }
-
 double mixture_amount()
 {
     double total = 0.0;
@@ -927,7 +923,7 @@ bool on_plane()
 bool kept_if_lower(SolverSnapshot& kept, double& g)
 {
     if (calculation_control.calculation_code > kCalcDone || !free_rows_balanced()) return false;
-    const double g_found = state_energy();
+    const double g_found = solved_state_energy();
     if (!(g_found < g - 1e-12 * std::fabs(g)) || !on_plane()) return false;
     g = g_found;
     take(kept);
@@ -1033,7 +1029,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
     if (!any) return;
     SearchSnapshot& searched = snapshot_work.searched;
     SolverSnapshot& kept = snapshot_work.kept;
-    double g = state_energy();
+    double g = solved_state_energy();
     // Phases whose composition below the plane led to no lower state: one listed once holds one
     // composition, and the lowest state of one composition may leave it below the plane (two
     // coexisting compositions would lie lower again, which only a listed copy can hold).

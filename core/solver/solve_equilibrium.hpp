@@ -17,7 +17,8 @@ void solve_equilibrium(StartMode start_mode);
 // the potential conditions are inconsistent.
 [[nodiscard]] bool set_up_rows(StartMode start_mode);
 
-// The Gibbs energy of the state just solved, in RT: the free rows' totals times their potentials.
+// The Gibbs energy of the state just solved, in RT: the free rows' totals times their potentials
+// (less the conditioned potentials' share, whatever basis the minimisation ended in).
 // Two states of one set of conditions compare by it before any result step.
 [[nodiscard]] double solved_state_energy();
 

@@ -44,6 +44,8 @@ struct SnapshotWork {
     SolverSnapshot kept;      // the state settle_lowest_state tries its seeds against
     SearchSnapshot searched;  // what settle_lowest_state's search overwrites
     OneBased<bool, kMaxPhases> left_out;  // the phases settle_lowest_state's current search leaves out
+    SolverSnapshot map_side;        // a map's boundary state, while a full trial is compared with it
+    SolverSnapshot formation_end;   // a formation target's end state, while a full equilibrium is compared with it
 };
 
 extern SnapshotWork& snapshot_work;

@@ -786,8 +786,7 @@ bool formation_end_is_lowest()
 {
     CalculationControl& c = calculation_control;
     if (c.target_kind != kTargetFormation || c.target_value != 0.0 || !is_mixture_phase(c.target_index)) return true;
-    // Kept between calls: the snapshot is large, and a target search is never re-entered.
-    static SolverSnapshot kept;
+    SolverSnapshot& kept = snapshot_work.formation_end;
     take(kept);
     // The end state's energy from a solve at the final value, as the trials were solved.
     solve_equilibrium(kStartFresh);
