@@ -9,6 +9,7 @@
 
 #include "data/model_names.hpp"
 #include "data/phase_status.hpp"
+#include "data/quasichemical_tables.hpp"
 #include "models/evaluation_work.hpp"
 #include "platform/small_linear_system.hpp"
 #include "setup/calculation_control.hpp"
@@ -1018,6 +1019,119 @@ ProbeList damped_below_plane(const ProbeList& tried)
     return found;
 }
 
+// The interpolated terms of a quadruplet phase weigh its traces by their ratios to one another
+// (a trace quadruplet's share among those of its role), which do not vanish with the traces: a
+// present phase whose traces are near a face of its composition space may lie lower where some
+// of them are absent altogether, in a basin the minimiser's steps in the logarithms of the
+// amounts never reach, and by less than the slack the search allows. From the phase's own
+// composition the traces are dropped one at a time while that lowers the phase against the
+// plane; a state lower by more than kFaceGain is seeded from the face reached.
+constexpr double kTraceFraction = 1e-6;  // mole fraction below which a constituent is a trace
+constexpr int kMaxTraces = 8;            // the smallest traces taken
+constexpr double kFaceGain = 1e-8;       // RT per mole of the system's components
+constexpr int kMaxFaceRounds = 2;        // states of lower G reached on faces in one calculation
+// A dropped trace keeps this fraction: a constituent at exactly 0 would have the minimiser start
+// its phase's composition afresh in the field of the potentials, away from the face.
+constexpr double kDroppedTrace = 1e-60;
+// A trace far below this is raised to it: the other side of the basin of the trace's own ratio.
+constexpr double kRaisedTrace = 1e-7;
+constexpr double kDeepTrace = 1e-3 * kRaisedTrace;
+
+// The force of p at its own composition with the traces in `dropped` all but absent and those in
+// `raised` at kRaisedTrace, the other fractions kept exactly (the passes' floor would lift the
+// traces whose ratios matter).
+struct TraceMoves {
+    unsigned dropped = 0U;
+    unsigned raised = 0U;
+};
+
+double face_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const int* traces, int trace_count,
+                  TraceMoves moves, OneBased<double, kMaxSlots>& phi)
+{
+    auto& x = equilibrium_results.mole_fraction;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
+    for (int i = 1; i <= list.count; ++i) x[list.j[i]] = own[list.j[i]];
+    for (int t = 0; t < trace_count; ++t) {
+        if (((moves.dropped >> t) & 1U) != 0) x[traces[t]] = kDroppedTrace;
+        if (((moves.raised >> t) & 1U) != 0) x[traces[t]] = kRaisedTrace;
+    }
+    double sum = 0.0;
+    for (int i = 1; i <= list.count; ++i) sum += x[list.j[i]];
+    if (!(sum > 0.0)) return -kHuge;
+    for (int i = 1; i <= list.count; ++i) x[list.j[i]] /= sum;
+    return tangent_force(p, list, phi);
+}
+
+ProbeList trace_faces_below_plane()
+{
+    const auto& er = equilibrium_results;
+    ProbeList found;
+    const double least_gain = kFaceGain / kLowerStateMargin * lower_state_margin();
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!needs_search(p) || !phase_attributes.quadruplet_phase[p] || !(er.phase_amount[p] > 0.0)) continue;
+        const ConstituentList list = taking_part(p);
+        if (list.count < 3) continue;
+        OneBased<double, kMaxSlots> own{};
+        int traces[kMaxTraces] = {};
+        int trace_count = 0;
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            own[j] = er.mole_fraction[j];
+            if (!(own[j] > 0.0) || own[j] >= kTraceFraction) continue;
+            // The smallest traces are kept.
+            int at = trace_count < kMaxTraces ? trace_count++ : kMaxTraces;
+            if (at == kMaxTraces) {
+                at = 0;
+                for (int t = 1; t < kMaxTraces; ++t) at = own[traces[t]] > own[traces[at]] ? t : at;
+                if (own[traces[at]] <= own[j]) continue;
+            }
+            traces[at] = j;
+        }
+        if (trace_count == 0) continue;
+        OneBased<double, kMaxSlots> phi{};
+        const double here = face_force(p, list, own, traces, trace_count, TraceMoves{}, phi);
+        double best = here;
+        TraceMoves moves;
+        // The deep traces together: their ratios to one another may hold each one alone down.
+        const auto with_deep_raised = [&](TraceMoves m) {
+            for (int t = 0; t < trace_count; ++t) {
+                const unsigned bit = 1U << t;
+                if (((m.dropped | m.raised) & bit) == 0 && own[traces[t]] < kDeepTrace) m.raised |= bit;
+            }
+            return m;
+        };
+        for (bool lowered = true; lowered;) {
+            lowered = false;
+            TraceMoves chosen;
+            const auto consider = [&](const TraceMoves& trial) {
+                if (trial.dropped == moves.dropped && trial.raised == moves.raised) return;
+                const double f = face_force(p, list, own, traces, trace_count, trial, phi);
+                if (f > best) {
+                    best = f;
+                    chosen = trial;
+                    lowered = true;
+                }
+            };
+            consider(with_deep_raised(moves));
+            for (int t = 0; t < trace_count; ++t) {
+                const unsigned bit = 1U << t;
+                if (((moves.dropped | moves.raised) & bit) != 0) continue;
+                const TraceMoves drop{moves.dropped | bit, moves.raised};
+                consider(drop);
+                if (own[traces[t]] < kDeepTrace) consider(TraceMoves{moves.dropped, moves.raised | bit});
+            }
+            if (lowered) moves = chosen;
+        }
+        if (!((best - here) * er.phase_amount[p] > least_gain)) continue;
+        Probe probe;
+        probe.phase = p;
+        probe.force = face_force(p, list, own, traces, trace_count, moves, phi) - here;
+        for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+        if (found.count < kMaxProbes) found.probe[found.count++] = probe;
+    }
+    return found;
+}
+
 }  // namespace
 
 void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
@@ -1034,12 +1148,28 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
     // composition, and the lowest state of one composition may leave it below the plane (two
     // coexisting compositions would lie lower again, which only a listed copy can hold).
     OneBased<bool, kMaxPhases> settled{};
+    int face_rounds = 0;
     for (int round = 0;; ++round) {
         take(searched);
         const ProbeList found = search_below_plane(settled);
         restore(searched);
         const ProbeList probes = beyond_slack(found);
-        if (probes.count == 0) return;
+        if (probes.count == 0) {
+            if (face_rounds == kMaxFaceRounds) return;
+            ++face_rounds;
+            take(searched);
+            const ProbeList faces = trace_faces_below_plane();
+            restore(searched);
+            if (faces.count == 0) return;
+            take(kept);
+            bool lower = false;
+            for (int i = 0; i < faces.count && !lower; ++i) lower = seeded_state_lower(faces.probe[i], kept, g);
+            if (!lower) return;
+            // The state reached on the face is searched as any other; the face does not count
+            // as a search round.
+            --round;
+            continue;
+        }
         if (round == kMaxSearches) break;
         take(kept);
         bool lower = false;

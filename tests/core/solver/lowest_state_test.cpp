@@ -40,6 +40,10 @@ const std::vector<LowerState> kLowerStates = {
     // On the face where every anion of the melt is Y, beside solid A: the fresh result came from
     // a neighbour off the face, 6.1 J above (-160160.62 J).
     {{"quadruplet_melt_on_a_face", "three_cation_quadruplets.dat", 688.0, 0.5835, {1.530, 0.795, 0.781}}, -160166.57},
+    // The same melt at 1100 K: its lowest state holds two trace quadruplets not at all and two
+    // others at 6.5e-8, where the fresh result held the first two and the others at 1e-14
+    // (-178611.93 J, 1.1e-5 RT higher, within the search's slack).
+    {{"quadruplet_melt_trace_face", "three_cation_quadruplets.dat", 1100.0, 0.5835, {1.530, 0.795, 0.781}}, -178612.03},
     // The magnetic liquid's Fe-Ni-rich basin beside the ideal liquid, which the plain passes from
     // every start overshoot: the fresh results stood on the liquid alone (-16595.61 and -17784.66 J).
     {{"magnetic_liquid_swinging_passes", "gas_liquid_magnetic.dat", 300.0, 1.17719336, {0.227923747, 1.17649181, 1.33401665}},
@@ -220,6 +224,26 @@ TEST_P(FreshSweepTest, NoSeedReachesALowerState)
             const double g = continued_from(state, seed.dt, seed.factor);
             if (std::isnan(g)) continue;
             EXPECT_GE(g, fresh - 1e-6 * rt) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
+        }
+    }
+}
+
+// The 18-quadruplet melt beside solid A at 1080-1100 K, where the fresh result stood 1e-5 RT
+// above the continuations: its traces' ratios to one another lower it where some are absent.
+// Fresh and continued from T +-40 and +-150 K agree to 1e-7 RT.
+TEST(TraceFaceSweep, FreshEqualsItsContinuations)
+{
+    for (double t = 1080.0; t <= 1100.0 + 1e-9; t += 10.0) {
+        const FileState state{"trace_face", "three_cation_quadruplets.dat", t, 0.5835, {1.530, 0.795, 0.781}};
+        load_state(state);
+        ASSERT_EQ(calculate(), 0) << t;
+        expect_general_certificate(state.amounts, t);
+        const double fresh = result("G");
+        const double rt = kCertificateR * t;
+        for (double dt : {-150.0, -40.0, 40.0, 150.0}) {
+            const double g = continued_from(state, dt, 1.0);
+            ASSERT_FALSE(std::isnan(g)) << t << " K from T + " << dt << " K";
+            EXPECT_NEAR(g, fresh, 1e-7 * rt) << t << " K from T + " << dt << " K";
         }
     }
 }
