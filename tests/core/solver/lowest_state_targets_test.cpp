@@ -19,7 +19,7 @@
 namespace qv::testing {
 namespace {
 
-// How far above the lowest state a reported state may lie (RT per mole of the system): far below
+// How far from the lowest state a reported state may lie (RT per mole of the system): far below
 // the 0.001 to 12 RT by which the upper basin's states lay above it.
 constexpr double kSameState = 1e-5;
 
@@ -64,15 +64,14 @@ double lowest_continued_g(const FileState& s)
 }
 
 // The state a search reported (T, P and G read from its results, the certificate checked on it)
-// against the lowest state at the same conditions: a fresh calculation there lies no lower, nor
-// does any continuation from a neighbour. (A fresh calculation that lies higher is a fault of
-// the plain calculation, which its own tests cover.)
+// against the lowest state at the same conditions: a fresh calculation there reaches the same G,
+// and no continuation from a neighbour lies lower.
 void expect_lowest_state(const FileState& at, double g)
 {
     const double margin = kSameState * kCertificateR * at.t * total_amount(at.amounts);
     const double fresh = fresh_g(at);
     ASSERT_FALSE(std::isnan(fresh));
-    EXPECT_LE(g, fresh + margin) << "the fresh state at " << at.t << " K, " << at.p << " bar";
+    EXPECT_NEAR(g, fresh, margin) << "the fresh state at " << at.t << " K, " << at.p << " bar";
     EXPECT_GE(lowest_continued_g(at), g - margin) << "a continuation at " << at.t << " K";
 }
 
