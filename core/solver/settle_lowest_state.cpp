@@ -1021,29 +1021,29 @@ ProbeList damped_below_plane(const ProbeList& tried)
 
 // The interpolated terms of a quadruplet phase weigh its traces by their ratios to one another
 // (a trace quadruplet's share among those of its role), which do not vanish with the traces: a
-// present phase whose traces are near a face of its composition space may lie lower where some
-// of them are absent altogether, in a basin the minimiser's steps in the logarithms of the
-// amounts never reach, and by less than the slack the search allows. From the phase's own
-// composition the traces are dropped one at a time while that lowers the phase against the
-// plane; a state lower by more than kFaceGain is seeded from the face reached.
+// present phase may lie lower where some traces are absent altogether and others a little
+// larger, in a basin the minimiser's steps in the logarithms of the amounts do not reach, and
+// by less than the slack the search allows (about 1e-5 RT on the three-cation melt). From the
+// phase's own composition one trace at a time is dropped or a deep one raised, or all deep ones
+// together, while that lowers the phase against the plane; a gain beyond kFaceGain seeds a
+// minimisation from the moves reached, then from them with the deep traces raised (a
+// minimisation seeded on the face alone may climb back to the traces it left).
 constexpr double kTraceFraction = 1e-6;  // mole fraction below which a constituent is a trace
-constexpr int kMaxTraces = 8;            // the smallest traces taken
+constexpr int kMaxTraces = 8;            // the smallest traces taken, then absent constituents
 constexpr double kFaceGain = 1e-8;       // RT per mole of the system's components
 constexpr int kMaxFaceRounds = 2;        // states of lower G reached on faces in one calculation
-// A dropped trace keeps this fraction: a constituent at exactly 0 would have the minimiser start
-// its phase's composition afresh in the field of the potentials, away from the face.
-constexpr double kDroppedTrace = 1e-60;
-// A trace far below this is raised to it: the other side of the basin of the trace's own ratio.
+// A trace below kDeepTrace may be raised to kRaisedTrace, the far side of its ratio's basin.
 constexpr double kRaisedTrace = 1e-7;
-constexpr double kDeepTrace = 1e-3 * kRaisedTrace;
+constexpr double kDeepTrace = 0.1 * kRaisedTrace;
 
-// The force of p at its own composition with the traces in `dropped` all but absent and those in
-// `raised` at kRaisedTrace, the other fractions kept exactly (the passes' floor would lift the
-// traces whose ratios matter).
 struct TraceMoves {
     unsigned dropped = 0U;
     unsigned raised = 0U;
 };
+
+// The force of p at its own composition with the traces in `dropped` absent and those in
+// `raised` at kRaisedTrace, the other fractions kept exactly (the passes' floor would lift the
+// traces whose ratios matter).
 
 double face_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const int* traces, int trace_count,
                   TraceMoves moves, OneBased<double, kMaxSlots>& phi)
@@ -1052,7 +1052,7 @@ double face_force(int p, const ConstituentList& list, const OneBased<double, kMa
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
     for (int i = 1; i <= list.count; ++i) x[list.j[i]] = own[list.j[i]];
     for (int t = 0; t < trace_count; ++t) {
-        if (((moves.dropped >> t) & 1U) != 0) x[traces[t]] = kDroppedTrace;
+        if (((moves.dropped >> t) & 1U) != 0) x[traces[t]] = 0.0;
         if (((moves.raised >> t) & 1U) != 0) x[traces[t]] = kRaisedTrace;
     }
     double sum = 0.0;
@@ -1087,6 +1087,10 @@ ProbeList trace_faces_below_plane()
             }
             traces[at] = j;
         }
+        // Absent constituents may be raised beside the traces, in the places the traces left.
+        for (int i = 1; i <= list.count && trace_count < kMaxTraces; ++i) {
+            if (own[list.j[i]] == 0.0) traces[trace_count++] = list.j[i];
+        }
         if (trace_count == 0) continue;
         OneBased<double, kMaxSlots> phi{};
         const double here = face_force(p, list, own, traces, trace_count, TraceMoves{}, phi);
@@ -1117,17 +1121,23 @@ ProbeList trace_faces_below_plane()
                 const unsigned bit = 1U << t;
                 if (((moves.dropped | moves.raised) & bit) != 0) continue;
                 const TraceMoves drop{moves.dropped | bit, moves.raised};
-                consider(drop);
+                if (own[traces[t]] > 0.0) consider(drop);
                 if (own[traces[t]] < kDeepTrace) consider(TraceMoves{moves.dropped, moves.raised | bit});
             }
             if (lowered) moves = chosen;
         }
         if (!((best - here) * er.phase_amount[p] > least_gain)) continue;
-        Probe probe;
-        probe.phase = p;
-        probe.force = face_force(p, list, own, traces, trace_count, moves, phi) - here;
-        for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
-        if (found.count < kMaxProbes) found.probe[found.count++] = probe;
+        // The moves reached, then the same with the deep traces raised: a minimisation seeded from
+        // the first may climb back to the traces it dropped.
+        const TraceMoves seeds[] = {moves, with_deep_raised(moves)};
+        for (const TraceMoves& seed_moves : seeds) {
+            if (&seed_moves != &seeds[0] && seed_moves.raised == moves.raised) continue;
+            Probe probe;
+            probe.phase = p;
+            probe.force = face_force(p, list, own, traces, trace_count, seed_moves, phi) - here;
+            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+            if (found.count < kMaxProbes) found.probe[found.count++] = probe;
+        }
     }
     return found;
 }

@@ -228,12 +228,13 @@ TEST_P(FreshSweepTest, NoSeedReachesALowerState)
     }
 }
 
-// The 18-quadruplet melt beside solid A at 1080-1100 K, where the fresh result stood 1e-5 RT
-// above the continuations: its traces' ratios to one another lower it where some are absent.
-// Fresh and continued from T +-40 and +-150 K agree to 1e-7 RT.
+// The 18-quadruplet melt beside solid A at 840-1100 K, where fresh results stood up to 1e-5 RT
+// above continuations and continuations up to 5e-6 RT above fresh results: the traces' ratios
+// to one another lower the melt where some are absent and others a little larger. Every point
+// is certified, and fresh and continued from T +-40 and +-150 K agree to 1e-7 RT.
 TEST(TraceFaceSweep, FreshEqualsItsContinuations)
 {
-    for (double t = 1080.0; t <= 1100.0 + 1e-9; t += 10.0) {
+    for (double t = 840.0; t <= 1100.0 + 1e-9; t += 10.0) {
         const FileState state{"trace_face", "three_cation_quadruplets.dat", t, 0.5835, {1.530, 0.795, 0.781}};
         load_state(state);
         ASSERT_EQ(calculate(), 0) << t;
@@ -244,6 +245,7 @@ TEST(TraceFaceSweep, FreshEqualsItsContinuations)
             const double g = continued_from(state, dt, 1.0);
             ASSERT_FALSE(std::isnan(g)) << t << " K from T + " << dt << " K";
             EXPECT_NEAR(g, fresh, 1e-7 * rt) << t << " K from T + " << dt << " K";
+            expect_general_certificate(state.amounts, t);
         }
     }
 }
