@@ -1,9 +1,10 @@
 // A melt listed twice, the second time with each end member raised: the copy is the first
 // melt's model with every standard potential higher, so at every composition it lies above the
 // first, and the search below the plane leaves it out once the first melt's starts found nothing
-// near the plane. The equilibrium is that of the melt listed once. Copies that are not so (an
-// end member lowered, another excess term) are searched as before, and every equilibrium passes
-// the certificate.
+// near the plane; its driving force starts from the present melt's composition. The equilibrium
+// is that of the melt listed once, and the copy's activity that of continuations. Copies that are
+// not so (an end member lowered, another excess term) are searched as before, and every
+// equilibrium passes the certificate.
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -80,6 +81,17 @@ TEST_P(RaisedCopy, IsLeftOutOfTheSearchAndChangesNothing)
     for (std::size_t k = 0; k < alone.mu.size(); ++k) EXPECT_NEAR(both.mu[k], alone.mu[k], 1e-6 * std::fabs(alone.mu[k])) << k;
     ASSERT_EQ(both.amount.size(), alone.amount.size());
     for (std::size_t p = 0; p < alone.amount.size(); ++p) EXPECT_NEAR(both.amount[p], alone.amount[p], 1e-7) << p;
+    const double copy_activity = result("AC", kMelt + 1, 0);
+    EXPECT_LT(copy_activity, 1.0);
+    for (const double shift : {-40.0, 40.0}) {
+        load_state(with);
+        ASSERT_EQ(testing::set_condition("T", 0, 0, c.t + shift), 0);
+        ASSERT_EQ(calculate(), 0) << shift;
+        ASSERT_EQ(testing::set_condition("T", 0, 0, c.t), 0);
+        ASSERT_EQ(calculate(true), 0) << shift;
+        EXPECT_NEAR(result("AC", kMelt + 1, 0), copy_activity, 1e-7 * copy_activity) << shift;
+        EXPECT_NEAR(result("G"), both.g, 1e-9 * std::fabs(both.g)) << shift;
+    }
     testing::expect_no_phase_below(with, both.mu);
 }
 
@@ -87,14 +99,15 @@ INSTANTIATE_TEST_SUITE_P(Conditions, RaisedCopy, ::testing::ValuesIn(kConditions
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.label); });
 
 // What the copy adds to a cold equilibrium beside the melt with its gas and copper: its driving
-// forces, the check that it is the melt raised (four evaluations) and a larger share of the
-// melt's own search. 31 evaluations; searching the copy as well took 39.
+// force's passes, the check that it is the melt raised (four evaluations) and a larger share of
+// the melt's own search. 24 evaluations; searching the copy as well, with passes from the ideal
+// start, took 39 (without the search, 31).
 TEST(RaisedCopy, AddsFewEvaluations)
 {
     const CopyCase& c = kConditions[0];
     const Outcome alone = solve(state_of(c, "oxysulfide_melt.dat"), false);
     const Outcome both = solve(state_of(c, "oxysulfide_melt_raised_copy.dat"), true);
-    EXPECT_LE(both.evaluations, alone.evaluations + 34);
+    EXPECT_LE(both.evaluations, alone.evaluations + 28);
 }
 
 // Copies that are not the melt raised: Cu2S lowered (the copy lies below the melt near Cu2S),
