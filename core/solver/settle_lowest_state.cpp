@@ -778,7 +778,9 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled)
         const ConstituentList list = taking_part(p);
         bool bounded = false;
         for (int q = system_counts.first_phase; q < p && !bounded && list.count >= 2; ++q) {
-            bounded = searched[q] && raise_over(p, list, q) > highest[q];
+            if (!searched[q]) continue;
+            const double rise = raise_over(p, list, q);
+            bounded = rise > 0.0 && rise > highest[q];
         }
         if (bounded) continue;
         highest[p] = -kHuge;
