@@ -506,9 +506,12 @@ void seed_from_present_twin(int p)
             for (int k = 1; k <= as.row_count && twin; ++k) twin = as.a(j, k) == as.a(j + shift, k);
         }
         if (!twin) continue;
+        // No lower than the ideal start's floor, which the passes take as empty.
+        const double floor = std::exp(-kLnHuge);
         for (int i = 1; i <= mw.constituent_list_count; ++i) {
             const int j = mw.constituent_list[i];
-            er.trial_amount[j] = er.mole_fraction[j + shift] * std::exp(er.standard_potential[j + shift] - er.standard_potential[j]);
+            const double seeded = er.mole_fraction[j + shift] * std::exp(er.standard_potential[j + shift] - er.standard_potential[j]);
+            er.trial_amount[j] = std::max(seeded, floor);
         }
         return;
     }
