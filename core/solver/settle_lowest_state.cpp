@@ -606,11 +606,16 @@ struct SearchStage {
 constexpr SearchStage kStages[] = {{kMaxSlots + 3, 1}, {kScreenedStarts, kScreenPasses}, {kRefinedStarts, kNewtonSteps}};
 constexpr double kSwingRank = 1e3;
 
-// The most stable composition of each basin the starts reach is a probe.
-void search_phase(int p, ProbeList& probes, std::int64_t& budget)
+// The most stable composition of each basin the starts reach is a probe; `highest` is the
+// largest force any start reached.
+void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highest)
 {
     const ConstituentList list = taking_part(p);
     if (list.count < 2) return;
+    auto keep = [&](const Probe& here) {
+        highest = std::max(highest, here.force);
+        add_probe(probes, here);
+    };
     OneBased<double, kMaxSlots> own{};
     OneBased<double, kMaxSlots> start{};
     for (int i = 1; i <= list.count; ++i) own[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
@@ -620,7 +625,7 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
     if (list.count > kMaxNewtonConstituents) {
         Probe here;
         budget -= damped_search_from(p, list, own, here, kOwnEvaluations);
-        add_probe(probes, here);
+        keep(here);
     }
     const int starts = start_count(list);
     const int unbudgeted = list.count + 2;
@@ -695,7 +700,7 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
                 place[top] = placed;
                 screened[placed++] = here;
             }
-            add_probe(probes, here);
+            keep(here);
             // One composition clearly below the plane is enough: the state it leads to is searched again.
             if (last && here.force > kClearlyBelow) break;
         }
@@ -703,14 +708,85 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget)
     }
 }
 
-// The compositions below the plane over the mixture phases not yet settled.
+// Interior compositions at which two models agree only when they are one model.
+constexpr int kTwinPoints = 2;
+double twin_weight(int point, int i)
+{
+    const double golden = 0.6180339887498949;
+    if (point == 0) return 1.0 / (i + golden);
+    const double t = i * 0.7548776662466927;
+    return 0.1 + (t - std::floor(t));
+}
+
+// Relative agreement of two potentials of one model at one composition (rounding of sums of
+// logarithms and interpolated terms).
+constexpr double kTwinAgreement = 1e-9;
+
+// The least standard-potential rise (ln units) of p over q when p is q's model with each
+// constituent's standard potential raised: then at every composition each potential of p lies
+// that much or more above q's, and so does its force below q's. Not positive otherwise.
+double raise_over(int p, const ConstituentList& list, int q)
+{
+    auto& er = equilibrium_results;
+    const AssemblageState& a = assemblage_state;
+    if (!(model_kind(p) == model_kind(q))) return 0.0;
+    const int shift = first_constituent(q) - first_constituent(p);
+    if (last_constituent(q) - last_constituent(p) != shift) return 0.0;
+    const ConstituentList twin = taking_part(q);
+    if (twin.count != list.count) return 0.0;
+    double rise = kHuge;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        if (twin.j[i] != j + shift) return 0.0;
+        for (int k = 1; k <= a.row_count; ++k) {
+            if (a.a(j, k) != a.a(j + shift, k)) return 0.0;
+        }
+        rise = std::min(rise, er.standard_potential[j] - er.standard_potential[j + shift]);
+    }
+    if (!(rise > 0.0)) return 0.0;
+    OneBased<double, kMaxSlots> mu{};
+    for (int point = 0; point < kTwinPoints; ++point) {
+        OneBased<double, kMaxSlots> start{};
+        for (int i = 1; i <= list.count; ++i) start[list.j[i]] = twin_weight(point, i);
+        set_fractions(p, list, start);
+        if (compute_solution_gibbs_energy(p, kEvalIteration) != ModelStatus::ok) return 0.0;
+        for (int i = 1; i <= list.count; ++i) mu[i] = er.species_potential[list.j[i]];
+        for (int i = 1; i <= list.count; ++i) start[list.j[i] + shift] = twin_weight(point, i);
+        set_fractions(q, twin, start);
+        if (compute_solution_gibbs_energy(q, kEvalIteration) != ModelStatus::ok) return 0.0;
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            const double own = mu[i] - er.standard_potential[j];
+            const double other = er.species_potential[j + shift] - er.standard_potential[j + shift];
+            if (!(std::fabs(own - other) <= kTwinAgreement * (1.0 + std::fabs(own)))) return 0.0;
+        }
+    }
+    return rise;
+}
+
+// The compositions below the plane over the mixture phases not yet settled. A phase that is an
+// earlier searched phase raised by more than the highest force that phase's starts reached has
+// no composition below the plane where its twin has none, and is not searched.
 ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled)
 {
     ProbeList probes;
     const std::uint64_t spent = solution_evaluations - iteration_work.first_evaluation;
     std::int64_t budget = static_cast<std::int64_t>(kSearchShare * static_cast<double>(spent));
+    OneBased<bool, kMaxPhases> searched{};
+    OneBased<double, kMaxPhases> highest{};
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!settled[p] && needs_search(p)) search_phase(p, probes, budget);
+        if (settled[p] || !needs_search(p)) continue;
+        const ConstituentList list = taking_part(p);
+        bool bounded = false;
+        for (int q = system_counts.first_phase; q < p && !bounded && list.count >= 2; ++q) {
+            if (!searched[q]) continue;
+            const double rise = raise_over(p, list, q);
+            bounded = rise > 0.0 && rise > highest[q];
+        }
+        if (bounded) continue;
+        highest[p] = -kHuge;
+        search_phase(p, probes, budget, highest[p]);
+        searched[p] = true;
     }
     return probes;
 }

@@ -485,6 +485,38 @@ void PhaseIteration::finish_at_limit()
     if (a > 1.0 + std::max(eps_, 1e-10)) er.phase_driving_force[p_] = std::log(a);
 }
 
+// A phase listed with the same model form, constituents and stoichiometry as a present one, each
+// standard potential d_j higher, starts its passes where one pass from the present phase's
+// composition would take it if the two differed only by d: x_j exp(-d_j). Any other phase of
+// that form still converges from there; it is only the start.
+void seed_from_present_twin(int p)
+{
+    auto& er = equilibrium_results;
+    const auto& mw = minimiser_work;
+    const auto& as = assemblage_state;
+    if (has_copies(p) || has_partner(p)) return;
+    for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
+        if (q == p || !(er.phase_amount[q] > 0.0) || !(model_kind(q) == model_kind(p))) continue;
+        const int shift = first_constituent(q) - first_constituent(p);
+        if (last_constituent(q) - last_constituent(p) != shift) continue;
+        bool twin = true;
+        for (int i = 1; i <= mw.constituent_list_count && twin; ++i) {
+            const int j = mw.constituent_list[i];
+            twin = er.mole_fraction[j + shift] > 0.0 && er.standard_potential[j] > er.standard_potential[j + shift];
+            for (int k = 1; k <= as.row_count && twin; ++k) twin = as.a(j, k) == as.a(j + shift, k);
+        }
+        if (!twin) continue;
+        // No lower than the ideal start's floor, which the passes take as empty.
+        const double floor = std::exp(-kLnHuge);
+        for (int i = 1; i <= mw.constituent_list_count; ++i) {
+            const int j = mw.constituent_list[i];
+            const double seeded = er.mole_fraction[j + shift] * std::exp(er.standard_potential[j + shift] - er.standard_potential[j]);
+            er.trial_amount[j] = std::max(seeded, floor);
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 void compute_phase_driving_forces(int first, int last, DrivingForces mode, int rows)
@@ -512,6 +544,7 @@ void compute_phase_driving_forces(int first, int last, DrivingForces mode, int r
             }
         }
         mw.constituent_list_count = 0;
+        int fresh = 0;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
             bool participates = er.constituent_class[j] >= 6;
             if (participates && contains_absent_component(j, rows)) {
@@ -527,9 +560,12 @@ void compute_phase_driving_forces(int first, int last, DrivingForces mode, int r
             mw.constituent_list[++mw.constituent_list_count] = j;
             bool absent = false;
             phi[j] = row_potential(j, rows, absent);
-            if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68)
+            if (er.trial_amount[j] == 0.0 || er.trial_amount[j] > 1e68) {
                 er.trial_amount[j] = std::exp(std::clamp(phi[j] - er.standard_potential[j], -kLnHuge, -0.5));
+                ++fresh;
+            }
         }
+        if (fresh == mw.constituent_list_count && fresh >= 2) seed_from_present_twin(p);
         if (mw.constituent_list_count > 0) {
             mw.reseed_direction = true;
             if (!(mode == DrivingForces::skip_shadowed_copies && has_copies(p) && shadowed_copy(p))) {

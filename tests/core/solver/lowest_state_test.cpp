@@ -32,6 +32,11 @@ const std::vector<LowerState> kLowerStates = {
     {{"quadruplet_melt_second_basin", "three_cation_quadruplets.dat", 547.19659, 4.48369,
       {0.4593358999628441, 0.3510290198601908, 0.7532072422226157}},
      -87012.68},
+    // The same after an A-B liquid far above the plane, searched first: the melt is not that
+    // liquid raised, so its search still runs.
+    {{"quadruplet_melt_after_a_phase_far_above", "three_cation_quadruplets_after_a_phase_far_above.dat", 547.19659, 4.48369,
+      {0.4593358999628441, 0.3510290198601908, 0.7532072422226157}},
+     -87012.68},
     {{"quadruplet_melt_fresh_basin", "three_cation_quadruplets.dat", 566.62, 1.0, {0.97082, 1.52453, 1.54466}},
      -233791.90},
     {{"oxysulfide_melt_with_copy", "oxysulfide_melt_gap.dat", 1539.50673, 0.12591,

@@ -23,8 +23,6 @@ namespace qv {
 namespace {
 
 using testing::calculate;
-using testing::kCertificatePotential;
-using testing::kCertificateR;
 using testing::load_state;
 using testing::result;
 using testing::set_condition;
@@ -74,47 +72,6 @@ const MeltCase kMelts[] = {
     {{"oxysulfide_at_cu2s", "oxysulfide_melt.dat", 1500.0, 1.0, {2.0, 0.0, 1.0}}, 1100},
 };
 
-// Each phase alone at its constituents' compositions and their pairwise mixtures: its least G
-// there must not lie below the plane of the potentials mu.
-void expect_no_phase_below(const testing::FileState& s, const std::vector<double>& mu)
-{
-    const double rt = kCertificateR * s.t;
-    const std::size_t n = mu.size();
-    testing::load(s.file);
-    const std::int32_t phases = testing::phase_count();
-    for (std::int32_t p = 1; p <= phases; ++p) {
-        std::vector<std::vector<double>> rows;
-        for (std::int32_t c = 1; c <= testing::constituent_count(p); ++c) rows.push_back(testing::constituent_stoichiometry(p, c, n));
-        std::vector<std::vector<double>> samples = rows;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            for (std::size_t j = i + 1; j < rows.size(); ++j) {
-                std::vector<double> pair(n);
-                for (std::size_t k = 0; k < n; ++k) pair[k] = rows[i][k] + rows[j][k];
-                samples.push_back(pair);
-            }
-        }
-        for (const std::vector<double>& b : samples) {
-            // Incoming amounts add up as conditions: read afresh, then set them once.
-            testing::load(s.file);
-            ASSERT_EQ(set_condition("T", 0, 0, s.t), 0);
-            ASSERT_EQ(set_condition("P", 0, 0, s.p), 0);
-            for (std::int32_t q = 1; q <= phases; ++q) {
-                std::int32_t info = 0;
-                if (q != p) TQCSP(&q, "ELIMINATED", 10, &info);
-            }
-            testing::set_incoming_amounts(b);
-            if (calculate() != 0) continue;  // a composition the phase alone cannot hold
-            double plane = 0.0;
-            double total = 0.0;
-            for (std::size_t k = 0; k < n; ++k) {
-                plane += b[k] * mu[k];
-                total += std::fabs(b[k]);
-            }
-            EXPECT_GE(result("G"), plane - kCertificatePotential * rt * total) << "phase " << p;
-        }
-    }
-}
-
 class QuadrupletMeltStart : public ::testing::TestWithParam<MeltCase> {};
 
 TEST_P(QuadrupletMeltStart, TakesFewEvaluationsAndReachesTheCertifiedEquilibrium)
@@ -136,7 +93,7 @@ TEST_P(QuadrupletMeltStart, TakesFewEvaluationsAndReachesTheCertifiedEquilibrium
         ASSERT_EQ(calculate(true), 0) << shift;
         EXPECT_NEAR(result("G"), g, 1e-9 * std::fabs(g)) << shift;
     }
-    expect_no_phase_below(c.state, mu);
+    testing::expect_no_phase_below(c.state, mu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Melts, QuadrupletMeltStart, ::testing::ValuesIn(kMelts),

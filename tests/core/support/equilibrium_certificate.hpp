@@ -140,4 +140,45 @@ inline void expect_general_certificate(const std::vector<double>& incoming, doub
     EXPECT_NEAR(result("G", 0, 0), g, kCertificatePotential * rt * total);
 }
 
+// Each phase alone at its constituents' compositions and their pairwise mixtures: its least G
+// there must not lie below the plane of the potentials mu.
+inline void expect_no_phase_below(const FileState& s, const std::vector<double>& mu)
+{
+    const double rt = kCertificateR * s.t;
+    const std::size_t n = mu.size();
+    load(s.file);
+    const std::int32_t phases = phase_count();
+    for (std::int32_t p = 1; p <= phases; ++p) {
+        std::vector<std::vector<double>> rows;
+        for (std::int32_t c = 1; c <= constituent_count(p); ++c) rows.push_back(constituent_stoichiometry(p, c, n));
+        std::vector<std::vector<double>> samples = rows;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            for (std::size_t j = i + 1; j < rows.size(); ++j) {
+                std::vector<double> pair(n);
+                for (std::size_t k = 0; k < n; ++k) pair[k] = rows[i][k] + rows[j][k];
+                samples.push_back(pair);
+            }
+        }
+        for (const std::vector<double>& b : samples) {
+            // Incoming amounts add up as conditions: read afresh, then set them once.
+            load(s.file);
+            ASSERT_EQ(set_condition("T", 0, 0, s.t), 0);
+            ASSERT_EQ(set_condition("P", 0, 0, s.p), 0);
+            for (std::int32_t q = 1; q <= phases; ++q) {
+                std::int32_t info = 0;
+                if (q != p) TQCSP(&q, "ELIMINATED", 10, &info);
+            }
+            set_incoming_amounts(b);
+            if (calculate() != 0) continue;  // a composition the phase alone cannot hold
+            double plane = 0.0;
+            double total = 0.0;
+            for (std::size_t k = 0; k < n; ++k) {
+                plane += b[k] * mu[k];
+                total += std::fabs(b[k]);
+            }
+            EXPECT_GE(result("G"), plane - kCertificatePotential * rt * total) << "phase " << p;
+        }
+    }
+}
+
 }  // namespace qv::testing
