@@ -6,7 +6,9 @@
 // fractions at C:O = 1:1) took 45 to 84 of them, each step held short while the balance was
 // restored. The balanced start is the answer there (graphite joined at once where it is
 // stable), so the iterations only confirm it: traces raised to the amount floor put it off the
-// balance again (4 inner iterations at C:O = 1:1, 20 for pure CO2).
+// balance again (4 inner iterations at C:O = 1:1, 20 for pure CO2). The start itself takes a
+// few Newton steps: the row at total 0 starts where its terms balance, and a row whose terms have
+// one sign is held by the pure phase that enters it with the other.
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -33,6 +35,9 @@ constexpr double kR = testing::kCertificateR;
 // Inner iterations of a fresh calculation at these proportions: the step from the start and the
 // one that confirms it, and one to spare.
 constexpr int kFewInnerIterations = 3;
+// Residual evaluations of the balanced start, all its solves together: from a fixed trace share
+// of the basis constituent at amount 0, steam at 3000 K (2 % O2) took 9.
+constexpr int kFewBalanceSteps = 5;
 
 struct DegenerateCase {
     const char* id;
@@ -66,6 +71,13 @@ const DegenerateCase kCases[] = {
     // phase, and the gas must go, not the water (which the gas took 30 inner iterations to hold).
     {"water_300K", "ho_gas_liquid_water.dat", 300.0, {2.0, 1.0}, {2.01, 1.0}, 2},
     {"water_and_hydrogen_300K", "ho_gas_liquid_water.dat", 300.0, {3.0, 1.0}, {3.01, 1.0}, 2},
+    // CO beside O2 with CO2 dormant: at C:O = 1:1 the gas holds its O2 only beside graphite of
+    // twice that amount (1e-45 to 1e-12 mol), and alone only at no O2 at all, which the balance
+    // approaches by a factor of e a step (80 to 109 inner iterations after it).
+    {"monoxide_dormant_dioxide_900K", "ideal_gas_pure_solids.dat", 900.0, {1.0, 1.0}, {1.01, 1.0}, 2},
+    {"monoxide_dormant_dioxide_1200K", "ideal_gas_pure_solids.dat", 1200.0, {1.0, 1.0}, {0.99, 1.0}, 2},
+    {"monoxide_dormant_dioxide_1600K", "ideal_gas_pure_solids.dat", 1600.0, {1.0, 1.0}, {1.01, 1.0}, 2},
+    {"monoxide_dormant_dioxide_3000K", "ideal_gas_pure_solids.dat", 3000.0, {1.0, 1.0}, {0.99, 1.0}, 2},
 };
 
 struct Reached {
@@ -94,6 +106,8 @@ TEST_P(DegenerateRatioStart, FreshEqualsContinuationFromANeighbour)
     set_incoming_amounts(c.amounts);
     ASSERT_EQ(calculate(), 0);
     EXPECT_LE(iteration_work.inner_iterations_taken, kFewInnerIterations);
+    EXPECT_GE(iteration_work.balance_steps_taken, 1) << "the start was not balanced";
+    EXPECT_LE(iteration_work.balance_steps_taken, kFewBalanceSteps);
     expect_general_certificate(c.amounts, c.t);
     const Reached fresh = reached(c);
 
