@@ -13,8 +13,8 @@
 // two where S = 1 would fall by a factor of e a step.
 //
 // A basis constituent at amount 0 leaves its row at total 0. Where the phase's constituents enter
-// that row with both signs, the row's potential starts where its positive and negative terms
-// balance (steam at 3000 K holds O2 at some 2 %, not at a fixed trace share: from such a share the
+// that row with both signs and no pure phase joins at once (below), the row's potential starts
+// where its positive and negative terms balance (steam at 3000 K holds O2 at some 2 %, not at a fixed trace share: from such a share the
 // steps were cut for eight steps). Where they enter it with one sign only (O2 beside CO where CO2
 // is dormant: no species richer in carbon than CO), the phase alone holds it only at zero
 // fractions, which Newton steps approach by a factor of e a step and never reach: the pure phase
@@ -304,6 +304,16 @@ RowTerms row_terms(int p, int k, const BalanceState& b, bool positive)
     return t;
 }
 
+// Whether a constituent of phase p enters row k with the sign given.
+bool enters_row(int p, int k, bool positive)
+{
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        const double a = assemblage_state.a(j, k);
+        if (phase_status.constituent_code[j] == kConstituentCandidate && a != 0.0 && (a > 0.0) == positive) return true;
+    }
+    return false;
+}
+
 // Whether row k is one a basis constituent of the phase leaves at amount 0 and no pure phase of
 // the balance enters.
 bool zero_row(int k, const BalanceState& b)
@@ -347,8 +357,8 @@ int pure_for_one_signed_row(int p, const BalanceState& b)
     const SystemCounts& c = system_counts;
     for (int k = s.first_free_row; k <= s.row_count; ++k) {
         if (!zero_row(k, b)) continue;
-        const bool has_plus = row_terms(p, k, b, true).ln_sum != -kHuge;
-        const bool has_minus = row_terms(p, k, b, false).ln_sum != -kHuge;
+        const bool has_plus = enters_row(p, k, true);
+        const bool has_minus = enters_row(p, k, false);
         if (has_plus == has_minus) continue;
         int chosen = 0;
         double best = 0.0;
@@ -382,10 +392,9 @@ void hold_one_signed_row(int p, BalanceState& b)
         bool other = false;
         for (int i = 1; i < b.pure_count; ++i) other = other || s.a(b.pure[i], k) != 0.0;
         if (other) continue;
-        const RowTerms plus = row_terms(p, k, b, true);
-        const RowTerms minus = row_terms(p, k, b, false);
-        if ((plus.ln_sum == -kHuge) == (minus.ln_sum == -kHuge)) continue;
-        const double terms = plus.ln_sum != -kHuge ? std::exp(plus.ln_sum) : -std::exp(minus.ln_sum);
+        const bool has_plus = enters_row(p, k, true);
+        if (has_plus == enters_row(p, k, false)) continue;
+        const double terms = has_plus ? std::exp(row_terms(p, k, b, true).ln_sum) : -std::exp(row_terms(p, k, b, false).ln_sum);
         // The terms at the potentials, per mole of the phase at those fractions' sum.
         double sum = 0.0;
         for (int i = phase_table.first_constituent[p]; i <= phase_table.last_constituent[p]; ++i) {
@@ -456,7 +465,6 @@ int balance_ideal_phase_start()
     if (!(scale > 0.0)) return 0;
     b.ln_n = std::log(r.phase_amount[p]);
     if (!start_potentials(p, b)) return 0;
-    balance_zero_rows(p, b);
 
     IdealPhaseBalance balance(p, total, scale);
     // Where a basis constituent starts at amount 0, a pure phase that the start potentials
@@ -483,7 +491,10 @@ int balance_ideal_phase_start()
             }
         }
     }
-    if (!solved && !balance.solve(b)) return 0;
+    if (!solved) {
+        balance_zero_rows(p, b);
+        if (!balance.solve(b)) return 0;
+    }
     // A pure basis phase the balance holds at a negative amount leaves it (the most negative
     // first), and the phase balances its row alone; not beside potential conditions, whose
     // outcomes it was not checked with. Nothing is written until the balance holds, so that a

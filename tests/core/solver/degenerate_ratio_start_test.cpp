@@ -38,6 +38,9 @@ constexpr int kFewInnerIterations = 3;
 // Residual evaluations of the balanced start, all its solves together: from a fixed trace share
 // of the basis constituent at amount 0, steam at 3000 K (2 % O2) took 9.
 constexpr int kFewBalanceSteps = 5;
+// Where graphite, supersaturated at the start share, is tried and leaves again (CO beside H2 at
+// 1200 K), the two solves together; 16 from the fixed share.
+constexpr int kBalanceStepsAfterATry = 9;
 
 struct DegenerateCase {
     const char* id;
@@ -46,6 +49,7 @@ struct DegenerateCase {
     std::vector<double> amounts;     // mol of each system component, in a species' proportion
     std::vector<double> neighbour;   // a proportion nearby, continued from
     std::int32_t pure_phase;         // the phase whose presence must agree (a pure condensed one)
+    int balance_steps = kFewBalanceSteps;  // at most, in the balanced start
 };
 
 void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.id; }
@@ -61,7 +65,8 @@ const DegenerateCase kCases[] = {
     {"carbon_dioxide_1200K", "co_gas_graphite.dat", 1200.0, {1.0, 2.0}, {1.0, 2.01}, 2},
     {"carbon_dioxide_1600K", "co_gas_graphite.dat", 1600.0, {1.0, 2.0}, {0.99, 2.0}, 2},
     // C:H:O = 1:2:1 and 1:4:1, CO beside H2: the gas alone at 1200 K, graphite beside it at 1000 K.
-    {"monoxide_and_hydrogen_1200K", "cho_gas_graphite.dat", 1200.0, {1.0, 2.0, 1.0}, {1.01, 2.0, 1.0}, 2},
+    {"monoxide_and_hydrogen_1200K", "cho_gas_graphite.dat", 1200.0, {1.0, 2.0, 1.0}, {1.01, 2.0, 1.0}, 2,
+     kBalanceStepsAfterATry},
     {"methane_and_monoxide_1000K", "cho_gas_graphite.dat", 1000.0, {1.0, 4.0, 1.0}, {1.0, 4.0, 1.01}, 2},
     // Exactly H2O: steam that dissociates, and at 300 K liquid water with its vapour.
     {"steam_1500K", "ho_gas_liquid_water.dat", 1500.0, {2.0, 1.0}, {2.01, 1.0}, 2},
@@ -107,7 +112,7 @@ TEST_P(DegenerateRatioStart, FreshEqualsContinuationFromANeighbour)
     ASSERT_EQ(calculate(), 0);
     EXPECT_LE(iteration_work.inner_iterations_taken, kFewInnerIterations);
     EXPECT_GE(iteration_work.balance_steps_taken, 1) << "the start was not balanced";
-    EXPECT_LE(iteration_work.balance_steps_taken, kFewBalanceSteps);
+    EXPECT_LE(iteration_work.balance_steps_taken, c.balance_steps);
     expect_general_certificate(c.amounts, c.t);
     const Reached fresh = reached(c);
 
