@@ -371,7 +371,9 @@ void bound_start_amounts(StepStart start)
         const int s = as.pure_list[i];
         double& n = er.species_amount[s];
         if (n == 1e-75) n = mw.smallest_amount;
-        if (n < floor) n = floor;
+        // A pure phase a balanced start holds keeps its amount too (graphite at 1e-18 mol beside
+        // CO at C:O = 1:1 exactly).
+        if (n < floor && !(balanced != 0 && n > 0.0)) n = floor;
         if (start == StepStart::fresh && n > mw.constituent_bound[s]) n = mw.constituent_bound[s];
     }
 }

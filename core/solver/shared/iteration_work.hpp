@@ -83,6 +83,8 @@ struct IterationWork {
     // Outer and inner iterations the last minimisation took, for callers that measure the solver.
     std::int32_t iterations_taken = 0;
     std::int32_t inner_iterations_taken = 0;
+    // Residual evaluations of the last balanced start's Newton steps, all its solves together.
+    std::int32_t balance_steps_taken = 0;
 
     AssemblageSignature& assemblage_signature(int n)
     {

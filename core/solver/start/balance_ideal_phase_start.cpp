@@ -11,6 +11,15 @@
 // solved by Newton steps on (mu, ln N, y); B_k is what the basis amounts hold. Normalising by S
 // (and ln S = 0 rather than S = 1) takes a start far above or below the plane back in a step or
 // two where S = 1 would fall by a factor of e a step.
+//
+// A basis constituent at amount 0 leaves its row at total 0. Where the phase's constituents enter
+// that row with both signs and no pure phase joins at once (below), the row's potential starts
+// where its positive and negative terms balance (steam at 3000 K holds O2 at some 2 %, not at a fixed trace share: from such a share the
+// steps were cut for eight steps). Where they enter it with one sign only (O2 beside CO where CO2
+// is dormant: no species richer in carbon than CO), the phase alone holds it only at zero
+// fractions, which Newton steps approach by a factor of e a step and never reach: the pure phase
+// that enters the row with the other sign and saturates first as the row's potential falls joins
+// at once, at the amount the phase's terms need.
 #include "solver/start/balance_ideal_phase_start.hpp"
 
 #include <algorithm>
@@ -21,6 +30,7 @@
 #include "platform/small_linear_system.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/shared/linear_solver.hpp"
 #include "solver/shared/solver_fields.hpp"
 
@@ -34,8 +44,10 @@ constexpr int kUnknowns = 2 * kMaxComponents + 1;  // potentials, ln N, pure amo
 constexpr double kLargestLogStep = 2.0;
 // Relative residual of the balance at which the start is taken.
 constexpr double kBalanced = 1e-12;
-// The start share of a basis constituent at amount 0: near what a degenerate ratio leaves of it.
+// The start share of a basis constituent at amount 0, from which its row's potential is balanced.
 constexpr double kLeastShare = 1e-8;
+// One-dimensional Newton steps that balance such a row (each at most 10 in ln x).
+constexpr int kMaxRowSteps = 30;
 
 using Vector = std::array<double, kUnknowns>;
 using Matrix = std::array<Vector, kUnknowns>;
@@ -49,7 +61,11 @@ int balanced_phase()
     int p = 0;
     for (int k = s.first_free_row; k <= s.row_count; ++k) {
         const int b = s.basis_species[k];
-        if (b < 1 || b > system_counts.species_count || code[b] != kConstituentCandidate) return 0;
+        if (b < 1 || b > system_counts.species_count) return 0;
+        // A dormant basis constituent at amount 0 only fixes its row's potential at the start; the
+        // balance counts candidates alone.
+        const bool dormant_at_zero = code[b] == kConstituentTakesPart && is_dormant(b) && !(s.basis_amount[k] > 0.0);
+        if (code[b] != kConstituentCandidate && !dormant_at_zero) return 0;
         if (!is_solution_constituent(b)) continue;
         if (p != 0 && group_of(b) != p) return 0;
         p = group_of(b);
@@ -155,6 +171,7 @@ bool IdealPhaseBalance::solve(BalanceState& b)
     const int norm = rows;
     const auto at = [](int i) { return static_cast<std::size_t>(i); };
     for (int step = 0; step < kMaxSteps; ++step) {
+        ++iteration_work.balance_steps_taken;
         const double sum = fractions(b);
         if (!(sum > 0.0) || !std::isfinite(sum)) return false;
         // a_bar: the phase's mean composition per mole
@@ -255,6 +272,140 @@ bool holds_amounts(const BalanceState& b)
     return true;
 }
 
+// ln of the sum of |a| exp(phi) over the terms of one sign in row k of phase p at the potentials
+// b (-inf where none), and its derivative by the row's potential.
+struct RowTerms {
+    double ln_sum = -kHuge;
+    double slope = 0.0;
+};
+
+RowTerms row_terms(int p, int k, const BalanceState& b, bool positive)
+{
+    const AssemblageState& s = assemblage_state;
+    double top = -kHuge;
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        const double a = s.a(j, k);
+        if (phase_status.constituent_code[j] != kConstituentCandidate || a == 0.0 || (a > 0.0) != positive) continue;
+        top = std::max(top, IdealPhaseBalance::driving_force(j, b));
+    }
+    RowTerms t;
+    if (top == -kHuge) return t;
+    double sum = 0.0;
+    double weighted = 0.0;
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        const double a = s.a(j, k);
+        if (phase_status.constituent_code[j] != kConstituentCandidate || a == 0.0 || (a > 0.0) != positive) continue;
+        const double e = std::fabs(a) * std::exp(IdealPhaseBalance::driving_force(j, b) - top);
+        sum += e;
+        weighted += a * e;
+    }
+    t.ln_sum = top + std::log(sum);
+    t.slope = weighted / sum;
+    return t;
+}
+
+// Whether a constituent of phase p enters row k with the sign given.
+bool enters_row(int p, int k, bool positive)
+{
+    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+        const double a = assemblage_state.a(j, k);
+        if (phase_status.constituent_code[j] == kConstituentCandidate && a != 0.0 && (a > 0.0) == positive) return true;
+    }
+    return false;
+}
+
+// Whether row k is one a basis constituent of the phase leaves at amount 0 and no pure phase of
+// the balance enters.
+bool zero_row(int k, const BalanceState& b)
+{
+    const AssemblageState& s = assemblage_state;
+    const int basis = s.basis_species[k];
+    if (!is_solution_constituent(basis) || s.basis_amount[k] > 0.0) return false;
+    for (int i = 1; i <= b.pure_count; ++i) {
+        if (s.a(b.pure[i], k) != 0.0) return false;
+    }
+    return true;
+}
+
+// Each zero row whose terms have both signs: its potential moved to where they balance (a few
+// one-dimensional Newton steps; ln P - ln M rises with the potential).
+void balance_zero_rows(int p, BalanceState& b)
+{
+    const AssemblageState& s = assemblage_state;
+    for (int k = s.first_free_row; k <= s.row_count; ++k) {
+        if (!zero_row(k, b)) continue;
+        for (int step = 0; step < kMaxRowSteps; ++step) {
+            const RowTerms plus = row_terms(p, k, b, true);
+            const RowTerms minus = row_terms(p, k, b, false);
+            if (plus.ln_sum == -kHuge || minus.ln_sum == -kHuge) break;
+            const double f = plus.ln_sum - minus.ln_sum;
+            const double slope = plus.slope - minus.slope;
+            if (!std::isfinite(f) || !(slope > 0.0)) break;
+            const double d = std::clamp(-f / slope, -10.0, 10.0);
+            b.mu[k] += d;
+            if (std::fabs(d) <= 1e-10) break;
+        }
+    }
+}
+
+// The pure candidate phase that a zero row whose terms in phase p have one sign needs: of those
+// entering the row with the other sign, the one that saturates first as the row's potential
+// moves to hold the phase's terms at 0; 0 when no row is so or no pure phase enters one so.
+int pure_for_one_signed_row(int p, const BalanceState& b)
+{
+    const AssemblageState& s = assemblage_state;
+    const SystemCounts& c = system_counts;
+    for (int k = s.first_free_row; k <= s.row_count; ++k) {
+        if (!zero_row(k, b)) continue;
+        const bool has_plus = enters_row(p, k, true);
+        const bool has_minus = enters_row(p, k, false);
+        if (has_plus == has_minus) continue;
+        int chosen = 0;
+        double best = 0.0;
+        for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
+            const double a = s.a(j, k);
+            if (phase_status.constituent_code[j] != kConstituentCandidate || a == 0.0 || (a > 0.0) == has_plus) continue;
+            // The row's potential at which j saturates, from the other potentials as they are; the
+            // phase's terms fall as it moves the way a's sign makes j's force rise.
+            const double at = b.mu[k] - IdealPhaseBalance::driving_force(j, b) / a;
+            const double reach = has_plus ? at : -at;
+            if (chosen == 0 || reach > best) {
+                chosen = j;
+                best = reach;
+            }
+        }
+        if (chosen != 0) return chosen;
+    }
+    return 0;
+}
+
+// The amount of the last pure phase joined where it holds a zero row of one sign in phase p
+// alone: what the phase's terms there need (the balance may hold at once to its tolerance, the
+// terms some 1e-18 of the totals, and the pure phase would be left at no amount).
+void hold_one_signed_row(int p, BalanceState& b)
+{
+    const AssemblageState& s = assemblage_state;
+    const int j = b.pure[b.pure_count];
+    for (int k = s.first_free_row; k <= s.row_count; ++k) {
+        const int basis = s.basis_species[k];
+        if (!is_solution_constituent(basis) || s.basis_amount[k] > 0.0 || s.a(j, k) == 0.0) continue;
+        bool other = false;
+        for (int i = 1; i < b.pure_count; ++i) other = other || s.a(b.pure[i], k) != 0.0;
+        if (other) continue;
+        const bool has_plus = enters_row(p, k, true);
+        if (has_plus == enters_row(p, k, false)) continue;
+        const double terms = has_plus ? std::exp(row_terms(p, k, b, true).ln_sum) : -std::exp(row_terms(p, k, b, false).ln_sum);
+        // The terms at the potentials, per mole of the phase at those fractions' sum.
+        double sum = 0.0;
+        for (int i = phase_table.first_constituent[p]; i <= phase_table.last_constituent[p]; ++i) {
+            if (phase_status.constituent_code[i] == kConstituentCandidate) sum += std::exp(std::min(IdealPhaseBalance::driving_force(i, b), kLnHuge));
+        }
+        if (!(sum > 0.0) || !std::isfinite(sum)) return;
+        b.y[b.pure_count] = -std::exp(b.ln_n) * terms / sum / s.a(j, k);
+        return;
+    }
+}
+
 // The potentials at which each basis constituent of the phase has the share of the phase its
 // basis amount gives it (a basis constituent at amount 0 a share of kLeastShare); a pure basis
 // phase at its standard potential. A pure phase `joined` (0 none) takes the place of the first
@@ -290,6 +441,7 @@ bool start_potentials(int p, BalanceState& b, int joined = 0)
 
 int balance_ideal_phase_start()
 {
+    iteration_work.balance_steps_taken = 0;
     if (calculation_control.volume > 0.0) return 0;
     const int p = balanced_phase();
     if (p == 0) return 0;
@@ -318,21 +470,31 @@ int balance_ideal_phase_start()
     // Where a basis constituent starts at amount 0, a pure phase that the start potentials
     // supersaturate (graphite beside CO and a trace of CO2 at C:O = 1:1) is tried in the balance
     // at once, started at its own potential in that constituent's place: balanced alone first,
-    // the phase would take as many steps again when the pure phase joins. Kept only where the
-    // pure phases hold positive amounts.
+    // the phase would take as many steps again when the pure phase joins. Where none is
+    // supersaturated, the pure phase a row of one sign needs joins so. Kept only where the pure
+    // phases hold positive amounts.
     bool solved = false;
     if (b.pure_count < last - first) {
-        if (const int j = most_supersaturated_pure(b); j != 0) {
+        int j = most_supersaturated_pure(b);
+        if (j == 0) j = pure_for_one_signed_row(p, b);
+        if (j != 0) {
             BalanceState joined = b;
             joined.pure[++joined.pure_count] = j;
             joined.y[joined.pure_count] = 0.0;
-            if (start_potentials(p, joined, j) && balance.solve(joined) && holds_amounts(joined)) {
-                b = joined;
-                solved = true;
+            if (start_potentials(p, joined, j)) {
+                balance_zero_rows(p, joined);
+                hold_one_signed_row(p, joined);
+                if (balance.solve(joined) && holds_amounts(joined)) {
+                    b = joined;
+                    solved = true;
+                }
             }
         }
     }
-    if (!solved && !balance.solve(b)) return 0;
+    if (!solved) {
+        balance_zero_rows(p, b);
+        if (!balance.solve(b)) return 0;
+    }
     // A pure basis phase the balance holds at a negative amount leaves it (the most negative
     // first), and the phase balances its row alone; not beside potential conditions, whose
     // outcomes it was not checked with. Nothing is written until the balance holds, so that a
