@@ -764,6 +764,32 @@ double raise_over(int p, const ConstituentList& list, int q)
     return rise;
 }
 
+// The phases to search, present ones first, then absent ones nearest to entering first: the budget
+// is shared in this order, and a phase far above the plane listed first must not spend what a
+// present phase with a second basin needs.
+struct PhaseOrder {
+    std::array<int, kMaxPhases> phase{};
+    int count = 0;
+    const int* begin() const { return phase.data(); }
+    const int* end() const { return phase.data() + count; }
+};
+
+PhaseOrder search_order(const OneBased<bool, kMaxPhases>& settled)
+{
+    const EquilibriumResults& r = equilibrium_results;
+    PhaseOrder order;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!settled[p] && needs_search(p)) order.phase[order.count++] = p;
+    }
+    std::stable_sort(order.phase.begin(), order.phase.begin() + order.count, [&r](int a, int b) {
+        const bool present_a = r.phase_amount[a] > 0.0;
+        const bool present_b = r.phase_amount[b] > 0.0;
+        if (present_a != present_b) return present_a;
+        return !present_a && r.phase_driving_force[a] > r.phase_driving_force[b];
+    });
+    return order;
+}
+
 // The compositions below the plane over the mixture phases not yet settled. A phase that is an
 // earlier searched phase raised by more than the highest force that phase's starts reached has
 // no composition below the plane where its twin has none, and is not searched.
@@ -774,11 +800,10 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled)
     std::int64_t budget = static_cast<std::int64_t>(kSearchShare * static_cast<double>(spent));
     OneBased<bool, kMaxPhases> searched{};
     OneBased<double, kMaxPhases> highest{};
-    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (settled[p] || !needs_search(p)) continue;
+    for (const int p : search_order(settled)) {
         const ConstituentList list = taking_part(p);
         bool bounded = false;
-        for (int q = system_counts.first_phase; q < p && !bounded && list.count >= 2; ++q) {
+        for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count && !bounded && list.count >= 2; ++q) {
             if (!searched[q]) continue;
             const double rise = raise_over(p, list, q);
             bounded = rise > 0.0 && rise > highest[q];

@@ -29,6 +29,11 @@ const std::vector<LowerState> kLowerStates = {
     {{"magnetic_beside_ideal_liquid", "gas_liquid_magnetic.dat", 312.79906, 6.8579,
       {0.18268803529959243, 0.6042551127877608, 0.4451409460525213}},
      -9231.44},
+    // The same after that liquid with every standard potential 50 kJ/mol higher, listed first: the
+    // absent copy took the search's budget before the present liquid was reached.
+    {{"magnetic_after_a_copy_far_above", "gas_liquid_magnetic_after_a_copy_far_above.dat", 312.79906, 6.8579,
+      {0.18268803529959243, 0.6042551127877608, 0.4451409460525213}},
+     -9231.44},
     {{"quadruplet_melt_second_basin", "three_cation_quadruplets.dat", 547.19659, 4.48369,
       {0.4593358999628441, 0.3510290198601908, 0.7532072422226157}},
      -87012.68},
