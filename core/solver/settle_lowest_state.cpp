@@ -887,7 +887,7 @@ bool seed_combination(const Probe& probe)
 // composition holds) would otherwise repeat its fresh neighbours at every trial of a search
 // over pressure or a map. A minimisation ends where the evaluations left end; a search with none
 // left goes on as if its seeds had led nowhere.
-constexpr std::uint64_t kSearchEvaluationFloor = 60000;
+constexpr std::uint64_t kSearchEvaluationFloor = 100000;
 constexpr std::uint64_t kSearchEvaluationsPerPlain = 1;
 
 std::uint64_t search_evaluations_left()
