@@ -13,6 +13,8 @@
 #include "solver/shared/iteration_work.hpp"
 #include "solver/shared/linear_solver.hpp"
 #include "solver/solve_equilibrium.hpp"
+#include "solver/solver_snapshot.hpp"
+#include "models/solution_gibbs_energy.hpp"
 #include "solver/shared/component_rows.hpp"
 #include "solver/shared/solver_fields.hpp"
 #include "solver/map_next_phase_boundary.hpp"
@@ -193,6 +195,9 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     CalculationOutcome outcome;
     outcome.entry_code = entry_code;
     iteration_work.evaluations_exhausted = false;
+    snapshot_work.first_evaluation = solution_evaluations;
+    snapshot_work.search_evaluations = 0;
+    snapshot_work.searches = 0;
     const auto unreported = [&] {
         outcome.code = control.calculation_code;
         return outcome;

@@ -982,6 +982,49 @@ bool seed_combination(const Probe& probe)
     return true;
 }
 
+// What the searches of one calculation may spend, in evaluations: this many per search, and as
+// many again as the rest of the calculation spent. The seeds that reach a lower state take some
+// tens of thousands where a plain minimisation of a magnetic liquid takes a few dozen; a search
+// whose seeds lead nowhere (a phase listed once whose composition below the plane no single
+// composition holds) would otherwise repeat its fresh neighbours at every trial of a search
+// over pressure or a map. A minimisation ends where the evaluations left end; a search with none
+// left goes on as if its seeds had led nowhere.
+constexpr std::uint64_t kSearchEvaluationFloor = 100000;
+constexpr std::uint64_t kSearchEvaluationsPerPlain = 1;
+
+std::uint64_t search_evaluations_left()
+{
+    const SnapshotWork& w = snapshot_work;
+    const std::uint64_t spent = w.search_evaluations + (solution_evaluations - w.search_entry);
+    const std::uint64_t plain = solution_evaluations - w.first_evaluation - spent;
+    const std::uint64_t allowed = kSearchEvaluationFloor * w.searches + kSearchEvaluationsPerPlain * plain;
+    return spent < allowed ? allowed - spent : 0;
+}
+
+// Counts the evaluations of a search, the probes' and the minimisations', as the search's.
+struct SearchEvaluations {
+    SearchEvaluations()
+    {
+        snapshot_work.search_entry = solution_evaluations;
+        ++snapshot_work.searches;
+    }
+    ~SearchEvaluations() { snapshot_work.search_evaluations += solution_evaluations - snapshot_work.search_entry; }
+    SearchEvaluations(const SearchEvaluations&) = delete;
+    SearchEvaluations& operator=(const SearchEvaluations&) = delete;
+};
+
+// Runs one minimisation of the search within the evaluations left; false when none are left.
+template <class Minimisation>
+bool within_budget(Minimisation minimise)
+{
+    const std::uint64_t left = search_evaluations_left();
+    if (left == 0) return false;
+    iteration_work.search_evaluation_end = solution_evaluations + left;
+    minimise();
+    iteration_work.search_evaluation_end = 0;
+    return true;
+}
+
 // Temperature steps of the neighbours a minimisation continues from when the seeded phase alone
 // does not reach the lower state (a phase that holds the whole system is pulled back to the
 // bulk composition before any other phase may take the difference).
@@ -1044,7 +1087,7 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g)
         } else if (!seed_combination(probe)) {
             continue;
         }
-        minimise_continued();
+        if (!within_budget(minimise_continued)) break;
         if (kept_if_lower(kept, g)) return true;
     }
     restore(kept);
@@ -1058,7 +1101,7 @@ bool neighbour_state_lower(SolverSnapshot& kept, double& g)
     for (const double dt : kNeighbourSteps) {
         restore(kept);
         calculation_control.calculation_code = kCalcDone;
-        minimise_from_neighbour(dt);
+        if (!within_budget([dt] { minimise_from_neighbour(dt); })) break;
         if (kept_if_lower(kept, g)) return true;
     }
     restore(kept);
@@ -1252,6 +1295,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
     bool any = false;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count && !any; ++p) any = needs_search(p);
     if (!any) return;
+    const SearchEvaluations counted;
     SearchSnapshot& searched = snapshot_work.searched;
     SolverSnapshot& kept = snapshot_work.kept;
     double g = solved_state_energy();

@@ -46,6 +46,13 @@ struct SnapshotWork {
     OneBased<bool, kMaxPhases> left_out;  // the phases settle_lowest_state's current search leaves out
     SolverSnapshot map_side;        // a map's boundary state, while a full trial is compared with it
     SolverSnapshot formation_end;   // a formation target's end state, while a full equilibrium is compared with it
+    // Evaluations of the calculation running, counted from `first_evaluation`: those the
+    // lowest-state search spent (since `search_entry` in the search running) are held against those
+    // of the rest, which fund the search.
+    std::uint64_t first_evaluation = 0;
+    std::uint64_t search_evaluations = 0;
+    std::uint64_t search_entry = 0;
+    std::uint64_t searches = 0;
 };
 
 extern SnapshotWork& snapshot_work;

@@ -72,6 +72,9 @@ struct IterationWork {
     // same calculation (trials of a search, a fresh start after a continuation) would only do the
     // same.
     bool evaluations_exhausted = false;
+    // While a minimisation of the lowest-state search runs, the evaluation count at which it ends
+    // (0: none); reaching it ends that minimisation only, not the calculation's later ones.
+    std::uint64_t search_evaluation_end = 0;
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;

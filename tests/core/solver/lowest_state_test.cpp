@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "models/solution_gibbs_energy.hpp"
+#include "solver/solver_snapshot.hpp"
 #include "support/calculation.hpp"
 #include "support/equilibrium_certificate.hpp"
 
@@ -342,6 +344,32 @@ TEST_P(RandomMagneticSweeps, FreshSweepsHoldTheLowestState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, RandomMagneticSweeps, ::testing::Range(0, 30));
+
+// A given volume on the quadruplet melt with solid A eliminated: every trial of the pressure
+// search leaves the melt below the plane at compositions no single composition of it holds, so
+// the seeds and the fresh neighbours lead nowhere, trial after trial (the search spent 3.9 times
+// the evaluations of everything else in the call, 12.2 million in all). The calculation fails as
+// it did, and the searches spend less than twice what the rest of the call spent.
+TEST(SearchBudget, FutileSeedsAtEveryTrialStayWithinTheCallsOwnCost)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("three_cation_quadruplets.dat"), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 319.09375), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, 0.0029253698885440826), 0);
+    ASSERT_EQ(set_condition("IA", 1, 17, 23.84490966796875), 0);
+    const std::int32_t solid = 2;
+    std::int32_t info = 0;
+    TQCSP(&solid, "EL", 2, &info);
+    ASSERT_EQ(info, 0);
+    const std::uint64_t first = solution_evaluations;
+    EXPECT_EQ(calculate(), 711);
+    const std::uint64_t total = solution_evaluations - first;
+    const std::uint64_t search = snapshot_work.search_evaluations;
+    ASSERT_LE(search, total);
+    const std::uint64_t rest = total - search;
+    EXPECT_GT(snapshot_work.searches, 1U);
+    EXPECT_LT(total, 3 * rest) << "search " << search << " of " << total;
+}
 
 }  // namespace
 }  // namespace qv::testing
