@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
@@ -89,7 +90,7 @@ void commit_change()
     for (int c = 1; c <= components; ++c) {
         const int s = work.new_component_slot[c];
         work.staged_mass[c] = species_table.molar_mass[s];
-        work.staged_name[c].assign(species_table.species_name[s].view().substr(0, kNameWidth));
+        work.staged_name[c].assign(shown_name(s).view().substr(0, kNameWidth));
         work.staged_name_length[c] = species_table.name_length[s];
     }
     for (int c = 1; c <= components; ++c) {

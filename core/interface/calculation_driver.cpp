@@ -1,4 +1,5 @@
 // TQCE and TQCEN: the calculation option, the input checks, the solver and its outcome.
+#include "data/constituent_view.hpp"
 #include "data/model_names.hpp"
 #include "interface/calculation_driver.hpp"
 
@@ -195,7 +196,7 @@ int unbuilt_phase()
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         bool used = false;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            const char s = constituent_status.status[j];
+            const char s = shown_status(j);
             used = used || (s != '#' && s != '?');
         }
         if (used && !solution_model_built(default_model_records(), p)) return p;
@@ -297,7 +298,7 @@ void count_entered_sublattice_constituents(std::int32_t& phase)
         OneBased<int, kMaxSublatticeConstituents> counter{};
         int remembered = 0;
         for (int j = first; j <= last; ++j) {
-            if (constituent_status.status[j] != ' ') continue;
+            if (shown_status(j) != ' ') continue;
             const int index = sublattice_table.constituent_sublattice_index(j, s);
             if (index < 1 || index > kMaxSublatticeConstituents) continue;
             ++counter[index];

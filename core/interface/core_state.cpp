@@ -90,6 +90,7 @@ constinit RelaxationSeed& relaxation_seed = default_core_state.results.relaxatio
 constinit SnapshotWork& snapshot_work = default_core_state.snapshots;
 constinit ListingWork& listing_work = default_core_state.listing;
 constinit TableMarks& table_marks = default_core_state.table_marks;
+constinit ConstituentView& constituent_view = default_core_state.constituent_view;
 constinit QueryWork& query_work = default_core_state.interface_work.query_work;
 constinit EvaluationBackup& evaluation_backup = default_core_state.interface_work.evaluation_backup;
 constinit InnerBackup& inner_backup = default_core_state.interface_work.inner_backup;
@@ -142,6 +143,7 @@ void reset_core_state(StatePart parts, CoreState& state)
         mapping.mapping_temperature_difference = 0.0;
     }
     if (includes(parts, StatePart::name_marks)) state.table_marks.extrapolation.fill(' ');
+    if (includes(parts, StatePart::copy_order)) reset_in_place(state.constituent_view);
     if (includes(parts, StatePart::conditions)) {
         reset_in_place(state.setup.conditions);
         state.setup.conditions.stream_table.stream_pressure[1] = -1.0;  // no stream defined

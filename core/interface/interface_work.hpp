@@ -39,10 +39,11 @@ struct EvaluationBackup {
     OneBased<double, kPropertyCount> reported_totals;
 };
 
-// The settings an inner equilibrium of a quadruplet phase in a stream changes and gives back.
+// The settings an inner equilibrium of a quadruplet phase in a stream changes and gives back,
+// and the copy order as it found it.
 struct InnerBackup {
     ConditionList conditions;
-    OneBased<char, kMaxSlots> status;
+    OneBased<std::int32_t, kMaxSlots> shown_slot;
     std::int32_t target_kind = 0;
     TargetVariable target_variable = TargetVariable::none;
     std::int32_t target_index = 0;

@@ -1,4 +1,5 @@
 // Result retrieval: TQGETR and the component potentials it derives from the phase results.
+#include "data/constituent_view.hpp"
 #include "data/model_names.hpp"
 #include "interface/tqgetr.hpp"
 
@@ -499,7 +500,7 @@ private:
 
 bool eliminated(int j)
 {
-    const char s = constituent_status.status[j];
+    const char s = shown_status(j);
     return s == '#' || s == '?';
 }
 

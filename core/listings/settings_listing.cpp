@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "setup/unit_labels.hpp"
 #include "data/utilities.hpp"
@@ -491,7 +492,7 @@ void write_target(ListingWriter& out)
         if (!valid_phase(x) || !valid_slot(slot)) return;
         out.empty_line();
         out.text(" FORMATION TARGET COMPONENT:")
-            .text(columns(species_table.species_name[slot], 1, species_table.name_length[slot]))
+            .text(columns(shown_name(slot), 1, species_table.name_length[slot]))
             .text("/")
             .text(columns(phase_table.phase_name[x], 2, phase_table.phase_name_length[x]))
             .end_line();
@@ -521,7 +522,7 @@ PhaseStatus status_of_mixture_phase(std::int32_t p)
     const int first = std::max(phase_table.first_constituent[p], 1);
     const int last = std::min(phase_table.last_constituent[p], kMaxConstituents);
     for (int j = first; j <= last; ++j) {
-        const char c = constituent_status.status[j];
+        const char c = shown_status(j);
         ++s.constituents;
         if (is_entered(c)) ++s.entered;
         if (is_eliminated(c)) ++s.eliminated;
@@ -537,7 +538,7 @@ bool phase_is_member(StatusSection section, std::int32_t p)
         const std::int32_t j = phase_table.pure_phase_constituent[p];
         if (!valid_slot(j)) return false;
         const char wanted = section == StatusSection::dormant_phases ? '!' : '#';
-        return constituent_status.status[j] == wanted;
+        return shown_status(j) == wanted;
     }
     if (p > kMaxGroups) return false;
     const PhaseStatus s = status_of_mixture_phase(p);
@@ -575,7 +576,7 @@ void write_status_section(ListingWriter& out, StatusSection section, std::string
         const int first_j = std::max(phase_table.first_constituent[p], 1);
         const int last_j = std::min(phase_table.last_constituent[p], kMaxConstituents);
         for (int j = first_j; j <= last_j; ++j) {
-            const char c = constituent_status.status[j];
+            const char c = shown_status(j);
             if (dormant_list ? is_dormant(c) : is_eliminated(c)) member(" ", listing_name(j));
         }
     }

@@ -1,4 +1,5 @@
 // Potentials of the component rows that the active assemblage leaves open, from pure-phase limits.
+#include "data/constituent_view.hpp"
 #include "solver/assemblage/set_potential_limits.hpp"
 
 #include <cmath>
@@ -78,7 +79,7 @@ void collect_limits(int f, int m, bool all_finite)
         if (!is_pure_phase(ph)) continue;
         const int j = phase_status.species_of_phase[ph];
         if (j == 0 || ph == target) continue;
-        if (constituent_status.status[j] != ' ' || constituent_code(j) % 2 != 0 || is_pinned(j)) continue;
+        if (shown_status(j) != ' ' || constituent_code(j) % 2 != 0 || is_pinned(j)) continue;
         int n = 0;
         int r = 0;
         for (int k = f; k <= m; ++k) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/constituent_view.hpp"
 #include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"
@@ -103,7 +104,8 @@ bool holds_active_constituent(int p)
     return false;
 }
 
-// Exchanges the constituent data of two copies position by position.
+// Exchanges the codes of two copies position by position; their slots show each other's loaded
+// constituents (names and statuses) from now on.
 void exchange_copy_data(int c, int p)
 {
     const int oc = phase_table.constituent_offset[c];
@@ -111,8 +113,7 @@ void exchange_copy_data(int c, int p)
     const int count = std::min(phase_table.last_constituent[c] - oc, phase_table.last_constituent[p] - op);
     for (int i = 1; i <= count; ++i) {
         std::swap(code()[oc + i], code()[op + i]);
-        std::swap(species_table.species_name[oc + i], species_table.species_name[op + i]);
-        std::swap(constituent_status.status[oc + i], constituent_status.status[op + i]);
+        exchange_shown_slots(oc + i, op + i);
     }
 }
 
