@@ -91,7 +91,7 @@ void read_from_file_unit(bool ascii, std::int32_t* info)
     ++interface_state.datafile_reads;
     reset_core_state(StatePart::calculation | StatePart::conditions | StatePart::name_marks | StatePart::copy_order);
     // A target set for the previous system does not carry over to the new data.
-    calculation_control.target_kind = 0;
+    calculation_control.target = {};
     calculation_control.target_variable = TargetVariable::none;
     const ReadOutcome outcome = read_datafile(io_settings.file_unit, interface_state.reader_form == DataFileForm::ascii);
     interface_state.reader_form = DataFileForm::binary;

@@ -44,7 +44,7 @@ struct EvaluationBackup {
 struct InnerBackup {
     ConditionList conditions;
     OneBased<std::int32_t, kMaxSlots> shown_slot;
-    std::int32_t target_kind = 0;
+    Target target;
     TargetVariable target_variable = TargetVariable::none;
     std::int32_t target_index = 0;
     double target_value = 0.0;

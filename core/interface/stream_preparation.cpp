@@ -113,7 +113,7 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
     const int p2 = partner(p, 2) != p1 ? partner(p, 2) : 0;
     b.conditions = condition_list;
     b.shown_slot = constituent_view.shown_slot;
-    b.target_kind = c.target_kind;
+    b.target = c.target;
     b.target_variable = c.target_variable;
     b.target_index = c.target_index;
     b.target_value = c.target_value;
@@ -153,7 +153,7 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
     condition_list = b.conditions;
     constituent_view.left_out.fill(false);
     constituent_view.shown_slot = b.shown_slot;
-    c.target_kind = b.target_kind;
+    c.target = b.target;
     c.target_variable = b.target_variable;
     c.target_index = b.target_index;
     c.target_value = b.target_value;

@@ -38,7 +38,7 @@ void drop_component_conditions()
         on_component = on_component || condition_list.slot[i] >= system_counts.first_component_slot;
     }
     if (on_component) condition_list.condition_count = 0;
-    if (calculation_control.target_kind == kTargetComponentFraction) reset_interface_defaults(kResetTargetOnly);
+    if (calculation_control.target.is(TargetKind::component_fraction)) reset_interface_defaults(kResetTargetOnly);
 }
 }  // namespace
 

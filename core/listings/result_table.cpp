@@ -364,8 +364,8 @@ void write_incoming_amounts(std::int32_t unit)
         const double amount = stream_table.incoming_amount[i];
         const std::string_view name = shown_name(j).view();
         if (amount == 0.0 && (name.substr(1, 2) == "e(" || name.substr(1, 2) == "e[")) continue;
-        const bool marked = list.kind[i] > kConditionLastAmount ||
-                            (list.target_interval[i] != 0.0 && control.target_variable == TargetVariable::amounts && control.target_kind != 6);
+        const bool varied = list.target_interval[i] != 0.0 && control.target_variable == TargetVariable::amounts;
+        const bool marked = list.kind[i] > kConditionLastAmount || (varied && !control.target.is(TargetKind::map_end_points));
         FixedText<kJoinedLabelWidth> label;
         join_names(label, j, marked ? LabelMark::marked : LabelMark::plain);
         out.text(label.view()).blanks(1).exponent(11, 4, amount * unit_settings.amount_factors[j]);
@@ -569,8 +569,8 @@ void write_result_table(std::int32_t unit)
     write_property_block(unit, kPropertyHeading, values);
 
     const auto& control = calculation_control;
-    if (control.target_index == 0 && control.target_kind > 10) {
-        const int p = control.target_kind / 10;
+    if (control.target_index == 0 && control.target.is(TargetKind::phase_property)) {
+        const int p = control.target.phase;
         if (p >= 1 && p <= c.phase_count) {
             TableWriter(unit).text(" (THE EXTENSIVE PROPERTIES ARE CALCULATED FOR").text(phase_name_text(p)).text(")").end_line();
         }

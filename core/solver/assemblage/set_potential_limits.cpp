@@ -59,7 +59,7 @@ void replace_last_pin(int j)
 int target_phase()
 {
     const auto& cc = calculation_control;
-    return (cc.target_kind == kTargetPrecipitation || cc.target_kind == kTargetFormation) ? cc.target_index : 0;
+    return (cc.target.is(TargetKind::precipitation) || cc.target.is(TargetKind::formation)) ? cc.target_index : 0;
 }
 
 int target_species()

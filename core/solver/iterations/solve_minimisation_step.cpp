@@ -84,7 +84,7 @@ bool examine_component_rows(int& rows)
             }
         }
         const int target = cc.target_index;
-        if (cc.target_kind == kTargetFormation && is_mixture_phase(target) && target >= 1) {
+        if (cc.target.is(TargetKind::formation) && is_mixture_phase(target) && target >= 1) {
             for (int j = first_constituent(target); j <= last_constituent(target); ++j) {
                 if ((code(j) == kConstituentTakesPartWithheld || code(j) == kConstituentTakesPart) && as.a(j, k) != 0.0) w.basis_candidate[++listed] = j;
             }

@@ -140,7 +140,7 @@ bool forms_beside_first_copy(int t)
 {
     const SystemCounts& c = system_counts;
     const CalculationControl& control = calculation_control;
-    if (control.target_kind != kTargetFormation || control.target_value != 0.0) return false;
+    if (!control.target.is(TargetKind::formation) || control.target_value != 0.0) return false;
     if (t < c.first_phase || t > c.mixture_phase_count || first_copy_of(t) == t) return false;
     for (int g = c.phase_offset + 1; g <= last_phase_group(); ++g) {
         if (g <= c.mixture_phase_count && is_copy_of(t, g)) continue;
@@ -204,7 +204,7 @@ void mark_first_mapping_step()
     }
 }
 
-// Target kinds below 10: every other group takes part or is kept out, never starts.
+// Precipitation target: every other group takes part or is kept out, never starts.
 void mark_for_target()
 {
     const SystemCounts& c = system_counts;
@@ -288,9 +288,9 @@ void classify_constituents(bool from_notes, bool after_restore)
     if (assemblage_state.first_mapping_step) {
         mark_first_mapping_step();
     } else if (control.target_index != 0) {
-        if (control.target_kind < kTargetFormation) {
+        if (control.target.is(TargetKind::precipitation)) {
             mark_for_target();
-        } else if (control.target_kind == kTargetFormation) {
+        } else if (control.target.is(TargetKind::formation)) {
             check_formation_target();
         }
     }

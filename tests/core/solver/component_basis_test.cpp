@@ -211,13 +211,13 @@ TEST(IdenticalConstituents, TargetSearchOnlyLowersIdenticalLaterSpecies)
 {
     load_rows("identical_solids.dat", {1.0});
     calculation_control.target_variable = TargetVariable::temperature;  // a temperature search
-    calculation_control.target_kind = 10;
+    calculation_control.target = qv::Target{.kind = qv::TargetKind::formation};
     classify_constituents(false, false);
     find_identical_constituents();
     EXPECT_EQ(code(1), 7);
     EXPECT_EQ(code(2), 5);
     calculation_control.target_variable = TargetVariable::none;
-    calculation_control.target_kind = 0;
+    calculation_control.target = qv::Target{};
 }
 
 TEST(AmountFloor, WithoutSpecialPhasesIsATenMillionthOfTheSmallestRowMaximum)

@@ -25,7 +25,7 @@ inline void reset_assemblage_records(int components)
     calculation_control.calculation_code = 0;
     calculation_control.input_mode = InputMode{InputSource::global_conditions};
     calculation_control.volume = 0.0;
-    calculation_control.target_kind = 0;
+    calculation_control.target = qv::Target{};
     calculation_control.target_index = 0;
     set_state(1000.0);
     loaded_system.system_counts.component_count = components;
