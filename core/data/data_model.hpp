@@ -137,6 +137,9 @@ struct SpeciesThermoData {
     OneBased<double, kMaxConstituents> structure_factor;
 
     OneBased2<double, kMaxMixturePhases, 3> bdef_phase_value;  // header reals of " BDEF " phases
+
+    // Whether constituent j's data-type code lies in a group with magnetic data.
+    bool has_magnetic_data(int j) const { return type_group[j] % 2 == 0; }
 };
 
 struct SpeciesTypeCodes {

@@ -698,7 +698,7 @@ bool finish_mixture_phases()
         if (is_magnetic_phase(p)) {
             auto& thermo = loaded_system.species_thermo_data;
             for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
-                if (thermo.type_group[j] % 2 == 0) continue;
+                if (thermo.has_magnetic_data(j)) continue;
                 thermo.type_magnitude[j] += 12;
                 thermo.type_group[j] += 1;
                 thermo.magnetic_critical_temperature[j] = 0.0;

@@ -190,7 +190,7 @@ void write_phase_header(RecordWriter& out, int p)
 bool raised_by_reader(int j)
 {
     const int code_group = (std::abs(species_type_codes.type_code[j]) + 11) / 12;
-    return species_thermo_data.type_group[j] % 2 == 0 && code_group % 2 == 1;
+    return species_thermo_data.has_magnetic_data(j) && code_group % 2 == 1;
 }
 
 bool keeps_magnetic_values(int j)
@@ -208,7 +208,7 @@ std::int32_t written_type_code(int j)
 
 bool writes_magnetic_record(int j)
 {
-    if (species_thermo_data.type_group[j] % 2 != 0) return false;
+    if (!species_thermo_data.has_magnetic_data(j)) return false;
     return !raised_by_reader(j) || keeps_magnetic_values(j);
 }
 

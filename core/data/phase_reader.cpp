@@ -456,7 +456,7 @@ bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
         }
     }
     if (!uses_named_function(j) && !read_volume_data(j, unit)) return false;
-    if (thermo.type_group[j] % 2 == 0) {
+    if (thermo.has_magnetic_data(j)) {
         const bool four = !mixture || !ordinary;
         double values[4] = {};
         if (!read_reals(unit, four ? 4 : 2, [&](int i) -> double& { return values[i - 1]; })) return fail();

@@ -44,8 +44,8 @@ struct Target {
 };
 
 // Constituent codes (phase_status.constituent_code) of one calculation. The odd codes rank a
-// constituent; one below (even) marks it withheld from the current step, so `code % 2 == 0`
-// tests the mark and ++/-- set and clear it.
+// constituent; one below (even) marks it withheld from the current step (is_withheld, withheld,
+// released below).
 inline constexpr std::int32_t kConstituentExcluded = 1;
 inline constexpr std::int32_t kConstituentKeptOutWithheld = 2;
 inline constexpr std::int32_t kConstituentKeptOut = 3;  // cannot enter the assemblage now
@@ -53,6 +53,10 @@ inline constexpr std::int32_t kConstituentTakesPartWithheld = 4;
 inline constexpr std::int32_t kConstituentTakesPart = 5;
 inline constexpr std::int32_t kConstituentCandidateWithheld = 6;
 inline constexpr std::int32_t kConstituentCandidate = 7;  // may start or stay in the assemblage
+
+constexpr bool is_withheld(std::int32_t code) { return code % 2 == 0; }
+constexpr std::int32_t withheld(std::int32_t code) { return code - 1; }  // of an odd code
+constexpr std::int32_t released(std::int32_t code) { return code + 1; }  // of a withheld code
 
 // Phase classes of the mixture phases (phase_status.phase_state), from their constituent codes.
 inline constexpr std::int32_t kPhaseExcluded = 0;   // every constituent excluded

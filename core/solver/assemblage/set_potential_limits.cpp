@@ -67,7 +67,7 @@ int target_species()
     const int t = target_phase();
     if (t <= 0) return 0;
     const int s = phase_status.species_of_phase[t];
-    return (s > 0 && constituent_code(s) % 2 == 0) ? s : 0;
+    return (s > 0 && is_withheld(constituent_code(s))) ? s : 0;
 }
 
 void collect_limits(int f, int m, bool all_finite)
@@ -79,7 +79,7 @@ void collect_limits(int f, int m, bool all_finite)
         if (!is_pure_phase(ph)) continue;
         const int j = phase_status.species_of_phase[ph];
         if (j == 0 || ph == target) continue;
-        if (shown_status(j) != ' ' || constituent_code(j) % 2 != 0 || is_pinned(j)) continue;
+        if (shown_status(j) != ' ' || !is_withheld(constituent_code(j)) || is_pinned(j)) continue;
         int n = 0;
         int r = 0;
         for (int k = f; k <= m; ++k) {
