@@ -96,11 +96,11 @@ void commit_change()
     for (int c = 1; c <= components; ++c) {
         const int slot = constituents + c;
         // The status and volume marks of a constituent's name do not belong to a component.
-        species_table.species_name[slot].assign(work.staged_name[c].view());
-        species_table.full_name[slot].assign(work.staged_name[c].view());
-        species_table.name_length[slot] = work.staged_name_length[c];
-        species_table.full_name_length[slot] = work.staged_name_length[c];
-        species_table.molar_mass[slot] = work.staged_mass[c];
+        loaded_system.species_table.species_name[slot].assign(work.staged_name[c].view());
+        loaded_system.species_table.full_name[slot].assign(work.staged_name[c].view());
+        loaded_system.species_table.name_length[slot] = work.staged_name_length[c];
+        loaded_system.species_table.full_name_length[slot] = work.staged_name_length[c];
+        loaded_system.species_table.molar_mass[slot] = work.staged_mass[c];
     }
 }
 

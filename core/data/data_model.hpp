@@ -286,9 +286,9 @@ struct ReferenceStateData {
 
 extern const SystemCounts& system_counts;
 extern const PhaseTable& phase_table;
-extern SpeciesTable& species_table;
+extern const SpeciesTable& species_table;
 extern const StoichiometryData& stoichiometry_data;
-extern ConstituentStatus& constituent_status;
+extern const ConstituentStatus& constituent_status;
 extern EvaluationState& evaluation_state;
 extern const ReadFailureContext& read_failure_context;
 extern const UsageCounts& usage_counts;

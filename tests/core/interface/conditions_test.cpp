@@ -228,7 +228,7 @@ TEST_F(Conditions, ConstituentMarkedAgainstIncomingAmountsIsRefusedByName)
 {
     // The reader marks such constituents (BDEF phases) by "1" before the listing name.
     ASSERT_EQ(qv::species_table.full_name[7][1], ' ');
-    qv::species_table.full_name[7][1] = '1';
+    qv::loaded_system.species_table.full_name[7][1] = '1';
     const ConditionSnapshot before = snapshot();
     for (const char* option : {"IA", "MU", "AC"}) {
         SCOPED_TRACE(option);

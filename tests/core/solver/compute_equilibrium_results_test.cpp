@@ -223,9 +223,9 @@ protected:
         loaded_system.system_counts.phase_offset = 1;
         for (int j = 1; j <= 2; ++j) {
             set_ranges(j, {{6000.0, {-1000.0, 5.0}}});
-            species_table.pure_phase[j] = 1 + j;
+            qv::loaded_system.species_table.pure_phase[j] = 1 + j;
             loaded_system.phase_table.pure_phase_constituent[1 + j] = j;
-            species_table.molar_mass[j] = 12.0;
+            qv::loaded_system.species_table.molar_mass[j] = 12.0;
             equilibrium_results.species_amount[j] = 1.0;
         }
         set_volume(1, 2, 2, 12.0);
