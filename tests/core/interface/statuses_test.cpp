@@ -208,7 +208,7 @@ TEST(Statuses, CopiesHandedOverAtTheStartShowTheirStatusesThere)
     const std::string written = scratch.file("copies.dat");
     TQWASC(written.data(), static_cast<std::int64_t>(written.size()), &info);
     ASSERT_EQ(info, 0);
-    start_clean();
+    // Read over the same session: the new file's slots show their own constituents.
     ASSERT_EQ(qv::testing::read_file(written, false), 0) << qv::testing::file_contents(written);
     expect_shown(changed, "read back");
     ASSERT_EQ(qv::testing::set_condition("T", 0, 0, 1500.0), 0);
