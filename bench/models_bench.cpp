@@ -198,8 +198,8 @@ void quasichemical_pairs(benchmark::State& state)
     const int p = add_phase(" QUAS ", 3, 3);
     const int f = loaded_system.phase_table.first_constituent[p];
     loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
-    for (int j = f; j <= f + 5; ++j) constituent_status.ordinary_constituent[j] = true;
-    species_table.charge[f + 1] = 2.0;
+    for (int j = f; j <= f + 5; ++j) qv::loaded_system.constituent_status.ordinary_constituent[j] = true;
+    qv::loaded_system.species_table.charge[f + 1] = 2.0;
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
     add_parameter(p, 2, {1, 3, 0, 1}, {1.2});
     add_parameter(p, 2, {2, 3, 1, 1}, {-0.4});
@@ -214,7 +214,7 @@ void quasichemical_end_members(benchmark::State& state)
     set_state(1000.0);
     const int p = add_phase(" QUAS ", 3);
     const int f = phase_table.first_constituent[p];
-    species_table.charge[f + 1] = 2.0;
+    qv::loaded_system.species_table.charge[f + 1] = 2.0;
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
     add_parameter(p, 2, {1, 3, 0, 1}, {1.2});
     add_parameter(p, 2, {2, 3, 1, 1}, {-0.4});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/excess_parameters.hpp"
@@ -89,17 +90,17 @@ void commit_change()
     for (int c = 1; c <= components; ++c) {
         const int s = work.new_component_slot[c];
         work.staged_mass[c] = species_table.molar_mass[s];
-        work.staged_name[c].assign(species_table.species_name[s].view().substr(0, kNameWidth));
+        work.staged_name[c].assign(shown_name(s).view().substr(0, kNameWidth));
         work.staged_name_length[c] = species_table.name_length[s];
     }
     for (int c = 1; c <= components; ++c) {
         const int slot = constituents + c;
         // The status and volume marks of a constituent's name do not belong to a component.
-        species_table.species_name[slot].assign(work.staged_name[c].view());
-        species_table.full_name[slot].assign(work.staged_name[c].view());
-        species_table.name_length[slot] = work.staged_name_length[c];
-        species_table.full_name_length[slot] = work.staged_name_length[c];
-        species_table.molar_mass[slot] = work.staged_mass[c];
+        loaded_system.species_table.species_name[slot].assign(work.staged_name[c].view());
+        loaded_system.species_table.full_name[slot].assign(work.staged_name[c].view());
+        loaded_system.species_table.name_length[slot] = work.staged_name_length[c];
+        loaded_system.species_table.full_name_length[slot] = work.staged_name_length[c];
+        loaded_system.species_table.molar_mass[slot] = work.staged_mass[c];
     }
 }
 

@@ -137,6 +137,9 @@ struct SpeciesThermoData {
     OneBased<double, kMaxConstituents> structure_factor;
 
     OneBased2<double, kMaxMixturePhases, 3> bdef_phase_value;  // header reals of " BDEF " phases
+
+    // Whether constituent j's data-type code lies in a group with magnetic data.
+    bool has_magnetic_data(int j) const { return type_group[j] % 2 == 0; }
 };
 
 struct SpeciesTypeCodes {
@@ -283,9 +286,9 @@ struct ReferenceStateData {
 
 extern const SystemCounts& system_counts;
 extern const PhaseTable& phase_table;
-extern SpeciesTable& species_table;
+extern const SpeciesTable& species_table;
 extern const StoichiometryData& stoichiometry_data;
-extern ConstituentStatus& constituent_status;
+extern const ConstituentStatus& constituent_status;
 extern EvaluationState& evaluation_state;
 extern const ReadFailureContext& read_failure_context;
 extern const UsageCounts& usage_counts;

@@ -195,7 +195,7 @@ bool read_counts(std::int32_t unit)
         const int j = counts.first_condensed_constituent + m;
         const int phase = mixtures + 1 + m;
         table.pure_phase_constituent[phase] = j;
-        species_table.pure_phase[j] = phase;
+        loaded_system.species_table.pure_phase[j] = phase;
         loaded_system.phase_copy_table.order_partner[phase] = 0;
         loaded_system.phase_copy_table.copy_count[phase] = 0;
     }
@@ -208,7 +208,7 @@ bool read_components(std::int32_t unit)
     const auto& counts = system_counts;
     char names[kMaxComponents * kComponentNameWidth];
     std::fill(std::begin(names), std::end(names), ' ');
-    for (int j = counts.first_component_slot; j <= counts.last_component_slot; ++j) species_table.species_name[j].blank();
+    for (int j = counts.first_component_slot; j <= counts.last_component_slot; ++j) loaded_system.species_table.species_name[j].blank();
     if (counts.component_count > 0) {
         if (!binary_read()) {
             std::size_t length = 0;
@@ -231,12 +231,12 @@ bool read_components(std::int32_t unit)
         char name[kSpeciesNameWidth];
         std::fill(std::begin(name), std::end(name), ' ');
         for (int c = from; c <= to; ++c) name[1 + c - from] = read[static_cast<std::size_t>(c - 1)];
-        auto& slot = species_table.species_name[j];
+        auto& slot = loaded_system.species_table.species_name[j];
         slot.assign({name, kSpeciesNameWidth});
-        species_table.full_name[j].assign({name, kSpeciesNameWidth});
+        loaded_system.species_table.full_name[j].assign({name, kSpeciesNameWidth});
         const int length = std::max(last_nonblank(slot.view()), 2);
-        species_table.name_length[j] = length;
-        species_table.full_name_length[j] = length;
+        loaded_system.species_table.name_length[j] = length;
+        loaded_system.species_table.full_name_length[j] = length;
 
         const char symbol[2] = {slot[2], slot[3]};
         if (lookup_element_symbol({symbol, 2}) == kElectronSymbol && slot[2] != 'Q') {
@@ -250,7 +250,7 @@ bool read_components(std::int32_t unit)
 
     ReadStatement statement(unit, binary_read());
     for (int j = counts.first_component_slot; j <= counts.last_component_slot; ++j) {
-        if (statement.real(&species_table.molar_mass[j]) != IoResult::ok) return false;
+        if (statement.real(&loaded_system.species_table.molar_mass[j]) != IoResult::ok) return false;
     }
     return statement.status() == IoResult::ok;
 }
@@ -289,7 +289,7 @@ void set_component_slots()
     for (int j = counts.first_component_slot; j <= counts.last_component_slot; ++j) {
         const int k = j - counts.species_count;
         loaded_system.phase_group_data.constituent_phase[j] = counts.condensed_group;
-        constituent_status.status[j] = species_table.species_name[j][29];
+        loaded_system.constituent_status.status[j] = species_table.species_name[j][29];
         for (int c = 1; c <= counts.component_count; ++c) {
             const double unit_entry = c == k ? 1.0 : 0.0;
             loaded_system.stoichiometry_data.stoichiometry(j, c) = unit_entry;
@@ -462,7 +462,7 @@ bool set_phase_relations()
             if (component_name25(k) != electron.view()) continue;
             for (int c = 1; c <= counts.gas_constituent_count; ++c) {
                 const double s = stoichiometry_data.stoichiometry(c, k);
-                species_table.charge_squared[c] = s * s * kElectronChargeFactor;
+                loaded_system.species_table.charge_squared[c] = s * s * kElectronChargeFactor;
             }
             extras.gas_electron_component = k;
         }
@@ -494,8 +494,8 @@ void name_phase_copies(int p)
             full[n++] = '/';
             for (int i = 2; i <= table.phase_name_length[p]; ++i) full[n++] = table.phase_name[p][i];
             full[n++] = '/';
-            species_table.full_name[j].assign({full, n});
-            species_table.full_name_length[j] = length + table.phase_name_length[p] + 1;
+            loaded_system.species_table.full_name[j].assign({full, n});
+            loaded_system.species_table.full_name_length[j] = length + table.phase_name_length[p] + 1;
         }
     }
 }
@@ -549,7 +549,7 @@ void name_substitutional_sublattices(int p)
             }
             name.assign(species_table.species_name[j].view().substr(0, kSublatticeNameWidth));
             loaded_system.sublattice_table.sublattice_name_length(offset + k, s) = std::max(last_nonblank(name.view()), 2);
-            species_table.full_name[j][1] = '1';
+            loaded_system.species_table.full_name[j][1] = '1';
         }
     }
 }
@@ -558,7 +558,7 @@ void merge_pair_marker(int pair, int i, int k)
 {
     const char a = species_table.species_name[i][29];
     const char b = species_table.species_name[k][29];
-    char& marker = species_table.species_name[pair][29];
+    char& marker = loaded_system.species_table.species_name[pair][29];
     if (a == '#' || b == '#') {
         marker = '#';
     } else if (a == '!' || b == '!') {
@@ -630,7 +630,7 @@ bool prepare_phase_model(int p)
         if (model_kind(p).is_plain(ModelFamily::quas)) name_quasichemical_pairs(p);
         if (model_kind(p).is_plain(ModelFamily::subs) || model_kind(p).is_plain(ModelFamily::quas) || phase_attributes.quadruplet_phase[p]) {
             for (int j = table.last_gibbs_constituent[p] + 1; j <= table.last_constituent[p]; ++j) {
-                species_table.molar_mass[j] = 0.0;
+                loaded_system.species_table.molar_mass[j] = 0.0;
             }
         }
     } else if (model_kind(p).is_plain(ModelFamily::gaye) || model_kind(p).is_plain(ModelFamily::qsol)) {
@@ -644,8 +644,8 @@ bool prepare_phase_model(int p)
         // divides by the scale of the deviation.
         const int third = table.first_constituent[p] + 2;
         if (third > table.last_constituent[p] || species_thermo_data.bdef_phase_value(p, 1) == 0.0) return false;
-        species_table.species_name[third][29] = '#';
-        species_table.full_name[third][1] = '1';
+        loaded_system.species_table.species_name[third][29] = '#';
+        loaded_system.species_table.full_name[third][1] = '1';
         for (int i = 1; i <= 3; ++i) bdef_start_fractions.fraction(p, i) = kBdefStartFraction;
     } else if (model_kind(p).is(ModelFamily::wagn) || is_aqueous_phase(p)) {
         kind = 2;
@@ -698,7 +698,7 @@ bool finish_mixture_phases()
         if (is_magnetic_phase(p)) {
             auto& thermo = loaded_system.species_thermo_data;
             for (int j = table.first_constituent[p]; j <= table.last_model_constituent[p]; ++j) {
-                if (thermo.type_group[j] % 2 == 0) continue;
+                if (thermo.has_magnetic_data(j)) continue;
                 thermo.type_magnitude[j] += 12;
                 thermo.type_group[j] += 1;
                 thermo.magnetic_critical_temperature[j] = 0.0;
@@ -719,7 +719,7 @@ void final_pass()
     for (int g = counts.first_phase; g <= counts.condensed_group; ++g) {
         loaded_system.phase_model_extras.group_setting[g] = -1;
         for (int j = table.first_constituent[g]; j <= table.last_constituent[g]; ++j) {
-            constituent_status.status[j] = species_table.species_name[j][29];
+            loaded_system.constituent_status.status[j] = species_table.species_name[j][29];
             loaded_system.phase_group_data.constituent_phase[j] = g;
         }
         for (int j = table.first_constituent[g]; j <= table.last_gibbs_constituent[g]; ++j) {
@@ -729,7 +729,7 @@ void final_pass()
                 mass += s * species_table.molar_mass[counts.species_count + k];
                 loaded_system.derived_composition_data.model_composition(j, k) = s;
             }
-            species_table.molar_mass[j] = mass;
+            loaded_system.species_table.molar_mass[j] = mass;
             const int magnitude = species_thermo_data.type_magnitude[j];
             if (magnitude >= 73 && magnitude <= 96) loaded_system.stoichiometry_data.has_reference_constituents = true;
         }

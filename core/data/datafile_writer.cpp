@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/cp_form_data.hpp"
 #include "data/data_model.hpp"
 #include "data/datafile_record_writer.hpp"
@@ -117,7 +118,7 @@ void write_counts_and_components(RecordWriter& out)
     out.integers(5, values, counts.mixture_phase_count + 3, 16);
 
     for (int k = 1; k <= counts.component_count; ++k) {
-        out.column_text(species_table.species_name[counts.species_count + k].view().substr(0, kNameWidth),
+        out.column_text(shown_name(counts.species_count + k).view().substr(0, kNameWidth),
                         kComponentNameWidth);
         if (k % 3 == 0 || k == counts.component_count) {
             out.trim_trailing_blanks();
@@ -189,7 +190,7 @@ void write_phase_header(RecordWriter& out, int p)
 bool raised_by_reader(int j)
 {
     const int code_group = (std::abs(species_type_codes.type_code[j]) + 11) / 12;
-    return species_thermo_data.type_group[j] % 2 == 0 && code_group % 2 == 1;
+    return species_thermo_data.has_magnetic_data(j) && code_group % 2 == 1;
 }
 
 bool keeps_magnetic_values(int j)
@@ -207,7 +208,7 @@ std::int32_t written_type_code(int j)
 
 bool writes_magnetic_record(int j)
 {
-    if (species_thermo_data.type_group[j] % 2 != 0) return false;
+    if (!species_thermo_data.has_magnetic_data(j)) return false;
     return !raised_by_reader(j) || keeps_magnetic_values(j);
 }
 
@@ -349,7 +350,7 @@ void write_volume_data(RecordWriter& out, int j)
 void write_constituent(RecordWriter& out, int p, int j)
 {
     const auto& t = species_thermo_data;
-    const std::string_view name = species_table.species_name[j].view().substr(0, kNameRecordWidth);
+    const std::string_view name = shown_name(j).view().substr(0, kNameRecordWidth);
     out.text(name);
     if (!is_ideal_family(p)) {
         out.general(12, 6, phase_header_data.constituent_extra_value_1[j]);

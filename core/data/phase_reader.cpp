@@ -163,8 +163,8 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
     std::fill(work, work + kNameWorkWidth, ' ');
     loaded_system.phase_header_data.constituent_extra_value_1[j] = 0.0;
     loaded_system.phase_header_data.constituent_extra_value_2[j] = 0.0;
-    species_table.species_name[j].blank();
-    species_table.name_length[j] = 2;
+    loaded_system.species_table.species_name[j].blank();
+    loaded_system.species_table.name_length[j] = 2;
 
     if (!binary_read()) {
         char line[kNameWorkWidth];
@@ -193,16 +193,16 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
 
     const char marker = work[width - 1];
     work[width - 1] = ' ';
-    FixedText<kSpeciesNameWidth>& name = species_table.species_name[j];
+    FixedText<kSpeciesNameWidth>& name = loaded_system.species_table.species_name[j];
     left_justify({work, static_cast<std::size_t>(width)}, kNameWidth - 1, &name);
-    species_table.name_length[j] = std::max(last_nonblank(name.view().substr(0, kNameWidth)), 2);
+    loaded_system.species_table.name_length[j] = std::max(last_nonblank(name.view().substr(0, kNameWidth)), 2);
     name[29] = is_status_marker(marker) ? marker : ' ';
-    constituent_status.ordinary_constituent[j] = marker != '+' && marker != '-' && marker != '?';
+    loaded_system.constituent_status.ordinary_constituent[j] = marker != '+' && marker != '-' && marker != '?';
 
     const int length = species_table.name_length[j];
     if (p > system_counts.mixture_phase_count) {
-        species_table.full_name[j].assign(name.view().substr(0, kNameWidth));
-        species_table.full_name_length[j] = length;
+        loaded_system.species_table.full_name[j].assign(name.view().substr(0, kNameWidth));
+        loaded_system.species_table.full_name_length[j] = length;
         const int phase = species_table.pure_phase[j];
         loaded_system.phase_table.phase_name[phase].assign(name.view().substr(0, kNameWidth));
         loaded_system.phase_table.phase_name_length[phase] = length;
@@ -213,10 +213,10 @@ bool read_constituent_name(int p, int j, std::int32_t unit)
         full[n++] = '/';
         for (int i = 2; i <= phase_table.phase_name_length[p]; ++i) full[n++] = phase_table.phase_name[p][i];
         full[n++] = '/';
-        species_table.full_name[j].assign({full, n});
-        species_table.full_name_length[j] = length + phase_table.phase_name_length[p] + 1;
-        species_table.charge_magnitude[j] = 1.0;
-        species_table.charge_squared[j] = 1.0;
+        loaded_system.species_table.full_name[j].assign({full, n});
+        loaded_system.species_table.full_name_length[j] = length + phase_table.phase_name_length[p] + 1;
+        loaded_system.species_table.charge_magnitude[j] = 1.0;
+        loaded_system.species_table.charge_squared[j] = 1.0;
     }
     return true;
 }
@@ -288,9 +288,9 @@ bool read_constituent_data(int p, int j, std::int32_t unit)
         if (p <= system_counts.mixture_phase_count && is_aqueous_phase(p) && ordinary) {
             double charge = 0.0;
             if (statement.real(&charge) != IoResult::ok) return fail();
-            species_table.charge[j] = charge;
-            species_table.charge_magnitude[j] = std::fabs(charge);
-            species_table.charge_squared[j] = charge * charge;
+            loaded_system.species_table.charge[j] = charge;
+            loaded_system.species_table.charge_magnitude[j] = std::fabs(charge);
+            loaded_system.species_table.charge_squared[j] = charge * charge;
         }
         for (int k = 1; k <= system_counts.component_count; ++k) {
             if (statement.real(&loaded_system.stoichiometry_data.stoichiometry(j, k)) != IoResult::ok) return fail();
@@ -430,11 +430,11 @@ bool read_model_record(int p, int j, std::int32_t unit)
                 return fail();
             }
         }
-        species_table.charge[j] = value;
-        species_table.charge_magnitude[j] = value;
+        loaded_system.species_table.charge[j] = value;
+        loaded_system.species_table.charge_magnitude[j] = value;
         if (value < 0.0) {
             ReadStatement statement(unit, binary_read());
-            if (statement.real(&species_table.charge_squared[j]) != IoResult::ok ||
+            if (statement.real(&loaded_system.species_table.charge_squared[j]) != IoResult::ok ||
                 statement.integer(&header.constituent_model_integer(j, 2)) != IoResult::ok) {
                 return fail();
             }
@@ -456,7 +456,7 @@ bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
         }
     }
     if (!uses_named_function(j) && !read_volume_data(j, unit)) return false;
-    if (thermo.type_group[j] % 2 == 0) {
+    if (thermo.has_magnetic_data(j)) {
         const bool four = !mixture || !ordinary;
         double values[4] = {};
         if (!read_reals(unit, four ? 4 : 2, [&](int i) -> double& { return values[i - 1]; })) return fail();
@@ -483,7 +483,7 @@ bool read_constituent_values(int p, int j, std::int32_t unit, int* marked)
         if (model_kind(p).is_plain(ModelFamily::qsol)) {
             loaded_system.phase_header_data.constituent_model_integer(j, 2) = j - phase_table.constituent_offset[p];
         }
-        species_table.charge[j] = snap_to_coordination_grid(species_table.charge[j]);
+        loaded_system.species_table.charge[j] = snap_to_coordination_grid(species_table.charge[j]);
     }
     return true;
 }
@@ -526,7 +526,7 @@ void mark_volume_constituents(int p, bool* has_volume_data)
 {
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_gibbs_constituent[p];
-    auto mark = [](int j) { species_table.species_name[j][31] = 'V'; };
+    auto mark = [](int j) { loaded_system.species_table.species_name[j][31] = 'V'; };
     if (p <= system_counts.mixture_phase_count && model_kind(p).in(ModelGroup::idv)) {
         for (int j = first; j <= last; ++j) {
             const auto& t = species_thermo_data;
@@ -574,7 +574,7 @@ bool read_parameter_blocks(int p, std::int32_t unit)
     auto& data = loaded_system.excess_parameter_data;
     if (phase_table.constituent_count[p] < 2) {
         if (phase_attributes.quadruplet_phase[p] && phase_table.constituent_count[p] == 1) {
-            species_table.charge[phase_table.first_constituent[p]] = 1.0;
+            loaded_system.species_table.charge[phase_table.first_constituent[p]] = 1.0;
         }
         return true;
     }
@@ -671,8 +671,8 @@ bool read_group(int p, std::int32_t unit, bool* has_volume_data)
                               (is_aqueous_phase(p) && table.last_model_constituent[p] <= table.constituent_offset[p] + 2);
     if (section_ends) return true;
     for (int j = table.last_gibbs_constituent[p] + 1; j <= table.last_constituent[p]; ++j) {
-        species_table.species_name[j].blank();
-        constituent_status.ordinary_constituent[j] = true;
+        loaded_system.species_table.species_name[j].blank();
+        loaded_system.constituent_status.ordinary_constituent[j] = true;
     }
     if (phase_attributes.sublattice_phase[p]) {
         read_sublattice_block(p, unit);
@@ -728,7 +728,7 @@ bool read_datafile_phases(std::int32_t unit)
     if (!has_volume_data) return true;
     for (int g = 2; g <= system_counts.condensed_group; ++g) {
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_gibbs_constituent[g]; ++j) {
-            if (species_thermo_data.volume_class[j] == 1) species_table.species_name[j][31] = 'O';
+            if (species_thermo_data.volume_class[j] == 1) loaded_system.species_table.species_name[j][31] = 'O';
         }
     }
     return true;

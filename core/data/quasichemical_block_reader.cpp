@@ -177,7 +177,7 @@ bool set_pair_coordination(const Bounds& n)
         z(pair, 2) = zr;
         z(pair, 3) = zr * q2(sx) / q1(sa);
         z(pair, 4) = z(pair, 3);
-        species_table.charge[pair] = 0.5 * zr * w(pair);
+        loaded_system.species_table.charge[pair] = 0.5 * zr * w(pair);
     }
     return true;
 }
@@ -207,7 +207,7 @@ bool apply_explicit_row(int p, const Bounds& n, int q)
 
 void merge_marker(int q, char parent)
 {
-    char& marker = species_table.species_name[q][29];
+    char& marker = loaded_system.species_table.species_name[q][29];
     if (parent == '#') {
         marker = '#';
     } else if (parent == '!' && marker != '#') {
@@ -247,9 +247,9 @@ void set_binary_quadruplets(int p, const Bounds& n)
         const char mj = species_table.species_name[j][29];
         const char mk = species_table.species_name[k][29];
         if (mj == '#' || mk == '#') {
-            species_table.species_name[q][29] = '#';
+            loaded_system.species_table.species_name[q][29] = '#';
         } else if (mj == '!' || mk == '!') {
-            species_table.species_name[q][29] = '!';
+            loaded_system.species_table.species_name[q][29] = '!';
         }
     }
 }

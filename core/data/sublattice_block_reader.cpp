@@ -250,7 +250,7 @@ bool read_block(int p, std::int32_t unit)
     } else if (family == ExcessStorage::none && (model_kind(p).is(ModelFamily::subm) || model_kind(p).is_plain(ModelFamily::qusl))) {
         for (int j = first; j <= last; ++j) {
             const double cation = sublattice_sites.sublattice_charge(bounds.constituent_sublattice_slot(j, 1), 1);
-            species_table.charge[j] = cation * sublattice_sites.constituent_coordination(j, 1);
+            loaded_system.species_table.charge[j] = cation * sublattice_sites.constituent_coordination(j, 1);
             if (model_kind(p).is_plain(ModelFamily::qusl)) {
                 const double anion = sublattice_sites.sublattice_charge(bounds.constituent_sublattice_slot(j, 2), 2);
                 sublattice_sites.constituent_coordination(j, 1) = 1.0 / cation;

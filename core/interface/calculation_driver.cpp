@@ -1,4 +1,5 @@
 // TQCE and TQCEN: the calculation option, the input checks, the solver and its outcome.
+#include "data/constituent_view.hpp"
 #include "data/model_names.hpp"
 #include "interface/calculation_driver.hpp"
 
@@ -149,7 +150,7 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
         control.target_parameter = 0.5;
         break;
     }
-    control.target_kind = kTargetMapEndPoints;
+    control.target = {.kind = TargetKind::map_end_points};
     control.target_variable = k <= kTemperatureMap ? static_cast<TargetVariable>(k) : TargetVariable::amounts;
     // A map starts afresh, whatever the previous calculation left: neither its failure code nor
     // the phase or constituent of a target set before may reach the map's equilibria.
@@ -195,7 +196,7 @@ int unbuilt_phase()
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         bool used = false;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            const char s = constituent_status.status[j];
+            const char s = shown_status(j);
             used = used || (s != '#' && s != '?');
         }
         if (used && !solution_model_built(default_model_records(), p)) return p;
@@ -297,7 +298,7 @@ void count_entered_sublattice_constituents(std::int32_t& phase)
         OneBased<int, kMaxSublatticeConstituents> counter{};
         int remembered = 0;
         for (int j = first; j <= last; ++j) {
-            if (constituent_status.status[j] != ' ') continue;
+            if (shown_status(j) != ' ') continue;
             const int index = sublattice_table.constituent_sublattice_index(j, s);
             if (index < 1 || index > kMaxSublatticeConstituents) continue;
             ++counter[index];
@@ -335,7 +336,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
             return;
         }
         // Without a map set up, a negative code is an unstable result's, not a map's to continue.
-        const bool map_set_up = control.target_kind == kTargetMapEndPoints || control.target_kind == kTargetBoundarySearch;
+        const bool map_set_up = control.target.is(TargetKind::map_end_points) || control.target.is(TargetKind::boundary_search);
         if (k >= kContinueFirst && !map_set_up && control.calculation_code < kCalcDone) control.calculation_code = kCalcDone;
         // Every F option is a blank calculation option for the input checks.
         if (!check_input(k >= kContinueFirst ? static_cast<int>(kContinueFirst) : static_cast<int>(kPlain), info)) return;
@@ -347,7 +348,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
     // A calculation is never the next step of a map: neither an unfinished map nor the "unstable"
     // code of the last result may send it into the boundary search.
     if (control.calculation_code < kCalcDone) control.calculation_code = kCalcDone;
-    if (control.target_kind == kTargetMapEndPoints || control.target_kind == kTargetBoundarySearch) control.target_kind = kTargetNone;
+    if (control.target.is_mapping()) control.target = {};
     mapping_settings.mapping_ratio = 1.0;
     mapping_settings.mapping_temperature_difference = 0.0;
     switch (k) {
@@ -382,7 +383,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
         break;
     }
     if (k != kPlain) {
-        if (control.target_kind == kTargetNone && control.target_variable != TargetVariable::none) {
+        if (control.target.is(TargetKind::none) && control.target_variable != TargetVariable::none) {
             refuse(511, info);
             return;
         }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
@@ -24,7 +25,7 @@ using SaveName = FixedText<kStreamNameWidth>;
 // A component that may carry charge has a name beginning with one of these pairs.
 bool is_electron_name(std::int32_t slot)
 {
-    const auto& name = species_table.species_name[slot];  // position 1 is the lead character
+    const auto& name = shown_name(slot);  // position 1 is the lead character
     const char a = name[2];
     const char b = name[3];
     return (a == 'e' && b == '(') || (a == 'E' && b == '(') || (a == 'e' && b == '[') || (a == 'E' && b == 'A');
@@ -52,7 +53,7 @@ void configure(std::int32_t option, std::int32_t ivala, std::int32_t* info)
     const std::int32_t slot = check_component_index(ivala, info);
     if (slot == 0) return;
     if (!is_electron_name(slot)) {
-        const auto& name = species_table.species_name[slot];
+        const auto& name = shown_name(slot);
         const std::int32_t length = std::clamp(species_table.name_length[slot] - 1, 0, kNameWidth - 1);
         report_error(312, name.view().substr(1), length, 0, info);
         return;

@@ -64,15 +64,15 @@ std::int32_t target_phase(std::int32_t indexp, std::int32_t* info)
     return p;
 }
 
-struct Target {
-    std::int32_t kind = 0;
+struct TargetRequest {
+    Target aim;
     std::int32_t index = 0;
     double value = 0.0;
-    std::int32_t component = 0;  // kind 18 only
+    std::int32_t component = 0;  // a component fraction target only
 };
 
 // A: precipitation of a mixture phase (VAL < 0) or formation of any phase (VAL >= 0).
-bool phase_target(std::string_view option, std::int32_t indexp, double val, Target* target, std::int32_t* info)
+bool phase_target(std::string_view option, std::int32_t indexp, double val, TargetRequest* target, std::int32_t* info)
 {
     // A NaN has no sign to choose between the two targets.
     if (val != val) {
@@ -83,7 +83,7 @@ bool phase_target(std::string_view option, std::int32_t indexp, double val, Targ
     if (p == 0) return false;
     target->index = p;
     if (val >= 0.0) {
-        target->kind = kTargetFormation;
+        target->aim = {.kind = TargetKind::formation};
         target->value = val;
         return true;
     }
@@ -91,29 +91,29 @@ bool phase_target(std::string_view option, std::int32_t indexp, double val, Targ
         report_error(402, " ", 1, indexp, info);
         return false;
     }
-    target->kind = kTargetPrecipitation;
+    target->aim = {.kind = TargetKind::precipitation};
     target->value = 0.0;
     return true;
 }
 
 // CP, H, S, G, V of the system (INDEXP <= 0) or of one phase, in the user's energy or volume unit.
-bool property_target(std::int32_t k, std::int32_t indexp, double val, Target* target, std::int32_t* info)
+bool property_target(std::int32_t k, std::int32_t indexp, double val, TargetRequest* target, std::int32_t* info)
 {
-    std::int32_t kind = k - kHeatCapacity + 1;
+    const std::int32_t property = k - kHeatCapacity + 1;
+    target->aim = {.kind = TargetKind::system_property, .property = property};
     if (indexp > 0) {
         const std::int32_t p = target_phase(indexp, info);
         if (p == 0) return false;
-        kind += kTargetPhaseProperty * p;
+        target->aim = {.kind = TargetKind::phase_property, .property = property, .phase = p};
     }
-    target->kind = kind;
     target->index = 0;
-    target->value = val * user_to_internal(property_unit(kind % kTargetPhaseProperty));
+    target->value = val * user_to_internal(property_unit(property));
     return true;
 }
 
 // AT, XT: relative activity or mole fraction of one phase constituent.
 bool constituent_target(std::int32_t k, std::string_view option, std::int32_t indexp, std::int32_t indexc,
-                        double val, Target* target, std::int32_t* info)
+                        double val, TargetRequest* target, std::int32_t* info)
 {
     const std::int32_t p = check_phase_index(indexp, info);
     if (p == 0) return false;
@@ -144,14 +144,14 @@ bool constituent_target(std::int32_t k, std::string_view option, std::int32_t in
         refuse_option(201, option, info);
         return false;
     }
-    target->kind = k == kActivityOfConstituent ? kTargetRelativeActivity : kTargetMoleFraction;
+    target->aim = {.kind = k == kActivityOfConstituent ? TargetKind::relative_activity : TargetKind::mole_fraction};
     target->value = val;
     return true;
 }
 
 // XPT: mole fraction of system component INDEXC in mixture phase INDEXP.
 bool component_fraction_target(std::string_view option, std::int32_t indexp, std::int32_t indexc, double val,
-                               Target* target, std::int32_t* info)
+                               TargetRequest* target, std::int32_t* info)
 {
     std::int32_t p = 0;
     std::int32_t slot = 0;
@@ -165,7 +165,7 @@ bool component_fraction_target(std::string_view option, std::int32_t indexp, std
         refuse_option(201, option, info);
         return false;
     }
-    target->kind = kTargetComponentFraction;
+    target->aim = {.kind = TargetKind::component_fraction};
     target->index = p;
     target->value = val;
     target->component = indexc;
@@ -273,7 +273,7 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
         return true;
     }
 
-    Target target;
+    TargetRequest target;
     bool accepted = false;
     if (k == kActivityTarget) {
         accepted = phase_target(option, indexp, val, &target, info);
@@ -289,10 +289,10 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
     }
     if (!accepted) return false;
 
-    control.target_kind = target.kind;
+    control.target = target.aim;
     control.target_index = target.index;
     control.target_value = target.value;
-    if (target.kind == kTargetComponentFraction) name_work_buffer.target_component = target.component;
+    if (target.aim.is(TargetKind::component_fraction)) name_work_buffer.target_component = target.component;
     return true;
 }
 

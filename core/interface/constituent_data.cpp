@@ -91,7 +91,7 @@ bool carries_aqueous_model_data(int p, int j)
 // Model names beginning " IDV" or " USG" keep the real-gas data of the gas constituents.
 bool keeps_real_gas_data(int p) { return model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg); }
 
-bool has_magnetic_data(int j) { return species_thermo_data.type_group[j] % 2 == 0; }
+bool has_magnetic_data(int j) { return species_thermo_data.has_magnetic_data(j); }
 
 int extra_term_count(int r)
 {

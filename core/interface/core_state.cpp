@@ -19,9 +19,9 @@ constinit NameWorkBuffer& name_work_buffer = default_core_state.messages.name_wo
 constinit ReportContext& report_context = default_core_state.messages.report_context;
 constinit const SystemCounts& system_counts = default_core_state.loaded.system_counts;
 constinit const PhaseTable& phase_table = default_core_state.loaded.phase_table;
-constinit SpeciesTable& species_table = default_core_state.loaded.species_table;
+constinit const SpeciesTable& species_table = default_core_state.loaded.species_table;
 constinit const StoichiometryData& stoichiometry_data = default_core_state.loaded.stoichiometry_data;
-constinit ConstituentStatus& constituent_status = default_core_state.loaded.constituent_status;
+constinit const ConstituentStatus& constituent_status = default_core_state.loaded.constituent_status;
 constinit const ReadFailureContext& read_failure_context = default_core_state.loaded.read_failure_context;
 constinit const UsageCounts& usage_counts = default_core_state.loaded.usage_counts;
 constinit ReferenceStateData& reference_state_data = default_core_state.data_work.reference_state_data;
@@ -90,6 +90,7 @@ constinit RelaxationSeed& relaxation_seed = default_core_state.results.relaxatio
 constinit SnapshotWork& snapshot_work = default_core_state.snapshots;
 constinit ListingWork& listing_work = default_core_state.listing;
 constinit TableMarks& table_marks = default_core_state.table_marks;
+constinit ConstituentView& constituent_view = default_core_state.constituent_view;
 constinit QueryWork& query_work = default_core_state.interface_work.query_work;
 constinit EvaluationBackup& evaluation_backup = default_core_state.interface_work.evaluation_backup;
 constinit InnerBackup& inner_backup = default_core_state.interface_work.inner_backup;
@@ -142,6 +143,7 @@ void reset_core_state(StatePart parts, CoreState& state)
         mapping.mapping_temperature_difference = 0.0;
     }
     if (includes(parts, StatePart::name_marks)) state.table_marks.extrapolation.fill(' ');
+    if (includes(parts, StatePart::copy_order)) reset_in_place(state.constituent_view);
     if (includes(parts, StatePart::conditions)) {
         reset_in_place(state.setup.conditions);
         state.setup.conditions.stream_table.stream_pressure[1] = -1.0;  // no stream defined

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "data/constituent_view.hpp"
 #include "data/loaded_system.hpp"
 #include "data/phase_status.hpp"
 #include "interface/interface_work.hpp"
@@ -30,6 +31,7 @@ struct CoreState {
     SnapshotWork snapshots;     // the calculations tried on the side
     ListingWork listing;
     TableMarks table_marks;  // the last table's marks of the names; a read resets them
+    ConstituentView constituent_view;  // slots handed between phase copies; a read resets it
     InterfaceWork interface_work;  // the TQ routines' own scratch
 };
 
@@ -45,6 +47,8 @@ enum class StatePart : std::uint32_t {
     conditions = 1u << 1,
     // What marks the loaded names beside them: the last result table's extrapolation marks.
     name_marks = 1u << 2,
+    // Which loaded constituents the slots of phase copies show.
+    copy_order = 1u << 3,
     everything = ~0u,
 };
 
@@ -55,7 +59,8 @@ constexpr StatePart operator|(StatePart a, StatePart b)
 
 // The one reset: value-initialises the chosen parts of `state` in place. `everything` gives the
 // state at load (a test's fresh start); TQINI resets the calculation, a data-file read the
-// calculation, the conditions and the name marks (the reader resets the loaded system itself).
+// calculation, the conditions, the name marks and the copy order (the reader resets the loaded
+// system itself).
 void reset_core_state(StatePart parts, CoreState& state = default_core_state);
 
 }  // namespace qv

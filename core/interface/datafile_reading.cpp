@@ -1,6 +1,7 @@
 // TQRFIL and TQRBIN: reading an ASCII or a binary data-file from the FILE unit.
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "data/datafile_reader.hpp"
 #include "messages/error_reporter.hpp"
@@ -51,7 +52,7 @@ void report_read_failure(ReadOutcome outcome, std::int32_t* info)
             name_insert(phase_table.phase_name[where.phase].view(), phase_table.phase_name_length[where.phase]);
         report_named_failure(name, info);
     } else if (where.constituent > 0 && where.constituent <= kMaxSlots) {
-        const std::string_view name = name_insert(species_table.species_name[where.constituent].view(),
+        const std::string_view name = name_insert(shown_name(where.constituent).view(),
                                                   species_table.name_length[where.constituent]);
         report_named_failure(name, info);
     } else if (where.magnetic_parameter_number >= 1) {
@@ -88,9 +89,9 @@ void read_from_file_unit(bool ascii, std::int32_t* info)
     // Results of the previous system must not be read against the new data.
     interface_state.result_state = ResultState::none_valid;
     ++interface_state.datafile_reads;
-    reset_core_state(StatePart::calculation | StatePart::conditions | StatePart::name_marks);
+    reset_core_state(StatePart::calculation | StatePart::conditions | StatePart::name_marks | StatePart::copy_order);
     // A target set for the previous system does not carry over to the new data.
-    calculation_control.target_kind = 0;
+    calculation_control.target = {};
     calculation_control.target_variable = TargetVariable::none;
     const ReadOutcome outcome = read_datafile(io_settings.file_unit, interface_state.reader_form == DataFileForm::ascii);
     interface_state.reader_form = DataFileForm::binary;

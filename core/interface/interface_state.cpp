@@ -11,7 +11,7 @@ namespace qv {
 
 void reset_interface_defaults(InterfaceReset mode)
 {
-    calculation_control.target_kind = kTargetNone;
+    calculation_control.target = {.kind = TargetKind::none};
     calculation_control.target_variable = TargetVariable::none;
     calculation_control.target_index = 0;
     if (mode == kResetTargetOnly) return;

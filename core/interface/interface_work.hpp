@@ -39,11 +39,12 @@ struct EvaluationBackup {
     OneBased<double, kPropertyCount> reported_totals;
 };
 
-// The settings an inner equilibrium of a quadruplet phase in a stream changes and gives back.
+// The settings an inner equilibrium of a quadruplet phase in a stream changes and gives back,
+// and the copy order as it found it.
 struct InnerBackup {
     ConditionList conditions;
-    OneBased<char, kMaxSlots> status;
-    std::int32_t target_kind = 0;
+    OneBased<std::int32_t, kMaxSlots> shown_slot;
+    Target target;
     TargetVariable target_variable = TargetVariable::none;
     std::int32_t target_index = 0;
     double target_value = 0.0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
 #include "listings/listing_work.hpp"
@@ -104,11 +105,11 @@ void lookup_name_index(std::int32_t* result, std::string_view name, std::int32_t
             wanted, hi - lo + 1,
             [&](int i) {
                 const int j = lo + i - 1;
-                return proper_of(species_table.species_name[j].view(), species_table.name_length[j]);
+                return proper_of(shown_name(j).view(), species_table.name_length[j]);
             },
             [&](int i) {
                 const int j = lo + i - 1;
-                return std::pair{species_table.species_name[j], table_marks.extrapolation[j]};
+                return std::pair{shown_name(j), table_marks.extrapolation[j]};
             },
             &ambiguous);
         if (last < counts.first_component_slot) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
 #include "messages/error_reporter.hpp"
@@ -50,7 +51,7 @@ double constituent_charge(std::int32_t p, std::int32_t j)
     wanted[n++] = ')';
     const std::string_view electron{wanted, n};
     for (int slot = system_counts.first_component_slot; slot <= system_counts.last_component_slot; ++slot) {
-        const auto& name = species_table.species_name[slot];
+        const auto& name = shown_name(slot);
         const std::string_view proper = name.view().substr(1, static_cast<std::size_t>(species_table.name_length[slot] - 1));
         if (proper == electron) return -stoichiometry_data.stoichiometry(j, slot - system_counts.species_count);
     }
@@ -114,7 +115,7 @@ extern "C" QV_API void TQGNPC(const int32_t* INDEXP, const int32_t* INDEXC, char
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (!check_phase_constituent_index(*INDEXP, *INDEXC, &p, &j, INFO)) return;
-    copy_to_field(species_table.species_name[j].view().substr(1, kNameProper), NAME, NAME_len);
+    copy_to_field(shown_name(j).view().substr(1, kNameProper), NAME, NAME_len);
 }
 
 extern "C" QV_API void TQPCIS(const int32_t* INDEXP, const int32_t* INDEXC, int32_t* PERMITTED, int32_t* INFO)

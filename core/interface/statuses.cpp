@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "data/loaded_system.hpp"
 #include "data/model_names.hpp"
@@ -49,13 +50,14 @@ char marked_style(char c)
 }
 
 
-// The status is kept in two places that always change together; a change marks the data as
-// changed since the last calculation.
+// The status is kept in two places that always change together, at the loaded slot that slot j
+// shows; a change marks the data as changed since the last calculation.
 void store_status(int j, char c)
 {
-    if (constituent_status.status[j] == c && species_table.species_name[j][29] == c) return;
-    loaded_system.constituent_status.status[j] = c;
-    loaded_system.species_table.species_name[j][29] = c;
+    const int k = loaded_slot(j);
+    if (constituent_status.status[k] == c && species_table.species_name[k][29] == c) return;
+    loaded_system.constituent_status.status[k] = c;
+    loaded_system.species_table.species_name[k][29] = c;
     interface_state.data_stage = DataStage::read;
 }
 
@@ -76,13 +78,13 @@ void update_derived_constituents(int p)
         bool dormant = false;
         for (int i = 0; i < n; ++i) {
             if (parents[i] < 1) continue;
-            const char c = constituent_status.status[parents[i]];
+            const char c = shown_status(parents[i]);
             eliminated = eliminated || c == '#' || c == '?';
             dormant = dormant || c == '!' || c == '-';
         }
         if (eliminated) {
             store_status(j, '#');
-        } else if (dormant && constituent_status.status[j] != '#') {
+        } else if (dormant && shown_status(j) != '#') {
             store_status(j, '!');
         }
     };
@@ -142,7 +144,7 @@ extern "C" QV_API void TQGSP(const int32_t* INDEXP, char* STATUS, int64_t STATUS
     Status phase_status = Status::eliminated;
     if (is_mixture_phase(p)) {
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            const Status s = status_of(constituent_status.status[j]);
+            const Status s = status_of(shown_status(j));
             if (s == Status::entered) {
                 phase_status = s;
                 break;
@@ -150,7 +152,7 @@ extern "C" QV_API void TQGSP(const int32_t* INDEXP, char* STATUS, int64_t STATUS
             if (s == Status::dormant) phase_status = s;
         }
     } else {
-        phase_status = status_of(constituent_status.status[phase_table.pure_phase_constituent[p]]);
+        phase_status = status_of(shown_status(phase_table.pure_phase_constituent[p]));
     }
     copy_to_field(status_text(phase_status), STATUS, STATUS_len);
 }
@@ -163,7 +165,7 @@ extern "C" QV_API void TQGSPC(const int32_t* INDEXP, const int32_t* INDEXC, char
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (!check_phase_constituent_index(*INDEXP, *INDEXC, &p, &j, INFO)) return;
-    copy_to_field(status_text(status_of(constituent_status.status[j])), STATUS, STATUS_len);
+    copy_to_field(status_text(status_of(shown_status(j))), STATUS, STATUS_len);
 }
 
 extern "C" QV_API void TQCSP(const int32_t* INDEXP, const char* OPTION, int64_t OPTION_len, int32_t* INFO)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "setup/unit_labels.hpp"
 #include "interface/calculation_driver.hpp"
@@ -32,7 +33,6 @@ namespace qv {
 namespace {
 
 constexpr int kStreamPropertyTable = 8;
-constexpr char kEliminated = '#';
 
 void save_results()
 {
@@ -112,8 +112,8 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
     const int p1 = partner(p, 1);
     const int p2 = partner(p, 2) != p1 ? partner(p, 2) : 0;
     b.conditions = condition_list;
-    b.status = constituent_status.status;
-    b.target_kind = c.target_kind;
+    b.shown_slot = constituent_view.shown_slot;
+    b.target = c.target;
     b.target_variable = c.target_variable;
     b.target_index = c.target_index;
     b.target_value = c.target_value;
@@ -128,7 +128,7 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
         }
     }
     for (int j = 1; j <= system_counts.species_count; ++j) {
-        if (!in_phase(j, p) && !in_phase(j, p1) && !in_phase(j, p2)) constituent_status.status[j] = kEliminated;
+        constituent_view.left_out[j] = !in_phase(j, p) && !in_phase(j, p1) && !in_phase(j, p2);
     }
     if (e.mode == kIncomingStreams) {
         for (int k = 1; k <= kPropertyCount; ++k) system_totals.incoming[k] = 0.0;
@@ -151,8 +151,9 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
     }
 
     condition_list = b.conditions;
-    constituent_status.status = b.status;
-    c.target_kind = b.target_kind;
+    constituent_view.left_out.fill(false);
+    constituent_view.shown_slot = b.shown_slot;
+    c.target = b.target;
     c.target_variable = b.target_variable;
     c.target_index = b.target_index;
     c.target_value = b.target_value;

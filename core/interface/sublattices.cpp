@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "data/sublattice_tables.hpp"
 #include "interface/frame.hpp"
@@ -60,7 +61,7 @@ extern "C" QV_API void TQGNLC(const int32_t* INDEXP, const int32_t* INDEXL, cons
         name = sublattice_table.sublattice_constituent_name(slot, *INDEXL).view().substr(1, kSublatticeNameProper);
     } else if (is_mixture_phase(p)) {
         const int slot = phase_table.constituent_offset[p] + *INDEXS;
-        name = species_table.species_name[slot].view().substr(1, kSublatticeNameProper);
+        name = shown_name(slot).view().substr(1, kSublatticeNameProper);
     } else {
         name = phase_table.phase_name[p].view().substr(1, kPhaseNameProper);
     }

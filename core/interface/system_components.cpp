@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/change_system_components.hpp"
 #include "data/loaded_system.hpp"
 #include "data/data_model.hpp"
@@ -37,7 +38,7 @@ void drop_component_conditions()
         on_component = on_component || condition_list.slot[i] >= system_counts.first_component_slot;
     }
     if (on_component) condition_list.condition_count = 0;
-    if (calculation_control.target_kind == kTargetComponentFraction) reset_interface_defaults(kResetTargetOnly);
+    if (calculation_control.target.is(TargetKind::component_fraction)) reset_interface_defaults(kResetTargetOnly);
 }
 }  // namespace
 
@@ -55,7 +56,7 @@ extern "C" QV_API void TQGNSC(const int32_t* INDEXC, char* NAME, int64_t NAME_le
     if (!enter_routine("TQGNSC", StateNeed::data_read, INFO, OwedProperties::keep)) return;
     const std::int32_t slot = check_component_index(*INDEXC, INFO);
     if (slot == 0) return;
-    copy_to_field(species_table.species_name[slot].view().substr(1, kComponentNameShown), NAME, NAME_len);
+    copy_to_field(shown_name(slot).view().substr(1, kComponentNameShown), NAME, NAME_len);
 }
 
 extern "C" QV_API void TQCNSC(const int32_t* INDEXC, const char* NAME, int64_t NAME_len, int32_t* INFO)

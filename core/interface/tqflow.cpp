@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
@@ -37,7 +38,7 @@ void get_flow(std::int32_t indexp, std::int32_t indexc, char* name, std::int64_t
     if (!check_phase_constituent_index(indexp, indexc, &p, &j, info)) return;
     const double amount = equilibrium_results.species_amount[j];
     const double factor = unit_settings.amount_factors[j];
-    const std::string_view record = species_table.species_name[j].view();
+    const std::string_view record = shown_name(j).view();
     const int length = species_table.name_length[j];
     // " (flow):r": the amount per r units of the flow named between the parentheses.
     if (record[0] == ' ' && record[1] == '(' && length >= 6) {

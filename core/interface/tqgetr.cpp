@@ -1,4 +1,5 @@
 // Result retrieval: TQGETR and the component potentials it derives from the phase results.
+#include "data/constituent_view.hpp"
 #include "data/model_names.hpp"
 #include "interface/tqgetr.hpp"
 
@@ -260,7 +261,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
         // phase's values, while the system's own totals are asked for here. Per unit amount it
         // is always the system's own total.
         const auto& c = calculation_control;
-        const bool phase_target = !c.input_mode.is(InputSource::stream_amounts) && c.target_kind > kTargetFormation && c.target_index <= 0;
+        const bool phase_target = !c.input_mode.is(InputSource::stream_amounts) && c.target.is(TargetKind::phase_property);
         const bool own_total = molar || phase_target;
         double value = (own_total ? system_totals.equilibrium[property] : system_totals.reported[property]) * internal_to_user(property_unit(property));
         if (molar) {
@@ -499,7 +500,7 @@ private:
 
 bool eliminated(int j)
 {
-    const char s = constituent_status.status[j];
+    const char s = shown_status(j);
     return s == '#' || s == '?';
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "listings/listing_work.hpp"
 #include "listings/table_writer.hpp"
@@ -38,7 +39,7 @@ bool identical(int p, int q)
 bool mergeable(int q)
 {
     for (int j = phase_table.first_constituent[q]; j <= phase_table.last_constituent[q]; ++j) {
-        if (species_table.species_name[j][29] != '#') return true;
+        if (shown_name(j)[29] != '#') return true;
     }
     return false;
 }

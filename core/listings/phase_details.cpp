@@ -1,5 +1,6 @@
 // Details written under a listed mixture phase: pair or quadruplet fractions, site fractions,
 // composition in system components, and magnetic data or the summary of an aqueous phase.
+#include "data/constituent_view.hpp"
 #include "data/model_names.hpp"
 #include "listings/phase_details.hpp"
 
@@ -162,7 +163,7 @@ void write_component_composition(int p, std::int32_t unit)
         const double amount = result_work.phase_component_amount(p, k);
         ListingLine& line = text_line_buffer.line;
         line.blank();
-        put_text(1, species_table.species_name[slot].view().substr(1, kNameColumns));
+        put_text(1, shown_name(slot).view().substr(1, kNameColumns));
         format_real_field(RealInsert::in_place, -30, amount, 0);
         format_real_field(RealInsert::in_place, -45, amount * m, 0);
         format_real_field(RealInsert::in_place, -60, x, 0);

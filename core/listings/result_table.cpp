@@ -1,4 +1,5 @@
 // The result table: display values, frame, incoming amounts, mixture and pure condensed phases.
+#include "data/constituent_view.hpp"
 #include "data/model_names.hpp"
 #include "listings/result_table.hpp"
 
@@ -167,10 +168,10 @@ void write_result_table_header(std::int32_t unit)
 // The 33-character label: name field, status character, extrapolation and volume markers.
 void set_constituent_label(int j)
 {
-    const auto& slot = species_table.species_name[j];
+    const auto& slot = shown_name(j);
     auto& label = listing_work.constituent_label;
     for (int i = 1; i <= kNameWidth; ++i) label[i] = slot[i];
-    label[29] = constituent_status.status[j];
+    label[29] = shown_status(j);
     label[30] = table_marks.extrapolation[j];
     label[31] = slot[31];
     label[32] = ' ';
@@ -361,10 +362,10 @@ void write_incoming_amounts(std::int32_t unit)
         const int j = list.slot[i];
         if (j < 1 || j > system_counts.last_component_slot) continue;
         const double amount = stream_table.incoming_amount[i];
-        const std::string_view name = species_table.species_name[j].view();
+        const std::string_view name = shown_name(j).view();
         if (amount == 0.0 && (name.substr(1, 2) == "e(" || name.substr(1, 2) == "e[")) continue;
-        const bool marked = list.kind[i] > kConditionLastAmount ||
-                            (list.target_interval[i] != 0.0 && control.target_variable == TargetVariable::amounts && control.target_kind != 6);
+        const bool varied = list.target_interval[i] != 0.0 && control.target_variable == TargetVariable::amounts;
+        const bool marked = list.kind[i] > kConditionLastAmount || (varied && !control.target.is(TargetKind::map_end_points));
         FixedText<kJoinedLabelWidth> label;
         join_names(label, j, marked ? LabelMark::marked : LabelMark::plain);
         out.text(label.view()).blanks(1).exponent(11, 4, amount * unit_settings.amount_factors[j]);
@@ -428,9 +429,9 @@ void write_warnings(std::int32_t unit)
         if (p > c.mixture_phase_count) {
             const int j = phase_table.pure_phase_constituent[p];
             if (j < 1 || j > c.species_count) continue;
-            const char s = constituent_status.status[j];
+            const char s = shown_status(j);
             if (!((s == '!' || s == '-') && r.activity[j] > kAboveOne)) continue;
-            name = species_table.species_name[j].view().substr(
+            name = shown_name(j).view().substr(
                 0, static_cast<std::size_t>(std::clamp(species_table.name_length[j], 1, kNameWidth)));
         } else {
             if (!(r.phase_activity[p] > kAboveOne)) continue;
@@ -486,7 +487,7 @@ void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, LabelMark m
 {
     const std::string_view display = species_table.full_name[j].view();
     const int la = std::clamp(species_table.full_name_length[j], 1, kFullNameWidth);
-    const std::string_view slot = species_table.species_name[j].view();
+    const std::string_view slot = shown_name(j).view();
     const int lb = std::clamp(species_table.name_length[j], 1, kNameWidth);
     const int p = phase_group_data.constituent_phase[j];
     std::string_view phase;
@@ -568,8 +569,8 @@ void write_result_table(std::int32_t unit)
     write_property_block(unit, kPropertyHeading, values);
 
     const auto& control = calculation_control;
-    if (control.target_index == 0 && control.target_kind > 10) {
-        const int p = control.target_kind / 10;
+    if (control.target_index == 0 && control.target.is(TargetKind::phase_property)) {
+        const int p = control.target.phase;
         if (p >= 1 && p <= c.phase_count) {
             TableWriter(unit).text(" (THE EXTENSIVE PROPERTIES ARE CALCULATED FOR").text(phase_name_text(p)).text(")").end_line();
         }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "setup/unit_labels.hpp"
 #include "data/utilities.hpp"
@@ -32,7 +33,6 @@ constexpr int kLabelEqualsColumn = 30;
 // A line of a stream name (150 characters) and its lead blank is the longest one written.
 constexpr int kLineCapacity = 2 * kListingLineWidth;
 
-bool is_mapping(std::int32_t kind) { return kind == kTargetMapEndPoints || kind == kTargetBoundarySearch; }
 
 bool is_entered(char c) { return c == ' ' || c == '+'; }
 bool is_dormant(char c) { return c == '!' || c == '-'; }
@@ -174,7 +174,8 @@ bool finish_line(std::int32_t unit, std::string_view label)
 bool pressure_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
-    const int c = start_line('P', control.target_variable == TargetVariable::pressure && control.target_kind != kTargetMapEndPoints);
+    const bool end_point = control.target.is(TargetKind::map_end_points);
+    const int c = start_line('P', control.target_variable == TargetVariable::pressure && !end_point);
     format_real_field(RealInsert::in_place, c, control.pressure * internal_to_user(UnitKind::pressure), 0);
     return finish_line(unit, pressure_label());
 }
@@ -185,7 +186,8 @@ bool volume_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const double volume = control.volume > 0.0 ? control.volume : control.total_volume;
-    const int c = start_line('V', control.target_variable == TargetVariable::volume && control.target_kind != kTargetMapEndPoints);
+    const bool end_point = control.target.is(TargetKind::map_end_points);
+    const int c = start_line('V', control.target_variable == TargetVariable::volume && !end_point);
     format_real_field(RealInsert::in_place, c, volume * internal_to_user(UnitKind::volume), 0);
     return finish_line(unit, volume_label());
 }
@@ -194,7 +196,7 @@ bool temperature_line(std::int32_t unit)
 {
     const auto& control = calculation_control;
     const int c =
-        start_line('T', control.target_variable == TargetVariable::temperature && control.target_kind != kTargetMapEndPoints);
+        start_line('T', control.target_variable == TargetVariable::temperature && !control.target.is(TargetKind::map_end_points));
     double t = control.temperature;
     switch (unit_settings.temperature_unit) {
     case 1: t = control.temperature - 273.15; break;
@@ -239,9 +241,10 @@ void write_temperature(ListingWriter& out)
 {
     const auto& control = calculation_control;
     const auto& mapping = mapping_settings;
-    if (control.target_variable == TargetVariable::temperature && !is_mapping(control.target_kind)) return;
+    if (control.target_variable == TargetVariable::temperature && !control.target.is_mapping()) return;
     if (mapping.mapping_temperature_difference == 0.0) {
-        const bool searched = control.target_variable == TargetVariable::temperature && control.target_kind != kTargetMapEndPoints;
+        const bool end_point = control.target.is(TargetKind::map_end_points);
+        const bool searched = control.target_variable == TargetVariable::temperature && !end_point;
         out.text(searched ? " *T" : " T")
             .text(" =")
             .fixed(14, 8, convert_temperature(control.temperature, 2))
@@ -265,7 +268,7 @@ void write_pressure_or_volume(ListingWriter& out)
     const auto& control = calculation_control;
     const auto& mapping = mapping_settings;
     const bool searched = control.target_variable == TargetVariable::pressure || control.target_variable == TargetVariable::volume;
-    if (searched && !is_mapping(control.target_kind)) return;
+    if (searched && !control.target.is_mapping()) return;
     if (mapping.mapping_ratio != 1.0) {
         const double f = internal_to_user(UnitKind::pressure);
         out.text(" P <START,END,FACTOR> =")
@@ -373,7 +376,7 @@ void write_condition(ListingWriter& out, int i, bool stream_input)
     if (stream_input) {
         out.integer(8, stream_table.condition_stream[i]).blanks(7).text(listing_name(j)).end_line();
         out.text(field.substr(0, kLabelEqualsColumn));
-        if (is_mapping(calculation_control.target_kind) || target_interval == 0.0) {
+        if (calculation_control.target.is_mapping() || target_interval == 0.0) {
             out.blanks(1).exponent(21, 14, conditions.value[i] * a);
             if (conditions.mapping_interval[i] != 0.0) {
                 out.blanks(1).exponent(21, 14, conditions.end_value[i] * a).end_line();
@@ -416,9 +419,10 @@ void write_conditions(ListingWriter& out)
         .end_line();
 }
 
-void write_extensive_target(ListingWriter& out, std::int32_t k)
+void write_extensive_target(ListingWriter& out, const Target& target)
 {
-    const std::int32_t p = k % 10;
+    if (!target.is_property()) return;
+    const std::int32_t p = target.property;
     std::string_view head;
     std::string_view label;
     switch (p) {
@@ -437,10 +441,10 @@ void write_extensive_target(ListingWriter& out, std::int32_t k)
     }
 
     out.empty_line();
-    if (k <= 5) {
+    if (target.is(TargetKind::system_property)) {
         out.text(" EXTENSIVE PROPERTY TARGET:").end_line();
     } else {
-        const std::int32_t phase = k / 10;
+        const std::int32_t phase = target.phase;
         out.text(" EXTENSIVE PROPERTY TARGET FOR");
         if (valid_phase(phase)) out.text(phase_name(phase));
         out.text(":").end_line();
@@ -458,40 +462,41 @@ void write_extensive_target(ListingWriter& out, std::int32_t k)
 void write_target(ListingWriter& out)
 {
     const auto& control = calculation_control;
-    const std::int32_t k = control.target_kind;
+    const Target& target = control.target;
+    const TargetKind k = target.kind;
     const std::int32_t x = control.target_index;
-    if (k == 0) return;
-    if (is_mapping(k)) {
+    if (k == TargetKind::none) return;
+    if (target.is_mapping()) {
         out.empty_line();
         out.text(" ONE-DIMENSIONAL PHASE MAPPING").end_line();
         return;
     }
     if (x == 0) {
-        write_extensive_target(out, k);
+        write_extensive_target(out, target);
         return;
     }
     const auto value_line = [&](std::string_view what) {
         out.text(" EQUILIBRIUM ").text(what).text(amount_label()).text(" =").exponent(11, 4, control.target_value);
         out.end_line();
     };
-    if (k <= kTargetFormation) {  // below 10: precipitation of a mixture phase (9)
+    if (k == TargetKind::precipitation || k == TargetKind::formation) {
         if (!valid_phase(x)) return;
         out.empty_line();
-        out.text(k < kTargetFormation ? " PRECIPITATION TARGET PHASE:" : " FORMATION TARGET PHASE:")
+        out.text(k == TargetKind::precipitation ? " PRECIPITATION TARGET PHASE:" : " FORMATION TARGET PHASE:")
             .text(phase_name(x))
             .end_line();
-        if (k == kTargetFormation) value_line("AMOUNT/");
-    } else if (k == kTargetRelativeActivity || k == kTargetMoleFraction) {
+        if (k == TargetKind::formation) value_line("AMOUNT/");
+    } else if (k == TargetKind::relative_activity || k == TargetKind::mole_fraction) {
         if (!valid_slot(x)) return;
         out.empty_line();
         out.text(" FORMATION TARGET SPECIES: ").text(listing_name(x)).end_line();
-        value_line(k == kTargetRelativeActivity ? "ACTIVITY/" : "MOLE FRACTION/");
-    } else if (k == kTargetComponentFraction) {
+        value_line(k == TargetKind::relative_activity ? "ACTIVITY/" : "MOLE FRACTION/");
+    } else if (k == TargetKind::component_fraction) {
         const std::int32_t slot = system_counts.species_count + name_work_buffer.target_component;
         if (!valid_phase(x) || !valid_slot(slot)) return;
         out.empty_line();
         out.text(" FORMATION TARGET COMPONENT:")
-            .text(columns(species_table.species_name[slot], 1, species_table.name_length[slot]))
+            .text(columns(shown_name(slot), 1, species_table.name_length[slot]))
             .text("/")
             .text(columns(phase_table.phase_name[x], 2, phase_table.phase_name_length[x]))
             .end_line();
@@ -521,7 +526,7 @@ PhaseStatus status_of_mixture_phase(std::int32_t p)
     const int first = std::max(phase_table.first_constituent[p], 1);
     const int last = std::min(phase_table.last_constituent[p], kMaxConstituents);
     for (int j = first; j <= last; ++j) {
-        const char c = constituent_status.status[j];
+        const char c = shown_status(j);
         ++s.constituents;
         if (is_entered(c)) ++s.entered;
         if (is_eliminated(c)) ++s.eliminated;
@@ -537,7 +542,7 @@ bool phase_is_member(StatusSection section, std::int32_t p)
         const std::int32_t j = phase_table.pure_phase_constituent[p];
         if (!valid_slot(j)) return false;
         const char wanted = section == StatusSection::dormant_phases ? '!' : '#';
-        return constituent_status.status[j] == wanted;
+        return shown_status(j) == wanted;
     }
     if (p > kMaxGroups) return false;
     const PhaseStatus s = status_of_mixture_phase(p);
@@ -575,7 +580,7 @@ void write_status_section(ListingWriter& out, StatusSection section, std::string
         const int first_j = std::max(phase_table.first_constituent[p], 1);
         const int last_j = std::min(phase_table.last_constituent[p], kMaxConstituents);
         for (int j = first_j; j <= last_j; ++j) {
-            const char c = constituent_status.status[j];
+            const char c = shown_status(j);
             if (dormant_list ? is_dormant(c) : is_eliminated(c)) member(" ", listing_name(j));
         }
     }

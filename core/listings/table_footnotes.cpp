@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
@@ -54,7 +55,7 @@ void set_extrapolation_markers()
 void count_markers(int j)
 {
     auto& count = listing_work.footnote_count;
-    const auto& slot = species_table.species_name[j];
+    const auto& slot = shown_name(j);
     if (slot[kStatusPosition] == '!') ++count[kDormantMarker];
     if (slot[kStatusPosition] == '+') ++count[kUserModelMarker];
     switch (table_marks.extrapolation[j]) {

@@ -11,22 +11,41 @@ namespace qv {
 inline constexpr double kHuge = 1e75;
 inline constexpr double kLnHuge = 172.693881974553;
 
-// Target kinds (calculation_control.target_kind). Kinds 1..5 aim at a property of the system
-// (Cp, H, S, G, V); kind 10 p + k aims at property k of phase p.
-inline constexpr std::int32_t kTargetNone = 0;
-inline constexpr std::int32_t kTargetLastSystemProperty = 5;
-inline constexpr std::int32_t kTargetMapEndPoints = 6;    // the first two calls of a map
-inline constexpr std::int32_t kTargetBoundarySearch = 7;  // a map's boundary searches
-inline constexpr std::int32_t kTargetPrecipitation = 9;
-inline constexpr std::int32_t kTargetFormation = 10;
-inline constexpr std::int32_t kTargetPhaseProperty = 10;  // times the phase, plus the property
-inline constexpr std::int32_t kTargetRelativeActivity = 16;
-inline constexpr std::int32_t kTargetMoleFraction = 17;
-inline constexpr std::int32_t kTargetComponentFraction = 18;
+// What a target calculation aims at (calculation_control.target).
+enum class TargetKind : std::int32_t {
+    none,
+    system_property,  // Cp, H, S, G or V of the system
+    map_end_points,   // the first two calls of a map
+    boundary_search,  // a map's boundary searches
+    precipitation,
+    formation,
+    phase_property,  // Cp, H, S, G or V of one phase
+    relative_activity,
+    mole_fraction,
+    component_fraction,
+};
+
+// A target's kind, with the property (1..5: Cp, H, S, G, V) of a system or phase property target
+// and the phase of a phase property target. The TQ set-up routines form it from their options.
+struct Target {
+    TargetKind kind = TargetKind::none;
+    std::int32_t property = 0;
+    std::int32_t phase = 0;
+
+    constexpr bool is(TargetKind k) const { return kind == k; }
+    constexpr bool is_mapping() const { return kind == TargetKind::map_end_points || kind == TargetKind::boundary_search; }
+    constexpr bool is_property() const { return kind == TargetKind::system_property || kind == TargetKind::phase_property; }
+    constexpr bool is_constituent_target() const
+    {
+        return kind == TargetKind::relative_activity || kind == TargetKind::mole_fraction ||
+               kind == TargetKind::component_fraction;
+    }
+    friend constexpr bool operator==(const Target&, const Target&) = default;
+};
 
 // Constituent codes (phase_status.constituent_code) of one calculation. The odd codes rank a
-// constituent; one below (even) marks it withheld from the current step, so `code % 2 == 0`
-// tests the mark and ++/-- set and clear it.
+// constituent; one below (even) marks it withheld from the current step (is_withheld, withheld,
+// released below).
 inline constexpr std::int32_t kConstituentExcluded = 1;
 inline constexpr std::int32_t kConstituentKeptOutWithheld = 2;
 inline constexpr std::int32_t kConstituentKeptOut = 3;  // cannot enter the assemblage now
@@ -34,6 +53,10 @@ inline constexpr std::int32_t kConstituentTakesPartWithheld = 4;
 inline constexpr std::int32_t kConstituentTakesPart = 5;
 inline constexpr std::int32_t kConstituentCandidateWithheld = 6;
 inline constexpr std::int32_t kConstituentCandidate = 7;  // may start or stay in the assemblage
+
+constexpr bool is_withheld(std::int32_t code) { return code % 2 == 0; }
+constexpr std::int32_t withheld(std::int32_t code) { return code - 1; }  // of an odd code
+constexpr std::int32_t released(std::int32_t code) { return code + 1; }  // of a withheld code
 
 // Phase classes of the mixture phases (phase_status.phase_state), from their constituent codes.
 inline constexpr std::int32_t kPhaseExcluded = 0;   // every constituent excluded

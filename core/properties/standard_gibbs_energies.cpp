@@ -144,7 +144,7 @@ double constituent_gibbs_energy(const ModelRecords& rec, int j, int phase, doubl
     // Constituents outside a phase's own model carry their magnetic term themselves.
     const bool outside_model =
         j > rec.phase_table.last_model_constituent[phase] || j >= rec.system_counts.first_condensed_constituent;
-    if (outside_model && d.type_group[j] % 2 == 0) {
+    if (outside_model && d.has_magnetic_data(j)) {
         const MagneticProperties magnetic = compute_constituent_magnetic(rec, phase, j, temperature);
         rec.partial_properties.magnetic_cp = magnetic.cp;
         rec.partial_properties.magnetic_enthalpy = magnetic.enthalpy;

@@ -26,7 +26,7 @@ struct CalculationControl {
     double volume = 0.0;            // given total volume, dm3; 0 when the pressure is given
     double total_volume = 0.0;      // volume after a calculation, dm3
     double target_value = 0.0;
-    std::int32_t target_kind = 0;       // kTarget... in platform/codes.hpp
+    Target target;
     InputMode input_mode;
     TargetVariable target_variable = TargetVariable::none;
     std::int32_t target_index = 0;     // phase or constituent of the target

@@ -171,12 +171,12 @@ double guard_in_bracket(double x, double newest)
     }
     if (x == xn) return xn + 0.01 * (xp - xn);
     if (x == xp) return xp - 0.01 * (xp - xn);
-    const int kind = calculation_control.target_kind;
+    const bool system_property = calculation_control.target.is(TargetKind::system_property);
     const double an = std::fabs(fn);
     double g = 0.0;
     if (fn > -1e-10 || fp < 1e-10) {
         g = 0.01;
-    } else if (kind >= 1 && kind <= kTargetLastSystemProperty &&
+    } else if (system_property &&
                (fn > -0.001 || fp < 0.001 || std::min(an, fp) > 0.001 * std::max(an, fp))) {
         g = 0.01;
     } else if (fn < -1.0 || fp > 1.0) {
@@ -289,7 +289,7 @@ bool extremum_located(double pmin, double pmax)
 {
     const TargetSearchState& s = state();
     const CalculationControl& c = calculation_control;
-    if (bracket_exists() || c.target_kind != kTargetRelativeActivity || c.input_mode.searching()) return false;
+    if (bracket_exists() || !c.target.is(TargetKind::relative_activity) || c.input_mode.searching()) return false;
     int order[3] = {1, 2, 3};
     std::sort(order, order + 3, [&](int a, int b) { return s.stage_points[a] < s.stage_points[b]; });
     const double xl = s.stage_points[order[0]], xm = s.stage_points[order[1]], xr = s.stage_points[order[2]];
@@ -456,7 +456,7 @@ bool converged_now(bool flagged)
         const double met = kGivenVolumeMetShare * std::fabs(c.target_value);
         return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(fn) <= met || (fp != kFailed && std::fabs(fp) <= met);
     }
-    if (c.target_kind == kTargetFormation && c.target_value > 0.0) return std::fabs(xp) * 1e-8 > d;
+    if (c.target.is(TargetKind::formation) && c.target_value > 0.0) return std::fabs(xp) * 1e-8 > d;
     if (is_state_variable(v) && !flagged) return (fn > -1e-10 && fp < 1e-10 && fp != kFailed) || std::fabs(xp) * 1e-6 > d;
     if (v == TargetVariable::amounts) {
         return (fn > -1e-9 && fp < 1e-9 && fp != kFailed) || 1e-7 * std::fabs(xp) > d ||
@@ -495,7 +495,8 @@ void third_step(bool flagged)
         set_code(kCalcDone);
         return;
     }
-    if (c.target_variable == TargetVariable::amounts && c.target_kind == kTargetBoundarySearch && ((fn == kFailed) != (fp == kFailed))) {
+    const bool one_end_failed = (fn == kFailed) != (fp == kFailed);
+    if (c.target_variable == TargetVariable::amounts && c.target.is(TargetKind::boundary_search) && one_end_failed) {
         if (amount_map_ends_agree()) {
             set_code(kCalcDone);
             return;
@@ -509,7 +510,9 @@ void third_step(bool flagged)
         if (c.calculation_code < kCalcDone) keep_points();
         return;
     }
-    const bool zero_target = c.target_kind >= kTargetMapEndPoints && c.target_kind <= kTargetFormation && c.target_value == 0.0;
+    const TargetKind k = c.target.kind;
+    const bool phase_aim = c.target.is_mapping() || k == TargetKind::precipitation || k == TargetKind::formation;
+    const bool zero_target = phase_aim && c.target_value == 0.0;
     const int differences = fn != 0.0 && fp != 0.0 ? count_end_set_differences() : 0;
     if (!zero_target && fn != 0.0 && fn != kFailed && fp > 0.0 && (differences == 1 || differences == 2)) {
         s.trial_value = 0.5 * (s.negative_point + s.positive_point);
@@ -640,7 +643,7 @@ void step_target_variable(int& stage)
     s.stage_points[stage] = clamp_to_limits(s.trial_value);
 
     if (stage == 1) {
-        s.reverse_first_step = c.target_kind == kTargetPrecipitation && s.stage_values[1] < 0.0;
+        s.reverse_first_step = c.target.is(TargetKind::precipitation) && s.stage_values[1] < 0.0;
         const double old = s.stage_points[1];
         const double next = clamp_to_limits(s.reverse_first_step ? old - s.step : old + s.step);
         s.trial_value = next;

@@ -154,7 +154,7 @@ CalculationOutcome finish_calculation(CalculationOutcome outcome)
     if (outcome.code > 0) return outcome;
     record_incoming_amounts();
     outcome.reported = true;
-    if (calculation_control.target_kind == kTargetMapEndPoints) outcome.after_table = AfterTable::map_end_point;
+    if (calculation_control.target.is(TargetKind::map_end_points)) outcome.after_table = AfterTable::map_end_point;
     return outcome;
 }
 
@@ -227,10 +227,10 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     } else if (entry_code == kCalcDone || variable != TargetVariable::amounts) {
         // A failure left while the amount parameter varies keeps the current values.
         for (int i = 1; i <= list.condition_count; ++i) list.saved_value[i] = list.value[i];
-        if (variable == TargetVariable::amounts && control.target_kind == kTargetMapEndPoints) move_mapped_amounts_back();
+        if (variable == TargetVariable::amounts && control.target.is(TargetKind::map_end_points)) move_mapped_amounts_back();
     }
 
-    if (variable != TargetVariable::none && control.target_kind != kTargetMapEndPoints) {
+    if (variable != TargetVariable::none && !control.target.is(TargetKind::map_end_points)) {
         if (control.target_index == 0) {
             for (int i = 1; i <= list.condition_count; ++i) {
                 if (control.input_mode.is(InputSource::stream_amounts) && list.kind[i] > kConditionLastAmount) {

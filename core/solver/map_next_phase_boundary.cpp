@@ -141,10 +141,10 @@ void solve_trial_equilibrium(bool full)
 void solve_map_trial(bool full)
 {
     CalculationControl& c = control();
-    const int kind = c.target_kind;
-    if (full) c.target_kind = kTargetMapEndPoints;
+    const Target target = c.target;
+    if (full) c.target = {.kind = TargetKind::map_end_points};
     solve_trial_equilibrium(full);
-    c.target_kind = kind;
+    c.target = target;
 }
 
 // A trial that succeeded: its results and stable set. A trial of a temperature or pressure map
@@ -715,7 +715,7 @@ void begin_boundary_searches()
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
-    c.target_kind = kTargetBoundarySearch;
+    c.target = {.kind = TargetKind::boundary_search};
     for (int p = 1; p <= kMaxPhases; ++p) {
         s.stable_reference[p] = s.stable_previous[p];
         s.boundary_mark[p] = 0;

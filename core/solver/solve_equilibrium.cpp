@@ -165,8 +165,8 @@ bool totals_beyond_every_species()
 bool face_retry_allowed()
 {
     const CalculationControl& control = calculation_control;
-    return control.potential_condition_count == 0 && control.target_variable == TargetVariable::none && control.target_kind == kTargetNone &&
-           control.volume <= 0.0;
+    return control.potential_condition_count == 0 && control.target_variable == TargetVariable::none &&
+           control.target.is(TargetKind::none) && control.volume <= 0.0;
 }
 
 // Whether the lowest-state test is sound for this solve, and the mixture phases it leaves out.
@@ -180,20 +180,20 @@ bool face_retry_allowed()
 bool lowest_state_test_applies(OneBased<bool, kMaxPhases>& left_out)
 {
     const CalculationControl& c = calculation_control;
-    const int kind = c.target_kind;
+    const TargetKind kind = c.target.kind;
     const SystemCounts& n = system_counts;
     for (int p = 1; p <= kMaxPhases; ++p) left_out[p] = false;
-    if (c.volume > 0.0 && (c.target_variable != TargetVariable::none || kind != kTargetNone)) return false;
-    if (kind == kTargetNone || kind == kTargetMapEndPoints) return true;
-    if (kind >= 1 && kind <= kTargetLastSystemProperty) return true;
-    if (kind == kTargetBoundarySearch) {
+    if (c.volume > 0.0 && (c.target_variable != TargetVariable::none || kind != TargetKind::none)) return false;
+    if (kind == TargetKind::none || kind == TargetKind::map_end_points) return true;
+    if (kind == TargetKind::system_property) return true;
+    if (kind == TargetKind::boundary_search) {
         // As the start of a map step marks them: outside the near side's set and not taken on.
         for (int p = n.first_phase; p <= n.mixture_phase_count && p <= kMaxPhases; ++p) {
             left_out[p] = !target_search_state.stable_previous[p] && minimiser_work.phase_mark[p] != 1;
         }
         return true;
     }
-    if (kind == kTargetFormation) {
+    if (kind == TargetKind::formation) {
         const int t = c.target_index;
         if (c.target_value == 0.0 && t >= n.first_phase && t <= n.mixture_phase_count) {
             left_out[t] = true;
@@ -201,9 +201,7 @@ bool lowest_state_test_applies(OneBased<bool, kMaxPhases>& left_out)
         }
         return true;
     }
-    if (kind >= kTargetRelativeActivity && kind <= kTargetComponentFraction) return true;
-    const int property = kind % kTargetPhaseProperty;
-    return kind > kTargetFormation && property >= 1 && property <= kTargetLastSystemProperty;
+    return c.target.is_constituent_target() || kind == TargetKind::phase_property;
 }
 
 // Whether the converged assemblage fixes every row potential: no open row, none left at the
@@ -588,7 +586,7 @@ void solve_equilibrium(StartMode start_mode)
     convert_conditions();
 
     if (!set_up_rows(start_mode)) return;
-    s.first_mapping_step = control.target_kind == kTargetBoundarySearch;
+    s.first_mapping_step = control.target.is(TargetKind::boundary_search);
 
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
@@ -633,8 +631,8 @@ void solve_equilibrium(StartMode start_mode)
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
     // short of the balance.
-    if (control.calculation_code <= kCalcDone && control.target_variable == TargetVariable::none && control.target_kind == kTargetNone &&
-        !free_rows_balanced()) {
+    const bool plain = control.target_variable == TargetVariable::none && control.target.is(TargetKind::none);
+    if (control.calculation_code <= kCalcDone && plain && !free_rows_balanced()) {
         control.calculation_code = kCalcMassBalanceUnsolved;
     }
     // A given volume whose pressure never settled has no equilibrium to report, whatever the
@@ -651,15 +649,14 @@ void solve_equilibrium(StartMode start_mode)
     // only relaxes towards one, often at the full cost of every relaxation.
     if (control.calculation_code > kCalcDone || !recorded) clear_minimiser_potentials();
     if (control.calculation_code > kCalcDone) return;
-    if (!recorded && control.target_variable == TargetVariable::none && control.target_kind == kTargetNone) record_minimiser_potentials();
+    if (!recorded && plain) record_minimiser_potentials();
     if (face_retry_allowed() && (recorded || row_potentials_determined())) {
         record_absent_component_potentials(beside, recorded ? kAbsentBesideRaise : kAbsentRaise);
     }
-    if (control.target_variable == TargetVariable::none && control.target_kind == kTargetNone && control.volume <= 0.0 &&
-        result_work.property_cache.allowed && !has_equation_of_state_phase() &&
+    if (plain && control.volume <= 0.0 && result_work.property_cache.allowed && !has_equation_of_state_phase() &&
         property_stencil_in_range()) {
         compute_results_deferring_properties();
-    } else if (control.target_variable == TargetVariable::none || control.target_kind == kTargetMapEndPoints) {
+    } else if (control.target_variable == TargetVariable::none || control.target.is(TargetKind::map_end_points)) {
         compute_equilibrium_results();
     }
 }

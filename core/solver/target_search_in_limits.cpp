@@ -219,7 +219,7 @@ double constituent_value()
 {
     const CalculationControl& c = calculation_control;
     const EquilibriumResults& r = equilibrium_results;
-    if (c.target_kind == kTargetComponentFraction) {
+    if (c.target.is(TargetKind::component_fraction)) {
         const int p = c.target_index;
         const int k = name_work_buffer.target_component;
         double component = 0.0;
@@ -236,7 +236,7 @@ double constituent_value()
         return std::log(component / total) - std::log(c.target_value);
     }
     const int j = c.target_index;
-    if (c.target_kind == kTargetMoleFraction) return mole_fraction_value(j);
+    if (c.target.is(TargetKind::mole_fraction)) return mole_fraction_value(j);
     if (r.ln_activity[j] == -kLnHuge || !(r.activity[j] > 0.0)) return kFailed;
     return std::log(r.activity[j]) - std::log(c.target_value);
 }
@@ -247,29 +247,25 @@ double constituent_value()
 bool needs_properties()
 {
     const CalculationControl& c = calculation_control;
-    const int k = c.target_kind;
     if (c.input_mode.searching()) return true;
-    return !(k == kTargetPrecipitation || k == kTargetFormation || (k >= kTargetRelativeActivity && k <= kTargetComponentFraction));
+    return !(c.target.is(TargetKind::precipitation) || c.target.is(TargetKind::formation) || c.target.is_constituent_target());
 }
 
 // The target function F of the latest equilibrium.
 double target_value_of_trial()
 {
     const CalculationControl& c = calculation_control;
-    const int k = c.target_kind;
+    const Target& t = c.target;
     if (c.input_mode.searching()) return c.total_volume - c.target_value;
-    if (k >= 1 && k <= kTargetLastSystemProperty) {
-        const double property = system_totals.equilibrium[k];
-        if (c.input_mode.is(InputSource::stream_amounts)) return property - (system_totals.incoming[k] + c.target_value);
+    if (t.is(TargetKind::system_property)) {
+        const double property = system_totals.equilibrium[t.property];
+        if (c.input_mode.is(InputSource::stream_amounts)) return property - (system_totals.incoming[t.property] + c.target_value);
         return property - c.target_value;
     }
-    if (k == kTargetPrecipitation) return precipitation_value();
-    if (k == kTargetFormation) return formation_value();
-    if (k >= kTargetRelativeActivity && k <= kTargetComponentFraction) return constituent_value();
-    const int property = k % kTargetPhaseProperty;
-    if (k > kTargetFormation && property >= 1 && property <= kTargetLastSystemProperty) {
-        return phase_property(k / kTargetPhaseProperty, property) - c.target_value;
-    }
+    if (t.is(TargetKind::precipitation)) return precipitation_value();
+    if (t.is(TargetKind::formation)) return formation_value();
+    if (t.is_constituent_target()) return constituent_value();
+    if (t.is(TargetKind::phase_property)) return phase_property(t.phase, t.property) - c.target_value;
     return kFailed;
 }
 
@@ -346,14 +342,15 @@ double bracket_weight()
     const TargetSearchState& s = target_search_state;
     const double fn = s.negative_value;
     const double fp = s.positive_value;
-    const int k = calculation_control.target_kind;
+    const TargetKind k = calculation_control.target.kind;
     // The pressure search of a given volume targets the volume itself, inside a map too: a weight
     // in the activity would leave the gas that fills the volume at nothing.
     const bool volume_target = calculation_control.input_mode.searching();
     double t = 0.5;
     if (fn == kFailed || std::fabs(fp) == 1e6) {
         t = fn == kFailed ? 1.0 : 0.0;
-    } else if (k >= kTargetMapEndPoints && k <= kTargetPrecipitation && !volume_target) {
+    } else if ((k == TargetKind::map_end_points || k == TargetKind::boundary_search || k == TargetKind::precipitation) &&
+               !volume_target) {
         if (fn < -kLnHuge) {
             t = 1.0;
         } else if (fp > kLnHuge) {
@@ -402,11 +399,8 @@ void place_absent_mixture_phases(double t)
 bool property_target()
 {
     const CalculationControl& c = calculation_control;
-    const int k = c.target_kind;
     if (c.input_mode.searching()) return true;
-    if (k >= 1 && k <= kTargetLastSystemProperty) return true;
-    const int property = k % kTargetPhaseProperty;
-    return k > kTargetFormation && property >= 1 && property <= kTargetLastSystemProperty;
+    return c.target.is_property();
 }
 
 // The target function F of a trial's equilibrium, after the part of the result step it needs.
@@ -449,7 +443,7 @@ bool ends_keep_their_signs()
 bool formation_jumps()
 {
     const CalculationControl& c = calculation_control;
-    return c.target_kind == kTargetFormation && c.target_value == 0.0 && bracket_jumps();
+    return c.target.is(TargetKind::formation) && c.target_value == 0.0 && bracket_jumps();
 }
 
 // Whether no phase that the interpolated amounts hold stands below activity 1 in the equilibrium
@@ -622,7 +616,7 @@ bool flag_formation_bracket()
 {
     TargetSearchState& s = target_search_state;
     const CalculationControl& c = calculation_control;
-    if (c.target_kind != kTargetFormation || !is_state_variable(c.target_variable)) return false;
+    if (!c.target.is(TargetKind::formation) || !is_state_variable(c.target_variable)) return false;
     const bool complete = s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0;
     if (!complete || !has_pure_condensed()) return false;
     int differing = 0;
@@ -685,7 +679,7 @@ bool activity_bounded_by_one(int j)
 bool target_out_of_reach()
 {
     const CalculationControl& c = calculation_control;
-    if (c.input_mode.searching() || c.target_kind != kTargetRelativeActivity) return false;
+    if (c.input_mode.searching() || !c.target.is(TargetKind::relative_activity)) return false;
     return std::log(c.target_value) > kActivityBoundMargin && activity_bounded_by_one(c.target_index);
 }
 
@@ -712,7 +706,7 @@ void search_from(double first_trial, bool continued)
     // The trial last solved, its code and value: a continued trial of an activity target at that
     // same value would solve the state it continues from again, so it takes that state as it is.
     // (Other targets solve it again, keeping their paths.)
-    const bool repeats_solved_trial = c.target_kind == kTargetRelativeActivity;
+    const bool repeats_solved_trial = c.target.is(TargetKind::relative_activity);
     bool solved = false;
     double solved_at = 0.0;
     double solved_value = 0.0;
@@ -785,7 +779,7 @@ void search_from(double first_trial, bool continued)
 bool formation_end_is_lowest()
 {
     CalculationControl& c = calculation_control;
-    if (c.target_kind != kTargetFormation || c.target_value != 0.0 || !is_mixture_phase(c.target_index)) return true;
+    if (!c.target.is(TargetKind::formation) || c.target_value != 0.0 || !is_mixture_phase(c.target_index)) return true;
     SolverSnapshot& kept = snapshot_work.formation_end;
     take(kept);
     // The end state's energy from a solve at the final value, as the trials were solved.
@@ -793,7 +787,7 @@ bool formation_end_is_lowest()
     const bool end_solved = c.calculation_code <= kCalcDone;
     const double g = solved_state_energy();
     // A map's full trial: no phase held out or marked.
-    c.target_kind = kTargetMapEndPoints;
+    c.target = {.kind = TargetKind::map_end_points};
     c.target_index = 0;
     solve_equilibrium(kStartFresh);
     const bool lower = end_solved && c.calculation_code <= kCalcDone && solved_state_energy() < g - lower_state_margin();

@@ -6,7 +6,7 @@
 namespace qv {
 
 // Varies CalculationControl::target_variable inside the target limits until the target of
-// CalculationControl::target_kind holds; each trial is a full equilibrium. The outcome is
+// CalculationControl::target holds; each trial is a full equilibrium. The outcome is
 // CalculationControl::calculation_code: 0 with the variable at its target value and the results
 // of that equilibrium, or a positive failure code with the variable back at its first trial.
 void target_search_in_limits();

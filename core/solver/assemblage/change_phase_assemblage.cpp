@@ -456,7 +456,7 @@ void evaluate_trial_candidates(const TrialMemory& memory)
     for (int i = w.simple_candidate_last + 1; i <= w.trial_candidate_last; ++i) {
         const int p = as.phase_list[i];
         const int s = phase_status.species_of_phase[p];
-        if (s > 0 && constituent_code(s) % 2 == 0) {
+        if (s > 0 && is_withheld(constituent_code(s))) {
             const double d = species_driving_force(s);
             if (d > -kLnHuge) {
                 er.phase_activity[p] = std::exp(std::min(d, kLnHuge));

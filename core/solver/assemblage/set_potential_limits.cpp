@@ -1,4 +1,5 @@
 // Potentials of the component rows that the active assemblage leaves open, from pure-phase limits.
+#include "data/constituent_view.hpp"
 #include "solver/assemblage/set_potential_limits.hpp"
 
 #include <cmath>
@@ -58,7 +59,7 @@ void replace_last_pin(int j)
 int target_phase()
 {
     const auto& cc = calculation_control;
-    return (cc.target_kind == kTargetPrecipitation || cc.target_kind == kTargetFormation) ? cc.target_index : 0;
+    return (cc.target.is(TargetKind::precipitation) || cc.target.is(TargetKind::formation)) ? cc.target_index : 0;
 }
 
 int target_species()
@@ -66,7 +67,7 @@ int target_species()
     const int t = target_phase();
     if (t <= 0) return 0;
     const int s = phase_status.species_of_phase[t];
-    return (s > 0 && constituent_code(s) % 2 == 0) ? s : 0;
+    return (s > 0 && is_withheld(constituent_code(s))) ? s : 0;
 }
 
 void collect_limits(int f, int m, bool all_finite)
@@ -78,7 +79,7 @@ void collect_limits(int f, int m, bool all_finite)
         if (!is_pure_phase(ph)) continue;
         const int j = phase_status.species_of_phase[ph];
         if (j == 0 || ph == target) continue;
-        if (constituent_status.status[j] != ' ' || constituent_code(j) % 2 != 0 || is_pinned(j)) continue;
+        if (shown_status(j) != ' ' || !is_withheld(constituent_code(j)) || is_pinned(j)) continue;
         int n = 0;
         int r = 0;
         for (int k = f; k <= m; ++k) {

@@ -473,8 +473,8 @@ bool MinimisationRun::hopeless()
 {
     if (hopeless_ < 0) {
         const auto& cc = calculation_control;
-        const bool plain = cc.potential_condition_count == 0 && cc.target_variable == TargetVariable::none && cc.target_kind == kTargetNone &&
-                           cc.volume <= 0.0;
+        const bool plain = cc.potential_condition_count == 0 && cc.target_variable == TargetVariable::none &&
+                           cc.target.is(TargetKind::none) && cc.volume <= 0.0;
         OneBased<double, kMaxComponents> total{};
         if (plain) component_totals(total);
         hopeless_ = plain && amounts_far_beyond_composition_ranges(total, kHopelessShortfall) ? 1 : 0;

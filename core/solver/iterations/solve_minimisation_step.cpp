@@ -28,14 +28,14 @@ using namespace qv::solver;
 constexpr int kPastEnd = 1 << 20;  // a position marker that no later pass tests
 
 int& code(int j) { return phase_status.constituent_code[j]; }
-bool takes_part(int j) { return code(j) > kConstituentExcluded && code(j) % 2 == 1; }
+bool takes_part(int j) { return code(j) > kConstituentExcluded && !is_withheld(code(j)); }
 
 // Every constituent kept out of the previous step takes part again.
 void restore_codes()
 {
     auto& er = equilibrium_results;
     for (int j = 1; j <= system_counts.species_count; ++j) {
-        if (code(j) % 2 == 0) ++code(j);
+        if (is_withheld(code(j))) code(j) = released(code(j));
         er.activity[j] = 0.0;
         er.ln_activity[j] = 0.0;
     }
@@ -84,7 +84,7 @@ bool examine_component_rows(int& rows)
             }
         }
         const int target = cc.target_index;
-        if (cc.target_kind == kTargetFormation && is_mixture_phase(target) && target >= 1) {
+        if (cc.target.is(TargetKind::formation) && is_mixture_phase(target) && target >= 1) {
             for (int j = first_constituent(target); j <= last_constituent(target); ++j) {
                 if ((code(j) == kConstituentTakesPartWithheld || code(j) == kConstituentTakesPart) && as.a(j, k) != 0.0) w.basis_candidate[++listed] = j;
             }
@@ -97,7 +97,7 @@ bool examine_component_rows(int& rows)
         }
         if (!active_carrier && !pure_carrier) {
             for (int j = 1; j <= system_counts.species_count; ++j) {
-                if (as.a(j, k) != 0.0 && takes_part(j)) --code(j);
+                if (as.a(j, k) != 0.0 && takes_part(j)) code(j) = withheld(code(j));
             }
             if (k < rows) swap_component_rows(k, rows);
             --rows;
@@ -239,7 +239,7 @@ bool rebase_undetermined_rows(int rows)
         if (!takes_part(j)) continue;
         for (int k = as.determined_rows + 1; k <= rows; ++k) {
             if (as.a(j, k) != 0.0) {
-                --code(j);
+                code(j) = withheld(code(j));
                 break;
             }
         }
@@ -250,7 +250,7 @@ bool rebase_undetermined_rows(int rows)
 bool all_codes_odd(int p)
 {
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-        if (code(j) % 2 == 0) return false;
+        if (is_withheld(code(j))) return false;
     }
     return true;
 }

@@ -270,7 +270,7 @@ void compute_reported_totals()
 {
     auto& totals = system_totals;
     const auto& control = calculation_control;
-    const int kind = control.target_kind;
+    const Target& target = control.target;
     if (control.input_mode.from_streams()) {
         for (int k = 1; k <= kPropertyCount; ++k) {
             const double incoming = totals.incoming[k];
@@ -279,12 +279,12 @@ void compute_reported_totals()
             if (std::fabs(difference) * cut < std::fabs(incoming)) difference = 0.0;
             totals.reported[k] = difference;
         }
-    } else if (kind <= kTargetFormation || control.target_index > 0) {
+    } else if (!target.is(TargetKind::phase_property)) {
         for (int k = 1; k <= kPropertyCount; ++k) totals.reported[k] = totals.equilibrium[k];
     } else {
-        // A property target on one phase: kind = 10 p + k.
-        const int p = (kind - 1) / 10;
-        const int property = kind - 10 * p;
+        // A property target on one phase.
+        const int p = target.phase;
+        const int property = target.property;
         if (p > system_counts.phase_count || property < 1 || property > kPropertyCount) return;
         const double rt = control.rt;
         for (int k = 1; k <= kPropertyCount; ++k) {
@@ -298,7 +298,7 @@ void compute_reported_totals()
         totals.reported[property] = control.target_value;
         return;
     }
-    if (kind >= 1 && kind <= kPropertyCount) totals.reported[kind] = control.target_value;
+    if (target.is(TargetKind::system_property)) totals.reported[target.property] = control.target_value;
 }
 
 void compute_phase_results()

@@ -125,7 +125,7 @@ ModelStatus temperature_stencil(const EvaluationList& list, PropertyList propert
 bool magnetic_in_standard_state(int j, int phase)
 {
     const bool outside_model = j > phase_table.last_model_constituent[phase] || j >= system_counts.first_condensed_constituent;
-    return outside_model && species_thermo_data.type_group[j] % 2 == 0;
+    return outside_model && species_thermo_data.has_magnetic_data(j);
 }
 
 void add_magnetic_terms(int phase, int first, int last)

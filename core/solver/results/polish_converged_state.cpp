@@ -49,8 +49,8 @@ struct Present {
 bool polish_applies()
 {
     const CalculationControl& control = calculation_control;
-    return control.potential_condition_count == 0 && control.target_variable == TargetVariable::none && control.target_kind == kTargetNone &&
-           control.volume <= 0.0;
+    return control.potential_condition_count == 0 && control.target_variable == TargetVariable::none &&
+           control.target.is(TargetKind::none) && control.volume <= 0.0;
 }
 
 bool polishable_phase(int p)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
@@ -76,7 +77,7 @@ inline bool scales_condition_amounts(int g)
 
 // Fifth character "Z" of the model name: an aqueous phase.
 
-inline char status_of(int j) { return constituent_status.status[j]; }
+inline char status_of(int j) { return shown_status(j); }
 inline bool is_dormant(int j) { return status_of(j) == '!' || status_of(j) == '-'; }
 inline bool is_eliminated(int j) { return status_of(j) == '#' || status_of(j) == '?'; }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/constituent_view.hpp"
 #include "data/phase_status.hpp"
 #include "data/sublattice_tables.hpp"
 #include "setup/calculation_control.hpp"
@@ -103,7 +104,8 @@ bool holds_active_constituent(int p)
     return false;
 }
 
-// Exchanges the constituent data of two copies position by position.
+// Exchanges the codes of two copies position by position; their slots show each other's loaded
+// constituents (names and statuses) from now on.
 void exchange_copy_data(int c, int p)
 {
     const int oc = phase_table.constituent_offset[c];
@@ -111,8 +113,7 @@ void exchange_copy_data(int c, int p)
     const int count = std::min(phase_table.last_constituent[c] - oc, phase_table.last_constituent[p] - op);
     for (int i = 1; i <= count; ++i) {
         std::swap(code()[oc + i], code()[op + i]);
-        std::swap(species_table.species_name[oc + i], species_table.species_name[op + i]);
-        std::swap(constituent_status.status[oc + i], constituent_status.status[op + i]);
+        exchange_shown_slots(oc + i, op + i);
     }
 }
 
@@ -139,7 +140,7 @@ bool forms_beside_first_copy(int t)
 {
     const SystemCounts& c = system_counts;
     const CalculationControl& control = calculation_control;
-    if (control.target_kind != kTargetFormation || control.target_value != 0.0) return false;
+    if (!control.target.is(TargetKind::formation) || control.target_value != 0.0) return false;
     if (t < c.first_phase || t > c.mixture_phase_count || first_copy_of(t) == t) return false;
     for (int g = c.phase_offset + 1; g <= last_phase_group(); ++g) {
         if (g <= c.mixture_phase_count && is_copy_of(t, g)) continue;
@@ -203,7 +204,7 @@ void mark_first_mapping_step()
     }
 }
 
-// Target kinds below 10: every other group takes part or is kept out, never starts.
+// Precipitation target: every other group takes part or is kept out, never starts.
 void mark_for_target()
 {
     const SystemCounts& c = system_counts;
@@ -287,9 +288,9 @@ void classify_constituents(bool from_notes, bool after_restore)
     if (assemblage_state.first_mapping_step) {
         mark_first_mapping_step();
     } else if (control.target_index != 0) {
-        if (control.target_kind < kTargetFormation) {
+        if (control.target.is(TargetKind::precipitation)) {
             mark_for_target();
-        } else if (control.target_kind == kTargetFormation) {
+        } else if (control.target.is(TargetKind::formation)) {
             check_formation_target();
         }
     }

@@ -1,4 +1,5 @@
 // Whether the incoming amounts can be held by the phases within their composition ranges.
+#include "data/constituent_view.hpp"
 #include "solver/start/composition_ranges.hpp"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr double kFeasibilityCut = 1e-11;
 
 bool entered(int j)
 {
-    const char c = constituent_status.status[j];
+    const char c = shown_status(j);
     return c == ' ' || c == '+';
 }
 

@@ -137,7 +137,7 @@ void keep_out_repeated_pure_species()
 void find_identical_constituents()
 {
     const CalculationControl& control = calculation_control;
-    const bool target_mode = is_state_variable(control.target_variable) && control.target_kind != kTargetMapEndPoints;
+    const bool target_mode = is_state_variable(control.target_variable) && !control.target.is(TargetKind::map_end_points);
     OneBased<std::int32_t, kMaxSlots> remembered{};
     if (target_mode) remembered = code();
     build_groups(target_mode, remembered);

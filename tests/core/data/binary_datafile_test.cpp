@@ -68,13 +68,13 @@ std::string snapshot()
 
 void clear_system_records()
 {
-    qv::species_table = {};
+    qv::loaded_system.species_table = {};
     qv::loaded_system.species_thermo_data = {};
     qv::loaded_system.stoichiometry_data = {};
     qv::loaded_system.phase_table = {};
     qv::loaded_system.excess_parameter_data = {};
     qv::loaded_system.parameter_index_tables = {};
-    qv::constituent_status = {};
+    qv::loaded_system.constituent_status = {};
     qv::loaded_system.phase_header_data = {};
 }
 

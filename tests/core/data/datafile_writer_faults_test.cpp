@@ -188,10 +188,10 @@ TEST(DatafileWriter, ValueThatNoFieldHoldsRefusesTheWriteAndLeavesTheFile)
     };
     const Case cases[] = {
         {"component name longer than its 25 columns",
-         [] { species_table.species_name[system_counts.species_count + 1].assign(" Carbon_with_a_long_name_x"); }},
+         [] { qv::loaded_system.species_table.species_name[system_counts.species_count + 1].assign(" Carbon_with_a_long_name_x"); }},
         {"coefficient that is not a number",
          [] { loaded_system.species_thermo_data.gibbs_coefficient(loaded_system.species_thermo_data.first_range[1], 2) = std::nan(""); }},
-        {"infinite molar mass", [] { species_table.molar_mass[system_counts.species_count + 2] = INFINITY; }},
+        {"infinite molar mass", [] { qv::loaded_system.species_table.molar_mass[system_counts.species_count + 2] = INFINITY; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

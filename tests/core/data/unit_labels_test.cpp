@@ -65,7 +65,7 @@ void set_up_tiny_system(double electron_stoichiometry)
     stoichiometry(5, 2) = 1.0;                     // B
     for (int k = 1; k <= 3; ++k) stoichiometry(5 + k, k) = 1.0;
 
-    auto& mass = qv::species_table.molar_mass;
+    auto& mass = qv::loaded_system.species_table.molar_mass;
     mass.fill(0.0);
     mass[1] = 20.0;
     mass[2] = 30.0;
@@ -340,7 +340,7 @@ TEST(SolventFactor, AqueousPhasesOnly)
 
     reset();
     set_up_tiny_system(0.0);
-    qv::species_table.molar_mass[3] = 0.0;
+    qv::loaded_system.species_table.molar_mass[3] = 0.0;
     (void)qv::set_unit_labels(true);
     EXPECT_EQ(qv::reference_state_data.solvent_factor[2], 55.508435061792);
 

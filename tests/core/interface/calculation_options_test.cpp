@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "platform/reset_in_place.hpp"
 #include "support/datafile.hpp"
 #include "setup/calculation_options.hpp"
@@ -62,9 +63,9 @@ int32_t yget(std::string_view name)
 void rename_component(int k, std::string_view name)
 {
     const int slot = qv::system_counts.species_count + k;
-    auto& record = qv::species_table.species_name[slot];
+    auto& record = qv::loaded_system.species_table.species_name[slot];
     record.assign(" " + std::string(name));
-    qv::species_table.name_length[slot] = static_cast<int32_t>(name.size()) + 1;
+    qv::loaded_system.species_table.name_length[slot] = static_cast<int32_t>(name.size()) + 1;
 }
 
 // ideal_gas_pure_solids.dat: components C and O, five constituents.

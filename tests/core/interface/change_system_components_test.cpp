@@ -111,7 +111,7 @@ struct Snapshot {
     std::vector<unsigned char> conditions = bytes_of(qv::condition_list);
     std::vector<unsigned char> streams = bytes_of(qv::stream_table);
     std::vector<unsigned char> units = bytes_of(qv::unit_settings);
-    std::int32_t target_kind = qv::calculation_control.target_kind;
+    qv::Target target = qv::calculation_control.target;
     qv::DataStage data_stage = qv::interface_state.data_stage;
     qv::ResultState result_state = qv::interface_state.result_state;
     qv::InterfaceStage stage = qv::interface_state.stage;
@@ -122,7 +122,7 @@ struct Snapshot {
         EXPECT_TRUE(conditions == bytes_of(qv::condition_list)) << "conditions changed";
         EXPECT_TRUE(streams == bytes_of(qv::stream_table)) << "streams changed";
         EXPECT_TRUE(units == bytes_of(qv::unit_settings)) << "amount factors changed";
-        EXPECT_EQ(qv::calculation_control.target_kind, target_kind);
+        EXPECT_EQ(qv::calculation_control.target, target);
         EXPECT_EQ(qv::interface_state.data_stage, data_stage);
         EXPECT_EQ(qv::interface_state.result_state, result_state);
         EXPECT_EQ(qv::interface_state.stage, stage);
@@ -348,9 +348,9 @@ TEST(ChangeSystemComponents, ATargetOnAComponentFractionIsRemoved)
 {
     load("iron_oxides.dat");
     ASSERT_EQ(set_condition("XPT", phase_index("GAS"), 2, 0.5), 0);
-    ASSERT_NE(qv::calculation_control.target_kind, 0);
+    ASSERT_NE(qv::calculation_control.target, qv::Target{});
     ASSERT_EQ(change_components({"Fe", "FeO(s)"}), 0);
-    EXPECT_EQ(qv::calculation_control.target_kind, 0);
+    EXPECT_EQ(qv::calculation_control.target, qv::Target{});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -95,7 +95,7 @@ void expect_unchanged(const ConditionSnapshot& before)
     EXPECT_EQ(stream_table.stream_count, before.streams.stream_count);
     EXPECT_EQ(stream_table.current_stream, before.streams.current_stream);
     EXPECT_EQ(calculation_control.input_mode, before.control.input_mode);
-    EXPECT_EQ(calculation_control.target_kind, before.control.target_kind);
+    EXPECT_EQ(calculation_control.target, before.control.target);
     EXPECT_EQ(calculation_control.target_index, before.control.target_index);
     EXPECT_EQ(calculation_control.target_value, before.control.target_value);
     EXPECT_EQ(calculation_control.pressure, before.control.pressure);
@@ -228,7 +228,7 @@ TEST_F(Conditions, ConstituentMarkedAgainstIncomingAmountsIsRefusedByName)
 {
     // The reader marks such constituents (BDEF phases) by "1" before the listing name.
     ASSERT_EQ(qv::species_table.full_name[7][1], ' ');
-    qv::species_table.full_name[7][1] = '1';
+    qv::loaded_system.species_table.full_name[7][1] = '1';
     const ConditionSnapshot before = snapshot();
     for (const char* option : {"IA", "MU", "AC"}) {
         SCOPED_TRACE(option);
@@ -369,13 +369,18 @@ TEST_F(Conditions, AmountsInMassUnitsBecomeMoles)
 // ---------------------------------------------------------------------------------------------
 // Targets
 
+constexpr qv::Target aim(qv::TargetKind kind, int32_t property = 0, int32_t phase = 0)
+{
+    return {.kind = kind, .property = property, .phase = phase};
+}
+
 struct TargetCase {
     const char* id;
     const char* option;
     int32_t indexp;
     int32_t indexc;
     double val;
-    int32_t kind;
+    qv::Target target;
     int32_t index;
     double value;
 };
@@ -383,25 +388,25 @@ struct TargetCase {
 TEST_F(Conditions, TargetsAreStoredWithTheirKindAndIndex)
 {
     const TargetCase cases[] = {
-        {"precipitation of a mixture phase", "A", kIdealLiquid, 0, -1.0, 9, 2, 0.0},
-        {"formation of the gas", "A", kGas, 0, 0.0, 10, 1, 0.0},
-        {"formation of a pure phase", "A", kPureIron, 0, 0.5, 10, 4, 0.5},
-        {"heat capacity of the system", "CP", 0, 0, 12.0, 1, 0, 12.0},
-        {"entropy of the system", "S", -1, 0, 3.0, 3, 0, 3.0},
-        {"volume of the system", "V", 0, 0, 0.25, 5, 0, 0.25},
-        {"enthalpy of phase 2", "H", kIdealLiquid, 0, -100.0, 22, 0, -100.0},
-        {"Gibbs energy of the pure phase", "G", kPureIron, 0, -5.0, 44, 0, -5.0},
-        {"activity of Ni in LIQUID", "AT", kLiquid, 2, 0.3, 16, 7, 0.3},
-        {"activity of pure Fe(s)", "AT", kPureIron, 9, 1.0, 16, 10, 1.0},
-        {"mole fraction of Fe(g)", "XT", kGas, 1, 0.75, 17, 1, 0.75},
-        {"fraction of Cr in IDEAL_LIQUID", "XPT", kIdealLiquid, 3, 0.4, 18, 2, 0.4},
+        {"precipitation of a mixture phase", "A", kIdealLiquid, 0, -1.0, aim(qv::TargetKind::precipitation), 2, 0.0},
+        {"formation of the gas", "A", kGas, 0, 0.0, aim(qv::TargetKind::formation), 1, 0.0},
+        {"formation of a pure phase", "A", kPureIron, 0, 0.5, aim(qv::TargetKind::formation), 4, 0.5},
+        {"heat capacity of the system", "CP", 0, 0, 12.0, aim(qv::TargetKind::system_property, 1), 0, 12.0},
+        {"entropy of the system", "S", -1, 0, 3.0, aim(qv::TargetKind::system_property, 3), 0, 3.0},
+        {"volume of the system", "V", 0, 0, 0.25, aim(qv::TargetKind::system_property, 5), 0, 0.25},
+        {"enthalpy of phase 2", "H", kIdealLiquid, 0, -100.0, aim(qv::TargetKind::phase_property, 2, 2), 0, -100.0},
+        {"Gibbs energy of the pure phase", "G", kPureIron, 0, -5.0, aim(qv::TargetKind::phase_property, 4, 4), 0, -5.0},
+        {"activity of Ni in LIQUID", "AT", kLiquid, 2, 0.3, aim(qv::TargetKind::relative_activity), 7, 0.3},
+        {"activity of pure Fe(s)", "AT", kPureIron, 9, 1.0, aim(qv::TargetKind::relative_activity), 10, 1.0},
+        {"mole fraction of Fe(g)", "XT", kGas, 1, 0.75, aim(qv::TargetKind::mole_fraction), 1, 0.75},
+        {"fraction of Cr in IDEAL_LIQUID", "XPT", kIdealLiquid, 3, 0.4, aim(qv::TargetKind::component_fraction), 2, 0.4},
     };
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.id);
         int32_t numcon = 0;
         ASSERT_EQ(setc(c.option, c.indexp, c.indexc, c.val, &numcon), 0) << buffered_message();
         EXPECT_EQ(numcon, 54);
-        EXPECT_EQ(calculation_control.target_kind, c.kind);
+        EXPECT_EQ(calculation_control.target, c.target);
         EXPECT_EQ(calculation_control.target_index, c.index);
         EXPECT_EQ(calculation_control.target_value, c.value);
     }
@@ -430,7 +435,7 @@ TEST_F(Conditions, PropertyTargetsTakeTheUserEnergyAndVolumeUnits)
 
 TEST_F(Conditions, RefusedTargetsKeepThePreviousTarget)
 {
-    const TargetCase previous = {"", "XPT", kLiquid, 2, 0.6, 18, 3, 0.6};
+    const TargetCase previous = {"", "XPT", kLiquid, 2, 0.6, aim(qv::TargetKind::component_fraction), 3, 0.6};
     ASSERT_EQ(setc(previous.option, previous.indexp, previous.indexc, previous.val), 0);
     const ConditionSnapshot before = snapshot();
 
@@ -536,11 +541,11 @@ TEST_F(Conditions, NumberFiftyFourAndZeroNeedNoInitialisation)
     ASSERT_EQ(setc("H", 0, 0, 1.0), 0);
     EXPECT_EQ(remc(54), 0);
     EXPECT_EQ(condition_list.condition_count, 1);
-    EXPECT_EQ(calculation_control.target_kind, 2);
+    EXPECT_EQ(calculation_control.target, aim(qv::TargetKind::system_property, 2));
 
     EXPECT_EQ(remc(0), 0);
     EXPECT_EQ(condition_list.condition_count, 0);
-    EXPECT_EQ(calculation_control.target_kind, 2);
+    EXPECT_EQ(calculation_control.target, aim(qv::TargetKind::system_property, 2));
 
     // Before TQINI: 0 and 54 pass without a message, a positive number is refused.
     const std::string routine(qv::report_context.routine_name.view());
@@ -562,7 +567,7 @@ TEST_F(Conditions, NegativeNumbersResetTheTargetAndTheDefaults)
     // -2: the conditions and the target go, units and the pressure stay.
     EXPECT_EQ(remc(-2), 0);
     EXPECT_EQ(condition_list.condition_count, 0);
-    EXPECT_EQ(calculation_control.target_kind, 0);
+    EXPECT_EQ(calculation_control.target, qv::Target{});
     EXPECT_EQ(calculation_control.target_index, 0);
     EXPECT_EQ(qv::unit_settings.pressure_unit, 1);
     EXPECT_NEAR(calculation_control.pressure, 3.0 * 1.01325, 1e-12);
@@ -572,7 +577,7 @@ TEST_F(Conditions, NegativeNumbersResetTheTargetAndTheDefaults)
     ASSERT_EQ(setc("A", kGas, 0, 1.0), 0);
     EXPECT_EQ(remc(-1), 0);
     EXPECT_EQ(condition_list.condition_count, 0);
-    EXPECT_EQ(calculation_control.target_kind, 0);
+    EXPECT_EQ(calculation_control.target, qv::Target{});
     EXPECT_EQ(qv::unit_settings.pressure_unit, 0);
     EXPECT_EQ(calculation_control.pressure, 1.0);
     EXPECT_EQ(calculation_control.temperature, 1000.0);
@@ -595,9 +600,9 @@ TEST(ConditionsWithoutGas, PhaseIndexesAreShiftedByThePhaseOffset)
     EXPECT_EQ(numcon, 3);
 
     ASSERT_EQ(setc("H", 1, 0, 5.0), 0);
-    EXPECT_EQ(calculation_control.target_kind, 22);
+    EXPECT_EQ(calculation_control.target, aim(qv::TargetKind::phase_property, 2, 2));
     ASSERT_EQ(setc("A", 2, 0, 0.0), 0);
-    EXPECT_EQ(calculation_control.target_kind, 10);
+    EXPECT_EQ(calculation_control.target, qv::Target{.kind = qv::TargetKind::formation});
     EXPECT_EQ(calculation_control.target_index, 3);
     ASSERT_EQ(setc("AT", 1, 1, 0.5), 0);
     EXPECT_EQ(calculation_control.target_index, 1);

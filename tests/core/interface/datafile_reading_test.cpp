@@ -38,13 +38,13 @@ TEST(DataFileReading, ClearsConditionsStreamsTargetAndEarlierResults)
     start_clean();
     qv::condition_list.condition_count = 3;
     qv::stream_table.stream_count = 2;
-    qv::calculation_control.target_kind = 6;
+    qv::calculation_control.target = qv::Target{.kind = qv::TargetKind::map_end_points};
     qv::calculation_control.target_variable = qv::TargetVariable::temperature;
     qv::interface_state.result_state = qv::ResultState::valid;  // as after a calculation of an earlier system
     ASSERT_EQ(read_ascii("ideal_gas_pure_solids.dat"), 0);
     EXPECT_EQ(qv::condition_list.condition_count, 0);
     EXPECT_EQ(qv::stream_table.stream_count, 0);
-    EXPECT_EQ(qv::calculation_control.target_kind, 0);
+    EXPECT_EQ(qv::calculation_control.target, qv::Target{});
     EXPECT_EQ(qv::calculation_control.target_variable, qv::TargetVariable::none);
     EXPECT_EQ(qv::interface_state.result_state, qv::ResultState::none_valid);
     EXPECT_EQ(qv::interface_state.data_stage, qv::DataStage::read);

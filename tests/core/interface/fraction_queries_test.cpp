@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/loaded_system.hpp"
 #include "support/result_state_fixture.hpp"
 
 namespace qv::testing {
@@ -109,14 +110,14 @@ TEST_F(FractionQueryTest, UpperLimitOfTheRangeInEffect)
 
 TEST_F(FractionQueryTest, FlowNameAndAmountPerUnitOfFlow)
 {
-    species_table.species_name[kCO].assign(" (AB):2");
-    species_table.name_length[kCO] = 7;
+    qv::loaded_system.species_table.species_name[kCO].assign(" (AB):2");
+    qv::loaded_system.species_table.name_length[kCO] = 7;
     std::string name;
     double v = 0.0;
     ASSERT_EQ(flow(1, 2, &name, &v), 0);
     EXPECT_EQ(name.substr(0, 3), "AB ");
     EXPECT_EQ(v, 0.75);
-    species_table.species_name[kCO].assign(" (AB):x");
+    qv::loaded_system.species_table.species_name[kCO].assign(" (AB):x");
     ASSERT_EQ(flow(1, 2, &name, &v), 0);  // no number after the colon: a plain name
     EXPECT_EQ(name.substr(0, 8), " (AB):x ");
     EXPECT_EQ(v, 1.5);

@@ -70,7 +70,7 @@ TEST(InterfaceState, InitialisationSetsEveryDefaultAndRepeatsIdentically)
     qv::unit_settings.pressure_unit = 3;
     qv::unit_settings.amount_unit = 2;
     qv::calculation_control.temperature = 5.0;
-    qv::calculation_control.target_kind = 9;
+    qv::calculation_control.target = qv::Target{.kind = qv::TargetKind::precipitation};
     qv::target_limits.limit[2] = 1.0;
     qv::interface_state.stage = qv::InterfaceStage::data_read;
 
@@ -91,7 +91,7 @@ TEST(InterfaceState, InitialisationSetsEveryDefaultAndRepeatsIdentically)
         EXPECT_EQ(qv::calculation_control.temperature, 1000.0);
         EXPECT_EQ(qv::calculation_control.pressure, 1.0);
         EXPECT_EQ(qv::calculation_control.volume, 0.0);
-        EXPECT_EQ(qv::calculation_control.target_kind, 0);
+        EXPECT_EQ(qv::calculation_control.target, qv::Target{});
         EXPECT_EQ(qv::mapping_settings.mapping_ratio, 1.0);
         EXPECT_EQ(qv::stream_table.stream_pressure[1], -1.0);
         EXPECT_TRUE(qv::calculation_options.stream_properties);
@@ -107,14 +107,14 @@ TEST(InterfaceState, TargetOnlyResetLeavesUnitsSettingsAndLimitsAlone)
 {
     int32_t info = 0;
     TQINI(&info);
-    qv::calculation_control.target_kind = 10;
+    qv::calculation_control.target = qv::Target{.kind = qv::TargetKind::formation};
     qv::calculation_control.target_variable = qv::TargetVariable::temperature;
     qv::calculation_control.target_index = 4;
     qv::unit_settings.temperature_unit = 1;
     qv::io_settings.list_unit = 22;
     qv::target_limits.limit[6] = 3000.0;
     qv::reset_interface_defaults(qv::kResetTargetOnly);
-    EXPECT_EQ(qv::calculation_control.target_kind, 0);
+    EXPECT_EQ(qv::calculation_control.target, qv::Target{});
     EXPECT_EQ(qv::calculation_control.target_variable, qv::TargetVariable::none);
     EXPECT_EQ(qv::calculation_control.target_index, 0);
     EXPECT_EQ(qv::unit_settings.temperature_unit, 1);

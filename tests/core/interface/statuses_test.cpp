@@ -2,16 +2,21 @@
 // styles, derived pairs and quadruplets, miscibility-gap copies, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "data/data_model.hpp"
+#include "interface/name_lookup.hpp"
+#include "support/calculation.hpp"
 #include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "setup/interface_state.hpp"
 #include "quorvin/tq.h"
 #include "support/messages.hpp"
 
 namespace {
 
+using qv::testing::calculate;
 using qv::testing::field_text;
 using qv::testing::kept_message;
 using qv::testing::read_ascii;
@@ -155,6 +160,62 @@ TEST(Statuses, CopiesOfAPhaseFollowTogether)
     ASSERT_EQ(info, 0);
     for (std::int32_t p = 1; p <= 3; ++p) EXPECT_EQ(phase_status(p, &info), "ELIMINATED") << p;
     EXPECT_EQ(phase_status(4, &info), "ENTERED") << "the pure solid is no copy";
+}
+
+// A dormant first copy beside an entered second one: the start hands the second copy's
+// constituents to the first, and from then on every reader sees them there: getters, the next
+// calculation, name look-up, a changed status and a written data-file read back.
+TEST(Statuses, CopiesHandedOverAtTheStartShowTheirStatusesThere)
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("phase_copies.dat"), 0);  // LIQUID#1..#3, each Cu(l); Cu(s)
+    std::int32_t info = 0;
+    set_phase(1, "DORMANT", &info);
+    ASSERT_EQ(info, 0);
+    ASSERT_EQ(qv::testing::set_condition("T", 0, 0, 1500.0), 0);
+    ASSERT_EQ(qv::testing::set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    qv::testing::expect_general_certificate({1.0}, 1500.0);
+    // #1 takes over from #2, then #2 from #3.
+    const std::string shown[] = {"ENTERED", "ENTERED", "DORMANT"};
+    auto expect_shown = [&](const std::string* want, const char* when) {
+        for (std::int32_t p = 1; p <= 3; ++p) {
+            EXPECT_EQ(phase_status(p, &info), want[p - 1]) << when << " phase " << p;
+            EXPECT_EQ(constituent_status(p, 1, &info), want[p - 1]) << when << " phase " << p;
+        }
+        EXPECT_EQ(phase_status(4, &info), "ENTERED") << when;
+        EXPECT_EQ(info, 0) << when;
+    };
+    expect_shown(shown, "after the calculation");
+    const double g = qv::testing::result("G");
+
+    ASSERT_EQ(calculate(), 0);
+    expect_shown(shown, "after a second calculation");
+    EXPECT_EQ(qv::testing::result("G"), g);
+
+    for (std::int32_t p = 1; p <= 3; ++p) EXPECT_EQ(qv::testing::constituent_index(p, "Cu(l)"), 1) << p;
+    std::int32_t found = -1;
+    qv::lookup_name_index(&found, "Cu(l", 1, 5, &info);
+    EXPECT_EQ(info, 302) << "the copies' name records differ in their status";
+    EXPECT_EQ(found, 0);
+    info = 0;
+
+    set_phase(3, "ELIMINATED", &info);
+    const std::string changed[] = {"ENTERED", "ENTERED", "ELIMINATED"};
+    expect_shown(changed, "after eliminating #3");
+
+    const qv::testing::ScratchDirectory scratch;
+    const std::string written = scratch.file("copies.dat");
+    TQWASC(written.data(), static_cast<std::int64_t>(written.size()), &info);
+    ASSERT_EQ(info, 0);
+    // Read over the same session: the new file's slots show their own constituents.
+    ASSERT_EQ(qv::testing::read_file(written, false), 0) << qv::testing::file_contents(written);
+    expect_shown(changed, "read back");
+    ASSERT_EQ(qv::testing::set_condition("T", 0, 0, 1500.0), 0);
+    ASSERT_EQ(qv::testing::set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(qv::testing::result("G"), g, 1e-9 * std::fabs(g));
+    expect_shown(changed, "read back and calculated");
 }
 
 

@@ -317,12 +317,12 @@ TEST_F(Streams, StreamCalculationConditions)
     EXPECT_EQ(calculation_control.pressure, 2.0);
     // Extensive-property targets of the system and of a phase, and the formation of a phase.
     ASSERT_EQ(stream_condition("H", 0, -5.0), 0);
-    EXPECT_EQ(calculation_control.target_kind, 2);
+    EXPECT_EQ(calculation_control.target, (qv::Target{.kind = qv::TargetKind::system_property, .property = 2}));
     EXPECT_EQ(calculation_control.target_value, -5.0);
     ASSERT_EQ(stream_condition("V", kGas, 1.0), 0);
-    EXPECT_EQ(calculation_control.target_kind, 15);
+    EXPECT_EQ(calculation_control.target, (qv::Target{.kind = qv::TargetKind::phase_property, .property = 5, .phase = 1}));
     ASSERT_EQ(stream_condition("A", kCarbon, 0.0), 0);
-    EXPECT_EQ(calculation_control.target_kind, 10);
+    EXPECT_EQ(calculation_control.target, qv::Target{.kind = qv::TargetKind::formation});
     EXPECT_EQ(calculation_control.target_index, kCarbon);
 
     for (const char* option : {"IA", "MU", "AC"}) {
@@ -661,7 +661,7 @@ TEST_F(QuadrupletStreams, AMeltOnAFaceIsEvaluatedAndEverythingIsGivenBack)
     }
     EXPECT_EQ(condition_list.condition_count, conditions.condition_count);
     EXPECT_EQ(status_text(), statuses);
-    EXPECT_EQ(calculation_control.target_kind, 2);
+    EXPECT_EQ(calculation_control.target, (qv::Target{.kind = qv::TargetKind::system_property, .property = 2}));
     EXPECT_EQ(calculation_control.target_value, -5.0);
     EXPECT_EQ(calculation_control.temperature, 1300.0);
 

@@ -169,9 +169,9 @@ void set_up_system_with_electron()
     s(2, 2) = 1.0;
     s(3, 1) = 1.0;
     s(4, 2) = 1.0;
-    qv::species_table.molar_mass.fill(0.0);
-    qv::species_table.molar_mass[1] = 10.0;
-    qv::species_table.molar_mass[3] = 10.0;
+    qv::loaded_system.species_table.molar_mass.fill(0.0);
+    qv::loaded_system.species_table.molar_mass[1] = 10.0;
+    qv::loaded_system.species_table.molar_mass[3] = 10.0;
     qv::interface_state.stage = qv::InterfaceStage::data_read;
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "data/data_model.hpp"
+#include "data/loaded_system.hpp"
 #include "data/phase_status.hpp"
 #include "support/calculation.hpp"
 #include "support/listing.hpp"
@@ -253,8 +254,8 @@ TEST_F(ResultTable, WithoutMixturePhasesTheCondensedBlockOpensTheTable)
     // condensed block opens with its own blank line and "EQUIL AMOUNT" heading.
     load("phase_copies.dat", 1400.0, {1.0});
     for (int j = 1; j <= qv::system_counts.mixture_constituent_count; ++j) {
-        qv::species_table.species_name[j][29] = '#';
-        qv::constituent_status.status[j] = '#';
+        qv::loaded_system.species_table.species_name[j][29] = '#';
+        qv::loaded_system.constituent_status.status[j] = '#';
     }
     const Lines lines = split_lines(listing());
     bool opened = false;

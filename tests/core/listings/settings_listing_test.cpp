@@ -154,7 +154,7 @@ TEST_F(SettingsListing, ListingLeavesResultsAndConditionsAsTheyAre)
     EXPECT_EQ(calculation_control.volume, control_before.volume);
     EXPECT_EQ(calculation_control.pressure, control_before.pressure);
     EXPECT_EQ(calculation_control.temperature, control_before.temperature);
-    EXPECT_EQ(calculation_control.target_kind, control_before.target_kind);
+    EXPECT_EQ(calculation_control.target, control_before.target);
     EXPECT_EQ(mapping_settings.mapping_ratio, mapping_before.mapping_ratio);
     EXPECT_EQ(qv::condition_list.condition_count, conditions_before);
 }
@@ -244,7 +244,7 @@ const RecordCase kRecordCases[] = {
     {"searched_temperature_is_not_listed",
      [] {
          calculation_control.target_variable = qv::TargetVariable::temperature;
-         calculation_control.target_kind = 10;
+         calculation_control.target = qv::Target{.kind = qv::TargetKind::formation};
          calculation_control.target_index = kDiamond;
          calculation_control.target_value = 0.0;
      },
@@ -253,7 +253,7 @@ const RecordCase kRecordCases[] = {
     {"searched_pressure_and_volume_are_not_listed",
      [] {
          calculation_control.target_variable = qv::TargetVariable::volume;
-         calculation_control.target_kind = 9;
+         calculation_control.target = qv::Target{.kind = qv::TargetKind::precipitation};
          calculation_control.target_index = kGas;
      },
      {" ", " T = 1000.00000000 K", "", " PRECIPITATION TARGET PHASE: GAS", "",
@@ -261,7 +261,7 @@ const RecordCase kRecordCases[] = {
     {"first_mapping_step_marks_the_searched_pressure",
      [] {
          calculation_control.target_variable = qv::TargetVariable::pressure;
-         calculation_control.target_kind = 7;
+         calculation_control.target = qv::Target{.kind = qv::TargetKind::boundary_search};
          calculation_control.pressure = 2.5;
      },
      {" ", " T = 1000.00000000 K", " *P = 2.5000 bar", "", " ONE-DIMENSIONAL PHASE MAPPING", "",
@@ -269,14 +269,14 @@ const RecordCase kRecordCases[] = {
     {"mapping_of_amounts",
      [] {
          calculation_control.target_variable = qv::TargetVariable::amounts;
-         calculation_control.target_kind = 6;
+         calculation_control.target = qv::Target{.kind = qv::TargetKind::map_end_points};
      },
      {" ", " T = 1000.00000000 K", " P = 1 bar", "", " ONE-DIMENSIONAL PHASE MAPPING", "",
       " TARGET VARIABLE LAST IN USE: ALPHA"}},
     {"volume_target_of_stream_input_keeps_the_d",
      [] {
          calculation_control.input_mode = qv::InputMode{qv::InputSource::stream_amounts};
-         calculation_control.target_kind = 5;
+         calculation_control.target = qv::Target{.kind = qv::TargetKind::system_property, .property = 5};
          calculation_control.target_index = 0;
          calculation_control.target_value = 0.25;
      },
@@ -503,6 +503,8 @@ TEST_F(SettingsListing, ListUnitThatCannotBeWrittenGives102)
 }
 
 // The line builders, with the Part's examples; each leaves its line in the shared line.
+using TK = qv::TargetKind;
+
 struct LineCase {
     const char* id;
     void (*builder)(int32_t);
@@ -511,7 +513,7 @@ struct LineCase {
     double pressure;
     double temperature;
     int32_t target_variable;
-    int32_t target_kind;
+    qv::TargetKind target_kind;
     const char* expected;
 };
 
@@ -527,7 +529,7 @@ TEST_P(LineBuilders, WriteOneLine)
     calculation_control.pressure = c.pressure;
     calculation_control.temperature = c.temperature;
     calculation_control.target_variable = static_cast<qv::TargetVariable>(c.target_variable);
-    calculation_control.target_kind = c.target_kind;
+    calculation_control.target = {.kind = c.target_kind};
     const std::string path = scratch_.file("line.txt");
     int32_t info = 0;
     TQOPEN(path.data(), static_cast<int64_t>(path.size()), &kListUnit, &info);
@@ -539,17 +541,17 @@ TEST_P(LineBuilders, WriteOneLine)
 }
 
 const LineCase kLineCases[] = {
-    {"pressure_integer", qv::format_pressure_line, "bar", "K", 1.0, 1000.0, 0, 0, " P = 1 bar"},
-    {"pressure_general", qv::format_pressure_line, "bar", "K", 2.5, 1000.0, 0, 0, " P = 2.5000 bar"},
-    {"pressure_in_atm", qv::format_pressure_line, "atm", "K", 1.0, 1000.0, 0, 0, " P = 0.98692 atm"},
-    {"pressure_in_pascal", qv::format_pressure_line, "Pa", "K", 1.0, 1000.0, 0, 0, " P = 100000 Pa"},
-    {"pressure_searched", qv::format_pressure_line, "bar", "K", 2.5, 1000.0, 1, 10, " *P = 2.5000 bar"},
-    {"pressure_mapped_not_starred", qv::format_pressure_line, "bar", "K", 2.5, 1000.0, 1, 6, " P = 2.5000 bar"},
-    {"temperature_integer", qv::format_temperature_line, "bar", "K", 1.0, 1000.0, 0, 0, " T = 1000 K"},
-    {"temperature_fixed", qv::format_temperature_line, "bar", "K", 1.0, 298.15, 0, 0, " T = 298.15 K"},
-    {"temperature_in_celsius", qv::format_temperature_line, "bar", "C", 1.0, 1000.0, 0, 0, " T = 726.85 C"},
-    {"temperature_in_fahrenheit", qv::format_temperature_line, "bar", "F", 1.0, 1000.0, 0, 0, " T = 1340.33 F"},
-    {"temperature_searched", qv::format_temperature_line, "bar", "K", 1.0, 298.15, 3, 16, " *T = 298.15 K"},
+    {"pressure_integer", qv::format_pressure_line, "bar", "K", 1.0, 1000.0, 0, TK::none, " P = 1 bar"},
+    {"pressure_general", qv::format_pressure_line, "bar", "K", 2.5, 1000.0, 0, TK::none, " P = 2.5000 bar"},
+    {"pressure_in_atm", qv::format_pressure_line, "atm", "K", 1.0, 1000.0, 0, TK::none, " P = 0.98692 atm"},
+    {"pressure_in_pascal", qv::format_pressure_line, "Pa", "K", 1.0, 1000.0, 0, TK::none, " P = 100000 Pa"},
+    {"pressure_searched", qv::format_pressure_line, "bar", "K", 2.5, 1000.0, 1, TK::formation, " *P = 2.5000 bar"},
+    {"pressure_mapped_not_starred", qv::format_pressure_line, "bar", "K", 2.5, 1000.0, 1, TK::map_end_points, " P = 2.5000 bar"},
+    {"temperature_integer", qv::format_temperature_line, "bar", "K", 1.0, 1000.0, 0, TK::none, " T = 1000 K"},
+    {"temperature_fixed", qv::format_temperature_line, "bar", "K", 1.0, 298.15, 0, TK::none, " T = 298.15 K"},
+    {"temperature_in_celsius", qv::format_temperature_line, "bar", "C", 1.0, 1000.0, 0, TK::none, " T = 726.85 C"},
+    {"temperature_in_fahrenheit", qv::format_temperature_line, "bar", "F", 1.0, 1000.0, 0, TK::none, " T = 1340.33 F"},
+    {"temperature_searched", qv::format_temperature_line, "bar", "K", 1.0, 298.15, 3, TK::relative_activity, " *T = 298.15 K"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Examples, LineBuilders, ::testing::ValuesIn(kLineCases),

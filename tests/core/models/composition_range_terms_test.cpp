@@ -33,8 +33,8 @@ protected:
         loaded_system.phase_table.first_constituent[1] = 1;
         loaded_system.phase_table.last_constituent[1] = 0;
         reset_in_place(phase_header_data);
-        constituent_status.ordinary_constituent[1] = true;
-        constituent_status.ordinary_constituent[2] = true;
+        qv::loaded_system.constituent_status.ordinary_constituent[1] = true;
+        qv::loaded_system.constituent_status.ordinary_constituent[2] = true;
         reset_in_place(composition_range_markers);
         set_state(1000.0, 1.0);
     }
@@ -154,7 +154,7 @@ TEST_F(PairSplitTest, ASingleEndMemberIsOnlyDividedByItsFactor)
 {
     loaded_system.phase_table.last_model_constituent[1] = 1;
     loaded_system.phase_table.last_gibbs_constituent[1] = 1;
-    species_table.charge[1] = 4.0;
+    qv::loaded_system.species_table.charge[1] = 4.0;
     OneBased<double, kMaxSlots> y{};
     y[1] = 2.0;
     split_pair_fractions(kPairHalvesOnly, 1, y);
@@ -318,7 +318,7 @@ TEST_F(QuadrupletPhaseTest, NormalisedPairFractionsAndPhaseAmount)
         sublattice_sites.constituent_coordination(3, 1) = k.fe3_count;
         sublattice_sites.constituent_coordination(4, 1) = k.fe3_count;
         sublattice_sites.sublattice_charge(2, 2) = k.s_charge;
-        if (k.uncounted_7) constituent_status.ordinary_constituent[7] = false;
+        if (k.uncounted_7) qv::loaded_system.constituent_status.ordinary_constituent[7] = false;
         OneBased<double, kMaxSlots> amounts{};
         const double a[] = {0.1, 0.2, 0.3, 0.4, 0.3, 0.6, 1.2, 0.5, 0.5};
         for (int j = 1; j <= 9; ++j) amounts[j] = a[j - 1];
@@ -338,7 +338,7 @@ TEST_F(QuadrupletPhaseTest, AboveAnUpperLimit)
 {
     set_limit(1, 0.5, 1.5);
     set_sites(0.8, 0.2, 0.9, 0.1);
-    constituent_status.ordinary_constituent[7] = false;
+    qv::loaded_system.constituent_status.ordinary_constituent[7] = false;
     composition_range_markers.range_marker[2] = -1;  // stale
     compute_composition_range_terms(p, kEvalIteration);
     const double t2 = 6.0 * (std::log(0.4) + 0.6);

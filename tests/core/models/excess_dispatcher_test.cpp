@@ -65,8 +65,8 @@ TEST_F(ExcessAdditions, CompositionRangeTermsFollowTheModel)
     loaded_system.phase_header_data.extra_value_phase[p] = true;
     loaded_system.phase_header_data.constituent_extra_value_1[f] = 0.8;
     excess_parameter_values.extra_value_2_over_rt[f] = 1.5;
-    constituent_status.ordinary_constituent[f] = true;
-    constituent_status.ordinary_constituent[f + 1] = true;
+    qv::loaded_system.constituent_status.ordinary_constituent[f] = true;
+    qv::loaded_system.constituent_status.ordinary_constituent[f + 1] = true;
     set_amounts(p, {0.9, 0.1});
     evaluation_state.evaluation_temperature = calculation_control.temperature;
     ASSERT_EQ(compute_excess_gibbs_energy(p, kEvalIteration), ModelStatus::ok);
@@ -135,9 +135,9 @@ TEST_F(ExcessAdditions, IonizedGasScreening)
     const int gas = add_phase(" IDMX ", 3);
     loaded_system.phase_model_extras.gas_electron_component = 1;
     const double q = 2.899158905e-22;
-    species_table.charge_squared[1] = q;       // singly charged
-    species_table.charge_squared[2] = 0.0;     // neutral
-    species_table.charge_squared[3] = 4.0 * q; // doubly charged
+    qv::loaded_system.species_table.charge_squared[1] = q;       // singly charged
+    qv::loaded_system.species_table.charge_squared[2] = 0.0;     // neutral
+    qv::loaded_system.species_table.charge_squared[3] = 4.0 * q; // doubly charged
     set_amounts(gas, {0.1, 0.85, 0.05});
     ASSERT_EQ(compute_excess_gibbs_energy(gas, kEvalIteration), ModelStatus::ok);
     const double s = q * 0.1 + 4.0 * q * 0.05;

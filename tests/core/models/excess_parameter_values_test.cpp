@@ -68,7 +68,7 @@ TEST_F(ExcessParameterValues, WeightingFactorOfSiteConstrainedPhase)
 {
     const int p = add_phase(" QUSL ", 2);
     const int f = phase_table.first_constituent[p];
-    species_table.charge[f + 1] = 4.0;
+    qv::loaded_system.species_table.charge[f + 1] = 4.0;
     equilibrium_results.standard_potential[f + 1] = -6.0;
     evaluate_excess_parameters(p, kExcessNone);
     EXPECT_DOUBLE_EQ(equilibrium_results.standard_potential[f + 1], -1.5);

@@ -41,9 +41,9 @@ int ternary_pair_phase(bool pairs)
     const int f = loaded_system.phase_table.first_constituent[p];
     loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     const double q[3] = {1.0, 2.0, 0.5};
-    for (int k = 0; k < 3; ++k) species_table.charge[f + k] = q[k];
+    for (int k = 0; k < 3; ++k) qv::loaded_system.species_table.charge[f + k] = q[k];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
-        constituent_status.ordinary_constituent[j] = true;
+        qv::loaded_system.constituent_status.ordinary_constituent[j] = true;
         loaded_system.sublattice_table.sublattice_constituent_code(j, 1) = 1;
     }
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
@@ -149,8 +149,8 @@ TEST(PairConstituentPhase, SoluteFractionAmongTheEndMembers)
     const int p = add_phase(" QUAS ", 2, 2);
     const int f = loaded_system.phase_table.first_constituent[p];
     loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
-    species_table.charge[f + 1] = 2.0;
-    constituent_status.ordinary_constituent[f + 3] = true;
+    qv::loaded_system.species_table.charge[f + 1] = 2.0;
+    qv::loaded_system.constituent_status.ordinary_constituent[f + 3] = true;
     equilibrium_results.standard_potential[f + 2] = 0.3;
     const PhaseValues v = evaluate_phase(p, {0.3, 0.2, 0.15, 0.35}, kEvalIteration);
     EXPECT_NEAR(v.mu[2], 0.3 + std::log(0.15 / 0.8125), 1e-12);
@@ -163,8 +163,8 @@ int binary_pair_phase(const char* model)
 {
     const int p = add_phase(model, 2);
     const int f = phase_table.first_constituent[p];
-    species_table.charge[f] = 1.0;
-    species_table.charge[f + 1] = 2.0;
+    qv::loaded_system.species_table.charge[f] = 1.0;
+    qv::loaded_system.species_table.charge[f + 1] = 2.0;
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
     return p;
 }
@@ -254,7 +254,7 @@ TEST(BinaryPairPhase, RandomPairsWithoutTerms)
     reset_model_records();
     set_state(1000.0);
     const int p = add_phase(" QUAS ", 2);
-    species_table.charge[phase_table.first_constituent[p] + 1] = 3.0;
+    qv::loaded_system.species_table.charge[phase_table.first_constituent[p] + 1] = 3.0;
     const PhaseValues v = evaluate_phase(p, {0.25, 0.75}, kEvalNoMagnetic);
     EXPECT_NEAR(v.mu[0], std::log(0.25), 1e-12);
     EXPECT_NEAR(v.mu[1], std::log(0.75), 1e-12);
@@ -421,7 +421,7 @@ TEST(BinaryPairPhase, UnequalThreeMembersKeepTheirBalance)
     set_state(1000.0);
     const int p = ternary_pair_phase(false);
     const int f = phase_table.first_constituent[p];
-    for (int j = f; j <= f + 2; ++j) species_table.charge[j] = 1.0;
+    for (int j = f; j <= f + 2; ++j) qv::loaded_system.species_table.charge[j] = 1.0;
     const PhaseValues v = evaluate_phase(p, {1e-40, 0.5, 0.5}, kEvalNoMagnetic);
     const auto& w = pair_model_work;
     ASSERT_EQ(w.end_member_count, 3);

@@ -158,8 +158,8 @@ int power_product_phase(std::initializer_list<int> groups)
     const int p = add_phase(" QKTO ", 3);
     const int f = phase_table.first_constituent[p];
     set_gibbs(p, {-0.4, 0.2, 0.9});
-    species_table.charge[f + 1] = 2.0;
-    species_table.charge[f + 2] = 1.5;
+    qv::loaded_system.species_table.charge[f + 1] = 2.0;
+    qv::loaded_system.species_table.charge[f + 2] = 1.5;
     int j = f;
     for (int g : groups) loaded_system.sublattice_table.sublattice_constituent_code(j++, 1) = g;
     add_parameter(p, 2, {1, 2, 1, 1}, {-2.0});
@@ -480,9 +480,9 @@ int pair_phase(bool pairs, bool designated)
     const int f = loaded_system.phase_table.first_constituent[p];
     loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
     const double q[3] = {1.0, 2.0, 0.5};
-    for (int k = 0; k < 3; ++k) species_table.charge[f + k] = q[k];
+    for (int k = 0; k < 3; ++k) qv::loaded_system.species_table.charge[f + k] = q[k];
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
-        constituent_status.ordinary_constituent[j] = true;
+        qv::loaded_system.constituent_status.ordinary_constituent[j] = true;
         loaded_system.sublattice_table.sublattice_constituent_code(j, 1) = 1;
     }
     set_gibbs(p, {-1.0, 0.5, 2.0});
@@ -519,8 +519,8 @@ int pair_phase_with_solute()
     const int p = add_phase(" QUAS ", 2, 2);
     const int f = loaded_system.phase_table.first_constituent[p];
     loaded_system.phase_table.last_gibbs_constituent[p] = f + 2;
-    species_table.charge[f + 1] = 2.0;
-    constituent_status.ordinary_constituent[f + 3] = true;
+    qv::loaded_system.species_table.charge[f + 1] = 2.0;
+    qv::loaded_system.constituent_status.ordinary_constituent[f + 3] = true;
     set_gibbs(p, {-1.0, 0.5, 0.3, 0.0});
     add_parameter(p, 2, {1, 2, 1, 0}, {-3.0});
     return p;
@@ -565,7 +565,7 @@ int real_fluid_phase()
     const int p = add_phase(" IDBS ", 5);
     const char* names[] = {" CO2", " H2", " CH4", " CO", " XE"};
     const int f = phase_table.first_constituent[p];
-    for (int i = 0; i < 5; ++i) species_table.species_name[f + i].assign(names[i]);
+    for (int i = 0; i < 5; ++i) qv::loaded_system.species_table.species_name[f + i].assign(names[i]);
     set_gibbs(p, {-1.0, 0.5, 2.0, 0.3, -0.2});
     calculation_control.pressure = 3000.0;
     evaluation_state.evaluation_pressure = 3000.0;

@@ -31,7 +31,7 @@ void build_fluid_phase(const std::vector<std::string>& names)
     const int n = static_cast<int>(names.size());
     build_system({{" IDBS ", n}}, 0);
     for (int j = 1; j <= n; ++j) {
-        species_table.species_name[j].assign(names[static_cast<std::size_t>(j - 1)].c_str());
+        qv::loaded_system.species_table.species_name[j].assign(names[static_cast<std::size_t>(j - 1)].c_str());
         set_ranges(j, {{6000.0, {0.0}}});
     }
 }

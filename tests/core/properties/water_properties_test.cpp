@@ -437,7 +437,7 @@ protected:
         set_ranges(1, {{6000.0, {-300000.0, 50.0, -10.0}}});
         set_ranges(2, {{6000.0, {-150000.0, 20.0, 0.0}}});
         set_ranges(3, {{6000.0, {-250000.0, -30.0, 5.0}}});
-        species_table.charge[3] = 1.0;
+        qv::loaded_system.species_table.charge[3] = 1.0;
     }
     static void set_hkf(int j, std::initializer_list<double> values)
     {

@@ -19,7 +19,7 @@ namespace {
 // The searches here set the target fields by hand; none of it may reach the next test.
 void clear_target_fields()
 {
-    calculation_control.target_kind = 0;
+    calculation_control.target = qv::Target{};
     calculation_control.target_variable = TargetVariable::none;
     calculation_control.target_value = 0.0;
     calculation_control.calculation_code = 0;
@@ -35,11 +35,11 @@ struct SearchOutcome {
 
 // Runs one search the way the target search does: evaluate, record, step, until a code >= 0.
 SearchOutcome run_search(const std::function<double(double)>& f, double lower, double upper, double step,
-                         double start, int kind = 10, double target_value = 1.0)
+                         double start, TargetKind kind = TargetKind::formation, double target_value = 1.0)
 {
     std::int32_t info = 0;
     TQINI(&info);
-    calculation_control.target_kind = kind;
+    calculation_control.target = {.kind = kind};
     calculation_control.target_variable = TargetVariable::temperature;
     calculation_control.target_value = target_value;
     TargetSearchState& s = target_search_state;
@@ -127,7 +127,7 @@ TEST_P(PrecipitationFailingAboveTheRoot, ClosesInOnTheRoot)
     constexpr double root = 1298.425536800067;
     const auto f = [](double t) { return t < root ? 1e-3 * (root - t) : kFailedTrialValue; };
     const FailedAboveCase& c = GetParam();
-    const SearchOutcome out = run_search(f, 298.15, 6000.0, 50.0, c.start, 9, -1.0);
+    const SearchOutcome out = run_search(f, 298.15, 6000.0, 50.0, c.start, TargetKind::precipitation, -1.0);
     ASSERT_EQ(out.code, 0) << c.id;
     EXPECT_LE(out.positive_point, root) << c.id;
     EXPECT_LT(root - out.positive_point, 1e-5 * root) << c.id;
@@ -164,7 +164,7 @@ TEST(BracketingStep, FirstStepsAndTheirContinuationCodes)
 {
     std::int32_t info = 0;
     TQINI(&info);
-    calculation_control.target_kind = 9;
+    calculation_control.target = qv::Target{.kind = qv::TargetKind::precipitation};
     calculation_control.target_variable = TargetVariable::temperature;
     TargetSearchState& s = target_search_state;
     s.lower_limit = 0.0;

@@ -79,7 +79,7 @@ TEST_F(BuildOrderIndexTest, ModeThreeRanksPresentPureSpeciesAndRecordsTheirPhase
         loaded_system.derived_composition_data.inverse_composition_sum[3 + k] = weight[k];
         equilibrium_results.standard_potential[3 + k] = g[k];
         equilibrium_results.species_amount[3 + k] = amount[k];
-        species_table.pure_phase[3 + k] = 10 + k;
+        qv::loaded_system.species_table.pure_phase[3 + k] = 10 + k;
         equilibrium_results.order_index[3 + k] = 3 + k;
     }
     build_order_index(3, 5, OrderIndex::condensed_phases);

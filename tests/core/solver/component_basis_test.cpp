@@ -78,8 +78,8 @@ TEST(ConstituentClassification, ZeroAmountComponentExcludesItsCarriers)
 TEST(ConstituentClassification, StatusesGiveTheirCodes)
 {
     load_rows("decomposition.dat", {1.0, 1.0});
-    constituent_status.status[1] = '?';  // eliminated like '#'
-    constituent_status.status[3] = '!';  // dormant
+    qv::loaded_system.constituent_status.status[1] = '?';  // eliminated like '#'
+    qv::loaded_system.constituent_status.status[3] = '!';  // dormant
     classify_constituents(false, false);
     EXPECT_EQ(code(1), 1);
     EXPECT_EQ(code(3), 7);
@@ -93,14 +93,14 @@ TEST(ConstituentClassification, MarkingKeepsOutDormantAndUnbalancedConstituents)
 {
     load_rows("decomposition.dat", {1.0, 1.0});
     classify_constituents(false, false);
-    constituent_status.status[3] = '!';
+    qv::loaded_system.constituent_status.status[3] = '!';
     mark_group_constituents(2, 3);
     EXPECT_EQ(code(2), 5);
     EXPECT_EQ(code(3), 3);
 
     // A pure constituent without a coefficient in any open row is kept out.
     assemblage_state.basis_species[1] = 0;  // row A no longer open
-    constituent_status.status[3] = ' ';
+    qv::loaded_system.constituent_status.status[3] = ' ';
     phase_status.constituent_code[2] = 7;
     mark_group_constituents(2, 2);
     EXPECT_EQ(code(2), 3);
@@ -211,13 +211,13 @@ TEST(IdenticalConstituents, TargetSearchOnlyLowersIdenticalLaterSpecies)
 {
     load_rows("identical_solids.dat", {1.0});
     calculation_control.target_variable = TargetVariable::temperature;  // a temperature search
-    calculation_control.target_kind = 10;
+    calculation_control.target = qv::Target{.kind = qv::TargetKind::formation};
     classify_constituents(false, false);
     find_identical_constituents();
     EXPECT_EQ(code(1), 7);
     EXPECT_EQ(code(2), 5);
     calculation_control.target_variable = TargetVariable::none;
-    calculation_control.target_kind = 0;
+    calculation_control.target = qv::Target{};
 }
 
 TEST(AmountFloor, WithoutSpecialPhasesIsATenMillionthOfTheSmallestRowMaximum)

@@ -94,7 +94,7 @@ TEST_F(ResultStateTest, StreamTotalsAreCutWhenTheChangeIsARoundingResidue)
 
 TEST_F(ResultStateTest, PhasePropertyTargetReportsThatPhaseWithTheTargetExact)
 {
-    calculation_control.target_kind = 12;  // phase 1, H
+    calculation_control.target = qv::Target{.kind = qv::TargetKind::phase_property, .property = 2, .phase = 1};  // phase 1, H
     calculation_control.target_index = 0;
     calculation_control.target_value = -123.0;
     compute_reported_totals();
@@ -102,13 +102,13 @@ TEST_F(ResultStateTest, PhasePropertyTargetReportsThatPhaseWithTheTargetExact)
     EXPECT_NEAR(system_totals.reported[4], kRT * 3.0 * (-8.0 / 6 - 3.5 - 11.0 / 3), kRT * kTight);
 
     const int graphite_phase = species_table.pure_phase[kGraphite];
-    calculation_control.target_kind = 10 * graphite_phase + 5;  // V of C(s)
+    calculation_control.target = {.kind = TargetKind::phase_property, .property = 5, .phase = graphite_phase};  // V of C(s)
     calculation_control.target_value = 7.0;
     compute_reported_totals();
     EXPECT_EQ(system_totals.reported[5], 7.0);
     EXPECT_NEAR(system_totals.reported[2], kRT * 2.0 * 0.05, kRT * kTight);
 
-    calculation_control.target_kind = 2;  // H of the system
+    calculation_control.target = qv::Target{.kind = qv::TargetKind::system_property, .property = 2};  // H of the system
     compute_reported_totals();
     EXPECT_EQ(system_totals.reported[2], 7.0);
     EXPECT_EQ(system_totals.reported[4], system_totals.equilibrium[4]);
@@ -223,9 +223,9 @@ protected:
         loaded_system.system_counts.phase_offset = 1;
         for (int j = 1; j <= 2; ++j) {
             set_ranges(j, {{6000.0, {-1000.0, 5.0}}});
-            species_table.pure_phase[j] = 1 + j;
+            qv::loaded_system.species_table.pure_phase[j] = 1 + j;
             loaded_system.phase_table.pure_phase_constituent[1 + j] = j;
-            species_table.molar_mass[j] = 12.0;
+            qv::loaded_system.species_table.molar_mass[j] = 12.0;
             equilibrium_results.species_amount[j] = 1.0;
         }
         set_volume(1, 2, 2, 12.0);

@@ -165,7 +165,7 @@ TEST(EvaluateGivenPhaseComposition, QuadrupletEndMembersCountTimesTheirFormulaFa
     ASSERT_EQ(phase_table.last_gibbs_constituent[p], f + 3);
     // Chosen factors, so that the expected sums do not depend on the block reader.
     const double q[] = {0.5, 2.0, 1.0, 4.0};
-    for (int i = 0; i < 4; ++i) species_table.charge[f + i] = q[i];
+    for (int i = 0; i < 4; ++i) qv::loaded_system.species_table.charge[f + i] = q[i];
     auto& x = equilibrium_results.mole_fraction;
     for (int j = f; j <= phase_table.last_constituent[p]; ++j) x[j] = 0.0;
     give(p, {1.0, 2.0, 0.0, 0.5}, 3.5);

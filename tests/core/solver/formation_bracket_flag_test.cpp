@@ -14,7 +14,7 @@ namespace {
 
 struct FlagCase {
     const char* name;
-    int kind;
+    TargetKind kind;
     int variable;
     double negative_value;
     double positive_value;
@@ -41,7 +41,7 @@ TEST_P(FormationBracketFlag, FlagsTheBracketOnlyForOnePureSolid)
     if (k.differing_mixture) s.stable_positive[system_counts.first_phase] = true;
     s.negative_value = k.negative_value;
     s.positive_value = k.positive_value;
-    calculation_control.target_kind = k.kind;
+    calculation_control.target = {.kind = k.kind};
     calculation_control.target_variable = static_cast<TargetVariable>(k.variable);
     s.tight_bracket = false;
     EXPECT_EQ(flag_formation_bracket(), k.flagged);
@@ -64,14 +64,14 @@ TEST_P(FormationBracketFlag, FlagsTheBracketOnlyForOnePureSolid)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormationBracketFlag,
-    ::testing::Values(FlagCase{"one_pure_solid", 10, 3, -0.5, 0.5, 1, false, true},
-                      FlagCase{"one_pure_solid_and_the_liquid", 10, 1, -0.5, 0.5, 1, true, true},
-                      FlagCase{"two_pure_solids", 10, 3, -0.5, 0.5, 2, false, false},
-                      FlagCase{"only_the_liquid", 10, 3, -0.5, 0.5, 0, true, false},
-                      FlagCase{"amount_parameter", 10, 4, -0.5, 0.5, 1, false, false},
-                      FlagCase{"negative_end_failed", 10, 3, -1e6, 0.5, 1, false, false},
-                      FlagCase{"positive_end_unset", 10, 3, -0.5, 0.0, 1, false, false},
-                      FlagCase{"precipitation_target", 9, 3, -0.5, 0.5, 1, false, false}),
+    ::testing::Values(FlagCase{"one_pure_solid", TargetKind::formation, 3, -0.5, 0.5, 1, false, true},
+                      FlagCase{"one_pure_solid_and_the_liquid", TargetKind::formation, 1, -0.5, 0.5, 1, true, true},
+                      FlagCase{"two_pure_solids", TargetKind::formation, 3, -0.5, 0.5, 2, false, false},
+                      FlagCase{"only_the_liquid", TargetKind::formation, 3, -0.5, 0.5, 0, true, false},
+                      FlagCase{"amount_parameter", TargetKind::formation, 4, -0.5, 0.5, 1, false, false},
+                      FlagCase{"negative_end_failed", TargetKind::formation, 3, -1e6, 0.5, 1, false, false},
+                      FlagCase{"positive_end_unset", TargetKind::formation, 3, -0.5, 0.0, 1, false, false},
+                      FlagCase{"precipitation_target", TargetKind::precipitation, 3, -0.5, 0.5, 1, false, false}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,7 +27,7 @@ using testing::set_condition;
 
 constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
 constexpr double kT = 1200.0;
-constexpr int kRestricted = 7;  // target kind of a map's boundary search
+constexpr Target kRestricted{.kind = TargetKind::boundary_search};
 
 // AB(s) = A(s) + B(g), 1 mol A and 1 mol B at 1200 K: while AB(s) is left the gas is pure B at
 // P_eq = exp(-4000 / (1200 R)) bar; AB(s) is used up at Vb = R 1200 / (100 P_eq) dm3.
@@ -63,7 +63,7 @@ TEST_P(RestrictedTrialAtGivenVolume, TheExcludedSolidIsRatedAtTheFinalPressure)
 
     CalculationControl& c = calculation_control;
     const double v = boundary_volume() * GetParam();
-    c.target_kind = kRestricted;
+    c.target = kRestricted;
     c.volume = v;
     solve_equilibrium(kStartFresh);
     ASSERT_EQ(c.calculation_code, 0);

@@ -21,11 +21,11 @@ inline int add_aqueous_phase(const char* model, std::initializer_list<double> ch
     loaded_system.system_counts.declared_constituent_count[p] = n;
     reference_state_data.solvent_factor[p] = kWaterSolventFactor;
     int j = w;
-    species_table.charge[j] = 0.0;
-    for (double z : charges) species_table.charge[++j] = z;
+    qv::loaded_system.species_table.charge[j] = 0.0;
+    for (double z : charges) qv::loaded_system.species_table.charge[++j] = z;
     for (j = w; j < w + n; ++j) {
-        species_table.charge_magnitude[j] = std::fabs(species_table.charge[j]);
-        species_table.charge_squared[j] = species_table.charge[j] * species_table.charge[j];
+        qv::loaded_system.species_table.charge_magnitude[j] = std::fabs(species_table.charge[j]);
+        qv::loaded_system.species_table.charge_squared[j] = species_table.charge[j] * species_table.charge[j];
         equilibrium_results.standard_potential[j] = 0.0;
     }
     return p;

@@ -25,7 +25,7 @@ inline void reset_assemblage_records(int components)
     calculation_control.calculation_code = 0;
     calculation_control.input_mode = InputMode{InputSource::global_conditions};
     calculation_control.volume = 0.0;
-    calculation_control.target_kind = 0;
+    calculation_control.target = qv::Target{};
     calculation_control.target_index = 0;
     set_state(1000.0);
     loaded_system.system_counts.component_count = components;
@@ -45,7 +45,7 @@ inline void set_species(int j, std::initializer_list<double> rows, double g0)
     equilibrium_results.standard_potential[j] = g0;
     phase_status.constituent_code[j] = 7;
     equilibrium_results.constituent_class[j] = 7;
-    constituent_status.status[j] = ' ';
+    qv::loaded_system.constituent_status.status[j] = ' ';
 }
 
 // Appends a mixture phase without copies; its copy list names the phase itself, as the reader
@@ -66,7 +66,7 @@ inline int add_pure_phase(std::initializer_list<double> rows, double g0)
     const int ph = c.phase_count < c.mixture_phase_count + 1 ? c.mixture_phase_count + 1 : c.phase_count + 1;
     c.phase_count = ph;
     c.condensed_group = c.mixture_phase_count + 1;
-    species_table.pure_phase[j] = ph;
+    qv::loaded_system.species_table.pure_phase[j] = ph;
     loaded_system.phase_table.pure_phase_constituent[ph] = j;
     phase_status.species_of_phase[ph] = j;
     loaded_system.phase_group_data.constituent_phase[j] = c.condensed_group;

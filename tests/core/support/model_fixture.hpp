@@ -83,8 +83,8 @@ inline int add_phase(const char* model, int constituents, int additional = 0)
     loaded_system.phase_table.last_constituent[p] = last;
     loaded_system.phase_table.constituent_count[p] = constituents + additional;
     for (int j = first; j <= last; ++j) {
-        constituent_status.ordinary_constituent[j] = j < first + constituents;
-        species_table.charge[j] = 1.0;
+        qv::loaded_system.constituent_status.ordinary_constituent[j] = j < first + constituents;
+        qv::loaded_system.species_table.charge[j] = 1.0;
         loaded_system.phase_group_data.constituent_phase[j] = p;
     }
     counts.species_count = last;

@@ -108,7 +108,7 @@ inline void build_pair_phase()
     const double q[] = {1.0, 2.0, 0.5};
     const double x[] = {0.1, 0.2, 0.3, 0.2, 0.0, 0.2};
     for (int j = 1; j <= 6; ++j) equilibrium_results.mole_fraction[j] = x[j - 1];
-    for (int j = 1; j <= 3; ++j) species_table.charge[j] = q[j - 1];
+    for (int j = 1; j <= 3; ++j) qv::loaded_system.species_table.charge[j] = q[j - 1];
 }
 
 // Appends the ranges of constituent j to the range table.

@@ -79,7 +79,7 @@ protected:
         calculation_control.pressure = kP;
         calculation_control.rt = kRT;
         calculation_control.input_mode = InputMode{InputSource::global_conditions};
-        calculation_control.target_kind = 0;
+        calculation_control.target = qv::Target{};
         for (int j = 1; j <= 5; ++j) {
             const SpeciesValues& v = kSpecies[j - 1];
             results.species_amount[j] = v.amount;
