@@ -323,7 +323,6 @@ void write_designations(RecordWriter& out, int p)
 void write_constituent_model_values(RecordWriter& out, int p, int j)
 {
     const auto& header = phase_header_data;
-    const auto& sub = sublattice_table;
     if (!constituent_status.ordinary_constituent[j]) {
         return real12_record(out, {header.log10_term_a[j] * kLog10E, header.log10_term_b[j] * kLog10E});
     }

@@ -393,7 +393,6 @@ bool read_volume_data(int j, std::int32_t unit)
 
 bool read_model_record(int p, int j, std::int32_t unit)
 {
-    auto& sub = loaded_system.sublattice_table;
     auto& header = loaded_system.phase_header_data;
     if (phase_attributes.site_constrained_phase[p] || phase_attributes.pair_fraction_phase[p]) {
         return read_reals(unit, 2, [&](int i) -> double& { return sublattice_sites.constituent_coordination(j, i); }) || fail();

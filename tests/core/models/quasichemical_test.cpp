@@ -241,7 +241,6 @@ TEST(QsolPhase, EmptiedComplexesLeaveThePairsOfTheirPartners)
     const PhaseValues v = evaluate_phase(p, {0.4, 0.6, 0.0, 0.0}, kEvalIteration);
     EXPECT_NEAR(v.mu[0], -0.98992861527057952, 1e-9);
     EXPECT_NEAR(v.mu[1], -0.50218099651306201, 1e-9);
-    const auto& entries = pair_fraction_data;
     EXPECT_NEAR(pair_entry_fractions.fraction[1], 0.15171520622480588, 1e-9);
     EXPECT_NEAR(pair_entry_fractions.fraction[2], 0.35171520622480588, 1e-9);
     EXPECT_NEAR(pair_entry_fractions.fraction[3], 0.49656958755038824, 1e-9);

@@ -52,15 +52,16 @@ void prepare_rows(std::initializer_list<double> totals, std::initializer_list<in
     for (int p = 1; p <= c.mixture_phase_count; ++p) assemblage_state.phase_factor[p] = 1.0;
 }
 
-// Mass balance and equal potentials of every present constituent: the equilibrium certificate.
-void expect_equilibrium(double tolerance)
+// Mass balance of every row, relative to its total; the potentials are checked by each case's
+// closed form.
+void expect_mass_balance(double tolerance)
 {
     const auto& as = assemblage_state;
     const auto& er = equilibrium_results;
     for (int k = 1; k <= as.row_count; ++k) {
         double s = 0.0;
         for (int j = 1; j <= system_counts.species_count; ++j) s += er.species_amount[j] * as.a(j, k);
-        EXPECT_NEAR(s, as.row_value[k], 1e-8 * std::fabs(as.row_value[k])) << "row " << k;
+        EXPECT_NEAR(s, as.row_value[k], tolerance * std::fabs(as.row_value[k])) << "row " << k;
     }
 }
 
@@ -121,7 +122,7 @@ TEST_P(CarbonateDecomposition, PurePhaseAppearsAndTheSurplusStaysInTheGas)
     EXPECT_NEAR(er.species_amount[3], c.expected_caco3, 1e-8);
     EXPECT_NEAR(er.species_amount[1], c.expected_gas, 1e-8);
     EXPECT_NEAR(er.species_amount[2], 0.0, 1e-8);
-    expect_equilibrium(1e-8);
+    expect_mass_balance(1e-8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CarbonateDecomposition,
@@ -164,7 +165,7 @@ TEST(RunMinimisationIterations, RegularSolutionSplitsOntoItsBinodal)
     const double x_b_2 = er.mole_fraction[4];
     EXPECT_NEAR(std::min(x_b_1, x_b_2), binodal, 1e-6);
     EXPECT_NEAR(std::max(x_b_1, x_b_2), 1.0 - binodal, 1e-6);
-    expect_equilibrium(1e-8);
+    expect_mass_balance(1e-8);
     // Lever rule: 0.4 mol B distributed over the two compositions.
     const double lean = (1.0 - binodal - 0.4) / (1.0 - 2.0 * binodal);
     EXPECT_NEAR(std::max(er.phase_amount[1], er.phase_amount[2]), lean, 1e-6);
