@@ -16,6 +16,7 @@
 #include "solver/results/compute_partial_properties.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/shared/result_work.hpp"
@@ -474,6 +475,19 @@ void compute_trial_results()
     compute_phase_results();
     compute_activities();
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
+    publish_reported_results();
+}
+
+void publish_reported_results()
+{
+    const EquilibriumResults& r = equilibrium_results;
+    ReportedResults& shown = reported_results;
+    shown.mole_fraction = r.mole_fraction;
+    shown.species_amount = r.species_amount;
+    shown.ln_activity = r.ln_activity;
+    shown.activity = r.activity;
+    shown.phase_amount = r.phase_amount;
+    shown.phase_activity = r.phase_activity;
 }
 
 void compute_results_deferring_properties()
@@ -493,6 +507,7 @@ void compute_results_deferring_properties()
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
         if (equilibrium_results.species_amount[j] > 0.0) equilibrium_results.activity[j] = 1.0;
     }
+    publish_reported_results();
 }
 
 bool property_stencil_in_range()
@@ -560,6 +575,7 @@ void compute_equilibrium_results()
     compute_masses_and_densities();
     compute_thermophysical_derivatives();
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
+    publish_reported_results();
 }
 
 }  // namespace qv

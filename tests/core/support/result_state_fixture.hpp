@@ -16,6 +16,7 @@
 #include "quorvin/tq.h"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/system_totals.hpp"
 
@@ -102,6 +103,7 @@ protected:
         compute_phase_results();
         compute_activities();
         compute_masses_and_densities();
+        publish_reported_results();
         interface_state.result_state = qv::ResultState::valid;
     }
 };
