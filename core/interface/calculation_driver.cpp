@@ -458,8 +458,8 @@ void finish_run(RunMode mode, std::int32_t* info)
     clear_listing_marks();
     fluid_eos_work.unsolved_iterations = 0;
     const CalculationOutcome outcome = calculate_equilibrium(mode);
-    // Whatever the calculation ended with, a result step or a failure, is what callers see.
-    publish_reported_results();
+    // A state changed after its last solve or result step is reported as it now stands.
+    if (!reported_results.from_result_step) take_reported_results();
     if (outcome.reported && mode.listed) write_result_table(io_settings.list_unit);
     complete_calculation(outcome);
     state.data_stage = DataStage::calculated;
@@ -476,7 +476,7 @@ void finish_run(RunMode mode, std::int32_t* info)
     drop_deferred_properties();
     if (system_counts.mixture_constituent_count > 0) {
         clear_phase_amounts();
-        publish_reported_results();
+        take_reported_results();
     }
     report_error(kCalcErrorBase + code, " ", 1, 0, info);
 }

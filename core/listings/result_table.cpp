@@ -251,14 +251,14 @@ void list_mixture_phase(int p, bool first, std::int32_t unit)
     if (gas) {
         for (int k = 1; k <= system_counts.gas_constituent_count; ++k) {
             const int j = r.order_index[k];
-            if (phase_status.constituent_code[j] <= kConstituentExcluded) continue;
+            if (reported_results.constituent_code[j] <= kConstituentExcluded) continue;
             write_mixture_constituent(p, j, unit);
         }
     } else {
         // The constituents of the data-file; the pairs and quadruplets a quasichemical phase
         // derives from them follow in its details.
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_gibbs_constituent[p]; ++j) {
-            if (phase_status.constituent_code[j] <= kConstituentExcluded) continue;
+            if (reported_results.constituent_code[j] <= kConstituentExcluded) continue;
             write_mixture_constituent(p, j, unit);
         }
     }
@@ -315,7 +315,7 @@ void write_pure_phases(std::int32_t unit)
     if (c.first_condensed_constituent < 1) return;
     bool any = false;
     for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
-        any = any || phase_status.constituent_code[j] != kConstituentExcluded;
+        any = any || reported_results.constituent_code[j] != kConstituentExcluded;
     }
     if (!any) return;
     TableWriter out(unit);
@@ -328,7 +328,7 @@ void write_pure_phases(std::int32_t unit)
     }
     for (int k = c.first_condensed_constituent; k <= c.species_count; ++k) {
         const int j = r.order_index[k];
-        if (j < 1 || j > c.species_count || phase_status.constituent_code[j] <= kConstituentExcluded) continue;
+        if (j < 1 || j > c.species_count || reported_results.constituent_code[j] <= kConstituentExcluded) continue;
         set_constituent_label(j);
         TableWriter line(unit);
         line.text(w.constituent_label.view());
@@ -469,7 +469,7 @@ void prepare_headings_and_markers()
         }
     }
     for (int j = 1; j <= c.species_count; ++j) {
-        if (phase_status.constituent_code[j] == kConstituentExcluded) continue;
+        if (reported_results.constituent_code[j] == kConstituentExcluded) continue;
         const double a = r.activity[j];
         if (a == 0.0) continue;
         if (a == kHuge) {

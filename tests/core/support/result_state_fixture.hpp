@@ -100,10 +100,10 @@ protected:
         results.mole_fraction[kDiamond] = 1.0;
         sum_phase_integral_properties();
         compute_reported_totals();
+        take_reported_results();
         compute_phase_results();
         compute_activities();
         compute_masses_and_densities();
-        publish_reported_results();
         interface_state.result_state = qv::ResultState::valid;
     }
 };
