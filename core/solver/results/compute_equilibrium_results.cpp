@@ -491,10 +491,8 @@ void compute_results_deferring_properties()
 {
     // What the result step and the caller's changes may move before the properties are formed.
     FinalState& d = result_work.final_state;
-    const EquilibriumResults& r = equilibrium_results;
     const AssemblageState& a = assemblage_state;
     d.conditions = calculation_control;
-    d.ln_activity = r.ln_activity;
     d.phase_factor = a.phase_factor;
     d.row_stoichiometry = a.row_stoichiometry;
     ++d.generation;
@@ -543,9 +541,7 @@ void complete_deferred_properties()
     CalculationControl& control = calculation_control;
     const CalculationControl now = control;
     control = d.conditions;
-    EquilibriumResults& r = equilibrium_results;
     AssemblageState& a = assemblage_state;
-    r.ln_activity = d.ln_activity;
     a.phase_factor = d.phase_factor;
     a.row_stoichiometry = d.row_stoichiometry;
     compute_equilibrium_results();
