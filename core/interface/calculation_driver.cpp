@@ -31,6 +31,7 @@
 #include "solver/assemblage/clear_phase_amounts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/solver_fields.hpp"
 #include "solver/shared/solver_model_calls.hpp"
@@ -409,13 +410,14 @@ bool results_finite()
         return false;
     }
     const EquilibriumResults& r = equilibrium_results;
+    const auto& shown = reported_results;
     // Owed properties are tested when they are formed; the Gibbs energy of the state, the sum of
     // the amounts times their potentials, is known now.
     const bool owed = properties_deferred();
     if (owed) {
         double g = 0.0;
         for (int j = 1; j <= std::min(system_counts.species_count, kMaxSlots); ++j) {
-            if (r.species_amount[j] > 0.0) g += r.species_amount[j] * (r.standard_potential[j] + r.ln_activity[j]);
+            if (shown.species_amount[j] > 0.0) g += shown.species_amount[j] * (r.standard_potential[j] + shown.ln_activity[j]);
         }
         if (!std::isfinite(g * control.rt)) return false;
     } else {
@@ -425,7 +427,8 @@ bool results_finite()
         }
     }
     for (int j = 1; j <= std::min(system_counts.species_count, kMaxSlots); ++j) {
-        if (!std::isfinite(r.species_amount[j]) || !std::isfinite(r.mole_fraction[j]) || !std::isfinite(r.ln_activity[j])) {
+        if (!std::isfinite(shown.species_amount[j]) || !std::isfinite(shown.mole_fraction[j]) ||
+            !std::isfinite(shown.ln_activity[j])) {
             return false;
         }
     }
@@ -437,7 +440,7 @@ bool results_finite()
         }
     }
     for (int p = 1; p <= std::min(system_counts.mixture_phase_count, kMaxMixturePhases); ++p) {
-        if (!std::isfinite(r.phase_amount[p]) || !std::isfinite(r.phase_activity[p])) return false;
+        if (!std::isfinite(shown.phase_amount[p]) || !std::isfinite(shown.phase_activity[p])) return false;
     }
     return true;
 }
@@ -456,6 +459,8 @@ void finish_run(RunMode mode, std::int32_t* info)
     clear_listing_marks();
     fluid_eos_work.unsolved_iterations = 0;
     const CalculationOutcome outcome = calculate_equilibrium(mode);
+    // A state changed after its last solve or result step is reported as it now stands.
+    if (!reported_results.from_result_step) take_reported_results();
     if (outcome.reported && mode.listed) write_result_table(io_settings.list_unit);
     complete_calculation(outcome);
     state.data_stage = DataStage::calculated;
@@ -470,7 +475,10 @@ void finish_run(RunMode mode, std::int32_t* info)
         return;
     }
     drop_deferred_properties();
-    if (system_counts.mixture_constituent_count > 0) clear_phase_amounts();
+    if (system_counts.mixture_constituent_count > 0) {
+        clear_phase_amounts();
+        take_reported_results();
+    }
     report_error(kCalcErrorBase + code, " ", 1, 0, info);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 
 namespace qv {
 namespace {
@@ -105,7 +106,7 @@ void save_amounts(std::string_view text, std::int32_t* info)
     }
     saved.save_read[i] = interface_state.datafile_reads;
     const std::int32_t count = saved_constituent_count();
-    for (std::int32_t j = 1; j <= count; ++j) saved.saved_amount(i, j) = equilibrium_results.species_amount[j];
+    for (std::int32_t j = 1; j <= count; ++j) saved.saved_amount(i, j) = reported_results.species_amount[j];
 }
 
 void restore_amounts(std::string_view text, std::int32_t* info)
@@ -118,8 +119,11 @@ void restore_amounts(std::string_view text, std::int32_t* info)
         return;
     }
     const std::int32_t count = saved_constituent_count();
-    for (std::int32_t j = 1; j <= count; ++j)
+    // The minimiser continues from them and callers read them.
+    for (std::int32_t j = 1; j <= count; ++j) {
         equilibrium_results.species_amount[j] = saved_calculation_state.saved_amount(i, j);
+        reported_results.species_amount[j] = saved_calculation_state.saved_amount(i, j);
+    }
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ constinit TargetSearchState& target_search_state = default_core_state.solver.tar
 constinit StartChoiceState& start_choice_state = default_core_state.solver.start_choice_state;
 constinit PhaseStatus& phase_status = default_core_state.phase_status;
 constinit EquilibriumResults& equilibrium_results = default_core_state.results.equilibrium_results;
+constinit ReportedResults& reported_results = default_core_state.results.reported_results;
 constinit ResultWork& result_work = default_core_state.results.result_work;
 constinit RelaxationSeed& relaxation_seed = default_core_state.results.relaxation_seed;
 constinit SnapshotWork& snapshot_work = default_core_state.snapshots;

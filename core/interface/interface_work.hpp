@@ -15,6 +15,7 @@
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 
 namespace qv {
 
@@ -30,6 +31,7 @@ struct QueryWork {
 // What evaluating a stream overwrites of the last calculation's results.
 struct EvaluationBackup {
     EquilibriumResults results;
+    ReportedResults reported;
     PartialProperties partials;
     SpeciesPropertyWork property_work;
     ExcessModelWork excess_work;

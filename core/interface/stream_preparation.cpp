@@ -24,6 +24,7 @@
 #include "setup/interface_state.hpp"
 #include "solver/results/compute_partial_properties.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/results/evaluate_given_phase_composition.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/shared/solver_model_calls.hpp"
@@ -38,6 +39,7 @@ void save_results()
 {
     EvaluationBackup& b = evaluation_backup;
     b.results = equilibrium_results;
+    b.reported = reported_results;
     b.partials = partial_properties;
     b.property_work = species_property_work;
     b.excess_work = excess_model_work;
@@ -51,6 +53,7 @@ void restore_results()
 {
     const EvaluationBackup& b = evaluation_backup;
     equilibrium_results = b.results;
+    reported_results = b.reported;
     partial_properties = b.partials;
     species_property_work = b.property_work;
     excess_model_work = b.excess_work;
@@ -145,7 +148,7 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
         for (int k = e.first_property; k <= e.last_property; ++k) {
             for (const int q : {p, p1, p2}) {
                 if (q == 0) continue;
-                add_molar(e, k, partial_properties.phase_molar_property(q, k), equilibrium_results.phase_amount[q]);
+                add_molar(e, k, partial_properties.phase_molar_property(q, k), reported_results.phase_amount[q]);
             }
         }
     }

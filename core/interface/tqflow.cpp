@@ -14,6 +14,7 @@
 #include "platform/fixed_text.hpp"
 #include "quorvin/tq.h"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 
 namespace qv {
 namespace {
@@ -36,7 +37,7 @@ void get_flow(std::int32_t indexp, std::int32_t indexc, char* name, std::int64_t
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (!check_phase_constituent_index(indexp, indexc, &p, &j, info)) return;
-    const double amount = equilibrium_results.species_amount[j];
+    const double amount = reported_results.species_amount[j];
     const double factor = unit_settings.amount_factors[j];
     const std::string_view record = shown_name(j).view();
     const int length = species_table.name_length[j];

@@ -24,6 +24,7 @@
 #include "properties/property_positions.hpp"
 #include "quorvin/tq.h"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/solver_model_calls.hpp"
@@ -151,7 +152,7 @@ void get_amount(int keyword, std::int32_t indexp, std::int32_t indexc, double* v
             if (slot >= 1 && slot <= last_slot) work[slot] += stream_table.incoming_amount[i];
         }
     } else {
-        for (int j = 1; j <= last_slot; ++j) work[j] = equilibrium_results.species_amount[j];
+        for (int j = 1; j <= last_slot; ++j) work[j] = reported_results.species_amount[j];
     }
 
     auto slot_value = [&](int j) { return work[j] * amount_factor(j); };
@@ -194,7 +195,7 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
     Item item;
     if (!check_item(indexp, indexc, &item, info)) return;
     const double factor = potential ? calculation_control.rt * internal_to_user(UnitKind::energy) : 1.0;
-    const auto& results = equilibrium_results;
+    const auto& results = reported_results;
 
     if (item.selection == Selection::component || item.selection == Selection::every_component) {
         auto component_value = [&](int c) {
@@ -253,7 +254,7 @@ void get_extensive_property(int keyword, std::int32_t indexp, std::int32_t index
     if (!check_item(indexp, indexc, &item, info)) return;
     const auto [property, molar] = extensive_keyword(keyword);
     const double factor = calculation_control.rt * internal_to_user(property_unit(property));
-    const auto& results = equilibrium_results;
+    const auto& results = reported_results;
 
     if (item.selection == Selection::system) {
         // The reported totals hold the change with respect to incoming streams, and the exact
@@ -306,13 +307,14 @@ void write_normalised(const OneBased<double, kMaxComponents>& w, std::int32_t in
 void get_component_fractions(int keyword, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)
 {
     const auto& results = equilibrium_results;
+    const auto& shown = reported_results;
     const int nc = system_counts.component_count;
     OneBased<double, kMaxComponents> w{};
     if (keyword == kX) {
         for (int c = 1; c <= nc; ++c) {
             double sum = 0.0;
             for (int j = 1; j <= system_counts.species_count; ++j) {
-                sum += results.species_amount[j] * stoichiometry_data.stoichiometry(j, c);
+                sum += shown.species_amount[j] * stoichiometry_data.stoichiometry(j, c);
             }
             w[c] = sum * amount_factor(component_slot(c));
         }
@@ -328,11 +330,11 @@ void get_component_fractions(int keyword, std::int32_t indexp, std::int32_t inde
         for (int c = 1; c <= nc; ++c) {
             const double f = amount_factor(component_slot(c));
             if (pure) {
-                w[c] = stoichiometry_data.stoichiometry(j, c) * f * results.species_amount[j];
-            } else if (results.phase_amount[p] > 0.0) {
+                w[c] = stoichiometry_data.stoichiometry(j, c) * f * shown.species_amount[j];
+            } else if (shown.phase_amount[p] > 0.0) {
                 double sum = 0.0;
                 for (int k = phase_table.first_constituent[p]; k <= phase_table.last_constituent[p]; ++k) {
-                    sum += results.species_amount[k] * stoichiometry_data.stoichiometry(k, c);
+                    sum += shown.species_amount[k] * stoichiometry_data.stoichiometry(k, c);
                 }
                 w[c] = sum * f;
             }
@@ -360,6 +362,7 @@ void report_not_calculated(int p, std::int32_t* info)
 void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)
 {
     const auto& results = equilibrium_results;
+    const auto& shown = reported_results;
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (keyword == kEH || keyword == kPH) {
@@ -392,7 +395,7 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
     case kBM: val[0] = results.phase_bulk_modulus[p]; return;
     case kGR: val[0] = results.phase_gruneisen[p]; return;
     default: {
-        const double amount = is_mixture_phase(p) ? results.phase_amount[p] : results.species_amount[j];
+        const double amount = is_mixture_phase(p) ? shown.phase_amount[p] : shown.species_amount[j];
         val[0] = results.phase_cv[p] * amount * internal_to_user(UnitKind::energy_per_degree);
         return;
     }
@@ -518,7 +521,7 @@ int mixture_phase_of(int j)
 // fraction above 0 (a fraction that underflowed to 0 lost its ideal term, not its activity).
 bool present_constituent(int j)
 {
-    const auto& r = equilibrium_results;
+    const auto& r = reported_results;
     if (eliminated(j) || !(r.species_amount[j] > 0.0) || !(r.activity[j] > 0.0)) return false;
     const int p = mixture_phase_of(j);
     if (p == 0) return true;
@@ -530,7 +533,7 @@ bool present_constituent(int j)
 // activity is a marker rather than a value.
 bool absent_constituent_potential(int j, double& value)
 {
-    const auto& r = equilibrium_results;
+    const auto& r = reported_results;
     if (eliminated(j)) return false;
     const int p = mixture_phase_of(j);
     const double ln_a = p == 0 ? r.ln_activity[j] : (r.phase_activity[p] > 0.0 ? std::log(r.phase_activity[p]) : -kLnHuge);
@@ -545,6 +548,7 @@ bool absent_constituent_potential(int j, double& value)
 bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
 {
     const auto& r = equilibrium_results;
+    const auto& shown = reported_results;
     const int n = system_counts.component_count;
     const int species = system_counts.species_count;
     if (n == 0) return false;
@@ -556,7 +560,7 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
     for (int j = 1; j <= species; ++j) {
         if (!present_constituent(j)) continue;
         int i = ++count;
-        for (; i > 1 && r.species_amount[order[i - 1]] < r.species_amount[j]; --i) order[i] = order[i - 1];
+        for (; i > 1 && shown.species_amount[order[i - 1]] < shown.species_amount[j]; --i) order[i] = order[i - 1];
         order[i] = j;
     }
     for (int i = 1; i <= count; ++i) equations.add_species(order[i], partial_properties.gibbs_energy[order[i]]);
@@ -576,8 +580,8 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
     for (int pass = 0; pass < 2 && !equations.full(); ++pass) {
         for (int j = 1; j <= species && !equations.full(); ++j) {
             const int p = mixture_phase_of(j);
-            if ((p == 0) != (pass == 0) || (p == 0 ? r.species_amount[j] > 0.0 : r.phase_amount[p] > 0.0)) continue;
-            if (!(r.activity[j] > kSmallestKept && r.activity[j] <= 1.0)) continue;
+            if ((p == 0) != (pass == 0) || (p == 0 ? shown.species_amount[j] > 0.0 : shown.phase_amount[p] > 0.0)) continue;
+            if (!(shown.activity[j] > kSmallestKept && shown.activity[j] <= 1.0)) continue;
             double value = 0.0;
             if (absent_constituent_potential(j, value)) equations.add_species(j, value);
         }
@@ -632,6 +636,7 @@ void report_not_finite(std::int32_t indexp, std::int32_t indexc, int n, std::int
 void compute_result(int keyword, std::string_view option, std::int32_t indexp, std::int32_t indexc, double* val,
                     std::int32_t* info)
 {
+    const auto& shown = reported_results;
     const auto& control = calculation_control;
     switch (keyword) {
     case kP: val[0] = control.pressure * internal_to_user(UnitKind::pressure); return;
@@ -654,9 +659,9 @@ void compute_result(int keyword, std::string_view option, std::int32_t indexp, s
         }
         double sum = 0.0;
         for (int k = phase_table.first_constituent[p]; k <= phase_table.last_constituent[p]; ++k) {
-            sum += equilibrium_results.mole_fraction[k] * amount_factor(k);
+            sum += shown.mole_fraction[k] * amount_factor(k);
         }
-        val[0] = sum == 0.0 ? 0.0 : equilibrium_results.mole_fraction[j] * amount_factor(j) / sum;
+        val[0] = sum == 0.0 ? 0.0 : shown.mole_fraction[j] * amount_factor(j) / sum;
         return;
     }
     case kAT:

@@ -7,6 +7,7 @@
 #include "models/solution_model_state.hpp"
 #include "quorvin/tq.h"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 
 namespace qv {
 namespace {
@@ -22,7 +23,7 @@ void get_site_fraction(std::int32_t indexp, std::int32_t indexl, std::int32_t in
     // Site fractions are kept by slot, from the phase's first constituent on.
     const int j = indexs + phase_table.constituent_offset[p];
     *val = phase_attributes.sublattice_phase[p] ? solution_model_state.site_fraction(j, indexl)
-                                                         : equilibrium_results.mole_fraction[j];
+                                                         : reported_results.mole_fraction[j];
 }
 
 }  // namespace

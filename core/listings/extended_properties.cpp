@@ -13,6 +13,7 @@
 #include "setup/unit_settings.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/shared/result_work.hpp"
 
 namespace qv {
@@ -36,16 +37,17 @@ void write_stars(TableWriter& out)
 void phase_values(int p, double (&v)[10])
 {
     const auto& r = equilibrium_results;
+    const auto& shown = reported_results;
     const double rt = calculation_control.rt;
     double amount = 0.0;
     if (p > system_counts.mixture_phase_count) {
         const int j = phase_table.pure_phase_constituent[p];
-        amount = r.species_amount[j];
+        amount = shown.species_amount[j];
         const auto& pp = partial_properties;
         const double molar[5] = {pp.cp[j], pp.enthalpy[j], pp.entropy[j], pp.gibbs_energy[j], pp.volume[j]};
         for (int k = 0; k < 5; ++k) v[k] = molar[k] * amount * rt * internal_to_user(property_unit(k + 1));
     } else {
-        amount = r.phase_amount[p];
+        amount = shown.phase_amount[p];
         for (int k = 0; k < 5; ++k) {
             v[k] = partial_properties.phase_molar_property(p, k + 1) * amount * rt * internal_to_user(property_unit(k + 1));
         }

@@ -10,6 +10,7 @@
 #include "listings/listing_work.hpp"
 #include "listings/table_writer.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 
 namespace qv {
 namespace {
@@ -20,7 +21,7 @@ constexpr int kLastNameColumn = 32;
 // Whether copy q has the composition of p; an identical composition hands p's activity to q.
 bool identical(int p, int q)
 {
-    auto& r = equilibrium_results;
+    auto& r = reported_results;
     const int fp = phase_table.first_constituent[p];
     const int fq = phase_table.first_constituent[q];
     const int lq = phase_table.last_constituent[q];
@@ -65,7 +66,7 @@ void merge_identical_copies(std::int32_t p)
     auto& w = listing_work;
     const int n = phase_copy_table.copy_count[p];
     if (n < 1 || n > 2) return;
-    const bool empty = equilibrium_results.phase_amount[p] == 0.0;
+    const bool empty = reported_results.phase_amount[p] == 0.0;
     const int first = phase_copy_table.copy_list(p, 1);
     const auto merge = [&](int q) {
         if (!identical(p, q) || !mergeable(q)) return false;

@@ -16,6 +16,7 @@
 #include "listings/write_phase_notes.hpp"
 #include "models/solution_model_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/shared/result_work.hpp"
 
 namespace qv {
@@ -207,7 +208,7 @@ void write_phase_details(std::int32_t p, std::int32_t unit)
     write_component_composition(p, unit);
     if (model_kind(p).magnetic) {
         write_phase_magnetic_data(p, unit);
-    } else if (is_aqueous_phase(p) && equilibrium_results.species_amount[phase_table.first_constituent[p]] > 0.0) {
+    } else if (is_aqueous_phase(p) && reported_results.species_amount[phase_table.first_constituent[p]] > 0.0) {
         write_aqueous_summary(p, unit);
     }
 }

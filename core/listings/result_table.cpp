@@ -26,6 +26,7 @@
 #include "setup/unit_settings.hpp"
 #include "listings/write_phase_notes.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 #include "solver/shared/system_totals.hpp"
@@ -60,21 +61,24 @@ std::string_view phase_name_text(int p)
 void prepare_fractions(int p)
 {
     auto& r = equilibrium_results;
+    const auto& shown = reported_results;
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_constituent[p];
     const double d = r.displayed_phase_amount[p];
     if (is_aqueous_phase(p)) {
-        if (!(r.phase_activity[p] > 0.0 && r.mole_fraction[first] > 0.0)) return;
+        if (!(shown.phase_activity[p] > 0.0 && shown.mole_fraction[first] > 0.0)) return;
         double m = reference_state_data.molality_factor[p];
         if (unit_settings.amount_unit != 0) {
             m = m * species_table.molar_mass[first] / unit_settings.amount_factors[first];
         }
-        for (int j = first; j <= last; ++j) r.displayed_fraction[j] = unit_settings.amount_factors[j] * m * r.mole_fraction[j];
+        for (int j = first; j <= last; ++j) {
+            r.displayed_fraction[j] = unit_settings.amount_factors[j] * m * shown.mole_fraction[j];
+        }
         return;
     }
-    if (is_subs(p) || !(r.phase_amount[p] > 0.0)) {
-        if (!(r.phase_activity[p] > 0.0)) return;
-        for (int j = first; j <= last; ++j) r.displayed_fraction[j] = r.mole_fraction[j] * unit_settings.amount_factors[j];
+    if (is_subs(p) || !(shown.phase_amount[p] > 0.0)) {
+        if (!(shown.phase_activity[p] > 0.0)) return;
+        for (int j = first; j <= last; ++j) r.displayed_fraction[j] = shown.mole_fraction[j] * unit_settings.amount_factors[j];
         // Normalised within each sublattice of a " SUBS " phase, else within the phase.
         const auto normalise = [&](int from, int to) {
             double sum = 0.0;
@@ -103,6 +107,7 @@ void write_result_table_header(std::int32_t unit)
 {
     const SystemCounts& c = system_counts;
     auto& r = equilibrium_results;
+    auto& shown = reported_results;
     auto& w = listing_work;
     format_temperature_line(unit);
     format_pressure_line(unit);
@@ -117,19 +122,19 @@ void write_result_table_header(std::int32_t unit)
                     for (int k = 1; k <= c.gas_constituent_count; ++k) {
                         const double f =
                             (is_named_fluid(default_model_records(), k) ? 1.0 : calculation_control.pressure) * to_user;
-                        w.saved_gas_activity[k] = r.activity[k];
-                        if (r.activity[k] > kSmallestKept) r.activity[k] = std::max(r.activity[k] * f, kSmallestKept);
-                        r.order_key[k] = r.activity[k];
-                        r.displayed_fraction[k] = r.mole_fraction[k];
-                        r.displayed_amount[k] = r.species_amount[k];
+                        w.saved_gas_activity[k] = shown.activity[k];
+                        if (shown.activity[k] > kSmallestKept) shown.activity[k] = std::max(shown.activity[k] * f, kSmallestKept);
+                        r.order_key[k] = shown.activity[k];
+                        r.displayed_fraction[k] = shown.mole_fraction[k];
+                        r.displayed_amount[k] = shown.species_amount[k];
                     }
-                    r.displayed_phase_amount[1] = r.phase_amount[1];
+                    r.displayed_phase_amount[1] = shown.phase_amount[1];
                     build_order_index(1, c.gas_constituent_count, OrderIndex::by_key);
                 } else {
                     r.displayed_phase_amount[p] = 0.0;
                     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
                         r.displayed_amount[j] =
-                            r.phase_amount[p] > 0.0 ? r.species_amount[j] * unit_settings.amount_factors[j] : 0.0;
+                            shown.phase_amount[p] > 0.0 ? shown.species_amount[j] * unit_settings.amount_factors[j] : 0.0;
                         r.displayed_phase_amount[p] += r.displayed_amount[j];
                     }
                     prepare_fractions(p);
@@ -141,7 +146,7 @@ void write_result_table_header(std::int32_t unit)
         // Phase order: the gas first, then by displayed amount, ties by phase activity. Copies
         // of one phase with nearly equal activities keep their copy order.
         r.order_key[1] = kHuge;
-        for (int p = 2; p <= c.mixture_phase_count; ++p) r.order_key[p] = r.phase_activity[p];
+        for (int p = 2; p <= c.mixture_phase_count; ++p) r.order_key[p] = shown.phase_activity[p];
         for (int p = 2; p <= c.mixture_phase_count; ++p) {
             const int n = phase_copy_table.copy_count[p];
             for (int e = 0; e + 1 <= n && e + 1 <= 2; ++e) {
@@ -158,8 +163,8 @@ void write_result_table_header(std::int32_t unit)
 
     if (c.phase_count > c.mixture_phase_count && c.first_condensed_constituent >= 1) {
         for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
-            r.displayed_amount[j] = r.species_amount[j] * unit_settings.amount_factors[j];
-            r.order_key[j] = r.activity[j];
+            r.displayed_amount[j] = shown.species_amount[j] * unit_settings.amount_factors[j];
+            r.order_key[j] = shown.activity[j];
         }
         build_order_index(c.first_condensed_constituent, c.species_count, OrderIndex::then_by_amount);
     }
@@ -192,7 +197,7 @@ void write_mixture_constituent(int p, int j, std::int32_t unit)
     const auto& r = equilibrium_results;
     set_constituent_label(j);
     const std::string_view label = listing_work.constituent_label.view();
-    const double a = r.activity[j];
+    const double a = reported_results.activity[j];
     const double f = r.displayed_fraction[j];
     const double d = r.displayed_phase_amount[p];
     TableWriter line(unit);
@@ -219,6 +224,7 @@ std::string_view heading_label(int p) { return listing_work.phase_heading[p].vie
 void list_mixture_phase(int p, bool first, std::int32_t unit)
 {
     const auto& r = equilibrium_results;
+    const auto& shown = reported_results;
     auto& w = listing_work;
     const bool gas = p == 1;
     if (first) {
@@ -246,14 +252,14 @@ void list_mixture_phase(int p, bool first, std::int32_t unit)
     if (gas) {
         for (int k = 1; k <= system_counts.gas_constituent_count; ++k) {
             const int j = r.order_index[k];
-            if (phase_status.constituent_code[j] <= kConstituentExcluded) continue;
+            if (reported_results.constituent_code[j] <= kConstituentExcluded) continue;
             write_mixture_constituent(p, j, unit);
         }
     } else {
         // The constituents of the data-file; the pairs and quadruplets a quasichemical phase
         // derives from them follow in its details.
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_gibbs_constituent[p]; ++j) {
-            if (phase_status.constituent_code[j] <= kConstituentExcluded) continue;
+            if (reported_results.constituent_code[j] <= kConstituentExcluded) continue;
             write_mixture_constituent(p, j, unit);
         }
     }
@@ -262,13 +268,13 @@ void list_mixture_phase(int p, bool first, std::int32_t unit)
     TableWriter total(unit);
     total.text(" TOTAL:").blanks(26).exponent(11, 4, d);
     if (is_aqueous_phase(p) || is_subs(p)) {
-        total.blanks(19).exponent(11, 4, r.phase_activity[p]);
+        total.blanks(19).exponent(11, 4, shown.phase_activity[p]);
     } else {
-        total.blanks(4).exponent(11, 4, 1.0).blanks(4).exponent(11, 4, r.phase_activity[p]);
+        total.blanks(4).exponent(11, 4, 1.0).blanks(4).exponent(11, 4, shown.phase_activity[p]);
     }
     total.end_line();
 
-    if (d > 0.0 || r.phase_activity[p] == 1.0) {
+    if (d > 0.0 || shown.phase_activity[p] == 1.0) {
         if (w.detail_count < kMaxPhases) w.detail_phase[++w.detail_count] = p;
         write_phase_details(p, unit);
     }
@@ -310,7 +316,7 @@ void write_pure_phases(std::int32_t unit)
     if (c.first_condensed_constituent < 1) return;
     bool any = false;
     for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
-        any = any || phase_status.constituent_code[j] != kConstituentExcluded;
+        any = any || reported_results.constituent_code[j] != kConstituentExcluded;
     }
     if (!any) return;
     TableWriter out(unit);
@@ -323,11 +329,11 @@ void write_pure_phases(std::int32_t unit)
     }
     for (int k = c.first_condensed_constituent; k <= c.species_count; ++k) {
         const int j = r.order_index[k];
-        if (j < 1 || j > c.species_count || phase_status.constituent_code[j] <= kConstituentExcluded) continue;
+        if (j < 1 || j > c.species_count || reported_results.constituent_code[j] <= kConstituentExcluded) continue;
         set_constituent_label(j);
         TableWriter line(unit);
         line.text(w.constituent_label.view());
-        const double a = r.activity[j];
+        const double a = reported_results.activity[j];
         if (!(a > 0.0)) {
             line.exponent(11, 4, 0.0).blanks(20).text("NOT CALCD.").end_line();
         } else {
@@ -413,7 +419,7 @@ void property_values(int which, double (&values)[kPropertyCount])
 void write_warnings(std::int32_t unit)
 {
     const SystemCounts& c = system_counts;
-    const auto& r = equilibrium_results;
+    const auto& r = reported_results;
     TableWriter out(unit);
     if (calculation_control.calculation_code == kCalcUnstable) {
         out.blanks(2).end_line();
@@ -447,7 +453,7 @@ void write_warnings(std::int32_t unit)
 void prepare_headings_and_markers()
 {
     const SystemCounts& c = system_counts;
-    auto& r = equilibrium_results;
+    auto& r = reported_results;
     auto& w = listing_work;
     const bool mol = unit_settings.amount_unit == 0;
     if (c.mixture_constituent_count > 0) {
@@ -464,7 +470,7 @@ void prepare_headings_and_markers()
         }
     }
     for (int j = 1; j <= c.species_count; ++j) {
-        if (phase_status.constituent_code[j] == kConstituentExcluded) continue;
+        if (reported_results.constituent_code[j] == kConstituentExcluded) continue;
         const double a = r.activity[j];
         if (a == 0.0) continue;
         if (a == kHuge) {
@@ -527,7 +533,7 @@ void join_names(FixedText<kJoinedLabelWidth>& label, std::int32_t j, LabelMark m
 void write_result_table(std::int32_t unit)
 {
     const SystemCounts& c = system_counts;
-    auto& r = equilibrium_results;
+    auto& r = reported_results;
     auto& w = listing_work;
     for (int j = 1; j <= kMaxSlots; ++j) w.activity_marker[j].assign("  ");
     write_result_table_header(unit);

@@ -51,11 +51,8 @@ void save_end(bool negative, double v)
     for (int p = 1; p <= kMaxPhases; ++p) set[p] = s.stable_now[p];
     auto& values = negative ? s.negative_state : s.positive_state;
     for (int i = 1; i <= kMaxConditions; ++i) values[i] = condition_list.internal_value[i];
-    // The ends keep the minimiser's state, which the final state is interpolated in: where the
-    // result step replaced a phase's constituents by their reported amounts (sites, pairs,
-    // quadruplets), its saved raw values.
+    // The ends keep the minimiser's state, which the final state is interpolated in.
     const EquilibriumResults& r = equilibrium_results;
-    const ResultWork& w = result_work;
     auto& amount = negative ? s.negative_amount : s.positive_amount;
     for (int j = 1; j <= kMaxSlots; ++j) amount[j] = r.species_amount[j];
     auto& phase_amount = negative ? s.negative_phase_amount : s.positive_phase_amount;
@@ -66,13 +63,9 @@ void save_end(bool negative, double v)
     for (int p = 1; p <= kMaxPhases; ++p) activity[p] = 0.0;
     const int last = std::min(system_counts.mixture_phase_count, kMaxPhases);
     for (int p = std::max(system_counts.first_phase, 1); p <= last; ++p) {
-        const bool replaced = w.minimiser_state_replaced[p];
-        const auto& x = replaced ? w.saved_mole_fraction : r.mole_fraction;
-        activity[p] = replaced ? w.saved_phase_activity[p] : r.phase_activity[p];
-        if (replaced) phase_amount[p] = w.saved_phase_amount[p];
+        activity[p] = r.phase_activity[p];
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            if (replaced) amount[j] = w.saved_species_amount[j];
-            trial[j] = x[j] * activity[p];
+            trial[j] = r.mole_fraction[j] * activity[p];
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "setup/conditions.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/shared/iteration_work.hpp"
 #include "solver/shared/linear_solver.hpp"
@@ -30,17 +31,16 @@ constexpr double kGivenVolumeMassTolerance = 1e-10;
 constexpr double kFormingActivity = 1e-5;
 
 
-// Row r's amount in the previous equilibrium and in the incoming amounts now given.
-void row_sums(int r, double& previous, double& incoming)
+// Row r's amount in the amounts `n` of an equilibrium and in the incoming amounts now given.
+void row_sums(int r, const OneBased<double, kMaxSlots>& n, double& previous, double& incoming)
 {
     const AssemblageState& s = assemblage_state;
-    const EquilibriumResults& res = equilibrium_results;
     previous = 0.0;
     const int first_group = system_counts.first_phase;
     const int last_group = last_phase_group();
     if (first_group <= last_group) {
         for (int j = phase_table.first_constituent[first_group]; j <= phase_table.last_constituent[last_group]; ++j) {
-            const double term = res.species_amount[j] * s.row_stoichiometry(r, j);
+            const double term = n[j] * s.row_stoichiometry(r, j);
             previous = cut_sum(previous + term, term, kSolveCut);
         }
     }
@@ -77,8 +77,8 @@ void component_sums(int k, double& previous, double& incoming)
 // above it while the melt, a mixture phase of one constituent, stays out).
 bool absent_phase_would_form()
 {
-    const EquilibriumResults& r = equilibrium_results;
-    const auto may_form = [](int j) { return phase_status.constituent_code[j] >= kConstituentTakesPart && !is_dormant(j); };
+    const ReportedResults& r = reported_results;
+    const auto may_form = [&r](int j) { return r.constituent_code[j] >= kConstituentTakesPart && !is_dormant(j); };
     // A pure species held at its activity by a condition is that condition's reservoir.
     const auto conditioned = [](int j) {
         for (int k = 1; k <= calculation_control.potential_condition_count && k <= kMaxComponents; ++k) {
@@ -102,15 +102,14 @@ bool absent_phase_would_form()
 // The previous assemblage is continued unless a component appeared or vanished.
 void solve_continued()
 {
-    // The previous amounts are the minimiser's, not the reported pairs of a quasichemical phase.
-    restore_minimiser_state();
     const AssemblageState& s = assemblage_state;
     const bool any_conditions = condition_list.condition_count > 0;
     bool fresh = false;
     for (int r = calculation_control.potential_condition_count + 1; r <= s.row_count && !fresh; ++r) {
         double previous = 0.0;
         double incoming = 0.0;
-        row_sums(r, previous, incoming);
+        // The previous amounts are the minimiser's, not the reported pairs of a quasichemical phase.
+        row_sums(r, equilibrium_results.species_amount, previous, incoming);
         fresh = any_conditions ? (previous == 0.0) != (incoming == 0.0) : previous != 0.0;
     }
     if (any_conditions && calculation_control.potential_condition_count == 0) {
@@ -142,7 +141,7 @@ bool given_volume_state_holds()
     for (int r = 1; r <= assemblage_state.row_count; ++r) {
         double previous = 0.0;
         double incoming = 0.0;
-        row_sums(r, previous, incoming);
+        row_sums(r, reported_results.species_amount, previous, incoming);
         if (!(std::fabs(previous - incoming) <= kGivenVolumeMassTolerance * total)) return false;
     }
     return std::fabs(control.total_volume - control.volume) <= kGivenVolumeTolerance * control.volume;

@@ -14,6 +14,7 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/solver_model_calls.hpp"
@@ -572,7 +573,9 @@ double lower_state_margin()
     return kLowerStateMargin * std::max(moles, 1.0);
 }
 
-void solve_equilibrium(StartMode start_mode)
+namespace {
+
+void solve_and_report(StartMode start_mode)
 {
     AssemblageState& s = assemblage_state;
     CalculationControl& control = calculation_control;
@@ -580,7 +583,6 @@ void solve_equilibrium(StartMode start_mode)
     control.calculation_code = kCalcDone;
     // Only a fresh start classifies the constituents, and with them applies the aqueous range rule.
     if (start_mode == kStartContinue && aqueous_range_changed()) start_mode = kStartFresh;
-    restore_minimiser_state();
     // The magnetic terms of the conditions take their region at the calculation's temperature.
     evaluation_state.evaluation_temperature = control.temperature;
     convert_conditions();
@@ -659,6 +661,17 @@ void solve_equilibrium(StartMode start_mode)
     } else if (control.target_variable == TargetVariable::none || control.target.is(TargetKind::map_end_points)) {
         compute_equilibrium_results();
     }
+}
+
+}  // namespace
+
+void solve_equilibrium(StartMode start_mode)
+{
+    // The minimiser's state moves; what the caller sees follows it, converted by a result step
+    // where the solve ends with one.
+    reported_results.from_result_step = false;
+    solve_and_report(start_mode);
+    if (!reported_results.from_result_step) take_reported_results();
 }
 
 }  // namespace qv

@@ -21,7 +21,7 @@ void take(SolverSnapshot& s)
                                   water_block,          quadruplet_model_work, solution_evaluations};
     s.solver = SolverWork{iteration_work,     system_totals,    minimiser_work,
                           linear_solver_work, assemblage_state, target_search_state};
-    s.results = SolverResults{equilibrium_results, result_work, relaxation_seed};
+    s.results = SolverResults{equilibrium_results, reported_results, result_work, relaxation_seed};
     s.phase_status = phase_status;
     s.control = calculation_control;
     s.conditions = condition_list;
@@ -47,6 +47,7 @@ void restore(const SolverSnapshot& s)
     assemblage_state = s.solver.assemblage_state;
     target_search_state = s.solver.target_search_state;
     equilibrium_results = s.results.equilibrium_results;
+    reported_results = s.results.reported_results;
     result_work = s.results.result_work;
     relaxation_seed = s.results.relaxation_seed;
     phase_status = s.phase_status;

@@ -25,6 +25,7 @@
 #include "solver/bracketing_step.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "models/order_disorder.hpp"
@@ -69,7 +70,7 @@ double property_of(int q, int j)
 // weighted by their amounts.
 double phase_property(int p, int q)
 {
-    const EquilibriumResults& r = equilibrium_results;
+    const ReportedResults& r = reported_results;
     const double rt = evaluation_state.gas_constant * calculation_control.temperature;
     double sum = 0.0;
     if (is_pure_phase(p)) {
@@ -124,7 +125,7 @@ double precipitation_value()
 int present_copy_at_same_composition(int p)
 {
     using namespace solver;
-    const EquilibriumResults& r = equilibrium_results;
+    const ReportedResults& r = reported_results;
     for (int e = 1; e <= copy_count(p); ++e) {
         const int c = copy_entry(p, e);
         if (c == p || c <= 0 || !(r.phase_amount[c] > 0.0)) continue;
@@ -155,7 +156,7 @@ bool formed_as_partner(int p)
     using namespace solver;
     if (!has_partner(p)) return false;
     for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
-        if (partner_phase(q) != p || !(equilibrium_results.phase_amount[q] > 0.0)) continue;
+        if (partner_phase(q) != p || !(reported_results.phase_amount[q] > 0.0)) continue;
         compare_ordered_disordered(q, p, 1e-8);
         if (shared_flag()) return true;
     }
@@ -166,7 +167,7 @@ double formation_value()
 {
     TargetSearchState& s = target_search_state;
     const CalculationControl& c = calculation_control;
-    const EquilibriumResults& r = equilibrium_results;
+    const ReportedResults& r = reported_results;
     const int p = c.target_index;
     if (c.target_value == 0.0) {
         if (formed_as_partner(p)) {
@@ -197,7 +198,7 @@ double formation_value()
 double mole_fraction_value(int j)
 {
     const CalculationControl& c = calculation_control;
-    const EquilibriumResults& r = equilibrium_results;
+    const ReportedResults& r = reported_results;
     auto value_of = [&](int k) {
         if (r.ln_activity[k] == -kLnHuge || !(r.activity[k] > 0.0) || !(r.mole_fraction[k] > 0.0)) return kFailed;
         return std::log(r.mole_fraction[k]) - std::log(c.target_value);
@@ -218,7 +219,7 @@ double mole_fraction_value(int j)
 double constituent_value()
 {
     const CalculationControl& c = calculation_control;
-    const EquilibriumResults& r = equilibrium_results;
+    const ReportedResults& r = reported_results;
     if (c.target.is(TargetKind::component_fraction)) {
         const int p = c.target_index;
         const int k = name_work_buffer.target_component;
@@ -451,7 +452,7 @@ bool formation_jumps()
 // mixture that is no equilibrium. (A phase that equilibrium did not evaluate reports 0.)
 bool mixed_state_holds()
 {
-    const EquilibriumResults& r = equilibrium_results;
+    const ReportedResults& r = reported_results;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         const double a = r.phase_activity[p];
         if (r.phase_amount[p] > 0.0 && a > 0.0 && a < 1.0 - kMixedActivity) return false;
@@ -537,8 +538,6 @@ bool settle_between_ends()
     apply_trial_value();
     solve_equilibrium(kStartFresh);
     if (c.calculation_code > kCalcDone) return true;
-    // The amounts set below are the minimiser's, as are those of the ends.
-    restore_minimiser_state();
     // A converged minimiser may leave a negative code of its own; the search has converged.
     c.calculation_code = kCalcDone;
     if (c.pressure == 0.0) c.pressure = 1.0;
@@ -591,7 +590,7 @@ void offer_phase_candidate(PhaseOffer mode, int phase, std::int32_t& best_phase,
 {
     using namespace solver;
     TargetSearchState& s = target_search_state;
-    EquilibriumResults& r = equilibrium_results;
+    ReportedResults& r = reported_results;
     if (phase >= 1 && is_mixture_phase(phase)) {
         const int cls = phase_class(phase);
         if ((mode == PhaseOffer::taking_part && cls != kPhaseTakesPart) || (mode == PhaseOffer::candidates && cls != kPhaseCandidate)) return;
@@ -632,7 +631,7 @@ bool flag_formation_bracket()
 void record_stable_phases()
 {
     TargetSearchState& s = target_search_state;
-    const EquilibriumResults& r = equilibrium_results;
+    const ReportedResults& r = reported_results;
     const SystemCounts& c = system_counts;
     for (int p = std::max(c.first_phase, 1); p <= std::min(c.phase_count, kMaxPhases); ++p) {
         if (is_pure_phase(p)) {

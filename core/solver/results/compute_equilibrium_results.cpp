@@ -16,6 +16,7 @@
 #include "solver/results/compute_partial_properties.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/shared/result_work.hpp"
@@ -180,7 +181,7 @@ bool has_constituent_volumes(int p)
 {
     if (p == 1 || model_kind(p).is_plain(ModelFamily::idbs) || uses_water_model(p)) return true;
     for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
-        if (equilibrium_results.species_amount[j] > 0.0 && species_thermo_data.volume_class[j] <= 1) return false;
+        if (reported_results.species_amount[j] > 0.0 && species_thermo_data.volume_class[j] <= 1) return false;
     }
     return true;
 }
@@ -304,41 +305,37 @@ void compute_reported_totals()
 void compute_phase_results()
 {
     if (!has_solution_constituents()) return;
-    auto& results = equilibrium_results;
+    auto& shown = reported_results;
     const double rt = calculation_control.rt;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        results.phase_eh[p] = kHuge;
-        results.phase_ph[p] = kHuge;
+        equilibrium_results.phase_eh[p] = kHuge;
+        equilibrium_results.phase_ph[p] = kHuge;
         const int f = phase_table.first_constituent[p];
-        for (int j = f; j <= phase_table.last_constituent[p]; ++j) {
-            result_work.saved_mole_fraction[j] = results.mole_fraction[j];
-            result_work.saved_species_amount[j] = results.species_amount[j];
-            results.pair_fraction[j] = 0.0;
-        }
-        if (results.phase_activity[p] > 0.0) compute_phase_composition_results(p);
+        for (int j = f; j <= phase_table.last_constituent[p]; ++j) equilibrium_results.pair_fraction[j] = 0.0;
+        if (shown.phase_activity[p] > 0.0) compute_phase_composition_results(p);
         compute_phase_component_composition(p);
         if (is_magnetic_phase(p)) {
             // The reported activity excludes the constituent's magnetic term.
             for (int j = f; j <= last_species_constituent(p); ++j) {
-                if (results.ln_activity[j] == -kLnHuge) continue;
-                results.ln_activity[j] -= compute_constituent_magnetic(p, j).gibbs;
+                if (shown.ln_activity[j] == -kLnHuge) continue;
+                shown.ln_activity[j] -= compute_constituent_magnetic(p, j).gibbs;
             }
             continue;
         }
         const int h = phase_model_extras.hydrogen_ion_constituent[p];
-        if (p < 2 || h <= 0 || results.ln_activity[h] == -kLnHuge) continue;
-        results.phase_ph[p] = -kLog10e * results.ln_activity[h];
+        if (p < 2 || h <= 0 || shown.ln_activity[h] == -kLnHuge) continue;
+        equilibrium_results.phase_ph[p] = -kLog10e * shown.ln_activity[h];
         const int g = phase_model_extras.hydrogen_gas_constituent;
-        if (g <= 0 || results.ln_activity[g] == -kLnHuge) continue;
-        results.phase_eh[p] = rt * kHalfReciprocalFaraday *
-                              (2.0 * results.ln_activity[h] - results.ln_activity[g] -
+        if (g <= 0 || shown.ln_activity[g] == -kLnHuge) continue;
+        equilibrium_results.phase_eh[p] = rt * kHalfReciprocalFaraday *
+                              (2.0 * shown.ln_activity[h] - shown.ln_activity[g] -
                                std::log(calculation_control.pressure));
     }
 }
 
 void compute_activities()
 {
-    auto& results = equilibrium_results;
+    auto& results = reported_results;
     for (int p = system_counts.first_phase; p <= last_phase_group(); ++p) {
         for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
             const double l = results.ln_activity[j];
@@ -358,6 +355,7 @@ void compute_activities()
 void compute_masses_and_densities()
 {
     auto& results = equilibrium_results;
+    auto& shown = reported_results;
     auto& work = result_work;
     work.total_mass = 0.0;
     work.phase_mass[1] = 0.0;
@@ -369,14 +367,14 @@ void compute_masses_and_densities()
         double mass = 0.0;
         if (p > system_counts.mixture_phase_count) {
             const int j = phase_table.pure_phase_constituent[p];
-            if (results.species_amount[j] > 0.0) {
-                results.activity[j] = 1.0;
-                mass = results.species_amount[j] * species_table.molar_mass[j];
+            if (shown.species_amount[j] > 0.0) {
+                shown.activity[j] = 1.0;
+                mass = shown.species_amount[j] * species_table.molar_mass[j];
                 present = true;
             }
-        } else if (results.phase_amount[p] > 0.0) {
+        } else if (shown.phase_amount[p] > 0.0) {
             for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
-                mass += results.species_amount[j] * species_table.molar_mass[j];
+                mass += shown.species_amount[j] * species_table.molar_mass[j];
             }
             present = true;
         }
@@ -468,30 +466,40 @@ void compute_thermophysical_derivatives()
 
 void compute_trial_results()
 {
-    // A state whose results were taken already (a map's end point is solved with them) is
-    // described again from the minimiser's amounts, not from the reported ones.
-    restore_minimiser_state();
+    take_reported_results();
     compute_phase_results();
     compute_activities();
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
+    reported_results.from_result_step = true;
+}
+
+void take_reported_results()
+{
+    const EquilibriumResults& r = equilibrium_results;
+    ReportedResults& shown = reported_results;
+    shown.mole_fraction = r.mole_fraction;
+    shown.species_amount = r.species_amount;
+    shown.ln_activity = r.ln_activity;
+    shown.activity = r.activity;
+    shown.phase_amount = r.phase_amount;
+    shown.phase_activity = r.phase_activity;
+    for (int j = 1; j <= kMaxSlots; ++j) shown.constituent_code[j] = phase_status.constituent_code[j];
+    shown.from_result_step = false;
 }
 
 void compute_results_deferring_properties()
 {
-    // What is kept here the result step overwrites and restore_minimiser_state does not put back;
-    // compute_trial_results restores the rest first.
+    // What the result step and the caller's changes may move before the properties are formed.
     FinalState& d = result_work.final_state;
-    const EquilibriumResults& r = equilibrium_results;
     const AssemblageState& a = assemblage_state;
     d.conditions = calculation_control;
-    d.ln_activity = r.ln_activity;
     d.phase_factor = a.phase_factor;
     d.row_stoichiometry = a.row_stoichiometry;
     ++d.generation;
     compute_trial_results();
     // A present pure phase has activity 1 (set with its mass by the full step).
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
-        if (equilibrium_results.species_amount[j] > 0.0) equilibrium_results.activity[j] = 1.0;
+        if (reported_results.species_amount[j] > 0.0) reported_results.activity[j] = 1.0;
     }
 }
 
@@ -533,9 +541,7 @@ void complete_deferred_properties()
     CalculationControl& control = calculation_control;
     const CalculationControl now = control;
     control = d.conditions;
-    EquilibriumResults& r = equilibrium_results;
     AssemblageState& a = assemblage_state;
-    r.ln_activity = d.ln_activity;
     a.phase_factor = d.phase_factor;
     a.row_stoichiometry = d.row_stoichiometry;
     compute_equilibrium_results();
@@ -548,18 +554,19 @@ void complete_deferred_properties()
 
 void compute_equilibrium_results()
 {
-    restore_minimiser_state();
     // The composition results take the ionic liquids' phase factors of the equilibrium, not those
     // of the last point of the property stencil.
     const OneBased<double, kMaxMixturePhases> factors = assemblage_state.phase_factor;
     compute_phase_integral_properties();
     assemblage_state.phase_factor = factors;
     compute_reported_totals();
+    take_reported_results();
     compute_phase_results();
     compute_activities();
     compute_masses_and_densities();
     compute_thermophysical_derivatives();
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
+    reported_results.from_result_step = true;
 }
 
 }  // namespace qv

@@ -47,6 +47,11 @@ void drop_deferred_properties();
 // activities, without the partial properties (left as they were) and the values that need them.
 void compute_trial_results();
 
+// The reported record (ReportedResults) takes the minimiser's amounts, fractions, activities and
+// constituent classes as they stand: the result step converts them from there, and a calculation
+// that ends without one reports them so.
+void take_reported_results();
+
 // Named steps of compute_equilibrium_results, in their order.
 void compute_reported_totals();
 void compute_phase_results();            // composition, component content, magnetic, pH, Eh

@@ -20,6 +20,7 @@
 #include "properties/standard_gibbs_energies.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/shared/linear_solver.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/shared/result_work.hpp"
@@ -38,7 +39,7 @@ constexpr double kComponentCut = 1e6;  // cancellation cut of the component cont
 // Multiplies the ln activity (unless absent) and the partial properties of constituent j by s.
 void scale_constituent(int j, double s)
 {
-    auto& l = equilibrium_results.ln_activity[j];
+    auto& l = reported_results.ln_activity[j];
     if (l != -kLnHuge) l *= s;
     for (int k = 1; k <= kPropertyCount; ++k) partial_property(k, j) *= s;
 }
@@ -47,7 +48,7 @@ void scale_constituent(int j, double s)
 void finish_present_phase(int p)
 {
     const double before = result_work.saved_phase_amount[p];
-    const double after = equilibrium_results.phase_amount[p];
+    const double after = reported_results.phase_amount[p];
     if (after == 0.0) return;
     for (int k = 1; k <= kPropertyCount; ++k) partial_properties.phase_molar_property(p, k) *= before / after;
 }
@@ -59,7 +60,7 @@ void finish_absent_phase(int p)
     const int l2 = listed_last_constituent(p);
     for (int k = 1; k <= kPropertyCount; ++k) {
         double sum = 0.0;
-        for (int j = f; j <= l2; ++j) sum += equilibrium_results.mole_fraction[j] * partial_property(k, j);
+        for (int j = f; j <= l2; ++j) sum += reported_results.mole_fraction[j] * partial_property(k, j);
         partial_properties.phase_molar_property(p, k) = sum;
     }
 }
@@ -90,12 +91,13 @@ void record_pair_fractions(int p)
 void take_pair_potentials_from_field(int p)
 {
     auto& results = equilibrium_results;
-    if (!(results.phase_amount[p] > 0.0)) return;
+    auto& shown = reported_results;
+    if (!(shown.phase_amount[p] > 0.0)) return;
     const int f = phase_table.first_constituent[p];
     const int l1 = last_species_constituent(p);
     for (int j = f; j <= l1; ++j) {
-        if (results.ln_activity[j] == -kLnHuge) continue;
-        partial_property(kPropertyG, j) = species_table.charge[j] * results.standard_potential[j] + results.ln_activity[j];
+        if (shown.ln_activity[j] == -kLnHuge) continue;
+        partial_property(kPropertyG, j) = species_table.charge[j] * results.standard_potential[j] + shown.ln_activity[j];
     }
 }
 
@@ -108,7 +110,7 @@ std::size_t at(int c) { return static_cast<std::size_t>(c); }
 // their own amounts.
 ComponentVector pair_content(int p)
 {
-    const auto& n = equilibrium_results.species_amount;
+    const auto& n = reported_results.species_amount;
     const int l1 = last_species_constituent(p);
     const int l2 = listed_last_constituent(p);
     ComponentVector b{};
@@ -208,6 +210,7 @@ bool tilt_pairs_to_content(int f, int l1, OneBased<double, kMaxSlots>& n, const 
 void convert_quadruplet_phase(int p)
 {
     auto& results = equilibrium_results;
+    auto& shown = reported_results;
     const int f = phase_table.first_constituent[p];
     const int l1 = last_species_constituent(p);
     const int l2 = listed_last_constituent(p);
@@ -215,38 +218,38 @@ void convert_quadruplet_phase(int p)
     // The site fractions of the minimiser's quadruplets, whatever phase was evaluated last.
     update_site_fractions(p);
     double r = 0.0;
-    if (results.phase_amount[p] != 0.0) {
+    if (shown.phase_amount[p] != 0.0) {
         const ComponentVector content = pair_content(p);
-        normalise_phase_fractions(default_model_records(), p, results.mole_fraction, results.species_amount, r);
-        for (int j = f; j <= l1; ++j) results.species_amount[j] = results.mole_fraction[j] * r;
-        const bool tilted = !holds_content(content_residual(f, l1, results.species_amount, content), content) &&
-                            tilt_pairs_to_content(f, l1, results.species_amount, content);
+        normalise_phase_fractions(default_model_records(), p, shown.mole_fraction, shown.species_amount, r);
+        for (int j = f; j <= l1; ++j) shown.species_amount[j] = shown.mole_fraction[j] * r;
+        const bool tilted = !holds_content(content_residual(f, l1, shown.species_amount, content), content) &&
+                            tilt_pairs_to_content(f, l1, shown.species_amount, content);
         double amount = 0.0;
-        for (int j = f; j <= l2; ++j) amount += results.species_amount[j];
+        for (int j = f; j <= l2; ++j) amount += shown.species_amount[j];
         if (!tilted) {
             amount = r;
-            for (int j = l1 + 1; j <= l2; ++j) amount += results.species_amount[j];
+            for (int j = l1 + 1; j <= l2; ++j) amount += shown.species_amount[j];
         }
-        results.phase_amount[p] = amount;
+        shown.phase_amount[p] = amount;
         if ((tilted || l1 < l2) && amount != 0.0) {
-            for (int j = f; j <= l2; ++j) results.mole_fraction[j] = results.species_amount[j] / amount;
+            for (int j = f; j <= l2; ++j) shown.mole_fraction[j] = shown.species_amount[j] / amount;
         }
         for (int j = l2 + 1; j <= l3; ++j) {
-            results.mole_fraction[j] = 0.0;
-            results.species_amount[j] = 0.0;
+            shown.mole_fraction[j] = 0.0;
+            shown.species_amount[j] = 0.0;
         }
         return finish_present_phase(p);
     }
     auto& w = results.trial_amount;
-    normalise_phase_fractions(default_model_records(), p, w, results.mole_fraction, r);
-    for (int j = f; j <= l1; ++j) results.mole_fraction[j] = w[j] * r;
+    normalise_phase_fractions(default_model_records(), p, w, shown.mole_fraction, r);
+    for (int j = f; j <= l1; ++j) shown.mole_fraction[j] = w[j] * r;
     double sum = 0.0;
-    for (int j = f; j <= l2; ++j) sum += results.mole_fraction[j];
+    for (int j = f; j <= l2; ++j) sum += shown.mole_fraction[j];
     if (sum != 0.0) {
-        for (int j = f; j <= l2; ++j) results.mole_fraction[j] /= sum;
+        for (int j = f; j <= l2; ++j) shown.mole_fraction[j] /= sum;
     }
-    for (int j = l2 + 1; j <= l3; ++j) results.mole_fraction[j] = 0.0;
-    auto& activity = results.phase_activity[p];
+    for (int j = l2 + 1; j <= l3; ++j) shown.mole_fraction[j] = 0.0;
+    auto& activity = shown.phase_activity[p];
     if (r > 0.0 && activity > 0.0) activity = std::exp(std::log(activity) / r);
     finish_absent_phase(p);
 }
@@ -255,7 +258,7 @@ void convert_quadruplet_phase(int p)
 // belongs to, per equivalent (the factor q kept in the charge field).
 void convert_pair_phase(int p)
 {
-    auto& results = equilibrium_results;
+    auto& shown = reported_results;
     const int f = phase_table.first_constituent[p];
     const int l1 = last_species_constituent(p);
     const int l2 = listed_last_constituent(p);
@@ -267,19 +270,19 @@ void convert_pair_phase(int p)
         return convert_quadruplet_phase(p);
     }
     OneBased<double, kMaxSlots> w{};
-    for (int j = f; j <= l2; ++j) w[j] = results.mole_fraction[j];
+    for (int j = f; j <= l2; ++j) w[j] = shown.mole_fraction[j];
     split_pair_fractions(kPairHalvesPerEquivalent, p, w);
     double sum = 0.0;
     for (int j = f; j <= l2; ++j) sum += w[j];
     if (sum != 0.0) {
-        for (int j = f; j <= l2; ++j) results.mole_fraction[j] = w[j] / sum;
+        for (int j = f; j <= l2; ++j) shown.mole_fraction[j] = w[j] / sum;
     }
-    for (int j = l2 + 1; j <= l3; ++j) results.mole_fraction[j] = 0.0;
-    const double amount = results.phase_amount[p];
+    for (int j = l2 + 1; j <= l3; ++j) shown.mole_fraction[j] = 0.0;
+    const double amount = shown.phase_amount[p];
     if (amount == 0.0) return finish_absent_phase(p);
-    for (int j = f; j <= l2; ++j) results.species_amount[j] = w[j] * amount;
-    for (int j = l2 + 1; j <= l3; ++j) results.species_amount[j] = 0.0;
-    results.phase_amount[p] = sum * amount;
+    for (int j = f; j <= l2; ++j) shown.species_amount[j] = w[j] * amount;
+    for (int j = l2 + 1; j <= l3; ++j) shown.species_amount[j] = 0.0;
+    shown.phase_amount[p] = sum * amount;
     finish_present_phase(p);
 }
 
@@ -287,25 +290,25 @@ void convert_pair_phase(int p)
 // are reported per formula unit, the phase factor A times as many.
 void convert_scaled_sublattice_phase(int p)
 {
-    auto& results = equilibrium_results;
+    auto& shown = reported_results;
     const int f = phase_table.first_constituent[p];
     const int l1 = last_species_constituent(p);
     const int l3 = phase_table.last_constituent[p];
     const double a = assemblage_state.phase_factor[p] > 0.0 ? assemblage_state.phase_factor[p] : 1.0;
     OneBased<double, kMaxSlots> w{};
-    for (int j = f; j <= l3; ++j) w[j] = results.mole_fraction[j];
+    for (int j = f; j <= l3; ++j) w[j] = shown.mole_fraction[j];
     double t = 1.0;
     for (int j = f; j <= l1; ++j) {
-        const double x = results.mole_fraction[j];
+        const double x = shown.mole_fraction[j];
         if (x == 0.0 || sublattice_table.constituent_sublattice_index(j, 2) != sublattice_table.ionic_marker[p]) continue;
-        results.species_amount[j] *= a;
+        shown.species_amount[j] *= a;
         w[j] = x * a;
         scale_constituent(j, 1.0 / a);
         t += x * a - x;
     }
-    for (int j = f; j <= l3; ++j) results.mole_fraction[j] = w[j] / t;
-    if (results.phase_amount[p] == 0.0) return finish_absent_phase(p);
-    results.phase_amount[p] *= t;
+    for (int j = f; j <= l3; ++j) shown.mole_fraction[j] = w[j] / t;
+    if (shown.phase_amount[p] == 0.0) return finish_absent_phase(p);
+    shown.phase_amount[p] *= t;
     finish_present_phase(p);
 }
 
@@ -349,6 +352,7 @@ void project_onto_components(int p, int k)
 void convert_site_phase(int p)
 {
     auto& results = equilibrium_results;
+    auto& shown = reported_results;
     const int f = phase_table.first_constituent[p];
     const int l2 = listed_last_constituent(p);
     const int l3 = phase_table.last_constituent[p];
@@ -374,14 +378,13 @@ void convert_site_phase(int p)
     for (int c = 1; c <= nc; ++c) y[c] = linear_solver_work.solution[c];
     // The slots f..L2 hold the minimiser's end members, whose rows a continuation keeps: the
     // reported constituents take their stoichiometry from the data, not from those rows, and
-    // their codes only until restore_minimiser_state.
+    // their codes in the reported record.
     const int rows = assemblage_state.row_count;
     for (int j = f; j <= l2; ++j) {
-        result_work.saved_constituent_code[j] = phase_status.constituent_code[j];
-        phase_status.constituent_code[j] = code[j];
+        shown.constituent_code[j] = code[j];
         if (code[j] <= kConstituentExcluded) {
-            results.ln_activity[j] = -kLnHuge;
-            results.mole_fraction[j] = 0.0;
+            shown.ln_activity[j] = -kLnHuge;
+            shown.mole_fraction[j] = 0.0;
             continue;
         }
         static_cast<void>(compute_standard_gibbs_energies(kExcessNone, j, j));
@@ -392,14 +395,14 @@ void convert_site_phase(int p)
             l += a * y[c];
             absent = absent || (a != 0.0 && y[c] == kSmallestKept);
         }
-        results.ln_activity[j] = absent ? -kLnHuge : l;
-        results.mole_fraction[j] = w[j];
+        shown.ln_activity[j] = absent ? -kLnHuge : l;
+        shown.mole_fraction[j] = w[j];
     }
-    for (int j = l2 + 1; j <= l3; ++j) results.mole_fraction[j] = 0.0;
-    const double amount = results.phase_amount[p];
+    for (int j = l2 + 1; j <= l3; ++j) shown.mole_fraction[j] = 0.0;
+    const double amount = shown.phase_amount[p];
     if (amount == 0.0) return finish_absent_phase(p);
-    for (int j = f; j <= l2; ++j) results.species_amount[j] = results.mole_fraction[j] * amount;
-    for (int j = l2 + 1; j <= l3; ++j) results.species_amount[j] = 0.0;
+    for (int j = f; j <= l2; ++j) shown.species_amount[j] = shown.mole_fraction[j] * amount;
+    for (int j = l2 + 1; j <= l3; ++j) shown.species_amount[j] = 0.0;
     finish_present_phase(p);
 }
 
@@ -407,27 +410,27 @@ void convert_site_phase(int p)
 // properties divided by h, the same extensive properties.
 void convert_per_site_phase(int p)
 {
-    auto& results = equilibrium_results;
+    auto& shown = reported_results;
     const double h = sublattice_table.site_total_inverse[p];
     const int f = phase_table.first_constituent[p];
     const int d = last_species_constituent(p);
     const int l3 = phase_table.last_constituent[p];
     for (int j = f; j <= d; ++j) scale_constituent(j, 1.0 / h);
-    auto& activity = results.phase_activity[p];
+    auto& activity = shown.phase_activity[p];
     if (activity > 0.0) activity = std::exp(std::log(activity) / h);
     if (d < l3) {
         // Additional constituents are counted per mole already: the fractions shift between them.
         double sum = 0.0;
-        for (int j = f; j <= l3; ++j) sum += results.mole_fraction[j] * (j <= d ? h : 1.0);
+        for (int j = f; j <= l3; ++j) sum += shown.mole_fraction[j] * (j <= d ? h : 1.0);
         if (sum > 0.0) {
-            for (int j = f; j <= l3; ++j) results.mole_fraction[j] *= (j <= d ? h : 1.0) / sum;
+            for (int j = f; j <= l3; ++j) shown.mole_fraction[j] *= (j <= d ? h : 1.0) / sum;
         }
     }
-    if (results.phase_amount[p] == 0.0) return finish_absent_phase(p);
-    for (int j = f; j <= d; ++j) results.species_amount[j] *= h;
+    if (shown.phase_amount[p] == 0.0) return finish_absent_phase(p);
+    for (int j = f; j <= d; ++j) shown.species_amount[j] *= h;
     double amount = 0.0;
-    for (int j = f; j <= l3; ++j) amount += results.species_amount[j];
-    results.phase_amount[p] = amount;
+    for (int j = f; j <= l3; ++j) amount += shown.species_amount[j];
+    shown.phase_amount[p] = amount;
     finish_present_phase(p);
 }
 
@@ -436,46 +439,21 @@ void convert_per_site_phase(int p)
 void compute_phase_composition_results(int p)
 {
     result_work.saved_phase_amount[p] = equilibrium_results.phase_amount[p];
-    result_work.saved_phase_activity[p] = equilibrium_results.phase_activity[p];
     const ModelKind& model = model_kind(p);
     const bool pairs = model.in(ModelGroup::qu) || phase_attributes.quadruplet_phase[p];
     const bool converted = model.is_plain(ModelFamily::subs) || model.is_plain(ModelFamily::subi) || pairs || counted_per_site(p);
     // Every other phase is described per mole of its listed constituents already.
     if (!converted) return;
-    // A continuation starts from the minimiser's amounts, not from the reported ones, which no
-    // longer hold the minimiser's mass balance.
-    result_work.minimiser_state_replaced[p] = true;
     if (model.is_plain(ModelFamily::subs)) return convert_site_phase(p);
     if (model.is_plain(ModelFamily::subi)) return convert_scaled_sublattice_phase(p);
     if (pairs) return convert_pair_phase(p);
     convert_per_site_phase(p);
 }
 
-void restore_minimiser_state()
-{
-    auto& results = equilibrium_results;
-    auto& work = result_work;
-    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!work.minimiser_state_replaced[p]) continue;
-        work.minimiser_state_replaced[p] = false;
-        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            results.mole_fraction[j] = work.saved_mole_fraction[j];
-            results.species_amount[j] = work.saved_species_amount[j];
-        }
-        results.phase_amount[p] = work.saved_phase_amount[p];
-        results.phase_activity[p] = work.saved_phase_activity[p];
-        // The codes of a site phase's end members, which its reported constituents took over.
-        if (model_kind(p).is_plain(ModelFamily::subs)) {
-            for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
-                phase_status.constituent_code[j] = work.saved_constituent_code[j];
-            }
-        }
-    }
-}
-
 void compute_phase_component_composition(int p)
 {
     auto& results = equilibrium_results;
+    auto& shown = reported_results;
     auto& work = result_work;
     const int f = phase_table.first_constituent[p];
     const int l2 = listed_last_constituent(p);
@@ -486,7 +464,7 @@ void compute_phase_component_composition(int p)
     }
     if (l2 < f) return;
     // The fractions are summed from the smallest up, so that opposite-signed residues cancel.
-    for (int j = f; j <= l2; ++j) results.order_key[j] = results.mole_fraction[j];
+    for (int j = f; j <= l2; ++j) results.order_key[j] = shown.mole_fraction[j];
     build_order_index(f, l2, OrderIndex::by_key);
     double total = 0.0;
     for (int c = 1; c <= nc; ++c) {
@@ -505,21 +483,18 @@ void compute_phase_component_composition(int p)
     if (total == 0.0) return;
     for (int c = 1; c <= nc; ++c) {
         results.phase_component_fraction(p, c) = results.component_work[c] / total;
-        work.phase_component_amount(p, c) = results.component_work[c] * results.phase_amount[p];
+        work.phase_component_amount(p, c) = results.component_work[c] * shown.phase_amount[p];
     }
 }
 
 void compute_phase_partial_results(int p)
 {
-    auto& results = equilibrium_results;
-    auto& work = result_work;
+    const auto& shown = reported_results;
     const int f = phase_table.first_constituent[p];
     const int l3 = phase_table.last_constituent[p];
-    for (int j = f; j <= l3; ++j) std::swap(results.mole_fraction[j], work.saved_mole_fraction[j]);
     if (compute_partial_properties(PropertyList::volume_only, f, l3, CompositionMode::relaxed) != ModelStatus::ok) {
         static_cast<void>(compute_partial_properties(PropertyList::volume_only, f, l3, CompositionMode::current));
     }
-    for (int j = f; j <= l3; ++j) std::swap(results.mole_fraction[j], work.saved_mole_fraction[j]);
     const ModelKind& model = model_kind(p);
     const int l1 = last_species_constituent(p);
     if (model.is_plain(ModelFamily::subs)) {
@@ -538,7 +513,7 @@ void compute_phase_partial_results(int p)
         for (int j = f; j <= l1; ++j) partial_properties.volume[j] /= sublattice_table.site_total_inverse[p];
     }
     double v = 0.0;
-    for (int j = f; j <= listed_last_constituent(p); ++j) v += partial_properties.volume[j] * results.mole_fraction[j];
+    for (int j = f; j <= listed_last_constituent(p); ++j) v += partial_properties.volume[j] * shown.mole_fraction[j];
     partial_properties.phase_molar_property(p, kPropertyV) = v;
 }
 

@@ -39,14 +39,12 @@ struct RelaxationSystem {
 
 // A plain calculation's properties wait for the first caller that reads them: the stencil of
 // relaxed evaluations behind them costs as much as the minimisation. Kept here is what the
-// result step would have seen beside the minimiser's own state (restore_minimiser_state): the
-// calculation's conditions, which the caller may set anew before reading, and the values the
-// composition results overwrite: the activities (magnetic phases report theirs without the
-// magnetic term) and the phase factors and rows of ionic liquids (set back to factor 1).
+// result step would have seen beside the minimiser's own state: the calculation's conditions,
+// which the caller may set anew before reading, and the phase factors and rows of ionic liquids
+// (set back to factor 1).
 struct FinalState {
     std::uint64_t generation = 0;  // counts the states kept
     CalculationControl conditions;
-    OneBased<double, kMaxSlots> ln_activity;
     OneBased<double, kMaxMixturePhases> phase_factor;
     OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;
 };
@@ -60,15 +58,8 @@ struct PropertyCache {
 
 struct ResultWork {
     OneBased2<double, kMaxGroups, kMaxComponents> phase_component_amount;  // mol of c in phase p
-    OneBased<double, kMaxMixturePhases> saved_phase_amount;  // before the composition results
+    OneBased<double, kMaxMixturePhases> saved_phase_amount;  // the minimiser's, at the result step
     OneBased<double, kMaxSlots> saved_partial_volume;         // across the T and P steps
-    OneBased<double, kMaxSlots> saved_mole_fraction;          // raw fractions of the minimiser
-    OneBased<double, kMaxSlots> saved_species_amount;         // raw amounts of the minimiser
-    OneBased<std::int32_t, kMaxSlots> saved_constituent_code;  // of a site phase's end members
-    OneBased<double, kMaxMixturePhases> saved_phase_activity;  // before the composition results
-    // Set where the composition results replaced the minimiser's own constituents (pairs and
-    // quadruplets), until restore_minimiser_state puts the minimiser's state back.
-    OneBased<bool, kMaxMixturePhases> minimiser_state_replaced;
     double total_mass = 0.0;                                  // g, present phases
     OneBased<double, kMaxPhases> phase_volume;                // dm3, present phases
     OneBased<double, kMaxPhases> phase_mass;                  // g, present phases

@@ -7,6 +7,7 @@
 #include "solver/shared/linear_solver.hpp"
 #include "solver/shared/minimiser_work.hpp"
 #include "solver/shared/relaxation_seed.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/start_choice_state.hpp"
 #include "solver/shared/system_totals.hpp"
@@ -26,6 +27,7 @@ struct SolverWork {
 
 struct SolverResults {
     EquilibriumResults equilibrium_results;
+    ReportedResults reported_results;
     ResultWork result_work;
     RelaxationSeed relaxation_seed;
 };

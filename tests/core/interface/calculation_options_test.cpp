@@ -17,6 +17,7 @@
 #include "messages/message_buffer.hpp"
 #include "quorvin/tq.h"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "support/messages.hpp"
 
 namespace {
@@ -236,12 +237,12 @@ TEST_F(CalculationOptions, AmbiguousOrUnknownLimitsAreRefused)
 
 void set_amounts(double base)
 {
-    for (int j = 1; j <= 5; ++j) qv::equilibrium_results.species_amount[j] = base + j;
+    for (int j = 1; j <= 5; ++j) qv::reported_results.species_amount[j] = base + j;
 }
 
 void expect_amounts(double base)
 {
-    for (int j = 1; j <= 5; ++j) EXPECT_EQ(qv::equilibrium_results.species_amount[j], base + j) << j;
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(qv::reported_results.species_amount[j], base + j) << j;
 }
 
 TEST_F(CalculationOptions, SavedAmountsComeBackByName)
@@ -260,6 +261,8 @@ TEST_F(CalculationOptions, SavedAmountsComeBackByName)
     expect_amounts(30.0);
     ASSERT_EQ(yget("second"), 0);
     expect_amounts(20.0);
+    // The next calculation continues from them too.
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(qv::equilibrium_results.species_amount[j], 20.0 + j) << j;
     EXPECT_EQ(qv::interface_state.result_state, result_state);
 
     // Names compare over the whole blank-padded field, case included.

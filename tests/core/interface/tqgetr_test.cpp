@@ -149,10 +149,10 @@ TEST_F(TqgetrTest, PotentialsAndActivities)
 
 TEST_F(TqgetrTest, PhaseActivityZeroGivesZeroPotential)
 {
-    equilibrium_results.phase_activity[1] = 0.0;
+    reported_results.phase_activity[1] = 0.0;
     EXPECT_EQ(value("MU", 1, 0), 0.0);
     EXPECT_EQ(value("AC", 1, 0), 0.0);
-    equilibrium_results.phase_activity[1] = 0.5;
+    reported_results.phase_activity[1] = 0.5;
     EXPECT_NEAR(value("MU", 1, 0), kRT * std::log(0.5), kRT * kRel);
 }
 
@@ -278,7 +278,7 @@ TEST_F(TqgetrTest, ExtensivePropertyNotCalculated)
 
 TEST_F(TqgetrTest, ComponentPotentialsNeedAPhaseThatFixesThem)
 {
-    for (int j = 1; j <= 5; ++j) equilibrium_results.activity[j] = 0.0;
+    for (int j = 1; j <= 5; ++j) reported_results.activity[j] = 0.0;
     double v = 0.0;
     EXPECT_EQ(get("MU", 0, 1, &v), 606);
     interface_state.result_state = qv::ResultState::stream_properties_only;  // stream properties only

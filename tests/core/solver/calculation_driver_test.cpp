@@ -16,6 +16,7 @@
 #include "setup/interface_state.hpp"
 #include "messages/message_buffer.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "support/messages.hpp"
 
 namespace qv {
@@ -53,7 +54,7 @@ std::int32_t calculate(const Request& q = {})
 }
 
 double amount(int j) { return equilibrium_results.species_amount[j]; }
-double activity(int j) { return equilibrium_results.activity[j]; }
+double activity(int j) { return reported_results.activity[j]; }
 
 // ---------------------------------------------------------------------------------------------
 // Refusals
@@ -336,7 +337,7 @@ TEST_P(DissociatingGas, MatchesTheClosedForm)
     const double xa = (-kp + std::sqrt(kp * kp + 4.0 * kp)) / 2.0;
     const double total = amount(1) + amount(2);
     EXPECT_NEAR(amount(1) / total, xa, 1e-8);
-    EXPECT_NEAR(equilibrium_results.mole_fraction[1], xa, 1e-8);
+    EXPECT_NEAR(reported_results.mole_fraction[1], xa, 1e-8);
     // Mass balance of A, and mu(A2) = 2 mu(A) from the activities the core keeps, which for a
     // gas are relative to the current pressure (a = x; the interface reports a P).
     EXPECT_NEAR(amount(1) + 2.0 * amount(2), 1.0, kBalance);

@@ -45,7 +45,7 @@ TEST_F(ResultStateTest, MassesAndDensitiesOfPresentPhases)
     EXPECT_NEAR(equilibrium_results.phase_density[1], 102.0248e-3 / (kRT * 0.012), 1e-12);
     EXPECT_NEAR(equilibrium_results.system_density, 126.0468e-3 / (kRT * 0.0120013), 1e-12);
     EXPECT_EQ(equilibrium_results.phase_density[diamond_phase], 1e75);
-    EXPECT_EQ(equilibrium_results.activity[kGraphite], 1.0);
+    EXPECT_EQ(reported_results.activity[kGraphite], 1.0);
     EXPECT_FALSE(result_work.negative_volume_flag);
 }
 
@@ -71,9 +71,9 @@ TEST_F(ResultStateTest, ActivitiesFromLnActivityWithTheMarkers)
         {172.0, std::exp(172.0)},
     };
     for (const Case& c : cases) {
-        equilibrium_results.ln_activity[kCO] = c.ln_activity;
+        reported_results.ln_activity[kCO] = c.ln_activity;
         compute_activities();
-        EXPECT_EQ(equilibrium_results.activity[kCO], c.activity) << c.ln_activity;
+        EXPECT_EQ(reported_results.activity[kCO], c.activity) << c.ln_activity;
     }
 }
 
@@ -135,14 +135,14 @@ protected:
         loaded_system.stoichiometry_data.stoichiometry(1, 1) = 1.0;
         loaded_system.stoichiometry_data.stoichiometry(1, 2) = 1.0;
         loaded_system.stoichiometry_data.stoichiometry(2, 2) = -1.0;
-        equilibrium_results.phase_amount[1] = 2.0;
+        reported_results.phase_amount[1] = 2.0;
     }
 };
 
 TEST_F(ComponentCompositionTest, ResidueOfOppositeSignsBelowTheCutIsExactlyZero)
 {
-    equilibrium_results.mole_fraction[1] = 0.5;
-    equilibrium_results.mole_fraction[2] = 0.5 * (1.0 - 1e-8);
+    reported_results.mole_fraction[1] = 0.5;
+    reported_results.mole_fraction[2] = 0.5 * (1.0 - 1e-8);
     compute_phase_component_composition(1);
     EXPECT_EQ(equilibrium_results.component_work[2], 0.0);
     EXPECT_EQ(equilibrium_results.phase_component_fraction(1, 1), 1.0);
@@ -152,8 +152,8 @@ TEST_F(ComponentCompositionTest, ResidueOfOppositeSignsBelowTheCutIsExactlyZero)
 
 TEST_F(ComponentCompositionTest, NegativeContentLeavesZeroFractions)
 {
-    equilibrium_results.mole_fraction[1] = 0.25;
-    equilibrium_results.mole_fraction[2] = 0.75;
+    reported_results.mole_fraction[1] = 0.25;
+    reported_results.mole_fraction[2] = 0.75;
     compute_phase_component_composition(1);
     EXPECT_LT(equilibrium_results.component_work[2], 0.0);
     EXPECT_EQ(equilibrium_results.phase_component_fraction(1, 1), 0.0);
@@ -173,9 +173,9 @@ protected:
         loaded_system.phase_model_extras.hydrogen_gas_constituent = 1;
         calculation_control.pressure = 1.0;
         calculation_control.rt = kGasConstant * 298.15;
-        for (int j = 1; j <= 5; ++j) equilibrium_results.ln_activity[j] = -1.0;
-        equilibrium_results.ln_activity[4] = -7.0 * std::log(10.0);
-        equilibrium_results.ln_activity[1] = -2.0;
+        for (int j = 1; j <= 5; ++j) reported_results.ln_activity[j] = -1.0;
+        reported_results.ln_activity[4] = -7.0 * std::log(10.0);
+        reported_results.ln_activity[1] = -2.0;
     }
 };
 
@@ -200,7 +200,7 @@ TEST_F(AqueousResultTest, WithoutHydrogenGasOnlyThePh)
 
 TEST_F(AqueousResultTest, AbsentHydrogenIonLeavesBothUncomputed)
 {
-    equilibrium_results.ln_activity[4] = -172.693881974553;
+    reported_results.ln_activity[4] = -172.693881974553;
     compute_phase_results();
     EXPECT_EQ(equilibrium_results.phase_ph[2], 1e75);
     EXPECT_EQ(equilibrium_results.phase_eh[2], 1e75);
@@ -247,7 +247,7 @@ TEST_F(PurePhaseDerivativeTest, DensitiesAndTheBulkModulusOfACompressiblePhase)
     EXPECT_EQ(calculation_control.pressure, 10.0);             // the steps are undone
     EXPECT_EQ(calculation_control.temperature, 298.15);
     EXPECT_EQ(calculation_control.rt, kR * 298.15);
-    EXPECT_EQ(equilibrium_results.activity[1], 1.0);
+    EXPECT_EQ(reported_results.activity[1], 1.0);
 }
 
 TEST_F(PurePhaseDerivativeTest, VolumeIndependentOfPressureLeavesTheMechanicalPropertiesZero)

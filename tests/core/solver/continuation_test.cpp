@@ -468,6 +468,76 @@ TEST(Continuation, PlainCalculationAfterAMapIsAFreshStart)
     close_all_units();
 }
 
+// Every point a temperature map at a given volume reports, its start and each boundary, reports
+// the activities of a fresh calculation at its temperature, in a melt reported by its pairs too:
+// such a point is described twice (within the pressure search, then as the map's point), and
+// the second description must start again from the minimiser's state, not from the pairs the
+// first one reported.
+TEST(Continuation, MapPointsAtAGivenVolumeReportTheActivitiesOfFreshCalculations)
+{
+    const FileState start{"oxysulfide", "oxysulfide_melt.dat", 1580.0, 600.0, {1.5, 1.0, 0.4}};
+    const double end_t = 1480.0;
+    struct Reported {
+        double t;
+        std::vector<double> amount;        // of each phase
+        std::vector<double> ln_activity;  // of each constituent of each phase, phase by phase
+    };
+    const auto read_point = [] {
+        Reported r{result("T"), {}, {}};
+        for (std::int32_t p = 1; p <= phase_count(); ++p) {
+            r.amount.push_back(result("A", p, 0));
+            for (std::int32_t j = 1; j <= constituent_count(p); ++j) r.ln_activity.push_back(std::log(result("AC", p, j)));
+        }
+        return r;
+    };
+    // The volume of the start at 600 bar is the one given.
+    ASSERT_NO_FATAL_FAILURE(load_state(start));
+    ASSERT_EQ(calculate(), 0);
+    const double volume = result("V");
+    const auto given_volume_at = [&](double t) {
+        FileState here = start;
+        here.t = t;
+        ASSERT_NO_FATAL_FAILURE(load_state(here));
+        ASSERT_EQ(set_condition("VT", 0, 0, volume), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(given_volume_at(start.t));
+    MapStep step = map_step("TF", start.t, end_t);
+    ASSERT_EQ(step.info, 0);
+    ASSERT_EQ(step.icont, 1);
+    std::vector<Reported> points{read_point()};
+    // Each "TN" reports the next boundary, or the end point with 0.
+    while (step.icont > 0 && points.size() < 10) {
+        step = map_step("TN");
+        ASSERT_EQ(step.info, 0);
+        points.push_back(read_point());
+    }
+    const std::int32_t melt = phase_index("OXYSULFIDE");
+    ASSERT_GT(melt, 0);
+    const auto melt_points = std::count_if(points.begin(), points.end(), [&](const Reported& r) { return r.amount[melt - 1] > 0.0; });
+    ASSERT_GE(melt_points, 2) << "the melt is present at the start and the end at least";
+
+    for (const Reported& m : points) {
+        const std::string at = "map point at " + std::to_string(m.t) + " K";
+        ASSERT_NO_FATAL_FAILURE(given_volume_at(m.t));
+        ASSERT_EQ(calculate(), 0) << at;
+        EXPECT_NEAR(result("V"), volume, 1e-9 * volume) << at;
+        expect_general_certificate(start.amounts, m.t);
+        const Reported fresh = read_point();
+        ASSERT_EQ(fresh.ln_activity.size(), m.ln_activity.size());
+        // The constituents of phases present in both; at a boundary a phase may stand at any
+        // amount near 0, and its activities with it.
+        std::size_t k = 0;
+        for (std::int32_t p = 1; p <= phase_count(); ++p) {
+            const bool compared = m.amount[p - 1] > 1e-6 && fresh.amount[p - 1] > 1e-6;
+            for (std::int32_t j = 1; j <= constituent_count(p); ++j, ++k) {
+                if (!compared || !std::isfinite(fresh.ln_activity[k])) continue;
+                EXPECT_NEAR(m.ln_activity[k], fresh.ln_activity[k], 1e-6) << at << ", phase " << p << " constituent " << j;
+            }
+        }
+    }
+    close_all_units();
+}
+
 // A temperature map over each system, each trial after a call's first continuing from the one
 // before: every reported boundary is one, as fresh calculations a hair to each side of it show
 // by their different phases; its state passes the certificate and reports the properties (H, S,

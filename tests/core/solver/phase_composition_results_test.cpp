@@ -1,7 +1,9 @@
 // Conversion of a quasichemical phase's pair description into its end members.
 #include "data/loaded_system.hpp"
 #include "data/phase_status.hpp"
+#include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
+#include "solver/shared/reported_results.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,32 +37,37 @@ protected:
 TEST_F(PairPhaseResultTest, PresentPhaseKeepsItsExtensiveProperties)
 {
     equilibrium_results.phase_amount[1] = 2.0;
+    take_reported_results();
     compute_phase_composition_results(1);
     // Per equivalent: (0.1 + 0.2/2) / 1, (0.2 + 0.2/2 + 0.2/2) / 2, (0.3 + 0 + 0.2/2) / 0.5.
     const double w[] = {0.2, 0.2, 0.8};
     for (int j = 1; j <= 3; ++j) {
-        EXPECT_NEAR(equilibrium_results.mole_fraction[j], w[j - 1] / 1.2, 1e-15) << j;
-        EXPECT_NEAR(equilibrium_results.species_amount[j], w[j - 1] * 2.0, 1e-15) << j;
+        EXPECT_NEAR(reported_results.mole_fraction[j], w[j - 1] / 1.2, 1e-15) << j;
+        EXPECT_NEAR(reported_results.species_amount[j], w[j - 1] * 2.0, 1e-15) << j;
     }
     for (int j = 4; j <= 6; ++j) {
-        EXPECT_EQ(equilibrium_results.mole_fraction[j], 0.0);
-        EXPECT_EQ(equilibrium_results.species_amount[j], 0.0);
+        EXPECT_EQ(reported_results.mole_fraction[j], 0.0);
+        EXPECT_EQ(reported_results.species_amount[j], 0.0);
     }
-    EXPECT_NEAR(equilibrium_results.phase_amount[1], 2.4, 1e-15);
-    EXPECT_NEAR(equilibrium_results.phase_amount[1] * partial_properties.phase_molar_property(1, 2), 10.0, 1e-14);
-    EXPECT_EQ(equilibrium_results.ln_activity[2], -4.0);                // scaled by q = 2
-    EXPECT_EQ(equilibrium_results.ln_activity[3], -172.693881974553);  // the absent marker stays
+    EXPECT_NEAR(reported_results.phase_amount[1], 2.4, 1e-15);
+    EXPECT_NEAR(reported_results.phase_amount[1] * partial_properties.phase_molar_property(1, 2), 10.0, 1e-14);
+    EXPECT_EQ(reported_results.ln_activity[2], -4.0);                // scaled by q = 2
+    EXPECT_EQ(reported_results.ln_activity[3], -172.693881974553);  // the absent marker stays
     EXPECT_EQ(partial_properties.enthalpy[3], 0.5);
     EXPECT_EQ(result_work.saved_phase_amount[1], 2.0);
+    // The minimiser's pairs stay as it left them: a continuation and a second description start there.
+    EXPECT_EQ(equilibrium_results.phase_amount[1], 2.0);
+    EXPECT_EQ(equilibrium_results.ln_activity[2], -2.0);
 }
 
 TEST_F(PairPhaseResultTest, AbsentPhaseTakesMolarValuesFromItsConvertedFractions)
 {
     equilibrium_results.phase_amount[1] = 0.0;
+    take_reported_results();
     compute_phase_composition_results(1);
     // Fractions 1/6, 1/6, 2/3 with partial H/RT scaled to 1, 2 and 0.5.
     EXPECT_NEAR(partial_properties.phase_molar_property(1, 2), 1.0 / 6 + 2.0 / 6 + 1.0 / 3, 1e-15);
-    EXPECT_EQ(equilibrium_results.phase_amount[1], 0.0);
+    EXPECT_EQ(reported_results.phase_amount[1], 0.0);
 }
 
 }  // namespace
@@ -90,18 +97,19 @@ TEST(ScaledSublatticeResultTest, ScaledConstituentsCountPerFormulaUnit)
     equilibrium_results.phase_activity[2] = 1.0;
     assemblage_state.phase_factor[2] = 2.0;
     partial_properties.phase_molar_property(2, 4) = -3.0;
+    take_reported_results();
     compute_phase_composition_results(2);
     // t = 1 + (2 - 1)(0.2 + 0.3) = 1.5; w = 0.4, 0.5, 0.6.
     const double w[] = {0.4, 0.5, 0.6};
     for (int j = 1; j <= 3; ++j) {
-        EXPECT_NEAR(equilibrium_results.mole_fraction[j], w[j - 1] / 1.5, 1e-15) << j;
-        EXPECT_NEAR(equilibrium_results.species_amount[j], w[j - 1], 1e-15) << j;
+        EXPECT_NEAR(reported_results.mole_fraction[j], w[j - 1] / 1.5, 1e-15) << j;
+        EXPECT_NEAR(reported_results.species_amount[j], w[j - 1], 1e-15) << j;
     }
-    EXPECT_EQ(equilibrium_results.ln_activity[1], -0.5);
-    EXPECT_EQ(equilibrium_results.ln_activity[2], -1.0);
+    EXPECT_EQ(reported_results.ln_activity[1], -0.5);
+    EXPECT_EQ(reported_results.ln_activity[2], -1.0);
     EXPECT_EQ(partial_properties.gibbs_energy[3], -2.0);
-    EXPECT_NEAR(equilibrium_results.phase_amount[2], 1.5, 1e-15);
-    EXPECT_NEAR(equilibrium_results.phase_amount[2] * partial_properties.phase_molar_property(2, 4), -3.0, 1e-15);
+    EXPECT_NEAR(reported_results.phase_amount[2], 1.5, 1e-15);
+    EXPECT_NEAR(reported_results.phase_amount[2] * partial_properties.phase_molar_property(2, 4), -3.0, 1e-15);
 }
 
 }  // namespace
@@ -140,17 +148,24 @@ TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsen
     assemblage_state.row_count = 1;
     calculation_control.rt = kR * calculation_control.temperature;
     equilibrium_results.phase_amount[2] = 1.0;
+    take_reported_results();
     compute_phase_composition_results(2);
     // A on sublattice 1 holds everything, B nothing; C and D share sublattice 2.
     const double expected[] = {1.0, 0.0, 0.6, 0.4};
     for (int j = 1; j <= 4; ++j) {
-        EXPECT_NEAR(equilibrium_results.mole_fraction[j], expected[j - 1], 1e-15) << j;
-        EXPECT_NEAR(equilibrium_results.species_amount[j], expected[j - 1], 1e-15) << j;
+        EXPECT_NEAR(reported_results.mole_fraction[j], expected[j - 1], 1e-15) << j;
+        EXPECT_NEAR(reported_results.species_amount[j], expected[j - 1], 1e-15) << j;
     }
-    EXPECT_EQ(equilibrium_results.ln_activity[2], -172.693881974553);
-    EXPECT_EQ(phase_status.constituent_code[2], 1);
-    EXPECT_EQ(phase_status.constituent_code[3], 5);  // C is held by AC
-    EXPECT_EQ(equilibrium_results.ln_activity[1], 0.0);
+    EXPECT_EQ(reported_results.ln_activity[2], -172.693881974553);
+    EXPECT_EQ(reported_results.constituent_code[2], 1);
+    EXPECT_EQ(reported_results.constituent_code[3], 5);  // C is held by AC
+    EXPECT_EQ(reported_results.ln_activity[1], 0.0);
+    // The minimiser's end members keep their amounts and classes.
+    for (int j = 1; j <= 4; ++j) {
+        EXPECT_EQ(phase_status.constituent_code[j], code[j - 1]) << j;
+        EXPECT_EQ(equilibrium_results.mole_fraction[j], x[j - 1]) << j;
+    }
+    EXPECT_EQ(equilibrium_results.phase_amount[2], 1.0);
 }
 
 }  // namespace

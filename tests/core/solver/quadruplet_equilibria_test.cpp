@@ -84,18 +84,12 @@ std::vector<double> expect_reported_certificate(const std::vector<double>& input
     return mu;
 }
 
-// The minimiser's amount of every constituent: the quadruplet phases report pairs, so their
-// quadruplets are taken from the raw amounts the results keep.
+// The minimiser's amount of every constituent: the quadruplet phases report pairs, and the
+// minimiser's final state keeps their quadruplets.
 std::vector<double> minimiser_amounts()
 {
     std::vector<double> n(system_counts.species_count + 1, 0.0);
     for (int j = 1; j <= system_counts.species_count; ++j) n[j] = equilibrium_results.species_amount[j];
-    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (!phase_attributes.quadruplet_phase[p]) continue;
-        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            n[j] = result_work.saved_species_amount[j];
-        }
-    }
     return n;
 }
 

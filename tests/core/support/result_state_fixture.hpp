@@ -16,6 +16,7 @@
 #include "quorvin/tq.h"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/system_totals.hpp"
 
@@ -99,6 +100,7 @@ protected:
         results.mole_fraction[kDiamond] = 1.0;
         sum_phase_integral_properties();
         compute_reported_totals();
+        take_reported_results();
         compute_phase_results();
         compute_activities();
         compute_masses_and_densities();

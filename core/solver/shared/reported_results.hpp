@@ -1,0 +1,33 @@
+// What a caller reads of the last state: the minimiser's amounts, fractions and activities as
+// the result step reports them (sites, pairs and quadruplets converted to the listed
+// constituents, magnetic terms left out of the activities).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
+namespace qv {
+
+// Indexed as EquilibriumResults: per slot, per phase. The result step takes them from the
+// minimiser's final state and converts them here, so that reporting never writes that state;
+// the getters, listings, tables and the target functions read them, the minimiser never does.
+struct ReportedResults {
+    OneBased<double, kMaxSlots> mole_fraction;   // in its phase
+    OneBased<double, kMaxSlots> species_amount;  // mol
+    OneBased<double, kMaxSlots> ln_activity;
+    OneBased<double, kMaxSlots> activity;
+    OneBased<double, kMaxPhases> phase_amount;  // mol, per mixture phase
+    OneBased<double, kMaxMixturePhases> phase_activity;
+    // The constituents' classes as listed: a site phase's listed constituents take those of its
+    // end members.
+    OneBased<std::int32_t, kMaxSlots> constituent_code;
+    // Whether a result step formed these from the minimiser's state as it now stands; a solve
+    // clears it, and a calculation that ends without a result step reports that state as it is.
+    bool from_result_step = false;
+};
+
+extern ReportedResults& reported_results;
+
+}  // namespace qv
