@@ -1,5 +1,4 @@
 // Whether the incoming amounts can be held by the phases within their composition ranges.
-#include "data/constituent_view.hpp"
 #include "solver/start/composition_ranges.hpp"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "data/constituent_view.hpp"
 #include "data/data_model.hpp"
 #include "data/derived_data.hpp"
 #include "data/model_names.hpp"
