@@ -729,9 +729,8 @@ double raise_over(int p, const ConstituentList& list, int q)
 {
     auto& er = equilibrium_results;
     const AssemblageState& a = assemblage_state;
-    if (!(model_kind(p) == model_kind(q))) return 0.0;
-    const int shift = first_constituent(q) - first_constituent(p);
-    if (last_constituent(q) - last_constituent(p) != shift) return 0.0;
+    int shift = 0;
+    if (!same_form_range(p, q, shift)) return 0.0;
     const ConstituentList twin = taking_part(q);
     if (twin.count != list.count) return 0.0;
     double rise = kHuge;

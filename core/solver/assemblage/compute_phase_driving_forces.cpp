@@ -496,9 +496,8 @@ void seed_from_present_twin(int p)
     const auto& as = assemblage_state;
     if (has_copies(p) || has_partner(p)) return;
     for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
-        if (q == p || !(er.phase_amount[q] > 0.0) || !(model_kind(q) == model_kind(p))) continue;
-        const int shift = first_constituent(q) - first_constituent(p);
-        if (last_constituent(q) - last_constituent(p) != shift) continue;
+        int shift = 0;
+        if (q == p || !(er.phase_amount[q] > 0.0) || !same_form_range(p, q, shift)) continue;
         bool twin = true;
         for (int i = 1; i <= mw.constituent_list_count && twin; ++i) {
             const int j = mw.constituent_list[i];

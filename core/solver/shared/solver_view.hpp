@@ -69,4 +69,13 @@ inline int constituent_code(int j) { return phase_status.constituent_code[j]; }
 // Class of a mixture phase for this calculation (0..3), kept by the data model as its phase state.
 inline int phase_class(int p) { return phase_status.phase_state[p]; }
 
+// Whether q has p's model and its constituents in a range of the same length; `shift` then takes
+// q's slot of p's constituent j to j + shift.
+inline bool same_form_range(int p, int q, int& shift)
+{
+    if (!(model_kind(q) == model_kind(p))) return false;
+    shift = first_constituent(q) - first_constituent(p);
+    return last_constituent(q) - last_constituent(p) == shift;
+}
+
 }  // namespace qv::solver
