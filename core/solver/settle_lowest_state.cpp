@@ -795,7 +795,9 @@ PhaseOrder search_order(const OneBased<bool, kMaxPhases>& settled)
 ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled)
 {
     ProbeList probes;
-    const std::uint64_t spent = solution_evaluations - iteration_work.first_evaluation;
+    // A never-stable twin's passes say nothing of how hard the phases searched here are.
+    const std::uint64_t all = solution_evaluations - iteration_work.first_evaluation;
+    const std::uint64_t spent = all - std::min(all, iteration_work.twin_evaluations);
     std::int64_t budget = static_cast<std::int64_t>(kSearchShare * static_cast<double>(spent));
     OneBased<bool, kMaxPhases> searched{};
     OneBased<double, kMaxPhases> highest{};

@@ -292,6 +292,7 @@ bool minimise_with_offset(const OneBased<double, kMaxComponents>& offset, bool o
     for (int k = 1; k <= components; ++k) s.row_value[k] = condition_row_total(k);
     s.first_free_row = 1;
     iteration_work.first_evaluation = solution_evaluations;
+    iteration_work.twin_evaluations = 0;
     minimise_gibbs_energy(start_mode);
     const bool converged = control.calculation_code <= kCalcDone && free_rows_balanced();
     for (int k = 1; k <= components; ++k) s.face_offset[k] = 0.0;
@@ -592,6 +593,7 @@ void solve_and_report(StartMode start_mode)
 
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
+    iteration_work.twin_evaluations = 0;
     minimise_gibbs_energy(start_mode);
     // Fresh and continued alike: a converged state is final only when no mixture phase has a
     // composition below the plane of its potentials.

@@ -488,13 +488,13 @@ void PhaseIteration::finish_at_limit()
 // A phase listed with the same model form, constituents and stoichiometry as a present one, each
 // standard potential d_j higher, starts its passes where one pass from the present phase's
 // composition would take it if the two differed only by d: x_j exp(-d_j). Any other phase of
-// that form still converges from there; it is only the start.
-void seed_from_present_twin(int p)
+// that form still converges from there; it is only the start. True when seeded.
+bool seed_from_present_twin(int p)
 {
     auto& er = equilibrium_results;
     const auto& mw = minimiser_work;
     const auto& as = assemblage_state;
-    if (has_copies(p) || has_partner(p)) return;
+    if (has_copies(p) || has_partner(p)) return false;
     for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
         int shift = 0;
         if (q == p || !(er.phase_amount[q] > 0.0) || !same_form_range(p, q, shift)) continue;
@@ -512,8 +512,9 @@ void seed_from_present_twin(int p)
             const double seeded = er.mole_fraction[j + shift] * std::exp(er.standard_potential[j + shift] - er.standard_potential[j]);
             er.trial_amount[j] = std::max(seeded, floor);
         }
-        return;
+        return true;
     }
+    return false;
 }
 
 }  // namespace
@@ -564,7 +565,7 @@ void compute_phase_driving_forces(int first, int last, DrivingForces mode, int r
                 ++fresh;
             }
         }
-        if (fresh == mw.constituent_list_count && fresh >= 2) seed_from_present_twin(p);
+        const bool twin = fresh == mw.constituent_list_count && fresh >= 2 && seed_from_present_twin(p);
         if (mw.constituent_list_count > 0) {
             mw.reseed_direction = true;
             if (!(mode == DrivingForces::skip_shadowed_copies && has_copies(p) && shadowed_copy(p))) {
@@ -572,7 +573,9 @@ void compute_phase_driving_forces(int first, int last, DrivingForces mode, int r
                 const double a = sum_trial_amounts(p);
                 er.phase_activity[p] = a;
                 normalise(p, a);
+                const std::uint64_t before = solution_evaluations;
                 PhaseIteration(p, rows, damping, phi, coincident).run();
+                if (twin) iteration_work.twin_evaluations += solution_evaluations - before;
             }
         }
         if (reorder) {

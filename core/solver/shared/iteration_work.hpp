@@ -68,6 +68,9 @@ struct IterationWork {
     double saved_pressure = 0.0;  // bar
     std::int32_t given_volume_updates = 0;  // of the solve running
     std::uint64_t first_evaluation = 0;     // solution_evaluations when the minimisation began
+    // Of those since, the driving-force passes of absent phases started from a present twin (the
+    // same form, every standard potential higher): the search's budget leaves them out.
+    std::uint64_t twin_evaluations = 0;
     // Whether a minimisation of this calculation used up its evaluations; the later ones of the
     // same calculation (trials of a search, a fresh start after a continuation) would only do the
     // same.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "models/solution_gibbs_energy.hpp"
+#include "solver/solver_snapshot.hpp"
 #include "support/calculation.hpp"
 #include "support/equilibrium_certificate.hpp"
 
@@ -47,6 +48,7 @@ struct Outcome {
     std::vector<double> mu;
     std::vector<double> amount;  // of the gas, the melt and the solids
     std::uint64_t evaluations = 0;
+    std::uint64_t search_evaluations = 0;  // of the search below the plane
 };
 
 // The cold equilibrium of `file`, certified; the amounts skip the copy (phase 3) when there is one.
@@ -57,6 +59,7 @@ Outcome solve(const testing::FileState& s, bool with_copy)
     const std::uint64_t first = solution_evaluations;
     EXPECT_EQ(calculate(), 0) << s.file;
     out.evaluations = solution_evaluations - first;
+    out.search_evaluations = snapshot_work.search_evaluations;
     testing::expect_general_certificate(s.amounts, s.t);
     out.g = result("G");
     out.mu = testing::component_potentials(static_cast<int>(s.amounts.size()));
@@ -98,16 +101,20 @@ TEST_P(RaisedCopy, IsLeftOutOfTheSearchAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Conditions, RaisedCopy, ::testing::ValuesIn(kConditions),
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.label); });
 
-// What the copy adds to a cold equilibrium beside the melt with its gas and copper: its driving
-// force's passes, the check that it is the melt raised (four evaluations) and a larger share of
-// the melt's own search. 24 evaluations; searching the copy as well, with passes from the ideal
-// start, took 39 (without the search, 31).
+// What the copy adds to a cold equilibrium: its driving force's passes, and to the search below
+// the plane the check that it is the melt raised (four evaluations) and its own share of putting
+// the phases back after the melt's starts (one a restore). The melt's own search spends what it
+// spends without the copy: the copy's passes do not fund it (when they did, the melt's search
+// took 4 more beside its gas and copper, 2 more on the CuO-CuS join). Searching the copy as well,
+// with passes from the ideal start, added 39 beside the gas and copper.
 TEST(RaisedCopy, AddsFewEvaluations)
 {
-    const CopyCase& c = kConditions[0];
-    const Outcome alone = solve(state_of(c, "oxysulfide_melt.dat"), false);
-    const Outcome both = solve(state_of(c, "oxysulfide_melt_raised_copy.dat"), true);
-    EXPECT_LE(both.evaluations, alone.evaluations + 28);
+    for (const CopyCase& c : kConditions) {
+        const Outcome alone = solve(state_of(c, "oxysulfide_melt.dat"), false);
+        const Outcome both = solve(state_of(c, "oxysulfide_melt_raised_copy.dat"), true);
+        EXPECT_LE(both.evaluations, alone.evaluations + 28) << c.label;
+        EXPECT_LE(both.search_evaluations, alone.search_evaluations + 4 + 2) << c.label;
+    }
 }
 
 // Copies that are not the melt raised: Cu2S lowered (the copy lies below the melt near Cu2S),
