@@ -12,6 +12,7 @@
 #include "solver/shared/result_work.hpp"
 #include "solver/target_search_in_limits.hpp"
 #include "solver/shared/target_search_state.hpp"
+#include "solver/solve_equilibrium.hpp"
 
 namespace qv {
 
@@ -43,9 +44,13 @@ void save_end(bool negative, double v)
     if (negative) {
         s.negative_point = s.trial_value;
         s.negative_value = v;
+        s.negative_energy = solved_state_energy();
+        s.negative_settled = s.trial_settled;
     } else {
         s.positive_point = s.trial_value;
         s.positive_value = v;
+        s.positive_energy = solved_state_energy();
+        s.positive_settled = s.trial_settled;
     }
     auto& set = negative ? s.stable_negative : s.stable_positive;
     for (int p = 1; p <= kMaxPhases; ++p) set[p] = s.stable_now[p];

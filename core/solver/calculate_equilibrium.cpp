@@ -197,6 +197,11 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     snapshot_work.first_evaluation = solution_evaluations;
     snapshot_work.search_evaluations = 0;
     snapshot_work.searches = 0;
+    snapshot_work.settled.count = 0;
+    snapshot_work.settled.next = 0;
+    snapshot_work.settled.reused = 0;
+    snapshot_work.settled.checking = false;
+    snapshot_work.settled.off = false;
     const auto unreported = [&] {
         outcome.code = control.calculation_code;
         return outcome;

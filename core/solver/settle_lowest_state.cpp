@@ -1287,6 +1287,89 @@ ProbeList trace_faces_below_plane()
     return found;
 }
 
+// A search of a trial whose state holds the phases of a settled search of the same calculation,
+// with the same phases left out and every composition below the plane in one of that search's
+// basins, settles as that one did: the seeds and neighbours of such trials repeat the same
+// minimisations from the same basins. Only a target's trials do so; the state it reports and the
+// ends of its bracket are searched in full. (A map's trials do not: its boundaries' checks then
+// send its searches back and forth.)
+bool uses_settled_searches()
+{
+    const SettledSearches& w = snapshot_work.settled;
+    const TargetKind kind = calculation_control.target.kind;
+    return !w.off && !w.checking && kind != TargetKind::none && kind != TargetKind::map_end_points &&
+           kind != TargetKind::boundary_search;
+}
+
+bool same_assemblage(const SettledSearch& e)
+{
+    const auto& er = equilibrium_results;
+    for (int p = 1; p <= kMaxPhases; ++p) {
+        if (e.left_out[p] != snapshot_work.left_out[p]) return false;
+    }
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (e.present_phase[p] != (er.phase_amount[p] > 0.0)) return false;
+    }
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (e.present_constituent[j] != (er.species_amount[j] > 0.0)) return false;
+    }
+    return true;
+}
+
+bool in_settled_basin(const SettledSearch& e, const Probe& probe)
+{
+    for (int k = 0; k < e.basin_count; ++k) {
+        if (e.phase[k] != probe.phase) continue;
+        bool same = true;
+        for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase) && same; ++j) {
+            same = std::fabs(e.fraction[k][j] - probe.x[j]) <= kSameBasin;
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+bool settled_before(const ProbeList& probes)
+{
+    if (!uses_settled_searches()) return false;
+    const SettledSearches& w = snapshot_work.settled;
+    for (int i = 0; i < w.count; ++i) {
+        const SettledSearch& e = w.search[i];
+        if (e.kind != calculation_control.target.kind || !same_assemblage(e)) continue;
+        bool all = true;
+        for (int k = 0; k < probes.count && all; ++k) all = in_settled_basin(e, probes.probe[k]);
+        if (all) return true;
+    }
+    return false;
+}
+
+void record_settled(const ProbeList& probes)
+{
+    if (!uses_settled_searches()) return;
+    SettledSearches& w = snapshot_work.settled;
+    const auto& er = equilibrium_results;
+    int at = w.count;
+    if (w.count < kMaxSettledSearches) {
+        ++w.count;
+    } else {
+        at = w.next;
+        w.next = (w.next + 1) % kMaxSettledSearches;
+    }
+    SettledSearch& e = w.search[at];
+    e.kind = calculation_control.target.kind;
+    e.basin_count = std::min(probes.count, kMaxSettledBasins);
+    for (int k = 0; k < e.basin_count; ++k) {
+        e.phase[k] = probes.probe[k].phase;
+        e.fraction[k] = probes.probe[k].x;
+    }
+    e.left_out = snapshot_work.left_out;
+    for (int p = 1; p <= kMaxPhases; ++p) e.present_phase[p] = p <= system_counts.mixture_phase_count && er.phase_amount[p] > 0.0;
+    for (int j = 1; j <= kMaxSlots; ++j) {
+        e.present_constituent[j] = j >= system_counts.first_condensed_constituent && j <= system_counts.species_count &&
+                                   er.species_amount[j] > 0.0;
+    }
+}
+
 }  // namespace
 
 void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
@@ -1327,6 +1410,11 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
             continue;
         }
         if (round == kMaxSearches) break;
+        if (settled_before(probes)) {
+            ++snapshot_work.settled.reused;
+            for (int i = 0; i < probes.count; ++i) settled[probes.probe[i].phase] = true;
+            continue;
+        }
         take(kept);
         bool lower = false;
         for (int i = 0; i < probes.count && !lower; ++i) lower = seeded_state_lower(probes.probe[i], kept, g);
@@ -1344,6 +1432,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
             settled[p] = true;
         }
         if (copy_left) break;
+        record_settled(probes);
     }
     calculation_control.calculation_code = kCalcNotObtained;
 }

@@ -37,6 +37,32 @@ struct SearchSnapshot {
     OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;
 };
 
+// A search of one calculation whose compositions below the plane led to no lower state: the
+// trials of a target that meet the same assemblage with the same basins below its plane
+// settle at once instead of minimising from the same seeds and neighbours again. Kept per
+// calculation; what such trials end on is checked by a full search before it is reported.
+inline constexpr int kMaxSettledBasins = 4;  // per settled search
+inline constexpr int kMaxSettledSearches = 4;
+
+struct SettledSearch {
+    TargetKind kind = TargetKind::none;
+    int basin_count = 0;
+    int phase[kMaxSettledBasins] = {};
+    OneBased<double, kMaxSlots> fraction[kMaxSettledBasins]{};
+    OneBased<bool, kMaxPhases> left_out{};
+    OneBased<bool, kMaxPhases> present_phase{};
+    OneBased<bool, kMaxSlots> present_constituent{};
+};
+
+struct SettledSearches {
+    SettledSearch search[kMaxSettledSearches]{};
+    int count = 0;
+    int next = 0;          // the entry replaced next once all are taken
+    int reused = 0;        // trials settled from an entry
+    bool checking = false;  // a full search that checks a reported state: no entry is used
+    bool off = false;       // a check found a lower state: entries are used no more
+};
+
 // The snapshots of the calculations tried on the side: large, so a part of the core state rather
 // than locals. Nothing in them has meaning between two calculations.
 struct SnapshotWork {
@@ -53,9 +79,20 @@ struct SnapshotWork {
     std::uint64_t search_evaluations = 0;
     std::uint64_t search_entry = 0;
     std::uint64_t searches = 0;
+    SettledSearches settled;
 };
 
 extern SnapshotWork& snapshot_work;
+
+// While it lives, the searches below the plane are made in full: none settles from the basins of
+// an earlier search of the calculation.
+struct FullSearches {
+    FullSearches() : was(snapshot_work.settled.checking) { snapshot_work.settled.checking = true; }
+    ~FullSearches() { snapshot_work.settled.checking = was; }
+    FullSearches(const FullSearches&) = delete;
+    FullSearches& operator=(const FullSearches&) = delete;
+    bool was;
+};
 
 void take(SolverSnapshot& s);
 // The evaluation counter goes on: the budget of a calculation counts the evaluations spent.

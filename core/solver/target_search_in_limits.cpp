@@ -723,7 +723,9 @@ void search_from(double first_trial, bool continued)
         }
         solved = false;
         apply_trial_value();
+        const int reused = snapshot_work.settled.reused;
         solve_equilibrium(start_mode);
+        s.trial_settled = reused != snapshot_work.settled.reused;
         s.stage_values[stage] = kFailed;
         if (c.calculation_code > kCalcDone) {
             if (start_mode == kStartContinue) {
@@ -794,6 +796,35 @@ bool formation_end_is_lowest()
     return !lower;
 }
 
+// Whether a fresh equilibrium at each end of the converged bracket whose trial settled from an
+// earlier search's basins, searched in full, lies no lower than that trial: it may have stayed in
+// an upper basin. The solved state and the search state are left as they were.
+bool ends_are_lowest()
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    if (c.input_mode.searching()) return true;
+    SolverSnapshot& kept = snapshot_work.formation_end;
+    take(kept);
+    const TargetSearchState search = s;
+    const FullSearches full;
+    bool lower = false;
+    for (const bool negative : {true, false}) {
+        const double value = negative ? search.negative_value : search.positive_value;
+        if (!(negative ? search.negative_settled : search.positive_settled)) continue;
+        if (value == 0.0 || value == kFailed || std::fabs(value) == 1e6) continue;
+        s.trial_value = negative ? search.negative_point : search.positive_point;
+        apply_trial_value();
+        solve_equilibrium(kStartFresh);
+        const double g = negative ? search.negative_energy : search.positive_energy;
+        lower = c.calculation_code <= kCalcDone && solved_state_energy() < g - lower_state_margin();
+        if (lower) break;
+    }
+    restore(kept);
+    s = search;
+    return !lower;
+}
+
 }  // namespace
 
 void target_search_in_limits()
@@ -819,23 +850,43 @@ void target_search_in_limits()
     }
     const double first_step = s.step;
     const bool continue_trials = (variable == TargetVariable::temperature || variable == TargetVariable::pressure) && !calculation_options.electron_constraint;
-    search_from(first_trial, continue_trials);
-    // A flag left by the last step reaches no later search.
-    s.tight_bracket = false;
-    bool settled = c.calculation_code != kCalcDone || settle_between_ends();
-    // Continued trials keep the phases of the trial before; one that held on to phases gone at
-    // its value can close a bracket around no solution. The search is then made again from
-    // fresh trials, and a state that still is no equilibrium is no solution.
-    if (!settled && continue_trials) {
+    // The state reported is searched in full; trials may settle from an earlier trial's basins,
+    // and where some did, a search that fails or whose ends a full search beats is made again
+    // with every trial searched in full.
+    const auto settled_between_ends = [] {
+        const FullSearches full;
+        return settle_between_ends();
+    };
+    for (;;) {
+        const int reused = snapshot_work.settled.reused;
+        search_from(first_trial, continue_trials);
+        // A flag left by the last step reaches no later search.
+        s.tight_bracket = false;
+        const bool ends_lowest = reused == snapshot_work.settled.reused || c.calculation_code != kCalcDone || ends_are_lowest();
+        bool settled = c.calculation_code != kCalcDone || settled_between_ends();
+        // Continued trials keep the phases of the trial before; one that held on to phases gone at
+        // its value can close a bracket around no solution. The search is then made again from
+        // fresh trials, and a state that still is no equilibrium is no solution.
+        if (!settled && continue_trials) {
+            c.target_variable = variable;
+            s.step = first_step;
+            search_from(first_trial, false);
+            s.tight_bracket = false;
+            settled = c.calculation_code != kCalcDone || settled_between_ends();
+        }
+        if (!settled) c.calculation_code = kCalcNoSolution;
+        // A target met only by a state above the lowest one is not met.
+        if (c.calculation_code == kCalcDone) {
+            const FullSearches full;
+            if (!formation_end_is_lowest()) c.calculation_code = kCalcNoSolution;
+        }
+        const bool settled_trials = reused != snapshot_work.settled.reused;
+        if (!settled_trials || snapshot_work.settled.off || (c.calculation_code == kCalcDone && ends_lowest)) break;
+        snapshot_work.settled.off = true;
+        c.calculation_code = kCalcDone;
         c.target_variable = variable;
         s.step = first_step;
-        search_from(first_trial, false);
-        s.tight_bracket = false;
-        settled = c.calculation_code != kCalcDone || settle_between_ends();
     }
-    if (!settled) c.calculation_code = kCalcNoSolution;
-    // A target met only by a state above the lowest one is not met.
-    if (c.calculation_code == kCalcDone && !formation_end_is_lowest()) c.calculation_code = kCalcNoSolution;
     if (c.calculation_code == kCalcDone) {
         if (variable == TargetVariable::amounts) {
             ConditionList& list = condition_list;

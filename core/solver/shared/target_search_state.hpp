@@ -66,6 +66,13 @@ struct TargetSearchState {
     double negative_value = 0.0;  // 0: end not set
     double positive_point = 0.0;
     double positive_value = 0.0;  // 0: end not set
+    // G of the equilibrium at each end (solved_state_energy), for the check of a search some of
+    // whose trials settled from an earlier search's basins.
+    double negative_energy = 0.0;
+    double positive_energy = 0.0;
+    bool trial_settled = false;  // the trial just solved settled from an earlier search's basins
+    bool negative_settled = false;
+    bool positive_settled = false;
     OneBased<bool, kMaxPhases> stable_positive;  // set at the positive end of the bracket
     // Condition values converted by the solver at each end (an amount map's convergence test).
     OneBased<double, kMaxConditions> negative_state;

@@ -379,5 +379,36 @@ TEST(TwoBasinSweep, MapBoundariesAndTargetStatesAreTheLowestStates)
     }
 }
 
+// Random formation targets of every phase over the four two-basin fixtures, a quarter of them
+// with one component at zero: a target's trials that meet the basins of an earlier trial's
+// fruitless search settle without searching them again, and what the target reports must still
+// be the lowest state at its temperature (certified, no higher than a fresh calculation or a
+// continuation there).
+TEST(TwoBasinSweep, FormationTargetStatesAreTheLowestStates)
+{
+    std::mt19937_64 random(4747);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const SweptFixture& f : kSweptFixtures) {
+        for (int call = 0; call < 12; ++call) {
+            std::vector<double> b;
+            for (int k = 0; k < 3; ++k) b.push_back(0.05 + 1.5 * unit(random));
+            if (call % 4 == 0) b[static_cast<std::size_t>(call / 4)] = 0.0;
+            const double p = std::pow(10.0, -1.0 + 1.5 * unit(random));
+            const double t0 = f.t_low + (f.t_high - f.t_low) * unit(random);
+            load_state({"formation", f.file, t0, p, b});
+            const int phase = 1 + static_cast<int>(unit(random) * phase_count()) % phase_count();
+            SCOPED_TRACE(std::string(f.file) + " phase " + std::to_string(phase) + " T0 " + std::to_string(t0) + " P " +
+                         std::to_string(p) + " b " + std::to_string(b[0]) + " " + std::to_string(b[1]) + " " +
+                         std::to_string(b[2]));
+            ASSERT_EQ(set_condition("A", phase, 0, 0.0), 0);
+            if (target_calculation("T", t0) != 0) continue;
+            const double t = result("T");
+            const double g = result("G");
+            expect_general_certificate(b, t);
+            expect_lowest_state({"formation", f.file, t, p, b}, g);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv::testing
