@@ -410,27 +410,32 @@ void take_trial_inputs(TrialReplay& r, int p, const TrialMemory& memory)
     }
 }
 
-bool same_trial_inputs(const TrialReplay& kept, const TrialReplay& now, int p)
+// Whether phase p's trial is about to start from the inputs of the kept one.
+bool same_trial_inputs(const TrialReplay& kept, int p, const TrialMemory& memory)
 {
-    if (!kept.kept || !same_bits(kept.temperature, now.temperature) || !same_bits(kept.pressure, now.pressure) ||
-        kept.first_free_row != now.first_free_row || kept.rank_rows != now.rank_rows ||
-        kept.determined_rows != now.determined_rows || kept.row_count != now.row_count ||
-        kept.damping_in != now.damping_in || kept.list_count != now.list_count) {
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    const auto& mw = minimiser_work;
+    if (!kept.kept || !same_bits(kept.temperature, calculation_control.temperature) ||
+        !same_bits(kept.pressure, calculation_control.pressure) || kept.first_free_row != as.first_free_row ||
+        kept.rank_rows != as.rank_rows || kept.determined_rows != as.determined_rows ||
+        kept.row_count != as.row_count || kept.damping_in != static_cast<std::int32_t>(memory.damping_mode) ||
+        kept.list_count != mw.constituent_list_count) {
         return false;
     }
-    for (int i = 1; i <= now.list_count; ++i) {
-        if (kept.list[i] != now.list[i]) return false;
+    for (int i = 1; i <= mw.constituent_list_count; ++i) {
+        if (kept.list[i] != mw.constituent_list[i]) return false;
     }
-    for (int k = 1; k <= now.row_count; ++k) {
-        if (!same_bits(kept.potential_in[k], now.potential_in[k])) return false;
+    for (int k = 1; k <= as.row_count; ++k) {
+        if (!same_bits(kept.potential_in[k], potential(k))) return false;
     }
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-        if (!same_bits(kept.trial_amount[j], now.trial_amount[j]) ||
-            !same_bits(kept.standard_potential[j], now.standard_potential[j])) {
+        if (!same_bits(kept.trial_amount[j], er.trial_amount[j]) ||
+            !same_bits(kept.standard_potential[j], er.standard_potential[j])) {
             return false;
         }
-        for (int k = 1; k <= now.row_count; ++k) {
-            if (!same_bits(kept.stoichiometry(j, k), now.stoichiometry(j, k))) return false;
+        for (int k = 1; k <= as.row_count; ++k) {
+            if (!same_bits(kept.stoichiometry(j, k), as.a(j, k))) return false;
         }
     }
     return true;
@@ -513,15 +518,14 @@ bool run_or_replay_trial(int p, TrialMemory& memory)
 {
     if (iteration_work.trial_replay_off || !replayable_trial(p)) return PhaseTrial(p, memory).run();
     TrialReplay& kept = iteration_work.trial_replay[p];
-    TrialReplay now;
-    take_trial_inputs(now, p, memory);
-    if (same_trial_inputs(kept, now, p) && budget_holds(kept.evaluations)) return replay_trial(kept, p, memory);
+    if (same_trial_inputs(kept, p, memory) && budget_holds(kept.evaluations)) return replay_trial(kept, p, memory);
+    take_trial_inputs(kept, p, memory);
+    kept.kept = false;
     const std::uint64_t before = solution_evaluations;
     PhaseTrial trial(p, memory);
     const bool accepted = trial.run();
     if (!trial.limited() && equilibrium_results.phase_amount[p] > 0.0 && !evaluations_spent()) {
-        take_trial_outputs(now, p, accepted, memory, solution_evaluations - before);
-        kept = now;
+        take_trial_outputs(kept, p, accepted, memory, solution_evaluations - before);
     }
     return accepted;
 }
