@@ -459,6 +459,9 @@ void minimise_gibbs_energy(StartMode start_mode)
     evaluation_state.evaluation_pressure = control.pressure;
     evaluation_state.evaluation_temperature = control.temperature;
     (void)compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count);  // unbuilt data are refused before the solver runs
+    // Trials are replayed within one minimisation only.
+    for (int p = 1; p <= kMaxMixturePhases; ++p) iteration_work.trial_replay[p].kept = false;
+    iteration_work.trial_replays_taken = 0;
 
     DriverState d;
     d.start_mode = start_mode;

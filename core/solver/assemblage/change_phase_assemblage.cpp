@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
+#include "data/data_model.hpp"
+#include "data/derived_data.hpp"
+#include "data/model_names.hpp"
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/shared/assemblage_state.hpp"
@@ -16,6 +20,7 @@
 #include "solver/shared/minimiser_work.hpp"
 #include "solver/assemblage/record_assemblage_signature.hpp"
 #include "solver/shared/row_potential.hpp"
+#include "solver/shared/solver_model_calls.hpp"
 #include "solver/assemblage/seed_miscibility_gap_copies.hpp"
 #include "solver/assemblage/set_potential_limits.hpp"
 #include "solver/shared/solve_potential_system.hpp"
@@ -170,6 +175,8 @@ class PhaseTrial {
 public:
     PhaseTrial(int p, TrialMemory& memory) : p_(p), memory_(memory) {}
     bool run();
+    // Whether the pass limit or the evaluation budget ended it.
+    bool limited() const { return limited_; }
 
 private:
     enum class Step { start, pass, accept, reject };
@@ -185,6 +192,7 @@ private:
     double w_ = 0.5;
     int passes_ = 0;
     bool reset_mark_ = false;
+    bool limited_ = false;
 };
 
 bool PhaseTrial::run()
@@ -335,7 +343,10 @@ PhaseTrial::Step PhaseTrial::pass()
     }
     ++passes_;
     // The minimisation's budget ends the trial as its own limit would.
-    if (passes_ >= 9000 || evaluations_spent()) return phase_header_data.extra_value_phase[p_] ? Step::accept : Step::reject;
+    if (passes_ >= 9000 || evaluations_spent()) {
+        limited_ = true;
+        return phase_header_data.extra_value_phase[p_] ? Step::accept : Step::reject;
+    }
     if (passes_ == 1 || (tracked_change != 0.0 && er.phase_amount[p_] < kHuge)) {
         update_damping(tracked, tracked_change);
         return Step::pass;
@@ -357,6 +368,166 @@ PhaseTrial::Step PhaseTrial::pass()
     if (all_vanishing) return Step::reject;
     if (tracked == 1e-7 || er.phase_amount[p_] >= kHuge) return Step::accept;
     return Step::pass;
+}
+
+// Whether phase p's trial depends on nothing but what a TrialReplay holds: an ideal mixture of
+// its own constituents' fractions (no copies, partner, sites or water), at a given pressure.
+bool replayable_trial(int p)
+{
+    const ModelKind& kind = model_kind(p);
+    const PhaseAttributes& a = phase_attributes;
+    return p <= system_counts.mixture_phase_count && calculation_control.volume == 0.0 && kind.is(ModelFamily::idmx) &&
+           kind.plain && !kind.aqueous && !has_copies(p) && !has_partner(p) && !a.site_constrained_phase[p] &&
+           !a.pair_fraction_phase[p] && !a.quadruplet_phase[p] && assemblage_state.row_count <= kMaxComponents;
+}
+
+template <typename T>
+bool same_bits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The inputs of phase p's trial, as the trial is about to start.
+void take_trial_inputs(TrialReplay& r, int p, const TrialMemory& memory)
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    const auto& mw = minimiser_work;
+    r.temperature = calculation_control.temperature;
+    r.pressure = calculation_control.pressure;
+    r.first_free_row = as.first_free_row;
+    r.rank_rows = as.rank_rows;
+    r.determined_rows = as.determined_rows;
+    r.row_count = as.row_count;
+    r.damping_in = static_cast<std::int32_t>(memory.damping_mode);
+    r.list_count = mw.constituent_list_count;
+    for (int i = 1; i <= mw.constituent_list_count; ++i) r.list[i] = mw.constituent_list[i];
+    for (int k = 1; k <= as.row_count; ++k) r.potential_in[k] = potential(k);
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+        for (int k = 1; k <= as.row_count; ++k) r.stoichiometry(j, k) = as.a(j, k);
+        r.trial_amount[j] = er.trial_amount[j];
+        r.standard_potential[j] = er.standard_potential[j];
+    }
+}
+
+// Whether phase p's trial is about to start from the inputs of the kept one.
+bool same_trial_inputs(const TrialReplay& kept, int p, const TrialMemory& memory)
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    const auto& mw = minimiser_work;
+    if (!kept.kept || !same_bits(kept.temperature, calculation_control.temperature) ||
+        !same_bits(kept.pressure, calculation_control.pressure) || kept.first_free_row != as.first_free_row ||
+        kept.rank_rows != as.rank_rows || kept.determined_rows != as.determined_rows ||
+        kept.row_count != as.row_count || kept.damping_in != static_cast<std::int32_t>(memory.damping_mode) ||
+        kept.list_count != mw.constituent_list_count) {
+        return false;
+    }
+    for (int i = 1; i <= mw.constituent_list_count; ++i) {
+        if (kept.list[i] != mw.constituent_list[i]) return false;
+    }
+    for (int k = 1; k <= as.row_count; ++k) {
+        if (!same_bits(kept.potential_in[k], potential(k))) return false;
+    }
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+        if (!same_bits(kept.trial_amount[j], er.trial_amount[j]) ||
+            !same_bits(kept.standard_potential[j], er.standard_potential[j])) {
+            return false;
+        }
+        for (int k = 1; k <= as.row_count; ++k) {
+            if (!same_bits(kept.stoichiometry(j, k), as.a(j, k))) return false;
+        }
+    }
+    return true;
+}
+
+// Whether the evaluation budget would let every pass of the kept trial run again as it ran.
+bool budget_holds(std::uint64_t evaluations)
+{
+    const auto& w = iteration_work;
+    const std::uint64_t end = solution_evaluations + evaluations;
+    return !w.evaluations_exhausted && (w.search_evaluation_end == 0 || end < w.search_evaluation_end) &&
+           end - w.first_evaluation < kMaxMinimisationEvaluations;
+}
+
+void take_trial_outputs(TrialReplay& r, int p, bool accepted, const TrialMemory& memory, std::uint64_t evaluations)
+{
+    const auto& er = equilibrium_results;
+    const auto& w = iteration_work;
+    const auto& mw = minimiser_work;
+    r.accepted = accepted;
+    r.evaluations = evaluations;
+    r.damping_out = static_cast<std::int32_t>(memory.damping_mode);
+    for (int k = 1; k <= r.row_count; ++k) r.potential_out[k] = potential(k);
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+        r.species_amount[j] = er.species_amount[j];
+        r.activity[j] = er.activity[j];
+        r.mole_fraction[j] = er.mole_fraction[j];
+        r.species_potential[j] = er.species_potential[j];
+        r.retry_count[j] = w.trial_retry_count[j];
+    }
+    r.newton_matrix = w.newton_matrix;
+    r.newton_rhs = w.newton_rhs;
+    r.phase_amount = er.phase_amount[p];
+    r.trial_last_change = w.trial_last_change;
+    r.trial_step = w.trial_step;
+    r.best_gain = w.best_gain;
+    r.trial_tracked_change = w.trial_tracked_change;
+    r.reseed_count = mw.reseed_count;
+    r.reseed_corner = mw.reseed_corner;
+    r.reseed_direction = mw.reseed_direction;
+    r.kept = true;
+}
+
+// Leaves the state the kept trial left, the model's work at its last evaluation included.
+bool replay_trial(const TrialReplay& r, int p, TrialMemory& memory)
+{
+    auto& er = equilibrium_results;
+    auto& w = iteration_work;
+    auto& mw = minimiser_work;
+    const std::uint64_t end = solution_evaluations + r.evaluations;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.mole_fraction[j] = r.mole_fraction[j];
+    (void)compute_solution_gibbs_energy(p, kEvalFinal);
+    solution_evaluations = end;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+        er.species_amount[j] = r.species_amount[j];
+        er.activity[j] = r.activity[j];
+        er.species_potential[j] = r.species_potential[j];
+        w.trial_retry_count[j] = r.retry_count[j];
+    }
+    for (int k = 1; k <= r.row_count; ++k) potential(k) = r.potential_out[k];
+    w.newton_matrix = r.newton_matrix;
+    w.newton_rhs = r.newton_rhs;
+    er.phase_amount[p] = r.phase_amount;
+    w.trial_last_change = r.trial_last_change;
+    w.trial_step = r.trial_step;
+    w.best_gain = r.best_gain;
+    w.trial_tracked_change = r.trial_tracked_change;
+    mw.reseed_count = r.reseed_count;
+    mw.reseed_corner = r.reseed_corner;
+    mw.reseed_direction = r.reseed_direction;
+    memory.damping_mode = static_cast<DampingState>(r.damping_out);
+    ++w.trial_replays_taken;
+    return r.accepted;
+}
+
+// Phase p's trial, or the state its last trial with the same inputs left. Kept are trials that
+// ran to their own end with the phase holding an amount (its last evaluation then was at the
+// fractions it left).
+bool run_or_replay_trial(int p, TrialMemory& memory)
+{
+    if (iteration_work.trial_replay_off || !replayable_trial(p)) return PhaseTrial(p, memory).run();
+    TrialReplay& kept = iteration_work.trial_replay[p];
+    if (same_trial_inputs(kept, p, memory) && budget_holds(kept.evaluations)) return replay_trial(kept, p, memory);
+    take_trial_inputs(kept, p, memory);
+    kept.kept = false;
+    const std::uint64_t before = solution_evaluations;
+    PhaseTrial trial(p, memory);
+    const bool accepted = trial.run();
+    if (!trial.limited() && equilibrium_results.phase_amount[p] > 0.0 && !evaluations_spent()) {
+        take_trial_outputs(kept, p, accepted, memory, solution_evaluations - before);
+    }
+    return accepted;
 }
 
 void accept_trial(int p, TrialMemory& memory)
@@ -430,7 +601,7 @@ void trial_candidates(TrialMemory& memory)
         bool accepted = false;
         if (as.determined_rows >= as.row_count || test_rows_and_rank(p)) {
             seed_trial(p, leading);
-            accepted = PhaseTrial(p, memory).run();
+            accepted = run_or_replay_trial(p, memory);
         }
         if (accepted)
             accept_trial(p, memory);

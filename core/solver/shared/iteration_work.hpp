@@ -30,6 +30,47 @@ inline constexpr std::uint64_t kMaxMinimisationEvaluations = 1000000;
 
 using AssemblageSignature = FixedText<kSignatureWidth>;
 
+// A single-phase trial of an ideal phase: what it started from and what it left. A minimisation
+// that returns to an assemblage it held runs the same trial again; with the same inputs to the
+// bit it ends as it did, and an ideal phase's trial may take hundreds of passes.
+struct TrialReplay {
+    bool kept = false;
+    // Inputs.
+    double temperature = 0.0;
+    double pressure = 0.0;
+    std::int32_t first_free_row = 0;
+    std::int32_t rank_rows = 0;
+    std::int32_t determined_rows = 0;
+    std::int32_t row_count = 0;
+    std::int32_t damping_in = 0;
+    std::int32_t list_count = 0;
+    OneBased<std::int32_t, kMaxConstituents> list;
+    OneBased<double, kMaxComponents> potential_in;
+    OneBased2<double, kMaxSlots, kMaxComponents> stoichiometry;  // (constituent, row)
+    OneBased<double, kMaxSlots> trial_amount;
+    OneBased<double, kMaxSlots> standard_potential;
+    // What it left.
+    bool accepted = false;
+    std::uint64_t evaluations = 0;
+    std::int32_t damping_out = 0;
+    OneBased<double, kMaxComponents> potential_out;
+    OneBased<double, kMaxSlots> species_amount;
+    OneBased<double, kMaxSlots> activity;
+    OneBased<double, kMaxSlots> mole_fraction;
+    OneBased<double, kMaxSlots> species_potential;
+    OneBased<std::int32_t, kMaxSlots> retry_count;
+    OneBased2<double, kNewtonSize, kNewtonSize> newton_matrix;
+    OneBased<double, kNewtonSize> newton_rhs;
+    double phase_amount = 0.0;
+    double trial_last_change = 0.0;
+    double trial_step = 0.0;
+    double best_gain = 0.0;
+    double trial_tracked_change = 0.0;
+    std::int32_t reseed_count = 0;
+    std::int32_t reseed_corner = 0;
+    bool reseed_direction = false;
+};
+
 struct IterationWork {
     OneBased<double, kMaxComponents> upper_limit;  // potential limits of the open rows
     OneBased<double, kMaxComponents> lower_limit;
@@ -91,6 +132,11 @@ struct IterationWork {
     std::int32_t inner_iterations_taken = 0;
     // Residual evaluations of the last balanced start's Newton steps, all its solves together.
     std::int32_t balance_steps_taken = 0;
+    // The last single-phase trial of each ideal mixture phase in the minimisation running, and
+    // how many trials of the last minimisation ended as one kept.
+    OneBased<TrialReplay, kMaxMixturePhases> trial_replay;
+    std::int32_t trial_replays_taken = 0;
+    bool trial_replay_off = false;  // every trial runs: the path a replay must reproduce
 
     AssemblageSignature& assemblage_signature(int n)
     {
