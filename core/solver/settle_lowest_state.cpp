@@ -1074,12 +1074,12 @@ bool kept_if_lower(SolverSnapshot& kept, double& g)
     return true;
 }
 
-// The constituents of a face probe's phase that the probe leaves out are held at zero through
-// the minimisation it seeds; the state reached stands or falls by its G and the plane as any other.
-void hold_left_out(const Probe& probe, bool hold)
+// The constituents that a face probe leaves out are held at zero, in the phase that took its
+// composition, through the minimisation it seeds; the state reached stands or falls by its G and
+// the plane as any other.
+void hold_left_out(const Probe& probe, int target, bool hold)
 {
     auto& held = iteration_work.held_at_zero;
-    const int target = seeded_phase(probe.phase);
     const int offset = first_constituent(target) - first_constituent(probe.phase);
     for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
         held[j + offset] = hold && probe.x[j] == 0.0;
@@ -1094,14 +1094,16 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
     for (int attempt = 0; attempt < 2; ++attempt) {
         restore(kept);
         calculation_control.calculation_code = kCalcDone;
+        // The seed alone goes to a free copy where one is listed, the balanced start to the phase.
+        const int target = attempt == 0 ? seeded_phase(probe.phase) : probe.phase;
         if (attempt == 0) {
             seed(probe);
         } else if (!seed_combination(probe)) {
             continue;
         }
-        if (on_face) hold_left_out(probe, true);
+        if (on_face) hold_left_out(probe, target, true);
         const bool ran = within_budget(minimise_continued);
-        if (on_face) hold_left_out(probe, false);
+        if (on_face) hold_left_out(probe, target, false);
         if (!ran) break;
         if (kept_if_lower(kept, g)) return true;
     }
