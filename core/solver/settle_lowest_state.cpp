@@ -1076,19 +1076,37 @@ bool kept_if_lower(SolverSnapshot& kept, double& g)
     return true;
 }
 
+// The constituents that a face probe leaves out are held at zero, in the phase that took its
+// composition, through the minimisation it seeds; the state reached stands or falls by its G and
+// the plane as any other.
+void hold_left_out(const Probe& probe, int target, bool hold)
+{
+    auto& held = iteration_work.held_at_zero;
+    const int offset = first_constituent(target) - first_constituent(probe.phase);
+    for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
+        held[j + offset] = hold && probe.x[j] == 0.0;
+    }
+}
+
 // Whether a minimisation seeded with the probe's composition (alone, then in a balanced start)
-// reaches a state of lower G than `g`; else the kept state is put back.
-bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g)
+// reaches a state of lower G than `g`; else the kept state is put back. On a face the probe's
+// absent constituents stay absent.
+bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, bool on_face = false)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         restore(kept);
         calculation_control.calculation_code = kCalcDone;
+        // The seed alone goes to a free copy where one is listed, the balanced start to the phase.
+        const int target = attempt == 0 ? seeded_phase(probe.phase) : probe.phase;
         if (attempt == 0) {
             seed(probe);
         } else if (!seed_combination(probe)) {
             continue;
         }
-        if (!within_budget(minimise_continued)) break;
+        if (on_face) hold_left_out(probe, target, true);
+        const bool ran = within_budget(minimise_continued);
+        if (on_face) hold_left_out(probe, target, false);
+        if (!ran) break;
         if (kept_if_lower(kept, g)) return true;
     }
     restore(kept);
@@ -1402,7 +1420,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
             if (faces.count == 0) return;
             take(kept);
             bool lower = false;
-            for (int i = 0; i < faces.count && !lower; ++i) lower = seeded_state_lower(faces.probe[i], kept, g);
+            for (int i = 0; i < faces.count && !lower; ++i) lower = seeded_state_lower(faces.probe[i], kept, g, true);
             if (!lower) return;
             // The state reached on the face is searched as any other; the face does not count
             // as a search round.

@@ -612,7 +612,7 @@ Step MinimisationRun::refresh_and_reenter()
         const int p = as.phase_list[i];
         er.phase_activity[p] = 1.0;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (w.trial_retry_count[j] >= 2 || constituent_code(j) != kConstituentCandidate || er.species_amount[j] != 0.0) continue;
+            if (w.trial_retry_count[j] >= 2 || constituent_code(j) != kConstituentCandidate || er.species_amount[j] != 0.0 || w.held_at_zero[j]) continue;
             const double offer = er.mole_fraction[j] * er.phase_amount[p];
             const double threshold = std::min(0.01 * er.phase_amount[p], best);
             if (offer > threshold && offer > winning_offer) {
@@ -1252,7 +1252,9 @@ Step MinimisationRun::converged()
                 // A trace below the marker amount stays zero: an amount that small (down to
                 // denormals) carries too few digits for its own potential to agree.
                 const double trace = er.mole_fraction[j] * er.phase_amount[p];
-                if (constituent_code(j) != kConstituentCandidate || er.species_amount[j] != 0.0 || !(trace > kSmallestKept)) continue;
+                if (constituent_code(j) != kConstituentCandidate || er.species_amount[j] != 0.0 || !(trace > kSmallestKept) ||
+                    w.held_at_zero[j])
+                    continue;
                 er.species_amount[j] = trace;
                 reentered[j] = true;
                 largest = std::max(largest, er.species_amount[j]);

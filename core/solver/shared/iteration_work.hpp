@@ -119,6 +119,10 @@ struct IterationWork {
     // While a minimisation of the lowest-state search runs, the evaluation count at which it ends
     // (0: none); reaching it ends that minimisation only, not the calculation's later ones.
     std::uint64_t search_evaluation_end = 0;
+    // Constituents a minimisation of that search seeded on a face keeps at zero: re-entered at its
+    // convergence far below any amount that counts, a trace there cannot settle, and the
+    // minimisation abandons its assemblage for the state the seed was to leave.
+    OneBased<bool, kMaxSlots> held_at_zero{};
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;

@@ -56,6 +56,10 @@ const std::vector<LowerState> kLowerStates = {
     // others at 6.5e-8, where the fresh result held the first two and the others at 1e-14
     // (-178611.93 J, 1.1e-5 RT higher, within the search's slack).
     {{"quadruplet_melt_trace_face", "three_cation_quadruplets.dat", 1100.0, 0.5835, {1.530, 0.795, 0.781}}, -178612.03},
+    // At 1052 K the lower state has BX and a mixed quadruplet at 0 and AX, CX near 2.6e-8, where
+    // the fresh result kept AX, CX near 4e-19 (-176400.84 J, 7.2e-6 RT higher): the minimisation
+    // seeded on that face re-entered BX far below any amount that counts and abandoned the face.
+    {{"quadruplet_melt_trace_face_seeded", "three_cation_quadruplets.dat", 1052.0, 0.5835, {1.530, 0.795, 0.781}}, -176400.90},
     // The magnetic liquid's Fe-Ni-rich basin beside the ideal liquid, which the plain passes from
     // every start overshoot: the fresh results stood on the liquid alone (-16595.61 and -17784.66 J).
     {{"magnetic_liquid_swinging_passes", "gas_liquid_magnetic.dat", 300.0, 1.17719336, {0.227923747, 1.17649181, 1.33401665}},
@@ -243,10 +247,21 @@ TEST_P(FreshSweepTest, NoSeedReachesALowerState)
 // The 18-quadruplet melt beside solid A at 840-1100 K, where fresh results stood up to 1e-5 RT
 // above continuations and continuations up to 5e-6 RT above fresh results: the traces' ratios
 // to one another lower the melt where some are absent and others a little larger. Every point
-// is certified, and fresh and continued from T +-40 and +-150 K agree to 1e-7 RT.
+// is certified, and fresh and continued from T +-40 and +-150 K agree to 1e-7 RT. Beside the
+// 10 K steps, the points of a 2 K sweep where a minimisation seeded on the face climbed back
+// (fresh 7.2e-6 and 7.4e-6 RT above the continuations at 1052 and 1056 K, the continuation from
+// 878 K 5.7e-6 RT above fresh at 1028 K).
+std::vector<double> trace_face_temperatures()
+{
+    std::vector<double> t;
+    for (double at = 840.0; at <= 1100.0 + 1e-9; at += 10.0) t.push_back(at);
+    for (double at : {1028.0, 1052.0, 1056.0}) t.push_back(at);
+    return t;
+}
+
 TEST(TraceFaceSweep, FreshEqualsItsContinuations)
 {
-    for (double t = 840.0; t <= 1100.0 + 1e-9; t += 10.0) {
+    for (const double t : trace_face_temperatures()) {
         const FileState state{"trace_face", "three_cation_quadruplets.dat", t, 0.5835, {1.530, 0.795, 0.781}};
         load_state(state);
         ASSERT_EQ(calculate(), 0) << t;
