@@ -663,10 +663,25 @@ void solve_and_report(StartMode start_mode)
     }
 }
 
+// An absent quadruplet phase whose pairs the last result step reported starts its driving force
+// from the quadruplets it formed for them.
+void take_absent_quadruplet_starts()
+{
+    ReportedResults& shown = reported_results;
+    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
+        if (!shown.quadruplet_start_set[p]) continue;
+        shown.quadruplet_start_set[p] = false;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+            equilibrium_results.trial_amount[j] = shown.quadruplet_start[j];
+        }
+    }
+}
+
 }  // namespace
 
 void solve_equilibrium(StartMode start_mode)
 {
+    take_absent_quadruplet_starts();
     // The minimiser's state moves; what the caller sees follows it, converted by a result step
     // where the solve ends with one.
     reported_results.from_result_step = false;

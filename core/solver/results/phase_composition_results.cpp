@@ -209,7 +209,6 @@ bool tilt_pairs_to_content(int f, int l1, OneBased<double, kMaxSlots>& n, const 
 // evaluation.
 void convert_quadruplet_phase(int p)
 {
-    auto& results = equilibrium_results;
     auto& shown = reported_results;
     const int f = phase_table.first_constituent[p];
     const int l1 = last_species_constituent(p);
@@ -240,8 +239,9 @@ void convert_quadruplet_phase(int p)
         }
         return finish_present_phase(p);
     }
-    auto& w = results.trial_amount;
+    auto& w = shown.quadruplet_start;
     normalise_phase_fractions(default_model_records(), p, w, shown.mole_fraction, r);
+    shown.quadruplet_start_set[p] = true;
     for (int j = f; j <= l1; ++j) shown.mole_fraction[j] = w[j] * r;
     double sum = 0.0;
     for (int j = f; j <= l2; ++j) sum += shown.mole_fraction[j];
@@ -347,6 +347,30 @@ void project_onto_components(int p, int k)
     }
 }
 
+// G/RT of listed constituent j of a site phase at the state's T and P, in the result step's
+// scratch: the slot's standard potential in the final state is that of the minimiser's end member.
+double listed_standard_potential(int j)
+{
+    const ModelInputs s = solver_model_inputs();
+    ModelInputs in{.temperature = s.temperature,
+                   .pressure = s.pressure,
+                   .rt = s.rt,
+                   .fraction = s.fraction,
+                   .potential = s.potential,
+                   .standard_potential = result_work.listed_standard_potential,
+                   .amount = s.amount,
+                   .phase_amount = s.phase_amount,
+                   .magnetic_moment = s.magnetic_moment,
+                   .curie_temperature = s.curie_temperature,
+                   .row_site_number = s.row_site_number,
+                   .gibbs_site_number = s.gibbs_site_number,
+                   .row_stoichiometry = s.row_stoichiometry,
+                   .row_count = s.row_count};
+    static_cast<void>(compute_standard_gibbs_energies(default_model_records(), in, kExcessNone, j, j));
+    calculation_control.rt = in.rt;
+    return result_work.listed_standard_potential[j];
+}
+
 // A " SUBS " phase is minimised over its end members and reported by the constituents of its
 // sublattices: fractions summed over the sites, potentials from the component potentials.
 void convert_site_phase(int p)
@@ -387,8 +411,7 @@ void convert_site_phase(int p)
             shown.mole_fraction[j] = 0.0;
             continue;
         }
-        static_cast<void>(compute_standard_gibbs_energies(kExcessNone, j, j));
-        double l = -results.standard_potential[j];
+        double l = -listed_standard_potential(j);
         bool absent = false;
         for (int c = 1; c <= rows && c <= nc; ++c) {
             const double a = stoichiometry_data.stoichiometry(j, c);
@@ -464,26 +487,27 @@ void compute_phase_component_composition(int p)
     }
     if (l2 < f) return;
     // The fractions are summed from the smallest up, so that opposite-signed residues cancel.
-    for (int j = f; j <= l2; ++j) results.order_key[j] = shown.mole_fraction[j];
-    build_order_index(f, l2, OrderIndex::by_key);
+    OrderWork& order = work.order;
+    for (int j = f; j <= l2; ++j) order.key[j] = shown.mole_fraction[j];
+    build_order_index(order.arrays(), f, l2, OrderIndex::by_key);
     double total = 0.0;
     for (int c = 1; c <= nc; ++c) {
         double b = 0.0;
         for (int k = l2; k >= f; --k) {
-            const double term = results.order_key[k] * stoichiometry_data.stoichiometry(results.order_index[k], c);
+            const double term = order.key[k] * stoichiometry_data.stoichiometry(order.index[k], c);
             b += term;
             if (std::fabs(b) * kComponentCut < std::fabs(term)) b = 0.0;
         }
-        results.component_work[c] = b;
+        work.component_work[c] = b;
         total += b;
     }
     for (int c = 1; c <= nc; ++c) {
-        if (results.component_work[c] < 0.0) return;
+        if (work.component_work[c] < 0.0) return;
     }
     if (total == 0.0) return;
     for (int c = 1; c <= nc; ++c) {
-        results.phase_component_fraction(p, c) = results.component_work[c] / total;
-        work.phase_component_amount(p, c) = results.component_work[c] * shown.phase_amount[p];
+        results.phase_component_fraction(p, c) = work.component_work[c] / total;
+        work.phase_component_amount(p, c) = work.component_work[c] * shown.phase_amount[p];
     }
 }
 

@@ -35,9 +35,6 @@ struct EquilibriumResults {
     OneBased<double, kMaxMixturePhases> phase_driving_force;
     OneBased<double, kMaxSlots> trial_amount;
     OneBased<double, kMaxSlots> remembered_fraction;  // restart fractions of the minimiser
-    // Moles of each component per mole of one phase. Kept apart from remembered_fraction, so
-    // that reading results never disturbs a continued calculation.
-    OneBased<double, kMaxComponents> component_work;
     // mu/RT of each system component from the minimiser's converged row potentials: the plane
     // its phase checks were made against. Only where `minimiser_potential_set` (a plain
     // calculation, rows with values rather than markers).

@@ -23,6 +23,11 @@ struct ReportedResults {
     // The constituents' classes as listed: a site phase's listed constituents take those of its
     // end members.
     OneBased<std::int32_t, kMaxSlots> constituent_code;
+    // An absent quadruplet phase's quadruplets in the product form of its site fractions, as the
+    // result step forms them to report its pairs: the next solve starts that phase's driving
+    // force there (take_absent_quadruplet_starts).
+    OneBased<double, kMaxSlots> quadruplet_start;
+    OneBased<bool, kMaxMixturePhases> quadruplet_start_set;
     // Whether a result step formed these from the minimiser's state as it now stands; a solve
     // clears it, and a calculation that ends without a result step reports that state as it is.
     bool from_result_step = false;

@@ -144,7 +144,7 @@ TEST_F(ComponentCompositionTest, ResidueOfOppositeSignsBelowTheCutIsExactlyZero)
     reported_results.mole_fraction[1] = 0.5;
     reported_results.mole_fraction[2] = 0.5 * (1.0 - 1e-8);
     compute_phase_component_composition(1);
-    EXPECT_EQ(equilibrium_results.component_work[2], 0.0);
+    EXPECT_EQ(result_work.component_work[2], 0.0);
     EXPECT_EQ(equilibrium_results.phase_component_fraction(1, 1), 1.0);
     EXPECT_EQ(equilibrium_results.phase_component_fraction(1, 2), 0.0);
     EXPECT_EQ(result_work.phase_component_amount(1, 1), 1.0);
@@ -155,7 +155,7 @@ TEST_F(ComponentCompositionTest, NegativeContentLeavesZeroFractions)
     reported_results.mole_fraction[1] = 0.25;
     reported_results.mole_fraction[2] = 0.75;
     compute_phase_component_composition(1);
-    EXPECT_LT(equilibrium_results.component_work[2], 0.0);
+    EXPECT_LT(result_work.component_work[2], 0.0);
     EXPECT_EQ(equilibrium_results.phase_component_fraction(1, 1), 0.0);
     EXPECT_EQ(equilibrium_results.phase_component_fraction(1, 2), 0.0);
     EXPECT_EQ(result_work.phase_component_amount(1, 1), 0.0);
