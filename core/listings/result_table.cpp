@@ -252,14 +252,14 @@ void list_mixture_phase(int p, bool first, std::int32_t unit)
     if (gas) {
         for (int k = 1; k <= system_counts.gas_constituent_count; ++k) {
             const int j = listing_work.order.index[k];
-            if (reported_results.constituent_code[j] <= kConstituentExcluded) continue;
+            if (is_excluded(reported_results.constituent_code[j])) continue;
             write_mixture_constituent(p, j, unit);
         }
     } else {
         // The constituents of the data-file; the pairs and quadruplets a quasichemical phase
         // derives from them follow in its details.
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_gibbs_constituent[p]; ++j) {
-            if (reported_results.constituent_code[j] <= kConstituentExcluded) continue;
+            if (is_excluded(reported_results.constituent_code[j])) continue;
             write_mixture_constituent(p, j, unit);
         }
     }
@@ -316,7 +316,7 @@ void write_pure_phases(std::int32_t unit)
     if (c.first_condensed_constituent < 1) return;
     bool any = false;
     for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
-        any = any || reported_results.constituent_code[j] != kConstituentExcluded;
+        any = any || reported_results.constituent_code[j] != ConstituentCode::excluded;
     }
     if (!any) return;
     TableWriter out(unit);
@@ -329,7 +329,7 @@ void write_pure_phases(std::int32_t unit)
     }
     for (int k = c.first_condensed_constituent; k <= c.species_count; ++k) {
         const int j = listing_work.order.index[k];
-        if (j < 1 || j > c.species_count || reported_results.constituent_code[j] <= kConstituentExcluded) continue;
+        if (j < 1 || j > c.species_count || is_excluded(reported_results.constituent_code[j])) continue;
         set_constituent_label(j);
         TableWriter line(unit);
         line.text(w.constituent_label.view());
@@ -470,7 +470,7 @@ void prepare_headings_and_markers()
         }
     }
     for (int j = 1; j <= c.species_count; ++j) {
-        if (reported_results.constituent_code[j] == kConstituentExcluded) continue;
+        if (reported_results.constituent_code[j] == ConstituentCode::excluded) continue;
         const double a = r.activity[j];
         if (a == 0.0) continue;
         if (a == kHuge) {

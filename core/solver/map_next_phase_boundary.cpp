@@ -295,7 +295,7 @@ double boundary_function(int stage, int& disappeared)
         const bool now = s.stable_now[p];
         if (s.stable_previous[p]) {
             if (now || control().pressure == 0.0) continue;
-            const bool counted = disappeared == 0 || (is_pure(p) && phase_status.constituent_code[constituent_of(p)] == kConstituentCandidate);
+            const bool counted = disappeared == 0 || (is_pure(p) && phase_status.constituent_code[constituent_of(p)] == ConstituentCode::candidate);
             if (counted) ++disappeared;
             continue;
         }

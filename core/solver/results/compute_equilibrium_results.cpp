@@ -510,7 +510,7 @@ bool property_stencil_in_range()
     constexpr double kMargin = 1e30;
     const EquilibriumResults& r = equilibrium_results;
     const int last = std::min(system_counts.species_count, kMaxSlots);
-    const auto taking_part = [](int j) { return phase_status.constituent_code[j] > kConstituentExcluded; };
+    const auto taking_part = [](int j) { return !is_excluded(phase_status.constituent_code[j]); };
     double amount = 1.0;
     for (int j = 1; j <= last; ++j) {
         if (taking_part(j)) amount += std::fabs(r.species_amount[j]);

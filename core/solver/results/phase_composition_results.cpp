@@ -383,14 +383,14 @@ void convert_site_phase(int p)
     const int ns = sublattice_table.sublattice_count[p];
     const int nc = system_counts.component_count;
     OneBased<double, kMaxSlots> w{};
-    OneBased<std::int32_t, kMaxSlots> code{};
-    for (int j = f; j <= l2; ++j) code[j] = kConstituentExcluded;
+    OneBased<ConstituentCode, kMaxSlots> code{};
+    for (int j = f; j <= l2; ++j) code[j] = ConstituentCode::excluded;
     for (int s = 1; s <= ns; ++s) {
         for (int j = f; j <= l3; ++j) {
             const int position = sublattice_position(p, j, s);
             if (!is_listed_position(p, position)) continue;
             w[position] += results.mole_fraction[j] * sublattice_sites.site_number(p, s);
-            code[position] = std::max(code[position], phase_status.constituent_code[j]);
+            code[position] = higher_class(code[position], phase_status.constituent_code[j]);
         }
     }
     for (int k = kPropertyCount; k >= 1; --k) {
@@ -406,7 +406,7 @@ void convert_site_phase(int p)
     const int rows = assemblage_state.row_count;
     for (int j = f; j <= l2; ++j) {
         shown.constituent_code[j] = code[j];
-        if (code[j] <= kConstituentExcluded) {
+        if (is_excluded(code[j])) {
             shown.ln_activity[j] = -kLnHuge;
             shown.mole_fraction[j] = 0.0;
             continue;

@@ -42,8 +42,8 @@ struct EquilibriumResults {
     OneBased<bool, kMaxComponents> minimiser_potential_set;
     OneBased<double, kMaxSlots> remembered_amount;
     OneBased<std::int32_t, kMaxSlots> order_index;  // positions ordered by build_order_index
-    // Mixture constituent: the minimiser's working class; pure condensed species: the phase
-    // that stands for it (build_order_index). The result table keeps its phase order here.
+    // Mixture constituent: the minimiser's working class (working_class); pure condensed species:
+    // the phase that stands for it (build_order_index).
     OneBased<std::int32_t, kMaxSlots> constituent_class;
     OneBased<double, kMaxMixturePhases> phase_activity;
     OneBased<double, kMaxSlots> standard_potential;  // G/RT at the current T and P

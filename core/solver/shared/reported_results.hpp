@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
@@ -22,7 +23,7 @@ struct ReportedResults {
     OneBased<double, kMaxMixturePhases> phase_activity;
     // The constituents' classes as listed: a site phase's listed constituents take those of its
     // end members.
-    OneBased<std::int32_t, kMaxSlots> constituent_code;
+    OneBased<ConstituentCode, kMaxSlots> constituent_code;
     // An absent quadruplet phase's quadruplets in the product form of its site fractions, as the
     // result step forms them to report its pairs: the next solve starts that phase's driving
     // force there (take_absent_quadruplet_starts).
