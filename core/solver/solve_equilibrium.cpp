@@ -16,6 +16,7 @@
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
+#include "solver/shared/reset_phase_factors.hpp"
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 #include "solver/start/composition_ranges.hpp"
@@ -658,8 +659,10 @@ void solve_and_report(StartMode start_mode)
     if (plain && control.volume <= 0.0 && result_work.property_cache.allowed && !has_equation_of_state_phase() &&
         property_stencil_in_range()) {
         compute_results_deferring_properties();
+        reset_phase_factors();
     } else if (control.target_variable == TargetVariable::none || control.target.is(TargetKind::map_end_points)) {
         compute_equilibrium_results();
+        reset_phase_factors();
     }
 }
 

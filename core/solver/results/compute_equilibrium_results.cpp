@@ -17,6 +17,7 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/reported_results.hpp"
+#include "solver/shared/reset_phase_factors.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/shared/result_work.hpp"
@@ -154,23 +155,6 @@ VolumeSteps step_volumes(VolumeOf volume_of, bool pressure_steps, double p_centr
         if (std::fabs(s.dv_pressure) * kVolumeCut < std::fabs(s.v_low)) s.dv_pressure = 0.0;
     }
     return s;
-}
-
-// Back to factor 1, with the vacancy end members' row entries of an ionic liquid divided by the
-// factor they carry: a calculation continued from this one (TQCEN, the mapping and target steps)
-// keeps the rows, and the model scales them again from the factor it finds.
-void reset_phase_factor(int p)
-{
-    AssemblageState& s = assemblage_state;
-    const double factor = s.phase_factor[p];
-    s.phase_factor[p] = 1.0;
-    const int vacancy = sublattice_table.ionic_marker[p];
-    if (!(factor > 0.0) || factor == 1.0 || vacancy <= 0 || !model_kind(p).is_plain(ModelFamily::subi)) return;
-    const int rows = std::min(s.row_count, kMaxComponents);
-    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
-        if (sublattice_table.constituent_sublattice_index(j, 2) != vacancy) continue;
-        for (int r = 1; r <= rows; ++r) s.row_stoichiometry(r, j) /= factor;
-    }
 }
 
 // Whether the volume of present mixture phase p comes from its constituents. The gas, a real
@@ -469,7 +453,6 @@ void compute_trial_results()
     take_reported_results();
     compute_phase_results();
     compute_activities();
-    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
     reported_results.from_result_step = true;
 }
 
@@ -545,6 +528,7 @@ void complete_deferred_properties()
     a.phase_factor = d.phase_factor;
     a.row_stoichiometry = d.row_stoichiometry;
     compute_equilibrium_results();
+    reset_phase_factors();
     // The conditions are as the caller left them. The result step's stencils put T, P and RT
     // back exactly; the one value it leaves in the record is the total volume.
     const double total_volume = control.total_volume;
@@ -565,7 +549,6 @@ void compute_equilibrium_results()
     compute_activities();
     compute_masses_and_densities();
     compute_thermophysical_derivatives();
-    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
     reported_results.from_result_step = true;
 }
 
