@@ -292,8 +292,8 @@ void compute_phase_results()
     auto& shown = reported_results;
     const double rt = calculation_control.rt;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        equilibrium_results.phase_eh[p] = kHuge;
-        equilibrium_results.phase_ph[p] = kHuge;
+        shown.phase_eh[p] = kHuge;
+        shown.phase_ph[p] = kHuge;
         const int f = phase_table.first_constituent[p];
         for (int j = f; j <= phase_table.last_constituent[p]; ++j) equilibrium_results.pair_fraction[j] = 0.0;
         if (shown.phase_activity[p] > 0.0) compute_phase_composition_results(p);
@@ -308,10 +308,10 @@ void compute_phase_results()
         }
         const int h = phase_model_extras.hydrogen_ion_constituent[p];
         if (p < 2 || h <= 0 || shown.ln_activity[h] == -kLnHuge) continue;
-        equilibrium_results.phase_ph[p] = -kLog10e * shown.ln_activity[h];
+        shown.phase_ph[p] = -kLog10e * shown.ln_activity[h];
         const int g = phase_model_extras.hydrogen_gas_constituent;
         if (g <= 0 || shown.ln_activity[g] == -kLnHuge) continue;
-        equilibrium_results.phase_eh[p] = rt * kHalfReciprocalFaraday *
+        shown.phase_eh[p] = rt * kHalfReciprocalFaraday *
                               (2.0 * shown.ln_activity[h] - shown.ln_activity[g] -
                                std::log(calculation_control.pressure));
     }
@@ -338,7 +338,6 @@ void compute_activities()
 
 void compute_masses_and_densities()
 {
-    auto& results = equilibrium_results;
     auto& shown = reported_results;
     auto& work = result_work;
     work.total_mass = 0.0;
@@ -363,7 +362,7 @@ void compute_masses_and_densities()
             present = true;
         }
         if (!present) {
-            results.phase_density[p] = kHuge;
+            shown.phase_density[p] = kHuge;
             continue;
         }
         work.phase_mass[p] = mass;
@@ -374,16 +373,16 @@ void compute_masses_and_densities()
         const double v = counted ? work.phase_volume[p] : 0.0;
         uncounted = uncounted || !counted;
         counted_volume += v;
-        results.phase_density[p] = v == 0.0 ? kHuge : mass * 0.001 / v;
+        shown.phase_density[p] = v == 0.0 ? kHuge : mass * 0.001 / v;
     }
     work.density_volume = uncounted ? counted_volume : calculation_control.total_volume;
     const double total_volume = work.density_volume;
-    results.system_density = total_volume == 0.0 ? kHuge : work.total_mass * 0.001 / total_volume;
+    shown.system_density = total_volume == 0.0 ? kHuge : work.total_mass * 0.001 / total_volume;
 }
 
 void compute_thermophysical_derivatives()
 {
-    auto& results = equilibrium_results;
+    auto& results = reported_results;
     auto& work = result_work;
     auto& control = calculation_control;
     const double p_evaluated = control.pressure;

@@ -475,14 +475,13 @@ void compute_phase_composition_results(int p)
 
 void compute_phase_component_composition(int p)
 {
-    auto& results = equilibrium_results;
     auto& shown = reported_results;
     auto& work = result_work;
     const int f = phase_table.first_constituent[p];
     const int l2 = listed_last_constituent(p);
     const int nc = system_counts.component_count;
     for (int c = 1; c <= nc; ++c) {
-        results.phase_component_fraction(p, c) = 0.0;
+        shown.phase_component_fraction(p, c) = 0.0;
         work.phase_component_amount(p, c) = 0.0;
     }
     if (l2 < f) return;
@@ -506,7 +505,7 @@ void compute_phase_component_composition(int p)
     }
     if (total == 0.0) return;
     for (int c = 1; c <= nc; ++c) {
-        results.phase_component_fraction(p, c) = work.component_work[c] / total;
+        shown.phase_component_fraction(p, c) = work.component_work[c] / total;
         work.phase_component_amount(p, c) = work.component_work[c] * shown.phase_amount[p];
     }
 }

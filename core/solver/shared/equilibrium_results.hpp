@@ -21,15 +21,6 @@ struct EquilibriumResults {
     OneBased<double, kMaxMixturePhases> phase_curie_temperature;  // K; negative: antiferromagnetic
     // Deletion code of the phase notes: 0 none, 1 removed at high T or P, 2 no solvent.
     OneBased<std::int32_t, kMaxMixturePhases> phase_note_flag;
-    OneBased2<double, kMaxGroups, kMaxComponents> phase_component_fraction;  // (phase, component)
-    double system_density = 0.0;                 // kg/dm3 = g/cm3; 1e75 without a volume
-    OneBased<double, kMaxMixturePhases> phase_eh;  // V; 1e75 not computed
-    OneBased<double, kMaxMixturePhases> phase_ph;  // 1e75 not computed
-    OneBased<double, kMaxPhases> phase_density;     // g/cm3; 1e75 absent or no volume
-    OneBased<double, kMaxPhases> phase_expansivity;  // 1/K
-    OneBased<double, kMaxPhases> phase_bulk_modulus;  // bar
-    OneBased<double, kMaxPhases> phase_cv;          // J/(mol K)
-    OneBased<double, kMaxPhases> phase_gruneisen;
     OneBased<double, kMaxSlots> ln_activity;  // the driving force while the minimiser runs
     OneBased<double, kMaxSlots> activity;     // amount changes while the minimiser runs
     OneBased<double, kMaxMixturePhases> phase_driving_force;

@@ -24,6 +24,16 @@ struct ReportedResults {
     // The constituents' classes as listed: a site phase's listed constituents take those of its
     // end members.
     OneBased<ConstituentCode, kMaxSlots> constituent_code;
+    // Derived by the result step alone.
+    OneBased2<double, kMaxGroups, kMaxComponents> phase_component_fraction;  // (phase, component)
+    double system_density = 0.0;                    // kg/dm3 = g/cm3; 1e75 without a volume
+    OneBased<double, kMaxMixturePhases> phase_eh;   // V; 1e75 not computed
+    OneBased<double, kMaxMixturePhases> phase_ph;   // 1e75 not computed
+    OneBased<double, kMaxPhases> phase_density;     // g/cm3; 1e75 absent or no volume
+    OneBased<double, kMaxPhases> phase_expansivity;  // 1/K
+    OneBased<double, kMaxPhases> phase_bulk_modulus;  // bar
+    OneBased<double, kMaxPhases> phase_cv;           // J/(mol K)
+    OneBased<double, kMaxPhases> phase_gruneisen;
     // An absent quadruplet phase's quadruplets in the product form of its site fractions, as the
     // result step forms them to report its pairs: the next solve starts that phase's driving
     // force there (take_absent_quadruplet_starts).

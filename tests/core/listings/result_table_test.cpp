@@ -475,7 +475,7 @@ TEST_F(ResultTable, SiteFractionsOfEachSublatticeWithTheirStoichiometry)
     y(offset + 1, 2) = 0.4;
     y(offset + 2, 2) = 0.6;
     for (int k = 1; k <= qv::system_counts.component_count; ++k) {
-        qv::equilibrium_results.phase_component_fraction(p, k) = k == 1 ? 1.0 : 0.0;  // no composition block
+        qv::reported_results.phase_component_fraction(p, k) = k == 1 ? 1.0 : 0.0;  // no composition block
     }
     qv::equilibrium_results.phase_curie_temperature[p] = 0.0;
     qv::equilibrium_results.phase_magnetic_moment[p] = 0.0;
