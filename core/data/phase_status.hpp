@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
@@ -13,7 +14,7 @@ namespace qv {
 // record sits at this level because the property step and the listings read it too.
 struct PhaseStatus {
     OneBased<std::int32_t, kMaxGroups> phase_state;       // kPhase... classes
-    OneBased<std::int32_t, kMaxSlots> constituent_code;   // kConstituent... codes
+    OneBased<ConstituentCode, kMaxSlots> constituent_code;
     OneBased<std::int32_t, kMaxPhases> species_of_phase;  // pure phase: its constituent; mixture: its only active one or 0
 };
 

@@ -306,7 +306,7 @@ void write_normalised(const OneBased<double, kMaxComponents>& w, std::int32_t in
 // in a phase (AP).
 void get_component_fractions(int keyword, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)
 {
-    const auto& results = equilibrium_results;
+    const auto& results = reported_results;
     const auto& shown = reported_results;
     const int nc = system_counts.component_count;
     OneBased<double, kMaxComponents> w{};
@@ -368,15 +368,15 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
     if (keyword == kEH || keyword == kPH) {
         if (!check_phase_constituent_index(indexp, 1, &p, &j, info)) return;
         if (!is_mixture_phase(p) || !model_kind(p).aqueous) return report_error(1007, " ", 1, 0, info);
-        const double value = keyword == kEH ? results.phase_eh[p] : results.phase_ph[p];
+        const double value = keyword == kEH ? shown.phase_eh[p] : shown.phase_ph[p];
         if (value == kHuge) return report_error(609, " ", 1, 0, info);
         val[0] = value;
         return;
     }
     if (indexc != 0) return report_error(1022, " ", 1, indexc, info);
     if (keyword == kDY && indexp == 0) {
-        if (results.system_density == kHuge) return report_error(610, " system", 7, 0, info);
-        val[0] = results.system_density;
+        if (shown.system_density == kHuge) return report_error(610, " system", 7, 0, info);
+        val[0] = shown.system_density;
         return;
     }
     if (!check_phase_constituent_index(indexp, 1, &p, &j, info)) return;
@@ -388,15 +388,15 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
                                 : convert_temperature(std::fabs(results.phase_curie_temperature[p]), 2);
         return;
     }
-    if (results.phase_density[p] == kHuge) return report_not_calculated(p, info);
+    if (shown.phase_density[p] == kHuge) return report_not_calculated(p, info);
     switch (keyword) {
-    case kDY: val[0] = results.phase_density[p]; return;
-    case kTX: val[0] = results.phase_expansivity[p]; return;
-    case kBM: val[0] = results.phase_bulk_modulus[p]; return;
-    case kGR: val[0] = results.phase_gruneisen[p]; return;
+    case kDY: val[0] = shown.phase_density[p]; return;
+    case kTX: val[0] = shown.phase_expansivity[p]; return;
+    case kBM: val[0] = shown.phase_bulk_modulus[p]; return;
+    case kGR: val[0] = shown.phase_gruneisen[p]; return;
     default: {
         const double amount = is_mixture_phase(p) ? shown.phase_amount[p] : shown.species_amount[j];
-        val[0] = results.phase_cv[p] * amount * internal_to_user(UnitKind::energy_per_degree);
+        val[0] = shown.phase_cv[p] * amount * internal_to_user(UnitKind::energy_per_degree);
         return;
     }
     }

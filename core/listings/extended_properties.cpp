@@ -24,7 +24,7 @@ constexpr std::string_view kHeading =
     "Bulk modulus        Cv         Grueneisen";
 constexpr int kStarCount = 148;
 
-bool has_density(int p) { return equilibrium_results.phase_density[p] != kHuge; }
+bool has_density(int p) { return reported_results.phase_density[p] != kHuge; }
 
 void write_stars(TableWriter& out)
 {
@@ -36,7 +36,7 @@ void write_stars(TableWriter& out)
 // Cp, H, S, G and V of phase p in user units, then Cv.
 void phase_values(int p, double (&v)[10])
 {
-    const auto& r = equilibrium_results;
+    const auto& r = reported_results;
     const auto& shown = reported_results;
     const double rt = calculation_control.rt;
     double amount = 0.0;
@@ -96,7 +96,7 @@ void write_phase_table(std::int32_t unit)
 
 void write_system_density(std::int32_t unit)
 {
-    const auto& r = equilibrium_results;
+    const auto& r = reported_results;
     const auto& work = result_work;
     if (work.negative_volume_flag || r.system_density == kHuge) return;
     TableWriter(unit).blanks(2).end_line();

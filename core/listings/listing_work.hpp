@@ -6,6 +6,7 @@
 #include "platform/capacities.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/one_based.hpp"
+#include "solver/shared/build_order_index.hpp"
 
 namespace qv {
 
@@ -38,6 +39,9 @@ struct ListingWork {
     FixedText<kConstituentLabelWidth> constituent_label;
     OneBased<double, kMaxConstituents> saved_gas_activity;     // activities replaced by fugacities
     OneBased<std::int32_t, kMaxPhases> saved_order;            // order index saved per phase position
+    // The table's orders: gas constituents and pure phases in `index`, the mixture phases in
+    // `classes` by position.
+    OrderWork order;
 };
 
 extern ListingWork& listing_work;

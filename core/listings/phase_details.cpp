@@ -144,7 +144,7 @@ void write_site_fractions(int p, std::int32_t unit)
 void write_component_composition(int p, std::int32_t unit)
 {
     const SystemCounts& c = system_counts;
-    const auto& r = equilibrium_results;
+    const auto& r = reported_results;
     const int n = c.component_count;
     bool any = false;
     for (int k = 1; k <= n; ++k) any = any || is_partial(r.phase_component_fraction(p, k));
@@ -184,7 +184,7 @@ void write_labelled(std::string_view label, int column, double value, std::int32
 // pH and Eh where they were found, then the values the aqueous model kept for the phase.
 void write_aqueous_summary(int p, std::int32_t unit)
 {
-    const auto& r = equilibrium_results;
+    const auto& r = reported_results;
     const ReferenceStateData& a = reference_state_data;
     if (r.phase_eh[p] < kHuge || r.phase_ph[p] < kHuge) {
         write_labelled("    pH =", 9, r.phase_ph[p], unit);

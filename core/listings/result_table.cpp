@@ -124,12 +124,12 @@ void write_result_table_header(std::int32_t unit)
                             (is_named_fluid(default_model_records(), k) ? 1.0 : calculation_control.pressure) * to_user;
                         w.saved_gas_activity[k] = shown.activity[k];
                         if (shown.activity[k] > kSmallestKept) shown.activity[k] = std::max(shown.activity[k] * f, kSmallestKept);
-                        r.order_key[k] = shown.activity[k];
+                        w.order.key[k] = shown.activity[k];
                         r.displayed_fraction[k] = shown.mole_fraction[k];
                         r.displayed_amount[k] = shown.species_amount[k];
                     }
                     r.displayed_phase_amount[1] = shown.phase_amount[1];
-                    build_order_index(1, c.gas_constituent_count, OrderIndex::by_key);
+                    build_order_index(w.order.arrays(), 1, c.gas_constituent_count, OrderIndex::by_key);
                 } else {
                     r.displayed_phase_amount[p] = 0.0;
                     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
@@ -140,33 +140,33 @@ void write_result_table_header(std::int32_t unit)
                     prepare_fractions(p);
                 }
             }
-            w.saved_order[p] = r.order_index[p];
+            w.saved_order[p] = w.order.index[p];
         }
 
         // Phase order: the gas first, then by displayed amount, ties by phase activity. Copies
         // of one phase with nearly equal activities keep their copy order.
-        r.order_key[1] = kHuge;
-        for (int p = 2; p <= c.mixture_phase_count; ++p) r.order_key[p] = shown.phase_activity[p];
+        w.order.key[1] = kHuge;
+        for (int p = 2; p <= c.mixture_phase_count; ++p) w.order.key[p] = shown.phase_activity[p];
         for (int p = 2; p <= c.mixture_phase_count; ++p) {
             const int n = phase_copy_table.copy_count[p];
             for (int e = 0; e + 1 <= n && e + 1 <= 2; ++e) {
                 const int a = phase_copy_table.copy_list(p, e);
                 const int b = phase_copy_table.copy_list(p, e + 1);
                 if (a < 1 || b < 1 || a > kMaxMixturePhases || b > kMaxMixturePhases) continue;
-                auto& key = r.order_key;
+                auto& key = w.order.key;
                 if (std::fabs(key[a] - key[b]) < 1e-10 * key[b]) key[a] = key[b];
             }
         }
-        build_order_index(c.first_phase, c.mixture_phase_count, OrderIndex::mixture_phases);
-        for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) r.order_index[p] = w.saved_order[p];
+        build_order_index(w.order.arrays(), c.first_phase, c.mixture_phase_count, OrderIndex::mixture_phases);
+        for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) w.order.index[p] = w.saved_order[p];
     }
 
     if (c.phase_count > c.mixture_phase_count && c.first_condensed_constituent >= 1) {
         for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
             r.displayed_amount[j] = shown.species_amount[j] * unit_settings.amount_factors[j];
-            r.order_key[j] = shown.activity[j];
+            w.order.key[j] = shown.activity[j];
         }
-        build_order_index(c.first_condensed_constituent, c.species_count, OrderIndex::then_by_amount);
+        build_order_index(w.order.arrays(), c.first_condensed_constituent, c.species_count, OrderIndex::then_by_amount);
     }
 }
 
@@ -251,15 +251,15 @@ void list_mixture_phase(int p, bool first, std::int32_t unit)
 
     if (gas) {
         for (int k = 1; k <= system_counts.gas_constituent_count; ++k) {
-            const int j = r.order_index[k];
-            if (reported_results.constituent_code[j] <= kConstituentExcluded) continue;
+            const int j = listing_work.order.index[k];
+            if (is_excluded(reported_results.constituent_code[j])) continue;
             write_mixture_constituent(p, j, unit);
         }
     } else {
         // The constituents of the data-file; the pairs and quadruplets a quasichemical phase
         // derives from them follow in its details.
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_gibbs_constituent[p]; ++j) {
-            if (reported_results.constituent_code[j] <= kConstituentExcluded) continue;
+            if (is_excluded(reported_results.constituent_code[j])) continue;
             write_mixture_constituent(p, j, unit);
         }
     }
@@ -284,7 +284,7 @@ void list_mixture_phase(int p, bool first, std::int32_t unit)
 void write_mixture_phases(std::int32_t unit)
 {
     const SystemCounts& c = system_counts;
-    const auto& order = equilibrium_results.constituent_class;
+    const auto& order = listing_work.order.classes;
     auto& w = listing_work;
     w.detail_count = 0;
     w.constituent_label.blank();
@@ -316,7 +316,7 @@ void write_pure_phases(std::int32_t unit)
     if (c.first_condensed_constituent < 1) return;
     bool any = false;
     for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
-        any = any || reported_results.constituent_code[j] != kConstituentExcluded;
+        any = any || reported_results.constituent_code[j] != ConstituentCode::excluded;
     }
     if (!any) return;
     TableWriter out(unit);
@@ -328,8 +328,8 @@ void write_pure_phases(std::int32_t unit)
         out.blanks(36).text(unit_settings.amount_label.view()).blanks(24).text("ACTIVITY").end_line();
     }
     for (int k = c.first_condensed_constituent; k <= c.species_count; ++k) {
-        const int j = r.order_index[k];
-        if (j < 1 || j > c.species_count || reported_results.constituent_code[j] <= kConstituentExcluded) continue;
+        const int j = listing_work.order.index[k];
+        if (j < 1 || j > c.species_count || is_excluded(reported_results.constituent_code[j])) continue;
         set_constituent_label(j);
         TableWriter line(unit);
         line.text(w.constituent_label.view());
@@ -470,7 +470,7 @@ void prepare_headings_and_markers()
         }
     }
     for (int j = 1; j <= c.species_count; ++j) {
-        if (reported_results.constituent_code[j] == kConstituentExcluded) continue;
+        if (reported_results.constituent_code[j] == ConstituentCode::excluded) continue;
         const double a = r.activity[j];
         if (a == 0.0) continue;
         if (a == kHuge) {

@@ -29,7 +29,7 @@ void set_extrapolation_markers()
     if (c.first_phase < 1) return;
     const int first = phase_table.first_constituent[c.first_phase];
     for (int j = first < 1 ? 1 : first; j <= c.species_count; ++j) {
-        if (reported_results.constituent_code[j] == kConstituentExcluded) continue;
+        if (reported_results.constituent_code[j] == ConstituentCode::excluded) continue;
         char marker = ' ';
         const int r1 = thermo.first_range[j];
         const int rn = r1 + thermo.range_count[j] - 1;
@@ -44,7 +44,7 @@ void set_extrapolation_markers()
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         if (!phase_header_data.extra_value_phase[p]) continue;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            if (reported_results.constituent_code[j] == kConstituentExcluded || j > kMaxConstituents) continue;
+            if (reported_results.constituent_code[j] == ConstituentCode::excluded || j > kMaxConstituents) continue;
             if (composition_range_markers.range_marker[j] == 0) continue;
             char& marker = table_marks.extrapolation[j];
             marker = marker == ' ' ? 'C' : 'B';

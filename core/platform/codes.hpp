@@ -43,20 +43,55 @@ struct Target {
     friend constexpr bool operator==(const Target&, const Target&) = default;
 };
 
-// Constituent codes (phase_status.constituent_code) of one calculation. The odd codes rank a
-// constituent; one below (even) marks it withheld from the current step (is_withheld, withheld,
-// released below).
-inline constexpr std::int32_t kConstituentExcluded = 1;
-inline constexpr std::int32_t kConstituentKeptOutWithheld = 2;
-inline constexpr std::int32_t kConstituentKeptOut = 3;  // cannot enter the assemblage now
-inline constexpr std::int32_t kConstituentTakesPartWithheld = 4;
-inline constexpr std::int32_t kConstituentTakesPart = 5;
-inline constexpr std::int32_t kConstituentCandidateWithheld = 6;
-inline constexpr std::int32_t kConstituentCandidate = 7;  // may start or stay in the assemblage
+// Class of a constituent in one calculation (phase_status.constituent_code). The classes rank
+// from excluded up to candidate; each rank above excluded has a withheld form, which a step sets
+// while it holds the constituent back (withheld, released). Code outside this header asks what a
+// class means through the predicates below, not by its number.
+enum class ConstituentCode : std::int32_t {
+    unset = 0,  // a slot no calculation has classified
+    excluded = 1,
+    kept_out_withheld = 2,
+    kept_out = 3,  // cannot enter the assemblage now
+    takes_part_withheld = 4,
+    takes_part = 5,
+    candidate_withheld = 6,
+    candidate = 7,  // may start or stay in the assemblage
+};
 
-constexpr bool is_withheld(std::int32_t code) { return code % 2 == 0; }
-constexpr std::int32_t withheld(std::int32_t code) { return code - 1; }  // of an odd code
-constexpr std::int32_t released(std::int32_t code) { return code + 1; }  // of a withheld code
+namespace constituent_code_detail {
+constexpr std::int32_t number(ConstituentCode c) { return static_cast<std::int32_t>(c); }
+}  // namespace constituent_code_detail
+
+// Left out of this calculation (an unset slot counts as excluded).
+constexpr bool is_excluded(ConstituentCode c) { return constituent_code_detail::number(c) <= 1; }
+// Kept out or excluded: neither takes part nor may enter.
+constexpr bool is_kept_out_or_excluded(ConstituentCode c) { return constituent_code_detail::number(c) <= 3; }
+// Takes part in the calculation, withheld or not, or may enter the assemblage.
+constexpr bool takes_part_or_withheld(ConstituentCode c) { return constituent_code_detail::number(c) >= 4; }
+// Takes part and is not withheld from it, or may enter the assemblage.
+constexpr bool is_taking_part(ConstituentCode c) { return constituent_code_detail::number(c) >= 5; }
+// A candidate, withheld or not: may enter the assemblage.
+constexpr bool may_enter(ConstituentCode c) { return constituent_code_detail::number(c) >= 6; }
+
+constexpr bool is_withheld(ConstituentCode c) { return constituent_code_detail::number(c) % 2 == 0; }
+constexpr ConstituentCode withheld(ConstituentCode c) { return ConstituentCode(constituent_code_detail::number(c) - 1); }  // of an odd code
+constexpr ConstituentCode released(ConstituentCode c) { return ConstituentCode(constituent_code_detail::number(c) + 1); }  // of a withheld code
+// One rank lower or higher, withheld or not as it was.
+constexpr ConstituentCode demoted(ConstituentCode c) { return ConstituentCode(constituent_code_detail::number(c) - 2); }
+constexpr ConstituentCode promoted(ConstituentCode c) { return ConstituentCode(constituent_code_detail::number(c) + 2); }
+// The higher of two classes: a listed constituent of a site phase takes that of its end members.
+constexpr ConstituentCode higher_class(ConstituentCode a, ConstituentCode b)
+{
+    return constituent_code_detail::number(a) < constituent_code_detail::number(b) ? b : a;
+}
+// The working class the minimiser gives a mixture constituent from its code and its phase's class.
+constexpr std::int32_t working_class(ConstituentCode c, std::int32_t phase_class)
+{
+    return constituent_code_detail::number(c) - 2 * phase_class + 6;
+}
+// Whether a constituent of that working class ranks at least with its phase's class: it then
+// enters its phase's driving force and the minimiser's lists of constituents.
+constexpr bool ranks_with_phase(std::int32_t working) { return working >= 6; }
 
 // Phase classes of the mixture phases (phase_status.phase_state), from their constituent codes.
 inline constexpr std::int32_t kPhaseExcluded = 0;   // every constituent excluded

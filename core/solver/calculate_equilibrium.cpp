@@ -78,7 +78,7 @@ void component_sums(int k, double& previous, double& incoming)
 bool absent_phase_would_form()
 {
     const ReportedResults& r = reported_results;
-    const auto may_form = [&r](int j) { return r.constituent_code[j] >= kConstituentTakesPart && !is_dormant(j); };
+    const auto may_form = [&r](int j) { return is_taking_part(r.constituent_code[j]) && !is_dormant(j); };
     // A pure species held at its activity by a condition is that condition's reservoir.
     const auto conditioned = [](int j) {
         for (int k = 1; k <= calculation_control.potential_condition_count && k <= kMaxComponents; ++k) {

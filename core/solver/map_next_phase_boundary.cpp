@@ -17,6 +17,7 @@
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/solver_snapshot.hpp"
+#include "solver/shared/reset_phase_factors.hpp"
 #include "solver/shared/solver_view.hpp"
 #include "solver/target_search_in_limits.hpp"
 #include "solver/shared/target_search_state.hpp"
@@ -159,6 +160,7 @@ void settle_trial(bool reported)
     } else {
         compute_equilibrium_results();
     }
+    reset_phase_factors();
     record_stable_phases();
 }
 
@@ -295,7 +297,7 @@ double boundary_function(int stage, int& disappeared)
         const bool now = s.stable_now[p];
         if (s.stable_previous[p]) {
             if (now || control().pressure == 0.0) continue;
-            const bool counted = disappeared == 0 || (is_pure(p) && phase_status.constituent_code[constituent_of(p)] == kConstituentCandidate);
+            const bool counted = disappeared == 0 || (is_pure(p) && phase_status.constituent_code[constituent_of(p)] == ConstituentCode::candidate);
             if (counted) ++disappeared;
             continue;
         }

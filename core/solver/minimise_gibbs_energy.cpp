@@ -290,8 +290,8 @@ void complete_open_activities()
                 v += s.a(j, k) * linear_solver_work.solution[k];
                 absent = absent || linear_solver_work.solution[k] == kSmallestKept;
             }
-            const int code = phase_status.constituent_code[j];
-            if (code > kConstituentExcluded) {
+            const ConstituentCode code = phase_status.constituent_code[j];
+            if (!is_excluded(code)) {
                 r.ln_activity[j] = absent ? -kLnHuge : v;
             } else if (status_of(j) == '#') {
                 const bool no_field = s.row_count == 0 || std::fabs(v + mu0) < 1e-14 * std::fabs(mu0);

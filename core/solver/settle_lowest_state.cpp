@@ -132,7 +132,7 @@ ConstituentList taking_part(int p)
     const auto& er = equilibrium_results;
     ConstituentList list;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-        if (er.constituent_class[j] >= 6 && !contains_absent_component(j, assemblage_state.row_count)) list.j[++list.count] = j;
+        if (ranks_with_phase(er.constituent_class[j]) && !contains_absent_component(j, assemblage_state.row_count)) list.j[++list.count] = j;
     }
     return list;
 }
@@ -911,13 +911,13 @@ SeedColumns seed_columns(const Probe& probe)
         if (q == probe.phase || er.phase_amount[q] > 0.0 || er.phase_activity[q] > 0.0) columns.add(q, 0);
         if (q == probe.phase || !ideal_mixture(q)) continue;
         for (int j = first_constituent(q); j <= last_constituent(q); ++j) {
-            if (er.constituent_class[j] >= 6 && !contains_absent_component(j, rows)) columns.add(0, j);
+            if (ranks_with_phase(er.constituent_class[j]) && !contains_absent_component(j, rows)) columns.add(0, j);
         }
     }
     if (!has_pure_condensed()) return columns;
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
         const bool active = assemblage_state.phase_active[species_table.pure_phase[j]];
-        if (constituent_code(j) >= kConstituentTakesPart && active && !contains_absent_component(j, rows)) columns.add(0, j);
+        if (is_taking_part(constituent_code(j)) && active && !contains_absent_component(j, rows)) columns.add(0, j);
     }
     return columns;
 }

@@ -16,6 +16,7 @@
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
+#include "solver/shared/reset_phase_factors.hpp"
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 #include "solver/start/composition_ranges.hpp"
@@ -660,8 +661,24 @@ void solve_and_report(StartMode start_mode)
     if (plain && control.volume <= 0.0 && result_work.property_cache.allowed && !has_equation_of_state_phase() &&
         property_stencil_in_range()) {
         compute_results_deferring_properties();
+        reset_phase_factors();
     } else if (control.target_variable == TargetVariable::none || control.target.is(TargetKind::map_end_points)) {
         compute_equilibrium_results();
+        reset_phase_factors();
+    }
+}
+
+// An absent quadruplet phase whose pairs the last result step reported starts its driving force
+// from the quadruplets it formed for them.
+void take_absent_quadruplet_starts()
+{
+    ReportedResults& shown = reported_results;
+    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
+        if (!shown.quadruplet_start_set[p]) continue;
+        shown.quadruplet_start_set[p] = false;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
+            equilibrium_results.trial_amount[j] = shown.quadruplet_start[j];
+        }
     }
 }
 
@@ -669,6 +686,7 @@ void solve_and_report(StartMode start_mode)
 
 void solve_equilibrium(StartMode start_mode)
 {
+    take_absent_quadruplet_starts();
     // The minimiser's state moves; what the caller sees follows it, converted by a result step
     // where the solve ends with one.
     reported_results.from_result_step = false;

@@ -30,6 +30,7 @@
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "models/order_disorder.hpp"
 #include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/reset_phase_factors.hpp"
 #include "solver/shared/solver_view.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/solver_snapshot.hpp"
@@ -412,6 +413,7 @@ double evaluate_trial()
     } else {
         compute_trial_results();
     }
+    reset_phase_factors();
     record_stable_phases();
     return target_value_of_trial();
 }
@@ -563,6 +565,7 @@ bool settle_between_ends()
     }
     place_absent_mixture_phases(t);
     compute_equilibrium_results();
+    reset_phase_factors();
     record_stable_phases();
     // The volume of a mixture of two states at one pressure is the mixture of their volumes; the
     // pressure differences of the mixed amounts' energies would give it again only to their

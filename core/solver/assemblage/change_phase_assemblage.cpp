@@ -117,7 +117,7 @@ bool test_rows_and_rank(int p)
         for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count && !elsewhere; ++q) {
             if (q == p) continue;
             for (int j = first_constituent(q); j <= last_constituent(q); ++j) {
-                if (er.constituent_class[j] >= 6 && as.a(j, row) != 0.0) {
+                if (ranks_with_phase(er.constituent_class[j]) && as.a(j, row) != 0.0) {
                     elsewhere = true;
                     break;
                 }
@@ -535,7 +535,7 @@ void accept_trial(int p, TrialMemory& memory)
     auto& er = equilibrium_results;
     double activity = 0.0;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-        if (constituent_code(j) <= kConstituentExcluded) continue;
+        if (is_excluded(constituent_code(j))) continue;
         er.ln_activity[j] = species_driving_force(j);
         er.trial_amount[j] = er.species_amount[j];
         activity += er.species_amount[j];
@@ -596,7 +596,7 @@ void trial_candidates(TrialMemory& memory)
         }
         mw.constituent_list_count = 0;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (er.constituent_class[j] >= 6) mw.constituent_list[++mw.constituent_list_count] = j;
+            if (ranks_with_phase(er.constituent_class[j])) mw.constituent_list[++mw.constituent_list_count] = j;
         }
         bool accepted = false;
         if (as.determined_rows >= as.row_count || test_rows_and_rank(p)) {
@@ -640,7 +640,7 @@ void evaluate_trial_candidates(const TrialMemory& memory)
                 ((remembered == 0 || as.pinned_count == 0) && er.phase_driving_force[p] == -1.0)) {
                 compute_phase_driving_forces(i, i, DrivingForces::each_phase, as.row_count);
                 for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-                    if (constituent_code(j) > kConstituentExcluded) er.ln_activity[j] = species_driving_force(j);
+                    if (!is_excluded(constituent_code(j))) er.ln_activity[j] = species_driving_force(j);
                 }
             }
         }
@@ -677,7 +677,7 @@ void choose_mixture_phase()
             }
         } else {
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-                if (constituent_code(j) == kConstituentCandidate && species_driving_force(j) == 0.0) record_assemblage_signature(p, gain);
+                if (constituent_code(j) == ConstituentCode::candidate && species_driving_force(j) == 0.0) record_assemblage_signature(p, gain);
             }
         }
     }
@@ -694,8 +694,8 @@ void choose_pure_phase()
             er.trial_amount[i] = 0.0;
             continue;
         }
-        const int code = constituent_code(s);
-        if (code < kConstituentCandidateWithheld || (code == kConstituentCandidateWithheld && solution_constituent_count() == 0)) {
+        const ConstituentCode code = constituent_code(s);
+        if (!may_enter(code) || (code == ConstituentCode::candidate_withheld && solution_constituent_count() == 0)) {
             er.trial_amount[i] = -kHuge;
             continue;
         }

@@ -21,7 +21,7 @@ bool is_later_copy(int p) { return linked_phase_1(p) < p || linked_phase_2(p) < 
 
 bool eligible(int p)
 {
-    if (is_pure_phase(p)) return constituent_code(species_standing_for(p)) >= kConstituentCandidateWithheld;
+    if (is_pure_phase(p)) return may_enter(constituent_code(species_standing_for(p)));
     return phase_class(p) >= kPhaseCandidate && !is_later_copy(p);
 }
 
@@ -56,7 +56,7 @@ bool decode_triple(int c, int& i, int& j, int& l)
 // A second member of a triple that cannot take part ends every triple beginning with (i, j).
 bool unusable_second(int i, int j)
 {
-    if (is_pure_phase(j)) return constituent_code(species_standing_for(j)) < kConstituentCandidateWithheld;
+    if (is_pure_phase(j)) return !may_enter(constituent_code(species_standing_for(j)));
     return phase_class(j) < kPhaseCandidate || (linked_phase_1(j) < j && linked_phase_1(j) != i) ||
            (linked_phase_2(j) < j && linked_phase_2(j) != i);
 }
@@ -126,7 +126,7 @@ bool build_lists(const AssemblageSignature& signature)
         if (signature[p] == ' ') continue;
         if (is_pure_phase(p)) {
             const int s = species_standing_for(p);
-            if (constituent_code(s) < kConstituentCandidateWithheld || as.pure_count >= kMaxConstituents) return false;
+            if (!may_enter(constituent_code(s)) || as.pure_count >= kMaxConstituents) return false;
             as.pure_list[++as.pure_count] = s;
             continue;
         }
@@ -153,7 +153,7 @@ bool supplied()
         for (int i = 1; i <= as.active_count && !found; ++i) {
             const int p = as.phase_list[i];
             for (int j = first_constituent(p); j <= listed_last_constituent(p); ++j) {
-                if (constituent_code(j) > kConstituentTakesPart && as.a(j, k) * b > 0.0) {
+                if (may_enter(constituent_code(j)) && as.a(j, k) * b > 0.0) {
                     found = true;
                     break;
                 }
@@ -161,7 +161,7 @@ bool supplied()
         }
         for (int i = 1; i <= as.pure_count && !found; ++i) {
             const int s = as.pure_list[i];
-            if (constituent_code(s) >= kConstituentCandidateWithheld && as.a(s, k) * b > 0.0) found = true;
+            if (may_enter(constituent_code(s)) && as.a(s, k) * b > 0.0) found = true;
         }
         if (!found) return false;
     }
@@ -184,7 +184,7 @@ void give_start_amounts()
         const int p = as.phase_list[i];
         double sum = 0.0;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (constituent_code(j) >= kConstituentCandidateWithheld) er.species_amount[j] = er.remembered_amount[j];
+            if (may_enter(constituent_code(j))) er.species_amount[j] = er.remembered_amount[j];
             sum += er.species_amount[j];
         }
         er.phase_amount[p] = sum == 0.0 ? mw.largest_amount : sum;

@@ -546,7 +546,7 @@ void compute_phase_driving_forces(int first, int last, DrivingForces mode, int r
         mw.constituent_list_count = 0;
         int fresh = 0;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            bool participates = er.constituent_class[j] >= 6;
+            bool participates = ranks_with_phase(er.constituent_class[j]);
             if (participates && contains_absent_component(j, rows)) {
                 er.mole_fraction[j] = 0.0;
                 er.trial_amount[j] = 0.0;

@@ -107,7 +107,7 @@ bool others_supply_rows(int candidate)
             const int p = as.phase_list[i];
             if (p == candidate) continue;
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-                if (constituent_code(j) > kConstituentTakesPart && as.a(j, k) * b > 0.0) {
+                if (may_enter(constituent_code(j)) && as.a(j, k) * b > 0.0) {
                     supplied = true;
                     break;
                 }

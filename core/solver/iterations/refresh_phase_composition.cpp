@@ -82,7 +82,7 @@ void refresh_phase_composition(int p)
     const bool ideal = model_kind(p).is_plain(ModelFamily::idmx) && !has_copies(p) && !has_partner(p);
     mw.constituent_list_count = 0;
     for (int j = first; j <= last; ++j) {
-        const bool marked = constituent_code(j) == kConstituentCandidate && er.species_amount[j] == 0.0;
+        const bool marked = constituent_code(j) == ConstituentCode::candidate && er.species_amount[j] == 0.0;
         if (!marked) {
             er.trial_amount[j] = er.mole_fraction[j];
             continue;

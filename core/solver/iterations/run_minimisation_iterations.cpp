@@ -384,7 +384,7 @@ Step MinimisationRun::start(bool first_entry)
         for (int p = system_counts.first_phase; p <= last_mixture_phase(); ++p) {
             if (p >= 1 && is_mixture_phase(p) && linked_phase_1(p) < p) continue;
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-                if (as.a(j, k) == 0.0 || constituent_code(j) <= kConstituentCandidateWithheld) continue;
+                if (as.a(j, k) == 0.0 || constituent_code(j) != ConstituentCode::candidate) continue;
                 const bool pure = j > solution_constituent_count();
                 const int carrier = pure ? species_table.pure_phase[j] : p;
                 if (w.forced_row_state[k] == 0) {
@@ -612,7 +612,9 @@ Step MinimisationRun::refresh_and_reenter()
         const int p = as.phase_list[i];
         er.phase_activity[p] = 1.0;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (w.trial_retry_count[j] >= 2 || constituent_code(j) != kConstituentCandidate || er.species_amount[j] != 0.0 || w.held_at_zero[j]) continue;
+            if (w.trial_retry_count[j] >= 2 || constituent_code(j) != ConstituentCode::candidate || er.species_amount[j] != 0.0 ||
+                w.held_at_zero[j])
+                continue;
             const double offer = er.mole_fraction[j] * er.phase_amount[p];
             const double threshold = std::min(0.01 * er.phase_amount[p], best);
             if (offer > threshold && offer > winning_offer) {
@@ -1252,7 +1254,7 @@ Step MinimisationRun::converged()
                 // A trace below the marker amount stays zero: an amount that small (down to
                 // denormals) carries too few digits for its own potential to agree.
                 const double trace = er.mole_fraction[j] * er.phase_amount[p];
-                if (constituent_code(j) != kConstituentCandidate || er.species_amount[j] != 0.0 || !(trace > kSmallestKept) ||
+                if (constituent_code(j) != ConstituentCode::candidate || er.species_amount[j] != 0.0 || !(trace > kSmallestKept) ||
                     w.held_at_zero[j])
                     continue;
                 er.species_amount[j] = trace;
@@ -1373,12 +1375,12 @@ Step MinimisationRun::add_phase()
     const double activity = er.phase_activity[c];
     double f = m;
     for (int j = first_constituent(c); j <= last_constituent(c); ++j) {
-        if (constituent_code(j) < kConstituentCandidateWithheld) continue;
+        if (!may_enter(constituent_code(j))) continue;
         er.species_amount[j] = activity > 0.0 ? er.trial_amount[j] * total / activity : 0.0;
         if (er.species_amount[j] > f * mw.constituent_bound[j]) f = er.species_amount[j] / mw.constituent_bound[j];
     }
     for (int j = first_constituent(c); j <= last_constituent(c); ++j) {
-        if (constituent_code(j) >= kConstituentCandidateWithheld) er.species_amount[j] /= f;
+        if (may_enter(constituent_code(j))) er.species_amount[j] /= f;
     }
     er.phase_amount[c] = total / f;
     return Step::outer_head;

@@ -27,8 +27,8 @@ using namespace qv::solver;
 
 constexpr int kPastEnd = 1 << 20;  // a position marker that no later pass tests
 
-int& code(int j) { return phase_status.constituent_code[j]; }
-bool takes_part(int j) { return code(j) > kConstituentExcluded && !is_withheld(code(j)); }
+ConstituentCode& code(int j) { return phase_status.constituent_code[j]; }
+bool takes_part(int j) { return !is_excluded(code(j)) && !is_withheld(code(j)); }
 
 // Every constituent kept out of the previous step takes part again.
 void restore_codes()
@@ -47,7 +47,7 @@ bool supplies(int k, double b)
     for (int i = 1; i <= as.active_count; ++i) {
         const int p = as.phase_list[i];
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (code(j) == kConstituentCandidate && as.a(j, k) * b > 0.0) return true;
+            if (code(j) == ConstituentCode::candidate && as.a(j, k) * b > 0.0) return true;
         }
     }
     for (int i = 1; i <= as.pure_count; ++i) {
@@ -77,7 +77,7 @@ bool examine_component_rows(int& rows)
         for (int i = 1; i <= as.active_count; ++i) {
             const int p = as.phase_list[i];
             for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-                if (code(j) == kConstituentCandidate && as.a(j, k) != 0.0) {
+                if (code(j) == ConstituentCode::candidate && as.a(j, k) != 0.0) {
                     w.basis_candidate[++listed] = j;
                     active_carrier = true;
                 }
@@ -86,7 +86,7 @@ bool examine_component_rows(int& rows)
         const int target = cc.target_index;
         if (cc.target.is(TargetKind::formation) && is_mixture_phase(target) && target >= 1) {
             for (int j = first_constituent(target); j <= last_constituent(target); ++j) {
-                if ((code(j) == kConstituentTakesPartWithheld || code(j) == kConstituentTakesPart) && as.a(j, k) != 0.0) w.basis_candidate[++listed] = j;
+                if ((code(j) == ConstituentCode::takes_part_withheld || code(j) == ConstituentCode::takes_part) && as.a(j, k) != 0.0) w.basis_candidate[++listed] = j;
             }
         }
         for (int i = 1; i <= as.pure_count; ++i) {
@@ -122,7 +122,7 @@ void rank_basis_candidates(int rows)
     for (int i = 1; i <= as.active_count; ++i) {
         const int p = as.phase_list[i];
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (code(j) == kConstituentCandidate) w.basis_candidate[++count] = j;
+            if (code(j) == ConstituentCode::candidate) w.basis_candidate[++count] = j;
         }
     }
     for (int i = 1; i <= as.pure_count; ++i) w.basis_candidate[++count] = as.pure_list[i];
@@ -282,7 +282,7 @@ void group_candidates()
             }
         }
         for (int j = first_constituent(p); j <= last_constituent(p); ++j)
-            er.constituent_class[j] = code(j) - 2 * phase_class(p) + 6;
+            er.constituent_class[j] = working_class(code(j), phase_class(p));
     }
     w.candidate_last = w.simple_candidate_last;
     for (int i = 1; i <= kept_count; ++i) as.phase_list[++w.candidate_last] = kept[i];
@@ -324,7 +324,7 @@ void refresh_and_floor(StepStart start)
         }
         refresh_phase_composition(p);
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            if (code(j) != kConstituentCandidate || er.species_amount[j] != 0.0) continue;
+            if (code(j) != ConstituentCode::candidate || er.species_amount[j] != 0.0) continue;
             er.mole_fraction[j] = std::max(er.mole_fraction[j], f_min);
             er.species_amount[j] = er.mole_fraction[j] * amount;
         }
@@ -349,7 +349,7 @@ void bound_start_amounts(StepStart start)
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
             iteration_work.trial_retry_count[j] = 0;
             double& n = er.species_amount[j];
-            if (code(j) < kConstituentCandidate)
+            if (code(j) != ConstituentCode::candidate)
                 n = 0.0;
             else if (n < floor && p != balanced)
                 n = floor;
@@ -363,7 +363,7 @@ void bound_start_amounts(StepStart start)
             // At the reference composition; a constituent of an absent component stays empty.
             const int f = first_constituent(p);
             const double x0 = species_thermo_data.bdef_phase_value(p, 3);
-            if (x0 != 1.0 && code(f + 1) >= kConstituentCandidate) er.species_amount[f + 1] = er.species_amount[f] * x0 / (1.0 - x0);
+            if (x0 != 1.0 && code(f + 1) == ConstituentCode::candidate) er.species_amount[f + 1] = er.species_amount[f] * x0 / (1.0 - x0);
         }
         sum_phase_amount(p);
     }

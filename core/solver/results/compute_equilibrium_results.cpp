@@ -17,6 +17,7 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/reported_results.hpp"
+#include "solver/shared/reset_phase_factors.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/shared/result_work.hpp"
@@ -156,23 +157,6 @@ VolumeSteps step_volumes(VolumeOf volume_of, bool pressure_steps, double p_centr
     return s;
 }
 
-// Back to factor 1, with the vacancy end members' row entries of an ionic liquid divided by the
-// factor they carry: a calculation continued from this one (TQCEN, the mapping and target steps)
-// keeps the rows, and the model scales them again from the factor it finds.
-void reset_phase_factor(int p)
-{
-    AssemblageState& s = assemblage_state;
-    const double factor = s.phase_factor[p];
-    s.phase_factor[p] = 1.0;
-    const int vacancy = sublattice_table.ionic_marker[p];
-    if (!(factor > 0.0) || factor == 1.0 || vacancy <= 0 || !model_kind(p).is_plain(ModelFamily::subi)) return;
-    const int rows = std::min(s.row_count, kMaxComponents);
-    for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
-        if (sublattice_table.constituent_sublattice_index(j, 2) != vacancy) continue;
-        for (int r = 1; r <= rows; ++r) s.row_stoichiometry(r, j) /= factor;
-    }
-}
-
 // Whether the volume of present mixture phase p comes from its constituents. The gas, a real
 // fluid and an aqueous phase on the water model have theirs from their models; any other phase
 // with a present constituent without volume data has at most an excess volume, and its mass
@@ -308,8 +292,8 @@ void compute_phase_results()
     auto& shown = reported_results;
     const double rt = calculation_control.rt;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        equilibrium_results.phase_eh[p] = kHuge;
-        equilibrium_results.phase_ph[p] = kHuge;
+        shown.phase_eh[p] = kHuge;
+        shown.phase_ph[p] = kHuge;
         const int f = phase_table.first_constituent[p];
         for (int j = f; j <= phase_table.last_constituent[p]; ++j) equilibrium_results.pair_fraction[j] = 0.0;
         if (shown.phase_activity[p] > 0.0) compute_phase_composition_results(p);
@@ -324,10 +308,10 @@ void compute_phase_results()
         }
         const int h = phase_model_extras.hydrogen_ion_constituent[p];
         if (p < 2 || h <= 0 || shown.ln_activity[h] == -kLnHuge) continue;
-        equilibrium_results.phase_ph[p] = -kLog10e * shown.ln_activity[h];
+        shown.phase_ph[p] = -kLog10e * shown.ln_activity[h];
         const int g = phase_model_extras.hydrogen_gas_constituent;
         if (g <= 0 || shown.ln_activity[g] == -kLnHuge) continue;
-        equilibrium_results.phase_eh[p] = rt * kHalfReciprocalFaraday *
+        shown.phase_eh[p] = rt * kHalfReciprocalFaraday *
                               (2.0 * shown.ln_activity[h] - shown.ln_activity[g] -
                                std::log(calculation_control.pressure));
     }
@@ -354,7 +338,6 @@ void compute_activities()
 
 void compute_masses_and_densities()
 {
-    auto& results = equilibrium_results;
     auto& shown = reported_results;
     auto& work = result_work;
     work.total_mass = 0.0;
@@ -379,7 +362,7 @@ void compute_masses_and_densities()
             present = true;
         }
         if (!present) {
-            results.phase_density[p] = kHuge;
+            shown.phase_density[p] = kHuge;
             continue;
         }
         work.phase_mass[p] = mass;
@@ -390,16 +373,16 @@ void compute_masses_and_densities()
         const double v = counted ? work.phase_volume[p] : 0.0;
         uncounted = uncounted || !counted;
         counted_volume += v;
-        results.phase_density[p] = v == 0.0 ? kHuge : mass * 0.001 / v;
+        shown.phase_density[p] = v == 0.0 ? kHuge : mass * 0.001 / v;
     }
     work.density_volume = uncounted ? counted_volume : calculation_control.total_volume;
     const double total_volume = work.density_volume;
-    results.system_density = total_volume == 0.0 ? kHuge : work.total_mass * 0.001 / total_volume;
+    shown.system_density = total_volume == 0.0 ? kHuge : work.total_mass * 0.001 / total_volume;
 }
 
 void compute_thermophysical_derivatives()
 {
-    auto& results = equilibrium_results;
+    auto& results = reported_results;
     auto& work = result_work;
     auto& control = calculation_control;
     const double p_evaluated = control.pressure;
@@ -469,7 +452,6 @@ void compute_trial_results()
     take_reported_results();
     compute_phase_results();
     compute_activities();
-    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
     reported_results.from_result_step = true;
 }
 
@@ -510,7 +492,7 @@ bool property_stencil_in_range()
     constexpr double kMargin = 1e30;
     const EquilibriumResults& r = equilibrium_results;
     const int last = std::min(system_counts.species_count, kMaxSlots);
-    const auto taking_part = [](int j) { return phase_status.constituent_code[j] > kConstituentExcluded; };
+    const auto taking_part = [](int j) { return !is_excluded(phase_status.constituent_code[j]); };
     double amount = 1.0;
     for (int j = 1; j <= last; ++j) {
         if (taking_part(j)) amount += std::fabs(r.species_amount[j]);
@@ -545,6 +527,7 @@ void complete_deferred_properties()
     a.phase_factor = d.phase_factor;
     a.row_stoichiometry = d.row_stoichiometry;
     compute_equilibrium_results();
+    reset_phase_factors();
     // The conditions are as the caller left them. The result step's stencils put T, P and RT
     // back exactly; the one value it leaves in the record is the total volume.
     const double total_volume = control.total_volume;
@@ -565,7 +548,6 @@ void compute_equilibrium_results()
     compute_activities();
     compute_masses_and_densities();
     compute_thermophysical_derivatives();
-    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) reset_phase_factor(p);
     reported_results.from_result_step = true;
 }
 

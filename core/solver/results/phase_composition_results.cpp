@@ -209,7 +209,6 @@ bool tilt_pairs_to_content(int f, int l1, OneBased<double, kMaxSlots>& n, const 
 // evaluation.
 void convert_quadruplet_phase(int p)
 {
-    auto& results = equilibrium_results;
     auto& shown = reported_results;
     const int f = phase_table.first_constituent[p];
     const int l1 = last_species_constituent(p);
@@ -240,8 +239,9 @@ void convert_quadruplet_phase(int p)
         }
         return finish_present_phase(p);
     }
-    auto& w = results.trial_amount;
+    auto& w = shown.quadruplet_start;
     normalise_phase_fractions(default_model_records(), p, w, shown.mole_fraction, r);
+    shown.quadruplet_start_set[p] = true;
     for (int j = f; j <= l1; ++j) shown.mole_fraction[j] = w[j] * r;
     double sum = 0.0;
     for (int j = f; j <= l2; ++j) sum += shown.mole_fraction[j];
@@ -347,6 +347,30 @@ void project_onto_components(int p, int k)
     }
 }
 
+// G/RT of listed constituent j of a site phase at the state's T and P, in the result step's
+// scratch: the slot's standard potential in the final state is that of the minimiser's end member.
+double listed_standard_potential(int j)
+{
+    const ModelInputs s = solver_model_inputs();
+    ModelInputs in{.temperature = s.temperature,
+                   .pressure = s.pressure,
+                   .rt = s.rt,
+                   .fraction = s.fraction,
+                   .potential = s.potential,
+                   .standard_potential = result_work.listed_standard_potential,
+                   .amount = s.amount,
+                   .phase_amount = s.phase_amount,
+                   .magnetic_moment = s.magnetic_moment,
+                   .curie_temperature = s.curie_temperature,
+                   .row_site_number = s.row_site_number,
+                   .gibbs_site_number = s.gibbs_site_number,
+                   .row_stoichiometry = s.row_stoichiometry,
+                   .row_count = s.row_count};
+    static_cast<void>(compute_standard_gibbs_energies(default_model_records(), in, kExcessNone, j, j));
+    calculation_control.rt = in.rt;
+    return result_work.listed_standard_potential[j];
+}
+
 // A " SUBS " phase is minimised over its end members and reported by the constituents of its
 // sublattices: fractions summed over the sites, potentials from the component potentials.
 void convert_site_phase(int p)
@@ -359,14 +383,14 @@ void convert_site_phase(int p)
     const int ns = sublattice_table.sublattice_count[p];
     const int nc = system_counts.component_count;
     OneBased<double, kMaxSlots> w{};
-    OneBased<std::int32_t, kMaxSlots> code{};
-    for (int j = f; j <= l2; ++j) code[j] = kConstituentExcluded;
+    OneBased<ConstituentCode, kMaxSlots> code{};
+    for (int j = f; j <= l2; ++j) code[j] = ConstituentCode::excluded;
     for (int s = 1; s <= ns; ++s) {
         for (int j = f; j <= l3; ++j) {
             const int position = sublattice_position(p, j, s);
             if (!is_listed_position(p, position)) continue;
             w[position] += results.mole_fraction[j] * sublattice_sites.site_number(p, s);
-            code[position] = std::max(code[position], phase_status.constituent_code[j]);
+            code[position] = higher_class(code[position], phase_status.constituent_code[j]);
         }
     }
     for (int k = kPropertyCount; k >= 1; --k) {
@@ -382,13 +406,12 @@ void convert_site_phase(int p)
     const int rows = assemblage_state.row_count;
     for (int j = f; j <= l2; ++j) {
         shown.constituent_code[j] = code[j];
-        if (code[j] <= kConstituentExcluded) {
+        if (is_excluded(code[j])) {
             shown.ln_activity[j] = -kLnHuge;
             shown.mole_fraction[j] = 0.0;
             continue;
         }
-        static_cast<void>(compute_standard_gibbs_energies(kExcessNone, j, j));
-        double l = -results.standard_potential[j];
+        double l = -listed_standard_potential(j);
         bool absent = false;
         for (int c = 1; c <= rows && c <= nc; ++c) {
             const double a = stoichiometry_data.stoichiometry(j, c);
@@ -452,38 +475,38 @@ void compute_phase_composition_results(int p)
 
 void compute_phase_component_composition(int p)
 {
-    auto& results = equilibrium_results;
     auto& shown = reported_results;
     auto& work = result_work;
     const int f = phase_table.first_constituent[p];
     const int l2 = listed_last_constituent(p);
     const int nc = system_counts.component_count;
     for (int c = 1; c <= nc; ++c) {
-        results.phase_component_fraction(p, c) = 0.0;
+        shown.phase_component_fraction(p, c) = 0.0;
         work.phase_component_amount(p, c) = 0.0;
     }
     if (l2 < f) return;
     // The fractions are summed from the smallest up, so that opposite-signed residues cancel.
-    for (int j = f; j <= l2; ++j) results.order_key[j] = shown.mole_fraction[j];
-    build_order_index(f, l2, OrderIndex::by_key);
+    OrderWork& order = work.order;
+    for (int j = f; j <= l2; ++j) order.key[j] = shown.mole_fraction[j];
+    build_order_index(order.arrays(), f, l2, OrderIndex::by_key);
     double total = 0.0;
     for (int c = 1; c <= nc; ++c) {
         double b = 0.0;
         for (int k = l2; k >= f; --k) {
-            const double term = results.order_key[k] * stoichiometry_data.stoichiometry(results.order_index[k], c);
+            const double term = order.key[k] * stoichiometry_data.stoichiometry(order.index[k], c);
             b += term;
             if (std::fabs(b) * kComponentCut < std::fabs(term)) b = 0.0;
         }
-        results.component_work[c] = b;
+        work.component_work[c] = b;
         total += b;
     }
     for (int c = 1; c <= nc; ++c) {
-        if (results.component_work[c] < 0.0) return;
+        if (work.component_work[c] < 0.0) return;
     }
     if (total == 0.0) return;
     for (int c = 1; c <= nc; ++c) {
-        results.phase_component_fraction(p, c) = results.component_work[c] / total;
-        work.phase_component_amount(p, c) = results.component_work[c] * shown.phase_amount[p];
+        shown.phase_component_fraction(p, c) = work.component_work[c] / total;
+        work.phase_component_amount(p, c) = work.component_work[c] * shown.phase_amount[p];
     }
 }
 

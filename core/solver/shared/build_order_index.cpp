@@ -11,10 +11,10 @@ namespace qv {
 namespace {
 
 // Stable exchange sort of positions first..last by descending key; keys move with the order.
-void sort_by_key(int first, int last)
+void sort_by_key(OrderArrays o, int first, int last)
 {
-    auto& order = equilibrium_results.order_index;
-    auto& key = equilibrium_results.order_key;
+    auto& order = o.index;
+    auto& key = o.key;
     for (int top = last; top >= first + 1; --top) {
         for (int k = first; k <= top - 1; ++k) {
             // Written so that a NaN key never moves.
@@ -35,30 +35,38 @@ int phase_of_slot(int j)
 
 }  // namespace
 
-void build_order_index(int first, int last, OrderIndex mode)
+OrderArrays minimiser_order()
 {
-    auto& results = equilibrium_results;
-    auto& order = results.order_index;
-    auto& key = results.order_key;
+    auto& r = equilibrium_results;
+    return {r.order_key, r.order_index, r.constituent_class};
+}
+
+void build_order_index(int first, int last, OrderIndex mode) { build_order_index(minimiser_order(), first, last, mode); }
+
+void build_order_index(OrderArrays o, int first, int last, OrderIndex mode)
+{
+    const auto& results = equilibrium_results;
+    auto& order = o.index;
+    auto& key = o.key;
     if (mode != OrderIndex::condensed_phases) {
         if (last <= first) {
             const bool classes = mode == OrderIndex::phase_positions || mode == OrderIndex::mixture_phases;
             if (!classes) order[first] = first;
-            else results.constituent_class[first] = first;
+            else o.classes[first] = first;
             return;
         }
         for (int k = first; k <= last; ++k) order[k] = k;
     }
     for (;;) {
-        sort_by_key(first, last);
+        sort_by_key(o, first, last);
         switch (mode) {
         case OrderIndex::by_key:
             return;
         case OrderIndex::slot_phases:
-            for (int k = first; k <= last; ++k) results.constituent_class[order[k]] = phase_of_slot(k);
+            for (int k = first; k <= last; ++k) o.classes[order[k]] = phase_of_slot(k);
             return;
         case OrderIndex::phase_positions:
-            for (int k = first; k <= last; ++k) results.constituent_class[k] = order[k];
+            for (int k = first; k <= last; ++k) o.classes[k] = order[k];
             return;
         case OrderIndex::condensed_phases:
             // Pure condensed phases by descending -(unit weight x standard potential): the

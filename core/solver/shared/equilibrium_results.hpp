@@ -21,23 +21,11 @@ struct EquilibriumResults {
     OneBased<double, kMaxMixturePhases> phase_curie_temperature;  // K; negative: antiferromagnetic
     // Deletion code of the phase notes: 0 none, 1 removed at high T or P, 2 no solvent.
     OneBased<std::int32_t, kMaxMixturePhases> phase_note_flag;
-    OneBased2<double, kMaxGroups, kMaxComponents> phase_component_fraction;  // (phase, component)
-    double system_density = 0.0;                 // kg/dm3 = g/cm3; 1e75 without a volume
-    OneBased<double, kMaxMixturePhases> phase_eh;  // V; 1e75 not computed
-    OneBased<double, kMaxMixturePhases> phase_ph;  // 1e75 not computed
-    OneBased<double, kMaxPhases> phase_density;     // g/cm3; 1e75 absent or no volume
-    OneBased<double, kMaxPhases> phase_expansivity;  // 1/K
-    OneBased<double, kMaxPhases> phase_bulk_modulus;  // bar
-    OneBased<double, kMaxPhases> phase_cv;          // J/(mol K)
-    OneBased<double, kMaxPhases> phase_gruneisen;
     OneBased<double, kMaxSlots> ln_activity;  // the driving force while the minimiser runs
     OneBased<double, kMaxSlots> activity;     // amount changes while the minimiser runs
     OneBased<double, kMaxMixturePhases> phase_driving_force;
     OneBased<double, kMaxSlots> trial_amount;
     OneBased<double, kMaxSlots> remembered_fraction;  // restart fractions of the minimiser
-    // Moles of each component per mole of one phase. Kept apart from remembered_fraction, so
-    // that reading results never disturbs a continued calculation.
-    OneBased<double, kMaxComponents> component_work;
     // mu/RT of each system component from the minimiser's converged row potentials: the plane
     // its phase checks were made against. Only where `minimiser_potential_set` (a plain
     // calculation, rows with values rather than markers).
@@ -45,8 +33,8 @@ struct EquilibriumResults {
     OneBased<bool, kMaxComponents> minimiser_potential_set;
     OneBased<double, kMaxSlots> remembered_amount;
     OneBased<std::int32_t, kMaxSlots> order_index;  // positions ordered by build_order_index
-    // Mixture constituent: the minimiser's working class; pure condensed species: the phase
-    // that stands for it (build_order_index). The result table keeps its phase order here.
+    // Mixture constituent: the minimiser's working class (working_class); pure condensed species:
+    // the phase that stands for it (build_order_index).
     OneBased<std::int32_t, kMaxSlots> constituent_class;
     OneBased<double, kMaxMixturePhases> phase_activity;
     OneBased<double, kMaxSlots> standard_potential;  // G/RT at the current T and P

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
@@ -22,7 +23,22 @@ struct ReportedResults {
     OneBased<double, kMaxMixturePhases> phase_activity;
     // The constituents' classes as listed: a site phase's listed constituents take those of its
     // end members.
-    OneBased<std::int32_t, kMaxSlots> constituent_code;
+    OneBased<ConstituentCode, kMaxSlots> constituent_code;
+    // Derived by the result step alone.
+    OneBased2<double, kMaxGroups, kMaxComponents> phase_component_fraction;  // (phase, component)
+    double system_density = 0.0;                    // kg/dm3 = g/cm3; 1e75 without a volume
+    OneBased<double, kMaxMixturePhases> phase_eh;   // V; 1e75 not computed
+    OneBased<double, kMaxMixturePhases> phase_ph;   // 1e75 not computed
+    OneBased<double, kMaxPhases> phase_density;     // g/cm3; 1e75 absent or no volume
+    OneBased<double, kMaxPhases> phase_expansivity;  // 1/K
+    OneBased<double, kMaxPhases> phase_bulk_modulus;  // bar
+    OneBased<double, kMaxPhases> phase_cv;           // J/(mol K)
+    OneBased<double, kMaxPhases> phase_gruneisen;
+    // An absent quadruplet phase's quadruplets in the product form of its site fractions, as the
+    // result step forms them to report its pairs: the next solve starts that phase's driving
+    // force there (take_absent_quadruplet_starts).
+    OneBased<double, kMaxSlots> quadruplet_start;
+    OneBased<bool, kMaxMixturePhases> quadruplet_start_set;
     // Whether a result step formed these from the minimiser's state as it now stands; a solve
     // clears it, and a calculation that ends without a result step reports that state as it is.
     bool from_result_step = false;

@@ -6,6 +6,7 @@
 #include "platform/capacities.hpp"
 #include "platform/dense_linear_solver.hpp"
 #include "platform/one_based.hpp"
+#include "solver/shared/build_order_index.hpp"
 #include "solver/shared/anderson_mixing.hpp"
 #include "solver/shared/system_totals.hpp"
 #include "setup/calculation_control.hpp"
@@ -71,6 +72,10 @@ struct ResultWork {
     RelaxationSystem relaxation_system;
     FinalState final_state;
     PropertyCache property_cache;
+    // Moles of each component per mole of one phase, and the order its sums take.
+    OneBased<double, kMaxComponents> component_work;
+    OrderWork order;
+    OneBased<double, kMaxSlots> listed_standard_potential;  // G/RT of a site phase's listed constituents
 };
 
 extern ResultWork& result_work;

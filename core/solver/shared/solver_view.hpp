@@ -65,7 +65,7 @@ inline int pure_phase_standing_for(int s)
 // The species that pure phase p stands for.
 inline int species_standing_for(int p) { return equilibrium_results.order_index[pure_species_of_phase(p)]; }
 
-inline int constituent_code(int j) { return phase_status.constituent_code[j]; }
+inline ConstituentCode constituent_code(int j) { return phase_status.constituent_code[j]; }
 // Class of a mixture phase for this calculation (0..3), kept by the data model as its phase state.
 inline int phase_class(int p) { return phase_status.phase_state[p]; }
 

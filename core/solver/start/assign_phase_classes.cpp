@@ -26,15 +26,15 @@ int mixture_phase_class(int p)
     const int first = phase_table.constituent_offset[p] + 1;
     const int last = phase_table.last_constituent[p];
     for (int j = first; j <= last; ++j) {
-        if (code[j] == kConstituentCandidate && in_mass_balance(j)) return kPhaseCandidate;
+        if (code[j] == ConstituentCode::candidate && in_mass_balance(j)) return kPhaseCandidate;
     }
     bool all_excluded = true;
-    for (int j = first; j <= last; ++j) all_excluded = all_excluded && code[j] == kConstituentExcluded;
+    for (int j = first; j <= last; ++j) all_excluded = all_excluded && code[j] == ConstituentCode::excluded;
     if (all_excluded) return kPhaseExcluded;
     bool takes_part = false;
     for (int j = first; j <= last; ++j) {
-        if (code[j] == kConstituentCandidate) code[j] = kConstituentTakesPart;
-        takes_part = takes_part || code[j] >= kConstituentTakesPart;
+        if (code[j] == ConstituentCode::candidate) code[j] = ConstituentCode::takes_part;
+        takes_part = takes_part || is_taking_part(code[j]);
     }
     return takes_part ? kPhaseTakesPart : kPhaseKeptOut;
 }
@@ -65,15 +65,15 @@ void assign_phase_classes()
         const int phase = species_table.pure_phase[j];
         s.phase_active[phase] = status_of(j) == ' ';
         if (in_mass_balance(j)) {
-            if (code[j] == kConstituentCandidate) {
+            if (code[j] == ConstituentCode::candidate) {
                 r.trial_amount[j] = 0.0;
             } else {
                 r.trial_amount[j] = -kHuge;
             }
         } else {
             s.phase_active[phase] = false;
-            if (code[j] == kConstituentCandidate) {
-                code[j] = kConstituentTakesPart;
+            if (code[j] == ConstituentCode::candidate) {
+                code[j] = ConstituentCode::takes_part;
                 r.trial_amount[j] = -kHuge;
                 ++m.active_mixture_count;
             }

@@ -64,8 +64,8 @@ int balanced_phase()
         if (b < 1 || b > system_counts.species_count) return 0;
         // A dormant basis constituent at amount 0 only fixes its row's potential at the start; the
         // balance counts candidates alone.
-        const bool dormant_at_zero = code[b] == kConstituentTakesPart && is_dormant(b) && !(s.basis_amount[k] > 0.0);
-        if (code[b] != kConstituentCandidate && !dormant_at_zero) return 0;
+        const bool dormant_at_zero = code[b] == ConstituentCode::takes_part && is_dormant(b) && !(s.basis_amount[k] > 0.0);
+        if (code[b] != ConstituentCode::candidate && !dormant_at_zero) return 0;
         if (!is_solution_constituent(b)) continue;
         if (p != 0 && group_of(b) != p) return 0;
         p = group_of(b);
@@ -123,7 +123,7 @@ private:
     // Replaces row k's equation by ln P - ln M = 0 where that applies (the fractions x are current).
     bool balanced_in_logarithms(int k, const BalanceState& b, Vector& row, double& f) const;
 
-    static bool counts(int j) { return phase_status.constituent_code[j] == kConstituentCandidate; }
+    static bool counts(int j) { return phase_status.constituent_code[j] == ConstituentCode::candidate; }
 
     int first_j_;
     int last_j_;
@@ -250,7 +250,7 @@ int most_supersaturated_pure(const BalanceState& b)
     int chosen = 0;
     double best = 1e-10;
     for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
-        if (phase_status.constituent_code[j] != kConstituentCandidate) continue;
+        if (phase_status.constituent_code[j] != ConstituentCode::candidate) continue;
         bool held = false;
         for (int i = 1; i <= b.pure_count; ++i) held = held || b.pure[i] == j;
         if (held) continue;
@@ -285,7 +285,7 @@ RowTerms row_terms(int p, int k, const BalanceState& b, bool positive)
     double top = -kHuge;
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
         const double a = s.a(j, k);
-        if (phase_status.constituent_code[j] != kConstituentCandidate || a == 0.0 || (a > 0.0) != positive) continue;
+        if (phase_status.constituent_code[j] != ConstituentCode::candidate || a == 0.0 || (a > 0.0) != positive) continue;
         top = std::max(top, IdealPhaseBalance::driving_force(j, b));
     }
     RowTerms t;
@@ -294,7 +294,7 @@ RowTerms row_terms(int p, int k, const BalanceState& b, bool positive)
     double weighted = 0.0;
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
         const double a = s.a(j, k);
-        if (phase_status.constituent_code[j] != kConstituentCandidate || a == 0.0 || (a > 0.0) != positive) continue;
+        if (phase_status.constituent_code[j] != ConstituentCode::candidate || a == 0.0 || (a > 0.0) != positive) continue;
         const double e = std::fabs(a) * std::exp(IdealPhaseBalance::driving_force(j, b) - top);
         sum += e;
         weighted += a * e;
@@ -309,7 +309,7 @@ bool enters_row(int p, int k, bool positive)
 {
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
         const double a = assemblage_state.a(j, k);
-        if (phase_status.constituent_code[j] == kConstituentCandidate && a != 0.0 && (a > 0.0) == positive) return true;
+        if (phase_status.constituent_code[j] == ConstituentCode::candidate && a != 0.0 && (a > 0.0) == positive) return true;
     }
     return false;
 }
@@ -364,7 +364,7 @@ int pure_for_one_signed_row(int p, const BalanceState& b)
         double best = 0.0;
         for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
             const double a = s.a(j, k);
-            if (phase_status.constituent_code[j] != kConstituentCandidate || a == 0.0 || (a > 0.0) == has_plus) continue;
+            if (phase_status.constituent_code[j] != ConstituentCode::candidate || a == 0.0 || (a > 0.0) == has_plus) continue;
             // The row's potential at which j saturates, from the other potentials as they are; the
             // phase's terms fall as it moves the way a's sign makes j's force rise.
             const double at = b.mu[k] - IdealPhaseBalance::driving_force(j, b) / a;
@@ -398,7 +398,7 @@ void hold_one_signed_row(int p, BalanceState& b)
         // The terms at the potentials, per mole of the phase at those fractions' sum.
         double sum = 0.0;
         for (int i = phase_table.first_constituent[p]; i <= phase_table.last_constituent[p]; ++i) {
-            if (phase_status.constituent_code[i] == kConstituentCandidate) sum += std::exp(std::min(IdealPhaseBalance::driving_force(i, b), kLnHuge));
+            if (phase_status.constituent_code[i] == ConstituentCode::candidate) sum += std::exp(std::min(IdealPhaseBalance::driving_force(i, b), kLnHuge));
         }
         if (!(sum > 0.0) || !std::isfinite(sum)) return;
         b.y[b.pure_count] = -std::exp(b.ln_n) * terms / sum / s.a(j, k);
@@ -533,7 +533,7 @@ int balance_ideal_phase_start()
     const double n_total = std::exp(b.ln_n);
     r.phase_amount[p] = n_total;
     for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-        if (phase_status.constituent_code[j] != kConstituentCandidate) continue;
+        if (phase_status.constituent_code[j] != ConstituentCode::candidate) continue;
         const double x = balance.x[j];
         r.mole_fraction[j] = x;
         r.species_amount[j] = n_total * x;

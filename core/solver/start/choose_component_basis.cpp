@@ -36,7 +36,7 @@ int constituent_rank(int columns, int replaced, int source)
     const AssemblageState& s = assemblage_state;
     int rows = 0;
     for (int j = 1; j <= system_counts.species_count; ++j) {
-        if (phase_status.constituent_code[j] <= kConstituentExcluded) continue;
+        if (is_excluded(phase_status.constituent_code[j])) continue;
         ++rows;
         for (int c = 1; c <= columns; ++c) w.a(rows, c) = s.a(j, c == replaced ? source : c);
     }
@@ -61,7 +61,7 @@ void choose_component_basis()
 
     for (int j = 1; j <= system_counts.species_count; ++j) {
         equilibrium_results.species_amount[j] = 0.0;
-        if (phase_status.constituent_code[j] == kConstituentCandidate && is_dormant(j)) phase_status.constituent_code[j] = kConstituentTakesPart;
+        if (phase_status.constituent_code[j] == ConstituentCode::candidate && is_dormant(j)) phase_status.constituent_code[j] = ConstituentCode::takes_part;
     }
 
     s.row_count = constituent_rank(s.rank_rows, 0, 0);

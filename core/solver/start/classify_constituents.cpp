@@ -26,7 +26,7 @@ auto& code() { return phase_status.constituent_code; }
 void set_initial_codes()
 {
     for (int j = 1; j <= system_counts.mixture_constituent_count; ++j) equilibrium_results.trial_amount[j] = 0.0;
-    for (int j = 1; j <= system_counts.last_component_slot; ++j) code()[j] = is_eliminated(j) ? kConstituentExcluded : kConstituentCandidate;
+    for (int j = 1; j <= system_counts.last_component_slot; ++j) code()[j] = is_eliminated(j) ? ConstituentCode::excluded : ConstituentCode::candidate;
     for (int p = system_counts.mixture_phase_count + 1; p <= system_counts.phase_count; ++p) {
         phase_status.species_of_phase[p] = phase_table.pure_phase_constituent[p];
     }
@@ -53,17 +53,17 @@ void restrict_ionic_candidates(int p)
     for (int j = first; j <= sublattice_bounds.sublattice_last_slot(p, 2); ++j) {
         if (j == vacancy || charge(j) != 0.0) continue;
         for (int k = first; k <= last; ++k) {
-            if (code()[k] != kConstituentCandidate || anion(k) != j) continue;
+            if (code()[k] != ConstituentCode::candidate || anion(k) != j) continue;
             int count = 0;
             bool shared = false;
             for (int m = first; m <= last; ++m) {
-                if (m == k || code()[m] != kConstituentCandidate) continue;
+                if (m == k || code()[m] != ConstituentCode::candidate) continue;
                 const int partner = anion(m);
                 if (!(charge(partner) != 0.0 || partner == vacancy)) continue;
                 ++count;
                 shared = shared || cation(m) == cation(k);
             }
-            if (!shared && count > 0) code()[k] = kConstituentExcluded;
+            if (!shared && count > 0) code()[k] = ConstituentCode::excluded;
         }
     }
 }
@@ -74,10 +74,10 @@ void keep_out_empty_order_phase(int p)
     const int first = phase_table.first_constituent[p];
     const int last = phase_table.last_constituent[p];
     for (int j = first; j <= last; ++j) {
-        if (code()[j] == kConstituentCandidate && equilibrium_results.standard_potential[j] != 0.0) return;
+        if (code()[j] == ConstituentCode::candidate && equilibrium_results.standard_potential[j] != 0.0) return;
     }
     for (int j = first; j <= last; ++j) {
-        if (code()[j] == kConstituentCandidate) code()[j] = kConstituentKeptOut;
+        if (code()[j] == ConstituentCode::candidate) code()[j] = ConstituentCode::kept_out;
     }
 }
 
@@ -99,7 +99,7 @@ void apply_model_rules()
 bool holds_active_constituent(int p)
 {
     for (int j = phase_table.constituent_offset[p] + 1; j <= phase_table.last_constituent[p]; ++j) {
-        if (!is_dormant(j) && code()[j] != kConstituentExcluded) return true;
+        if (!is_dormant(j) && code()[j] != ConstituentCode::excluded) return true;
     }
     return false;
 }
@@ -145,7 +145,7 @@ bool forms_beside_first_copy(int t)
     for (int g = c.phase_offset + 1; g <= last_phase_group(); ++g) {
         if (g <= c.mixture_phase_count && is_copy_of(t, g)) continue;
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_constituent[g]; ++j) {
-            if (!is_dormant(j) && code()[j] != kConstituentExcluded) return false;
+            if (!is_dormant(j) && code()[j] != ConstituentCode::excluded) return false;
         }
     }
     return true;
@@ -159,7 +159,7 @@ void set_single_constituents_and_copy_order()
         int only = 0;
         int count = 0;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            if (code()[j] > kConstituentExcluded) {
+            if (!is_excluded(code()[j])) {
                 ++count;
                 only = j;
             }
@@ -198,7 +198,7 @@ void mark_first_mapping_step()
             mark_group_constituents(first, last);
         } else {
             for (int j = first; j <= last; ++j) {
-                if (code()[j] == kConstituentCandidate) code()[j] = kConstituentKeptOut;
+                if (code()[j] == ConstituentCode::candidate) code()[j] = ConstituentCode::kept_out;
             }
         }
     }
@@ -213,9 +213,9 @@ void mark_for_target()
         if (g == control.target_index) continue;
         mark_group_constituents(phase_table.first_constituent[g], phase_table.last_constituent[g]);
     }
-    if (control.target_variable != TargetVariable::none && code()[1] != kConstituentTakesPart) {
+    if (control.target_variable != TargetVariable::none && code()[1] != ConstituentCode::takes_part) {
         for (int j = 2; j <= c.species_count; ++j) {
-            if (code()[j] == kConstituentTakesPart) return;
+            if (code()[j] == ConstituentCode::takes_part) return;
         }
         control.calculation_code = kCalcTargetCannotForm;
     }
@@ -237,7 +237,7 @@ void check_formation_target()
     for (int g = c.phase_offset + 1; g <= last_phase_group() && !found; ++g) {
         if (g == t && !pure_target) continue;
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_constituent[g]; ++j) {
-            if (is_dormant(j) || code()[j] == kConstituentExcluded || j == target_species) continue;
+            if (is_dormant(j) || code()[j] == ConstituentCode::excluded || j == target_species) continue;
             found = true;
             break;
         }
@@ -256,13 +256,13 @@ void check_formation_target()
             }
         }
         for (int j = phase_table.first_constituent[t]; j <= phase_table.last_constituent[t]; ++j) {
-            if (!is_dormant(j) && code()[j] >= kConstituentTakesPart) return;
+            if (!is_dormant(j) && is_taking_part(code()[j])) return;
         }
         control.calculation_code = kCalcTargetCannotForm;
         return;
     }
     if (control.target_value == 0.0) mark_group_constituents(target_species, target_species);
-    if (code()[target_species] < kConstituentTakesPart || status_of(target_species) == '!') control.calculation_code = kCalcTargetCannotForm;
+    if (!is_taking_part(code()[target_species]) || status_of(target_species) == '!') control.calculation_code = kCalcTargetCannotForm;
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ RowKind classify_row(int k)
     int group = 0;
     bool one_group = true;
     for (int j = 1; j <= system_counts.species_count; ++j) {
-        if (phase_status.constituent_code[j] <= kConstituentExcluded) continue;
+        if (is_excluded(phase_status.constituent_code[j])) continue;
         const double c = s.a(j, k);
         if (c == 0.0) continue;
         (c > 0.0 ? positive : negative) = true;
@@ -76,14 +76,14 @@ void drop_zero_amount_components(ZeroComponents mode)
         if (k == 0) return;
         if (mode == ZeroComponents::find_one) {
             for (int j = 1; j <= last_slot; ++j) {
-                if (code[j] > kConstituentExcluded) code[j] = kConstituentCandidate;
+                if (!is_excluded(code[j])) code[j] = ConstituentCode::candidate;
             }
             control.phase_count_limit = -1;
             return;
         }
         s.basis_species[k] = 0;
         for (int j = 1; j <= last_slot; ++j) {
-            if (std::fabs(s.a(j, k)) > 0.0001) code[j] = kConstituentExcluded;
+            if (std::fabs(s.a(j, k)) > 0.0001) code[j] = ConstituentCode::excluded;
         }
         remove_out_of_range_phases();
     }

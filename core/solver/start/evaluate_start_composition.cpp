@@ -154,7 +154,7 @@ void evaluate_start_composition(int p)
     OneBased<double, kMaxSlots> field{};  // phi_j: the potential of j in the field of the component rows
     m.constituent_list_count = 0;
     for (int j = first; j <= last; ++j) {
-        bool takes_part = r.mole_fraction[j] > 0.0 || phase_status.constituent_code[j] == kConstituentCandidate;
+        bool takes_part = r.mole_fraction[j] > 0.0 || phase_status.constituent_code[j] == ConstituentCode::candidate;
         bool absent = false;
         const double phi = field_potential(j, absent);
         if (takes_part && absent) {

@@ -19,11 +19,15 @@ namespace {
 
 auto& code() { return phase_status.constituent_code; }
 
-// Representative species of phase p when it is entered and a candidate (code above 3), else 0.
-int representative(int p)
+// Representatives already placed in a group; none leads or joins a later one.
+using GroupedMarks = OneBased<bool, kMaxSlots>;
+
+// Representative species of phase p when it is entered, takes part or may enter, and is in no
+// group yet; else 0.
+int representative(int p, const GroupedMarks& grouped)
 {
     const int j = phase_status.species_of_phase[p];
-    if (j < 1 || status_of(j) != ' ' || code()[j] <= kConstituentKeptOut) return 0;
+    if (j < 1 || status_of(j) != ' ' || is_kept_out_or_excluded(code()[j]) || grouped[j]) return 0;
     return j;
 }
 
@@ -62,22 +66,23 @@ bool identical_data(int a, int b)
 }
 
 // The last phase that may lead a group: phase_count - 1.
-void build_groups(bool target_mode, const OneBased<std::int32_t, kMaxSlots>& remembered)
+void build_groups(bool target_mode, const OneBased<ConstituentCode, kMaxSlots>& remembered)
 {
+    GroupedMarks grouped{};
     const int phases = system_counts.phase_count;
     OneBased<std::int32_t, kMaxPhases> members{};
     for (int p = 2; p <= phases - 1; ++p) {
-        const int leader = representative(p);
+        const int leader = representative(p, grouped);
         if (leader == 0) continue;
         int best = leader;
         double best_potential = target_mode ? 0.0 : unit_potential(p, leader);
         int member_count = 0;
         for (int q = p + 1; q <= phases; ++q) {
-            const int j = representative(q);
+            const int j = representative(q, grouped);
             if (j == 0 || !same_composition(j, leader)) continue;
             const bool identical = identical_data(j, leader);
             if (target_mode) {
-                if (identical && code()[j] == remembered[j]) code()[j] -= 2;
+                if (identical && code()[j] == remembered[j]) code()[j] = demoted(code()[j]);
                 continue;
             }
             members[++member_count] = j;
@@ -88,21 +93,21 @@ void build_groups(bool target_mode, const OneBased<std::int32_t, kMaxSlots>& rem
             }
         }
         if (target_mode || member_count == 0) continue;
-        bool member_above_5 = false;
-        for (int i = 1; i <= member_count; ++i) member_above_5 = member_above_5 || code()[members[i]] > kConstituentTakesPart;
-        if (code()[leader] < kConstituentCandidateWithheld && !member_above_5) {
+        bool member_may_enter = false;
+        for (int i = 1; i <= member_count; ++i) member_may_enter = member_may_enter || may_enter(code()[members[i]]);
+        if (!may_enter(code()[leader]) && !member_may_enter) {
             // Nothing in the group takes part yet; the codes stay, but none leads a later group.
         } else {
             const int best_phase = best >= system_counts.first_condensed_constituent ? species_table.pure_phase[best]
                                                                                    : group_of(best);
-            if (code()[best] < kConstituentCandidateWithheld && best_phase != calculation_control.target_index) code()[best] += 2;
-            if (best != leader && code()[leader] > kConstituentTakesPart) code()[leader] -= 2;
+            if (!may_enter(code()[best]) && best_phase != calculation_control.target_index) code()[best] = promoted(code()[best]);
+            if (best != leader && may_enter(code()[leader])) code()[leader] = demoted(code()[leader]);
             for (int i = 1; i <= member_count; ++i) {
-                if (members[i] != best && code()[members[i]] > kConstituentTakesPart) code()[members[i]] -= 2;
+                if (members[i] != best && may_enter(code()[members[i]])) code()[members[i]] = demoted(code()[members[i]]);
             }
         }
-        code()[leader] = -code()[leader];
-        for (int i = 1; i <= member_count; ++i) code()[members[i]] = -code()[members[i]];
+        grouped[leader] = true;
+        for (int i = 1; i <= member_count; ++i) grouped[members[i]] = true;
     }
 }
 
@@ -115,7 +120,7 @@ void keep_out_repeated_pure_species()
         int only = 0;
         int count = 0;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            if (code()[j] > kConstituentKeptOut) {
+            if (!is_kept_out_or_excluded(code()[j])) {
                 ++count;
                 only = j;
             }
@@ -127,7 +132,7 @@ void keep_out_repeated_pure_species()
             for (int k = 1; k <= c.component_count && same; ++k) {
                 same = stoichiometry_data.stoichiometry(j, k) == stoichiometry_data.stoichiometry(only, k);
             }
-            if (same && identical_data(only, j)) code()[j] = kConstituentKeptOut;
+            if (same && identical_data(only, j)) code()[j] = ConstituentCode::kept_out;
         }
     }
 }
@@ -138,13 +143,9 @@ void find_identical_constituents()
 {
     const CalculationControl& control = calculation_control;
     const bool target_mode = is_state_variable(control.target_variable) && !control.target.is(TargetKind::map_end_points);
-    OneBased<std::int32_t, kMaxSlots> remembered{};
+    OneBased<ConstituentCode, kMaxSlots> remembered{};
     if (target_mode) remembered = code();
     build_groups(target_mode, remembered);
-    for (int p = 2; p <= system_counts.phase_count; ++p) {
-        const int j = phase_status.species_of_phase[p];
-        if (j >= 1 && code()[j] < 0) code()[j] = -code()[j];
-    }
     keep_out_repeated_pure_species();
 }
 

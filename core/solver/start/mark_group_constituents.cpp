@@ -26,19 +26,19 @@ void mark_group_constituents(int first, int last)
 {
     auto& code = phase_status.constituent_code;
     for (int j = first; j <= last; ++j) {
-        if (code[j] != kConstituentExcluded) code[j] = is_dormant(j) ? kConstituentKeptOut : kConstituentTakesPart;
+        if (code[j] != ConstituentCode::excluded) code[j] = is_dormant(j) ? ConstituentCode::kept_out : ConstituentCode::takes_part;
     }
     if (last >= system_counts.first_condensed_constituent) {
         for (int j = first; j <= last; ++j) {
-            if (code[j] == kConstituentTakesPart && !in_mass_balance(j, true)) code[j] = kConstituentKeptOut;
+            if (code[j] == ConstituentCode::takes_part && !in_mass_balance(j, true)) code[j] = ConstituentCode::kept_out;
         }
         return;
     }
     for (int j = first; j <= last; ++j) {
-        if (code[j] >= kConstituentTakesPart && in_mass_balance(j, false)) return;
+        if (is_taking_part(code[j]) && in_mass_balance(j, false)) return;
     }
     for (int j = first; j <= last; ++j) {
-        if (code[j] == kConstituentTakesPart) code[j] = kConstituentKeptOut;
+        if (code[j] == ConstituentCode::takes_part) code[j] = ConstituentCode::kept_out;
     }
 }
 

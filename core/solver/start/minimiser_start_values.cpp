@@ -52,7 +52,7 @@ bool texts_match(const BasisText& a, const BasisText& b)
 bool is_gas(int j) { return j >= 1 && j <= system_counts.gas_constituent_count; }
 
 
-bool is_candidate_code(int j, bool first_pass) { return code()[j] == kConstituentCandidate || (first_pass && code()[j] == kConstituentTakesPart); }
+bool is_candidate_code(int j, bool first_pass) { return code()[j] == ConstituentCode::candidate || (first_pass && code()[j] == ConstituentCode::takes_part); }
 
 // A representative for every mass-balance row; false when a row has none.
 bool choose_representatives(bool first_pass)
@@ -332,7 +332,7 @@ void clear_small_amounts()
                 if (a < 1e-15 * std::fabs(b)) a = 0.0;
             } else if (b != 0.0) {
                 if (a < 1e-9 * std::fabs(b)) a = 0.0;
-            } else if (code()[j] == kConstituentCandidate && a < 1e-12) {
+            } else if (code()[j] == ConstituentCode::candidate && a < 1e-12) {
                 a = 0.0;
             }
         }
@@ -353,7 +353,7 @@ int equal_composition_slot(int j)
 {
     const SystemCounts& c = system_counts;
     for (int m = 1; m <= c.last_component_slot; ++m) {
-        if (code()[m] != kConstituentCandidate || !same_rows(m, j)) continue;
+        if (code()[m] != ConstituentCode::candidate || !same_rows(m, j)) continue;
         if (m <= c.mixture_constituent_count) {
             const int q = group_of(m);
             bool later_class_3 = false;
@@ -376,7 +376,7 @@ Code5Result replace_code5_basis(bool& first_pass)
     AssemblageState& s = assemblage_state;
     auto holds_code5 = [&](int k) {
         const int j = s.basis_species[k];
-        return j >= 1 && j <= system_counts.species_count && code()[j] == kConstituentTakesPart && amount(k) > 0.0;
+        return j >= 1 && j <= system_counts.species_count && code()[j] == ConstituentCode::takes_part && amount(k) > 0.0;
     };
     if (first_pass) {
         bool replaced = false;
@@ -452,7 +452,7 @@ void remembered_start_amounts(int p, double a)
     const bool copy_present = last_copy != 0 && r.phase_amount[last_copy] > 0.0;
     const int o = copy_present ? phase_table.constituent_offset[last_copy] : 0;
     for (int j = first; j <= phase_table.last_constituent[p]; ++j) {
-        if (code()[j] <= kConstituentExcluded) continue;
+        if (is_excluded(code()[j])) continue;
         const int i = j - first;
         if (copy_present) {
             const double factor = static_cast<double>((first + i) * (o + i + 3)) /
@@ -524,7 +524,7 @@ void set_start_compositions(bool use_remembered, int balanced)
         // copy or order/disorder family keep the floor, from which their family's checks start.
         if (!plain_family(p)) continue;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            if (code()[j] == kConstituentCandidate && r.species_amount[j] == 0.0) r.species_amount[j] = r.mole_fraction[j] * r.phase_amount[p];
+            if (code()[j] == ConstituentCode::candidate && r.species_amount[j] == 0.0) r.species_amount[j] = r.mole_fraction[j] * r.phase_amount[p];
         }
     }
 }
@@ -542,7 +542,7 @@ void set_constituent_bounds()
         bool positive = false;
         bool negative = false;
         for (int j = 1; j <= c.species_count; ++j) {
-            if (code()[j] != kConstituentCandidate) continue;
+            if (code()[j] != ConstituentCode::candidate) continue;
             const double coefficient = m.saved_row_stoichiometry(k, j);
             if (coefficient > 0.0) positive = true;
             if (coefficient < 0.0) negative = true;
@@ -550,7 +550,7 @@ void set_constituent_bounds()
         if (positive && negative) continue;
         for (int j = 1; j <= c.species_count; ++j) {
             const double coefficient = m.saved_row_stoichiometry(k, j);
-            if (code()[j] != kConstituentCandidate || coefficient == 0.0) continue;
+            if (code()[j] != ConstituentCode::candidate || coefficient == 0.0) continue;
             const double ratio = total / coefficient;
             if (ratio > 0.0 && ratio < m.constituent_bound[j]) m.constituent_bound[j] = ratio;
         }
@@ -629,7 +629,7 @@ void complete_start_values(bool fresh_or_restart, bool use_remembered)
     if (has_pure_condensed()) {
         for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
             equilibrium_results.order_index[j] = j;
-            if (code()[j] == kConstituentCandidate) equilibrium_results.trial_amount[j] = equilibrium_results.ln_activity[j];
+            if (code()[j] == ConstituentCode::candidate) equilibrium_results.trial_amount[j] = equilibrium_results.ln_activity[j];
         }
     }
     if (fresh_or_restart && !(calculation_control.potential_condition_count > 0 && use_remembered)) {

@@ -72,7 +72,7 @@ bool has_activity_term(int j)
 
 bool may_take_part(int j)
 {
-    return constituent_code(j) >= kConstituentCandidateWithheld && !is_dormant(j) && !has_activity_term(j);
+    return may_enter(constituent_code(j)) && !is_dormant(j) && !has_activity_term(j);
 }
 
 // A phase whose constituents are its end members and whose Gibbs energy at an end member is that
@@ -116,7 +116,7 @@ bool potential_conditions_oversaturate()
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
         bool conditioned = false;
         for (int k = 1; k <= cc.potential_condition_count; ++k) conditioned = conditioned || as.basis_species[k] == j;
-        if (conditioned || constituent_code(j) < kConstituentTakesPartWithheld || is_dormant(j) || has_activity_term(j)) continue;
+        if (conditioned || !takes_part_or_withheld(constituent_code(j)) || is_dormant(j) || has_activity_term(j)) continue;
         if (fixed_force(j, pi, force) && force > kOversaturation) return true;
     }
     return false;

@@ -20,9 +20,9 @@ bool exclude_from(int p, int from)
     auto& code = phase_status.constituent_code;
     const int last = phase_table.last_constituent[p];
     int j = from;
-    while (j <= last && code[j] == kConstituentExcluded) ++j;
+    while (j <= last && code[j] == ConstituentCode::excluded) ++j;
     if (j > last) return false;
-    for (; j <= last; ++j) code[j] = kConstituentExcluded;
+    for (; j <= last; ++j) code[j] = ConstituentCode::excluded;
     return true;
 }
 
@@ -69,7 +69,7 @@ void remove_out_of_range_phases()
         const bool wagner = model_kind(p).is(ModelFamily::wagn);
         if (!(wagner || is_aqueous_phase(p)) || note[p] == kRangeNote) continue;
         const int f = phase_table.first_constituent[p];
-        if (f > phase_table.last_constituent[p] || phase_status.constituent_code[f] > kConstituentExcluded) continue;
+        if (f > phase_table.last_constituent[p] || !is_excluded(phase_status.constituent_code[f])) continue;
         if (exclude_from(p, f + 1)) note[p] = kSolventNote;
     }
 }
@@ -86,7 +86,7 @@ bool aqueous_range_changed()
         // takes part must be kept out.
         if (!beyond) return true;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            if (phase_status.constituent_code[j] > kConstituentExcluded) return true;
+            if (!is_excluded(phase_status.constituent_code[j])) return true;
         }
     }
     return false;

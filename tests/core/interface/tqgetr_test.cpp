@@ -12,6 +12,7 @@
 #include "setup/conditions.hpp"
 #include "messages/message_buffer.hpp"
 #include "support/messages.hpp"
+#include "solver/shared/reported_results.hpp"
 
 namespace qv::testing {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(TqgetrTest, DensitiesAndExtendedProperties)
 {
     EXPECT_NEAR(value("DY", 1, 0), kGasMass * 1e-3 / (kRT * 0.012), 1e-15);
     EXPECT_NEAR(value("DY", 0, 0), (kGasMass + kGraphiteMass) * 1e-3 / (kRT * 0.0120013), 1e-15);
-    equilibrium_results.phase_cv[1] = 20.0;
+    reported_results.phase_cv[1] = 20.0;
     EXPECT_NEAR(value("CV", 1, 0), 60.0, 1e-12);
     set_unit("ENERGY", "cal");
     EXPECT_NEAR(value("CV", 1, 0), 60.0 / 4.184, 1e-12);
@@ -169,7 +170,7 @@ TEST_F(TqgetrTest, DensitiesAndExtendedProperties)
 TEST_F(TqgetrTest, PhAndEhOfAnAqueousPhase)
 {
     loaded_system.phase_table.model_name[1].assign(" IDWZ ");
-    equilibrium_results.phase_ph[1] = 7.0;
+    reported_results.phase_ph[1] = 7.0;
     EXPECT_EQ(value("PH", 1, 0), 7.0);
     double v = 0.0;
     EXPECT_EQ(get("EH", 1, 0, &v), 609);
@@ -191,8 +192,8 @@ TEST_F(TqgetrTest, RefusalsLeaveTheValueUnwritten)
         const char* option;
         std::int32_t indexp, indexc, error;
     };
-    equilibrium_results.phase_component_fraction(1, 1) = 0.0;
-    equilibrium_results.phase_component_fraction(1, 2) = 0.0;
+    reported_results.phase_component_fraction(1, 1) = 0.0;
+    reported_results.phase_component_fraction(1, 2) = 0.0;
     const Case cases[] = {
         {"MU", 0, 0, 602}, {"AC", 0, 0, 602}, {"H", 0, 1, 603}, {"CPM", -1, -1, 603},
         {"XP", 0, 1, 604}, {"AP", -1, 1, 604}, {"XP", 1, 1, 605}, {"XP", 1, 0, 401},

@@ -364,17 +364,17 @@ TEST_F(ResultTable, TemperatureMarkerFollowsTheRangesOfEachConstituent)
     // O2 has one range to 6000 K, CO a first range to 1000 K; both begin above 298.15 K, so
     // both are extrapolated below it.
     ASSERT_EQ(qv::testing::read_ascii("ideal_gas_pure_solids.dat"), 0);
-    for (int j = 1; j <= qv::system_counts.species_count; ++j) qv::reported_results.constituent_code[j] = 5;
+    for (int j = 1; j <= qv::system_counts.species_count; ++j) qv::reported_results.constituent_code[j] = qv::ConstituentCode::takes_part;
     const auto marker = [](int j) { return qv::table_marks.extrapolation[j]; };
     qv::calculation_control.temperature = 250.0;
     qv::reset_table_footnotes();
     EXPECT_EQ(marker(1), 'T');
     EXPECT_EQ(marker(2), 'T');
-    qv::reported_results.constituent_code[2] = 1;  // a constituent that takes no part keeps its mark
+    qv::reported_results.constituent_code[2] = qv::ConstituentCode::excluded;  // a constituent that takes no part keeps its mark
     qv::calculation_control.temperature = 1000.0;
     qv::reset_table_footnotes();
     EXPECT_EQ(marker(2), 'T');
-    qv::reported_results.constituent_code[2] = 5;
+    qv::reported_results.constituent_code[2] = qv::ConstituentCode::takes_part;
     qv::calculation_control.temperature = 6500.0;
     qv::reset_table_footnotes();
     EXPECT_EQ(marker(1), 'T');
@@ -439,7 +439,7 @@ TEST_F(ResultTable, RemovalNotesNameTheRemovedAqueousPhase)
     const std::string name(qv::phase_table.phase_name[aqueous].view().substr(
         0, static_cast<std::size_t>(qv::phase_table.phase_name_length[aqueous])));
     for (int j = qv::phase_table.first_constituent[aqueous]; j <= qv::phase_table.last_constituent[aqueous]; ++j) {
-        qv::phase_status.constituent_code[j] = 5;
+        qv::phase_status.constituent_code[j] = qv::ConstituentCode::takes_part;
     }
     qv::calculation_control.temperature = 1300.0;
     qv::calculation_control.pressure = 1.0;
@@ -475,7 +475,7 @@ TEST_F(ResultTable, SiteFractionsOfEachSublatticeWithTheirStoichiometry)
     y(offset + 1, 2) = 0.4;
     y(offset + 2, 2) = 0.6;
     for (int k = 1; k <= qv::system_counts.component_count; ++k) {
-        qv::equilibrium_results.phase_component_fraction(p, k) = k == 1 ? 1.0 : 0.0;  // no composition block
+        qv::reported_results.phase_component_fraction(p, k) = k == 1 ? 1.0 : 0.0;  // no composition block
     }
     qv::equilibrium_results.phase_curie_temperature[p] = 0.0;
     qv::equilibrium_results.phase_magnetic_moment[p] = 0.0;

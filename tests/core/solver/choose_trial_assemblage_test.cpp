@@ -74,7 +74,7 @@ TEST(ChooseTrialAssemblage, OneFreeComponentTriesSingleMixturePhasesOnly)
 TEST(ChooseTrialAssemblage, UnsuppliedComponentRejectsTheCombination)
 {
     solution_and_proportional_solids();
-    phase_status.constituent_code[2] = 5;  // the solution can no longer carry component 2
+    phase_status.constituent_code[2] = ConstituentCode::takes_part;  // the solution can no longer carry component 2
     // {1} lacks component 2; the pairs with a solid supply it.
     const std::vector<std::string> expected = {"12", "13"};
     EXPECT_EQ(all_trials(2), expected);

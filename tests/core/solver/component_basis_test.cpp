@@ -52,7 +52,7 @@ void load_rows(const char* file, std::initializer_list<double> totals)
     s.row_count = components;
 }
 
-int code(int j) { return phase_status.constituent_code[j]; }
+ConstituentCode code(int j) { return phase_status.constituent_code[j]; }
 
 // decomposition.dat: slots 1 B(g), 2 A(s), 3 AB(s), 4 and 5 the components A and B.
 TEST(ConstituentClassification, ZeroAmountComponentExcludesItsCarriers)
@@ -62,11 +62,11 @@ TEST(ConstituentClassification, ZeroAmountComponentExcludesItsCarriers)
     EXPECT_EQ(calculation_control.calculation_code, 0);
     // Row 2 (B, total 0) has coefficients of one sign only: dropped, and all its carriers out.
     EXPECT_EQ(assemblage_state.basis_species[2], 0);
-    EXPECT_EQ(code(1), 1);
-    EXPECT_EQ(code(3), 1);
-    EXPECT_EQ(code(5), 1);
-    EXPECT_EQ(code(2), 7);
-    EXPECT_EQ(code(4), 7);
+    EXPECT_EQ(code(1), ConstituentCode::excluded);
+    EXPECT_EQ(code(3), ConstituentCode::excluded);
+    EXPECT_EQ(code(5), ConstituentCode::excluded);
+    EXPECT_EQ(code(2), ConstituentCode::candidate);
+    EXPECT_EQ(code(4), ConstituentCode::candidate);
     EXPECT_EQ(calculation_control.phase_count_limit, 0);
 
     choose_component_basis();
@@ -81,12 +81,12 @@ TEST(ConstituentClassification, StatusesGiveTheirCodes)
     qv::loaded_system.constituent_status.status[1] = '?';  // eliminated like '#'
     qv::loaded_system.constituent_status.status[3] = '!';  // dormant
     classify_constituents(false, false);
-    EXPECT_EQ(code(1), 1);
-    EXPECT_EQ(code(3), 7);
+    EXPECT_EQ(code(1), ConstituentCode::excluded);
+    EXPECT_EQ(code(3), ConstituentCode::candidate);
     // A dormant start candidate may take part but never starts the assemblage.
     choose_component_basis();
-    EXPECT_EQ(code(3), 5);
-    EXPECT_EQ(code(2), 7);
+    EXPECT_EQ(code(3), ConstituentCode::takes_part);
+    EXPECT_EQ(code(2), ConstituentCode::candidate);
 }
 
 TEST(ConstituentClassification, MarkingKeepsOutDormantAndUnbalancedConstituents)
@@ -95,15 +95,15 @@ TEST(ConstituentClassification, MarkingKeepsOutDormantAndUnbalancedConstituents)
     classify_constituents(false, false);
     qv::loaded_system.constituent_status.status[3] = '!';
     mark_group_constituents(2, 3);
-    EXPECT_EQ(code(2), 5);
-    EXPECT_EQ(code(3), 3);
+    EXPECT_EQ(code(2), ConstituentCode::takes_part);
+    EXPECT_EQ(code(3), ConstituentCode::kept_out);
 
     // A pure constituent without a coefficient in any open row is kept out.
     assemblage_state.basis_species[1] = 0;  // row A no longer open
     qv::loaded_system.constituent_status.status[3] = ' ';
-    phase_status.constituent_code[2] = 7;
+    phase_status.constituent_code[2] = ConstituentCode::candidate;
     mark_group_constituents(2, 2);
-    EXPECT_EQ(code(2), 3);
+    EXPECT_EQ(code(2), ConstituentCode::kept_out);
 }
 
 TEST(ComponentBasis, ProportionalRowsLeaveADependentRow)
@@ -118,7 +118,7 @@ TEST(ComponentBasis, ProportionalRowsLeaveADependentRow)
     // Without B, B's row is dropped together with AB(s), the only carrier of A: no row is left.
     load_rows("proportional_rows.dat", {1.0, 0.0});
     classify_constituents(false, false);
-    EXPECT_EQ(code(1), 1);
+    EXPECT_EQ(code(1), ConstituentCode::excluded);
     choose_component_basis();
     EXPECT_EQ(calculation_control.calculation_code, 4);
 }
@@ -189,8 +189,8 @@ TEST(IdenticalConstituents, LaterIdenticalSpeciesStepsBack)
     load_rows("identical_solids.dat", {1.0});
     classify_constituents(false, false);
     find_identical_constituents();
-    EXPECT_EQ(code(1), 7);
-    EXPECT_EQ(code(2), 5);
+    EXPECT_EQ(code(1), ConstituentCode::candidate);
+    EXPECT_EQ(code(2), ConstituentCode::takes_part);
 }
 
 TEST(IdenticalConstituents, LowerPotentialPerComponentUnitTakesPart)
@@ -203,8 +203,8 @@ TEST(IdenticalConstituents, LowerPotentialPerComponentUnitTakesPart)
     ASSERT_EQ(compute_standard_gibbs_energies(kEvalIteration, 1, 2), ModelStatus::ok);
     classify_constituents(false, false);
     find_identical_constituents();
-    EXPECT_EQ(code(1), 5);
-    EXPECT_EQ(code(2), 7);
+    EXPECT_EQ(code(1), ConstituentCode::takes_part);
+    EXPECT_EQ(code(2), ConstituentCode::candidate);
 }
 
 TEST(IdenticalConstituents, TargetSearchOnlyLowersIdenticalLaterSpecies)
@@ -214,8 +214,8 @@ TEST(IdenticalConstituents, TargetSearchOnlyLowersIdenticalLaterSpecies)
     calculation_control.target = qv::Target{.kind = qv::TargetKind::formation};
     classify_constituents(false, false);
     find_identical_constituents();
-    EXPECT_EQ(code(1), 7);
-    EXPECT_EQ(code(2), 5);
+    EXPECT_EQ(code(1), ConstituentCode::candidate);
+    EXPECT_EQ(code(2), ConstituentCode::takes_part);
     calculation_control.target_variable = TargetVariable::none;
     calculation_control.target = qv::Target{};
 }

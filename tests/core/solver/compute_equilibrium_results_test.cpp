@@ -11,6 +11,7 @@
 #include "data/phase_model_extras.hpp"
 #include "support/result_state_fixture.hpp"
 #include "solver/results/phase_composition_results.hpp"
+#include "solver/shared/reported_results.hpp"
 
 namespace qv::testing {
 namespace {
@@ -42,9 +43,9 @@ TEST_F(ResultStateTest, MassesAndDensitiesOfPresentPhases)
     EXPECT_NEAR(result_work.phase_mass[1], 102.0248, 1e-9);
     EXPECT_NEAR(result_work.phase_mass[graphite_phase], 24.022, 1e-9);
     EXPECT_NEAR(result_work.total_mass, 126.0468, 1e-9);
-    EXPECT_NEAR(equilibrium_results.phase_density[1], 102.0248e-3 / (kRT * 0.012), 1e-12);
-    EXPECT_NEAR(equilibrium_results.system_density, 126.0468e-3 / (kRT * 0.0120013), 1e-12);
-    EXPECT_EQ(equilibrium_results.phase_density[diamond_phase], 1e75);
+    EXPECT_NEAR(reported_results.phase_density[1], 102.0248e-3 / (kRT * 0.012), 1e-12);
+    EXPECT_NEAR(reported_results.system_density, 126.0468e-3 / (kRT * 0.0120013), 1e-12);
+    EXPECT_EQ(reported_results.phase_density[diamond_phase], 1e75);
     EXPECT_EQ(reported_results.activity[kGraphite], 1.0);
     EXPECT_FALSE(result_work.negative_volume_flag);
 }
@@ -117,8 +118,8 @@ TEST_F(ResultStateTest, PhasePropertyTargetReportsThatPhaseWithTheTargetExact)
 TEST_F(ResultStateTest, ComponentCompositionOfTheGas)
 {
     // C: 0.5 (CO) + 1/3 (CO2); O: 2/6 + 0.5 + 2/3; fractions 5/14 and 9/14.
-    EXPECT_NEAR(equilibrium_results.phase_component_fraction(1, 1), 5.0 / 14.0, kTight);
-    EXPECT_NEAR(equilibrium_results.phase_component_fraction(1, 2), 9.0 / 14.0, kTight);
+    EXPECT_NEAR(reported_results.phase_component_fraction(1, 1), 5.0 / 14.0, kTight);
+    EXPECT_NEAR(reported_results.phase_component_fraction(1, 2), 9.0 / 14.0, kTight);
     EXPECT_NEAR(result_work.phase_component_amount(1, 1), 2.5, kTight);
     EXPECT_NEAR(result_work.phase_component_amount(1, 2), 4.5, kTight);
 }
@@ -144,9 +145,9 @@ TEST_F(ComponentCompositionTest, ResidueOfOppositeSignsBelowTheCutIsExactlyZero)
     reported_results.mole_fraction[1] = 0.5;
     reported_results.mole_fraction[2] = 0.5 * (1.0 - 1e-8);
     compute_phase_component_composition(1);
-    EXPECT_EQ(equilibrium_results.component_work[2], 0.0);
-    EXPECT_EQ(equilibrium_results.phase_component_fraction(1, 1), 1.0);
-    EXPECT_EQ(equilibrium_results.phase_component_fraction(1, 2), 0.0);
+    EXPECT_EQ(result_work.component_work[2], 0.0);
+    EXPECT_EQ(reported_results.phase_component_fraction(1, 1), 1.0);
+    EXPECT_EQ(reported_results.phase_component_fraction(1, 2), 0.0);
     EXPECT_EQ(result_work.phase_component_amount(1, 1), 1.0);
 }
 
@@ -155,9 +156,9 @@ TEST_F(ComponentCompositionTest, NegativeContentLeavesZeroFractions)
     reported_results.mole_fraction[1] = 0.25;
     reported_results.mole_fraction[2] = 0.75;
     compute_phase_component_composition(1);
-    EXPECT_LT(equilibrium_results.component_work[2], 0.0);
-    EXPECT_EQ(equilibrium_results.phase_component_fraction(1, 1), 0.0);
-    EXPECT_EQ(equilibrium_results.phase_component_fraction(1, 2), 0.0);
+    EXPECT_LT(result_work.component_work[2], 0.0);
+    EXPECT_EQ(reported_results.phase_component_fraction(1, 1), 0.0);
+    EXPECT_EQ(reported_results.phase_component_fraction(1, 2), 0.0);
     EXPECT_EQ(result_work.phase_component_amount(1, 1), 0.0);
 }
 
@@ -182,28 +183,28 @@ protected:
 TEST_F(AqueousResultTest, PhAndEhFromTheHydrogenIonAndHydrogenGas)
 {
     compute_phase_results();
-    EXPECT_NEAR(equilibrium_results.phase_ph[2], 7.0, 1e-12);
+    EXPECT_NEAR(reported_results.phase_ph[2], 7.0, 1e-12);
     // Eh = RT/(2F) (2 ln a(H+) - ln a(H2) - ln P)
     const double expected = kGasConstant * 298.15 / (2.0 * 96485.3365) * (2.0 * -7.0 * std::log(10.0) + 2.0);
-    EXPECT_NEAR(equilibrium_results.phase_eh[2], expected, 1e-12);
-    EXPECT_EQ(equilibrium_results.phase_ph[1], 1e75);  // the gas phase gets neither
-    EXPECT_EQ(equilibrium_results.phase_eh[1], 1e75);
+    EXPECT_NEAR(reported_results.phase_eh[2], expected, 1e-12);
+    EXPECT_EQ(reported_results.phase_ph[1], 1e75);  // the gas phase gets neither
+    EXPECT_EQ(reported_results.phase_eh[1], 1e75);
 }
 
 TEST_F(AqueousResultTest, WithoutHydrogenGasOnlyThePh)
 {
     loaded_system.phase_model_extras.hydrogen_gas_constituent = 0;
     compute_phase_results();
-    EXPECT_NEAR(equilibrium_results.phase_ph[2], 7.0, 1e-12);
-    EXPECT_EQ(equilibrium_results.phase_eh[2], 1e75);
+    EXPECT_NEAR(reported_results.phase_ph[2], 7.0, 1e-12);
+    EXPECT_EQ(reported_results.phase_eh[2], 1e75);
 }
 
 TEST_F(AqueousResultTest, AbsentHydrogenIonLeavesBothUncomputed)
 {
     reported_results.ln_activity[4] = -172.693881974553;
     compute_phase_results();
-    EXPECT_EQ(equilibrium_results.phase_ph[2], 1e75);
-    EXPECT_EQ(equilibrium_results.phase_eh[2], 1e75);
+    EXPECT_EQ(reported_results.phase_ph[2], 1e75);
+    EXPECT_EQ(reported_results.phase_eh[2], 1e75);
 }
 
 }  // namespace
@@ -239,11 +240,11 @@ protected:
 
 TEST_F(PurePhaseDerivativeTest, DensitiesAndTheBulkModulusOfACompressiblePhase)
 {
-    EXPECT_NEAR(equilibrium_results.phase_density[2], 1.0, 1e-9);
-    EXPECT_NEAR(equilibrium_results.phase_density[3], 1.2, 1e-3);
-    EXPECT_NEAR(equilibrium_results.system_density, 24.0 * 1e-3 / 0.022, 1e-3);
-    EXPECT_NEAR(equilibrium_results.phase_bulk_modulus[3], 1e5, 1e3);
-    EXPECT_EQ(equilibrium_results.phase_expansivity[3], 0.0);  // no temperature dependence
+    EXPECT_NEAR(reported_results.phase_density[2], 1.0, 1e-9);
+    EXPECT_NEAR(reported_results.phase_density[3], 1.2, 1e-3);
+    EXPECT_NEAR(reported_results.system_density, 24.0 * 1e-3 / 0.022, 1e-3);
+    EXPECT_NEAR(reported_results.phase_bulk_modulus[3], 1e5, 1e3);
+    EXPECT_EQ(reported_results.phase_expansivity[3], 0.0);  // no temperature dependence
     EXPECT_EQ(calculation_control.pressure, 10.0);             // the steps are undone
     EXPECT_EQ(calculation_control.temperature, 298.15);
     EXPECT_EQ(calculation_control.rt, kR * 298.15);
@@ -252,10 +253,10 @@ TEST_F(PurePhaseDerivativeTest, DensitiesAndTheBulkModulusOfACompressiblePhase)
 
 TEST_F(PurePhaseDerivativeTest, VolumeIndependentOfPressureLeavesTheMechanicalPropertiesZero)
 {
-    EXPECT_EQ(equilibrium_results.phase_bulk_modulus[2], 0.0);
-    EXPECT_EQ(equilibrium_results.phase_cv[2], 0.0);
-    EXPECT_EQ(equilibrium_results.phase_gruneisen[2], 0.0);
-    EXPECT_EQ(equilibrium_results.phase_expansivity[2], 0.0);
+    EXPECT_EQ(reported_results.phase_bulk_modulus[2], 0.0);
+    EXPECT_EQ(reported_results.phase_cv[2], 0.0);
+    EXPECT_EQ(reported_results.phase_gruneisen[2], 0.0);
+    EXPECT_EQ(reported_results.phase_expansivity[2], 0.0);
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsen
         loaded_system.sublattice_table.sublattice_cumulative_count(2, s) = 2 * s;
     }
     const int index[4][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
-    const int code[] = {5, 5, 1, 1};
+    const ConstituentCode code[] = {ConstituentCode::takes_part, ConstituentCode::takes_part, ConstituentCode::excluded,
+                                   ConstituentCode::excluded};
     const double x[] = {0.6, 0.4, 0.0, 0.0};
     for (int j = 1; j <= 4; ++j) {
         set_ranges(j, {{6000.0, {0.0}}});
@@ -157,8 +158,8 @@ TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsen
         EXPECT_NEAR(reported_results.species_amount[j], expected[j - 1], 1e-15) << j;
     }
     EXPECT_EQ(reported_results.ln_activity[2], -172.693881974553);
-    EXPECT_EQ(reported_results.constituent_code[2], 1);
-    EXPECT_EQ(reported_results.constituent_code[3], 5);  // C is held by AC
+    EXPECT_EQ(reported_results.constituent_code[2], ConstituentCode::excluded);
+    EXPECT_EQ(reported_results.constituent_code[3], ConstituentCode::takes_part);  // C is held by AC
     EXPECT_EQ(reported_results.ln_activity[1], 0.0);
     // The minimiser's end members keep their amounts and classes.
     for (int j = 1; j <= 4; ++j) {

@@ -16,17 +16,17 @@ protected:
     {
         build_system({{" IDMX ", 2}, {" IDWZ ", 3}, {" WAGN ", 2}}, 0);
         loaded_system.system_counts.first_phase = 1;
-        for (int j = 1; j <= 7; ++j) phase_status.constituent_code[j] = 5;
+        for (int j = 1; j <= 7; ++j) phase_status.constituent_code[j] = ConstituentCode::takes_part;
         set_state(298.15, 1.0);
     }
-    static int code(int j) { return phase_status.constituent_code[j]; }
+    static ConstituentCode code(int j) { return phase_status.constituent_code[j]; }
     static int note(int p) { return equilibrium_results.phase_note_flag[p]; }
 };
 
 TEST_F(RemoveOutOfRangePhasesTest, InsideTheRangeNothingChanges)
 {
     remove_out_of_range_phases();
-    for (int j = 1; j <= 7; ++j) EXPECT_EQ(code(j), 5) << j;
+    for (int j = 1; j <= 7; ++j) EXPECT_EQ(code(j), ConstituentCode::takes_part) << j;
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(note(p), 0) << p;
 }
 
@@ -37,12 +37,12 @@ TEST_F(RemoveOutOfRangePhasesTest, AboveTheTemperatureOrPressureLimitTheAqueousP
     };
     for (const Case c : {Case{1300.0, 1.0}, Case{300.0, 6000.0}}) {
         SetUp();
-        phase_status.constituent_code[3] = 1;  // already out; the ones after it still go
+        phase_status.constituent_code[3] = ConstituentCode::excluded;  // already out; the ones after it still go
         set_state(c.t, c.p);
         remove_out_of_range_phases();
-        for (int j = 3; j <= 5; ++j) EXPECT_EQ(code(j), 1) << j;
-        EXPECT_EQ(code(2), 5);
-        EXPECT_EQ(code(6), 5);
+        for (int j = 3; j <= 5; ++j) EXPECT_EQ(code(j), ConstituentCode::excluded) << j;
+        EXPECT_EQ(code(2), ConstituentCode::takes_part);
+        EXPECT_EQ(code(6), ConstituentCode::takes_part);
         EXPECT_EQ(note(2), 1);
         EXPECT_EQ(note(3), 0);
     }
@@ -50,20 +50,20 @@ TEST_F(RemoveOutOfRangePhasesTest, AboveTheTemperatureOrPressureLimitTheAqueousP
 
 TEST_F(RemoveOutOfRangePhasesTest, AnExcludedSolventTakesItsPhaseOut)
 {
-    phase_status.constituent_code[3] = 1;  // solvent of the aqueous phase
-    phase_status.constituent_code[6] = 1;  // first constituent of the Wagner phase
+    phase_status.constituent_code[3] = ConstituentCode::excluded;  // solvent of the aqueous phase
+    phase_status.constituent_code[6] = ConstituentCode::excluded;  // first constituent of the Wagner phase
     remove_out_of_range_phases();
-    EXPECT_EQ(code(4), 1);
-    EXPECT_EQ(code(5), 1);
-    EXPECT_EQ(code(7), 1);
+    EXPECT_EQ(code(4), ConstituentCode::excluded);
+    EXPECT_EQ(code(5), ConstituentCode::excluded);
+    EXPECT_EQ(code(7), ConstituentCode::excluded);
     EXPECT_EQ(note(2), 2);
     EXPECT_EQ(note(3), 2);
-    EXPECT_EQ(code(1), 5);
+    EXPECT_EQ(code(1), ConstituentCode::takes_part);
 }
 
 TEST_F(RemoveOutOfRangePhasesTest, NothingLeftToRemoveSetsNoNote)
 {
-    for (int j = 3; j <= 5; ++j) phase_status.constituent_code[j] = 1;
+    for (int j = 3; j <= 5; ++j) phase_status.constituent_code[j] = ConstituentCode::excluded;
     remove_out_of_range_phases();
     EXPECT_EQ(note(2), 0);
     set_state(1300.0, 1.0);

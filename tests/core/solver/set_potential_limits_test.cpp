@@ -77,7 +77,7 @@ TEST(PotentialLimits, SpeciesAlreadyPinnedOrExcludedSetsNoLimit)
 
     one_open_row();
     add_pure_phase({2.0}, -6.0);
-    phase_status.constituent_code[1] = 5;  // odd: kept out of this step
+    phase_status.constituent_code[1] = ConstituentCode::takes_part;  // odd: kept out of this step
     iteration_work.proposed_potential[1] = -1.0;
     set_potential_limits();
     EXPECT_EQ(potential(1), -1.0);

@@ -66,7 +66,7 @@ TEST(SolveMinimisationStep, UncarriedZeroAmountComponentLeavesTheStep)
     EXPECT_EQ(as.a(2, 1), 1.0);
     EXPECT_EQ(as.a(1, 2), 1.0);
     EXPECT_EQ(as.determined_rows, 1);
-    EXPECT_EQ(phase_status.constituent_code[1], 6);
+    EXPECT_EQ(phase_status.constituent_code[1], ConstituentCode::candidate_withheld);
     EXPECT_EQ(calculation_control.phase_count_limit, 1);
     // Once the component has an amount and an active phase carries it, the next preparation
     // takes A back.
@@ -77,7 +77,7 @@ TEST(SolveMinimisationStep, UncarriedZeroAmountComponentLeavesTheStep)
     er.species_amount[1] = 0.5;
     er.phase_amount[1] = 0.5;
     EXPECT_TRUE(solve_minimisation_step(StepStart::continued));
-    EXPECT_EQ(phase_status.constituent_code[1], 7);
+    EXPECT_EQ(phase_status.constituent_code[1], ConstituentCode::candidate);
     EXPECT_EQ(as.determined_rows, 2);
 }
 

@@ -43,7 +43,7 @@ inline void set_species(int j, std::initializer_list<double> rows, double g0)
     int k = 0;
     for (double a : rows) assemblage_state.a(j, ++k) = a;
     equilibrium_results.standard_potential[j] = g0;
-    phase_status.constituent_code[j] = 7;
+    phase_status.constituent_code[j] = ConstituentCode::candidate;
     equilibrium_results.constituent_class[j] = 7;
     qv::loaded_system.constituent_status.status[j] = ' ';
 }
@@ -72,7 +72,7 @@ inline int add_pure_phase(std::initializer_list<double> rows, double g0)
     loaded_system.phase_group_data.constituent_phase[j] = c.condensed_group;
     equilibrium_results.order_index[j] = j;
     set_species(j, rows, g0);
-    phase_status.constituent_code[j] = 6;
+    phase_status.constituent_code[j] = ConstituentCode::candidate_withheld;
     return ph;
 }
 
