@@ -243,8 +243,6 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, S
         evaluate_listed_phases(st, mode);
     }
     in.potential = copy.results.species_potential;
-    // The site number the relaxation last applied stays recorded, as the property step left it.
-    in.row_site_number = copy.assemblage.phase_factor;
     rederive_site_fractions();
     return ModelStatus::ok;
 }
