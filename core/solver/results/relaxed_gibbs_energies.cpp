@@ -3,7 +3,6 @@
 #include "solver/results/relaxed_gibbs_energies.hpp"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"

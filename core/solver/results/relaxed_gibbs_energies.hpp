@@ -16,10 +16,11 @@ enum class StencilPoint { centre, offset };
 // The relaxed composition of the constituent Gibbs energies: the standard-state values
 // of the evaluation list, then the listed phases brought to internal equilibrium at fixed amounts
 // of the system components by the minimiser's steps, of which only the constituent Gibbs energies
-// in in.potential remain. `in` names the arrays of the equilibrium results and the minimiser's
-// rows, which the relaxation works on, and the caller leaves RT = R T in the calculation's record.
-// Amounts, fractions, activities, the phases' model values and the minimiser's assemblage are as
-// before the call. A phase whose model this build lacks is refused.
+// in in.potential remain. `in` names the solver's arrays, which take the standard-state values;
+// the relaxation varies a copy of the minimiser's results and assemblage (ResultWork), and the
+// caller leaves RT = R T in the calculation's record. Amounts, fractions, activities, the
+// minimiser's assemblage and rows are left as they were. A phase whose model this build lacks is
+// refused.
 [[nodiscard]] ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, StencilPoint point);
 
 // The standard state and the current composition by the properties on the scope's records, the
