@@ -92,8 +92,7 @@ constinit SnapshotWork& snapshot_work = default_core_state.snapshots;
 constinit ListingWork& listing_work = default_core_state.listing;
 constinit TableMarks& table_marks = default_core_state.table_marks;
 constinit ConstituentView& constituent_view = default_core_state.constituent_view;
-constinit QueryWork& query_work = default_core_state.interface_work.query_work;
-constinit EvaluationBackup& evaluation_backup = default_core_state.interface_work.evaluation_backup;
+constinit PropertyScratch& property_scratch = default_core_state.interface_work.property_scratch;
 constinit InnerBackup& inner_backup = default_core_state.interface_work.inner_backup;
 constinit ConditionList& kept_conditions = default_core_state.interface_work.kept_conditions;
 

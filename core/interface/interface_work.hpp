@@ -1,9 +1,10 @@
-// The TQ routines' own work: what a query of one constituent or of a stream overwrites of the
-// last results, kept aside while it runs and given back before it returns.
+// The TQ routines' own work: the scratch in which a query of one constituent or a stream's
+// evaluation computes apart from the last results, and what a stream's inner equilibrium sets aside.
 #pragma once
 
 #include <cstdint>
 
+#include "data/data_model.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_model_work.hpp"
 #include "models/solution_model_state.hpp"
@@ -15,30 +16,19 @@
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "solver/shared/equilibrium_results.hpp"
-#include "solver/shared/reported_results.hpp"
 
 namespace qv {
 
-// What TQGDPC's evaluation of one constituent overwrites: its partial properties and potentials
-// are also those of the last result.
-struct QueryWork {
+// The records TQGDPC and a stream's evaluation compute in: per-slot arrays, an evaluation point,
+// partial properties and the models' work, all apart from the last calculation's.
+struct PropertyScratch {
     EquilibriumResults results;
-    PartialProperties partials;
-    SpeciesPropertyWork property_work;
-    ExcessModelWork excess_work;
-};
-
-// What evaluating a stream overwrites of the last calculation's results.
-struct EvaluationBackup {
-    EquilibriumResults results;
-    ReportedResults reported;
+    EvaluationState evaluation_state;
     PartialProperties partials;
     SpeciesPropertyWork property_work;
     ExcessModelWork excess_work;
     SolutionModelState model_state;
     CompositionRangeMarkers range_markers;
-    OneBased<double, kPropertyCount> equilibrium_totals;
-    OneBased<double, kPropertyCount> reported_totals;
 };
 
 // The settings an inner equilibrium of a quadruplet phase in a stream changes and gives back,
@@ -52,18 +42,19 @@ struct InnerBackup {
     double target_value = 0.0;
     double target_parameter = 0.0;
     double volume = 0.0;
+    // The totals before the first inner equilibrium, which a query of one stream gives back.
+    OneBased<double, kPropertyCount> equilibrium_totals;
+    OneBased<double, kPropertyCount> reported_totals;
 };
 
 // Nothing in it has meaning between two calls of the TQ routines.
 struct InterfaceWork {
-    QueryWork query_work;
-    EvaluationBackup evaluation_backup;
+    PropertyScratch property_scratch;
     InnerBackup inner_backup;
     ConditionList kept_conditions;  // the conditions as the stream evaluation found them
 };
 
-extern QueryWork& query_work;
-extern EvaluationBackup& evaluation_backup;
+extern PropertyScratch& property_scratch;
 extern InnerBackup& inner_backup;
 extern ConditionList& kept_conditions;
 

@@ -10,14 +10,11 @@
 #include "interface/calculation_driver.hpp"
 #include "interface/interface_work.hpp"
 #include "interface/keywords.hpp"
+#include "interface/property_scratch.hpp"
 #include "messages/error_reporter.hpp"
-#include "models/composition_range_terms.hpp"
-#include "models/excess_model_work.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/standard_gibbs_energies.hpp"
-#include "models/solution_model_state.hpp"
 #include "properties/partial_properties.hpp"
-#include "properties/property_work.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/calculation_options.hpp"
 #include "setup/conditions.hpp"
@@ -34,34 +31,6 @@ namespace qv {
 namespace {
 
 constexpr int kStreamPropertyTable = 8;
-
-void save_results()
-{
-    EvaluationBackup& b = evaluation_backup;
-    b.results = equilibrium_results;
-    b.reported = reported_results;
-    b.partials = partial_properties;
-    b.property_work = species_property_work;
-    b.excess_work = excess_model_work;
-    b.model_state = solution_model_state;
-    b.range_markers = composition_range_markers;
-    b.equilibrium_totals = system_totals.equilibrium;
-    b.reported_totals = system_totals.reported;
-}
-
-void restore_results()
-{
-    const EvaluationBackup& b = evaluation_backup;
-    equilibrium_results = b.results;
-    reported_results = b.reported;
-    partial_properties = b.partials;
-    species_property_work = b.property_work;
-    excess_model_work = b.excess_work;
-    solution_model_state = b.model_state;
-    composition_range_markers = b.range_markers;
-    system_totals.equilibrium = b.equilibrium_totals;
-    system_totals.reported = b.reported_totals;
-}
 
 // The property range and the totals of one evaluation.
 struct Evaluation {
@@ -112,6 +81,12 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
 {
     CalculationControl& c = calculation_control;
     InnerBackup& b = inner_backup;
+    // The inner equilibrium is a whole calculation: it replaces the results and the system totals,
+    // of which a query of one stream gives the totals back, so they are set aside before the first.
+    if (!e.inner_run) {
+        b.equilibrium_totals = system_totals.equilibrium;
+        b.reported_totals = system_totals.reported;
+    }
     const int p1 = partner(p, 1);
     const int p2 = partner(p, 2) != p1 ? partner(p, 2) : 0;
     b.conditions = condition_list;
@@ -164,11 +139,13 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
     c.volume = b.volume;
 }
 
-// Adds the properties of stream s to the totals.
-void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
+// Adds the properties of stream s to the totals. The given amounts and their properties are
+// evaluated in the scope's scratch; only an inner equilibrium writes the solver's records.
+void evaluate_stream(Evaluation& e, const PropertyScope& scope, int s, const ConditionList& kept)
 {
     const SystemCounts& counts = system_counts;
-    EquilibriumResults& r = equilibrium_results;
+    EquilibriumResults& r = scope.results;
+    PartialProperties& pp = scope.rec.partial_properties;
     enter_stream_state(s);
     const bool mixtures = counts.mixture_constituent_count > 0;
     if (mixtures) {
@@ -185,8 +162,10 @@ void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
             r.mole_fraction[j] += amount;
             r.phase_driving_force[phase_group_data.constituent_phase[j]] += amount;
         } else if (is_pure_constituent(j)) {
-            if (compute_partial_properties(PropertyList::all, j, j, CompositionMode::standard_state) != ModelStatus::ok) continue;
-            for (int k = e.first_property; k <= e.last_property; ++k) add_molar(e, k, partial_property(k, j), amount);
+            if (compute_partial_properties(scope, PropertyList::all, j, j, CompositionMode::standard_state) != ModelStatus::ok) {
+                continue;
+            }
+            for (int k = e.first_property; k <= e.last_property; ++k) add_molar(e, k, partial_property(pp, k, j), amount);
         }
     }
     if (!mixtures) return;
@@ -196,11 +175,11 @@ void evaluate_stream(Evaluation& e, int s, const ConditionList& kept)
             if (e.first_error == 0) refuse_unbuilt_model(p, &e.first_error);
             continue;
         }
-        evaluate_given_phase_composition(p);
+        evaluate_given_phase_composition(scope, p);
         // The entry now holds the amount in the phase's own units, those of its molar values.
         const double amount = r.phase_driving_force[p];
         for (int k = e.first_property; k <= e.last_property; ++k) {
-            add_molar(e, k, partial_properties.phase_molar_property(p, k), amount);
+            add_molar(e, k, pp.phase_molar_property(p, k), amount);
         }
     }
     for (int p = counts.first_phase; p <= counts.mixture_phase_count; ++p) {
@@ -265,7 +244,9 @@ void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_v
     const double evaluation_temperature = evaluation_state.evaluation_temperature;
     const DataStage data_stage = interface_state.data_stage;
     kept_conditions = list;
-    save_results();
+    PropertyScratch& scratch = property_scratch;
+    take_solver_inputs(scratch);
+    const ScratchEvaluation evaluation(scratch, evaluation_state, c.temperature, c.pressure, c.rt);
 
     const int positions = std::min(list.condition_count, kMaxStreamConstituents);
     for (int i = 1; i <= positions; ++i) {
@@ -277,20 +258,18 @@ void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_v
     for (int s = first_stream; s <= last_stream; ++s) {
         // A stream defined before its pressure and temperature were checked has none to use.
         if (!(stream_table.stream_pressure[s] > 0.0) || !(stream_table.stream_temperature[s] > 0.0)) continue;
-        evaluate_stream(e, s, kept_conditions);
+        evaluate_stream(e, evaluation.scope(), s, kept_conditions);
     }
 
     if (e.inner_run) {
         // The inner equilibria replaced the results; none of them is the last calculation's.
         interface_state.result_state = ResultState::none_valid;
         interface_state.data_stage = data_stage;
-    } else {
-        restore_results();
     }
     if (mode == kOneStream) {
         if (e.inner_run) {
-            system_totals.equilibrium = evaluation_backup.equilibrium_totals;
-            system_totals.reported = evaluation_backup.reported_totals;
+            system_totals.equilibrium = inner_backup.equilibrium_totals;
+            system_totals.reported = inner_backup.reported_totals;
         }
         if (e.first_error == 0) *value = e.total[e.first_property] * internal_to_user(property_unit(e.first_property));
     } else if (e.first_error == 0) {

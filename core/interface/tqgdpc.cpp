@@ -9,16 +9,14 @@
 #include "messages/error_reporter.hpp"
 #include "interface/frame.hpp"
 #include "interface/interface_work.hpp"
+#include "interface/property_scratch.hpp"
 #include "setup/interface_state.hpp"
 #include "interface/keywords.hpp"
 #include "interface/name_lookup.hpp"
-#include "models/excess_model_work.hpp"
 #include "platform/fixed_text.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/results/compute_partial_properties.hpp"
-#include "properties/property_work.hpp"
 #include "quorvin/tq.h"
-#include "solver/shared/equilibrium_results.hpp"
 #include "solver/results/partial_property.hpp"
 
 namespace qv {
@@ -52,28 +50,20 @@ void get_constituent_property(std::string_view option, std::int32_t indexp, std:
         *val = range_upper_limit(j, control.temperature);
         return;
     }
-    // Evaluated at the current state; RT is formed here, as no calculation may have run yet.
-    auto& state = evaluation_state;
-    const double saved_t = state.evaluation_temperature;
-    const double saved_p = state.evaluation_pressure;
-    const double saved_rt = control.rt;
-    state.evaluation_temperature = control.temperature;
-    state.evaluation_pressure = control.pressure;
-    control.rt = state.gas_constant * control.temperature;
-    QueryWork& saved = query_work;
-    saved.results = equilibrium_results;
-    saved.partials = partial_properties;
-    saved.property_work = species_property_work;
-    saved.excess_work = excess_model_work;
-    const ModelStatus status = compute_partial_properties(PropertyList::all, j, j, CompositionMode::standard_state);
-    const double value = partial_property(kind, j);
-    equilibrium_results = saved.results;
-    partial_properties = saved.partials;
-    species_property_work = saved.property_work;
-    excess_model_work = saved.excess_work;
-    state.evaluation_temperature = saved_t;
-    state.evaluation_pressure = saved_p;
-    control.rt = saved_rt;
+    // Evaluated at the current state in the routine's own scratch; RT is formed here, as no
+    // calculation may have run yet.
+    PropertyScratch& scratch = property_scratch;
+    take_solver_inputs(scratch);
+    scratch.evaluation_state = evaluation_state;
+    scratch.evaluation_state.evaluation_temperature = control.temperature;
+    scratch.evaluation_state.evaluation_pressure = control.pressure;
+    double t = control.temperature;
+    double pressure = control.pressure;
+    double rt = scratch.evaluation_state.gas_constant * t;
+    const ScratchEvaluation evaluation(scratch, scratch.evaluation_state, t, pressure, rt);
+    const ModelStatus status =
+        compute_partial_properties(evaluation.scope(), PropertyList::all, j, j, CompositionMode::standard_state);
+    const double value = partial_property(scratch.partials, kind, j);
     if (status != ModelStatus::ok) return refuse_unbuilt_model(phase_group_data.constituent_phase[j], info);
     // Within 0.2 K of 0 K the temperature differences reach below it, and data at the edge of the
     // double range overflow: such a property is not a number to return.

@@ -106,6 +106,56 @@ constexpr ModelRecords bind_model_records(LoadedSystem& loaded, DataWork& data, 
                         .solution_evaluations = work.solution_evaluations};
 }
 
+// `base` with a property evaluation's own evaluation point, partial properties and model work in
+// place of base's, so that it computes apart from the records of the last calculation.
+constexpr ModelRecords with_own_property_work(const ModelRecords& base, EvaluationState& point,
+                                              PartialProperties& partials, SpeciesPropertyWork& property_work,
+                                              ExcessModelWork& excess_work, SolutionModelState& model_state,
+                                              CompositionRangeMarkers& range_markers)
+{
+    return ModelRecords{.system_counts = base.system_counts,
+                        .phase_table = base.phase_table,
+                        .species_table = base.species_table,
+                        .species_thermo_data = base.species_thermo_data,
+                        .species_model_data = base.species_model_data,
+                        .constituent_status = base.constituent_status,
+                        .phase_attributes = base.phase_attributes,
+                        .phase_copy_table = base.phase_copy_table,
+                        .phase_group_data = base.phase_group_data,
+                        .phase_header_data = base.phase_header_data,
+                        .phase_model_extras = base.phase_model_extras,
+                        .phase_evaluation_flags = base.phase_evaluation_flags,
+                        .derived_composition_data = base.derived_composition_data,
+                        .excess_parameter_data = base.excess_parameter_data,
+                        .parameter_index_tables = base.parameter_index_tables,
+                        .quasichemical_pair_table = base.quasichemical_pair_table,
+                        .quasichemical_data = base.quasichemical_data,
+                        .subq_model_data = base.subq_model_data,
+                        .pair_fraction_data = base.pair_fraction_data,
+                        .sublattice_bounds = base.sublattice_bounds,
+                        .sublattice_table = base.sublattice_table,
+                        .evaluation_state = point,
+                        .excess_parameter_values = base.excess_parameter_values,
+                        .reference_state_data = base.reference_state_data,
+                        .bdef_start_fractions = base.bdef_start_fractions,
+                        .pair_entry_fractions = base.pair_entry_fractions,
+                        .shared_answer = base.shared_answer,
+                        .sublattice_sites = base.sublattice_sites,
+                        .phase_status = base.phase_status,
+                        .partial_properties = partials,
+                        .species_property_work = property_work,
+                        .fluid_eos_work = base.fluid_eos_work,
+                        .cp_form_data = base.cp_form_data,
+                        .solution_model_state = model_state,
+                        .excess_model_work = excess_work,
+                        .cell_model_work = base.cell_model_work,
+                        .pair_model_work = base.pair_model_work,
+                        .composition_range_markers = range_markers,
+                        .water_block = base.water_block,
+                        .quadruplet_model_work = base.quadruplet_model_work,
+                        .solution_evaluations = base.solution_evaluations};
+}
+
 // The default core state's records, for the layers above that still act on it (bound with the
 // record names in interface/core_state.cpp).
 const ModelRecords& default_model_records();

@@ -34,9 +34,8 @@ bool is_fluid_phase(int phase)
     return phase >= 1 && phase <= system_counts.mixture_phase_count && model_kind(phase).is_plain(ModelFamily::idbs);
 }
 
-void set_entry(int k, int first, int last, int phase)
+void set_entry(SpeciesPropertyWork& w, int k, int first, int last, int phase)
 {
-    SpeciesPropertyWork& w = species_property_work;
     w.entry_first_constituent[k] = first;
     w.entry_last_constituent[k] = last;
     w.entry_phase[k] = phase;
@@ -54,17 +53,17 @@ struct EvaluationList {
 
 // Short of the assemblage: one entry. The assemblage: the minimiser's listed phases, then its
 // listed pure constituents; an empty phase list gives no entry, a list beyond the capacity is refused.
-EvaluationList build_evaluation_list(PropertyList properties, int first, int last)
+EvaluationList build_evaluation_list(const PropertyScope& s, PropertyList properties, int first, int last)
 {
-    SpeciesPropertyWork& w = species_property_work;
+    SpeciesPropertyWork& w = s.rec.species_property_work;
     EvaluationList list;
     if (!lists_assemblage(properties)) {
-        set_entry(1, first, last, phase_group_data.constituent_phase[first]);
+        set_entry(w, 1, first, last, phase_group_data.constituent_phase[first]);
         w.entry_count = 1;
         list.phase_entries = 1;
         return list;
     }
-    const AssemblageState& a = assemblage_state;
+    const AssemblageState& a = s.assemblage;
     if (a.active_count < 1) return list;
     if (a.active_count + a.pure_count > kEvaluationEntries) {
         list.refused = true;
@@ -72,11 +71,11 @@ EvaluationList build_evaluation_list(PropertyList properties, int first, int las
     }
     for (int q = 1; q <= a.active_count; ++q) {
         const int p = a.phase_list[q];
-        set_entry(q, phase_table.first_constituent[p], phase_table.last_constituent[p], p);
+        set_entry(w, q, phase_table.first_constituent[p], phase_table.last_constituent[p], p);
     }
     for (int i = 1; i <= a.pure_count; ++i) {
         const int j = a.pure_list[i];
-        set_entry(a.active_count + i, j, j, phase_group_data.constituent_phase[j]);
+        set_entry(w, a.active_count + i, j, j, phase_group_data.constituent_phase[j]);
     }
     w.entry_count = a.active_count + a.pure_count;
     list.phase_entries = a.active_count;
@@ -85,38 +84,39 @@ EvaluationList build_evaluation_list(PropertyList properties, int first, int las
 
 // Evaluates the list at temperature t and adds weight_cp g to Cp/RT and weight_h g to H/RT of
 // the constituents of the phase entries.
-ModelStatus add_stencil_point(const EvaluationList& list, PropertyList properties, CompositionMode composition, double t,
-                              double weight_cp, double weight_h)
+ModelStatus add_stencil_point(const PropertyScope& s, const EvaluationList& list, PropertyList properties,
+                              CompositionMode composition, double t, double weight_cp, double weight_h)
 {
-    calculation_control.temperature = t;
-    const ModelStatus status = compute_constituent_gibbs_energies(properties, composition, StencilPoint::offset);
+    s.temperature = t;
+    const ModelStatus status = compute_constituent_gibbs_energies(s, properties, composition, StencilPoint::offset);
     if (status != ModelStatus::ok) return status;
-    const SpeciesPropertyWork& w = species_property_work;
+    const SpeciesPropertyWork& w = s.rec.species_property_work;
+    PartialProperties& pp = s.rec.partial_properties;
     for (int k = 1; k <= list.phase_entries; ++k) {
         for (int j = w.entry_first_constituent[k]; j <= w.entry_last_constituent[k]; ++j) {
-            const double g = equilibrium_results.species_potential[j];
-            partial_properties.cp[j] += weight_cp * g;
-            partial_properties.enthalpy[j] += weight_h * g;
+            const double g = s.results.species_potential[j];
+            pp.cp[j] += weight_cp * g;
+            pp.enthalpy[j] += weight_h * g;
         }
     }
     return ModelStatus::ok;
 }
 
-ModelStatus temperature_stencil(const EvaluationList& list, PropertyList properties, CompositionMode composition, double t0)
+ModelStatus temperature_stencil(const PropertyScope& s, const EvaluationList& list, PropertyList properties, CompositionMode composition, double t0)
 {
     const double below = t0 - kTemperatureStep;
     const double above = t0 + kTemperatureStep;
-    ModelStatus status = add_stencil_point(list, properties, composition, below, -5.0 * below / t0, 5.0 * below);
+    ModelStatus status = add_stencil_point(s, list, properties, composition, below, -5.0 * below / t0, 5.0 * below);
     if (status == ModelStatus::ok) {
         status =
-            add_stencil_point(list, properties, composition, t0 - 2.0 * kTemperatureStep, -25.0 * below + 5.0 * below / t0, 0.0);
+            add_stencil_point(s, list, properties, composition, t0 - 2.0 * kTemperatureStep, -25.0 * below + 5.0 * below / t0, 0.0);
     }
     if (status == ModelStatus::ok) {
-        status = add_stencil_point(list, properties, composition, above, 5.0 * above / t0, -5.0 * above);
+        status = add_stencil_point(s, list, properties, composition, above, 5.0 * above / t0, -5.0 * above);
     }
     if (status == ModelStatus::ok) {
         status =
-            add_stencil_point(list, properties, composition, t0 + 2.0 * kTemperatureStep, -25.0 * above - 5.0 * above / t0, 0.0);
+            add_stencil_point(s, list, properties, composition, t0 + 2.0 * kTemperatureStep, -25.0 * above - 5.0 * above / t0, 0.0);
     }
     return status;
 }
@@ -128,12 +128,12 @@ bool magnetic_in_standard_state(int j, int phase)
     return outside_model && species_thermo_data.has_magnetic_data(j);
 }
 
-void add_magnetic_terms(int phase, int first, int last)
+void add_magnetic_terms(const PropertyScope& s, int phase, int first, int last)
 {
-    PartialProperties& pp = partial_properties;
+    PartialProperties& pp = s.rec.partial_properties;
     for (int j = first; j <= last; ++j) {
         if (magnetic_in_standard_state(j, phase)) continue;
-        const MagneticProperties magnetic = compute_constituent_magnetic(phase, j);
+        const MagneticProperties magnetic = compute_constituent_magnetic(s.rec, phase, j, s.temperature);
         pp.magnetic_cp = magnetic.cp;
         pp.magnetic_enthalpy = magnetic.enthalpy;
         pp.magnetic_entropy = magnetic.entropy;
@@ -149,20 +149,20 @@ void add_magnetic_terms(int phase, int first, int last)
 // at both pressure steps. Then no potential of the phase moves with the pressure there, nor does
 // its internal equilibrium, which only those potentials drive: the relaxed volumes are 0, and the
 // two relaxations that would find them are spared. A phase with any pressure term shows it here.
-bool potentials_ignore_pressure(int first, int last, double centre, double step)
+bool potentials_ignore_pressure(const PropertyScope& s, int first, int last, double centre, double step)
 {
-    SpeciesPropertyWork& w = species_property_work;
-    const auto& mu = equilibrium_results.species_potential;
-    const double p0 = calculation_control.pressure;
-    calculation_control.pressure = centre - step;
+    SpeciesPropertyWork& w = s.rec.species_property_work;
+    const auto& mu = s.results.species_potential;
+    const double p0 = s.pressure;
+    s.pressure = centre - step;
     ModelStatus status =
-        compute_constituent_gibbs_energies(PropertyList::no_volume, CompositionMode::current, StencilPoint::offset);
+        compute_constituent_gibbs_energies(s, PropertyList::no_volume, CompositionMode::current, StencilPoint::offset);
     if (status == ModelStatus::ok) {
         for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = mu[j];
-        calculation_control.pressure = centre + step;
-        status = compute_constituent_gibbs_energies(PropertyList::no_volume, CompositionMode::current, StencilPoint::offset);
+        s.pressure = centre + step;
+        status = compute_constituent_gibbs_energies(s, PropertyList::no_volume, CompositionMode::current, StencilPoint::offset);
     }
-    calculation_control.pressure = p0;
+    s.pressure = p0;
     if (status != ModelStatus::ok) return false;
     for (int j = first; j <= last; ++j) {
         if (!(mu[j] == w.constituent_fluid_volume[j])) return false;
@@ -172,15 +172,16 @@ bool potentials_ignore_pressure(int first, int last, double centre, double step)
 
 // Central pressure difference of the one entry left on the list (a one-entry list of G alone, so
 // that a relaxation takes the entry's phase by itself).
-ModelStatus entry_volume_difference(CompositionMode composition)
+ModelStatus entry_volume_difference(const PropertyScope& s, CompositionMode composition)
 {
-    SpeciesPropertyWork& w = species_property_work;
+    SpeciesPropertyWork& w = s.rec.species_property_work;
+    PartialProperties& pp = s.rec.partial_properties;
     const int phase = w.entry_phase[1];
     const int last = w.entry_last_constituent[1];
     const bool fluid_phase = is_fluid_phase(phase);
     if (fluid_phase && last <= phase_table.last_model_constituent[phase]) return ModelStatus::ok;
 
-    const double p0 = calculation_control.pressure;
+    const double p0 = s.pressure;
     const bool gas_like = phase == 1 || fluid_phase;
     const double centre = gas_like || !(p0 > 0.0) ? p0 : std::max(p0, kLowestCondensedVolumePressure);
     const double step = gas_like ? 0.001 * p0 : pressure_step(centre);
@@ -188,42 +189,42 @@ ModelStatus entry_volume_difference(CompositionMode composition)
     if (!(step > 0.0)) return ModelStatus::ok;
 
     const int first = w.entry_first_nonfluid[1];
-    if (composition == CompositionMode::relaxed && !gas_like && potentials_ignore_pressure(first, last, centre, step)) {
-        for (int j = first; j <= last; ++j) partial_properties.volume[j] = 0.0;
+    if (composition == CompositionMode::relaxed && !gas_like && potentials_ignore_pressure(s, first, last, centre, step)) {
+        for (int j = first; j <= last; ++j) pp.volume[j] = 0.0;
         return ModelStatus::ok;
     }
-    calculation_control.pressure = centre - step;
-    ModelStatus status = compute_constituent_gibbs_energies(PropertyList::no_volume, composition, StencilPoint::offset);
+    s.pressure = centre - step;
+    ModelStatus status = compute_constituent_gibbs_energies(s, PropertyList::no_volume, composition, StencilPoint::offset);
     if (status == ModelStatus::ok) {
         // The fluid volumes are not needed any more; their slots hold g(P0 - step).
-        for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = equilibrium_results.species_potential[j];
-        calculation_control.pressure = centre + step;
-        status = compute_constituent_gibbs_energies(PropertyList::no_volume, composition, StencilPoint::offset);
+        for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = s.results.species_potential[j];
+        s.pressure = centre + step;
+        status = compute_constituent_gibbs_energies(s, PropertyList::no_volume, composition, StencilPoint::offset);
     }
-    calculation_control.pressure = p0;
+    s.pressure = p0;
     if (status != ModelStatus::ok) return status;
 
     for (int j = first; j <= last; ++j) {
         const double g_below = w.constituent_fluid_volume[j];
-        double diff = equilibrium_results.species_potential[j] - g_below;
+        double diff = s.results.species_potential[j] - g_below;
         if (std::fabs(g_below) > 1e13 * std::fabs(diff)) diff = 0.0;
-        partial_properties.volume[j] = diff * 0.005 / step;  // d(G/RT)/dP per bar in dm3/J
+        pp.volume[j] = diff * 0.005 / step;  // d(G/RT)/dP per bar in dm3/J
     }
     return ModelStatus::ok;
 }
 
 // Each phase entry in turn becomes the only entry of the list for its pressure difference.
-ModelStatus volume_difference(const EvaluationList& list, CompositionMode composition)
+ModelStatus volume_difference(const PropertyScope& s, const EvaluationList& list, CompositionMode composition)
 {
-    SpeciesPropertyWork& w = species_property_work;
+    SpeciesPropertyWork& w = s.rec.species_property_work;
     w.relaxation_tolerance = 1e-10;
     const auto firsts = w.entry_first_constituent;
     const auto lasts = w.entry_last_constituent;
     const auto phases = w.entry_phase;
     for (int k = 1; k <= list.phase_entries; ++k) {
-        set_entry(1, firsts[k], lasts[k], phases[k]);
+        set_entry(w, 1, firsts[k], lasts[k], phases[k]);
         w.entry_count = 1;
-        const ModelStatus status = entry_volume_difference(composition);
+        const ModelStatus status = entry_volume_difference(s, composition);
         if (status != ModelStatus::ok) return status;
     }
     return ModelStatus::ok;
@@ -234,15 +235,14 @@ ModelStatus volume_difference(const EvaluationList& list, CompositionMode compos
 // strength and total molality. Put back when the guard goes.
 class AqueousValuesGuard {
 public:
-    AqueousValuesGuard()
-        : slope_(reference_state_data.debye_hueckel_slope), molality_factor_(reference_state_data.molality_factor),
-          osmotic_coefficient_(reference_state_data.osmotic_coefficient),
-          ionic_strength_(reference_state_data.ionic_strength), total_molality_(reference_state_data.total_molality)
+    explicit AqueousValuesGuard(ReferenceStateData& r)
+        : values_(r), slope_(r.debye_hueckel_slope), molality_factor_(r.molality_factor),
+          osmotic_coefficient_(r.osmotic_coefficient), ionic_strength_(r.ionic_strength), total_molality_(r.total_molality)
     {
     }
     ~AqueousValuesGuard()
     {
-        ReferenceStateData& r = reference_state_data;
+        ReferenceStateData& r = values_;
         r.debye_hueckel_slope = slope_;
         r.molality_factor = molality_factor_;
         r.osmotic_coefficient = osmotic_coefficient_;
@@ -253,6 +253,7 @@ public:
     AqueousValuesGuard& operator=(const AqueousValuesGuard&) = delete;
 
 private:
+    ReferenceStateData& values_;
     double slope_;
     OneBased<double, kMaxGroups> molality_factor_;
     OneBased<double, kMaxGroups> osmotic_coefficient_;
@@ -260,20 +261,20 @@ private:
     OneBased<double, kMaxGroups> total_molality_;
 };
 
-ModelStatus evaluate_partial_properties(PropertyList properties, int first, int last, CompositionMode composition)
+ModelStatus evaluate_partial_properties(const PropertyScope& s, PropertyList properties, int first, int last,
+                                        CompositionMode composition)
 {
-
-    SpeciesPropertyWork& w = species_property_work;
-    const EvaluationList list = build_evaluation_list(properties, first, last);
+    SpeciesPropertyWork& w = s.rec.species_property_work;
+    const EvaluationList list = build_evaluation_list(s, properties, first, last);
     if (list.refused) return ModelStatus::model_not_built;
     if (list.phase_entries < 1) return ModelStatus::ok;
 
     w.relaxation_tolerance = 1e-7;
-    ModelStatus status = compute_constituent_gibbs_energies(properties, composition, StencilPoint::centre);
+    ModelStatus status = compute_constituent_gibbs_energies(s, properties, composition, StencilPoint::centre);
     if (status != ModelStatus::ok) return status;
-    const AqueousValuesGuard aqueous_values;
+    const AqueousValuesGuard aqueous_values(s.rec.reference_state_data);
 
-    PartialProperties& pp = partial_properties;
+    PartialProperties& pp = s.rec.partial_properties;
     if (properties != PropertyList::no_volume) {
         for (int k = 1; k <= list.phase_entries; ++k) {
             const bool fluid_phase = is_fluid_phase(w.entry_phase[k]);
@@ -284,19 +285,19 @@ ModelStatus evaluate_partial_properties(PropertyList properties, int first, int 
     }
 
     if (properties != PropertyList::volume_only) {
-        const double t0 = calculation_control.temperature;
-        const double rt0 = calculation_control.rt;
+        const double t0 = s.temperature;
+        const double rt0 = s.rt;
         for (int k = 1; k <= list.phase_entries; ++k) {
             for (int j = w.entry_first_constituent[k]; j <= w.entry_last_constituent[k]; ++j) {
-                const double g0 = equilibrium_results.species_potential[j];
+                const double g0 = s.results.species_potential[j];
                 pp.cp[j] = 50.0 * t0 * g0;
                 pp.enthalpy[j] = g0;
                 pp.gibbs_energy[j] = g0;
             }
         }
-        status = temperature_stencil(list, properties, composition, t0);
-        calculation_control.temperature = t0;
-        calculation_control.rt = rt0;
+        status = temperature_stencil(s, list, properties, composition, t0);
+        s.temperature = t0;
+        s.rt = rt0;
         if (status != ModelStatus::ok) return status;
 
         for (int k = 1; k <= list.phase_entries; ++k) {
@@ -309,23 +310,24 @@ ModelStatus evaluate_partial_properties(PropertyList properties, int first, int 
         const int phase = w.entry_phase[1];
         if (phase <= system_counts.mixture_phase_count && is_magnetic_phase(phase) &&
             composition == CompositionMode::standard_state) {
-            add_magnetic_terms(phase, w.entry_first_constituent[1], w.entry_last_constituent[1]);
+            add_magnetic_terms(s, phase, w.entry_first_constituent[1], w.entry_last_constituent[1]);
         }
         if (properties == PropertyList::no_volume) return ModelStatus::ok;
     }
-    return volume_difference(list, composition);
+    return volume_difference(s, list, composition);
 }
 
 }  // namespace
 
-ModelStatus compute_partial_properties(PropertyList properties, int first, int last, CompositionMode composition)
+ModelStatus compute_partial_properties(const PropertyScope& s, PropertyList properties, int first, int last,
+                                       CompositionMode composition)
 {
     if (!lists_assemblage(properties) && (first < 1 || last < first)) return ModelStatus::ok;
     if (composition != CompositionMode::relaxed) {
-        return evaluate_partial_properties(properties, first, last, composition);
+        return evaluate_partial_properties(s, properties, first, last, composition);
     }
     clear_relaxation_seed();
-    const ModelStatus status = evaluate_partial_properties(properties, first, last, composition);
+    const ModelStatus status = evaluate_partial_properties(s, properties, first, last, composition);
     clear_relaxation_seed();
     return status;
 }

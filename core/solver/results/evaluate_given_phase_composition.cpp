@@ -16,19 +16,19 @@ namespace qv {
 
 namespace {
 
-double sum_fractions(int first, int last)
+double sum_fractions(const OneBased<double, kMaxSlots>& x, int first, int last)
 {
     double s = 0.0;
-    for (int j = first; j <= last; ++j) s += equilibrium_results.mole_fraction[j];
+    for (int j = first; j <= last; ++j) s += x[j];
     return s;
 }
 
 }  // namespace
 
-void evaluate_given_phase_composition(int p)
+void evaluate_given_phase_composition(const PropertyScope& scope, int p)
 {
     using namespace qv::solver;
-    auto& er = equilibrium_results;
+    auto& er = scope.results;
     auto& x = er.mole_fraction;
     const int f = first_constituent(p);
     const int l1 = last_species_constituent(p);
@@ -40,27 +40,27 @@ void evaluate_given_phase_composition(int p)
         if (factor != 0.0) {
             for (int j = f; j <= l1; ++j) x[j] /= factor;
         }
-        s = sum_fractions(f, l2);
+        s = sum_fractions(x, f, l2);
         er.phase_driving_force[p] = s;
     } else if (model_kind(p).is_plain(ModelFamily::subi)) {
         // The vacancy end members are the scaled ones, as in the model: their anion-sublattice
         // species is the phase's vacancy; each constituent counts with its cation's charge.
         const auto& slot = sublattice_bounds.constituent_sublattice_slot;
         double s0 = 0.0;
-        for (int j = f; j <= l1; ++j) s0 += std::fabs(sublattice_sites.sublattice_charge(slot(j, 1), 1)) * x[j];
-        s0 += sum_fractions(l1 + 1, l2);
+        for (int j = f; j <= l1; ++j) s0 += std::fabs(scope.rec.sublattice_sites.sublattice_charge(slot(j, 1), 1)) * x[j];
+        s0 += sum_fractions(x, l1 + 1, l2);
         // Nothing given (S0 = 0): the scale is undefined and the amounts stay.
         const double total = er.phase_driving_force[p];
         const int vacancy = sublattice_bounds.ionic_marker_slot[p];
         for (int j = f; j <= l1 && s0 != 0.0 && vacancy >= 1; ++j) {
             if (slot(j, 2) == vacancy) x[j] *= total / s0;
         }
-        s = sum_fractions(f, l2);
+        s = sum_fractions(x, f, l2);
         er.phase_driving_force[p] = s;
     } else if (model_kind(p).is(ModelFamily::qusl) || phase_attributes.quadruplet_phase[p]) {
         // The charge field carries the formula factor of these constituents.
         for (int j = f; j <= l1; ++j) x[j] *= species_table.charge[j];
-        s = sum_fractions(f, l2);
+        s = sum_fractions(x, f, l2);
         er.phase_driving_force[p] = s;
     } else {
         s = er.phase_driving_force[p];
@@ -68,13 +68,14 @@ void evaluate_given_phase_composition(int p)
     if (s != 0.0) {
         for (int j = f; j <= l2; ++j) x[j] /= s;
     }
-    if (compute_partial_properties(PropertyList::all, f, l3, CompositionMode::current) != ModelStatus::ok) return;
+    if (compute_partial_properties(scope, PropertyList::all, f, l3, CompositionMode::current) != ModelStatus::ok) return;
+    PartialProperties& pp = scope.rec.partial_properties;
     for (int k = 1; k <= kPropertyCount; ++k) {
         double sum = 0.0;
-        for (int j = f; j <= l3; ++j) sum += x[j] * partial_property(k, j);
-        partial_properties.phase_molar_property(p, k) = sum;
+        for (int j = f; j <= l3; ++j) sum += x[j] * partial_property(pp, k, j);
+        pp.phase_molar_property(p, k) = sum;
     }
-    if (is_magnetic_phase(p)) compute_magnetic_contribution(p, kMagneticForProperties);
+    if (is_magnetic_phase(p)) compute_magnetic_contribution(scope.rec, scope_model_inputs(scope), p, kMagneticForProperties);
 }
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-// Property k (1 Cp .. 5 V, over RT) of constituent j in PartialProperties, by number.
+// Property k (1 Cp .. 5 V, over RT) of constituent j in a PartialProperties record, by number.
 #pragma once
 
 #include "properties/partial_properties.hpp"
@@ -6,15 +6,17 @@
 
 namespace qv {
 
-inline double& partial_property(int k, int j)
+inline double& partial_property(PartialProperties& pp, int k, int j)
 {
     switch (k) {
-    case kPropertyCp: return partial_properties.cp[j];
-    case kPropertyH: return partial_properties.enthalpy[j];
-    case kPropertyS: return partial_properties.entropy[j];
-    case kPropertyG: return partial_properties.gibbs_energy[j];
-    default: return partial_properties.volume[j];
+    case kPropertyCp: return pp.cp[j];
+    case kPropertyH: return pp.enthalpy[j];
+    case kPropertyS: return pp.entropy[j];
+    case kPropertyG: return pp.gibbs_energy[j];
+    default: return pp.volume[j];
     }
 }
+
+inline double& partial_property(int k, int j) { return partial_property(partial_properties, k, j); }
 
 }  // namespace qv

@@ -93,10 +93,10 @@ struct Tracking {
     int item = 0;        // list position of the tracked entry
 };
 
-void build_active_list(ActiveList& list)
+void build_active_list(const RelaxedState& st, ActiveList& list)
 {
-    const AssemblageState& s = assemblage_state;
-    EquilibriumResults& r = equilibrium_results;
+    const AssemblageState& s = st.assemblage;
+    EquilibriumResults& r = st.results;
     list.active = 0;
     for (int q = 1; q <= s.active_count; ++q) {
         const int p = s.phase_list[q];
@@ -114,28 +114,25 @@ void build_active_list(ActiveList& list)
     for (int i = 1; i <= s.pure_count; ++i) list.constituent[++list.total] = s.pure_list[i];
 }
 
-int count_rank(const ActiveList& list, int components, int replaced, int source)
+int count_rank(const AssemblageState& s, const ActiveList& list, int components, int replaced, int source)
 {
     LinearSolverWork& w = linear_solver_work;
-    const AssemblageState& s = assemblage_state;
     for (int i = 1; i <= list.total; ++i) {
         for (int k = 1; k <= components; ++k) w.a(i, k) = s.row_stoichiometry(k == replaced ? source : k, list.constituent[i]);
     }
     return test_matrix_rank(list.total, components);
 }
 
-void exchange_rows(int k, int c)
+void exchange_rows(AssemblageState& s, int k, int c)
 {
-    AssemblageState& s = assemblage_state;
     for (int j = 1; j <= system_counts.last_component_slot; ++j) std::swap(s.row_stoichiometry(k, j), s.row_stoichiometry(c, j));
 }
 
 // Whether the kept order was found for this list on these rows.
-bool order_kept_for(const ActiveList& list, int nc)
+bool order_kept_for(const AssemblageState& s, const ActiveList& list, int nc)
 {
     const RelaxationOrder& o = result_work.relaxation_order;
     if (o.total != list.total || o.components != nc) return false;
-    const AssemblageState& s = assemblage_state;
     for (int i = 1; i <= list.total; ++i) {
         if (o.constituent[i] != list.constituent[i]) return false;
         for (int k = 1; k <= nc; ++k) {
@@ -145,10 +142,9 @@ bool order_kept_for(const ActiveList& list, int nc)
     return true;
 }
 
-void keep_order(const ActiveList& list, int nc)
+void keep_order(const AssemblageState& s, const ActiveList& list, int nc)
 {
     RelaxationOrder& o = result_work.relaxation_order;
-    const AssemblageState& s = assemblage_state;
     o.total = list.total;
     o.components = nc;
     o.exchange_count = 0;
@@ -159,23 +155,24 @@ void keep_order(const ActiveList& list, int nc)
 }
 
 // The rank of the listed entries, with dependent components moved behind it.
-int order_components(const ActiveList& list)
+int order_components(const RelaxedState& st, const ActiveList& list)
 {
+    AssemblageState& s = st.assemblage;
     const int nc = system_counts.component_count;
-    for (int i = 1; i <= list.total; ++i) equilibrium_results.activity[list.constituent[i]] = 0.0;
+    for (int i = 1; i <= list.total; ++i) st.results.activity[list.constituent[i]] = 0.0;
     RelaxationOrder& o = result_work.relaxation_order;
-    if (order_kept_for(list, nc)) {
-        for (int x = 1; x <= o.exchange_count; ++x) exchange_rows(o.exchange(x, 1), o.exchange(x, 2));
+    if (order_kept_for(s, list, nc)) {
+        for (int x = 1; x <= o.exchange_count; ++x) exchange_rows(s, o.exchange(x, 1), o.exchange(x, 2));
         return o.rank;
     }
-    keep_order(list, nc);
-    const int rank = count_rank(list, nc, 0, 0);
+    keep_order(s, list, nc);
+    const int rank = count_rank(s, list, nc, 0, 0);
     int start = 1;
     for (int c = nc; c >= rank + 1; --c) {
         bool exchanged = false;
         for (int k = start; k <= c - 1 && !exchanged; ++k) {
-            if (count_rank(list, c - 1, k, c) < rank) continue;
-            exchange_rows(k, c);
+            if (count_rank(s, list, c - 1, k, c) < rank) continue;
+            exchange_rows(s, k, c);
             ++o.exchange_count;
             o.exchange(o.exchange_count, 1) = k;
             o.exchange(o.exchange_count, 2) = c;
@@ -188,17 +185,26 @@ int order_components(const ActiveList& list)
     return rank;
 }
 
-void evaluate_listed_phases(EvalMode e)
+}  // namespace
+
+void evaluate_listed_phases(const RelaxedState& st, EvalMode e)
 {
-    const AssemblageState& s = assemblage_state;
-    for (int q = 1; q <= s.active_count; ++q) (void)compute_solution_gibbs_energy(s.phase_list[q], e);
+    const AssemblageState& s = st.assemblage;
+    for (int q = 1; q <= s.active_count; ++q) {
+        (void)compute_solution_gibbs_energy(default_model_records(), model_inputs_of(st.results, st.assemblage, calculation_control),
+                                            s.phase_list[q], e);
+    }
 }
 
+namespace {
+
 // The linear step: potentials 1..rank, one phase term per listed phase, one target per pure.
-bool linear_step(RelaxationSystem& own)
+bool linear_step(const RelaxedState& st, RelaxationSystem& own)
 {
-    const AssemblageState& s = assemblage_state;
-    const AssemblageSystem system{.determined_rows = own.determined_rows,
+    const AssemblageState& s = st.assemblage;
+    const AssemblageSystem system{.assemblage = s,
+                                  .results = st.results,
+                                  .determined_rows = own.determined_rows,
                                   .pure_unknown_base = own.pure_unknown_base,
                                   .potential_count = 0,
                                   .row_value = own.row_value,
@@ -232,14 +238,15 @@ void enter_change(int item, double change, double previous, double tolerance, St
 // by at most a factor of two a step, and an absent gas starts at its driving-force composition,
 // many e-folds from its own equilibrium at the system's pressure. False, with nothing changed,
 // when the iteration does not settle.
-bool settle_ideal_phase(const ActiveList& list, int rank, const OneBased<double, kMaxComponents>& row_value)
+bool settle_ideal_phase(const RelaxedState& st, const ActiveList& list, int rank,
+                        const OneBased<double, kMaxComponents>& row_value)
 {
     constexpr int kUnknowns = kMaxComponents + 1;
     constexpr int kMaxSteps = 60;
     // Residual of every row relative to its component amount at which the phase has settled.
     constexpr double kSettled = 1e-12;
-    const AssemblageState& s = assemblage_state;
-    EquilibriumResults& r = equilibrium_results;
+    const AssemblageState& s = st.assemblage;
+    EquilibriumResults& r = st.results;
     const int m = rank + 1;
     if (rank < 1 || m > kUnknowns || list.active < 1 || list.total != list.active) return false;
     OneBased<double, kMaxSlots> g{};
@@ -403,10 +410,9 @@ bool settle_ideal_phase(const ActiveList& list, int rank, const OneBased<double,
 // phase whose curvature the ideal step misjudges along several directions (sublattice phases)
 // settle linearly, each taking a steady share off the forces; the mixed change cancels them
 // from the last few updates' answers.
-bool mix_update(const ActiveList& list, const StepLimits& limits, const RelaxationSystem& w, AndersonMixing& mixing,
-                OneBased<double, kMaxSlots>& mixed)
+bool mix_update(const EquilibriumResults& r, const ActiveList& list, const StepLimits& limits, const RelaxationSystem& w,
+                AndersonMixing& mixing, OneBased<double, kMaxSlots>& mixed)
 {
-    const EquilibriumResults& r = equilibrium_results;
     const auto change = [&](int i) {
         const int j = list.constituent[i];
         const double n = r.species_amount[j];
@@ -431,10 +437,11 @@ bool mix_update(const ActiveList& list, const StepLimits& limits, const Relaxati
 
 }  // namespace
 
-RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double tolerance, bool settles_linearly)
+RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_list, EvalMode e, double tolerance,
+                                  bool settles_linearly)
 {
-    AssemblageState& s = assemblage_state;
-    EquilibriumResults& r = equilibrium_results;
+    AssemblageState& s = st.assemblage;
+    EquilibriumResults& r = st.results;
     // The relaxation works at fixed component amounts on rows of its own: the calculation's
     // potential conditions and the minimiser's step stay as they are.
     RelaxationSystem& w = result_work.relaxation_system;
@@ -464,12 +471,12 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
                     r.species_amount[j] = saved_fraction[j];
                 }
             }
-            build_active_list(list);
+            build_active_list(st, list);
             if (list.total == 0) {
                 end = updates > 0 ? RelaxationEnd::empty_after_updates : RelaxationEnd::stopped;
                 break;
             }
-            const int rank = order_components(list);
+            const int rank = order_components(st, list);
             for (int k = 1; k <= rank; ++k) {
                 double total = 0.0;
                 for (int i = 1; i <= list.total; ++i) total += s.row_stoichiometry(k, list.constituent[i]) * r.species_amount[list.constituent[i]];
@@ -494,7 +501,7 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
             least_force = kHuge;
             rounding_stalls = 0;
             limits.cap = lists_assemblage(property_list) ? 0.125 : 1.0;
-            evaluate_listed_phases(e);
+            evaluate_listed_phases(st, e);
             // As many entries as the rank of their rows: the component amounts fix every amount,
             // so the listed phases are relaxed as they stand.
             if (list.total <= rank) {
@@ -508,19 +515,19 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
             // the stencil's differences need every point relaxed the same way.
             if (lists_one_entry(property_list) && updates == 0 && relaxation_seed.settling &&
                 model_kind(s.phase_list[1]).is_plain(ModelFamily::idmx)) {
-                relaxation_seed.settling = settle_ideal_phase(list, rank, w.row_value);
+                relaxation_seed.settling = settle_ideal_phase(st, list, rank, w.row_value);
                 if (relaxation_seed.settling) {
                     const int p = s.phase_list[1];
                     double n = 0.0;
                     for (int i = 1; i <= list.active; ++i) n += r.species_amount[list.constituent[i]];
                     r.phase_amount[p] = n;
                     for (int i = 1; i <= list.active; ++i) r.mole_fraction[list.constituent[i]] = r.species_amount[list.constituent[i]] / n;
-                    evaluate_listed_phases(e);
+                    evaluate_listed_phases(st, e);
                     end = RelaxationEnd::converged;
                     break;
                 }
             }
-            if (!linear_step(w)) break;
+            if (!linear_step(st, w)) break;
             state = Phase::iterate;
             continue;
         }
@@ -582,7 +589,7 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
         } else if (largest_force <= kRoundingForce * tolerance) {
             ++rounding_stalls;
         }
-        const bool mixed = !small && mixing_decided >= 0 && mix_update(list, limits, w, mixing, mixed_change) && settling;
+        const bool mixed = !small && mixing_decided >= 0 && mix_update(r, list, limits, w, mixing, mixed_change) && settling;
         for (int i = 1; i <= list.active; ++i) {
             const int j = list.constituent[i];
             const double c = mixed ? -mixed_change[i] : t.step * r.activity[j] * r.species_amount[j];
@@ -602,7 +609,7 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
                 if (list.phase_term[i] == q && n > 0.0) r.mole_fraction[list.constituent[i]] = r.species_amount[list.constituent[i]] / n;
             }
         }
-        evaluate_listed_phases(e);
+        evaluate_listed_phases(st, e);
         for (int i = 1; i <= s.pure_count; ++i) {
             const int j = s.pure_list[i];
             const double target = w.solution[w.pure_unknown_base + i];
@@ -641,7 +648,7 @@ RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double
             end = RelaxationEnd::update_limit;
             break;
         }
-        if (!linear_step(w)) break;
+        if (!linear_step(st, w)) break;
     }
 
     if (mixing_decided == 1) relaxation_seed.linear = true;

@@ -3,6 +3,8 @@
 
 #include "platform/codes.hpp"
 #include "properties/partial_properties.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 
@@ -14,13 +16,22 @@ enum class RelaxationEnd {
     stopped,           // a failed linear step, a repeated absent potential, a diverging change, or an empty list
 };
 
-// Moves the amounts of the listed phases (the minimiser's phase list and pure constituents;
-// short of the assemblage the one phase left in that list) towards internal equilibrium by damped
-// steps of the minimiser's potential system. e is the excess mode of the phase evaluations.
-// The caller saves and restores amounts, fractions, the activity array and the stoichiometry rows.
-// `settles_linearly`: an earlier relaxation of the same evaluation showed that its updates settle
-// linearly, so that they are mixed from the start.
-[[nodiscard]] RelaxationEnd relax_listed_phases(PropertyList property_list, EvalMode e, double tolerance,
-                                                bool settles_linearly = false);
+// The records a relaxation varies: the caller's copy of the minimiser's results and assemblage.
+struct RelaxedState {
+    EquilibriumResults& results;
+    AssemblageState& assemblage;
+};
+
+// Moves the amounts of the listed phases (the phase list and pure constituents of st; short of
+// the assemblage the one phase left in that list) towards internal equilibrium by damped steps
+// of the minimiser's potential system, on st's amounts, fractions, activities and stoichiometry
+// rows. e is the excess mode of the phase evaluations. `settles_linearly`: an earlier relaxation
+// of the same evaluation showed that its updates settle linearly, so that they are mixed from
+// the start.
+[[nodiscard]] RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_list, EvalMode e,
+                                                double tolerance, bool settles_linearly = false);
+
+// The solution models of st's listed phases on st's records under mode e.
+void evaluate_listed_phases(const RelaxedState& st, EvalMode e);
 
 }  // namespace qv

@@ -1,9 +1,8 @@
-// The relaxed constituent Gibbs energies: the minimiser's assemblage and the equilibrium results
-// are borrowed by the relaxation and put back.
+// The relaxed constituent Gibbs energies: the relaxation varies a copy of the minimiser's
+// assemblage and results, and only the potentials it ends with are handed back.
 #include "solver/results/relaxed_gibbs_energies.hpp"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
@@ -16,65 +15,60 @@
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/relaxation_seed.hpp"
 #include "solver/results/relax_listed_phases.hpp"
+#include "solver/shared/result_work.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
 
 namespace {
 
-// What the relaxation changes of the results and the caller expects back.
-struct SavedComposition {
-    OneBased<double, kMaxPhases> phase_amount;
-    OneBased<double, kMaxSlots> mole_fraction;
-    OneBased<double, kMaxSlots> species_amount;
-    OneBased<double, kMaxSlots> activity;
-    OneBased<double, kMaxMixturePhases> curie_temperature;
-    OneBased<double, kMaxMixturePhases> magnetic_moment;
-};
-
-void save(SavedComposition& s)
+// What a relaxation starts from: the listed constituents' composition as the minimiser left it,
+// with the stoichiometry rows.
+void take_composition(RelaxationCopy& c)
 {
     const EquilibriumResults& r = equilibrium_results;
-    s.phase_amount = r.phase_amount;
-    s.mole_fraction = r.mole_fraction;
-    s.species_amount = r.species_amount;
-    s.activity = r.activity;
-    s.curie_temperature = r.phase_curie_temperature;
-    s.magnetic_moment = r.phase_magnetic_moment;
+    EquilibriumResults& x = c.results;
+    x.phase_amount = r.phase_amount;
+    x.mole_fraction = r.mole_fraction;
+    x.species_amount = r.species_amount;
+    x.activity = r.activity;
+    x.phase_curie_temperature = r.phase_curie_temperature;
+    x.phase_magnetic_moment = r.phase_magnetic_moment;
+    c.assemblage.row_stoichiometry = assemblage_state.row_stoichiometry;
 }
 
-void restore(const SavedComposition& s)
+// The copy the relaxation varies: the composition, the potentials and the assemblage; short of
+// the assemblage it lists the one phase alone.
+void take_minimiser_state(RelaxationCopy& c, PropertyList list, int phase)
 {
-    EquilibriumResults& r = equilibrium_results;
-    r.phase_amount = s.phase_amount;
-    r.mole_fraction = s.mole_fraction;
-    // Site fractions follow the restored mole fractions; the update may project the mole
-    // fractions, so they are put back once more.
-    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (phase_attributes.sublattice_phase[p]) update_site_fractions(default_model_records(), r.mole_fraction, p);
+    c.assemblage = assemblage_state;
+    take_composition(c);
+    c.results.species_potential = equilibrium_results.species_potential;
+    c.results.standard_potential = equilibrium_results.standard_potential;
+    if (lists_one_entry(list)) {
+        c.assemblage.phase_list[1] = phase;
+        c.assemblage.active_count = 1;
+        c.assemblage.pure_count = 0;
     }
-    r.mole_fraction = s.mole_fraction;
-    r.phase_curie_temperature = s.curie_temperature;
-    r.phase_magnetic_moment = s.magnetic_moment;
-    r.species_amount = s.species_amount;
-    r.activity = s.activity;
 }
 
-// The minimiser's assemblage and rows, which the relaxation borrows.
-struct SavedAssemblage {
-    decltype(AssemblageState::row_stoichiometry) row_stoichiometry;
-    decltype(AssemblageState::phase_list) phase_list;
-    decltype(AssemblageState::pure_list) pure_list;
-    std::int32_t active_count = 0;
-    std::int32_t pure_count = 0;
-};
+// The models keep the site fractions of the composition last evaluated beside the loaded data:
+// those of the copy are replaced by the minimiser's. The update may project the fractions it is
+// given, so it takes a copy of them.
+void rederive_site_fractions()
+{
+    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
+        if (!phase_attributes.sublattice_phase[p]) continue;
+        OneBased<double, kMaxSlots> fractions = equilibrium_results.mole_fraction;
+        update_site_fractions(default_model_records(), fractions, p);
+    }
+}
 
-// Calls f(j) for every listed constituent: the constituents of the listed phases, then the
+// Calls f(j) for every listed constituent of a: the constituents of the listed phases, then the
 // listed pure constituents.
 template <class F>
-void for_each_listed(F f)
+void for_each_listed(const AssemblageState& a, F f)
 {
-    const AssemblageState& a = assemblage_state;
     for (int q = 1; q <= a.active_count; ++q) {
         const int p = a.phase_list[q];
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) f(j);
@@ -119,12 +113,13 @@ OneBased<double, kSeedPoints> extrapolation_weights(double t)
 // Puts the seed in place of the listed constituents' amounts (short of the assemblage in their
 // fractions, from which the relaxation starts). False, with nothing changed, when the seed would
 // drop or add a constituent.
-bool apply_seed(PropertyList list, bool& extrapolated)
+bool apply_seed(const RelaxedState& st, PropertyList list, bool& extrapolated)
 {
-    EquilibriumResults& r = equilibrium_results;
+    EquilibriumResults& r = st.results;
+    const AssemblageState& a = st.assemblage;
     const RelaxationSeed& s = relaxation_seed;
     bool fits = true;
-    for_each_listed([&](int j) {
+    for_each_listed(a, [&](int j) {
         const bool held = (lists_one_entry(list) ? r.mole_fraction[j] : r.species_amount[j]) > 0.0;
         fits = fits && held == (s.amount[j] > 0.0);
     });
@@ -133,13 +128,13 @@ bool apply_seed(PropertyList list, bool& extrapolated)
     // leaves the extrapolation for the centre's amounts.
     const OneBased<double, kSeedPoints> weight = extrapolation_weights(calculation_control.temperature);
     extrapolated = weight[1] != 0.0 || weight[2] != 0.0 || weight[3] != 0.0;
-    for_each_listed([&](int j) {
+    for_each_listed(a, [&](int j) {
         if (!extrapolated || !(s.amount[j] > 0.0)) return;
         double least = s.amount[j];
         for (int i = 1; i <= s.point_count; ++i) least = std::min(least, s.point_amount(i, j));
         extrapolated = extrapolated_amount(j, weight) >= 0.5 * least;
     });
-    for_each_listed([&](int j) {
+    for_each_listed(a, [&](int j) {
         const double n = extrapolated && s.amount[j] > 0.0 ? extrapolated_amount(j, weight) : s.amount[j];
         if (lists_one_entry(list)) {
             r.mole_fraction[j] = n;
@@ -149,7 +144,6 @@ bool apply_seed(PropertyList list, bool& extrapolated)
     });
     if (lists_one_entry(list)) return true;
     // The relaxation's first evaluation reads the fractions of the listed phases.
-    const AssemblageState& a = assemblage_state;
     for (int q = 1; q <= a.active_count; ++q) {
         const int ph = a.phase_list[q];
         double n = 0.0;
@@ -161,7 +155,7 @@ bool apply_seed(PropertyList list, bool& extrapolated)
     return true;
 }
 
-void keep_seed(PropertyList list, int phase, EvalMode e)
+void keep_seed(const RelaxedState& st, PropertyList list, int phase, EvalMode e)
 {
     RelaxationSeed& s = relaxation_seed;
     s.held = true;
@@ -170,29 +164,30 @@ void keep_seed(PropertyList list, int phase, EvalMode e)
     s.excess_mode = e;
     s.pressure = calculation_control.pressure;
     s.point_count = 0;
-    for_each_listed([&](int j) { s.amount[j] = equilibrium_results.species_amount[j]; });
+    for_each_listed(st.assemblage, [&](int j) { s.amount[j] = st.results.species_amount[j]; });
 }
 
 // Adds the relaxed amounts at the current temperature to the points, the oldest giving way, when
 // the pressure is the centre's and the same constituents are held.
-void keep_point()
+void keep_point(const RelaxedState& st)
 {
     RelaxationSeed& s = relaxation_seed;
-    const EquilibriumResults& r = equilibrium_results;
+    const EquilibriumResults& r = st.results;
+    const AssemblageState& a = st.assemblage;
     if (calculation_control.pressure != s.pressure) return;
     bool same = true;
-    for_each_listed([&](int j) { same = same && (r.species_amount[j] > 0.0) == (s.amount[j] > 0.0); });
+    for_each_listed(a, [&](int j) { same = same && (r.species_amount[j] > 0.0) == (s.amount[j] > 0.0); });
     if (!same) return;
     if (s.point_count == kSeedPoints) {
         for (int i = 1; i < kSeedPoints; ++i) {
             s.point_temperature[i] = s.point_temperature[i + 1];
-            for_each_listed([&](int j) { s.point_amount(i, j) = s.point_amount(i + 1, j); });
+            for_each_listed(a, [&](int j) { s.point_amount(i, j) = s.point_amount(i + 1, j); });
         }
         --s.point_count;
     }
     ++s.point_count;
     s.point_temperature[s.point_count] = calculation_control.temperature;
-    for_each_listed([&](int j) { s.point_amount(s.point_count, j) = r.species_amount[j]; });
+    for_each_listed(a, [&](int j) { s.point_amount(s.point_count, j) = r.species_amount[j]; });
 }
 
 }  // namespace
@@ -204,24 +199,15 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, S
     if (!evaluate_listed_standard_energies(default_model_records(), in, e, &status)) return status;
     const int phase = species_property_work.entry_phase[1];
 
-    AssemblageState& a = assemblage_state;
-    for (int q = 1; q <= a.active_count; ++q) {
-        if (!solution_model_built(default_model_records(), a.phase_list[q])) return ModelStatus::model_not_built;
+    const AssemblageState& minimiser = assemblage_state;
+    for (int q = 1; q <= minimiser.active_count; ++q) {
+        if (!solution_model_built(default_model_records(), minimiser.phase_list[q])) return ModelStatus::model_not_built;
     }
     if (lists_one_entry(list) && !solution_model_built(default_model_records(), phase)) return ModelStatus::model_not_built;
-    SavedAssemblage assemblage;
-    assemblage.row_stoichiometry = a.row_stoichiometry;
-    assemblage.phase_list = a.phase_list;
-    assemblage.pure_list = a.pure_list;
-    assemblage.active_count = a.active_count;
-    assemblage.pure_count = a.pure_count;
-    if (lists_one_entry(list)) {
-        a.phase_list[1] = phase;
-        a.active_count = 1;
-        a.pure_count = 0;
-    }
-    SavedComposition saved;
-    save(saved);
+    RelaxationCopy& copy = result_work.relaxation_copy;
+    take_minimiser_state(copy, list, phase);
+    const RelaxedState st{.results = copy.results, .assemblage = copy.assemblage};
+    const AssemblageState& a = copy.assemblage;
     const EvalMode mode = listed_solution_mode(e);
     const double tolerance = species_property_work.relaxation_tolerance;
     RelaxationEnd end = RelaxationEnd::stopped;
@@ -233,36 +219,30 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, S
     bool central = point == StencilPoint::centre && lists_assemblage(list) && polish_applies();
     for (int q = 1; q <= a.active_count && central; ++q) central = polishable_phase(a.phase_list[q]);
     if (central) {
-        for (int q = 1; q <= a.active_count; ++q)
-            (void)compute_solution_gibbs_energy(default_model_records(), in, a.phase_list[q], mode);
+        evaluate_listed_phases(st, mode);
         end = RelaxationEnd::converged;
     }
-    const bool seeded = !central && seed_fits(list, phase, e) && apply_seed(list, extrapolated);
+    const bool seeded = !central && seed_fits(list, phase, e) && apply_seed(st, list, extrapolated);
     if (seeded) {
         // A linearly settling relaxation from an extrapolated start goes a hundred times closer:
         // its residue then depends on the start, and the stencil's second difference must not
         // see it.
         const bool linear = extrapolated && relaxation_seed.linear;
-        end = relax_listed_phases(list, mode, linear ? 0.01 * tolerance : tolerance, linear);
+        end = relax_listed_phases(st, list, mode, linear ? 0.01 * tolerance : tolerance, linear);
         // A seeded start that does not converge is retried from the equilibrium state.
         if (end != RelaxationEnd::converged) {
-            restore(saved);
-            a.row_stoichiometry = assemblage.row_stoichiometry;
+            take_composition(copy);
+            rederive_site_fractions();
         }
     }
-    if (!central && (!seeded || end != RelaxationEnd::converged)) end = relax_listed_phases(list, mode, tolerance);
-    if (end == RelaxationEnd::converged && !relaxation_seed.held) keep_seed(list, phase, e);
-    if (end == RelaxationEnd::converged && seed_fits(list, phase, e)) keep_point();
+    if (!central && (!seeded || end != RelaxationEnd::converged)) end = relax_listed_phases(st, list, mode, tolerance);
+    if (end == RelaxationEnd::converged && !relaxation_seed.held) keep_seed(st, list, phase, e);
+    if (end == RelaxationEnd::converged && seed_fits(list, phase, e)) keep_point(st);
     if (end != RelaxationEnd::converged && end != RelaxationEnd::update_limit && end != RelaxationEnd::empty_after_updates) {
-        for (int q = 1; q <= a.active_count; ++q)
-            (void)compute_solution_gibbs_energy(default_model_records(), in, a.phase_list[q], mode);
+        evaluate_listed_phases(st, mode);
     }
-    restore(saved);
-    a.row_stoichiometry = assemblage.row_stoichiometry;
-    a.phase_list = assemblage.phase_list;
-    a.pure_list = assemblage.pure_list;
-    a.active_count = assemblage.active_count;
-    a.pure_count = assemblage.pure_count;
+    in.potential = copy.results.species_potential;
+    rederive_site_fractions();
     return ModelStatus::ok;
 }
 

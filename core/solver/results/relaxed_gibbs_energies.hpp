@@ -4,6 +4,7 @@
 #include "models/model_inputs.hpp"
 #include "models/model_status.hpp"
 #include "properties/partial_properties.hpp"
+#include "solver/results/property_scope.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
@@ -15,24 +16,30 @@ enum class StencilPoint { centre, offset };
 // The relaxed composition of the constituent Gibbs energies: the standard-state values
 // of the evaluation list, then the listed phases brought to internal equilibrium at fixed amounts
 // of the system components by the minimiser's steps, of which only the constituent Gibbs energies
-// in in.potential remain. `in` names the arrays of the equilibrium results and the minimiser's
-// rows, which the relaxation works on, and the caller leaves RT = R T in the calculation's record.
-// Amounts, fractions, activities, the phases' model values and the minimiser's assemblage are as
-// before the call. A phase whose model this build lacks is refused.
+// in in.potential remain. `in` names the solver's arrays, which take the standard-state values;
+// the relaxation varies a copy of the minimiser's results and assemblage (ResultWork), and the
+// caller leaves RT = R T in the calculation's record. Amounts, fractions, activities, the
+// minimiser's assemblage and rows are left as they were. A phase whose model this build lacks is
+// refused.
 [[nodiscard]] ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, StencilPoint point);
 
-// The standard state and the current composition by the properties, the relaxed composition by
-// the minimiser, which alone reads the stencil point. RT = R T is left in CalculationControl
-// first, where a relaxation reads it.
+// The standard state and the current composition by the properties on the scope's records, the
+// relaxed composition by the minimiser on the solver's, which alone reads the stencil point. RT =
+// R T is left in the scope first, where a relaxation reads it.
+[[nodiscard]] inline ModelStatus compute_constituent_gibbs_energies(const PropertyScope& s, PropertyList list,
+                                                                    CompositionMode composition, StencilPoint point)
+{
+    if (s.rec.species_property_work.entry_count >= 1) s.rt = s.rec.evaluation_state.gas_constant * s.temperature;
+    ModelInputs in = scope_model_inputs(s);
+    if (composition == CompositionMode::relaxed) return compute_relaxed_gibbs_energies(in, list, point);
+    return compute_constituent_gibbs_energies(s.rec, in, list, composition);
+}
+
+// The same on the solver's records at the calculation's T and P.
 [[nodiscard]] inline ModelStatus compute_constituent_gibbs_energies(PropertyList list, CompositionMode composition,
                                                                     StencilPoint point)
 {
-    if (species_property_work.entry_count >= 1) {
-        calculation_control.rt = evaluation_state.gas_constant * calculation_control.temperature;
-    }
-    ModelInputs in = solver_model_inputs();
-    if (composition == CompositionMode::relaxed) return compute_relaxed_gibbs_energies(in, list, point);
-    return compute_constituent_gibbs_energies(default_model_records(), in, list, composition);
+    return compute_constituent_gibbs_energies(solver_property_scope(), list, composition, point);
 }
 
 }  // namespace qv

@@ -8,6 +8,8 @@
 #include "platform/one_based.hpp"
 #include "solver/shared/build_order_index.hpp"
 #include "solver/shared/anderson_mixing.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/system_totals.hpp"
 #include "setup/calculation_control.hpp"
 
@@ -57,6 +59,13 @@ struct PropertyCache {
     std::uint64_t generation = 0;  // of the final state they were formed from
 };
 
+// The copy of the minimiser's results and assemblage that a relaxation of the property step
+// varies, so that the final state stays as the minimiser left it.
+struct RelaxationCopy {
+    EquilibriumResults results;
+    AssemblageState assemblage;
+};
+
 struct ResultWork {
     OneBased2<double, kMaxGroups, kMaxComponents> phase_component_amount;  // mol of c in phase p
     OneBased<double, kMaxMixturePhases> saved_phase_amount;  // the minimiser's, at the result step
@@ -70,6 +79,7 @@ struct ResultWork {
     OneBased<double, kMaxSlots> relaxation_mixed_change;      // its mixed change, by list entry
     RelaxationOrder relaxation_order;
     RelaxationSystem relaxation_system;
+    RelaxationCopy relaxation_copy;
     FinalState final_state;
     PropertyCache property_cache;
     // Moles of each component per mole of one phase, and the order its sums take.

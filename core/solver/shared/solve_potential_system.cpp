@@ -43,16 +43,15 @@ double fixed_row_potential(int i)
 namespace {
 
 // Adds the contribution of constituent j (a = A(j, k) n_j) to rows k..upper of the upper triangle.
-void add_row_terms(int j, int k, double a, int upper)
+void add_row_terms(const AssemblageState& s, int j, int k, double a, int upper)
 {
-    const AssemblageState& s = assemblage_state;
     for (int l = k; l <= upper; ++l) element(k, l) += s.a(j, l) * a;
 }
 
 void assemble_assemblage(const AssemblageSystem& sys, int first, int last)
 {
-    const AssemblageState& s = assemblage_state;
-    EquilibriumResults& r = equilibrium_results;
+    const AssemblageState& s = sys.assemblage;
+    const EquilibriumResults& r = sys.results;
     const int rows = sys.determined_rows;
 
     for (int k = first; k <= rows; ++k) rhs(k) = sys.row_value[k];
@@ -74,14 +73,14 @@ void assemble_assemblage(const AssemblageSystem& sys, int first, int last)
                 if (s.a(j, k) == 0.0) continue;
                 const double a = s.a(j, k) * n;
                 element(k, c) += a;
-                add_row_terms(j, k, a, rows);
+                add_row_terms(s, j, k, a, rows);
             }
             for (int k = std::max(first, 1); k <= rows; ++k) {
                 if (s.a(j, k) == 0.0) continue;
                 const double a = s.a(j, k) * n;
                 element(k, c) += a;
                 rhs(k) += a * mu;
-                add_row_terms(j, k, a, rows);
+                add_row_terms(s, j, k, a, rows);
             }
         }
     }
@@ -120,13 +119,13 @@ void assemble_phase(int p, int first, int last)
         const double mu = r.species_potential[j];
         for (int k = 1; k <= std::min(last, first - 1); ++k) {
             if (s.a(j, k) == 0.0) continue;
-            add_row_terms(j, k, s.a(j, k) * n, last);
+            add_row_terms(s, j, k, s.a(j, k) * n, last);
         }
         for (int k = std::max(first, 1); k <= last; ++k) {
             if (s.a(j, k) == 0.0) continue;
             const double a = s.a(j, k) * n;
             rhs(k) += a * mu - a;
-            add_row_terms(j, k, a, last);
+            add_row_terms(s, j, k, a, last);
         }
     }
     for (int c = first; c <= last; ++c) {
@@ -254,7 +253,9 @@ bool solve_assemblage_system(int first, int last)
 {
     AssemblageState& s = assemblage_state;
     IterationWork& w = iteration_work;
-    const AssemblageSystem own{.determined_rows = s.determined_rows,
+    const AssemblageSystem own{.assemblage = s,
+                               .results = equilibrium_results,
+                               .determined_rows = s.determined_rows,
                                .pure_unknown_base = s.pure_unknown_base,
                                .potential_count = calculation_control.potential_condition_count,
                                .row_value = s.row_value,

@@ -6,6 +6,8 @@
 #include "platform/capacities.hpp"
 #include "platform/dense_linear_solver.hpp"
 #include "platform/one_based.hpp"
+#include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/equilibrium_results.hpp"
 
 namespace qv {
 
@@ -15,6 +17,8 @@ namespace qv {
 // took part, with the unknown of their phase. The minimiser solves on its own records; the
 // relaxation of the result step on its own scratch, leaving the minimiser's step as it was.
 struct AssemblageSystem {
+    const AssemblageState& assemblage;  // listed phases, pure constituents, component rows
+    const EquilibriumResults& results;  // amounts, potentials
     int determined_rows = 0;
     int pure_unknown_base = 0;
     int potential_count = 0;

@@ -25,11 +25,12 @@
 namespace qv {
 
 // The model inputs that one state's records hold: those of the solver, or of a copy of the state.
-inline ModelInputs model_inputs_of(EquilibriumResults& r, AssemblageState& a, const CalculationControl& control)
+inline ModelInputs model_inputs_of(EquilibriumResults& r, AssemblageState& a, double temperature, double pressure,
+                                   double rt)
 {
-    return ModelInputs{.temperature = control.temperature,
-                       .pressure = control.pressure,
-                       .rt = control.rt,
+    return ModelInputs{.temperature = temperature,
+                       .pressure = pressure,
+                       .rt = rt,
                        .fraction = r.mole_fraction,
                        .potential = r.species_potential,
                        .standard_potential = r.standard_potential,
@@ -41,6 +42,11 @@ inline ModelInputs model_inputs_of(EquilibriumResults& r, AssemblageState& a, co
                        .gibbs_site_number = a.ionic_q_for_gibbs,
                        .row_stoichiometry = a.row_stoichiometry,
                        .row_count = a.row_count};
+}
+
+inline ModelInputs model_inputs_of(EquilibriumResults& r, AssemblageState& a, const CalculationControl& control)
+{
+    return model_inputs_of(r, a, control.temperature, control.pressure, control.rt);
 }
 
 inline ModelInputs solver_model_inputs()

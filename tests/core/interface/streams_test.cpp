@@ -3,6 +3,7 @@
 // reaction's changes and an adiabatic target whose temperature is known in closed form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -702,6 +703,80 @@ TEST_F(QuadrupletStreams, TheStreamOfAMeltIsTheEquilibriumOfTheMeltAlone)
     ASSERT_EQ(qv::testing::set_condition("IA", 1, 3, 0.2), 0);
     ASSERT_EQ(calculate(), 0);
     EXPECT_NEAR(qv::testing::result("H"), h, 1e-9 * std::fabs(h));
+}
+
+// Given amounts of a quadruplet melt and of its copy each take an equilibrium of their own (the
+// phase and its copies at those amounts alone), so a stream holding both is the sum of a stream
+// of each, and each is the calculation of its amounts with only those phases entered: the melt
+// and its copy for the melt's amounts, the copy alone for the copy's.
+TEST(QuadrupletStreamCopies, AmountsInAMeltAndInItsCopyEachCount)
+{
+    // oxysulfide_melt_other_excess_copy.dat: components Cu, O, S; phase 2 a quadruplet melt,
+    // phase 3 its copy; gas and pure solids besides.
+    constexpr const char* kFile = "oxysulfide_melt_other_excess_copy.dat";
+    constexpr double kT = 1500.0;
+    struct Given {
+        const char* stream;
+        std::int32_t phase;
+        std::int32_t constituent;
+        double amount;
+    };
+    const std::vector<Given> melt{{"melt", 2, 1, 0.6}, {"melt", 2, 2, 0.3}};
+    const std::vector<Given> copy{{"copy", 3, 2, 0.5}};
+    auto entered = [&](const std::vector<Given>* part) {
+        return part == &melt ? std::vector<std::int32_t>{2, 3} : std::vector<std::int32_t>{3};
+    };
+    const char* const kOptions[] = {"H", "S", "G"};
+
+    qv::testing::start_clean();
+    ASSERT_EQ(qv::testing::read_ascii(kFile), 0);
+    for (const char* name : {"both", "melt", "copy"}) ASSERT_EQ(define(name, kT, 1.0), 0);
+    for (const std::vector<Given>* part : {&melt, &copy}) {
+        for (const Given& g : *part) {
+            ASSERT_EQ(amount(g.stream, g.phase, g.constituent, g.amount), 0);
+            ASSERT_EQ(amount("both", g.phase, g.constituent, g.amount), 0);
+        }
+    }
+    ASSERT_EQ(stream_condition("T", 0, kT), 0);
+    std::vector<double> of_melt;
+    std::vector<double> of_copy;
+    for (const char* option : kOptions) {
+        of_melt.push_back(property("melt", option));
+        of_copy.push_back(property("copy", option));
+        const double both = property("both", option);
+        EXPECT_NEAR(both, of_melt.back() + of_copy.back(), 1e-8 * (1.0 + std::fabs(both))) << option;
+    }
+
+    for (const std::vector<Given>* part : {&melt, &copy}) {
+        qv::testing::start_clean();
+        ASSERT_EQ(qv::testing::read_ascii(kFile), 0);
+        std::int32_t phases = 0;
+        std::int32_t info = 0;
+        TQNOP(&phases, &info);
+        for (std::int32_t p = 1; p <= phases; ++p) {
+            const std::vector<std::int32_t> kept = entered(part);
+            if (std::find(kept.begin(), kept.end(), p) == kept.end()) TQCSP(&p, "ELIMINATED", 10, &info);
+        }
+        ASSERT_EQ(qv::testing::set_condition("T", 0, 0, kT), 0);
+        std::vector<double> incoming(3, 0.0);
+        for (const Given& g : *part) {
+            ASSERT_EQ(qv::testing::set_condition("IA", g.phase, g.constituent, g.amount), 0);
+            double stoichiometry[8] = {};
+            double mass = 0.0;
+            std::int32_t p = g.phase;
+            std::int32_t c = g.constituent;
+            TQSTPC(&p, &c, stoichiometry, &mass, &info);
+            for (std::size_t k = 0; k < incoming.size(); ++k) incoming[k] += g.amount * stoichiometry[k];
+        }
+        ASSERT_EQ(calculate(), 0);
+        const std::vector<double>& expected = part == &melt ? of_melt : of_copy;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_NEAR(result(kOptions[i], 0, 0), expected[i], 1e-8 * (1.0 + std::fabs(expected[i]))) << kOptions[i];
+        }
+        qv::testing::expect_general_certificate(incoming, kT);
+        const std::vector<double> mu = qv::testing::component_potentials(3);
+        qv::testing::expect_no_phase_below({"stream part", kFile, kT, 1.0, incoming}, mu, entered(part));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // present constituents, absent ones at most 1, G as the amounts times the component potentials.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -141,14 +142,17 @@ inline void expect_general_certificate(const std::vector<double>& incoming, doub
 }
 
 // Each phase alone at its constituents' compositions and their pairwise mixtures: its least G
-// there must not lie below the plane of the potentials mu.
-inline void expect_no_phase_below(const FileState& s, const std::vector<double>& mu)
+// there must not lie below the plane of the potentials mu. `only`: the phases a calculation with
+// the others eliminated may hold (empty: all).
+inline void expect_no_phase_below(const FileState& s, const std::vector<double>& mu,
+                                  const std::vector<std::int32_t>& only = {})
 {
     const double rt = kCertificateR * s.t;
     const std::size_t n = mu.size();
     load(s.file);
     const std::int32_t phases = phase_count();
     for (std::int32_t p = 1; p <= phases; ++p) {
+        if (!only.empty() && std::find(only.begin(), only.end(), p) == only.end()) continue;
         std::vector<std::vector<double>> rows;
         for (std::int32_t c = 1; c <= constituent_count(p); ++c) rows.push_back(constituent_stoichiometry(p, c, n));
         std::vector<std::vector<double>> samples = rows;
