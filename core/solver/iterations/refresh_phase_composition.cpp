@@ -118,6 +118,8 @@ void refresh_phase_composition(int p)
     TrialDamping damping;
     auto& n = er.trial_amount;
     const auto& x = er.mole_fraction;
+    OneBased<double, kMaxSlots> pass_start{};
+    OneBased<double, kMaxSlots> pass_change{};
     for (int pass = 1; pass <= limit; ++pass) {
         if (compute_solution_gibbs_energy(p, kEvalIteration) != ModelStatus::ok) return;
         if (model_kind(p).is_plain(ModelFamily::subi)) {
@@ -132,14 +134,17 @@ void refresh_phase_composition(int p)
         bool moved = false;
         for (int i = 1; i <= mw.constituent_list_count; ++i) {
             const int j = mw.constituent_list[i];
+            pass_start[i] = n[j];
+            pass_change[i] = 0.0;
             if (!(n[j] > 0.0)) continue;
             const double delta = std::min(phi[j] - er.species_potential[j], kLnHuge);
             double change = delta <= -kLnHuge ? -n[j] : std::exp(delta) * x[j] - n[j];
             if (change > 0.0) change = std::min(change, n[j] * damping.v);
             if (change < 0.0) change = std::max(change, -n[j] * damping.c);
             const double before = n[j];
+            pass_change[i] = change;
             n[j] += change;
-            if (std::fabs(change) > tolerance * before) moved = true;
+            if (!cap_trial_amounts && std::fabs(change) > tolerance * before) moved = true;
             const double previous = er.activity[j];
             if (n[j] > 0.0 && std::fabs(change) >= n[j] * std::fabs(r)) {
                 r = change / n[j];
@@ -150,7 +155,11 @@ void refresh_phase_composition(int p)
         if (cap_trial_amounts) {
             for (int i = 1; i <= mw.constituent_list_count; ++i) {
                 const int j = mw.constituent_list[i];
+                // Judged after the cap: a supersaturated end member held there rises every pass
+                // and is cut back every pass, and would keep the passes going to their limit.
+                const double step = n[j] > 1.25 ? 1.25 - pass_start[i] : pass_change[i];
                 n[j] = std::min(n[j], 1.25);
+                if (std::fabs(step) > tolerance * pass_start[i]) moved = true;
             }
         }
         a = sum_trial_amounts(p);

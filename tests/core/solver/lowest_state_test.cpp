@@ -364,7 +364,11 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, RandomMagneticSweeps, ::testing::Range(0, 30));
 // search leaves the melt below the plane at compositions no single composition of it holds, so
 // the seeds and the fresh neighbours lead nowhere, trial after trial (the search spent 3.9 times
 // the evaluations of everything else in the call, 12.2 million in all). The calculation fails as
-// it did, and the searches spend less than twice what the rest of the call spent.
+// it did, and the searches spend no more than their allowance: a floor per search and as much as
+// the rest of the call spent. The rest itself stays small: the present melt's supersaturated
+// quadruplets sit at the amount cap, and their refresh once ran every iteration to its pass limit
+// (2.5 million evaluations outside the searches; about 0.2 million when the capped amounts count
+// as standing still).
 TEST(SearchBudget, FutileSeedsAtEveryTrialStayWithinTheCallsOwnCost)
 {
     start_clean();
@@ -382,8 +386,11 @@ TEST(SearchBudget, FutileSeedsAtEveryTrialStayWithinTheCallsOwnCost)
     const std::uint64_t search = snapshot_work.search_evaluations;
     ASSERT_LE(search, total);
     const std::uint64_t rest = total - search;
-    EXPECT_GT(snapshot_work.searches, 1U);
-    EXPECT_LT(total, 3 * rest) << "search " << search << " of " << total;
+    const std::uint64_t searches = snapshot_work.searches;
+    EXPECT_GT(searches, 1U);
+    // The floor per search; a search's last pass may run a few evaluations past its end.
+    EXPECT_LE(search, 100000 * searches + rest + 1000) << "search " << search << " of " << total;
+    EXPECT_LT(rest, 500000U) << "search " << search << " of " << total;
 }
 
 }  // namespace
