@@ -100,14 +100,16 @@ void take(SearchSnapshot& s)
     }
 }
 
-void restore(const SearchSnapshot& s)
+// Without `renew` the models' scratch is left as the search left it, the marks kept: the
+// search that follows renews it once.
+void restore(const SearchSnapshot& s, bool renew = true)
 {
     auto& er = equilibrium_results;
     auto& a = assemblage_state;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!needs_search(p)) continue;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.mole_fraction[j] = s.mole_fraction[j];
-        if (s.evaluated[p]) (void)compute_solution_gibbs_energy(p, er.phase_amount[p] > 0.0 ? kEvalFinal : kEvalIteration);
+        if (renew && s.evaluated[p]) (void)compute_solution_gibbs_energy(p, er.phase_amount[p] > 0.0 ? kEvalFinal : kEvalIteration);
         er.phase_magnetic_moment[p] = s.magnetic_moment[p];
         er.phase_curie_temperature[p] = s.curie_temperature[p];
         a.phase_factor[p] = s.phase_factor[p];
@@ -1485,12 +1487,15 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
     for (int round = 0;; ++round) {
         take(searched);
         const ProbeList found = search_below_plane(settled);
-        restore(searched);
+        restore(searched, false);
         const ProbeList probes = beyond_slack(found);
         if (probes.count == 0) {
-            if (face_rounds == kMaxFaceRounds) return;
+            if (face_rounds == kMaxFaceRounds) {
+                restore(searched);
+                return;
+            }
             ++face_rounds;
-            take(searched);
+            // The snapshot still holds the state: the faces' evaluations are renewed with the search's.
             const ProbeList faces = trace_faces_below_plane();
             restore(searched);
             if (faces.count == 0) return;
@@ -1503,6 +1508,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
             --round;
             continue;
         }
+        restore(searched);
         if (round == kMaxSearches) break;
         if (settled_before(probes)) {
             ++snapshot_work.settled.reused;
