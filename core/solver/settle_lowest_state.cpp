@@ -279,7 +279,8 @@ constexpr double kLeastMix = 1.0 / 64.0;
 // Evaluations of the damped passes from a phase's own composition.
 constexpr int kOwnEvaluations = 8;
 
-int damped_search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best, int most)
+int damped_search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best, int most,
+                       double* first = nullptr)
 {
     auto& er = equilibrium_results;
     OneBased<double, kMaxSlots> phi{};
@@ -289,6 +290,7 @@ int damped_search_from(int p, const ConstituentList& list, const OneBased<double
     set_fractions(p, list, start);
     double force = tangent_force(p, list, phi);
     int evaluations = 1;
+    if (first != nullptr) *first = force;
     if (!(force > -kHuge)) return evaluations;
     keep_if_lower(p, list, force, best);
     double mix = 1.0;
@@ -557,6 +559,9 @@ struct ProbeList {
     int count = 0;
     Probe probe[kMaxProbes];
     OneBased<bool, kMaxPhases> swung{};  // phases some of whose starts' plain passes swung
+    // The force at the phase's own composition, evaluated there exactly, where known.
+    OneBased<bool, kMaxPhases> own_known{};
+    OneBased<double, kMaxPhases> own_force{};
 };
 
 bool same_basin(const Probe& a, const Probe& b)
@@ -714,8 +719,14 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
     // of its basin's floor, on a slope the plain passes overshoot.
     if (list.count > kMaxNewtonConstituents) {
         Probe here;
-        budget -= damped_search_from(p, list, own, here, kOwnEvaluations);
+        double first = -kHuge;
+        budget -= damped_search_from(p, list, own, here, kOwnEvaluations, &first);
         keep(here);
+        // Unless the floor lifted a fraction, the first evaluation was at the own composition itself.
+        bool exact = true;
+        for (int i = 1; i <= list.count; ++i) exact = exact && own[list.j[i]] >= kFractionFloor;
+        probes.own_known[p] = exact;
+        probes.own_force[p] = first;
     }
     const int starts = start_count(list);
     const int unbudgeted = list.count + 2;
@@ -1303,7 +1314,8 @@ double face_force(int p, const ConstituentList& list, const OneBased<double, kMa
     return tangent_force(p, list, phi);
 }
 
-ProbeList trace_faces_below_plane()
+// `searched` tells the forces its search found at the phases' own compositions.
+ProbeList trace_faces_below_plane(const ProbeList& searched)
 {
     const auto& er = equilibrium_results;
     ProbeList found;
@@ -1334,7 +1346,7 @@ ProbeList trace_faces_below_plane()
         }
         if (trace_count == 0) continue;
         OneBased<double, kMaxSlots> phi{};
-        const double here = face_force(p, list, own, traces, trace_count, TraceMoves{}, phi);
+        const double here = searched.own_known[p] ? searched.own_force[p] : face_force(p, list, own, traces, trace_count, TraceMoves{}, phi);
         double best = here;
         TraceMoves moves;
         // The deep traces together: their ratios to one another may hold each one alone down.
@@ -1496,7 +1508,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
             }
             ++face_rounds;
             // The snapshot still holds the state: the faces' evaluations are renewed with the search's.
-            const ProbeList faces = trace_faces_below_plane();
+            const ProbeList faces = trace_faces_below_plane(found);
             restore(searched);
             if (faces.count == 0) return;
             take(kept);
