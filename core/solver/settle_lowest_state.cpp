@@ -162,17 +162,24 @@ struct Probe {
     std::array<double, kMaxNewtonConstituents> mu{};
 };
 
+// The potentials phi_j of the plane at the constituents of the list; they hold for the whole search.
+void plane_potentials(const ConstituentList& list, OneBased<double, kMaxSlots>& phi)
+{
+    for (int i = 1; i <= list.count; ++i) {
+        bool absent = false;
+        phi[list.j[i]] = row_potential(list.j[i], assemblage_state.row_count, absent);
+    }
+}
+
 // Sum of x_j (phi_j - mu_j(x)) at the mole fractions of p, evaluated; the potentials mu_j(x)
 // are left in species_potential. Not finite when the model could not evaluate the point.
-double tangent_force(int p, const ConstituentList& list, OneBased<double, kMaxSlots>& phi)
+double tangent_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi)
 {
     auto& er = equilibrium_results;
     if (evaluate(p) != ModelStatus::ok) return -kHuge;
     double force = 0.0;
     for (int i = 1; i <= list.count; ++i) {
         const int j = list.j[i];
-        bool absent = false;
-        phi[j] = row_potential(j, assemblage_state.row_count, absent);
         force += er.mole_fraction[j] * (phi[j] - er.species_potential[j]);
     }
     return std::isfinite(force) ? force : -kHuge;
@@ -231,6 +238,7 @@ void run_passes(int p, const ConstituentList& list, Probe& best, int passes, Pas
     auto& x = er.mole_fraction;
     OneBased<double, kMaxSlots> phi;
     OneBased<double, kMaxSlots> next;
+    if (state.taken < passes && !state.ended) plane_potentials(list, phi);
     while (state.taken < passes && !state.ended) {
         ++state.taken;
         const double force = tangent_force(p, list, phi);
@@ -247,7 +255,6 @@ void run_passes(int p, const ConstituentList& list, Probe& best, int passes, Pas
             largest = std::max(largest, phi[j] - er.species_potential[j]);
         }
         double sum = 0.0;
-        double moved = 0.0;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             const double step = std::clamp(phi[j] - er.species_potential[j] - largest, -kLnHuge, 0.0);
@@ -258,14 +265,19 @@ void run_passes(int p, const ConstituentList& list, Probe& best, int passes, Pas
             state.ended = true;
             return;
         }
+        // The largest change of ln x from the extreme ratios: two logarithms a pass, not one per constituent.
+        double rise = 1.0;
+        double fall = 1.0;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             const double y = std::max(next[j] / sum, kFractionFloor);
-            moved = std::max(moved, std::fabs(std::log(y / x[j])));
+            const double ratio = y / x[j];
+            rise = std::max(rise, ratio);
+            fall = std::min(fall, ratio);
             next[j] = y;
         }
         set_fractions(p, list, next);
-        state.ended = moved < kPassSettled;
+        state.ended = std::max(std::log(rise), -std::log(fall)) < kPassSettled;
     }
 }
 
@@ -287,6 +299,7 @@ int damped_search_from(int p, const ConstituentList& list, const OneBased<double
     OneBased<double, kMaxSlots> x{};
     OneBased<double, kMaxSlots> change{};
     OneBased<double, kMaxSlots> trial{};
+    plane_potentials(list, phi);
     set_fractions(p, list, start);
     double force = tangent_force(p, list, phi);
     int evaluations = 1;
@@ -359,7 +372,7 @@ using SmallMatrix = std::array<Small, kMaxNewtonConstituents>;
 
 // Evaluates p at the composition of w; the potentials are left in species_potential and the
 // composition kept in `best` when lower. Returns tm(w), or kHuge where the model failed.
-double tm_at(int p, const ConstituentList& list, const Small& w, OneBased<double, kMaxSlots>& phi, Probe& best)
+double tm_at(int p, const ConstituentList& list, const Small& w, const OneBased<double, kMaxSlots>& phi, Probe& best)
 {
     OneBased<double, kMaxSlots> x{};
     double sum = 0.0;
@@ -376,8 +389,7 @@ double tm_at(int p, const ConstituentList& list, const Small& w, OneBased<double
 
 // tm(w) where w is a multiple of the evaluated probe `from`: its potentials are set as the
 // evaluation would leave them.
-double tm_from(int p, const ConstituentList& list, const Small& w, const Probe& from, OneBased<double, kMaxSlots>& phi,
-               Probe& best)
+double tm_from(int p, const ConstituentList& list, const Small& w, const Probe& from, Probe& best)
 {
     auto& er = equilibrium_results;
     OneBased<double, kMaxSlots> x{};
@@ -387,12 +399,7 @@ double tm_from(int p, const ConstituentList& list, const Small& w, const Probe& 
         sum += w[static_cast<std::size_t>(i)];
     }
     set_fractions(p, list, x);
-    for (int i = 1; i <= list.count; ++i) {
-        const int j = list.j[i];
-        bool absent = false;
-        phi[j] = row_potential(j, assemblage_state.row_count, absent);
-        er.species_potential[j] = from.mu[static_cast<std::size_t>(i - 1)];
-    }
+    for (int i = 1; i <= list.count; ++i) er.species_potential[list.j[i]] = from.mu[static_cast<std::size_t>(i - 1)];
     keep_if_lower(p, list, from.force, best);
     return 1.0 + sum * (std::log(sum) - 1.0 - from.force);
 }
@@ -429,12 +436,13 @@ int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
     const auto size = static_cast<std::size_t>(n);
     auto& mu = equilibrium_results.species_potential;
     OneBased<double, kMaxSlots> phi{};
+    plane_potentials(list, phi);
     Small w{};
     const double scale = std::exp(std::clamp(from.force, -50.0, 50.0));
     for (int i = 0; i < n; ++i) w[static_cast<std::size_t>(i)] = scale * std::max(from.x[list.j[i + 1]], kFractionFloor);
     // The start was evaluated by its passes: its potentials are taken rather than evaluated
     // again (the evaluation still counts, so that the budget chooses as before).
-    double tm = from.evaluated ? tm_from(p, list, w, from, phi, best) : tm_at(p, list, w, phi, best);
+    double tm = from.evaluated ? tm_from(p, list, w, from, best) : tm_at(p, list, w, phi, best);
     int evaluations = 1;
     double largest_before = kHuge;
     for (int step = 0; tm < kHuge; ++step) {
@@ -1298,7 +1306,7 @@ struct TraceMoves {
 // traces whose ratios matter).
 
 double face_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const int* traces, int trace_count,
-                  TraceMoves moves, OneBased<double, kMaxSlots>& phi)
+                  TraceMoves moves, const OneBased<double, kMaxSlots>& phi)
 {
     auto& x = equilibrium_results.mole_fraction;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
@@ -1346,6 +1354,7 @@ ProbeList trace_faces_below_plane(const ProbeList& searched)
         }
         if (trace_count == 0) continue;
         OneBased<double, kMaxSlots> phi{};
+        plane_potentials(list, phi);
         const double here = searched.own_known[p] ? searched.own_force[p] : face_force(p, list, own, traces, trace_count, TraceMoves{}, phi);
         double best = here;
         TraceMoves moves;
