@@ -76,7 +76,8 @@ bool needs_search(int p)
     return last_constituent(p) > first_constituent(p);
 }
 
-// The models' scratch is renewed by evaluating the searched phases again at their compositions.
+// The models' scratch is renewed by evaluating the searched phases again at their compositions,
+// those the search evaluated since the snapshot was taken.
 void take(SearchSnapshot& s)
 {
     const auto& er = equilibrium_results;
@@ -87,6 +88,7 @@ void take(SearchSnapshot& s)
         s.curie_temperature[p] = er.phase_curie_temperature[p];
         s.phase_factor[p] = a.phase_factor[p];
         s.ionic_q_for_gibbs[p] = a.ionic_q_for_gibbs[p];
+        s.evaluated[p] = false;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
             s.mole_fraction[j] = er.mole_fraction[j];
             s.species_potential[j] = er.species_potential[j];
@@ -98,14 +100,16 @@ void take(SearchSnapshot& s)
     }
 }
 
-void restore(const SearchSnapshot& s)
+// Without `renew` the models' scratch is left as the search left it, the marks kept: the
+// search that follows renews it once.
+void restore(const SearchSnapshot& s, bool renew = true)
 {
     auto& er = equilibrium_results;
     auto& a = assemblage_state;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!needs_search(p)) continue;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.mole_fraction[j] = s.mole_fraction[j];
-        (void)compute_solution_gibbs_energy(p, er.phase_amount[p] > 0.0 ? kEvalFinal : kEvalIteration);
+        if (renew && s.evaluated[p]) (void)compute_solution_gibbs_energy(p, er.phase_amount[p] > 0.0 ? kEvalFinal : kEvalIteration);
         er.phase_magnetic_moment[p] = s.magnetic_moment[p];
         er.phase_curie_temperature[p] = s.curie_temperature[p];
         a.phase_factor[p] = s.phase_factor[p];
@@ -119,6 +123,13 @@ void restore(const SearchSnapshot& s)
             for (int k = 1; k <= a.row_count; ++k) a.row_stoichiometry(k, j) = s.row_stoichiometry(k, j);
         }
     }
+}
+
+// An evaluation of p at the fractions set, marked for the restore of the search's snapshot.
+ModelStatus evaluate(int p)
+{
+    snapshot_work.searched.evaluated[p] = true;
+    return compute_solution_gibbs_energy(p, kEvalIteration);
 }
 
 // Constituents of p that take part, their number in `count`.
@@ -138,23 +149,37 @@ ConstituentList taking_part(int p)
 }
 
 // A composition of p and how far below the plane it lies (ln a, per mole of constituents).
+// Phases of at most this many constituents taking part are refined by Newton steps.
+constexpr int kMaxNewtonConstituents = 8;
+
 struct Probe {
     int phase = 0;
     double force = -kHuge;
     OneBased<double, kMaxSlots> x{};
+    // The potentials at x of the constituents taking part, in their order, where evaluated there
+    // (kept for the phases the Newton steps refine).
+    bool evaluated = false;
+    std::array<double, kMaxNewtonConstituents> mu{};
 };
+
+// The potentials phi_j of the plane at the constituents of the list; they hold for the whole search.
+void plane_potentials(const ConstituentList& list, OneBased<double, kMaxSlots>& phi)
+{
+    for (int i = 1; i <= list.count; ++i) {
+        bool absent = false;
+        phi[list.j[i]] = row_potential(list.j[i], assemblage_state.row_count, absent);
+    }
+}
 
 // Sum of x_j (phi_j - mu_j(x)) at the mole fractions of p, evaluated; the potentials mu_j(x)
 // are left in species_potential. Not finite when the model could not evaluate the point.
-double tangent_force(int p, const ConstituentList& list, OneBased<double, kMaxSlots>& phi)
+double tangent_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi)
 {
     auto& er = equilibrium_results;
-    if (compute_solution_gibbs_energy(p, kEvalIteration) != ModelStatus::ok) return -kHuge;
+    if (evaluate(p) != ModelStatus::ok) return -kHuge;
     double force = 0.0;
     for (int i = 1; i <= list.count; ++i) {
         const int j = list.j[i];
-        bool absent = false;
-        phi[j] = row_potential(j, assemblage_state.row_count, absent);
         force += er.mole_fraction[j] * (phi[j] - er.species_potential[j]);
     }
     return std::isfinite(force) ? force : -kHuge;
@@ -177,13 +202,18 @@ void put_fractions(int p, const ConstituentList& list, const double* fractions)
     for (int i = 1; i <= list.count; ++i) x[list.j[i]] = fractions[i - 1];
 }
 
-// Keeps x and its force in `best` when it lies lower than the best so far.
-void keep_if_lower(int p, const ConstituentList& list, double force, Probe& best)
+// Keeps x and its force in `best` when it lies lower than the best so far, with the potentials
+// where they are those of x (`evaluated`).
+void keep_if_lower(int p, const ConstituentList& list, double force, Probe& best, bool evaluated = true)
 {
     if (!(force > best.force)) return;
+    const auto& er = equilibrium_results;
     best.phase = p;
     best.force = force;
-    for (int i = 1; i <= list.count; ++i) best.x[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
+    best.evaluated = evaluated && list.count <= kMaxNewtonConstituents;
+    for (int i = 1; i <= list.count; ++i) best.x[list.j[i]] = er.mole_fraction[list.j[i]];
+    if (!best.evaluated) return;
+    for (int i = 1; i <= list.count; ++i) best.mu[static_cast<std::size_t>(i - 1)] = er.species_potential[list.j[i]];
 }
 
 // A fall of the force between passes beyond this (ln a) marks a start whose passes swing.
@@ -208,6 +238,7 @@ void run_passes(int p, const ConstituentList& list, Probe& best, int passes, Pas
     auto& x = er.mole_fraction;
     OneBased<double, kMaxSlots> phi;
     OneBased<double, kMaxSlots> next;
+    if (state.taken < passes && !state.ended) plane_potentials(list, phi);
     while (state.taken < passes && !state.ended) {
         ++state.taken;
         const double force = tangent_force(p, list, phi);
@@ -224,7 +255,6 @@ void run_passes(int p, const ConstituentList& list, Probe& best, int passes, Pas
             largest = std::max(largest, phi[j] - er.species_potential[j]);
         }
         double sum = 0.0;
-        double moved = 0.0;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             const double step = std::clamp(phi[j] - er.species_potential[j] - largest, -kLnHuge, 0.0);
@@ -235,14 +265,19 @@ void run_passes(int p, const ConstituentList& list, Probe& best, int passes, Pas
             state.ended = true;
             return;
         }
+        // The largest change of ln x from the extreme ratios: two logarithms a pass, not one per constituent.
+        double rise = 1.0;
+        double fall = 1.0;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             const double y = std::max(next[j] / sum, kFractionFloor);
-            moved = std::max(moved, std::fabs(std::log(y / x[j])));
+            const double ratio = y / x[j];
+            rise = std::max(rise, ratio);
+            fall = std::min(fall, ratio);
             next[j] = y;
         }
         set_fractions(p, list, next);
-        state.ended = moved < kPassSettled;
+        state.ended = std::max(std::log(rise), -std::log(fall)) < kPassSettled;
     }
 }
 
@@ -256,16 +291,19 @@ constexpr double kLeastMix = 1.0 / 64.0;
 // Evaluations of the damped passes from a phase's own composition.
 constexpr int kOwnEvaluations = 8;
 
-int damped_search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best, int most)
+int damped_search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best, int most,
+                       double* first = nullptr)
 {
     auto& er = equilibrium_results;
     OneBased<double, kMaxSlots> phi{};
     OneBased<double, kMaxSlots> x{};
     OneBased<double, kMaxSlots> change{};
     OneBased<double, kMaxSlots> trial{};
+    plane_potentials(list, phi);
     set_fractions(p, list, start);
     double force = tangent_force(p, list, phi);
     int evaluations = 1;
+    if (first != nullptr) *first = force;
     if (!(force > -kHuge)) return evaluations;
     keep_if_lower(p, list, force, best);
     double mix = 1.0;
@@ -317,7 +355,6 @@ int damped_search_from(int p, const ConstituentList& list, const OneBased<double
 // mixing has unit curvature in them, tm < 0 exactly where the composition lies below the
 // plane, and its minimum over W at a composition is 1 - exp(force). The curvature comes from
 // forward differences of the phase's own potentials, a step stands only where tm falls.
-constexpr int kMaxNewtonConstituents = 8;
 constexpr int kNewtonSteps = 3;
 constexpr int kNearSteps = 2;  // Newton steps of a start near the plane beyond the budget
 // Steps go on up to kMostNewtonSteps while tm lies between these and the gradient at least halves.
@@ -335,7 +372,7 @@ using SmallMatrix = std::array<Small, kMaxNewtonConstituents>;
 
 // Evaluates p at the composition of w; the potentials are left in species_potential and the
 // composition kept in `best` when lower. Returns tm(w), or kHuge where the model failed.
-double tm_at(int p, const ConstituentList& list, const Small& w, OneBased<double, kMaxSlots>& phi, Probe& best)
+double tm_at(int p, const ConstituentList& list, const Small& w, const OneBased<double, kMaxSlots>& phi, Probe& best)
 {
     OneBased<double, kMaxSlots> x{};
     double sum = 0.0;
@@ -348,6 +385,23 @@ double tm_at(int p, const ConstituentList& list, const Small& w, OneBased<double
     if (!(force > -kHuge)) return kHuge;
     keep_if_lower(p, list, force, best);
     return 1.0 + sum * (std::log(sum) - 1.0 - force);
+}
+
+// tm(w) where w is a multiple of the evaluated probe `from`: its potentials are set as the
+// evaluation would leave them.
+double tm_from(int p, const ConstituentList& list, const Small& w, const Probe& from, Probe& best)
+{
+    auto& er = equilibrium_results;
+    OneBased<double, kMaxSlots> x{};
+    double sum = 0.0;
+    for (int i = 0; i < list.count; ++i) {
+        x[list.j[i + 1]] = w[static_cast<std::size_t>(i)];
+        sum += w[static_cast<std::size_t>(i)];
+    }
+    set_fractions(p, list, x);
+    for (int i = 1; i <= list.count; ++i) er.species_potential[list.j[i]] = from.mu[static_cast<std::size_t>(i - 1)];
+    keep_if_lower(p, list, from.force, best);
+    return 1.0 + sum * (std::log(sum) - 1.0 - from.force);
 }
 
 // The gradient of tm in alpha at w, from the potentials its last evaluation left.
@@ -382,10 +436,13 @@ int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
     const auto size = static_cast<std::size_t>(n);
     auto& mu = equilibrium_results.species_potential;
     OneBased<double, kMaxSlots> phi{};
+    plane_potentials(list, phi);
     Small w{};
     const double scale = std::exp(std::clamp(from.force, -50.0, 50.0));
     for (int i = 0; i < n; ++i) w[static_cast<std::size_t>(i)] = scale * std::max(from.x[list.j[i + 1]], kFractionFloor);
-    double tm = tm_at(p, list, w, phi, best);
+    // The start was evaluated by its passes: its potentials are taken rather than evaluated
+    // again (the evaluation still counts, so that the budget chooses as before).
+    double tm = from.evaluated ? tm_from(p, list, w, from, best) : tm_at(p, list, w, phi, best);
     int evaluations = 1;
     double largest_before = kHuge;
     for (int step = 0; tm < kHuge; ++step) {
@@ -510,6 +567,9 @@ struct ProbeList {
     int count = 0;
     Probe probe[kMaxProbes];
     OneBased<bool, kMaxPhases> swung{};  // phases some of whose starts' plain passes swung
+    // The force at the phase's own composition, evaluated there exactly, where known.
+    OneBased<bool, kMaxPhases> own_known{};
+    OneBased<double, kMaxPhases> own_force{};
 };
 
 bool same_basin(const Probe& a, const Probe& b)
@@ -593,6 +653,49 @@ void add_probe(ProbeList& list, const Probe& probe)
     probe_order(list);
 }
 
+// Whether the model sets the fractions of p from its site fractions, each summed over the
+// fractions of the constituents on a site.
+bool fractions_follow_sites(int p)
+{
+    const auto& a = phase_attributes;
+    if (!a.sublattice_phase[p] || a.site_constrained_phase[p] || a.pair_fraction_phase[p] || a.quadruplet_phase[p]) return false;
+    const ModelKind& kind = model_kind(p);
+    if (kind.is(ModelFamily::subm)) return true;
+    if (kind.is(ModelFamily::qusl)) return false;
+    return !(phase_evaluation_flags.single_mixed_sublattice_flag[p] && !(phase_copy_table.order_partner[p] > 0));
+}
+
+// Whether start `index` is a join whose point an earlier start already is: in a phase of two
+// constituents the join is the uniform start, and in a sublattice phase whose fractions follow
+// from its site fractions the joins of A:X with B:Y and of A:Y with B:X are one point.
+bool repeated_join(int p, const ConstituentList& list, int index)
+{
+    const int join = index - list.count - 2;
+    if (join < 0) return false;
+    if (list.count == 2) return true;
+    if (!fractions_follow_sites(p)) return false;
+    const int sites = sublattice_count(p);
+    const auto& slot = sublattice_bounds.constituent_sublattice_slot;
+    int a = 0;
+    int b = 0;
+    join_members(join, list.count, a, b);
+    for (int earlier = 0; earlier < join; ++earlier) {
+        int c = 0;
+        int d = 0;
+        join_members(earlier, list.count, c, d);
+        bool same = true;
+        for (int s = 1; s <= sites && same; ++s) {
+            const int ya = slot(list.j[a], s);
+            const int yb = slot(list.j[b], s);
+            const int yc = slot(list.j[c], s);
+            const int yd = slot(list.j[d], s);
+            same = (ya == yc && yb == yd) || (ya == yd && yb == yc);
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
 // Stages of the search of a phase: every start is screened by one evaluation (the first n + 2
 // whatever the budget), then the most stable few of the stage before start again for more passes
 // while the budget lasts: a start's first passes show better than its first evaluation which
@@ -624,8 +727,14 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
     // of its basin's floor, on a slope the plain passes overshoot.
     if (list.count > kMaxNewtonConstituents) {
         Probe here;
-        budget -= damped_search_from(p, list, own, here, kOwnEvaluations);
+        double first = -kHuge;
+        budget -= damped_search_from(p, list, own, here, kOwnEvaluations, &first);
         keep(here);
+        // Unless the floor lifted a fraction, the first evaluation was at the own composition itself.
+        bool exact = true;
+        for (int i = 1; i <= list.count; ++i) exact = exact && own[list.j[i]] >= kFractionFloor;
+        probes.own_known[p] = exact;
+        probes.own_force[p] = first;
     }
     const int starts = start_count(list);
     const int unbudgeted = list.count + 2;
@@ -674,11 +783,17 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
                 if (passed.taken == 1) {
                     make_start(top, list, own, start);
                     set_fractions(p, list, start);
-                    keep_if_lower(p, list, first_force[top], here);
+                    keep_if_lower(p, list, first_force[top], here, false);
                 } else if (passed.taken > 1) {
                     here = screened[place[top]];
                 }
                 if (passed.taken == 0) {
+                    // A repeated start is charged as evaluated, so that the budget chooses as before.
+                    if (repeated_join(p, list, top)) {
+                        --budget;
+                        ++taken;
+                        continue;
+                    }
                     make_start(top, list, own, start);
                     set_fractions(p, list, start);
                 } else if (!passed.ended) {
@@ -748,11 +863,11 @@ double raise_over(int p, const ConstituentList& list, int q)
         OneBased<double, kMaxSlots> start{};
         for (int i = 1; i <= list.count; ++i) start[list.j[i]] = twin_weight(point, i);
         set_fractions(p, list, start);
-        if (compute_solution_gibbs_energy(p, kEvalIteration) != ModelStatus::ok) return 0.0;
+        if (evaluate(p) != ModelStatus::ok) return 0.0;
         for (int i = 1; i <= list.count; ++i) mu[i] = er.species_potential[list.j[i]];
         for (int i = 1; i <= list.count; ++i) start[list.j[i] + shift] = twin_weight(point, i);
         set_fractions(q, twin, start);
-        if (compute_solution_gibbs_energy(q, kEvalIteration) != ModelStatus::ok) return 0.0;
+        if (evaluate(q) != ModelStatus::ok) return 0.0;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             const double own = mu[i] - er.standard_potential[j];
@@ -1209,7 +1324,7 @@ struct TraceMoves {
 // traces whose ratios matter).
 
 double face_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const int* traces, int trace_count,
-                  TraceMoves moves, OneBased<double, kMaxSlots>& phi)
+                  TraceMoves moves, const OneBased<double, kMaxSlots>& phi)
 {
     auto& x = equilibrium_results.mole_fraction;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
@@ -1225,7 +1340,8 @@ double face_force(int p, const ConstituentList& list, const OneBased<double, kMa
     return tangent_force(p, list, phi);
 }
 
-ProbeList trace_faces_below_plane()
+// `searched` tells the forces its search found at the phases' own compositions.
+ProbeList trace_faces_below_plane(const ProbeList& searched)
 {
     const auto& er = equilibrium_results;
     ProbeList found;
@@ -1256,7 +1372,8 @@ ProbeList trace_faces_below_plane()
         }
         if (trace_count == 0) continue;
         OneBased<double, kMaxSlots> phi{};
-        const double here = face_force(p, list, own, traces, trace_count, TraceMoves{}, phi);
+        plane_potentials(list, phi);
+        const double here = searched.own_known[p] ? searched.own_force[p] : face_force(p, list, own, traces, trace_count, TraceMoves{}, phi);
         double best = here;
         TraceMoves moves;
         // The deep traces together: their ratios to one another may hold each one alone down.
@@ -1409,13 +1526,16 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
     for (int round = 0;; ++round) {
         take(searched);
         const ProbeList found = search_below_plane(settled);
-        restore(searched);
+        restore(searched, false);
         const ProbeList probes = beyond_slack(found);
         if (probes.count == 0) {
-            if (face_rounds == kMaxFaceRounds) return;
+            if (face_rounds == kMaxFaceRounds) {
+                restore(searched);
+                return;
+            }
             ++face_rounds;
-            take(searched);
-            const ProbeList faces = trace_faces_below_plane();
+            // The snapshot still holds the state: the faces' evaluations are renewed with the search's.
+            const ProbeList faces = trace_faces_below_plane(found);
             restore(searched);
             if (faces.count == 0) return;
             take(kept);
@@ -1427,6 +1547,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
             --round;
             continue;
         }
+        restore(searched);
         if (round == kMaxSearches) break;
         if (settled_before(probes)) {
             ++snapshot_work.settled.reused;
