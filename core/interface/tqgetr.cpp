@@ -381,11 +381,11 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
     }
     if (!check_phase_constituent_index(indexp, 1, &p, &j, info)) return;
     if (keyword == kCN || keyword == kMM) {
-        if (!is_mixture_phase(p) || (results.phase_magnetic_moment[p] == 0.0 && results.phase_curie_temperature[p] == 0.0)) {
+        if (!is_mixture_phase(p) || (shown.phase_magnetic_moment[p] == 0.0 && shown.phase_curie_temperature[p] == 0.0)) {
             return report_not_calculated(p, info);
         }
-        val[0] = keyword == kMM ? results.phase_magnetic_moment[p]
-                                : convert_temperature(std::fabs(results.phase_curie_temperature[p]), 2);
+        val[0] = keyword == kMM ? shown.phase_magnetic_moment[p]
+                                : convert_temperature(std::fabs(shown.phase_curie_temperature[p]), 2);
         return;
     }
     if (shown.phase_density[p] == kHuge) return report_not_calculated(p, info);

@@ -10,6 +10,7 @@
 #include "listings/table_writer.hpp"
 #include "setup/unit_settings.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 #include "solver/start/remove_out_of_range_phases.hpp"
 
 namespace qv {
@@ -53,8 +54,8 @@ void write_removed_phase_notes(int unit)
 void write_phase_magnetic_data(int p, int unit)
 {
     if (p > kMaxMixturePhases) return;
-    const double tc = equilibrium_results.phase_curie_temperature[p];
-    const double moment = equilibrium_results.phase_magnetic_moment[p];
+    const double tc = reported_results.phase_curie_temperature[p];
+    const double moment = reported_results.phase_magnetic_moment[p];
     if (tc == 0.0 && moment == 0.0) return;
     ListingLine& line = text_line_buffer.line;
     const char letter = unit_settings.temperature_letter[1];

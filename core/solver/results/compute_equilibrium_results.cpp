@@ -42,12 +42,38 @@ constexpr double kHalfReciprocalFaraday = 5.182134593063268e-06;  // 1 / (2 x 96
 // Partial properties of one phase's constituents; where the relaxed evaluation is refused (a
 // model this build lacks) the current composition is used, which is the same for every phase
 // without internal ordering.
-void evaluate_partials(PropertyList properties, int first, int last, CompositionMode composition)
+void evaluate_partials(const PropertyScope& s, PropertyList properties, int first, int last, CompositionMode composition)
 {
-    if (compute_partial_properties(properties, first, last, composition) == ModelStatus::ok) return;
+    if (compute_partial_properties(s, properties, first, last, composition) == ModelStatus::ok) return;
     if (composition == CompositionMode::relaxed) {
-        static_cast<void>(compute_partial_properties(properties, first, last, CompositionMode::current));
+        static_cast<void>(compute_partial_properties(s, properties, first, last, CompositionMode::current));
     }
+}
+
+// The result step's own evaluations work on a copy of what the models read of the final state,
+// so that their stencil writes neither its potentials nor the ionic liquids' site numbers in its
+// factors and rows.
+PropertyScope result_step_scope()
+{
+    RelaxationCopy& c = result_work.evaluation_copy;
+    const EquilibriumResults& r = equilibrium_results;
+    EquilibriumResults& x = c.results;
+    x.mole_fraction = r.mole_fraction;
+    x.species_potential = r.species_potential;
+    x.standard_potential = r.standard_potential;
+    x.species_amount = r.species_amount;
+    x.activity = r.activity;
+    x.phase_amount = r.phase_amount;
+    x.phase_magnetic_moment = r.phase_magnetic_moment;
+    x.phase_curie_temperature = r.phase_curie_temperature;
+    c.assemblage = assemblage_state;
+    CalculationControl& k = calculation_control;
+    return PropertyScope{.rec = default_model_records(),
+                         .results = x,
+                         .assemblage = c.assemblage,
+                         .temperature = k.temperature,
+                         .pressure = k.pressure,
+                         .rt = k.rt};
 }
 
 // Phase class above 0 (the minimiser keeps the class as the phase state): some constituent
@@ -79,31 +105,31 @@ bool assemblage_lists_present_phases()
     return true;
 }
 
-// Evaluation half of compute_phase_integral_properties.
-void evaluate_phase_integral_partials()
+// Evaluation half of compute_phase_integral_properties, in scope s.
+void evaluate_phase_integral_partials(const PropertyScope& s)
 {
     const auto& results = equilibrium_results;
     if (has_solution_constituents()) {
         if (!assemblage_lists_present_phases() ||
-            compute_partial_properties(PropertyList::assemblage, 1, system_counts.species_count, CompositionMode::relaxed) !=
+            compute_partial_properties(s, PropertyList::assemblage, 1, system_counts.species_count, CompositionMode::relaxed) !=
                 ModelStatus::ok) {
             for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
                 if (results.phase_amount[p] > 0.0) {
-                    evaluate_partials(PropertyList::all, phase_table.first_constituent[p], phase_table.last_constituent[p],
+                    evaluate_partials(s, PropertyList::all, phase_table.first_constituent[p], phase_table.last_constituent[p],
                                       CompositionMode::current);
                 }
             }
         }
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             if (results.phase_amount[p] > 0.0 || !takes_part(p)) continue;
-            evaluate_partials(PropertyList::all, phase_table.first_constituent[p], phase_table.last_constituent[p],
+            evaluate_partials(s, PropertyList::all, phase_table.first_constituent[p], phase_table.last_constituent[p],
                               CompositionMode::relaxed);
-            if (is_magnetic_phase(p)) compute_magnetic_contribution(p, kMagneticForProperties);
+            if (is_magnetic_phase(p)) compute_magnetic_contribution(s.rec, scope_model_inputs(s), p, kMagneticForProperties);
         }
     }
     if (has_pure_condensed()) {
         for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
-            evaluate_partials(PropertyList::all, j, j, CompositionMode::standard_state);
+            evaluate_partials(s, PropertyList::all, j, j, CompositionMode::standard_state);
         }
     }
 }
@@ -213,7 +239,7 @@ void sum_phase_integral_properties()
 
 void compute_phase_integral_properties()
 {
-    evaluate_phase_integral_partials();
+    evaluate_phase_integral_partials(solver_property_scope());
     sum_phase_integral_properties();
 }
 
@@ -230,8 +256,8 @@ void compute_phase_volumes()
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             const double amount = results.phase_amount[p];
             if (!(amount > 0.0)) continue;
-            evaluate_partials(PropertyList::volume_only, phase_table.first_constituent[p], phase_table.last_constituent[p],
-                              CompositionMode::relaxed);
+            evaluate_partials(solver_property_scope(), PropertyList::volume_only, phase_table.first_constituent[p],
+                              phase_table.last_constituent[p], CompositionMode::relaxed);
             const double v = amount * rt * phase_molar_sum(p, kPropertyV);
             work.phase_volume[p] = v;
             total += v;
@@ -241,7 +267,7 @@ void compute_phase_volumes()
         for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
             const double amount = results.species_amount[j];
             if (!(amount > 0.0)) continue;
-            evaluate_partials(PropertyList::volume_only, j, j, CompositionMode::standard_state);
+            evaluate_partials(solver_property_scope(), PropertyList::volume_only, j, j, CompositionMode::standard_state);
             const double v = partial_property(kPropertyV, j) * amount * rt;
             work.phase_volume[species_table.pure_phase[j]] = v;
             total += v;
@@ -380,7 +406,7 @@ void compute_masses_and_densities()
     shown.system_density = total_volume == 0.0 ? kHuge : work.total_mass * 0.001 / total_volume;
 }
 
-void compute_thermophysical_derivatives()
+void compute_thermophysical_derivatives(const PropertyScope& scope)
 {
     auto& results = reported_results;
     auto& work = result_work;
@@ -402,8 +428,8 @@ void compute_thermophysical_derivatives()
             const int j = phase_table.pure_phase_constituent[p];
             vr = partial_properties.volume[j];
             molar_cp = partial_properties.cp[j];
-            auto volume_of = [j] {
-                evaluate_partials(PropertyList::volume_only, j, j, CompositionMode::standard_state);
+            auto volume_of = [&scope, j] {
+                evaluate_partials(scope, PropertyList::volume_only, j, j, CompositionMode::standard_state);
                 return partial_properties.volume[j];
             };
             s = step_volumes(volume_of, true, p_centre, step);
@@ -419,8 +445,8 @@ void compute_thermophysical_derivatives()
             }
             vr = partial_properties.phase_molar_property(p, kPropertyV);
             molar_cp = partial_properties.phase_molar_property(p, kPropertyCp);
-            auto volume_of = [p] {
-                compute_phase_partial_results(p);
+            auto volume_of = [&scope, p] {
+                compute_phase_partial_results(scope, p);
                 return partial_properties.phase_molar_property(p, kPropertyV);
             };
             s = step_volumes(volume_of, pressure_steps, p_centre, step);
@@ -465,6 +491,8 @@ void take_reported_results()
     shown.activity = r.activity;
     shown.phase_amount = r.phase_amount;
     shown.phase_activity = r.phase_activity;
+    shown.phase_magnetic_moment = r.phase_magnetic_moment;
+    shown.phase_curie_temperature = r.phase_curie_temperature;
     for (int j = 1; j <= kMaxSlots; ++j) shown.constituent_code[j] = phase_status.constituent_code[j];
     shown.from_result_step = false;
 }
@@ -537,17 +565,24 @@ void complete_deferred_properties()
 
 void compute_equilibrium_results()
 {
-    // The composition results take the ionic liquids' phase factors of the equilibrium, not those
-    // of the last point of the property stencil.
-    const OneBased<double, kMaxMixturePhases> factors = assemblage_state.phase_factor;
-    compute_phase_integral_properties();
-    assemblage_state.phase_factor = factors;
+    const PropertyScope scope = result_step_scope();
+    // The derivatives' stencil starts from the equilibrium's ionic site numbers.
+    const OneBased<double, kMaxMixturePhases> factors = scope.assemblage.phase_factor;
+    evaluate_phase_integral_partials(scope);
+    sum_phase_integral_properties();
+    scope.assemblage.phase_factor = factors;
     compute_reported_totals();
     take_reported_results();
     compute_phase_results();
     compute_activities();
     compute_masses_and_densities();
-    compute_thermophysical_derivatives();
+    compute_thermophysical_derivatives(scope);
+    // The magnetic values of the reported compositions are the evaluation's. A stream's
+    // evaluation still starts from the potentials the stencil ends with, so those go back.
+    reported_results.phase_magnetic_moment = scope.results.phase_magnetic_moment;
+    reported_results.phase_curie_temperature = scope.results.phase_curie_temperature;
+    equilibrium_results.species_potential = scope.results.species_potential;
+    equilibrium_results.standard_potential = scope.results.standard_potential;
     reported_results.from_result_step = true;
 }
 

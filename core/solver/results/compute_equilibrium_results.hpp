@@ -1,6 +1,8 @@
 // The result step after a converged minimisation: totals, activities, masses, derivatives.
 #pragma once
 
+#include "solver/results/property_scope.hpp"
+
 namespace qv {
 
 // Partial properties of the current state and, from them, the molar properties of the mixture
@@ -57,6 +59,6 @@ void compute_reported_totals();
 void compute_phase_results();            // composition, component content, magnetic, pH, Eh
 void compute_activities();
 void compute_masses_and_densities();
-void compute_thermophysical_derivatives();
+void compute_thermophysical_derivatives(const PropertyScope& scope);  // evaluated in scope
 
 }  // namespace qv

@@ -510,13 +510,13 @@ void compute_phase_component_composition(int p)
     }
 }
 
-void compute_phase_partial_results(int p)
+void compute_phase_partial_results(const PropertyScope& scope, int p)
 {
     const auto& shown = reported_results;
     const int f = phase_table.first_constituent[p];
     const int l3 = phase_table.last_constituent[p];
-    if (compute_partial_properties(PropertyList::volume_only, f, l3, CompositionMode::relaxed) != ModelStatus::ok) {
-        static_cast<void>(compute_partial_properties(PropertyList::volume_only, f, l3, CompositionMode::current));
+    if (compute_partial_properties(scope, PropertyList::volume_only, f, l3, CompositionMode::relaxed) != ModelStatus::ok) {
+        static_cast<void>(compute_partial_properties(scope, PropertyList::volume_only, f, l3, CompositionMode::current));
     }
     const ModelKind& model = model_kind(p);
     const int l1 = last_species_constituent(p);
@@ -527,7 +527,7 @@ void compute_phase_partial_results(int p)
             // Vacancy end members: the vacancy is on sublattice 2, as the model counts it.
             if (sublattice_table.ionic_marker[p] > 0 &&
                 sublattice_table.constituent_sublattice_index(j, 2) == sublattice_table.ionic_marker[p]) {
-                partial_properties.volume[j] /= assemblage_state.phase_factor[p];
+                partial_properties.volume[j] /= scope.assemblage.phase_factor[p];
             }
         }
     } else if (model.is(ModelFamily::qusl) || phase_attributes.quadruplet_phase[p]) {

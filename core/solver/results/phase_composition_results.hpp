@@ -1,6 +1,8 @@
 // Conversion of a mixture phase's raw minimiser state into the results the caller sees.
 #pragma once
 
+#include "solver/results/property_scope.hpp"
+
 namespace qv {
 
 // Converts the fractions, amounts, ln activities, partial properties and phase amount of
@@ -14,7 +16,7 @@ void compute_phase_composition_results(int p);
 void compute_phase_component_composition(int p);
 
 // The molar volume of phase p at the current T and P, evaluated at the minimiser's fractions,
-// with the same conversions as the composition results.
-void compute_phase_partial_results(int p);
+// with the same conversions as the composition results, evaluated in `scope`.
+void compute_phase_partial_results(const PropertyScope& scope, int p);
 
 }  // namespace qv

@@ -22,11 +22,10 @@ namespace qv {
 
 namespace {
 
-// What a relaxation starts from: the listed constituents' composition as the minimiser left it,
-// with the stoichiometry rows.
-void take_composition(RelaxationCopy& c)
+// What a relaxation starts from: the listed constituents' composition as the evaluation's arrays
+// hold it (the minimiser's, or a copy of them), with the stoichiometry rows.
+void take_composition(RelaxationCopy& c, const EquilibriumResults& r, const AssemblageState& from)
 {
-    const EquilibriumResults& r = equilibrium_results;
     EquilibriumResults& x = c.results;
     x.phase_amount = r.phase_amount;
     x.mole_fraction = r.mole_fraction;
@@ -34,17 +33,17 @@ void take_composition(RelaxationCopy& c)
     x.activity = r.activity;
     x.phase_curie_temperature = r.phase_curie_temperature;
     x.phase_magnetic_moment = r.phase_magnetic_moment;
-    c.assemblage.row_stoichiometry = assemblage_state.row_stoichiometry;
+    c.assemblage.row_stoichiometry = from.row_stoichiometry;
 }
 
 // The copy the relaxation varies: the composition, the potentials and the assemblage; short of
 // the assemblage it lists the one phase alone.
-void take_minimiser_state(RelaxationCopy& c, PropertyList list, int phase)
+void take_minimiser_state(RelaxationCopy& c, const RelaxedState& from, PropertyList list, int phase)
 {
-    c.assemblage = assemblage_state;
-    take_composition(c);
-    c.results.species_potential = equilibrium_results.species_potential;
-    c.results.standard_potential = equilibrium_results.standard_potential;
+    c.assemblage = from.assemblage;
+    take_composition(c, from.results, from.assemblage);
+    c.results.species_potential = from.results.species_potential;
+    c.results.standard_potential = from.results.standard_potential;
     if (lists_one_entry(list)) {
         c.assemblage.phase_list[1] = phase;
         c.assemblage.active_count = 1;
@@ -192,20 +191,21 @@ void keep_point(const RelaxedState& st)
 
 }  // namespace
 
-ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, StencilPoint point)
+ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs& in, PropertyList list,
+                                          StencilPoint point)
 {
     const EvalMode e = listed_excess_mode(list, CompositionMode::relaxed);
     ModelStatus status = ModelStatus::ok;
     if (!evaluate_listed_standard_energies(default_model_records(), in, e, &status)) return status;
     const int phase = species_property_work.entry_phase[1];
 
-    const AssemblageState& minimiser = assemblage_state;
+    const AssemblageState& minimiser = from.assemblage;
     for (int q = 1; q <= minimiser.active_count; ++q) {
         if (!solution_model_built(default_model_records(), minimiser.phase_list[q])) return ModelStatus::model_not_built;
     }
     if (lists_one_entry(list) && !solution_model_built(default_model_records(), phase)) return ModelStatus::model_not_built;
     RelaxationCopy& copy = result_work.relaxation_copy;
-    take_minimiser_state(copy, list, phase);
+    take_minimiser_state(copy, from, list, phase);
     const RelaxedState st{.results = copy.results, .assemblage = copy.assemblage};
     const AssemblageState& a = copy.assemblage;
     const EvalMode mode = listed_solution_mode(e);
@@ -231,7 +231,7 @@ ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, S
         end = relax_listed_phases(st, list, mode, linear ? 0.01 * tolerance : tolerance, linear);
         // A seeded start that does not converge is retried from the equilibrium state.
         if (end != RelaxationEnd::converged) {
-            take_composition(copy);
+            take_composition(copy, from.results, from.assemblage);
             rederive_site_fractions();
         }
     }

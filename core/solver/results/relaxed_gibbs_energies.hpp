@@ -5,6 +5,7 @@
 #include "models/model_status.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/results/property_scope.hpp"
+#include "solver/results/relax_listed_phases.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
@@ -16,12 +17,13 @@ enum class StencilPoint { centre, offset };
 // The relaxed composition of the constituent Gibbs energies: the standard-state values
 // of the evaluation list, then the listed phases brought to internal equilibrium at fixed amounts
 // of the system components by the minimiser's steps, of which only the constituent Gibbs energies
-// in in.potential remain. `in` names the solver's arrays, which take the standard-state values;
-// the relaxation varies a copy of the minimiser's results and assemblage (ResultWork), and the
+// in in.potential remain. `in` names the arrays of `from` (the solver's, or a copy of them), which
+// take the standard-state values; the relaxation varies a copy of those (ResultWork), and the
 // caller leaves RT = R T in the calculation's record. Amounts, fractions, activities, the
 // minimiser's assemblage and rows are left as they were. A phase whose model this build lacks is
 // refused.
-[[nodiscard]] ModelStatus compute_relaxed_gibbs_energies(ModelInputs& in, PropertyList list, StencilPoint point);
+[[nodiscard]] ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs& in, PropertyList list,
+                                                        StencilPoint point);
 
 // The standard state and the current composition by the properties on the scope's records, the
 // relaxed composition by the minimiser on the solver's, which alone reads the stencil point. RT =
@@ -31,7 +33,9 @@ enum class StencilPoint { centre, offset };
 {
     if (s.rec.species_property_work.entry_count >= 1) s.rt = s.rec.evaluation_state.gas_constant * s.temperature;
     ModelInputs in = scope_model_inputs(s);
-    if (composition == CompositionMode::relaxed) return compute_relaxed_gibbs_energies(in, list, point);
+    if (composition == CompositionMode::relaxed) {
+        return compute_relaxed_gibbs_energies(RelaxedState{.results = s.results, .assemblage = s.assemblage}, in, list, point);
+    }
     return compute_constituent_gibbs_energies(s.rec, in, list, composition);
 }
 

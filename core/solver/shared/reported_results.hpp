@@ -21,6 +21,8 @@ struct ReportedResults {
     OneBased<double, kMaxSlots> activity;
     OneBased<double, kMaxPhases> phase_amount;  // mol, per mixture phase
     OneBased<double, kMaxMixturePhases> phase_activity;
+    OneBased<double, kMaxMixturePhases> phase_magnetic_moment;
+    OneBased<double, kMaxMixturePhases> phase_curie_temperature;  // K; negative: antiferromagnetic
     // The constituents' classes as listed: a site phase's listed constituents take those of its
     // end members.
     OneBased<ConstituentCode, kMaxSlots> constituent_code;

@@ -80,6 +80,8 @@ struct ResultWork {
     RelaxationOrder relaxation_order;
     RelaxationSystem relaxation_system;
     RelaxationCopy relaxation_copy;
+    // What the models read of the final state, which the result step's own evaluations work on.
+    RelaxationCopy evaluation_copy;
     FinalState final_state;
     PropertyCache property_cache;
     // Moles of each component per mole of one phase, and the order its sums take.

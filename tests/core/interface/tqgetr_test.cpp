@@ -178,8 +178,8 @@ TEST_F(TqgetrTest, PhAndEhOfAnAqueousPhase)
 
 TEST_F(TqgetrTest, MagneticPropertiesInUserUnits)
 {
-    equilibrium_results.phase_curie_temperature[1] = -300.0;  // antiferromagnetic
-    equilibrium_results.phase_magnetic_moment[1] = 0.7;
+    reported_results.phase_curie_temperature[1] = -300.0;  // antiferromagnetic
+    reported_results.phase_magnetic_moment[1] = 0.7;
     EXPECT_EQ(value("CN", 1, 0), 300.0);
     EXPECT_EQ(value("MM", 1, 0), 0.7);
     set_unit("TEMPERATURE", "C");

@@ -412,8 +412,8 @@ TEST_P(MagneticData, CurieOrNeelLineAndMoment)
     ASSERT_EQ(qv::testing::read_ascii("gas_liquid_magnetic.dat"), 0);
     ASSERT_EQ(change_unit("TEMPERATURE", c.temperature_unit), 0);
     const int p = 3;
-    qv::equilibrium_results.phase_curie_temperature[p] = c.curie;
-    qv::equilibrium_results.phase_magnetic_moment[p] = c.moment;
+    qv::reported_results.phase_curie_temperature[p] = c.curie;
+    qv::reported_results.phase_magnetic_moment[p] = c.moment;
     EXPECT_EQ(split_lines(written([p](int32_t unit) { qv::write_phase_magnetic_data(p, unit); })), c.expected);
 }
 
@@ -477,8 +477,8 @@ TEST_F(ResultTable, SiteFractionsOfEachSublatticeWithTheirStoichiometry)
     for (int k = 1; k <= qv::system_counts.component_count; ++k) {
         qv::reported_results.phase_component_fraction(p, k) = k == 1 ? 1.0 : 0.0;  // no composition block
     }
-    qv::equilibrium_results.phase_curie_temperature[p] = 0.0;
-    qv::equilibrium_results.phase_magnetic_moment[p] = 0.0;
+    qv::reported_results.phase_curie_temperature[p] = 0.0;
+    qv::reported_results.phase_magnetic_moment[p] = 0.0;
     const auto row = [](std::string_view name, std::string_view fraction, bool first) {
         std::string line = "    " + std::string(name) + std::string(25 - name.size() + 4, ' ') + std::string(fraction);
         if (first) line += std::string(15 - fraction.size(), ' ') + "Stoichiometry = 0.50000";

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "listings/result_table.hpp"
+#include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "support/calculation.hpp"
 #include "support/datafile.hpp"
@@ -20,18 +21,21 @@ namespace qv::testing {
 namespace {
 
 // The arrays the minimiser keeps between calculations: its order of the pure phases and classes,
-// the start amounts of absent phases, the standard and chemical potentials and the composition.
+// the start amounts of absent phases, the standard and chemical potentials and the composition,
+// and the component rows with the ionic liquids' site numbers applied to them.
 struct MinimiserArrays {
     std::unique_ptr<EquilibriumResults> kept = std::make_unique<EquilibriumResults>(equilibrium_results);
+    std::unique_ptr<AssemblageState> kept_assemblage = std::make_unique<AssemblageState>(assemblage_state);
     const EquilibriumResults& r = *kept;
+    const AssemblageState& a = *kept_assemblage;
 };
 
 MinimiserArrays minimiser_arrays() { return {}; }
 
 template <class Array>
-void expect_same_array(const Array& before, const Array& after, const char* name)
+void expect_same_array(const Array& before, const Array& after, const char* name, int last = kMaxSlots)
 {
-    for (int j = 1; j <= kMaxSlots; ++j) {
+    for (int j = 1; j <= last; ++j) {
         // Bit for bit: a NaN start amount is as much a change as any other value.
         if (std::memcmp(&before[j], &after[j], sizeof(before[j])) != 0) {
             ADD_FAILURE() << name << " of slot " << j << ": " << before[j] << " -> " << after[j];
@@ -53,6 +57,16 @@ void expect_same_minimiser_arrays(const MinimiserArrays& before, const Minimiser
     expect_same_array(before.r.species_amount, after.r.species_amount, "species_amount");
     expect_same_array(before.r.ln_activity, after.r.ln_activity, "ln_activity");
     expect_same_array(before.r.activity, after.r.activity, "activity");
+    expect_same_array(before.a.phase_factor, after.a.phase_factor, "phase_factor", kMaxMixturePhases);
+    expect_same_array(before.a.ionic_q_for_gibbs, after.a.ionic_q_for_gibbs, "ionic_q_for_gibbs", kMaxMixturePhases);
+    for (int row = 1; row <= kMaxComponents; ++row) {
+        for (int j = 1; j <= kMaxSlots; ++j) {
+            if (std::memcmp(&before.a.row_stoichiometry(row, j), &after.a.row_stoichiometry(row, j), sizeof(double)) != 0) {
+                ADD_FAILURE() << "row_stoichiometry (" << row << ", " << j << ")";
+                return;
+            }
+        }
+    }
 }
 
 struct ContinuedState {
@@ -101,6 +115,7 @@ TEST_P(ReportingFinalState, LeavesTheMinimiserStateAndItsContinuation)
     const MinimiserArrays ended = minimiser_arrays();
     static_cast<void>(result("H"));
     static_cast<void>(result("CP"));
+    static_cast<void>(result("S"));
     const std::string table = written_to_list_unit(scratch.file("table.txt"), [](std::int32_t unit) { write_result_table(unit); });
     EXPECT_FALSE(table.empty());
     expect_general_certificate(s.amounts, s.t);
@@ -129,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReportedCase{{"site_phase", "sublattices.dat", 1200.0, 1.0, {0.4, 0.3, 0.6}}, 1250.0, true},
         // The quadruplet melt absent beside the solids: the result step reports its pairs.
         ReportedCase{{"quadruplet_melt_absent", "oxysulfide_melt.dat", 900.0, 1.0, {2.0, 0.7, 0.4}}, 950.0, false},
-        ReportedCase{{"quadruplet_melt_present", "oxysulfide_melt.dat", 1500.0, 1.0, {2.0, 0.7, 0.4}}, 1450.0, false}),
+        ReportedCase{{"quadruplet_melt_present", "oxysulfide_melt.dat", 1500.0, 1.0, {2.0, 0.7, 0.4}}, 1450.0, false},
+        // The ionic liquid: the property stencil varies its site number, which enters its rows.
+        ReportedCase{{"ionic_liquid", "ionic_liquid.dat", 1200.0, 1.0, {1.0, 0.1, 0.8}}, 1250.0, false}),
     [](const ::testing::TestParamInfo<ReportedCase>& info) { return std::string(info.param.state.label); });
 
 }  // namespace
