@@ -9,13 +9,9 @@ void take_solver_inputs(PropertyScratch& scratch)
 {
     const EquilibriumResults& r = equilibrium_results;
     EquilibriumResults& s = scratch.results;
-    s.mole_fraction = r.mole_fraction;
+    copy_composition(r, s);
     s.species_potential = r.species_potential;
     s.standard_potential = r.standard_potential;
-    s.species_amount = r.species_amount;
-    s.phase_amount = r.phase_amount;
-    s.phase_magnetic_moment = r.phase_magnetic_moment;
-    s.phase_curie_temperature = r.phase_curie_temperature;
 }
 
 ScratchEvaluation::ScratchEvaluation(PropertyScratch& scratch, EvaluationState& point, double& t, double& p, double& rt)

@@ -58,14 +58,10 @@ PropertyScope result_step_scope()
     RelaxationCopy& c = result_work.evaluation_copy;
     const EquilibriumResults& r = equilibrium_results;
     EquilibriumResults& x = c.results;
-    x.mole_fraction = r.mole_fraction;
+    copy_composition(r, x);
     x.species_potential = r.species_potential;
     x.standard_potential = r.standard_potential;
-    x.species_amount = r.species_amount;
     x.activity = r.activity;
-    x.phase_amount = r.phase_amount;
-    x.phase_magnetic_moment = r.phase_magnetic_moment;
-    x.phase_curie_temperature = r.phase_curie_temperature;
     c.assemblage = assemblage_state;
     CalculationControl& k = calculation_control;
     return PropertyScope{.rec = default_model_records(),

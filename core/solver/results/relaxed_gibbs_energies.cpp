@@ -27,12 +27,8 @@ namespace {
 void take_composition(RelaxationCopy& c, const EquilibriumResults& r, const AssemblageState& from)
 {
     EquilibriumResults& x = c.results;
-    x.phase_amount = r.phase_amount;
-    x.mole_fraction = r.mole_fraction;
-    x.species_amount = r.species_amount;
+    copy_composition(r, x);
     x.activity = r.activity;
-    x.phase_curie_temperature = r.phase_curie_temperature;
-    x.phase_magnetic_moment = r.phase_magnetic_moment;
     c.assemblage.row_stoichiometry = from.row_stoichiometry;
 }
 

@@ -54,4 +54,14 @@ struct EquilibriumResults {
 
 extern EquilibriumResults& equilibrium_results;
 
+// The composition the models read of a state, for an evaluation in a copy of it.
+inline void copy_composition(const EquilibriumResults& from, EquilibriumResults& to)
+{
+    to.mole_fraction = from.mole_fraction;
+    to.species_amount = from.species_amount;
+    to.phase_amount = from.phase_amount;
+    to.phase_magnetic_moment = from.phase_magnetic_moment;
+    to.phase_curie_temperature = from.phase_curie_temperature;
+}
+
 }  // namespace qv
