@@ -558,7 +558,8 @@ double solved_state_energy()
 {
     const AssemblageState& s = assemblage_state;
     double g = 0.0;
-    for (int k = s.first_free_row; k <= s.row_count; ++k) {
+    // Before any solve the rows are not set up (first_free_row 0): the energy is 0.
+    for (int k = std::max(s.first_free_row, 1); k <= s.row_count; ++k) {
         const double mu = linear_solver_work.solution[k];
         if (s.row_value[k] == 0.0 || mu == kSmallestKept) continue;
         g += s.row_value[k] * mu;
