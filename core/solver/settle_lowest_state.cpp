@@ -109,7 +109,7 @@ void restore(const SearchSnapshot& s, bool renew = true)
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!needs_search(p)) continue;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.mole_fraction[j] = s.mole_fraction[j];
-        if (renew && s.evaluated[p]) (void)compute_solution_gibbs_energy(p, er.phase_amount[p] > 0.0 ? kEvalFinal : kEvalIteration);
+        if (renew && s.evaluated[p] && er.phase_amount[p] > 0.0) (void)compute_solution_gibbs_energy(p, kEvalFinal);
         er.phase_magnetic_moment[p] = s.magnetic_moment[p];
         er.phase_curie_temperature[p] = s.curie_temperature[p];
         a.phase_factor[p] = s.phase_factor[p];
@@ -837,6 +837,32 @@ double twin_weight(int point, int i)
 // logarithms and interpolated terms).
 constexpr double kTwinAgreement = 1e-9;
 
+// Whether p evaluated at the composition of q, a present phase, agrees there with the potentials
+// the converged state holds for q: one evaluation of p takes the place of one of each at an
+// interior point. Not where q lies on a face (its potentials there are not those of a point
+// the floor of the fractions allows) or where they were not q's own at that composition.
+bool agrees_at_present_twin(int p, const ConstituentList& list, int q, int shift)
+{
+    auto& er = equilibrium_results;
+    const SearchSnapshot& s = snapshot_work.searched;
+    if (!(er.phase_amount[q] > 0.0)) return false;
+    auto& x = er.mole_fraction;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        if (!(s.mole_fraction[j + shift] >= kFractionFloor)) return false;
+        x[j] = s.mole_fraction[j + shift];
+    }
+    if (evaluate(p) != ModelStatus::ok) return false;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        const double own = er.species_potential[j] - er.standard_potential[j];
+        const double other = s.species_potential[j + shift] - er.standard_potential[j + shift];
+        if (!(std::fabs(own - other) <= kTwinAgreement * (1.0 + std::fabs(own)))) return false;
+    }
+    return true;
+}
+
 // The least standard-potential rise (ln units) of p over q when p is q's model with each
 // constituent's standard potential raised: then at every composition each potential of p lies
 // that much or more above q's, and so does its force below q's. Not positive otherwise.
@@ -860,6 +886,7 @@ double raise_over(int p, const ConstituentList& list, int q)
     if (!(rise > 0.0)) return 0.0;
     OneBased<double, kMaxSlots> mu{};
     for (int point = 0; point < kTwinPoints; ++point) {
+        if (point == 1 && agrees_at_present_twin(p, list, q, shift)) continue;
         OneBased<double, kMaxSlots> start{};
         for (int i = 1; i <= list.count; ++i) start[list.j[i]] = twin_weight(point, i);
         set_fractions(p, list, start);
