@@ -36,11 +36,6 @@ constexpr int kSiblingReseeds = 2;
 constexpr int kStandingPasses = 6;
 // Below this share of its phase a quadruplet melt's constituent falls without the decrease limit.
 constexpr double kMinorShare = 0.1;
-// A phase started from a present twin (the same model, every standard potential higher) ends its
-// passes once its activity moves by less than this share of itself while it lies below 1: the
-// activity is stationary in the composition, so its error is of the second order in what the
-// composition has left to move, and no such pass can bring it to 1.
-constexpr double kTwinSettled = 1e-8;
 
 using Damping = TrialDamping;
 
@@ -119,8 +114,8 @@ struct CoincidentCopy {
 
 class PhaseIteration {
 public:
-    PhaseIteration(int p, int rows, Damping& damping, OneBased<double, kMaxSlots>& phi, CoincidentCopy& coincident, bool twin)
-        : p_(p), rows_(rows), d_(damping), phi_(phi), coincident_(coincident), twin_(twin)
+    PhaseIteration(int p, int rows, Damping& damping, OneBased<double, kMaxSlots>& phi, CoincidentCopy& coincident)
+        : p_(p), rows_(rows), d_(damping), phi_(phi), coincident_(coincident)
     {
     }
 
@@ -143,7 +138,6 @@ private:
     Damping& d_;
     OneBased<double, kMaxSlots>& phi_;
     CoincidentCopy& coincident_;
-    bool twin_ = false;
     double eps_ = 1e-7;
     int limit_ = 750;
     bool tolerance_reduced_ = false;
@@ -328,7 +322,6 @@ PhaseIteration::Outcome PhaseIteration::pass()
     normalise(p_, a);
     if (!(a > 0.0)) return Outcome::finished;
     count_standing_pass(activity_before);
-    if (twin_ && a < 1.0 - kTwinSettled && std::fabs(a - activity_before) <= kTwinSettled * a) return Outcome::finished;
     if (tracked) {
         update_damping(d_, r, r_prev);
         return Outcome::next_pass;
@@ -581,7 +574,7 @@ void compute_phase_driving_forces(int first, int last, DrivingForces mode, int r
                 er.phase_activity[p] = a;
                 normalise(p, a);
                 const std::uint64_t before = solution_evaluations;
-                PhaseIteration(p, rows, damping, phi, coincident, twin).run();
+                PhaseIteration(p, rows, damping, phi, coincident).run();
                 if (twin) iteration_work.twin_evaluations += solution_evaluations - before;
             }
         }
