@@ -76,8 +76,9 @@ bool needs_search(int p)
     return last_constituent(p) > first_constituent(p);
 }
 
-// The models' scratch is renewed by evaluating the searched phases again at their compositions,
-// those the search evaluated since the snapshot was taken.
+// What the search writes of the searched phases. The models' scratch is left as the search left
+// it: nothing after a search reads it before evaluating the phase again (the result step evaluates
+// in a copy of the state's inputs).
 void take(SearchSnapshot& s)
 {
     const auto& er = equilibrium_results;
@@ -88,7 +89,6 @@ void take(SearchSnapshot& s)
         s.curie_temperature[p] = er.phase_curie_temperature[p];
         s.phase_factor[p] = a.phase_factor[p];
         s.ionic_q_for_gibbs[p] = a.ionic_q_for_gibbs[p];
-        s.evaluated[p] = false;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
             s.mole_fraction[j] = er.mole_fraction[j];
             s.species_potential[j] = er.species_potential[j];
@@ -100,16 +100,12 @@ void take(SearchSnapshot& s)
     }
 }
 
-// Without `renew` the models' scratch is left as the search left it, the marks kept: the
-// search that follows renews it once.
-void restore(const SearchSnapshot& s, bool renew = true)
+void restore(const SearchSnapshot& s)
 {
     auto& er = equilibrium_results;
     auto& a = assemblage_state;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!needs_search(p)) continue;
-        for (int j = first_constituent(p); j <= last_constituent(p); ++j) er.mole_fraction[j] = s.mole_fraction[j];
-        if (renew && s.evaluated[p]) (void)compute_solution_gibbs_energy(p, er.phase_amount[p] > 0.0 ? kEvalFinal : kEvalIteration);
         er.phase_magnetic_moment[p] = s.magnetic_moment[p];
         er.phase_curie_temperature[p] = s.curie_temperature[p];
         a.phase_factor[p] = s.phase_factor[p];
@@ -125,12 +121,8 @@ void restore(const SearchSnapshot& s, bool renew = true)
     }
 }
 
-// An evaluation of p at the fractions set, marked for the restore of the search's snapshot.
-ModelStatus evaluate(int p)
-{
-    snapshot_work.searched.evaluated[p] = true;
-    return compute_solution_gibbs_energy(p, kEvalIteration);
-}
+// An evaluation of p at the fractions set.
+ModelStatus evaluate(int p) { return compute_solution_gibbs_energy(p, kEvalIteration); }
 
 // Constituents of p that take part, their number in `count`.
 struct ConstituentList {
@@ -231,14 +223,12 @@ struct PassState {
 // Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from the composition set, until
 // `passes` are taken in all; every pass's composition is a candidate, so a start that does not
 // settle still shows a composition below the plane once it has passed one. `swung` tells of a
-// start that overshoots, whose best pass is chance.
-void run_passes(int p, const ConstituentList& list, Probe& best, int passes, PassState& state)
+// start that overshoots, whose best pass is chance. `next` is the caller's scratch.
+void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi, Probe& best, int passes,
+                PassState& state, OneBased<double, kMaxSlots>& next)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
-    OneBased<double, kMaxSlots> phi;
-    OneBased<double, kMaxSlots> next;
-    if (state.taken < passes && !state.ended) plane_potentials(list, phi);
     while (state.taken < passes && !state.ended) {
         ++state.taken;
         const double force = tangent_force(p, list, phi);
@@ -291,15 +281,13 @@ constexpr double kLeastMix = 1.0 / 64.0;
 // Evaluations of the damped passes from a phase's own composition.
 constexpr int kOwnEvaluations = 8;
 
-int damped_search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start, Probe& best, int most,
-                       double* first = nullptr)
+int damped_search_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi,
+                       const OneBased<double, kMaxSlots>& start, Probe& best, int most, double* first = nullptr)
 {
     auto& er = equilibrium_results;
-    OneBased<double, kMaxSlots> phi{};
     OneBased<double, kMaxSlots> x{};
     OneBased<double, kMaxSlots> change{};
     OneBased<double, kMaxSlots> trial{};
-    plane_potentials(list, phi);
     set_fractions(p, list, start);
     double force = tangent_force(p, list, phi);
     int evaluations = 1;
@@ -429,14 +417,12 @@ bool in_own_basin(int p, const ConstituentList& list, const OneBased<double, kMa
 }
 
 // Returns the evaluations the steps took, at most about `most`.
-int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const Probe& from, Probe& best,
-                int steps, std::int64_t most)
+int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi, const OneBased<double, kMaxSlots>& own,
+                const Probe& from, Probe& best, int steps, std::int64_t most)
 {
     const int n = list.count;
     const auto size = static_cast<std::size_t>(n);
     auto& mu = equilibrium_results.species_potential;
-    OneBased<double, kMaxSlots> phi{};
-    plane_potentials(list, phi);
     Small w{};
     const double scale = std::exp(std::clamp(from.force, -50.0, 50.0));
     for (int i = 0; i < n; ++i) w[static_cast<std::size_t>(i)] = scale * std::max(from.x[list.j[i + 1]], kFractionFloor);
@@ -721,6 +707,10 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
     };
     OneBased<double, kMaxSlots> own{};
     OneBased<double, kMaxSlots> start{};
+    OneBased<double, kMaxSlots> scratch{};
+    // The plane's potentials hold for the whole search.
+    OneBased<double, kMaxSlots> phi{};
+    plane_potentials(list, phi);
     for (int i = 1; i <= list.count; ++i) own[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
     // A phase too large for Newton steps starts first from its own composition, by damped passes:
     // a minimisation that ends slowly beside a face of the composition space may leave it short
@@ -728,7 +718,7 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
     if (list.count > kMaxNewtonConstituents) {
         Probe here;
         double first = -kHuge;
-        budget -= damped_search_from(p, list, own, here, kOwnEvaluations, &first);
+        budget -= damped_search_from(p, list, phi, own, here, kOwnEvaluations, &first);
         keep(here);
         // Unless the floor lifted a fraction, the first evaluation was at the own composition itself.
         bool exact = true;
@@ -773,7 +763,7 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
             bool swung = false;
             bool counts = true;
             if (last && newton) {
-                budget -= refine_from(p, list, own, screened[place[top]], here, budget > 0 ? stage.passes : kNearSteps, budget - lowest);
+                budget -= refine_from(p, list, phi, own, screened[place[top]], here, budget > 0 ? stage.passes : kNearSteps, budget - lowest);
                 counts = !in_own_basin(p, list, own);
             } else {
                 const int passes = last ? kPassesPerStart : stage.passes;
@@ -799,7 +789,7 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
                 } else if (!passed.ended) {
                     put_fractions(p, list, resumed);
                 }
-                run_passes(p, list, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), passed);
+                run_passes(p, list, phi, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), passed, scratch);
                 if (passed.taken == 1) first_force[top] = here.force;
                 if (!passed.ended) {
                     for (int i = 1; i <= list.count; ++i) resumed[i - 1] = equilibrium_results.mole_fraction[list.j[i]];
@@ -837,6 +827,32 @@ double twin_weight(int point, int i)
 // logarithms and interpolated terms).
 constexpr double kTwinAgreement = 1e-9;
 
+// Whether p evaluated at the composition of q, a present phase, agrees there with the potentials
+// the converged state holds for q: one evaluation of p takes the place of one of each at an
+// interior point. Not where q lies on a face (its potentials there are not those of a point
+// the floor of the fractions allows) or where they were not q's own at that composition.
+bool agrees_at_present_twin(int p, const ConstituentList& list, int q, int shift)
+{
+    auto& er = equilibrium_results;
+    const SearchSnapshot& s = snapshot_work.searched;
+    if (!(er.phase_amount[q] > 0.0)) return false;
+    auto& x = er.mole_fraction;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        if (!(s.mole_fraction[j + shift] >= kFractionFloor)) return false;
+        x[j] = s.mole_fraction[j + shift];
+    }
+    if (evaluate(p) != ModelStatus::ok) return false;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        const double own = er.species_potential[j] - er.standard_potential[j];
+        const double other = s.species_potential[j + shift] - er.standard_potential[j + shift];
+        if (!(std::fabs(own - other) <= kTwinAgreement * (1.0 + std::fabs(own)))) return false;
+    }
+    return true;
+}
+
 // The least standard-potential rise (ln units) of p over q when p is q's model with each
 // constituent's standard potential raised: then at every composition each potential of p lies
 // that much or more above q's, and so does its force below q's. Not positive otherwise.
@@ -860,6 +876,7 @@ double raise_over(int p, const ConstituentList& list, int q)
     if (!(rise > 0.0)) return 0.0;
     OneBased<double, kMaxSlots> mu{};
     for (int point = 0; point < kTwinPoints; ++point) {
+        if (point == 1 && agrees_at_present_twin(p, list, q, shift)) continue;
         OneBased<double, kMaxSlots> start{};
         for (int i = 1; i <= list.count; ++i) start[list.j[i]] = twin_weight(point, i);
         set_fractions(p, list, start);
@@ -895,12 +912,19 @@ PhaseOrder search_order(const OneBased<bool, kMaxPhases>& settled)
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!settled[p] && needs_search(p)) order.phase[order.count++] = p;
     }
-    std::stable_sort(order.phase.begin(), order.phase.begin() + order.count, [&r](int a, int b) {
+    const auto before = [&r](int a, int b) {
         const bool present_a = r.phase_amount[a] > 0.0;
         const bool present_b = r.phase_amount[b] > 0.0;
         if (present_a != present_b) return present_a;
         return !present_a && r.phase_driving_force[a] > r.phase_driving_force[b];
-    });
+    };
+    // Insertion keeps equal phases in their order, as a stable sort would, without its buffer.
+    for (int i = 1; i < order.count; ++i) {
+        const int p = order.phase[static_cast<std::size_t>(i)];
+        int k = i;
+        for (; k > 0 && before(p, order.phase[static_cast<std::size_t>(k - 1)]); --k) order.phase[static_cast<std::size_t>(k)] = order.phase[static_cast<std::size_t>(k - 1)];
+        order.phase[static_cast<std::size_t>(k)] = p;
+    }
     return order;
 }
 
@@ -1281,11 +1305,13 @@ ProbeList damped_below_plane(const ProbeList& tried)
         OneBased<double, kMaxSlots> own{};
         OneBased<double, kMaxSlots> start{};
         for (int i = 1; i <= list.count; ++i) own[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
+        OneBased<double, kMaxSlots> phi{};
+        plane_potentials(list, phi);
         const int starts = start_count(list);
         for (int k = 0; k < starts; ++k) {
             make_start(k, list, own, start);
             Probe here;
-            (void)damped_search_from(p, list, start, here, kDampedEvaluations);
+            (void)damped_search_from(p, list, phi, start, here, kDampedEvaluations);
             bool fresh_basin = true;
             for (int i = 0; i < tried.count && fresh_basin; ++i) fresh_basin = !same_basin(tried.probe[i], here);
             if (!fresh_basin) continue;
@@ -1526,15 +1552,12 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
     for (int round = 0;; ++round) {
         take(searched);
         const ProbeList found = search_below_plane(settled);
-        restore(searched, false);
+        restore(searched);
         const ProbeList probes = beyond_slack(found);
         if (probes.count == 0) {
-            if (face_rounds == kMaxFaceRounds) {
-                restore(searched);
-                return;
-            }
+            if (face_rounds == kMaxFaceRounds) return;
             ++face_rounds;
-            // The snapshot still holds the state: the faces' evaluations are renewed with the search's.
+            // The snapshot still holds the state the faces start from.
             const ProbeList faces = trace_faces_below_plane(found);
             restore(searched);
             if (faces.count == 0) return;

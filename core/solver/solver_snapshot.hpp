@@ -35,8 +35,6 @@ struct SearchSnapshot {
     OneBased<double, kMaxMixturePhases> phase_factor;
     OneBased<double, kMaxMixturePhases> ionic_q_for_gibbs;
     OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;
-    // Phases evaluated since the snapshot was taken: only their models' scratch needs renewing.
-    OneBased<bool, kMaxMixturePhases> evaluated;
 };
 
 // A search of one calculation whose compositions below the plane led to no lower state: the

@@ -102,18 +102,19 @@ INSTANTIATE_TEST_SUITE_P(Conditions, RaisedCopy, ::testing::ValuesIn(kConditions
                          [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.label); });
 
 // What the copy adds to a cold equilibrium: its driving force's passes, and to the search below
-// the plane the check that it is the melt raised (four evaluations) and its own share of putting
-// the phases back after the melt's starts (one a restore). The melt's own search spends what it
-// spends without the copy: the copy's passes do not fund it (when they did, the melt's search
-// took 4 more beside its gas and copper, 2 more on the CuO-CuS join). Searching the copy as well,
-// with passes from the ideal start, added 39 beside the gas and copper.
+// the plane the check that it is the melt raised (three evaluations: the copy and the melt at an
+// interior point, the copy at the melt's own composition). Being absent, the copy is not evaluated
+// again when the search puts the phases back (that took one more, and the check four). The melt's
+// own search spends what it spends without the copy: the copy's passes do not fund it (when they
+// did, the melt's search took 4 more beside its gas and copper, 2 more on the CuO-CuS join).
+// Searching the copy as well, with passes from the ideal start, added 39 beside the gas and copper.
 TEST(RaisedCopy, AddsFewEvaluations)
 {
     for (const CopyCase& c : kConditions) {
         const Outcome alone = solve(state_of(c, "oxysulfide_melt.dat"), false);
         const Outcome both = solve(state_of(c, "oxysulfide_melt_raised_copy.dat"), true);
         EXPECT_LE(both.evaluations, alone.evaluations + 28) << c.label;
-        EXPECT_LE(both.search_evaluations, alone.search_evaluations + 4 + 2) << c.label;
+        EXPECT_LE(both.search_evaluations, alone.search_evaluations + 3) << c.label;
     }
 }
 
