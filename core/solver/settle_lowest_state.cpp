@@ -928,6 +928,36 @@ PhaseOrder search_order(const OneBased<bool, kMaxPhases>& settled)
     return order;
 }
 
+// In a quadruplet phase a quadruplet's potential may rise without bound as it vanishes (where the
+// entropy of its pairs outweighs its own), so a face of the composition space can hold a basin
+// whose pull reaches only fractions near 1e-7, far inside the corners the starts take. With the
+// budget the phases' own searches left, each end member of such a phase with the others at the
+// floor is screened by one pass, and the most stable taken on for the passes of a start; after
+// every phase's search, so that the budget shares of those searches stay as they were.
+void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget)
+{
+    const ConstituentList list = taking_part(p);
+    if (!phase_attributes.quadruplet_phase[p] || list.count < 3) return;
+    OneBased<double, kMaxSlots> start{};
+    const auto run_from = [&](int corner, int passes) {
+        for (int i = 1; i <= list.count; ++i) start[list.j[i]] = i == corner ? 1.0 : 0.0;
+        set_fractions(p, list, start);
+        Probe here;
+        PassState passed;
+        run_passes(p, list, here, passes, passed);
+        budget -= passed.taken;
+        add_probe(probes, here);
+        return here.force;
+    };
+    int chosen = 0;
+    double most = -kHuge;
+    for (int corner = 1; corner <= list.count && budget > 0; ++corner) {
+        const double force = run_from(corner, 1);
+        if (force > most) most = force, chosen = corner;
+    }
+    if (chosen > 0 && budget > 0) (void)run_from(chosen, kPassesPerStart);
+}
+
 // The compositions below the plane over the mixture phases not yet settled. A phase that is an
 // earlier searched phase raised by more than the highest force that phase's starts reached has
 // no composition below the plane where its twin has none, and is not searched.
@@ -952,6 +982,9 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled)
         highest[p] = -kHuge;
         search_phase(p, probes, budget, highest[p]);
         searched[p] = true;
+    }
+    for (const int p : search_order(settled)) {
+        if (searched[p]) search_exact_corners(p, probes, budget);
     }
     return probes;
 }

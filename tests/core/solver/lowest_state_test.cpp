@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "models/solution_gibbs_energy.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/solver_view.hpp"
 #include "solver/solver_snapshot.hpp"
 #include "support/calculation.hpp"
 #include "support/equilibrium_certificate.hpp"
@@ -117,6 +119,49 @@ TEST_P(LowerStateTest, ContinuationsFromBothSidesAgree)
 INSTANTIATE_TEST_SUITE_P(TwoBasins, LowerStateTest, ::testing::ValuesIn(kLowerStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// A copy of the oxysulfide melt on the face that holds only its Cu2S and CuO quadruplets: the
+// others' potentials rise without bound as they vanish, so that basin pulls only from fractions
+// near 1e-7, and no start at 0.98 of an end member reached it. The fresh result held both copies
+// inside the composition space (-422896.95 J); -422936.81 J is what the continuation from
+// T - 150 K reached then. Fresh, and continued from below and from other amounts, one copy
+// stands on the face.
+TEST(ReciprocalFace, FreshAndContinuedHoldACopyOnTheFace)
+{
+    const FileState s{"reciprocal_face", "oxysulfide_melt_gap.dat", 2873.66, 17.62,
+                      {1.1107913914127066, 0.35435578628615078, 0.31602681706966373}};
+    constexpr double kOnFace = -422936.81;
+    // The reported amounts are of the end members; the quadruplets' fractions are the solver's.
+    const auto expect_copy_on_face = [](const char* from) {
+        int on_face = 0;
+        for (std::int32_t p = 1; p <= phase_count(); ++p) {
+            if (constituent_count(p) != 9 || !(result("A", p) > 0.0)) continue;
+            const int first = solver::first_constituent(p);
+            const auto& x = equilibrium_results.mole_fraction;
+            const int cu2s = first + constituent_index(p, "Cu2S") - 1;
+            const int cuo = first + constituent_index(p, "CuO") - 1;
+            bool face = x[cu2s] > 0.0 && x[cuo] > 0.0;
+            for (int j = first; j <= solver::last_constituent(p); ++j) face = face && (j == cu2s || j == cuo || x[j] == 0.0);
+            on_face += face ? 1 : 0;
+        }
+        EXPECT_EQ(on_face, 1) << from;
+    };
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("G"), kOnFace, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+    expect_copy_on_face("fresh");
+    const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
+    expect_no_phase_below(s, mu);
+    struct Seed {
+        double dt, factor;
+    };
+    for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
+        EXPECT_NEAR(continued_from(s, seed.dt, seed.factor), kOnFace, 0.01) << "T + " << seed.dt << ", x " << seed.factor;
+        expect_general_certificate(s.amounts, s.t);
+        expect_copy_on_face("continued");
+    }
+}
+
 // The salt-rich side of the salt-melt fixture worked by hand: the melt as pure NaCl, solid Al and
 // the ideal gas at the potentials these fix. With mu_Al = G(Al(s)) and mu_Na + mu_Cl = G(NaCl
 // melt), mu_Na follows from the gas's mole fractions summing to 1, and G = sum b_k mu_k (J).
@@ -196,6 +241,12 @@ const std::vector<Sweep> kWideSweeps = {
     {"oxysulfide_melt_gap", "oxysulfide_melt_gap.dat", 0.12591, {1.4961840815038123, 0.1510299340493965, 0.6766934333412237},
      1100.0, 1900.0, 5.0},
     {"salt_melt", "salt_metal_quadruplets.dat", 1.0, {1.5, 0.2, 1.0}, 700.0, 1700.0, 5.0},
+    // The oxysulfide melt's copy on the face of Cu2S and CuO alone (kinks at 2730 K and, at the
+    // low pressure, 1685 K, where fresh results left the face that continuations held).
+    {"oxysulfide_melt_reciprocal_face", "oxysulfide_melt_gap.dat", 17.62,
+     {1.1107913914127066, 0.35435578628615078, 0.31602681706966373}, 2500.0, 3000.0, 5.0},
+    {"oxysulfide_melt_reciprocal_face_thin", "oxysulfide_melt_gap.dat", 0.036671,
+     {1.1107913914127066, 0.35435578628615078, 0.31602681706966373}, 1640.0, 1740.0, 1.0},
 };
 
 // Along a fresh sweep the slope of G never rises between neighbouring steps by more than the
