@@ -939,12 +939,15 @@ void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget)
     const ConstituentList list = taking_part(p);
     if (!phase_attributes.quadruplet_phase[p] || list.count < 3) return;
     OneBased<double, kMaxSlots> start{};
+    OneBased<double, kMaxSlots> scratch{};
+    OneBased<double, kMaxSlots> phi{};
+    plane_potentials(list, phi);
     const auto run_from = [&](int corner, int passes) {
         for (int i = 1; i <= list.count; ++i) start[list.j[i]] = i == corner ? 1.0 : 0.0;
         set_fractions(p, list, start);
         Probe here;
         PassState passed;
-        run_passes(p, list, here, passes, passed);
+        run_passes(p, list, phi, here, passes, passed, scratch);
         budget -= passed.taken;
         add_probe(probes, here);
         return here.force;
