@@ -290,5 +290,45 @@ TEST(ActivityTarget, ALiquidInOneCopyMeetsTheTargetWhereThePlainCalculationDoes)
     }
 }
 
+// One liquid alone at x_B = 0.5 with L = -30000 - 20 T ln T: a_A = 0.5 exp(L / 4RT) peaks at
+// T = 1500 K and falls towards both limits, with the same single phase throughout. A target
+// below the peak but above both limits' values is met inside the range: equal phases and one
+// sign at the ends do not show that no temperature between them meets it.
+TEST(ActivityTarget, ATargetMetInsideTheRangeOfOneUnchangedPhase)
+{
+    const testing::ScratchDirectory dir;
+    const std::string path = dir.file("peaked_liquid.dat");
+    testing::Lines lines = testing::lines_of("minimiser_regular_gap.dat");
+    lines.resize(14);
+    lines[1] = "2 2 0 2 0";
+    lines[5] = "3 1 2 3";
+    for (const char* l : {"2", "1 2 1", "-30000.0 0.0 -20.0", "0"}) lines.emplace_back(l);
+    {
+        std::ofstream out(path);
+        out << testing::joined(lines);
+    }
+    const auto ln_activity = [](double t) { return std::log(0.5) + (-30000.0 - 20.0 * t * std::log(t)) / (4.0 * kR * t); };
+    const double target = std::log(0.5) - 5.1;
+    ASSERT_LT(ln_activity(298.15), target);
+    ASSERT_LT(ln_activity(6000.0), target);
+    ASSERT_GT(ln_activity(1500.0), target);
+    for (const double start : {400.0, 1500.0, 5000.0}) {
+        testing::start_clean();
+        ASSERT_EQ(testing::read_file(path, false), 0);
+        testing::set_incoming_amounts({0.5, 0.5});
+        ASSERT_EQ(set_condition("AT", 1, 1, std::exp(target)), 0);
+        const std::int32_t zero = 0;
+        const double vals[2] = {start, 0.0};
+        std::int32_t info = 0;
+        TQCE("T", 1, &zero, &zero, vals, &info);
+        ASSERT_EQ(info, 0) << start;
+        const double t = result("T");
+        // Either root; the closed form at the temperature found meets the target.
+        EXPECT_NEAR(ln_activity(t), target, 1e-6) << start;
+        EXPECT_NEAR(std::log(result("AC", 1, 1)), target, 1e-5) << start;
+        testing::expect_general_certificate({0.5, 0.5}, t);
+    }
+}
+
 }  // namespace
 }  // namespace qv
