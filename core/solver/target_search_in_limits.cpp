@@ -3,8 +3,9 @@
 // full equilibria scan the range where a boundary search fails. The trials pass the lowest-state
 // search with the phases they hold out by design left out (`lowest_state_test_applies`); a
 // formation target of a mixture phase is compared with a full equilibrium at its value, which may
-// lie no lower. A relative activity above 1 of a pure condensed constituent or of one in an ideal
-// mixture ends after the first trial; a search without a bracket leaves an extremum on one side of
+// lie no lower. A relative activity above 1 of a pure condensed constituent, of one in an ideal
+// mixture or of one in a binary polynomial mixture convex over the trials' temperatures ends
+// after the first trial; a search without a bracket leaves an extremum on one side of
 // zero for the limits once three trials hold it within the spent-range width (`bracketing_step`).
 #include "solver/target_search_in_limits.hpp"
 
@@ -22,6 +23,7 @@
 #include "setup/unit_settings.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/apply_trial_value.hpp"
+#include "solver/binary_mixture_convexity.hpp"
 #include "solver/bracketing_step.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
@@ -658,10 +660,25 @@ namespace {
 // A relative activity target this far above 1 (in ln) is out of reach of the constituents below.
 constexpr double kActivityBoundMargin = 1e-4;
 
+// The temperatures the search's trials can take: its range, or the one temperature it keeps.
+std::pair<double, double> searched_temperatures()
+{
+    const TargetSearchState& s = target_search_state;
+    const CalculationControl& c = calculation_control;
+    if (c.target_variable == TargetVariable::temperature) return {s.lower_limit, s.upper_limit};
+    if (c.target_variable == TargetVariable::pressure || c.target_variable == TargetVariable::volume ||
+        c.target_variable == TargetVariable::amounts) {
+        return {c.temperature, c.temperature};
+    }
+    return {0.0, 0.0};
+}
+
 // Whether constituent j's activity stays at most 1 in every state the system reports: a pure
 // condensed phase, or an entered constituent of a non-gas ideal mixture without a magnetic term,
 // a partner or site constraints, where it is the mole fraction when present and at most 1 when
-// absent. (A phase with an excess term held in one copy inside its gap can exceed 1.)
+// absent. A phase with an excess term held in one copy inside its gap can exceed 1; one whose
+// energy is convex at every temperature the trials take has no gap (its tangent at any
+// composition lies below its pure end members) and is bounded likewise.
 bool activity_bounded_by_one(int j)
 {
     using namespace solver;
@@ -672,8 +689,12 @@ bool activity_bounded_by_one(int j)
     if (p < 2 || p > n.mixture_phase_count || j > listed_last_constituent(p)) return false;
     const ModelKind& kind = model_kind(p);
     const PhaseAttributes& a = phase_attributes;
-    return kind.is(ModelFamily::idmx) && kind.plain && !kind.aqueous && !has_partner(p) &&
-           !a.site_constrained_phase[p] && !a.pair_fraction_phase[p] && !a.quadruplet_phase[p];
+    if (kind.is(ModelFamily::idmx) && kind.plain && !kind.aqueous && !has_partner(p) &&
+        !a.site_constrained_phase[p] && !a.pair_fraction_phase[p] && !a.quadruplet_phase[p]) {
+        return true;
+    }
+    const auto [t_low, t_high] = searched_temperatures();
+    return binary_polynomial_phase_convex(p, t_low, t_high);
 }
 
 // Whether no value of the variable can meet the target: a relative activity above 1 of a

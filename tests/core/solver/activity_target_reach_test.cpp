@@ -2,8 +2,9 @@
 // temperature reaches are found, against a closed form or a fresh calculation at the temperature
 // found, and certified; targets that no temperature reaches fail with "no solution" (error 711),
 // whether the search can tell at its first trial (an activity above 1 of a pure condensed
-// constituent or of one in an ideal mixture) or only after searching (a gas species, a liquid
-// with an excess term, which the first trial does not bound).
+// constituent, of one in an ideal mixture or in a binary polynomial liquid convex over the
+// range) or only after searching (a gas species, a liquid with an excess term that the first
+// trial does not bound).
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -54,6 +55,9 @@ const double kSolidAtHalf = 1.0 / (1.0 / 1000.0 + kR * std::log(0.5 / 0.9) / 100
 const double kLiquidAt085 = 1.0 / (1.0 / 1000.0 - kR * std::log(0.85) / 10000.0);
 // The liquid dormant beside A(s): ln a_A(l) = -dH/R (1/T - 1/Tm) reaches ln 1.2 above Tm.
 const double kDormantAt12 = 1.0 / (1.0 / 1000.0 - kR * std::log(1.2) / 10000.0);
+// The polynomial liquid (convex at every temperature) dormant beside A(s) of G = -12000 + 10 T
+// with no B: ln a_A(l) = (-12000 + 10 T) / RT reaches ln 1.2 above 1200 K.
+const double kDormantPolynomialAt12 = 12000.0 / (10.0 - kR * std::log(1.2));
 // A2 = 2 A, dG = 20000 J, at 0.1 bar: the gas species' activity is its mole fraction, so
 // a_A = 0.5 where 0.1 x_A^2 / x_A2 = 0.05 = exp(-20000 / RT).
 const double kDimerAtHalf = 20000.0 / (kR * std::log(20.0));
@@ -63,6 +67,7 @@ const ActivityTarget kCases[] = {
     {"eutectic_solid_at_half", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 0.5, 1200.0, 0, kSolidAtHalf},
     {"eutectic_liquid_at_085", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 0.85, 850.0, 0, kLiquidAt085},
     {"dormant_liquid_at_1_2", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 1.2, 900.0, 0, kDormantAt12, "LIQUID"},
+    {"dormant_polynomial_liquid_at_1_2", "continuation_binary_liquid.dat", {1.0, 0.0}, 1.0, "LIQUID", "A(l)", 1.2, 1300.0, 0, kDormantPolynomialAt12, "LIQUID"},
     {"dimer_gas_at_half", "minimiser_dimer_gas.dat", {1.0}, 0.1, "GAS", "A", 0.5, 1500.0, 0, kDimerAtHalf},
     {"polynomial_liquid", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "LIQUID", "A(l)", 0.1, 1050.0, 0, 0.0},
     {"ionic_liquid_metal", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:Va", 0.5, 1500.0, 0, 0.0},
@@ -215,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActivityTargetReach, ::testing::ValuesIn(kCases)
 // hold the system at x_B = 0.5: a_A = 0.5 exp(L / 4RT) = 0.5 exp(750 / T). Above 1500 K the
 // liquid is convex and a_A = 0.7 is met at T = 750 / ln 1.4. Below it the one copy holds one
 // composition, x_B = 0.5, inside its gap, and a plain calculation reports a_A above 1 there; the
-// search must meet a_A = 1.2 where the plain calculation does, at T = 750 / ln 2.4.
+// search must meet a_A = 1.2 where the plain calculation does, at T = 750 / ln 2.4, whichever
+// side of 1500 K it starts from.
 TEST(ActivityTarget, ALiquidInOneCopyMeetsTheTargetWhereThePlainCalculationDoes)
 {
     const testing::ScratchDirectory dir;
@@ -266,6 +272,62 @@ TEST(ActivityTarget, ALiquidInOneCopyMeetsTheTargetWhereThePlainCalculationDoes)
     EXPECT_NEAR(result("G"), kR * found * std::log(0.5) + 24943.53 / 4.0, 1e-6 * kR * found);
     testing::expect_general_certificate({0.5, 0.5}, found);
     EXPECT_GT(result("MU", 0, 1), 1e-6 * kR * found);
+
+    // The first trial at 1800 K lies where the liquid is convex; the range below 1500 K, where it
+    // is not, still holds the root.
+    set_up_one_copy();
+    ASSERT_EQ(search(1.2, 1800.0), 0);
+    EXPECT_NEAR(result("T"), below, 1e-5 * below);
+    // With the low limit above 1500 K the liquid is convex over the whole range, where a_A is at
+    // most 0.5 exp(750 / 1501) = 0.82: no temperature reaches 1.2, nor 1.0001.
+    for (const double activity : {1.2, 1.0001}) {
+        set_up_one_copy();
+        const double low = 1501.0;
+        std::int32_t info = 0;
+        TQCLIM("TLOW", 4, &low, &info);
+        ASSERT_EQ(info, 0);
+        EXPECT_EQ(search(activity, 1800.0), kNoSolution) << activity;
+    }
+}
+
+// One liquid alone at x_B = 0.5 with L = -30000 - 20 T ln T: a_A = 0.5 exp(L / 4RT) peaks at
+// T = 1500 K and falls towards both limits, with the same single phase throughout. A target
+// below the peak but above both limits' values is met inside the range: equal phases and one
+// sign at the ends do not show that no temperature between them meets it.
+TEST(ActivityTarget, ATargetMetInsideTheRangeOfOneUnchangedPhase)
+{
+    const testing::ScratchDirectory dir;
+    const std::string path = dir.file("peaked_liquid.dat");
+    testing::Lines lines = testing::lines_of("minimiser_regular_gap.dat");
+    lines.resize(14);
+    lines[1] = "2 2 0 2 0";
+    lines[5] = "3 1 2 3";
+    for (const char* l : {"2", "1 2 1", "-30000.0 0.0 -20.0", "0"}) lines.emplace_back(l);
+    {
+        std::ofstream out(path);
+        out << testing::joined(lines);
+    }
+    const auto ln_activity = [](double t) { return std::log(0.5) + (-30000.0 - 20.0 * t * std::log(t)) / (4.0 * kR * t); };
+    const double target = std::log(0.5) - 5.1;
+    ASSERT_LT(ln_activity(298.15), target);
+    ASSERT_LT(ln_activity(6000.0), target);
+    ASSERT_GT(ln_activity(1500.0), target);
+    for (const double start : {400.0, 1500.0, 5000.0}) {
+        testing::start_clean();
+        ASSERT_EQ(testing::read_file(path, false), 0);
+        testing::set_incoming_amounts({0.5, 0.5});
+        ASSERT_EQ(set_condition("AT", 1, 1, std::exp(target)), 0);
+        const std::int32_t zero = 0;
+        const double vals[2] = {start, 0.0};
+        std::int32_t info = 0;
+        TQCE("T", 1, &zero, &zero, vals, &info);
+        ASSERT_EQ(info, 0) << start;
+        const double t = result("T");
+        // Either root; the closed form at the temperature found meets the target.
+        EXPECT_NEAR(ln_activity(t), target, 1e-6) << start;
+        EXPECT_NEAR(std::log(result("AC", 1, 1)), target, 1e-5) << start;
+        testing::expect_general_certificate({0.5, 0.5}, t);
+    }
 }
 
 }  // namespace
