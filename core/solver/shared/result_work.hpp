@@ -50,6 +50,12 @@ struct FinalState {
     CalculationControl conditions;
     OneBased<double, kMaxMixturePhases> phase_factor;
     OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;
+    // An absent quadruplet phase's quadruplets in the product form of its site fractions, and the
+    // pairs per quadruplet they stand for (keep_absent_quadruplet_starts): the reported pairs are
+    // formed from them, and the next solve takes them as the phase's start once.
+    OneBased<double, kMaxSlots> quadruplet_start;
+    OneBased<double, kMaxMixturePhases> quadruplet_scale;
+    OneBased<bool, kMaxMixturePhases> quadruplet_start_set;
 };
 
 // The properties as a cache of the kept final state: they describe it once their generation is
