@@ -11,6 +11,7 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/system_totals.hpp"
+#include "models/solution_model_state.hpp"
 #include "setup/calculation_control.hpp"
 
 namespace qv {
@@ -70,6 +71,7 @@ struct PropertyCache {
 struct RelaxationCopy {
     EquilibriumResults results;
     AssemblageState assemblage;
+    SolutionModelState model_state;  // the site fractions its evaluations derive
 };
 
 struct ResultWork {
