@@ -202,14 +202,8 @@ ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs
     if (lists_one_entry(list) && !solution_model_built(default_model_records(), phase)) return ModelStatus::model_not_built;
     RelaxationCopy& copy = result_work.relaxation_copy;
     take_minimiser_state(copy, from, list, phase);
-    // Its evaluations derive site fractions into a record of the copy's, which starts as the
-    // evaluations before left theirs.
-    const ModelRecords& base = from.rec;
-    copy.model_state = base.solution_model_state;
-    const ModelRecords rec =
-        with_own_property_work(base, base.evaluation_state, base.partial_properties, base.species_property_work,
-                               base.excess_model_work, copy.model_state, base.composition_range_markers);
-    const RelaxedState st{.results = copy.results, .assemblage = copy.assemblage, .rec = rec};
+    // Its evaluations derive site fractions into a record of their own.
+    const RelaxedState st{.results = copy.results, .assemblage = copy.assemblage, .rec = relaxation_model_records()};
     const AssemblageState& a = copy.assemblage;
     const EvalMode mode = listed_solution_mode(e);
     const double tolerance = species_property_work.relaxation_tolerance;

@@ -11,6 +11,7 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/system_totals.hpp"
+#include "models/model_records.hpp"
 #include "models/solution_model_state.hpp"
 #include "setup/calculation_control.hpp"
 
@@ -71,7 +72,6 @@ struct PropertyCache {
 struct RelaxationCopy {
     EquilibriumResults results;
     AssemblageState assemblage;
-    SolutionModelState model_state;  // the site fractions its evaluations derive
 };
 
 struct ResultWork {
@@ -88,6 +88,9 @@ struct ResultWork {
     RelaxationOrder relaxation_order;
     RelaxationSystem relaxation_system;
     RelaxationCopy relaxation_copy;
+    // The site fractions the relaxation's evaluations derive, each from the composition it
+    // evaluates: the final state's stay as they were.
+    SolutionModelState relaxation_sites;
     // What the models read of the final state, which the result step's own evaluations work on.
     RelaxationCopy evaluation_copy;
     FinalState final_state;
@@ -99,5 +102,9 @@ struct ResultWork {
 };
 
 extern ResultWork& result_work;
+
+// The default state's model records with ResultWork::relaxation_sites in place of the models'
+// site fractions: those a relaxation evaluates on.
+const ModelRecords& relaxation_model_records();
 
 }  // namespace qv
