@@ -113,6 +113,17 @@ const ModelRecords& default_model_records()
     return records;
 }
 
+const ModelRecords& relaxation_model_records()
+{
+    CoreState& s = default_core_state;
+    EvaluationWork& w = s.evaluation;
+    static constinit const ModelRecords records =
+        with_own_property_work(bind_model_records(s.loaded, s.data_work, s.phase_status, w), s.data_work.evaluation_state,
+                               w.partial_properties, w.species_property_work, w.excess_model_work,
+                               s.results.result_work.relaxation_sites, w.composition_range_markers);
+    return records;
+}
+
 void reset_core_state(StatePart parts, CoreState& state)
 {
     if (parts == StatePart::everything) {

@@ -13,6 +13,7 @@
 #include "solver/calculate_equilibrium.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/bracketing_step.hpp"
+#include "solver/results/absent_quadruplet_starts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/solve_equilibrium.hpp"
@@ -155,6 +156,7 @@ void settle_trial(bool reported)
 {
     if (control().pressure == 0.0) control().pressure = 1.0;
     const TargetVariable variable = control().target_variable;
+    keep_absent_quadruplet_starts();
     if (!reported && (variable == TargetVariable::pressure || variable == TargetVariable::temperature)) {
         compute_trial_results();
     } else {

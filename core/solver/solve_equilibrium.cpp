@@ -12,6 +12,7 @@
 #include "setup/conditions.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/shared/assemblage_state.hpp"
+#include "solver/results/absent_quadruplet_starts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/reported_results.hpp"
@@ -661,25 +662,13 @@ void solve_and_report(StartMode start_mode)
     }
     if (plain && control.volume <= 0.0 && result_work.property_cache.allowed && !has_equation_of_state_phase() &&
         property_stencil_in_range()) {
+        keep_absent_quadruplet_starts();
         compute_results_deferring_properties();
         reset_phase_factors();
     } else if (control.target_variable == TargetVariable::none || control.target.is(TargetKind::map_end_points)) {
+        keep_absent_quadruplet_starts();
         compute_equilibrium_results();
         reset_phase_factors();
-    }
-}
-
-// An absent quadruplet phase whose pairs the last result step reported starts its driving force
-// from the quadruplets it formed for them.
-void take_absent_quadruplet_starts()
-{
-    ReportedResults& shown = reported_results;
-    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
-        if (!shown.quadruplet_start_set[p]) continue;
-        shown.quadruplet_start_set[p] = false;
-        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_model_constituent[p]; ++j) {
-            equilibrium_results.trial_amount[j] = shown.quadruplet_start[j];
-        }
     }
 }
 

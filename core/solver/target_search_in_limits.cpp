@@ -25,6 +25,7 @@
 #include "solver/apply_trial_value.hpp"
 #include "solver/binary_mixture_convexity.hpp"
 #include "solver/bracketing_step.hpp"
+#include "solver/results/absent_quadruplet_starts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/reported_results.hpp"
@@ -410,6 +411,7 @@ bool property_target()
 // The target function F of a trial's equilibrium, after the part of the result step it needs.
 double evaluate_trial()
 {
+    keep_absent_quadruplet_starts();
     if (needs_properties()) {
         compute_equilibrium_results();
     } else {
@@ -566,6 +568,7 @@ bool settle_between_ends()
         }
     }
     place_absent_mixture_phases(t);
+    keep_absent_quadruplet_starts();
     compute_equilibrium_results();
     reset_phase_factors();
     record_stable_phases();

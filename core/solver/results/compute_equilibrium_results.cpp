@@ -17,7 +17,6 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/reported_results.hpp"
-#include "solver/shared/reset_phase_factors.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/shared/result_work.hpp"
@@ -88,9 +87,8 @@ double phase_molar_sum(int p, int k)
 
 // Whether the minimiser's phase list holds every present mixture phase, so that the assemblage
 // evaluation reaches them all; a state set up without the minimiser may list none.
-bool assemblage_lists_present_phases()
+bool assemblage_lists_present_phases(const AssemblageState& a)
 {
-    const AssemblageState& a = assemblage_state;
     if (a.active_count < 1) return false;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!(equilibrium_results.phase_amount[p] > 0.0)) continue;
@@ -106,7 +104,7 @@ void evaluate_phase_integral_partials(const PropertyScope& s)
 {
     const auto& results = equilibrium_results;
     if (has_solution_constituents()) {
-        if (!assemblage_lists_present_phases() ||
+        if (!assemblage_lists_present_phases(s.assemblage) ||
             compute_partial_properties(s, PropertyList::assemblage, 1, system_counts.species_count, CompositionMode::relaxed) !=
                 ModelStatus::ok) {
             for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
@@ -308,7 +306,7 @@ void compute_reported_totals()
     if (target.is(TargetKind::system_property)) totals.reported[target.property] = control.target_value;
 }
 
-void compute_phase_results()
+void compute_phase_results(const PropertyScope& scope)
 {
     if (!has_solution_constituents()) return;
     auto& shown = reported_results;
@@ -318,7 +316,7 @@ void compute_phase_results()
         shown.phase_ph[p] = kHuge;
         const int f = phase_table.first_constituent[p];
         for (int j = f; j <= phase_table.last_constituent[p]; ++j) equilibrium_results.pair_fraction[j] = 0.0;
-        if (shown.phase_activity[p] > 0.0) compute_phase_composition_results(p);
+        if (shown.phase_activity[p] > 0.0) compute_phase_composition_results(scope, p);
         compute_phase_component_composition(p);
         if (is_magnetic_phase(p)) {
             // The reported activity excludes the constituent's magnetic term.
@@ -472,7 +470,7 @@ void compute_thermophysical_derivatives(const PropertyScope& scope)
 void compute_trial_results()
 {
     take_reported_results();
-    compute_phase_results();
+    compute_phase_results(solver_property_scope());
     compute_activities();
     reported_results.from_result_step = true;
 }
@@ -547,11 +545,11 @@ void complete_deferred_properties()
     CalculationControl& control = calculation_control;
     const CalculationControl now = control;
     control = d.conditions;
-    AssemblageState& a = assemblage_state;
-    a.phase_factor = d.phase_factor;
-    a.row_stoichiometry = d.row_stoichiometry;
-    compute_equilibrium_results();
-    reset_phase_factors();
+    // The solver has set its ionic factors back to 1 since; the copy takes those of the state.
+    const PropertyScope scope = result_step_scope();
+    scope.assemblage.phase_factor = d.phase_factor;
+    scope.assemblage.row_stoichiometry = d.row_stoichiometry;
+    compute_results_in(scope);
     // The conditions are as the caller left them. The result step's stencils put T, P and RT
     // back exactly; the one value it leaves in the record is the total volume.
     const double total_volume = control.total_volume;
@@ -559,9 +557,10 @@ void complete_deferred_properties()
     if (total_volume != d.conditions.total_volume) control.total_volume = total_volume;
 }
 
-void compute_equilibrium_results()
+void compute_equilibrium_results() { compute_results_in(result_step_scope()); }
+
+void compute_results_in(const PropertyScope& scope)
 {
-    const PropertyScope scope = result_step_scope();
     // The derivatives' stencil starts from the equilibrium's ionic site numbers.
     const OneBased<double, kMaxMixturePhases> factors = scope.assemblage.phase_factor;
     evaluate_phase_integral_partials(scope);
@@ -569,7 +568,7 @@ void compute_equilibrium_results()
     scope.assemblage.phase_factor = factors;
     compute_reported_totals();
     take_reported_results();
-    compute_phase_results();
+    compute_phase_results(scope);
     compute_activities();
     compute_masses_and_densities();
     compute_thermophysical_derivatives(scope);

@@ -22,6 +22,10 @@ void sum_phase_integral_properties();
 // pH and Eh, activities, masses and densities, thermophysical derivatives of present phases.
 void compute_equilibrium_results();
 
+// The same from the final state that `scope`, a copy of what the models read of it, holds: the
+// evaluations vary only the copy.
+void compute_results_in(const PropertyScope& scope);
+
 // The result step of a plain calculation that a caller may never ask the properties of: every
 // result but the properties (the extensive totals, the partial and molar properties, volumes,
 // densities and derivatives), which complete_deferred_properties forms on demand. Their stencil
@@ -56,7 +60,7 @@ void take_reported_results();
 
 // Named steps of compute_equilibrium_results, in their order.
 void compute_reported_totals();
-void compute_phase_results();            // composition, component content, magnetic, pH, Eh
+void compute_phase_results(const PropertyScope& scope);  // composition, component content, magnetic, pH, Eh
 void compute_activities();
 void compute_masses_and_densities();
 void compute_thermophysical_derivatives(const PropertyScope& scope);  // evaluated in scope

@@ -214,10 +214,10 @@ void convert_quadruplet_phase(int p)
     const int l1 = last_species_constituent(p);
     const int l2 = listed_last_constituent(p);
     const int l3 = phase_table.last_constituent[p];
-    // The site fractions of the minimiser's quadruplets, whatever phase was evaluated last.
-    update_site_fractions(p);
     double r = 0.0;
     if (shown.phase_amount[p] != 0.0) {
+        // The site fractions of the minimiser's quadruplets, whatever phase was evaluated last.
+        update_site_fractions(p);
         const ComponentVector content = pair_content(p);
         normalise_phase_fractions(default_model_records(), p, shown.mole_fraction, shown.species_amount, r);
         for (int j = f; j <= l1; ++j) shown.species_amount[j] = shown.mole_fraction[j] * r;
@@ -239,9 +239,10 @@ void convert_quadruplet_phase(int p)
         }
         return finish_present_phase(p);
     }
-    auto& w = shown.quadruplet_start;
-    normalise_phase_fractions(default_model_records(), p, w, shown.mole_fraction, r);
-    shown.quadruplet_start_set[p] = true;
+    // Absent: the final state's quadruplets in product form.
+    const FinalState& d = result_work.final_state;
+    const auto& w = d.quadruplet_start;
+    r = d.quadruplet_scale[p];
     for (int j = f; j <= l1; ++j) shown.mole_fraction[j] = w[j] * r;
     double sum = 0.0;
     for (int j = f; j <= l2; ++j) sum += shown.mole_fraction[j];
@@ -288,13 +289,14 @@ void convert_pair_phase(int p)
 
 // A " SUBI " phase counts the constituents of its scaled sublattice per site of the other: they
 // are reported per formula unit, the phase factor A times as many.
-void convert_scaled_sublattice_phase(int p)
+void convert_scaled_sublattice_phase(const PropertyScope& scope, int p)
 {
     auto& shown = reported_results;
     const int f = phase_table.first_constituent[p];
     const int l1 = last_species_constituent(p);
     const int l3 = phase_table.last_constituent[p];
-    const double a = assemblage_state.phase_factor[p] > 0.0 ? assemblage_state.phase_factor[p] : 1.0;
+    const double factor = scope.assemblage.phase_factor[p];
+    const double a = factor > 0.0 ? factor : 1.0;
     OneBased<double, kMaxSlots> w{};
     for (int j = f; j <= l3; ++j) w[j] = shown.mole_fraction[j];
     double t = 1.0;
@@ -347,11 +349,11 @@ void project_onto_components(int p, int k)
     }
 }
 
-// G/RT of listed constituent j of a site phase at the state's T and P, in the result step's
+// G/RT of listed constituent j of a site phase at the scope's T and P, in the result step's
 // scratch: the slot's standard potential in the final state is that of the minimiser's end member.
-double listed_standard_potential(int j)
+double listed_standard_potential(const PropertyScope& scope, int j)
 {
-    const ModelInputs s = solver_model_inputs();
+    const ModelInputs s = scope_model_inputs(scope);
     ModelInputs in{.temperature = s.temperature,
                    .pressure = s.pressure,
                    .rt = s.rt,
@@ -366,14 +368,14 @@ double listed_standard_potential(int j)
                    .gibbs_site_number = s.gibbs_site_number,
                    .row_stoichiometry = s.row_stoichiometry,
                    .row_count = s.row_count};
-    static_cast<void>(compute_standard_gibbs_energies(default_model_records(), in, kExcessNone, j, j));
-    calculation_control.rt = in.rt;
+    static_cast<void>(compute_standard_gibbs_energies(scope.rec, in, kExcessNone, j, j));
+    scope.rt = in.rt;
     return result_work.listed_standard_potential[j];
 }
 
 // A " SUBS " phase is minimised over its end members and reported by the constituents of its
 // sublattices: fractions summed over the sites, potentials from the component potentials.
-void convert_site_phase(int p)
+void convert_site_phase(const PropertyScope& scope, int p)
 {
     auto& results = equilibrium_results;
     auto& shown = reported_results;
@@ -403,7 +405,7 @@ void convert_site_phase(int p)
     // The slots f..L2 hold the minimiser's end members, whose rows a continuation keeps: the
     // reported constituents take their stoichiometry from the data, not from those rows, and
     // their codes in the reported record.
-    const int rows = assemblage_state.row_count;
+    const int rows = scope.assemblage.row_count;
     for (int j = f; j <= l2; ++j) {
         shown.constituent_code[j] = code[j];
         if (is_excluded(code[j])) {
@@ -411,7 +413,7 @@ void convert_site_phase(int p)
             shown.mole_fraction[j] = 0.0;
             continue;
         }
-        double l = -listed_standard_potential(j);
+        double l = -listed_standard_potential(scope, j);
         bool absent = false;
         for (int c = 1; c <= rows && c <= nc; ++c) {
             const double a = stoichiometry_data.stoichiometry(j, c);
@@ -459,7 +461,7 @@ void convert_per_site_phase(int p)
 
 }  // namespace
 
-void compute_phase_composition_results(int p)
+void compute_phase_composition_results(const PropertyScope& scope, int p)
 {
     result_work.saved_phase_amount[p] = equilibrium_results.phase_amount[p];
     const ModelKind& model = model_kind(p);
@@ -467,8 +469,8 @@ void compute_phase_composition_results(int p)
     const bool converted = model.is_plain(ModelFamily::subs) || model.is_plain(ModelFamily::subi) || pairs || counted_per_site(p);
     // Every other phase is described per mole of its listed constituents already.
     if (!converted) return;
-    if (model.is_plain(ModelFamily::subs)) return convert_site_phase(p);
-    if (model.is_plain(ModelFamily::subi)) return convert_scaled_sublattice_phase(p);
+    if (model.is_plain(ModelFamily::subs)) return convert_site_phase(scope, p);
+    if (model.is_plain(ModelFamily::subi)) return convert_scaled_sublattice_phase(scope, p);
     if (pairs) return convert_pair_phase(p);
     convert_per_site_phase(p);
 }

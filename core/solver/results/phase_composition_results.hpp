@@ -7,9 +7,10 @@ namespace qv {
 
 // Converts the fractions, amounts, ln activities, partial properties and phase amount of
 // mixture phase p into its reported constituents (ReportedResults, taken from the minimiser's
-// state before), keeping the phase's extensive properties. Called for phases with a positive
+// state before), keeping the phase's extensive properties. The ionic phase factors, rows and
+// standard energies are those of the state `scope` evaluates. Called for phases with a positive
 // activity.
-void compute_phase_composition_results(int p);
+void compute_phase_composition_results(const PropertyScope& scope, int p);
 
 // Mole fraction and amount of each system component in mixture phase p, from its result
 // fractions; all 0 when some component content comes out negative.

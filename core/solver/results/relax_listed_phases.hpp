@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/codes.hpp"
+#include "models/model_records.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
@@ -16,10 +17,12 @@ enum class RelaxationEnd {
     stopped,           // a failed linear step, a repeated absent potential, a diverging change, or an empty list
 };
 
-// The records a relaxation varies: the caller's copy of the minimiser's results and assemblage.
+// The records a relaxation varies: the caller's copy of the minimiser's results and assemblage,
+// and the model records its evaluations write (their site fractions the copy's own).
 struct RelaxedState {
     EquilibriumResults& results;
     AssemblageState& assemblage;
+    const ModelRecords& rec;
 };
 
 // Moves the amounts of the listed phases (the phase list and pure constituents of st; short of

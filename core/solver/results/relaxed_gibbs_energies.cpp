@@ -47,15 +47,15 @@ void take_minimiser_state(RelaxationCopy& c, const RelaxedState& from, PropertyL
     }
 }
 
-// The models keep the site fractions of the composition last evaluated beside the loaded data:
-// those of the copy are replaced by the minimiser's. The update may project the fractions it is
-// given, so it takes a copy of them.
-void rederive_site_fractions()
+// The models keep the site fractions of the composition last evaluated: a retry from the state
+// takes those of its composition again. The update may project the fractions it is given, so it
+// takes a copy of them.
+void rederive_site_fractions(const RelaxedState& st)
 {
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
         if (!phase_attributes.sublattice_phase[p]) continue;
-        OneBased<double, kMaxSlots> fractions = equilibrium_results.mole_fraction;
-        update_site_fractions(default_model_records(), fractions, p);
+        OneBased<double, kMaxSlots> fractions = st.results.mole_fraction;
+        update_site_fractions(st.rec, fractions, p);
     }
 }
 
@@ -202,7 +202,8 @@ ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs
     if (lists_one_entry(list) && !solution_model_built(default_model_records(), phase)) return ModelStatus::model_not_built;
     RelaxationCopy& copy = result_work.relaxation_copy;
     take_minimiser_state(copy, from, list, phase);
-    const RelaxedState st{.results = copy.results, .assemblage = copy.assemblage};
+    // Its evaluations derive site fractions into a record of their own.
+    const RelaxedState st{.results = copy.results, .assemblage = copy.assemblage, .rec = relaxation_model_records()};
     const AssemblageState& a = copy.assemblage;
     const EvalMode mode = listed_solution_mode(e);
     const double tolerance = species_property_work.relaxation_tolerance;
@@ -228,7 +229,7 @@ ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs
         // A seeded start that does not converge is retried from the equilibrium state.
         if (end != RelaxationEnd::converged) {
             take_composition(copy, from.results, from.assemblage);
-            rederive_site_fractions();
+            rederive_site_fractions(st);
         }
     }
     if (!central && (!seeded || end != RelaxationEnd::converged)) end = relax_listed_phases(st, list, mode, tolerance);
@@ -238,7 +239,6 @@ ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs
         evaluate_listed_phases(st, mode);
     }
     in.potential = copy.results.species_potential;
-    rederive_site_fractions();
     return ModelStatus::ok;
 }
 

@@ -34,7 +34,7 @@ enum class StencilPoint { centre, offset };
     if (s.rec.species_property_work.entry_count >= 1) s.rt = s.rec.evaluation_state.gas_constant * s.temperature;
     ModelInputs in = scope_model_inputs(s);
     if (composition == CompositionMode::relaxed) {
-        return compute_relaxed_gibbs_energies(RelaxedState{.results = s.results, .assemblage = s.assemblage}, in, list, point);
+        return compute_relaxed_gibbs_energies(RelaxedState{.results = s.results, .assemblage = s.assemblage, .rec = s.rec}, in, list, point);
     }
     return compute_constituent_gibbs_energies(s.rec, in, list, composition);
 }

@@ -36,11 +36,6 @@ struct ReportedResults {
     OneBased<double, kMaxPhases> phase_bulk_modulus;  // bar
     OneBased<double, kMaxPhases> phase_cv;           // J/(mol K)
     OneBased<double, kMaxPhases> phase_gruneisen;
-    // An absent quadruplet phase's quadruplets in the product form of its site fractions, as the
-    // result step forms them to report its pairs: the next solve starts that phase's driving
-    // force there (take_absent_quadruplet_starts).
-    OneBased<double, kMaxSlots> quadruplet_start;
-    OneBased<bool, kMaxMixturePhases> quadruplet_start_set;
     // Whether a result step formed these from the minimiser's state as it now stands; a solve
     // clears it, and a calculation that ends without a result step reports that state as it is.
     bool from_result_step = false;

@@ -11,6 +11,8 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/system_totals.hpp"
+#include "models/model_records.hpp"
+#include "models/solution_model_state.hpp"
 #include "setup/calculation_control.hpp"
 
 namespace qv {
@@ -50,6 +52,12 @@ struct FinalState {
     CalculationControl conditions;
     OneBased<double, kMaxMixturePhases> phase_factor;
     OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;
+    // An absent quadruplet phase's quadruplets in the product form of its site fractions, and the
+    // pairs per quadruplet they stand for (keep_absent_quadruplet_starts): the reported pairs are
+    // formed from them, and the next solve takes them as the phase's start once.
+    OneBased<double, kMaxSlots> quadruplet_start;
+    OneBased<double, kMaxMixturePhases> quadruplet_scale;
+    OneBased<bool, kMaxMixturePhases> quadruplet_start_set;
 };
 
 // The properties as a cache of the kept final state: they describe it once their generation is
@@ -80,6 +88,9 @@ struct ResultWork {
     RelaxationOrder relaxation_order;
     RelaxationSystem relaxation_system;
     RelaxationCopy relaxation_copy;
+    // The site fractions the relaxation's evaluations derive, each from the composition it
+    // evaluates: the final state's stay as they were.
+    SolutionModelState relaxation_sites;
     // What the models read of the final state, which the result step's own evaluations work on.
     RelaxationCopy evaluation_copy;
     FinalState final_state;
@@ -91,5 +102,9 @@ struct ResultWork {
 };
 
 extern ResultWork& result_work;
+
+// The default state's model records with ResultWork::relaxation_sites in place of the models'
+// site fractions: those a relaxation evaluates on.
+const ModelRecords& relaxation_model_records();
 
 }  // namespace qv

@@ -182,7 +182,7 @@ protected:
 
 TEST_F(AqueousResultTest, PhAndEhFromTheHydrogenIonAndHydrogenGas)
 {
-    compute_phase_results();
+    compute_phase_results(solver_property_scope());
     EXPECT_NEAR(reported_results.phase_ph[2], 7.0, 1e-12);
     // Eh = RT/(2F) (2 ln a(H+) - ln a(H2) - ln P)
     const double expected = kGasConstant * 298.15 / (2.0 * 96485.3365) * (2.0 * -7.0 * std::log(10.0) + 2.0);
@@ -194,7 +194,7 @@ TEST_F(AqueousResultTest, PhAndEhFromTheHydrogenIonAndHydrogenGas)
 TEST_F(AqueousResultTest, WithoutHydrogenGasOnlyThePh)
 {
     loaded_system.phase_model_extras.hydrogen_gas_constituent = 0;
-    compute_phase_results();
+    compute_phase_results(solver_property_scope());
     EXPECT_NEAR(reported_results.phase_ph[2], 7.0, 1e-12);
     EXPECT_EQ(reported_results.phase_eh[2], 1e75);
 }
@@ -202,7 +202,7 @@ TEST_F(AqueousResultTest, WithoutHydrogenGasOnlyThePh)
 TEST_F(AqueousResultTest, AbsentHydrogenIonLeavesBothUncomputed)
 {
     reported_results.ln_activity[4] = -172.693881974553;
-    compute_phase_results();
+    compute_phase_results(solver_property_scope());
     EXPECT_EQ(reported_results.phase_ph[2], 1e75);
     EXPECT_EQ(reported_results.phase_eh[2], 1e75);
 }

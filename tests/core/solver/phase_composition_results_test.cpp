@@ -38,7 +38,7 @@ TEST_F(PairPhaseResultTest, PresentPhaseKeepsItsExtensiveProperties)
 {
     equilibrium_results.phase_amount[1] = 2.0;
     take_reported_results();
-    compute_phase_composition_results(1);
+    compute_phase_composition_results(solver_property_scope(), 1);
     // Per equivalent: (0.1 + 0.2/2) / 1, (0.2 + 0.2/2 + 0.2/2) / 2, (0.3 + 0 + 0.2/2) / 0.5.
     const double w[] = {0.2, 0.2, 0.8};
     for (int j = 1; j <= 3; ++j) {
@@ -64,7 +64,7 @@ TEST_F(PairPhaseResultTest, AbsentPhaseTakesMolarValuesFromItsConvertedFractions
 {
     equilibrium_results.phase_amount[1] = 0.0;
     take_reported_results();
-    compute_phase_composition_results(1);
+    compute_phase_composition_results(solver_property_scope(), 1);
     // Fractions 1/6, 1/6, 2/3 with partial H/RT scaled to 1, 2 and 0.5.
     EXPECT_NEAR(partial_properties.phase_molar_property(1, 2), 1.0 / 6 + 2.0 / 6 + 1.0 / 3, 1e-15);
     EXPECT_EQ(reported_results.phase_amount[1], 0.0);
@@ -98,7 +98,7 @@ TEST(ScaledSublatticeResultTest, ScaledConstituentsCountPerFormulaUnit)
     assemblage_state.phase_factor[2] = 2.0;
     partial_properties.phase_molar_property(2, 4) = -3.0;
     take_reported_results();
-    compute_phase_composition_results(2);
+    compute_phase_composition_results(solver_property_scope(), 2);
     // t = 1 + (2 - 1)(0.2 + 0.3) = 1.5; w = 0.4, 0.5, 0.6.
     const double w[] = {0.4, 0.5, 0.6};
     for (int j = 1; j <= 3; ++j) {
@@ -150,7 +150,7 @@ TEST(SitePhaseResultTest, ListedConstituentsSumTheSitesAndAnUnoccupiedOneIsAbsen
     calculation_control.rt = kR * calculation_control.temperature;
     equilibrium_results.phase_amount[2] = 1.0;
     take_reported_results();
-    compute_phase_composition_results(2);
+    compute_phase_composition_results(solver_property_scope(), 2);
     // A on sublattice 1 holds everything, B nothing; C and D share sublattice 2.
     const double expected[] = {1.0, 0.0, 0.6, 0.4};
     for (int j = 1; j <= 4; ++j) {

@@ -146,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReportedCase{{"quadruplet_melt_absent", "oxysulfide_melt.dat", 900.0, 1.0, {2.0, 0.7, 0.4}}, 950.0, false},
         ReportedCase{{"quadruplet_melt_present", "oxysulfide_melt.dat", 1500.0, 1.0, {2.0, 0.7, 0.4}}, 1450.0, false},
         // The ionic liquid: the property stencil varies its site number, which enters its rows.
-        ReportedCase{{"ionic_liquid", "ionic_liquid.dat", 1200.0, 1.0, {1.0, 0.1, 0.8}}, 1250.0, false}),
+        ReportedCase{{"ionic_liquid", "ionic_liquid.dat", 1200.0, 1.0, {1.0, 0.1, 0.8}}, 1250.0, false},
+        // The ordered bcc: each stencil point relaxes its ordering in the copy.
+        ReportedCase{{"ordered_bcc", "order_disorder.dat", 700.0, 1.0, {0.5, 0.5}}, 750.0, false}),
     [](const ::testing::TestParamInfo<ReportedCase>& info) { return std::string(info.param.state.label); });
 
 }  // namespace

@@ -101,7 +101,7 @@ protected:
         sum_phase_integral_properties();
         compute_reported_totals();
         take_reported_results();
-        compute_phase_results();
+        compute_phase_results(solver_property_scope());
         compute_activities();
         compute_masses_and_densities();
         interface_state.result_state = qv::ResultState::valid;
