@@ -1,8 +1,8 @@
 // Internal equilibrium of the listed phases at fixed amounts of the system components.
 #pragma once
 
-#include "platform/codes.hpp"
 #include "models/model_records.hpp"
+#include "platform/codes.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
@@ -11,10 +11,10 @@ namespace qv {
 
 // What ended a relaxation.
 enum class RelaxationEnd {
-    converged,         // every change below the tolerance
-    update_limit,      // 1000 updates
+    converged,     // every change below the tolerance
+    update_limit,  // 1000 updates
     empty_after_updates,
-    stopped,           // a failed linear step, a repeated absent potential, a diverging change, or an empty list
+    stopped,  // a failed linear step, a repeated absent potential, a diverging change, or an empty list
 };
 
 // The records a relaxation varies: the caller's copy of the minimiser's results and assemblage,
@@ -31,8 +31,8 @@ struct RelaxedState {
 // rows. e is the excess mode of the phase evaluations. `settles_linearly`: an earlier relaxation
 // of the same evaluation showed that its updates settle linearly, so that they are mixed from
 // the start.
-[[nodiscard]] RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_list, EvalMode e,
-                                                double tolerance, bool settles_linearly = false);
+[[nodiscard]] RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_list, EvalMode e, double tolerance,
+                                                bool settles_linearly = false);
 
 // The solution models of st's listed phases on st's records under mode e.
 void evaluate_listed_phases(const RelaxedState& st, EvalMode e);
