@@ -133,8 +133,8 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
         control.pressure = 1.0;
         break;
     case kTemperatureMap: {
-        const double start = convert_temperature(vals[0], 1);
-        const double end = convert_temperature(vals[1], 1);
+        const double start = convert_temperature(vals[0], TemperatureConversion::to_kelvin);
+        const double end = convert_temperature(vals[1], TemperatureConversion::to_kelvin);
         if (!(end > 0.0)) {
             refuse(507, info);
             return false;
@@ -365,7 +365,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
         break;
     case kTemperatureTarget:
         control.target_variable = TargetVariable::temperature;
-        control.temperature = convert_temperature(vals[0], 1);
+        control.temperature = convert_temperature(vals[0], TemperatureConversion::to_kelvin);
         break;
     case kAmountTarget:
     case kPotentialTarget:

@@ -268,7 +268,7 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
             control.volume = val * user_to_internal(UnitKind::volume);
             control.pressure = 1.0;
         } else {
-            control.temperature = convert_temperature(val, 1);
+            control.temperature = convert_temperature(val, TemperatureConversion::to_kelvin);
         }
         return true;
     }

@@ -74,7 +74,7 @@ void get_function_thermo(int kind, std::int32_t indexf, std::int32_t indexr, std
     }
     // Without a range there is no heat-capacity form to answer from.
     if (n < 1) return refuse(1023, indexr, info);
-    convert_species_gibbs_data(slot, 2);
+    gibbs_data_to_cp_form(slot);
     switch (kind) {
         case kFunctionH:
             *nvalv = 1;
@@ -159,7 +159,7 @@ void change_function_thermo(int kind, std::int32_t indexf, std::int32_t indexr, 
     const auto& thermo = species_thermo_data;
     auto& cp = cp_form_data;
     if (n < 1) return refuse(1023, indexr, info);
-    convert_species_gibbs_data(slot, 2);
+    gibbs_data_to_cp_form(slot);
     if (kind == kFunctionH) {
         cp.reference_enthalpy = value;
     } else if (kind == kFunctionS) {
@@ -181,7 +181,7 @@ void change_function_thermo(int kind, std::int32_t indexf, std::int32_t indexr, 
         }
         if (continuation && indexr == n - 1) cp.cp_coefficient(1, n) = heat_capacity_at_range_end(slot, n - 1);
     }
-    convert_species_gibbs_data(slot, 1);
+    cp_form_to_gibbs_data(slot);
     loan.store_into_function();
 }
 

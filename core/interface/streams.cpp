@@ -44,7 +44,7 @@ void define_stream(std::string_view name, const double* vals, std::int32_t* info
     // Both values are checked before anything is stored: a refused call defines no stream and
     // changes none.
     const double pressure = vals[1] * user_to_internal(UnitKind::pressure);
-    const double temperature = convert_temperature(vals[0], 1);
+    const double temperature = convert_temperature(vals[0], TemperatureConversion::to_kelvin);
     if (!(pressure > 0.0)) return refuse(509, info);
     if (!(temperature > 0.0)) return refuse(510, info);
     StreamTable& t = stream_table;
