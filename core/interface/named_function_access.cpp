@@ -130,7 +130,13 @@ int volume_reference_slot(std::int32_t indexf, std::int32_t indexc, std::int32_t
 }
 
 // Element v (1..11) of the volume record of reference slot s: V298, then the ten coefficients.
-double& volume_value(int s, int v)
+double volume_value(int s, int v)
+{
+    return v == 1 ? named_function_data.slot_volume[s] : named_function_data.slot_volume_coefficient(s, v - 1);
+}
+
+// The same element as TQCFCT changes it, through the loaded system.
+double& changed_volume_value(int s, int v)
 {
     auto& functions = loaded_system.named_function_data;
     return v == 1 ? functions.slot_volume[s] : functions.slot_volume_coefficient(s, v - 1);
@@ -203,7 +209,7 @@ void change_function_data(std::int32_t indexf, std::int32_t indexc, std::string_
     const int s = volume_reference_slot(indexf, indexc, indexr, info);
     if (s == 0) return;
     if (indexx < 1 || indexx > kExtraVolumeValues) return refuse(1024, indexx, info);
-    volume_value(s, indexx) = value;
+    changed_volume_value(s, indexx) = value;
 }
 
 }  // namespace
