@@ -84,7 +84,9 @@ bool register_mapped_condition(int k, std::int32_t indexp, std::int32_t indexc, 
     }
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_varied_condition(indexp, indexc, &slot, &position, info)) return false;
+    if (!check_varied_condition(indexp, indexc, amount ? kConditionAmount : kConditionPotential, &slot, &position, info)) {
+        return false;
+    }
     const double factor = amount ? unit_settings.amount_factors[slot] : 1.0;
     condition_list.value[position] = vals[0] / factor;
     condition_list.end_value[position] = vals[1] / factor;
@@ -181,7 +183,9 @@ bool register_varied_condition(int k, std::int32_t indexp, std::int32_t indexc, 
     }
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_varied_condition(indexp, indexc, &slot, &position, info)) return false;
+    if (!check_varied_condition(indexp, indexc, amount ? kConditionAmount : kConditionPotential, &slot, &position, info)) {
+        return false;
+    }
     const double factor = amount ? unit_settings.amount_factors[slot] : 1.0;
     condition_list.value[position] = 0.0;
     condition_list.start_value[position] = vals[0] / factor;

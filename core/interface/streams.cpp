@@ -71,10 +71,9 @@ void set_stream_amount(std::string_view name, std::int32_t indexp, std::int32_t 
     const std::int32_t s = find_stream(name);
     if (s == 0) return refuse_unknown_stream(name, info);
     stream_table.current_stream = s;
-    interface_state.keyword_index = kIncomingAmount;
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, &slot, &position, info)) return;
+    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, kConditionAmount, &slot, &position, info)) return;
     condition_list.value[position] = val / unit_settings.amount_factors[slot];
     calculation_control.input_mode = InputMode{InputSource::stream_amounts};
 }
