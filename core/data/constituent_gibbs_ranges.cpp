@@ -127,7 +127,7 @@ bool read_heat_capacity_form(int j, std::int32_t unit)
             }
         }
     }
-    convert_species_gibbs_data(j, 1);
+    cp_form_to_gibbs_data(j);
     return true;
 }
 

@@ -1,4 +1,4 @@
-// Questions asked of the heat-capacity form that convert_species_gibbs_data leaves for one slot.
+// Questions asked of the heat-capacity form that gibbs_data_to_cp_form leaves for one slot.
 #pragma once
 
 namespace qv {

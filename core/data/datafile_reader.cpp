@@ -114,7 +114,7 @@ bool read_function_block(std::int32_t unit)
                 exponent = exponent == -1.0 ? 99.0 : exponent + 1.0;
             }
         }
-        convert_species_gibbs_data(i, 1);
+        cp_form_to_gibbs_data(i);
         for (int k = 1; k <= n; ++k) {
             const int slot = data_file_flags.function_range_total + k;
             const int m = thermo.extra_term_count[k];

@@ -94,7 +94,7 @@ void write_functions(RecordWriter& out)
         const int n = loan.range_count();
         out.integer(5, n);
         out.end_record();
-        convert_species_gibbs_data(loan.slot(), 2);
+        gibbs_data_to_cp_form(loan.slot());
         const double reference[2] = {cp.reference_enthalpy, cp.reference_entropy};
         out.reals(15, 9, reference, 2, 5);
         for (int k = 1; k <= n; ++k) {
@@ -289,7 +289,7 @@ void write_gibbs_ranges(RecordWriter& out, int j)
         return;
     }
     const auto& cp = cp_form_data;
-    convert_species_gibbs_data(j, 2);
+    gibbs_data_to_cp_form(j);
     const double reference[2] = {cp.reference_enthalpy, cp.reference_entropy};
     out.reals(15, 9, reference, 2, 5);
     for (int k = 1; k <= n; ++k) {

@@ -161,12 +161,10 @@ void write_cp_form(const SpeciesThermoData& thermo, CpFormData& form, int slot)
     }
 }
 
-void convert_species_gibbs_data(int slot, int direction)
+void gibbs_data_to_cp_form(int slot) { write_cp_form(species_thermo_data, cp_form_data, slot); }
+
+void cp_form_to_gibbs_data(int slot)
 {
-    if (direction != 1) {
-        write_cp_form(species_thermo_data, cp_form_data, slot);
-        return;
-    }
     // The G form is rewritten through the loaded system; `thermo` reads the same record.
     const SpeciesThermoData& thermo = species_thermo_data;
     CpFormData& form = cp_form_data;

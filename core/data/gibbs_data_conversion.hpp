@@ -6,10 +6,13 @@ namespace qv {
 struct CpFormData;
 struct SpeciesThermoData;
 
-// Direction 1: the Cp form in CpFormData becomes the G-form coefficients of the slot's ranges.
-// Any other direction: the G form of the slot's ranges is written into CpFormData (write_cp_form
-// on the loaded system's records).
-void convert_species_gibbs_data(int slot, int direction);
+// The Cp form in CpFormData becomes the G-form coefficients of the slot's ranges in the loaded
+// system.
+void cp_form_to_gibbs_data(int slot);
+
+// The G form of the slot's ranges written into CpFormData (write_cp_form on the loaded system's
+// records).
+void gibbs_data_to_cp_form(int slot);
 
 // The G form of the slot's ranges in `thermo` written into `form` as H298, S298, Cp and the
 // transition enthalpies.

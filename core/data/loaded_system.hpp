@@ -1,11 +1,12 @@
 // The system a data-file read fills, as one part of the core state; above the reader it is
 // read, not rebuilt. The record names (phase_table, ...) are const references: the reader, the
 // routines that change the data on the caller's request (TQCDAT, TQAPAR, TQCSC, TQCNSC, TQCSUM,
-// TQCFCT, TQCSP, TQCSPC) and the writer's loans write through loaded_system. Still written
-// through the plain names above the reader: the species names and constituent statuses (the start
-// of a calculation exchanges them between the copies of a phase it reorders, and a stream's
-// evaluation eliminates the other phases' constituents for its own calculation and puts their
-// statuses back). The result table keeps its extrapolation marks in its own record.
+// TQCFCT, TQCSP, TQCSPC), TQGDAT (which puts the coefficient columns in canonical order before it
+// reads a heat-capacity form) and the loans of named functions (the writer, TQGFCT, TQCFCT) write
+// through loaded_system. What a calculation shows at a slot beyond the loaded names and statuses
+// (a phase copy's reordered constituents, a stream's left-out ones) is in ConstituentView; the
+// solver's classes are in PhaseStatus; the result table keeps its extrapolation marks in its own
+// record.
 #pragma once
 
 #include "data/change_system_components.hpp"

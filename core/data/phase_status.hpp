@@ -13,7 +13,7 @@ namespace qv {
 // loaded system, which the solver only reads. A read starts every mixture phase kept out. The
 // record sits at this level because the property step and the listings read it too.
 struct PhaseStatus {
-    OneBased<std::int32_t, kMaxGroups> phase_state;       // kPhase... classes
+    OneBased<PhaseClass, kMaxGroups> phase_state;
     OneBased<ConstituentCode, kMaxSlots> constituent_code;
     OneBased<std::int32_t, kMaxPhases> species_of_phase;  // pure phase: its constituent; mixture: its only active one or 0
 };

@@ -84,7 +84,9 @@ bool register_mapped_condition(int k, std::int32_t indexp, std::int32_t indexc, 
     }
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_varied_condition(indexp, indexc, &slot, &position, info)) return false;
+    if (!check_varied_condition(indexp, indexc, amount ? kConditionAmount : kConditionPotential, &slot, &position, info)) {
+        return false;
+    }
     const double factor = amount ? unit_settings.amount_factors[slot] : 1.0;
     condition_list.value[position] = vals[0] / factor;
     condition_list.end_value[position] = vals[1] / factor;
@@ -133,8 +135,8 @@ bool read_mapping_option(int k, std::int32_t indexp, std::int32_t indexc, const 
         control.pressure = 1.0;
         break;
     case kTemperatureMap: {
-        const double start = convert_temperature(vals[0], 1);
-        const double end = convert_temperature(vals[1], 1);
+        const double start = convert_temperature(vals[0], TemperatureConversion::to_kelvin);
+        const double end = convert_temperature(vals[1], TemperatureConversion::to_kelvin);
         if (!(end > 0.0)) {
             refuse(507, info);
             return false;
@@ -181,7 +183,9 @@ bool register_varied_condition(int k, std::int32_t indexp, std::int32_t indexc, 
     }
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_varied_condition(indexp, indexc, &slot, &position, info)) return false;
+    if (!check_varied_condition(indexp, indexc, amount ? kConditionAmount : kConditionPotential, &slot, &position, info)) {
+        return false;
+    }
     const double factor = amount ? unit_settings.amount_factors[slot] : 1.0;
     condition_list.value[position] = 0.0;
     condition_list.start_value[position] = vals[0] / factor;
@@ -365,7 +369,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
         break;
     case kTemperatureTarget:
         control.target_variable = TargetVariable::temperature;
-        control.temperature = convert_temperature(vals[0], 1);
+        control.temperature = convert_temperature(vals[0], TemperatureConversion::to_kelvin);
         break;
     case kAmountTarget:
     case kPotentialTarget:

@@ -192,7 +192,8 @@ bool set_constituent_condition(std::int32_t k, std::string_view option, std::int
         return false;
     }
     std::int32_t position = 0;
-    if (!register_condition(slot, kGlobalStream, &position, info)) return false;
+    const std::int32_t kind = k == kIncomingAmount ? kConditionAmount : (k == kPotential ? kConditionPotential : kConditionActivity);
+    if (!register_condition(slot, kGlobalStream, kind, &position, info)) return false;
     condition_list.value[position] = k == kIncomingAmount ? val / unit_settings.amount_factors[slot] : val;
     stream_table.current_stream = kGlobalStream;
     calculation_control.input_mode = InputMode{InputSource::global_conditions};
@@ -268,7 +269,7 @@ bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t in
             control.volume = val * user_to_internal(UnitKind::volume);
             control.pressure = 1.0;
         } else {
-            control.temperature = convert_temperature(val, 1);
+            control.temperature = convert_temperature(val, TemperatureConversion::to_kelvin);
         }
         return true;
     }
@@ -321,7 +322,8 @@ bool check_condition_slot(SlotMode mode, std::int32_t indexp, std::int32_t index
     return true;
 }
 
-bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t* position, std::int32_t* info)
+bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t kind, std::int32_t* position,
+                        std::int32_t* info)
 {
     auto& list = condition_list;
     const std::int32_t count = std::min(list.condition_count, kMaxConditions);
@@ -344,31 +346,29 @@ bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t* po
     list.start_value[found] = 0.0;
     list.mapping_interval[found] = 0.0;
     list.target_interval[found] = 0.0;
-    // Table 4: IA 1, MU 4, AC 5; tables 5 and 6: IA, IAF, IA0 1 and MU, MUF, MU0 4.
-    const std::int32_t k = interface_state.keyword_index;
-    list.kind[found] = (k == 5 || k == 8) ? kConditionAmount : (k < 8 ? k - 2 : kConditionPotential);
+    list.kind[found] = kind;
     stream_table.condition_stream[found] = stream;
     *position = found;
     return true;
 }
 
-bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
+bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t indexc, std::int32_t kind, std::int32_t* slot,
                             std::int32_t* position, std::int32_t* info)
 {
     std::int32_t s = 0;
     if (!check_condition_slot(mode, indexp, indexc, &s, info)) return false;
-    if (!register_condition(s, stream_table.current_stream, position, info)) return false;
+    if (!register_condition(s, stream_table.current_stream, kind, position, info)) return false;
     *slot = s;
     return true;
 }
 
-bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, std::int32_t* slot, std::int32_t* position,
-                            std::int32_t* info)
+bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, std::int32_t kind, std::int32_t* slot,
+                            std::int32_t* position, std::int32_t* info)
 {
     const bool first = calculation_control.input_mode.is(InputSource::none);
     const std::int32_t stream = stream_table.current_stream;
     if (first) stream_table.current_stream = kGlobalStream;
-    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, slot, position, info)) {
+    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, kind, slot, position, info)) {
         stream_table.current_stream = stream;
         return false;
     }

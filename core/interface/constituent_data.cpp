@@ -151,12 +151,12 @@ void change_with_copies(int p, int j, Change change)
 // constituent has another number of ranges describes another substance and keeps its own.
 void rebuild_gibbs_ranges(int p, int j)
 {
-    convert_species_gibbs_data(j, 1);
+    cp_form_to_gibbs_data(j);
     for (int e = 1; e <= copy_count(p); ++e) {
         const int jq = copy_constituent(p, e, j);
         if (jq == 0 || uses_named_function(jq)) continue;
         if (species_thermo_data.range_count[jq] != species_thermo_data.range_count[j]) continue;
-        convert_species_gibbs_data(jq, 1);
+        cp_form_to_gibbs_data(jq);
     }
 }
 
@@ -183,7 +183,7 @@ void get_gibbs_data(int kind, int p, int j, std::int32_t indexp, std::int32_t in
     }
     if (!canonical_columns(info)) return;
     *nvalv = 1;
-    convert_species_gibbs_data(j, 2);
+    gibbs_data_to_cp_form(j);
     switch (kind) {
         case kDatumH: valv[0] = cp.reference_enthalpy; return;
         case kDatumS: valv[0] = cp.reference_entropy; return;
@@ -290,7 +290,7 @@ void change_gibbs_data(const ChangeRequest& c, int p, int j, std::int32_t* info)
         // Without a range a new H298 or S298 would be stored nowhere.
         if (thermo.range_count[j] < 1) return refuse(1022, c.index2, info);
         if (!canonical_columns(info)) return;
-        convert_species_gibbs_data(j, 2);
+        gibbs_data_to_cp_form(j);
         (c.index3 == 0 ? cp.reference_enthalpy : cp.reference_entropy) = c.value;
         return rebuild_gibbs_ranges(p, j);
     }
@@ -306,7 +306,7 @@ void change_gibbs_data(const ChangeRequest& c, int p, int j, std::int32_t* info)
     if (c.index3 == m + 5) {
         if (k == n) return refuse(1023, c.index3, info);
         if (!canonical_columns(info)) return;
-        convert_species_gibbs_data(j, 2);
+        gibbs_data_to_cp_form(j);
         cp.transition_enthalpy[k] = c.value;
         return rebuild_gibbs_ranges(p, j);
     }
@@ -317,7 +317,7 @@ void change_gibbs_data(const ChangeRequest& c, int p, int j, std::int32_t* info)
         if (e == 0.0 || e == 1.0) return refuse(1023, c.index3, info);
     }
     if (!canonical_columns(info)) return;
-    convert_species_gibbs_data(j, 2);
+    gibbs_data_to_cp_form(j);
     const bool continuation = has_continuation_range(j);
     if (continuation && k == n) return refuse(1022, c.index2, info);
     if (c.index3 <= 4) {

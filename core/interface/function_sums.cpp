@@ -56,7 +56,14 @@ int term_count(int j, int sum)
     return n < 0 ? 0 : (n > kMaxFunctionReferences ? kMaxFunctionReferences : n);
 }
 
-double& term_factor(int j, int sum, int i)
+double term_factor(int j, int sum, int i)
+{
+    return sum == kGibbsSum ? function_reference_table.gibbs_reference_factor(j, i)
+                            : named_function_data.volume_reference_factor(j, i);
+}
+
+// The factor TQCSUM changes, through the loaded system.
+double& changed_term_factor(int j, int sum, int i)
 {
     return sum == kGibbsSum ? loaded_system.function_reference_table.gibbs_reference_factor(j, i)
                             : loaded_system.named_function_data.volume_reference_factor(j, i);
@@ -101,5 +108,5 @@ extern "C" QV_API void TQCSUM(const int32_t* INDEXP, const int32_t* INDEXC, cons
     const int j = summed_constituent(*INDEXP, *INDEXC, field_view(OPTION, OPTION_len), &sum, INFO);
     if (j == 0) return;
     if (*NVAL < 1 || *NVAL > term_count(j, sum)) return refuse(1023, *NVAL, INFO);
-    term_factor(j, sum, *NVAL) = *VAL;
+    changed_term_factor(j, sum, *NVAL) = *VAL;
 }

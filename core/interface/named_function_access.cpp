@@ -74,7 +74,7 @@ void get_function_thermo(int kind, std::int32_t indexf, std::int32_t indexr, std
     }
     // Without a range there is no heat-capacity form to answer from.
     if (n < 1) return refuse(1023, indexr, info);
-    convert_species_gibbs_data(slot, 2);
+    gibbs_data_to_cp_form(slot);
     switch (kind) {
         case kFunctionH:
             *nvalv = 1;
@@ -130,7 +130,13 @@ int volume_reference_slot(std::int32_t indexf, std::int32_t indexc, std::int32_t
 }
 
 // Element v (1..11) of the volume record of reference slot s: V298, then the ten coefficients.
-double& volume_value(int s, int v)
+double volume_value(int s, int v)
+{
+    return v == 1 ? named_function_data.slot_volume[s] : named_function_data.slot_volume_coefficient(s, v - 1);
+}
+
+// The same element as TQCFCT changes it, through the loaded system.
+double& changed_volume_value(int s, int v)
 {
     auto& functions = loaded_system.named_function_data;
     return v == 1 ? functions.slot_volume[s] : functions.slot_volume_coefficient(s, v - 1);
@@ -159,7 +165,7 @@ void change_function_thermo(int kind, std::int32_t indexf, std::int32_t indexr, 
     const auto& thermo = species_thermo_data;
     auto& cp = cp_form_data;
     if (n < 1) return refuse(1023, indexr, info);
-    convert_species_gibbs_data(slot, 2);
+    gibbs_data_to_cp_form(slot);
     if (kind == kFunctionH) {
         cp.reference_enthalpy = value;
     } else if (kind == kFunctionS) {
@@ -181,7 +187,7 @@ void change_function_thermo(int kind, std::int32_t indexf, std::int32_t indexr, 
         }
         if (continuation && indexr == n - 1) cp.cp_coefficient(1, n) = heat_capacity_at_range_end(slot, n - 1);
     }
-    convert_species_gibbs_data(slot, 1);
+    cp_form_to_gibbs_data(slot);
     loan.store_into_function();
 }
 
@@ -203,7 +209,7 @@ void change_function_data(std::int32_t indexf, std::int32_t indexc, std::string_
     const int s = volume_reference_slot(indexf, indexc, indexr, info);
     if (s == 0) return;
     if (indexx < 1 || indexx > kExtraVolumeValues) return refuse(1024, indexx, info);
-    volume_value(s, indexx) = value;
+    changed_volume_value(s, indexx) = value;
 }
 
 }  // namespace

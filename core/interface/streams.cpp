@@ -44,7 +44,7 @@ void define_stream(std::string_view name, const double* vals, std::int32_t* info
     // Both values are checked before anything is stored: a refused call defines no stream and
     // changes none.
     const double pressure = vals[1] * user_to_internal(UnitKind::pressure);
-    const double temperature = convert_temperature(vals[0], 1);
+    const double temperature = convert_temperature(vals[0], TemperatureConversion::to_kelvin);
     if (!(pressure > 0.0)) return refuse(509, info);
     if (!(temperature > 0.0)) return refuse(510, info);
     StreamTable& t = stream_table;
@@ -71,10 +71,9 @@ void set_stream_amount(std::string_view name, std::int32_t indexp, std::int32_t 
     const std::int32_t s = find_stream(name);
     if (s == 0) return refuse_unknown_stream(name, info);
     stream_table.current_stream = s;
-    interface_state.keyword_index = kIncomingAmount;
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, &slot, &position, info)) return;
+    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, kConditionAmount, &slot, &position, info)) return;
     condition_list.value[position] = val / unit_settings.amount_factors[slot];
     calculation_control.input_mode = InputMode{InputSource::stream_amounts};
 }

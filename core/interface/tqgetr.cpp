@@ -361,7 +361,6 @@ void report_not_calculated(int p, std::int32_t* info)
 // EH, PH and the extended and magnetic properties of a phase.
 void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)
 {
-    const auto& results = equilibrium_results;
     const auto& shown = reported_results;
     std::int32_t p = 0;
     std::int32_t j = 0;
@@ -385,7 +384,7 @@ void get_phase_property(int keyword, std::int32_t indexp, std::int32_t indexc, d
             return report_not_calculated(p, info);
         }
         val[0] = keyword == kMM ? shown.phase_magnetic_moment[p]
-                                : convert_temperature(std::fabs(shown.phase_curie_temperature[p]), 2);
+                                : convert_temperature(std::fabs(shown.phase_curie_temperature[p]), TemperatureConversion::to_user);
         return;
     }
     if (shown.phase_density[p] == kHuge) return report_not_calculated(p, info);
@@ -641,7 +640,7 @@ void compute_result(int keyword, std::string_view option, std::int32_t indexp, s
     switch (keyword) {
     case kP: val[0] = control.pressure * internal_to_user(UnitKind::pressure); return;
     case kVT: val[0] = control.total_volume * internal_to_user(UnitKind::volume); return;
-    case kT: val[0] = convert_temperature(control.temperature, 2); return;
+    case kT: val[0] = convert_temperature(control.temperature, TemperatureConversion::to_user); return;
     case kA:
     case kIA: return get_amount(keyword, indexp, indexc, val, info);
     case kMU:

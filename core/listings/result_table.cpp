@@ -379,7 +379,7 @@ void write_incoming_amounts(std::int32_t unit)
             const int s = stream_table.condition_stream[i];
             const bool valid = s >= 1 && s <= kMaxStreams;
             out.blanks(5)
-                .fixed(8, 2, convert_temperature(valid ? stream_table.stream_temperature[s] : 0.0, 2))
+                .fixed(8, 2, convert_temperature(valid ? stream_table.stream_temperature[s] : 0.0, TemperatureConversion::to_user))
                 .blanks(6)
                 .exponent(11, 4, (valid ? stream_table.stream_pressure[s] : 0.0) * internal_to_user(UnitKind::pressure))
                 .integer(7, s);

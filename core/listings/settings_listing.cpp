@@ -247,7 +247,7 @@ void write_temperature(ListingWriter& out)
         const bool searched = control.target_variable == TargetVariable::temperature && !end_point;
         out.text(searched ? " *T" : " T")
             .text(" =")
-            .fixed(14, 8, convert_temperature(control.temperature, 2))
+            .fixed(14, 8, convert_temperature(control.temperature, TemperatureConversion::to_user))
             .blanks(1)
             .text(temperature_letter())
             .end_line();
@@ -255,8 +255,8 @@ void write_temperature(ListingWriter& out)
     }
     // The step is a difference in kelvins and is shown as such.
     out.text(" T <START,END,STEP> =")
-        .fixed(8, 2, convert_temperature(mapping.mapping_start_temperature, 2))
-        .fixed(9, 2, convert_temperature(mapping.mapping_end_temperature, 2))
+        .fixed(8, 2, convert_temperature(mapping.mapping_start_temperature, TemperatureConversion::to_user))
+        .fixed(9, 2, convert_temperature(mapping.mapping_end_temperature, TemperatureConversion::to_user))
         .fixed(9, 2, mapping.mapping_temperature_difference)
         .blanks(1)
         .text(temperature_letter())
@@ -326,7 +326,7 @@ void write_streams(ListingWriter& out, int count)
         out.blanks(25)
             .integer(7, s)
             .blanks(9)
-            .fixed(10, 2, convert_temperature(stream_table.stream_temperature[s], 2))
+            .fixed(10, 2, convert_temperature(stream_table.stream_temperature[s], TemperatureConversion::to_user))
             .blanks(6)
             .exponent(11, 4, stream_table.stream_pressure[s] * f)
             .end_line();

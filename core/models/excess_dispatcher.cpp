@@ -153,7 +153,7 @@ void run_power_product(const ModelRecords& rec, const ModelInputs& in, int p)
             work.selected_fractions[c] = work.fraction_copy[c];
             present = work.fraction_copy[c] != 0.0;
         }
-        if (present) compute_power_product_terms(rec, p, q, d, n, 1);
+        if (present) compute_power_product_terms(rec, p, q, d, n, PowerTerms::fraction_products);
     }
     add_term_to_partials(rec, in, p, PartialTerm::derivatives);
     for (int j = f; j <= d; ++j) in.potential[j] *= rec.species_table.charge[j];

@@ -66,7 +66,7 @@ void pair_term(const ModelRecords& rec, int p, int q, int n)
         work.excess_derivatives[k] = 0.0;
     }
     const double before = work.phase_excess;
-    compute_power_product_terms(rec, p, q, last, n - 1, 2);
+    compute_power_product_terms(rec, p, q, last, n - 1, PowerTerms::fraction_products);
     const double increase = work.phase_excess - before;
     for (int k = f; k <= last; ++k) d(k, other) += eq(c, s) * work.excess_derivatives[k];
     d(c, s) += increase;

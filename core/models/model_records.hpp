@@ -60,7 +60,7 @@ struct ModelRecords {
 };
 
 // The records of one core state's parts.
-constexpr ModelRecords bind_model_records(LoadedSystem& loaded, DataWork& data, const PhaseStatus& status,
+constexpr ModelRecords bind_model_records(const LoadedSystem& loaded, DataWork& data, const PhaseStatus& status,
                                           EvaluationWork& work)
 {
     return ModelRecords{.system_counts = loaded.system_counts,

@@ -30,7 +30,6 @@ constexpr double kLnFloor = -156.5757863235951;        // ln 1e-68
 constexpr double kResidualTolerance = 1e-12;
 constexpr int kMaxPasses = 100;
 constexpr int kMaxActivations = 2;
-constexpr int kPairPowerKind = 4;  // kind of the power-product terms of pair energies
 
 int unlike_count(int n) { return n * (n - 1) / 2; }
 int unlike_pair(int n, int i, int j)
@@ -411,7 +410,7 @@ void add_pair_parameter_terms(const ModelRecords& rec, int p, int q, int offset)
     work.phase_excess = 0.0;
     for (int m = 1; m <= t; ++m)
         work.selected_fractions[work.term_constituents[m]] = work.fraction_copy[work.term_constituents[m]];
-    compute_power_product_terms(rec, p, q, rec.phase_table.last_model_constituent[p], t, kPairPowerKind);
+    compute_power_product_terms(rec, p, q, rec.phase_table.last_model_constituent[p], t, PowerTerms::pair_energy);
     for (int c = f; c <= last; ++c) std::swap(work.fraction_copy[c], w.equivalent_fraction[c]);
     const int n = w.end_member_count;
     const int m = unlike_pair(n, i, j) + offset;

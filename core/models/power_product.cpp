@@ -3,8 +3,8 @@
 //            S and the side sums A_i, A_j grown by the third species that Toop (to one side)
 //            or Muggianu (to neither side) rules assign, Kohler species left out;
 //   product  G = L S^(t-1) prod_a (W_a / S)^e_a;
-//   quaternary (kind 3, t = 4)  G = L prod_a W_a^e_a;
-//   pair energy (kind 4) 0.5 L xi_i^p xi_j^q, for three constituents times the ternary factor.
+//   quaternary (with_quaternary, t = 4)  G = L prod_a W_a^e_a;
+//   pair energy 0.5 L xi_i^p xi_j^q, for three constituents times the ternary factor.
 // The designation of a species triple decides its rule; without one, the constituent groups.
 // Sources: F. Kohler, Monatsh. Chem. 91 (1960) 738-740; G. W. Toop, Trans. TMS-AIME 233 (1965)
 // 850-855.
@@ -22,9 +22,6 @@
 
 namespace qv {
 namespace {
-
-constexpr int kPairEnergyKind = 4;
-
 
 double clamped_log(double v)
 {
@@ -88,9 +85,9 @@ int binary_of(const ModelRecords& rec, int d, int u, int v)
 }
 
 // Form B: the binary interpolated over the third species of the phase; false when its
-// logarithmic sum is negligible. Pair-energy terms (kind 4) are 0.5 L xi_i^p xi_j^q, with no
-// fraction product in front.
-bool interpolated_binary(const ModelRecords& rec, const TermPair& pair, int parameter, int last, int t, int kind,
+// logarithmic sum is negligible. Pair-energy terms are 0.5 L xi_i^p xi_j^q, with no fraction
+// product in front.
+bool interpolated_binary(const ModelRecords& rec, const TermPair& pair, int parameter, int last, int t, bool pair_energy,
                          BinaryTerm* term)
 {
     const int p = pair.phase;
@@ -146,7 +143,7 @@ bool interpolated_binary(const ModelRecords& rec, const TermPair& pair, int para
     const double xi_j = 0.5 - delta;
     double pe = exponent_field(rec, parameter, t + 1);
     double qe = exponent_field(rec, parameter, t + 2);
-    if (kind <= 3) {
+    if (!pair_energy) {
         pe -= 1.0;
         qe -= 1.0;
     }
@@ -155,7 +152,7 @@ bool interpolated_binary(const ModelRecords& rec, const TermPair& pair, int para
     const double c = rec.excess_parameter_values.value[parameter] * std::exp(l);
     double gi = 0.0;
     double gj = 0.0;
-    if (kind == kPairEnergyKind) {
+    if (pair_energy) {
         term->value = 0.5 * c;
     } else {
         term->value = c * w[i] * w[j];
@@ -166,7 +163,7 @@ bool interpolated_binary(const ModelRecords& rec, const TermPair& pair, int para
     term->di = xi_j * g;
     term->dj = -xi_i * g;
     term->ds = -delta * g;
-    if (kind == kPairEnergyKind && t != 2) return true;
+    if (pair_energy && t != 2) return true;
     work.excess_derivatives[i] += gi + term->di;
     work.excess_derivatives[j] += gj + term->dj;
     work.phase_excess += term->value;
@@ -298,18 +295,19 @@ void general_product(const ModelRecords& rec, int parameter, int t)
 
 }  // namespace
 
-void compute_power_product_terms(const ModelRecords& rec, int p, int parameter, int last, int t, int kind)
+void compute_power_product_terms(const ModelRecords& rec, int p, int parameter, int last, int t, PowerTerms terms)
 {
     auto& work = rec.excess_model_work;
     if (t < 1 || t > kTermPositions / 2) return;  // a product names at most four fractions
     work.current_parameter = parameter;
     const TermPair pair{rec.excess_parameter_data, p, work.term_constituents[1], t >= 2 ? work.term_constituents[2] : 0};
-    if (t == 4 && kind == 3) {
+    const bool pair_energy = terms == PowerTerms::pair_energy;
+    if (t == 4 && terms == PowerTerms::with_quaternary) {
         quaternary_product(rec, parameter);
-    } else if (t == 2 || kind == kPairEnergyKind) {
+    } else if (t == 2 || pair_energy) {
         const int bound = last < kMaxConstituents ? last : kMaxConstituents;
         BinaryTerm binary;
-        if (interpolated_binary(rec, pair, parameter, bound, t, kind, &binary) && t != 2) {
+        if (interpolated_binary(rec, pair, parameter, bound, t, pair_energy, &binary) && t != 2) {
             ternary_extension(rec, pair, parameter, bound, binary);
         }
     } else {

@@ -58,7 +58,7 @@ void run_site_pair_loop(const ModelRecords& rec, const ModelInputs& in, int p)
             work.excess_derivatives[j] = 0.0;
         }
         work.phase_excess = 0.0;
-        compute_power_product_terms(rec, p, q, d, n, 3);
+        compute_power_product_terms(rec, p, q, d, n, PowerTerms::with_quaternary);
         const double g = work.phase_excess;
         for (int j = f; j <= d; ++j) work.saved_partials[j] = mu[j];
         add_term_to_partials(rec, in, p, PartialTerm::derivatives);

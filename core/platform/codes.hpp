@@ -84,20 +84,27 @@ constexpr ConstituentCode higher_class(ConstituentCode a, ConstituentCode b)
 {
     return constituent_code_detail::number(a) < constituent_code_detail::number(b) ? b : a;
 }
+// Phase classes of the mixture phases (phase_status.phase_state), from their constituent codes,
+// ranked: a higher class takes a larger part.
+enum class PhaseClass : std::int32_t {
+    excluded = 0,   // every constituent excluded
+    kept_out = 1,   // no constituent takes part
+    takes_part = 2,
+    candidate = 3,  // a candidate constituent in the mass balance
+};
+inline constexpr PhaseClass kPhaseExcluded = PhaseClass::excluded;
+inline constexpr PhaseClass kPhaseKeptOut = PhaseClass::kept_out;
+inline constexpr PhaseClass kPhaseTakesPart = PhaseClass::takes_part;
+inline constexpr PhaseClass kPhaseCandidate = PhaseClass::candidate;
+
 // The working class the minimiser gives a mixture constituent from its code and its phase's class.
-constexpr std::int32_t working_class(ConstituentCode c, std::int32_t phase_class)
+constexpr std::int32_t working_class(ConstituentCode c, PhaseClass phase_class)
 {
-    return constituent_code_detail::number(c) - 2 * phase_class + 6;
+    return constituent_code_detail::number(c) - 2 * static_cast<std::int32_t>(phase_class) + 6;
 }
 // Whether a constituent of that working class ranks at least with its phase's class: it then
 // enters its phase's driving force and the minimiser's lists of constituents.
 constexpr bool ranks_with_phase(std::int32_t working) { return working >= 6; }
-
-// Phase classes of the mixture phases (phase_status.phase_state), from their constituent codes.
-inline constexpr std::int32_t kPhaseExcluded = 0;   // every constituent excluded
-inline constexpr std::int32_t kPhaseKeptOut = 1;    // no constituent takes part
-inline constexpr std::int32_t kPhaseTakesPart = 2;
-inline constexpr std::int32_t kPhaseCandidate = 3;  // a candidate constituent in the mass balance
 
 // Calculation codes (calculation_control.calculation_code). A positive code is a failure,
 // reported as error 700 + code. A negative one asks for another call: of a map by its caller (who

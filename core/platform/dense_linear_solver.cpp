@@ -59,19 +59,16 @@ void back_substitute(LinearSolverWork& w, int first, int n)
 
 }  // namespace
 
-void eliminate_pivot_column(LinearSolverWork& w, std::int32_t& status, int first_row, int k, int n, int m, double cut)
+bool eliminate_pivot_column(LinearSolverWork& w, EliminationStep step, int first_row, int k, int n, int m, double cut)
 {
-    const bool solve_step = status == kSolveStep;
+    const bool solve_step = step == EliminationStep::solve;
 
     int pivot_row = k;
     int pivot_col = k;
-    if (!find_pivot(w, k, n, m, pivot_row, pivot_col)) {
-        status = kNoPivot;
-        return;
-    }
+    if (!find_pivot(w, k, n, m, pivot_row, pivot_col)) return false;
 
     // The last rank step only has to know that a pivot exists.
-    if (!solve_step && k == std::min(n, m)) return;
+    if (!solve_step && k == std::min(n, m)) return true;
 
     if (pivot_row > k) {
         for (int j = k; j <= m; ++j) std::swap(w.a(pivot_row, j), w.a(k, j));
@@ -85,13 +82,14 @@ void eliminate_pivot_column(LinearSolverWork& w, std::int32_t& status, int first
         if (solve_step) std::swap(w.unknown_order[pivot_col], w.unknown_order[k]);
     }
 
-    if (n <= k) return;
+    if (n <= k) return true;
     const double pivot = w.a(k, k);
     for (int i = k + 1; i <= n; ++i) {
         const double f = w.a(i, k) / pivot;
         for (int j = k + 1; j <= m; ++j) w.a(i, j) = cut_difference(w.a(i, j), f * w.a(k, j), cut);
         if (solve_step) w.b(i) = cut_difference(w.b(i), f * w.b(k), cut);
     }
+    return true;
 }
 
 void solve_linear_system(LinearSolverWork& w, int first, int last_row, int n)
@@ -110,10 +108,7 @@ void solve_linear_system(LinearSolverWork& w, int first, int last_row, int n)
     for (int i = first; i <= last_scaled; ++i) w.row_scale[i] = std::fabs(w.b(i));
     for (int i = first; i <= n; ++i) w.unknown_order[i] = i;
 
-    for (int k = first; k <= n; ++k) {
-        std::int32_t status = kSolveStep;
-        eliminate_pivot_column(w, status, first, k, last_row, n, kSolveCut);
-    }
+    for (int k = first; k <= n; ++k) eliminate_pivot_column(w, EliminationStep::solve, first, k, last_row, n, kSolveCut);
 
     back_substitute(w, first, n);
 }
@@ -169,9 +164,7 @@ int test_matrix_rank(LinearSolverWork& w, int rows, int unknowns)
     const int r = std::min(rows, unknowns);
     if (r <= 0) return r;
     for (int k = 1; k <= r; ++k) {
-        std::int32_t status = kRankStep;
-        eliminate_pivot_column(w, status, k, k, rows, unknowns, kRankCut);
-        if (status == kNoPivot) return k - 1;
+        if (!eliminate_pivot_column(w, EliminationStep::rank, k, k, rows, unknowns, kRankCut)) return k - 1;
     }
     return r;
 }

@@ -23,10 +23,11 @@ struct LinearSolverWork {
     double& b(int i) { return matrix(i, 1); }
 };
 
-// Elimination modes of eliminate_pivot_column.
-inline constexpr std::int32_t kRankStep = 1;   // leaves b, row scales and unknown order alone
-inline constexpr std::int32_t kSolveStep = 2;  // they follow the swaps; b is eliminated too
-inline constexpr std::int32_t kNoPivot = 2;    // status when no non-zero pivot was found
+// What a step of eliminate_pivot_column carries along.
+enum class EliminationStep {
+    rank,   // leaves b, row scales and unknown order alone
+    solve,  // they follow the swaps; b is eliminated too
+};
 
 // Cancellation cuts: a difference t = a - p becomes 0 when |t| * cut < |p|.
 inline constexpr double kSolveCut = 1e13;
@@ -34,8 +35,9 @@ inline constexpr double kRankCut = 1e8;
 
 // Elimination step k on rows k..n and unknowns k..m of w. The diagonal is the pivot unless it is
 // exactly 0; only then is the remaining submatrix searched. Column swaps cover rows
-// first_row..n. Sets *status to kNoPivot when no non-zero pivot exists.
-void eliminate_pivot_column(LinearSolverWork& w, std::int32_t& status, int first_row, int k, int n, int m, double cut);
+// first_row..n. False, with nothing changed, when no non-zero pivot exists; a solve step then
+// leaves that unknown to the back substitution.
+bool eliminate_pivot_column(LinearSolverWork& w, EliminationStep step, int first_row, int k, int n, int m, double cut);
 
 // Solves rows first..last_row in unknowns first..n into solution(first..n). Unknowns whose final
 // pivot is exactly 0 get 0; with more rows than unknowns only rows first..n are back-substituted.

@@ -71,22 +71,22 @@ inline constexpr SlotMode kSlotConstituentOnly = SlotMode::constituent_only;
                                         std::int32_t* slot, std::int32_t* info);
 
 // Finds the condition of (slot, stream) or appends one (error 405 when the list is full), and
-// initialises it for the current keyword; its value is left to the caller.
-[[nodiscard]] bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t* position,
+// initialises it as one of `kind` (kCondition...); its value is left to the caller.
+[[nodiscard]] bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t kind, std::int32_t* position,
                                       std::int32_t* info);
 
 // Removes the condition at `position`: the last condition moves into its place.
 void remove_condition_entry(std::int32_t position);
 
 // Both of the above for the current stream.
-[[nodiscard]] bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t indexc,
+[[nodiscard]] bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t indexc, std::int32_t kind,
                                           std::int32_t* slot, std::int32_t* position, std::int32_t* info);
 
 // check_stream_condition in mode kSlotConstituentOnly for the varied or mapped condition of a
 // calculation option. Before any condition or stream exists it files the condition as TQSETC
 // files a global one, input mode included: the solver reads that mode to tell its given-volume
 // search apart, which an unmarked condition would leave failing every trial.
-[[nodiscard]] bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, std::int32_t* slot,
-                                          std::int32_t* position, std::int32_t* info);
+[[nodiscard]] bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, std::int32_t kind,
+                                          std::int32_t* slot, std::int32_t* position, std::int32_t* info);
 
 }  // namespace qv

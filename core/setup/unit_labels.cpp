@@ -176,19 +176,20 @@ UnitKind property_unit(int property)
     }
 }
 
-double convert_temperature(double value, std::int32_t direction)
+double convert_temperature(double value, TemperatureConversion conversion)
 {
     const std::size_t unit = unit_position(unit_settings.temperature_unit, kTemperatureLetters);
     if (unit == 0) return value;
     const bool fahrenheit = unit == static_cast<std::size_t>(kFahrenheit);
-    switch (direction) {
-    case 1:
+    switch (conversion) {
+    case TemperatureConversion::to_kelvin:
         return fahrenheit ? value * 0.5555555555555556 + 255.3722222222222 : value + 273.15;
-    case 2:
+    case TemperatureConversion::to_user:
         return fahrenheit ? value * 1.8 + (-459.66999999999996) : value - 273.15;
-    default:
-        return fahrenheit ? value * 0.5555555555555556 : value;
+    case TemperatureConversion::difference_to_kelvin:
+        break;
     }
+    return fahrenheit ? value * 0.5555555555555556 : value;
 }
 
 }  // namespace qv

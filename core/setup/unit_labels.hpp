@@ -25,7 +25,12 @@ enum class UnitKind { energy_per_degree, energy, volume, pressure };
 // The unit kind of the extensive property at position `property` (properties/property_positions.hpp).
 [[nodiscard]] UnitKind property_unit(int property);
 
-// Direction 1 user unit to K, 2 K to user unit, other: a difference from user unit to K.
-[[nodiscard]] double convert_temperature(double value, std::int32_t direction);
+enum class TemperatureConversion {
+    to_kelvin,             // a temperature in the user's unit to K
+    to_user,               // a temperature in K to the user's unit
+    difference_to_kelvin,  // a temperature difference in the user's unit to K
+};
+
+[[nodiscard]] double convert_temperature(double value, TemperatureConversion conversion);
 
 }  // namespace qv

@@ -600,7 +600,7 @@ void offer_phase_candidate(PhaseOffer mode, int phase, std::int32_t& best_phase,
     TargetSearchState& s = target_search_state;
     ReportedResults& r = reported_results;
     if (phase >= 1 && is_mixture_phase(phase)) {
-        const int cls = phase_class(phase);
+        const PhaseClass cls = phase_class(phase);
         if ((mode == PhaseOffer::taking_part && cls != kPhaseTakesPart) || (mode == PhaseOffer::candidates && cls != kPhaseCandidate)) return;
         // At the composition of a present copy of its miscibility gap the phase is that copy.
         const int c = present_copy_at_same_composition(phase);

@@ -61,7 +61,7 @@ bool is_leading_copy(int p)
     if (!has_copies(p)) return true;
     const int a = copy_entry(p, 1);
     const int b = copy_entry(p, 2);
-    const int cp = phase_class(p);
+    const PhaseClass cp = phase_class(p);
     if (cp >= kPhaseCandidate && phase_class(a) == kPhaseTakesPart && phase_class(b) == kPhaseTakesPart) return true;
     return (phase_class(b) != cp || p <= b) && (phase_class(a) != cp || p <= a) &&
            (cp != kPhaseTakesPart || (phase_class(a) != kPhaseCandidate && phase_class(b) != kPhaseCandidate));

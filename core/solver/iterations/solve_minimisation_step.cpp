@@ -290,12 +290,12 @@ void group_candidates()
     w.candidate_end = w.candidate_last;
     if (w.trial_candidate_last >= system_counts.mixture_phase_count - system_counts.phase_offset) return;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        const int c = phase_class(p);
+        const PhaseClass c = phase_class(p);
         if ((c == kPhaseKeptOut || c == kPhaseTakesPart) && !all_codes_odd(p)) as.phase_list[++w.trial_candidate_last] = p;
     }
     w.candidate_end = w.trial_candidate_last;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        const int c = phase_class(p);
+        const PhaseClass c = phase_class(p);
         if ((c == kPhaseKeptOut || c == kPhaseTakesPart) && all_codes_odd(p)) as.phase_list[++w.candidate_end] = p;
     }
 }

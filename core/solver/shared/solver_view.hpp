@@ -67,7 +67,7 @@ inline int species_standing_for(int p) { return equilibrium_results.order_index[
 
 inline ConstituentCode constituent_code(int j) { return phase_status.constituent_code[j]; }
 // Class of a mixture phase for this calculation (0..3), kept by the data model as its phase state.
-inline int phase_class(int p) { return phase_status.phase_state[p]; }
+inline PhaseClass phase_class(int p) { return phase_status.phase_state[p]; }
 
 // Whether q has p's model and its constituents in a range of the same length; `shift` then takes
 // q's slot of p's constituent j to j + shift.

@@ -20,7 +20,7 @@ bool in_mass_balance(int j)
     return false;
 }
 
-int mixture_phase_class(int p)
+PhaseClass mixture_phase_class(int p)
 {
     auto& code = phase_status.constituent_code;
     const int first = phase_table.constituent_offset[p] + 1;
@@ -50,7 +50,7 @@ void assign_phase_classes()
     auto& code = phase_status.constituent_code;
     m.active_mixture_count = 0;
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
-        const int phase_class = mixture_phase_class(p);
+        const PhaseClass phase_class = mixture_phase_class(p);
         phase_status.phase_state[p] = phase_class;
         if (phase_class == kPhaseExcluded) {
             r.phase_driving_force[p] = 0.0;

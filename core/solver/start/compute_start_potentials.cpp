@@ -81,10 +81,7 @@ void compute_start_potentials(const OneBased<double, kMaxComponents>& amounts)
         w.unknown_order[k] = k;
         w.row_scale[k] = std::fabs(w.b(k));
     }
-    for (int k = first; k <= last; ++k) {
-        std::int32_t status = kSolveStep;
-        eliminate_pivot_column(status, first, k, last, last, kSolveCut);
-    }
+    for (int k = first; k <= last; ++k) eliminate_pivot_column(EliminationStep::solve, first, k, last, last, kSolveCut);
     for (int k = last; k >= first; --k) {
         const double d = w.a(k, k);
         if (d == 0.0) continue;  // the row keeps its previous potential

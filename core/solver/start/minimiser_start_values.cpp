@@ -154,7 +154,7 @@ bool copies_allow(int p)
     const int e2 = phase_copy_table.copy_list(p, 2);
     const auto& r = equilibrium_results;
     if (r.phase_amount[e1] != 0.0 || r.phase_amount[e2] != 0.0) return false;
-    const int cls = phase_status.phase_state[p];
+    const PhaseClass cls = phase_status.phase_state[p];
     return cls == kPhaseCandidate || (cls == kPhaseTakesPart && phase_status.phase_state[e1] < kPhaseCandidate && phase_status.phase_state[e2] < kPhaseCandidate);
 }
 

@@ -72,7 +72,7 @@ double entropy(int r, double t)
 TEST(GibbsDataConversion, HeatCapacityFormMatchesEnthalpyAndEntropyOfTheRanges)
 {
     set_two_ranges();
-    qv::convert_species_gibbs_data(kSlot, 2);
+    qv::gibbs_data_to_cp_form(kSlot);
     const auto& cp = qv::cp_form_data;
     EXPECT_NEAR(cp.reference_enthalpy, enthalpy(11, kT0), 1e-4);
     EXPECT_NEAR(cp.reference_entropy, entropy(11, kT0), 1e-6);
@@ -93,8 +93,8 @@ TEST(GibbsDataConversion, RoundTripReproducesTheCoefficients)
         for (int k = 1; k <= 6; ++k) before[r - 11][k - 1] = qv::species_thermo_data.gibbs_coefficient(r, k);
         before[r - 11][6] = qv::species_thermo_data.extra_term_coefficient(r, 1);
     }
-    qv::convert_species_gibbs_data(kSlot, 2);
-    qv::convert_species_gibbs_data(kSlot, 1);
+    qv::gibbs_data_to_cp_form(kSlot);
+    qv::cp_form_to_gibbs_data(kSlot);
     for (int r = 11; r <= 12; ++r) {
         for (int k = 1; k <= 6; ++k) {
             EXPECT_NEAR(qv::species_thermo_data.gibbs_coefficient(r, k), before[r - 11][k - 1],
@@ -123,7 +123,7 @@ TEST(GibbsDataConversion, AnchorsInTheFirstRangeAbove298)
         for (int i = 2; i <= 4; ++i) cp.cp_coefficient(i, k) = 0.0;
     }
     cp.cp_coefficient(1, 1) = 10.0;  // a different Cp below 298.15 K must not shift the anchor values
-    qv::convert_species_gibbs_data(kSlot, 1);
+    qv::cp_form_to_gibbs_data(kSlot);
     // Range 2 with Cp = 30: H = 1000 + 30 (T - T0), S = 50 + 30 ln(T/T0).
     const double t = 900.0;
     const double expected = 1000.0 + 30.0 * (t - kT0) - t * (50.0 + 30.0 * std::log(t / kT0));
@@ -153,7 +153,7 @@ TEST(GibbsDataConversion, SmallResultsBecomeExactZeros)
     d.gibbs_coefficient(32, 1) = -25.0 * kT0 + 0.05;
     d.gibbs_coefficient(32, 3) = -25.0;
     d.gibbs_coefficient(32, 2) = d.gibbs_coefficient(31, 2);
-    qv::convert_species_gibbs_data(kSlot, 2);
+    qv::gibbs_data_to_cp_form(kSlot);
     EXPECT_EQ(qv::cp_form_data.reference_enthalpy, 0.0);
     EXPECT_EQ(qv::cp_form_data.transition_enthalpy[1], 0.0);
 }

@@ -249,26 +249,30 @@ TEST(UnitFactor, PropertiesTakeTheirUnitKinds)
 
 TEST(ConvertTemperature, KelvinCelsiusFahrenheit)
 {
+    using qv::TemperatureConversion;
+    constexpr auto to_k = TemperatureConversion::to_kelvin;
+    constexpr auto to_user = TemperatureConversion::to_user;
+    constexpr auto difference = TemperatureConversion::difference_to_kelvin;
     reset();
-    for (int direction : {1, 2, 3}) EXPECT_EQ(qv::convert_temperature(300.0, direction), 300.0);
+    for (const auto conversion : {to_k, to_user, difference}) EXPECT_EQ(qv::convert_temperature(300.0, conversion), 300.0);
 
     unit_settings.temperature_unit = 1;
-    EXPECT_NEAR(qv::convert_temperature(25.0, 1), 298.15, 1e-12);
-    EXPECT_NEAR(qv::convert_temperature(298.15, 2), 25.0, 1e-12);
-    EXPECT_EQ(qv::convert_temperature(10.0, 0), 10.0);
+    EXPECT_NEAR(qv::convert_temperature(25.0, to_k), 298.15, 1e-12);
+    EXPECT_NEAR(qv::convert_temperature(298.15, to_user), 25.0, 1e-12);
+    EXPECT_EQ(qv::convert_temperature(10.0, difference), 10.0);
 
     unit_settings.temperature_unit = 2;
-    EXPECT_NEAR(qv::convert_temperature(32.0, 1), 273.15, 1e-12);
-    EXPECT_NEAR(qv::convert_temperature(212.0, 1), 373.15, 1e-12);
-    EXPECT_NEAR(qv::convert_temperature(-40.0, 1), 233.15, 1e-12);
-    EXPECT_EQ(qv::convert_temperature(0.0, 2), 32.0 - 1.8 * 273.15);
-    EXPECT_EQ(qv::convert_temperature(0.0, 2), -459.66999999999996);
-    EXPECT_NEAR(qv::convert_temperature(373.15, 2), 212.0, 1e-12);
-    EXPECT_NEAR(qv::convert_temperature(9.0, 3), 5.0, 1e-12);
-    EXPECT_NEAR(qv::convert_temperature(qv::convert_temperature(1234.5, 2), 1), 1234.5, 1e-9);
+    EXPECT_NEAR(qv::convert_temperature(32.0, to_k), 273.15, 1e-12);
+    EXPECT_NEAR(qv::convert_temperature(212.0, to_k), 373.15, 1e-12);
+    EXPECT_NEAR(qv::convert_temperature(-40.0, to_k), 233.15, 1e-12);
+    EXPECT_EQ(qv::convert_temperature(0.0, to_user), 32.0 - 1.8 * 273.15);
+    EXPECT_EQ(qv::convert_temperature(0.0, to_user), -459.66999999999996);
+    EXPECT_NEAR(qv::convert_temperature(373.15, to_user), 212.0, 1e-12);
+    EXPECT_NEAR(qv::convert_temperature(9.0, difference), 5.0, 1e-12);
+    EXPECT_NEAR(qv::convert_temperature(qv::convert_temperature(1234.5, to_user), to_k), 1234.5, 1e-9);
 
     unit_settings.temperature_unit = 4;  // beyond the list: F
-    EXPECT_NEAR(qv::convert_temperature(32.0, 1), 273.15, 1e-12);
+    EXPECT_NEAR(qv::convert_temperature(32.0, to_k), 273.15, 1e-12);
 }
 
 TEST(AmountFactors, MassUnitsWeighEverySlot)

@@ -120,7 +120,7 @@ TEST_F(UnitsOfMeasure, ChangeReachesTheConversions)
     EXPECT_DOUBLE_EQ(qv::user_to_internal(qv::UnitKind::energy_per_degree), 4.184 * 1.8);
     EXPECT_DOUBLE_EQ(qv::user_to_internal(qv::UnitKind::pressure), 1.01325);
     EXPECT_EQ(qv::unit_settings.entropy_label.view(), "cal.F-1");
-    EXPECT_NEAR(qv::convert_temperature(32.0, 1), 273.15, 1e-12);
+    EXPECT_NEAR(qv::convert_temperature(32.0, qv::TemperatureConversion::to_kelvin), 273.15, 1e-12);
 }
 
 TEST_F(UnitsOfMeasure, ShortUnitFieldIsCut)

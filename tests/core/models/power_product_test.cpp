@@ -71,7 +71,7 @@ TEST(PowerProductCut, NegligibleProductWritesNothing)
     work.term_constituents[1] = f;
     work.term_constituents[2] = f + 1;
     work.phase_excess = 7.0;
-    compute_power_product_terms(default_model_records(), p, 1, f + 1, 2, 1);
+    compute_power_product_terms(default_model_records(), p, 1, f + 1, 2, PowerTerms::fraction_products);
     EXPECT_EQ(excess_model_work.phase_excess, 7.0);
     EXPECT_EQ(excess_model_work.excess_derivatives[f], 0.0);
 }

@@ -46,7 +46,7 @@ void solution_and_proportional_solids()
     const int p = add_solution(" IDMX ", 2);
     set_species(1, {1.0, 0.0}, 0.0);
     set_species(2, {0.0, 1.0}, 0.0);
-    phase_status.phase_state[p] = 3;
+    phase_status.phase_state[p] = PhaseClass::candidate;
     add_pure_phase({1.0, 1.0}, -1.0);
     add_pure_phase({2.0, 2.0}, -3.0);
     assemblage_state.row_value[1] = 1.0;
@@ -67,7 +67,7 @@ TEST(ChooseTrialAssemblage, OneFreeComponentTriesSingleMixturePhasesOnly)
     solution_and_proportional_solids();
     const std::vector<std::string> expected = {"1"};
     EXPECT_EQ(all_trials(1), expected);
-    phase_status.phase_state[1] = 0;  // no mixture candidate: nothing is left to try
+    phase_status.phase_state[1] = PhaseClass::excluded;  // no mixture candidate: nothing is left to try
     EXPECT_TRUE(all_trials(1).empty());
 }
 

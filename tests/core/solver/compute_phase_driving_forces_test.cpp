@@ -20,7 +20,7 @@ int ideal_binary(double g0_a, double g0_b)
     const int p = add_solution(" IDMX ", 2);
     set_species(1, {1.0, 0.0}, g0_a);
     set_species(2, {0.0, 1.0}, g0_b);
-    phase_status.phase_state[p] = 3;
+    phase_status.phase_state[p] = PhaseClass::candidate;
     assemblage_state.phase_list[1] = p;
     return p;
 }

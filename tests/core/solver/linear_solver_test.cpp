@@ -385,9 +385,7 @@ TEST_F(LinearSolverTest, CutFactorIsTheCallersAndEqualityKeeps)
         const double d = pow2(e);
         fill_row(1, {1, 1}, 0);
         fill_row(2, {1, 1 + d}, 0);
-        std::int32_t status = kRankStep;
-        eliminate_pivot_column(status, 1, 1, 2, 2, 1024.0);
-        EXPECT_EQ(status, kRankStep);
+        EXPECT_TRUE(eliminate_pivot_column(EliminationStep::rank, 1, 1, 2, 2, 1024.0));
         EXPECT_EQ(a(2, 2), e == -10 ? d : 0.0);
     }
 }
@@ -438,8 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A rank step leaves b, row scales and unknown order where they were; a solve step moves them.
 TEST_F(LinearSolverTest, RankStepSwapsCoefficientsOnlyAndSolveStepMovesTheRest)
 {
-    for (const std::int32_t mode : {kRankStep, kSolveStep}) {
-        SCOPED_TRACE(mode);
+    for (const EliminationStep mode : {EliminationStep::rank, EliminationStep::solve}) {
+        SCOPED_TRACE(mode == EliminationStep::rank ? "rank" : "solve");
         SetUp();
         LinearSolverWork& w = linear_solver_work;
         fill_row(1, {0, 1, 0}, 11);
@@ -449,9 +447,7 @@ TEST_F(LinearSolverTest, RankStepSwapsCoefficientsOnlyAndSolveStepMovesTheRest)
             w.row_scale[k] = k;
             w.unknown_order[k] = k;
         }
-        std::int32_t status = mode;
-        eliminate_pivot_column(status, 1, 1, 3, 3, 1e8);
-        EXPECT_EQ(status, mode);
+        EXPECT_TRUE(eliminate_pivot_column(mode, 1, 1, 3, 3, 1e8));
 
         EXPECT_EQ(a(1, 1), 5.0);
         EXPECT_EQ(a(1, 2), 0.0);
@@ -460,7 +456,7 @@ TEST_F(LinearSolverTest, RankStepSwapsCoefficientsOnlyAndSolveStepMovesTheRest)
         EXPECT_EQ(a(2, 3), 0.0);
         EXPECT_EQ(a(3, 2), 0.0);
         EXPECT_NEAR(a(3, 3), -0.2, 1e-16);
-        if (mode == kRankStep) {
+        if (mode == EliminationStep::rank) {
             EXPECT_EQ(b(1), 11.0);
             EXPECT_EQ(b(2), 12.0);
             EXPECT_EQ(b(3), 13.0);
@@ -484,31 +480,35 @@ TEST_F(LinearSolverTest, RankStepSwapsCoefficientsOnlyAndSolveStepMovesTheRest)
 // that a pivot exists and touches nothing; a solve step brings row 3 up.
 TEST_F(LinearSolverTest, LastRankStepFindsThePivotWithoutSwapping)
 {
-    for (const std::int32_t mode : {kRankStep, kSolveStep}) {
-        SCOPED_TRACE(mode);
+    for (const EliminationStep mode : {EliminationStep::rank, EliminationStep::solve}) {
+        const bool rank = mode == EliminationStep::rank;
+        SCOPED_TRACE(rank ? "rank" : "solve");
         SetUp();
         fill_row(1, {1, 0}, 1);
         fill_row(2, {0, 0}, 2);
         fill_row(3, {0, 7}, 3);
-        std::int32_t status = mode;
-        eliminate_pivot_column(status, mode == kRankStep ? 2 : 1, 2, 3, 2, 1e8);
-        EXPECT_EQ(status, mode);
-        EXPECT_EQ(a(2, 2), mode == kRankStep ? 0.0 : 7.0);
-        EXPECT_EQ(a(3, 2), mode == kRankStep ? 7.0 : 0.0);
+        EXPECT_TRUE(eliminate_pivot_column(mode, rank ? 2 : 1, 2, 3, 2, 1e8));
+        EXPECT_EQ(a(2, 2), rank ? 0.0 : 7.0);
+        EXPECT_EQ(a(3, 2), rank ? 7.0 : 0.0);
     }
 }
 
-TEST_F(LinearSolverTest, StepWithoutAnyNonZeroPivotReportsTwo)
+// Without a non-zero pivot a step, of either kind, reports so and changes nothing.
+TEST_F(LinearSolverTest, StepWithoutAnyNonZeroPivotReportsNoneAndChangesNothing)
 {
-    fill_row(1, {1, 0, 0}, 0);
-    fill_row(2, {1, 0, 0}, 0);
-    std::int32_t status = kRankStep;
-    eliminate_pivot_column(status, 2, 2, 2, 3, 1e8);  // row 2, unknowns 2..3 all zero
-    EXPECT_EQ(status, kNoPivot);
-
-    status = kRankStep;
-    eliminate_pivot_column(status, 3, 3, 2, 3, 1e8);  // step beyond the last row, zero diagonal
-    EXPECT_EQ(status, kNoPivot);
+    for (const EliminationStep mode : {EliminationStep::rank, EliminationStep::solve}) {
+        SCOPED_TRACE(mode == EliminationStep::rank ? "rank" : "solve");
+        SetUp();
+        fill_row(1, {1, 0, 0}, 5);
+        fill_row(2, {1, 0, 0}, 6);
+        linear_solver_work.unknown_order[2] = 2;
+        EXPECT_FALSE(eliminate_pivot_column(mode, 2, 2, 2, 3, 1e8));  // row 2, unknowns 2..3 all zero
+        EXPECT_FALSE(eliminate_pivot_column(mode, 3, 3, 2, 3, 1e8));  // step beyond the last row, zero diagonal
+        EXPECT_EQ(a(2, 1), 1.0);
+        EXPECT_EQ(b(1), 5.0);
+        EXPECT_EQ(b(2), 6.0);
+        EXPECT_EQ(linear_solver_work.unknown_order[2], 2);
+    }
 }
 
 // Column swaps of a step cover rows first_row..n: the rank-step callers pass k and leave the
@@ -522,9 +522,7 @@ TEST_F(LinearSolverTest, ColumnSwapStartsAtTheFirstRowArgument)
         fill_row(1, {1, 2, 3}, 0);
         fill_row(2, {0, 0, 4}, 0);
         fill_row(3, {0, 0, 0}, 0);
-        std::int32_t status = kRankStep;
-        eliminate_pivot_column(status, first_row, 2, 3, 3, 1e8);
-        EXPECT_EQ(status, kRankStep);
+        EXPECT_TRUE(eliminate_pivot_column(EliminationStep::rank, first_row, 2, 3, 3, 1e8));
         EXPECT_EQ(a(2, 2), 4.0);
         EXPECT_EQ(a(2, 3), 0.0);
         EXPECT_EQ(a(1, 2), first_row == 2 ? 2.0 : 3.0);
@@ -538,9 +536,7 @@ TEST_F(LinearSolverTest, NanDiagonalIsTakenAsThePivot)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     fill_row(1, {nan, 1}, 0);
     fill_row(2, {5, 1}, 0);
-    std::int32_t status = kRankStep;
-    eliminate_pivot_column(status, 1, 1, 2, 2, 1e8);
-    EXPECT_EQ(status, kRankStep);
+    EXPECT_TRUE(eliminate_pivot_column(EliminationStep::rank, 1, 1, 2, 2, 1e8));
     EXPECT_TRUE(std::isnan(a(1, 1)));
     EXPECT_EQ(a(1, 2), 1.0);
     EXPECT_EQ(a(2, 1), 5.0);

@@ -20,7 +20,7 @@ void three_copies(int n, const char* model = " IDMX ")
     reset_assemblage_records(n);
     for (int p = 1; p <= 3; ++p) {
         add_phase(model, n);
-        phase_status.phase_state[p] = 3;
+        phase_status.phase_state[p] = PhaseClass::candidate;
         loaded_system.phase_copy_table.copy_count[p] = 2;
         int e = 0;
         for (int q = 1; q <= 3; ++q) {

@@ -72,7 +72,7 @@ TEST(RunMinimisationIterations, DissociatingIdealSolutionMatchesItsEquilibriumCo
     const int p = add_solution(" IDMX ", 2);
     set_species(1, {1.0}, 0.0);
     set_species(2, {2.0}, -2.0);
-    phase_status.phase_state[p] = 3;
+    phase_status.phase_state[p] = PhaseClass::candidate;
     prepare_rows({1.0}, {1});
     auto& er = equilibrium_results;
     er.species_amount[1] = 0.5;
@@ -107,7 +107,7 @@ TEST_P(CarbonateDecomposition, PurePhaseAppearsAndTheSurplusStaysInTheGas)
     reset_assemblage_records(2);
     const int gas = add_solution(" IDMX ", 1);
     set_species(1, {0.0, 1.0}, -1.0);
-    phase_status.phase_state[gas] = 3;
+    phase_status.phase_state[gas] = PhaseClass::candidate;
     loaded_system.system_counts.gas_constituent_count = 1;
     add_pure_phase({1.0, 0.0}, -2.0);  // CaO, slot 2
     add_pure_phase({1.0, 1.0}, -3.5);  // CaCO3, slot 3
@@ -139,7 +139,7 @@ TEST(RunMinimisationIterations, RegularSolutionSplitsOntoItsBinodal)
     for (int p = 1; p <= 2; ++p) {
         add_phase(" RKMP ", 2);
         add_parameter(p, 2, {1, 2}, {3.0}, 3);
-        phase_status.phase_state[p] = 3;
+        phase_status.phase_state[p] = PhaseClass::candidate;
         loaded_system.phase_copy_table.copy_count[p] = 1;
         loaded_system.phase_copy_table.copy_list(p, 0) = p;
         loaded_system.phase_copy_table.copy_list(p, 1) = 3 - p;

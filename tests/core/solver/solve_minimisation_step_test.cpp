@@ -20,8 +20,8 @@ void two_single_solutions(double b_1, double b_2)
     const int p2 = add_solution(" IDMX ", 1);
     set_species(1, {1.0, 0.0}, 0.0);
     set_species(2, {0.0, 1.0}, 0.0);
-    phase_status.phase_state[p1] = 3;
-    phase_status.phase_state[p2] = 3;
+    phase_status.phase_state[p1] = PhaseClass::candidate;
+    phase_status.phase_state[p2] = PhaseClass::candidate;
     loaded_system.system_counts.mixture_constituent_count = 2;
     loaded_system.system_counts.first_condensed_constituent = 3;
     loaded_system.system_counts.last_component_slot = 4;
@@ -100,7 +100,7 @@ TEST(SolveMinimisationStep, MorePhasesThanComponentsFails)
     reset_assemblage_records(1);
     const int p = add_solution(" IDMX ", 1);
     set_species(1, {1.0}, 0.0);
-    phase_status.phase_state[p] = 3;
+    phase_status.phase_state[p] = PhaseClass::candidate;
     add_pure_phase({1.0}, -1.0);
     loaded_system.system_counts.mixture_constituent_count = 1;
     auto& as = assemblage_state;

@@ -66,7 +66,7 @@ inline void build_system(std::initializer_list<std::pair<const char*, int>> mixt
         loaded_system.phase_table.last_constituent[p] = j;
         loaded_system.phase_table.last_gibbs_constituent[p] = j;
         loaded_system.phase_table.last_model_constituent[p] = j;
-        phase_status.phase_state[p] = 1;
+        phase_status.phase_state[p] = PhaseClass::kept_out;
         for (int k = loaded_system.phase_table.first_constituent[p]; k <= j; ++k) loaded_system.phase_group_data.constituent_phase[k] = p;
     }
     const int group = p + 1;
