@@ -491,6 +491,13 @@ void take_reported_results()
     shown.phase_curie_temperature = r.phase_curie_temperature;
     for (int j = 1; j <= kMaxSlots; ++j) shown.constituent_code[j] = phase_status.constituent_code[j];
     shown.from_result_step = false;
+    result_work.state_evaluated = false;
+}
+
+const OneBased<double, kMaxSlots>& evaluated_potentials()
+{
+    const ResultWork& w = result_work;
+    return w.state_evaluated ? w.evaluation_copy.results.species_potential : equilibrium_results.species_potential;
 }
 
 void compute_results_deferring_properties()
@@ -573,12 +580,10 @@ void compute_equilibrium_results()
     compute_activities();
     compute_masses_and_densities();
     compute_thermophysical_derivatives(scope);
-    // The magnetic values of the reported compositions are the evaluation's. A stream's
-    // evaluation still starts from the potentials the stencil ends with, so those go back.
+    // The magnetic values of the reported compositions are the evaluation's.
     reported_results.phase_magnetic_moment = scope.results.phase_magnetic_moment;
     reported_results.phase_curie_temperature = scope.results.phase_curie_temperature;
-    equilibrium_results.species_potential = scope.results.species_potential;
-    equilibrium_results.standard_potential = scope.results.standard_potential;
+    result_work.state_evaluated = true;
     reported_results.from_result_step = true;
 }
 
