@@ -317,7 +317,7 @@ void compute_phase_results()
         shown.phase_eh[p] = kHuge;
         shown.phase_ph[p] = kHuge;
         const int f = phase_table.first_constituent[p];
-        for (int j = f; j <= phase_table.last_constituent[p]; ++j) equilibrium_results.pair_fraction[j] = 0.0;
+        for (int j = f; j <= phase_table.last_constituent[p]; ++j) shown.pair_fraction[j] = 0.0;
         if (shown.phase_activity[p] > 0.0) compute_phase_composition_results(p);
         compute_phase_component_composition(p);
         if (is_magnetic_phase(p)) {

@@ -36,6 +36,9 @@ struct ReportedResults {
     OneBased<double, kMaxPhases> phase_bulk_modulus;  // bar
     OneBased<double, kMaxPhases> phase_cv;           // J/(mol K)
     OneBased<double, kMaxPhases> phase_gruneisen;
+    // Quasichemical phases: each counted constituent's fraction among those of its phase as the
+    // minimiser left them (pairs, quadruplets), the pair fractions that DEVURI reports.
+    OneBased<double, kMaxSlots> pair_fraction;
     // An absent quadruplet phase's quadruplets in the product form of its site fractions, as the
     // result step forms them to report its pairs: the next solve starts that phase's driving
     // force there (take_absent_quadruplet_starts).
