@@ -436,11 +436,13 @@ bool results_finite()
             return false;
         }
     }
-    // The potentials of the constituents the minimiser weighs; the pairs and quadruplets derived
-    // from them report none, and an absent one may be left undefined.
+    // The potentials of the constituents the minimiser weighs, as the properties were formed from
+    // them; the pairs and quadruplets derived from them report none, and an absent one may be
+    // left undefined.
+    const auto& mu = evaluated_potentials();
     for (int p = system_counts.first_phase; p <= std::min(last_phase_group(), kMaxGroups); ++p) {
         for (int j = phase_table.first_constituent[p]; j <= std::min(phase_table.last_gibbs_constituent[p], kMaxSlots); ++j) {
-            if (!std::isfinite(r.species_potential[j])) return false;
+            if (!std::isfinite(mu[j])) return false;
         }
     }
     for (int p = 1; p <= std::min(system_counts.mixture_phase_count, kMaxMixturePhases); ++p) {

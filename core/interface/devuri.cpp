@@ -12,7 +12,7 @@
 #include "interface/name_lookup.hpp"
 #include "platform/capacities.hpp"
 #include "quorvin/tq.h"
-#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/reported_results.hpp"
 
 namespace qv {
 namespace {
@@ -34,7 +34,7 @@ void get_quadruplet_fraction(std::int32_t indexp, int p, std::int32_t index[4], 
         bool same = true;
         for (int m = 1; m <= 4; ++m) same = same && table.quadruplet_member(n, m) == index[m - 1];
         if (same) {
-            *val = equilibrium_results.pair_fraction[n];
+            *val = reported_results.pair_fraction[n];
             return;
         }
     }
@@ -74,7 +74,7 @@ void get_pair_fraction(std::int32_t indexp, std::int32_t indexa, std::int32_t in
         const int a = std::min(indexa, indexb);
         const int b = std::max(indexa, indexb);
         const int position = a == b ? offset + a : offset + b + n * a - a * (a + 1) / 2;
-        if (position <= phase_table.last_constituent[p]) *val = equilibrium_results.pair_fraction[position];
+        if (position <= phase_table.last_constituent[p]) *val = reported_results.pair_fraction[position];
         return;
     }
     const auto& pairs = pair_fraction_data;

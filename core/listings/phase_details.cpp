@@ -15,7 +15,6 @@
 #include "listings/table_writer.hpp"
 #include "listings/write_phase_notes.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/shared/result_work.hpp"
 
@@ -64,7 +63,7 @@ void write_pair_line(const PairName& name, double fraction, int c, std::int32_t 
 
 void write_pair_fractions(int p, std::int32_t unit)
 {
-    const auto& r = equilibrium_results;
+    const auto& r = reported_results;
     const auto& names = pair_fraction_data;
     const bool quadruplets = phase_attributes.quadruplet_phase[p];
     const int c = pair_fraction_column(p);

@@ -50,6 +50,16 @@ void restore(const ModelRecords& rec, const ModelInputs& in, const SavedComposit
     in.amount = s.species_amount;
 }
 
+// A " QUAS " phase at a caller's composition of its end members holds their pairs at the pairs'
+// own equilibrium, which the model finds below the iteration mode, from the standard energies per
+// end member that excess mode e prepares. From the iteration mode on the model reads the
+// constituents as the minimiser holds them, the pairs themselves.
+EvalMode phase_solution_mode(const ModelRecords& rec, int phase, EvalMode e, CompositionMode composition)
+{
+    if (composition == CompositionMode::given && model_kind(rec.phase_table, phase).is_plain(ModelFamily::quas)) return e;
+    return listed_solution_mode(e);
+}
+
 }  // namespace
 
 EvalMode listed_excess_mode(PropertyList list, CompositionMode composition)
@@ -102,7 +112,8 @@ ModelStatus compute_constituent_gibbs_energies(const ModelRecords& rec, ModelInp
     // Short of the assemblage the list holds the one phase of the first entry.
     SavedComposition saved;
     save(in, saved);
-    status = compute_solution_gibbs_energy(rec, in, rec.species_property_work.entry_phase[1], listed_solution_mode(e));
+    const int phase = rec.species_property_work.entry_phase[1];
+    status = compute_solution_gibbs_energy(rec, in, phase, phase_solution_mode(rec, phase, e, composition));
     restore(rec, in, saved);
     return status;
 }

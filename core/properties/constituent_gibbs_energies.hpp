@@ -29,8 +29,8 @@ struct ModelRecords;
 
 // Fills in.potential for the constituents of the evaluation list at T and P of `in` (in.rt
 // becomes R T). list is the property list of the partial properties; composition the standard
-// state or the current composition. Amounts, fractions and the phase's magnetic values in `in` are
-// as before the call. A phase whose model this build lacks is refused. The relaxed composition
+// state, the current composition or a caller's one. Amounts, fractions and the phase's magnetic
+// values in `in` are as before the call. A phase whose model this build lacks is refused. The relaxed composition
 // runs the minimiser and is the solver's (compute_relaxed_gibbs_energies).
 [[nodiscard]] ModelStatus compute_constituent_gibbs_energies(const ModelRecords& rec, ModelInputs& in, PropertyList list,
                                                              CompositionMode composition);

@@ -51,6 +51,7 @@ enum class PropertyList : std::int32_t {
 // How the constituent Gibbs energies are taken.
 enum class CompositionMode : std::int32_t {
     standard_state = 0,  // pure standard-state values
+    given = 1,           // at a caller's composition: a pair phase's end members, pairs at their equilibrium
     current = 2,         // in the phase at its current composition
     relaxed = 3,         // after internal re-equilibration of the phase
 };

@@ -94,7 +94,6 @@ void take(SearchSnapshot& s)
             s.species_potential[j] = er.species_potential[j];
             s.standard_potential[j] = er.standard_potential[j];
             s.species_amount[j] = er.species_amount[j];
-            s.pair_fraction[j] = er.pair_fraction[j];
             for (int k = 1; k <= a.row_count; ++k) s.row_stoichiometry(k, j) = a.row_stoichiometry(k, j);
         }
     }
@@ -115,7 +114,6 @@ void restore(const SearchSnapshot& s)
             er.species_potential[j] = s.species_potential[j];
             er.standard_potential[j] = s.standard_potential[j];
             er.species_amount[j] = s.species_amount[j];
-            er.pair_fraction[j] = s.pair_fraction[j];
             for (int k = 1; k <= a.row_count; ++k) a.row_stoichiometry(k, j) = s.row_stoichiometry(k, j);
         }
     }

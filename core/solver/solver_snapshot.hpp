@@ -20,7 +20,7 @@ struct SolverSnapshot {
 };
 
 // What settle_lowest_state's search of the phases writes beside the models' own scratch: the
-// compositions, potentials (standard ones too), amounts and pair fractions of the phases searched,
+// compositions, potentials (standard ones too) and amounts of the phases searched,
 // their magnetic terms, and an ionic liquid's site numbers and rows, which its model sets from its
 // composition. Only these are kept: the whole records are some 30 kB, a copy of them a tenth of a
 // small system's search.
@@ -29,7 +29,6 @@ struct SearchSnapshot {
     OneBased<double, kMaxSlots> species_potential;
     OneBased<double, kMaxSlots> standard_potential;
     OneBased<double, kMaxSlots> species_amount;
-    OneBased<double, kMaxSlots> pair_fraction;
     OneBased<double, kMaxMixturePhases> magnetic_moment;
     OneBased<double, kMaxMixturePhases> curie_temperature;
     OneBased<double, kMaxMixturePhases> phase_factor;

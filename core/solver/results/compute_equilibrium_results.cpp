@@ -315,7 +315,7 @@ void compute_phase_results(const PropertyScope& scope)
         shown.phase_eh[p] = kHuge;
         shown.phase_ph[p] = kHuge;
         const int f = phase_table.first_constituent[p];
-        for (int j = f; j <= phase_table.last_constituent[p]; ++j) equilibrium_results.pair_fraction[j] = 0.0;
+        for (int j = f; j <= phase_table.last_constituent[p]; ++j) shown.pair_fraction[j] = 0.0;
         if (shown.phase_activity[p] > 0.0) compute_phase_composition_results(scope, p);
         compute_phase_component_composition(p);
         if (is_magnetic_phase(p)) {
@@ -489,6 +489,13 @@ void take_reported_results()
     shown.phase_curie_temperature = r.phase_curie_temperature;
     for (int j = 1; j <= kMaxSlots; ++j) shown.constituent_code[j] = phase_status.constituent_code[j];
     shown.from_result_step = false;
+    result_work.state_evaluated = false;
+}
+
+const OneBased<double, kMaxSlots>& evaluated_potentials()
+{
+    const ResultWork& w = result_work;
+    return w.state_evaluated ? w.evaluation_copy.results.species_potential : equilibrium_results.species_potential;
 }
 
 void compute_results_deferring_properties()
@@ -572,12 +579,10 @@ void compute_results_in(const PropertyScope& scope)
     compute_activities();
     compute_masses_and_densities();
     compute_thermophysical_derivatives(scope);
-    // The magnetic values of the reported compositions are the evaluation's. A stream's
-    // evaluation still starts from the potentials the stencil ends with, so those go back.
+    // The magnetic values of the reported compositions are the evaluation's.
     reported_results.phase_magnetic_moment = scope.results.phase_magnetic_moment;
     reported_results.phase_curie_temperature = scope.results.phase_curie_temperature;
-    equilibrium_results.species_potential = scope.results.species_potential;
-    equilibrium_results.standard_potential = scope.results.standard_potential;
+    result_work.state_evaluated = true;
     reported_results.from_result_step = true;
 }
 

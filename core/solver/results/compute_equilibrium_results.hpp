@@ -58,6 +58,10 @@ void compute_trial_results();
 // that ends without one reports them so.
 void take_reported_results();
 
+// mu/RT of the constituents the reported properties were formed from: those the result step's
+// evaluations end with, or the final state's where no result step evaluated it.
+[[nodiscard]] const OneBased<double, kMaxSlots>& evaluated_potentials();
+
 // Named steps of compute_equilibrium_results, in their order.
 void compute_reported_totals();
 void compute_phase_results(const PropertyScope& scope);  // composition, component content, magnetic, pH, Eh

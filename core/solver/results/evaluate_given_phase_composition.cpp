@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "data/model_names.hpp"
 #include "data/sublattice_tables.hpp"
+#include "models/composition_range_terms.hpp"
 #include "models/magnetic.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/results/compute_partial_properties.hpp"
@@ -21,6 +23,12 @@ double sum_fractions(const OneBased<double, kMaxSlots>& x, int first, int last)
     double s = 0.0;
     for (int j = first; j <= last; ++j) s += x[j];
     return s;
+}
+
+// A " QUAS " phase whose pairs have slots after its end members.
+bool has_pair_slots(int p)
+{
+    return model_kind(p).is_plain(ModelFamily::quas) && phase_table.last_constituent[p] > phase_table.last_gibbs_constituent[p];
 }
 
 }  // namespace
@@ -62,13 +70,24 @@ void evaluate_given_phase_composition(const PropertyScope& scope, int p)
         for (int j = f; j <= l1; ++j) x[j] *= species_table.charge[j];
         s = sum_fractions(x, f, l2);
         er.phase_driving_force[p] = s;
+    } else if (has_pair_slots(p)) {
+        // The state is the end members' composition with their pairs at equilibrium, which the
+        // model finds. Amounts given to a pair slot count by the pair's composition row, as a
+        // calculation counts them: a mole of i-k pairs holds 1/(2 q_i) mol of end member i and
+        // 1/(2 q_k) of k.
+        OneBased<double, kMaxSlots> halves{};
+        split_pair_fractions(scope.rec, kPairHalvesPerEquivalent, p, x, halves);
+        for (int j = f; j <= l1; ++j) x[j] += halves[j];
+        for (int j = l2 + 1; j <= l3; ++j) x[j] = 0.0;
+        s = sum_fractions(x, f, l2);
+        er.phase_driving_force[p] = s;
     } else {
         s = er.phase_driving_force[p];
     }
     if (s != 0.0) {
         for (int j = f; j <= l2; ++j) x[j] /= s;
     }
-    if (compute_partial_properties(scope, PropertyList::all, f, l3, CompositionMode::current) != ModelStatus::ok) return;
+    if (compute_partial_properties(scope, PropertyList::all, f, l3, CompositionMode::given) != ModelStatus::ok) return;
     PartialProperties& pp = scope.rec.partial_properties;
     for (int k = 1; k <= kPropertyCount; ++k) {
         double sum = 0.0;

@@ -65,11 +65,12 @@ void finish_absent_phase(int p)
     }
 }
 
-// The minimiser's pairs (quadruplets) of a quasichemical phase, as fractions of its counted
-// constituents.
+// The minimiser's pairs (quadruplets) of a quasichemical phase, reported as fractions of its
+// counted constituents.
 void record_pair_fractions(int p)
 {
-    auto& results = equilibrium_results;
+    const auto& results = equilibrium_results;
+    auto& shown = reported_results;
     const auto& counted = constituent_status.ordinary_constituent;
     const int f = phase_table.first_constituent[p];
     const int l3 = phase_table.last_constituent[p];
@@ -78,7 +79,7 @@ void record_pair_fractions(int p)
         if (counted[j]) sum += results.mole_fraction[j];
     }
     for (int j = f; j <= l3; ++j) {
-        results.pair_fraction[j] = counted[j] && sum != 0.0 ? results.mole_fraction[j] / sum : 0.0;
+        shown.pair_fraction[j] = counted[j] && sum != 0.0 ? results.mole_fraction[j] / sum : 0.0;
     }
 }
 

@@ -42,9 +42,6 @@ struct EquilibriumResults {
     OneBased<double, kMaxSlots> order_key;           // the sort keys of build_order_index
     OneBased<double, kMaxSlots> mole_fraction;          // in its phase
     OneBased<double, kMaxSlots> species_amount;         // mol
-    // Quasichemical phases: each counted constituent's fraction among those of its phase as the
-    // minimiser left them (pairs, quadruplets), the pair fractions that DEVURI reports.
-    OneBased<double, kMaxSlots> pair_fraction;
     OneBased<double, kMaxPhases> phase_amount;          // mol, per mixture phase
     // Display values of the result table, in the current user units.
     OneBased<double, kMaxSlots> displayed_amount;

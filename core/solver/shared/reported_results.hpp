@@ -36,6 +36,9 @@ struct ReportedResults {
     OneBased<double, kMaxPhases> phase_bulk_modulus;  // bar
     OneBased<double, kMaxPhases> phase_cv;           // J/(mol K)
     OneBased<double, kMaxPhases> phase_gruneisen;
+    // Quasichemical phases: each counted constituent's fraction among those of its phase as the
+    // minimiser left them (pairs, quadruplets), the pair fractions that DEVURI reports.
+    OneBased<double, kMaxSlots> pair_fraction;
     // Whether a result step formed these from the minimiser's state as it now stands; a solve
     // clears it, and a calculation that ends without a result step reports that state as it is.
     bool from_result_step = false;

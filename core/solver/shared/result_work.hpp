@@ -93,6 +93,9 @@ struct ResultWork {
     SolutionModelState relaxation_sites;
     // What the models read of the final state, which the result step's own evaluations work on.
     RelaxationCopy evaluation_copy;
+    // Whether the result step evaluated the state as it now stands: the properties reported are
+    // formed from the potentials its evaluations end with, in evaluation_copy.
+    bool state_evaluated = false;
     FinalState final_state;
     PropertyCache property_cache;
     // Moles of each component per mole of one phase, and the order its sums take.

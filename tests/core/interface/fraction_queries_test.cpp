@@ -138,14 +138,14 @@ TEST_F(FractionQueryTest, FlowOfPlainConstituentsInTheAmountUnit)
 }
 
 // The pair liquid of Fe, Ni and Cu: like pairs in the end-member slots, then (1,2), (1,3), (2,3),
-// as the results keep the minimiser's pair fractions.
+// as the reported results keep the minimiser's pair fractions.
 TEST(PairFractionTest, QuasichemicalPairsInEitherOrder)
 {
     start_clean();
     ASSERT_EQ(read_ascii("pair_liquid.dat"), 0);
     ASSERT_EQ(phase_table.model_name[2].view(), " QUAS ");
     const int f = phase_table.first_constituent[2];
-    for (int k = 0; k < 6; ++k) equilibrium_results.pair_fraction[f + k] = 0.1 * (k + 1);
+    for (int k = 0; k < 6; ++k) reported_results.pair_fraction[f + k] = 0.1 * (k + 1);
     std::int32_t p = 1;  // no gas phase: the liquid is the caller's phase 1
     std::int32_t info = -1;
     const std::int32_t none = 0;

@@ -779,4 +779,109 @@ TEST(QuadrupletStreamCopies, AmountsInAMeltAndInItsCopyEachCount)
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The pairs of a quasichemical liquid have slots of their own after its end members. Amounts given
+// there count as a calculation counts them, by the pair's composition row: a mole of i-k pairs
+// holds 1/(2 q_i) mol of end member i and 1/(2 q_k) of k. The stream is the liquid at that
+// composition with its pairs at their own equilibrium, whichever slots it was given in.
+
+// pair_liquid.dat: components Fe, Ni, Cu; phase 1 LIQUID of the end members Fe, Ni, Cu (1-3) and
+// the pairs Fe-Ni, Fe-Cu, Ni-Cu (4-6); phase 2 Cu(s). The reader puts q = 0.6887 of Fe and Ni on
+// its grid: 120 x 0.00573934896284056; q of Cu, 0.5, is on it already.
+constexpr double kQFeNi = 120.0 * 0.00573934896284056;
+constexpr double kPairQ[3] = {kQFeNi, kQFeNi, 0.5};
+constexpr int kPairMembers[3][2] = {{0, 1}, {0, 2}, {1, 2}};  // slots 4, 5, 6
+
+struct PairSlotCase {
+    const char* id;
+    double end_member[3];  // mol of Fe, Ni, Cu
+    double pair[3];        // mol of Fe-Ni, Fe-Cu, Ni-Cu pairs
+};
+
+// The end members' amounts the case stands for.
+std::vector<double> end_member_amounts(const PairSlotCase& c)
+{
+    std::vector<double> n(c.end_member, c.end_member + 3);
+    for (int m = 0; m < 3; ++m) {
+        for (int side = 0; side < 2; ++side) {
+            const int i = kPairMembers[m][side];
+            n[static_cast<std::size_t>(i)] += c.pair[m] / (2.0 * kPairQ[i]);
+        }
+    }
+    return n;
+}
+
+class PairSlotStreams : public ::testing::TestWithParam<PairSlotCase> {
+protected:
+    void TearDown() override { qv::close_all_units(); }
+};
+
+TEST_P(PairSlotStreams, AreTheLiquidOfTheirEndMembersWhateverWasCalculatedBefore)
+{
+    constexpr double kT = 1500.0;
+    const PairSlotCase& c = GetParam();
+    const char* const kOptions[] = {"H", "S", "G"};
+    const std::vector<double> n = end_member_amounts(c);
+
+    qv::testing::start_clean();
+    ASSERT_EQ(qv::testing::read_ascii("pair_liquid.dat"), 0);
+    ASSERT_EQ(define("pairs", kT, 1.0), 0);
+    for (int32_t k = 0; k < 3; ++k) {
+        ASSERT_EQ(amount("pairs", 1, k + 1, c.end_member[k]), 0);
+        ASSERT_EQ(amount("pairs", 1, k + 4, c.pair[k]), 0);
+    }
+    std::vector<double> fresh;
+    for (const char* option : kOptions) fresh.push_back(property("pairs", option));
+    // A calculation of the stream at another temperature leaves potentials of its own behind.
+    ASSERT_EQ(stream_condition("T", 0, 1200.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(property("pairs", kOptions[i]), fresh[i]) << kOptions[i];
+
+    // The same liquid given by its end members.
+    qv::testing::start_clean();
+    ASSERT_EQ(qv::testing::read_ascii("pair_liquid.dat"), 0);
+    ASSERT_EQ(define("members", kT, 1.0), 0);
+    for (int32_t k = 0; k < 3; ++k) ASSERT_EQ(amount("members", 1, k + 1, n[static_cast<std::size_t>(k)]), 0);
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_NEAR(property("members", kOptions[i]), fresh[i], 1e-9 * (1.0 + std::fabs(fresh[i]))) << kOptions[i];
+    }
+
+    // The same amounts in a calculation with the liquid alone: the minimiser finds the pairs'
+    // equilibrium itself, in the pairs as constituents.
+    qv::testing::start_clean();
+    ASSERT_EQ(qv::testing::read_ascii("pair_liquid.dat"), 0);
+    int32_t solid = 2;
+    int32_t info = 0;
+    TQCSP(&solid, "ELIMINATED", 10, &info);
+    ASSERT_EQ(info, 0);
+    ASSERT_EQ(setc("T", 0, 0, kT), 0);
+    for (int32_t k = 0; k < 3; ++k) {
+        if (c.end_member[k] > 0.0) {
+            ASSERT_EQ(setc("IA", 1, k + 1, c.end_member[k]), 0);
+        }
+        if (c.pair[k] > 0.0) {
+            ASSERT_EQ(setc("IA", 1, k + 4, c.pair[k]), 0);
+        }
+    }
+    ASSERT_EQ(calculate(), 0);
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_NEAR(result(kOptions[i], 0, 0), fresh[i], 1e-7 * (1.0 + std::fabs(fresh[i]))) << kOptions[i];
+    }
+    qv::testing::expect_general_certificate(n, kT);
+    const std::vector<double> mu = qv::testing::component_potentials(3);
+    qv::testing::expect_no_phase_below({"pair slots", "pair_liquid.dat", kT, 1.0, n}, mu, {1});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compositions, PairSlotStreams,
+    ::testing::Values(PairSlotCase{"end_members_only", {0.2, 0.3, 0.0}, {0.0, 0.0, 0.0}},
+                      PairSlotCase{"pairs_only", {0.0, 0.0, 0.0}, {0.3, 0.2, 0.0}},
+                      PairSlotCase{"pairs_and_an_end_member", {0.5, 0.0, 0.0}, {0.3, 0.2, 0.0}},
+                      PairSlotCase{"every_slot", {0.2, 0.1, 0.3}, {0.15, 0.25, 0.05}},
+                      // One unlike pair alone: the Ni-Cu edge of the composition triangle.
+                      PairSlotCase{"one_pair_on_an_edge", {0.0, 0.0, 0.0}, {0.0, 0.0, 0.4}},
+                      // A pair of the end member given: still the Fe-Cu edge.
+                      PairSlotCase{"pair_beside_its_member", {0.0, 0.0, 0.6}, {0.0, 0.1, 0.0}}),
+    [](const ::testing::TestParamInfo<PairSlotCase>& info) { return info.param.id; });
+
 }  // namespace

@@ -44,15 +44,14 @@ void expect_same_array(const Array& before, const Array& after, const char* name
     }
 }
 
-// The potentials are compared where the property stencil is not the last to evaluate them
-// (it leaves them at its last step; the properties are not yet formed in scratch of their own).
-void expect_same_minimiser_arrays(const MinimiserArrays& before, const MinimiserArrays& after, bool potentials)
+void expect_same_minimiser_arrays(const MinimiserArrays& before, const MinimiserArrays& after)
 {
     expect_same_array(before.r.order_index, after.r.order_index, "order_index");
     expect_same_array(before.r.order_key, after.r.order_key, "order_key");
     expect_same_array(before.r.constituent_class, after.r.constituent_class, "constituent_class");
     expect_same_array(before.r.trial_amount, after.r.trial_amount, "trial_amount");
-    if (potentials) expect_same_array(before.r.standard_potential, after.r.standard_potential, "standard_potential");
+    expect_same_array(before.r.standard_potential, after.r.standard_potential, "standard_potential");
+    expect_same_array(before.r.species_potential, after.r.species_potential, "species_potential");
     expect_same_array(before.r.mole_fraction, after.r.mole_fraction, "mole_fraction");
     expect_same_array(before.r.species_amount, after.r.species_amount, "species_amount");
     expect_same_array(before.r.ln_activity, after.r.ln_activity, "ln_activity");
@@ -88,7 +87,6 @@ ContinuedState continued_state(std::size_t components)
 struct ReportedCase {
     FileState state;
     double next_t;  // K
-    bool standard_potentials_kept;
 };
 
 class ReportingFinalState : public ::testing::TestWithParam<ReportedCase> {
@@ -119,7 +117,7 @@ TEST_P(ReportingFinalState, LeavesTheMinimiserStateAndItsContinuation)
     const std::string table = written_to_list_unit(scratch.file("table.txt"), [](std::int32_t unit) { write_result_table(unit); });
     EXPECT_FALSE(table.empty());
     expect_general_certificate(s.amounts, s.t);
-    expect_same_minimiser_arrays(ended, minimiser_arrays(), c.standard_potentials_kept);
+    expect_same_minimiser_arrays(ended, minimiser_arrays());
 
     ASSERT_EQ(set_condition("T", 0, 0, c.next_t), 0);
     ASSERT_EQ(calculate(true), 0);
@@ -141,14 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
     States, ReportingFinalState,
     ::testing::Values(
         // A site phase beside the pure oxide: its listed constituents share slots with its end members.
-        ReportedCase{{"site_phase", "sublattices.dat", 1200.0, 1.0, {0.4, 0.3, 0.6}}, 1250.0, true},
+        ReportedCase{{"site_phase", "sublattices.dat", 1200.0, 1.0, {0.4, 0.3, 0.6}}, 1250.0},
         // The quadruplet melt absent beside the solids: the result step reports its pairs.
-        ReportedCase{{"quadruplet_melt_absent", "oxysulfide_melt.dat", 900.0, 1.0, {2.0, 0.7, 0.4}}, 950.0, false},
-        ReportedCase{{"quadruplet_melt_present", "oxysulfide_melt.dat", 1500.0, 1.0, {2.0, 0.7, 0.4}}, 1450.0, false},
+        ReportedCase{{"quadruplet_melt_absent", "oxysulfide_melt.dat", 900.0, 1.0, {2.0, 0.7, 0.4}}, 950.0},
+        ReportedCase{{"quadruplet_melt_present", "oxysulfide_melt.dat", 1500.0, 1.0, {2.0, 0.7, 0.4}}, 1450.0},
+        // The quasichemical liquid: the result step reports its pair fractions.
+        ReportedCase{{"pair_liquid", "pair_liquid.dat", 1500.0, 1.0, {0.3, 0.3, 0.4}}, 1450.0},
         // The ionic liquid: the property stencil varies its site number, which enters its rows.
-        ReportedCase{{"ionic_liquid", "ionic_liquid.dat", 1200.0, 1.0, {1.0, 0.1, 0.8}}, 1250.0, false},
+        ReportedCase{{"ionic_liquid", "ionic_liquid.dat", 1200.0, 1.0, {1.0, 0.1, 0.8}}, 1250.0},
         // The ordered bcc: each stencil point relaxes its ordering in the copy.
-        ReportedCase{{"ordered_bcc", "order_disorder.dat", 700.0, 1.0, {0.5, 0.5}}, 750.0, false}),
+        ReportedCase{{"ordered_bcc", "order_disorder.dat", 700.0, 1.0, {0.5, 0.5}}, 750.0}),
     [](const ::testing::TestParamInfo<ReportedCase>& info) { return std::string(info.param.state.label); });
 
 }  // namespace
