@@ -395,10 +395,12 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
     }
     if (!check_input(k, info)) return;
     // A failed calculation leaves no equilibrium to continue from, only what the failure left
-    // behind (after a new data-file not even rows of this system); and the rows of the last
-    // equilibrium no longer fit once its potential conditions changed, here by a varied MU
-    // included: the continuation starts afresh.
-    if (mode.continues() && (control.calculation_code > kCalcDone || !potential_rows_kept())) mode.kind = RunKind::calculate;
+    // behind (after a new data-file not even rows of this system), nor does a stream's inner
+    // equilibrium (its phases alone); and the rows of the last equilibrium no longer fit once its
+    // potential conditions changed, here by a varied MU included: the continuation starts afresh.
+    if (mode.continues() && (control.calculation_code > kCalcDone || state.inner_state_left || !potential_rows_kept())) {
+        mode.kind = RunKind::calculate;
+    }
     finish_run(mode, info);
 }
 
@@ -465,6 +467,7 @@ void finish_run(RunMode mode, std::int32_t* info)
     clear_listing_marks();
     fluid_eos_work.unsolved_iterations = 0;
     const CalculationOutcome outcome = calculate_equilibrium(mode);
+    state.inner_state_left = false;
     // A state changed after its last solve or result step is reported as it now stands.
     if (!reported_results.from_result_step) take_reported_results();
     if (outcome.reported && mode.listed) write_result_table(io_settings.list_unit);

@@ -264,6 +264,7 @@ void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_v
     if (e.inner_run) {
         // The inner equilibria replaced the results; none of them is the last calculation's.
         interface_state.result_state = ResultState::none_valid;
+        interface_state.inner_state_left = true;
         interface_state.data_stage = data_stage;
     }
     if (mode == kOneStream) {

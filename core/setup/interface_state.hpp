@@ -22,6 +22,9 @@ struct InterfaceState {
     InterfaceStage stage = InterfaceStage::not_initialised;
     DataStage data_stage = DataStage::none;
     ResultState result_state = ResultState::valid;
+    // The solver's state is a stream's inner equilibrium, every phase but the stream's left out
+    // of it: a continued calculation starts afresh, as after a failed one.
+    bool inner_state_left = false;
     DataFileForm reader_form = DataFileForm::ascii;
     std::int32_t keyword_index = 0;  // position of the last matched keyword in its table
     char status_keyword = ' ';       // status character of the last status keyword matched

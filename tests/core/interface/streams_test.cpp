@@ -884,4 +884,65 @@ INSTANTIATE_TEST_SUITE_P(
                       PairSlotCase{"pair_beside_its_member", {0.0, 0.0, 0.6}, {0.0, 0.1, 0.0}}),
     [](const ::testing::TestParamInfo<PairSlotCase>& info) { return info.param.id; });
 
+
+// A stream of a quadruplet melt is evaluated by an equilibrium of the melt alone, every other
+// phase left out of it. A continued calculation after such a query continues no calculation of
+// the user's: it must reach the state a fresh one reaches with every phase there, not the melt
+// alone (which it reported with INFO 0, 15 to 27 kJ above the gas and solids beside it).
+TEST(QuadrupletStreamCopies, ACalculationContinuedAfterAMeltStreamHoldsEveryPhase)
+{
+    struct Case {
+        const char* file;
+        std::int32_t phase;  // of the stream's 0.6 mol
+        std::int32_t constituent;
+        double t;       // K, of the stream and of the calculations
+        double scale;   // the calculations' amounts: 0.05 mol of each component and scale times
+                        // 0.6 mol of the stream's constituent
+    };
+    // Components Cu, O, S; GAS (1), the quadruplet melt OXYSULFIDE (2), OXYSULFIDE_OTHER (3, its
+    // copy in the first file), pure solids; constituent 9 a quadruplet of Cu+, Cu+2, O-2 and S-2.
+    const std::vector<Case> cases{
+        {"oxysulfide_melt_other_excess_copy.dat", 2, 9, 900.0, 1.0},
+        {"oxysulfide_melt_other_excess_copy.dat", 3, 9, 900.0, 2.0},
+        {"oxysulfide_melt_other_excess_copy.dat", 2, 9, 1700.0, 0.6},
+        {"oxysulfide_melt.dat", 2, 9, 1300.0, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " phase " + std::to_string(c.phase) + " T " + std::to_string(c.t));
+        qv::testing::start_clean();
+        ASSERT_EQ(qv::testing::read_ascii(c.file), 0);
+        const std::vector<double> stoichiometry = qv::testing::constituent_stoichiometry(c.phase, c.constituent, 3);
+        std::vector<double> amounts;
+        for (double a : stoichiometry) amounts.push_back(0.05 + c.scale * 0.6 * a);
+        auto set_conditions = [&] {
+            ASSERT_EQ(qv::testing::set_condition("T", 0, 0, c.t), 0);
+            ASSERT_EQ(qv::testing::set_condition("P", 0, 0, 1.0), 0);
+            qv::testing::set_incoming_amounts(amounts);
+        };
+        set_conditions();
+        ASSERT_EQ(calculate(), 0);
+        const double fresh = qv::testing::result("G");
+        qv::testing::expect_general_certificate(amounts, c.t);
+        const std::vector<double> mu = qv::testing::component_potentials(3);
+
+        std::int32_t none = 0;
+        std::int32_t info = 0;
+        TQREMC(&none, &info);
+        ASSERT_EQ(info, 0);
+        ASSERT_EQ(define("melt", c.t, 1.0), 0);
+        ASSERT_EQ(amount("melt", c.phase, c.constituent, 0.6), 0);
+        static_cast<void>(property("melt", "G"));
+        TQREMC(&none, &info);
+        ASSERT_EQ(remove(" "), 0);
+        set_conditions();
+
+        ASSERT_EQ(qv::testing::calculate(true), 0);
+        EXPECT_NEAR(qv::testing::result("G"), fresh, 1e-7 * std::fabs(fresh));
+        qv::testing::expect_general_certificate(amounts, c.t);
+        const std::vector<double> continued = qv::testing::component_potentials(3);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(continued[k], mu[k], 1e-5 * kR * c.t) << k + 1;
+        qv::testing::expect_no_phase_below({"continued", c.file, c.t, 1.0, amounts}, continued);
+    }
+}
+
 }  // namespace
