@@ -216,6 +216,18 @@ TEST_P(ActivityTargetReach, FindsAReachableTargetAndRefusesAnUnreachableOne)
 INSTANTIATE_TEST_SUITE_P(Cases, ActivityTargetReach, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ActivityTarget>& info) { return info.param.id; });
 
+// The regular-gap fixture's liquid listed once, edited, written into `dir`: its path.
+std::string one_copy_liquid(const testing::ScratchDirectory& dir, const char* name, const testing::Edit& edit)
+{
+    testing::Lines lines = testing::lines_of("minimiser_regular_gap.dat");
+    lines[1] = "2 2 0 2 0";
+    edit(&lines);
+    const std::string path = dir.file(name);
+    std::ofstream out(path);
+    out << testing::joined(lines);
+    return path;
+}
+
 // The regular liquid of L = 24943.53 J (critical point 1500 K) in one copy, with nothing else to
 // hold the system at x_B = 0.5: a_A = 0.5 exp(L / 4RT) = 0.5 exp(750 / T). Above 1500 K the
 // liquid is convex and a_A = 0.7 is met at T = 750 / ln 1.4. Below it the one copy holds one
@@ -225,14 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActivityTargetReach, ::testing::ValuesIn(kCases)
 TEST(ActivityTarget, ALiquidInOneCopyMeetsTheTargetWhereThePlainCalculationDoes)
 {
     const testing::ScratchDirectory dir;
-    const std::string path = dir.file("regular_liquid_one_copy.dat");
-    testing::Lines lines = testing::lines_of("minimiser_regular_gap.dat");
-    lines.resize(18);
-    lines[1] = "2 2 0 2 0";
-    {
-        std::ofstream out(path);
-        out << testing::joined(lines);
-    }
+    const std::string path = one_copy_liquid(dir, "regular_liquid_one_copy.dat", testing::keep(18));
     const auto set_up_one_copy = [&] {
         testing::start_clean();
         ASSERT_EQ(testing::read_file(path, false), 0);
@@ -297,16 +302,11 @@ TEST(ActivityTarget, ALiquidInOneCopyMeetsTheTargetWhereThePlainCalculationDoes)
 TEST(ActivityTarget, ATargetMetInsideTheRangeOfOneUnchangedPhase)
 {
     const testing::ScratchDirectory dir;
-    const std::string path = dir.file("peaked_liquid.dat");
-    testing::Lines lines = testing::lines_of("minimiser_regular_gap.dat");
-    lines.resize(14);
-    lines[1] = "2 2 0 2 0";
-    lines[5] = "3 1 2 3";
-    for (const char* l : {"2", "1 2 1", "-30000.0 0.0 -20.0", "0"}) lines.emplace_back(l);
-    {
-        std::ofstream out(path);
-        out << testing::joined(lines);
-    }
+    const std::string path = one_copy_liquid(dir, "peaked_liquid.dat", [](testing::Lines* lines) {
+        lines->resize(14);
+        (*lines)[5] = "3 1 2 3";
+        for (const char* l : {"2", "1 2 1", "-30000.0 0.0 -20.0", "0"}) lines->emplace_back(l);
+    });
     const auto ln_activity = [](double t) { return std::log(0.5) + (-30000.0 - 20.0 * t * std::log(t)) / (4.0 * kR * t); };
     const double target = std::log(0.5) - 5.1;
     ASSERT_LT(ln_activity(298.15), target);
