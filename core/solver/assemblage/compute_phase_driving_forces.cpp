@@ -112,10 +112,18 @@ struct CoincidentCopy {
     bool reseed_direction = false;
 };
 
+// Scratch of passes mixed in the logarithms of the amounts (by list position).
+struct LogPasses {
+    OneBased<double, kMaxSlots> amount{};
+    OneBased<double, kMaxSlots> change{};
+    OneBased<double, kMaxSlots> next_amount{};
+};
+
 class PhaseIteration {
 public:
-    PhaseIteration(int p, int rows, Damping& damping, OneBased<double, kMaxSlots>& phi, CoincidentCopy& coincident)
-        : p_(p), rows_(rows), d_(damping), phi_(phi), coincident_(coincident)
+    PhaseIteration(int p, int rows, Damping& damping, OneBased<double, kMaxSlots>& phi, CoincidentCopy& coincident,
+                   LogPasses* logs)
+        : p_(p), rows_(rows), d_(damping), phi_(phi), coincident_(coincident), log_mixing_(logs != nullptr), logs_(logs)
     {
     }
 
@@ -125,6 +133,7 @@ private:
     enum class Outcome { next_pass, finished, tighten, reseeded };
 
     void iterate();
+    template <bool Logarithms>
     Outcome pass();
     Outcome converged_pass();
     bool repeats_last_pass();
@@ -148,6 +157,14 @@ private:
     // at different rates; undamped passes are mixed (see AndersonMixing).
     bool mixing_on_ = false;
     AndersonMixing mixing_;
+    // A quadruplet melt seeded from a present twin (logs_ set) starts close to the answer, where
+    // the passes are nearly linear in the logarithms of the amounts: mixed in those, a raised
+    // melt takes 11 passes instead of 15. Its quadruplets are the model's own variables; the end
+    // members of a reciprocal sublattice phase are not (compositions of equal site fractions are
+    // equally converged), and mixed logarithms leave them off the product of the site fractions.
+    bool log_mixing_ = false;
+    bool log_amount_known_ = false;  // the logarithms of the amounts the next pass starts from
+    LogPasses* logs_;
     OneBased<double, kMaxSlots> pass_amount_{};
     OneBased<double, kMaxSlots> pass_change_{};
     // What the next pass starts from, as the last pass left it. A pass that leaves the amounts
@@ -209,7 +226,7 @@ void PhaseIteration::iterate()
             return;
         }
         ++passes;
-        const Outcome outcome = pass();
+        const Outcome outcome = log_mixing_ ? pass<true>() : pass<false>();
         if (outcome == Outcome::finished) return;
         // A supersaturated phase held at the amount cap can stand still without converging: the
         // passes left would all repeat this one (exactly, or to rounding where they are mixed),
@@ -222,6 +239,7 @@ void PhaseIteration::iterate()
         if (outcome == Outcome::tighten) passes = 0;
         if (outcome == Outcome::reseeded) {
             mixing_.reset();
+            log_amount_known_ = false;
             passes = 0;
             d_.v = 0.5;
             d_.c = 1.0 / 3.0;
@@ -229,6 +247,7 @@ void PhaseIteration::iterate()
     }
 }
 
+template <bool Logarithms>
 PhaseIteration::Outcome PhaseIteration::pass()
 {
     auto& er = equilibrium_results;
@@ -268,6 +287,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
         }
     }
     const bool quadruplet = phase_attributes.quadruplet_phase[p_];
+    const double log_activity = Logarithms ? std::log(a) : 0.0;
     double r = eps_;
     double r_prev = 0.0;
     bool tracked = false;
@@ -284,6 +304,12 @@ PhaseIteration::Outcome PhaseIteration::pass()
         const double delta = std::min(phi_[j] - er.species_potential[j], kLnHuge);
         double change = delta <= -kLnHuge ? -n[j] : std::exp(delta) * x[j] - n[j];
         const double full = change;
+        if constexpr (Logarithms) {
+            // The fractions are the amounts over the activity: ln(x_j / n_j) = -ln a.
+            logs_->amount[i] = log_amount_known_ ? logs_->next_amount[i] : std::log(n[j]);
+            logs_->change[i] = delta - log_activity;
+            if (!std::isfinite(logs_->change[i]) || !std::isfinite(logs_->amount[i])) undamped = false;
+        }
         if (change > 0.0) change = std::min(change, n[j] * d_.v);
         // A quadruplet melt's minor constituents fall to their field amounts at once: held to
         // the decrease limit they halve once a pass, for twenty passes and more.
@@ -305,7 +331,17 @@ PhaseIteration::Outcome PhaseIteration::pass()
         er.activity[j] = change;
     }
     // The forces above decide convergence; a mixed pass only moves the amounts further along.
-    mixing_.mix_pass(undamped, mw.constituent_list, count, pass_amount_, pass_change_, n);
+    if constexpr (Logarithms) {
+        // A full pass leaves ln n + ln(n_full / n); a mixed one the mixed logarithms.
+        const bool mixed =
+            mixing_.mix_log_pass(undamped, mw.constituent_list, count, logs_->amount, logs_->change, n, logs_->next_amount);
+        log_amount_known_ = undamped;
+        if (undamped && !mixed) {
+            for (int i = 1; i <= count; ++i) logs_->next_amount[i] = logs_->amount[i] + logs_->change[i];
+        }
+    } else {
+        mixing_.mix_pass(undamped, mw.constituent_list, count, pass_amount_, pass_change_, n);
+    }
     undamped_pass_ = undamped;
     if (mixed_ >= 2) {
         // Scaled rather than cut one by one: cutting every saturated end member to the same
@@ -313,6 +349,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
         double largest = 0.0;
         for (int i = 1; i <= count; ++i) largest = std::max(largest, n[mw.constituent_list[i]]);
         if (largest > 1.25) {
+            log_amount_known_ = false;
             const double scale = 1.25 / largest;
             for (int i = 1; i <= count; ++i) n[mw.constituent_list[i]] *= scale;
         }
@@ -574,7 +611,12 @@ void compute_phase_driving_forces(int first, int last, DrivingForces mode, int r
                 er.phase_activity[p] = a;
                 normalise(p, a);
                 const std::uint64_t before = solution_evaluations;
-                PhaseIteration(p, rows, damping, phi, coincident).run();
+                if (twin && phase_attributes.quadruplet_phase[p]) {
+                    LogPasses logs;
+                    PhaseIteration(p, rows, damping, phi, coincident, &logs).run();
+                } else {
+                    PhaseIteration(p, rows, damping, phi, coincident, nullptr).run();
+                }
                 if (twin) iteration_work.twin_evaluations += solution_evaluations - before;
             }
         }

@@ -31,6 +31,60 @@ public:
     template <class Ids, class Amount, class Change, class Mixed>
     bool record(const Ids& ids, int count, Amount amount, Change change, Mixed& mixed)
     {
+        if (logarithms_) count_ = 0;
+        logarithms_ = false;
+        return record_state<false>(ids, count, amount, change, mixed);
+    }
+
+    // One pass of an iteration n <- n + change over the listed entries (`amount` and `change` by
+    // list position, before the pass): an undamped pass is recorded and, from the second in a row
+    // on, the trial amounts (by species) move to the mixed state when that keeps every one
+    // positive; a damped pass ends the history.
+    template <class Ids, class Values, class Trial>
+    void mix_pass(bool undamped, const Ids& ids, int count, const Values& amount, const Values& change, Trial& trial)
+    {
+        if (!undamped) {
+            reset();
+            return;
+        }
+        if (!record(ids, count, [&](int i) { return amount[i]; }, [&](int i) { return change[i]; }, mixed_change_)) return;
+        for (int i = 1; i <= count; ++i) {
+            if (!(amount[i] + mixed_change_[i] > 0.0)) return;
+        }
+        for (int i = 1; i <= count; ++i) trial[ids[i]] = amount[i] + mixed_change_[i];
+    }
+
+    // One pass as mix_pass, in the logarithms of the amounts: `log_amount` and `log_change` (by
+    // list position) are ln n and ln(n_full / n) before the pass. Returns whether the trial
+    // amounts moved to the mixed state; its logarithms are then in `mixed_log`. Mixed logarithms
+    // keep every amount positive, and near the answer the pass is nearly linear in them.
+    template <class Ids, class Values, class Trial>
+    bool mix_log_pass(bool undamped, const Ids& ids, int count, const Values& log_amount, const Values& log_change, Trial& trial,
+                      Values& mixed_log)
+    {
+        if (!undamped) {
+            reset();
+            return false;
+        }
+        if (!logarithms_) count_ = 0;
+        logarithms_ = true;
+        const auto amount = [&](int i) { return log_amount[i]; };
+        if (!record_state<true>(ids, count, amount, [&](int i) { return log_change[i]; }, mixed_change_)) return false;
+        // The mixed step corrects the full one; a leap of more than a factor e past it is not
+        // taken.
+        for (int i = 1; i <= count; ++i) {
+            if (!(std::fabs(mixed_change_[i] - log_change[i]) <= kLargestLogCorrection)) return false;
+            mixed_log[i] = log_amount[i] + mixed_change_[i];
+            if (!(mixed_log[i] < kLargestLog)) return false;
+        }
+        for (int i = 1; i <= count; ++i) trial[ids[i]] = std::exp(mixed_log[i]);
+        return true;
+    }
+
+private:
+    template <bool Logarithms, class Ids, class Amount, class Change, class Mixed>
+    bool record_state(const Ids& ids, int count, Amount amount, Change change, Mixed& mixed)
+    {
         if (count < 1 || count > kMaxSlots) {
             count_ = 0;
             return false;
@@ -53,28 +107,9 @@ public:
             e.change[i] = change(i);
         }
         if (count_ < 2) return false;
-        return mix(mixed);
+        return mix<Logarithms>(mixed);
     }
 
-    // One pass of an iteration n <- n + change over the listed entries (`amount` and `change` by
-    // list position, before the pass): an undamped pass is recorded and, from the second in a row
-    // on, the trial amounts (by species) move to the mixed state when that keeps every one
-    // positive; a damped pass ends the history.
-    template <class Ids, class Values, class Trial>
-    void mix_pass(bool undamped, const Ids& ids, int count, const Values& amount, const Values& change, Trial& trial)
-    {
-        if (!undamped) {
-            reset();
-            return;
-        }
-        if (!record(ids, count, [&](int i) { return amount[i]; }, [&](int i) { return change[i]; }, mixed_change_)) return;
-        for (int i = 1; i <= count; ++i) {
-            if (!(amount[i] + mixed_change_[i] > 0.0)) return;
-        }
-        for (int i = 1; i <= count; ++i) trial[ids[i]] = amount[i] + mixed_change_[i];
-    }
-
-private:
     static constexpr int kStates = kDepth + 1;
 
     struct Entry {
@@ -101,7 +136,7 @@ private:
     // state is G_k - sum_c gamma_c (G_{k-c} - G_{k-c-1}), G = amount + change. The normal
     // equations of the newest m columns are the leading block of those of all columns, so fewer
     // columns are tried, from the same sums, when the newest ones leave the equations singular.
-    template <class Mixed>
+    template <bool Logarithms, class Mixed>
     bool mix(Mixed& mixed) const
     {
         const int k = count_ - 1;
@@ -112,7 +147,8 @@ private:
         std::array<std::array<double, kDepth>, kDepth> normal{};
         std::array<double, kDepth> right{};
         for (int i = 1; i <= entries_; ++i) {
-            const double weight = 1.0 / newest.amount[i];
+            // Changes of logarithms are relative changes already.
+            const double weight = Logarithms ? 1.0 : 1.0 / newest.amount[i];
             std::array<double, kDepth> column{};
             for (int c = 0; c < columns; ++c) {
                 column[static_cast<std::size_t>(c)] =
@@ -156,6 +192,8 @@ private:
     }
 
     static constexpr double kLargestWeight = 10.0;
+    static constexpr double kLargestLog = 700.0;  // exp stays finite
+    static constexpr double kLargestLogCorrection = 1.0;
     static constexpr double kSingular = 1e-12;
 
     std::array<Entry, kStates> history_{};
@@ -163,6 +201,7 @@ private:
     OneBased<std::int32_t, kMaxSlots> ids_{};
     int count_ = 0;
     int first_ = 0;
+    bool logarithms_ = false;  // the history holds the logarithms of the amounts
     int entries_ = 0;
 };
 

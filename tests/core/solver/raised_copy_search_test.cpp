@@ -70,6 +70,14 @@ Outcome solve(const testing::FileState& s, bool with_copy)
     return out;
 }
 
+// The constituent fractions of phase p as reported.
+std::vector<double> fractions_of(std::int32_t p)
+{
+    std::vector<double> x;
+    for (std::int32_t j = 1; j <= testing::constituent_count(p); ++j) x.push_back(result("XC", p, j));
+    return x;
+}
+
 class RaisedCopy : public ::testing::TestWithParam<CopyCase> {};
 
 TEST_P(RaisedCopy, IsLeftOutOfTheSearchAndChangesNothing)
@@ -86,6 +94,7 @@ TEST_P(RaisedCopy, IsLeftOutOfTheSearchAndChangesNothing)
     for (std::size_t p = 0; p < alone.amount.size(); ++p) EXPECT_NEAR(both.amount[p], alone.amount[p], 1e-7) << p;
     const double copy_activity = result("AC", kMelt + 1, 0);
     EXPECT_LT(copy_activity, 1.0);
+    const std::vector<double> copy_fractions = fractions_of(kMelt + 1);
     for (const double shift : {-40.0, 40.0}) {
         load_state(with);
         ASSERT_EQ(testing::set_condition("T", 0, 0, c.t + shift), 0);
@@ -93,6 +102,14 @@ TEST_P(RaisedCopy, IsLeftOutOfTheSearchAndChangesNothing)
         ASSERT_EQ(testing::set_condition("T", 0, 0, c.t), 0);
         ASSERT_EQ(calculate(true), 0) << shift;
         EXPECT_NEAR(result("AC", kMelt + 1, 0), copy_activity, 1e-7 * copy_activity) << shift;
+        // The copy's composition, reached from the neighbour's rather than from the melt's, is
+        // the same to the passes' tolerance (they agree to 1e-8); passes that end at a thousand
+        // times their tolerance leave them 1e-5 apart.
+        const std::vector<double> continued = fractions_of(kMelt + 1);
+        ASSERT_EQ(continued.size(), copy_fractions.size());
+        for (std::size_t j = 0; j < continued.size(); ++j) {
+            EXPECT_NEAR(continued[j], copy_fractions[j], 1e-6 * copy_fractions[j]) << shift << " " << j;
+        }
         EXPECT_NEAR(result("G"), both.g, 1e-9 * std::fabs(both.g)) << shift;
     }
     testing::expect_no_phase_below(with, both.mu);
