@@ -215,7 +215,7 @@ bool set_global_condition(const char* option, std::int64_t option_len, std::int3
     const std::string_view text = field_view(option, option_len);
     if (k >= kIncomingAmount && k <= kActivity)
         return set_constituent_condition(k, text, indexp, indexc, val, numcon, info);
-    if (!set_condition(text, indexp, indexc, val, info)) return false;
+    if (!set_condition(k, text, indexp, indexc, val, info)) return false;
     *numcon = kSystemConditionNumber;
     return true;
 }
@@ -255,10 +255,10 @@ void remove_condition(std::int32_t numcon, std::int32_t* info)
 
 void remove_condition_entry(std::int32_t position) { remove_condition_at(position); }
 
-bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t indexc, double val, std::int32_t* info)
+bool set_condition(std::int32_t k, std::string_view option, std::int32_t indexp, std::int32_t indexc, double val,
+                   std::int32_t* info)
 {
     auto& control = calculation_control;
-    const std::int32_t k = interface_state.keyword_index;
     if (k >= kPressure && k <= kTemperature) {
         mapping_settings.mapping_ratio = 1.0;
         mapping_settings.mapping_temperature_difference = 0.0;

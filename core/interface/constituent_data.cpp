@@ -212,9 +212,8 @@ void get_constituent_data(std::int32_t indexp, std::int32_t indexc, std::string_
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (!check_phase_constituent_index(indexp, indexc, &p, &j, info)) return;
-    match_keyword(kConstituentDataTable, option, info);
+    const int kind = match_keyword(kConstituentDataTable, option, info);
     if (*info != 0) return;
-    const int kind = interface_state.keyword_index;
     const auto& thermo = species_thermo_data;
     switch (kind) {
         case kDatumH:

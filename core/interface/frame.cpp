@@ -34,9 +34,8 @@ bool enter_routine(std::string_view name, StateNeed need, std::int32_t* info, Ow
 
 int match_option(int table, const char* option, std::int64_t option_len, std::int32_t* info)
 {
-    match_keyword(table, field_view(option, option_len), info);
-    if (*info != 0) return 0;
-    return interface_state.keyword_index;
+    const std::int32_t k = match_keyword(table, field_view(option, option_len), info);
+    return *info != 0 ? 0 : k;
 }
 
 bool accept_finite(double value, std::int32_t* info)

@@ -43,9 +43,9 @@ int summed_constituent(std::int32_t indexp, std::int32_t indexc, std::string_vie
         refuse(402, indexp, info);
         return 0;
     }
-    match_keyword(kFunctionSumTable, option, info);
+    const std::int32_t k = match_keyword(kFunctionSumTable, option, info);
     if (*info != 0) return 0;
-    *sum = interface_state.keyword_index;
+    *sum = k;
     return j;
 }
 

@@ -120,12 +120,15 @@ constexpr std::string_view option_word(std::string_view option)
 
 }  // namespace
 
-void match_keyword(std::int32_t table, std::string_view option, std::int32_t* info)
+std::int32_t match_keyword(std::int32_t table, std::string_view option, std::int32_t* info)
 {
     std::string_view word = option_word(option);
     // An empty text has no word to show; the message then carries the default one-blank insert.
     if (word.empty()) word = " ";
-    auto refuse = [&] { report_error(201, word, static_cast<std::int32_t>(word.size()), 0, info); };
+    auto refuse = [&] {
+        report_error(201, word, static_cast<std::int32_t>(word.size()), 0, info);
+        return 0;
+    };
 
     if (option.empty() || table < 1 || table > kKeywordTableCount) return refuse();
     const KeywordTable& keywords = kTables[static_cast<std::size_t>(table - 1)];
@@ -138,11 +141,10 @@ void match_keyword(std::int32_t table, std::string_view option, std::int32_t* in
         if (keyword.text.empty()) continue;
         if (keyword.whole_word && word.size() != keyword.text.size()) continue;
         if (!begins_keyword(word, keyword.text)) continue;
-        interface_state.keyword_index = static_cast<std::int32_t>(i + 1);
         if (table == 3) interface_state.status_keyword = kStatusCharacters[i];
-        return;
+        return static_cast<std::int32_t>(i + 1);
     }
-    refuse();
+    return refuse();
 }
 
 }  // namespace qv

@@ -146,9 +146,8 @@ void get_function_data(std::int32_t indexf, std::int32_t indexc, std::string_vie
                        std::int32_t* nvalv, double* valv, std::int32_t* info)
 {
     if (!function_index_valid(indexf, info)) return;
-    match_keyword(kFunctionDataTable, option, info);
+    const int kind = match_keyword(kFunctionDataTable, option, info);
     if (*info != 0) return;
-    const int kind = interface_state.keyword_index;
     if (kind != kFunctionV) return get_function_thermo(kind, indexf, indexr, nvalv, valv, info);
     const int s = volume_reference_slot(indexf, indexc, indexr, info);
     if (s == 0) return;
@@ -195,9 +194,8 @@ void change_function_data(std::int32_t indexf, std::int32_t indexc, std::string_
                           std::int32_t indexx, double value, std::int32_t* info)
 {
     if (!function_index_valid(indexf, info)) return;
-    match_keyword(kFunctionDataTable, option, info);
+    const int kind = match_keyword(kFunctionDataTable, option, info);
     if (*info != 0) return;
-    const int kind = interface_state.keyword_index;
     if (kind == kFunctionTt || kind == kFunctionHt) {
         // The option's first word: position 1 always belongs to it, then up to the first blank.
         const std::size_t blank = option.find(' ', 1);

@@ -223,9 +223,9 @@ void prepare_streams(StreamEvaluation mode, std::string_view name, std::string_v
     if (mode == kOneStream) {
         const std::int32_t s = find_stream(name);
         if (s == 0) return refuse_unknown_stream(name, info);
-        match_keyword(kStreamPropertyTable, option, info);
+        const std::int32_t k = match_keyword(kStreamPropertyTable, option, info);
         if (*info != 0) return;
-        e.first_property = e.last_property = interface_state.keyword_index;
+        e.first_property = e.last_property = k;
         first_stream = last_stream = s;
     } else {
         if (!calculation_options.stream_properties || calculation_control.input_mode.is(InputSource::global_conditions)) return;

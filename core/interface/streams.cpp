@@ -88,7 +88,7 @@ void set_stream_calculation_condition(const char* option, std::int64_t option_le
         const std::string_view word = option_word(text);
         return report_error(504, word, static_cast<std::int32_t>(word.size()), 0, info);
     }
-    static_cast<void>(set_condition(text, indexp, 0, val, info));
+    static_cast<void>(set_condition(k, text, indexp, 0, val, info));
 }
 
 void remove_streams(std::string_view name, std::int32_t* info)

@@ -39,9 +39,8 @@ double range_upper_limit(int j, double t)
 void get_constituent_property(std::string_view option, std::int32_t indexp, std::int32_t indexc, double* val,
                               std::int32_t* info)
 {
-    match_keyword(kConstituentPropertyTable, option, info);
+    const int kind = match_keyword(kConstituentPropertyTable, option, info);
     if (*info != 0) return;
-    const int kind = interface_state.keyword_index;
     std::int32_t p = 0;
     std::int32_t j = 0;
     if (!check_phase_constituent_index(indexp, indexc, &p, &j, info)) return;

@@ -694,9 +694,8 @@ bool needs_properties(int keyword)
 
 void get_result(std::string_view option, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)
 {
-    match_keyword(kConditionTable, option, info);
+    const int keyword = match_keyword(kConditionTable, option, info);
     if (*info != 0) return;
-    const int keyword = interface_state.keyword_index;
     if (needs_properties(keyword)) complete_owed_properties();
     if (interface_state.result_state == ResultState::none_valid) return report_error(517, " ", 1, 0, info);
     // The values reach the caller only when every one is a number: a temperature near 0 K, or

@@ -52,10 +52,10 @@ inline bool is_amount_condition(int i)
 // Condition number of every system-level condition and target; TQREMC accepts and ignores it.
 inline constexpr std::int32_t kSystemConditionNumber = kMaxSlots + 1;
 
-// Stores a system-level condition (P, VT, T) or a target by the keyword index that the match of
-// `option` in table 4 left. Errors 201, 203, 401, 402, 403; a refused call changes nothing.
-[[nodiscard]] bool set_condition(std::string_view option, std::int32_t indexp, std::int32_t indexc, double val,
-                                 std::int32_t* info);
+// Stores a system-level condition (P, VT, T) or a target by `k`, the position of `option`'s
+// keyword in table 4. Errors 201, 203, 401, 402, 403; a refused call changes nothing.
+[[nodiscard]] bool set_condition(std::int32_t k, std::string_view option, std::int32_t indexp, std::int32_t indexc,
+                                 double val, std::int32_t* info);
 
 // Modes of check_condition_slot and check_stream_condition: how indexp is read. With
 // kSlotComponentOrConstituent an indexp <= 0 names a system component; with kSlotConstituentOnly

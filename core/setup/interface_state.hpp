@@ -26,7 +26,6 @@ struct InterfaceState {
     // of it: a continued calculation starts afresh, as after a failed one.
     bool inner_state_left = false;
     DataFileForm reader_form = DataFileForm::ascii;
-    std::int32_t keyword_index = 0;  // position of the last matched keyword in its table
     char status_keyword = ' ';       // status character of the last status keyword matched
     std::int32_t datafile_unit = 0;  // unit of the last ASCII data-file read successfully
     std::uint32_t datafile_reads = 0;  // reads begun since load: tells one system from the next

@@ -30,10 +30,9 @@ protected:
     // Keyword position, or kRefused after checking that 201 was reported.
     static int match(int table, std::string_view option)
     {
-        qv::interface_state.keyword_index = -99;
         int32_t info = 0;
-        qv::match_keyword(table, option, &info);
-        if (info == 0) return qv::interface_state.keyword_index;
+        const int k = qv::match_keyword(table, option, &info);
+        if (info == 0) return k;
         EXPECT_EQ(info, 201) << "table " << table << " option '" << option << "'";
         return kRefused;
     }
@@ -213,7 +212,7 @@ TEST_F(Keywords, RefusalInsertsTheWordAsTyped)
     };
     for (const InsertCase& c : cases) {
         int32_t info = 0;
-        qv::match_keyword(c.table, c.option, &info);
+        EXPECT_EQ(qv::match_keyword(c.table, c.option, &info), 0);
         EXPECT_EQ(info, 201);
         EXPECT_EQ(kept_line(1), c.line1);
     }
@@ -222,9 +221,8 @@ TEST_F(Keywords, RefusalInsertsTheWordAsTyped)
 TEST_F(Keywords, SuccessLeavesInfoAtZero)
 {
     int32_t info = 0;
-    qv::match_keyword(2, "AMOUNT", &info);
+    EXPECT_EQ(qv::match_keyword(2, "AMOUNT", &info), 5);
     EXPECT_EQ(info, 0);
-    EXPECT_EQ(qv::interface_state.keyword_index, 5);
 }
 
 }  // namespace
