@@ -301,7 +301,7 @@ PhaseTrial::Step PhaseTrial::pass()
             for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) er.mole_fraction[j] = 0.0;
         }
         er.phase_activity[p_] = er.phase_amount[p_];
-        check_miscibility_copies_merged(p_, p_);
+        check_miscibility_copies_merged(p_, CopyMerge::when_they_match);
         if (shared_flag()) return Step::start;
     }
     if (!(er.phase_amount[p_] > 0.0)) return Step::reject;

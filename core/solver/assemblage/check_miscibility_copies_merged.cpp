@@ -6,10 +6,10 @@
 #include "data/derived_data.hpp"
 #include "data/sublattice_tables.hpp"
 #include "models/solution_model_state.hpp"
-#include "solver/shared/equilibrium_results.hpp"
-#include "solver/shared/minimiser_work.hpp"
 #include "solver/assemblage/order_miscibility_copy_compositions.hpp"
 #include "solver/assemblage/same_phase_composition.hpp"
+#include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/minimiser_work.hpp"
 #include "solver/shared/solver_view.hpp"
 
 namespace qv {
@@ -47,8 +47,7 @@ bool eligible_corner(int p, int j)
     if (model_kind(p).is_plain(ModelFamily::qsol) && species_table.charge[j] < 0.0) return false;
     if (equivalent_sublattice_count(p) > 0) {
         const int reference = derived_composition_data.equivalent_sublattices(p, 1);
-        if (sublattice_table.constituent_sublattice_index(j, reference) > first_occupied_reference_position(p))
-            return false;
+        if (sublattice_table.constituent_sublattice_index(j, reference) > first_occupied_reference_position(p)) return false;
     }
     return true;
 }
@@ -89,18 +88,17 @@ void reseed(int p)
 
 }  // namespace
 
-void check_miscibility_copies_merged(int p, int strict)
+void check_miscibility_copies_merged(int p, CopyMerge rule)
 {
     shared_flag() = false;
     if (!has_copies(p)) return;
     const auto& er = equilibrium_results;
+    const bool strict = rule == CopyMerge::when_they_match;
     for (int e = 1; e <= copy_count(p); ++e) {
         const int c = copy_entry(p, e);
-        if (minimiser_work.reseed_count != 0 && !activities_agree(er.phase_activity[p], er.phase_activity[c]) &&
-            strict != 0)
-            continue;
+        if (minimiser_work.reseed_count != 0 && !activities_agree(er.phase_activity[p], er.phase_activity[c]) && strict) continue;
         if (equivalent_sublattice_count(p) > 0) order_miscibility_copy_compositions(p, CopyPermutation::changes);
-        if (!same_phase_composition(p, c, 0.001) && strict != 0) continue;
+        if (!same_phase_composition(p, c, 0.001) && strict) continue;
         reseed(p);
         return;
     }

@@ -3,9 +3,12 @@
 
 namespace qv {
 
-// Sets the shared flag when phase p was re-seeded because its composition (and, after earlier
-// re-seeds, its activity) matches one of its copies; strict = 0 re-seeds against the first copy
-// whatever the compositions.
-void check_miscibility_copies_merged(int p, int strict);
+enum class CopyMerge {
+    whatever_the_compositions,  // re-seed against the first copy
+    when_they_match,            // only a copy whose composition (after re-seeds, activity) matches
+};
+
+// Sets the shared flag when phase p was re-seeded against one of its copies.
+void check_miscibility_copies_merged(int p, CopyMerge rule);
 
 }  // namespace qv

@@ -420,7 +420,7 @@ PhaseIteration::Outcome PhaseIteration::converged_pass()
             const double a_max = std::max(a1, a2);
             if (!(std::fabs(a - a_max) < 1e-7 * a_max) && mw.reseed_corner == mw.reseed_count && reseeds_left_ > 0) {
                 --reseeds_left_;
-                check_miscibility_copies_merged(p_, 0);
+                check_miscibility_copies_merged(p_, CopyMerge::whatever_the_compositions);
                 if (shared_flag()) return Outcome::reseeded;
             }
         }
@@ -450,7 +450,7 @@ bool PhaseIteration::seed_past_present_copy()
         coincident_.reseed_direction = mw.reseed_direction;
     }
     --reseeds_left_;
-    check_miscibility_copies_merged(p_, 0);
+    check_miscibility_copies_merged(p_, CopyMerge::whatever_the_compositions);
     return shared_flag();
 }
 

@@ -76,7 +76,7 @@ TEST(CheckMiscibilityCopiesMerged, FirstReseedOfARichCopyIsUniform)
     set_fractions(2, {0.9, 0.05, 0.05});
     list_all_constituents(1);
     minimiser_work.reseed_direction = true;
-    check_miscibility_copies_merged(1, 0);  // strict 0: re-seed whatever the compositions
+    check_miscibility_copies_merged(1, CopyMerge::whatever_the_compositions);
     EXPECT_TRUE(shared_flag());
     for (int j = 1; j <= 3; ++j) {
         EXPECT_NEAR(equilibrium_results.mole_fraction[j], 1.0 / 3.0, 1e-15);
@@ -94,7 +94,7 @@ TEST(CheckMiscibilityCopiesMerged, LaterReseedsPutTheCornerConstituentFirst)
     minimiser_work.reseed_direction = true;
     minimiser_work.reseed_count = 1;
     minimiser_work.reseed_corner = 0;
-    check_miscibility_copies_merged(1, 0);
+    check_miscibility_copies_merged(1, CopyMerge::whatever_the_compositions);
     EXPECT_TRUE(shared_flag());
     // reseed count 2, corner counter starts at copies - 1 = 1: the first constituent is the corner.
     EXPECT_NEAR(equilibrium_results.mole_fraction[1], 0.999, 1e-15);
@@ -109,12 +109,12 @@ TEST(CheckMiscibilityCopiesMerged, StrictTestLeavesDistinctCopiesAlone)
     set_fractions(2, {0.9, 0.1});
     set_fractions(3, {0.5, 0.5});
     list_all_constituents(1);
-    check_miscibility_copies_merged(1, 1);
+    check_miscibility_copies_merged(1, CopyMerge::when_they_match);
     EXPECT_FALSE(shared_flag());
     EXPECT_EQ(equilibrium_results.mole_fraction[1], 0.2);
 
     set_fractions(3, {0.2005, 0.7995});  // within 0.001 of copy 3
-    check_miscibility_copies_merged(1, 1);
+    check_miscibility_copies_merged(1, CopyMerge::when_they_match);
     EXPECT_TRUE(shared_flag());
 }
 
@@ -124,7 +124,7 @@ TEST(CheckMiscibilityCopiesMerged, OneListedConstituentCannotBeReseeded)
     set_fractions(1, {0.2, 0.8});
     minimiser_work.constituent_list_count = 1;
     minimiser_work.constituent_list[1] = 1;
-    check_miscibility_copies_merged(1, 0);
+    check_miscibility_copies_merged(1, CopyMerge::whatever_the_compositions);
     EXPECT_FALSE(shared_flag());
     EXPECT_EQ(equilibrium_results.mole_fraction[1], 0.2);
 }
