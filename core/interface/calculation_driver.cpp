@@ -84,7 +84,7 @@ bool register_mapped_condition(int k, std::int32_t indexp, std::int32_t indexc, 
     }
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_varied_condition(indexp, indexc, amount ? kConditionAmount : kConditionPotential, &slot, &position, info)) {
+    if (!check_varied_condition(indexp, indexc, amount ? ConditionKind::amount : ConditionKind::potential, &slot, &position, info)) {
         return false;
     }
     const double factor = amount ? unit_settings.amount_factors[slot] : 1.0;
@@ -183,7 +183,7 @@ bool register_varied_condition(int k, std::int32_t indexp, std::int32_t indexc, 
     }
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_varied_condition(indexp, indexc, amount ? kConditionAmount : kConditionPotential, &slot, &position, info)) {
+    if (!check_varied_condition(indexp, indexc, amount ? ConditionKind::amount : ConditionKind::potential, &slot, &position, info)) {
         return false;
     }
     const double factor = amount ? unit_settings.amount_factors[slot] : 1.0;
@@ -217,7 +217,7 @@ bool potential_rows_kept()
     const int rows = calculation_control.potential_condition_count;
     int k = 0;
     for (int i = 1; i <= list.condition_count; ++i) {
-        if (list.kind[i] <= kConditionLastAmount) continue;
+        if (gives_amount(list.kind[i])) continue;
         ++k;
         if (k > rows || k > kMaxComponents || assemblage_state.basis_species[k] != list.slot[i]) return false;
     }
@@ -249,7 +249,7 @@ bool check_input(int k, std::int32_t* info)
         return false;
     }
     bool amount = false;
-    for (int i = 1; i <= list.condition_count; ++i) amount = amount || list.kind[i] <= kConditionLastAmount;
+    for (int i = 1; i <= list.condition_count; ++i) amount = amount || gives_amount(list.kind[i]);
     if (!amount) {
         refuse(513, info);
         return false;

@@ -192,7 +192,7 @@ bool set_constituent_condition(std::int32_t k, std::string_view option, std::int
         return false;
     }
     std::int32_t position = 0;
-    const std::int32_t kind = k == kIncomingAmount ? kConditionAmount : (k == kPotential ? kConditionPotential : kConditionActivity);
+    const ConditionKind kind = k == kIncomingAmount ? ConditionKind::amount : (k == kPotential ? ConditionKind::potential : ConditionKind::activity);
     if (!register_condition(slot, kGlobalStream, kind, &position, info)) return false;
     condition_list.value[position] = k == kIncomingAmount ? val / unit_settings.amount_factors[slot] : val;
     stream_table.current_stream = kGlobalStream;
@@ -322,7 +322,7 @@ bool check_condition_slot(SlotMode mode, std::int32_t indexp, std::int32_t index
     return true;
 }
 
-bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t kind, std::int32_t* position,
+bool register_condition(std::int32_t slot, std::int32_t stream, ConditionKind kind, std::int32_t* position,
                         std::int32_t* info)
 {
     auto& list = condition_list;
@@ -352,7 +352,7 @@ bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t kin
     return true;
 }
 
-bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t indexc, std::int32_t kind, std::int32_t* slot,
+bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t indexc, ConditionKind kind, std::int32_t* slot,
                             std::int32_t* position, std::int32_t* info)
 {
     std::int32_t s = 0;
@@ -362,7 +362,7 @@ bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t ind
     return true;
 }
 
-bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, std::int32_t kind, std::int32_t* slot,
+bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, ConditionKind kind, std::int32_t* slot,
                             std::int32_t* position, std::int32_t* info)
 {
     const bool first = calculation_control.input_mode.is(InputSource::none);

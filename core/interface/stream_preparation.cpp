@@ -101,7 +101,7 @@ void evaluate_quadruplet_phase(Evaluation& e, int s, int p, const ConditionList&
     ConditionList& list = condition_list;
     for (int i = 1; i <= list.condition_count; ++i) {
         list.value[i] = kept.value[i];
-        if (stream_table.condition_stream[i] != s || list.kind[i] != kConditionAmount || !in_phase(list.slot[i], p)) {
+        if (stream_table.condition_stream[i] != s || list.kind[i] != ConditionKind::amount || !in_phase(list.slot[i], p)) {
             list.value[i] = 0.0;
         }
     }
@@ -154,7 +154,7 @@ void evaluate_stream(Evaluation& e, const PropertyScope& scope, int s, const Con
         for (int p = 1; p <= counts.mixture_phase_count; ++p) r.phase_driving_force[p] = 0.0;
     }
     for (int i = 1; i <= kept.condition_count; ++i) {
-        if (stream_table.condition_stream[i] != s || kept.kind[i] != kConditionAmount) continue;
+        if (stream_table.condition_stream[i] != s || kept.kind[i] != ConditionKind::amount) continue;
         const double amount = kept.value[i];
         if (!(amount > 0.0)) continue;
         const int j = kept.slot[i];

@@ -73,7 +73,7 @@ void set_stream_amount(std::string_view name, std::int32_t indexp, std::int32_t 
     stream_table.current_stream = s;
     std::int32_t slot = 0;
     std::int32_t position = 0;
-    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, kConditionAmount, &slot, &position, info)) return;
+    if (!check_stream_condition(kSlotConstituentOnly, indexp, indexc, ConditionKind::amount, &slot, &position, info)) return;
     condition_list.value[position] = val / unit_settings.amount_factors[slot];
     calculation_control.input_mode = InputMode{InputSource::stream_amounts};
 }

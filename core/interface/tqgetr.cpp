@@ -566,9 +566,8 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
 
     // Potentials the conditions fix.
     for (int i = 1; i <= condition_list.condition_count && !equations.full(); ++i) {
-        const int kind = condition_list.kind[i];
         const int j = condition_list.slot[i];
-        if (kind == kConditionAmount || kind == kConditionLastAmount || j < 1 || j > species) continue;
+        if (gives_amount(condition_list.kind[i]) || j < 1 || j > species) continue;
         double value = 0.0;
         if (absent_constituent_potential(j, value)) equations.add_species(j, value);
     }

@@ -371,7 +371,7 @@ void write_incoming_amounts(std::int32_t unit)
         const std::string_view name = shown_name(j).view();
         if (amount == 0.0 && (name.substr(1, 2) == "e(" || name.substr(1, 2) == "e[")) continue;
         const bool varied = list.target_interval[i] != 0.0 && control.target_variable == TargetVariable::amounts;
-        const bool marked = list.kind[i] > kConditionLastAmount || (varied && !control.target.is(TargetKind::map_end_points));
+        const bool marked = !gives_amount(list.kind[i]) || (varied && !control.target.is(TargetKind::map_end_points));
         FixedText<kJoinedLabelWidth> label;
         join_names(label, j, marked ? LabelMark::marked : LabelMark::plain);
         out.text(label.view()).blanks(1).exponent(11, 4, amount * unit_settings.amount_factors[j]);

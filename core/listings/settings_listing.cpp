@@ -334,7 +334,7 @@ void write_streams(ListingWriter& out, int count)
 }
 
 // Builds the label of a condition in the label field: 15 blanks, the label text, "=".
-void build_condition_label(std::int32_t j, std::int32_t kind)
+void build_condition_label(std::int32_t j, ConditionKind kind)
 {
     FixedText<kNameWorkWidth>& field = name_work_buffer.label_field;
     field.blank();
@@ -345,10 +345,10 @@ void build_condition_label(std::int32_t j, std::int32_t kind)
             if (n < static_cast<int>(sizeof text)) text[n++] = c;
         }
     };
-    if (kind == kConditionAmount) {
+    if (kind == ConditionKind::amount) {
         append("AMOUNT/");
         append(amount_label());
-    } else if (kind == kConditionPotential) {
+    } else if (kind == ConditionKind::potential) {
         append("POTENTIAL/");
         append(energy_label());
     } else if (j > system_counts.gas_constituent_count) {
@@ -366,9 +366,9 @@ void write_condition(ListingWriter& out, int i, bool stream_input)
     const auto& conditions = condition_list;
     const std::int32_t j = conditions.slot[i];
     if (!valid_slot(j)) return;
-    const std::int32_t kind = conditions.kind[i];
+    const ConditionKind kind = conditions.kind[i];
     build_condition_label(j, kind);
-    const double a = kind == kConditionAmount ? unit_settings.amount_factors[j] : 1.0;
+    const double a = kind == ConditionKind::amount ? unit_settings.amount_factors[j] : 1.0;
     const double start = conditions.start_value[i];
     const double target_interval = conditions.target_interval[i];
     const std::string_view field = name_work_buffer.label_field.view();

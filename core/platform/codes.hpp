@@ -177,12 +177,13 @@ enum class StartMode { fresh, continued };
 inline constexpr StartMode kStartFresh = StartMode::fresh;
 inline constexpr StartMode kStartContinue = StartMode::continued;  // from the previous assemblage (and amounts)
 
-// Condition kinds (condition_list.kind): kinds up to kConditionLastAmount give amounts, the
-// others fix potentials or activities.
-inline constexpr std::int32_t kConditionAmount = 1;
-inline constexpr std::int32_t kConditionLastAmount = 2;
-inline constexpr std::int32_t kConditionPotential = 4;
-inline constexpr std::int32_t kConditionActivity = 5;
+// Condition kinds (condition_list.kind): amounts, or fixed potentials or activities.
+enum class ConditionKind : std::int32_t { amount = 1, last_amount = 2, potential = 4, activity = 5 };
+
+constexpr bool gives_amount(ConditionKind kind)
+{
+    return kind == ConditionKind::amount || kind == ConditionKind::last_amount;
+}
 
 // What a solution model evaluates (compute_solution_gibbs_energy and the excess terms), in
 // order: the modes below `iteration` evaluate constituents, without the magnetic term. As the

@@ -18,7 +18,7 @@ struct ConditionList {
     OneBased<double, kMaxConditions> mapping_interval;
     OneBased<double, kMaxConditions> target_interval;
     OneBased<std::int32_t, kMaxConditions> slot;  // constituent or component slot
-    OneBased<std::int32_t, kMaxConditions> kind;  // kCondition... kinds
+    OneBased<ConditionKind, kMaxConditions> kind;
     std::int32_t condition_count = 0;
     // Written by the solver: the value in its own units (amounts in the phase's internal units,
     // potentials as mu/RT); after a successful minimisation the potential conditions hold the
@@ -46,7 +46,7 @@ extern StreamTable& stream_table;
 
 inline bool is_amount_condition(int i)
 {
-    return condition_list.kind[i] == kConditionAmount || condition_list.kind[i] == kConditionLastAmount;
+    return gives_amount(condition_list.kind[i]);
 }
 
 // Condition number of every system-level condition and target; TQREMC accepts and ignores it.
@@ -72,21 +72,21 @@ inline constexpr SlotMode kSlotConstituentOnly = SlotMode::constituent_only;
 
 // Finds the condition of (slot, stream) or appends one (error 405 when the list is full), and
 // initialises it as one of `kind` (kCondition...); its value is left to the caller.
-[[nodiscard]] bool register_condition(std::int32_t slot, std::int32_t stream, std::int32_t kind, std::int32_t* position,
+[[nodiscard]] bool register_condition(std::int32_t slot, std::int32_t stream, ConditionKind kind, std::int32_t* position,
                                       std::int32_t* info);
 
 // Removes the condition at `position`: the last condition moves into its place.
 void remove_condition_entry(std::int32_t position);
 
 // Both of the above for the current stream.
-[[nodiscard]] bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t indexc, std::int32_t kind,
+[[nodiscard]] bool check_stream_condition(SlotMode mode, std::int32_t indexp, std::int32_t indexc, ConditionKind kind,
                                           std::int32_t* slot, std::int32_t* position, std::int32_t* info);
 
 // check_stream_condition in mode kSlotConstituentOnly for the varied or mapped condition of a
 // calculation option. Before any condition or stream exists it files the condition as TQSETC
 // files a global one, input mode included: the solver reads that mode to tell its given-volume
 // search apart, which an unmarked condition would leave failing every trial.
-[[nodiscard]] bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, std::int32_t kind,
+[[nodiscard]] bool check_varied_condition(std::int32_t indexp, std::int32_t indexc, ConditionKind kind,
                                           std::int32_t* slot, std::int32_t* position, std::int32_t* info);
 
 }  // namespace qv

@@ -470,7 +470,7 @@ bool amount_map_ends_agree()
     const TargetSearchState& s = state();
     const ConditionList& list = condition_list;
     for (int i = 1; i <= list.condition_count; ++i) {
-        if (list.kind[i] > kConditionLastAmount || list.target_interval[i] == 0.0) continue;
+        if (!gives_amount(list.kind[i]) || list.target_interval[i] == 0.0) continue;
         const double a = s.negative_state[i];
         const double b = s.positive_state[i];
         if (!(std::fabs(a - b) <= 5e-8 * std::max(std::fabs(a), std::fabs(b)))) return false;

@@ -237,7 +237,7 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     if (variable != TargetVariable::none && !control.target.is(TargetKind::map_end_points)) {
         if (control.target_index == 0) {
             for (int i = 1; i <= list.condition_count; ++i) {
-                if (control.input_mode.is(InputSource::stream_amounts) && list.kind[i] > kConditionLastAmount) {
+                if (control.input_mode.is(InputSource::stream_amounts) && !gives_amount(list.kind[i])) {
                     control.calculation_code = kCalcActivityRefused;
                     return unreported();
                 }

@@ -368,7 +368,7 @@ void complete_conditions()
             sum = cut_sum(sum + term, term, 1e10);
         }
         for (int i = 1; i <= list.condition_count; ++i) {
-            if (list.kind[i] != kConditionAmount && list.kind[i] != kConditionLastAmount) continue;
+            if (!gives_amount(list.kind[i])) continue;
             const double term = list.internal_value[i] * s.a(list.slot[i], k);
             sum = cut_sum(sum - term, term, 1e10);
         }

@@ -56,13 +56,13 @@ double reported_magnetic_term(int slot, double t)
 }
 
 // Potential condition as mu/RT, a natural logarithm of an activity.
-double internal_potential(int kind, int slot, double v)
+double internal_potential(ConditionKind kind, int slot, double v)
 {
     const double t = calculation_control.temperature;
     const double r = evaluation_state.gas_constant;
-    if (kind == kConditionPotential) {
+    if (kind == ConditionKind::potential) {
         v = v * user_to_internal(UnitKind::energy) / (t * r) + reported_magnetic_term(slot, t);
-    } else if (kind == kConditionActivity) {
+    } else if (kind == ConditionKind::activity) {
         v = std::log(v) + reported_magnetic_term(slot, t);
     } else if (slot == phase_model_extras.electron_constituent && slot != 0) {
         v = v * kFaraday / (t * r);  // an electric potential in volts

@@ -306,7 +306,7 @@ SearchRange search_range(TargetVariable variable)
     const ConditionList& list = condition_list;
     for (int i = 1; i <= list.condition_count; ++i) {
         const double span = list.target_interval[i];
-        if (list.kind[i] > kConditionLastAmount || span == 0.0) continue;
+        if (!gives_amount(list.kind[i]) || span == 0.0) continue;
         // The parameter at which this amount would become 0.
         const double zero_at = -list.start_value[i] / span;
         if (span > 0.0) {
@@ -918,7 +918,7 @@ void target_search_in_limits()
         if (variable == TargetVariable::amounts) {
             ConditionList& list = condition_list;
             for (int i = 1; i <= list.condition_count; ++i) {
-                if (list.kind[i] > kConditionLastAmount || list.target_interval[i] == 0.0) continue;
+                if (!gives_amount(list.kind[i]) || list.target_interval[i] == 0.0) continue;
                 list.value[i] = list.saved_value[i];
                 list.end_value[i] = list.saved_value[i];
             }

@@ -30,7 +30,7 @@ bool carries_incoming_amount(int slot)
 {
     const ConditionList& c = condition_list;
     for (int i = 1; i <= c.condition_count; ++i) {
-        if (c.slot[i] == slot && c.kind[i] <= kConditionLastAmount) return true;
+        if (c.slot[i] == slot && gives_amount(c.kind[i])) return true;
     }
     return false;
 }

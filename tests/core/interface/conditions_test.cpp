@@ -147,7 +147,7 @@ TEST_F(Conditions, ConstituentConditionsAreNumberedByTheirSlot)
         EXPECT_EQ(condition_list.condition_count, expected_count);
         const int i = position_of(c.slot);
         ASSERT_EQ(i, expected_count);
-        EXPECT_EQ(condition_list.kind[i], c.kind);
+        EXPECT_EQ(static_cast<int32_t>(condition_list.kind[i]), c.kind);
         EXPECT_EQ(condition_list.value[i], c.val);  // amount unit mol; potentials unconverted
         EXPECT_EQ(stream_table.condition_stream[i], 1);
     }
@@ -168,7 +168,7 @@ TEST_F(Conditions, SecondConditionOnASlotReplacesTheFirstInPlace)
     ASSERT_EQ(setc("MU", kLiquid, 2, -5000.0), 0);
     EXPECT_EQ(condition_list.condition_count, 2);
     EXPECT_EQ(condition_list.slot[2], 7);
-    EXPECT_EQ(condition_list.kind[2], 4);
+    EXPECT_EQ(condition_list.kind[2], qv::ConditionKind::potential);
     EXPECT_EQ(condition_list.value[2], -5000.0);
 }
 
@@ -180,7 +180,7 @@ TEST_F(Conditions, PotentialsOfSystemComponentsAreRefused)
     EXPECT_NE(buffered_message().find("<MU>"), std::string::npos) << buffered_message();
     EXPECT_EQ(setc("AC", 0, 1, 0.5), 502);
     expect_unchanged(before);
-    EXPECT_EQ(condition_list.kind[1], 1);
+    EXPECT_EQ(condition_list.kind[1], qv::ConditionKind::amount);
 }
 
 TEST_F(Conditions, ActivityOfZeroOrBelowIsRefused)
@@ -246,7 +246,7 @@ TEST_F(Conditions, FullListRefusesANewConditionButStillReplaces)
     condition_list.condition_count = qv::kMaxConditions;
     for (int i = 1; i < qv::kMaxConditions; ++i) {
         condition_list.slot[i] = 1 + (i - 1) % 13;
-        condition_list.kind[i] = 1;
+        condition_list.kind[i] = qv::ConditionKind::amount;
         stream_table.condition_stream[i] = 2 + (i - 1) / 13;
     }
     condition_list.slot[qv::kMaxConditions] = 2;
@@ -508,7 +508,7 @@ TEST_F(Conditions, RemovingMovesTheLastConditionIntoTheFreedPosition)
     ASSERT_EQ(remc(1), 0);
     ASSERT_EQ(condition_list.condition_count, 2);
     EXPECT_EQ(condition_list.slot[1], 13);
-    EXPECT_EQ(condition_list.kind[1], 1);
+    EXPECT_EQ(condition_list.kind[1], qv::ConditionKind::amount);
     EXPECT_EQ(condition_list.value[1], 3.0);
     EXPECT_EQ(condition_list.start_value[1], 2.0);
     EXPECT_EQ(condition_list.target_interval[1], 4.0);

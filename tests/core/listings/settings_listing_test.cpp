@@ -357,7 +357,7 @@ TEST_F(SettingsListing, StreamInputListsEachNamedStreamOnce)
     conditions.condition_count = 3;
     for (int i = 1; i <= 3; ++i) {
         conditions.slot[i] = entries[i - 1].slot;
-        conditions.kind[i] = entries[i - 1].kind;
+        conditions.kind[i] = static_cast<qv::ConditionKind>(entries[i - 1].kind);
         conditions.value[i] = entries[i - 1].value;
         streams.condition_stream[i] = entries[i - 1].stream;
     }
@@ -397,14 +397,14 @@ TEST_F(SettingsListing, StreamInputShowsMappedAndTargetedConditions)
     conditions.condition_count = 2;
     // A chemical potential varied by a mapping: written unconverted, interval on its own line.
     conditions.slot[1] = 2;
-    conditions.kind[1] = 4;
+    conditions.kind[1] = qv::ConditionKind::potential;
     conditions.value[1] = -1000.0;
     conditions.end_value[1] = -500.0;
     conditions.mapping_interval[1] = 500.0;
     streams.condition_stream[1] = 1;
     // An amount varied by a target calculation: start and start + interval.
     conditions.slot[2] = 1;
-    conditions.kind[2] = 1;
+    conditions.kind[2] = qv::ConditionKind::amount;
     conditions.start_value[2] = 1.0;
     conditions.target_interval[2] = 2.0;
     streams.condition_stream[2] = 1;

@@ -177,7 +177,7 @@ TEST(ComponentBasis, TinyCoefficientsVanishExceptForIncomingAmounts)
     assemblage_state.a(3, 1) = 5e-8;
     condition_list.condition_count = 1;
     condition_list.slot[1] = 3;
-    condition_list.kind[1] = 1;
+    condition_list.kind[1] = ConditionKind::amount;
     copy_component_matrix(2, 2);
     EXPECT_DOUBLE_EQ(assemblage_state.a(3, 2), 5e-8);
     condition_list.condition_count = 0;
