@@ -141,9 +141,31 @@ inline void expect_general_certificate(const std::vector<double>& incoming, doub
     EXPECT_NEAR(result("G", 0, 0), g, kCertificatePotential * rt * total);
 }
 
+inline bool is_pure_phase(std::int32_t p)
+{
+    char model[25] = {};
+    std::int32_t info = 0;
+    TQMODL(&p, model, 24, &info);
+    return info == 0 && std::string(model, 4) == "PURE";
+}
+
+// A pure phase's molar G at the conditions of s, from the data-file alone.
+inline double pure_phase_gibbs_energy(const FileState& s, std::int32_t p)
+{
+    load(s.file);
+    EXPECT_EQ(set_condition("T", 0, 0, s.t), 0);
+    EXPECT_EQ(set_condition("P", 0, 0, s.p), 0);
+    const std::int32_t c = 1;
+    double g = 0.0;
+    std::int32_t info = 0;
+    TQGDPC("G", 1, &p, &c, &g, &info);
+    EXPECT_EQ(info, 0) << "phase " << p;
+    return g;
+}
+
 // Each phase alone at its constituents' compositions and their pairwise mixtures: its least G
-// there must not lie below the plane of the potentials mu. `only`: the phases a calculation with
-// the others eliminated may hold (empty: all).
+// there must not lie below the plane of the potentials mu. A pure phase's is its own molar G. `only`:
+// the phases a calculation with the others eliminated may hold (empty: all).
 inline void expect_no_phase_below(const FileState& s, const std::vector<double>& mu,
                                   const std::vector<std::int32_t>& only = {})
 {
@@ -153,6 +175,17 @@ inline void expect_no_phase_below(const FileState& s, const std::vector<double>&
     const std::int32_t phases = phase_count();
     for (std::int32_t p = 1; p <= phases; ++p) {
         if (!only.empty() && std::find(only.begin(), only.end(), p) == only.end()) continue;
+        if (is_pure_phase(p)) {
+            const std::vector<double> b = constituent_stoichiometry(p, 1, n);
+            double plane = 0.0;
+            double total = 0.0;
+            for (std::size_t k = 0; k < n; ++k) {
+                plane += b[k] * mu[k];
+                total += std::fabs(b[k]);
+            }
+            EXPECT_GE(pure_phase_gibbs_energy(s, p), plane - kCertificatePotential * rt * total) << "pure phase " << p;
+            continue;
+        }
         std::vector<std::vector<double>> rows;
         for (std::int32_t c = 1; c <= constituent_count(p); ++c) rows.push_back(constituent_stoichiometry(p, c, n));
         std::vector<std::vector<double>> samples = rows;
