@@ -356,6 +356,11 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
     if (control.target.is_mapping()) control.target = {};
     mapping_settings.mapping_ratio = 1.0;
     mapping_settings.mapping_temperature_difference = 0.0;
+    // A T, P or V option without a target is refused before its guess replaces the condition.
+    if ((k == kPressureTarget || k == kVolumeTarget || k == kTemperatureTarget) && control.target.is(TargetKind::none)) {
+        refuse(511, info);
+        return;
+    }
     switch (k) {
     case kPressureTarget:
         control.target_variable = TargetVariable::pressure;

@@ -162,6 +162,27 @@ const RefusalCase kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(CalculationDriver, DriverRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.id); });
 
+// A T, P or V option without a target is refused and leaves the conditions as they were: the
+// next plain calculation is the one before it, at 1000 K and 1 bar.
+TEST(CalculationDriver, ATargetOptionRefusedFor511LeavesTheConditions)
+{
+    for (const char* variable : {"T", "P", "V"}) {
+        SCOPED_TRACE(variable);
+        start_clean();
+        ASSERT_EQ(read_ascii("dissociating_gas.dat"), 0);
+        amount_of_a();
+        ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+        ASSERT_EQ(calculate(), 0);
+        const double before = testing::result("G");
+        EXPECT_EQ(calculate(option(variable, 0.0)), 511);
+        ASSERT_EQ(calculate(), 0);
+        EXPECT_EQ(testing::result("G"), before);
+        EXPECT_EQ(calculation_control.temperature, 1000.0);
+        EXPECT_EQ(calculation_control.pressure, 1.0);
+    }
+}
+
 TEST(CalculationDriver, PlainOptionRevertsAVariedAmountToItsStart)
 {
     start_clean();
