@@ -222,14 +222,10 @@ bool row_potentials_determined()
 
 // The system components' potentials from the minimiser's row potentials, for those whose rows
 // all carry a value: a row left undetermined (1e75) or marking an absent component (1e-75), or a
-// component in no row with amount 0, has none. One in no row with an amount has a row that the
-// others imply (a compound alone at its formula): the minimiser's plane puts it at 0, the point of
-// the undetermined direction every constituent's potential was taken at.
+// component in no row (one with amount 0), has none.
 void minimiser_potentials(OneBased<double, kMaxComponents>& mu, OneBased<bool, kMaxComponents>& set)
 {
     const AssemblageState& s = assemblage_state;
-    OneBased<double, kMaxComponents> total{};
-    component_totals(total);
     for (int m = 1; m <= system_counts.component_count; ++m) {
         const int slot = system_counts.first_component_slot + m - 1;
         mu[m] = 0.0;
@@ -243,7 +239,7 @@ void minimiser_potentials(OneBased<double, kMaxComponents>& mu, OneBased<bool, k
             valid = valid && std::isfinite(pi) && std::fabs(pi) < kHuge && pi != kSmallestKept;
             mu[m] += a * pi;
         }
-        set[m] = (in_rows || total[m] != 0.0) && valid;
+        set[m] = in_rows && valid;
     }
 }
 

@@ -1,11 +1,9 @@
 // Component basis: open rows first, rank of the constituent rows, dependent rows moved behind.
 #include "solver/start/choose_component_basis.hpp"
 
-#include <cmath>
 #include <utility>
 
 #include "data/phase_status.hpp"
-#include "platform/capacities.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
@@ -16,9 +14,6 @@
 namespace qv {
 
 namespace {
-
-// Relative mismatch a dependent row's total may show against the total its rows imply.
-constexpr double kHeldRowTolerance = 1e-10;
 
 void exchange_rows(int a, int b)
 {
@@ -46,56 +41,6 @@ int constituent_rank(int columns, int replaced, int source)
         for (int c = 1; c <= columns; ++c) w.a(rows, c) = s.a(j, c == replaced ? source : c);
     }
     return test_matrix_rank(rows, columns);
-}
-
-// A dependent row's total is held when every constituent's coefficient in it is one combination
-// of its coefficients in the amount rows, and the total the same combination of their totals (a
-// compound alone at its own formula). The total must match to rounding: the minimiser balances the
-// independent rows only. Rows of potential conditions fix no total, so a row that depends on them
-// is not held.
-bool implied_by_independent_rows(int d)
-{
-    const AssemblageState& s = assemblage_state;
-    const int rows = s.row_count;
-    double normal[kMaxComponents][kMaxComponents + 1] = {};
-    for (int j = 1; j <= system_counts.species_count; ++j) {
-        if (is_excluded(phase_status.constituent_code[j])) continue;
-        for (int k = 1; k <= rows; ++k) {
-            for (int l = 1; l <= rows; ++l) normal[k - 1][l - 1] += s.a(j, k) * s.a(j, l);
-            normal[k - 1][rows] += s.a(j, k) * s.a(j, d);
-        }
-    }
-    // The rank test found these rows independent, so the normal equations are regular.
-    for (int c = 0; c < rows; ++c) {
-        int pivot = c;
-        for (int r = c + 1; r < rows; ++r) {
-            if (std::fabs(normal[r][c]) > std::fabs(normal[pivot][c])) pivot = r;
-        }
-        if (normal[pivot][c] == 0.0) return false;
-        std::swap(normal[c], normal[pivot]);
-        for (int r = 0; r < rows; ++r) {
-            if (r == c) continue;
-            const double f = normal[r][c] / normal[c][c];
-            for (int l = c; l <= rows; ++l) normal[r][l] -= f * normal[c][l];
-        }
-    }
-    double implied = 0.0;
-    double scale = std::fabs(s.row_value[d]);
-    for (int k = 1; k <= rows; ++k) {
-        const double coefficient = normal[k - 1][rows] / normal[k - 1][k - 1];
-        if (coefficient == 0.0) continue;
-        if (k <= calculation_control.potential_condition_count) return false;
-        implied += coefficient * s.row_value[k];
-        scale += std::fabs(coefficient * s.row_value[k]);
-    }
-    // Each constituent's coefficient in the row must be that combination too.
-    for (int j = 1; j <= system_counts.species_count; ++j) {
-        if (is_excluded(phase_status.constituent_code[j])) continue;
-        double sum = 0.0;
-        for (int k = 1; k <= rows; ++k) sum += normal[k - 1][rows] / normal[k - 1][k - 1] * s.a(j, k);
-        if (std::fabs(sum - s.a(j, d)) > kHeldRowTolerance * (1.0 + std::fabs(s.a(j, d)))) return false;
-    }
-    return std::fabs(implied - s.row_value[d]) <= kHeldRowTolerance * scale;
 }
 
 }  // namespace
@@ -144,7 +89,7 @@ void choose_component_basis()
     }
 
     for (int d = s.row_count + 1; d <= system_counts.component_count; ++d) {
-        if (s.row_value[d] != 0.0 && !implied_by_independent_rows(d)) {
+        if (s.row_value[d] != 0.0) {
             control.calculation_code = kCalcMassBalanceUnsolved;
             return;
         }

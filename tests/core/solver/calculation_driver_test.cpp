@@ -146,7 +146,7 @@ const RefusalCase kRefusals[] = {
         RefusalCase{"dependent_component_with_an_amount", "proportional_rows.dat",
                     [] {
                         amount_of_a();
-                        ASSERT_EQ(set_condition("IA", 0, 2, 2.0), 0);  // beside the formula of AB(s)
+                        ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
                     },
                     {}, 705, ""},
         // Two potential conditions in a system of two components.
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RegisterOnlyCase{"after_a_failed_calculation", "proportional_rows.dat",
                                        [] {
                                            amount_of_a();
-                                           ASSERT_EQ(set_condition("IA", 0, 2, 2.0), 0);  // beside the formula of AB(s)
+                                           ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
                                            ASSERT_EQ(calculate(), 705);
                                        },
                                        517},
@@ -625,7 +625,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedThenContinuedCase{"rows_alone", "", "proportional_rows.dat",
                                 [] {
                                     amount_of_a();
-                                    ASSERT_EQ(set_condition("IA", 0, 2, 2.0), 0);  // beside the formula of AB(s)
+                                    ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
                                 },
                                 705}),
     [](const auto& info) { return std::string(info.param.id); });
