@@ -356,9 +356,8 @@ constexpr double kLeastAmount = 1e-12;      // of W, the least amount a step lea
 using Small = std::array<double, kMaxNewtonConstituents>;
 using SmallMatrix = std::array<Small, kMaxNewtonConstituents>;
 
-// Evaluates p at the composition of w; the potentials are left in species_potential and the
-// composition kept in `best` when lower. Returns tm(w), or kHuge where the model failed.
-double tm_at(int p, const ConstituentList& list, const Small& w, const OneBased<double, kMaxSlots>& phi, Probe& best)
+// Sets p's fractions from the amounts w (normalised by set_fractions); returns their sum.
+double set_amounts(int p, const ConstituentList& list, const Small& w)
 {
     OneBased<double, kMaxSlots> x{};
     double sum = 0.0;
@@ -367,6 +366,14 @@ double tm_at(int p, const ConstituentList& list, const Small& w, const OneBased<
         sum += w[static_cast<std::size_t>(i)];
     }
     set_fractions(p, list, x);
+    return sum;
+}
+
+// Evaluates p at the composition of w; the potentials are left in species_potential and the
+// composition kept in `best` when lower. Returns tm(w), or kHuge where the model failed.
+double tm_at(int p, const ConstituentList& list, const Small& w, const OneBased<double, kMaxSlots>& phi, Probe& best)
+{
+    const double sum = set_amounts(p, list, w);
     const double force = tangent_force(p, list, phi);
     if (!(force > -kHuge)) return kHuge;
     keep_if_lower(p, list, force, best);
@@ -378,13 +385,7 @@ double tm_at(int p, const ConstituentList& list, const Small& w, const OneBased<
 double tm_from(int p, const ConstituentList& list, const Small& w, const Probe& from, Probe& best)
 {
     auto& er = equilibrium_results;
-    OneBased<double, kMaxSlots> x{};
-    double sum = 0.0;
-    for (int i = 0; i < list.count; ++i) {
-        x[list.j[i + 1]] = w[static_cast<std::size_t>(i)];
-        sum += w[static_cast<std::size_t>(i)];
-    }
-    set_fractions(p, list, x);
+    const double sum = set_amounts(p, list, w);
     for (int i = 1; i <= list.count; ++i) er.species_potential[list.j[i]] = from.mu[static_cast<std::size_t>(i - 1)];
     keep_if_lower(p, list, from.force, best);
     return 1.0 + sum * (std::log(sum) - 1.0 - from.force);
