@@ -22,7 +22,8 @@ ScratchEvaluation::ScratchEvaluation(PropertyScratch& scratch, EvaluationState& 
              .assemblage = assemblage_state,
              .temperature = t,
              .pressure = p,
-             .rt = rt}
+             .rt = rt,
+             .conditions = calculation_control}
 {
 }
 

@@ -51,8 +51,9 @@ void evaluate_partials(const PropertyScope& s, PropertyList properties, int firs
 
 // The result step's own evaluations work on a copy of what the models read of the final state,
 // so that their stencil writes neither its potentials nor the ionic liquids' site numbers in its
-// factors and rows.
-PropertyScope result_step_scope()
+// factors and rows. The stencil steps the point t, p, rt of the state calculated under
+// `conditions`.
+PropertyScope result_step_scope(const CalculationControl& conditions, double& t, double& p, double& rt)
 {
     RelaxationCopy& c = result_work.evaluation_copy;
     const EquilibriumResults& r = equilibrium_results;
@@ -62,13 +63,13 @@ PropertyScope result_step_scope()
     x.standard_potential = r.standard_potential;
     x.activity = r.activity;
     c.assemblage = assemblage_state;
-    CalculationControl& k = calculation_control;
     return PropertyScope{.rec = default_model_records(),
                          .results = x,
                          .assemblage = c.assemblage,
-                         .temperature = k.temperature,
-                         .pressure = k.pressure,
-                         .rt = k.rt};
+                         .temperature = t,
+                         .pressure = p,
+                         .rt = rt,
+                         .conditions = conditions};
 }
 
 // Phase class above 0 (the minimiser keeps the class as the phase state): some constituent
@@ -128,11 +129,11 @@ void evaluate_phase_integral_partials(const PropertyScope& s)
     }
 }
 
-// Changes T and RT together, as every stepped evaluation needs both.
-void set_temperature(double t)
+// Changes the scope's T and RT together, as every stepped evaluation needs both.
+void set_temperature(const PropertyScope& s, double t)
 {
-    calculation_control.temperature = t;
-    calculation_control.rt = evaluation_state.gas_constant * t;
+    s.temperature = t;
+    s.rt = s.rec.evaluation_state.gas_constant * t;
 }
 
 bool has_pressure_dependent_volume(int j)
@@ -155,22 +156,23 @@ struct VolumeSteps {
     double dv_pressure = 0.0;
 };
 
+// The steps vary the point of `scope`, which they leave at T0 and RT0 and at the last pressure step.
 template <class VolumeOf>
-VolumeSteps step_volumes(VolumeOf volume_of, bool pressure_steps, double p_centre, double step)
+VolumeSteps step_volumes(const PropertyScope& scope, VolumeOf volume_of, bool pressure_steps, double p_centre, double step)
 {
     VolumeSteps s;
-    const double t0 = calculation_control.temperature;
-    const double rt0 = calculation_control.rt;
-    set_temperature(t0 - kTemperatureStep);
-    s.v_minus = volume_of() * calculation_control.rt;
-    set_temperature(t0 + kTemperatureStep);
-    s.v_plus = volume_of() * calculation_control.rt;
-    calculation_control.temperature = t0;
-    calculation_control.rt = rt0;
+    const double t0 = scope.temperature;
+    const double rt0 = scope.rt;
+    set_temperature(scope, t0 - kTemperatureStep);
+    s.v_minus = volume_of() * scope.rt;
+    set_temperature(scope, t0 + kTemperatureStep);
+    s.v_plus = volume_of() * scope.rt;
+    scope.temperature = t0;
+    scope.rt = rt0;
     if (pressure_steps) {
-        calculation_control.pressure = p_centre - step;
+        scope.pressure = p_centre - step;
         s.v_low = volume_of();
-        calculation_control.pressure = p_centre + step;
+        scope.pressure = p_centre + step;
         s.dv_pressure = volume_of() - s.v_low;
         if (std::fabs(s.dv_pressure) * kVolumeCut < std::fabs(s.v_low)) s.dv_pressure = 0.0;
     }
@@ -192,12 +194,12 @@ bool has_constituent_volumes(int p)
 
 }  // namespace
 
-void sum_phase_integral_properties()
+double sum_phase_integral_properties(const PropertyScope& scope)
 {
     auto& results = equilibrium_results;
     auto& work = result_work;
     auto& totals = system_totals;
-    const double rt = calculation_control.rt;
+    const double rt = scope.rt;
     for (int k = 1; k <= kPropertyCount; ++k) totals.equilibrium[k] = 0.0;
     if (has_solution_constituents()) {
         work.phase_volume[1] = 0.0;
@@ -228,13 +230,14 @@ void sum_phase_integral_properties()
             work.phase_volume[species_table.pure_phase[j]] = v;
         }
     }
-    calculation_control.total_volume = totals.equilibrium[kPropertyV];
+    return totals.equilibrium[kPropertyV];
 }
 
 void compute_phase_integral_properties()
 {
-    evaluate_phase_integral_partials(solver_property_scope());
-    sum_phase_integral_properties();
+    const PropertyScope scope = solver_property_scope();
+    evaluate_phase_integral_partials(scope);
+    calculation_control.total_volume = sum_phase_integral_properties(scope);
 }
 
 // The pressure steps of each present phase and pure constituent, without the temperature stencil
@@ -271,10 +274,10 @@ void compute_phase_volumes()
     calculation_control.total_volume = total;
 }
 
-void compute_reported_totals()
+void compute_reported_totals(const PropertyScope& scope)
 {
     auto& totals = system_totals;
-    const auto& control = calculation_control;
+    const CalculationControl& control = scope.conditions;
     const Target& target = control.target;
     if (control.input_mode.from_streams()) {
         for (int k = 1; k <= kPropertyCount; ++k) {
@@ -291,7 +294,7 @@ void compute_reported_totals()
         const int p = target.phase;
         const int property = target.property;
         if (p > system_counts.phase_count || property < 1 || property > kPropertyCount) return;
-        const double rt = control.rt;
+        const double rt = scope.rt;
         for (int k = 1; k <= kPropertyCount; ++k) {
             if (p <= system_counts.mixture_phase_count) {
                 totals.reported[k] = partial_properties.phase_molar_property(p, k) * equilibrium_results.phase_amount[p] * rt;
@@ -310,7 +313,7 @@ void compute_phase_results(const PropertyScope& scope)
 {
     if (!has_solution_constituents()) return;
     auto& shown = reported_results;
-    const double rt = calculation_control.rt;
+    const double rt = scope.rt;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         shown.phase_eh[p] = kHuge;
         shown.phase_ph[p] = kHuge;
@@ -322,7 +325,7 @@ void compute_phase_results(const PropertyScope& scope)
             // The reported activity excludes the constituent's magnetic term.
             for (int j = f; j <= last_species_constituent(p); ++j) {
                 if (shown.ln_activity[j] == -kLnHuge) continue;
-                shown.ln_activity[j] -= compute_constituent_magnetic(p, j).gibbs;
+                shown.ln_activity[j] -= compute_constituent_magnetic(scope.rec, p, j, scope.temperature).gibbs;
             }
             continue;
         }
@@ -333,7 +336,7 @@ void compute_phase_results(const PropertyScope& scope)
         if (g <= 0 || shown.ln_activity[g] == -kLnHuge) continue;
         shown.phase_eh[p] = rt * kHalfReciprocalFaraday *
                               (2.0 * shown.ln_activity[h] - shown.ln_activity[g] -
-                               std::log(calculation_control.pressure));
+                               std::log(scope.pressure));
     }
 }
 
@@ -356,7 +359,7 @@ void compute_activities()
     }
 }
 
-void compute_masses_and_densities()
+void compute_masses_and_densities(double total_volume)
 {
     auto& shown = reported_results;
     auto& work = result_work;
@@ -395,17 +398,16 @@ void compute_masses_and_densities()
         counted_volume += v;
         shown.phase_density[p] = v == 0.0 ? kHuge : mass * 0.001 / v;
     }
-    work.density_volume = uncounted ? counted_volume : calculation_control.total_volume;
-    const double total_volume = work.density_volume;
-    shown.system_density = total_volume == 0.0 ? kHuge : work.total_mass * 0.001 / total_volume;
+    work.density_volume = uncounted ? counted_volume : total_volume;
+    const double density_volume = work.density_volume;
+    shown.system_density = density_volume == 0.0 ? kHuge : work.total_mass * 0.001 / density_volume;
 }
 
 void compute_thermophysical_derivatives(const PropertyScope& scope)
 {
     auto& results = reported_results;
     auto& work = result_work;
-    auto& control = calculation_control;
-    const double p_evaluated = control.pressure;
+    const double p_evaluated = scope.pressure;
     const double p_centre = std::max(p_evaluated, 1.0);
     const double step = pressure_step(p_centre);
     for (int p = system_counts.first_phase; p <= system_counts.phase_count; ++p) {
@@ -426,7 +428,7 @@ void compute_thermophysical_derivatives(const PropertyScope& scope)
                 evaluate_partials(scope, PropertyList::volume_only, j, j, CompositionMode::standard_state);
                 return partial_properties.volume[j];
             };
-            s = step_volumes(volume_of, true, p_centre, step);
+            s = step_volumes(scope, volume_of, true, p_centre, step);
             partial_properties.volume[j] = vr;
         } else {
             if (p == 1 || is_aqueous_phase(p) || model_kind(p).is_plain(ModelFamily::idbs)) continue;
@@ -443,12 +445,12 @@ void compute_thermophysical_derivatives(const PropertyScope& scope)
                 compute_phase_partial_results(scope, p);
                 return partial_properties.phase_molar_property(p, kPropertyV);
             };
-            s = step_volumes(volume_of, pressure_steps, p_centre, step);
+            s = step_volumes(scope, volume_of, pressure_steps, p_centre, step);
             for (int j = f; j <= l; ++j) partial_properties.volume[j] = work.saved_partial_volume[j];
             partial_properties.phase_molar_property(p, kPropertyV) = vr;
         }
-        control.pressure = p_evaluated;
-        const double rt = control.rt;
+        scope.pressure = p_evaluated;
+        const double rt = scope.rt;
         double dv = s.v_plus - s.v_minus;
         if (std::fabs(dv) * kVolumeCut < std::fabs(s.v_minus)) dv = 0.0;
         const double molar_volume = rt * vr;  // dm3/mol
@@ -460,11 +462,11 @@ void compute_thermophysical_derivatives(const PropertyScope& scope)
         results.phase_bulk_modulus[p] = bulk_modulus;
         // K dV/dT in J/(mol K): 1 bar dm3 = 100 J over the 0.2 K step.
         const double w = bulk_modulus * (100.0 / (2.0 * kTemperatureStep)) * dv;
-        const double cv = rt * molar_cp - expansivity * w * control.temperature;
+        const double cv = rt * molar_cp - expansivity * w * scope.temperature;
         results.phase_cv[p] = cv;
         if (cv != 0.0) results.phase_gruneisen[p] = w / cv;
     }
-    control.pressure = p_evaluated;
+    scope.pressure = p_evaluated;
 }
 
 void compute_trial_results()
@@ -549,41 +551,44 @@ void complete_deferred_properties()
     if (!properties_deferred()) return;
     const FinalState& d = result_work.final_state;
     result_work.property_cache.generation = d.generation;
-    CalculationControl& control = calculation_control;
-    const CalculationControl now = control;
-    control = d.conditions;
+    // Formed at the state's own point and conditions; those the caller has set since stay set.
+    double t = d.conditions.temperature;
+    double p = d.conditions.pressure;
+    double rt = d.conditions.rt;
     // The solver has set its ionic factors back to 1 since; the copy takes those of the state.
-    const PropertyScope scope = result_step_scope();
+    const PropertyScope scope = result_step_scope(d.conditions, t, p, rt);
     scope.assemblage.phase_factor = d.phase_factor;
     scope.assemblage.row_stoichiometry = d.row_stoichiometry;
-    compute_results_in(scope);
-    // The conditions are as the caller left them. The result step's stencils put T, P and RT
-    // back exactly; the one value it leaves in the record is the total volume.
-    const double total_volume = control.total_volume;
-    control = now;
-    if (total_volume != d.conditions.total_volume) control.total_volume = total_volume;
+    const double total_volume = compute_results_in(scope);
+    // The total volume is a result: it replaces the caller's where the step found another.
+    if (total_volume != d.conditions.total_volume) calculation_control.total_volume = total_volume;
 }
 
-void compute_equilibrium_results() { compute_results_in(result_step_scope()); }
+void compute_equilibrium_results()
+{
+    CalculationControl& c = calculation_control;
+    c.total_volume = compute_results_in(result_step_scope(c, c.temperature, c.pressure, c.rt));
+}
 
-void compute_results_in(const PropertyScope& scope)
+double compute_results_in(const PropertyScope& scope)
 {
     // The derivatives' stencil starts from the equilibrium's ionic site numbers.
     const OneBased<double, kMaxMixturePhases> factors = scope.assemblage.phase_factor;
     evaluate_phase_integral_partials(scope);
-    sum_phase_integral_properties();
+    const double total_volume = sum_phase_integral_properties(scope);
     scope.assemblage.phase_factor = factors;
-    compute_reported_totals();
+    compute_reported_totals(scope);
     take_reported_results();
     compute_phase_results(scope);
     compute_activities();
-    compute_masses_and_densities();
+    compute_masses_and_densities(total_volume);
     compute_thermophysical_derivatives(scope);
     // The magnetic values of the reported compositions are the evaluation's.
     reported_results.phase_magnetic_moment = scope.results.phase_magnetic_moment;
     reported_results.phase_curie_temperature = scope.results.phase_curie_temperature;
     result_work.state_evaluated = true;
     reported_results.from_result_step = true;
+    return total_volume;
 }
 
 }  // namespace qv

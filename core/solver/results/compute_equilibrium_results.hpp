@@ -15,16 +15,17 @@ void compute_phase_integral_properties();
 void compute_phase_volumes();
 
 // The summing half of compute_phase_integral_properties, from the partial properties as they
-// stand (no evaluation).
-void sum_phase_integral_properties();
+// stand (no evaluation), at the scope's RT. Returns the total volume, which the caller keeps.
+[[nodiscard]] double sum_phase_integral_properties(const PropertyScope& scope);
 
 // Every result quantity of the current state: reported totals, phase composition results,
 // pH and Eh, activities, masses and densities, thermophysical derivatives of present phases.
 void compute_equilibrium_results();
 
-// The same from the final state that `scope`, a copy of what the models read of it, holds: the
-// evaluations vary only the copy.
-void compute_results_in(const PropertyScope& scope);
+// The same from the final state that `scope`, a copy of what the models read of it, holds, at the
+// scope's point and under its conditions: the evaluations vary only the copy and the point.
+// Returns the total volume, which the caller keeps.
+[[nodiscard]] double compute_results_in(const PropertyScope& scope);
 
 // The result step of a plain calculation that a caller may never ask the properties of: every
 // result but the properties (the extensive totals, the partial and molar properties, volumes,
@@ -42,8 +43,8 @@ void compute_results_deferring_properties();
 bool properties_deferred();
 
 // Forms the properties a deferred result step owes, exactly as compute_equilibrium_results
-// would have at the end of the calculation, at the calculation's conditions; the conditions
-// set since stay set. Nothing when none are owed.
+// would have at the end of the calculation, at the point and under the conditions the final
+// state keeps; the conditions set since stay set. Nothing when none are owed.
 void complete_deferred_properties();
 
 // Forgets owed properties: a calculation replaces the state they describe.
@@ -62,11 +63,12 @@ void take_reported_results();
 // evaluations end with, or the final state's where no result step evaluated it.
 [[nodiscard]] const OneBased<double, kMaxSlots>& evaluated_potentials();
 
-// Named steps of compute_equilibrium_results, in their order.
-void compute_reported_totals();
+// Named steps of compute_equilibrium_results, in their order, at the scope's point and under its
+// conditions.
+void compute_reported_totals(const PropertyScope& scope);
 void compute_phase_results(const PropertyScope& scope);  // composition, component content, magnetic, pH, Eh
 void compute_activities();
-void compute_masses_and_densities();
+void compute_masses_and_densities(double total_volume);  // dm3, from sum_phase_integral_properties
 void compute_thermophysical_derivatives(const PropertyScope& scope);  // evaluated in scope
 
 }  // namespace qv

@@ -46,12 +46,13 @@ struct Present {
 
 }  // namespace
 
-bool polish_applies()
+bool polish_applies(const CalculationControl& conditions)
 {
-    const CalculationControl& control = calculation_control;
-    return control.potential_condition_count == 0 && control.target_variable == TargetVariable::none &&
-           control.target.is(TargetKind::none) && control.volume <= 0.0;
+    return conditions.potential_condition_count == 0 && conditions.target_variable == TargetVariable::none &&
+           conditions.target.is(TargetKind::none) && conditions.volume <= 0.0;
 }
+
+bool polish_applies() { return polish_applies(calculation_control); }
 
 bool polishable_phase(int p)
 {

@@ -3,6 +3,8 @@
 
 namespace qv {
 
+struct CalculationControl;
+
 // The minimiser's steps take a mixture phase's curvature as that of ideal mixing and end on the
 // relative change of the amounts. Where a phase's true curvature is far larger (a defect phase
 // with a small defect fraction), amounts settled to that tolerance leave the phase's potentials
@@ -15,8 +17,10 @@ namespace qv {
 // whether a step was kept.
 [[nodiscard]] bool polish_converged_state();
 
-// Whether the calculation is one the polish serves: incoming amounts at a given T and P, no
-// target, no potential condition (a target's final state is interpolated between its ends).
+// Whether a calculation under `conditions` is one the polish serves: incoming amounts at a given
+// T and P, no target, no potential condition (a target's final state is interpolated between its
+// ends). Short of them, the calculation's conditions as they stand.
+[[nodiscard]] bool polish_applies(const CalculationControl& conditions);
 [[nodiscard]] bool polish_applies();
 
 // Whether the polish above takes mixture phase p: not one whose minimiser amounts are not per

@@ -12,9 +12,10 @@
 namespace qv {
 
 // The model records (the partial properties, the property work and the excess work among them),
-// the per-slot arrays of one state, the listed phases, and the point T, P and RT, which the
-// stencil steps and puts back. The relaxed composition is the solver's: only a scope on the
-// solver's records asks for it.
+// the per-slot arrays of one state, the listed phases, the point T, P and RT, which the stencil
+// steps and puts back, and the conditions the state was calculated under (its target, input
+// mode and potential conditions; its T, P and RT are the point's). The relaxed composition is
+// the solver's: only a scope on the solver's records asks for it.
 struct PropertyScope {
     const ModelRecords& rec;
     EquilibriumResults& results;
@@ -22,6 +23,7 @@ struct PropertyScope {
     double& temperature;
     double& pressure;
     double& rt;
+    const CalculationControl& conditions;
 };
 
 inline ModelInputs scope_model_inputs(const PropertyScope& s)
@@ -38,7 +40,8 @@ inline PropertyScope solver_property_scope()
                          .assemblage = assemblage_state,
                          .temperature = c.temperature,
                          .pressure = c.pressure,
-                         .rt = c.rt};
+                         .rt = c.rt,
+                         .conditions = c};
 }
 
 }  // namespace qv

@@ -191,7 +191,7 @@ void evaluate_listed_phases(const RelaxedState& st, EvalMode e)
 {
     const AssemblageState& s = st.assemblage;
     for (int q = 1; q <= s.active_count; ++q) {
-        (void)compute_solution_gibbs_energy(st.rec, model_inputs_of(st.results, st.assemblage, calculation_control),
+        (void)compute_solution_gibbs_energy(st.rec, model_inputs_of(st.results, st.assemblage, st.temperature, st.pressure, st.rt),
                                             s.phase_list[q], e);
     }
 }

@@ -18,11 +18,15 @@ enum class RelaxationEnd {
 };
 
 // The records a relaxation varies: the caller's copy of the minimiser's results and assemblage,
-// and the model records its evaluations write (their site fractions the copy's own).
+// and the model records its evaluations write (their site fractions the copy's own); and the
+// point of the property stencil it relaxes at.
 struct RelaxedState {
     EquilibriumResults& results;
     AssemblageState& assemblage;
     const ModelRecords& rec;
+    double temperature = 0.0;  // K
+    double pressure = 0.0;     // bar
+    double rt = 0.0;           // R T, J/mol
 };
 
 // Moves the amounts of the listed phases (the phase list and pure constituents of st; short of
@@ -34,7 +38,7 @@ struct RelaxedState {
 [[nodiscard]] RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_list, EvalMode e, double tolerance,
                                                 bool settles_linearly = false);
 
-// The solution models of st's listed phases on st's records under mode e.
+// The solution models of st's listed phases on st's records at st's point under mode e.
 void evaluate_listed_phases(const RelaxedState& st, EvalMode e);
 
 }  // namespace qv

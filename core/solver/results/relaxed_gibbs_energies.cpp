@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "data/data_model.hpp"
-#include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/constituent_gibbs_energies.hpp"
 #include "properties/partial_properties.hpp"
@@ -88,13 +87,13 @@ double extrapolated_amount(int j, const OneBased<double, kSeedPoints>& weight)
     return n;
 }
 
-// Lagrange weights of the relaxed points at temperature t; all 0 when there are fewer than two
-// or the pressure is not the centre's.
-OneBased<double, kSeedPoints> extrapolation_weights(double t)
+// Lagrange weights of the relaxed points at temperature t and pressure p; all 0 when there are
+// fewer than two or the pressure is not the centre's.
+OneBased<double, kSeedPoints> extrapolation_weights(double t, double p)
 {
     const RelaxationSeed& s = relaxation_seed;
     OneBased<double, kSeedPoints> weight{};
-    if (s.point_count < 2 || calculation_control.pressure != s.pressure) return weight;
+    if (s.point_count < 2 || p != s.pressure) return weight;
     for (int i = 1; i <= s.point_count; ++i) {
         double w = 1.0;
         for (int k = 1; k <= s.point_count; ++k) {
@@ -121,7 +120,7 @@ bool apply_seed(const RelaxedState& st, PropertyList list, bool& extrapolated)
     if (!fits) return false;
     // An extrapolated amount that is not positive, or less than half the least of the points',
     // leaves the extrapolation for the centre's amounts.
-    const OneBased<double, kSeedPoints> weight = extrapolation_weights(calculation_control.temperature);
+    const OneBased<double, kSeedPoints> weight = extrapolation_weights(st.temperature, st.pressure);
     extrapolated = weight[1] != 0.0 || weight[2] != 0.0 || weight[3] != 0.0;
     for_each_listed(a, [&](int j) {
         if (!extrapolated || !(s.amount[j] > 0.0)) return;
@@ -157,19 +156,19 @@ void keep_seed(const RelaxedState& st, PropertyList list, int phase, EvalMode e)
     s.list = list;
     s.phase = phase;
     s.excess_mode = e;
-    s.pressure = calculation_control.pressure;
+    s.pressure = st.pressure;
     s.point_count = 0;
     for_each_listed(st.assemblage, [&](int j) { s.amount[j] = st.results.species_amount[j]; });
 }
 
-// Adds the relaxed amounts at the current temperature to the points, the oldest giving way, when
-// the pressure is the centre's and the same constituents are held.
+// Adds the relaxed amounts at st's temperature to the points, the oldest giving way, when st's
+// pressure is the centre's and the same constituents are held.
 void keep_point(const RelaxedState& st)
 {
     RelaxationSeed& s = relaxation_seed;
     const EquilibriumResults& r = st.results;
     const AssemblageState& a = st.assemblage;
-    if (calculation_control.pressure != s.pressure) return;
+    if (st.pressure != s.pressure) return;
     bool same = true;
     for_each_listed(a, [&](int j) { same = same && (r.species_amount[j] > 0.0) == (s.amount[j] > 0.0); });
     if (!same) return;
@@ -181,14 +180,14 @@ void keep_point(const RelaxedState& st)
         --s.point_count;
     }
     ++s.point_count;
-    s.point_temperature[s.point_count] = calculation_control.temperature;
+    s.point_temperature[s.point_count] = st.temperature;
     for_each_listed(a, [&](int j) { s.point_amount(s.point_count, j) = r.species_amount[j]; });
 }
 
 }  // namespace
 
-ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs& in, PropertyList list,
-                                          StencilPoint point)
+ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs& in, const CalculationControl& conditions,
+                                          PropertyList list, StencilPoint point)
 {
     const EvalMode e = listed_excess_mode(list, CompositionMode::relaxed);
     ModelStatus status = ModelStatus::ok;
@@ -203,7 +202,12 @@ ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs
     RelaxationCopy& copy = result_work.relaxation_copy;
     take_minimiser_state(copy, from, list, phase);
     // Its evaluations derive site fractions into a record of their own.
-    const RelaxedState st{.results = copy.results, .assemblage = copy.assemblage, .rec = relaxation_model_records()};
+    const RelaxedState st{.results = copy.results,
+                          .assemblage = copy.assemblage,
+                          .rec = relaxation_model_records(),
+                          .temperature = from.temperature,
+                          .pressure = from.pressure,
+                          .rt = from.rt};
     const AssemblageState& a = copy.assemblage;
     const EvalMode mode = listed_solution_mode(e);
     const double tolerance = species_property_work.relaxation_tolerance;
@@ -213,7 +217,7 @@ ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs
     // internal equilibrium: a relaxation from them would only move them within its own
     // tolerance, which, where a phase's curvature is extreme, puts the reported potentials off
     // the plane of the component potentials that the same amounts give.
-    bool central = point == StencilPoint::centre && lists_assemblage(list) && polish_applies();
+    bool central = point == StencilPoint::centre && lists_assemblage(list) && polish_applies(conditions);
     for (int q = 1; q <= a.active_count && central; ++q) central = polishable_phase(a.phase_list[q]);
     if (central) {
         evaluate_listed_phases(st, mode);

@@ -17,12 +17,13 @@ enum class StencilPoint { centre, offset };
 // The relaxed composition of the constituent Gibbs energies: the standard-state values
 // of the evaluation list, then the listed phases brought to internal equilibrium at fixed amounts
 // of the system components by the minimiser's steps, of which only the constituent Gibbs energies
-// in in.potential remain. `in` names the arrays of `from` (the solver's, or a copy of them), which
-// take the standard-state values; the relaxation varies a copy of those (ResultWork), and the
-// caller leaves RT = R T in the calculation's record. Amounts, fractions, activities, the
-// minimiser's assemblage and rows are left as they were. A phase whose model this build lacks is
-// refused.
-[[nodiscard]] ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs& in, PropertyList list,
+// in in.potential remain. `in` names the arrays of `from` (the solver's, or a copy of them) at
+// from's point, and takes the standard-state values; the relaxation varies a copy of those
+// (ResultWork). `conditions` are those the state was calculated under. Amounts, fractions,
+// activities, the minimiser's assemblage and rows are left as they were. A phase whose model
+// this build lacks is refused.
+[[nodiscard]] ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs& in,
+                                                        const CalculationControl& conditions, PropertyList list,
                                                         StencilPoint point);
 
 // The standard state and the current composition by the properties on the scope's records, the
@@ -34,7 +35,13 @@ enum class StencilPoint { centre, offset };
     if (s.rec.species_property_work.entry_count >= 1) s.rt = s.rec.evaluation_state.gas_constant * s.temperature;
     ModelInputs in = scope_model_inputs(s);
     if (composition == CompositionMode::relaxed) {
-        return compute_relaxed_gibbs_energies(RelaxedState{.results = s.results, .assemblage = s.assemblage, .rec = s.rec}, in, list, point);
+        const RelaxedState from{.results = s.results,
+                                .assemblage = s.assemblage,
+                                .rec = s.rec,
+                                .temperature = s.temperature,
+                                .pressure = s.pressure,
+                                .rt = s.rt};
+        return compute_relaxed_gibbs_energies(from, in, s.conditions, list, point);
     }
     return compute_constituent_gibbs_energies(s.rec, in, list, composition);
 }

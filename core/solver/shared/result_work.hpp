@@ -45,8 +45,8 @@ struct RelaxationSystem {
 // A plain calculation's properties wait for the first caller that reads them: the stencil of
 // relaxed evaluations behind them costs as much as the minimisation. Kept here is what the
 // result step would have seen beside the minimiser's own state: the calculation's conditions,
-// which the caller may set anew before reading, and the phase factors and rows of ionic liquids
-// (set back to factor 1).
+// which the caller may set anew before reading (the deferred result step reads its point and
+// conditions here), and the phase factors and rows of ionic liquids (set back to factor 1).
 struct FinalState {
     std::uint64_t generation = 0;  // counts the states kept
     CalculationControl conditions;

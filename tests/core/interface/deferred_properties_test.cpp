@@ -67,6 +67,14 @@ void set_other_conditions(double t, double p, std::size_t components)
     for (std::int32_t p = 1; p <= phase_count(); ++p) static_cast<void>(read_all("X", p, -1));
 }
 
+// Conditions that make the next calculation another kind: a given volume and a target on the
+// system's enthalpy. The properties of the plain calculation before are still its own.
+void set_other_kind()
+{
+    EXPECT_EQ(set_condition("V", 0, 0, 10.0), 0);
+    EXPECT_EQ(set_condition("H", 0, 0, 1234.0), 0);
+}
+
 // A data-file and where its pseudo-random points lie: temperatures between the two limits,
 // component amounts each within 20 % of the base amounts (or from 0.1 to 2 mol without them).
 struct DeferredCase {
@@ -112,12 +120,14 @@ TEST_P(DeferredPropertyFiles, ReadLaterAreTheCalculations)
         ++calculated;
         expect_general_certificate(s.amounts, s.t);
         set_other_conditions(s.t, s.p, components);
+        set_other_kind();
         const auto at_once = read_properties();
 
         // ... and formed only after them (reads of gas activities take the pressure set).
         load_state(s);
         ASSERT_EQ(calculate(), 0);
         set_other_conditions(s.t, s.p, components);
+        set_other_kind();
         const auto amounts_before = read_amounts();
         const auto later = read_properties();
         // Forming them leaves the amounts, fractions and activities read before as they were.
@@ -139,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Files, DeferredPropertyFiles,
                                            DeferredCase{"gas_liquid_magnetic.dat", 400.0, 1900.0, {}},
                                            DeferredCase{"pair_liquid_binary.dat", 400.0, 1900.0, {}},
                                            DeferredCase{"continuation_fe_ni_o.dat", 400.0, 1900.0, {}},
-                                           DeferredCase{"aqueous_salt_saturation.dat", 300.0, 600.0, {}}),
+                                           DeferredCase{"aqueous_salt_saturation.dat", 300.0, 600.0, {}},
+                                           DeferredCase{"carbon_cluster_gas.dat", 400.0, 1900.0, {}},
+                                           DeferredCase{"minimiser_regular_gap.dat", 400.0, 1900.0, {}}),
                          [](const ::testing::TestParamInfo<DeferredCase>& info) {
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));

@@ -53,8 +53,7 @@ TEST_F(ResultStateTest, MassesAndDensitiesOfPresentPhases)
 TEST_F(ResultStateTest, NegativePhaseVolumeRaisesTheFlag)
 {
     partial_properties.volume[kCO2] = -0.1;
-    sum_phase_integral_properties();
-    compute_masses_and_densities();
+    compute_masses_and_densities(sum_phase_integral_properties(solver_property_scope()));
     EXPECT_TRUE(result_work.negative_volume_flag);
 }
 
@@ -86,7 +85,7 @@ TEST_F(ResultStateTest, StreamTotalsAreCutWhenTheChangeIsARoundingResidue)
     system_totals.equilibrium[1] = 1e6 * (1.0 + 1e-8);
     system_totals.equilibrium[3] = 1e6 * (1.0 + 1e-8);
     system_totals.equilibrium[4] = 1e6 * (1.0 - 0.5);
-    compute_reported_totals();
+    compute_reported_totals(solver_property_scope());
     EXPECT_EQ(system_totals.reported[2], 0.0);
     EXPECT_EQ(system_totals.reported[1], 0.0);  // Cp keeps a coarser cut
     EXPECT_NEAR(system_totals.reported[3], 1e-2, 1e-9);
@@ -98,19 +97,19 @@ TEST_F(ResultStateTest, PhasePropertyTargetReportsThatPhaseWithTheTargetExact)
     calculation_control.target = qv::Target{.kind = qv::TargetKind::phase_property, .property = 2, .phase = 1};  // phase 1, H
     calculation_control.target_index = 0;
     calculation_control.target_value = -123.0;
-    compute_reported_totals();
+    compute_reported_totals(solver_property_scope());
     EXPECT_EQ(system_totals.reported[2], -123.0);
     EXPECT_NEAR(system_totals.reported[4], kRT * 3.0 * (-8.0 / 6 - 3.5 - 11.0 / 3), kRT * kTight);
 
     const int graphite_phase = species_table.pure_phase[kGraphite];
     calculation_control.target = {.kind = TargetKind::phase_property, .property = 5, .phase = graphite_phase};  // V of C(s)
     calculation_control.target_value = 7.0;
-    compute_reported_totals();
+    compute_reported_totals(solver_property_scope());
     EXPECT_EQ(system_totals.reported[5], 7.0);
     EXPECT_NEAR(system_totals.reported[2], kRT * 2.0 * 0.05, kRT * kTight);
 
     calculation_control.target = qv::Target{.kind = qv::TargetKind::system_property, .property = 2};  // H of the system
-    compute_reported_totals();
+    compute_reported_totals(solver_property_scope());
     EXPECT_EQ(system_totals.reported[2], 7.0);
     EXPECT_EQ(system_totals.reported[4], system_totals.equilibrium[4]);
 }

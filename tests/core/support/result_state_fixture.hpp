@@ -98,12 +98,13 @@ protected:
         results.mole_fraction[kCO2] = 1.0 / 3.0;
         results.mole_fraction[kGraphite] = 1.0;
         results.mole_fraction[kDiamond] = 1.0;
-        sum_phase_integral_properties();
-        compute_reported_totals();
+        const PropertyScope scope = solver_property_scope();
+        calculation_control.total_volume = sum_phase_integral_properties(scope);
+        compute_reported_totals(scope);
         take_reported_results();
-        compute_phase_results(solver_property_scope());
+        compute_phase_results(scope);
         compute_activities();
-        compute_masses_and_densities();
+        compute_masses_and_densities(calculation_control.total_volume);
         interface_state.result_state = qv::ResultState::valid;
     }
 };
