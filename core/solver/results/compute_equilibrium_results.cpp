@@ -39,8 +39,8 @@ constexpr double kLog10e = 0.434294481903252;  // pH = -log10 a(H+)
 constexpr double kHalfReciprocalFaraday = 5.182134593063268e-06;  // 1 / (2 x 96485.3365)
 
 // Partial properties of one phase's constituents; where the relaxed evaluation is refused (a
-// model this build lacks) the current composition is used, which is the same for every phase
-// without internal ordering.
+// model this build lacks) the current composition is used. That freezes what the phase settles
+// internally (a pair liquid's pairs, a gas's dissociation): the same G, H, S and V, not the same Cp.
 void evaluate_partials(const PropertyScope& s, PropertyList properties, int first, int last, CompositionMode composition)
 {
     if (compute_partial_properties(s, properties, first, last, composition) == ModelStatus::ok) return;
@@ -108,10 +108,13 @@ void evaluate_phase_integral_partials(const PropertyScope& s)
         if (!assemblage_lists_present_phases(s.assemblage) ||
             compute_partial_properties(s, PropertyList::assemblage, 1, system_counts.species_count, CompositionMode::relaxed) !=
                 ModelStatus::ok) {
+            // Each present phase relaxed alone (a state at a given volume may hold one phase more
+            // than the minimiser's list): at its current composition a pair liquid's Cp misses its
+            // pairs' shift, which is all of it where the data's Cp are 0.
             for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
                 if (results.phase_amount[p] > 0.0) {
                     evaluate_partials(s, PropertyList::all, phase_table.first_constituent[p], phase_table.last_constituent[p],
-                                      CompositionMode::current);
+                                      CompositionMode::relaxed);
                 }
             }
         }

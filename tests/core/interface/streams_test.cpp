@@ -884,6 +884,57 @@ INSTANTIATE_TEST_SUITE_P(
                       PairSlotCase{"pair_beside_its_member", {0.0, 0.0, 0.6}, {0.0, 0.1, 0.0}}),
     [](const ::testing::TestParamInfo<PairSlotCase>& info) { return info.param.id; });
 
+// ---------------------------------------------------------------------------------------------
+// The pair-entry solution of cell_slag.dat (phase 2, OXYSULFIDE: CaO, FeO, then their complexes)
+// solves its pairs inside the model. A stream of its end members is the phase at that composition,
+// whatever was calculated before: at 1000 K and x = (0.4, 0.6) the pair model's worked values (as
+// in its model test) are mu/RT = (-0.98992861527057952, -0.50218099651306201) beyond the standard
+// energies G = a + 50 T - 10 T ln T (a = -600000 J for CaO, -250000 J for FeO).
+TEST(PairEntryStreams, EndMembersAreTheWorkedPairModelWhateverWasCalculatedBefore)
+{
+    constexpr double kT = 1000.0;
+    constexpr int32_t kPhase = 2;
+    const auto standard = [](double a) { return a + 50.0 * kT - 10.0 * kT * std::log(kT); };
+    const double worked = 0.4 * (standard(-600000.0) + kR * kT * -0.98992861527057952) +
+                          0.6 * (standard(-250000.0) + kR * kT * -0.50218099651306201);
+    const auto define_at = [&](std::string_view name, double t, double scale) {
+        ASSERT_EQ(define(name, t, 1.0), 0);
+        ASSERT_EQ(amount(name, kPhase, 1, 0.4 * scale), 0);
+        ASSERT_EQ(amount(name, kPhase, 2, 0.6 * scale), 0);
+    };
+    const char* const kOptions[] = {"H", "S", "G"};
+
+    qv::testing::start_clean();
+    ASSERT_EQ(qv::testing::read_ascii("cell_slag.dat"), 0);
+    define_at("oxysulfide", kT, 1.0);
+    define_at("below", kT - 0.5, 1.0);
+    define_at("above", kT + 0.5, 1.0);
+    define_at("twice", kT, 2.0);
+    std::vector<double> fresh;
+    for (const char* option : kOptions) fresh.push_back(property("oxysulfide", option));
+    EXPECT_NEAR(fresh[2], worked, 1e-9 * std::fabs(worked));
+    // S from the neighbours' G, and H = G + T S.
+    EXPECT_NEAR(fresh[1], property("below", "G") - property("above", "G"), 1e-6);
+    EXPECT_NEAR(fresh[0], fresh[2] + kT * fresh[1], kEnthalpyTolerance);
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_NEAR(property("twice", kOptions[i]), 2.0 * fresh[i], 1e-12 * std::fabs(fresh[i])) << kOptions[i];
+    }
+
+    // A calculation of the streams at another temperature leaves a state of its own behind.
+    ASSERT_EQ(stream_condition("T", 0, 1500.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(property("oxysulfide", kOptions[i]), fresh[i]) << kOptions[i];
+    // That state: G reported as the change from the streams' G, the equilibrium's G being the
+    // amounts on the plane of the potentials, and no phase below that plane.
+    const std::vector<double> incoming = {2.0, 3.0, 5.0};  // Ca, Fe, O of the five units of stream
+    const std::vector<double> mu = qv::testing::component_potentials(3);
+    double streams_g = 0.0;
+    for (const char* name : {"oxysulfide", "below", "above", "twice"}) streams_g += property(name, "G");
+    double plane = 0.0;
+    for (std::size_t k = 0; k < incoming.size(); ++k) plane += incoming[k] * mu[k];
+    EXPECT_NEAR(result("G", 0, 0), plane - streams_g, 1e-5 * kR * 1500.0 * 10.0);
+    qv::testing::expect_no_phase_below({"streams", "cell_slag.dat", 1500.0, 1.0, incoming}, mu);
+}
 
 // A stream of a quadruplet melt is evaluated by an equilibrium of the melt alone, every other
 // phase left out of it. A continued calculation after such a query continues no calculation of

@@ -10,12 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace qv {
 namespace {
 
 using testing::calculate;
 using testing::component_count;
+using testing::component_potentials;
+using testing::expect_general_certificate;
+using testing::expect_no_phase_below;
 using testing::load;
 using testing::map_step;
 using testing::result;
@@ -169,6 +173,100 @@ INSTANTIATE_TEST_SUITE_P(
                       MixedEndsCase{"salt_beside_water", "aqueous_water.dat", 340.95907857189798, 4.1950524777668559,
                                     0.055104101227889314, {0.93922942215765859, 0.43844781644956854, 1.9487268752892719}}),
     [](const auto& info) { return std::string(info.param.id); });
+
+
+// ---------------------------------------------------------------------------------------------
+// pair_liquid_binary.dat at a given volume of a few cm3: the liquid, A(s) and a trace of the gas of
+// A and A2, three phases of a binary, one more than the minimiser's list at one pressure holds.
+// Each phase's molar Cp, H, S and G are those of the phase alone at its composition, T and P: a
+// calculation with the other phases eliminated, Cp from its H at T +- 0.05 K. The data's Cp are 0,
+// so a phase's Cp is all from what it settles internally: the liquid's pairs, the gas's dimers.
+// Both were reported 0.
+
+struct PhaseAlone {
+    double cp, h, s, g;  // per mole of the phase
+};
+
+// Phase p of pair_liquid_binary.dat alone with the component amounts b at t and p_bar.
+PhaseAlone phase_alone(std::int32_t p, const std::vector<double>& b, double t, double p_bar)
+{
+    constexpr double kStep = 0.05;  // K
+    const auto calculate_alone = [&](double temperature) {
+        load("pair_liquid_binary.dat");
+        for (std::int32_t q = 1; q <= 4; ++q) {
+            std::int32_t info = 0;
+            if (q != p) {
+                TQCSP(&q, "ELIMINATED", 10, &info);
+                EXPECT_EQ(info, 0);
+            }
+        }
+        EXPECT_EQ(set_condition("T", 0, 0, temperature), 0);
+        EXPECT_EQ(set_condition("P", 0, 0, p_bar), 0);
+        for (std::size_t k = 0; k < b.size(); ++k) {
+            if (b[k] > 0.0) {
+                EXPECT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), b[k]), 0);
+            }
+        }
+        EXPECT_EQ(calculate(), 0);
+        return result("A", p);
+    };
+    calculate_alone(t - kStep);
+    const double h_below = result("H");
+    calculate_alone(t + kStep);
+    const double h_above = result("H");
+    const double n = calculate_alone(t);
+    PhaseAlone a{(h_above - h_below) / (2.0 * kStep) / n, result("H") / n, result("S") / n, result("G") / n};
+    expect_general_certificate(b, t);
+    expect_no_phase_below({"phase alone", "pair_liquid_binary.dat", t, p_bar, b}, component_potentials(2), {p});
+    return a;
+}
+
+class GivenVolumeThreePhases : public ::testing::TestWithParam<double> {};
+
+TEST_P(GivenVolumeThreePhases, EachPhaseHasTheValuesOfThePhaseAlone)
+{
+    const double t = GetParam();
+    const std::vector<double> amounts = {1.0, 0.4};
+    const auto calculate_given_volume = [&] {
+        ASSERT_NO_FATAL_FAILURE(load("pair_liquid_binary.dat"));
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        ASSERT_EQ(set_condition("VT", 0, 0, 0.024), 0);
+        for (std::size_t k = 0; k < amounts.size(); ++k) {
+            ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), amounts[k]), 0);
+        }
+        ASSERT_EQ(calculate(), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(calculate_given_volume());
+    const double p = result("P");
+    for (std::int32_t phase = 1; phase <= 3; ++phase) ASSERT_GT(result("A", phase), 0.0) << "phase " << phase;
+    expect_general_certificate(amounts, t);
+    expect_no_phase_below({"three phases", "pair_liquid_binary.dat", t, p, amounts}, component_potentials(2));
+
+    ASSERT_NO_FATAL_FAILURE(calculate_given_volume());
+    static constexpr const char* kMolar[] = {"CPM", "HM", "SM", "GM"};
+    std::vector<double> gas;
+    std::vector<double> liquid;
+    for (const char* option : kMolar) {
+        gas.push_back(result(option, 1));
+        liquid.push_back(result(option, 2));
+    }
+    // The gas holds A as A(g) and A2(g); the liquid's end members are A and B.
+    const std::vector<double> in_gas = {result("A", 1, 1) + 2.0 * result("A", 1, 2), 0.0};
+    const std::vector<double> in_liquid = {result("A", 2, 1), result("A", 2, 2)};
+
+    const auto expect_alone = [](const std::vector<double>& reported, const PhaseAlone& a, const char* phase) {
+        const double values[] = {a.cp, a.h, a.s, a.g};
+        EXPECT_NEAR(reported[0], values[0], 1e-5 * (1.0 + std::fabs(values[0]))) << phase << " Cp";
+        EXPECT_GT(values[0], 1.0) << phase;
+        for (std::size_t k = 1; k < 4; ++k) {
+            EXPECT_NEAR(reported[k], values[k], 1e-7 * (1.0 + std::fabs(values[k]))) << phase << " " << kMolar[k];
+        }
+    };
+    expect_alone(gas, phase_alone(1, in_gas, t, p), "gas");
+    expect_alone(liquid, phase_alone(2, in_liquid, t, p), "liquid");
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, GivenVolumeThreePhases, ::testing::Values(700.0, 768.46, 900.0));
 
 }  // namespace
 }  // namespace qv

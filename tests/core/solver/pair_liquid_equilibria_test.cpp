@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +118,49 @@ TEST(PairLiquidValues, HeatCapacityIsTheSlopeOfTheEnthalpy)
         calculate_at(c.x_a, c.t, 1.0);
         expect_certificate(kSystem, {c.x_a, 1.0 - c.x_a}, c.t);
         EXPECT_NEAR(result("CP", 0, 0), slope, 2e-5 * std::max(1.0, std::fabs(slope)));
+    }
+}
+
+// V against the central difference of G over 10 bar either side of 100 bar, x_A = 0.5 at 1000 K
+// (the liquid alone). Without a pressure term the potentials do not move with P: the result step
+// then takes the volumes as 0 without relaxing, and G must indeed stay put. With the A-B term given
+// 2 J/bar (a copy of the file), the pairs shift with P as well: V from the relaxed pressure steps.
+TEST(PairLiquidValues, VolumeIsTheSlopeOfTheGibbsEnergy)
+{
+    std::ifstream in(testing::data_file("pair_liquid_binary.dat"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string plain_term = "2\n1 2 0 0 -20000.0 0.0\n";
+    const std::size_t at = text.find(plain_term);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, plain_term.size(), "102\n1 2 0 0 -20000.0 0.0 2.0 0.0\n");
+    const std::string with_pressure_term = ::testing::TempDir() + "pair_liquid_pressure_term.dat";
+    std::ofstream(with_pressure_term) << text;
+
+    for (const std::string& file : {testing::data_file("pair_liquid_binary.dat"), with_pressure_term}) {
+        SCOPED_TRACE(file);
+        const auto calculate_at_pressure = [&](double p) {
+            testing::start_clean();
+            ASSERT_EQ(testing::read_file(file, false), 0);
+            set_incoming_amounts({0.5, 0.5});
+            ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+            ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+            ASSERT_EQ(calculate(), 0);
+            ASSERT_NEAR(result("A", phase_index("LIQUID"), 0), 1.0, 1e-9);
+            expect_certificate(kSystem, {0.5, 0.5}, 1000.0);
+        };
+        ASSERT_NO_FATAL_FAILURE(calculate_at_pressure(90.0));
+        const double g_below = result("G", 0, 0);
+        ASSERT_NO_FATAL_FAILURE(calculate_at_pressure(110.0));
+        const double g_above = result("G", 0, 0);
+        ASSERT_NO_FATAL_FAILURE(calculate_at_pressure(100.0));
+        const double slope = (g_above - g_below) / 20.0 * 0.01;  // J/bar to dm3
+        EXPECT_NEAR(result("V", 0, 0), slope, 1e-9);
+        if (file == with_pressure_term) {
+            EXPECT_GT(slope, 1e-3);
+        } else {
+            EXPECT_EQ(result("V", 0, 0), 0.0);
+            EXPECT_EQ(g_above, g_below);
+        }
     }
 }
 
