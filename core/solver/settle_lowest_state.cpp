@@ -1264,35 +1264,46 @@ void hold_left_out(const Probe& probe, int target, bool hold)
 
 // Whether a minimisation seeded with the probe's composition (alone, then in a balanced start)
 // reaches a state of lower G than `g`; else the kept state is put back. On a face the probe's
-// absent constituents stay absent.
-bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, bool on_face = false)
+// absent constituents stay absent. `at_kept`: the state is the kept one already (nothing ran
+// since it was taken or put back), so it is not copied back again: a copy of the whole state
+// costs as much as a small system's search.
+bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, bool at_kept, bool on_face = false)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        restore(kept);
+        if (!at_kept) restore(kept);
+        at_kept = true;
         calculation_control.calculation_code = kCalcDone;
         // The seed alone goes to a free copy where one is listed, the balanced start to the phase.
         const int target = attempt == 0 ? seeded_phase(probe.phase) : probe.phase;
         if (attempt == 0) {
             seed(probe);
         } else if (!seed_combination(probe)) {
+            // Refused before it wrote anything but the code.
             continue;
         }
+        at_kept = false;
         if (on_face) hold_left_out(probe, target, true);
         const bool ran = within_budget(minimise_continued);
         if (on_face) hold_left_out(probe, target, false);
         if (!ran) break;
         if (kept_if_lower(kept, g)) return true;
     }
-    restore(kept);
+    if (at_kept) {
+        calculation_control.calculation_code = kept.control.calculation_code;
+    } else {
+        restore(kept);
+    }
     return false;
 }
 
 // Whether a fresh minimisation at a neighbouring temperature, continued back, reaches a state of
-// lower G than `g`.
+// lower G than `g`; entered at the kept state.
 bool neighbour_state_lower(SolverSnapshot& kept, double& g)
 {
+    bool at_kept = true;
     for (const double dt : kNeighbourSteps) {
-        restore(kept);
+        if (!at_kept) restore(kept);
+        at_kept = false;
         calculation_control.calculation_code = kCalcDone;
         if (!within_budget([dt] { minimise_from_neighbour(dt); })) break;
         if (kept_if_lower(kept, g)) return true;
@@ -1598,7 +1609,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
             if (faces.count == 0) return;
             take(kept);
             bool lower = false;
-            for (int i = 0; i < faces.count && !lower; ++i) lower = seeded_state_lower(faces.probe[i], kept, g, true);
+            for (int i = 0; i < faces.count && !lower; ++i) lower = seeded_state_lower(faces.probe[i], kept, g, true, true);
             if (!lower) return;
             // The state reached on the face is searched as any other; the face does not count
             // as a search round.
@@ -1614,13 +1625,14 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
         }
         take(kept);
         bool lower = false;
-        for (int i = 0; i < probes.count && !lower; ++i) lower = seeded_state_lower(probes.probe[i], kept, g);
+        for (int i = 0; i < probes.count && !lower; ++i) lower = seeded_state_lower(probes.probe[i], kept, g, true);
         if (lower || neighbour_state_lower(kept, g)) continue;
         take(searched);
         const ProbeList damped = damped_below_plane(probes);
         restore(searched);
         const ProbeList deeper = beyond_slack(damped);
-        for (int i = 0; i < deeper.count && !lower; ++i) lower = seeded_state_lower(deeper.probe[i], kept, g);
+        // The damped passes evaluated the phases since the kept state was last put back.
+        for (int i = 0; i < deeper.count && !lower; ++i) lower = seeded_state_lower(deeper.probe[i], kept, g, i > 0);
         if (lower) continue;
         bool copy_left = false;
         for (int i = 0; i < probes.count; ++i) {
