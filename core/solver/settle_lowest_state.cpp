@@ -211,12 +211,15 @@ constexpr double kSwing = 1e-3;
 
 // Where the passes from one start stand: a later stage goes on from there rather than taking the
 // passes already taken again, and counts them as taken, so that the stages choose as before.
+// Not cleared on construction: a search holds one per start of the largest phase and sets
+// those of its own starts (kNoPasses).
 struct PassState {
-    int taken = 0;           // passes taken from the start
-    bool ended = false;      // settled, or the model failed: further passes take nothing
-    bool swung = false;      // the force fell between two passes
-    double before = -kHuge;  // the force of the last pass
+    int taken;      // passes taken from the start
+    bool ended;     // settled, or the model failed: further passes take nothing
+    bool swung;     // the force fell between two passes
+    double before;  // the force of the last pass
 };
+constexpr PassState kNoPasses{0, false, false, -kHuge};
 
 // Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from the composition set, until
 // `passes` are taken in all; every pass's composition is a candidate, so a start that does not
@@ -545,12 +548,22 @@ void make_start(int index, const ConstituentList& list, const OneBased<double, k
     }
 }
 
+// Storage of probes that is not cleared first (a union's member is not constructed): each is
+// assigned whole before it is read, and clearing them is a measurable part of a small search.
+template <int N>
+union ProbeSlots {
+    ProbeSlots() {}
+    Probe at[N];
+    Probe& operator[](int i) { return at[i]; }
+    const Probe& operator[](int i) const { return at[i]; }
+};
+
 // Compositions below the plane, the most stable first: one per basin the starts reached.
 constexpr int kMaxProbes = 4;
 
 struct ProbeList {
     int count = 0;
-    Probe probe[kMaxProbes];
+    ProbeSlots<kMaxProbes> probe;  // those below `count`
     OneBased<bool, kMaxPhases> swung{};  // phases some of whose starts' plain passes swung
     // The force at the phase's own composition, evaluated there exactly, where known.
     OneBased<bool, kMaxPhases> own_known{};
@@ -731,21 +744,23 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
     const bool newton = list.count <= kMaxNewtonConstituents;
     // Beyond the budget the refinements of this phase take at most this many evaluations.
     const std::int64_t lowest = std::min<std::int64_t>(budget, 0) - kBeyondSteps * (list.count + 2);
-    double rank[kMaxSlots + 3] = {};
-    double reached[kMaxSlots + 3] = {};  // the force of each start's best pass so far
+    // Records per start are set for this phase's starts alone: clearing them all is a measurable
+    // part of a small phase's search.
+    double rank[kMaxSlots + 3];
+    double reached[kMaxSlots + 3];  // the force of each start's best pass so far
     // The best passes of the starts the stage before the last took on, and their places there.
-    Probe screened[kScreenedStarts];
+    ProbeSlots<kScreenedStarts> screened;
     int place[kMaxSlots + 3] = {};
     // Each start's passes so far, the composition its next pass evaluates and its first pass's force.
     PassState state[kMaxSlots + 3];
     double resume[(kMaxSlots + 3) * kMaxSlots];
     double first_force[kMaxSlots + 3];
-    for (int k = 0; k < starts; ++k) rank[k] = kHuge, reached[k] = -kHuge;
+    for (int k = 0; k < starts; ++k) rank[k] = kHuge, reached[k] = -kHuge, state[k] = kNoPasses;
     for (const SearchStage& stage : kStages) {
         const bool last = &stage == &kStages[std::size(kStages) - 1];
         const bool before_last = &stage == &kStages[std::size(kStages) - 2];
         int placed = 0;
-        double next[kMaxSlots + 3] = {};
+        double next[kMaxSlots + 3];
         for (int k = 0; k < starts; ++k) next[k] = -kHuge;
         // A refinement that ends in the basin of the phase's own composition does not count.
         for (int taken = 0; taken < stage.starts;) {
@@ -945,7 +960,7 @@ void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget)
         for (int i = 1; i <= list.count; ++i) start[list.j[i]] = i == corner ? 1.0 : 0.0;
         set_fractions(p, list, start);
         Probe here;
-        PassState passed;
+        PassState passed = kNoPasses;
         run_passes(p, list, phi, here, passes, passed, scratch);
         budget -= passed.taken;
         add_probe(probes, here);
