@@ -211,12 +211,15 @@ constexpr double kSwing = 1e-3;
 
 // Where the passes from one start stand: a later stage goes on from there rather than taking the
 // passes already taken again, and counts them as taken, so that the stages choose as before.
+// Not cleared on construction: a search holds one per start of the largest phase and sets
+// those of its own starts (kNoPasses).
 struct PassState {
-    int taken = 0;           // passes taken from the start
-    bool ended = false;      // settled, or the model failed: further passes take nothing
-    bool swung = false;      // the force fell between two passes
-    double before = -kHuge;  // the force of the last pass
+    int taken;      // passes taken from the start
+    bool ended;     // settled, or the model failed: further passes take nothing
+    bool swung;     // the force fell between two passes
+    double before;  // the force of the last pass
 };
+constexpr PassState kNoPasses{0, false, false, -kHuge};
 
 // Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from the composition set, until
 // `passes` are taken in all; every pass's composition is a candidate, so a start that does not
@@ -545,12 +548,22 @@ void make_start(int index, const ConstituentList& list, const OneBased<double, k
     }
 }
 
+// Storage of probes that is not cleared first (a union's member is not constructed): each is
+// assigned whole before it is read, and clearing them is a measurable part of a small search.
+template <int N>
+union ProbeSlots {
+    ProbeSlots() {}
+    Probe at[N];
+    Probe& operator[](int i) { return at[i]; }
+    const Probe& operator[](int i) const { return at[i]; }
+};
+
 // Compositions below the plane, the most stable first: one per basin the starts reached.
 constexpr int kMaxProbes = 4;
 
 struct ProbeList {
     int count = 0;
-    Probe probe[kMaxProbes];
+    ProbeSlots<kMaxProbes> probe;  // those below `count`
     OneBased<bool, kMaxPhases> swung{};  // phases some of whose starts' plain passes swung
     // The force at the phase's own composition, evaluated there exactly, where known.
     OneBased<bool, kMaxPhases> own_known{};
@@ -731,21 +744,23 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
     const bool newton = list.count <= kMaxNewtonConstituents;
     // Beyond the budget the refinements of this phase take at most this many evaluations.
     const std::int64_t lowest = std::min<std::int64_t>(budget, 0) - kBeyondSteps * (list.count + 2);
-    double rank[kMaxSlots + 3] = {};
-    double reached[kMaxSlots + 3] = {};  // the force of each start's best pass so far
+    // Records per start are set for this phase's starts alone: clearing them all is a measurable
+    // part of a small phase's search.
+    double rank[kMaxSlots + 3];
+    double reached[kMaxSlots + 3];  // the force of each start's best pass so far
     // The best passes of the starts the stage before the last took on, and their places there.
-    Probe screened[kScreenedStarts];
+    ProbeSlots<kScreenedStarts> screened;
     int place[kMaxSlots + 3] = {};
     // Each start's passes so far, the composition its next pass evaluates and its first pass's force.
     PassState state[kMaxSlots + 3];
     double resume[(kMaxSlots + 3) * kMaxSlots];
     double first_force[kMaxSlots + 3];
-    for (int k = 0; k < starts; ++k) rank[k] = kHuge, reached[k] = -kHuge;
+    for (int k = 0; k < starts; ++k) rank[k] = kHuge, reached[k] = -kHuge, state[k] = kNoPasses;
     for (const SearchStage& stage : kStages) {
         const bool last = &stage == &kStages[std::size(kStages) - 1];
         const bool before_last = &stage == &kStages[std::size(kStages) - 2];
         int placed = 0;
-        double next[kMaxSlots + 3] = {};
+        double next[kMaxSlots + 3];
         for (int k = 0; k < starts; ++k) next[k] = -kHuge;
         // A refinement that ends in the basin of the phase's own composition does not count.
         for (int taken = 0; taken < stage.starts;) {
@@ -945,7 +960,7 @@ void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget)
         for (int i = 1; i <= list.count; ++i) start[list.j[i]] = i == corner ? 1.0 : 0.0;
         set_fractions(p, list, start);
         Probe here;
-        PassState passed;
+        PassState passed = kNoPasses;
         run_passes(p, list, phi, here, passes, passed, scratch);
         budget -= passed.taken;
         add_probe(probes, here);
@@ -1264,35 +1279,46 @@ void hold_left_out(const Probe& probe, int target, bool hold)
 
 // Whether a minimisation seeded with the probe's composition (alone, then in a balanced start)
 // reaches a state of lower G than `g`; else the kept state is put back. On a face the probe's
-// absent constituents stay absent.
-bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, bool on_face = false)
+// absent constituents stay absent. `at_kept`: the state is the kept one already (nothing ran
+// since it was taken or put back), so it is not copied back again: a copy of the whole state
+// costs as much as a small system's search.
+bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, bool at_kept, bool on_face = false)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        restore(kept);
+        if (!at_kept) restore(kept);
+        at_kept = true;
         calculation_control.calculation_code = kCalcDone;
         // The seed alone goes to a free copy where one is listed, the balanced start to the phase.
         const int target = attempt == 0 ? seeded_phase(probe.phase) : probe.phase;
         if (attempt == 0) {
             seed(probe);
         } else if (!seed_combination(probe)) {
+            // Refused before it wrote anything but the code.
             continue;
         }
+        at_kept = false;
         if (on_face) hold_left_out(probe, target, true);
         const bool ran = within_budget(minimise_continued);
         if (on_face) hold_left_out(probe, target, false);
         if (!ran) break;
         if (kept_if_lower(kept, g)) return true;
     }
-    restore(kept);
+    if (at_kept) {
+        calculation_control.calculation_code = kept.control.calculation_code;
+    } else {
+        restore(kept);
+    }
     return false;
 }
 
 // Whether a fresh minimisation at a neighbouring temperature, continued back, reaches a state of
-// lower G than `g`.
+// lower G than `g`; entered at the kept state.
 bool neighbour_state_lower(SolverSnapshot& kept, double& g)
 {
+    bool at_kept = true;
     for (const double dt : kNeighbourSteps) {
-        restore(kept);
+        if (!at_kept) restore(kept);
+        at_kept = false;
         calculation_control.calculation_code = kCalcDone;
         if (!within_budget([dt] { minimise_from_neighbour(dt); })) break;
         if (kept_if_lower(kept, g)) return true;
@@ -1598,7 +1624,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
             if (faces.count == 0) return;
             take(kept);
             bool lower = false;
-            for (int i = 0; i < faces.count && !lower; ++i) lower = seeded_state_lower(faces.probe[i], kept, g, true);
+            for (int i = 0; i < faces.count && !lower; ++i) lower = seeded_state_lower(faces.probe[i], kept, g, true, true);
             if (!lower) return;
             // The state reached on the face is searched as any other; the face does not count
             // as a search round.
@@ -1614,13 +1640,14 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
         }
         take(kept);
         bool lower = false;
-        for (int i = 0; i < probes.count && !lower; ++i) lower = seeded_state_lower(probes.probe[i], kept, g);
+        for (int i = 0; i < probes.count && !lower; ++i) lower = seeded_state_lower(probes.probe[i], kept, g, true);
         if (lower || neighbour_state_lower(kept, g)) continue;
         take(searched);
         const ProbeList damped = damped_below_plane(probes);
         restore(searched);
         const ProbeList deeper = beyond_slack(damped);
-        for (int i = 0; i < deeper.count && !lower; ++i) lower = seeded_state_lower(deeper.probe[i], kept, g);
+        // The damped passes evaluated the phases since the kept state was last put back.
+        for (int i = 0; i < deeper.count && !lower; ++i) lower = seeded_state_lower(deeper.probe[i], kept, g, i > 0);
         if (lower) continue;
         bool copy_left = false;
         for (int i = 0; i < probes.count; ++i) {

@@ -204,7 +204,7 @@ void choose_trial_assemblage()
 {
     auto& w = iteration_work;
     auto& as = assemblage_state;
-    const int n_it = w.outer_iteration;
+    const int n_it = w.outer.iteration;
     AssemblageSignature& signature = w.assemblage_signature(n_it);
     for (;;) {
         ++w.trial_number;

@@ -8,7 +8,7 @@ namespace qv {
 void record_assemblage_signature(int phase, double gain)
 {
     auto& w = iteration_work;
-    const int n = w.outer_iteration;
+    const int n = w.outer.iteration;
     const auto record = [&] {
         w.phase_to_add = phase;
         w.best_gain = gain;

@@ -9,7 +9,7 @@ namespace qv {
 bool would_repeat_assemblage(int p, PhaseInSignature phase)
 {
     auto& w = iteration_work;
-    const int n = w.outer_iteration;
+    const int n = w.outer.iteration;
     if (n < 2 || n > kMaxOuterIterations) return false;
     AssemblageSignature& probe = w.assemblage_signature(0);
     probe = w.assemblage_signature(n);
@@ -23,13 +23,13 @@ bool would_repeat_assemblage(int p, PhaseInSignature phase)
 bool removal_repeats_collapsed_trial(int p)
 {
     auto& w = iteration_work;
-    const int n = w.outer_iteration;
+    const int n = w.outer.iteration;
     if (n < 2 || n > kMaxOuterIterations) return false;
     AssemblageSignature& probe = w.assemblage_signature(0);
     probe = w.assemblage_signature(n);
     probe[p] = ' ';
     for (int m = 1; m < n; ++m) {
-        if (w.assemblage_signature(m) == probe && w.collapsed_trial[m]) return true;
+        if (w.assemblage_signature(m) == probe && w.outer.collapsed[m]) return true;
     }
     return false;
 }

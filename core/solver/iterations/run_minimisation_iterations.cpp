@@ -161,7 +161,7 @@ private:
     bool trace_jumps(int j, double d) const;
     double jumped_amount(int j, double d) const;
 
-    int& outer() { return iteration_work.outer_iteration; }
+    int& outer() { return iteration_work.outer.iteration; }
     double& x(int i) { return linear_solver_work.solution[i]; }
 
     // Marks and flags of the whole call.
@@ -416,7 +416,7 @@ Step MinimisationRun::outer_head()
     const int n = ++outer();
     AssemblageSignature& signature = w.assemblage_signature(n);
     signature.blank();
-    w.collapsed_trial[n] = false;
+    w.outer.collapsed[n] = false;
     as.active_count = 0;
     if (solution_constituent_count() > 0) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
@@ -494,7 +494,7 @@ Step MinimisationRun::next_trial()
         return Step::exit;
     }
     // A trial's outer iteration has not collapsed yet, whatever an earlier run left at its number.
-    iteration_work.collapsed_trial[++outer()] = false;
+    iteration_work.outer.collapsed[++outer()] = false;
     kept_traces_phase_ = 0;
     vanished_phase_ = 0;
     choose_trial_assemblage();
@@ -990,7 +990,7 @@ Step MinimisationRun::step_control()
     }
 
     if (vanishing_pure_collapses()) {
-        w.collapsed_trial[outer()] = true;
+        w.outer.collapsed[outer()] = true;
         return Step::abandon;
     }
     if (as.inner_iteration >= 11 && lambda < 1e-15 && lambda < sc.previous_step) {
@@ -1008,7 +1008,7 @@ Step MinimisationRun::step_control()
                 return Step::outer_head;
             }
         }
-        w.collapsed_trial[outer()] = true;
+        w.outer.collapsed[outer()] = true;
         return Step::abandon;
     }
 

@@ -30,6 +30,30 @@ inline constexpr std::uint64_t kMaxMinimisationEvaluations = 1000000;
 
 using AssemblageSignature = FixedText<kSignatureWidth>;
 
+// The outer iterations of the minimisation running. Every outer iteration writes its entries
+// when it begins, and only entries up to the one running are read, so a copy takes those alone:
+// the whole history is half the solver's state that a calculation tried on the side copies.
+struct OuterHistory {
+    std::int32_t iteration = 0;  // the outer iteration running
+    OneBased<AssemblageSignature, kMaxOuterIterations> signature;  // entry n: outer iteration n's assemblage
+    // Whether outer iteration n ended with its step collapsing: a mixture phase that starts at
+    // the floor can shrink to nothing there, so that assemblage was not truly tried.
+    OneBased<bool, kMaxOuterIterations> collapsed;
+
+    OuterHistory() = default;
+    OuterHistory(const OuterHistory& other) { *this = other; }
+    OuterHistory& operator=(const OuterHistory& other)
+    {
+        iteration = other.iteration;
+        const int n = other.iteration < kMaxOuterIterations ? other.iteration : kMaxOuterIterations;
+        for (int i = 1; i <= n; ++i) {
+            signature[i] = other.signature[i];
+            collapsed[i] = other.collapsed[i];
+        }
+        return *this;
+    }
+};
+
 // A single-phase trial of an ideal phase: what it started from and what it left. A minimisation
 // that returns to an assemblage it held runs the same trial again; with the same inputs to the
 // bit it ends as it did, and an ideal phase's trial may take hundreds of passes.
@@ -123,14 +147,9 @@ struct IterationWork {
     // convergence far below any amount that counts, a trace there cannot settle, and the
     // minimisation abandons its assemblage for the state the seed was to leave.
     OneBased<bool, kMaxSlots> held_at_zero{};
-    // Entry 0 is the signature under comparison, entry n that of outer iteration n.
-    OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
+    // The signature under comparison (entry 0 of `assemblage_signature`).
     AssemblageSignature signature_zero;
-    // Whether outer iteration n ended with its step collapsing: a mixture phase that starts at
-    // the floor can shrink to nothing there, so that assemblage was not truly tried.
-    OneBased<bool, kMaxOuterIterations> collapsed_trial;
-    // The outer iteration running: entry n of the signatures is its assemblage.
-    std::int32_t outer_iteration = 0;
+    OuterHistory outer;
     // Outer and inner iterations the last minimisation took, for callers that measure the solver.
     std::int32_t iterations_taken = 0;
     std::int32_t inner_iterations_taken = 0;
@@ -144,7 +163,7 @@ struct IterationWork {
 
     AssemblageSignature& assemblage_signature(int n)
     {
-        return n == 0 ? signature_zero : signature_items[n];
+        return n == 0 ? signature_zero : outer.signature[n];
     }
 };
 

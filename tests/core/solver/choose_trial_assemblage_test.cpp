@@ -27,7 +27,7 @@ std::vector<std::string> all_trials(int free_components)
     w.trial_number = 0;
     std::vector<std::string> trials;
     for (int it = 1; it <= 50; ++it) {
-        w.outer_iteration = it;
+        w.outer.iteration = it;
         choose_trial_assemblage();
         if (assemblage_state.assemblage_size == 0) break;
         std::string members;
@@ -90,9 +90,9 @@ TEST(ChooseTrialAssemblage, StartAmountsOfTheAcceptedCombination)
     all_trials(2);  // exhausts the enumeration; start again and stop at {1, 2}
     auto& w = iteration_work;
     w.trial_number = 0;
-    w.outer_iteration = 1;
+    w.outer.iteration = 1;
     choose_trial_assemblage();
-    w.outer_iteration = 2;
+    w.outer.iteration = 2;
     choose_trial_assemblage();
     const auto& er = equilibrium_results;
     EXPECT_EQ(er.species_amount[1], 0.3);

@@ -18,7 +18,7 @@ void set_history(std::initializer_list<const char*> history)
     reset_in_place(iteration_work);
     int n = 0;
     for (const char* s : history) iteration_work.assemblage_signature(++n).assign(s);
-    iteration_work.outer_iteration = n;
+    iteration_work.outer.iteration = n;
 }
 
 TEST(RecordAssemblageSignature, FirstIterationsAlwaysRecord)

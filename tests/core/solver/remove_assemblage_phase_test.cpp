@@ -77,7 +77,7 @@ TEST(RemoveAssemblagePhase, RemovalThatRecreatesAnEarlierAssemblageIsPassedOver)
     w.assemblage_signature(2).blank();
     w.assemblage_signature(2)[phase_1] = 'T';
     w.assemblage_signature(2)[phase_2] = 'T';
-    w.outer_iteration = 2;
+    w.outer.iteration = 2;
     remove_assemblage_phase(0);
     EXPECT_TRUE(shared_flag());
     EXPECT_EQ(equilibrium_results.species_amount[1], 0.0);  // phase 2 would have gone back to {1}

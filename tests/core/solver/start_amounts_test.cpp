@@ -42,7 +42,7 @@ TEST_P(GasStart, GasBesideGraphiteSettlesInAFewIterations)
     ASSERT_EQ(testing::calculate(), 0);
     testing::expect_certificate(kCarbonGas, c.amounts, c.t);
     // One assemblage, reached at once; the floor start needed over 30 inner iterations here.
-    EXPECT_LE(iteration_work.outer_iteration, 2);
+    EXPECT_LE(iteration_work.outer.iteration, 2);
     EXPECT_LE(assemblage_state.inner_iteration, 16);
 }
 
