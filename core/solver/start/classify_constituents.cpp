@@ -277,7 +277,7 @@ void classify_constituents(bool from_notes, bool after_restore)
         assemblage_state.row_count = system_counts.component_count;
     }
     if (has_solution_constituents()) {
-        for (int p = 1; p <= system_counts.mixture_phase_count; ++p) equilibrium_results.phase_note_flag[p] = 0;
+        for (int p = 1; p <= system_counts.mixture_phase_count; ++p) equilibrium_results.phase_note[p] = PhaseNote::none;
         remove_out_of_range_phases();
     }
     open_mass_balance_rows();
