@@ -36,7 +36,7 @@ namespace qv {
 
 namespace {
 
-// A set-up that keeps asking to start again without progress is ended with code 5.
+// A set-up that keeps asking to start again without progress is ended with kCalcMassBalanceUnsolved.
 constexpr int kMaxSetupRestarts = 50;
 
 enum class DriverStep {
@@ -65,7 +65,7 @@ struct DriverState {
 };
 
 bool fresh_or_restart(const DriverState& d) { return d.start_mode == kStartFresh || d.restart; }
-bool failed() { return calculation_control.calculation_code > kCalcDone; }
+bool failed() { return calculation_control.calculation_code.failed(); }
 
 void reset_rows_from_conditions()
 {

@@ -173,7 +173,7 @@ private:
     OneBased<double, kSavedSlots> saved_amount_{};
     int vanished_phase_ = 0;
     bool full_step_ = false;
-    int exit_code_ = kCalcDone;
+    CalculationCode exit_code_;
     int hopeless_ = -1;  // whether the incoming amounts are hopeless: -1 not yet known, 0 no, 1 yes
     int inner_total_ = 0;  // inner iterations of the whole call, restarts included
     // The phase a balanced fresh start began at the amounts its potentials imply: in the first
@@ -217,7 +217,7 @@ private:
     // Free constituents (by position) that jump this step, and whether any does.
     OneBased<bool, kMaxSlots> jumps_{};
     bool any_jump_ = false;
-    // The last arrival at `converged` was the slow end of a damped run: code -2.
+    // The last arrival at `converged` was the slow end of a damped run: kCalcUnstable.
     bool slow_end_ = false;
     bool refresh_potentials_ = true;
     bool reentered_ = false;
@@ -1080,7 +1080,7 @@ bool MinimisationRun::vanishing_pure_collapses()
 // Whether the inner loop has converged: after a step without a tracked change (undamped) when
 // no change exceeded the tolerance, after a damped one by the damped rule, and at a given volume
 // only at the pressure the step was solved at. A damped run that never settles ends after 8998
-// counted steps as converged with code -2.
+// counted steps as converged with kCalcUnstable.
 Step MinimisationRun::convergence_test()
 {
     auto& w = iteration_work;
@@ -1507,7 +1507,7 @@ Step MinimisationRun::exit()
         return Step::start;
     }
     if (!one_shot_reentry_ && cc.input_mode.searching()) --cc.input_mode.search_levels;
-    if (exit_code_ > kCalcDone && saved_exists_ && !saved_restored_) {
+    if (exit_code_.failed() && saved_exists_ && !saved_restored_) {
         for (int j = 1; j <= system_counts.species_count; ++j) er.species_amount[j] = saved_amount_[j];
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             double sum = 0.0;
@@ -1520,7 +1520,7 @@ Step MinimisationRun::exit()
         saved_restored_ = true;
         return Step::outer_head;
     }
-    if (exit_code_ <= kCalcDone && !full_step_ && !mass_balance_holds()) return Step::next_trial;
+    if (!exit_code_.failed() && !full_step_ && !mass_balance_holds()) return Step::next_trial;
     iteration_work.iterations_taken = outer();
     iteration_work.inner_iterations_taken = inner_total_;
     cc.calculation_code = exit_code_;
