@@ -378,7 +378,7 @@ Step MinimisationRun::start(bool first_entry)
         build_order_index(first, last, OrderIndex::condensed_phases);
     }
     for (int k = as.first_free_row; k <= as.row_count; ++k) {
-        w.forced_row_state[k] = 0;
+        w.forced_row_state[k] = RowCarriers::none;
         w.forced_phase[k] = 0;
         if (as.row_value[k] == 0.0) continue;
         for (int p = system_counts.first_phase; p <= last_mixture_phase(); ++p) {
@@ -387,11 +387,11 @@ Step MinimisationRun::start(bool first_entry)
                 if (as.a(j, k) == 0.0 || constituent_code(j) != ConstituentCode::candidate) continue;
                 const bool pure = j > solution_constituent_count();
                 const int carrier = pure ? species_table.pure_phase[j] : p;
-                if (w.forced_row_state[k] == 0) {
+                if (w.forced_row_state[k] == RowCarriers::none) {
                     w.forced_phase[k] = carrier;
-                    w.forced_row_state[k] = 1;
+                    w.forced_row_state[k] = RowCarriers::one;
                 } else if (carrier != w.forced_phase[k] || pure) {
-                    w.forced_row_state[k] = 2;
+                    w.forced_row_state[k] = RowCarriers::several;
                 }
             }
         }
