@@ -192,7 +192,7 @@ bool lowest_state_test_applies(OneBased<bool, kMaxPhases>& left_out)
     if (kind == TargetKind::boundary_search) {
         // As the start of a map step marks them: outside the near side's set and not taken on.
         for (int p = n.first_phase; p <= n.mixture_phase_count && p <= kMaxPhases; ++p) {
-            left_out[p] = !target_search_state.stable_previous[p] && minimiser_work.phase_mark[p] != 1;
+            left_out[p] = !target_search_state.stable_previous[p] && minimiser_work.phase_mark[p] != RestartMark::may_restart;
         }
         return true;
     }

@@ -185,7 +185,7 @@ void mark_first_mapping_step()
     const SystemCounts& c = system_counts;
     const TargetSearchState& t = target_search_state;
     for (int p = c.first_phase; p <= c.phase_count; ++p) {
-        if (t.stable_previous[p] || minimiser_work.phase_mark[p] == 1) continue;
+        if (t.stable_previous[p] || minimiser_work.phase_mark[p] == RestartMark::may_restart) continue;
         int first = 0;
         int last = 0;
         if (p > c.mixture_phase_count) {
