@@ -209,8 +209,8 @@ void begin_re_search()
 {
     TargetSearchState& s = state();
     for (int p = first_phase(); p <= last_phase(); ++p) {
-        if (s.boundary_mark[p] != 1) continue;
-        s.boundary_mark[p] = 3;
+        if (s.boundary_mark[p] != BoundaryMark::left) continue;
+        s.boundary_mark[p] = BoundaryMark::left_held_out;
         s.stable_previous[p] = false;
     }
     copy_set(s.stable_reference, s.stable_previous);
@@ -308,7 +308,7 @@ double boundary_function(int stage, int& disappeared)
         const int j = constituent_of(p);
         if (is_pinned_constituent(j) && std::fabs(v) < 1e-10) continue;
         if (control().target_variable == TargetVariable::amounts && same_column_as_near_pure_phase(j)) continue;
-        if (std::fabs(v) < 1e-14 && s.boundary_mark[p] != 1) {
+        if (std::fabs(v) < 1e-14 && s.boundary_mark[p] != BoundaryMark::left) {
             // At the edge of forming counts as not formed yet.
             s.phase_value[p] = -1e-14;
         }
@@ -330,13 +330,13 @@ bool pull_in_end()
     TargetSearchState& s = state();
     if (s.search_stage == 1) {
         for (int p = first_phase(); p <= last_phase(); ++p) {
-            if (!s.stable_reference[p] && s.boundary_mark[p] == 0) s.boundary_mark[p] = 2;
+            if (!s.stable_reference[p] && s.boundary_mark[p] == BoundaryMark::none) s.boundary_mark[p] = BoundaryMark::held_out;
         }
     }
     bool left = false;
     for (int p = first_phase(); p <= last_phase(); ++p) {
         if (s.duplicate_phase[p] || !s.stable_previous[p] || s.stable_now[p]) continue;
-        s.boundary_mark[p] = 1;
+        s.boundary_mark[p] = BoundaryMark::left;
         s.stable_previous[p] = false;
         left = true;
     }
@@ -521,7 +521,7 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
         double offered = s.phase_value[b0];
         const double floor_value = std::max(offered, 1e-10);
         for (int p = first_phase(); p <= last_phase(); ++p) {
-            if (s.boundary_mark[p] > 1 && !s.duplicate_phase[p] && s.phase_value[p] > floor_value && near[p]) {
+            if (is_held_out(s.boundary_mark[p]) && !s.duplicate_phase[p] && s.phase_value[p] > floor_value && near[p]) {
                 offer_phase_candidate(PhaseOffer::any, p, s.boundary_phase, offered);
             }
         }
@@ -589,7 +589,7 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     if (!near_side_is_lowest()) return ReportEnd::overshot;
     settle_trial(true);
     for (int p = first_phase(); p <= last_phase(); ++p) {
-        if (!past[p] && near[p]) s.boundary_mark[p] = 1;
+        if (!past[p] && near[p]) s.boundary_mark[p] = BoundaryMark::left;
         s.stable_reference[p] = past[p] || near[p];
     }
     copy_set(s.stable_now, past);
@@ -687,7 +687,7 @@ bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_prev
     if (room && full_equilibrium_at(a)) copy_set(near, s.stable_now);
     copy_set(s.stable_previous, near);
     copy_set(s.stable_reference, near);
-    for (int p = 1; p <= kMaxPhases; ++p) s.boundary_mark[p] = 0;
+    for (int p = 1; p <= kMaxPhases; ++p) s.boundary_mark[p] = BoundaryMark::none;
     if (room && bracket_first_set_change(near, a, b)) {
         const ReportEnd end = report_boundary(near, false);
         if (end == ReportEnd::reported) return true;
@@ -722,7 +722,7 @@ void begin_boundary_searches()
     c.target = {.kind = TargetKind::boundary_search};
     for (int p = 1; p <= kMaxPhases; ++p) {
         s.stable_reference[p] = s.stable_previous[p];
-        s.boundary_mark[p] = 0;
+        s.boundary_mark[p] = BoundaryMark::none;
     }
     switch (c.target_variable) {
     case TargetVariable::pressure:
@@ -764,7 +764,7 @@ void begin_next_boundary_search()
     for (int p = 1; p <= kMaxPhases; ++p) {
         s.stable_reference[p] = s.stable_previous[p];
         s.stable_previous[p] = s.stable_now[p];
-        if (s.boundary_mark[p] == 2) s.boundary_mark[p] = 0;
+        if (s.boundary_mark[p] == BoundaryMark::held_out) s.boundary_mark[p] = BoundaryMark::none;
     }
     s.start_nudge = 1e-6;
 }
@@ -849,7 +849,7 @@ void settle_partner_at_boundary()
     PhaseSet kept;
     copy_set(kept, s.stable_now);
     if (q > 0 && !(kept[b] && kept[q])) {
-        if (s.boundary_mark[b] == 1) {
+        if (s.boundary_mark[b] == BoundaryMark::left) {
             kept[q] = true;
             kept[b] = false;
             s.stable_reference[b] = false;
@@ -975,7 +975,7 @@ bool map_next_phase_boundary()
             if (s.search_restarted) return scan_for_boundary(entry, near);
             s.search_restarted = true;
             for (int p = 1; p <= kMaxPhases; ++p) {
-                if (s.boundary_mark[p] < 3) s.boundary_mark[p] = 0;
+                if (s.boundary_mark[p] != BoundaryMark::left_held_out) s.boundary_mark[p] = BoundaryMark::none;
             }
             copy_set(s.stable_reference, s.stable_previous);
             s.search_stage = 3;

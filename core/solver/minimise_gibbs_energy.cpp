@@ -90,7 +90,7 @@ void prepare_marks(StartMode start_mode)
         if (has_solution_constituents() && stable > 1) {
             for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
                 const int first_copy = phase_copy_table.copy_list(p, 1);
-                if (!t.stable_previous[p] && t.stable_previous[first_copy] && t.boundary_mark[p] < 2) {
+                if (!t.stable_previous[p] && t.stable_previous[first_copy] && !is_held_out(t.boundary_mark[p])) {
                     m.phase_mark[p] = RestartMark::may_restart;
                 }
             }

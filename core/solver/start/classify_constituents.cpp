@@ -194,7 +194,7 @@ void mark_first_mapping_step()
             first = phase_table.first_constituent[p];
             last = phase_table.last_constituent[p];
         }
-        if (t.boundary_mark[p] < 2) {
+        if (!is_held_out(t.boundary_mark[p])) {
             mark_group_constituents(first, last);
         } else {
             for (int j = first; j <= last; ++j) {
