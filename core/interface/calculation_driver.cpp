@@ -342,7 +342,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
         }
         // Without a map set up, a negative code is an unstable result's, not a map's to continue.
         const bool map_set_up = control.target.is(TargetKind::map_end_points) || control.target.is(TargetKind::boundary_search);
-        if (k >= kContinueFirst && !map_set_up && control.calculation_code < kCalcDone) control.calculation_code = kCalcDone;
+        if (k >= kContinueFirst && !map_set_up && control.calculation_code.calls_again()) control.calculation_code = kCalcDone;
         // Every F option is a blank calculation option for the input checks.
         if (!check_input(k >= kContinueFirst ? static_cast<int>(kContinueFirst) : static_cast<int>(kPlain), info)) return;
         finish_run(mode, info);
@@ -352,7 +352,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
     if (*info != 0) return;
     // A calculation is never the next step of a map: neither an unfinished map nor the "unstable"
     // code of the last result may send it into the boundary search.
-    if (control.calculation_code < kCalcDone) control.calculation_code = kCalcDone;
+    if (control.calculation_code.calls_again()) control.calculation_code = kCalcDone;
     if (control.target.is_mapping()) control.target = {};
     mapping_settings.mapping_ratio = 1.0;
     mapping_settings.mapping_temperature_difference = 0.0;
@@ -403,7 +403,7 @@ void run_equilibrium(RunMode mode, const char* option, std::int64_t option_len, 
     // behind (after a new data-file not even rows of this system), nor does a stream's inner
     // equilibrium (its phases alone); and the rows of the last equilibrium no longer fit once its
     // potential conditions changed, here by a varied MU included: the continuation starts afresh.
-    if (mode.continues() && (control.calculation_code > kCalcDone || state.inner_state_left || !potential_rows_kept())) {
+    if (mode.continues() && (control.calculation_code.failed() || state.inner_state_left || !potential_rows_kept())) {
         mode.kind = RunKind::calculate;
     }
     finish_run(mode, info);
@@ -478,13 +478,13 @@ void finish_run(RunMode mode, std::int32_t* info)
     if (outcome.reported && mode.listed) write_result_table(io_settings.list_unit);
     complete_calculation(outcome);
     state.data_stage = DataStage::calculated;
-    if (control.calculation_code <= kCalcDone && !results_finite()) control.calculation_code = kCalcNotObtained;
+    if (!control.calculation_code.failed() && !results_finite()) control.calculation_code = kCalcNotObtained;
     // Values of a fluid equation of state that was not solved are no equilibrium to report.
-    if (control.calculation_code <= kCalcDone && fluid_eos_work.unsolved_iterations > 0) {
+    if (!control.calculation_code.failed() && fluid_eos_work.unsolved_iterations > 0) {
         control.calculation_code = kCalcNotObtained;
     }
-    const int code = control.calculation_code;
-    if (code <= kCalcDone) {
+    const CalculationCode code = control.calculation_code;
+    if (!code.failed()) {
         state.result_state = ResultState::valid;
         return;
     }
@@ -493,7 +493,7 @@ void finish_run(RunMode mode, std::int32_t* info)
         clear_phase_amounts();
         take_reported_results();
     }
-    report_error(kCalcErrorBase + code, " ", 1, 0, info);
+    report_error(error_number(code), " ", 1, 0, info);
 }
 
 }  // namespace
@@ -548,7 +548,7 @@ void run_map_step(qv::RunMode mode, const char* name, const char* option, int64_
         if (*info == 0) run_equilibrium(mode, option, option_len, *indexp, *indexc, vals, info);
     }
     // Set even when the call was refused: it then reflects the previous calculation.
-    *icont = -calculation_control.calculation_code;
+    *icont = -calculation_control.calculation_code.number();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace qv {
 void clear_listing_marks()
 {
     for (int i = 1; i <= kFootnoteMarkers; ++i) listing_work.footnote_count[i] = 0;
-    for (int p = 1; p <= kMaxMixturePhases; ++p) equilibrium_results.phase_note_flag[p] = 0;
+    for (int p = 1; p <= kMaxMixturePhases; ++p) equilibrium_results.phase_note[p] = PhaseNote::none;
 }
 
 }  // namespace qv

@@ -29,12 +29,12 @@ std::string_view phase_name_text(int p)
 // Read from the phases' deletion codes.
 void write_removed_phase_notes(int unit)
 {
-    const auto& note = equilibrium_results.phase_note_flag;
+    const auto& note = equilibrium_results.phase_note;
     const auto& control = calculation_control;
     TableWriter out(unit);
     if (control.pressure > kAqueousPressureLimit || control.temperature > kAqueousTemperatureLimit) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            if (!is_aqueous_phase(p) || note[p] != kRangeNote) continue;
+            if (!is_aqueous_phase(p) || note[p] != PhaseNote::out_of_range) continue;
             out.text(phase_name_text(p))
                 .text(control.pressure <= kAqueousPressureLimit ? " is deleted above 1273.15 K"
                                                                  : " is deleted above 5000 bar")
@@ -42,11 +42,11 @@ void write_removed_phase_notes(int unit)
         }
     }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!is_aqueous_phase(p) || note[p] != kVapourNote) continue;
+        if (!is_aqueous_phase(p) || note[p] != PhaseNote::no_liquid_water) continue;
         out.text(phase_name_text(p)).text(" is deleted where water is not liquid").end_line();
     }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!(is_wagner(p) || is_aqueous_phase(p)) || note[p] != kSolventNote) continue;
+        if (!(is_wagner(p) || is_aqueous_phase(p)) || note[p] != PhaseNote::no_solvent) continue;
         out.text(phase_name_text(p)).text(" is deleted when the solvent is not present in the system").end_line();
     }
 }

@@ -109,29 +109,51 @@ constexpr bool ranks_with_phase(std::int32_t working) { return working >= 6; }
 // Calculation codes (calculation_control.calculation_code). A positive code is a failure,
 // reported as error 700 + code. A negative one asks for another call: of a map by its caller (who
 // reads the code negated), of a trial by the target search; or marks a result after a slow end.
-inline constexpr std::int32_t kCalcDone = 0;
-inline constexpr std::int32_t kCalcUnstable = -2;          // converged after a slow end
-inline constexpr std::int32_t kCalcMapEndPoint = -1;       // the next call computes the end point
-inline constexpr std::int32_t kCalcMapFirstBoundary = -2;  // the next call begins the boundary searches
-inline constexpr std::int32_t kCalcMapNextBoundary = -3;   // the next call searches the next boundary
-inline constexpr std::int32_t kCalcLimitTrial = -1;        // the next trial of a target search at a limit
-inline constexpr std::int32_t kCalcNextTrial = -2;
-inline constexpr std::int32_t kCalcEarlyTrial = -3;        // the next trial is an early step
-inline constexpr std::int32_t kCalcNotObtained = 1;  // no further trial assemblage
-inline constexpr std::int32_t kCalcIterationsExhausted = 2;
-inline constexpr std::int32_t kCalcInconsistentInput = 3;  // the input cannot be an equilibrium
-inline constexpr std::int32_t kCalcNoIndependentAmount = 4;
-inline constexpr std::int32_t kCalcMassBalanceUnsolved = 5;
-inline constexpr std::int32_t kCalcVolumeFailed = 6;  // the given volume cannot be calculated
-inline constexpr std::int32_t kCalcTooManySteps = 7;
-inline constexpr std::int32_t kCalcActivityRefused = 8;
-inline constexpr std::int32_t kCalcNegativeAmount = 9;
-inline constexpr std::int32_t kCalcTargetCannotForm = 10;
-inline constexpr std::int32_t kCalcNoSolution = 11;
-inline constexpr std::int32_t kCalcBelowLowest = 12;
-inline constexpr std::int32_t kCalcAboveHighest = 13;
-inline constexpr std::int32_t kCalcNoLiquidWater = 14;  // the water model has no liquid at the state
-inline constexpr std::int32_t kCalcErrorBase = 700;
+// A negative number means what its context makes of it (-2 is a slow end, a map's first boundary
+// search and a search's next trial), so the core asks through the predicates and the names
+// below; only the TQ routines read the number.
+class CalculationCode {
+public:
+    constexpr CalculationCode() = default;  // converged
+    explicit constexpr CalculationCode(std::int32_t number) : number_(number) {}
+
+    constexpr std::int32_t number() const { return number_; }
+    constexpr bool failed() const { return number_ > 0; }
+    // Asks for another call, or marks a slow end.
+    constexpr bool calls_again() const { return number_ < 0; }
+    // A map's call that begins or continues the boundary searches.
+    constexpr bool searches_boundaries() const { return number_ <= -2; }
+    friend constexpr bool operator==(CalculationCode, CalculationCode) = default;
+
+private:
+    std::int32_t number_ = 0;
+};
+
+inline constexpr CalculationCode kCalcDone{0};
+inline constexpr CalculationCode kCalcUnstable{-2};          // converged after a slow end
+inline constexpr CalculationCode kCalcMapEndPoint{-1};       // the next call computes the end point
+inline constexpr CalculationCode kCalcMapFirstBoundary{-2};  // the next call begins the boundary searches
+inline constexpr CalculationCode kCalcMapNextBoundary{-3};   // the next call searches the next boundary
+inline constexpr CalculationCode kCalcLimitTrial{-1};        // the next trial of a target search at a limit
+inline constexpr CalculationCode kCalcNextTrial{-2};
+inline constexpr CalculationCode kCalcEarlyTrial{-3};        // the next trial is an early step
+inline constexpr CalculationCode kCalcNotObtained{1};  // no further trial assemblage
+inline constexpr CalculationCode kCalcIterationsExhausted{2};
+inline constexpr CalculationCode kCalcInconsistentInput{3};  // the input cannot be an equilibrium
+inline constexpr CalculationCode kCalcNoIndependentAmount{4};
+inline constexpr CalculationCode kCalcMassBalanceUnsolved{5};
+inline constexpr CalculationCode kCalcVolumeFailed{6};  // the given volume cannot be calculated
+inline constexpr CalculationCode kCalcTooManySteps{7};
+inline constexpr CalculationCode kCalcActivityRefused{8};
+inline constexpr CalculationCode kCalcNegativeAmount{9};
+inline constexpr CalculationCode kCalcTargetCannotForm{10};
+inline constexpr CalculationCode kCalcNoSolution{11};
+inline constexpr CalculationCode kCalcBelowLowest{12};
+inline constexpr CalculationCode kCalcAboveHighest{13};
+inline constexpr CalculationCode kCalcNoLiquidWater{14};  // the water model has no liquid at the state
+
+// The numbered error a failure reports.
+constexpr std::int32_t error_number(CalculationCode failure) { return 700 + failure.number(); }
 
 // Calculation modes (run_equilibrium, calculate_equilibrium): what the routine that asked does.
 // A continuation starts from the last equilibrium; a listed run writes the result table to the

@@ -30,7 +30,7 @@ struct CalculationControl {
     InputMode input_mode;
     TargetVariable target_variable = TargetVariable::none;
     std::int32_t target_index = 0;     // phase or constituent of the target
-    std::int32_t calculation_code = kCalcDone;  // kCalc... codes
+    CalculationCode calculation_code;
     // Work fields of the solver.
     std::int32_t potential_condition_count = 0;  // conditions of kind 3 and above
     std::int32_t phase_count_limit = 0;          // left by the minimiser; -1 marks restored zero-amount rows

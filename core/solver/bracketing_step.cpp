@@ -26,7 +26,7 @@ constexpr int kMaxSteps = 99;
 constexpr int kMaxTrials = 2 * kMaxSteps;
 
 TargetSearchState& state() { return target_search_state; }
-void set_code(int code) { calculation_control.calculation_code = code; }
+void set_code(CalculationCode code) { calculation_control.calculation_code = code; }
 
 double clamp_to_limits(double x)
 {
@@ -101,7 +101,7 @@ void limit_trial()
     set_code(kCalcLimitTrial);
 }
 
-// Goes to one limit unless it was tried already (code 11).
+// Goes to one limit unless it was tried already (kCalcNoSolution).
 bool go_to_limit(bool upper)
 {
     TargetSearchState& s = state();
@@ -505,7 +505,7 @@ void third_step(bool flagged)
     set_code(kCalcNextTrial);
     if (exhausted || (one_end_unset && s.limit_count > 0)) {
         limit_trial();
-        if (c.calculation_code < kCalcDone) keep_points();
+        if (c.calculation_code.calls_again()) keep_points();
         return;
     }
     const TargetKind k = c.target.kind;
@@ -536,11 +536,11 @@ void third_step(bool flagged)
             s.flat_tolerance = 0.0;
         } else if (extremum_located(pmin, pmax)) {
             limit_trial();
-            if (c.calculation_code < kCalcDone) keep_points();
+            if (c.calculation_code.calls_again()) keep_points();
             return;
         } else if (!parabola_estimate(pmin, pmax, x, use_bracket_rules)) {
             limit_trial();
-            if (c.calculation_code < kCalcDone) keep_points();
+            if (c.calculation_code.calls_again()) keep_points();
             return;
         }
         if (use_bracket_rules && bracket_exists() && genuine(s.negative_value) && genuine(s.positive_value)) {
@@ -554,7 +554,7 @@ void third_step(bool flagged)
     } else {
         one_failed_trial(pmin, pmax);
     }
-    if (c.calculation_code < kCalcDone) keep_points();
+    if (c.calculation_code.calls_again()) keep_points();
 }
 
 }  // namespace

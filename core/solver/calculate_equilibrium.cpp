@@ -125,7 +125,7 @@ void solve_continued()
         return;
     }
     solve_equilibrium(kStartContinue);
-    if (calculation_control.calculation_code > kCalcDone || absent_phase_would_form()) solve_equilibrium(kStartFresh);
+    if (calculation_control.calculation_code.failed() || absent_phase_would_form()) solve_equilibrium(kStartFresh);
 }
 
 // A given-volume equilibrium straight from the minimiser: its amounts keep the incoming amounts
@@ -150,7 +150,7 @@ bool given_volume_state_holds()
 CalculationOutcome finish_calculation(CalculationOutcome outcome)
 {
     outcome.code = calculation_control.calculation_code;
-    if (outcome.code > 0) return outcome;
+    if (outcome.code.failed()) return outcome;
     record_incoming_amounts();
     outcome.reported = true;
     if (calculation_control.target.is(TargetKind::map_end_points)) outcome.after_table = AfterTable::map_end_point;
@@ -189,7 +189,7 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
 {
     CalculationControl& control = calculation_control;
     ConditionList& list = condition_list;
-    const int entry_code = control.calculation_code;
+    const CalculationCode entry_code = control.calculation_code;
     const TargetVariable variable = control.target_variable;
     CalculationOutcome outcome;
     outcome.entry_code = entry_code;
@@ -207,7 +207,7 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
         return outcome;
     };
 
-    if (entry_code <= kCalcMapFirstBoundary) {
+    if (entry_code.searches_boundaries()) {
         outcome.reported = continue_phase_map(entry_code);
         if (outcome.reported) outcome.after_table = AfterTable::map_boundary;
         outcome.code = control.calculation_code;
@@ -265,18 +265,18 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     // A state with a phase that would form standing absent is no equilibrium: potential conditions
     // can hold a phase above activity 1 whatever its amount (a gas of one component whose
     // partial pressures at the conditioned potential exceed the pressure).
-    if (control.calculation_code <= kCalcDone && !given_volume && p > 0.0 && absent_phase_would_form()) {
+    if (!control.calculation_code.failed() && !given_volume && p > 0.0 && absent_phase_would_form()) {
         control.calculation_code = kCalcNotObtained;
         return unreported();
     }
-    if (control.calculation_code > kCalcDone && given_volume) {
+    if (control.calculation_code.failed() && given_volume) {
         control.calculation_code = kCalcDone;
         control.pressure = 1.0;
         search_constant_volume_pressure();
-    } else if (control.calculation_code <= kCalcDone && p > 0.0 && given_volume && !given_volume_state_holds()) {
+    } else if (!control.calculation_code.failed() && p > 0.0 && given_volume && !given_volume_state_holds()) {
         control.calculation_code = kCalcDone;
         search_constant_volume_pressure();
-    } else if (control.calculation_code <= kCalcDone && p <= 0.0) {
+    } else if (!control.calculation_code.failed() && p <= 0.0) {
         if (control.potential_condition_count != 0 || control.volume <= control.total_volume) {
             control.calculation_code = kCalcVolumeFailed;
             return unreported();

@@ -16,10 +16,10 @@ enum class AfterTable {
 // caller writes the result table (in the listing modes) and then calls complete_calculation,
 // which may still calculate and change the code.
 struct CalculationOutcome {
-    int code = 0;           // CalculationControl::calculation_code as the calculation left it
+    CalculationCode code;   // CalculationControl::calculation_code as the calculation left it
     bool reported = false;  // an equilibrium to report, its incoming amounts recorded
     AfterTable after_table = AfterTable::nothing;
-    int entry_code = 0;     // the calculation code the request came with
+    CalculationCode entry_code;  // the calculation code the request came with
 };
 
 // mode: a calculation mode kRun... of codes.hpp, as the calling routine.

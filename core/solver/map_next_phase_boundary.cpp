@@ -108,12 +108,12 @@ void solve_trial_equilibrium(bool full)
     state().trial_held = false;
     if (continued) {
         solve_equilibrium(kStartContinue);
-        if (c.calculation_code > kCalcDone) solve_equilibrium(kStartFresh);
+        if (c.calculation_code.failed()) solve_equilibrium(kStartFresh);
     } else {
         solve_equilibrium(kStartFresh);
     }
-    if (c.calculation_code <= kCalcDone && c.pressure != 0.0) hold_trial(full);
-    if (c.calculation_code > kCalcDone || c.pressure != 0.0) return;
+    if (!c.calculation_code.failed() && c.pressure != 0.0) hold_trial(full);
+    if (c.calculation_code.failed() || c.pressure != 0.0) return;
     c.pressure = 1.0;
     // A restricted trial skips the result step, so the total volume is still that of an earlier
     // equilibrium (with its gas); the test needs this one's condensed volume.
@@ -209,8 +209,8 @@ void begin_re_search()
 {
     TargetSearchState& s = state();
     for (int p = first_phase(); p <= last_phase(); ++p) {
-        if (s.boundary_mark[p] != 1) continue;
-        s.boundary_mark[p] = 3;
+        if (s.boundary_mark[p] != BoundaryMark::left) continue;
+        s.boundary_mark[p] = BoundaryMark::left_held_out;
         s.stable_previous[p] = false;
     }
     copy_set(s.stable_reference, s.stable_previous);
@@ -260,12 +260,12 @@ bool solve_first_trial()
     TargetSearchState& s = state();
     apply_trial_value();
     solve_map_trial(false);
-    for (int k = 1; k <= 3 && control().calculation_code > kCalcDone && control().calculation_code != kCalcVolumeFailed; ++k) {
+    for (int k = 1; k <= 3 && control().calculation_code.failed() && control().calculation_code != kCalcVolumeFailed; ++k) {
         s.trial_value = s.map_start + direction_sign() * k * 1e-5 * std::fabs(s.map_start);
         apply_trial_value();
         solve_map_trial(false);
     }
-    return control().calculation_code <= kCalcDone;
+    return !control().calculation_code.failed();
 }
 
 // Amount maps: a phase whose constituent has the same column of the component rows as a pure
@@ -308,7 +308,7 @@ double boundary_function(int stage, int& disappeared)
         const int j = constituent_of(p);
         if (is_pinned_constituent(j) && std::fabs(v) < 1e-10) continue;
         if (control().target_variable == TargetVariable::amounts && same_column_as_near_pure_phase(j)) continue;
-        if (std::fabs(v) < 1e-14 && s.boundary_mark[p] != 1) {
+        if (std::fabs(v) < 1e-14 && s.boundary_mark[p] != BoundaryMark::left) {
             // At the edge of forming counts as not formed yet.
             s.phase_value[p] = -1e-14;
         }
@@ -330,13 +330,13 @@ bool pull_in_end()
     TargetSearchState& s = state();
     if (s.search_stage == 1) {
         for (int p = first_phase(); p <= last_phase(); ++p) {
-            if (!s.stable_reference[p] && s.boundary_mark[p] == 0) s.boundary_mark[p] = 2;
+            if (!s.stable_reference[p] && s.boundary_mark[p] == BoundaryMark::none) s.boundary_mark[p] = BoundaryMark::held_out;
         }
     }
     bool left = false;
     for (int p = first_phase(); p <= last_phase(); ++p) {
         if (s.duplicate_phase[p] || !s.stable_previous[p] || s.stable_now[p]) continue;
-        s.boundary_mark[p] = 1;
+        s.boundary_mark[p] = BoundaryMark::left;
         s.stable_previous[p] = false;
         left = true;
     }
@@ -365,7 +365,7 @@ SearchEnd search_interval(bool& disappeared_seen)
         } else {
             apply_trial_value();
             solve_map_trial(false);
-            solved = c.calculation_code <= kCalcDone;
+            solved = !c.calculation_code.failed();
         }
         if (c.calculation_code == kCalcVolumeFailed) return SearchEnd::no_gas;
         if (!solved && stage == 1) return SearchEnd::failed;
@@ -396,7 +396,7 @@ SearchEnd search_interval(bool& disappeared_seen)
         if (value != kFailed && s.boundary_phase > 0) s.stable_now[s.boundary_phase] = true;
         step_target_variable(stage);
         if (c.calculation_code == kCalcDone) return SearchEnd::converged;
-        if (c.calculation_code > kCalcDone) return SearchEnd::failed;
+        if (c.calculation_code.failed()) return SearchEnd::failed;
     }
 }
 
@@ -445,7 +445,7 @@ bool full_equilibrium_at(double u)
     apply_trial_value();
     s.trial_held = false;
     solve_map_trial(true);
-    if (control().calculation_code > kCalcDone) {
+    if (control().calculation_code.failed()) {
         control().calculation_code = kCalcDone;
         return false;
     }
@@ -487,7 +487,7 @@ bool near_side_is_lowest()
     const double g = solved_state_energy();
     s.trial_held = false;
     solve_map_trial(true);
-    const bool lower = control().calculation_code <= kCalcDone && solved_state_energy() < g - lower_state_margin();
+    const bool lower = !control().calculation_code.failed() && solved_state_energy() < g - lower_state_margin();
     restore(kept);
     s = search;
     return !lower;
@@ -521,7 +521,7 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
         double offered = s.phase_value[b0];
         const double floor_value = std::max(offered, 1e-10);
         for (int p = first_phase(); p <= last_phase(); ++p) {
-            if (s.boundary_mark[p] > 1 && !s.duplicate_phase[p] && s.phase_value[p] > floor_value && near[p]) {
+            if (is_held_out(s.boundary_mark[p]) && !s.duplicate_phase[p] && s.phase_value[p] > floor_value && near[p]) {
                 offer_phase_candidate(PhaseOffer::any, p, s.boundary_phase, offered);
             }
         }
@@ -534,7 +534,7 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
         s.trial_value = u + sign * std::fabs(e * u);
         apply_trial_value();
         solve_map_trial(true);
-        if (c.calculation_code > kCalcDone) {
+        if (c.calculation_code.failed()) {
             if (c.calculation_code == kCalcVolumeFailed) return ReportEnd::failed;
             c.calculation_code = kCalcDone;
             continue;
@@ -585,11 +585,11 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     s.trial_value = u;
     apply_trial_value();
     solve_map_trial(false);
-    if (c.calculation_code > kCalcDone) return ReportEnd::failed;
+    if (c.calculation_code.failed()) return ReportEnd::failed;
     if (!near_side_is_lowest()) return ReportEnd::overshot;
     settle_trial(true);
     for (int p = first_phase(); p <= last_phase(); ++p) {
-        if (!past[p] && near[p]) s.boundary_mark[p] = 1;
+        if (!past[p] && near[p]) s.boundary_mark[p] = BoundaryMark::left;
         s.stable_reference[p] = past[p] || near[p];
     }
     copy_set(s.stable_now, past);
@@ -687,11 +687,11 @@ bool scan_for_boundary(const TargetSearchState& entry, const PhaseSet& near_prev
     if (room && full_equilibrium_at(a)) copy_set(near, s.stable_now);
     copy_set(s.stable_previous, near);
     copy_set(s.stable_reference, near);
-    for (int p = 1; p <= kMaxPhases; ++p) s.boundary_mark[p] = 0;
+    for (int p = 1; p <= kMaxPhases; ++p) s.boundary_mark[p] = BoundaryMark::none;
     if (room && bracket_first_set_change(near, a, b)) {
         const ReportEnd end = report_boundary(near, false);
         if (end == ReportEnd::reported) return true;
-        if (end == ReportEnd::failed && c.calculation_code > kCalcDone) {
+        if (end == ReportEnd::failed && c.calculation_code.failed()) {
             s.map_end = s.map_end_saved;
             return false;
         }
@@ -722,7 +722,7 @@ void begin_boundary_searches()
     c.target = {.kind = TargetKind::boundary_search};
     for (int p = 1; p <= kMaxPhases; ++p) {
         s.stable_reference[p] = s.stable_previous[p];
-        s.boundary_mark[p] = 0;
+        s.boundary_mark[p] = BoundaryMark::none;
     }
     switch (c.target_variable) {
     case TargetVariable::pressure:
@@ -764,7 +764,7 @@ void begin_next_boundary_search()
     for (int p = 1; p <= kMaxPhases; ++p) {
         s.stable_reference[p] = s.stable_previous[p];
         s.stable_previous[p] = s.stable_now[p];
-        if (s.boundary_mark[p] == 2) s.boundary_mark[p] = 0;
+        if (s.boundary_mark[p] == BoundaryMark::held_out) s.boundary_mark[p] = BoundaryMark::none;
     }
     s.start_nudge = 1e-6;
 }
@@ -789,7 +789,7 @@ bool changes_before_end()
     s.trial_held = false;
     apply_trial_value();
     solve_map_trial(false);
-    if (control().calculation_code <= kCalcDone) settle_trial(true);
+    if (!control().calculation_code.failed()) settle_trial(true);
     record_incoming_amounts();
     copy_set(s.stable_now, past);
     return changes;
@@ -828,7 +828,7 @@ bool changes_between_ends()
     condition_list = kept_list;
     s.trial_held = false;
     solve_map_trial(true);
-    if (c.calculation_code <= kCalcDone) settle_trial(true);
+    if (!c.calculation_code.failed()) settle_trial(true);
     s = kept;
     c.calculation_code = kept_control.calculation_code;
     return changes;
@@ -849,7 +849,7 @@ void settle_partner_at_boundary()
     PhaseSet kept;
     copy_set(kept, s.stable_now);
     if (q > 0 && !(kept[b] && kept[q])) {
-        if (s.boundary_mark[b] == 1) {
+        if (s.boundary_mark[b] == BoundaryMark::left) {
             kept[q] = true;
             kept[b] = false;
             s.stable_reference[b] = false;
@@ -863,19 +863,19 @@ void settle_partner_at_boundary()
     s.trial_value = t;
     apply_trial_value();
     solve_map_trial(false);
-    if (c.calculation_code <= kCalcDone) settle_trial(true);
+    if (!c.calculation_code.failed()) settle_trial(true);
     copy_set(s.stable_now, kept);
 }
 
 }  // namespace
 
-void finish_map_end_point(int entry_code)
+void finish_map_end_point(CalculationCode entry_code)
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
     record_stable_phases();
     // A call after a failed end-point calculation retries it as the end point.
-    if (entry_code == kCalcMapEndPoint || entry_code > kCalcDone) {
+    if (entry_code == kCalcMapEndPoint || entry_code.failed()) {
         copy_set(s.stable_previous, s.stable_reported);
         copy_set(s.stable_reported, s.stable_now);
         const bool same = same_sets(s.stable_previous, s.stable_reported);
@@ -909,7 +909,7 @@ void finish_map_end_point(int entry_code)
     c.calculation_code = kCalcMapEndPoint;
 }
 
-bool continue_phase_map(int entry_code)
+bool continue_phase_map(CalculationCode entry_code)
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
@@ -975,7 +975,7 @@ bool map_next_phase_boundary()
             if (s.search_restarted) return scan_for_boundary(entry, near);
             s.search_restarted = true;
             for (int p = 1; p <= kMaxPhases; ++p) {
-                if (s.boundary_mark[p] < 3) s.boundary_mark[p] = 0;
+                if (s.boundary_mark[p] != BoundaryMark::left_held_out) s.boundary_mark[p] = BoundaryMark::none;
             }
             copy_set(s.stable_reference, s.stable_previous);
             s.search_stage = 3;

@@ -36,7 +36,7 @@ namespace qv {
 
 namespace {
 
-// A set-up that keeps asking to start again without progress is ended with code 5.
+// A set-up that keeps asking to start again without progress is ended with kCalcMassBalanceUnsolved.
 constexpr int kMaxSetupRestarts = 50;
 
 enum class DriverStep {
@@ -65,7 +65,7 @@ struct DriverState {
 };
 
 bool fresh_or_restart(const DriverState& d) { return d.start_mode == kStartFresh || d.restart; }
-bool failed() { return calculation_control.calculation_code > kCalcDone; }
+bool failed() { return calculation_control.calculation_code.failed(); }
 
 void reset_rows_from_conditions()
 {
@@ -84,14 +84,14 @@ void prepare_marks(StartMode start_mode)
     if (s.first_mapping_step) {
         int stable = 0;
         for (int p = c.first_phase; p <= c.phase_count; ++p) {
-            m.phase_mark[p] = 0;
+            m.phase_mark[p] = RestartMark::none;
             if (t.stable_previous[p]) ++stable;
         }
         if (has_solution_constituents() && stable > 1) {
             for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
                 const int first_copy = phase_copy_table.copy_list(p, 1);
-                if (!t.stable_previous[p] && t.stable_previous[first_copy] && t.boundary_mark[p] < 2) {
-                    m.phase_mark[p] = 1;
+                if (!t.stable_previous[p] && t.stable_previous[first_copy] && !is_held_out(t.boundary_mark[p])) {
+                    m.phase_mark[p] = RestartMark::may_restart;
                 }
             }
         }
@@ -201,25 +201,25 @@ DriverStep run_restart_checks(DriverState& d)
         if (!(mapping && d.start_mode == kStartFresh)) return DriverStep::done;
         int p = 0;
         for (int q = c.first_phase; q <= c.mixture_phase_count && p == 0; ++q) {
-            if (m.phase_mark[q] == 1) p = q;
+            if (m.phase_mark[q] == RestartMark::may_restart) p = q;
         }
         if (p == 0) {
             if (m.restart_count != 1) calculation_control.calculation_code = kCalcMassBalanceUnsolved;
             return DriverStep::done;
         }
         for (int q = p; q <= c.mixture_phase_count; ++q) {
-            if (m.phase_mark[q] == 1) m.phase_mark[q] = 2;
+            if (m.phase_mark[q] == RestartMark::may_restart) m.phase_mark[q] = RestartMark::restarted;
         }
     } else {
         if (!mapping) return DriverStep::complete;
         int p = 0;
         for (int q = c.first_phase; q <= c.mixture_phase_count && p == 0; ++q) {
-            if (m.phase_mark[q] == 1 && r.phase_amount[q] > 0.0) p = q;
+            if (m.phase_mark[q] == RestartMark::may_restart && r.phase_amount[q] > 0.0) p = q;
         }
         if (p == 0) return DriverStep::complete;
-        m.phase_mark[p] = 2;
+        m.phase_mark[p] = RestartMark::restarted;
         const int second = phase_copy_table.copy_list(p, 2);
-        if (m.phase_mark[second] == 1) m.phase_mark[second] = 2;
+        if (m.phase_mark[second] == RestartMark::may_restart) m.phase_mark[second] = RestartMark::restarted;
         for (int j = 1; j <= c.mixture_constituent_count; ++j) {
             r.remembered_fraction[j] = r.mole_fraction[j];
             r.remembered_amount[j] = r.species_amount[j];
@@ -399,7 +399,9 @@ DriverStep run_complete(const DriverState& d)
     if (has_solution_constituents()) {
         if (assemblage_state.first_mapping_step) {
             for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-                if (assemblage_state.phase_active[p] && minimiser_work.phase_mark[p] > 0) phase_status.phase_state[p] = kPhaseTakesPart;
+                if (assemblage_state.phase_active[p] && minimiser_work.phase_mark[p] != RestartMark::none) {
+                    phase_status.phase_state[p] = kPhaseTakesPart;
+                }
             }
         }
         complete_mixture_phases();

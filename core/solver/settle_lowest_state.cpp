@@ -1235,7 +1235,7 @@ void minimise_from_neighbour(double dt)
     control.temperature = t + dt;
     if (set_up_rows(kStartFresh)) minimise_gibbs_energy(kStartFresh);
     control.temperature = t;
-    if (control.calculation_code > kCalcDone) return;
+    if (control.calculation_code.failed()) return;
     minimise_continued();
 }
 
@@ -1257,7 +1257,7 @@ bool on_plane()
 // `g` lowered).
 bool kept_if_lower(SolverSnapshot& kept, double& g)
 {
-    if (calculation_control.calculation_code > kCalcDone || !free_rows_balanced()) return false;
+    if (calculation_control.calculation_code.failed() || !free_rows_balanced()) return false;
     const double g_found = solved_state_energy();
     if (!(g_found < g - 1e-12 * std::fabs(g)) || !on_plane()) return false;
     g = g_found;

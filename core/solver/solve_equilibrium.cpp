@@ -192,7 +192,7 @@ bool lowest_state_test_applies(OneBased<bool, kMaxPhases>& left_out)
     if (kind == TargetKind::boundary_search) {
         // As the start of a map step marks them: outside the near side's set and not taken on.
         for (int p = n.first_phase; p <= n.mixture_phase_count && p <= kMaxPhases; ++p) {
-            left_out[p] = !target_search_state.stable_previous[p] && minimiser_work.phase_mark[p] != 1;
+            left_out[p] = !target_search_state.stable_previous[p] && minimiser_work.phase_mark[p] != RestartMark::may_restart;
         }
         return true;
     }
@@ -296,7 +296,7 @@ bool minimise_with_offset(const OneBased<double, kMaxComponents>& offset, bool o
     iteration_work.first_evaluation = solution_evaluations;
     iteration_work.twin_evaluations = 0;
     minimise_gibbs_energy(start_mode);
-    const bool converged = control.calculation_code <= kCalcDone && free_rows_balanced();
+    const bool converged = !control.calculation_code.failed() && free_rows_balanced();
     for (int k = 1; k <= components; ++k) s.face_offset[k] = 0.0;
     s.face_offset_set = false;
     return converged;
@@ -398,9 +398,9 @@ bool minimise_neighbour(int m, const OneBased<double, kMaxComponents>& total, do
 // within the balance any converged state keeps). Without such a neighbour: the first that
 // converged at all, or the calculation on the face as it was. Returns whether the potentials are
 // recorded.
-bool solve_beside_the_face(int failure, OneBased<double, kMaxComponents>& used)
+bool solve_beside_the_face(CalculationCode failure, OneBased<double, kMaxComponents>& used)
 {
-    const bool failed = failure > kCalcDone;
+    const bool failed = failure.failed();
     const int components = system_counts.component_count;
     OneBased<double, kMaxComponents> total{};
     component_totals(total);
@@ -601,7 +601,7 @@ void solve_and_report(StartMode start_mode)
     // Fresh and continued alike: a converged state is final only when no mixture phase has a
     // composition below the plane of its potentials.
     OneBased<bool, kMaxPhases> left_out{};
-    if (control.calculation_code <= kCalcDone && lowest_state_test_applies(left_out)) {
+    if (!control.calculation_code.failed() && lowest_state_test_applies(left_out)) {
         // A given volume's state is tested at the pressure it reached; one that moves to a lower
         // state there no longer fills the volume, and the caller searches the pressure again.
         const double volume = control.volume;
@@ -613,14 +613,14 @@ void solve_and_report(StartMode start_mode)
     OneBased<double, kMaxComponents> beside{};
     if (face_retry_allowed()) {
         // No assemblage left, or none that held the balance: both end the trials on a face.
-        const int code = control.calculation_code;
+        const CalculationCode code = control.calculation_code;
         const bool failed = (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh &&
                             !totals_beyond_every_species();
-        const bool open = control.calculation_code <= kCalcDone && !row_potentials_determined();
+        const bool open = !control.calculation_code.failed() && !row_potentials_determined();
         if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone, beside);
     }
     // The state on a face was described by its neighbour's potentials; a polished one by its own.
-    if (control.calculation_code <= kCalcDone && polish_applies() && row_potentials_determined() &&
+    if (!control.calculation_code.failed() && polish_applies() && row_potentials_determined() &&
         polish_converged_state() && recorded) {
         record_minimiser_potentials();
         absent_pure_activities_from_recorded_potentials();
@@ -630,7 +630,7 @@ void solve_and_report(StartMode start_mode)
     if (face_retry_allowed() && has_defect_phase()) {
         OneBased<double, kMaxComponents> total{};
         component_totals(total);
-        const bool converged = control.calculation_code <= kCalcDone;
+        const bool converged = !control.calculation_code.failed();
         if (converged ? defect_phase_beyond_its_range() : !amounts_fit_composition_ranges(total)) {
             control.calculation_code = kCalcMassBalanceUnsolved;
         }
@@ -639,7 +639,7 @@ void solve_and_report(StartMode start_mode)
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
     // short of the balance.
     const bool plain = control.target_variable == TargetVariable::none && control.target.is(TargetKind::none);
-    if (control.calculation_code <= kCalcDone && plain && !free_rows_balanced()) {
+    if (!control.calculation_code.failed() && plain && !free_rows_balanced()) {
         control.calculation_code = kCalcMassBalanceUnsolved;
     }
     // A given volume whose pressure never settled has no equilibrium to report, whatever the
@@ -648,14 +648,14 @@ void solve_and_report(StartMode start_mode)
 
     // Where the water model has no liquid water its phases were left out; the amounts they alone
     // could hold name that limit rather than the balance.
-    const int code = control.calculation_code;
+    const CalculationCode code = control.calculation_code;
     if ((code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && s.without_liquid_water) {
         control.calculation_code = kCalcNoLiquidWater;
     }
     // A failed solve reports nothing, and the property stencil of a state that is no equilibrium
     // only relaxes towards one, often at the full cost of every relaxation.
-    if (control.calculation_code > kCalcDone || !recorded) clear_minimiser_potentials();
-    if (control.calculation_code > kCalcDone) return;
+    if (control.calculation_code.failed() || !recorded) clear_minimiser_potentials();
+    if (control.calculation_code.failed()) return;
     if (!recorded && plain) record_minimiser_potentials();
     if (face_retry_allowed() && (recorded || row_potentials_determined())) {
         record_absent_component_potentials(beside, recorded ? kAbsentBesideRaise : kAbsentRaise);

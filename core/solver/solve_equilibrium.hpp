@@ -9,7 +9,7 @@ namespace qv {
 
 // start_mode kStartFresh or kStartContinue (from the previous assemblage and amounts). Converts
 // the conditions into component rows, minimises and, unless a target search runs, derives the
-// results. The outcome is CalculationControl::calculation_code (3 set here).
+// results. The outcome is CalculationControl::calculation_code (kCalcInconsistentInput set here).
 void solve_equilibrium(StartMode start_mode);
 
 // The component rows and their values from the conditions: on a fresh start the rows of the

@@ -278,7 +278,7 @@ struct SearchRange {
     double lower = 0.0;
     double upper = 0.0;
     double step = 0.0;
-    int code = kCalcDone;  // 12 or 13 when an amount search has no permitted parameter
+    CalculationCode code;  // kCalcBelowLowest or kCalcAboveHighest when an amount search has no permitted parameter
 };
 
 SearchRange search_range(TargetVariable variable)
@@ -436,7 +436,7 @@ bool ends_keep_their_signs()
         s.trial_value = negative ? negative_point : positive_point;
         apply_trial_value();
         solve_equilibrium(kStartFresh);
-        if (c.calculation_code > kCalcDone) return false;
+        if (c.calculation_code.failed()) return false;
         const double f = evaluate_trial();
         const double recorded = negative ? s.negative_value : s.positive_value;
         const double slack = kEndSignSlack * std::fabs(recorded) + scale;
@@ -543,7 +543,7 @@ bool settle_between_ends()
     if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
     apply_trial_value();
     solve_equilibrium(kStartFresh);
-    if (c.calculation_code > kCalcDone) return true;
+    if (c.calculation_code.failed()) return true;
     // A converged minimiser may leave a negative code of its own; the search has converged.
     c.calculation_code = kCalcDone;
     if (c.pressure == 0.0) c.pressure = 1.0;
@@ -736,7 +736,7 @@ void search_from(double first_trial, bool continued)
     bool solved = false;
     double solved_at = 0.0;
     double solved_value = 0.0;
-    std::int32_t solved_code = kCalcDone;
+    CalculationCode solved_code;
     for (;;) {
         if (repeats_solved_trial && solved && stage == 3 && start_mode == kStartContinue && s.trial_value == solved_at) {
             c.calculation_code = solved_code;
@@ -744,7 +744,7 @@ void search_from(double first_trial, bool continued)
             record_trial_in_bracket(stage);
             flag_formation_bracket();
             step_target_variable(stage);
-            if (c.calculation_code >= kCalcDone) break;
+            if (!c.calculation_code.calls_again()) break;
             start_mode = next_start_mode(continued);
             continue;
         }
@@ -754,7 +754,7 @@ void search_from(double first_trial, bool continued)
         solve_equilibrium(start_mode);
         s.trial_settled = reused != snapshot_work.settled.reused;
         s.stage_values[stage] = kFailed;
-        if (c.calculation_code > kCalcDone) {
+        if (c.calculation_code.failed()) {
             if (start_mode == kStartContinue) {
                 start_mode = kStartFresh;
                 continue;
@@ -794,7 +794,7 @@ void search_from(double first_trial, bool continued)
         record_trial_in_bracket(stage);
         flag_formation_bracket();
         step_target_variable(stage);
-        if (c.calculation_code >= kCalcDone) break;
+        if (!c.calculation_code.calls_again()) break;
         start_mode = next_start_mode(continued);
     }
 }
@@ -812,13 +812,13 @@ bool formation_end_is_lowest()
     take(kept);
     // The end state's energy from a solve at the final value, as the trials were solved.
     solve_equilibrium(kStartFresh);
-    const bool end_solved = c.calculation_code <= kCalcDone;
+    const bool end_solved = !c.calculation_code.failed();
     const double g = solved_state_energy();
     // A map's full trial: no phase held out or marked.
     c.target = {.kind = TargetKind::map_end_points};
     c.target_index = 0;
     solve_equilibrium(kStartFresh);
-    const bool lower = end_solved && c.calculation_code <= kCalcDone && solved_state_energy() < g - lower_state_margin();
+    const bool lower = end_solved && !c.calculation_code.failed() && solved_state_energy() < g - lower_state_margin();
     restore(kept);
     return !lower;
 }
@@ -844,7 +844,7 @@ bool ends_are_lowest()
         apply_trial_value();
         solve_equilibrium(kStartFresh);
         const double g = negative ? search.negative_energy : search.positive_energy;
-        lower = c.calculation_code <= kCalcDone && solved_state_energy() < g - lower_state_margin();
+        lower = !c.calculation_code.failed() && solved_state_energy() < g - lower_state_margin();
         if (lower) break;
     }
     restore(kept);
@@ -947,7 +947,7 @@ double volume_miss_at(double u, int stage)
     s.trial_value = u;
     apply_trial_value();
     solve_equilibrium(kStartFresh);
-    if (c.calculation_code > kCalcDone) return kFailed;
+    if (c.calculation_code.failed()) return kFailed;
     c.calculation_code = kCalcDone;
     s.stage_values[stage] = evaluate_trial();
     record_trial_in_bracket(stage);
@@ -996,7 +996,7 @@ bool bracket_given_volume(const SearchRange& range, double& below, double& above
 bool bisect_given_volume()
 {
     CalculationControl& c = calculation_control;
-    const int code = c.calculation_code;
+    const CalculationCode code = c.calculation_code;
     const double pressure = c.pressure;
     const SearchRange range = search_range(TargetVariable::pressure);
     const double met = kGivenVolumeMetShare * std::fabs(c.target_value);

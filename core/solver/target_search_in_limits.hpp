@@ -7,8 +7,8 @@ namespace qv {
 
 // Varies CalculationControl::target_variable inside the target limits until the target of
 // CalculationControl::target holds; each trial is a full equilibrium. The outcome is
-// CalculationControl::calculation_code: 0 with the variable at its target value and the results
-// of that equilibrium, or a positive failure code with the variable back at its first trial.
+// CalculationControl::calculation_code: kCalcDone with the variable at its target value and the
+// results of that equilibrium, or a failure code with the variable back at its first trial.
 void target_search_in_limits();
 
 // The relative deviation from a given volume that a reported state may keep: the volumes are
@@ -23,7 +23,7 @@ inline constexpr double kGivenVolumeMetShare = 1e-7;
 // volume: a target search on the system volume over the pressure, whose end states must lie at
 // one pressure where the volume jumps; where that search ends without the volume, a bisection of
 // ln P between a trial below the volume and one above it. A final state whose volume misses the
-// given one by more than kGivenVolumeTolerance is refused with code 6. The volume, the variable and the input mode
+// given one by more than kGivenVolumeTolerance is refused with kCalcVolumeFailed. The volume, the variable and the input mode
 // are as before afterwards.
 void search_constant_volume_pressure();
 

@@ -220,7 +220,7 @@ void choose_trial_assemblage()
         }
         for (int i = 1; i <= members; ++i) signature[member[i]] = 'T';
         for (int k = as.first_free_row; k <= as.row_count; ++k) {
-            if (w.forced_row_state[k] == 1) signature[w.forced_phase[k]] = 'T';
+            if (w.forced_row_state[k] == RowCarriers::one) signature[w.forced_phase[k]] = 'T';
         }
         if (!build_lists(signature) || !supplied()) continue;
         if (as.pure_count >= 2 && species_rank(as.pure_list, as.pure_count, 1, as.row_count) < as.pure_count) continue;

@@ -173,7 +173,7 @@ private:
     OneBased<double, kSavedSlots> saved_amount_{};
     int vanished_phase_ = 0;
     bool full_step_ = false;
-    int exit_code_ = kCalcDone;
+    CalculationCode exit_code_;
     int hopeless_ = -1;  // whether the incoming amounts are hopeless: -1 not yet known, 0 no, 1 yes
     int inner_total_ = 0;  // inner iterations of the whole call, restarts included
     // The phase a balanced fresh start began at the amounts its potentials imply: in the first
@@ -217,7 +217,7 @@ private:
     // Free constituents (by position) that jump this step, and whether any does.
     OneBased<bool, kMaxSlots> jumps_{};
     bool any_jump_ = false;
-    // The last arrival at `converged` was the slow end of a damped run: code -2.
+    // The last arrival at `converged` was the slow end of a damped run: kCalcUnstable.
     bool slow_end_ = false;
     bool refresh_potentials_ = true;
     bool reentered_ = false;
@@ -378,7 +378,7 @@ Step MinimisationRun::start(bool first_entry)
         build_order_index(first, last, OrderIndex::condensed_phases);
     }
     for (int k = as.first_free_row; k <= as.row_count; ++k) {
-        w.forced_row_state[k] = 0;
+        w.forced_row_state[k] = RowCarriers::none;
         w.forced_phase[k] = 0;
         if (as.row_value[k] == 0.0) continue;
         for (int p = system_counts.first_phase; p <= last_mixture_phase(); ++p) {
@@ -387,11 +387,11 @@ Step MinimisationRun::start(bool first_entry)
                 if (as.a(j, k) == 0.0 || constituent_code(j) != ConstituentCode::candidate) continue;
                 const bool pure = j > solution_constituent_count();
                 const int carrier = pure ? species_table.pure_phase[j] : p;
-                if (w.forced_row_state[k] == 0) {
+                if (w.forced_row_state[k] == RowCarriers::none) {
                     w.forced_phase[k] = carrier;
-                    w.forced_row_state[k] = 1;
+                    w.forced_row_state[k] = RowCarriers::one;
                 } else if (carrier != w.forced_phase[k] || pure) {
-                    w.forced_row_state[k] = 2;
+                    w.forced_row_state[k] = RowCarriers::several;
                 }
             }
         }
@@ -1080,7 +1080,7 @@ bool MinimisationRun::vanishing_pure_collapses()
 // Whether the inner loop has converged: after a step without a tracked change (undamped) when
 // no change exceeded the tolerance, after a damped one by the damped rule, and at a given volume
 // only at the pressure the step was solved at. A damped run that never settles ends after 8998
-// counted steps as converged with code -2.
+// counted steps as converged with kCalcUnstable.
 Step MinimisationRun::convergence_test()
 {
     auto& w = iteration_work;
@@ -1507,7 +1507,7 @@ Step MinimisationRun::exit()
         return Step::start;
     }
     if (!one_shot_reentry_ && cc.input_mode.searching()) --cc.input_mode.search_levels;
-    if (exit_code_ > kCalcDone && saved_exists_ && !saved_restored_) {
+    if (exit_code_.failed() && saved_exists_ && !saved_restored_) {
         for (int j = 1; j <= system_counts.species_count; ++j) er.species_amount[j] = saved_amount_[j];
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             double sum = 0.0;
@@ -1520,7 +1520,7 @@ Step MinimisationRun::exit()
         saved_restored_ = true;
         return Step::outer_head;
     }
-    if (exit_code_ <= kCalcDone && !full_step_ && !mass_balance_holds()) return Step::next_trial;
+    if (!exit_code_.failed() && !full_step_ && !mass_balance_holds()) return Step::next_trial;
     iteration_work.iterations_taken = outer();
     iteration_work.inner_iterations_taken = inner_total_;
     cc.calculation_code = exit_code_;

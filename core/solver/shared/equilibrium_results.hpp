@@ -12,6 +12,14 @@ namespace qv {
 // Marker values shared by the minimiser, the result step and the interface.
 inline constexpr double kSmallestKept = 1e-75;             // smallest amount or activity kept
 
+// Why a mixture phase was removed before the calculation; the result table notes it.
+enum class PhaseNote : std::int32_t {
+    none,
+    out_of_range,     // aqueous, above the pressure or temperature limit
+    no_solvent,       // aqueous or " WAGN", its solvent takes no part
+    no_liquid_water,  // on the water model, which has no liquid at the state
+};
+
 // Per species values are indexed by slot, per phase values by internal phase number, per
 // group values by mixture phase with the condensed group after them. Storage order of the
 // fields follows the order the interface documents.
@@ -19,8 +27,7 @@ struct EquilibriumResults {
     // Magnetic results per mixture phase, left by the magnetic contribution.
     OneBased<double, kMaxMixturePhases> phase_magnetic_moment;
     OneBased<double, kMaxMixturePhases> phase_curie_temperature;  // K; negative: antiferromagnetic
-    // Deletion code of the phase notes: 0 none, 1 removed at high T or P, 2 no solvent.
-    OneBased<std::int32_t, kMaxMixturePhases> phase_note_flag;
+    OneBased<PhaseNote, kMaxMixturePhases> phase_note;
     OneBased<double, kMaxSlots> ln_activity;  // the driving force while the minimiser runs
     OneBased<double, kMaxSlots> activity;     // amount changes while the minimiser runs
     OneBased<double, kMaxMixturePhases> phase_driving_force;

@@ -95,6 +95,10 @@ struct TrialReplay {
     bool reseed_direction = false;
 };
 
+// Phases with a candidate constituent in a mass-balance row: with one (IterationWork::forced_phase),
+// every trial assemblage takes it.
+enum class RowCarriers : std::int32_t { none, one, several };
+
 struct IterationWork {
     OneBased<double, kMaxComponents> upper_limit;  // potential limits of the open rows
     OneBased<double, kMaxComponents> lower_limit;
@@ -120,7 +124,7 @@ struct IterationWork {
     std::int32_t phase_to_add = 0;  // also the tracked or re-entered species
     std::int32_t cycle_detected = 0;
     OneBased<std::int32_t, kMaxComponents> forced_phase;
-    OneBased<std::int32_t, kMaxComponents> forced_row_state;  // 0 none, 1 one carrier, 2 several
+    OneBased<RowCarriers, kMaxComponents> forced_row_state;
     bool gas_skip_flag = false;
     bool gas_skip_repeat_flag = false;
     std::int32_t trial_number = 0;

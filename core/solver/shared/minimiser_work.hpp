@@ -8,6 +8,10 @@
 
 namespace qv {
 
+// A mixture phase's mark in the first step of a phase map: a gap copy of a phase stable at the
+// near side may take part, and the step restarts with it once.
+enum class RestartMark : std::int32_t { none, may_restart, restarted };
+
 struct MinimiserWork {
     OneBased<std::int32_t, kMaxConstituents> constituent_list;  // constituents of the phase under evaluation
     std::int32_t reseed_count = 0;
@@ -16,7 +20,7 @@ struct MinimiserWork {
     bool reseed_direction = false;
     OneBased<bool, kMaxPhases> removal_excluded;             // per phase (per constituent in the start compositions)
     OneBased<double, kMaxComponents> saved_potential;        // component potentials saved by the iterations
-    OneBased<std::int32_t, kMaxPhases> phase_mark;           // first mapping step: 1 marked, 2 used for a restart
+    OneBased<RestartMark, kMaxPhases> phase_mark;
     double largest_amount = 0.0;                             // largest start amount of a basis constituent, mol
     double smallest_amount = 0.0;                            // smallest positive one; 1e75 when none
     OneBased<double, kMaxConstituents> constituent_bound;    // largest reachable amount of a start candidate; 1e75 unbounded

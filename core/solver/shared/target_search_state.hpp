@@ -8,6 +8,16 @@
 
 namespace qv {
 
+// A phase's mark in the boundary search of a map. A held-out phase may not enter the trials' assemblages.
+enum class BoundaryMark : std::int32_t {
+    none,
+    left,           // left the stable set at the last boundary, or inside the interval searched
+    held_out,       // outside the reference set when a phase first left; free at the next search or a restart
+    left_held_out,  // left inside the interval; the search again without it keeps it out, also after a restart
+};
+
+constexpr bool is_held_out(BoundaryMark m) { return m == BoundaryMark::held_out || m == BoundaryMark::left_held_out; }
+
 // The integer stable sets hold -1 true, 0 false, and tests look at bit 0. Per-phase arrays by
 // phase number.
 struct TargetSearchState {
@@ -16,7 +26,7 @@ struct TargetSearchState {
     OneBased<bool, kMaxPhases> stable_previous;   // stable set at the near side of the search
     OneBased<bool, kMaxPhases> stable_reference;  // set the boundary search compares against
     OneBased<bool, kMaxPhases> stable_negative;   // set at the negative end of the bracket
-    OneBased<std::int32_t, kMaxPhases> boundary_mark;     // 0 none, 1 left the set at the last boundary, 2, 3
+    OneBased<BoundaryMark, kMaxPhases> boundary_mark;
     double saved_pressure = 0.0;     // bar, start of a map
     double saved_temperature = 0.0;  // K
     double saved_volume = 0.0;       // dm3
@@ -52,7 +62,7 @@ struct TargetSearchState {
     bool trial_held = false;
     bool trial_full = false;
     OneBased<bool, kMaxPhases> trial_stable_previous;
-    OneBased<std::int32_t, kMaxPhases> trial_boundary_mark;
+    OneBased<BoundaryMark, kMaxPhases> trial_boundary_mark;
 
     // The bracket of the bracketing step, in search units.
     double lower_limit = 0.0;  // the interval the search may use

@@ -3,9 +3,9 @@
 
 namespace qv {
 
-// Sets AssemblageState::row_count (the rank) with the dependent rows behind it. Leaves code 4
-// when no mass-balance row is independent of the potential rows, 5 when a dependent row has a
-// non-zero total.
+// Sets AssemblageState::row_count (the rank) with the dependent rows behind it. Leaves
+// kCalcNoIndependentAmount when no mass-balance row is independent of the potential rows,
+// kCalcMassBalanceUnsolved when a dependent row has a non-zero total.
 void choose_component_basis();
 
 }  // namespace qv

@@ -185,7 +185,7 @@ void mark_first_mapping_step()
     const SystemCounts& c = system_counts;
     const TargetSearchState& t = target_search_state;
     for (int p = c.first_phase; p <= c.phase_count; ++p) {
-        if (t.stable_previous[p] || minimiser_work.phase_mark[p] == 1) continue;
+        if (t.stable_previous[p] || minimiser_work.phase_mark[p] == RestartMark::may_restart) continue;
         int first = 0;
         int last = 0;
         if (p > c.mixture_phase_count) {
@@ -194,7 +194,7 @@ void mark_first_mapping_step()
             first = phase_table.first_constituent[p];
             last = phase_table.last_constituent[p];
         }
-        if (t.boundary_mark[p] < 2) {
+        if (!is_held_out(t.boundary_mark[p])) {
             mark_group_constituents(first, last);
         } else {
             for (int j = first; j <= last; ++j) {
@@ -277,7 +277,7 @@ void classify_constituents(bool from_notes, bool after_restore)
         assemblage_state.row_count = system_counts.component_count;
     }
     if (has_solution_constituents()) {
-        for (int p = 1; p <= system_counts.mixture_phase_count; ++p) equilibrium_results.phase_note_flag[p] = 0;
+        for (int p = 1; p <= system_counts.mixture_phase_count; ++p) equilibrium_results.phase_note[p] = PhaseNote::none;
         remove_out_of_range_phases();
     }
     open_mass_balance_rows();

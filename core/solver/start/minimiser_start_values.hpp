@@ -8,7 +8,7 @@ enum class StartOutcome {
     ready,          // basis, amounts and potentials are set
     restart_setup,  // set the minimisation up again from the electron option on
     pressure_zero,  // constant volume with no gas in the basis: finish without iterating
-    failed,         // code 5 left in CalculationControl::calculation_code
+    failed,         // kCalcMassBalanceUnsolved left in CalculationControl::calculation_code
 };
 
 // Per pass: marks set by the electron-component option (cleared when the pass starts).

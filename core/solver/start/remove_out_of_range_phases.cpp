@@ -50,27 +50,27 @@ bool without_liquid_water()
 
 void remove_out_of_range_phases()
 {
-    auto& note = equilibrium_results.phase_note_flag;
+    auto& note = equilibrium_results.phase_note;
     const bool beyond = beyond_aqueous_range();
     assemblage_state.beyond_aqueous_range = beyond;
     if (beyond) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            if (is_aqueous_phase(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = kRangeNote;
+            if (is_aqueous_phase(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = PhaseNote::out_of_range;
         }
     }
     const bool dry = !beyond && without_liquid_water();
     assemblage_state.without_liquid_water = dry;
     if (dry) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-            if (p >= 2 && uses_water_model(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = kVapourNote;
+            if (p >= 2 && uses_water_model(p) && exclude_from(p, phase_table.first_constituent[p])) note[p] = PhaseNote::no_liquid_water;
         }
     }
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         const bool wagner = model_kind(p).is(ModelFamily::wagn);
-        if (!(wagner || is_aqueous_phase(p)) || note[p] == kRangeNote) continue;
+        if (!(wagner || is_aqueous_phase(p)) || note[p] == PhaseNote::out_of_range) continue;
         const int f = phase_table.first_constituent[p];
         if (f > phase_table.last_constituent[p] || !is_excluded(phase_status.constituent_code[f])) continue;
-        if (exclude_from(p, f + 1)) note[p] = kSolventNote;
+        if (exclude_from(p, f + 1)) note[p] = PhaseNote::no_solvent;
     }
 }
 

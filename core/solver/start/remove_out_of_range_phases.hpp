@@ -6,16 +6,11 @@ namespace qv {
 inline constexpr double kAqueousPressureLimit = 5000.0;      // bar
 inline constexpr double kAqueousTemperatureLimit = 1273.15;  // K
 
-// Values of EquilibriumResults::phase_note_flag: why a phase was removed.
-inline constexpr int kRangeNote = 1;    // aqueous, above the pressure or temperature limit
-inline constexpr int kSolventNote = 2;  // aqueous or " WAGN", its solvent takes no part
-inline constexpr int kVapourNote = 3;   // on the water model, which has no liquid at the state
-
 // Removes aqueous phases above kAqueousPressureLimit or kAqueousTemperatureLimit, those on the
 // water model where it has no liquid water (at a low pressure above the saturation temperature,
 // or where its density does not converge), and aqueous
 // and " WAGN" phases whose solvent takes no part, by giving their constituents code 1, and
-// records why in EquilibriumResults::phase_note_flag. The listings write the notes.
+// records why in EquilibriumResults::phase_note. The listings write the notes.
 void remove_out_of_range_phases();
 
 // Whether the range rule above now judges the aqueous phases otherwise than the last fresh

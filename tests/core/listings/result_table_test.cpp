@@ -242,10 +242,10 @@ TEST_F(ResultTable, RefusedInputComesBeforeTheListUnit)
 TEST_F(ResultTable, DeletionCodesAreClearedByTheNextCalculation)
 {
     load("decomposition.dat", 1000.0, {1.0, 2.0});
-    qv::equilibrium_results.phase_note_flag[1] = 2;
+    qv::equilibrium_results.phase_note[1] = qv::PhaseNote::no_solvent;
     qv::listing_work.footnote_count[qv::kDormantMarker] = 7;
     listing();
-    EXPECT_EQ(qv::equilibrium_results.phase_note_flag[1], 0);
+    EXPECT_EQ(qv::equilibrium_results.phase_note[1], qv::PhaseNote::none);
     EXPECT_EQ(qv::listing_work.footnote_count[qv::kDormantMarker], 0);
 }
 
@@ -444,14 +444,14 @@ TEST_F(ResultTable, RemovalNotesNameTheRemovedAqueousPhase)
     qv::calculation_control.temperature = 1300.0;
     qv::calculation_control.pressure = 1.0;
     qv::remove_out_of_range_phases();
-    EXPECT_EQ(qv::equilibrium_results.phase_note_flag[aqueous], 1);
+    EXPECT_EQ(qv::equilibrium_results.phase_note[aqueous], qv::PhaseNote::out_of_range);
     EXPECT_EQ(written([](int32_t unit) { qv::write_removed_phase_notes(unit); }), name + " is deleted above 1273.15 K\n");
 
     qv::calculation_control.temperature = 300.0;
     qv::calculation_control.pressure = 6000.0;
     EXPECT_EQ(written([](int32_t unit) { qv::write_removed_phase_notes(unit); }), name + " is deleted above 5000 bar\n");
 
-    qv::equilibrium_results.phase_note_flag[aqueous] = 2;
+    qv::equilibrium_results.phase_note[aqueous] = qv::PhaseNote::no_solvent;
     qv::calculation_control.pressure = 1.0;
     EXPECT_EQ(written([](int32_t unit) { qv::write_removed_phase_notes(unit); }),
               name + " is deleted when the solvent is not present in the system\n");

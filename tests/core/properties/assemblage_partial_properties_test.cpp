@@ -125,7 +125,7 @@ TEST_F(AssemblagePartialProperties, RelaxationLeavesTheMinimisersStepAlone)
         w.free_phase_unknown[i] = 2000 + i;
     }
     w.free_constituent_count = 17;
-    const int code = control.calculation_code;
+    const CalculationCode code = control.calculation_code;
     const int potentials = control.potential_condition_count;
     const AssemblageState rows = a;
     const auto solution = linear_solver_work.solution;

@@ -22,18 +22,19 @@ void clear_target_fields()
     calculation_control.target = qv::Target{};
     calculation_control.target_variable = TargetVariable::none;
     calculation_control.target_value = 0.0;
-    calculation_control.calculation_code = 0;
+    calculation_control.calculation_code = kCalcDone;
     reset_in_place(target_search_state);
 }
 
 struct SearchOutcome {
-    int code = 0;
+    CalculationCode code;
     int trials = 0;
     double negative_point = 0.0;
     double positive_point = 0.0;
 };
 
-// Runs one search the way the target search does: evaluate, record, step, until a code >= 0.
+// Runs one search the way the target search does: evaluate, record, step, until a code that
+// asks for no further trial.
 SearchOutcome run_search(const std::function<double(double)>& f, double lower, double upper, double step,
                          double start, TargetKind kind = TargetKind::formation, double target_value = 1.0)
 {
@@ -55,7 +56,7 @@ SearchOutcome run_search(const std::function<double(double)>& f, double lower, d
         ++out.trials;
         record_trial_in_bracket(stage);
         step_target_variable(stage);
-        if (calculation_control.calculation_code >= 0) break;
+        if (!calculation_control.calculation_code.calls_again()) break;
         if (out.trials > 1000) break;
     }
     out.code = calculation_control.calculation_code;
@@ -78,7 +79,7 @@ TEST_P(BracketingRoots, ConvergesWithTheRootInsideTheBracket)
 {
     const RootCase& c = GetParam();
     const SearchOutcome out = run_search(c.f, c.lower, c.upper, c.step, c.start);
-    ASSERT_EQ(out.code, 0) << c.id;
+    ASSERT_EQ(out.code, kCalcDone) << c.id;
     const double lo = std::min(out.negative_point, out.positive_point);
     const double hi = std::max(out.negative_point, out.positive_point);
     const double tolerance = 1e-6 * std::fabs(c.root) + 1e-9;
@@ -106,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BracketingStep, NoSignChangeInsideTheLimitsGivesCode11)
 {
-    EXPECT_EQ(run_search([](double x) { return -1.0 - 0.1 * x; }, 0.0, 10.0, 2.5, 5.0).code, 11);
-    EXPECT_EQ(run_search([](double) { return -1.0; }, 0.0, 10.0, 2.5, 5.0).code, 11);
-    EXPECT_EQ(run_search([](double) { return kFailedTrialValue; }, 0.0, 10.0, 2.5, 5.0).code, 11);
+    EXPECT_EQ(run_search([](double x) { return -1.0 - 0.1 * x; }, 0.0, 10.0, 2.5, 5.0).code, kCalcNoSolution);
+    EXPECT_EQ(run_search([](double) { return -1.0; }, 0.0, 10.0, 2.5, 5.0).code, kCalcNoSolution);
+    EXPECT_EQ(run_search([](double) { return kFailedTrialValue; }, 0.0, 10.0, 2.5, 5.0).code, kCalcNoSolution);
 }
 
 // A precipitation target whose phase cannot form at all above the root (-1e6 there) and whose
@@ -128,7 +129,7 @@ TEST_P(PrecipitationFailingAboveTheRoot, ClosesInOnTheRoot)
     const auto f = [](double t) { return t < root ? 1e-3 * (root - t) : kFailedTrialValue; };
     const FailedAboveCase& c = GetParam();
     const SearchOutcome out = run_search(f, 298.15, 6000.0, 50.0, c.start, TargetKind::precipitation, -1.0);
-    ASSERT_EQ(out.code, 0) << c.id;
+    ASSERT_EQ(out.code, kCalcDone) << c.id;
     EXPECT_LE(out.positive_point, root) << c.id;
     EXPECT_LT(root - out.positive_point, 1e-5 * root) << c.id;
     EXPECT_LT(out.trials, 100) << c.id;
@@ -154,7 +155,7 @@ TEST(BracketingStep, TheHundredthStepGivesCode7WithoutMovingTheTrial)
     record_trial_in_bracket(stage);
     s.step_count = 99;
     step_target_variable(stage);
-    EXPECT_EQ(calculation_control.calculation_code, 7);
+    EXPECT_EQ(calculation_control.calculation_code, kCalcTooManySteps);
     EXPECT_EQ(s.trial_value, 4.0);
     EXPECT_EQ(stage, 1);
     clear_target_fields();
@@ -176,14 +177,14 @@ TEST(BracketingStep, FirstStepsAndTheirContinuationCodes)
     int stage = 1;
     record_trial_in_bracket(stage);
     step_target_variable(stage);
-    EXPECT_EQ(calculation_control.calculation_code, -3);
+    EXPECT_EQ(calculation_control.calculation_code, kCalcEarlyTrial);
     EXPECT_EQ(stage, 2);
     EXPECT_EQ(s.trial_value, 3.0);
     // A second value within 1e-5 relative of the first: a further step of the same size.
     s.stage_values[2] = -2.0 * (1.0 + 1e-7);
     record_trial_in_bracket(stage);
     step_target_variable(stage);
-    EXPECT_EQ(calculation_control.calculation_code, -3);
+    EXPECT_EQ(calculation_control.calculation_code, kCalcEarlyTrial);
     EXPECT_EQ(stage, 3);
     EXPECT_EQ(s.trial_value, 4.0);
     clear_target_fields();

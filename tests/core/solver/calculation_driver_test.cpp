@@ -351,7 +351,7 @@ TEST_P(DissociatingGas, MatchesTheClosedForm)
     ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
     ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
     ASSERT_EQ(calculate(), 0);
-    EXPECT_EQ(calculation_control.calculation_code, 0);
+    EXPECT_EQ(calculation_control.calculation_code, kCalcDone);
 
     const double rt = kR * c.temperature;
     const double kp = std::exp(-20000.0 / rt) / c.pressure;
@@ -736,7 +736,7 @@ TEST(CalculationDriver, CalculationAfterAnUnfinishedMapIsNoMapStep)
     EXPECT_NEAR(equilibrium_results.phase_amount[2], 1.0, kBalance);
     EXPECT_EQ(amount(system_counts.first_condensed_constituent), 0.0);
     EXPECT_EQ(amount(system_counts.first_condensed_constituent + 1), 0.0);
-    EXPECT_EQ(calculation_control.calculation_code, 0);
+    EXPECT_EQ(calculation_control.calculation_code, kCalcDone);
 
     EXPECT_EQ(calculate({.option = "T", .start = 900.0}), 511);
 }
@@ -751,7 +751,7 @@ TEST(CalculationDriver, ContinuationWithoutAMapIsAPlainCalculation)
     ASSERT_EQ(set_condition("IA", 0, 2, 0.1), 0);
     ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
     ASSERT_EQ(calculate(), 0);
-    calculation_control.calculation_code = -2;  // as an unstable result leaves it
+    calculation_control.calculation_code = kCalcUnstable;
     const double vals[2] = {0.0, 0.0};
     const std::int32_t zero = 0;
     std::int32_t icont = -1;

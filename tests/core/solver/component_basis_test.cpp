@@ -40,7 +40,7 @@ void load_rows(const char* file, std::initializer_list<double> totals)
     start_clean();
     ASSERT_EQ(read_ascii(file), 0);
     calculation_control.potential_condition_count = 0;
-    calculation_control.calculation_code = 0;
+    calculation_control.calculation_code = kCalcDone;
     AssemblageState& s = assemblage_state;
     const int components = system_counts.component_count;
     for (int k = 1; k <= components; ++k) {
@@ -59,7 +59,7 @@ TEST(ConstituentClassification, ZeroAmountComponentExcludesItsCarriers)
 {
     load_rows("decomposition.dat", {1.0, 0.0});
     classify_constituents(false, false);
-    EXPECT_EQ(calculation_control.calculation_code, 0);
+    EXPECT_EQ(calculation_control.calculation_code, kCalcDone);
     // Row 2 (B, total 0) has coefficients of one sign only: dropped, and all its carriers out.
     EXPECT_EQ(assemblage_state.basis_species[2], 0);
     EXPECT_EQ(code(1), ConstituentCode::excluded);
@@ -70,7 +70,7 @@ TEST(ConstituentClassification, ZeroAmountComponentExcludesItsCarriers)
     EXPECT_EQ(calculation_control.phase_count_limit, 0);
 
     choose_component_basis();
-    EXPECT_EQ(calculation_control.calculation_code, 0);
+    EXPECT_EQ(calculation_control.calculation_code, kCalcDone);
     EXPECT_EQ(assemblage_state.row_count, 1);
     EXPECT_EQ(minimiser_work.free_component_count, 1);
 }
@@ -113,14 +113,14 @@ TEST(ComponentBasis, ProportionalRowsLeaveADependentRow)
     classify_constituents(false, false);
     choose_component_basis();
     EXPECT_EQ(assemblage_state.row_count, 1);
-    EXPECT_EQ(calculation_control.calculation_code, 5);
+    EXPECT_EQ(calculation_control.calculation_code, kCalcMassBalanceUnsolved);
 
     // Without B, B's row is dropped together with AB(s), the only carrier of A: no row is left.
     load_rows("proportional_rows.dat", {1.0, 0.0});
     classify_constituents(false, false);
     EXPECT_EQ(code(1), ConstituentCode::excluded);
     choose_component_basis();
-    EXPECT_EQ(calculation_control.calculation_code, 4);
+    EXPECT_EQ(calculation_control.calculation_code, kCalcNoIndependentAmount);
 }
 
 TEST(ComponentBasis, NoIndependentMassBalanceRowGivesCodeFour)
@@ -129,7 +129,7 @@ TEST(ComponentBasis, NoIndependentMassBalanceRowGivesCodeFour)
     load_rows("decomposition.dat", {0.0, 0.0});
     classify_constituents(false, false);
     choose_component_basis();
-    EXPECT_EQ(calculation_control.calculation_code, 4);
+    EXPECT_EQ(calculation_control.calculation_code, kCalcNoIndependentAmount);
 }
 
 TEST(ComponentBasis, SpeciesAreReExpressedInTheBasisOfThePotentialRow)

@@ -66,7 +66,7 @@ TEST_P(RestrictedTrialAtGivenVolume, TheExcludedSolidIsRatedAtTheFinalPressure)
     c.target = kRestricted;
     c.volume = v;
     solve_equilibrium(kStartFresh);
-    ASSERT_EQ(c.calculation_code, 0);
+    ASSERT_EQ(c.calculation_code, kCalcDone);
     const double p = kR * kT / (100.0 * v);
     const double expected = std::log(boundary_volume() / v);
     EXPECT_NEAR(c.pressure, p, 1e-9 * p);

@@ -20,14 +20,14 @@ protected:
         set_state(298.15, 1.0);
     }
     static ConstituentCode code(int j) { return phase_status.constituent_code[j]; }
-    static int note(int p) { return equilibrium_results.phase_note_flag[p]; }
+    static PhaseNote note(int p) { return equilibrium_results.phase_note[p]; }
 };
 
 TEST_F(RemoveOutOfRangePhasesTest, InsideTheRangeNothingChanges)
 {
     remove_out_of_range_phases();
     for (int j = 1; j <= 7; ++j) EXPECT_EQ(code(j), ConstituentCode::takes_part) << j;
-    for (int p = 1; p <= 3; ++p) EXPECT_EQ(note(p), 0) << p;
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(note(p), PhaseNote::none) << p;
 }
 
 TEST_F(RemoveOutOfRangePhasesTest, AboveTheTemperatureOrPressureLimitTheAqueousPhaseGoes)
@@ -43,8 +43,8 @@ TEST_F(RemoveOutOfRangePhasesTest, AboveTheTemperatureOrPressureLimitTheAqueousP
         for (int j = 3; j <= 5; ++j) EXPECT_EQ(code(j), ConstituentCode::excluded) << j;
         EXPECT_EQ(code(2), ConstituentCode::takes_part);
         EXPECT_EQ(code(6), ConstituentCode::takes_part);
-        EXPECT_EQ(note(2), 1);
-        EXPECT_EQ(note(3), 0);
+        EXPECT_EQ(note(2), PhaseNote::out_of_range);
+        EXPECT_EQ(note(3), PhaseNote::none);
     }
 }
 
@@ -56,8 +56,8 @@ TEST_F(RemoveOutOfRangePhasesTest, AnExcludedSolventTakesItsPhaseOut)
     EXPECT_EQ(code(4), ConstituentCode::excluded);
     EXPECT_EQ(code(5), ConstituentCode::excluded);
     EXPECT_EQ(code(7), ConstituentCode::excluded);
-    EXPECT_EQ(note(2), 2);
-    EXPECT_EQ(note(3), 2);
+    EXPECT_EQ(note(2), PhaseNote::no_solvent);
+    EXPECT_EQ(note(3), PhaseNote::no_solvent);
     EXPECT_EQ(code(1), ConstituentCode::takes_part);
 }
 
@@ -65,10 +65,10 @@ TEST_F(RemoveOutOfRangePhasesTest, NothingLeftToRemoveSetsNoNote)
 {
     for (int j = 3; j <= 5; ++j) phase_status.constituent_code[j] = ConstituentCode::excluded;
     remove_out_of_range_phases();
-    EXPECT_EQ(note(2), 0);
+    EXPECT_EQ(note(2), PhaseNote::none);
     set_state(1300.0, 1.0);
     remove_out_of_range_phases();
-    EXPECT_EQ(note(2), 0);
+    EXPECT_EQ(note(2), PhaseNote::none);
 }
 
 }  // namespace

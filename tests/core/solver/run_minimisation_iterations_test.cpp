@@ -81,7 +81,7 @@ TEST(RunMinimisationIterations, DissociatingIdealSolutionMatchesItsEquilibriumCo
     er.mole_fraction[1] = 0.5 / 0.75;
     er.mole_fraction[2] = 0.25 / 0.75;
     run_minimisation_iterations(StepStart::fresh);
-    EXPECT_LE(calculation_control.calculation_code, 0);
+    EXPECT_FALSE(calculation_control.calculation_code.failed());
     const double k = std::exp(-2.0);
     const double x_a = (-k + std::sqrt(k * k + 4.0 * k)) / 2.0;
     EXPECT_NEAR(er.mole_fraction[1], x_a, 1e-7);
@@ -118,7 +118,7 @@ TEST_P(CarbonateDecomposition, PurePhaseAppearsAndTheSurplusStaysInTheGas)
     er.mole_fraction[1] = 1.0;
     er.species_amount[2] = 1.0;
     run_minimisation_iterations(StepStart::fresh);
-    EXPECT_LE(calculation_control.calculation_code, 0);
+    EXPECT_FALSE(calculation_control.calculation_code.failed());
     EXPECT_NEAR(er.species_amount[3], c.expected_caco3, 1e-8);
     EXPECT_NEAR(er.species_amount[1], c.expected_gas, 1e-8);
     EXPECT_NEAR(er.species_amount[2], 0.0, 1e-8);
@@ -158,7 +158,7 @@ TEST(RunMinimisationIterations, RegularSolutionSplitsOntoItsBinodal)
     er.mole_fraction[2] = 0.4;
     for (int j = 1; j <= 4; ++j) er.remembered_amount[j] = 0.25;
     run_minimisation_iterations(StepStart::fresh);
-    ASSERT_LE(calculation_control.calculation_code, 0);
+    ASSERT_FALSE(calculation_control.calculation_code.failed());
     ASSERT_GT(er.phase_amount[1], 0.0);
     ASSERT_GT(er.phase_amount[2], 0.0);
     const double x_b_1 = er.mole_fraction[2];

@@ -22,7 +22,7 @@ inline void reset_assemblage_records(int components)
     reset_model_records();  // its TQINI puts the minimiser's work and assemblage back to their load state
     calculation_control.potential_condition_count = 0;
     calculation_control.phase_count_limit = 0;
-    calculation_control.calculation_code = 0;
+    calculation_control.calculation_code = kCalcDone;
     calculation_control.input_mode = InputMode{InputSource::global_conditions};
     calculation_control.volume = 0.0;
     calculation_control.target = qv::Target{};
