@@ -614,18 +614,23 @@ bool apart_from_present(const Probe& probe)
     return true;
 }
 
-// The amount of the present phase, the probe's own or a copy, in whose basin the probe lies; 0
-// where none is.
-double amount_beside(const Probe& probe)
+// The present phase, the probe's own or a copy, in whose basin the probe lies; 0 where none is.
+int present_beside(const Probe& probe)
 {
     const auto& er = equilibrium_results;
     const int p = probe.phase;
-    if (er.phase_amount[p] > 0.0 && !apart(probe, p)) return er.phase_amount[p];
+    if (er.phase_amount[p] > 0.0 && !apart(probe, p)) return p;
     for (int e = 1; e <= copy_count(p); ++e) {
         const int c = copy_entry(p, e);
-        if (c != p && er.phase_amount[c] > 0.0 && !apart(probe, c)) return er.phase_amount[c];
+        if (c != p && er.phase_amount[c] > 0.0 && !apart(probe, c)) return c;
     }
-    return 0.0;
+    return 0;
+}
+
+double amount_beside(const Probe& probe)
+{
+    const int c = present_beside(probe);
+    return c > 0 ? equilibrium_results.phase_amount[c] : 0.0;
 }
 
 bool below_plane(const Probe& probe)
@@ -947,11 +952,14 @@ PhaseOrder search_order(const OneBased<bool, kMaxPhases>& settled)
 // whose pull reaches only fractions near 1e-7, far inside the corners the starts take. With the
 // budget the phases' own searches left, each end member of such a phase with the others at the
 // floor is screened by one pass, and the most stable taken on for the passes of a start; after
-// every phase's search, so that the budget shares of those searches stay as they were.
-void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget)
+// every phase's search, so that the budget shares of those searches stay as they were. Where the
+// last corner search of the phase came near the plane, a plain continuation searches them
+// whatever its budget (`near_before`).
+void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool near_before)
 {
     const ConstituentList list = taking_part(p);
     if (!phase_attributes.quadruplet_phase[p] || list.count < 3) return;
+    const bool whatever_budget = near_before && result_work.final_state.corner_basin_near[p];
     OneBased<double, kMaxSlots> start{};
     OneBased<double, kMaxSlots> scratch{};
     OneBased<double, kMaxSlots> phi{};
@@ -968,17 +976,19 @@ void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget)
     };
     int chosen = 0;
     double most = -kHuge;
-    for (int corner = 1; corner <= list.count && budget > 0; ++corner) {
+    for (int corner = 1; corner <= list.count && (budget > 0 || whatever_budget); ++corner) {
         const double force = run_from(corner, 1);
         if (force > most) most = force, chosen = corner;
     }
-    if (chosen > 0 && budget > 0) (void)run_from(chosen, kPassesPerStart);
+    if (chosen > 0 && (budget > 0 || whatever_budget)) {
+        result_work.final_state.corner_basin_near[p] = run_from(chosen, kPassesPerStart) > -kNearPlane;
+    }
 }
 
 // The compositions below the plane over the mixture phases not yet settled. A phase that is an
 // earlier searched phase raised by more than the highest force that phase's starts reached has
 // no composition below the plane where its twin has none, and is not searched.
-ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled)
+ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool continued)
 {
     ProbeList probes;
     // A never-stable twin's passes say nothing of how hard the phases searched here are.
@@ -1001,7 +1011,7 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled)
         searched[p] = true;
     }
     for (const int p : search_order(settled)) {
-        if (searched[p]) search_exact_corners(p, probes, budget);
+        if (searched[p]) search_exact_corners(p, probes, budget, continued);
     }
     return probes;
 }
@@ -1327,6 +1337,26 @@ bool neighbour_state_lower(SolverSnapshot& kept, double& g)
     return false;
 }
 
+// Whether the probe lies on a face of the composition space that the present composition in whose
+// basin it lies is off: a constituent the probe holds at the passes' floor is more than a trace
+// (kOffFaceFraction) there. The minimiser's slack is a short move inside the basin; dropping a
+// constituent that takes part is another basin, however little lower (on the oxysulfide melt's
+// face 5.3e-5 deep beside 0.333 mol of the copy, within the margin of 1.78e-5, while
+// continuations reached it).
+constexpr double kOffFaceFraction = 1e-6;
+
+bool off_present_face(const Probe& probe)
+{
+    const int c = present_beside(probe);
+    if (c == 0) return false;
+    const auto& x = equilibrium_results.mole_fraction;
+    const int offset = first_constituent(c) - first_constituent(probe.phase);
+    for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
+        if (probe.x[j] <= kFractionFloor && x[j + offset] > kOffFaceFraction) return true;
+    }
+    return false;
+}
+
 // The probes that may lead to a lower state. One in the basin of a present composition shows how
 // far short of that basin's floor the minimiser stopped; moving the phase there gains about its
 // amount times the probe's depth, and a gain within the margin by which a lower state counts is
@@ -1340,7 +1370,8 @@ ProbeList beyond_slack(const ProbeList& found)
     for (int i = 0; i < found.count; ++i) {
         const Probe& probe = found.probe[i];
         const double amount = amount_beside(probe);
-        if (amount > 0.0 && probe.force < kSlackBelowPlane && amount * probe.force <= margin) continue;
+        const bool slack = amount > 0.0 && probe.force < kSlackBelowPlane && amount * probe.force <= margin;
+        if (slack && !off_present_face(probe)) continue;
         kept.probe[kept.count++] = probe;
     }
     return kept;
@@ -1594,7 +1625,7 @@ void record_settled(const ProbeList& probes)
 
 }  // namespace
 
-void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
+void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool continued)
 {
     if (!has_solution_constituents()) return;
     snapshot_work.left_out = left_out;
@@ -1604,6 +1635,10 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
     const SearchEvaluations counted;
     SearchSnapshot& searched = snapshot_work.searched;
     SolverSnapshot& kept = snapshot_work.kept;
+    // A continuation's budget follows its short minimisation; the corners the calculation before
+    // found near the plane are searched all the same, so that a continued result agrees with a
+    // fresh one. Not in a target's or map's trials, which each continue from the one before.
+    const bool plain_continuation = continued && calculation_control.target.kind == TargetKind::none;
     double g = solved_state_energy();
     // Phases whose composition below the plane led to no lower state: one listed once holds one
     // composition, and the lowest state of one composition may leave it below the plane (two
@@ -1612,7 +1647,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out)
     int face_rounds = 0;
     for (int round = 0;; ++round) {
         take(searched);
-        const ProbeList found = search_below_plane(settled);
+        const ProbeList found = search_below_plane(settled, plain_continuation);
         restore(searched);
         const ProbeList probes = beyond_slack(found);
         if (probes.count == 0) {

@@ -16,7 +16,8 @@ namespace qv {
 // and the state of lower Gibbs energy kept. A state that still holds such a composition is no
 // equilibrium: the calculation code becomes kCalcNotObtained. The mixture phases marked in
 // `left_out` are neither searched nor seeded: a target or a map step that measures their
-// activities holds them out of the assemblage by design.
-void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out);
+// activities holds them out of the assemblage by design. `continued`: the minimisation continued
+// from the state of the calculation before.
+void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool continued);
 
 }  // namespace qv

@@ -363,7 +363,7 @@ bool settled_beside(const OneBased<double, kMaxComponents>& offset)
     for (int k = 1; k <= components; ++k) s.face_offset[k] = offset[k];
     s.face_offset_set = true;
     const OneBased<bool, kMaxPhases> none_left_out{};  // the face is retried for plain calculations only
-    settle_lowest_state(none_left_out);
+    settle_lowest_state(none_left_out, false);
     if (calculation_control.calculation_code == kCalcNotObtained) calculation_control.calculation_code = kCalcDone;
     for (int k = 1; k <= components; ++k) s.face_offset[k] = 0.0;
     s.face_offset_set = false;
@@ -606,7 +606,7 @@ void solve_and_report(StartMode start_mode)
         // state there no longer fills the volume, and the caller searches the pressure again.
         const double volume = control.volume;
         control.volume = 0.0;
-        settle_lowest_state(left_out);
+        settle_lowest_state(left_out, start_mode == kStartContinue);
         control.volume = volume;
     }
     bool recorded = false;

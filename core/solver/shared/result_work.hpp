@@ -58,6 +58,9 @@ struct FinalState {
     OneBased<double, kMaxSlots> quadruplet_start;
     OneBased<double, kMaxMixturePhases> quadruplet_scale;
     OneBased<bool, kMaxMixturePhases> quadruplet_start_set;
+    // Whether the last search of a quadruplet phase's exact corners came near the plane: a plain
+    // continuation searches them again whatever its budget.
+    OneBased<bool, kMaxMixturePhases> corner_basin_near;
 };
 
 // The properties as a cache of the kept final state: they describe it once their generation is

@@ -123,8 +123,9 @@ INSTANTIATE_TEST_SUITE_P(TwoBasins, LowerStateTest, ::testing::ValuesIn(kLowerSt
 // others' potentials rise without bound as they vanish, so that basin pulls only from fractions
 // near 1e-7, and no start at 0.98 of an end member reached it. The fresh result held both copies
 // inside the composition space (-422896.95 J); -422936.81 J is what the continuation from
-// T - 150 K reached then. Fresh, and continued from below and from other amounts, one copy
-// stands on the face.
+// T - 150 K reached then. Fresh, and continued from either side and from other amounts, one copy
+// stands on the face. The continuation from T + 150 K stayed with both copies inside (1.7e-3 RT
+// above): its short minimisation left its search no budget for the exact corners.
 TEST(ReciprocalFace, FreshAndContinuedHoldACopyOnTheFace)
 {
     const FileState s{"reciprocal_face", "oxysulfide_melt_gap.dat", 2873.66, 17.62,
@@ -147,7 +148,8 @@ TEST(ReciprocalFace, FreshAndContinuedHoldACopyOnTheFace)
     };
     load_state(s);
     ASSERT_EQ(calculate(), 0);
-    EXPECT_NEAR(result("G"), kOnFace, 0.01);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, kOnFace, 0.01);
     expect_general_certificate(s.amounts, s.t);
     expect_copy_on_face("fresh");
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
@@ -155,8 +157,10 @@ TEST(ReciprocalFace, FreshAndContinuedHoldACopyOnTheFace)
     struct Seed {
         double dt, factor;
     };
-    for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
-        EXPECT_NEAR(continued_from(s, seed.dt, seed.factor), kOnFace, 0.01) << "T + " << seed.dt << ", x " << seed.factor;
+    const double rt = kCertificateR * s.t;
+    for (const Seed seed :
+         {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
+        EXPECT_NEAR(continued_from(s, seed.dt, seed.factor), fresh, 1e-9 * rt) << "T + " << seed.dt << ", x " << seed.factor;
         expect_general_certificate(s.amounts, s.t);
         expect_copy_on_face("continued");
     }
@@ -330,6 +334,32 @@ TEST(TraceFaceSweep, FreshEqualsItsContinuations)
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, FreshSweepTest, ::testing::ValuesIn(kSweeps),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The same copy at 0.036671 bar: the state with one copy on the face lies below the one with both
+// inside by 2.3e-5 RT at 1745 K and 1.2e-5 RT at 1755 K. From 1749.5 K its probe, beside the
+// present copy, promised less than the slack margin of a present composition (5.3e-5 deep times
+// 0.333 mol against 1.78e-5), and fresh results left the face that continuations from T - 40 K
+// held (dG/dT jumped up at 1749.25 K); below it, continuations from T + 40 K stayed inside, their
+// budget spent before the corners.
+TEST(ReciprocalFaceThin, FreshSweepHoldsTheFaceAndItsContinuationsAgree)
+{
+    const Sweep sweep{"oxysulfide_melt_reciprocal_face_thin_fine", "oxysulfide_melt_gap.dat", 0.036671,
+                      {1.1107913914127066, 0.35435578628615078, 0.31602681706966373}, 1745.0, 1755.0, 0.25};
+    expect_no_upward_kink(sweep);
+    for (double t = sweep.t_first; t <= sweep.t_last + 1e-9; t += sweep.step) {
+        const FileState state{sweep.label, sweep.file, t, sweep.p, sweep.amounts};
+        load_state(state);
+        ASSERT_EQ(calculate(), 0) << t;
+        const double fresh = result("G");
+        const double rt = kCertificateR * t;
+        for (double dt : {-40.0, 40.0}) {
+            const double g = continued_from(state, dt, 1.0);
+            ASSERT_FALSE(std::isnan(g)) << t << " K from T + " << dt << " K";
+            EXPECT_NEAR(g, fresh, 1e-9 * rt) << t << " K from T + " << dt << " K";
+            expect_general_certificate(state.amounts, t);
+        }
+    }
+}
 
 class WideSweepTest : public ::testing::TestWithParam<Sweep> {};
 
