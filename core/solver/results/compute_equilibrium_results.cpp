@@ -16,6 +16,7 @@
 #include "solver/results/compute_partial_properties.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/form_activities.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/results/phase_composition_results.hpp"
@@ -340,20 +341,7 @@ void compute_phase_results(const PropertyScope& scope)
 void compute_activities()
 {
     auto& results = reported_results;
-    for (int p = system_counts.first_phase; p <= last_phase_group(); ++p) {
-        for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
-            const double l = results.ln_activity[j];
-            double a = 0.0;
-            if (l == -kLnHuge) a = 0.0;
-            else if (l > kLnHuge) a = kHuge;
-            else if (l < -kLnHuge) a = kSmallestKept;
-            else a = std::exp(l);
-            results.activity[j] = a;
-        }
-        // The pairs and quadruplets derived from the listed constituents have no activity of their
-        // own; their slots held the minimiser's amount changes.
-        for (int j = listed_last_constituent(p) + 1; j <= phase_table.last_constituent[p]; ++j) results.activity[j] = 0.0;
-    }
+    form_activities(results.ln_activity, results.activity);
 }
 
 void compute_masses_and_densities()
