@@ -63,7 +63,7 @@ struct DriverState {
     bool reclassified = false;
     int setup_restarts = 0;
     int limit_after_drop = 0;  // CalculationControl::phase_count_limit after the zero-amount drops
-    bool completed = false;    // the activities of the open constituents were completed
+    bool completed = false;    // the final state's ln activities were formed by the completion
 };
 
 bool fresh_or_restart(const DriverState& d) { return d.start_mode == kStartFresh || d.restart; }
@@ -472,8 +472,8 @@ void minimise_gibbs_energy(StartMode start_mode)
     prepare_marks(start_mode);
     DriverStep step = start_mode == kStartFresh ? DriverStep::setup : DriverStep::continue_start;
     while (step != DriverStep::done) step = run_step(step, d);
-    // The final state's activities, written here alone; a minimisation that failed leaves its
-    // driving forces as they stand.
+    // The final state's activities, from the iterations' driving forces; a minimisation that
+    // failed leaves them as they stand.
     EquilibriumResults& r = equilibrium_results;
     if (!d.completed) r.ln_activity = iteration_work.driving_force;
     form_activities(r.ln_activity, r.activity);

@@ -480,6 +480,7 @@ bool PhaseIteration::repeats_last_pass()
 {
     const auto& er = equilibrium_results;
     const auto& mw = minimiser_work;
+    const auto& change = iteration_work.amount_change;
     const int count = mw.constituent_list_count;
     PassState& s = last_;
     // A mixed pass depends on the history of the mixing as well.
@@ -487,13 +488,13 @@ bool PhaseIteration::repeats_last_pass()
                 s.activity == er.phase_activity[p_];
     for (int i = 1; i <= count && same; ++i) {
         const int j = mw.constituent_list[i];
-        same = s.amount[j] == er.trial_amount[j] && s.fraction[j] == er.mole_fraction[j] && s.change[j] == iteration_work.amount_change[j];
+        same = s.amount[j] == er.trial_amount[j] && s.fraction[j] == er.mole_fraction[j] && s.change[j] == change[j];
     }
     for (int i = 1; i <= count; ++i) {
         const int j = mw.constituent_list[i];
         s.amount[j] = er.trial_amount[j];
         s.fraction[j] = er.mole_fraction[j];
-        s.change[j] = iteration_work.amount_change[j];
+        s.change[j] = change[j];
     }
     s.activity = er.phase_activity[p_];
     s.v = d_.v;

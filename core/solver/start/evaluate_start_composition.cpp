@@ -113,9 +113,10 @@ private:
     static bool same(const State& s, int first, int last)
     {
         const EquilibriumResults& r = equilibrium_results;
+        const auto& change = iteration_work.amount_change;
         for (int j = first; j <= last; ++j) {
             const auto i = static_cast<std::size_t>(j);
-            if (s.amount[i] != r.trial_amount[j] || s.change[i] != iteration_work.amount_change[j] || s.potential[i] != r.species_potential[j]) {
+            if (s.amount[i] != r.trial_amount[j] || s.change[i] != change[j] || s.potential[i] != r.species_potential[j]) {
                 return false;
             }
         }
