@@ -19,7 +19,6 @@
 #include "solver/start/copy_component_matrix.hpp"
 #include "solver/start/drop_zero_amount_components.hpp"
 #include "solver/shared/equilibrium_results.hpp"
-#include "solver/shared/form_activities.hpp"
 #include "solver/start/find_identical_constituents.hpp"
 #include "solver/shared/iteration_work.hpp"
 #include "solver/shared/linear_solver.hpp"
@@ -472,11 +471,9 @@ void minimise_gibbs_energy(StartMode start_mode)
     prepare_marks(start_mode);
     DriverStep step = start_mode == kStartFresh ? DriverStep::setup : DriverStep::continue_start;
     while (step != DriverStep::done) step = run_step(step, d);
-    // The final state's activities, from the iterations' driving forces; a minimisation that
+    // The final state's ln activities, from the iterations' driving forces; a minimisation that
     // failed leaves them as they stand.
-    EquilibriumResults& r = equilibrium_results;
-    if (!d.completed) r.ln_activity = iteration_work.driving_force;
-    form_activities(r.ln_activity, r.activity);
+    if (!d.completed) equilibrium_results.ln_activity = iteration_work.driving_force;
 }
 
 }  // namespace qv

@@ -15,7 +15,6 @@
 #include "solver/results/absent_quadruplet_starts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
-#include "solver/shared/form_activities.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/shared/reset_phase_factors.hpp"
@@ -277,9 +276,7 @@ void absent_pure_activities_from_recorded_potentials(bool of_absent_components =
             v += a * r.minimiser_potential[c];
         }
         const bool open = of_absent_components ? absent_component && !is_eliminated(j) : r.ln_activity[j] != -kLnHuge;
-        if (!known || !open) continue;
-        r.ln_activity[j] = v;
-        r.activity[j] = activity_from_ln(v);
+        if (known && open) r.ln_activity[j] = v;
     }
 }
 

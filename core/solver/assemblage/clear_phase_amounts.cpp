@@ -18,8 +18,7 @@ void clear_phase_amounts()
     PartialProperties& pp = partial_properties;
     for (int g = c.first_phase; g <= last_phase_group(); ++g) {
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_gibbs_constituent[g]; ++j) {
-            r.activity[j] = 0.0;
-            r.ln_activity[j] = 0.0;
+            r.ln_activity[j] = -kLnHuge;  // no activity
             iteration_work.amount_change[j] = 0.0;
             iteration_work.driving_force[j] = 0.0;
             r.mole_fraction[j] = 0.0;

@@ -16,7 +16,6 @@
 #include "solver/results/compute_partial_properties.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
-#include "solver/shared/form_activities.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/results/partial_property.hpp"
 #include "solver/results/phase_composition_results.hpp"
@@ -61,7 +60,6 @@ PropertyScope result_step_scope()
     copy_composition(r, x);
     x.species_potential = r.species_potential;
     x.standard_potential = r.standard_potential;
-    x.activity = r.activity;
     c.assemblage = assemblage_state;
     CalculationControl& k = calculation_control;
     return PropertyScope{.rec = default_model_records(),
@@ -341,7 +339,20 @@ void compute_phase_results(const PropertyScope& scope)
 void compute_activities()
 {
     auto& results = reported_results;
-    form_activities(results.ln_activity, results.activity);
+    for (int p = system_counts.first_phase; p <= last_phase_group(); ++p) {
+        for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
+            const double l = results.ln_activity[j];
+            double a = 0.0;
+            if (l == -kLnHuge) a = 0.0;
+            else if (l > kLnHuge) a = kHuge;
+            else if (l < -kLnHuge) a = kSmallestKept;
+            else a = std::exp(l);
+            results.activity[j] = a;
+        }
+        // The pairs and quadruplets derived from the listed constituents have no activity of their
+        // own.
+        for (int j = listed_last_constituent(p) + 1; j <= phase_table.last_constituent[p]; ++j) results.activity[j] = 0.0;
+    }
 }
 
 void compute_masses_and_densities()
@@ -455,22 +466,17 @@ void compute_thermophysical_derivatives(const PropertyScope& scope)
     control.pressure = p_evaluated;
 }
 
-void compute_trial_results()
-{
-    take_reported_results();
-    compute_phase_results(solver_property_scope());
-    compute_activities();
-    reported_results.from_result_step = true;
-}
+namespace {
 
-void take_reported_results()
+// The reported record takes the final state as it stands; its activities are formed from the ln
+// activities once the result step has converted them.
+void take_reported_state()
 {
     const EquilibriumResults& r = equilibrium_results;
     ReportedResults& shown = reported_results;
     shown.mole_fraction = r.mole_fraction;
     shown.species_amount = r.species_amount;
     shown.ln_activity = r.ln_activity;
-    shown.activity = r.activity;
     shown.phase_amount = r.phase_amount;
     shown.phase_activity = r.phase_activity;
     shown.phase_magnetic_moment = r.phase_magnetic_moment;
@@ -478,6 +484,22 @@ void take_reported_results()
     for (int j = 1; j <= kMaxSlots; ++j) shown.constituent_code[j] = phase_status.constituent_code[j];
     shown.from_result_step = false;
     result_work.state_evaluated = false;
+}
+
+}  // namespace
+
+void compute_trial_results()
+{
+    take_reported_state();
+    compute_phase_results(solver_property_scope());
+    compute_activities();
+    reported_results.from_result_step = true;
+}
+
+void take_reported_results()
+{
+    take_reported_state();
+    compute_activities();
 }
 
 const OneBased<double, kMaxSlots>& evaluated_potentials()
@@ -562,7 +584,7 @@ void compute_results_in(const PropertyScope& scope)
     sum_phase_integral_properties();
     scope.assemblage.phase_factor = factors;
     compute_reported_totals();
-    take_reported_results();
+    take_reported_state();
     compute_phase_results(scope);
     compute_activities();
     compute_masses_and_densities();

@@ -28,7 +28,6 @@ void take_composition(RelaxationCopy& c, const EquilibriumResults& r, const Asse
 {
     EquilibriumResults& x = c.results;
     copy_composition(r, x);
-    x.activity = r.activity;
     c.assemblage.row_stoichiometry = from.row_stoichiometry;
 }
 

@@ -21,8 +21,9 @@ struct EquilibriumResults {
     OneBased<double, kMaxMixturePhases> phase_curie_temperature;  // K; negative: antiferromagnetic
     // Deletion code of the phase notes: 0 none, 1 removed at high T or P, 2 no solvent.
     OneBased<std::int32_t, kMaxMixturePhases> phase_note_flag;
-    OneBased<double, kMaxSlots> ln_activity;  // formed when the minimiser ends
-    OneBased<double, kMaxSlots> activity;
+    // ln activity of each constituent, formed when the minimiser ends; the result step forms the
+    // reported activities from it.
+    OneBased<double, kMaxSlots> ln_activity;
     OneBased<double, kMaxMixturePhases> phase_driving_force;
     OneBased<double, kMaxSlots> trial_amount;
     OneBased<double, kMaxSlots> remembered_fraction;  // restart fractions of the minimiser

@@ -1,7 +1,8 @@
-// The minimiser's final state holds activities once it has ended, fresh or continued: a present
-// pure phase at 1, every gas constituent at its place on the plane of the component potentials
-// (its mole fraction, the gas being ideal), an absent pure phase below 1 by its own distance from
-// that plane. The driving forces and amount changes of its passes stay in its work record.
+// The minimiser's final state holds ln activities once it has ended, fresh or continued: a present
+// pure phase at 0, every gas constituent at its place on the plane of the component potentials
+// (the ln of its mole fraction, the gas being ideal), an absent pure phase below 0 by its own
+// distance from that plane. The driving forces and amount changes of its passes stay in its work
+// record, and the reported activities are formed from these.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -56,24 +57,21 @@ void expect_final_activities(const FileState& s, bool graphite_present)
         const int j = phase_table.first_constituent[gas] + c - 1;
         ASSERT_EQ(r.species_amount[j], result("A", gas, c)) << "slot of gas constituent " << c;
         const double ln_a = plane_ln_activity(kGas[c - 1], mu, s.t, s.p, true);
-        if (ln_a < std::log(kSmallestKept)) {
-            // Beyond the double range of the amounts: the marker of the smallest activity kept.
-            EXPECT_EQ(r.activity[j], kSmallestKept) << "gas constituent " << c;
-            continue;
-        }
-        const double expected = std::exp(ln_a);
         EXPECT_NEAR(r.ln_activity[j], ln_a, 1e-7) << "gas constituent " << c;
-        EXPECT_NEAR(r.activity[j], expected, 1e-7 * expected) << "gas constituent " << c;
-        EXPECT_NEAR(r.activity[j], r.mole_fraction[j], 1e-7 * expected) << "gas constituent " << c;
+        // Within the range of the amounts kept, the reported activity is the mole fraction.
+        if (ln_a < std::log(kSmallestKept)) continue;
+        EXPECT_NEAR(std::log(r.mole_fraction[j]), ln_a, 1e-7) << "gas constituent " << c;
+        EXPECT_NEAR(result("AC", gas, c), std::exp(ln_a) * s.p, 1e-7 * std::exp(ln_a) * s.p) << "gas constituent " << c;
     }
     const int g = phase_table.pure_phase_constituent[phase_index("C(graphite)")];
     ASSERT_EQ(r.species_amount[g], result("A", phase_index("C(graphite)"), 0));
     if (graphite_present) {
-        EXPECT_NEAR(r.activity[g], 1.0, 1e-9);
+        EXPECT_NEAR(r.ln_activity[g], 0.0, 1e-9);
     } else {
-        const double expected = std::exp(plane_ln_activity(kGraphite, mu, s.t, s.p, false));
-        EXPECT_LT(expected, 1.0 - 1e-3);
-        EXPECT_NEAR(r.activity[g], expected, 1e-7 * expected);
+        const double ln_a = plane_ln_activity(kGraphite, mu, s.t, s.p, false);
+        EXPECT_LT(ln_a, -1e-3);
+        EXPECT_NEAR(r.ln_activity[g], ln_a, 1e-7);
+        EXPECT_NEAR(result("AC", phase_index("C(graphite)"), 0), std::exp(ln_a), 1e-7 * std::exp(ln_a));
     }
 }
 
