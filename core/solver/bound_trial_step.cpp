@@ -12,7 +12,7 @@ namespace qv {
 void bound_trial_step(int j, double a, double b)
 {
     auto& w = iteration_work;
-    const double d = equilibrium_results.activity[j];
+    const double d = iteration_work.amount_change[j];
     const double c = w.trial_last_change;
     const double g = w.best_gain;
     if (d > 0.0) {

@@ -62,6 +62,7 @@ struct DriverState {
     bool reclassified = false;
     int setup_restarts = 0;
     int limit_after_drop = 0;  // CalculationControl::phase_count_limit after the zero-amount drops
+    bool completed = false;    // the final state's ln activities were formed by the completion
 };
 
 bool fresh_or_restart(const DriverState& d) { return d.start_mode == kStartFresh || d.restart; }
@@ -97,11 +98,10 @@ void prepare_marks(StartMode start_mode)
         }
     }
     if (start_mode == kStartFresh) {
-        // The activities the last result reported share their slots with the amount changes the
-        // iterations track from pass to pass; a fresh start tracks none, whatever came before,
-        // and puts the defect model's kept fractions back, so that it repeats a first calculation
+        // A fresh start tracks no amount changes from pass to pass, whatever came before, and
+        // puts the defect model's kept fractions back, so that it repeats a first calculation
         // after a read bit for bit.
-        for (int j = 1; j <= c.species_count; ++j) equilibrium_results.activity[j] = 0.0;
+        for (int j = 1; j <= c.species_count; ++j) iteration_work.amount_change[j] = 0.0;
         reset_bdef_start_fractions(default_model_records());
         for (int j = 1; j <= c.last_component_slot; ++j) s.start_candidate[j] = true;
         for (int k = 1; k <= c.component_count; ++k) {
@@ -273,12 +273,14 @@ void complete_mixture_phases()
     }
 }
 
-// Activities of the constituents that the iterations left open.
+// ln activities of the final state: a constituent's driving force where the iterations left
+// one, else its value at the potentials of the rows.
 void complete_open_activities()
 {
     const SystemCounts& c = system_counts;
     const AssemblageState& s = assemblage_state;
     EquilibriumResults& r = equilibrium_results;
+    r.ln_activity = iteration_work.driving_force;
     for (int g = c.first_phase; g <= last_phase_group(); ++g) {
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_gibbs_constituent[g]; ++j) {
             if (r.ln_activity[j] != 0.0) continue;
@@ -394,7 +396,7 @@ void complete_conditions()
     }
 }
 
-DriverStep run_complete(const DriverState& d)
+DriverStep run_complete(DriverState& d)
 {
     if (has_solution_constituents()) {
         if (assemblage_state.first_mapping_step) {
@@ -407,6 +409,7 @@ DriverStep run_complete(const DriverState& d)
         complete_mixture_phases();
     }
     complete_open_activities();
+    d.completed = true;
     complete_phase_values();
     complete_conditions();
     assemblage_state.first_open_row = minimiser_work.free_component_count - d.limit_after_drop;
@@ -470,6 +473,9 @@ void minimise_gibbs_energy(StartMode start_mode)
     prepare_marks(start_mode);
     DriverStep step = start_mode == kStartFresh ? DriverStep::setup : DriverStep::continue_start;
     while (step != DriverStep::done) step = run_step(step, d);
+    // The final state's ln activities, from the iterations' driving forces; a minimisation that
+    // failed leaves them as they stand.
+    if (!d.completed) equilibrium_results.ln_activity = iteration_work.driving_force;
 }
 
 }  // namespace qv

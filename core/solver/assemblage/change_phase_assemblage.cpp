@@ -226,7 +226,7 @@ PhaseTrial::Step PhaseTrial::start()
     auto& er = equilibrium_results;
     for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) {
         er.species_amount[j] = er.trial_amount[j];
-        er.activity[j] = er.trial_amount[j];
+        iteration_work.amount_change[j] = er.trial_amount[j];
         iteration_work.trial_retry_count[j] = 0;
     }
     passes_ = 0;
@@ -314,10 +314,10 @@ PhaseTrial::Step PhaseTrial::pass()
     double last_change = 0.0;
     for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) {
         if (!(er.species_amount[j] > 0.0)) continue;
-        const double r = er.activity[j] - er.species_amount[j];
+        const double r = w.amount_change[j] - er.species_amount[j];
         double g = -er.species_potential[j];
         for (int k = 1; k <= as.rank_rows; ++k) g += as.a(j, k) * potential(k);
-        er.activity[j] = -g;
+        w.amount_change[j] = -g;
         last_change = r;
         if (std::fabs(g) > 1e-7) step = g < 0.0 ? std::min(step, w_ / (-g)) : std::min(step, v_ / g);
         if (r != 0.0 && std::fabs(g) >= std::fabs(tracked) && !(-g == tracked && tracked * r < 0.0)) {
@@ -333,8 +333,8 @@ PhaseTrial::Step PhaseTrial::pass()
     for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) {
         const double n = er.species_amount[j];
         if (!(n > 0.0)) continue;
-        double updated = n * (1.0 - step * er.activity[j]);
-        er.activity[j] = n;
+        double updated = n * (1.0 - step * w.amount_change[j]);
+        w.amount_change[j] = n;
         if (updated < 1e-75) {
             updated = 0.0;
             if (w.trial_retry_count[j] > 0) reset_mark_ = false;
@@ -461,7 +461,7 @@ void take_trial_outputs(TrialReplay& r, int p, bool accepted, const TrialMemory&
     for (int k = 1; k <= r.row_count; ++k) r.potential_out[k] = potential(k);
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
         r.species_amount[j] = er.species_amount[j];
-        r.activity[j] = er.activity[j];
+        r.amount_change[j] = w.amount_change[j];
         r.mole_fraction[j] = er.mole_fraction[j];
         r.species_potential[j] = er.species_potential[j];
         r.retry_count[j] = w.trial_retry_count[j];
@@ -491,7 +491,7 @@ bool replay_trial(const TrialReplay& r, int p, TrialMemory& memory)
     solution_evaluations = end;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
         er.species_amount[j] = r.species_amount[j];
-        er.activity[j] = r.activity[j];
+        w.amount_change[j] = r.amount_change[j];
         er.species_potential[j] = r.species_potential[j];
         w.trial_retry_count[j] = r.retry_count[j];
     }
@@ -536,7 +536,7 @@ void accept_trial(int p, TrialMemory& memory)
     double activity = 0.0;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
         if (is_excluded(constituent_code(j))) continue;
-        er.ln_activity[j] = species_driving_force(j);
+        iteration_work.driving_force[j] = species_driving_force(j);
         er.trial_amount[j] = er.species_amount[j];
         activity += er.species_amount[j];
     }
@@ -640,7 +640,7 @@ void evaluate_trial_candidates(const TrialMemory& memory)
                 ((remembered == 0 || as.pinned_count == 0) && er.phase_driving_force[p] == -1.0)) {
                 compute_phase_driving_forces(i, i, DrivingForces::each_phase, as.row_count);
                 for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-                    if (!is_excluded(constituent_code(j))) er.ln_activity[j] = species_driving_force(j);
+                    if (!is_excluded(constituent_code(j))) iteration_work.driving_force[j] = species_driving_force(j);
                 }
             }
         }
@@ -722,7 +722,7 @@ void change_phase_assemblage()
         const int p = as.phase_list[i];
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
             const double n = er.species_amount[j];
-            if (n > 0.0 && std::fabs(er.activity[j]) > n * t) return;
+            if (n > 0.0 && std::fabs(w.amount_change[j]) > n * t) return;
         }
     }
     as.pinned_count = 0;

@@ -4,6 +4,7 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "properties/partial_properties.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/solver_fields.hpp"
 #include "solver/shared/solver_model_calls.hpp"
@@ -17,8 +18,9 @@ void clear_phase_amounts()
     PartialProperties& pp = partial_properties;
     for (int g = c.first_phase; g <= last_phase_group(); ++g) {
         for (int j = phase_table.first_constituent[g]; j <= phase_table.last_gibbs_constituent[g]; ++j) {
-            r.activity[j] = 0.0;
-            r.ln_activity[j] = 0.0;
+            r.ln_activity[j] = -kLnHuge;  // no activity
+            iteration_work.amount_change[j] = 0.0;
+            iteration_work.driving_force[j] = 0.0;
             r.mole_fraction[j] = 0.0;
             r.species_amount[j] = 0.0;
             pp.cp[j] = 0.0;

@@ -320,7 +320,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
         n[j] += change;
         // Magnitudes are compared, so a shrinking constituent does not hand the tracking to
         // Every later one.
-        const double previous = er.activity[j];
+        const double previous = iteration_work.amount_change[j];
         const double bound = n[j] * std::fabs(r);
         const bool keeps = std::fabs(change) < bound || (std::fabs(change) == bound && previous * r <= 0.0);
         if (!keeps && n[j] > 0.0) {
@@ -328,7 +328,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
             r_prev = previous;
             tracked = true;
         }
-        er.activity[j] = change;
+        iteration_work.amount_change[j] = change;
     }
     // The forces above decide convergence; a mixed pass only moves the amounts further along.
     if constexpr (Logarithms) {
@@ -441,7 +441,7 @@ bool PhaseIteration::seed_past_present_copy()
         for (int j = first_constituent(p_); j <= last_constituent(p_); ++j) {
             coincident_.fraction[j] = er.mole_fraction[j];
             coincident_.amount[j] = er.trial_amount[j];
-            coincident_.change[j] = er.activity[j];
+            coincident_.change[j] = iteration_work.amount_change[j];
         }
         coincident_.activity = er.phase_activity[p_];
         coincident_.damping = d_;
@@ -466,7 +466,7 @@ void PhaseIteration::restore_coincident_copy()
     for (int j = first; j <= last; ++j) {
         er.mole_fraction[j] = coincident_.fraction[j];
         er.trial_amount[j] = coincident_.amount[j];
-        er.activity[j] = coincident_.change[j];
+        iteration_work.amount_change[j] = coincident_.change[j];
     }
     er.phase_activity[p_] = coincident_.activity;
     er.phase_driving_force[p_] = 0.0;
@@ -480,6 +480,7 @@ bool PhaseIteration::repeats_last_pass()
 {
     const auto& er = equilibrium_results;
     const auto& mw = minimiser_work;
+    const auto& change = iteration_work.amount_change;
     const int count = mw.constituent_list_count;
     PassState& s = last_;
     // A mixed pass depends on the history of the mixing as well.
@@ -487,13 +488,13 @@ bool PhaseIteration::repeats_last_pass()
                 s.activity == er.phase_activity[p_];
     for (int i = 1; i <= count && same; ++i) {
         const int j = mw.constituent_list[i];
-        same = s.amount[j] == er.trial_amount[j] && s.fraction[j] == er.mole_fraction[j] && s.change[j] == er.activity[j];
+        same = s.amount[j] == er.trial_amount[j] && s.fraction[j] == er.mole_fraction[j] && s.change[j] == change[j];
     }
     for (int i = 1; i <= count; ++i) {
         const int j = mw.constituent_list[i];
         s.amount[j] = er.trial_amount[j];
         s.fraction[j] = er.mole_fraction[j];
-        s.change[j] = er.activity[j];
+        s.change[j] = change[j];
     }
     s.activity = er.phase_activity[p_];
     s.v = d_.v;

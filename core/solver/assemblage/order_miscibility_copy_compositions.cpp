@@ -8,6 +8,7 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "models/solution_model_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/shared/solver_view.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 
@@ -60,7 +61,7 @@ void exchange_sublattices(int p, int s, int t, CopyPermutation mode)
             if (mode == CopyPermutation::amounts) {
                 std::swap(er.species_amount[i], er.species_amount[k]);
             } else {
-                std::swap(er.activity[i], er.activity[k]);
+                std::swap(iteration_work.amount_change[i], iteration_work.amount_change[k]);
                 std::swap(er.trial_amount[i], er.trial_amount[k]);
             }
             break;

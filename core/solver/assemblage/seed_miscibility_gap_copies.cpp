@@ -3,6 +3,7 @@
 
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "solver/assemblage/order_miscibility_copy_compositions.hpp"
 #include "solver/assemblage/same_phase_composition.hpp"
@@ -36,7 +37,7 @@ void seed_miscibility_gap_copies(int first, int last)
             const int fp = first_constituent(p);
             const int fc = first_constituent(c);
             for (int k = 0; k <= last_constituent(p) - fp; ++k) {
-                er.ln_activity[fp + k] = er.ln_activity[fc + k];
+                iteration_work.driving_force[fp + k] = iteration_work.driving_force[fc + k];
                 er.mole_fraction[fp + k] = er.mole_fraction[fc + k];
                 er.trial_amount[fp + k] = er.trial_amount[fc + k];
             }

@@ -8,6 +8,7 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/shared/minimiser_work.hpp"
 #include "solver/shared/row_potential.hpp"
 #include "solver/shared/solver_view.hpp"
@@ -145,12 +146,12 @@ void refresh_phase_composition(int p)
             pass_change[i] = change;
             n[j] += change;
             if (!cap_trial_amounts && std::fabs(change) > tolerance * before) moved = true;
-            const double previous = er.activity[j];
+            const double previous = iteration_work.amount_change[j];
             if (n[j] > 0.0 && std::fabs(change) >= n[j] * std::fabs(r)) {
                 r = change / n[j];
                 r_prev = previous;
             }
-            er.activity[j] = change;
+            iteration_work.amount_change[j] = change;
         }
         if (cap_trial_amounts) {
             for (int i = 1; i <= mw.constituent_list_count; ++i) {

@@ -678,16 +678,16 @@ Step MinimisationRun::step_factor()
         const double xs = x(as.pure_unknown_base + i);
         const double n = er.species_amount[s];
         if (xs == 0.0 || n <= 1e-75) {
-            er.activity[s] = 0.0;
+            w.amount_change[s] = 0.0;
             continue;
         }
         bool absent = false;
         const double ps = rows_potential(s, absent);
         if (absent || ps - er.species_potential[s] == -kLnHuge) return Step::abandon;
         const double r = (n - xs) / n;
-        const double previous = er.activity[s];
+        const double previous = w.amount_change[s];
         w.trial_last_change = previous;
-        er.activity[s] = r;
+        w.amount_change[s] = r;
         if (std::fabs(r) > tolerance) {
             // An amount that would go through zero again after a step that moved it: a cycle.
             if (previous != 0.0 && r > 1.0) w.cycle_detected = 1;
@@ -702,12 +702,12 @@ Step MinimisationRun::step_factor()
         const double pj = rows_potential(j, absent);
         const double d = pj - er.species_potential[j] + x(w.free_phase_unknown[i]);
         if (absent || d == -kLnHuge) {
-            er.activity[j] = 0.0;
+            w.amount_change[j] = 0.0;
             continue;
         }
-        const double previous = er.activity[j];
+        const double previous = w.amount_change[j];
         w.trial_last_change = previous;
-        er.activity[j] = -d;
+        w.amount_change[j] = -d;
         jumps_[i] = trace_jumps(j, d);
         if (jumps_[i]) {
             any_jump_ = true;
@@ -723,7 +723,8 @@ Step MinimisationRun::step_factor()
     w.trial_step = control_.settle_step(lambda, as.inner_iteration);
     // A full step may grow or shrink by the scaling, a limited one only shrink; the step control
     // sees the step it chose.
-    const double scaling = scaling_.next(w.free_constituent, w.free_constituent_count, [&](int i) { return er.activity[w.free_constituent[i]]; });
+    const double scaling = scaling_.next(w.free_constituent, w.free_constituent_count,
+                                         [&](int i) { return w.amount_change[w.free_constituent[i]]; });
     // The step solves the mass balance too: scaled, it would scale the balance's defect along, so
     // it is scaled only while the amounts hold the balance to rounding.
     double applied = w.trial_step == 1.0 ? scaling : std::min(w.trial_step, scaling);
@@ -731,11 +732,11 @@ Step MinimisationRun::step_factor()
         // A grown step keeps to the limits that bound a full one, so that no amount goes
         // through zero.
         for (int i = 1; i <= w.free_constituent_count; ++i) {
-            const double r = er.activity[w.free_constituent[i]];
+            const double r = w.amount_change[w.free_constituent[i]];
             if (r != 0.0) applied = control_.limit_step(applied, r);
         }
         for (int i = 1; i <= as.pure_count; ++i) {
-            const double r = er.activity[as.pure_list[i]];
+            const double r = w.amount_change[as.pure_list[i]];
             if (r != 0.0) applied = control_.limit_step(applied, r);
         }
         applied = std::max(applied, w.trial_step);
@@ -796,7 +797,7 @@ bool MinimisationRun::mix_full_steps()
     const int count = free + as.pure_count;
     for (int i = 1; i <= count; ++i) mixed_ids_[i] = i <= free ? w.free_constituent[i] : as.pure_list[i - free];
     const auto amount = [&](int i) { return er.species_amount[mixed_ids_[i]]; };
-    const auto change = [&](int i) { return -er.activity[mixed_ids_[i]] * er.species_amount[mixed_ids_[i]]; };
+    const auto change = [&](int i) { return -w.amount_change[mixed_ids_[i]] * er.species_amount[mixed_ids_[i]]; };
     if (!mixing_.record(mixed_ids_, count, amount, change, mixed_change_)) return false;
     double limit = 1.0;
     for (int i = 1; i <= count; ++i) {
@@ -820,7 +821,7 @@ Step MinimisationRun::apply_step()
             const int j = w.free_constituent[i];
             const double old = er.species_amount[j];
             er.species_amount[j] = old + mixed_change_[i];
-            er.activity[j] = old;
+            w.amount_change[j] = old;
         }
         for (int i = 1; i <= as.pure_count; ++i) er.species_amount[as.pure_list[i]] += mixed_change_[free + i];
         full_step_ = true;
@@ -829,8 +830,8 @@ Step MinimisationRun::apply_step()
     for (int i = 1; i <= w.free_constituent_count; ++i) {
         const int j = w.free_constituent[i];
         const double old = er.species_amount[j];
-        er.species_amount[j] = jumps_[i] ? jumped_amount(j, -er.activity[j]) : old - er.activity[j] * lambda * old;
-        er.activity[j] = old;
+        er.species_amount[j] = jumps_[i] ? jumped_amount(j, -w.amount_change[j]) : old - w.amount_change[j] * lambda * old;
+        w.amount_change[j] = old;
     }
     for (int i = 1; i <= as.pure_count; ++i) {
         const int s = as.pure_list[i];
@@ -950,7 +951,7 @@ Step MinimisationRun::phase_amounts()
     }
     for (int i = 1; i <= w.free_constituent_count; ++i) {
         const int j = w.free_constituent[i];
-        er.activity[j] -= er.species_amount[j];
+        w.amount_change[j] -= er.species_amount[j];
     }
     return Step::step_control;
 }
@@ -983,7 +984,7 @@ Step MinimisationRun::step_control()
             phase_to_remove_ = phase_group_data.constituent_phase[tracked];
             return Step::remove_phase;
         }
-        const double change = tracked >= 1 ? er.activity[tracked] : 0.0;
+        const double change = tracked >= 1 ? w.amount_change[tracked] : 0.0;
         sc.adapt(candidate, w.trial_tracked_change * change <= 0.0);
     } else {
         sc.damping = StepControl::kUndamped;
@@ -1042,7 +1043,7 @@ bool MinimisationRun::amounts_fixed_by_balance()
     }
     for (int i = 1; i <= w.free_constituent_count; ++i) {
         // The full step takes n to n (1 - r).
-        const double r = er.activity[w.free_constituent[i]];
+        const double r = w.amount_change[w.free_constituent[i]];
         if (!(r < 1.0) || !std::isfinite(r)) return false;
     }
     for (int i = 1; i <= as.pure_count; ++i) {
@@ -1057,14 +1058,14 @@ bool MinimisationRun::amounts_fixed_by_balance()
 bool MinimisationRun::vanishing_pure_collapses()
 {
     const auto& as = assemblage_state;
-    const auto& er = equilibrium_results;
+    const auto& change = iteration_work.amount_change;
     int pure = 0;
     double overshoot = kVanishingOvershoot;
     for (int i = 1; i <= as.pure_count; ++i) {
         const int s = as.pure_list[i];
-        if (x(as.pure_unknown_base + i) < 0.0 && er.activity[s] > overshoot) {
+        if (x(as.pure_unknown_base + i) < 0.0 && change[s] > overshoot) {
             pure = s;
-            overshoot = er.activity[s];
+            overshoot = change[s];
         }
     }
     if (pure != 0 && pure == vanishing_pure_ && overshoot > vanishing_overshoot_) {
@@ -1099,7 +1100,7 @@ Step MinimisationRun::convergence_test()
         slow_end_ = false;
         return Step::converged;
     }
-    if (damped_changes_settled(w.trial_step, w.free_constituent, w.free_constituent_count, er.activity,
+    if (damped_changes_settled(w.trial_step, w.free_constituent, w.free_constituent_count, w.amount_change,
                                er.species_amount)) {
         sc.damping = StepControl::kUndamped;
         for (int i = 1; i <= as.active_count; ++i) {

@@ -33,11 +33,11 @@ bool takes_part(int j) { return !is_excluded(code(j)) && !is_withheld(code(j)); 
 // Every constituent kept out of the previous step takes part again.
 void restore_codes()
 {
-    auto& er = equilibrium_results;
+    auto& w = iteration_work;
     for (int j = 1; j <= system_counts.species_count; ++j) {
         if (is_withheld(code(j))) code(j) = released(code(j));
-        er.activity[j] = 0.0;
-        er.ln_activity[j] = 0.0;
+        w.amount_change[j] = 0.0;
+        w.driving_force[j] = 0.0;
     }
 }
 

@@ -61,7 +61,6 @@ PropertyScope result_step_scope(const CalculationControl& conditions, double& t,
     copy_composition(r, x);
     x.species_potential = r.species_potential;
     x.standard_potential = r.standard_potential;
-    x.activity = r.activity;
     c.assemblage = assemblage_state;
     return PropertyScope{.rec = default_model_records(),
                          .results = x,
@@ -357,7 +356,7 @@ void compute_activities()
             results.activity[j] = a;
         }
         // The pairs and quadruplets derived from the listed constituents have no activity of their
-        // own; their slots held the minimiser's amount changes.
+        // own.
         for (int j = listed_last_constituent(p) + 1; j <= phase_table.last_constituent[p]; ++j) results.activity[j] = 0.0;
     }
 }
@@ -472,22 +471,17 @@ void compute_thermophysical_derivatives(const PropertyScope& scope)
     scope.pressure = p_evaluated;
 }
 
-void compute_trial_results()
-{
-    take_reported_results();
-    compute_phase_results(solver_property_scope());
-    compute_activities();
-    reported_results.from_result_step = true;
-}
+namespace {
 
-void take_reported_results()
+// The reported record takes the final state as it stands; its activities are formed from the ln
+// activities once the result step has converted them.
+void take_reported_state()
 {
     const EquilibriumResults& r = equilibrium_results;
     ReportedResults& shown = reported_results;
     shown.mole_fraction = r.mole_fraction;
     shown.species_amount = r.species_amount;
     shown.ln_activity = r.ln_activity;
-    shown.activity = r.activity;
     shown.phase_amount = r.phase_amount;
     shown.phase_activity = r.phase_activity;
     shown.phase_magnetic_moment = r.phase_magnetic_moment;
@@ -495,6 +489,22 @@ void take_reported_results()
     for (int j = 1; j <= kMaxSlots; ++j) shown.constituent_code[j] = phase_status.constituent_code[j];
     shown.from_result_step = false;
     result_work.state_evaluated = false;
+}
+
+}  // namespace
+
+void compute_trial_results()
+{
+    take_reported_state();
+    compute_phase_results(solver_property_scope());
+    compute_activities();
+    reported_results.from_result_step = true;
+}
+
+void take_reported_results()
+{
+    take_reported_state();
+    compute_activities();
 }
 
 const OneBased<double, kMaxSlots>& evaluated_potentials()
@@ -581,7 +591,7 @@ double compute_results_in(const PropertyScope& scope)
     const double total_volume = sum_phase_integral_properties(scope);
     scope.assemblage.phase_factor = factors;
     compute_reported_totals(scope);
-    take_reported_results();
+    take_reported_state();
     compute_phase_results(scope);
     compute_activities();
     compute_masses_and_densities(total_volume);

@@ -54,9 +54,9 @@ void drop_deferred_properties();
 // activities, without the partial properties (left as they were) and the values that need them.
 void compute_trial_results();
 
-// The reported record (ReportedResults) takes the minimiser's amounts, fractions, activities and
-// constituent classes as they stand: the result step converts them from there, and a calculation
-// that ends without one reports them so.
+// The reported record (ReportedResults) takes the minimiser's amounts, fractions, ln activities
+// and constituent classes as they stand, with the activities formed from them: the result step
+// converts them from there, and a calculation that ends without one reports them so.
 void take_reported_results();
 
 // mu/RT of the constituents the reported properties were formed from: those the result step's

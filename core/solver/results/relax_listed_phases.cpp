@@ -159,7 +159,6 @@ int order_components(const RelaxedState& st, const ActiveList& list)
 {
     AssemblageState& s = st.assemblage;
     const int nc = system_counts.component_count;
-    for (int i = 1; i <= list.total; ++i) st.results.activity[list.constituent[i]] = 0.0;
     RelaxationOrder& o = result_work.relaxation_order;
     if (order_kept_for(s, list, nc)) {
         for (int x = 1; x <= o.exchange_count; ++x) exchange_rows(s, o.exchange(x, 1), o.exchange(x, 2));
@@ -410,13 +409,13 @@ bool settle_ideal_phase(const RelaxedState& st, const ActiveList& list, int rank
 // phase whose curvature the ideal step misjudges along several directions (sublattice phases)
 // settle linearly, each taking a steady share off the forces; the mixed change cancels them
 // from the last few updates' answers.
-bool mix_update(const EquilibriumResults& r, const ActiveList& list, const StepLimits& limits, const RelaxationSystem& w,
-                AndersonMixing& mixing, OneBased<double, kMaxSlots>& mixed)
+bool mix_update(const EquilibriumResults& r, const OneBased<double, kMaxSlots>& force, const ActiveList& list,
+                const StepLimits& limits, const RelaxationSystem& w, AndersonMixing& mixing, OneBased<double, kMaxSlots>& mixed)
 {
     const auto change = [&](int i) {
         const int j = list.constituent[i];
         const double n = r.species_amount[j];
-        if (i <= list.active) return -r.activity[j] * n;
+        if (i <= list.active) return -force[j] * n;
         const double target = w.solution[w.pure_unknown_base + (i - list.active)];
         return target == 0.0 || !(n > 0.0) ? 0.0 : target - n;
     };
@@ -452,6 +451,8 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
     CurvatureScaling scaling;
     AndersonMixing& mixing = result_work.relaxation_mixing;
     OneBased<double, kMaxSlots>& mixed_change = result_work.relaxation_mixed_change;
+    // Per listed entry: its force, then the change of its amount the update made.
+    OneBased<double, kMaxSlots> entry_change{};
     double last_largest_force = 0.0;
     int mixing_decided = 0;
     double least_force = kHuge;
@@ -477,6 +478,7 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
                 break;
             }
             const int rank = order_components(st, list);
+            for (int i = 1; i <= list.total; ++i) entry_change[list.constituent[i]] = 0.0;
             for (int k = 1; k <= rank; ++k) {
                 double total = 0.0;
                 for (int i = 1; i <= list.total; ++i) total += s.row_stoichiometry(k, list.constituent[i]) * r.species_amount[list.constituent[i]];
@@ -551,8 +553,8 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
             const int j = list.constituent[i];
             double d = r.species_potential[j] - w.solution[w.determined_rows + list.phase_term[i]];
             for (int k = 1; k <= w.determined_rows; ++k) d -= s.row_stoichiometry(k, j) * w.solution[k];
-            const double previous = r.activity[j];
-            r.activity[j] = d;
+            const double previous = entry_change[j];
+            entry_change[j] = d;
             enter_change(i, d, previous, tolerance, limits, t);
         }
         for (int i = 1; i <= s.pure_count; ++i) {
@@ -561,19 +563,20 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
             const double n = r.species_amount[j];
             if (target == 0.0 || !(n > 0.0)) continue;
             const double change = (n - target) / n;
-            const double previous = r.activity[j];
-            r.activity[j] = change;
+            const double previous = entry_change[j];
+            entry_change[j] = change;
             enter_change(list.active + i, change, previous, tolerance, limits, t);
         }
-        t.step = std::min(t.step, scaling.next(list.constituent, list.active, [&](int i) { return r.activity[list.constituent[i]]; }));
+        t.step = std::min(t.step,
+                          scaling.next(list.constituent, list.active, [&](int i) { return entry_change[list.constituent[i]]; }));
         scaling.took(t.step);
         bool small = true;
         double largest_force = 0.0;
         for (int i = 1; i <= list.active; ++i) {
             const int j = list.constituent[i];
-            const double c = t.step * r.activity[j] * r.species_amount[j];
+            const double c = t.step * entry_change[j] * r.species_amount[j];
             small = small && std::fabs(c) <= tolerance * (r.species_amount[j] - c);
-            largest_force = std::max(largest_force, std::fabs(r.activity[j]));
+            largest_force = std::max(largest_force, std::fabs(entry_change[j]));
         }
         // The first two updates are plain steps; their ratio decides for the relaxation, unless
         // the forces are down at the rounding already.
@@ -589,12 +592,13 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
         } else if (largest_force <= kRoundingForce * tolerance) {
             ++rounding_stalls;
         }
-        const bool mixed = !small && mixing_decided >= 0 && mix_update(r, list, limits, w, mixing, mixed_change) && settling;
+        const bool mixed =
+            !small && mixing_decided >= 0 && mix_update(r, entry_change, list, limits, w, mixing, mixed_change) && settling;
         for (int i = 1; i <= list.active; ++i) {
             const int j = list.constituent[i];
-            const double c = mixed ? -mixed_change[i] : t.step * r.activity[j] * r.species_amount[j];
+            const double c = mixed ? -mixed_change[i] : t.step * entry_change[j] * r.species_amount[j];
             r.species_amount[j] -= c;
-            r.activity[j] = c;
+            entry_change[j] = c;
         }
         ++updates;
         for (int q = 1; q <= s.active_count; ++q) {
@@ -629,7 +633,7 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
                 break;
             }
             if (t.previous != 0.0) {
-                const double now = r.activity[list.constituent[t.item]];
+                const double now = entry_change[list.constituent[t.item]];
                 if (t.previous * now <= 0.0) {
                     limits.reverse();
                     // Forces that keep changing sign this close to the tolerance are the linear

@@ -31,10 +31,9 @@ struct RelaxedState {
 
 // Moves the amounts of the listed phases (the phase list and pure constituents of st; short of
 // the assemblage the one phase left in that list) towards internal equilibrium by damped steps
-// of the minimiser's potential system, on st's amounts, fractions, activities and stoichiometry
-// rows. e is the excess mode of the phase evaluations. `settles_linearly`: an earlier relaxation
-// of the same evaluation showed that its updates settle linearly, so that they are mixed from
-// the start.
+// of the minimiser's potential system, on st's amounts, fractions and stoichiometry rows. e is
+// the excess mode of the phase evaluations. `settles_linearly`: an earlier relaxation of the
+// same evaluation showed that its updates settle linearly, so that they are mixed from the start.
 [[nodiscard]] RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_list, EvalMode e, double tolerance,
                                                 bool settles_linearly = false);
 

@@ -27,7 +27,6 @@ void take_composition(RelaxationCopy& c, const EquilibriumResults& r, const Asse
 {
     EquilibriumResults& x = c.results;
     copy_composition(r, x);
-    x.activity = r.activity;
     c.assemblage.row_stoichiometry = from.row_stoichiometry;
 }
 

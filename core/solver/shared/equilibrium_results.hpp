@@ -28,8 +28,9 @@ struct EquilibriumResults {
     OneBased<double, kMaxMixturePhases> phase_magnetic_moment;
     OneBased<double, kMaxMixturePhases> phase_curie_temperature;  // K; negative: antiferromagnetic
     OneBased<PhaseNote, kMaxMixturePhases> phase_note;
-    OneBased<double, kMaxSlots> ln_activity;  // the driving force while the minimiser runs
-    OneBased<double, kMaxSlots> activity;     // amount changes while the minimiser runs
+    // ln activity of each constituent, formed when the minimiser ends; the result step forms the
+    // reported activities from it.
+    OneBased<double, kMaxSlots> ln_activity;
     OneBased<double, kMaxMixturePhases> phase_driving_force;
     OneBased<double, kMaxSlots> trial_amount;
     OneBased<double, kMaxSlots> remembered_fraction;  // restart fractions of the minimiser

@@ -79,7 +79,7 @@ struct TrialReplay {
     std::int32_t damping_out = 0;
     OneBased<double, kMaxComponents> potential_out;
     OneBased<double, kMaxSlots> species_amount;
-    OneBased<double, kMaxSlots> activity;
+    OneBased<double, kMaxSlots> amount_change;
     OneBased<double, kMaxSlots> mole_fraction;
     OneBased<double, kMaxSlots> species_potential;
     OneBased<std::int32_t, kMaxSlots> retry_count;
@@ -112,6 +112,12 @@ struct IterationWork {
     OneBased<double, kMaxComponents> previous_potential;
     OneBased<std::int32_t, kMaxSlots> trial_retry_count;
     OneBased<std::int32_t, kMaxSlots> basis_candidate;
+    // Per slot while the minimiser runs: a constituent's driving force at the potentials (the ln
+    // activity it would have there), and its amount's change from pass to pass (within a trial
+    // pass, its amount before the pass). The final state's activities are formed from the driving
+    // forces when the minimiser ends.
+    OneBased<double, kMaxSlots> driving_force;
+    OneBased<double, kMaxSlots> amount_change;
     std::int32_t candidate_first = 0;  // groups of inactive mixture phases in phase_list
     std::int32_t simple_candidate_last = 0;
     std::int32_t candidate_last = 0;

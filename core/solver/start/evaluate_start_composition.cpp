@@ -13,6 +13,7 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/anderson_mixing.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/shared/linear_solver.hpp"
 #include "solver/shared/minimiser_work.hpp"
 #include "solver/shared/solver_fields.hpp"
@@ -88,7 +89,7 @@ public:
         for (int j = first; j <= last; ++j) {
             const auto i = static_cast<std::size_t>(j);
             now.amount[i] = r.trial_amount[j];
-            now.change[i] = r.activity[j];
+            now.change[i] = iteration_work.amount_change[j];
             now.potential[i] = r.species_potential[j];
         }
         now.v = v;
@@ -112,9 +113,10 @@ private:
     static bool same(const State& s, int first, int last)
     {
         const EquilibriumResults& r = equilibrium_results;
+        const auto& change = iteration_work.amount_change;
         for (int j = first; j <= last; ++j) {
             const auto i = static_cast<std::size_t>(j);
-            if (s.amount[i] != r.trial_amount[j] || s.change[i] != r.activity[j] || s.potential[i] != r.species_potential[j]) {
+            if (s.amount[i] != r.trial_amount[j] || s.change[i] != change[j] || s.potential[i] != r.species_potential[j]) {
                 return false;
             }
         }
@@ -246,14 +248,14 @@ void evaluate_start_composition(int p)
             if (!held_at_cap) free_change = std::max(free_change, std::fabs(change) / (n + change));
             pass_change[i] = change;
             n += change;
-            const double previous = r.activity[j];
+            const double previous = iteration_work.amount_change[j];
             const double size = std::fabs(change);
             const bool skip = (tracked > 0.0 && size < n * tracked) || (size == n * tracked && previous * tracked <= 0.0);
             if (!skip && n > 0.0) {
                 tracked = change / n;
                 tracked_previous = previous;
             }
-            r.activity[j] = change;
+            iteration_work.amount_change[j] = change;
         }
         // The forces above decide convergence; a mixed pass only moves the amounts further along.
         mixing.mix_pass(undamped, m.constituent_list, m.constituent_list_count, pass_amount, pass_change, r.trial_amount);

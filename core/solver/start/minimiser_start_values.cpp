@@ -15,6 +15,7 @@
 #include "solver/start/balance_ideal_phase_start.hpp"
 #include "solver/start/compute_start_potentials.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/start/evaluate_start_composition.hpp"
 #include "solver/shared/start_choice_state.hpp"
 #include "solver/shared/linear_solver.hpp"
@@ -171,7 +172,7 @@ int select_candidate(double threshold, bool first_pass)
             if (start_choice_state.electron_marked[j] || !s.start_candidate[j] || !is_candidate_code(j, first_pass)) continue;
             if (is_basis_species(j) || (potential_rows && !in_mass_balance(j))) continue;
             const double d = candidate_force(j, g);
-            equilibrium_results.ln_activity[j] = d;
+            iteration_work.driving_force[j] = d;
             const bool solution = j < c.first_condensed_constituent;
             if (solution && !(d >= std::max(best - 1e-15 * std::fabs(best), 1e-6))) continue;
             if (d > best || (solution && std::fabs(d - best) < 1e-15 * std::fabs(best))) {
@@ -262,7 +263,7 @@ ChoiceResult run_choice_step(bool first_pass)
 
     int earlier = 0;
     const int text = copy_newest_text(earlier);
-    const double force = equilibrium_results.ln_activity[b];
+    const double force = iteration_work.driving_force[b];
     bool bar_mark = false;
     int fallback = 0;
     for (int r = first_row(); r <= last_row(); ++r) {
@@ -629,7 +630,7 @@ void complete_start_values(bool fresh_or_restart, bool use_remembered)
     if (has_pure_condensed()) {
         for (int j = c.first_condensed_constituent; j <= c.species_count; ++j) {
             equilibrium_results.order_index[j] = j;
-            if (code()[j] == ConstituentCode::candidate) equilibrium_results.trial_amount[j] = equilibrium_results.ln_activity[j];
+            if (code()[j] == ConstituentCode::candidate) equilibrium_results.trial_amount[j] = iteration_work.driving_force[j];
         }
     }
     if (fresh_or_restart && !(calculation_control.potential_condition_count > 0 && use_remembered)) {

@@ -119,7 +119,6 @@ TEST(RelaxedGibbsEnergies, TheMinimisersStateIsLeftAndItsRowsMatchTheirSiteNumbe
     EXPECT_EQ(r.mole_fraction.items, results.mole_fraction.items);
     EXPECT_EQ(r.species_amount.items, results.species_amount.items);
     EXPECT_EQ(r.phase_amount.items, results.phase_amount.items);
-    EXPECT_EQ(r.activity.items, results.activity.items);
     testing::expect_no_phase_below({"ionic liquid", "ionic_liquid.dat", t, 1.0, incoming}, mu);
 }
 

@@ -31,7 +31,7 @@ TEST_P(BoundTrialStep, BoundsTheStepAndTracksTheLargestChange)
     w.trial_last_change = c.last_change;
     w.best_gain = c.best_gain;
     w.phase_to_add = 0;
-    equilibrium_results.activity[4] = c.change;
+    iteration_work.amount_change[4] = c.change;
     bound_trial_step(4, c.grow_bound, c.shrink_bound);
     EXPECT_DOUBLE_EQ(w.trial_step, c.expected_step);
     EXPECT_EQ(w.phase_to_add, c.recorded ? 4 : 0);

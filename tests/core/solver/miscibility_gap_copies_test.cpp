@@ -8,6 +8,7 @@
 #include "solver/assemblage/same_phase_composition.hpp"
 #include "solver/assemblage/seed_miscibility_gap_copies.hpp"
 #include "solver/assemblage/swap_phases.hpp"
+#include "solver/shared/iteration_work.hpp"
 
 namespace qv {
 namespace {
@@ -136,7 +137,7 @@ TEST(SeedMiscibilityGapCopies, CandidateOnAPresentCopyLosesItsDrivingForce)
     er.phase_amount[1] = 2.0;
     set_fractions(1, {0.3, 0.7});
     er.phase_activity[1] = 1.0;
-    er.ln_activity[1] = -1.2;
+    iteration_work.driving_force[1] = -1.2;
     er.trial_amount[1] = 0.3;
     // Candidate 2 found the same composition within 5e-5, with a driving force.
     set_fractions(2, {0.30004, 0.69996});
@@ -152,7 +153,7 @@ TEST(SeedMiscibilityGapCopies, CandidateOnAPresentCopyLosesItsDrivingForce)
     EXPECT_EQ(er.phase_driving_force[2], 0.0);
     EXPECT_EQ(er.phase_activity[2], 1.0);
     EXPECT_EQ(er.mole_fraction[3], 0.3);  // phase 2's first constituent is slot 3
-    EXPECT_EQ(er.ln_activity[3], -1.2);
+    EXPECT_EQ(iteration_work.driving_force[3], -1.2);
     EXPECT_EQ(er.phase_driving_force[3], 0.2);
 }
 

@@ -55,7 +55,6 @@ void expect_same_minimiser_arrays(const MinimiserArrays& before, const Minimiser
     expect_same_array(before.r.mole_fraction, after.r.mole_fraction, "mole_fraction");
     expect_same_array(before.r.species_amount, after.r.species_amount, "species_amount");
     expect_same_array(before.r.ln_activity, after.r.ln_activity, "ln_activity");
-    expect_same_array(before.r.activity, after.r.activity, "activity");
     expect_same_array(before.a.phase_factor, after.a.phase_factor, "phase_factor", kMaxMixturePhases);
     expect_same_array(before.a.ionic_q_for_gibbs, after.a.ionic_q_for_gibbs, "ionic_q_for_gibbs", kMaxMixturePhases);
     for (int row = 1; row <= kMaxComponents; ++row) {
