@@ -1262,6 +1262,20 @@ void hold_left_out(const Probe& probe, int target, bool hold)
     }
 }
 
+// The constituents that a face probe raises from zero are held above the marker amount through
+// the minimisation it seeds: a quadruplet parameter is formed only while each of its role sums is
+// positive, so one trace at any amount may switch on a term whose other factors are not small,
+// while the trace's balanced amount lies below the floor at which the minimisation drops it.
+void hold_raised(const Probe& probe, int target, const SolverSnapshot& kept, bool hold)
+{
+    auto& held = iteration_work.held_as_trace;
+    const auto& own = kept.results.equilibrium_results.mole_fraction;
+    const int offset = first_constituent(target) - first_constituent(probe.phase);
+    for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
+        held[j + offset] = hold && probe.x[j] > 0.0 && own[j] == 0.0;
+    }
+}
+
 // Whether a minimisation seeded with the probe's composition (alone, then in a balanced start)
 // reaches a state of lower G than `g`; else the kept state is put back. On a face the probe's
 // absent constituents stay absent.
@@ -1278,8 +1292,10 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
             continue;
         }
         if (on_face) hold_left_out(probe, target, true);
+        if (on_face) hold_raised(probe, target, kept, true);
         const bool ran = within_budget(minimise_continued);
         if (on_face) hold_left_out(probe, target, false);
+        if (on_face) hold_raised(probe, target, kept, false);
         if (!ran) break;
         if (kept_if_lower(kept, g)) return true;
     }

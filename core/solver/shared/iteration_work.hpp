@@ -123,6 +123,10 @@ struct IterationWork {
     // convergence far below any amount that counts, a trace there cannot settle, and the
     // minimisation abandons its assemblage for the state the seed was to leave.
     OneBased<bool, kMaxSlots> held_at_zero{};
+    // Constituents such a minimisation raised from zero keeps while their amount is above the
+    // marker: a quadruplet parameter formed only while each of its role sums is positive holds its
+    // full value with a trace at any amount, which the amount floor would drop with the parameter.
+    OneBased<bool, kMaxSlots> held_as_trace{};
     // Entry 0 is the signature under comparison, entry n that of outer iteration n.
     OneBased<AssemblageSignature, kMaxOuterIterations> signature_items;
     AssemblageSignature signature_zero;
