@@ -8,6 +8,7 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/shared/minimiser_work.hpp"
 #include "solver/shared/row_potential.hpp"
 #include "solver/shared/solver_view.hpp"
@@ -89,7 +90,7 @@ void refresh_phase_composition(int p)
         }
         bool absent = false;
         phi[j] = row_potential(j, rows, absent);
-        if (absent) {
+        if (absent || (iteration_work.held_without_fraction && iteration_work.held_at_zero[j])) {
             er.mole_fraction[j] = 0.0;
             er.trial_amount[j] = 0.0;
             continue;

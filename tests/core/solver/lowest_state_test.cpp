@@ -359,6 +359,24 @@ TEST(TraceRaisedFromZero, FreshAndContinuedKeepTheTrace)
             expect_general_certificate(b, t);
         }
     }
+    // At 1825 K the order is the reverse: the state without that quadruplet, where Cu+Cu2+/O2
+    // rises to 2.5e-7, lies 2.6e-7 RT lower; the fresh result had both near 1e-79, which turned
+    // those parameters on, and continuations from every seed reached the lower state.
+    {
+        const double t = 1825.0;
+        const FileState state{"trace_dropped", "oxysulfide_melt.dat", t, 0.438912, b};
+        load_state(state);
+        ASSERT_EQ(calculate(), 0);
+        expect_general_certificate(b, t);
+        const double fresh = result("G");
+        const std::int32_t melt = phase_index("OXYSULFIDE");
+        const int cuo = solver::first_constituent(melt) + constituent_index(melt, "CuO") - 1;
+        EXPECT_EQ(equilibrium_results.mole_fraction[cuo], 0.0);
+        for (const double dt : {-150.0, -40.0, 40.0, 150.0}) {
+            EXPECT_NEAR(continued_from(state, dt, 1.0), fresh, 1e-9 * kCertificateR * t) << "from T + " << dt << " K";
+            expect_general_certificate(b, t);
+        }
+    }
     const FileState at{"trace_raised", "oxysulfide_melt.dat", 1859.0, 0.438912, b};
     load_state(at);
     ASSERT_EQ(calculate(), 0);
