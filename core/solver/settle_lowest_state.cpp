@@ -150,6 +150,8 @@ struct Probe {
     // (kept for the phases the Newton steps refine).
     bool evaluated = false;
     std::array<double, kMaxNewtonConstituents> mu{};
+    // A face probe whose left-out constituents keep no fraction in the refresh either.
+    bool strict_face = false;
 };
 
 // The potentials phi_j of the plane at the constituents of the list; they hold for the whole search.
@@ -1280,10 +1282,25 @@ bool kept_if_lower(SolverSnapshot& kept, double& g)
 // the plane as any other.
 void hold_left_out(const Probe& probe, int target, bool hold)
 {
+    iteration_work.held_without_fraction = hold && probe.strict_face;
     auto& held = iteration_work.held_at_zero;
     const int offset = first_constituent(target) - first_constituent(probe.phase);
     for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
         held[j + offset] = hold && probe.x[j] == 0.0;
+    }
+}
+
+// The constituents that a face probe raises from zero are held above the marker amount through
+// the minimisation it seeds: a quadruplet parameter is formed only while each of its role sums is
+// positive, so one trace at any amount may switch on a term whose other factors are not small,
+// while the trace's balanced amount lies below the floor at which the minimisation drops it.
+void hold_raised(const Probe& probe, int target, const SolverSnapshot& kept, bool hold)
+{
+    auto& held = iteration_work.held_as_trace;
+    const auto& own = kept.results.equilibrium_results.mole_fraction;
+    const int offset = first_constituent(target) - first_constituent(probe.phase);
+    for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
+        held[j + offset] = hold && probe.x[j] > 0.0 && own[j] == 0.0;
     }
 }
 
@@ -1308,8 +1325,10 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
         }
         at_kept = false;
         if (on_face) hold_left_out(probe, target, true);
+        if (on_face) hold_raised(probe, target, kept, true);
         const bool ran = within_budget(minimise_continued);
         if (on_face) hold_left_out(probe, target, false);
+        if (on_face) hold_raised(probe, target, kept, false);
         if (!ran) break;
         if (kept_if_lower(kept, g)) return true;
     }
@@ -1527,11 +1546,21 @@ ProbeList trace_faces_below_plane(const ProbeList& searched)
         if (!((best - here) * er.phase_amount[p] > least_gain)) continue;
         // The moves reached, then the same with the deep traces raised: a minimisation seeded from
         // the first may climb back to the traces it dropped.
-        const TraceMoves seeds[] = {moves, with_deep_raised(moves)};
-        for (const TraceMoves& seed_moves : seeds) {
-            if (&seed_moves != &seeds[0] && seed_moves.raised == moves.raised) continue;
+        TraceMoves seeds[2 + kMaxTraces] = {moves, with_deep_raised(moves)};
+        int seed_count = 2;
+        // Then each trace the moves raised dropped instead, kept out of the refresh too: where a
+        // trace's presence switches a quadruplet parameter on, the state without it lies on the far
+        // side of that switch, which the moves, judged at fixed other fractions, do not reach.
+        for (int t = 0; t < trace_count; ++t) {
+            const unsigned bit = 1U << t;
+            if ((moves.raised & bit) != 0 && own[traces[t]] > 0.0) seeds[seed_count++] = TraceMoves{moves.dropped | bit, moves.raised & ~bit};
+        }
+        for (int k = 0; k < seed_count; ++k) {
+            const TraceMoves& seed_moves = seeds[k];
+            if (k == 1 && seed_moves.raised == moves.raised) continue;
             Probe probe;
             probe.phase = p;
+            probe.strict_face = k >= 2;
             probe.force = face_force(p, list, own, traces, trace_count, seed_moves, phi) - here;
             for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
             if (found.count < kMaxProbes) found.probe[found.count++] = probe;

@@ -90,7 +90,7 @@ void refresh_phase_composition(int p)
         }
         bool absent = false;
         phi[j] = row_potential(j, rows, absent);
-        if (absent) {
+        if (absent || (iteration_work.held_without_fraction && iteration_work.held_at_zero[j])) {
             er.mole_fraction[j] = 0.0;
             er.trial_amount[j] = 0.0;
             continue;

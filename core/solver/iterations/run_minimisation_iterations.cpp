@@ -880,7 +880,7 @@ Step MinimisationRun::vanishing_constituents()
         const int j = w.free_constituent[i];
         const double n = er.species_amount[j];
         if (!(n > 0.0 && n < floor_)) continue;
-        if (n > kSmallestKept && phase_group_data.constituent_phase[j] == kept_traces_phase_) continue;
+        if (n > kSmallestKept && (phase_group_data.constituent_phase[j] == kept_traces_phase_ || w.held_as_trace[j])) continue;
         if (u != as.determined_rows) {
             --u;
             er.species_amount[j] = 0.0;

@@ -157,6 +157,13 @@ struct IterationWork {
     // convergence far below any amount that counts, a trace there cannot settle, and the
     // minimisation abandons its assemblage for the state the seed was to leave.
     OneBased<bool, kMaxSlots> held_at_zero{};
+    // Whether the refresh keeps those constituents at a fraction of zero as well: a refreshed
+    // trace fraction may itself switch on a quadruplet parameter formed only while it is positive.
+    bool held_without_fraction = false;
+    // Constituents such a minimisation raised from zero keeps while their amount is above the
+    // marker: a quadruplet parameter formed only while each of its role sums is positive holds its
+    // full value with a trace at any amount, which the amount floor would drop with the parameter.
+    OneBased<bool, kMaxSlots> held_as_trace{};
     // The signature under comparison (entry 0 of `assemblage_signature`).
     AssemblageSignature signature_zero;
     OuterHistory outer;

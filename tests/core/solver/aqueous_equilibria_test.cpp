@@ -156,6 +156,41 @@ TEST(AqueousEquilibria, SaltSaturatesAPitzerSolution)
     expect_gibbs_energy_is_sum_of_potentials(system, t);
 }
 
+// The aqueous phase is not searched for a lower state and its solvent fraction has no bound: a
+// result keeps the basin its start reaches. The guide's example: at 542.05 K the fresh result is
+// pure water beside all the NaCl as solid, while the state at 392.05 K, a brine of water fraction
+// 0.039, continued there stays a brine 1318 kJ lower; both are certified equilibria of the model.
+TEST(AqueousEquilibria, AContinuationKeepsTheBasinItStartsIn)
+{
+    const std::vector<double> input = {0.157358, 1.94648, 1.94648};
+    const double t = 542.0513;
+    const auto start = [&](double at) {
+        load("aqueous_water.dat");
+        set_incoming_amounts(input);
+        ASSERT_EQ(set_condition("P", 0, 0, 0.14551), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, at), 0);
+    };
+    const auto expect_water_fraction = [](double x, double tolerance) {
+        std::int32_t aqueous = 0;
+        std::int32_t info = 0;
+        TQINP("AQUEOUS", 7, &aqueous, &info);
+        ASSERT_EQ(info, 0);
+        EXPECT_NEAR(result("A", aqueous, 1) / result("A", aqueous), x, tolerance);
+    };
+    start(t);
+    ASSERT_EQ(calculate(), 0);
+    testing::expect_general_certificate(input, t);
+    EXPECT_NEAR(result("G"), -1105.46e3, 10.0);
+    expect_water_fraction(1.0, 1e-6);
+    start(t - 150.0);
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(calculate(true), 0);
+    testing::expect_general_certificate(input, t);
+    EXPECT_NEAR(result("G"), -2423.80e3, 10.0);
+    expect_water_fraction(0.03885, 1e-4);
+}
+
 // Pure water at 298.15 K: H2O = H+ + OH- with K = exp(-(g_H + g_OH - g_w)/RT) = 1.0e-14; ideal
 // ions and charge balance give m^2 = K a_w with a_w = exp(-2m/F_s), solved by iteration, and
 // pH = -log10 m. The electron stays a pure phase far above the stable assemblage.

@@ -332,6 +332,61 @@ TEST(TraceFaceSweep, FreshEqualsItsContinuations)
     }
 }
 
+// The oxysulfide melt beside its gas at 1858-1860 K: the Cu+Cu2+/O2 parameters are formed only
+// while the Cu2+Cu2+/O2 quadruplet is present, and with it at its balanced fraction near 1e-67
+// they lower the melt by about 3e-5 RT per mole. The fresh result held that quadruplet at
+// exactly 0 (at 1859 K 0.42 J above the state the continuation from T + 40 K reached, -897714.94
+// J): its balanced amount lies at the floor where a minimisation drops a vanishing constituent.
+// Fresh and continued agree, certified, and the quadruplet is present.
+TEST(TraceRaisedFromZero, FreshAndContinuedKeepTheTrace)
+{
+    const std::vector<double> b = {0.87164187328581866, 1.4264812883277165, 1.2455484483486763};
+    for (const double t : {1858.0, 1859.0, 1860.0}) {
+        const FileState state{"trace_raised", "oxysulfide_melt.dat", t, 0.438912, b};
+        load_state(state);
+        ASSERT_EQ(calculate(), 0) << t;
+        expect_general_certificate(b, t);
+        const double fresh = result("G");
+        const std::int32_t melt = phase_index("OXYSULFIDE");
+        const int cuo = solver::first_constituent(melt) + constituent_index(melt, "CuO") - 1;
+        EXPECT_GT(equilibrium_results.mole_fraction[cuo], 0.0) << t;
+        if (t == 1859.0) EXPECT_NEAR(fresh, -897714.94188, 1e-3);
+        const double rt = kCertificateR * t;
+        struct Seed {
+            double dt, factor;
+        };
+        for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0},
+                                Seed{0.0, 1.0 / 3.0}}) {
+            const double g = continued_from(state, seed.dt, seed.factor);
+            ASSERT_FALSE(std::isnan(g)) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
+            EXPECT_NEAR(g, fresh, 1e-9 * rt) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
+            expect_general_certificate(b, t);
+        }
+    }
+    // At 1825 K the order is the reverse: the state without that quadruplet, where Cu+Cu2+/O2
+    // rises to 2.5e-7, lies 2.6e-7 RT lower; the fresh result had both near 1e-79, which turned
+    // those parameters on, and continuations from every seed reached the lower state.
+    {
+        const double t = 1825.0;
+        const FileState state{"trace_dropped", "oxysulfide_melt.dat", t, 0.438912, b};
+        load_state(state);
+        ASSERT_EQ(calculate(), 0);
+        expect_general_certificate(b, t);
+        const double fresh = result("G");
+        const std::int32_t melt = phase_index("OXYSULFIDE");
+        const int cuo = solver::first_constituent(melt) + constituent_index(melt, "CuO") - 1;
+        EXPECT_EQ(equilibrium_results.mole_fraction[cuo], 0.0);
+        for (const double dt : {-150.0, -40.0, 40.0, 150.0}) {
+            EXPECT_NEAR(continued_from(state, dt, 1.0), fresh, 1e-9 * kCertificateR * t) << "from T + " << dt << " K";
+            expect_general_certificate(b, t);
+        }
+    }
+    const FileState at{"trace_raised", "oxysulfide_melt.dat", 1859.0, 0.438912, b};
+    load_state(at);
+    ASSERT_EQ(calculate(), 0);
+    expect_no_phase_below(at, component_potentials(3));
+}
+
 INSTANTIATE_TEST_SUITE_P(TwoBasins, FreshSweepTest, ::testing::ValuesIn(kSweeps),
                          [](const auto& info) { return std::string(info.param.label); });
 
