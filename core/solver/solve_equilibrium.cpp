@@ -317,6 +317,103 @@ double state_gibbs_energy(double& scale)
     return g;
 }
 
+// Share of the sum of the totals above which a constituent's amount is more than what the
+// minimiser's balance leaves of one the amounts hold at zero (1e-9 of the totals).
+constexpr double kHeldShare = 1e-6;
+// Distance of the totals from a face, relative to their sum, that counts as on it: far below a
+// neighbour's offset, so that a neighbour is still solved as itself.
+constexpr double kOnFaceShare = 1e-2 * kFaceDistance;
+// Relative distance of the neighbour that gives the potentials of such a face: the balance a
+// converged state keeps, down to which the minimiser resolves the traces.
+constexpr double kTraceFaceDistance = 1e-9;
+// Rounding allowance, relative to a stoichiometry row's length.
+constexpr double kStoichiometryRounding = 1e-9;
+
+// Whether the totals lie on a face of what the entered phases can hold along a direction that
+// the converged rows fix only through traces: the constituents with amounts span one dimension
+// fewer than the components, the totals lie in their span, no entered constituent lies on the
+// far side of it, and a mixture phase present in amount holds constituents off it (a quadruplet
+// melt alone on the join of its lower-valent salts, the higher-valent ones held at zero). The
+// potential along that direction falls as RT ln of the distance from the face, and near it is
+// wherever the minimiser's steps left those traces, within its balance. A component with amount
+// 0 is left to its own limit.
+bool traces_fix_a_face_direction()
+{
+    const int n = system_counts.component_count;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    double scale = 0.0;
+    for (int m = 1; m <= n; ++m) {
+        if (total[m] == 0.0) return false;
+        scale += std::fabs(total[m]);
+    }
+    if (n < 2) return false;
+    const EquilibriumResults& r = equilibrium_results;
+    // An orthonormal basis of the stoichiometries of the constituents with amounts.
+    double basis[kMaxComponents][kMaxComponents] = {};
+    int rank = 0;
+    auto residual = [&](double* v) {
+        for (int b = 0; b < rank; ++b) {
+            double dot = 0.0;
+            for (int m = 0; m < n; ++m) dot += basis[b][m] * v[m];
+            for (int m = 0; m < n; ++m) v[m] -= dot * basis[b][m];
+        }
+        double norm = 0.0;
+        for (int m = 0; m < n; ++m) norm += v[m] * v[m];
+        return std::sqrt(norm);
+    };
+    for (int j = 1; j <= system_counts.species_count && rank < n; ++j) {
+        if (!(r.species_amount[j] > kHeldShare * scale)) continue;
+        double v[kMaxComponents] = {};
+        double length = 0.0;
+        for (int m = 0; m < n; ++m) {
+            v[m] = basis_stoichiometry(m + 1, j);
+            length += v[m] * v[m];
+        }
+        const double left = residual(v);
+        if (!(left > kStoichiometryRounding * std::sqrt(length))) continue;
+        for (int m = 0; m < n; ++m) basis[rank][m] = v[m] / left;
+        ++rank;
+    }
+    if (rank != n - 1) return false;
+    // The direction they leave: the unit vector the farthest from their span, projected out.
+    double y[kMaxComponents] = {};
+    double best = 0.0;
+    for (int k = 0; k < n; ++k) {
+        double v[kMaxComponents] = {};
+        v[k] = 1.0;
+        const double left = residual(v);
+        if (left <= best) continue;
+        best = left;
+        for (int m = 0; m < n; ++m) y[m] = v[m] / left;
+    }
+    double off = 0.0;
+    for (int m = 0; m < n; ++m) off += y[m] * total[m + 1];
+    if (!(std::fabs(off) <= kOnFaceShare * scale)) return false;
+    bool above = false;
+    bool below = false;
+    bool traced = false;
+    for (int j = 1; j <= system_counts.species_count; ++j) {
+        if (is_eliminated(j)) continue;
+        double side = 0.0;
+        double length = 0.0;
+        for (int m = 0; m < n; ++m) {
+            const double a = basis_stoichiometry(m + 1, j);
+            side += y[m] * a;
+            length += a * a;
+        }
+        const double rounding = kStoichiometryRounding * std::sqrt(length);
+        above = above || side > rounding;
+        below = below || side < -rounding;
+        if (above && below) return false;
+        const int g = group_of(j);
+        if (std::fabs(side) > rounding && g >= system_counts.first_phase && g <= system_counts.mixture_phase_count) {
+            traced = traced || r.phase_amount[g] > kHeldShare * scale;
+        }
+    }
+    return traced;
+}
+
 // Offset m of the neighbours tried in turn: component m's amount a hair towards zero, or raised a
 // hair from zero.
 void neighbour_offset(int m, const OneBased<double, kMaxComponents>& total, double scale,
@@ -372,15 +469,16 @@ bool settled_beside(const OneBased<double, kMaxComponents>& offset)
 
 // The neighbour m at kFaceDistance (or within kFaceNear): fresh, or walked in from further out.
 bool minimise_neighbour(int m, const OneBased<double, kMaxComponents>& total, double scale,
-                        OneBased<double, kMaxComponents>& offset)
+                        OneBased<double, kMaxComponents>& offset, double distance = kFaceDistance)
 {
-    neighbour_offset(m, total, scale, offset);
+    neighbour_offset(m, total, scale, offset, distance);
     if (minimise_with_offset(offset, true, kStartFresh)) return settled_beside(offset);
     for (double start : kFaceApproach) {
-        const double reached = walk_to_face(m, total, scale, offset, start, kFaceDistance);
-        if (reached == kFaceDistance) return settled_beside(offset);
+        if (start < distance) continue;
+        const double reached = walk_to_face(m, total, scale, offset, start, distance);
+        if (reached == distance) return settled_beside(offset);
         // The step beyond failed and left no state: the same walk again, to where it got.
-        if (reached > 0.0 && reached <= kFaceNear) {
+        if (distance == kFaceDistance && reached > 0.0 && reached <= kFaceNear) {
             return walk_to_face(m, total, scale, offset, start, reached) == reached && settled_beside(offset);
         }
     }
@@ -394,10 +492,11 @@ bool minimise_neighbour(int m, const OneBased<double, kMaxComponents>& total, do
 // continuous there. The neighbours are tried in turn; the first that converges with its
 // potentials fixed gives the reported potentials, the limit of the calculations approaching the
 // face. The state reported is the one on the face continued from that neighbour when it holds the
-// neighbour's G; otherwise the neighbour's (its amounts miss the given ones by 1e-10 to 4e-10 of them,
-// within the balance any converged state keeps). Without such a neighbour: the first that
-// converged at all, or the calculation on the face as it was. Returns whether the potentials are
-// recorded.
+// neighbour's G; otherwise the neighbour's (its amounts miss the given ones by 1e-10 to 4e-10 of
+// them, within the balance any converged state keeps). On a face whose direction only traces fix,
+// which has no finite limit, both are those of the neighbour at 1e-9, where the minimiser still
+// resolves them. Without such a neighbour: the first that converged at all, or the calculation on
+// the face as it was. Returns whether the potentials are recorded.
 bool solve_beside_the_face(CalculationCode failure, OneBased<double, kMaxComponents>& used)
 {
     const bool failed = failure.failed();
@@ -414,8 +513,20 @@ bool solve_beside_the_face(CalculationCode failure, OneBased<double, kMaxCompone
             if (first_converged == 0) first_converged = m;
             continue;
         }
+        // Where only traces fix a direction of the face, the neighbour at kFaceDistance lies within
+        // the minimiser's balance, and that direction's potential is where its steps left the
+        // traces: the neighbour at the balance's own distance gives the potentials, and its state
+        // is reported (no potentials fit the traces a state on the face keeps).
+        const bool traced = traces_fix_a_face_direction();
+        if (traced && !(minimise_neighbour(m, total, scale, offset, kTraceFaceDistance) && row_potentials_determined())) {
+            if (!(minimise_neighbour(m, total, scale, offset) && row_potentials_determined())) {
+                if (first_converged == 0) first_converged = m;
+                continue;
+            }
+        }
         record_minimiser_potentials();
         used = offset;
+        if (traced) return true;
         double g_scale = 0.0;
         const double g = state_gibbs_energy(g_scale);
         neighbour_offset(0, total, scale, offset);

@@ -30,6 +30,11 @@ using testing::set_condition;
 constexpr double kNeighbourShift = 1e-9;
 // G on the face against its neighbour's, relative.
 constexpr double kLimitTolerance = 1e-7;
+// Potentials on a face with a free direction against the neighbour's, in RT. Along that direction
+// they fall as 2 RT ln of the distance from the face, and at 1e-9 the minimiser resolves the
+// traces that fix them to about 1 RT (its balance is of that order): the step path moved them by
+// 40 RT.
+constexpr double kFreeDirectionRT = 1.5;
 
 struct DegenerateCase {
     const char* id;
@@ -44,6 +49,9 @@ struct DegenerateCase {
     // component moved inwards with it (0: none needed; -1: none serves, the potentials of the
     // other components depending on the direction the corner is approached from).
     int companion = 0;
+    // Whether the phases fix only combinations of the potentials there, one direction being held
+    // by traces the face takes to zero: the potentials must be the neighbour's, not only its G.
+    bool free_direction = false;
 };
 
 void PrintTo(const DegenerateCase& c, std::ostream* os) { *os << c.id; }
@@ -174,6 +182,7 @@ TEST_P(DegenerateComposition, ConvergesToTheLimitOfItsNeighboursWithPotentialsTh
     set_up(c, c.entered, neighbour_amounts(c));
     ASSERT_EQ(calculate(), 0) << "the neighbour beside the face";
     const double g_limit = result("G");
+    const std::vector<double> mu_limit = testing::component_potentials(static_cast<int>(c.amounts.size()));
 
     set_up(c, c.entered, c.amounts);
     ASSERT_EQ(calculate(), 0);
@@ -181,6 +190,10 @@ TEST_P(DegenerateComposition, ConvergesToTheLimitOfItsNeighboursWithPotentialsTh
     testing::expect_general_certificate(c.amounts, c.t);
     const std::vector<double> mu = testing::component_potentials(static_cast<int>(c.amounts.size()));
     for (double m : mu) ASSERT_TRUE(std::isfinite(m));
+    if (c.free_direction) {
+        const double rt = kCertificateR * c.t;
+        for (std::size_t k = 0; k < mu.size(); ++k) EXPECT_NEAR(mu[k], mu_limit[k], kFreeDirectionRT * rt) << "component " << k + 1;
+    }
     expect_no_phase_below(c, mu);
 }
 
@@ -279,9 +292,10 @@ const DegenerateCase kCases[] = {
     // lies outside what the phases of defect_compound.dat can hold.)
     // No S, and O exactly 1.5 Fe: the fully oxidised face too.
     {"melt_without_sulfur", "quadruplet_liquid.dat", 1801.35, 6.1016, {0.60536, 0.90804, 0.0}, {}, {}, 2, -1},
-    // The oxysulfide melt alone on the FeO-FeS join: no Fe3+, one anion per iron exactly.
-    {"melt_alone_ferrous_join", "quadruplet_liquid.dat", 1675.3531709275958, 16.20295814368391, {2.0, 0.5, 1.5}, {"OXYSULFIDE"}, {}, 1},
-    {"melt_alone_ferrous_join_low_p", "quadruplet_liquid.dat", 1570.7466384199265, 0.00254229403717761, {2.0 / 3.0, 1.0 / 6.0, 0.5}, {"OXYSULFIDE"}, {}, 1},
+    // The oxysulfide melt alone on the FeO-FeS join: no Fe3+, one anion per iron exactly. The melt
+    // fixes only Fe + O and Fe + S there; Fe - O - S is held by Fe3+ traces alone.
+    {"melt_alone_ferrous_join", "quadruplet_liquid.dat", 1675.3531709275958, 16.20295814368391, {2.0, 0.5, 1.5}, {"OXYSULFIDE"}, {}, 1, 0, true},
+    {"melt_alone_ferrous_join_low_p", "quadruplet_liquid.dat", 1570.7466384199265, 0.00254229403717761, {2.0 / 3.0, 1.0 / 6.0, 0.5}, {"OXYSULFIDE"}, {}, 1, 0, true},
     // The ionic liquid alone at O = 2 Si: the phases fix only Si + 2 O.
     {"ionic_liquid_silica_line", "ionic_liquid.dat", 1859.0973, 0.54202, {0.1066047, 0.8762659, 1.7525318}, {}, {}, 2},
     // Components changed to Fe(s) and Fe3O4(s), the first with a negative total: Fe 0.123669,
