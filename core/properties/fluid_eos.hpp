@@ -41,6 +41,9 @@ struct FluidState {
     double gas_constant = 0.0;
 };
 
+// What the last critical-region evaluation of water left of its pressure slope.
+enum class CriticalSlope : std::int8_t { unset, computed, on_coexistence };
+
 // One instance, overwritten by every evaluation of a fluid phase.
 struct FluidEosWork {
     // Near-critical water: the last evaluation of the scaled critical-region equation.
@@ -48,7 +51,7 @@ struct FluidEosWork {
     double critical_pressure_slope = 0.0;   // dP/drho, MPa per kg/m3
     double critical_temperature_distance = 0.0;  // 1 - 647.073/T
     double critical_pressure = 0.0;         // MPa
-    std::int32_t critical_flag = 0;         // 1: slope computed; 2: on the coexistence boundary
+    CriticalSlope critical_slope = CriticalSlope::unset;
     // Water of the fluid phase: density (g/cm3; kg/m3 inside the critical region), G/RT, V/RT.
     double water_density = 0.0;
     double water_gibbs = 0.0;

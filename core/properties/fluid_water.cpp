@@ -148,7 +148,7 @@ void evaluate_critical_region_water(const ModelRecords& rec, CriticalState mode,
                                                     0.17548994816293087 * std::pow(r, 1.3915)));
         w.critical_pressure = pressure_of(s, dtau, diameter, t);
         w.critical_field = 0.0;
-        w.critical_flag = 2;
+        w.critical_slope = CriticalSlope::on_coexistence;
         return;
     }
 
@@ -202,9 +202,9 @@ void evaluate_critical_region_water(const ModelRecords& rec, CriticalState mode,
     if (s.theta * s.theta != 1.0) {
         bool defined = true;
         w.critical_pressure_slope = pressure_slope(s, diameter, t, defined);
-        w.critical_flag = defined ? 1 : 2;
+        w.critical_slope = defined ? CriticalSlope::computed : CriticalSlope::on_coexistence;
     } else {
-        w.critical_flag = 2;
+        w.critical_slope = CriticalSlope::on_coexistence;
     }
 }
 
@@ -221,12 +221,12 @@ void critical_region_branch(const ModelRecords& rec, double p, double t, double 
     for (int step = 1; step <= kMaxSteps; ++step) {
         evaluate_critical_region_water(rec, kCriticalAtDensity, t);
         // Off the boundary: the dense side when the pressure is too low, else the light side.
-        for (int moves = 0; w.critical_flag != 1 && moves < 2; ++moves) {
+        for (int moves = 0; w.critical_slope != CriticalSlope::computed && moves < 2; ++moves) {
             w.water_density = (w.critical_pressure < p) ? 420.04 : 199.775;
             evaluate_critical_region_water(rec, kCriticalAtDensity, t);
         }
         const double denominator = w.critical_pressure_slope * w.water_density;
-        if (w.critical_flag != 1 || denominator == 0.0) break;
+        if (w.critical_slope != CriticalSlope::computed || denominator == 0.0) break;
         const double d = control.next((w.critical_pressure - p) / denominator);
         w.water_density *= 1.0 - d;
         if (std::fabs(d) <= kConverged) {

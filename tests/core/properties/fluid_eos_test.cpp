@@ -511,7 +511,7 @@ TEST(CriticalRegionWater, CriticalPointAndCoexistence)
     // On the coexistence curve the scaled equation and the vapour-pressure equation agree.
     for (double t : {643.0, 645.0, 646.5}) {
         evaluate_critical_region_water(default_model_records(), kCriticalCoexistence, t);
-        EXPECT_EQ(fluid_eos_work.critical_flag, 2);
+        EXPECT_EQ(fluid_eos_work.critical_slope, CriticalSlope::on_coexistence);
         EXPECT_NEAR(fluid_eos_work.critical_pressure, water_saturation_pressure(t / 647.073), 2e-3 * fluid_eos_work.critical_pressure)
             << t;
     }
@@ -534,7 +534,7 @@ TEST(CriticalRegionWater, PressureSlopeIsTheDensityDerivative)
         const double below = fluid_eos_work.critical_pressure;
         fluid_eos_work.water_density = rho;
         evaluate_critical_region_water(default_model_records(), kCriticalAtDensity, t);
-        ASSERT_EQ(fluid_eos_work.critical_flag, 1) << t << " K, " << rho;
+        ASSERT_EQ(fluid_eos_work.critical_slope, CriticalSlope::computed) << t << " K, " << rho;
         const double slope = fluid_eos_work.critical_pressure_slope;
         EXPECT_NEAR((above - below) / (2.0 * h), slope, 1e-5 * std::fabs(slope) + 1e-12) << t << " K, " << rho;
     }
