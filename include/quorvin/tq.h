@@ -178,7 +178,9 @@ QV_API void TQCEN(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP,
 /* VAL: one value, or a list when an index selects every item: one value per phase (INDEXP < 0,
  * INDEXC 0), per constituent of phase INDEXP (INDEXC < 0), or per system component (INDEXP <= 0
  * and INDEXC < 0; XP and AP with INDEXC < 0; X with INDEXC <= 0). No list is longer than 53
- * values, so a buffer of 53 holds every answer; values beyond the list are not written. */
+ * values, so a buffer of 53 holds every answer; values beyond the list are not written.
+ * X gives the system components' fractions in the whole system and reads no INDEXP; XP gives
+ * them within phase INDEXP, XC a constituent's fraction within its phase. */
 QV_API void TQGETR(const char* OPTION, int64_t OPTION_len, const int32_t* INDEXP, const int32_t* INDEXC, double* VAL,
                    int32_t* INFO);
 QV_API void TQGTLC(const int32_t* INDEXP, const int32_t* INDEXL, const int32_t* INDEXC, double* VAL, int32_t* INFO);
