@@ -1277,30 +1277,21 @@ bool kept_if_lower(SolverSnapshot& kept, double& g)
     return true;
 }
 
-// The constituents that a face probe leaves out are held at zero, in the phase that took its
-// composition, through the minimisation it seeds; the state reached stands or falls by its G and
-// the plane as any other.
-void hold_left_out(const Probe& probe, int target, bool hold)
+// Through the minimisation a face probe seeds, in the phase that took its composition: the
+// constituents the probe leaves out are held at zero (the state reached stands or falls by its G
+// and the plane as any other), and those it raises from zero are held above the marker amount (a
+// quadruplet parameter is formed only while each of its role sums is positive, so one trace at any
+// amount may switch on a term whose other factors are not small, while the trace's balanced amount
+// lies below the floor at which the minimisation drops it).
+void hold_face(const Probe& probe, int target, const SolverSnapshot& kept, bool hold)
 {
-    iteration_work.held_without_fraction = hold && probe.strict_face;
-    auto& held = iteration_work.held_at_zero;
-    const int offset = first_constituent(target) - first_constituent(probe.phase);
-    for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
-        held[j + offset] = hold && probe.x[j] == 0.0;
-    }
-}
-
-// The constituents that a face probe raises from zero are held above the marker amount through
-// the minimisation it seeds: a quadruplet parameter is formed only while each of its role sums is
-// positive, so one trace at any amount may switch on a term whose other factors are not small,
-// while the trace's balanced amount lies below the floor at which the minimisation drops it.
-void hold_raised(const Probe& probe, int target, const SolverSnapshot& kept, bool hold)
-{
-    auto& held = iteration_work.held_as_trace;
+    IterationWork& w = iteration_work;
+    w.held_without_fraction = hold && probe.strict_face;
     const auto& own = kept.results.equilibrium_results.mole_fraction;
     const int offset = first_constituent(target) - first_constituent(probe.phase);
     for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
-        held[j + offset] = hold && probe.x[j] > 0.0 && own[j] == 0.0;
+        w.held_at_zero[j + offset] = hold && probe.x[j] == 0.0;
+        w.held_as_trace[j + offset] = hold && probe.x[j] > 0.0 && own[j] == 0.0;
     }
 }
 
@@ -1324,11 +1315,9 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
             continue;
         }
         at_kept = false;
-        if (on_face) hold_left_out(probe, target, true);
-        if (on_face) hold_raised(probe, target, kept, true);
+        if (on_face) hold_face(probe, target, kept, true);
         const bool ran = within_budget(minimise_continued);
-        if (on_face) hold_left_out(probe, target, false);
-        if (on_face) hold_raised(probe, target, kept, false);
+        if (on_face) hold_face(probe, target, kept, false);
         if (!ran) break;
         if (kept_if_lower(kept, g)) return true;
     }
