@@ -70,15 +70,18 @@ int pair_with(const ModelRecords& rec, const Range& r, int a, int x)
 // A derivative d by the pair fraction Q(k) handed to the mole fractions: Q(k) holds 1/4 of a
 // constituent's fraction per position of k in it, so k takes d, a binary quadruplet holding k
 // twice d/2, a reciprocal one d/4.
-void distribute(const ModelRecords& rec, int p, int k, double d)
+void distribute(const ModelRecords& rec, const Range& range, int k, double d)
 {
     auto& derivative = rec.excess_model_work.excess_derivatives;
     const auto& related = rec.quasichemical_data;
-    const int e = rec.quasichemical_pair_table.last_binary_quadruplet[p];
-    derivative[k] += 0.5 * d;
-    for (int i = 1; i <= related.related_count[k] && i <= kMaxRelatedConstituents; ++i) {
+    const int e = range.e;
+    const double half = 0.5 * d;
+    const double quarter = 0.25 * d;
+    derivative[k] += half;
+    const int count = std::min(related.related_count[k], kMaxRelatedConstituents);
+    for (int i = 1; i <= count; ++i) {
         const int r = related.related_constituent(k, i);
-        derivative[r] += r <= e ? 0.5 * d : 0.25 * d;
+        derivative[r] += r <= e ? half : quarter;
     }
 }
 
@@ -113,11 +116,10 @@ struct ThirdFactor {
     int sigma_first = 0, sigma_second = 0, sigma_third = 0;
 };
 
-ThirdFactor grouped_third_factor(const ModelRecords& rec, int p, int q, int k, const Sides& s, double e)
+ThirdFactor grouped_third_factor(const ModelRecords& rec, const Range& r, int p, int q, int k, const Sides& s, double e)
 {
     auto& work = rec.quadruplet_model_work;
     const auto& data = rec.excess_parameter_data;
-    const Range r = range_of(rec, p);
     const int u = pair_of(rec, k, 1);
     const int v = pair_of(rec, k, 3);
     const int t3 = rec.subq_model_data.third_ion_pair[q];
@@ -212,13 +214,12 @@ double grouped_derivative(const ModelRecords& rec, const ThirdFactor& third, int
 
 // One binary-quadruplet parameter with its sums YA, YB, YC; leaves dG/dYA, dG/dYB, dG/dYC in
 // by_a, by_b, by_c. Nothing is added when a factor is not formed.
-void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, int p, int q, int k, const Sides& s, double pc, double ya,
-                        double yb, double yc, double* by_a, double* by_b, double* by_c)
+void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Range& r, int p, int q, int k, const Sides& s,
+                        double pc, double ya, double yb, double yc, double* by_a, double* by_b, double* by_c)
 {
     auto& work = rec.excess_model_work;
     const auto& data = rec.excess_parameter_data;
     const auto& x = in.fraction;
-    const Range r = range_of(rec, p);
     *by_a = *by_b = *by_c = 0.0;
     const char tag = rec.parameter_index_tables.quadruplet_parameter_tag[q];
     const double e1 = data.parameter_constituents(q, 5);
@@ -245,7 +246,6 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, int p, i
         binary = std::exp(e1 * la + e2 * lb);
     }
     const double lp = rec.excess_parameter_values.value[q] * binary;
-    work.term_factor = lp;
 
     // Third factor.
     const double e = e3 - 1.0;
@@ -260,7 +260,7 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, int p, i
         third.value = equivalent(rec, s3, s.common) * third.by_slot;
         third.by_common = -e * third.value / rest;
     } else if (t3 >= r.f && t3 <= r.d) {
-        third = grouped_third_factor(rec, p, q, k, s, e);
+        third = grouped_third_factor(rec, r, p, q, k, s, e);
         if (!third.formed) return;
     }
     const double f = third.value;
@@ -279,7 +279,7 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, int p, i
             } else if (member(rec, j, s.m1) == mk2) {
                 dj = pair_sum(rec, pa) - m;
             }
-            distribute(rec, p, j, f * lp * dj / pc);
+            distribute(rec, r, j, f * lp * dj / pc);
         }
     } else {
         m = 0.5 * x[k];
@@ -302,24 +302,25 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, int p, i
 
     // Value, and the derivatives of the third factor.
     const double g = f * lp * m;
-    work.term_factor = g;
     work.phase_excess += g;
     const double n = lp * m;
     if (n != 0.0 && third.kind == ThirdFactor::Kind::slot) {
         const int common_slot = member_slot(rec, k, s.c1);
+        const int first_position = s.common == 1 ? 1 : 3;
+        const double by_common = 0.5 * third.by_common * n;
+        const double by_slot = 0.5 * third.by_slot * n;
         for (int j = r.f; j <= r.b; ++j) {
             if (!has_members(rec, j)) continue;
-            for (int position = 1; position <= 4; ++position) {
-                if (sublattice_of(position) != s.common) continue;
+            for (int position = first_position; position <= first_position + 1; ++position) {
                 const int slot = member_slot(rec, j, position);
-                if (slot == common_slot) work.excess_derivatives[j] += 0.5 * third.by_common * n;
-                if (slot == s3) work.excess_derivatives[j] += 0.5 * third.by_slot * n;
+                if (slot == common_slot) work.excess_derivatives[j] += by_common;
+                if (slot == s3) work.excess_derivatives[j] += by_slot;
             }
         }
     } else if (n != 0.0 && third.kind == ThirdFactor::Kind::pair) {
         for (int j = r.f; j <= r.d; ++j) {
             const double dj = grouped_derivative(rec, third, j, u, v, t3);
-            if (dj != 0.0) distribute(rec, p, j, dj * n);
+            if (dj != 0.0) distribute(rec, r, j, dj * n);
         }
     }
 
@@ -337,13 +338,13 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, int p, i
 }
 
 // A parameter of a reciprocal quadruplet K: 1/2 L x(K) x(j)^e1 with j the pair it names.
-void reciprocal_term(const ModelRecords& rec, const ModelInputs& in, int p, int q, int k)
+void reciprocal_term(const ModelRecords& rec, const ModelInputs& in, const Range& r, int q, int k)
 {
     auto& work = rec.excess_model_work;
     const auto& index = rec.parameter_index_tables;
     const auto& x = in.fraction;
     if (!(index.parameter_slot(q, 2) > 0) || !(x[k] > 0.0)) return;
-    const int j = pair_with(rec, range_of(rec, p), index.parameter_slot(q, 1), index.parameter_slot(q, 2));
+    const int j = pair_with(rec, r, index.parameter_slot(q, 1), index.parameter_slot(q, 2));
     if (j == 0 || !(x[j] > 0.0)) return;
     const double e1 = rec.excess_parameter_data.parameter_constituents(q, 5);
     if (!(e1 * std::log(x[j]) > -kLnHuge)) return;
@@ -357,14 +358,11 @@ void reciprocal_term(const ModelRecords& rec, const ModelInputs& in, int p, int 
 // A term in the pair fractions alone (tag "H"): L Q(u) Q(v) Q(w) (1 - Q(u) - Q(v) + 2 Q(w)) / 3
 // with one further pair w, or L Q(u) Q(v) Q(w) Q(z) with two. The further pairs join the
 // quadruplet's common member to the members the parameter names on its mixing sublattice.
-void pair_product_term(const ModelRecords& rec, int p, int q, int k)
+void pair_product_term(const ModelRecords& rec, const Range& r, int q, int k)
 {
     auto& work = rec.excess_model_work;
     const auto& index = rec.parameter_index_tables;
-    const Range r = range_of(rec, p);
     const Sides s = sides_of(rec, k);
-    work.first_sublattice = s.common;
-    work.second_sublattice = s.mixing;
     const int u = pair_of(rec, k, 1);
     const int v = pair_of(rec, k, 3);
     if (!(pair_sum(rec, u) > 0.0) || !(pair_sum(rec, v) > 0.0)) return;
@@ -380,13 +378,9 @@ void pair_product_term(const ModelRecords& rec, int p, int q, int k)
         const double third = 0.3333333333333333 * l;
         const double lt = third * (1.0 - qu - qv + 2.0 * qw);
         const double g = qu * qv * qw * lt;
-        work.term_derivative_first = qu * qv * (lt + 0.6666666666666667 * l * qw);
-        work.term_derivative_second = qv * qw * (lt - third * qu);
-        work.term_derivative_extra = qu * qw * (lt - third * qv);
-        distribute(rec, p, w, work.term_derivative_first);
-        distribute(rec, p, u, work.term_derivative_second);
-        distribute(rec, p, v, work.term_derivative_extra);
-        work.term_value = g;
+        distribute(rec, r, w, qu * qv * (lt + 0.6666666666666667 * l * qw));
+        distribute(rec, r, u, qv * qw * (lt - third * qu));
+        distribute(rec, r, v, qu * qw * (lt - third * qv));
         work.phase_excess += g;
         return;
     }
@@ -394,37 +388,39 @@ void pair_product_term(const ModelRecords& rec, int p, int q, int k)
     if (z == 0 || !(pair_sum(rec, z) > 0.0)) return;
     const double qz = pair_sum(rec, z);
     const double g = l * qu * qv * qw * qz;
-    distribute(rec, p, u, l * qv * qw * qz);
-    distribute(rec, p, v, l * qu * qw * qz);
-    distribute(rec, p, w, l * qu * qv * qz);
-    distribute(rec, p, z, l * qu * qv * qw);
-    work.term_value = g;
+    distribute(rec, r, u, l * qv * qw * qz);
+    distribute(rec, r, v, l * qu * qw * qz);
+    distribute(rec, r, w, l * qu * qv * qz);
+    distribute(rec, r, z, l * qu * qv * qw);
     work.phase_excess += g;
 }
 
 // A binary-quadruplet parameter grouped by the interpolation roles.
-void binary_term(const ModelRecords& rec, const ModelInputs& in, int p, int q, int k)
+void binary_term(const ModelRecords& rec, const ModelInputs& in, const Range& r, int p, int q, int k)
 {
     auto& work = rec.excess_model_work;
-    auto& record = rec.quadruplet_model_work;
     const auto& roles = rec.subq_model_data;
     const auto& x = in.fraction;
-    const Range r = range_of(rec, p);
     const Sides s = sides_of(rec, k);
-    work.first_sublattice = s.common;
-    work.second_sublattice = s.mixing;
     const double pc = equivalent(rec, member_slot(rec, k, s.c1), s.common);
     if (pc == 0.0) return;
     double sums[8] = {};  // by role 2..7
-    record.recorded_count = 0;
+    // The constituents counted into the sums and their roles; nothing outside the term reads them.
+    int recorded[kMaxConstituents];
+    int recorded_role[kMaxConstituents];
+    int recorded_count = 0;
     const bool by_quadruplet = rec.parameter_index_tables.quadruplet_parameter_tag[q] == 'G';
     const int last = by_quadruplet ? std::min(roles.interpolation_limit[p], r.b) : r.d;
     const int highest_role = by_quadruplet ? 7 : 4;
+    const auto& pair_sums = rec.quadruplet_model_work.pair_sum;
     for (int j = r.f; j <= last; ++j) {
         const int g = roles.interpolation_role(q, j);
-        const double fraction = by_quadruplet ? x[j] : pair_sum(rec, j);
-        if (g < 2 || g > highest_role || !(fraction > 0.0)) continue;
-        record.recorded[++record.recorded_count] = j;
+        if (g < 2 || g > highest_role) continue;
+        const double fraction = by_quadruplet ? x[j] : pair_sums[j];
+        if (!(fraction > 0.0)) continue;
+        recorded[recorded_count] = j;
+        recorded_role[recorded_count] = g;
+        ++recorded_count;
         sums[g] += fraction;
     }
     const double ya = sums[2] + 0.5 * sums[5];
@@ -432,27 +428,26 @@ void binary_term(const ModelRecords& rec, const ModelInputs& in, int p, int q, i
     if (!(ya > 0.0) || !(yb > 0.0)) return;
     const double yc = sums[4] + 0.5 * sums[7];
     double derivative[8] = {};
-    interpolated_terms(rec, in, p, q, k, s, pc, ya, yb, yc, &derivative[2], &derivative[3], &derivative[4]);
+    interpolated_terms(rec, in, r, p, q, k, s, pc, ya, yb, yc, &derivative[2], &derivative[3], &derivative[4]);
     // Roles 5 to 7 count half into the sums.
     for (int g = 5; g <= 7; ++g) derivative[g] = 0.5 * derivative[g - 3];
-    for (int i = 1; i <= record.recorded_count; ++i) {
-        const int j = record.recorded[i];
-        const double dj = derivative[roles.interpolation_role(q, j)];
+    for (int i = 0; i < recorded_count; ++i) {
+        const int j = recorded[i];
+        const double dj = derivative[recorded_role[i]];
         if (by_quadruplet) {
             work.excess_derivatives[j] += dj;
         } else {
-            distribute(rec, p, j, dj);
+            distribute(rec, r, j, dj);
         }
     }
 }
 
 // The pairs' end-member corrections: (YA YB - Q(j)) w, YA the pairs sharing j's first member, YB
 // those sharing its second member with another first one, j counted in both.
-void end_member_correction(const ModelRecords& rec, int p)
+void end_member_correction(const ModelRecords& rec, const Range& r)
 {
     auto& work = rec.excess_model_work;
     const auto& extra = rec.quadruplet_model_work.extra_gibbs;
-    const Range r = range_of(rec, p);
     for (int j = r.f; j <= r.d; ++j) {
         const double w = extra[j];
         if (w == 0.0 || !has_members(rec, j)) continue;
@@ -467,13 +462,13 @@ void end_member_correction(const ModelRecords& rec, int p)
             }
         }
         if (!(ya > 0.0) || !(yb > 0.0)) continue;
-        distribute(rec, p, j, (ya + yb - 1.0) * w);
+        distribute(rec, r, j, (ya + yb - 1.0) * w);
         for (int i = r.f; i <= r.d; ++i) {
             if (i == j || !has_members(rec, i)) continue;
             if (member(rec, i, 1) == member(rec, j, 1)) {
-                distribute(rec, p, i, yb * w);
+                distribute(rec, r, i, yb * w);
             } else if (member(rec, i, 3) == member(rec, j, 3)) {
-                distribute(rec, p, i, ya * w);
+                distribute(rec, r, i, ya * w);
             }
         }
         work.phase_excess += (ya * yb - pair_sum(rec, j)) * w;
@@ -589,28 +584,28 @@ void compute_pair_sums(const ModelRecords& rec, const ModelInputs& in, int p)
 
 void compute_interpolated_excess(const ModelRecords& rec, const ModelInputs& in, int p)
 {
-    auto& work = rec.excess_model_work;
     const auto& data = rec.excess_parameter_data;
     const auto& index = rec.parameter_index_tables;
     const Range r = range_of(rec, p);
-    for (int q = data.first_parameter[p]; q >= 1 && q <= data.last_parameter[p]; ++q) {
-        work.current_parameter = q;
+    const int first = data.first_parameter[p];
+    const int last = data.last_parameter[p];
+    for (int q = first; q >= 1 && q <= last; ++q) {
         const int k = index.parameter_kind[q];
         if (k <= r.c || k > r.b || !has_members(rec, k)) continue;
         if (k > r.e) {
-            reciprocal_term(rec, in, p, q, k);
+            reciprocal_term(rec, in, r, q, k);
             continue;
         }
         const char tag = index.quadruplet_parameter_tag[q];
+        if (tag == 'H') {
+            pair_product_term(rec, r, q, k);
+            continue;
+        }
         const double exponents = static_cast<double>(data.parameter_constituents(q, 5)) + data.parameter_constituents(q, 6) +
                                  data.parameter_constituents(q, 7);
-        if (tag == 'H') {
-            pair_product_term(rec, p, q, k);
-        } else if (exponents > 0.0 || tag == 'B') {
-            binary_term(rec, in, p, q, k);
-        }
+        if (exponents > 0.0 || tag == 'B') binary_term(rec, in, r, p, q, k);
     }
-    if (rec.phase_model_extras.quadruplet_value_count[p] != 0) end_member_correction(rec, p);
+    if (rec.phase_model_extras.quadruplet_value_count[p] != 0) end_member_correction(rec, r);
 }
 
 void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in, int p)
@@ -624,25 +619,39 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
     const bool subq = model_kind(rec.phase_table, p).is(ModelFamily::subq);
     const double zeta_phase = rec.phase_header_data.model_header_value[p];
     QuadrupletLogs& logs = rec.quadruplet_model_work.logs;
-    auto& ln_site = logs.site;
-    auto& ln_equivalent = logs.equivalent;
     auto& ln_work = logs.work;
-    auto& ln_pair_sum = logs.pair_sum;
     auto& ln_weight = logs.weight;
     if (++logs.now == 0) {
-        for (auto* l : {&ln_site, &ln_equivalent, &ln_work}) l->stamp.fill(0);
-        for (auto* l : {&ln_pair_sum, &ln_weight}) l->stamp.fill(0);
+        ln_work.stamp.fill(0);
+        ln_weight.stamp.fill(0);
         logs.now = 1;
     }
     const std::uint32_t now = logs.now;
     auto key = [](int slot, int s) { return 2 * slot + s - 1; };
+    // The logarithms of the positive site, equivalent and pair fractions, each taken once: each
+    // belongs to a present quadruplet, which reads it below. The members' slots lie within their
+    // sublattices' slots of the phase, the pairs within its first constituents.
+    auto& ln_site = logs.site;
+    auto& ln_equivalent = logs.equivalent;
+    auto& ln_pair_sum = logs.pair_sum;
+    const auto& eq = rec.solution_model_state.equivalent_fraction;
+    for (int s = 1; s <= 2; ++s) {
+        const int last_slot = std::min(rec.sublattice_bounds.sublattice_last_slot(p, s), QuadrupletLogs::kSlotKeys / 2 - 1);
+        for (int slot = r.f; slot <= last_slot; ++slot) {
+            if (y(slot, s) > 0.0) ln_site[key(slot, s)] = std::log(y(slot, s));
+            if (eq(slot, s) > 0.0) ln_equivalent[key(slot, s)] = std::log(eq(slot, s));
+        }
+    }
+    for (int k = r.f; k <= r.d; ++k) {
+        if (pair_sum(rec, k) > 0.0) ln_pair_sum[k] = std::log(pair_sum(rec, k));
+    }
     for (int j = r.f; j <= r.b; ++j) {
         mu[j] += g[j];
         if (!(x[j] > 0.0) || !has_members(rec, j)) continue;
         for (int m = 1; m <= 4; ++m) {
             const int slot = member_slot(rec, j, m);
             const double ym = y(slot, sublattice_of(m));
-            if (ym > 0.0) mu[j] += ln_site.of(key(slot, sublattice_of(m)), ym, now) / zeta(rec, j, m);
+            if (ym > 0.0) mu[j] += ln_site[key(slot, sublattice_of(m))] / zeta(rec, j, m);
         }
         // Products of four fractions underflow long before their logarithms do: sums of logarithms.
         double ln_pp = 0.0;
@@ -650,12 +659,13 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
         bool formed = true;
         for (int m = 1; m <= 4 && formed; ++m) {
             const int slot = member_slot(rec, j, m);
+            const int k = pair_of(rec, j, m);
             const double pm = equivalent(rec, slot, sublattice_of(m));
-            const double qm = pair_sum(rec, pair_of(rec, j, m));
+            const double qm = pair_sum(rec, k);
             formed = pm > 0.0 && qm > 0.0;
             if (formed) {
-                ln_pp += ln_equivalent.of(key(slot, sublattice_of(m)), pm, now);
-                ln_qq += ln_pair_sum.of(pair_of(rec, j, m), qm, now);
+                ln_pp += ln_equivalent[key(slot, sublattice_of(m))];
+                ln_qq += ln_pair_sum[k];
             }
         }
         if (!formed) continue;

@@ -37,8 +37,12 @@ struct SharedLogs {
 
 struct QuadrupletLogs {
     static constexpr int kSlotKeys = 2 * std::max(kMaxSublatticeConstituents, kMaxConstituents) + 2;
-    SharedLogs<kSlotKeys> site, equivalent, work;  // keyed by slot and sublattice
-    SharedLogs<kMaxConstituents + 1> pair_sum, weight;  // keyed by pair
+    // Of the positive fractions alone, all taken at the start of an evaluation.
+    std::array<double, kSlotKeys> site{}, equivalent{};  // keyed by slot and sublattice
+    std::array<double, kMaxConstituents + 1> pair_sum{};  // keyed by pair
+    // Taken as the quadruplets need them.
+    SharedLogs<kSlotKeys> work;  // keyed by slot and sublattice
+    SharedLogs<kMaxConstituents + 1> weight;  // keyed by pair
     std::uint32_t now = 0;  // the stamp of the evaluation running
 };
 
@@ -54,9 +58,6 @@ struct QuadrupletModelWork {
     OneBased<std::int32_t, kMaxConstituents> assignment;
     OneBased<std::int32_t, kMaxConstituents> grouped;
     OneBased<double, kMaxConstituents> group_sum;
-    // Constituents counted into the role sums of the current parameter.
-    OneBased<std::int32_t, kMaxConstituents> recorded;
-    std::int32_t recorded_count = 0;
     QuadrupletLogs logs;
 };
 
