@@ -146,6 +146,7 @@ struct FailingCase {
     double temperature = 0.0;             // K; 0: the system's own
     std::vector<double> amounts{};        // incoming amounts in place of the system's; empty: its own
     const char* mode = " ";               // TQCE's option: "T" searches the temperature from it
+    double volume = 0.0;                  // dm3 given in place of 1 bar; 0: none
 };
 
 // Fe(s) at activity 2: the spinel's Fe+2:Va end member (composition Fe) lies above activity 1.
@@ -167,6 +168,9 @@ const FailingCase kInfeasibleIonic{kIonicLiquid, nullptr, 0, 0, 0.0, 0.0, {1.0, 
 // The liquid at activity 2 as the target of a temperature search: no temperature reaches it.
 const FailingCase kUnreachablePolynomial{kPolynomialLiquid, "AT", 2, 1, 2.0, 0.0, {}, "T"};
 const FailingCase kUnreachableIonic{kIonicLiquid, "AT", 2, 1, 2.0, 0.0, {}, "T"};
+// A volume of 1e60 dm3: the gas fills it only below the lowest pressure permitted (1e-50 bar).
+const FailingCase kVolumePolynomial{kPolynomialLiquid, nullptr, 0, 0, 0.0, 0.0, {}, " ", 1e60};
+const FailingCase kVolumeTernary{kTernarySublattice, nullptr, 0, 0, 0.0, 0.0, {}, " ", 1e60};
 
 double seconds_per_success(const SpeedSystem& system, int rounds)
 {
@@ -198,6 +202,10 @@ void failing(benchmark::State& state, const FailingCase& c)
     std::int32_t number = 0;
     std::int32_t info = 0;
     if (c.option != nullptr) TQSETC(c.option, 2, &c.phase, &c.constituent, &c.value, &number, &info);
+    if (info == 0 && c.volume > 0.0) {
+        const std::int32_t zero = 0;
+        TQSETC("VT", 2, &zero, &zero, &c.volume, &number, &info);
+    }
     const double t = system.temperature;
     if (info != 0 || calculate_failing(c, t)) return state.SkipWithError("the condition is refused or met");
     double calls = 0.0;
@@ -223,6 +231,8 @@ BENCHMARK_CAPTURE(failing, ternary_sublattice_infeasible, kInfeasibleTernary);
 BENCHMARK_CAPTURE(failing, ionic_liquid_infeasible, kInfeasibleIonic);
 BENCHMARK_CAPTURE(failing, polynomial_liquid_unreachable, kUnreachablePolynomial);
 BENCHMARK_CAPTURE(failing, ionic_liquid_unreachable, kUnreachableIonic);
+BENCHMARK_CAPTURE(failing, polynomial_liquid_volume_unreachable, kVolumePolynomial);
+BENCHMARK_CAPTURE(failing, ternary_sublattice_volume_unreachable, kVolumeTernary);
 
 // Incoming amounts in the exact proportion of a compound beside a liquid: these must succeed.
 const SpeedSystem kPolynomialAtAB{"speed_polynomial_liquid.dat", {0.5, 0.5}, 1050.0};

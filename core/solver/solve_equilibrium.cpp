@@ -126,11 +126,6 @@ bool free_rows_balanced()
     return true;
 }
 
-namespace {
-
-// The fluid equation of state, and the water model of an aqueous solvent, may go unsolved at a
-// point of the property stencil, which fails the calculation: a system with such a phase forms
-// its properties at once, so that the calculation reports it.
 bool has_equation_of_state_phase()
 {
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
@@ -139,6 +134,8 @@ bool has_equation_of_state_phase()
     }
     return false;
 }
+
+namespace {
 
 // Relative distance from a face of the feasible compositions at which a calculation on it is
 // solved: far below the balance a converged state keeps (1e-9 of the totals), far above rounding.
@@ -153,10 +150,16 @@ bool totals_beyond_every_species()
 {
     OneBased<double, kMaxComponents> total{};
     component_totals(total);
+    // Over a power of two that brings the largest below 1: totals near the top of the double
+    // range would overflow their sum, and a power of two scales them exactly.
+    double largest = 0.0;
+    for (int m = 1; m <= system_counts.component_count; ++m) largest = std::max(largest, std::fabs(total[m]));
+    int exponent = 0;
+    if (std::isfinite(largest)) std::frexp(largest, &exponent);
     double scale = 0.0;
-    for (int m = 1; m <= system_counts.component_count; ++m) scale += std::fabs(total[m]);
+    for (int m = 1; m <= system_counts.component_count; ++m) scale += std::ldexp(std::fabs(total[m]), -exponent);
     for (int m = 1; m <= system_counts.component_count; ++m) {
-        if (!(std::fabs(total[m]) > 1e-4 * scale)) continue;
+        if (!(std::ldexp(std::fabs(total[m]), -exponent) > 1e-4 * scale)) continue;
         bool held = false;
         for (int j = 1; j <= system_counts.species_count && !held; ++j) held = basis_stoichiometry(m, j) * total[m] > 0.0;
         if (!held) return true;

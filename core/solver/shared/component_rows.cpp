@@ -1,6 +1,7 @@
 // The component rows' totals in the minimiser's units, and a fresh start's basis rows.
 #include "solver/shared/component_rows.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -38,11 +39,19 @@ namespace {
 
 // Columns of K species (K the component count) with the incoming amounts b a combination of them
 // with non-negative amounts, the first such set in slot order; false when there is none.
-bool species_spanning_totals(const OneBased<double, kMaxComponents>& b, OneBased<std::int32_t, kMaxComponents>& chosen,
+bool species_spanning_totals(const OneBased<double, kMaxComponents>& totals, OneBased<std::int32_t, kMaxComponents>& chosen,
                              double inverse[kMaxComponents][kMaxComponents])
 {
     const int n = system_counts.component_count;
     const int species = system_counts.species_count;
+    // The totals over a power of two that brings the largest below 1: near the top of the double
+    // range their sums would overflow, and a power of two scales the test exactly.
+    double largest = 0.0;
+    for (int k = 1; k <= n; ++k) largest = std::max(largest, std::fabs(totals[k]));
+    int exponent = 0;
+    if (std::isfinite(largest)) std::frexp(largest, &exponent);
+    OneBased<double, kMaxComponents> b{};
+    for (int k = 1; k <= n; ++k) b[k] = std::ldexp(totals[k], -exponent);
     std::int32_t pick[kMaxComponents] = {};
     const auto try_set = [&]() {
         double m[kMaxComponents][2 * kMaxComponents] = {};

@@ -123,10 +123,17 @@ double cone_shortfall(const std::vector<Column>& columns, Column b, int rows)
     return -at(rows, width - 1);
 }
 
+// The totals over a power of two that brings the largest to [0.5, 1): amounts near the top of the
+// double range would overflow the sums below, and a power of two scales every step of the
+// simplex method exactly, so that the tests, which are relative, decide as unscaled.
 Column column_of(const OneBased<double, kMaxComponents>& total, int rows)
 {
     Column b{};
-    for (int m = 1; m <= rows; ++m) b[m - 1] = total[m];
+    double largest = 0.0;
+    for (int m = 1; m <= rows; ++m) largest = std::max(largest, std::fabs(total[m]));
+    int exponent = 0;
+    if (std::isfinite(largest)) std::frexp(largest, &exponent);
+    for (int m = 1; m <= rows; ++m) b[m - 1] = std::ldexp(total[m], -exponent);
     return b;
 }
 
