@@ -748,7 +748,9 @@ bool beside_own_on_other_face(int p, const ConstituentList& list, const OneBased
 // A refined start whose best pass lies beside p's present composition on another face, near the
 // plane, takes up to this many passes more: the passes close in on such a basin slowly, and its
 // floor lies little below the plane next to a crossing of the two states (the oxysulfide melt's
-// copy on the Cu2S-CuO face at 1765.5 K, 0.036671 bar: -5.1e-6 after 12 passes, +3.7e-7 after 16).
+// copy on the Cu2S-CuO face at 0.036671 bar, towards the inside state: at 1765.5 K -5.1e-6 after
+// 12 passes, +3.7e-7 after 16; at 1765.35 K, 0.05 K from the crossing, +9.6e-9 after 20, below
+// kApartBelowPlane, and about 3e-8 once settled).
 constexpr int kOtherFacePasses = 20;
 
 // Returns the passes taken.
