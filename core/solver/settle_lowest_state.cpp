@@ -606,12 +606,13 @@ void probe_order(ProbeList& list)
 // little.
 constexpr double kApartBelowPlane = 1e-8;
 
-// Whether the composition of c, a present phase listed with p, lies apart from the probe's.
+// Whether the composition of c, a present phase listed with p, lies apart from the probe's. Read
+// against the state searched: a search evaluates its phases in the live fractions.
 bool apart(const Probe& probe, int c)
 {
     const int offset = first_constituent(c) - first_constituent(probe.phase);
     for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
-        if (std::fabs(equilibrium_results.mole_fraction[j + offset] - probe.x[j]) > kSameBasin) return true;
+        if (std::fabs(snapshot_work.searched.mole_fraction[j + offset] - probe.x[j]) > kSameBasin) return true;
     }
     return false;
 }
@@ -651,8 +652,7 @@ double amount_beside(const Probe& probe)
 // The minimiser's slack is a short move inside the basin; another face is another basin, however
 // little lower (on the oxysulfide melt's face 5.3e-5 deep beside 0.333 mol of the copy, within the
 // margin of 1.78e-5, while continuations reached it; next to the crossing of the face and inside
-// states a few 1e-6 either way). Read against the state searched: the search evaluates in the
-// live fractions.
+// states a few 1e-6 either way).
 bool off_present_face(const Probe& probe)
 {
     const int c = present_beside(probe);
