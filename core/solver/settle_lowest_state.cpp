@@ -408,6 +408,18 @@ void tm_gradient(const ConstituentList& list, const Small& w, const OneBased<dou
     }
 }
 
+// Whether two fractions of one constituent put their compositions on different faces of the
+// composition space: more than a trace in one, at most the passes' floor in the other. Dropping
+// or raising a constituent that takes part crosses into another basin, however close the two
+// compositions lie (the oxysulfide melt's copy holds Cu2S and CuO alone on one face, beside a
+// state 0.004 away inside, and the two cross near 1765 K at 0.036671 bar).
+constexpr double kOffFaceFraction = 1e-6;
+
+bool on_other_faces(double a, double b)
+{
+    return (a <= kFractionFloor && b > kOffFaceFraction) || (b <= kFractionFloor && a > kOffFaceFraction);
+}
+
 // Whether the composition now evaluated lies in the basin of p's own composition while p is
 // present: that basin's floor is on the plane, nothing below it is found there.
 bool in_own_basin(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own)
@@ -594,12 +606,13 @@ void probe_order(ProbeList& list)
 // little.
 constexpr double kApartBelowPlane = 1e-8;
 
-// Whether the composition of c, a present phase listed with p, lies apart from the probe's.
+// Whether the composition of c, a present phase listed with p, lies apart from the probe's. Read
+// against the state searched: a search evaluates its phases in the live fractions.
 bool apart(const Probe& probe, int c)
 {
     const int offset = first_constituent(c) - first_constituent(probe.phase);
     for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
-        if (std::fabs(equilibrium_results.mole_fraction[j + offset] - probe.x[j]) > kSameBasin) return true;
+        if (std::fabs(snapshot_work.searched.mole_fraction[j + offset] - probe.x[j]) > kSameBasin) return true;
     }
     return false;
 }
@@ -635,10 +648,27 @@ double amount_beside(const Probe& probe)
     return c > 0 ? equilibrium_results.phase_amount[c] : 0.0;
 }
 
+// Whether the probe and the present composition in whose basin it lies stand on different faces.
+// The minimiser's slack is a short move inside the basin; another face is another basin, however
+// little lower (on the oxysulfide melt's face 5.3e-5 deep beside 0.333 mol of the copy, within the
+// margin of 1.78e-5, while continuations reached it; next to the crossing of the face and inside
+// states a few 1e-6 either way).
+bool off_present_face(const Probe& probe)
+{
+    const int c = present_beside(probe);
+    if (c == 0) return false;
+    const auto& x = snapshot_work.searched.mole_fraction;
+    const int offset = first_constituent(c) - first_constituent(probe.phase);
+    for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
+        if (on_other_faces(probe.x[j], x[j + offset])) return true;
+    }
+    return false;
+}
+
 bool below_plane(const Probe& probe)
 {
     if (probe.force > kBelowPlane) return true;
-    return probe.force > kApartBelowPlane && apart_from_present(probe);
+    return probe.force > kApartBelowPlane && (apart_from_present(probe) || off_present_face(probe));
 }
 
 void add_probe(ProbeList& list, const Probe& probe)
@@ -699,6 +729,38 @@ bool repeated_join(int p, const ConstituentList& list, int index)
         if (same) return true;
     }
     return false;
+}
+
+// Whether the probe lies within kSameBasin of p's present composition but on another face of the
+// composition space: another basin (see on_other_faces).
+bool beside_own_on_other_face(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const Probe& probe)
+{
+    if (!(equilibrium_results.phase_amount[p] > 0.0)) return false;
+    bool other = false;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        if (std::fabs(probe.x[j] - own[j]) > kSameBasin) return false;
+        other = other || on_other_faces(probe.x[j], own[j]);
+    }
+    return other;
+}
+
+// A refined start whose best pass lies beside p's present composition on another face, near the
+// plane, takes up to this many passes more: the passes close in on such a basin slowly, and its
+// floor lies little below the plane next to a crossing of the two states (the oxysulfide melt's
+// copy on the Cu2S-CuO face at 0.036671 bar, towards the inside state: at 1765.5 K -5.1e-6 after
+// 12 passes, +3.7e-7 after 16; at 1765.35 K, 0.05 K from the crossing, +9.6e-9 after 20, below
+// kApartBelowPlane, and about 3e-8 once settled).
+constexpr int kOtherFacePasses = 20;
+
+// Returns the passes taken.
+int passes_on_other_face(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi,
+                         const OneBased<double, kMaxSlots>& own, Probe& here, PassState& passed, OneBased<double, kMaxSlots>& next)
+{
+    if (passed.ended || !(here.force > -kNearPlane) || !beside_own_on_other_face(p, list, own, here)) return 0;
+    const int before = passed.taken;
+    run_passes(p, list, phi, here, before + kOtherFacePasses, passed, next);
+    return passed.taken - before;
 }
 
 // Stages of the search of a phase: every start is screened by one evaluation (the first n + 2
@@ -811,6 +873,7 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
                     put_fractions(p, list, resumed);
                 }
                 run_passes(p, list, phi, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), passed, scratch);
+                if (last) budget -= passes_on_other_face(p, list, phi, own, here, passed, scratch);
                 if (passed.taken == 1) first_force[top] = here.force;
                 if (!passed.ended) {
                     for (int i = 1; i <= list.count; ++i) resumed[i - 1] = equilibrium_results.mole_fraction[list.j[i]];
@@ -1342,26 +1405,6 @@ bool neighbour_state_lower(SolverSnapshot& kept, double& g)
         if (kept_if_lower(kept, g)) return true;
     }
     restore(kept);
-    return false;
-}
-
-// Whether the probe lies on a face of the composition space that the present composition in whose
-// basin it lies is off: a constituent the probe holds at the passes' floor is more than a trace
-// (kOffFaceFraction) there. The minimiser's slack is a short move inside the basin; dropping a
-// constituent that takes part is another basin, however little lower (on the oxysulfide melt's
-// face 5.3e-5 deep beside 0.333 mol of the copy, within the margin of 1.78e-5, while
-// continuations reached it).
-constexpr double kOffFaceFraction = 1e-6;
-
-bool off_present_face(const Probe& probe)
-{
-    const int c = present_beside(probe);
-    if (c == 0) return false;
-    const auto& x = equilibrium_results.mole_fraction;
-    const int offset = first_constituent(c) - first_constituent(probe.phase);
-    for (int j = first_constituent(probe.phase); j <= last_constituent(probe.phase); ++j) {
-        if (probe.x[j] <= kFractionFloor && x[j + offset] > kOffFaceFraction) return true;
-    }
     return false;
 }
 

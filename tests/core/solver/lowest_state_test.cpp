@@ -396,10 +396,24 @@ INSTANTIATE_TEST_SUITE_P(TwoBasins, FreshSweepTest, ::testing::ValuesIn(kSweeps)
 // 0.333 mol against 1.78e-5), and fresh results left the face that continuations from T - 40 K
 // held (dG/dT jumped up at 1749.25 K); below it, continuations from T + 40 K stayed inside, their
 // budget spent before the corners.
-TEST(ReciprocalFaceThin, FreshSweepHoldsTheFaceAndItsContinuationsAgree)
+// Near 1765.4 K the face state and the state with the copy inside cross, their compositions 0.004
+// apart. Fresh results took the inside state from 1762.5 K (up to 3.2e-6 RT above the face state,
+// dG/dT up by 0.19 J/K at 1762.25 K): the face's composition, 4.5e-6 below the plane at the passes'
+// floor, was taken for the slack of the present one. Continuations from T - 40 K kept the face up
+// to 1767.5 K (up to 2.5e-6 RT above the inside state): the search's passes towards the inside
+// state stopped 5.1e-6 short of the plane.
+const std::vector<Sweep> kThinFaceSweeps = {
+    {"oxysulfide_melt_reciprocal_face_thin_fine", "oxysulfide_melt_gap.dat", 0.036671,
+     {1.1107913914127066, 0.35435578628615078, 0.31602681706966373}, 1745.0, 1755.0, 0.25},
+    {"oxysulfide_melt_reciprocal_face_thin_fine_crossing", "oxysulfide_melt_gap.dat", 0.036671,
+     {1.1107913914127066, 0.35435578628615078, 0.31602681706966373}, 1755.0, 1775.0, 0.25},
+};
+
+class ReciprocalFaceThinTest : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(ReciprocalFaceThinTest, FreshSweepHoldsTheLowerStateAndItsContinuationsAgree)
 {
-    const Sweep sweep{"oxysulfide_melt_reciprocal_face_thin_fine", "oxysulfide_melt_gap.dat", 0.036671,
-                      {1.1107913914127066, 0.35435578628615078, 0.31602681706966373}, 1745.0, 1755.0, 0.25};
+    const Sweep& sweep = GetParam();
     expect_no_upward_kink(sweep);
     for (double t = sweep.t_first; t <= sweep.t_last + 1e-9; t += sweep.step) {
         const FileState state{sweep.label, sweep.file, t, sweep.p, sweep.amounts};
@@ -414,7 +428,15 @@ TEST(ReciprocalFaceThin, FreshSweepHoldsTheFaceAndItsContinuationsAgree)
             expect_general_certificate(state.amounts, t);
         }
     }
+    // No phase below the plane at the middle of the sweep (1765 K is next to the crossing).
+    const FileState middle{sweep.label, sweep.file, 0.5 * (sweep.t_first + sweep.t_last), sweep.p, sweep.amounts};
+    load_state(middle);
+    ASSERT_EQ(calculate(), 0);
+    expect_no_phase_below(middle, component_potentials(static_cast<int>(middle.amounts.size())));
 }
+
+INSTANTIATE_TEST_SUITE_P(TwoBasins, ReciprocalFaceThinTest, ::testing::ValuesIn(kThinFaceSweeps),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 class WideSweepTest : public ::testing::TestWithParam<Sweep> {};
 
