@@ -1488,6 +1488,22 @@ struct TraceMoves {
     unsigned raised = 0U;
 };
 
+// The seeds of a phase's faces: the moves and their variants, then each trace alone dropped.
+constexpr int kMaxFaceSeeds = 3 + 2 * kMaxTraces;
+
+struct FaceSeeds {
+    int count = 0;
+    ProbeSlots<kMaxFaceSeeds> probe;  // those below `count`
+};
+
+// A constituent j of present phase p with no amount whose fraction x the refresh took below what
+// an amount may keep.
+bool is_sliding(int p, int j, double x)
+{
+    const auto& er = equilibrium_results;
+    return er.species_amount[j] == 0.0 && x > 0.0 && x * er.phase_amount[p] < kSmallestKept;
+}
+
 // The force of p at its own composition with the traces in `dropped` absent and those in
 // `raised` at kRaisedTrace, the other fractions kept exactly (the passes' floor would lift the
 // traces whose ratios matter).
@@ -1509,11 +1525,45 @@ double face_force(int p, const ConstituentList& list, const OneBased<double, kMa
     return tangent_force(p, list, phi);
 }
 
+// The force of p with trace `dropped` absent and the sliding traces released: from kReleasedTrace
+// each takes one pass of x_j exp(phi_j - mu_j) on that face, at most to kRaisedTrace, which
+// brings a trace held down only by the dropped one's ratio towards its balanced fraction.
+constexpr double kReleasedTrace = 1e-20;
+
+double released_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const int* traces, int trace_count,
+                      int dropped, const OneBased<double, kMaxSlots>& phi)
+{
+    auto& er = equilibrium_results;
+    auto& x = er.mole_fraction;
+    double best = face_force(p, list, own, traces, trace_count, TraceMoves{1U << dropped, 0U}, phi);
+    const auto normalise = [&]() {
+        double sum = 0.0;
+        for (int i = 1; i <= list.count; ++i) sum += x[list.j[i]];
+        for (int i = 1; i <= list.count; ++i) x[list.j[i]] /= sum;
+    };
+    for (int t = 0; t < trace_count; ++t) {
+        if (t != dropped && is_sliding(p, traces[t], own[traces[t]])) x[traces[t]] = kReleasedTrace;
+    }
+    normalise();
+    const double released = tangent_force(p, list, phi);
+    if (!(released > -kHuge)) return best;
+    best = std::max(best, released);
+    for (int t = 0; t < trace_count; ++t) {
+        const int j = traces[t];
+        if (t == dropped || !is_sliding(p, j, own[j])) continue;
+        x[j] = std::exp(std::min(std::log(x[j]) + phi[j] - er.species_potential[j], std::log(kRaisedTrace)));
+    }
+    normalise();
+    return std::max(best, tangent_force(p, list, phi));
+}
+
 // `searched` tells the forces its search found at the phases' own compositions.
-ProbeList trace_faces_below_plane(const ProbeList& searched)
+FaceSeeds trace_faces_below_plane(const ProbeList& searched)
 {
     const auto& er = equilibrium_results;
-    ProbeList found;
+    FaceSeeds found;
+    // The seeds of the moves, over all phases, stay within kMaxProbes as they always have.
+    int move_seeds = 0;
     const double least_gain = kFaceGain / kLowerStateMargin * lower_state_margin();
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!needs_search(p) || !phase_attributes.quadruplet_phase[p] || !(er.phase_amount[p] > 0.0)) continue;
@@ -1575,27 +1625,71 @@ ProbeList trace_faces_below_plane(const ProbeList& searched)
             }
             if (lowered) moves = chosen;
         }
-        if (!((best - here) * er.phase_amount[p] > least_gain)) continue;
-        // The moves reached, then the same with the deep traces raised: a minimisation seeded from
-        // the first may climb back to the traces it dropped.
-        TraceMoves seeds[2 + kMaxTraces] = {moves, with_deep_raised(moves)};
-        int seed_count = 2;
-        // Then each trace the moves raised dropped instead, kept out of the refresh too: where a
-        // trace's presence switches a quadruplet parameter on, the state without it lies on the far
-        // side of that switch, which the moves, judged at fixed other fractions, do not reach.
-        for (int t = 0; t < trace_count; ++t) {
-            const unsigned bit = 1U << t;
-            if ((moves.raised & bit) != 0 && own[traces[t]] > 0.0) seeds[seed_count++] = TraceMoves{moves.dropped | bit, moves.raised & ~bit};
+        // Traces held by their fraction alone (no amount, the fraction below what an amount may
+        // keep): where two of them switch a parameter on through their ratio, they hold each other
+        // down and slide towards zero together through the refresh.
+        bool sliding = false;
+        for (int t = 0; t < trace_count; ++t) sliding = sliding || is_sliding(p, traces[t], own[traces[t]]);
+        const bool gains = (best - here) * er.phase_amount[p] > least_gain;
+        if (!gains && !sliding) continue;
+        TraceMoves seeds[kMaxFaceSeeds];
+        bool strict_seed[kMaxFaceSeeds] = {};
+        int seed_count = 0;
+        const auto add_seed = [&](TraceMoves m, bool strict) {
+            for (int k = 0; k < seed_count; ++k) {
+                if (seeds[k].dropped == m.dropped && seeds[k].raised == m.raised) return;
+            }
+            if (seed_count < kMaxFaceSeeds) {
+                seeds[seed_count] = m;
+                strict_seed[seed_count++] = strict;
+            }
+        };
+        const auto add_move_seed = [&](TraceMoves m, bool strict) {
+            if (move_seeds == kMaxProbes) return;
+            const int before = seed_count;
+            add_seed(m, strict);
+            move_seeds += seed_count - before;
+        };
+        if (gains) {
+            // The moves reached, then the same with the deep traces raised: a minimisation seeded
+            // from the first may climb back to the traces it dropped.
+            add_move_seed(moves, false);
+            add_move_seed(with_deep_raised(moves), false);
+            // Then each trace the moves raised dropped instead, kept out of the refresh too: where
+            // a trace's presence switches a quadruplet parameter on, the state without it lies on
+            // the far side of that switch, which the moves, judged at fixed other fractions, do
+            // not reach.
+            for (int t = 0; t < trace_count; ++t) {
+                const unsigned bit = 1U << t;
+                if ((moves.raised & bit) != 0 && own[traces[t]] > 0.0) add_move_seed(TraceMoves{moves.dropped | bit, moves.raised & ~bit}, true);
+            }
+        }
+        // Beside sliding traces each trace alone dropped: the state without the one that holds the
+        // others down lets them rise to their balanced amounts, which no move at fixed other
+        // fractions shows. Where the moves gained, the sliding ones first, then those with an
+        // amount; else only those with an amount whose face, the sliding traces released, lies
+        // lower (each try is a minimisation).
+        if (sliding) {
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int t = 0; t < trace_count; ++t) {
+                    if (!(own[traces[t]] > 0.0) || is_sliding(p, traces[t], own[traces[t]]) != (pass == 0)) continue;
+                    if (!gains && pass == 0) continue;
+                    if (!gains) {
+                        const double f = released_force(p, list, own, traces, trace_count, t, phi);
+                        if (!((f - here) * er.phase_amount[p] > least_gain)) continue;
+                    }
+                    add_seed(TraceMoves{1U << t, 0U}, true);
+                }
+            }
         }
         for (int k = 0; k < seed_count; ++k) {
             const TraceMoves& seed_moves = seeds[k];
-            if (k == 1 && seed_moves.raised == moves.raised) continue;
             Probe probe;
             probe.phase = p;
-            probe.strict_face = k >= 2;
+            probe.strict_face = strict_seed[k];
             probe.force = face_force(p, list, own, traces, trace_count, seed_moves, phi) - here;
             for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
-            if (found.count < kMaxProbes) found.probe[found.count++] = probe;
+            if (found.count < kMaxFaceSeeds) found.probe[found.count++] = probe;
         }
     }
     return found;
@@ -1715,7 +1809,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
             if (face_rounds == kMaxFaceRounds) return;
             ++face_rounds;
             // The snapshot still holds the state the faces start from.
-            const ProbeList faces = trace_faces_below_plane(found);
+            const FaceSeeds faces = trace_faces_below_plane(found);
             restore(searched);
             if (faces.count == 0) return;
             take(kept);

@@ -26,6 +26,7 @@
 #include "solver/shared/iteration_work.hpp"
 #include "solver/shared/linear_solver.hpp"
 #include "solver/minimise_gibbs_energy.hpp"
+#include "solver/results/balance_free_rows.hpp"
 #include "solver/results/polish_converged_state.hpp"
 #include "solver/settle_lowest_state.hpp"
 #include "solver/shared/component_rows.hpp"
@@ -753,6 +754,9 @@ void solve_and_report(StartMode start_mode)
     // kept amounts of the previous one (the caller starts afresh), or a minimiser that ended
     // short of the balance.
     const bool plain = control.target_variable == TargetVariable::none && control.target.is(TargetKind::none);
+    // A state taken short of the minimiser's balance is balanced to rounding; one on a face keeps
+    // its neighbour's offset, and a given volume's amounts set its pressure.
+    if (!control.calculation_code.failed() && plain && !recorded && control.volume <= 0.0) (void)balance_free_rows();
     if (!control.calculation_code.failed() && plain && !free_rows_balanced()) {
         control.calculation_code = kCalcMassBalanceUnsolved;
     }

@@ -387,6 +387,61 @@ TEST(TraceRaisedFromZero, FreshAndContinuedKeepTheTrace)
     expect_no_phase_below(at, component_potentials(3));
 }
 
+// Traces the refresh let slide: two quadruplets with no amount whose ratio switches a parameter
+// on hold each other's fractions down together (to 1e-228 and below), and the state stops short
+// of the one where a trace is absent and the other at its balanced amount. The oxysulfide melt at
+// 1700-1730 K: fresh results held CuO and its partner at 1e-228, 4.6e-8 to 7.1e-8 RT above the
+// state with CuO absent and the partner at 5e-8 that continuations reached. The three-cation melt
+// at 800 K: three quadruplets at 1e-317 held down by a fourth at 1e-10; without it they rise to
+// 3.4e-11, 1.09e-6 RT lower (reached from the amounts times 3). Fresh equals every continuation.
+struct SlidingCase {
+    FileState state;
+    bool cuo_absent;  // the oxysulfide melt's lower state holds no CuO
+    double g = std::nan("");  // J, the lower state the continuation reached, where given
+};
+
+const SlidingCase kSliding[] = {
+    {{"oxysulfide_1700_k", "oxysulfide_melt.dat", 1700.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
+    {{"oxysulfide_1705_k", "oxysulfide_melt.dat", 1705.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
+    {{"oxysulfide_1710_k", "oxysulfide_melt.dat", 1710.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
+    {{"oxysulfide_1715_k", "oxysulfide_melt.dat", 1715.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
+    {{"oxysulfide_1720_k", "oxysulfide_melt.dat", 1720.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
+    {{"oxysulfide_1730_k", "oxysulfide_melt.dat", 1730.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
+    {{"three_cation_800_k", "three_cation_quadruplets.dat", 800.0, 0.5835, {1.530, 0.795, 0.781}}, false, -165048.48762},
+};
+
+class SlidingTraces : public ::testing::TestWithParam<SlidingCase> {};
+
+TEST_P(SlidingTraces, FreshEqualsEveryContinuation)
+{
+    const SlidingCase& c = GetParam();
+    const FileState& state = c.state;
+    load_state(state);
+    ASSERT_EQ(calculate(), 0);
+    expect_general_certificate(state.amounts, state.t);
+    const double fresh = result("G");
+    if (!std::isnan(c.g)) EXPECT_NEAR(fresh, c.g, 1e-4);
+    if (c.cuo_absent) {
+        const std::int32_t melt = phase_index("OXYSULFIDE");
+        const int cuo = solver::first_constituent(melt) + constituent_index(melt, "CuO") - 1;
+        EXPECT_EQ(equilibrium_results.mole_fraction[cuo], 0.0);
+    }
+    const double rt = kCertificateR * state.t;
+    struct Seed {
+        double dt, factor;
+    };
+    for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0},
+                            Seed{0.0, 1.0 / 3.0}}) {
+        const double g = continued_from(state, seed.dt, seed.factor);
+        ASSERT_FALSE(std::isnan(g)) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
+        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
+        expect_general_certificate(state.amounts, state.t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldDown, SlidingTraces, ::testing::ValuesIn(kSliding),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
 INSTANTIATE_TEST_SUITE_P(TwoBasins, FreshSweepTest, ::testing::ValuesIn(kSweeps),
                          [](const auto& info) { return std::string(info.param.label); });
 
