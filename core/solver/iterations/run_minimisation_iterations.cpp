@@ -1434,21 +1434,27 @@ Step MinimisationRun::abandon()
     return shared_flag() ? Step::outer_head : Step::next_trial;
 }
 
+// One pass over the species for all free rows: each row's sum takes its terms in species order.
 bool MinimisationRun::balance_holds_closely() const
 {
     const auto& as = assemblage_state;
     const auto& er = equilibrium_results;
-    for (int k = as.first_free_row; k <= as.row_count; ++k) {
-        const double b = as.row_value[k];
-        double s = 0.0;
-        double scale = std::fabs(b);
-        for (int j = 1; j <= system_counts.species_count; ++j) {
-            if (!(er.species_amount[j] > 0.0)) continue;
-            const double term = er.species_amount[j] * as.a(j, k);
-            s += term;
-            scale = std::max(scale, std::fabs(term));
+    const int first = std::max(as.first_free_row, 1);
+    const int last = std::min(as.row_count, kMaxComponents);
+    std::array<double, kMaxComponents + 1> sum{};
+    std::array<double, kMaxComponents + 1> scale{};
+    for (int k = first; k <= last; ++k) scale[k] = std::fabs(as.row_value[k]);
+    for (int j = 1; j <= system_counts.species_count; ++j) {
+        const double n = er.species_amount[j];
+        if (!(n > 0.0)) continue;
+        for (int k = first; k <= last; ++k) {
+            const double term = n * as.a(j, k);
+            sum[k] += term;
+            scale[k] = std::max(scale[k], std::fabs(term));
         }
-        if (std::fabs(b - s) > kCloseBalance * scale) return false;
+    }
+    for (int k = first; k <= last; ++k) {
+        if (std::fabs(as.row_value[k] - sum[k]) > kCloseBalance * scale[k]) return false;
     }
     return true;
 }

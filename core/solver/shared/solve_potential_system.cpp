@@ -2,6 +2,7 @@
 #include "solver/shared/solve_potential_system.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "data/sublattice_tables.hpp"
@@ -48,42 +49,52 @@ void add_row_terms(const AssemblageState& s, int j, int k, double a, int upper)
     for (int l = k; l <= upper; ++l) element(k, l) += s.a(j, l) * a;
 }
 
+// The rows' block and the phase columns are summed in small local records, which the compiler
+// keeps apart from the records it reads; each element takes its terms in the same order as when
+// summed in place from the cleared system, so the sums are the same to the last bit. A zero
+// coefficient's term, a signed zero added to a sum begun at +0, is left out: it changes nothing.
 void assemble_assemblage(const AssemblageSystem& sys, int first, int last)
 {
     const AssemblageState& s = sys.assemblage;
     const EquilibriumResults& r = sys.results;
     const int rows = sys.determined_rows;
+    std::array<std::array<double, kMaxComponents + 1>, kMaxComponents + 1> row_block{};  // (k, l), l >= k
+    std::array<double, kMaxComponents + 1> row_rhs{};
 
-    for (int k = first; k <= rows; ++k) rhs(k) = sys.row_value[k];
-    sys.free_constituent_count = 0;
-
+    for (int k = first; k <= rows; ++k) row_rhs[k] = sys.row_value[k];
+    int free = 0;
     for (int q = 1; q <= s.active_count; ++q) {
         const int p = s.phase_list[q];
         const int c = rows + q;
-        rhs(c) = 0.0;
+        std::array<double, kMaxComponents + 1> column{};
+        double phase_rhs = 0.0;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
             const double n = r.species_amount[j];
             if (!(n > 0.0)) continue;
-            ++sys.free_constituent_count;
-            sys.free_constituent[sys.free_constituent_count] = j;
-            sys.free_phase_unknown[sys.free_constituent_count] = c;
+            ++free;
+            sys.free_constituent[free] = j;
+            sys.free_phase_unknown[free] = c;
             const double mu = r.species_potential[j];
-            rhs(c) += mu * n;
-            for (int k = 1; k <= std::min(first - 1, rows); ++k) {
+            phase_rhs += mu * n;
+            for (int k = 1; k <= rows; ++k) {
                 if (s.a(j, k) == 0.0) continue;
                 const double a = s.a(j, k) * n;
-                element(k, c) += a;
-                add_row_terms(s, j, k, a, rows);
-            }
-            for (int k = std::max(first, 1); k <= rows; ++k) {
-                if (s.a(j, k) == 0.0) continue;
-                const double a = s.a(j, k) * n;
-                element(k, c) += a;
-                rhs(k) += a * mu;
-                add_row_terms(s, j, k, a, rows);
+                column[k] += a;
+                if (k >= first) row_rhs[k] += a * mu;
+                for (int l = k; l <= rows; ++l) {
+                    const double ajl = s.a(j, l);
+                    if (ajl != 0.0) row_block[k][l] += ajl * a;
+                }
             }
         }
+        for (int k = 1; k <= rows; ++k) element(k, c) = column[k];
+        rhs(c) = phase_rhs;
     }
+    sys.free_constituent_count = free;
+    for (int k = 1; k <= rows; ++k) {
+        for (int l = k; l <= rows; ++l) element(k, l) = row_block[k][l];
+    }
+    for (int k = first; k <= rows; ++k) rhs(k) = row_rhs[k];
     // b(k) = row_value(k) + sum a_jk n_j (mu_j - 1)
     if (s.active_count >= 1) {
         for (int k = first; k <= rows; ++k) {
@@ -134,19 +145,22 @@ void assemble_phase(int p, int first, int last)
     }
 }
 
-// Row in k..last with exactly one non-zero element among columns k..last, and that column.
+// Row in k..last with exactly one non-zero element among columns k..last, and that column. A
+// row is left at its second non-zero element.
 bool find_single_entry_row(int k, int last, int& pivot_row, int& pivot_column)
 {
     for (int i = k; i <= last; ++i) {
-        int nonzero = 0;
         int column = 0;
+        bool several = false;
         for (int c = k; c <= last; ++c) {
-            if (element(i, c) != 0.0) {
-                ++nonzero;
-                column = c;
+            if (element(i, c) == 0.0) continue;
+            if (column != 0) {
+                several = true;
+                break;
             }
+            column = c;
         }
-        if (nonzero == 1) {
+        if (column != 0 && !several) {
             pivot_row = i;
             pivot_column = column;
             return true;
