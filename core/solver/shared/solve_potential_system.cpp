@@ -59,9 +59,8 @@ struct PhaseTermSums {
 
 // The sums are taken in small local records, which the compiler keeps apart from the records it
 // reads; each element takes its terms in the same order as when summed in place from the cleared
-// system, so the sums are the same to the last bit. A zero coefficient's term, a signed zero
-// added to a sum begun at +0, is left out: it changes nothing. Rows is the row count where the
-// compiler is to know it (the loops over the rows then unroll), else 0.
+// system, so the sums are the same to the last bit. Rows is the row count where the compiler is
+// to know it (the loops over the rows then unroll), else 0.
 template <int Rows>
 void sum_phase_terms(const AssemblageSystem& sys, int first, PhaseTermSums& t)
 {
@@ -86,10 +85,7 @@ void sum_phase_terms(const AssemblageSystem& sys, int first, PhaseTermSums& t)
                 const double a = s.a(j, k) * n;
                 column[k] += a;
                 if (k >= first) t.row_rhs[k] += a * mu;
-                for (int l = k; l <= rows; ++l) {
-                    const double ajl = s.a(j, l);
-                    if (ajl != 0.0) t.row_block[k][l] += ajl * a;
-                }
+                for (int l = k; l <= rows; ++l) t.row_block[k][l] += s.a(j, l) * a;
             }
         }
         for (int k = 1; k <= rows; ++k) element(k, c) = column[k];
