@@ -107,14 +107,11 @@ void assemble_assemblage(const AssemblageSystem& sys, int first, int last)
     case 3: sum_phase_terms<3>(sys, first, t); break;
     default: sum_phase_terms<0>(sys, first, t); break;
     }
-    const auto& row_block = t.row_block;
-    const auto& row_rhs = t.row_rhs;
-    const int free = t.free;
-    sys.free_constituent_count = free;
+    sys.free_constituent_count = t.free;
     for (int k = 1; k <= rows; ++k) {
-        for (int l = k; l <= rows; ++l) element(k, l) = row_block[k][l];
+        for (int l = k; l <= rows; ++l) element(k, l) = t.row_block[k][l];
     }
-    for (int k = first; k <= rows; ++k) rhs(k) = row_rhs[k];
+    for (int k = first; k <= rows; ++k) rhs(k) = t.row_rhs[k];
     // b(k) = row_value(k) + sum a_jk n_j (mu_j - 1)
     if (s.active_count >= 1) {
         for (int k = first; k <= rows; ++k) {
@@ -249,7 +246,7 @@ void assemble_phase(int p, int first, int last)
                                                    int first, int last)
 {
     const LinearSolverWork& lw = linear_solver_work;
-#pragma GCC unroll 6
+    #pragma GCC unroll 6
     for (int k = last; k >= first; --k) {
         const double d = element(k, k);
         const int u = lw.unknown_order[k];
@@ -266,7 +263,7 @@ void assemble_phase(int p, int first, int last)
         const double x = rhs(k) / d;
         solution[u] = x;
         if (k == first) return true;
-#pragma GCC unroll 6
+        #pragma GCC unroll 6
         for (int i = first; i <= k - 1; ++i) {
             const double t = element(i, k) * x;
             rhs(i) -= t;
@@ -284,8 +281,9 @@ void assemble_phase(int p, int first, int last)
     return back_substitute(rows, solution, first, last);
 }
 
-// The systems of the minimiser begin at unknown 1 and hold at most kNewtonSize unknowns: with
-// the bounds known to the compiler, the loops over them unroll.
+// A system without potential conditions begins at unknown 1 and holds at most kNewtonSize
+// unknowns: with the bounds known to the compiler, the loops over them unroll. The pivots and
+// every operation on an element are those of the general loops.
 template <int Last>
 bool solve_from_first(const AssemblageSystem* rows, OneBased<double, kSolverOrderSlots>& solution)
 {
