@@ -30,7 +30,6 @@
 #include "solver/shared/minimiser_work.hpp"
 #include "solver/iterations/refresh_phase_composition.hpp"
 #include "solver/assemblage/remove_assemblage_phase.hpp"
-#include "solver/shared/row_potential.hpp"
 #include "solver/assemblage/seed_miscibility_gap_copies.hpp"
 #include "solver/assemblage/set_potential_limits.hpp"
 #include "solver/iterations/solve_minimisation_step.hpp"
@@ -155,7 +154,6 @@ private:
     bool balance_holds_closely() const;
     bool pressure_settled() const;
     PhaseChangeState reset_phase_change() const;
-    double rows_potential(int j, bool& absent) const;
     bool form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered);
     bool mix_full_steps();
     bool trace_jumps(int j, double d) const;
@@ -263,10 +261,38 @@ PhaseChangeState MinimisationRun::reset_phase_change() const
     return {.tests_pending = false, .damped_steps = 1 - last};
 }
 
-double MinimisationRun::rows_potential(int j, bool& absent) const
-{
-    return row_potential(j, assemblage_state.determined_rows, absent);
-}
+// The row potentials of one step, read once; a species' potential in their field is summed as
+// row_potential sums it.
+class RowField {
+public:
+    RowField()
+    {
+        rows_ = std::min(static_cast<int>(assemblage_state.determined_rows), kMaxComponents);
+        for (int k = 1; k <= rows_; ++k) {
+            x_[k] = linear_solver_work.solution[k];
+            marker_ = marker_ || x_[k] == 1e-75;
+        }
+    }
+
+    double potential(int j, bool& absent) const
+    {
+        const AssemblageState& as = assemblage_state;
+        absent = false;
+        double sum = 0.0;
+        for (int k = 1; k <= rows_; ++k) {
+            const double a = as.a(j, k);
+            if (a == 0.0) continue;
+            if (marker_ && x_[k] == 1e-75) absent = true;
+            sum += a * x_[k];
+        }
+        return sum;
+    }
+
+private:
+    std::array<double, kMaxComponents + 1> x_{};
+    int rows_ = 0;
+    bool marker_ = false;  // a row holds the absent-component marker
+};
 
 // Species b holds an amount above the marker, and its mixture phase is present.
 bool basis_species_present(int b)
@@ -659,6 +685,7 @@ Step MinimisationRun::step_factor()
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
     w.cycle_detected = 0;
+    const RowField field;
     control_.previous_step = w.trial_step;
     double lambda = 1.0;
     const double tolerance = as.tolerance;
@@ -682,7 +709,7 @@ Step MinimisationRun::step_factor()
             continue;
         }
         bool absent = false;
-        const double ps = rows_potential(s, absent);
+        const double ps = field.potential(s, absent);
         if (absent || ps - er.species_potential[s] == -kLnHuge) return Step::abandon;
         const double r = (n - xs) / n;
         const double previous = w.amount_change[s];
@@ -699,7 +726,7 @@ Step MinimisationRun::step_factor()
     for (int i = 1; i <= w.free_constituent_count; ++i) {
         const int j = w.free_constituent[i];
         bool absent = false;
-        const double pj = rows_potential(j, absent);
+        const double pj = field.potential(j, absent);
         const double d = pj - er.species_potential[j] + x(w.free_phase_unknown[i]);
         if (absent || d == -kLnHuge) {
             w.amount_change[j] = 0.0;
@@ -1434,21 +1461,27 @@ Step MinimisationRun::abandon()
     return shared_flag() ? Step::outer_head : Step::next_trial;
 }
 
+// One pass over the species for all free rows: each row's sum takes its terms in species order.
 bool MinimisationRun::balance_holds_closely() const
 {
     const auto& as = assemblage_state;
     const auto& er = equilibrium_results;
-    for (int k = as.first_free_row; k <= as.row_count; ++k) {
-        const double b = as.row_value[k];
-        double s = 0.0;
-        double scale = std::fabs(b);
-        for (int j = 1; j <= system_counts.species_count; ++j) {
-            if (!(er.species_amount[j] > 0.0)) continue;
-            const double term = er.species_amount[j] * as.a(j, k);
-            s += term;
-            scale = std::max(scale, std::fabs(term));
+    const int first = std::max(as.first_free_row, 1);
+    const int last = std::min(as.row_count, kMaxComponents);
+    std::array<double, kMaxComponents + 1> sum{};
+    std::array<double, kMaxComponents + 1> scale{};
+    for (int k = first; k <= last; ++k) scale[k] = std::fabs(as.row_value[k]);
+    for (int j = 1; j <= system_counts.species_count; ++j) {
+        const double n = er.species_amount[j];
+        if (!(n > 0.0)) continue;
+        for (int k = first; k <= last; ++k) {
+            const double term = n * as.a(j, k);
+            sum[k] += term;
+            scale[k] = std::max(scale[k], std::fabs(term));
         }
-        if (std::fabs(b - s) > kCloseBalance * scale) return false;
+    }
+    for (int k = first; k <= last; ++k) {
+        if (std::fabs(as.row_value[k] - sum[k]) > kCloseBalance * scale[k]) return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #include "solver/shared/solve_potential_system.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "data/sublattice_tables.hpp"
@@ -48,42 +49,69 @@ void add_row_terms(const AssemblageState& s, int j, int k, double a, int upper)
     for (int l = k; l <= upper; ++l) element(k, l) += s.a(j, l) * a;
 }
 
+// The sums over the active phases' constituents: the rows' block (k, l), l >= k, the rows' and
+// the phases' right-hand sides and the phase columns.
+struct PhaseTermSums {
+    std::array<std::array<double, kMaxComponents + 1>, kMaxComponents + 1> row_block{};
+    std::array<double, kMaxComponents + 1> row_rhs{};
+    int free = 0;
+};
+
+// The sums are taken in small local records, which the compiler keeps apart from the records it
+// reads; each element takes its terms in the same order as when summed in place from the cleared
+// system, so the sums are the same to the last bit. Rows is the row count where the compiler is
+// to know it (the loops over the rows then unroll), else 0.
+template <int Rows>
+void sum_phase_terms(const AssemblageSystem& sys, int first, PhaseTermSums& t)
+{
+    const AssemblageState& s = sys.assemblage;
+    const EquilibriumResults& r = sys.results;
+    const int rows = Rows > 0 ? Rows : std::min(sys.determined_rows, kMaxComponents);
+    for (int q = 1; q <= s.active_count; ++q) {
+        const int p = s.phase_list[q];
+        const int c = rows + q;
+        std::array<double, kMaxComponents + 1> column{};
+        double phase_rhs = 0.0;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            const double n = r.species_amount[j];
+            if (!(n > 0.0)) continue;
+            ++t.free;
+            sys.free_constituent[t.free] = j;
+            sys.free_phase_unknown[t.free] = c;
+            const double mu = r.species_potential[j];
+            phase_rhs += mu * n;
+            for (int k = 1; k <= rows; ++k) {
+                if (s.a(j, k) == 0.0) continue;
+                const double a = s.a(j, k) * n;
+                column[k] += a;
+                if (k >= first) t.row_rhs[k] += a * mu;
+                for (int l = k; l <= rows; ++l) t.row_block[k][l] += s.a(j, l) * a;
+            }
+        }
+        for (int k = 1; k <= rows; ++k) element(k, c) = column[k];
+        rhs(c) = phase_rhs;
+    }
+}
+
 void assemble_assemblage(const AssemblageSystem& sys, int first, int last)
 {
     const AssemblageState& s = sys.assemblage;
     const EquilibriumResults& r = sys.results;
     const int rows = sys.determined_rows;
-
-    for (int k = first; k <= rows; ++k) rhs(k) = sys.row_value[k];
-    sys.free_constituent_count = 0;
-
-    for (int q = 1; q <= s.active_count; ++q) {
-        const int p = s.phase_list[q];
-        const int c = rows + q;
-        rhs(c) = 0.0;
-        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
-            const double n = r.species_amount[j];
-            if (!(n > 0.0)) continue;
-            ++sys.free_constituent_count;
-            sys.free_constituent[sys.free_constituent_count] = j;
-            sys.free_phase_unknown[sys.free_constituent_count] = c;
-            const double mu = r.species_potential[j];
-            rhs(c) += mu * n;
-            for (int k = 1; k <= std::min(first - 1, rows); ++k) {
-                if (s.a(j, k) == 0.0) continue;
-                const double a = s.a(j, k) * n;
-                element(k, c) += a;
-                add_row_terms(s, j, k, a, rows);
-            }
-            for (int k = std::max(first, 1); k <= rows; ++k) {
-                if (s.a(j, k) == 0.0) continue;
-                const double a = s.a(j, k) * n;
-                element(k, c) += a;
-                rhs(k) += a * mu;
-                add_row_terms(s, j, k, a, rows);
-            }
-        }
+    PhaseTermSums t;
+    for (int k = first; k <= rows; ++k) t.row_rhs[k] = sys.row_value[k];
+    static_assert(kMaxComponents >= 3, "the cases below hold up to three rows");
+    switch (rows) {
+    case 1: sum_phase_terms<1>(sys, first, t); break;
+    case 2: sum_phase_terms<2>(sys, first, t); break;
+    case 3: sum_phase_terms<3>(sys, first, t); break;
+    default: sum_phase_terms<0>(sys, first, t); break;
     }
+    sys.free_constituent_count = t.free;
+    for (int k = 1; k <= rows; ++k) {
+        for (int l = k; l <= rows; ++l) element(k, l) = t.row_block[k][l];
+    }
+    for (int k = first; k <= rows; ++k) rhs(k) = t.row_rhs[k];
     // b(k) = row_value(k) + sum a_jk n_j (mu_j - 1)
     if (s.active_count >= 1) {
         for (int k = first; k <= rows; ++k) {
@@ -134,19 +162,24 @@ void assemble_phase(int p, int first, int last)
     }
 }
 
-// Row in k..last with exactly one non-zero element among columns k..last, and that column.
-bool find_single_entry_row(int k, int last, int& pivot_row, int& pivot_column)
+// Row in k..last with exactly one non-zero element among columns k..last, and that column. A
+// row is left at its second non-zero element.
+[[gnu::always_inline]] inline bool find_single_entry_row(int k, int last, int& pivot_row, int& pivot_column)
 {
+    #pragma GCC unroll 6
     for (int i = k; i <= last; ++i) {
-        int nonzero = 0;
         int column = 0;
+        bool several = false;
+        #pragma GCC unroll 6
         for (int c = k; c <= last; ++c) {
-            if (element(i, c) != 0.0) {
-                ++nonzero;
-                column = c;
+            if (element(i, c) == 0.0) continue;
+            if (column != 0) {
+                several = true;
+                break;
             }
+            column = c;
         }
-        if (nonzero == 1) {
+        if (column != 0 && !several) {
             pivot_row = i;
             pivot_column = column;
             return true;
@@ -156,10 +189,12 @@ bool find_single_entry_row(int k, int last, int& pivot_row, int& pivot_column)
 }
 
 // Largest magnitude in rows and columns k..last; false when it is 0.
-bool find_largest_entry(int k, int last, int& pivot_row, int& pivot_column)
+[[gnu::always_inline]] inline bool find_largest_entry(int k, int last, int& pivot_row, int& pivot_column)
 {
     double largest = 0.0;
+    #pragma GCC unroll 6
     for (int i = k; i <= last; ++i) {
+        #pragma GCC unroll 6
         for (int c = k; c <= last; ++c) {
             const double m = std::fabs(element(i, c));
             if (m > largest) {
@@ -172,10 +207,12 @@ bool find_largest_entry(int k, int last, int& pivot_row, int& pivot_column)
     return largest > 0.0;
 }
 
-void eliminate(int first, int last)
+[[gnu::always_inline]] inline void eliminate_range(int first, int last)
 {
     LinearSolverWork& lw = linear_solver_work;
+    #pragma GCC unroll 6
     for (int k = first; k <= last; ++k) lw.unknown_order[k] = k;
+    #pragma GCC unroll 6
     for (int k = first; k <= last - 1; ++k) {
         int pivot_row = k;
         int pivot_column = k;
@@ -184,15 +221,19 @@ void eliminate(int first, int last)
             continue;
         }
         if (pivot_row != k) {
+            #pragma GCC unroll 6
             for (int c = k; c <= last; ++c) std::swap(element(pivot_row, c), element(k, c));
             std::swap(rhs(pivot_row), rhs(k));
         }
         if (pivot_column != k) {
+            #pragma GCC unroll 6
             for (int i = first; i <= last; ++i) std::swap(element(i, pivot_column), element(i, k));
             std::swap(lw.unknown_order[pivot_column], lw.unknown_order[k]);
         }
+        #pragma GCC unroll 6
         for (int i = k + 1; i <= last; ++i) {
             const double f = -element(i, k) / element(k, k);
+            #pragma GCC unroll 6
             for (int c = k + 1; c <= last; ++c) element(i, c) += f * element(k, c);
             rhs(i) += f * rhs(k);
         }
@@ -201,9 +242,11 @@ void eliminate(int first, int last)
 
 // False when a strict solve meets a pivot it cannot take (a row of `rows` with a non-zero
 // total, or a phase unknown).
-bool back_substitute(const AssemblageSystem* rows, OneBased<double, kSolverOrderSlots>& solution, int first, int last)
+[[gnu::always_inline]] inline bool back_substitute(const AssemblageSystem* rows, OneBased<double, kSolverOrderSlots>& solution,
+                                                   int first, int last)
 {
     const LinearSolverWork& lw = linear_solver_work;
+    #pragma GCC unroll 6
     for (int k = last; k >= first; --k) {
         const double d = element(k, k);
         const int u = lw.unknown_order[k];
@@ -220,6 +263,7 @@ bool back_substitute(const AssemblageSystem* rows, OneBased<double, kSolverOrder
         const double x = rhs(k) / d;
         solution[u] = x;
         if (k == first) return true;
+        #pragma GCC unroll 6
         for (int i = first; i <= k - 1; ++i) {
             const double t = element(i, k) * x;
             rhs(i) -= t;
@@ -227,6 +271,39 @@ bool back_substitute(const AssemblageSystem* rows, OneBased<double, kSolverOrder
         }
     }
     return true;
+}
+
+// Eliminates unknowns first..last and substitutes back; false as back_substitute.
+[[gnu::always_inline]] inline bool solve_range(const AssemblageSystem* rows, OneBased<double, kSolverOrderSlots>& solution,
+                                               int first, int last)
+{
+    eliminate_range(first, last);
+    return back_substitute(rows, solution, first, last);
+}
+
+// A system without potential conditions begins at unknown 1 and holds at most kNewtonSize
+// unknowns: with the bounds known to the compiler, the loops over them unroll. The pivots and
+// every operation on an element are those of the general loops.
+template <int Last>
+bool solve_from_first(const AssemblageSystem* rows, OneBased<double, kSolverOrderSlots>& solution)
+{
+    return solve_range(rows, solution, 1, Last);
+}
+
+bool solve_unknowns(const AssemblageSystem* rows, OneBased<double, kSolverOrderSlots>& solution, int first, int last)
+{
+    static_assert(kNewtonSize == 6, "the cases below hold up to six unknowns");
+    if (first == 1) {
+        switch (last) {
+        case 2: return solve_from_first<2>(rows, solution);
+        case 3: return solve_from_first<3>(rows, solution);
+        case 4: return solve_from_first<4>(rows, solution);
+        case 5: return solve_from_first<5>(rows, solution);
+        case 6: return solve_from_first<6>(rows, solution);
+        default: break;
+        }
+    }
+    return solve_range(rows, solution, first, last);
 }
 
 void clear_system(int last)
@@ -245,8 +322,7 @@ bool solve_assemblage_system(const AssemblageSystem& system, int first, int last
     clear_system(last);
     assemble_assemblage(system, first, last);
     if (first < 1 || last < first) return true;
-    eliminate(first, last);
-    return back_substitute(&system, system.solution, first, last);
+    return solve_unknowns(&system, system.solution, first, last);
 }
 
 bool solve_assemblage_system(int first, int last)
@@ -272,8 +348,7 @@ void solve_phase_system(int p, int first, int last)
     clear_system(last);
     assemble_phase(p, first, last);
     if (first < 1 || last < first) return;
-    eliminate(first, last);
-    static_cast<void>(back_substitute(nullptr, linear_solver_work.solution, first, last));
+    static_cast<void>(solve_unknowns(nullptr, linear_solver_work.solution, first, last));
 }
 
 }  // namespace qv
