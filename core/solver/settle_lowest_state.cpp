@@ -1303,7 +1303,7 @@ void hold_face(const Probe& probe, int target, const SolverSnapshot& kept, bool 
 bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, bool at_kept, bool on_face = false)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!at_kept) restore(kept);
+        if (!at_kept) restore_after_minimisations(kept);
         at_kept = true;
         calculation_control.calculation_code = kCalcDone;
         // The seed alone goes to a free copy where one is listed, the balanced start to the phase.
@@ -1324,7 +1324,7 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
     if (at_kept) {
         calculation_control.calculation_code = kept.control.calculation_code;
     } else {
-        restore(kept);
+        restore_after_minimisations(kept);
     }
     return false;
 }
@@ -1335,13 +1335,13 @@ bool neighbour_state_lower(SolverSnapshot& kept, double& g)
 {
     bool at_kept = true;
     for (const double dt : kNeighbourSteps) {
-        if (!at_kept) restore(kept);
+        if (!at_kept) restore_after_minimisations(kept);
         at_kept = false;
         calculation_control.calculation_code = kCalcDone;
         if (!within_budget([dt] { minimise_from_neighbour(dt); })) break;
         if (kept_if_lower(kept, g)) return true;
     }
-    restore(kept);
+    restore_after_minimisations(kept);
     return false;
 }
 

@@ -96,5 +96,9 @@ struct FullSearches {
 void take(SolverSnapshot& s);
 // The evaluation counter goes on: the budget of a calculation counts the evaluations spent.
 void restore(const SolverSnapshot& s);
+// The same where only minimisations ran since `s` was taken: the result step's records (the
+// reported results, the result work and the relaxation seed, 39 kB of a 140 kB copy) are written
+// by the result step and the property forming alone, so they are as `s` holds them.
+void restore_after_minimisations(const SolverSnapshot& s);
 
 }  // namespace qv
