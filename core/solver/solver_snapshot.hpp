@@ -6,6 +6,7 @@
 #include "models/evaluation_work.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
+#include "solver/shared/known_states.hpp"
 #include "solver/shared/solver_records.hpp"
 
 namespace qv {
@@ -79,6 +80,7 @@ struct SnapshotWork {
     std::uint64_t search_entry = 0;
     std::uint64_t searches = 0;
     SettledSearches settled;
+    KnownStates known;  // where the restarts of settle_lowest_state's search running may stop
 };
 
 extern SnapshotWork& snapshot_work;
