@@ -42,8 +42,17 @@ void forget_known_states()
 void remember_known_state()
 {
     KnownStates& w = known_states;
-    KnownState& k = w.state[w.count < kMaxKnownStates ? w.count++ : w.next];
-    if (w.count == kMaxKnownStates) w.next = (w.next + 1) % kMaxKnownStates;
+    // Most restarts end at the kept state: it is held once.
+    for (int i = 0; i < w.count; ++i) {
+        if (matches(w.state[i])) return;
+    }
+    int entry = w.next;
+    if (w.count < kMaxKnownStates) {
+        entry = w.count++;
+    } else {
+        w.next = (w.next + 1) % kMaxKnownStates;
+    }
+    KnownState& k = w.state[entry];
     const AssemblageState& s = assemblage_state;
     k.temperature = calculation_control.temperature;
     k.pressure = calculation_control.pressure;

@@ -10,7 +10,7 @@ namespace qv {
 // without beating it. A restart that arrives at one (the same assemblage, every amount within
 // kKnownStateTolerance of the largest, at the same T and P) would only converge there again: it
 // stops, as if its evaluations were spent, and leads nowhere, as that state did.
-inline constexpr int kMaxKnownStates = 4;
+inline constexpr int kMaxKnownStates = 8;
 inline constexpr double kKnownStateTolerance = 1e-6;
 
 struct KnownState {
