@@ -8,8 +8,9 @@ namespace qv {
 
 // The kept state of the search, and the states earlier restarts of the same search ended in
 // without beating it. A restart that arrives at one (the same assemblage, every amount within
-// kKnownStateTolerance of the largest, at the same T and P) would only converge there again: it
-// stops, as if its evaluations were spent, and leads nowhere, as that state did.
+// kKnownStateTolerance of the largest, at the same T and P) would converge there again, within the
+// minimiser's own tolerance: it stops, as if its evaluations were spent, and leads nowhere, as
+// that state did.
 inline constexpr int kMaxKnownStates = 8;
 inline constexpr double kKnownStateTolerance = 1e-6;
 
