@@ -89,6 +89,7 @@ constinit ReportedResults& reported_results = default_core_state.results.reporte
 constinit ResultWork& result_work = default_core_state.results.result_work;
 constinit RelaxationSeed& relaxation_seed = default_core_state.results.relaxation_seed;
 constinit SnapshotWork& snapshot_work = default_core_state.snapshots;
+constinit KnownStates& known_states = default_core_state.snapshots.known;
 constinit ListingWork& listing_work = default_core_state.listing;
 constinit TableMarks& table_marks = default_core_state.table_marks;
 constinit ConstituentView& constituent_view = default_core_state.constituent_view;

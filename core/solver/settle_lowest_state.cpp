@@ -21,6 +21,7 @@
 #include "solver/shared/solver_model_calls.hpp"
 #include "solver/shared/solver_records.hpp"
 #include "solver/solver_snapshot.hpp"
+#include "solver/shared/known_states.hpp"
 #include "solver/shared/row_potential.hpp"
 #include "solver/shared/solver_fields.hpp"
 #include "solver/shared/solver_view.hpp"
@@ -1279,13 +1280,17 @@ struct SearchEvaluations {
 };
 
 // Runs one minimisation of the search within the evaluations left; false when none are left.
+// `may_stop`: it stops where it reaches a known state (a minimisation held on a face may not: the
+// face's own state may lie a little lower than a known one it passes).
 template <class Minimisation>
-bool within_budget(Minimisation minimise)
+bool within_budget(Minimisation minimise, bool may_stop)
 {
     const std::uint64_t left = search_evaluations_left();
     if (left == 0) return false;
     iteration_work.search_evaluation_end = solution_evaluations + left;
+    known_states.watching = may_stop;
     minimise();
+    known_states.watching = false;
     iteration_work.search_evaluation_end = 0;
     return true;
 }
@@ -1328,15 +1333,28 @@ bool on_plane()
     return plane_distance() <= kOffPlane;
 }
 
+// The state the seeds are tried against, a known state too where a free minimisation reached it
+// (`known`): one held on a face is not where a free one from next to it ends.
+void take_kept(SolverSnapshot& kept, bool known)
+{
+    take(kept);
+    if (known) remember_known_state();
+}
+
 // Whether `g` is beaten by a state that is an equilibrium: the state reached is then kept (and
-// `g` lowered).
-bool kept_if_lower(SolverSnapshot& kept, double& g)
+// `g` lowered). Where it is not, the converged state a free minimisation reached is remembered
+// (`free`), so that the later restarts that come back to it stop there.
+bool kept_if_lower(SolverSnapshot& kept, double& g, bool free)
 {
     if (calculation_control.calculation_code.failed() || !free_rows_balanced()) return false;
     const double g_found = solved_state_energy();
-    if (!(g_found < g - 1e-12 * std::fabs(g)) || !on_plane()) return false;
+    if (!(g_found < g - 1e-12 * std::fabs(g))) {
+        if (free) remember_known_state();
+        return false;
+    }
+    if (!on_plane()) return false;
     g = g_found;
-    take(kept);
+    take_kept(kept, free);
     return true;
 }
 
@@ -1366,7 +1384,7 @@ void hold_face(const Probe& probe, int target, const SolverSnapshot& kept, bool 
 bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, bool at_kept, bool on_face = false)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!at_kept) restore(kept);
+        if (!at_kept) restore_after_minimisations(kept);
         at_kept = true;
         calculation_control.calculation_code = kCalcDone;
         // The seed alone goes to a free copy where one is listed, the balanced start to the phase.
@@ -1379,15 +1397,15 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
         }
         at_kept = false;
         if (on_face) hold_face(probe, target, kept, true);
-        const bool ran = within_budget(minimise_continued);
+        const bool ran = within_budget(minimise_continued, !on_face);
         if (on_face) hold_face(probe, target, kept, false);
         if (!ran) break;
-        if (kept_if_lower(kept, g)) return true;
+        if (kept_if_lower(kept, g, !on_face)) return true;
     }
     if (at_kept) {
         calculation_control.calculation_code = kept.control.calculation_code;
     } else {
-        restore(kept);
+        restore_after_minimisations(kept);
     }
     return false;
 }
@@ -1398,13 +1416,13 @@ bool neighbour_state_lower(SolverSnapshot& kept, double& g)
 {
     bool at_kept = true;
     for (const double dt : kNeighbourSteps) {
-        if (!at_kept) restore(kept);
+        if (!at_kept) restore_after_minimisations(kept);
         at_kept = false;
         calculation_control.calculation_code = kCalcDone;
-        if (!within_budget([dt] { minimise_from_neighbour(dt); })) break;
-        if (kept_if_lower(kept, g)) return true;
+        if (!within_budget([dt] { minimise_from_neighbour(dt); }, true)) break;
+        if (kept_if_lower(kept, g, true)) return true;
     }
-    restore(kept);
+    restore_after_minimisations(kept);
     return false;
 }
 
@@ -1788,6 +1806,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count && !any; ++p) any = needs_search(p);
     if (!any) return;
     const SearchEvaluations counted;
+    forget_known_states();
     SearchSnapshot& searched = snapshot_work.searched;
     SolverSnapshot& kept = snapshot_work.kept;
     // A continuation's budget follows its short minimisation; the corners the calculation before
@@ -1800,6 +1819,8 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
     // coexisting compositions would lie lower again, which only a listed copy can hold).
     OneBased<bool, kMaxPhases> settled{};
     int face_rounds = 0;
+    // Whether the kept state was reached on a face: no restart stops at it.
+    bool kept_on_face = false;
     for (int round = 0;; ++round) {
         take(searched);
         const ProbeList found = search_below_plane(settled, plain_continuation);
@@ -1812,10 +1833,11 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
             const FaceSeeds faces = trace_faces_below_plane(found);
             restore(searched);
             if (faces.count == 0) return;
-            take(kept);
+            take_kept(kept, !kept_on_face);
             bool lower = false;
             for (int i = 0; i < faces.count && !lower; ++i) lower = seeded_state_lower(faces.probe[i], kept, g, true, true);
             if (!lower) return;
+            kept_on_face = true;
             // The state reached on the face is searched as any other; the face does not count
             // as a search round.
             --round;
@@ -1828,17 +1850,23 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
             for (int i = 0; i < probes.count; ++i) settled[probes.probe[i].phase] = true;
             continue;
         }
-        take(kept);
+        take_kept(kept, !kept_on_face);
         bool lower = false;
         for (int i = 0; i < probes.count && !lower; ++i) lower = seeded_state_lower(probes.probe[i], kept, g, true);
-        if (lower || neighbour_state_lower(kept, g)) continue;
+        if (lower || neighbour_state_lower(kept, g)) {
+            kept_on_face = false;
+            continue;
+        }
         take(searched);
         const ProbeList damped = damped_below_plane(probes);
         restore(searched);
         const ProbeList deeper = beyond_slack(damped);
         // The damped passes evaluated the phases since the kept state was last put back.
         for (int i = 0; i < deeper.count && !lower; ++i) lower = seeded_state_lower(deeper.probe[i], kept, g, i > 0);
-        if (lower) continue;
+        if (lower) {
+            kept_on_face = false;
+            continue;
+        }
         bool copy_left = false;
         for (int i = 0; i < probes.count; ++i) {
             const int p = probes.probe[i].phase;

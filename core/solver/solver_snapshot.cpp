@@ -43,7 +43,9 @@ void take(SolverSnapshot& s)
     s.conditions = condition_list;
 }
 
-void restore(const SolverSnapshot& s)
+namespace {
+
+void restore_minimised_records(const SolverSnapshot& s)
 {
     partial_properties = s.evaluation.partial_properties;
     species_property_work = s.evaluation.species_property_work;
@@ -63,12 +65,21 @@ void restore(const SolverSnapshot& s)
     assemblage_state = s.solver.assemblage_state;
     target_search_state = s.solver.target_search_state;
     equilibrium_results = s.results.equilibrium_results;
-    reported_results = s.results.reported_results;
-    result_work = s.results.result_work;
-    relaxation_seed = s.results.relaxation_seed;
     phase_status = s.phase_status;
     calculation_control = s.control;
     condition_list = s.conditions;
 }
+
+}  // namespace
+
+void restore(const SolverSnapshot& s)
+{
+    restore_minimised_records(s);
+    reported_results = s.results.reported_results;
+    result_work = s.results.result_work;
+    relaxation_seed = s.results.relaxation_seed;
+}
+
+void restore_after_minimisations(const SolverSnapshot& s) { restore_minimised_records(s); }
 
 }  // namespace qv

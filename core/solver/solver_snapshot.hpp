@@ -6,6 +6,7 @@
 #include "models/evaluation_work.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
+#include "solver/shared/known_states.hpp"
 #include "solver/shared/solver_records.hpp"
 
 namespace qv {
@@ -79,6 +80,7 @@ struct SnapshotWork {
     std::uint64_t search_entry = 0;
     std::uint64_t searches = 0;
     SettledSearches settled;
+    KnownStates known;  // where the restarts of settle_lowest_state's search running may stop
 };
 
 extern SnapshotWork& snapshot_work;
@@ -96,5 +98,9 @@ struct FullSearches {
 void take(SolverSnapshot& s);
 // The evaluation counter goes on: the budget of a calculation counts the evaluations spent.
 void restore(const SolverSnapshot& s);
+// The same where only minimisations ran since `s` was taken: the result step's records (the
+// reported results, the result work and the relaxation seed, 39 kB of a 140 kB copy) are written
+// by the result step and the property forming alone, so they are as `s` holds them.
+void restore_after_minimisations(const SolverSnapshot& s);
 
 }  // namespace qv

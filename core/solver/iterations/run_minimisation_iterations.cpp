@@ -26,6 +26,7 @@
 #include "solver/shared/anderson_mixing.hpp"
 #include "solver/shared/curvature_scaling.hpp"
 #include "solver/shared/iteration_work.hpp"
+#include "solver/shared/known_states.hpp"
 #include "solver/shared/linear_solver.hpp"
 #include "solver/shared/minimiser_work.hpp"
 #include "solver/iterations/refresh_phase_composition.hpp"
@@ -577,7 +578,7 @@ Step MinimisationRun::inner_iteration()
     auto& w = iteration_work;
     auto& as = assemblage_state;
     auto& er = equilibrium_results;
-    if (++inner_total_ > kMaxInnerIterations || evaluations_spent()) {
+    if (++inner_total_ > kMaxInnerIterations || evaluations_spent() || reached_known_state()) {
         exit_code_ = kCalcIterationsExhausted;
         return Step::exit;
     }
