@@ -127,6 +127,11 @@ bool free_rows_balanced()
     return true;
 }
 
+namespace {
+
+// The fluid equation of state, and the water model of an aqueous solvent, may go unsolved at a
+// point of the property stencil, which fails the calculation: a system with such a phase forms
+// its properties at once, so that the calculation reports it.
 bool has_equation_of_state_phase()
 {
     for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
@@ -135,8 +140,6 @@ bool has_equation_of_state_phase()
     }
     return false;
 }
-
-namespace {
 
 // Relative distance from a face of the feasible compositions at which a calculation on it is
 // solved: far below the balance a converged state keeps (1e-9 of the totals), far above rounding.

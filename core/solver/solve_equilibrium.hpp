@@ -30,10 +30,4 @@ inline constexpr double kLowerStateMargin = 1e-5;
 // Whether the amounts the minimiser left hold the incoming amounts in its free rows.
 [[nodiscard]] bool free_rows_balanced();
 
-// Whether a phase of the system uses the fluid equation of state or the water model of an
-// aqueous solvent. Either may go unsolved at a point of the property stencil, which fails the
-// calculation, so such a system forms its properties at once; and where the water model has no
-// liquid its phases are left out, so the volume need not fall as the pressure rises.
-[[nodiscard]] bool has_equation_of_state_phase();
-
 }  // namespace qv

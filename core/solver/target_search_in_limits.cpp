@@ -728,8 +728,6 @@ void search_from(double first_trial, bool continued)
     s.step_count = 0;
     s.lower_limit_solved = false;
     s.upper_limit_solved = false;
-    s.first_trial_solved = false;
-    bool first = true;
     int stage = 1;
     StartMode start_mode = kStartFresh;
     bool retry_allowed = true;
@@ -792,11 +790,6 @@ void search_from(double first_trial, bool continued)
             break;
         }
         if (!volume_filled && start_mode == kStartFresh && s.stage_values[stage] != kFailed) {
-            if (first) {
-                s.first_trial_solved = true;
-                s.first_trial_point = s.trial_value;
-                s.first_trial_value = s.stage_values[stage];
-            }
             if (s.trial_value == s.lower_limit) {
                 s.lower_limit_solved = true;
                 s.lower_limit_value = s.stage_values[stage];
@@ -806,7 +799,6 @@ void search_from(double first_trial, bool continued)
                 s.upper_limit_value = s.stage_values[stage];
             }
         }
-        first = false;
         solved = !volume_filled;
         solved_at = s.trial_value;
         solved_value = s.stage_values[stage];
@@ -992,28 +984,18 @@ bool bracket_given_volume(const SearchRange& range, double& below, double& above
     // Limits at or below 0 have no logarithm to step towards.
     if (!std::isfinite(range.lower) || !std::isfinite(range.upper)) return false;
     const double start = std::min(std::max(0.0, range.lower), range.upper);
-    // The first search solved the limit the steps from the start end on, afresh, on the start's
-    // side: no step between would be on the other side. (A system that holds no volume, or a gas
-    // that fills the volume at no pressure within the limits, took a dozen more equilibria to
-    // fail.) Where that search began at the start, its first trial tells the side. Not where the
-    // water model may leave its phases out.
-    const auto limit_on_side = [&](double f) {
-        if (has_equation_of_state_phase()) return false;
-        const bool towards_lower = f < 0.0;
-        const bool end_solved = towards_lower ? s.lower_limit_solved : s.upper_limit_solved;
-        const double end_value = towards_lower ? s.lower_limit_value : s.upper_limit_value;
-        const bool same_limit = towards_lower ? s.lower_limit == range.lower : s.upper_limit == range.upper;
-        return end_solved && same_limit && std::isfinite(end_value) && (end_value < 0.0) == towards_lower;
-    };
-    if (s.first_trial_solved && s.first_trial_point == start && std::isfinite(s.first_trial_value) &&
-        limit_on_side(s.first_trial_value)) {
-        return false;
-    }
     const double f_start = volume_miss_at(start, 1);
     if (f_start == kFailed || !std::isfinite(f_start)) return false;
-    if (limit_on_side(f_start)) return false;
     // The volume falls as the pressure rises.
     double step = f_start < 0.0 ? -1.0 : 1.0;
+    // The first search solved the limit these steps end on, afresh, on the start's side: no step
+    // between would be on the other side. (A system that holds no volume, or a gas that fills
+    // the volume at no pressure within the limits, took a dozen more equilibria to fail.)
+    const bool towards_lower = f_start < 0.0;
+    const bool end_solved = towards_lower ? s.lower_limit_solved : s.upper_limit_solved;
+    const double end_value = towards_lower ? s.lower_limit_value : s.upper_limit_value;
+    const bool same_limit = towards_lower ? s.lower_limit == range.lower : s.upper_limit == range.upper;
+    if (end_solved && same_limit && std::isfinite(end_value) && (end_value < 0.0) == towards_lower) return false;
     double u = start;
     double f = f_start;
     for (int i = 0; (f < 0.0) == (f_start < 0.0); ++i) {

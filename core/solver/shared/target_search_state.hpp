@@ -114,10 +114,6 @@ struct TargetSearchState {
     bool upper_limit_solved = false;
     double lower_limit_value = 0.0;
     double upper_limit_value = 0.0;
-    // The same of the last search's first trial, fresh as well, and its point.
-    bool first_trial_solved = false;
-    double first_trial_point = 0.0;
-    double first_trial_value = 0.0;
 };
 
 extern TargetSearchState& target_search_state;
