@@ -726,8 +726,6 @@ void search_from(double first_trial, bool continued)
     CalculationControl& c = calculation_control;
     s.trial_value = first_trial;
     s.step_count = 0;
-    s.lower_limit_solved = false;
-    s.upper_limit_solved = false;
     int stage = 1;
     StartMode start_mode = kStartFresh;
     bool retry_allowed = true;
@@ -788,16 +786,6 @@ void search_from(double first_trial, bool continued)
         if (stage == 1 && target_out_of_reach()) {
             c.calculation_code = kCalcNoSolution;
             break;
-        }
-        if (!volume_filled && start_mode == kStartFresh && s.stage_values[stage] != kFailed) {
-            if (s.trial_value == s.lower_limit) {
-                s.lower_limit_solved = true;
-                s.lower_limit_value = s.stage_values[stage];
-            }
-            if (s.trial_value == s.upper_limit) {
-                s.upper_limit_solved = true;
-                s.upper_limit_value = s.stage_values[stage];
-            }
         }
         solved = !volume_filled;
         solved_at = s.trial_value;
@@ -872,8 +860,6 @@ void target_search_in_limits()
     CalculationControl& c = calculation_control;
     const TargetVariable variable = c.target_variable;
     const SearchRange range = search_range(variable);
-    s.lower_limit_solved = false;
-    s.upper_limit_solved = false;
     if (range.code != kCalcDone) {
         c.calculation_code = range.code;
         return;
@@ -988,14 +974,6 @@ bool bracket_given_volume(const SearchRange& range, double& below, double& above
     if (f_start == kFailed || !std::isfinite(f_start)) return false;
     // The volume falls as the pressure rises.
     double step = f_start < 0.0 ? -1.0 : 1.0;
-    // The first search solved the limit these steps end on, afresh, on the start's side: no step
-    // between would be on the other side. (A system that holds no volume, or a gas that fills
-    // the volume at no pressure within the limits, took a dozen more equilibria to fail.)
-    const bool towards_lower = f_start < 0.0;
-    const bool end_solved = towards_lower ? s.lower_limit_solved : s.upper_limit_solved;
-    const double end_value = towards_lower ? s.lower_limit_value : s.upper_limit_value;
-    const bool same_limit = towards_lower ? s.lower_limit == range.lower : s.upper_limit == range.upper;
-    if (end_solved && same_limit && std::isfinite(end_value) && (end_value < 0.0) == towards_lower) return false;
     double u = start;
     double f = f_start;
     for (int i = 0; (f < 0.0) == (f_start < 0.0); ++i) {

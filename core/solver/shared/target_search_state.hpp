@@ -108,12 +108,6 @@ struct TargetSearchState {
     bool skip_loose_test = false;
     bool lower_tried = false;
     bool upper_tried = false;
-    // Whether the last search solved a fresh trial at a limit, and that trial's value: a given
-    // volume's pressure search reads them before it steps towards that limit again.
-    bool lower_limit_solved = false;
-    bool upper_limit_solved = false;
-    double lower_limit_value = 0.0;
-    double upper_limit_value = 0.0;
 };
 
 extern TargetSearchState& target_search_state;
