@@ -117,6 +117,8 @@ struct LogPasses {
     OneBased<double, kMaxSlots> amount{};
     OneBased<double, kMaxSlots> change{};
     OneBased<double, kMaxSlots> next_amount{};
+    // Five earlier passes: with three, a raised melt took 11 passes instead of 9.
+    AndersonMixingOf<5> mixing;
 };
 
 class PhaseIteration {
@@ -159,7 +161,7 @@ private:
     AndersonMixing mixing_;
     // A quadruplet melt seeded from a present twin (logs_ set) starts close to the answer, where
     // the passes are nearly linear in the logarithms of the amounts: mixed in those, a raised
-    // melt takes 11 passes instead of 15. Its quadruplets are the model's own variables; the end
+    // melt takes 9 passes instead of 15. Its quadruplets are the model's own variables; the end
     // members of a reciprocal sublattice phase are not (compositions of equal site fractions are
     // equally converged), and mixed logarithms leave them off the product of the site fractions.
     bool log_mixing_ = false;
@@ -203,6 +205,7 @@ void PhaseIteration::run()
     mixed_ = mixed_sublattices(p_);
     mixing_on_ = !copies && !partner;
     mixing_.reset();
+    if (logs_ != nullptr) logs_->mixing.reset();
     // Every re-seed moves the corner on; more than one per listed constituent cannot find more.
     reseeds_left_ = mw.constituent_list_count + copy_count(p_) + 1;
     sibling_reseeds_ = 0;
@@ -239,6 +242,7 @@ void PhaseIteration::iterate()
         if (outcome == Outcome::tighten) passes = 0;
         if (outcome == Outcome::reseeded) {
             mixing_.reset();
+            if (logs_ != nullptr) logs_->mixing.reset();
             log_amount_known_ = false;
             passes = 0;
             d_.v = 0.5;
@@ -310,10 +314,12 @@ PhaseIteration::Outcome PhaseIteration::pass()
             logs_->change[i] = delta - log_activity;
             if (!std::isfinite(logs_->change[i]) || !std::isfinite(logs_->amount[i])) undamped = false;
         }
-        if (change > 0.0) change = std::min(change, n[j] * d_.v);
+        // Passes mixed in logarithms take the full change: the mixing bounds its own step, and
+        // a trace the twin's seed puts far off, held to the limits, climbs by half of itself a pass.
+        if (change > 0.0 && !Logarithms) change = std::min(change, n[j] * d_.v);
         // A quadruplet melt's minor constituents fall to their field amounts at once: held to
         // the decrease limit they halve once a pass, for twenty passes and more.
-        const bool falls_at_once = quadruplet && n[j] < kMinorShare * a;
+        const bool falls_at_once = Logarithms || (quadruplet && n[j] < kMinorShare * a);
         if (change < 0.0 && !falls_at_once) change = std::max(change, -n[j] * d_.c);
         undamped = undamped && change == full;
         pass_change_[i] = change;
@@ -334,7 +340,7 @@ PhaseIteration::Outcome PhaseIteration::pass()
     if constexpr (Logarithms) {
         // A full pass leaves ln n + ln(n_full / n); a mixed one the mixed logarithms.
         const bool mixed =
-            mixing_.mix_log_pass(undamped, mw.constituent_list, count, logs_->amount, logs_->change, n, logs_->next_amount);
+            logs_->mixing.mix_log_pass(undamped, mw.constituent_list, count, logs_->amount, logs_->change, n, logs_->next_amount);
         log_amount_known_ = undamped;
         if (undamped && !mixed) {
             for (int i = 1; i <= count; ++i) logs_->next_amount[i] = logs_->amount[i] + logs_->change[i];

@@ -19,9 +19,10 @@ namespace qv {
 // how the forces answer a change of the amounts: the step that cancels the current forces best
 // in their span is a combination of the full steps' results (Anderson mixing). Every full step
 // holds the mass balance, and so does any such combination.
-class AndersonMixing {
+template <int Depth>
+class AndersonMixingOf {
 public:
-    static constexpr int kDepth = 3;  // earlier steps combined
+    static constexpr int kDepth = Depth;  // earlier steps combined
 
     void reset() { count_ = 0; }
 
@@ -204,5 +205,7 @@ private:
     bool logarithms_ = false;  // the history holds the logarithms of the amounts
     int entries_ = 0;
 };
+
+using AndersonMixing = AndersonMixingOf<3>;
 
 }  // namespace qv

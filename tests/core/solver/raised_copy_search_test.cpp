@@ -78,6 +78,14 @@ std::vector<double> fractions_of(std::int32_t p)
     return x;
 }
 
+// The partial Gibbs energies of phase p's constituents as reported.
+std::vector<double> potentials_of(std::int32_t p)
+{
+    std::vector<double> g;
+    for (std::int32_t j = 1; j <= testing::constituent_count(p); ++j) g.push_back(result("GM", p, j));
+    return g;
+}
+
 class RaisedCopy : public ::testing::TestWithParam<CopyCase> {};
 
 TEST_P(RaisedCopy, IsLeftOutOfTheSearchAndChangesNothing)
@@ -95,6 +103,7 @@ TEST_P(RaisedCopy, IsLeftOutOfTheSearchAndChangesNothing)
     const double copy_activity = result("AC", kMelt + 1, 0);
     EXPECT_LT(copy_activity, 1.0);
     const std::vector<double> copy_fractions = fractions_of(kMelt + 1);
+    const std::vector<double> copy_potentials = potentials_of(kMelt + 1);
     for (const double shift : {-40.0, 40.0}) {
         load_state(with);
         ASSERT_EQ(testing::set_condition("T", 0, 0, c.t + shift), 0);
@@ -102,13 +111,19 @@ TEST_P(RaisedCopy, IsLeftOutOfTheSearchAndChangesNothing)
         ASSERT_EQ(testing::set_condition("T", 0, 0, c.t), 0);
         ASSERT_EQ(calculate(true), 0) << shift;
         EXPECT_NEAR(result("AC", kMelt + 1, 0), copy_activity, 1e-7 * copy_activity) << shift;
-        // The copy's composition, reached from the neighbour's rather than from the melt's, is
-        // the same to the passes' tolerance (they agree to 1e-8); passes that end at a thousand
-        // times their tolerance leave them 1e-5 apart.
+        // The copy's composition, reached from the neighbour's rather than from the melt's (by
+        // passes that are not mixed in logarithms), is the same to the passes' tolerance (they
+        // agree to 1e-8); passes that end at a thousand times their tolerance leave them 1e-5
+        // apart, and passes cut off at five several per cent.
         const std::vector<double> continued = fractions_of(kMelt + 1);
         ASSERT_EQ(continued.size(), copy_fractions.size());
         for (std::size_t j = 0; j < continued.size(); ++j) {
             EXPECT_NEAR(continued[j], copy_fractions[j], 1e-6 * copy_fractions[j]) << shift << " " << j;
+        }
+        // Its constituents' partial Gibbs energies there, which carry its driving force.
+        const std::vector<double> potentials = potentials_of(kMelt + 1);
+        for (std::size_t j = 0; j < potentials.size(); ++j) {
+            EXPECT_NEAR(potentials[j], copy_potentials[j], 1e-6 * testing::kCertificateR * c.t) << shift << " " << j;
         }
         EXPECT_NEAR(result("G"), both.g, 1e-9 * std::fabs(both.g)) << shift;
     }
@@ -125,12 +140,14 @@ INSTANTIATE_TEST_SUITE_P(Conditions, RaisedCopy, ::testing::ValuesIn(kConditions
 // own search spends what it spends without the copy: the copy's passes do not fund it (when they
 // did, the melt's search took 4 more beside its gas and copper, 2 more on the CuO-CuS join).
 // Searching the copy as well, with passes from the ideal start, added 39 beside the gas and copper.
+// The copy's passes, mixed over five passes in logarithms without limits, take 9 and 11 here (11
+// and 15 mixed over three with the limits: the copy added 14 and 18).
 TEST(RaisedCopy, AddsFewEvaluations)
 {
     for (const CopyCase& c : kConditions) {
         const Outcome alone = solve(state_of(c, "oxysulfide_melt.dat"), false);
         const Outcome both = solve(state_of(c, "oxysulfide_melt_raised_copy.dat"), true);
-        EXPECT_LE(both.evaluations, alone.evaluations + 28) << c.label;
+        EXPECT_LE(both.evaluations, alone.evaluations + 16) << c.label;
         EXPECT_LE(both.search_evaluations, alone.search_evaluations + 3) << c.label;
     }
 }
