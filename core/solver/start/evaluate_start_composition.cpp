@@ -28,9 +28,10 @@ constexpr double kDecreaseCap = kIncreaseCap / (kIncreaseCap + 1);  // w_max
 constexpr double kAmountCap = 1.25;  // of a constituent of a phase with two or more mixed sublattices
 // A quadruplet melt's start: its passes are its dearest evaluations, and the iterations refine
 // a start far below this tolerance anyway. Below kMinorShare of the phase a constituent falls
-// to its field amount at once rather than halving once a pass.
-constexpr double kQuadrupletStartTolerance = 1e-4;
-constexpr double kMinorShare = 0.1;
+// to its field amount at once rather than by a third a pass: the clamped start amounts leave
+// major quadruplets nearly equal, and one the field puts far lower took most of the passes.
+constexpr double kQuadrupletStartTolerance = 1e-3;
+constexpr double kMinorShare = 0.3;
 // Passes that have not settled by then swing (some 1 % a pass, the mixing against the cap);
 // further passes only choose another point of the swing.
 constexpr int kQuadrupletStartPasses = 100;
