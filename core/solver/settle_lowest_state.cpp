@@ -1018,14 +1018,16 @@ PhaseOrder search_order(const OneBased<bool, kMaxPhases>& settled)
 // whose pull reaches only fractions near 1e-7, far inside the corners the starts take. With the
 // budget the phases' own searches left, each end member of such a phase with the others at the
 // floor is screened by one pass, and the most stable taken on for the passes of a start; after
-// every phase's search, so that the budget shares of those searches stay as they were. Where the
-// last corner search of the phase came near the plane, a plain continuation searches them
-// whatever its budget (`near_before`).
-void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool near_before)
+// every phase's search, so that the budget shares of those searches stay as they were. A plain
+// continuation (`continued`) screens them whatever its budget: its short minimisation leaves
+// little, and a corner basin the calculation before stood far above may lie below the plane a
+// step away (the salt melt's NaCl corner beside the gas alone, 40 K below where the gas held
+// everything). It takes the most stable on whatever its budget where the last corner search of
+// the phase came near the plane.
+void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool continued)
 {
     const ConstituentList list = taking_part(p);
     if (!phase_attributes.quadruplet_phase[p] || list.count < 3) return;
-    const bool whatever_budget = near_before && result_work.final_state.corner_basin_near[p];
     OneBased<double, kMaxSlots> start{};
     OneBased<double, kMaxSlots> scratch{};
     OneBased<double, kMaxSlots> phi{};
@@ -1042,11 +1044,12 @@ void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool n
     };
     int chosen = 0;
     double most = -kHuge;
-    for (int corner = 1; corner <= list.count && (budget > 0 || whatever_budget); ++corner) {
+    for (int corner = 1; corner <= list.count && (budget > 0 || continued); ++corner) {
         const double force = run_from(corner, 1);
         if (force > most) most = force, chosen = corner;
     }
-    if (chosen > 0 && (budget > 0 || whatever_budget)) {
+    const bool near = continued && result_work.final_state.corner_basin_near[p];
+    if (chosen > 0 && (budget > 0 || near)) {
         result_work.final_state.corner_basin_near[p] = run_from(chosen, kPassesPerStart) > -kNearPlane;
     }
 }

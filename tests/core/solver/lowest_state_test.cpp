@@ -408,6 +408,12 @@ const SlidingCase kSliding[] = {
     {{"oxysulfide_1720_k", "oxysulfide_melt.dat", 1720.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
     {{"oxysulfide_1730_k", "oxysulfide_melt.dat", 1730.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
     {{"three_cation_800_k", "three_cation_quadruplets.dat", 800.0, 0.5835, {1.530, 0.795, 0.781}}, false, -165048.48762},
+    // The salt melt beside the gas, its NaCl corner a basin that pulls only from the exact face:
+    // continued from T + 40 K, where the gas alone holds everything, the short continuation left
+    // no budget for the corners and stayed with the gas alone, 0.062 RT (1560 K) and 0.017 RT
+    // (1580 K) above the fresh gas with NaCl melt.
+    {{"salt_melt_1560_k", "salt_metal_quadruplets.dat", 1560.0, 1.0, {1.5, 0.2, 1.0}}, false},
+    {{"salt_melt_1580_k", "salt_metal_quadruplets.dat", 1580.0, 1.0, {1.5, 0.2, 1.0}}, false},
 };
 
 class SlidingTraces : public ::testing::TestWithParam<SlidingCase> {};
