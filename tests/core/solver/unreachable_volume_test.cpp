@@ -1,13 +1,18 @@
 // A given volume that no pressure within the limits reaches: the pressure search fails with 711
 // once it has solved the limit on the side the volume lies, rather than stepping there again from
 // 1 bar over a dozen more equilibria. A system whose phases hold no volume is at 0 dm3 at every
-// pressure.
+// pressure. On the water model the volume jumps where the aqueous phase takes up the salt: a given
+// volume across that jump, or above the largest volume, fails with 711 as well, and one below it
+// is met by one equilibrium.
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "models/solution_gibbs_energy.hpp"
 #include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace qv {
 namespace {
@@ -41,6 +46,59 @@ TEST(UnreachableVolume, FailsWith711AtTheCostOfAFewEquilibria)
         // Before, twelve times a success: the plain solve, five trials of the search and nine
         // steps from 1 bar to the lower limit.
         EXPECT_LE(solution_evaluations - before, 7 * success);
+    }
+}
+
+// Water, and more chloride than sodium: at 491.526 K the aqueous phase holds all of it with a
+// volume near 1e4 dm3 below about 0.32 bar, and sits beside NaCl with a volume below 0.5 dm3 above.
+TEST(GivenVolumeOnTheWaterModel, MeetsTheVolumeOrFailsWith711)
+{
+    constexpr double kT = 491.526;
+    const std::vector<double> amounts{0.11928, 0.51186, 1.07386};
+    struct Case {
+        double volume;  // dm3
+        bool reached;
+    };
+    // Beyond the largest volume, and across the jump (close below its upper side too), then on the
+    // side of the salt.
+    const Case cases[] = {{29956.4, false}, {12000.0, false}, {5000.0, false}, {10073.0, false},
+                          {0.3, true},      {0.03, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        testing::load("aqueous_water.dat");
+        ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+        testing::set_incoming_amounts(amounts);
+        ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
+        const std::int32_t info = calculate();
+        if (!c.reached) {
+            // Once INFO 0 with the volume of the aqueous phase alone, 10073.7 dm3.
+            EXPECT_EQ(info, 711);
+            continue;
+        }
+        ASSERT_EQ(info, 0);
+        EXPECT_NEAR(testing::result("V"), c.volume, 1e-6 * c.volume);
+        testing::expect_general_certificate(amounts, kT);
+        const double p = testing::result("P");
+        const std::vector<double> mu = testing::component_potentials(3);
+        testing::expect_no_phase_below({"water", "aqueous_water.dat", kT, p, amounts}, mu);
+        // The equilibrium at that pressure, solved as a plain one, fills the same volume.
+        testing::load("aqueous_water.dat");
+        ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+        testing::set_incoming_amounts(amounts);
+        ASSERT_EQ(calculate(), 0);
+        EXPECT_NEAR(testing::result("V"), c.volume, 1e-5 * c.volume);
+    }
+    // No pressure gives a volume within the cases that fail: a plain equilibrium across the
+    // pressures keeps to the aqueous phase's 10073.7 dm3 or to below 0.5 dm3.
+    for (double lp = -4.0; lp <= 1.0; lp += 0.05) {
+        testing::load("aqueous_water.dat");
+        ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, std::pow(10.0, lp)), 0);
+        testing::set_incoming_amounts(amounts);
+        ASSERT_EQ(calculate(), 0);
+        const double v = testing::result("V");
+        EXPECT_TRUE(v < 0.5 || std::fabs(v - 10073.748) < 0.01) << lp << " " << v;
     }
 }
 
