@@ -521,18 +521,26 @@ constexpr double kVolumeTrialMassShare = 1e-6;
 
 // Each trial is an equilibrium at the trial's pressure. Solved with the settings of the pressure
 // search, a system on the water model can end where that model has no liquid on amounts that miss
-// the incoming ones, with volumes of 1e58 dm3 and more: no equilibrium at all. Such a trial is
-// solved again as a plain equilibrium at its pressure, and fails if that misses them too.
+// the incoming ones, with volumes of 1e58 dm3 and more: no equilibrium at all; a gas of one
+// compound's composition beside a solid that takes none of it (CO2 beside graphite) fails at every
+// pressure, as no plain calculation on a face does. Such a fresh trial is solved again as a plain
+// equilibrium at its pressure, and fails if that misses the amounts too.
 void solve_search_trial(StartMode mode)
 {
     CalculationControl& c = calculation_control;
     solve_equilibrium(mode);
-    if (!c.input_mode.searching() || c.calculation_code.failed()) return;
-    if (rows_keep_incoming_amounts(equilibrium_results.species_amount, kVolumeTrialMassShare)) return;
+    if (!c.input_mode.searching()) return;
+    if (c.calculation_code.failed() ? mode != kStartFresh
+                                    : rows_keep_incoming_amounts(equilibrium_results.species_amount, kVolumeTrialMassShare)) {
+        return;
+    }
     const std::int32_t levels = c.input_mode.search_levels;
+    const TargetVariable variable = c.target_variable;
     c.input_mode.search_levels = 0;
+    c.target_variable = TargetVariable::none;
     solve_equilibrium(kStartFresh);
     c.input_mode.search_levels = levels;
+    c.target_variable = variable;
     if (!c.calculation_code.failed() && !rows_keep_incoming_amounts(equilibrium_results.species_amount, kVolumeTrialMassShare)) {
         c.calculation_code = kCalcMassBalanceUnsolved;
     }

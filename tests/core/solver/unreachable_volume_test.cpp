@@ -3,7 +3,8 @@
 // 1 bar over a dozen more equilibria. A system whose phases hold no volume is at 0 dm3 at every
 // pressure. On the water model the volume jumps where the aqueous phase takes up the salt: a given
 // volume across that jump, or above the largest volume, fails with 711 as well, and one below it
-// is met by one equilibrium.
+// is met by one equilibrium. A gas of one compound's composition beside graphite (a face of the
+// amounts) fills any volume at P = nRT/V.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -99,6 +100,36 @@ TEST(GivenVolumeOnTheWaterModel, MeetsTheVolumeOrFailsWith711)
         ASSERT_EQ(calculate(), 0);
         const double v = testing::result("V");
         EXPECT_TRUE(v < 0.5 || std::fabs(v - 10073.748) < 0.01) << lp << " " << v;
+    }
+}
+
+// C-H-O gas (CO, CO2, H2, H2O) and three carbon solids at 1058 K. On the CO2 face (no hydrogen,
+// two O per C) the gas can only be CO2, which fills V at P = n R T / V; the minimiser failed
+// there at every trial pressure (701).
+TEST(GivenVolumeOnAFace, TheCompoundGasFillsItAtTheIdealPressure)
+{
+    constexpr double kT = 1058.0;
+    const char* file = "../../bench/data/speed_gas_graphite_4.dat";
+    struct Case {
+        std::vector<double> amounts;  // C, H, O
+        double volume;                // dm3
+    };
+    const Case cases[] = {{{0.5, 0.0, 1.0}, 0.059}, {{1.0, 0.0, 2.0}, 0.059}, {{0.5, 0.0, 1.0}, 100.0}, {{0.5, 0.0, 1.0}, 0.01}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.amounts[0] << " C, V " << c.volume);
+        testing::load(file);
+        ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+        testing::set_incoming_amounts(c.amounts);
+        ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
+        ASSERT_EQ(calculate(), 0);
+        const double n_gas = c.amounts[0];
+        const double p = n_gas * testing::kCertificateR * kT / (100.0 * c.volume);
+        EXPECT_NEAR(testing::result("P"), p, 1e-6 * p);
+        EXPECT_NEAR(testing::result("V"), c.volume, 1e-6 * c.volume);
+        EXPECT_NEAR(testing::result("A", testing::phase_index("GAS"), 0), n_gas, 1e-8);
+        testing::expect_general_certificate(c.amounts, kT);
+        const std::vector<double> mu = testing::component_potentials(3);
+        testing::expect_no_phase_below({"co2", file, kT, testing::result("P"), c.amounts}, mu);
     }
 }
 
