@@ -31,22 +31,6 @@ constexpr double kGivenVolumeMassTolerance = 1e-10;
 constexpr double kFormingActivity = 1e-5;
 
 
-// Row r's amount in the amounts `n` of an equilibrium and in the incoming amounts now given.
-void row_sums(int r, const OneBased<double, kMaxSlots>& n, double& previous, double& incoming)
-{
-    const AssemblageState& s = assemblage_state;
-    previous = 0.0;
-    const int first_group = system_counts.first_phase;
-    const int last_group = last_phase_group();
-    if (first_group <= last_group) {
-        for (int j = phase_table.first_constituent[first_group]; j <= phase_table.last_constituent[last_group]; ++j) {
-            const double term = n[j] * s.row_stoichiometry(r, j);
-            previous = cut_sum(previous + term, term, kSolveCut);
-        }
-    }
-    incoming = condition_row_total(r);
-}
-
 // System component k's amount in the previous equilibrium and in the incoming amounts now
 // given. The minimiser's rows may combine components, so that one that vanished or appeared
 // need not show in them.
@@ -134,16 +118,7 @@ void solve_continued()
 bool given_volume_state_holds()
 {
     const CalculationControl& control = calculation_control;
-    double total = 0.0;
-    for (int i = 1; i <= condition_list.condition_count; ++i) {
-        if (is_amount_condition(i)) total += std::fabs(condition_list.saved_value[i]);
-    }
-    for (int r = 1; r <= assemblage_state.row_count; ++r) {
-        double previous = 0.0;
-        double incoming = 0.0;
-        row_sums(r, reported_results.species_amount, previous, incoming);
-        if (!(std::fabs(previous - incoming) <= kGivenVolumeMassTolerance * total)) return false;
-    }
+    if (!rows_keep_incoming_amounts(reported_results.species_amount, kGivenVolumeMassTolerance)) return false;
     return std::fabs(control.total_volume - control.volume) <= kGivenVolumeTolerance * control.volume;
 }
 

@@ -33,6 +33,7 @@
 #include "solver/assemblage/is_disordered_order_phase.hpp"
 #include "models/order_disorder.hpp"
 #include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/component_rows.hpp"
 #include "solver/shared/reset_phase_factors.hpp"
 #include "solver/shared/solver_view.hpp"
 #include "solver/solve_equilibrium.hpp"
@@ -515,6 +516,36 @@ void pair_copies_of_the_ends()
     }
 }
 
+// A share of the incoming amounts that a trial of a given volume's pressure search may miss.
+constexpr double kVolumeTrialMassShare = 1e-6;
+
+// Each trial is an equilibrium at the trial's pressure. Solved with the settings of the pressure
+// search, a system on the water model can end where that model has no liquid on amounts that miss
+// the incoming ones, with volumes of 1e58 dm3 and more: no equilibrium at all; a gas of one
+// compound's composition beside a solid that takes none of it (CO2 beside graphite) fails at every
+// pressure, as no plain calculation on a face does. Such a fresh trial is solved again as a plain
+// equilibrium at its pressure, and fails if that misses the amounts too.
+void solve_search_trial(StartMode mode)
+{
+    CalculationControl& c = calculation_control;
+    solve_equilibrium(mode);
+    if (!c.input_mode.searching()) return;
+    if (c.calculation_code.failed() ? mode != kStartFresh
+                                    : rows_keep_incoming_amounts(equilibrium_results.species_amount, kVolumeTrialMassShare)) {
+        return;
+    }
+    const std::int32_t levels = c.input_mode.search_levels;
+    const TargetVariable variable = c.target_variable;
+    c.input_mode.search_levels = 0;
+    c.target_variable = TargetVariable::none;
+    solve_equilibrium(kStartFresh);
+    c.input_mode.search_levels = levels;
+    c.target_variable = variable;
+    if (!c.calculation_code.failed() && !rows_keep_incoming_amounts(equilibrium_results.species_amount, kVolumeTrialMassShare)) {
+        c.calculation_code = kCalcMassBalanceUnsolved;
+    }
+}
+
 // The final state between the bracket ends: the equilibrium at the interpolated value gives the
 // potentials; where the ends hold different assemblages (a phase boundary, a volume that a
 // coexisting gas fills), the amounts are interpolated between the two ends. False when the state
@@ -542,7 +573,7 @@ bool settle_between_ends()
     if (s.negative_value == kFailed) s.trial_value = s.positive_point;
     if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
     apply_trial_value();
-    solve_equilibrium(kStartFresh);
+    solve_search_trial(kStartFresh);
     if (c.calculation_code.failed()) return true;
     // A converged minimiser may leave a negative code of its own; the search has converged.
     c.calculation_code = kCalcDone;
@@ -574,8 +605,13 @@ bool settle_between_ends()
     record_stable_phases();
     // The volume of a mixture of two states at one pressure is the mixture of their volumes; the
     // pressure differences of the mixed amounts' energies would give it again only to their
-    // last digits.
-    if (mixed && volume_target) c.total_volume = c.target_value + (1.0 - t) * s.negative_value + t * s.positive_value;
+    // last digits. Where they give another volume, the ends are no two states that coexist (the
+    // molar volume of a phase jumps there): no mixture of them fills the given volume.
+    if (mixed && volume_target) {
+        const double volume = c.target_value + (1.0 - t) * s.negative_value + t * s.positive_value;
+        if (!(std::fabs(c.total_volume - volume) <= kGivenVolumeTolerance * c.target_value)) return false;
+        c.total_volume = volume;
+    }
     if (mixed) return mixed_state_holds();
     if (!both_genuine || !property_target()) return true;
     const double missed = std::max(std::fabs(s.negative_value), std::fabs(s.positive_value));
@@ -751,7 +787,7 @@ void search_from(double first_trial, bool continued)
         solved = false;
         apply_trial_value();
         const int reused = snapshot_work.settled.reused;
-        solve_equilibrium(start_mode);
+        solve_search_trial(start_mode);
         s.trial_settled = reused != snapshot_work.settled.reused;
         s.stage_values[stage] = kFailed;
         if (c.calculation_code.failed()) {
@@ -946,7 +982,7 @@ double volume_miss_at(double u, int stage)
     CalculationControl& c = calculation_control;
     s.trial_value = u;
     apply_trial_value();
-    solve_equilibrium(kStartFresh);
+    solve_search_trial(kStartFresh);
     if (c.calculation_code.failed()) return kFailed;
     c.calculation_code = kCalcDone;
     s.stage_values[stage] = evaluate_trial();
@@ -956,8 +992,10 @@ double volume_miss_at(double u, int stage)
 
 // A trial below the given volume and one above it, in `below` and `above` (ln P): the ends the
 // first search left, else trials from 1 bar outwards in steps that double, towards the pressures
-// whose volume is on the other side. False when the limits or a failed equilibrium come first.
-bool bracket_given_volume(const SearchRange& range, double& below, double& above)
+// whose volume is on the other side. Unreached when a limit's equilibrium is still on the start's
+// side, failed when a failed equilibrium or too many steps come first.
+enum class VolumeBracket { found, unreached, failed };
+VolumeBracket bracket_given_volume(const SearchRange& range, double& below, double& above)
 {
     const TargetSearchState& s = target_search_state;
     if (s.negative_value < 0.0 && s.negative_value != kFailed && s.positive_value > 0.0 && s.positive_value != kFailed) {
@@ -965,34 +1003,37 @@ bool bracket_given_volume(const SearchRange& range, double& below, double& above
         above = s.positive_point;
         const double f_below = volume_miss_at(below, 1);
         const double f_above = f_below < 0.0 && f_below != kFailed ? volume_miss_at(above, 3) : kFailed;
-        return f_above > 0.0 && f_above != kFailed;
+        return f_above > 0.0 && f_above != kFailed ? VolumeBracket::found : VolumeBracket::failed;
     }
     // Limits at or below 0 have no logarithm to step towards.
-    if (!std::isfinite(range.lower) || !std::isfinite(range.upper)) return false;
+    if (!std::isfinite(range.lower) || !std::isfinite(range.upper)) return VolumeBracket::failed;
     const double start = std::min(std::max(0.0, range.lower), range.upper);
     const double f_start = volume_miss_at(start, 1);
-    if (f_start == kFailed || !std::isfinite(f_start)) return false;
+    if (f_start == kFailed || !std::isfinite(f_start)) return VolumeBracket::failed;
     // The volume falls as the pressure rises.
     double step = f_start < 0.0 ? -1.0 : 1.0;
     double u = start;
     double f = f_start;
     for (int i = 0; (f < 0.0) == (f_start < 0.0); ++i) {
-        if (i == kMaxBracketSteps || u == range.lower || u == range.upper) return false;
+        if (u == range.lower || u == range.upper) return VolumeBracket::unreached;
+        if (i == kMaxBracketSteps) return VolumeBracket::failed;
         u = std::min(std::max(start + step, range.lower), range.upper);
         f = volume_miss_at(u, 3);
-        if (f == kFailed || !std::isfinite(f)) return false;
+        if (f == kFailed || !std::isfinite(f)) return VolumeBracket::failed;
         step *= 2.0;
     }
     below = f_start < 0.0 ? start : u;
     above = f_start < 0.0 ? u : start;
-    return true;
+    return VolumeBracket::found;
 }
 
 // Halves ln P between a trial below the given volume and one above it, keeping the trial of each
 // sign; ends on a trial that meets the volume, or on ends at one pressure, whose amounts are
 // mixed to fill it (a gas beside condensed phases at their own pressure, whose amount the
 // minimiser resolves no finer than its tolerance). False, with the code as the first search left
-// it and the pressure it left, when no bracket is found or an equilibrium fails.
+// it and the pressure it left, when an equilibrium fails; with kCalcNoSolution when a limit's
+// equilibrium misses the volume on the side of the start's, or when the ends close on one
+// pressure and no mixture of them fills the volume.
 bool bisect_given_volume()
 {
     CalculationControl& c = calculation_control;
@@ -1002,7 +1043,8 @@ bool bisect_given_volume()
     const double met = kGivenVolumeMetShare * std::fabs(c.target_value);
     double below = 0.0;
     double above = 0.0;
-    bool found = range.code == kCalcDone && bracket_given_volume(range, below, above);
+    const VolumeBracket bracket = range.code == kCalcDone ? bracket_given_volume(range, below, above) : VolumeBracket::failed;
+    bool found = bracket == VolumeBracket::found;
     for (int i = 0; found && i < kMaxVolumeBisections && std::fabs(below - above) >= kOnePressure; ++i) {
         const double u = 0.5 * (below + above);
         const double f = volume_miss_at(u, 3);
@@ -1015,8 +1057,13 @@ bool bisect_given_volume()
             (f < 0.0 ? below : above) = u;
         }
     }
-    if (found && std::fabs(below - above) < kOnePressure && settle_between_ends() && c.calculation_code == kCalcDone) return true;
-    c.calculation_code = code;
+    bool unreached = bracket == VolumeBracket::unreached;
+    if (found && std::fabs(below - above) < kOnePressure) {
+        if (settle_between_ends() && c.calculation_code == kCalcDone) return true;
+        // The volume jumps across the given one at this pressure and no state between fills it.
+        unreached = !c.calculation_code.failed();
+    }
+    c.calculation_code = unreached ? kCalcNoSolution : code;
     c.pressure = pressure;
     return false;
 }

@@ -23,8 +23,9 @@ inline constexpr double kGivenVolumeMetShare = 1e-7;
 // volume: a target search on the system volume over the pressure, whose end states must lie at
 // one pressure where the volume jumps; where that search ends without the volume, a bisection of
 // ln P between a trial below the volume and one above it. A final state whose volume misses the
-// given one by more than kGivenVolumeTolerance is refused with kCalcVolumeFailed. The volume, the variable and the input mode
-// are as before afterwards.
+// given one by more than kGivenVolumeTolerance is refused with kCalcVolumeFailed; a volume that
+// no pressure within the limits reaches, or that the volume jumps across, fails with
+// kCalcNoSolution. The volume, the variable and the input mode are as before afterwards.
 void search_constant_volume_pressure();
 
 // Offers `phase` as the candidate of a precipitation target or of a phase boundary: best_phase

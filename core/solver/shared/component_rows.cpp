@@ -158,4 +158,34 @@ double condition_row_total(int k)
     return sum;
 }
 
+void row_sums(int r, const OneBased<double, kMaxSlots>& n, double& held, double& incoming)
+{
+    const AssemblageState& s = assemblage_state;
+    held = 0.0;
+    const int first_group = system_counts.first_phase;
+    const int last_group = last_phase_group();
+    if (first_group <= last_group) {
+        for (int j = phase_table.first_constituent[first_group]; j <= phase_table.last_constituent[last_group]; ++j) {
+            const double term = n[j] * s.row_stoichiometry(r, j);
+            held = cut_sum(held + term, term, kSolveCut);
+        }
+    }
+    incoming = condition_row_total(r);
+}
+
+bool rows_keep_incoming_amounts(const OneBased<double, kMaxSlots>& n, double share)
+{
+    double total = 0.0;
+    for (int i = 1; i <= condition_list.condition_count; ++i) {
+        if (is_amount_condition(i)) total += std::fabs(condition_list.saved_value[i]);
+    }
+    for (int r = 1; r <= assemblage_state.row_count; ++r) {
+        double held = 0.0;
+        double incoming = 0.0;
+        row_sums(r, n, held, incoming);
+        if (!(std::fabs(held - incoming) <= share * total)) return false;
+    }
+    return true;
+}
+
 }  // namespace qv

@@ -23,4 +23,12 @@ void load_basis_rows();
 // every term.
 [[nodiscard]] double condition_row_total(int k);
 
+// Row r's amount in the amounts `n` of an equilibrium (the cancellation cut 1e13 after every
+// term) and its total from the amount conditions now given.
+void row_sums(int r, const OneBased<double, kMaxSlots>& n, double& held, double& incoming);
+
+// Whether the amounts `n` hold every component row's incoming amount within `share` of the sum
+// of the incoming amounts given.
+[[nodiscard]] bool rows_keep_incoming_amounts(const OneBased<double, kMaxSlots>& n, double share);
+
 }  // namespace qv
