@@ -516,6 +516,13 @@ void pair_copies_of_the_ends()
     }
 }
 
+// How far the volume of the mixed state between two ends at one pressure may lie from the mixture
+// of their volumes, as a share of the given volume. Ends that coexist give it within 1e-10, or
+// within 3e-6 where the volume barely moves with the pressure (an aqueous phase at 4e-6 dm3);
+// across a jump of the aqueous phase's volume the mixed amounts hold no state of that volume, and
+// it is off by 3.5e-5 close to the jump's upper side and by a tenth and more further in.
+constexpr double kCoexistingVolumeShare = 1e-5;
+
 // A share of the incoming amounts that a trial of a given volume's pressure search may miss.
 constexpr double kVolumeTrialMassShare = 1e-6;
 
@@ -609,7 +616,7 @@ bool settle_between_ends()
     // molar volume of a phase jumps there): no mixture of them fills the given volume.
     if (mixed && volume_target) {
         const double volume = c.target_value + (1.0 - t) * s.negative_value + t * s.positive_value;
-        if (!(std::fabs(c.total_volume - volume) <= kGivenVolumeTolerance * c.target_value)) return false;
+        if (!(std::fabs(c.total_volume - volume) <= kCoexistingVolumeShare * c.target_value)) return false;
         c.total_volume = volume;
     }
     if (mixed) return mixed_state_holds();
