@@ -230,8 +230,9 @@ struct PassState {
 };
 constexpr PassState kNoPasses{0, false, false, -kHuge};
 
-// The composition of a phase's last pass and the evaluation count just after it: while no
-// evaluation follows, the live potentials of the phase are those at this composition.
+// The composition of a phase's last evaluation in its search (a pass or a Newton step) and the
+// evaluation count just after it: while no evaluation follows, the live potentials of the phase
+// are those at this composition.
 struct LastPass {
     int phase = 0;
     std::uint64_t evaluation = 0;
@@ -457,7 +458,7 @@ bool in_own_basin(int p, const ConstituentList& list, const OneBased<double, kMa
 
 // Returns the evaluations the steps took, at most about `most`.
 int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi, const OneBased<double, kMaxSlots>& own,
-                const Probe& from, Probe& best, int steps, std::int64_t most)
+                const Probe& from, Probe& best, int steps, std::int64_t most, LastPass& last)
 {
     const int n = list.count;
     const auto size = static_cast<std::size_t>(n);
@@ -469,6 +470,18 @@ int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
     // again (the evaluation still counts, so that the budget chooses as before).
     double tm = from.evaluated ? tm_from(p, list, w, from, best) : tm_at(p, list, w, phi, best);
     int evaluations = 1;
+    // The live potentials are those at the live fractions after each evaluation here, not after
+    // the potentials taken from the start.
+    const auto note = [&] {
+        last.phase = p;
+        last.evaluation = solution_evaluations;
+        for (int i = 1; i <= n; ++i) last.x[i - 1] = equilibrium_results.mole_fraction[list.j[i]];
+    };
+    if (from.evaluated) {
+        last.phase = 0;
+    } else if (tm < kHuge) {
+        note();
+    }
     double largest_before = kHuge;
     // The differences' evaluations are never kept: no force passes this one.
     Probe ignored;
@@ -497,6 +510,7 @@ int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
             Small moved = w;
             moved[k] += h;
             if (!(tm_at(p, list, moved, phi, ignored) < kHuge)) return evaluations;
+            note();
             ++evaluations;
             for (std::size_t i = 0; i < size; ++i) d[i][k] = (mu[list.j[static_cast<int>(i) + 1]] - mu0[i]) / h;
         }
@@ -530,6 +544,7 @@ int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
                 next[i] = 0.25 * alpha * alpha;
             }
             const double tm_next = tm_at(p, list, next, phi, best);
+            if (tm_next < kHuge) note();
             ++evaluations;
             if (tm_next < tm) {
                 tm = tm_next;
@@ -880,7 +895,8 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
             bool swung = false;
             bool counts = true;
             if (last && newton) {
-                budget -= refine_from(p, list, phi, own, screened[place[top]], here, budget > 0 ? stage.passes : kNearSteps, budget - lowest);
+                budget -= refine_from(p, list, phi, own, screened[place[top]], here, budget > 0 ? stage.passes : kNearSteps, budget - lowest,
+                                      probes.last_pass);
                 counts = !in_own_basin(p, list, own);
             } else {
                 const int passes = last ? kPassesPerStart : stage.passes;
@@ -906,8 +922,7 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
                 } else if (!passed.ended) {
                     put_fractions(p, list, resumed);
                 }
-                // Only a phase too large for Newton steps keeps its last pass: their start writes the
-                // potentials of a pass without evaluating.
+                // A phase refined by Newton steps notes its last evaluation there instead.
                 run_passes(p, list, phi, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), passed, scratch,
                            newton ? nullptr : &probes.last_pass);
                 if (last) budget -= passes_on_other_face(p, list, phi, own, here, passed, scratch);
@@ -996,8 +1011,8 @@ double raise_over(int p, const ConstituentList& list, int q, const LastPass& las
     }
     if (!(rise > 0.0)) return 0.0;
     OneBased<double, kMaxSlots> mu{};
-    // Where q's search ended by a pass and nothing was evaluated since, p at that pass's
-    // composition takes the place of the first interior point: q's potentials there are live.
+    // Where nothing was evaluated since q's search noted its last composition, p there takes the
+    // place of the first interior point: q's potentials at it are live.
     const bool after_pass = last.phase == q && last.evaluation == solution_evaluations;
     if (after_pass) {
         auto& x = er.mole_fraction;
