@@ -286,7 +286,9 @@ void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxS
             fall = std::min(fall, ratio);
             next[j] = y;
         }
-        state.ended = std::max(std::log(rise), -std::log(fall)) < kPassSettled;
+        // Far from settled the logarithms cannot decide: a ratio twice the bound off 1 passes it.
+        const bool far = rise > 1.0 + 2.0 * kPassSettled || fall < 1.0 - 2.0 * kPassSettled;
+        state.ended = !far && std::max(std::log(rise), -std::log(fall)) < kPassSettled;
         if (last != nullptr && (state.ended || state.taken >= passes)) {
             last->phase = p;
             last->evaluation = solution_evaluations;
