@@ -126,6 +126,7 @@ ModelStatus evaluate(int p) { return compute_solution_gibbs_energy(p, kEvalItera
 // Constituents of p that take part, their number in `count`.
 struct ConstituentList {
     int count = 0;
+    bool whole = false;  // every constituent of the phase takes part
     OneBased<int, kMaxSlots> j{};
 };
 
@@ -136,6 +137,7 @@ ConstituentList taking_part(int p)
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
         if (ranks_with_phase(er.constituent_class[j]) && !contains_absent_component(j, assemblage_state.row_count)) list.j[++list.count] = j;
     }
+    list.whole = list.count == last_constituent(p) - first_constituent(p) + 1;
     return list;
 }
 
@@ -181,7 +183,9 @@ double tangent_force(int p, const ConstituentList& list, const OneBased<double, 
 void set_fractions(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& start)
 {
     auto& x = equilibrium_results.mole_fraction;
-    for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
+    if (!list.whole) {
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
+    }
     double sum = 0.0;
     for (int i = 1; i <= list.count; ++i) sum += std::max(start[list.j[i]], kFractionFloor);
     for (int i = 1; i <= list.count; ++i) x[list.j[i]] = std::max(start[list.j[i]], kFractionFloor) / sum;
@@ -191,7 +195,9 @@ void set_fractions(int p, const ConstituentList& list, const OneBased<double, kM
 void put_fractions(int p, const ConstituentList& list, const double* fractions)
 {
     auto& x = equilibrium_results.mole_fraction;
-    for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
+    if (!list.whole) {
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
+    }
     for (int i = 1; i <= list.count; ++i) x[list.j[i]] = fractions[i - 1];
 }
 
@@ -224,12 +230,21 @@ struct PassState {
 };
 constexpr PassState kNoPasses{0, false, false, -kHuge};
 
+// The composition of a phase's last evaluation in its search (a pass or a Newton step) and the
+// evaluation count just after it: while no evaluation follows, the live potentials of the phase
+// are those at this composition.
+struct LastPass {
+    int phase = 0;
+    std::uint64_t evaluation = 0;
+    double x[kMaxSlots];  // in the order of the phase's constituents taking part
+};
+
 // Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from the composition set, until
 // `passes` are taken in all; every pass's composition is a candidate, so a start that does not
 // settle still shows a composition below the plane once it has passed one. `swung` tells of a
 // start that overshoots, whose best pass is chance. `next` is the caller's scratch.
 void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi, Probe& best, int passes,
-                PassState& state, OneBased<double, kMaxSlots>& next)
+                PassState& state, OneBased<double, kMaxSlots>& next, LastPass* last = nullptr)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
@@ -252,7 +267,8 @@ void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxS
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             const double step = std::clamp(phi[j] - er.species_potential[j] - largest, -kLnHuge, 0.0);
-            next[j] = x[j] * std::exp(step);
+            // The constituent that sets `largest` keeps its fraction: exp(0) is 1 exactly.
+            next[j] = step == 0.0 ? x[j] : x[j] * std::exp(step);
             sum += next[j];
         }
         if (!(sum > 0.0)) {
@@ -270,8 +286,15 @@ void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxS
             fall = std::min(fall, ratio);
             next[j] = y;
         }
+        // Far from settled the logarithms cannot decide: a ratio twice the bound off 1 passes it.
+        const bool far = rise > 1.0 + 2.0 * kPassSettled || fall < 1.0 - 2.0 * kPassSettled;
+        state.ended = !far && std::max(std::log(rise), -std::log(fall)) < kPassSettled;
+        if (last != nullptr && (state.ended || state.taken >= passes)) {
+            last->phase = p;
+            last->evaluation = solution_evaluations;
+            for (int i = 1; i <= list.count; ++i) last->x[i - 1] = x[list.j[i]];
+        }
         set_fractions(p, list, next);
-        state.ended = std::max(std::log(rise), -std::log(fall)) < kPassSettled;
     }
 }
 
@@ -311,14 +334,15 @@ int damped_search_from(int p, const ConstituentList& list, const OneBased<double
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             change[j] = std::clamp(change[j] - largest, -kLnHuge, 0.0);
-            sum += x[j] * std::exp(change[j]);
+            trial[j] = std::exp(change[j]);  // the plain pass's factor, read again below
+            sum += x[j] * trial[j];
         }
         if (!(sum > 0.0)) return evaluations;
         // The plain pass's largest change of a fraction ends the passes once it is negligible.
         double moved = 0.0;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
-            moved = std::max(moved, x[j] * std::fabs(std::exp(change[j]) / sum - 1.0));
+            moved = std::max(moved, x[j] * std::fabs(trial[j] / sum - 1.0));
         }
         if (moved < kPassSettled) return evaluations;
         for (bool taken = false; !taken;) {
@@ -402,10 +426,11 @@ void tm_gradient(const ConstituentList& list, const Small& w, const OneBased<dou
 {
     double sum = 0.0;
     for (int i = 0; i < list.count; ++i) sum += w[static_cast<std::size_t>(i)];
+    const double log_sum = std::log(sum);
     for (int i = 0; i < list.count; ++i) {
         const int j = list.j[i + 1];
         const auto u = static_cast<std::size_t>(i);
-        g[u] = std::sqrt(w[u]) * (equilibrium_results.species_potential[j] + std::log(sum) - phi[j]);
+        g[u] = std::sqrt(w[u]) * (equilibrium_results.species_potential[j] + log_sum - phi[j]);
     }
 }
 
@@ -435,7 +460,7 @@ bool in_own_basin(int p, const ConstituentList& list, const OneBased<double, kMa
 
 // Returns the evaluations the steps took, at most about `most`.
 int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi, const OneBased<double, kMaxSlots>& own,
-                const Probe& from, Probe& best, int steps, std::int64_t most)
+                const Probe& from, Probe& best, int steps, std::int64_t most, LastPass& last)
 {
     const int n = list.count;
     const auto size = static_cast<std::size_t>(n);
@@ -447,7 +472,22 @@ int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
     // again (the evaluation still counts, so that the budget chooses as before).
     double tm = from.evaluated ? tm_from(p, list, w, from, best) : tm_at(p, list, w, phi, best);
     int evaluations = 1;
+    // The live potentials are those at the live fractions after each evaluation here, not after
+    // the potentials taken from the start.
+    const auto note = [&] {
+        last.phase = p;
+        last.evaluation = solution_evaluations;
+        for (int i = 1; i <= n; ++i) last.x[i - 1] = equilibrium_results.mole_fraction[list.j[i]];
+    };
+    if (from.evaluated) {
+        last.phase = 0;
+    } else if (tm < kHuge) {
+        note();
+    }
     double largest_before = kHuge;
+    // The differences' evaluations are never kept: no force passes this one.
+    Probe ignored;
+    ignored.force = kHuge;
     for (int step = 0; tm < kHuge; ++step) {
         Small g{};
         tm_gradient(list, w, phi, g);
@@ -471,8 +511,8 @@ int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
             const double h = kNewtonDifference * w[k];
             Small moved = w;
             moved[k] += h;
-            Probe ignored;
             if (!(tm_at(p, list, moved, phi, ignored) < kHuge)) return evaluations;
+            note();
             ++evaluations;
             for (std::size_t i = 0; i < size; ++i) d[i][k] = (mu[list.j[static_cast<int>(i) + 1]] - mu0[i]) / h;
         }
@@ -506,6 +546,7 @@ int refine_from(int p, const ConstituentList& list, const OneBased<double, kMaxS
                 next[i] = 0.25 * alpha * alpha;
             }
             const double tm_next = tm_at(p, list, next, phi, best);
+            if (tm_next < kHuge) note();
             ++evaluations;
             if (tm_next < tm) {
                 tm = tm_next;
@@ -583,6 +624,7 @@ struct ProbeList {
     // The force at the phase's own composition, evaluated there exactly, where known.
     OneBased<bool, kMaxPhases> own_known{};
     OneBased<double, kMaxPhases> own_force{};
+    LastPass last_pass;
 };
 
 bool same_basin(const Probe& a, const Probe& b)
@@ -826,6 +868,9 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
     double resume[(kMaxSlots + 3) * kMaxSlots];
     double first_force[kMaxSlots + 3];
     for (int k = 0; k < starts; ++k) rank[k] = kHuge, reached[k] = -kHuge, state[k] = kNoPasses;
+    // One probe for every start, cleared where a start writes: building it whole per start is a
+    // measurable part of a small phase's search.
+    Probe here;
     for (const SearchStage& stage : kStages) {
         const bool last = &stage == &kStages[std::size(kStages) - 1];
         const bool before_last = &stage == &kStages[std::size(kStages) - 2];
@@ -843,11 +888,17 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
             const bool near = (taken == 0 || last) && few && reached[top] > -(last ? kNearRefined : kNearPlane);
             if ((budget <= 0 && !floor && !near) || (last && budget <= lowest)) break;
             rank[top] = -kHuge;
-            Probe here;
+            here.phase = 0;
+            here.force = -kHuge;
+            here.evaluated = false;
+            here.strict_face = false;
+            for (int i = 1; i <= list.count; ++i) here.x[list.j[i]] = 0.0;
+            here.mu = {};
             bool swung = false;
             bool counts = true;
             if (last && newton) {
-                budget -= refine_from(p, list, phi, own, screened[place[top]], here, budget > 0 ? stage.passes : kNearSteps, budget - lowest);
+                budget -= refine_from(p, list, phi, own, screened[place[top]], here, budget > 0 ? stage.passes : kNearSteps, budget - lowest,
+                                      probes.last_pass);
                 counts = !in_own_basin(p, list, own);
             } else {
                 const int passes = last ? kPassesPerStart : stage.passes;
@@ -873,7 +924,9 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
                 } else if (!passed.ended) {
                     put_fractions(p, list, resumed);
                 }
-                run_passes(p, list, phi, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), passed, scratch);
+                // A phase refined by Newton steps notes its last evaluation there instead.
+                run_passes(p, list, phi, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), passed, scratch,
+                           newton ? nullptr : &probes.last_pass);
                 if (last) budget -= passes_on_other_face(p, list, phi, own, here, passed, scratch);
                 if (passed.taken == 1) first_force[top] = here.force;
                 if (!passed.ended) {
@@ -941,7 +994,7 @@ bool agrees_at_present_twin(int p, const ConstituentList& list, int q, int shift
 // The least standard-potential rise (ln units) of p over q when p is q's model with each
 // constituent's standard potential raised: then at every composition each potential of p lies
 // that much or more above q's, and so does its force below q's. Not positive otherwise.
-double raise_over(int p, const ConstituentList& list, int q)
+double raise_over(int p, const ConstituentList& list, int q, const LastPass& last)
 {
     auto& er = equilibrium_results;
     const AssemblageState& a = assemblage_state;
@@ -960,7 +1013,22 @@ double raise_over(int p, const ConstituentList& list, int q)
     }
     if (!(rise > 0.0)) return 0.0;
     OneBased<double, kMaxSlots> mu{};
-    for (int point = 0; point < kTwinPoints; ++point) {
+    // Where nothing was evaluated since q's search noted its last composition, p there takes the
+    // place of the first interior point: q's potentials at it are live.
+    const bool after_pass = last.phase == q && last.evaluation == solution_evaluations;
+    if (after_pass) {
+        auto& x = er.mole_fraction;
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
+        for (int i = 1; i <= list.count; ++i) x[list.j[i]] = last.x[i - 1];
+        if (evaluate(p) != ModelStatus::ok) return 0.0;
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            const double own = er.species_potential[j] - er.standard_potential[j];
+            const double other = er.species_potential[j + shift] - er.standard_potential[j + shift];
+            if (!(std::fabs(own - other) <= kTwinAgreement * (1.0 + std::fabs(own)))) return 0.0;
+        }
+    }
+    for (int point = after_pass ? 1 : 0; point < kTwinPoints; ++point) {
         if (point == 1 && agrees_at_present_twin(p, list, q, shift)) continue;
         OneBased<double, kMaxSlots> start{};
         for (int i = 1; i <= list.count; ++i) start[list.j[i]] = twin_weight(point, i);
@@ -1071,7 +1139,7 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
         bool bounded = false;
         for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count && !bounded && list.count >= 2; ++q) {
             if (!searched[q]) continue;
-            const double rise = raise_over(p, list, q);
+            const double rise = raise_over(p, list, q, probes.last_pass);
             bounded = rise > 0.0 && rise > highest[q];
         }
         if (bounded) continue;
