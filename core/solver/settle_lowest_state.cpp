@@ -1647,6 +1647,14 @@ double released_force(int p, const ConstituentList& list, const OneBased<double,
 }
 
 // `searched` tells the forces its search found at the phases' own compositions.
+// A calculation at the user's own conditions: not a trial of a target's, a given volume's or a
+// map's search, which each solve a dozen or more equilibria.
+bool plain_calculation()
+{
+    const CalculationControl& c = calculation_control;
+    return c.target.is(TargetKind::none) && c.target_variable == TargetVariable::none && c.volume <= 0.0;
+}
+
 FaceSeeds trace_faces_below_plane(const ProbeList& searched)
 {
     const auto& er = equilibrium_results;
@@ -1717,8 +1725,11 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         // Traces held by their fraction alone (no amount, the fraction below what an amount may
         // keep): where two of them switch a parameter on through their ratio, they hold each other
         // down and slide towards zero together through the refresh.
+        // Only in plain calculations: each such seed is a minimisation, and a search's trials would
+        // pay them at every trial (a given volume on a data-file with many such traces took five
+        // times as long).
         bool sliding = false;
-        for (int t = 0; t < trace_count; ++t) sliding = sliding || is_sliding(p, traces[t], own[traces[t]]);
+        for (int t = 0; t < trace_count && plain_calculation(); ++t) sliding = sliding || is_sliding(p, traces[t], own[traces[t]]);
         const bool gains = (best - here) * er.phase_amount[p] > least_gain;
         if (!gains && !sliding) continue;
         TraceMoves seeds[kMaxFaceSeeds];
@@ -1882,8 +1893,9 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
     SolverSnapshot& kept = snapshot_work.kept;
     // A continuation's budget follows its short minimisation; the corners the calculation before
     // found near the plane are searched all the same, so that a continued result agrees with a
-    // fresh one. Not in a target's or map's trials, which each continue from the one before.
-    const bool plain_continuation = continued && calculation_control.target.kind == TargetKind::none;
+    // fresh one. Not in a target's, a given volume's or a map's trials, which each continue from
+    // the one before.
+    const bool plain_continuation = continued && plain_calculation();
     double g = solved_state_energy();
     // Phases whose composition below the plane led to no lower state: one listed once holds one
     // composition, and the lowest state of one composition may leave it below the plane (two
