@@ -154,12 +154,8 @@ bool totals_beyond_every_species()
 {
     OneBased<double, kMaxComponents> total{};
     component_totals(total);
-    // Over a power of two that brings the largest below 1: totals near the top of the double
-    // range would overflow their sum, and a power of two scales them exactly.
-    double largest = 0.0;
-    for (int m = 1; m <= system_counts.component_count; ++m) largest = std::max(largest, std::fabs(total[m]));
-    int exponent = 0;
-    if (std::isfinite(largest)) std::frexp(largest, &exponent);
+    // Totals near the top of the double range would overflow their sum.
+    const int exponent = scaling_exponent(total, system_counts.component_count);
     double scale = 0.0;
     for (int m = 1; m <= system_counts.component_count; ++m) scale += std::ldexp(std::fabs(total[m]), -exponent);
     for (int m = 1; m <= system_counts.component_count; ++m) {

@@ -44,12 +44,8 @@ bool species_spanning_totals(const OneBased<double, kMaxComponents>& totals, One
 {
     const int n = system_counts.component_count;
     const int species = system_counts.species_count;
-    // The totals over a power of two that brings the largest below 1: near the top of the double
-    // range their sums would overflow, and a power of two scales the test exactly.
-    double largest = 0.0;
-    for (int k = 1; k <= n; ++k) largest = std::max(largest, std::fabs(totals[k]));
-    int exponent = 0;
-    if (std::isfinite(largest)) std::frexp(largest, &exponent);
+    // Near the top of the double range the totals' sums would overflow.
+    const int exponent = scaling_exponent(totals, n);
     OneBased<double, kMaxComponents> b{};
     for (int k = 1; k <= n; ++k) b[k] = std::ldexp(totals[k], -exponent);
     std::int32_t pick[kMaxComponents] = {};
@@ -156,6 +152,15 @@ double condition_row_total(int k)
         }
     }
     return sum;
+}
+
+int scaling_exponent(const OneBased<double, kMaxComponents>& v, int count)
+{
+    double largest = 0.0;
+    for (int k = 1; k <= count; ++k) largest = std::max(largest, std::fabs(v[k]));
+    int exponent = 0;
+    if (std::isfinite(largest)) std::frexp(largest, &exponent);
+    return exponent;
 }
 
 void row_sums(int r, const OneBased<double, kMaxSlots>& n, double& held, double& incoming)

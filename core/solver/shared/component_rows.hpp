@@ -23,6 +23,10 @@ void load_basis_rows();
 // every term.
 [[nodiscard]] double condition_row_total(int k);
 
+// The exponent of the power of two that brings the largest of v[1..count] below 1 (0 where it is
+// not finite): sums of the values scaled by it cannot overflow, and the scaling is exact.
+[[nodiscard]] int scaling_exponent(const OneBased<double, kMaxComponents>& v, int count);
+
 // Row r's amount in the amounts `n` of an equilibrium (the cancellation cut 1e13 after every
 // term) and its total from the amount conditions now given.
 void row_sums(int r, const OneBased<double, kMaxSlots>& n, double& held, double& incoming);
