@@ -34,6 +34,10 @@ struct CalculationControl {
     // Work fields of the solver.
     std::int32_t potential_condition_count = 0;  // conditions of kind 3 and above
     std::int32_t phase_count_limit = 0;          // left by the minimiser; -1 marks restored zero-amount rows
+
+    // At the user's own conditions: not a trial of a target's, a given volume's or a map's search,
+    // which each solve a dozen or more equilibria.
+    bool plain() const { return target.is(TargetKind::none) && target_variable == TargetVariable::none && volume <= 0.0; }
 };
 // The solver's name for target_parameter is the amount parameter x (amounts = start + x span);
 // its names for the mapping fields are end_value (mapping_end), ratio (mapping_ratio),

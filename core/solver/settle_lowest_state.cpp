@@ -1647,14 +1647,6 @@ double released_force(int p, const ConstituentList& list, const OneBased<double,
 }
 
 // `searched` tells the forces its search found at the phases' own compositions.
-// A calculation at the user's own conditions: not a trial of a target's, a given volume's or a
-// map's search, which each solve a dozen or more equilibria.
-bool plain_calculation()
-{
-    const CalculationControl& c = calculation_control;
-    return c.target.is(TargetKind::none) && c.target_variable == TargetVariable::none && c.volume <= 0.0;
-}
-
 FaceSeeds trace_faces_below_plane(const ProbeList& searched)
 {
     const auto& er = equilibrium_results;
@@ -1729,7 +1721,7 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         // pay them at every trial (a given volume on a data-file with many such traces took five
         // times as long).
         bool sliding = false;
-        for (int t = 0; t < trace_count && plain_calculation(); ++t) sliding = sliding || is_sliding(p, traces[t], own[traces[t]]);
+        for (int t = 0; t < trace_count && calculation_control.plain(); ++t) sliding = sliding || is_sliding(p, traces[t], own[traces[t]]);
         const bool gains = (best - here) * er.phase_amount[p] > least_gain;
         if (!gains && !sliding) continue;
         TraceMoves seeds[kMaxFaceSeeds];
@@ -1895,7 +1887,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
     // found near the plane are searched all the same, so that a continued result agrees with a
     // fresh one. Not in a target's, a given volume's or a map's trials, which each continue from
     // the one before.
-    const bool plain_continuation = continued && plain_calculation();
+    const bool plain_continuation = continued && calculation_control.plain();
     double g = solved_state_energy();
     // Phases whose composition below the plane led to no lower state: one listed once holds one
     // composition, and the lowest state of one composition may leave it below the plane (two

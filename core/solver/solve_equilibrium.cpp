@@ -170,9 +170,7 @@ bool totals_beyond_every_species()
 // A plain calculation of incoming amounts: the only kind solved beside a face.
 bool face_retry_allowed()
 {
-    const CalculationControl& control = calculation_control;
-    return control.potential_condition_count == 0 && control.target_variable == TargetVariable::none &&
-           control.target.is(TargetKind::none) && control.volume <= 0.0;
+    return calculation_control.potential_condition_count == 0 && calculation_control.plain();
 }
 
 // Whether the lowest-state test is sound for this solve, and the mixture phases it leaves out.
