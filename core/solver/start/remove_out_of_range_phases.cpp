@@ -7,7 +7,9 @@
 #include "properties/water_properties.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/component_rows.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/solver_fields.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 
 namespace qv {
@@ -46,6 +48,21 @@ bool without_liquid_water()
                               solve_solvent_density(default_model_records(), t, control.pressure, control.rt, t, false));
 }
 
+// Whether the solvent j holds a component the incoming amounts leave at 0. A calculation beside a
+// face raises such a component a little for its potential, which would give an aqueous solvent a
+// trace and its solutes molalities without bound; the phase has no solvent in the system all the
+// same. (A dilute solution's solvent is a mole fraction, and its limit at 0 stays finite.)
+bool solvent_absent_from_totals(int j)
+{
+    if (!assemblage_state.face_offset_set) return false;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    for (int m = 1; m <= system_counts.component_count; ++m) {
+        if (total[m] == 0.0 && basis_stoichiometry(m, j) != 0.0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void remove_out_of_range_phases()
@@ -69,7 +86,12 @@ void remove_out_of_range_phases()
         const bool wagner = model_kind(p).is(ModelFamily::wagn);
         if (!(wagner || is_aqueous_phase(p)) || note[p] == PhaseNote::out_of_range) continue;
         const int f = phase_table.first_constituent[p];
-        if (f > phase_table.last_constituent[p] || !is_excluded(phase_status.constituent_code[f])) continue;
+        if (f > phase_table.last_constituent[p]) continue;
+        if (!wagner && solvent_absent_from_totals(f)) {
+            if (exclude_from(p, f)) note[p] = PhaseNote::no_solvent;
+            continue;
+        }
+        if (!is_excluded(phase_status.constituent_code[f])) continue;
         if (exclude_from(p, f + 1)) note[p] = PhaseNote::no_solvent;
     }
 }

@@ -223,5 +223,48 @@ TEST(AqueousEquilibria, WaterDissociatesToItsIonProduct)
     expect_gibbs_energy_is_sum_of_potentials(system, t);
 }
 
+
+// Without water an aqueous phase holds nothing: the molalities of its solutes have no bound as the
+// water goes to 0. A calculation beside that face raises the water a little for its potential, and
+// once reported such a brine (a molality of 3e11, INFO 0). Amounts that only solutes could hold
+// have no equilibrium; a gas that holds them keeps them, at G = n g(CO2) of the pure gas at 1 bar.
+struct DryCase {
+    const char* name;
+    const char* file;
+    double temperature;
+    std::vector<double> amounts;
+    const char* eliminated;  // a phase left out, or nullptr
+    std::int32_t info;
+};
+
+class WithoutWater : public ::testing::TestWithParam<DryCase> {};
+
+TEST_P(WithoutWater, AnAqueousPhaseHoldsNothing)
+{
+    const DryCase& c = GetParam();
+    load(c.file);
+    set_incoming_amounts(c.amounts);
+    ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    if (c.eliminated != nullptr) {
+        std::int32_t p = testing::phase_index(c.eliminated);
+        std::int32_t info = 0;
+        TQCSP(&p, "ELIMINATED", 10, &info);
+        ASSERT_EQ(info, 0);
+    }
+    ASSERT_EQ(calculate(), c.info);
+    if (c.info != 0) return;
+    EXPECT_EQ(result("A", testing::phase_index("AQUEOUS")), 0.0);
+    EXPECT_NEAR(result("G"), c.amounts[1] * -394360.0, 1e-9 * 394360.0);
+    testing::expect_general_certificate(c.amounts, c.temperature);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dry, WithoutWater,
+    ::testing::Values(DryCase{"salt_beyond_its_compound", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.5}, nullptr, 705},
+                      DryCase{"dissolved_gas_alone", "aqueous_gas_solubility.dat", 298.15, {0.0, 0.5}, "GAS", 704},
+                      DryCase{"gas_beside", "aqueous_gas_solubility.dat", 298.15, {0.0, 0.5}, nullptr, 0}),
+    [](const ::testing::TestParamInfo<DryCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace qv
