@@ -232,12 +232,12 @@ struct PassState {
 };
 constexpr PassState kNoPasses{0, false, false, -kHuge, 0.0, false};
 
-// A start far from the plane whose passes contract ends before its passes are taken: the force
-// a pass gains follows the change of ln x it makes, and once that change shrinks by kContracting
-// or more a pass, the passes left gain at most the last gain times c / (1 - c); with kGainRoom for
-// the curvature the linear estimate leaves out. Only where that leaves the start farther than
-// kFarFromPlane from the plane: such a start does not lead below it, and ranks after the starts
-// near it that a last stage refines.
+// A start far above the plane whose passes contract ends before all its passes are taken: the
+// force a pass gains follows the change of ln x it makes, and once that change is less than
+// kContracting times the one before (ratio c), the passes left gain at most the last gain times
+// c / (1 - c), kGainRoom times that for the curvature the linear estimate leaves out. Only where
+// that leaves the start more than kFarFromPlane above the plane: such a start does not lead below
+// it, and ranks after the starts near it that a last stage refines.
 constexpr double kContracting = 0.5;
 constexpr double kGainRoom = 4.0;
 constexpr double kFarFromPlane = 0.5;
@@ -336,9 +336,9 @@ void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxS
 }
 
 // The force of a present phase at the composition the searched state holds, from that state's
-// own potentials: the minimiser evaluated the phase there last. -kHuge where the fractions set
-// are not exactly those (the floor lifted one, or the phase is absent and the state's potentials
-// of it are not its model's).
+// potentials, which are its model's there (to rounding): one evaluation fewer. -kHuge where the
+// fractions set are not exactly the state's (the floor lifted one) or the phase is absent (the
+// state's potentials of an absent phase are not its model's).
 double searched_state_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi)
 {
     auto& er = equilibrium_results;
