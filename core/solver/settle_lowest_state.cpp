@@ -227,8 +227,31 @@ struct PassState {
     bool ended;     // settled, or the model failed: further passes take nothing
     bool swung;     // the force fell between two passes
     double before;  // the force of the last pass
+    double spread;  // the largest ratio of a fraction's change in the last pass, where the force was far
+    bool far;       // ended far from the plane: charged as taken whatever the passes asked
 };
-constexpr PassState kNoPasses{0, false, false, -kHuge};
+constexpr PassState kNoPasses{0, false, false, -kHuge, 0.0, false};
+
+// A start far above the plane whose passes contract ends before all its passes are taken: the
+// force a pass gains follows the change of ln x it makes, and once that change is less than
+// kContracting times the one before (ratio c), the passes left gain at most the last gain times
+// c / (1 - c), kGainRoom times that for the curvature the linear estimate leaves out. Only where
+// that leaves the start more than kFarFromPlane above the plane: such a start does not lead below
+// it, and ranks after the starts near it that a last stage refines.
+constexpr double kContracting = 0.5;
+constexpr double kGainRoom = 4.0;
+constexpr double kFarFromPlane = 0.5;
+
+// `spread` is the largest ratio of a fraction's change in the pass just taken (at least 1), the
+// state's that of the pass before; the logarithms are taken only where the test applies.
+bool ends_far(const PassState& state, double before, double force, double spread)
+{
+    const double gain = force - before;
+    if (!(force < -kFarFromPlane) || !(state.spread > 1.0) || !(before > -kHuge) || !(gain >= 0.0)) return false;
+    const double c = std::log(spread) / std::log(state.spread);
+    if (!(c < kContracting)) return false;
+    return force + kGainRoom * gain * c / (1.0 - c) < -kFarFromPlane;
+}
 
 // The composition of a phase's last evaluation in its search (a pass or a Newton step) and the
 // evaluation count just after it: while no evaluation follows, the live potentials of the phase
@@ -244,10 +267,11 @@ struct LastPass {
 // settle still shows a composition below the plane once it has passed one. `swung` tells of a
 // start that overshoots, whose best pass is chance. `next` is the caller's scratch.
 void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi, Probe& best, int passes,
-                PassState& state, OneBased<double, kMaxSlots>& next, LastPass* last = nullptr)
+                PassState& state, OneBased<double, kMaxSlots>& next, LastPass* last = nullptr, bool may_end_far = false)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
+    if (state.far) state.taken = std::max(state.taken, passes);
     while (state.taken < passes && !state.ended) {
         ++state.taken;
         const double force = tangent_force(p, list, phi);
@@ -255,7 +279,8 @@ void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxS
             state.ended = true;
             return;
         }
-        state.swung = state.swung || force < state.before - kSwing;
+        const double before = state.before;
+        state.swung = state.swung || force < before - kSwing;
         state.before = force;
         keep_if_lower(p, list, force, best);
         double largest = -kHuge;
@@ -289,6 +314,18 @@ void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxS
         // Far from settled the logarithms cannot decide: a ratio twice the bound off 1 passes it.
         const bool far = rise > 1.0 + 2.0 * kPassSettled || fall < 1.0 - 2.0 * kPassSettled;
         state.ended = !far && std::max(std::log(rise), -std::log(fall)) < kPassSettled;
+        if (may_end_far && !state.ended && force < -kFarFromPlane) {
+            const double spread = std::max(rise, 1.0 / fall);
+            if (state.taken < passes && ends_far(state, before, force, spread)) {
+                // Charged as taken, so that the budget and the later stages choose as before.
+                state.taken = passes;
+                state.ended = true;
+                state.far = true;
+            }
+            state.spread = spread;
+        } else {
+            state.spread = 0.0;
+        }
         if (last != nullptr && (state.ended || state.taken >= passes)) {
             last->phase = p;
             last->evaluation = solution_evaluations;
@@ -296,6 +333,27 @@ void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxS
         }
         set_fractions(p, list, next);
     }
+}
+
+// The force of a present phase at the composition the searched state holds, from that state's
+// potentials, which are its model's there (to rounding): one evaluation fewer. -kHuge where the
+// fractions set are not exactly the state's (the floor lifted one) or the phase is absent (the
+// state's potentials of an absent phase are not its model's).
+double searched_state_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi)
+{
+    auto& er = equilibrium_results;
+    const SearchSnapshot& s = snapshot_work.searched;
+    if (!(er.phase_amount[p] > 0.0)) return -kHuge;
+    for (int i = 1; i <= list.count; ++i) {
+        if (er.mole_fraction[list.j[i]] != s.mole_fraction[list.j[i]]) return -kHuge;
+    }
+    double force = 0.0;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        er.species_potential[j] = s.species_potential[j];
+        force += er.mole_fraction[j] * (phi[j] - er.species_potential[j]);
+    }
+    return std::isfinite(force) ? force : -kHuge;
 }
 
 // Successive substitution with a mixing factor, in the logarithms of the fractions: each pass
@@ -316,7 +374,9 @@ int damped_search_from(int p, const ConstituentList& list, const OneBased<double
     OneBased<double, kMaxSlots> change{};
     OneBased<double, kMaxSlots> trial{};
     set_fractions(p, list, start);
-    double force = tangent_force(p, list, phi);
+    // The first evaluation counts whether taken or reused, so that the budget chooses as before.
+    double force = first != nullptr ? searched_state_force(p, list, phi) : -kHuge;
+    if (!(force > -kHuge)) force = tangent_force(p, list, phi);
     int evaluations = 1;
     if (first != nullptr) *first = force;
     if (!(force > -kHuge)) return evaluations;
@@ -926,7 +986,7 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
                 }
                 // A phase refined by Newton steps notes its last evaluation there instead.
                 run_passes(p, list, phi, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), passed, scratch,
-                           newton ? nullptr : &probes.last_pass);
+                           newton ? nullptr : &probes.last_pass, true);
                 if (last) budget -= passes_on_other_face(p, list, phi, own, here, passed, scratch);
                 if (passed.taken == 1) first_force[top] = here.force;
                 if (!passed.ended) {
