@@ -1182,6 +1182,59 @@ void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool c
     }
 }
 
+bool plain_calculation();
+
+// A magnetic mixture phase of few constituents, searched in a plain calculation: its magnetic
+// term, whose critical temperature and moment change with the composition, beside a strong
+// interaction curves the surface hard. One pass from a corner then tells little, and the plain
+// passes from every start may swing past a basin. The magnetic liquid beside the ideal liquid:
+// after a fresh minimisation of a few steps the budget ended with the one-pass screening, while
+// its Fe-Ni basin lay up to 0.27 (ln a) below the plane of the state reported.
+bool curves_hard(int p)
+{
+    return is_magnetic_phase(p) && taking_part(p).count <= kMaxJoinConstituents && plain_calculation();
+}
+
+// Evaluations the search of such a phase may take whatever its minimisation took: the joins
+// screened and the most stable starts refined.
+constexpr std::int64_t kHardCurveSearch = 48;
+
+std::int64_t hard_curve_budget(int p, std::int64_t budget)
+{
+    return curves_hard(p) ? std::max(budget, kHardCurveSearch) : budget;
+}
+
+// Damped passes of such a phase whose plain passes swung and reached no composition below the
+// plane (at 268.48 K only they reach the Fe-Ni basin, from the far side of the liquid's own
+// composition). At most this many evaluations per start and per phase; a start that reaches
+// clearly below the plane ends them.
+constexpr int kSwungDampedPerStart = 40;
+constexpr int kSwungDampedPerPhase = 80;
+
+void damped_search_if_swung(int p, ProbeList& probes)
+{
+    if (!probes.swung[p] || !curves_hard(p)) return;
+    const ConstituentList list = taking_part(p);
+    if (list.count < 2) return;
+    for (int i = 0; i < probes.count; ++i) {
+        if (probes.probe[i].phase == p) return;
+    }
+    OneBased<double, kMaxSlots> own{};
+    OneBased<double, kMaxSlots> start{};
+    OneBased<double, kMaxSlots> phi{};
+    for (int i = 1; i <= list.count; ++i) own[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
+    plane_potentials(list, phi);
+    int left = kSwungDampedPerPhase;
+    for (int k = 0; k < start_count(list) && left > 0; ++k) {
+        if (repeated_join(p, list, k)) continue;
+        make_start(k, list, own, start);
+        Probe here;
+        left -= damped_search_from(p, list, phi, start, here, std::min(left, kSwungDampedPerStart));
+        add_probe(probes, here);
+        if (here.force > kClearlyBelow && below_plane(here)) return;
+    }
+}
+
 // The compositions below the plane over the mixture phases not yet settled. A phase that is an
 // earlier searched phase raised by more than the highest force that phase's starts reached has
 // no composition below the plane where its twin has none, and is not searched.
@@ -1204,7 +1257,9 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
         }
         if (bounded) continue;
         highest[p] = -kHuge;
+        budget = hard_curve_budget(p, budget);
         search_phase(p, probes, budget, highest[p]);
+        damped_search_if_swung(p, probes);
         searched[p] = true;
     }
     for (const int p : search_order(settled)) {

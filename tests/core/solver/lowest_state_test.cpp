@@ -232,6 +232,9 @@ const std::vector<Sweep> kSweeps = {
     // the fresh minimisation fails there and the state comes from a neighbour off the face, whose
     // slow end sat 6.1 J above a continuation at 684-688 K.
     {"three_cation_quadruplets_on_a_face", "three_cation_quadruplets.dat", 0.5835, {1.530, 0.795, 0.781}, 600.0, 800.0, 2.0},
+    // The magnetic liquid at the amounts of its short-minimisation basin above, across 301.2 K.
+    {"magnetic_liquid_nickel_rich", "gas_liquid_magnetic.dat", 73.1972,
+     {0.098839297009797933, 1.0092525365540765, 1.1464411963894372}, 280.0, 330.0, 2.0},
 };
 
 // Wide fresh sweeps over the two-basin fixtures at the amounts where kinks were seen.
@@ -446,6 +449,59 @@ TEST_P(SlidingTraces, FreshEqualsEveryContinuation)
 }
 
 INSTANTIATE_TEST_SUITE_P(HeldDown, SlidingTraces, ::testing::ValuesIn(kSliding),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
+// The magnetic liquid's Fe-Ni basin beside the ideal liquid, where the fresh results stood on one
+// liquid alone (with Fe(s) at 466.7 K), 0.005 to 0.27 RT above the state the continuation from
+// the seed named reached, whose G is given: after a minimisation of a few steps the search screened
+// each start by one pass and stopped (301.2 K and the copy far above), or every start's plain passes
+// swung past the basin (268.5 K).
+const std::vector<LowerState> kMagneticBasins = {
+    {{"short_minimisation", "gas_liquid_magnetic.dat", 301.207758, 73.1972,
+      {0.098839297009797933, 1.0092525365540765, 1.1464411963894372}},
+     -12634.2484},  // from T + 40 K
+    {{"swinging_passes", "gas_liquid_magnetic.dat", 268.483449, 0.0101612,
+      {0.099722230116629285, 0.69980335243264935, 1.1623224578374105}},
+     -9901.7187},  // from T - 150 K
+    {{"short_minimisation_cold", "gas_liquid_magnetic.dat", 251.908299, 0.0208663,
+      {0.28781334845572365, 0.82169149879308756, 1.3520228521001156}},
+     -14104.8132},  // from T + 40 K
+    {{"ideal_liquid_alone", "gas_liquid_magnetic_after_a_copy_far_above.dat", 521.259736, 57.0999,
+      {0.42515784842145882, 1.2870800596116914, 1.0758356126909199}},
+     -38202.5829},  // from T + 40 K
+    {{"ideal_liquid_with_iron", "gas_liquid_magnetic_after_a_copy_far_above.dat", 466.703406, 61.7051,
+      {0.82503106912370272, 0.53109955013959453, 0.5418922088154724}},
+     -23316.7626},  // from T - 40 K
+};
+
+class MagneticBasinTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(MagneticBasinTest, FreshHoldsTheBasinAndEveryContinuationAgrees)
+{
+    const LowerState& c = GetParam();
+    const FileState& s = c.state;
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, c.g, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+    EXPECT_GT(result("A", phase_index("LIQUID")), 0.0);
+    EXPECT_GT(result("A", phase_index("IDEAL_LIQUID")), 0.0);
+    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
+    const double rt = kCertificateR * s.t;
+    struct Seed {
+        double dt, factor;
+    };
+    for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0},
+                            Seed{0.0, 1.0 / 3.0}}) {
+        const double g = continued_from(s, seed.dt, seed.factor);
+        ASSERT_FALSE(std::isnan(g)) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
+        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
+        expect_general_certificate(s.amounts, s.t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MagneticLiquid, MagneticBasinTest, ::testing::ValuesIn(kMagneticBasins),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, FreshSweepTest, ::testing::ValuesIn(kSweeps),

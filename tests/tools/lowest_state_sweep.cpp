@@ -1,0 +1,395 @@
+// Lowest-state sweep: on each data-file with a mixture phase, random fresh calculations (faces of
+// the composition space included) each tried again by continuations from six seeds (T +-40,
+// +-150 K, amounts x3 and x1/3), and fresh temperature sweeps checked for upward jumps of dG/dT.
+// Prints one line per violation (LOWER: a certified continuation below the fresh result; KINK: an
+// upward jump of the slope; UNCERT: a fresh INFO 0 result failing the certificate's checks).
+// Usage: qv_lowest_state_sweep SEED SECONDS_PER_FILE DATA_FILE...
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "quorvin/tq.h"
+
+namespace {
+
+constexpr double kR = 8.31451;
+std::int32_t zero = 0;
+
+bool load(const char* path)
+{
+    std::int32_t info = 0;
+    const std::int32_t unit = 10;
+    TQINI(&info);
+    std::int32_t quiet = 0;
+    TQCIO("ERROR", 5, &zero, &quiet);
+    TQOPNA(path, static_cast<std::int64_t>(std::strlen(path)), &unit, &info);
+    if (info != 0) return false;
+    TQRFIL(&info);
+    std::int32_t close_info = 0;
+    TQCLOS(&unit, &close_info);
+    return info == 0;
+}
+
+double get(const char* option, std::int32_t p = 0, std::int32_t c = 0)
+{
+    double v = 0.0;
+    std::int32_t info = 0;
+    TQGETR(option, static_cast<std::int64_t>(std::strlen(option)), &p, &c, &v, &info);
+    return info == 0 ? v : std::nan("");
+}
+
+void set(const char* option, std::int32_t c, double v)
+{
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC(option, static_cast<std::int64_t>(std::strlen(option)), &zero, &c, &v, &number, &info);
+}
+
+void set_conditions(double t, double p, const std::vector<double>& b)
+{
+    set("T", 0, t);
+    set("P", 0, p);
+    for (std::size_t k = 0; k < b.size(); ++k) set("IA", static_cast<std::int32_t>(k + 1), b[k]);
+}
+
+std::int32_t calculate(bool from_previous)
+{
+    const double vals[2] = {0.0, 0.0};
+    std::int32_t info = 0;
+    if (from_previous) {
+        TQCEN(" ", 1, &zero, &zero, vals, &info);
+    } else {
+        TQCE(" ", 1, &zero, &zero, vals, &info);
+    }
+    return info;
+}
+
+struct System {
+    std::int32_t components = 0;
+    std::int32_t phases = 0;
+    std::vector<std::vector<std::vector<double>>> stoichiometry;  // [phase][constituent][component]
+    std::vector<bool> mixture;
+    std::vector<std::string> name;
+};
+
+System describe()
+{
+    System s;
+    std::int32_t info = 0;
+    TQNOSC(&s.components, &info);
+    TQNOP(&s.phases, &info);
+    s.stoichiometry.resize(static_cast<std::size_t>(s.phases) + 1);
+    s.mixture.assign(static_cast<std::size_t>(s.phases) + 1, false);
+    s.name.resize(static_cast<std::size_t>(s.phases) + 1);
+    for (std::int32_t p = 1; p <= s.phases; ++p) {
+        char model[32] = {};
+        TQMODL(&p, model, 24, &info);
+        s.mixture[p] = std::strncmp(model, "PURE", 4) != 0;
+        char name[40] = {};
+        TQGNP(&p, name, 32, &info);
+        std::string n(name, 32);
+        n.erase(n.find_last_not_of(" \0", std::string::npos, 2) + 1);
+        s.name[p] = n;
+        std::int32_t count = 0;
+        TQNOPC(&p, &count, &info);
+        for (std::int32_t c = 1; c <= count; ++c) {
+            std::vector<double> st(64, 0.0);
+            double mass = 0.0;
+            TQSTPC(&p, &c, st.data(), &mass, &info);
+            st.resize(static_cast<std::size_t>(s.components));
+            s.stoichiometry[p].push_back(st);
+        }
+    }
+    return s;
+}
+
+// The certificate's checks that need only the exported routines: mass balance, G = sum b mu,
+// present constituents on the plane of the potentials, phase activities at most 1.
+std::string uncertified(const System& s, const std::vector<double>& b, double t)
+{
+    const double rt = kR * t;
+    double total = 0.0;
+    for (double x : b) total += std::fabs(x);
+    std::vector<double> mu;
+    for (std::int32_t k = 1; k <= s.components; ++k) mu.push_back(get("MU", 0, k));
+    std::vector<double> balance(b.size(), 0.0);
+    for (std::int32_t p = 1; p <= s.phases; ++p) {
+        const double amount = get("A", p, 0);
+        const double activity = get("AC", p, 0);
+        if (amount > 0.0 && std::fabs(activity - 1.0) > 1e-5) return "present activity " + s.name[p];
+        if (!(activity <= 1.0 + 1e-5) && !(amount > 0.0)) return "absent activity " + s.name[p];
+        for (std::size_t c = 0; c < s.stoichiometry[p].size(); ++c) {
+            const auto& st = s.stoichiometry[p][c];
+            const double n = get("A", p, static_cast<std::int32_t>(c + 1));
+            for (std::size_t k = 0; k < b.size(); ++k) balance[k] += n * st[k];
+            if (n > 0.0) {
+                double field = 0.0;
+                for (std::size_t k = 0; k < b.size(); ++k) field += st[k] * mu[k];
+                if (std::fabs(get("GM", p, static_cast<std::int32_t>(c + 1)) - field) > 1e-5 * rt)
+                    return "off plane " + s.name[p];
+            }
+        }
+    }
+    double g = 0.0;
+    for (std::size_t k = 0; k < b.size(); ++k) {
+        if (std::fabs(balance[k] - b[k]) > 1e-8 * total) return "mass balance";
+        g += b[k] * mu[k];
+    }
+    if (std::fabs(get("G") - g) > 1e-5 * rt * total) return "G != sum b mu";
+    return "";
+}
+
+// The present phases with their amounts and, for mixtures, the leading constituent's fraction.
+std::string state_text(const System& s)
+{
+    std::string out;
+    char buf[160];
+    for (std::int32_t p = 1; p <= s.phases; ++p) {
+        const double a = get("A", p, 0);
+        if (!(a > 0.0)) continue;
+        std::snprintf(buf, sizeof buf, "%s%s:%.5g", out.empty() ? "" : " + ", s.name[p].c_str(), a);
+        out += buf;
+        if (s.mixture[p]) {
+            std::string frac;
+            for (std::size_t c = 0; c < s.stoichiometry[p].size(); ++c) {
+                const double x = get("A", p, static_cast<std::int32_t>(c + 1)) / a;
+                if (x > 0.05) {
+                    std::snprintf(buf, sizeof buf, "%s%zu=%.3f", frac.empty() ? "" : ",", c + 1, x);
+                    frac += buf;
+                }
+            }
+            out += "[" + frac + "]";
+        }
+    }
+    return out;
+}
+
+std::string amounts_text(const std::vector<double>& b)
+{
+    std::string out = "{";
+    char buf[40];
+    for (std::size_t k = 0; k < b.size(); ++k) {
+        std::snprintf(buf, sizeof buf, "%s%.17g", k ? ", " : "", b[k]);
+        out += buf;
+    }
+    return out + "}";
+}
+
+std::vector<double> scaled(const std::vector<double>& b, double f)
+{
+    std::vector<double> out(b);
+    for (double& x : out) x *= f;
+    return out;
+}
+
+struct Counts {
+    long fresh = 0, fresh_ok = 0, continued = 0, lower = 0, kinks = 0, uncertified = 0;
+};
+
+// A fresh calculation and its six continuations; prints what violates.
+void check_point(const char* path, const std::string& file, const System& s, double t, double p,
+                 const std::vector<double>& b, Counts& counts, double* fresh_g)
+{
+    if (!load(path)) return;
+    set_conditions(t, p, b);
+    ++counts.fresh;
+    if (calculate(false) != 0) {
+        if (fresh_g) *fresh_g = std::nan("");
+        return;
+    }
+    ++counts.fresh_ok;
+    const double fresh = get("G");
+    if (fresh_g) *fresh_g = fresh;
+    const std::string fresh_state = state_text(s);
+    const std::string why = uncertified(s, b, t);
+    if (!why.empty()) {
+        ++counts.uncertified;
+        std::printf("UNCERT %s T %.6f P %.6g b %s G %.6f (%s) %s\n", file.c_str(), t, p, amounts_text(b).c_str(),
+                    fresh, why.c_str(), fresh_state.c_str());
+    }
+    const double rt = kR * t;
+    struct Seed {
+        double dt, factor;
+    };
+    double lowest = fresh;
+    std::string lowest_state;
+    const char* lowest_seed = "";
+    static const char* names[] = {"T+40", "T-40", "T+150", "T-150", "x3", "x1/3"};
+    int i = 0;
+    for (const Seed seed : {Seed{40.0, 1.0}, Seed{-40.0, 1.0}, Seed{150.0, 1.0}, Seed{-150.0, 1.0}, Seed{0.0, 3.0},
+                            Seed{0.0, 1.0 / 3.0}}) {
+        const char* seed_name = names[i++];
+        if (t + seed.dt < 1.0) continue;
+        if (!load(path)) return;
+        set_conditions(t + seed.dt, p, scaled(b, seed.factor));
+        if (calculate(false) != 0) continue;
+        set_conditions(t, p, b);
+        if (calculate(true) != 0) continue;
+        ++counts.continued;
+        const double g = get("G");
+        if (g < lowest - 1e-9 * rt && uncertified(s, b, t).empty()) {
+            lowest = g;
+            lowest_state = state_text(s);
+            lowest_seed = seed_name;
+        }
+    }
+    if (lowest < fresh - 1e-9 * rt) {
+        ++counts.lower;
+        std::printf("LOWER %s T %.6f P %.6g b %s fresh %.6f cont %.6f (%s) gap %.3e RT | fresh: %s | cont: %s\n",
+                    file.c_str(), t, p, amounts_text(b).c_str(), fresh, lowest, lowest_seed, (fresh - lowest) / rt,
+                    fresh_state.c_str(), lowest_state.c_str());
+    }
+    std::fflush(stdout);
+}
+
+void sweep_file(const char* path, std::uint64_t seed, double seconds)
+{
+    const char* slash = std::strrchr(path, '/');
+    const std::string file = slash ? slash + 1 : path;
+    if (!load(path)) {
+        std::printf("FILE %s unread\n", file.c_str());
+        return;
+    }
+    const System s = describe();
+    if (std::find(s.mixture.begin() + 1, s.mixture.end(), true) == s.mixture.end() || s.components == 0) return;
+    std::vector<std::vector<double>> compounds;
+    for (std::int32_t p = 1; p <= s.phases; ++p) {
+        for (const auto& st : s.stoichiometry[p]) {
+            std::vector<double> b(st.size());
+            bool any = false;
+            for (std::size_t k = 0; k < st.size(); ++k) {
+                b[k] = std::max(0.0, st[k]);
+                any = any || b[k] > 0.0;
+            }
+            if (any) compounds.push_back(b);
+        }
+    }
+    std::uint64_t h = seed;
+    for (char ch : file) h = h * 1099511628211ULL + static_cast<unsigned char>(ch);
+    std::mt19937_64 rng(h);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const auto amounts = [&]() {
+        std::vector<double> b(static_cast<std::size_t>(s.components), 0.0);
+        switch (rng() % 6) {
+        case 0:
+            for (double& a : b) a = u(rng) < 0.3 ? 0.0 : u(rng);
+            break;
+        case 1: b[rng() % b.size()] = 0.5 + u(rng); break;
+        case 2: b = compounds[rng() % compounds.size()]; break;
+        case 3: {  // a join of two compounds
+            const auto& x = compounds[rng() % compounds.size()];
+            const auto& y = compounds[rng() % compounds.size()];
+            const double f = u(rng);
+            for (std::size_t k = 0; k < b.size(); ++k) b[k] = f * x[k] + (1.0 - f) * y[k];
+            break;
+        }
+        default:
+            for (double& a : b) a = 0.05 + 1.5 * u(rng);
+        }
+        double total = 0.0;
+        for (double a : b) total += a;
+        if (total == 0.0) b[0] = 1.0;
+        return b;
+    };
+    const auto temperature = [&]() { return 250.0 + 2750.0 * std::pow(u(rng), 1.3); };
+    const auto pressure = [&]() { return std::exp(std::log(0.01) + u(rng) * std::log(1e4)); };
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&]() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    Counts counts;
+    // Fresh temperature sweeps at a few amount sets, each point with its continuations.
+    for (int sweep = 0; sweep < 4 && elapsed() < 0.5 * seconds; ++sweep) {
+        const std::vector<double> b = amounts();
+        const double p = pressure();
+        const double step = 2.0 + static_cast<double>(rng() % 4);
+        // Start where a fresh calculation succeeds.
+        double t0 = 0.0;
+        for (int tries = 0; tries < 10; ++tries) {
+            const double t = temperature();
+            if (!load(path)) return;
+            set_conditions(t, p, b);
+            if (calculate(false) == 0) {
+                t0 = t;
+                break;
+            }
+        }
+        if (t0 == 0.0) continue;
+        std::vector<double> g;
+        std::vector<double> ts;
+        for (int i = 0; i < 40; ++i) {
+            const double t = t0 + step * i;
+            double fg = std::nan("");
+            check_point(path, file, s, t, p, b, counts, &fg);
+            g.push_back(fg);
+            ts.push_back(t);
+        }
+        double total = 0.0;
+        for (double a : b) total += a;
+        // The slope's rise at each point, over its neighbours' rises: a data-file's negative Cp
+        // rises smoothly, a kink alone.
+        std::vector<double> rise(g.size(), std::nan(""));
+        for (std::size_t i = 1; i + 1 < g.size(); ++i) rise[i] = ((g[i + 1] - g[i]) - (g[i] - g[i - 1])) / step;
+        for (std::size_t i = 1; i + 1 < g.size(); ++i) {
+            if (std::isnan(rise[i])) continue;
+            double smooth = -1e300;
+            for (std::size_t j : {i - 1, i + 1}) {
+                if (j >= 1 && j + 1 < g.size() && !std::isnan(rise[j])) smooth = std::max(smooth, rise[j]);
+            }
+            const double excess = rise[i] - std::max(0.0, smooth);
+            if (rise[i] > 1e-6 * total && excess > 1e-6 * total) {
+                ++counts.kinks;
+                std::printf("KINK %s T %.6f P %.6g b %s step %.0f jump %.4e J/K (per mol %.3e, over neighbours %.3e)\n",
+                            file.c_str(), ts[i], p, amounts_text(b).c_str(), step, rise[i], rise[i] / total,
+                            excess / total);
+            }
+        }
+    }
+    while (elapsed() < seconds) check_point(path, file, s, temperature(), pressure(), amounts(), counts, nullptr);
+    std::printf("FILE %s fresh %ld ok %ld continued %ld lower %ld kinks %ld uncertified %ld\n", file.c_str(),
+                counts.fresh, counts.fresh_ok, counts.continued, counts.lower, counts.kinks, counts.uncertified);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // One point, verbose: qv_lowest_state_sweep point DATA_FILE T P AMOUNT...
+    if (argc >= 6 && std::strcmp(argv[1], "point") == 0) {
+        if (!load(argv[2])) return 1;
+        const System s = describe();
+        std::vector<double> b;
+        for (int i = 5; i < argc; ++i) b.push_back(std::atof(argv[i]));
+        Counts counts;
+        std::printf("%s\n", "fresh, then the six continuations (a LOWER line if one is below):");
+        check_point(argv[2], argv[2], s, std::atof(argv[3]), std::atof(argv[4]), b, counts, nullptr);
+        load(argv[2]);
+        set_conditions(std::atof(argv[3]), std::atof(argv[4]), b);
+        const std::int32_t info = calculate(false);
+        std::printf("fresh INFO %d G %.9f %s\n", info, get("G"), state_text(s).c_str());
+        for (std::int32_t p = 1; p <= s.phases; ++p) {
+            if (!(get("A", p, 0) > 0.0) || !s.mixture[p]) continue;
+            std::printf("  %s", s.name[p].c_str());
+            for (std::size_t c = 0; c < s.stoichiometry[p].size(); ++c)
+                std::printf(" %.6e", get("A", p, static_cast<std::int32_t>(c + 1)));
+            std::printf("\n");
+        }
+        return 0;
+    }
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s SEED SECONDS_PER_FILE DATA_FILE...\n", argv[0]);
+        return 2;
+    }
+    const std::uint64_t seed = std::strtoull(argv[1], nullptr, 10);
+    const double seconds = std::atof(argv[2]);
+    for (int i = 3; i < argc; ++i) sweep_file(argv[i], seed, seconds);
+    return 0;
+}
