@@ -1182,8 +1182,6 @@ void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool c
     }
 }
 
-bool plain_calculation();
-
 // A magnetic mixture phase of few constituents, searched in a plain calculation: its magnetic
 // term, whose critical temperature and moment change with the composition, beside a strong
 // interaction curves the surface hard. One pass from a corner then tells little, and the plain
@@ -1192,7 +1190,7 @@ bool plain_calculation();
 // its Fe-Ni basin lay up to 0.27 (ln a) below the plane of the state reported.
 bool curves_hard(int p)
 {
-    return is_magnetic_phase(p) && taking_part(p).count <= kMaxJoinConstituents && plain_calculation();
+    return is_magnetic_phase(p) && taking_part(p).count <= kMaxJoinConstituents && calculation_control.plain();
 }
 
 // Evaluations the search of such a phase may take whatever its minimisation took: the joins
