@@ -32,9 +32,11 @@ constexpr double kAmountCap = 1.25;  // of a constituent of a phase with two or 
 // major quadruplets nearly equal, and one the field puts far lower took most of the passes.
 constexpr double kQuadrupletStartTolerance = 1e-3;
 constexpr double kMinorShare = 0.3;
-// An undamped pass that moves no constituent by more than this share of the phase ends the start:
-// the traces still moving relative to themselves are what the iterations' first steps settle,
-// and a melt's last passes went to them alone. Damped passes crawl and stop only at the tolerance.
+// An undamped pass that moves no constituent by more than kQuadrupletSettledShare of the phase,
+// nor by more than kQuadrupletTraceChange of itself, also ends the start: the iterations' first
+// steps settle the traces, and a melt's last passes moved them alone. A trace left moving by half
+// of itself sent a salt join's face to another basin. Damped passes, where the major quadruplets
+// still crawl, stop only at the tolerance (stopped earlier, a three-cation melt failed with 701).
 constexpr double kQuadrupletSettledShare = 1e-3;
 constexpr double kQuadrupletTraceChange = 0.25;
 // Passes that have not settled by then swing (some 1 % a pass, the mixing against the cap);
@@ -287,7 +289,10 @@ void evaluate_start_composition(int p)
         if (sublattices >= 2 && at_fixed_point(m.constituent_list, m.constituent_list_count, pass_amount)) return;
         // A quadruplet melt's amounts held at the cap stand still; the others decide its start.
         if (quadruplet && sublattices >= 2 && pass >= 2 && free_change <= tolerance) return;
-        if (quadruplet && undamped && pass >= 2 && largest_share_change <= kQuadrupletSettledShare && std::fabs(tracked) <= kQuadrupletTraceChange) return;
+        if (quadruplet && undamped && pass >= 2 && largest_share_change <= kQuadrupletSettledShare &&
+            std::fabs(tracked) <= kQuadrupletTraceChange) {
+            return;
+        }
 
         if (tracked_previous == 0.0) {
             damping = 0;
