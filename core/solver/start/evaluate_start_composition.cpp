@@ -32,6 +32,13 @@ constexpr double kAmountCap = 1.25;  // of a constituent of a phase with two or 
 // major quadruplets nearly equal, and one the field puts far lower took most of the passes.
 constexpr double kQuadrupletStartTolerance = 1e-3;
 constexpr double kMinorShare = 0.3;
+// An undamped pass that moves no constituent by more than kQuadrupletSettledShare of the phase,
+// nor by more than kQuadrupletTraceChange of itself, also ends the start: the iterations' first
+// steps settle the traces, and a melt's last passes moved them alone. A trace left moving by half
+// of itself sent a salt join's face to another basin. Damped passes, where the major quadruplets
+// still crawl, stop only at the tolerance (stopped earlier, a three-cation melt failed with 701).
+constexpr double kQuadrupletSettledShare = 1e-3;
+constexpr double kQuadrupletTraceChange = 0.25;
 // Passes that have not settled by then swing (some 1 % a pass, the mixing against the cap);
 // further passes only choose another point of the swing.
 constexpr int kQuadrupletStartPasses = 100;
@@ -228,6 +235,7 @@ void evaluate_start_composition(int p)
         double tracked_previous = 0.0;
         bool undamped = plain;
         double free_change = 0.0;  // the largest relative change of an amount not held at the cap
+        double largest_share_change = 0.0;  // the same, relative to the phase
         for (int i = 1; i <= m.constituent_list_count; ++i) {
             const int j = m.constituent_list[i];
             double& n = r.trial_amount[j];
@@ -246,7 +254,10 @@ void evaluate_start_composition(int p)
             if (change < 0.0 && !falls_at_once) change = std::max(change, -n * c);
             undamped = undamped && change == full;
             const bool held_at_cap = sublattices >= 2 && n >= kAmountCap && change > 0.0;
-            if (!held_at_cap) free_change = std::max(free_change, std::fabs(change) / (n + change));
+            if (!held_at_cap) {
+                free_change = std::max(free_change, std::fabs(change) / (n + change));
+                if (quadruplet) largest_share_change = std::max(largest_share_change, std::fabs(change) / a_p);
+            }
             pass_change[i] = change;
             n += change;
             const double previous = iteration_work.amount_change[j];
@@ -278,6 +289,10 @@ void evaluate_start_composition(int p)
         if (sublattices >= 2 && at_fixed_point(m.constituent_list, m.constituent_list_count, pass_amount)) return;
         // A quadruplet melt's amounts held at the cap stand still; the others decide its start.
         if (quadruplet && sublattices >= 2 && pass >= 2 && free_change <= tolerance) return;
+        if (quadruplet && undamped && pass >= 2 && largest_share_change <= kQuadrupletSettledShare &&
+            std::fabs(tracked) <= kQuadrupletTraceChange) {
+            return;
+        }
 
         if (tracked_previous == 0.0) {
             damping = 0;

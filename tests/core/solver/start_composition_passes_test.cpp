@@ -58,8 +58,10 @@ void PrintTo(const MeltCase& c, std::ostream* os) { *os << c.state.label; }
 // Evaluations of a cold equilibrium, at most: the start passes of before (traces halving once
 // a pass to a tolerance of 1e-7) took 120, 87 and 183 in the first three; now 107, 75 and 140.
 const MeltCase kMelts[] = {
-    // The oxysulfide melt beside its gas and Cu(s); four solids absent.
-    {{"oxysulfide_with_gas", "oxysulfide_melt.dat", 1500.0, 1.0, {1.0, 0.5, 0.2}}, 114},
+    // The oxysulfide melt beside its gas and Cu(s); four solids absent. Its start ends once an
+    // undamped pass leaves the major quadruplets settled: 83 evaluations, 95 when the start
+    // waited for the traces to settle relative to themselves.
+    {{"oxysulfide_with_gas", "oxysulfide_melt.dat", 1500.0, 1.0, {1.0, 0.5, 0.2}}, 88},
     // On the join of CuO and CuS.
     {{"oxysulfide_at_cuo_cus", "oxysulfide_melt.dat", 1400.0, 1.0, {2.0, 1.0, 1.0}}, 82},
     {{"salt_join", "salt_join_quadruplets.dat", 1000.0, 1.0, {1.0, 1.0, 1.0}}, 165},
