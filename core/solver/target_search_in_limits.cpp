@@ -22,6 +22,8 @@
 #include "messages/message_buffer.hpp"
 #include "setup/unit_settings.hpp"
 #include "properties/partial_properties.hpp"
+#include "properties/pressure_concavity.hpp"
+#include "models/model_records.hpp"
 #include "solver/apply_trial_value.hpp"
 #include "solver/binary_mixture_convexity.hpp"
 #include "solver/bracketing_step.hpp"
@@ -830,6 +832,10 @@ void search_from(double first_trial, bool continued)
             c.calculation_code = kCalcNoSolution;
             break;
         }
+        if (!volume_filled && c.input_mode.searching() && s.stage_values[stage] != kFailed) {
+            if (s.trial_value == s.lower_limit) s.miss_at_lower_limit = s.stage_values[stage];
+            if (s.trial_value == s.upper_limit) s.miss_at_upper_limit = s.stage_values[stage];
+        }
         solved = !volume_filled;
         solved_at = s.trial_value;
         solved_value = s.stage_values[stage];
@@ -1075,19 +1081,73 @@ bool bisect_given_volume()
     return false;
 }
 
+// Where the volume never rises with the pressure, a limit's volume on the far side of the given
+// one puts every pressure there: the lower limit's volume short of it, or the upper limit's
+// beyond it.
+bool limit_misses_volume()
+{
+    const TargetSearchState& s = target_search_state;
+    return s.miss_at_lower_limit < 0.0 || s.miss_at_upper_limit > 0.0;
+}
+
+// A given volume beyond this many times what an ideal gas of the whole incoming amount fills at
+// the lowest pressure is tried there first.
+constexpr double kBeyondGasVolume = 1e3;
+
+// Where the volume never rises with the pressure: whether a given volume far beyond the gas's at
+// the lowest pressure is out of reach, shown by one equilibrium at that pressure. The pressure is
+// left as it was.
+bool lowest_pressure_misses_volume()
+{
+    CalculationControl& c = calculation_control;
+    TargetSearchState& s = target_search_state;
+    const SearchRange range = search_range(TargetVariable::pressure);
+    if (range.code != kCalcDone || !std::isfinite(range.lower)) return false;
+    double total = 0.0;
+    for (int i = 1; i <= condition_list.condition_count; ++i) {
+        if (is_amount_condition(i)) total += std::fabs(condition_list.saved_value[i]);
+    }
+    // 1 bar dm3 = 100 J.
+    const double gas_volume = total * evaluation_state.gas_constant * c.temperature / (100.0 * std::exp(range.lower));
+    if (!(c.target_value > kBeyondGasVolume * gas_volume)) return false;
+    const double pressure = c.pressure;
+    s.lower_limit = range.lower;
+    s.upper_limit = range.upper;
+    s.step = range.step;
+    const double miss = volume_miss_at(range.lower, 1);
+    const bool missed = miss < 0.0 && miss != kFailed;
+    c.pressure = pressure;
+    if (!missed) c.calculation_code = kCalcDone;
+    return missed;
+}
+
 }  // namespace
 
 void search_constant_volume_pressure()
 {
     CalculationControl& control = calculation_control;
+    TargetSearchState& s = target_search_state;
     const TargetVariable variable = control.target_variable;
     ++control.input_mode.search_levels;
     control.target_variable = TargetVariable::pressure;
     control.target_value = control.volume;
     control.volume = 0.0;
-    target_search_in_limits();
-    const bool met = std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value;
-    if (control.calculation_code != kCalcDone || !met) bisect_given_volume();
+    s.miss_at_lower_limit = 0.0;
+    s.miss_at_upper_limit = 0.0;
+    const bool falls = volume_never_rises_with_pressure(default_model_records(), control.temperature);
+    if (falls && lowest_pressure_misses_volume()) {
+        control.calculation_code = kCalcNoSolution;
+    } else {
+        target_search_in_limits();
+        const bool met = std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value;
+        if (control.calculation_code != kCalcDone || !met) {
+            if (falls && limit_misses_volume()) {
+                control.calculation_code = kCalcNoSolution;
+            } else {
+                bisect_given_volume();
+            }
+        }
+    }
     // The search stops on a bracket; a state whose volume is not the given one (the volume jumps
     // between the bracket ends within one set of phases) is no answer.
     if (control.calculation_code == kCalcDone &&
