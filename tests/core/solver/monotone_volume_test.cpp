@@ -1,5 +1,7 @@
 // A given volume on systems whose equilibrium volume never rises with the pressure: the proof by
-// the form of the data, and the unreachable rows of the speed suite at a small cost.
+// the form of the data, volumes above and below the reachable range (ideal gas over a solid), the
+// unreachable rows of the speed suite at a small cost, and the water model (not shown monotone)
+// still searched by the steps.
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -61,6 +63,47 @@ TEST(VolumeNeverRisesWithPressure, ShownOnlyForConcaveForms)
     }
 }
 
+// 0.5 mol Ar over 2 mol B(s) at 1000 K: V = n R T / (100 P) + 2 x 4.4e-3 dm3, the gas at the
+// ideal pressure for any volume above the solid's, and no pressure up to the highest permitted
+// for a volume at or below it (711).
+TEST(GivenVolumeOnAMonotoneSystem, MetAboveTheSolidsVolumeAndRefusedBelow)
+{
+    constexpr double kT = 1000.0;
+    constexpr double kAr = 0.5;
+    constexpr double kSolid = 2.0 * 4.4e-3;
+    const std::vector<double> amounts{kAr, 2.0};
+    const std::string file = write_fixture("limits.dat", "6 1 2 3 4 5 6", "6000.0 0.0 -150.0 0.0 0.0 0.0 0.0");
+    // The certificate reads its file relative to the test data directory.
+    const std::string relative = "../../../../../../../../../../.." + file;
+    const auto volume_at = [&](double p) { return kAr * testing::kCertificateR * kT / (100.0 * p) + kSolid; };
+    struct Case {
+        double volume;
+        bool reached;
+    };
+    const Case cases[] = {{volume_at(1e-40), true}, {volume_at(1.0), true},  {volume_at(1e6), true},
+                          {kSolid, false},          {kSolid * 0.999, false}, {kSolid * 0.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        testing::start_clean();
+        ASSERT_EQ(testing::read_file(file, false), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+        testing::set_incoming_amounts(amounts);
+        ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
+        const std::int32_t info = calculate();
+        if (!c.reached) {
+            EXPECT_EQ(info, 711);
+            continue;
+        }
+        ASSERT_EQ(info, 0);
+        const double p = kAr * testing::kCertificateR * kT / (100.0 * (c.volume - kSolid));
+        EXPECT_NEAR(testing::result("P"), p, 1e-5 * p);
+        EXPECT_NEAR(testing::result("V"), c.volume, 1e-5 * c.volume);
+        testing::expect_general_certificate(amounts, kT);
+        const std::vector<double> mu = testing::component_potentials(2);
+        testing::expect_no_phase_below({"argon", relative.c_str(), kT, testing::result("P"), amounts}, mu);
+    }
+}
+
 // The speed suite's unreachable volume (1e60 dm3, which the gas fills only below 1e-50 bar):
 // still 711, now for a few times the evaluations of a successful calculation (17 and 22 times
 // before).
@@ -88,6 +131,34 @@ TEST(GivenVolumeOnAMonotoneSystem, AVolumeBeyondTheLowestPressureFailsCheaply)
         EXPECT_EQ(calculate(), 711);
         EXPECT_LE(solution_evaluations - before, 5 * success);
     }
+}
+
+// The water model is not shown monotone, so its given volume is searched by the steps: the volume
+// of a plain equilibrium at 0.652 bar is met near that pressure.
+TEST(GivenVolumeOnTheWaterModel, MetAtThePressureOfAPlainEquilibrium)
+{
+    constexpr double kT = 293.5;
+    constexpr double kP = 0.652;
+    const std::vector<double> amounts{55.5, 0.0188, 0.0188};
+    testing::load_state({"water", "aqueous_salt_saturation.dat", kT, kP, amounts});
+    ASSERT_EQ(calculate(), 0);
+    const double v = testing::result("V");
+    ASSERT_GT(v, 0.0);
+    testing::load_state({"water", "aqueous_salt_saturation.dat", kT, 1.0, amounts});
+    ASSERT_EQ(set_condition("VT", 0, 0, v), 0);
+    ASSERT_EQ(calculate(), 0);
+    // The volume changes by about 1e-4 of itself per bar here, so the pressure is close only
+    // as far as the volume fixes it.
+    EXPECT_NEAR(testing::result("V"), v, 1e-5 * v);
+    const double p = testing::result("P");
+    EXPECT_NEAR(p, kP, 0.05 * kP);
+    testing::expect_general_certificate(amounts, kT);
+    const std::vector<double> mu = testing::component_potentials(3);
+    testing::expect_no_phase_below({"water", "aqueous_salt_saturation.dat", kT, p, amounts}, mu);
+    // A plain equilibrium at the pressure found fills the same volume.
+    testing::load_state({"water", "aqueous_salt_saturation.dat", kT, p, amounts});
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(testing::result("V"), v, 1e-5 * v);
 }
 
 }  // namespace
