@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
@@ -22,6 +23,7 @@ constexpr int kPressureBasis = 7;
 constexpr int kPressureSquaredBasis = 8;
 // Columns of a quadruplet parameter that multiply P - 1.
 constexpr int kQuadrupletPressureColumns = 3;
+constexpr double kBoundSlack = 1e-6;
 
 // Whether phase p's model takes the pressure only through its constituents' standard energies
 // and excess parameters; the gas phase must be an ideal one.
@@ -87,7 +89,85 @@ bool standard_energy_concave(const ModelRecords& rec, int j, double t)
     return true;
 }
 
+// An upper bound (dm3/mol) on constituent j's molar volume at t and p, from the forms that
+// standard_energy_concave accepts: R T / P for a gas constituent, a coefficient of P (J/bar),
+// the volume data (affine in P, so their slope is their difference between 2 and 1 bar); a
+// coefficient of P^2 is at most 0 and left out.
+double molar_volume_at_most(const ModelRecords& rec, int j, double t, double p)
+{
+    const SpeciesThermoData& d = rec.species_thermo_data;
+    const double r = rec.evaluation_state.gas_constant;
+    double joule_per_bar = j <= rec.phase_table.last_constituent[1] && rec.phase_table.first_constituent[1] <= j ? r * t / p : 0.0;
+    double largest = 0.0;
+    for (int range = d.first_range[j]; range >= 1 && range < d.first_range[j] + d.range_count[j]; ++range) {
+        double sum = 0.0;
+        for (int k = 1; k <= d.term_count; ++k) {
+            if (d.term_basis[k] == kPressureBasis) sum += d.gibbs_coefficient(range, k);
+        }
+        largest = std::max(largest, sum);
+    }
+    joule_per_bar += largest;
+    if (d.volume_class[j] == 2) joule_per_bar += std::max(0.0, 0.1 * d.molar_volume[j]);
+    if (d.volume_class[j] == 3 && d.molar_volume[j] != 0.0) {
+        const ModelKind& kind = model_kind(rec.phase_table, rec.phase_group_data.constituent_phase[j]);
+        std::array<double, 11> c{};
+        for (int m = 1; m <= kVolumeCoefficients; ++m) c[static_cast<std::size_t>(m)] = d.volume_coefficient(j, m);
+        const VolumeEvaluationState one = volume_evaluation_state(t, 1.0, r, t);
+        const VolumeEvaluationState two = volume_evaluation_state(t, 2.0, r, t);
+        const std::array<double, 4> reference{};
+        const auto slope = [&](double v0) {
+            if (kind.is_plain(ModelFamily::pimz) || kind.is_plain(ModelFamily::picz)) {
+                return polynomial_volume_term(v0, c, two) - polynomial_volume_term(v0, c, one);
+            }
+            double low = 0.0;
+            double high = 0.0;
+            if (!volume_set_term(rec, d.type_magnitude[j], v0, c, one, reference, 0.0, low) ||
+                !volume_set_term(rec, d.type_magnitude[j], v0, c, two, reference, 0.0, high)) {
+                return 0.0;
+            }
+            return high - low;
+        };
+        // The terms are G/RT; one bar of slope is RT J/bar.
+        double sets = slope(d.molar_volume[j]);
+        const SpeciesModelData& extra = rec.species_model_data;
+        for (int e = 1; e <= extra.extra_volume_count; ++e) {
+            if (extra.extra_volume_constituent[e] != j) continue;
+            for (int m = 1; m <= kVolumeCoefficients; ++m) c[static_cast<std::size_t>(m)] = extra.extra_volume_coefficient(e, m);
+            sets += slope(extra.extra_volume[e]);
+        }
+        // Rounding of the two terms: a share of their size on top.
+        joule_per_bar += std::max(0.0, sets * r * t) * (1.0 + 1e-9) + 1e-9;
+    }
+    // 1 J/bar = 0.01 dm3.
+    return 0.01 * joule_per_bar;
+}
+
 }  // namespace
+
+double volume_bound(const ModelRecords& rec, double t, double p, const double* b)
+{
+    const SystemCounts& n = rec.system_counts;
+    double total = 0.0;
+    for (int k = 1; k <= n.component_count; ++k) {
+        if (!(b[k - 1] >= 0.0)) return std::numeric_limits<double>::infinity();
+        total += b[k - 1];
+    }
+    double per_amount = 0.0;
+    for (int j = 1; j <= n.species_count; ++j) {
+        double amount = 0.0;
+        for (int k = 1; k <= n.component_count; ++k) {
+            const double a = rec.derived_composition_data.model_composition(j, k);
+            if (a < 0.0) return std::numeric_limits<double>::infinity();
+            amount += a;
+        }
+        const double v = molar_volume_at_most(rec, j, t, p);
+        if (v <= 0.0) continue;
+        if (!(amount > 0.0)) return std::numeric_limits<double>::infinity();
+        per_amount = std::max(per_amount, v / amount);
+    }
+    // The volumes a calculation reports are formed from differences of energies: a share on top.
+    return total * per_amount * (1.0 + kBoundSlack);
+}
 
 bool volume_never_rises_with_pressure(const ModelRecords& rec, double t)
 {

@@ -14,4 +14,11 @@ struct ModelRecords;
 // parameters, an electron constituent) count as not shown: false.
 [[nodiscard]] bool volume_never_rises_with_pressure(const ModelRecords& rec, double t);
 
+// Where volume_never_rises_with_pressure holds: a volume (dm3) that no state holding the
+// component amounts b[0 .. component_count - 1] exceeds at temperature t and pressure p > 0 (the
+// amounts times the largest molar volume per unit of amount among the constituents, a gas's
+// being R T / P and what its data add). Infinite where no bound is shown (a negative amount or
+// stoichiometry, a constituent with a volume and no amount).
+[[nodiscard]] double volume_bound(const ModelRecords& rec, double t, double p, const double* b);
+
 }  // namespace qv

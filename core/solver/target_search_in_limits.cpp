@@ -10,6 +10,7 @@
 #include "solver/target_search_in_limits.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -1090,40 +1091,49 @@ bool limit_misses_volume()
     return s.miss_at_lower_limit < 0.0 || s.miss_at_upper_limit > 0.0;
 }
 
-// A given volume beyond this many times what an ideal gas of the whole incoming amount fills at
-// the lowest pressure is tried there first.
-constexpr double kBeyondGasVolume = 1e3;
-
-// Where the volume never rises with the pressure: whether a given volume far beyond the gas's at
-// the lowest pressure is out of reach, shown by one equilibrium at that pressure. The pressure is
-// left as it was.
-bool lowest_pressure_misses_volume()
+// Where the volume never rises with the pressure: whether the given volume exceeds a bound on
+// the volume of every state of the incoming amounts at the lowest pressure, and so at every
+// pressure within the limits. The search's first trial is still solved, so that amounts no
+// equilibrium holds fail as they do there. The pressure is left as it was.
+bool beyond_every_state()
 {
     CalculationControl& c = calculation_control;
     TargetSearchState& s = target_search_state;
     const SearchRange range = search_range(TargetVariable::pressure);
-    if (range.code != kCalcDone || !std::isfinite(range.lower)) return false;
-    double total = 0.0;
-    for (int i = 1; i <= condition_list.condition_count; ++i) {
-        if (is_amount_condition(i)) total += std::fabs(condition_list.saved_value[i]);
+    if (range.code != kCalcDone || !std::isfinite(range.lower) || !std::isfinite(range.upper)) return false;
+    std::array<double, kMaxComponents> incoming{};
+    for (int k = 1; k <= system_counts.component_count && k <= kMaxComponents; ++k) {
+        double sum = 0.0;
+        for (int i = 1; i <= condition_list.condition_count; ++i) {
+            if (!is_amount_condition(i)) continue;
+            sum += internal_amount(condition_list.slot[i], condition_list.saved_value[i]) * basis_stoichiometry(k, condition_list.slot[i]);
+        }
+        incoming[static_cast<std::size_t>(k - 1)] = sum;
     }
-    // 1 bar dm3 = 100 J.
-    const double gas_volume = total * evaluation_state.gas_constant * c.temperature / (100.0 * std::exp(range.lower));
-    if (!(c.target_value > kBeyondGasVolume * gas_volume)) return false;
+    if (!(c.target_value > volume_bound(default_model_records(), c.temperature, std::exp(range.lower), incoming.data()))) {
+        return false;
+    }
     const double pressure = c.pressure;
     s.lower_limit = range.lower;
     s.upper_limit = range.upper;
     s.step = range.step;
-    const double miss = volume_miss_at(range.lower, 1);
-    const bool missed = miss < 0.0 && miss != kFailed;
+    // The first trial of target_search_in_limits.
+    double first = current_search_value(TargetVariable::pressure);
+    if (first > range.upper - range.step) {
+        first = range.upper - range.step;
+    } else if (first <= range.lower) {
+        first = range.lower;
+    }
+    const double miss = volume_miss_at(first, 1);
     c.pressure = pressure;
-    if (!missed) c.calculation_code = kCalcDone;
-    return missed;
+    const bool out_of_reach = miss < 0.0 && miss != kFailed;
+    if (!out_of_reach) c.calculation_code = kCalcDone;
+    return out_of_reach;
 }
 
 }  // namespace
 
-void search_constant_volume_pressure()
+void search_constant_volume_pressure(bool state_solved)
 {
     CalculationControl& control = calculation_control;
     TargetSearchState& s = target_search_state;
@@ -1134,8 +1144,8 @@ void search_constant_volume_pressure()
     control.volume = 0.0;
     s.miss_at_lower_limit = 0.0;
     s.miss_at_upper_limit = 0.0;
-    const bool falls = volume_never_rises_with_pressure(default_model_records(), control.temperature);
-    if (falls && lowest_pressure_misses_volume()) {
+    const bool falls = state_solved && volume_never_rises_with_pressure(default_model_records(), control.temperature);
+    if (falls && beyond_every_state()) {
         control.calculation_code = kCalcNoSolution;
     } else {
         target_search_in_limits();

@@ -2,6 +2,7 @@
 // the form of the data, volumes above and below the reachable range (ideal gas over a solid), the
 // unreachable rows of the speed suite at a small cost, and the water model (not shown monotone)
 // still searched by the steps.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -63,6 +64,50 @@ TEST(VolumeNeverRisesWithPressure, ShownOnlyForConcaveForms)
     }
 }
 
+// The bound on the volume of every state: the amounts times the largest molar volume per unit of
+// amount, by hand for the argon fixture (R T / (100 P) dm3 for Ar, 4.4e-3 for B(s)), and never
+// below a plain equilibrium's volume on the speed suite's systems.
+TEST(VolumeBound, TheLargestMolarVolumeTimesTheAmounts)
+{
+    const std::string file = write_fixture("bound.dat", "6 1 2 3 4 5 6", "6000.0 0.0 -150.0 0.0 0.0 0.0 0.0");
+    testing::start_clean();
+    ASSERT_EQ(testing::read_file(file, false), 0);
+    constexpr double kT = 1000.0;
+    const double b[2] = {0.5, 2.0};
+    for (const double p : {1e-50, 1.0, 1e6}) {
+        SCOPED_TRACE(p);
+        const double expected = 2.5 * std::max(testing::kCertificateR * kT / (100.0 * p), 4.4e-3);
+        const double bound = volume_bound(default_model_records(), kT, p, b);
+        EXPECT_GE(bound, expected);
+        EXPECT_LE(bound, expected * (1.0 + 2e-6));
+    }
+    const double negative[2] = {0.5, -1.0};
+    EXPECT_TRUE(std::isinf(volume_bound(default_model_records(), kT, 1.0, negative)));
+
+    struct Case {
+        const char* file;
+        double t;
+        std::vector<double> amounts;
+    };
+    const Case cases[] = {{"speed_polynomial_liquid.dat", 1050.0, {0.4, 0.6}},
+                          {"speed_polynomial_liquid.dat", 1050.0, {1.0, 0.0}},
+                          {"speed_ternary_sublattice_1.dat", 1200.0, {0.6, 0.3, 0.8}},
+                          {"speed_ternary_sublattice_1.dat", 1200.0, {0.0, 0.0, 1.0}}};
+    for (const Case& c : cases) {
+        for (const double p : {1e-50, 1e-3, 1.0, 1e5}) {
+            SCOPED_TRACE(::testing::Message() << c.file << " " << c.amounts[0] << " " << p);
+            testing::start_clean();
+            ASSERT_EQ(testing::read_file(kBench + c.file, false), 0);
+            ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+            ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+            testing::set_incoming_amounts(c.amounts);
+            ASSERT_EQ(calculate(), 0);
+            testing::expect_general_certificate(c.amounts, c.t);
+            EXPECT_LE(testing::result("V"), volume_bound(default_model_records(), c.t, p, c.amounts.data()));
+        }
+    }
+}
+
 // 0.5 mol Ar over 2 mol B(s) at 1000 K: V = n R T / (100 P) + 2 x 4.4e-3 dm3, the gas at the
 // ideal pressure for any volume above the solid's, and no pressure up to the highest permitted
 // for a volume at or below it (711).
@@ -105,7 +150,7 @@ TEST(GivenVolumeOnAMonotoneSystem, MetAboveTheSolidsVolumeAndRefusedBelow)
 }
 
 // The speed suite's unreachable volume (1e60 dm3, which the gas fills only below 1e-50 bar):
-// still 711, now for a few times the evaluations of a successful calculation (17 and 22 times
+// still 711, now within four times the evaluations of a successful calculation (17 and 22 times
 // before).
 TEST(GivenVolumeOnAMonotoneSystem, AVolumeBeyondTheLowestPressureFailsCheaply)
 {
@@ -129,7 +174,7 @@ TEST(GivenVolumeOnAMonotoneSystem, AVolumeBeyondTheLowestPressureFailsCheaply)
         ASSERT_EQ(set_condition("VT", 0, 0, 1e60), 0);
         before = solution_evaluations;
         EXPECT_EQ(calculate(), 711);
-        EXPECT_LE(solution_evaluations - before, 5 * success);
+        EXPECT_LE(solution_evaluations - before, 4 * success);
     }
 }
 
