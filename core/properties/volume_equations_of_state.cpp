@@ -214,6 +214,14 @@ bool volume_set_term(const ModelRecords& rec, int magnitude, double v0, const st
     return true;
 }
 
+bool volume_set_affine_in_pressure(int magnitude, const std::array<double, 11>& c, double t)
+{
+    if (magnitude <= 72) return compression_modulus(c, t) == 0.0;
+    if (magnitude <= 96) return false;
+    const double beta = c[5] + c[6] * t + c[7] * t * t + c[8] * t * t * t;
+    return beta == 0.0 || c[9] + c[10] * t == 0.0;
+}
+
 double polynomial_volume_term(double v0, const std::array<double, 11>& c, const VolumeEvaluationState& s)
 {
     const double dt = s.dt;

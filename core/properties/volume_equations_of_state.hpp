@@ -33,6 +33,11 @@ struct VolumeEvaluationState {
                                    const VolumeEvaluationState& s, const std::array<double, 4>& reference,
                                    double g_so_far, double& term);
 
+// Whether the term of one volume data set at temperature t is affine in P: the incompressible
+// forms (no compression modulus, or no exponential-integral data). The compressible ones are not
+// examined and count as not affine.
+[[nodiscard]] bool volume_set_affine_in_pressure(int magnitude, const std::array<double, 11>& c, double t);
+
 // V(T) (P - 1) * 0.1/RT with V(T) = V0 + c1 dT + ... + c5 dT^5: the form of the aqueous
 // Pitzer-type phases.
 [[nodiscard]] double polynomial_volume_term(double v0, const std::array<double, 11>& c,

@@ -247,7 +247,7 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     if (control.calculation_code.failed() && given_volume) {
         control.calculation_code = kCalcDone;
         control.pressure = 1.0;
-        search_constant_volume_pressure();
+        search_constant_volume_pressure(false);
     } else if (!control.calculation_code.failed() && p > 0.0 && given_volume && !given_volume_state_holds()) {
         control.calculation_code = kCalcDone;
         search_constant_volume_pressure();

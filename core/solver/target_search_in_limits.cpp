@@ -10,6 +10,7 @@
 #include "solver/target_search_in_limits.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -22,6 +23,8 @@
 #include "messages/message_buffer.hpp"
 #include "setup/unit_settings.hpp"
 #include "properties/partial_properties.hpp"
+#include "properties/pressure_concavity.hpp"
+#include "models/model_records.hpp"
 #include "solver/apply_trial_value.hpp"
 #include "solver/binary_mixture_convexity.hpp"
 #include "solver/bracketing_step.hpp"
@@ -830,6 +833,10 @@ void search_from(double first_trial, bool continued)
             c.calculation_code = kCalcNoSolution;
             break;
         }
+        if (!volume_filled && c.input_mode.searching() && s.stage_values[stage] != kFailed) {
+            if (s.trial_value == s.lower_limit) s.miss_at_lower_limit = s.stage_values[stage];
+            if (s.trial_value == s.upper_limit) s.miss_at_upper_limit = s.stage_values[stage];
+        }
         solved = !volume_filled;
         solved_at = s.trial_value;
         solved_value = s.stage_values[stage];
@@ -1075,19 +1082,82 @@ bool bisect_given_volume()
     return false;
 }
 
+// Where the volume never rises with the pressure, a limit's volume on the far side of the given
+// one puts every pressure there: the lower limit's volume short of it, or the upper limit's
+// beyond it.
+bool limit_misses_volume()
+{
+    const TargetSearchState& s = target_search_state;
+    return s.miss_at_lower_limit < 0.0 || s.miss_at_upper_limit > 0.0;
+}
+
+// Where the volume never rises with the pressure: whether the given volume exceeds a bound on
+// the volume of every state of the incoming amounts at the lowest pressure, and so at every
+// pressure within the limits. The search's first trial is still solved, so that amounts no
+// equilibrium holds fail as they do there. The pressure is left as it was.
+bool beyond_every_state()
+{
+    CalculationControl& c = calculation_control;
+    TargetSearchState& s = target_search_state;
+    const SearchRange range = search_range(TargetVariable::pressure);
+    if (range.code != kCalcDone || !std::isfinite(range.lower) || !std::isfinite(range.upper)) return false;
+    std::array<double, kMaxComponents> incoming{};
+    for (int k = 1; k <= system_counts.component_count && k <= kMaxComponents; ++k) {
+        double sum = 0.0;
+        for (int i = 1; i <= condition_list.condition_count; ++i) {
+            if (!is_amount_condition(i)) continue;
+            sum += internal_amount(condition_list.slot[i], condition_list.saved_value[i]) * basis_stoichiometry(k, condition_list.slot[i]);
+        }
+        incoming[static_cast<std::size_t>(k - 1)] = sum;
+    }
+    if (!(c.target_value > volume_bound(default_model_records(), c.temperature, std::exp(range.lower), incoming.data()))) {
+        return false;
+    }
+    const double pressure = c.pressure;
+    s.lower_limit = range.lower;
+    s.upper_limit = range.upper;
+    s.step = range.step;
+    // The first trial of target_search_in_limits.
+    double first = current_search_value(TargetVariable::pressure);
+    if (first > range.upper - range.step) {
+        first = range.upper - range.step;
+    } else if (first <= range.lower) {
+        first = range.lower;
+    }
+    const double miss = volume_miss_at(first, 1);
+    c.pressure = pressure;
+    const bool out_of_reach = miss < 0.0 && miss != kFailed;
+    if (!out_of_reach) c.calculation_code = kCalcDone;
+    return out_of_reach;
+}
+
 }  // namespace
 
-void search_constant_volume_pressure()
+void search_constant_volume_pressure(bool state_solved)
 {
     CalculationControl& control = calculation_control;
+    TargetSearchState& s = target_search_state;
     const TargetVariable variable = control.target_variable;
     ++control.input_mode.search_levels;
     control.target_variable = TargetVariable::pressure;
     control.target_value = control.volume;
     control.volume = 0.0;
-    target_search_in_limits();
-    const bool met = std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value;
-    if (control.calculation_code != kCalcDone || !met) bisect_given_volume();
+    s.miss_at_lower_limit = 0.0;
+    s.miss_at_upper_limit = 0.0;
+    const bool falls = state_solved && volume_never_rises_with_pressure(default_model_records(), control.temperature);
+    if (falls && beyond_every_state()) {
+        control.calculation_code = kCalcNoSolution;
+    } else {
+        target_search_in_limits();
+        const bool met = std::fabs(control.total_volume - control.target_value) <= kGivenVolumeTolerance * control.target_value;
+        if (control.calculation_code != kCalcDone || !met) {
+            if (falls && limit_misses_volume()) {
+                control.calculation_code = kCalcNoSolution;
+            } else {
+                bisect_given_volume();
+            }
+        }
+    }
     // The search stops on a bracket; a state whose volume is not the given one (the volume jumps
     // between the bracket ends within one set of phases) is no answer.
     if (control.calculation_code == kCalcDone &&

@@ -74,6 +74,10 @@ struct TargetSearchState {
     OneBased<double, 3> stage_values;  // -1e6: the trial failed or the target cannot be formed
     double negative_point = 0.0;
     double negative_value = 0.0;  // 0: end not set
+    // A given volume's miss (system volume less the given one) at the lower and the upper
+    // pressure limit, from a trial solved there; 0 when none was.
+    double miss_at_lower_limit = 0.0;
+    double miss_at_upper_limit = 0.0;
     double positive_point = 0.0;
     double positive_value = 0.0;  // 0: end not set
     // G of the equilibrium at each end (solved_state_energy), for the check of a search some of

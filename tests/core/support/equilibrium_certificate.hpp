@@ -149,7 +149,7 @@ inline bool is_pure_phase(std::int32_t p)
     return info == 0 && std::string(model, 4) == "PURE";
 }
 
-// A pure phase's molar G at the conditions of s, from the data-file alone.
+// A pure phase's molar G (J/mol) at the conditions of s, from the data-file alone.
 inline double pure_phase_gibbs_energy(const FileState& s, std::int32_t p)
 {
     load(s.file);
@@ -160,7 +160,8 @@ inline double pure_phase_gibbs_energy(const FileState& s, std::int32_t p)
     std::int32_t info = 0;
     TQGDPC("G", 1, &p, &c, &g, &info);
     EXPECT_EQ(info, 0) << "phase " << p;
-    return g;
+    // TQGDPC gives G/RT; the plane it is compared with is in J.
+    return g * kCertificateR * s.t;
 }
 
 // Each phase alone at its constituents' compositions and their pairwise mixtures: its least G

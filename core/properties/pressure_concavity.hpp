@@ -1,0 +1,24 @@
+// Whether the loaded system's equilibrium volume can only fall as the pressure rises.
+#pragma once
+
+namespace qv {
+
+struct ModelRecords;
+
+// At temperature t (K), whether the Gibbs energy of every phase, pure or mixture, at fixed
+// amounts and composition is concave in P over every pressure: an ideal gas (its ln P), and
+// otherwise pressure terms that are affine in P or quadratic with a coefficient of P^2 at most 0.
+// The equilibrium energy at fixed amounts is the lowest of such functions, so it is concave too,
+// and its slope, the equilibrium volume, does not rise with P. Forms not examined (real gases and
+// fluids, aqueous and user models, compressible volume data, pressure-dependent excess
+// parameters, an electron constituent) count as not shown: false.
+[[nodiscard]] bool volume_never_rises_with_pressure(const ModelRecords& rec, double t);
+
+// Where volume_never_rises_with_pressure holds: a volume (dm3) that no state holding the
+// component amounts b[0 .. component_count - 1] exceeds at temperature t and pressure p > 0 (the
+// amounts times the largest molar volume per unit of amount among the constituents, a gas's
+// being R T / P and what its data add). Infinite where no bound is shown (a negative amount or
+// stoichiometry, a constituent with a volume and no amount).
+[[nodiscard]] double volume_bound(const ModelRecords& rec, double t, double p, const double* b);
+
+}  // namespace qv

@@ -1,0 +1,210 @@
+// A given volume on systems whose equilibrium volume never rises with the pressure: the proof by
+// the form of the data, volumes above and below the reachable range (ideal gas over a solid), the
+// unreachable rows of the speed suite at a small cost, and the water model (not shown monotone)
+// still searched by the steps.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "models/model_records.hpp"
+#include "models/solution_gibbs_energy.hpp"
+#include "properties/pressure_concavity.hpp"
+#include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv {
+namespace {
+
+using testing::calculate;
+using testing::set_condition;
+
+const std::string kBench = std::string(QV_TEST_DATA_DIR) + "/../../bench/data/";
+
+// Argon over a boron solid of constant molar volume 4.4 cm3/mol (`term_basis` line as given).
+std::string write_fixture(const std::string& name, const std::string& terms, const std::string& ar_range)
+{
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream out(path);
+    out << "Argon over a boron solid\n2 1 1 1\nAr                       B\n39.948 10.81\n"
+        << terms << "\n2 1 2\nGAS\nIDMX\nAr\n1 1 1.0 0.0\n"
+        << ar_range << "\nB(s)\n2 1 0.0 1.0\n6000.0 0.0 -10.0 0.0 0.0 0.0 0.0\n4.4\n";
+    return path;
+}
+
+TEST(VolumeNeverRisesWithPressure, ShownOnlyForConcaveForms)
+{
+    struct Case {
+        std::string file;
+        bool shown;
+    };
+    const Case cases[] = {
+        // Ideal gases beside pure phases and mixtures without pressure terms.
+        {kBench + "speed_polynomial_liquid.dat", true},
+        {kBench + "speed_ternary_sublattice_1.dat", true},
+        // Constant molar volumes (affine in P).
+        {write_fixture("plain.dat", "6 1 2 3 4 5 6", "6000.0 0.0 -150.0 0.0 0.0 0.0 0.0"), true},
+        // A P^2 term: concave with a negative coefficient, convex with a positive one.
+        {write_fixture("p2_down.dat", "6 1 2 3 4 5 8", "6000.0 0.0 -150.0 0.0 0.0 0.0 -0.01"), true},
+        {write_fixture("p2_up.dat", "6 1 2 3 4 5 8", "6000.0 0.0 -150.0 0.0 0.0 0.0 0.01"), false},
+        // An interaction parameter with a pressure coefficient, a real fluid, the water model.
+        {testing::data_file("pressure_dependent_liquid.dat"), false},
+        {testing::data_file("fluid_nitrogen.dat"), false},
+        {testing::data_file("aqueous_salt_saturation.dat"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing::start_clean();
+        ASSERT_EQ(testing::read_file(c.file, false), 0);
+        EXPECT_EQ(volume_never_rises_with_pressure(default_model_records(), 1000.0), c.shown);
+    }
+}
+
+// The bound on the volume of every state: the amounts times the largest molar volume per unit of
+// amount, by hand for the argon fixture (R T / (100 P) dm3 for Ar, 4.4e-3 for B(s)), and never
+// below a plain equilibrium's volume on the speed suite's systems.
+TEST(VolumeBound, TheLargestMolarVolumeTimesTheAmounts)
+{
+    const std::string file = write_fixture("bound.dat", "6 1 2 3 4 5 6", "6000.0 0.0 -150.0 0.0 0.0 0.0 0.0");
+    testing::start_clean();
+    ASSERT_EQ(testing::read_file(file, false), 0);
+    constexpr double kT = 1000.0;
+    const double b[2] = {0.5, 2.0};
+    for (const double p : {1e-50, 1.0, 1e6}) {
+        SCOPED_TRACE(p);
+        const double expected = 2.5 * std::max(testing::kCertificateR * kT / (100.0 * p), 4.4e-3);
+        const double bound = volume_bound(default_model_records(), kT, p, b);
+        EXPECT_GE(bound, expected);
+        EXPECT_LE(bound, expected * (1.0 + 2e-6));
+    }
+    const double negative[2] = {0.5, -1.0};
+    EXPECT_TRUE(std::isinf(volume_bound(default_model_records(), kT, 1.0, negative)));
+
+    struct Case {
+        const char* file;
+        double t;
+        std::vector<double> amounts;
+    };
+    const Case cases[] = {{"speed_polynomial_liquid.dat", 1050.0, {0.4, 0.6}},
+                          {"speed_polynomial_liquid.dat", 1050.0, {1.0, 0.0}},
+                          {"speed_ternary_sublattice_1.dat", 1200.0, {0.6, 0.3, 0.8}},
+                          {"speed_ternary_sublattice_1.dat", 1200.0, {0.0, 0.0, 1.0}}};
+    for (const Case& c : cases) {
+        for (const double p : {1e-50, 1e-3, 1.0, 1e5}) {
+            SCOPED_TRACE(::testing::Message() << c.file << " " << c.amounts[0] << " " << p);
+            testing::start_clean();
+            ASSERT_EQ(testing::read_file(kBench + c.file, false), 0);
+            ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+            ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+            testing::set_incoming_amounts(c.amounts);
+            ASSERT_EQ(calculate(), 0);
+            testing::expect_general_certificate(c.amounts, c.t);
+            EXPECT_LE(testing::result("V"), volume_bound(default_model_records(), c.t, p, c.amounts.data()));
+        }
+    }
+}
+
+// 0.5 mol Ar over 2 mol B(s) at 1000 K: V = n R T / (100 P) + 2 x 4.4e-3 dm3, the gas at the
+// ideal pressure for any volume above the solid's, and no pressure up to the highest permitted
+// for a volume at or below it (711).
+TEST(GivenVolumeOnAMonotoneSystem, MetAboveTheSolidsVolumeAndRefusedBelow)
+{
+    constexpr double kT = 1000.0;
+    constexpr double kAr = 0.5;
+    constexpr double kSolid = 2.0 * 4.4e-3;
+    const std::vector<double> amounts{kAr, 2.0};
+    const std::string file = write_fixture("limits.dat", "6 1 2 3 4 5 6", "6000.0 0.0 -150.0 0.0 0.0 0.0 0.0");
+    // The certificate reads its file relative to the test data directory.
+    const std::string relative = "../../../../../../../../../../.." + file;
+    const auto volume_at = [&](double p) { return kAr * testing::kCertificateR * kT / (100.0 * p) + kSolid; };
+    struct Case {
+        double volume;
+        bool reached;
+    };
+    const Case cases[] = {{volume_at(1e-40), true}, {volume_at(1.0), true},  {volume_at(1e6), true},
+                          {kSolid, false},          {kSolid * 0.999, false}, {kSolid * 0.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        testing::start_clean();
+        ASSERT_EQ(testing::read_file(file, false), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+        testing::set_incoming_amounts(amounts);
+        ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
+        const std::int32_t info = calculate();
+        if (!c.reached) {
+            EXPECT_EQ(info, 711);
+            continue;
+        }
+        ASSERT_EQ(info, 0);
+        const double p = kAr * testing::kCertificateR * kT / (100.0 * (c.volume - kSolid));
+        EXPECT_NEAR(testing::result("P"), p, 1e-5 * p);
+        EXPECT_NEAR(testing::result("V"), c.volume, 1e-5 * c.volume);
+        testing::expect_general_certificate(amounts, kT);
+        const std::vector<double> mu = testing::component_potentials(2);
+        testing::expect_no_phase_below({"argon", relative.c_str(), kT, testing::result("P"), amounts}, mu);
+    }
+}
+
+// The speed suite's unreachable volume (1e60 dm3, which the gas fills only below 1e-50 bar):
+// still 711, now within four times the evaluations of a successful calculation (17 and 22 times
+// before).
+TEST(GivenVolumeOnAMonotoneSystem, AVolumeBeyondTheLowestPressureFailsCheaply)
+{
+    struct Case {
+        const char* file;
+        double t;
+        std::vector<double> amounts;
+    };
+    const Case cases[] = {{"speed_polynomial_liquid.dat", 1050.0, {0.4, 0.6}},
+                          {"speed_ternary_sublattice_1.dat", 1200.0, {0.6, 0.3, 0.8}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing::start_clean();
+        ASSERT_EQ(testing::read_file(kBench + c.file, false), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+        testing::set_incoming_amounts(c.amounts);
+        std::uint64_t before = solution_evaluations;
+        ASSERT_EQ(calculate(), 0);
+        const std::uint64_t success = solution_evaluations - before;
+        testing::expect_general_certificate(c.amounts, c.t);
+        ASSERT_EQ(set_condition("VT", 0, 0, 1e60), 0);
+        before = solution_evaluations;
+        EXPECT_EQ(calculate(), 711);
+        EXPECT_LE(solution_evaluations - before, 4 * success);
+    }
+}
+
+// The water model is not shown monotone, so its given volume is searched by the steps: the volume
+// of a plain equilibrium at 0.652 bar is met near that pressure.
+TEST(GivenVolumeOnTheWaterModel, MetAtThePressureOfAPlainEquilibrium)
+{
+    constexpr double kT = 293.5;
+    constexpr double kP = 0.652;
+    const std::vector<double> amounts{55.5, 0.0188, 0.0188};
+    testing::load_state({"water", "aqueous_salt_saturation.dat", kT, kP, amounts});
+    ASSERT_EQ(calculate(), 0);
+    const double v = testing::result("V");
+    ASSERT_GT(v, 0.0);
+    testing::load_state({"water", "aqueous_salt_saturation.dat", kT, 1.0, amounts});
+    ASSERT_EQ(set_condition("VT", 0, 0, v), 0);
+    ASSERT_EQ(calculate(), 0);
+    // The volume changes by about 1e-4 of itself per bar here, so the pressure is close only
+    // as far as the volume fixes it.
+    EXPECT_NEAR(testing::result("V"), v, 1e-5 * v);
+    const double p = testing::result("P");
+    EXPECT_NEAR(p, kP, 0.05 * kP);
+    testing::expect_general_certificate(amounts, kT);
+    const std::vector<double> mu = testing::component_potentials(3);
+    testing::expect_no_phase_below({"water", "aqueous_salt_saturation.dat", kT, p, amounts}, mu);
+    // A plain equilibrium at the pressure found fills the same volume.
+    testing::load_state({"water", "aqueous_salt_saturation.dat", kT, p, amounts});
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(testing::result("V"), v, 1e-5 * v);
+}
+
+}  // namespace
+}  // namespace qv
