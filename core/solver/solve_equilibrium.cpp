@@ -28,6 +28,7 @@
 #include "solver/minimise_gibbs_energy.hpp"
 #include "solver/results/balance_free_rows.hpp"
 #include "solver/results/polish_converged_state.hpp"
+#include "solver/assemblage/sum_phase_amount.hpp"
 #include "solver/settle_lowest_state.hpp"
 #include "solver/shared/component_rows.hpp"
 #include "solver/solver_snapshot.hpp"
@@ -634,6 +635,35 @@ void record_absent_component_potentials(const OneBased<double, kMaxComponents>& 
     absent_pure_activities_from_recorded_potentials(true);
 }
 
+// Constituents of a present ideal phase that the minimiser dropped below its floor, though the
+// plane of the potentials implies amounts for them, are taken up again: the minimisation goes on
+// from the state with them at those amounts and held above its floor. A continuation that kept
+// them ends lower by about RT times their amounts, far below what the tests of a converged state
+// see. The state is kept where it converges no higher.
+void take_up_dropped_traces()
+{
+    OneBased<double, kMaxSlots> implied{};
+    if (!implied_dropped_traces(implied)) return;
+    SolverSnapshot& before = snapshot_work.face;
+    take(before);
+    const double g = solved_state_energy();
+    EquilibriumResults& r = equilibrium_results;
+    IterationWork& w = iteration_work;
+    const int species = system_counts.species_count;
+    for (int j = 1; j <= species; ++j) {
+        if (!(implied[j] > 0.0)) continue;
+        r.species_amount[j] = implied[j];
+        w.held_as_trace[j] = true;
+    }
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (r.phase_amount[p] > 0.0) sum_phase_amount(p);
+    }
+    if (set_up_rows(kStartContinue)) minimise_gibbs_energy(kStartContinue);
+    for (int j = 1; j <= species; ++j) w.held_as_trace[j] = false;
+    if (!calculation_control.calculation_code.failed() && solved_state_energy() <= g) return;
+    restore(before);
+}
+
 }  // namespace
 
 bool set_up_rows(StartMode start_mode)
@@ -731,6 +761,7 @@ void solve_and_report(StartMode start_mode)
         const bool open = !control.calculation_code.failed() && !row_potentials_determined();
         if (failed || open) recorded = solve_beside_the_face(failed ? code : kCalcDone, beside);
     }
+    if (!control.calculation_code.failed() && !recorded && polish_applies() && row_potentials_determined()) take_up_dropped_traces();
     // The state on a face was described by its neighbour's potentials; a polished one by its own.
     if (!control.calculation_code.failed() && polish_applies() && row_potentials_determined() &&
         polish_converged_state() && recorded) {

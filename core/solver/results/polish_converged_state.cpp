@@ -20,6 +20,7 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/linear_solver.hpp"
+#include "solver/shared/solver_fields.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 #include "solver/shared/solver_view.hpp"
 
@@ -32,6 +33,10 @@ constexpr double kPotentialTarget = 1e-9;  // RT
 constexpr double kBalanceTarget = 1e-12;   // of the sum of the row totals
 constexpr double kDifferenceStep = 1e-6;   // relative change of an amount in the differences
 constexpr int kPolishSteps = 6;
+// A dropped trace is put back where its implied amount exceeds this share of the row totals:
+// below it the energy it gives is under 1e-13 RT per mole of the system.
+constexpr double kRestoredTrace = 1e-13;
+constexpr double kSpanRounding = 1e-9;  // of a composition's length
 constexpr std::size_t kUnknowns = kMaxSlots + kMaxComponents;
 
 using Matrix = std::array<std::array<double, kUnknowns>, kUnknowns>;
@@ -229,6 +234,67 @@ bool keeps_amounts(const Present& present, const Vector& step)
 }
 
 }  // namespace
+
+bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
+{
+    Present present;
+    if (!collect(present)) return false;
+    auto& r = equilibrium_results;
+    const auto& s = assemblage_state;
+    auto& pi = linear_solver_work.solution;
+    double scale = 0.0;
+    for (int k = 1; k <= s.row_count; ++k) scale += std::fabs(s.row_value[k]);
+    // The potentials fix an implied amount only for a constituent whose composition the present
+    // constituents span (not one of a component the system holds none of, whose row is gone).
+    const int n_comp = system_counts.component_count;
+    double basis[kMaxComponents][kMaxComponents] = {};
+    int rank = 0;
+    const auto residual_of = [&](double* v) {
+        for (int b = 0; b < rank; ++b) {
+            double dot = 0.0;
+            for (int m = 0; m < n_comp; ++m) dot += basis[b][m] * v[m];
+            for (int m = 0; m < n_comp; ++m) v[m] -= dot * basis[b][m];
+        }
+        double norm = 0.0;
+        for (int m = 0; m < n_comp; ++m) norm += v[m] * v[m];
+        return std::sqrt(norm);
+    };
+    const auto composition = [&](int j, double* v) {
+        double length = 0.0;
+        for (int m = 0; m < n_comp; ++m) {
+            v[m] = basis_stoichiometry(m + 1, j);
+            length += v[m] * v[m];
+        }
+        return std::sqrt(length);
+    };
+    for (int i = 0; i < present.count && rank < n_comp; ++i) {
+        double v[kMaxComponents] = {};
+        const double length = composition(present.species[static_cast<std::size_t>(i)], v);
+        const double left = residual_of(v);
+        if (!(left > kSpanRounding * length)) continue;
+        for (int m = 0; m < n_comp; ++m) basis[rank][m] = v[m] / left;
+        ++rank;
+    }
+    const auto held_elements = [&](int j) {
+        double v[kMaxComponents] = {};
+        const double length = composition(j, v);
+        return length > 0.0 && residual_of(v) <= kSpanRounding * length;
+    };
+    // In a plain ideal phase mu = g + ln x: the implied fraction is read off the plane.
+    bool any = false;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!(r.phase_amount[p] > 0.0) || !model_kind(p).is_plain(ModelFamily::idmx) || has_copies(p)) continue;
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            if (r.species_amount[j] != 0.0 || is_eliminated(j) || is_dormant(j) || !held_elements(j)) continue;
+            const double ln_x = plane(j, pi) - r.standard_potential[j];
+            const double n = std::isfinite(ln_x) && ln_x < 0.0 ? r.phase_amount[p] * std::exp(ln_x) : 0.0;
+            if (!(n > kRestoredTrace * scale)) continue;
+            implied[j] = n;
+            any = true;
+        }
+    }
+    return any;
+}
 
 double plane_distance()
 {

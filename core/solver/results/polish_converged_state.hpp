@@ -1,6 +1,9 @@
 // A final Newton polish of a converged minimisation's state.
 #pragma once
 
+#include "platform/capacities.hpp"
+#include "platform/one_based.hpp"
+
 namespace qv {
 
 struct CalculationControl;
@@ -16,6 +19,13 @@ struct CalculationControl;
 // per site or by pairs, and ordered phases with partners, are left to the minimiser. Returns
 // whether a step was kept.
 [[nodiscard]] bool polish_converged_state();
+
+// Constituents of a present plain ideal phase that the minimiser let fall below its floor (a
+// fraction of the largest amount holding each of their elements) and dropped, though the plane of
+// the row potentials implies amounts for them: those above a trace that counts (1e-13 of the row
+// totals) are written to `implied` (0 elsewhere). Needs every present phase
+// polishable. Returns whether there was one.
+[[nodiscard]] bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied);
 
 // Whether a calculation under `conditions` is one the polish serves: incoming amounts at a given
 // T and P, no target, no potential condition (a target's final state is interpolated between its

@@ -417,6 +417,14 @@ const SlidingCase kSliding[] = {
     // (1580 K) above the fresh gas with NaCl melt.
     {{"salt_melt_1560_k", "salt_metal_quadruplets.dat", 1560.0, 1.0, {1.5, 0.2, 1.0}}, false},
     {{"salt_melt_1580_k", "salt_metal_quadruplets.dat", 1580.0, 1.0, {1.5, 0.2, 1.0}}, false},
+    // Above 1600 K the gas holds everything, AlCl3(g) at about 1e-8 of it: the minimiser dropped it
+    // below its floor (1e-7 of AlCl(g), the largest Al carrier) on one path and kept it on another,
+    // fresh and continued 1.9e-8 to 2.1e-8 RT apart either way.
+    {{"salt_gas_1600_k", "salt_metal_quadruplets.dat", 1600.0, 1.0, {1.5, 0.2, 1.0}}, false},
+    {{"salt_gas_1610_k", "salt_metal_quadruplets.dat", 1610.0, 1.0, {1.5, 0.2, 1.0}}, false},
+    {{"salt_gas_1624_k", "salt_metal_quadruplets.dat", 1624.0, 1.0, {1.5, 0.2, 1.0}}, false},
+    {{"salt_gas_1630_k", "salt_metal_quadruplets.dat", 1630.0, 1.0, {1.5, 0.2, 1.0}}, false},
+    {{"salt_gas_1640_k", "salt_metal_quadruplets.dat", 1640.0, 1.0, {1.5, 0.2, 1.0}}, false},
 };
 
 class SlidingTraces : public ::testing::TestWithParam<SlidingCase> {};
@@ -503,6 +511,50 @@ TEST_P(MagneticBasinTest, FreshHoldsTheBasinAndEveryContinuationAgrees)
 
 INSTANTIATE_TEST_SUITE_P(MagneticLiquid, MagneticBasinTest, ::testing::ValuesIn(kMagneticBasins),
                          [](const auto& info) { return std::string(info.param.state.label); });
+
+// The salt system's gas alone at 1600-1640 K: AlCl3(g) holds the amount the component potentials
+// imply, x = exp((mu_Al + 3 mu_Cl - G)/RT) at 1 bar from the data-file's G = -600000 - 300 T J/mol
+// (near 2e-8 mol), not 0. (Cl2, near 2e-14 mol, lies below the traces worth taking up again.)
+TEST(DroppedTraces, IdealGasHoldsTheAmountThePotentialsImply)
+{
+    for (const double t : {1600.0, 1610.0, 1624.0, 1640.0}) {
+        const FileState state{"salt_gas", "salt_metal_quadruplets.dat", t, 1.0, {1.5, 0.2, 1.0}};
+        load_state(state);
+        ASSERT_EQ(calculate(), 0) << t;
+        expect_general_certificate(state.amounts, t);
+        const std::int32_t gas = phase_index("GAS");
+        const double n_gas = result("A", gas, 0);
+        EXPECT_NEAR(n_gas, 1.7, 1e-12) << t;
+        const std::vector<double> mu = component_potentials(3);
+        const double expected = n_gas * std::exp((mu[1] + 3.0 * mu[2] - g_form(t, -600000.0, -300.0)) / (kCertificateR * t));
+        EXPECT_GT(expected, 1e-8) << t;
+        EXPECT_NEAR(result("A", gas, constituent_index(gas, "AlCl3(g)")), expected, 1e-6 * expected) << t;
+    }
+}
+
+// Fresh and every continuation agree within 1e-9 RT across the salt melt's disappearance into the
+// gas, every 2 K over 1550-1700 K, each state certified.
+TEST(DroppedTraces, SaltSweepFreshEqualsEveryContinuation)
+{
+    struct Seed {
+        double dt, factor;
+    };
+    const Seed seeds[] = {{-150.0, 1.0}, {-40.0, 1.0}, {40.0, 1.0}, {150.0, 1.0}, {0.0, 3.0}, {0.0, 1.0 / 3.0}};
+    for (int i = 0; i <= 75; ++i) {
+        const double t = 1550.0 + 2.0 * i;
+        const FileState state{"salt_sweep", "salt_metal_quadruplets.dat", t, 1.0, {1.5, 0.2, 1.0}};
+        load_state(state);
+        ASSERT_EQ(calculate(), 0) << t;
+        expect_general_certificate(state.amounts, t);
+        const double fresh = result("G");
+        for (const Seed seed : seeds) {
+            const double g = continued_from(state, seed.dt, seed.factor);
+            ASSERT_FALSE(std::isnan(g)) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
+            EXPECT_NEAR(g, fresh, 1e-9 * kCertificateR * t) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
+            expect_general_certificate(state.amounts, t);
+        }
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, FreshSweepTest, ::testing::ValuesIn(kSweeps),
                          [](const auto& info) { return std::string(info.param.label); });
