@@ -1759,6 +1759,99 @@ double released_force(int p, const ConstituentList& list, const OneBased<double,
     return std::max(best, tangent_force(p, list, phi));
 }
 
+// A trace with an amount may keep absent constituents out: where its presence switches on a
+// parameter that raises them (the three-cation melt's BX beside AX and CX, both at 0), the face
+// without it lets them in at balanced fractions near 1e-13, below any start's floor and below the
+// amounts the minimiser re-enters (continuations from other amounts reached that state, 1.3e-7 RT
+// lower at 700 K). Each such trace is dropped and the absent constituents released from
+// kReleasedTrace by passes (the first overshoots to the cap where several are released
+// together); a face that gains beyond `least_gain` is a seed, those that enter held as traces and
+// the others at zero. Only where the phase holds absent constituents.
+constexpr int kReleasePasses = 3;
+// The gain (RT per mole of the system's components) of a released face that seeds: measured at
+// the balanced fractions, not estimated from moves, so far below kFaceGain.
+constexpr double kReleasedGain = 1e-10;
+
+struct ReleasedFaces {
+    int count = 0;
+    ProbeSlots<kMaxTraces> probe;  // those below `count`
+};
+
+// Absent, or held by its fraction alone far below what an amount may keep.
+bool releasable(int p, int j, double x) { return x == 0.0 || is_sliding(p, j, x); }
+
+// The force of p at its own composition with constituent `dropped` absent and the releasable ones
+// released; the composition of the best pass is left in the fractions. -kHuge where none enters.
+
+double absent_released_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, int dropped,
+                             const OneBased<double, kMaxSlots>& phi)
+{
+    auto& er = equilibrium_results;
+    auto& x = er.mole_fraction;
+    const auto normalise = [&]() {
+        double sum = 0.0;
+        for (int i = 1; i <= list.count; ++i) sum += x[list.j[i]];
+        for (int i = 1; i <= list.count; ++i) x[list.j[i]] /= sum;
+    };
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        x[j] = j == dropped ? 0.0 : (releasable(p, j, own[j]) ? kReleasedTrace : own[j]);
+    }
+    normalise();
+    double force = tangent_force(p, list, phi);
+    // The ratios' terms swing the passes: every pass's composition is a candidate.
+    double best = -kHuge;
+    OneBased<double, kMaxSlots> at{};
+    for (int pass = 0; pass < kReleasePasses && force > -kHuge; ++pass) {
+        bool entering = false;
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            if (!releasable(p, j, own[j]) || x[j] == 0.0) continue;
+            const double step = phi[j] - er.species_potential[j];
+            x[j] = std::exp(std::min(std::log(x[j]) + step, std::log(kRaisedTrace)));
+            // One that falls below where it was released does not enter.
+            x[j] = x[j] < kReleasedTrace ? 0.0 : x[j];
+            entering = entering || x[j] > 0.0;
+        }
+        if (!entering) break;
+        normalise();
+        force = tangent_force(p, list, phi);
+        if (force > best) {
+            best = force;
+            for (int i = 1; i <= list.count; ++i) at[list.j[i]] = x[list.j[i]];
+        }
+    }
+    if (best > -kHuge) {
+        for (int i = 1; i <= list.count; ++i) x[list.j[i]] = at[list.j[i]];
+    }
+    return best;
+}
+
+ReleasedFaces faces_releasing_absent(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own,
+                                     const int* traces, int trace_count, const OneBased<double, kMaxSlots>& phi, double here,
+                                     double least_gain)
+{
+    ReleasedFaces found;
+    bool any_absent = false;
+    for (int i = 1; i <= list.count && !any_absent; ++i) any_absent = releasable(p, list.j[i], own[list.j[i]]);
+    if (!any_absent) return found;
+    const auto& er = equilibrium_results;
+    for (int t = 0; t < trace_count; ++t) {
+        const int j = traces[t];
+        if (!(own[j] > 0.0) || !(er.species_amount[j] > 0.0)) continue;
+        const double f = absent_released_force(p, list, own, j, phi);
+        if (!((f - here) * er.phase_amount[p] > least_gain)) continue;
+        Probe& probe = found.probe[found.count++];
+        probe = Probe{};
+        probe.phase = p;
+        probe.strict_face = true;
+        probe.force = f - here;
+        for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+    }
+    return found;
+}
+
 // `searched` tells the forces its search found at the phases' own compositions.
 FaceSeeds trace_faces_below_plane(const ProbeList& searched)
 {
@@ -1836,7 +1929,10 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         bool sliding = false;
         for (int t = 0; t < trace_count && calculation_control.plain(); ++t) sliding = sliding || is_sliding(p, traces[t], own[traces[t]]);
         const bool gains = (best - here) * er.phase_amount[p] > least_gain;
-        if (!gains && !sliding) continue;
+        const ReleasedFaces released =
+            plain_calculation() ? faces_releasing_absent(p, list, own, traces, trace_count, phi, here,
+                                                       kReleasedGain / kLowerStateMargin * lower_state_margin()) : ReleasedFaces{};
+        if (!gains && !sliding && released.count == 0) continue;
         TraceMoves seeds[kMaxFaceSeeds];
         bool strict_seed[kMaxFaceSeeds] = {};
         int seed_count = 0;
@@ -1896,6 +1992,7 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
             for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
             if (found.count < kMaxFaceSeeds) found.probe[found.count++] = probe;
         }
+        for (int k = 0; k < released.count && found.count < kMaxFaceSeeds; ++k) found.probe[found.count++] = released.probe[k];
     }
     return found;
 }

@@ -411,6 +411,15 @@ const SlidingCase kSliding[] = {
     {{"oxysulfide_1720_k", "oxysulfide_melt.dat", 1720.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
     {{"oxysulfide_1730_k", "oxysulfide_melt.dat", 1730.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
     {{"three_cation_800_k", "three_cation_quadruplets.dat", 800.0, 0.5835, {1.530, 0.795, 0.781}}, false, -165048.48762},
+    // The same melt at 600-770 K: BX, a trace with an amount, switches on a parameter that keeps AX
+    // and CX out; without it they enter near 1e-13 and the melt lies lower (7.7e-9 RT at 600 K to
+    // 6.2e-7 RT at 770 K), the state continuations from a third of the amounts reached.
+    {{"three_cation_600_k", "three_cation_quadruplets.dat", 600.0, 0.5835, {1.530, 0.795, 0.781}}, false},
+    {{"three_cation_630_k", "three_cation_quadruplets.dat", 630.0, 0.5835, {1.530, 0.795, 0.781}}, false},
+    {{"three_cation_655_k", "three_cation_quadruplets.dat", 655.0, 0.5835, {1.530, 0.795, 0.781}}, false},
+    {{"three_cation_685_k", "three_cation_quadruplets.dat", 685.0, 0.5835, {1.530, 0.795, 0.781}}, false},
+    {{"three_cation_760_k", "three_cation_quadruplets.dat", 760.0, 0.5835, {1.530, 0.795, 0.781}}, false},
+    {{"three_cation_770_k", "three_cation_quadruplets.dat", 770.0, 0.5835, {1.530, 0.795, 0.781}}, false},
     // The salt melt beside the gas, its NaCl corner a basin that pulls only from the exact face:
     // continued from T + 40 K, where the gas alone holds everything, the short continuation left
     // no budget for the corners and stayed with the gas alone, 0.062 RT (1560 K) and 0.017 RT
@@ -553,6 +562,34 @@ TEST(DroppedTraces, SaltSweepFreshEqualsEveryContinuation)
             EXPECT_NEAR(g, fresh, 1e-9 * kCertificateR * t) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
             expect_general_certificate(state.amounts, t);
         }
+    }
+}
+
+// The three-cation melt's lower state at 600-770 K, fresh and continued from a third of the
+// amounts: AX and CX at their balanced traces, BX not at all.
+TEST(SlidingTraces, ThreeCationMeltHoldsAxAndCxWithoutBx)
+{
+    for (const double t : {630.0, 685.0, 770.0}) {
+        const FileState state{"three_cation_face", "three_cation_quadruplets.dat", t, 0.5835, {1.530, 0.795, 0.781}};
+        // The reported amounts are of the end members; the quadruplets' fractions are the
+        // solver's, in its own numbering of the phases (the melt is the one of 18 constituents).
+        const auto expect_face = [&](const char* how) {
+            const std::int32_t melt = phase_index("MELT");
+            int first = 0;
+            for (int q = 1; q <= 3; ++q) first = solver::last_constituent(q) - solver::first_constituent(q) == 17 ? solver::first_constituent(q) : first;
+            ASSERT_GT(first, 0);
+            const auto x = [&](const char* name) { return equilibrium_results.mole_fraction[first + constituent_index(melt, name) - 1]; };
+            EXPECT_GT(x("AX"), 0.0) << t << " K " << how;
+            EXPECT_GT(x("CX"), 0.0) << t << " K " << how;
+            EXPECT_EQ(x("BX"), 0.0) << t << " K " << how;
+        };
+        load_state(state);
+        ASSERT_EQ(calculate(), 0) << t;
+        expect_general_certificate(state.amounts, t);
+        expect_face("fresh");
+        ASSERT_FALSE(std::isnan(continued_from(state, 0.0, 1.0 / 3.0))) << t;
+        expect_general_certificate(state.amounts, t);
+        expect_face("continued");
     }
 }
 
