@@ -1930,7 +1930,7 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         for (int t = 0; t < trace_count && calculation_control.plain(); ++t) sliding = sliding || is_sliding(p, traces[t], own[traces[t]]);
         const bool gains = (best - here) * er.phase_amount[p] > least_gain;
         const ReleasedFaces released =
-            plain_calculation() ? faces_releasing_absent(p, list, own, traces, trace_count, phi, here,
+            calculation_control.plain() ? faces_releasing_absent(p, list, own, traces, trace_count, phi, here,
                                                        kReleasedGain / kLowerStateMargin * lower_state_margin()) : ReleasedFaces{};
         if (!gains && !sliding && released.count == 0) continue;
         TraceMoves seeds[kMaxFaceSeeds];
