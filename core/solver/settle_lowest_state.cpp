@@ -1124,11 +1124,12 @@ void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool c
 
 // A present phase held on a face of its composition space (constituents that take part at
 // exactly none) may have a basin inside whose pull reaches neither the face nor the corners: the
-// oxysulfide melt's copy on the Cu2S-CuO face at 17.62 bar, 2930-2940 K, where the state with the
-// copy 0.16 inside lies lower and passes from the Cu2S corner settle on a ridge at the plane. A
-// start on the line from the face composition towards the uniform one, this share of the way,
-// reaches it; one start of kPassesPerStart passes per such phase, in plain calculations whatever
-// the budget (a continuation's short minimisation leaves little, and a fresh one came inside).
+// oxysulfide melt's copy on the Cu2S-CuO face at 17.62 bar, 2929.5-2940 K, where the state with
+// the copy 0.16 inside lies lower and passes from the Cu2S corner settle on a ridge at the plane.
+// A start on the line from the face composition towards the uniform one, this share of the way,
+// reaches it; one start of kPassesPerStart passes per such phase (more near the plane), in plain
+// calculations whatever the budget (a continuation's short minimisation leaves little, and a
+// fresh one came inside).
 constexpr double kOffFaceShare = 0.3;
 
 bool plain_calculation();
@@ -1165,6 +1166,9 @@ void search_off_face(int p, ProbeList& probes, std::int64_t& budget, bool plain)
     Probe here;
     PassState passed = kNoPasses;
     run_passes(p, list, phi, here, kPassesPerStart, passed, scratch);
+    // Next to the crossing of the two states the inside basin dips below the plane by little and
+    // the passes close in slowly: a start near the plane goes on as one beside the face does.
+    if (here.force > -kNearPlane) run_passes(p, list, phi, here, kPassesPerStart + kOtherFacePasses, passed, scratch);
     budget -= passed.taken;
     add_probe(probes, here);
 }

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(TwoBasins, LowerStateTest, ::testing::ValuesIn(kLowerSt
 // from T - 150 K reached then. The continuation from T + 150 K stayed with both copies inside
 // (1.7e-3 RT above): its short minimisation left its search no budget for the exact corners.
 // The face state and the one with that copy 0.16 inside cross between 2925 and 2930 K. At
-// 2930-2940 K the continuations from T - 40 and T - 150 K kept the copy on the face, 1.75e-5 to
+// 2929.5-2940 K the continuations from T - 40 and T - 150 K kept the copy on the face, 2.2e-6 to
 // 3.25e-4 RT above the fresh state inside: from the face, the passes of every start settled on a
 // ridge at the plane short of the inside basin. Fresh, and continued from either side and from
 // other amounts, the copies stand as given here.
@@ -139,6 +139,9 @@ struct FaceCase {
 const FaceCase kFaceCases[] = {
     {2873.66, 1, -422936.81},
     {2925.0, 1, std::nan("")},
+    // Next to the crossing the inside basin dips below the face state's plane by little: the
+    // continuations from below stayed on the face, 2.2e-6 RT above.
+    {2929.5, 0, std::nan("")},
     {2930.0, 0, std::nan("")},
     {2935.0, 0, std::nan("")},
     {2940.0, 0, std::nan("")},
@@ -191,7 +194,7 @@ TEST_P(ReciprocalFace, FreshAndContinuedHoldTheCopiesAlike)
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoCopies, ReciprocalFace, ::testing::ValuesIn(kFaceCases),
-                         [](const auto& info) { return "at_" + std::to_string(static_cast<int>(info.param.t)) + "_k"; });
+                         [](const auto& info) { return "at_" + std::to_string(static_cast<int>(10.0 * info.param.t)) + "_dk"; });
 
 // The salt-rich side of the salt-melt fixture worked by hand: the melt as pure NaCl, solid Al and
 // the ideal gas at the potentials these fix. With mu_Al = G(Al(s)) and mu_Na + mu_Cl = G(NaCl
