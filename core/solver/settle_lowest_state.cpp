@@ -1233,6 +1233,55 @@ void damped_search_if_swung(int p, ProbeList& probes)
     }
 }
 
+// A present phase held on a face of its composition space (constituents that take part at
+// exactly none) may have a basin inside whose pull reaches neither the face nor the corners: the
+// oxysulfide melt's copy on the Cu2S-CuO face at 17.62 bar, 2929.5-2940 K, where the state with
+// the copy 0.16 inside lies lower and passes from the Cu2S corner settle on a ridge at the plane.
+// A start on the line from the face composition towards the uniform one, this share of the way,
+// reaches it; one start of kPassesPerStart passes per such phase (more near the plane), in plain
+// calculations whatever the budget (a continuation's short minimisation leaves little, and a
+// fresh one came inside).
+constexpr double kOffFaceShare = 0.3;
+
+// Whether the composition of p the search started from (the state's, not the live fractions the
+// search left) lies on a face: some constituents taking part at none, others more than traces.
+bool on_a_face(const ConstituentList& list)
+{
+    const auto& x = snapshot_work.searched.mole_fraction;
+    bool face = false;
+    bool inside = false;
+    for (int i = 1; i <= list.count; ++i) {
+        face = face || x[list.j[i]] <= kFractionFloor;
+        inside = inside || x[list.j[i]] > kOffFaceFraction;
+    }
+    return face && inside;
+}
+
+void search_off_face(int p, ProbeList& probes, std::int64_t& budget, bool plain)
+{
+    if (!(equilibrium_results.phase_amount[p] > 0.0) || (budget <= 0 && !plain)) return;
+    const ConstituentList list = taking_part(p);
+    if (list.count < 3 || !on_a_face(list)) return;
+    OneBased<double, kMaxSlots> start{};
+    OneBased<double, kMaxSlots> scratch{};
+    OneBased<double, kMaxSlots> phi{};
+    plane_potentials(list, phi);
+    const double uniform = kOffFaceShare / list.count;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        start[j] = (1.0 - kOffFaceShare) * snapshot_work.searched.mole_fraction[j] + uniform;
+    }
+    set_fractions(p, list, start);
+    Probe here;
+    PassState passed = kNoPasses;
+    run_passes(p, list, phi, here, kPassesPerStart, passed, scratch);
+    // Next to the crossing of the two states the inside basin dips below the plane by little and
+    // the passes close in slowly: a start near the plane goes on as one beside the face does.
+    if (here.force > -kNearPlane) run_passes(p, list, phi, here, kPassesPerStart + kOtherFacePasses, passed, scratch);
+    budget -= passed.taken;
+    add_probe(probes, here);
+}
+
 // The compositions below the plane over the mixture phases not yet settled. A phase that is an
 // earlier searched phase raised by more than the highest force that phase's starts reached has
 // no composition below the plane where its twin has none, and is not searched.
@@ -1262,6 +1311,9 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
     }
     for (const int p : search_order(settled)) {
         if (searched[p]) search_exact_corners(p, probes, budget, continued);
+    }
+    for (const int p : search_order(settled)) {
+        if (searched[p]) search_off_face(p, probes, budget, calculation_control.plain());
     }
     return probes;
 }

@@ -121,18 +121,41 @@ INSTANTIATE_TEST_SUITE_P(TwoBasins, LowerStateTest, ::testing::ValuesIn(kLowerSt
 
 // A copy of the oxysulfide melt on the face that holds only its Cu2S and CuO quadruplets: the
 // others' potentials rise without bound as they vanish, so that basin pulls only from fractions
-// near 1e-7, and no start at 0.98 of an end member reached it. The fresh result held both copies
-// inside the composition space (-422896.95 J); -422936.81 J is what the continuation from
-// T - 150 K reached then. Fresh, and continued from either side and from other amounts, one copy
-// stands on the face. The continuation from T + 150 K stayed with both copies inside (1.7e-3 RT
-// above): its short minimisation left its search no budget for the exact corners.
-TEST(ReciprocalFace, FreshAndContinuedHoldACopyOnTheFace)
+// near 1e-7, and no start at 0.98 of an end member reached it. At 2873.66 K the fresh result held
+// both copies inside the composition space (-422896.95 J); -422936.81 J is what the continuation
+// from T - 150 K reached then. The continuation from T + 150 K stayed with both copies inside
+// (1.7e-3 RT above): its short minimisation left its search no budget for the exact corners.
+// The face state and the one with that copy 0.16 inside cross between 2925 and 2930 K. At
+// 2929.5-2940 K the continuations from T - 40 and T - 150 K kept the copy on the face, 2.2e-6 to
+// 3.25e-4 RT above the fresh state inside: from the face, the passes of every start settled on a
+// ridge at the plane short of the inside basin. Fresh, and continued from either side and from
+// other amounts, the copies stand as given here.
+struct FaceCase {
+    double t;          // K
+    int copies_on_face;
+    double g;          // J, where a lower state reached by a continuation is known
+};
+
+const FaceCase kFaceCases[] = {
+    {2873.66, 1, -422936.81},
+    {2925.0, 1, std::nan("")},
+    // Next to the crossing the inside basin dips below the face state's plane by little: the
+    // continuations from below stayed on the face, 2.2e-6 RT above.
+    {2929.5, 0, std::nan("")},
+    {2930.0, 0, std::nan("")},
+    {2935.0, 0, std::nan("")},
+    {2940.0, 0, std::nan("")},
+};
+
+class ReciprocalFace : public ::testing::TestWithParam<FaceCase> {};
+
+TEST_P(ReciprocalFace, FreshAndContinuedHoldTheCopiesAlike)
 {
-    const FileState s{"reciprocal_face", "oxysulfide_melt_gap.dat", 2873.66, 17.62,
+    const FaceCase& c = GetParam();
+    const FileState s{"reciprocal_face", "oxysulfide_melt_gap.dat", c.t, 17.62,
                       {1.1107913914127066, 0.35435578628615078, 0.31602681706966373}};
-    constexpr double kOnFace = -422936.81;
     // The reported amounts are of the end members; the quadruplets' fractions are the solver's.
-    const auto expect_copy_on_face = [](const char* from) {
+    const auto expect_copies_on_face = [&c](const char* from) {
         int on_face = 0;
         for (std::int32_t p = 1; p <= phase_count(); ++p) {
             if (constituent_count(p) != 9 || !(result("A", p) > 0.0)) continue;
@@ -144,14 +167,16 @@ TEST(ReciprocalFace, FreshAndContinuedHoldACopyOnTheFace)
             for (int j = first; j <= solver::last_constituent(p); ++j) face = face && (j == cu2s || j == cuo || x[j] == 0.0);
             on_face += face ? 1 : 0;
         }
-        EXPECT_EQ(on_face, 1) << from;
+        EXPECT_EQ(on_face, c.copies_on_face) << from;
     };
     load_state(s);
     ASSERT_EQ(calculate(), 0);
     const double fresh = result("G");
-    EXPECT_NEAR(fresh, kOnFace, 0.01);
+    if (!std::isnan(c.g)) {
+        EXPECT_NEAR(fresh, c.g, 0.01);
+    }
     expect_general_certificate(s.amounts, s.t);
-    expect_copy_on_face("fresh");
+    expect_copies_on_face("fresh");
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
     expect_no_phase_below(s, mu);
     struct Seed {
@@ -160,11 +185,16 @@ TEST(ReciprocalFace, FreshAndContinuedHoldACopyOnTheFace)
     const double rt = kCertificateR * s.t;
     for (const Seed seed :
          {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
-        EXPECT_NEAR(continued_from(s, seed.dt, seed.factor), fresh, 1e-9 * rt) << "T + " << seed.dt << ", x " << seed.factor;
+        const double g = continued_from(s, seed.dt, seed.factor);
+        ASSERT_FALSE(std::isnan(g)) << "T + " << seed.dt << ", x " << seed.factor;
+        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "T + " << seed.dt << ", x " << seed.factor;
         expect_general_certificate(s.amounts, s.t);
-        expect_copy_on_face("continued");
+        expect_copies_on_face("continued");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TwoCopies, ReciprocalFace, ::testing::ValuesIn(kFaceCases),
+                         [](const auto& info) { return "at_" + std::to_string(static_cast<int>(10.0 * info.param.t)) + "_dk"; });
 
 // The salt-rich side of the salt-melt fixture worked by hand: the melt as pure NaCl, solid Al and
 // the ideal gas at the potentials these fix. With mu_Al = G(Al(s)) and mu_Na + mu_Cl = G(NaCl
