@@ -214,7 +214,7 @@ bool lowest_state_test_applies(OneBased<bool, kMaxPhases>& left_out)
 bool row_potentials_determined()
 {
     const AssemblageState& s = assemblage_state;
-    if (s.determined_rows < s.row_count) return false;
+    if (s.determined_rows < s.row_count || s.merged_rows > 0) return false;
     for (int k = 1; k <= s.row_count; ++k) {
         const double pi = linear_solver_work.solution[k];
         if (!(std::fabs(pi) < kHuge) || pi == kSmallestKept) return false;
@@ -224,7 +224,7 @@ bool row_potentials_determined()
 
 // The system components' potentials from the minimiser's row potentials, for those whose rows
 // all carry a value: a row left undetermined (1e75) or marking an absent component (1e-75), or a
-// component in no row (one with amount 0), has none.
+// component in no row (one with amount 0), has none; nor has one along a merged row's direction.
 void minimiser_potentials(OneBased<double, kMaxComponents>& mu, OneBased<bool, kMaxComponents>& set)
 {
     const AssemblageState& s = assemblage_state;
@@ -232,7 +232,7 @@ void minimiser_potentials(OneBased<double, kMaxComponents>& mu, OneBased<bool, k
         const int slot = system_counts.first_component_slot + m - 1;
         mu[m] = 0.0;
         bool in_rows = false;
-        bool valid = true;
+        bool valid = !s.open_component[m];
         for (int k = 1; k <= s.row_count; ++k) {
             const double a = s.row_stoichiometry(k, slot);
             if (a == 0.0) continue;
@@ -487,6 +487,22 @@ bool minimise_neighbour(int m, const OneBased<double, kMaxComponents>& total, do
     return false;
 }
 
+// Amounts on a face that no neighbour reaches, since no phase holds a little more of any one
+// component (a compound alone with its components, the other phases out): the constituents able
+// to take part hold some rows only in fixed proportion to others, and the totals keep it. Those
+// rows are merged into the others and the reduced system is solved, its lowest state settled;
+// the potentials along the merged direction stay open. Whether it converged so.
+bool solve_with_merged_rows()
+{
+    AssemblageState& s = assemblage_state;
+    const OneBased<double, kMaxComponents> none{};
+    s.merge_dependent_rows = true;
+    const bool converged = minimise_with_offset(none, false, kStartFresh) && s.merged_rows > 0 && settled_beside(none) &&
+                           !calculation_control.calculation_code.failed() && free_rows_balanced();
+    s.merge_dependent_rows = false;
+    return converged;
+}
+
 // On a face of what the phases can hold (a compound's own composition, a join, an end member, a
 // component with amount 0) some component potential has no finite value: every trial assemblage
 // may fail, or the one that converges leaves a potential open, which the absent phases then
@@ -542,7 +558,7 @@ bool solve_beside_the_face(CalculationCode failure, OneBased<double, kMaxCompone
         break;
     }
     if (failed && first_converged == 0) {
-        calculation_control.calculation_code = failure;
+        if (!solve_with_merged_rows()) calculation_control.calculation_code = failure;
         return false;
     }
     const int m = failed ? first_converged : 0;

@@ -60,6 +60,12 @@ struct AssemblageState {
     // what the phases can hold is solved a hair inside it. Zero outside that retry.
     OneBased<double, kMaxComponents> face_offset;
     bool face_offset_set = false;
+    // Whether a fresh start may merge a dependent row whose total the others' give into them
+    // (the retry of a face no neighbour of which converged), and what the last one merged: the
+    // components whose potentials only combinations fix, the open direction of such a face.
+    bool merge_dependent_rows = false;
+    std::int32_t merged_rows = 0;
+    OneBased<bool, kMaxComponents> open_component;
 
     // A(j, k) of the algorithms: amount of component row k in species j.
     double& a(int j, int k) { return row_stoichiometry(k, j); }

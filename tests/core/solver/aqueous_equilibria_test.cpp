@@ -228,6 +228,9 @@ TEST(AqueousEquilibria, WaterDissociatesToItsIonProduct)
 // water goes to 0. A calculation beside that face raises the water a little for its potential, and
 // once reported such a brine (a molality of 3e11, INFO 0). Amounts that only solutes could hold
 // have no equilibrium; a gas that holds them keeps them, at G = n g(CO2) of the pure gas at 1 bar.
+// Na and Cl in equal amounts only the salt holds: the salt alone, G = n g(NaCl), though no phase
+// holds a little more of either. Then only mu(Na) + mu(Cl) is fixed, and no phase bounds their
+// split: neither is reported (606), and the certificate is read on the salt's own composition.
 struct DryCase {
     const char* name;
     const char* file;
@@ -235,7 +238,51 @@ struct DryCase {
     std::vector<double> amounts;
     const char* eliminated;  // a phase left out, or nullptr
     std::int32_t info;
+    const char* holder = nullptr;  // the phase that holds the amounts
+    double holder_amount = 0.0;  // mol of it
+    bool open_potentials = false;  // the phases fix only a combination of the potentials
 };
+
+// Molar G of the phases the cases end in, J/mol, from the data-files' coefficients.
+double holder_gibbs_energy(const std::string& holder, double t)
+{
+    if (holder == "NaCl") return -410000.0 + 70.0 * t - 50.0 * t * std::log(t);
+    return -394360.0;  // CO2(g) at 1 bar
+}
+
+// Mass balance over every constituent, the open potentials not reported, the holder's partial G
+// equal to its own (its composition is the only one the fixed combination prices), G = n mu, and
+// every other phase absent at activity at most 1.
+void expect_certificate_on_the_holders_composition(const DryCase& c, double g)
+{
+    const std::int32_t holder = testing::phase_index(c.holder);
+    std::int32_t phases = 0;
+    std::int32_t info = 0;
+    TQNOP(&phases, &info);
+    std::vector<double> balance(c.amounts.size(), 0.0);
+    for (std::int32_t p = 1; p <= phases; ++p) {
+        std::int32_t constituents = 0;
+        TQNOPC(&p, &constituents, &info);
+        for (std::int32_t k = 1; k <= constituents; ++k) {
+            const std::vector<double> b = testing::constituent_stoichiometry(p, k, c.amounts.size());
+            const double n = result("A", p, k);
+            for (std::size_t m = 0; m < balance.size(); ++m) balance[m] += n * b[m];
+        }
+        if (p == holder) continue;
+        EXPECT_EQ(result("A", p), 0.0) << p;
+        EXPECT_LE(result("AC", p), 1.0 + testing::kCertificateActivity) << p;
+    }
+    for (std::size_t m = 0; m < balance.size(); ++m) EXPECT_NEAR(balance[m], c.amounts[m], testing::kCertificateMass) << m;
+    const double molar = result("GM", holder, 1);
+    EXPECT_NEAR(molar, holder_gibbs_energy(c.holder, c.temperature), 1e-9 * std::fabs(molar));
+    EXPECT_NEAR(g, c.holder_amount * molar, 1e-9 * std::fabs(g));
+    for (std::int32_t m = 2; m <= 3; ++m) {
+        double mu = 0.0;
+        const std::int32_t system = 0;
+        TQGETR("MU", 2, &system, &m, &mu, &info);
+        EXPECT_EQ(info, 606) << "component " << m;
+    }
+}
 
 class WithoutWater : public ::testing::TestWithParam<DryCase> {};
 
@@ -255,15 +302,25 @@ TEST_P(WithoutWater, AnAqueousPhaseHoldsNothing)
     ASSERT_EQ(calculate(), c.info);
     if (c.info != 0) return;
     EXPECT_EQ(result("A", testing::phase_index("AQUEOUS")), 0.0);
-    EXPECT_NEAR(result("G"), c.amounts[1] * -394360.0, 1e-9 * 394360.0);
-    testing::expect_general_certificate(c.amounts, c.temperature);
+    EXPECT_NEAR(result("A", testing::phase_index(c.holder)), c.holder_amount, 1e-9 * c.holder_amount);
+    const double g = c.holder_amount * holder_gibbs_energy(c.holder, c.temperature);
+    EXPECT_NEAR(result("G"), g, 1e-9 * std::fabs(g));
+    if (!c.open_potentials) {
+        testing::expect_general_certificate(c.amounts, c.temperature);
+        return;
+    }
+    expect_certificate_on_the_holders_composition(c, g);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dry, WithoutWater,
     ::testing::Values(DryCase{"salt_beyond_its_compound", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.5}, nullptr, 705},
+                      DryCase{"salt_beyond_its_compound_eliminated", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.5}, "AQUEOUS", 705},
+                      DryCase{"salt_alone", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.0}, nullptr, 0, "NaCl", 1.0, true},
+                      DryCase{"salt_alone_twice", "aqueous_water.dat", 331.05, {0.0, 2.0, 2.0}, nullptr, 0, "NaCl", 2.0, true},
+                      DryCase{"salt_alone_eliminated", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.0}, "AQUEOUS", 0, "NaCl", 1.0, true},
                       DryCase{"dissolved_gas_alone", "aqueous_gas_solubility.dat", 298.15, {0.0, 0.5}, "GAS", 704},
-                      DryCase{"gas_beside", "aqueous_gas_solubility.dat", 298.15, {0.0, 0.5}, nullptr, 0}),
+                      DryCase{"gas_beside", "aqueous_gas_solubility.dat", 298.15, {0.0, 0.5}, nullptr, 0, "GAS", 0.5}),
     [](const ::testing::TestParamInfo<DryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -142,11 +142,12 @@ const RefusalCase kRefusals[] = {
                         ASSERT_EQ(info, 0);
                     },
                     option("T", 800.0), 711, ""},
-        // The rows of A and B are proportional; B's row is dependent with a non-zero total.
+        // The rows of A and B are proportional; B's row is dependent with a total other than A's,
+        // which AB(s) cannot hold.
         RefusalCase{"dependent_component_with_an_amount", "proportional_rows.dat",
                     [] {
                         amount_of_a();
-                        ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+                        ASSERT_EQ(set_condition("IA", 0, 2, 2.0), 0);
                     },
                     {}, 705, ""},
         // Two potential conditions in a system of two components.
@@ -313,11 +314,11 @@ INSTANTIATE_TEST_SUITE_P(
                                            ASSERT_EQ(calculate(), 509);
                                        },
                                        517},
-                      // The rows of A and B are proportional: the solver fails with 705.
+                      // The rows of A and B are proportional, their totals not: the solver fails with 705.
                       RegisterOnlyCase{"after_a_failed_calculation", "proportional_rows.dat",
                                        [] {
                                            amount_of_a();
-                                           ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+                                           ASSERT_EQ(set_condition("IA", 0, 2, 2.0), 0);
                                            ASSERT_EQ(calculate(), 705);
                                        },
                                        517},
@@ -625,7 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedThenContinuedCase{"rows_alone", "", "proportional_rows.dat",
                                 [] {
                                     amount_of_a();
-                                    ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+                                    ASSERT_EQ(set_condition("IA", 0, 2, 2.0), 0);
                                 },
                                 705}),
     [](const auto& info) { return std::string(info.param.id); });

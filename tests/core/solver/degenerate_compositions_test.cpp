@@ -326,6 +326,109 @@ TEST(ChangedComponents, ANegativeTotalGivesTheEquilibriumOfTheElements)
     testing::expect_general_certificate(changed.amounts, changed.t);
 }
 
+// Amounts that one compound alone holds, where no phase takes a little more of any of its
+// components: no neighbour of the face converges, and the phases fix the components' potentials
+// only in the compound's combination, so none of them is reported (606). The state is the
+// compound alone at G = n g(T) from its coefficients; the certificate is read on its composition:
+// mass balance, G = n times its molar G, every other phase absent at activity at most 1 and, alone
+// at the same amounts, holding them at no lower G (or not at all). Off the compound's ratio the
+// amounts have no equilibrium.
+struct CompoundAloneCase {
+    const char* id;
+    const char* file;
+    double t;  // K
+    std::vector<double> amounts;
+    const char* compound;  // the pure phase that holds them; nullptr: none does (705)
+    double moles = 0.0;
+    std::vector<double> g;  // a, b, c of g = a + b T + c T ln T, J/mol
+};
+
+void PrintTo(const CompoundAloneCase& c, std::ostream* os) { *os << c.id; }
+
+const CompoundAloneCase kCompoundAloneCases[] = {
+    {"salt_without_water", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.0}, "NaCl", 1.0, {-410000.0, 70.0, -50.0}},
+    {"lime_without_iron", "cell_slag.dat", 2359.79, {1.0, 0.0, 1.0}, "CaO(s)", 1.0, {-635000.0, 100.0, -50.0}},
+    {"lime_twice_cooler", "cell_slag.dat", 1500.0, {2.0, 0.0, 2.0}, "CaO(s)", 2.0, {-635000.0, 100.0, -50.0}},
+    {"lime_with_more_oxygen", "cell_slag.dat", 1500.0, {1.0, 0.0, 1.2}, nullptr, 0.0, {}},
+    {"salt_with_more_sodium", "aqueous_water.dat", 331.05, {0.0, 1.5, 1.0}, nullptr, 0.0, {}},
+    {"the_only_phase", "proportional_rows.dat", 1000.0, {1.0, 1.0}, "AB(s)", 1.0, {-1000.0, 0.0, 0.0}},
+    {"the_only_phase_off_its_ratio", "proportional_rows.dat", 1000.0, {1.0, 2.0}, nullptr, 0.0, {}},
+};
+
+void set_up_alone(const CompoundAloneCase& c, const std::string& only)
+{
+    testing::load(c.file);
+    if (!only.empty()) eliminate_all_but({only});
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    testing::set_incoming_amounts(c.amounts);
+}
+
+class CompoundAlone : public ::testing::TestWithParam<CompoundAloneCase> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(CompoundAlone, HoldsTheAmountsWithTheSplitOfItsPotentialsOpen)
+{
+    const CompoundAloneCase& c = GetParam();
+    set_up_alone(c, "");
+    if (c.compound == nullptr) {
+        EXPECT_EQ(calculate(), 705);
+        return;
+    }
+    ASSERT_EQ(calculate(), 0);
+    const std::int32_t holder = testing::phase_index(c.compound);
+    const double molar = c.g[0] + c.g[1] * c.t + c.g[2] * c.t * std::log(c.t);
+    const double g = result("G");
+    EXPECT_NEAR(g, c.moles * molar, 1e-9 * std::fabs(g));
+    EXPECT_NEAR(result("A", holder), c.moles, 1e-9 * c.moles);
+    EXPECT_NEAR(result("GM", holder, 1), molar, 1e-9 * std::fabs(molar));
+
+    const std::size_t n = c.amounts.size();
+    std::vector<double> balance(n, 0.0);
+    std::vector<std::string> others;
+    for (std::int32_t p = 1; p <= testing::phase_count(); ++p) {
+        for (std::int32_t k = 1; k <= testing::constituent_count(p); ++k) {
+            const std::vector<double> b = testing::constituent_stoichiometry(p, k, n);
+            const double amount = result("A", p, k);
+            for (std::size_t m = 0; m < n; ++m) balance[m] += amount * b[m];
+        }
+        if (p == holder) continue;
+        EXPECT_EQ(result("A", p), 0.0) << phase_name(p);
+        EXPECT_LE(result("AC", p), 1.0 + testing::kCertificateActivity) << phase_name(p);
+        others.push_back(phase_name(p));
+    }
+    for (std::size_t m = 0; m < n; ++m) EXPECT_NEAR(balance[m], c.amounts[m], testing::kCertificateMass) << "component " << m + 1;
+    for (std::int32_t m = 1; m <= static_cast<std::int32_t>(n); ++m) {
+        if (c.amounts[static_cast<std::size_t>(m - 1)] == 0.0) continue;
+        double mu = 0.0;
+        std::int32_t info = 0;
+        const std::int32_t system = 0;
+        TQGETR("MU", 2, &system, &m, &mu, &info);
+        EXPECT_EQ(info, 606) << "component " << m;
+    }
+    // Continued to amounts on the same face, the merged rows kept: G in proportion.
+    std::vector<double> more = c.amounts;
+    for (double& b : more) b *= 1.5;
+    testing::set_incoming_amounts(more);
+    ASSERT_EQ(calculate(true), 0);
+    EXPECT_NEAR(result("G"), 1.5 * g, 1e-9 * std::fabs(g));
+    EXPECT_NEAR(result("A", holder), 1.5 * c.moles, 1e-9 * c.moles);
+
+    const double rt = kCertificateR * c.t;
+    double total = 0.0;
+    for (double b : c.amounts) total += b;
+    for (const std::string& other : others) {
+        set_up_alone(c, other);
+        if (calculate() != 0) continue;  // amounts that phase cannot hold
+        EXPECT_GE(result("G"), g - kCertificatePotential * rt * total) << other << " alone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, CompoundAlone, ::testing::ValuesIn(kCompoundAloneCases),
+                         [](const ::testing::TestParamInfo<CompoundAloneCase>& info) { return std::string(info.param.id); });
+
 std::string case_id(const ::testing::TestParamInfo<DegenerateCase>& info) { return info.param.id; }
 
 std::vector<DegenerateCase> cases_with_an_absent_component()
