@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "load_quietly.hpp"
 #include "quorvin/tq.h"
 
 namespace {
@@ -22,20 +23,7 @@ namespace {
 constexpr double kR = 8.31451;
 std::int32_t zero = 0;
 
-bool load(const char* path)
-{
-    std::int32_t info = 0;
-    const std::int32_t unit = 10;
-    TQINI(&info);
-    std::int32_t quiet = 0;
-    TQCIO("ERROR", 5, &zero, &quiet);
-    TQOPNA(path, static_cast<std::int64_t>(std::strlen(path)), &unit, &info);
-    if (info != 0) return false;
-    TQRFIL(&info);
-    std::int32_t close_info = 0;
-    TQCLOS(&unit, &close_info);
-    return info == 0;
-}
+bool load(const char* path) { return qv::tools::load_quietly(path); }
 
 double get(const char* option, std::int32_t p = 0, std::int32_t c = 0)
 {
