@@ -551,6 +551,10 @@ bool solve_beside_the_face(CalculationCode failure, OneBased<double, kMaxCompone
         double face_scale = 0.0;
         if (minimise_with_offset(offset, false, kStartContinue) &&
             std::fabs(state_gibbs_energy(face_scale) - g) <= kFaceGibbsTolerance * g_scale) {
+            // Continued in from the neighbour's lowest state, it may slide back into the other
+            // basin on the way: searched again on the amounts given.
+            OneBased<bool, kMaxPhases> left_out{};
+            if (row_potentials_determined() && lowest_state_test_applies(left_out)) settle_lowest_state(left_out, false);
             absent_pure_activities_from_recorded_potentials();
             return true;
         }

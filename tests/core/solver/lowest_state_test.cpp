@@ -445,6 +445,10 @@ const SlidingCase kSliding[] = {
     // and CX out; without it they enter near 1e-13 and the melt lies lower (7.7e-9 RT at 600 K to
     // 6.2e-7 RT at 770 K), the state continuations from a third of the amounts reached.
     {{"three_cation_600_k", "three_cation_quadruplets.dat", 600.0, 0.5835, {1.530, 0.795, 0.781}}, false},
+    // At 615 K the fresh minimisation ends short of the balance and the state comes in from a
+    // neighbour beside the face: the neighbour reached the lower state, the way in slid back to AX
+    // and CX held out, 1.27e-8 RT above what every continuation reached.
+    {{"three_cation_615_k", "three_cation_quadruplets.dat", 615.0, 0.5835, {1.530, 0.795, 0.781}}, false},
     {{"three_cation_630_k", "three_cation_quadruplets.dat", 630.0, 0.5835, {1.530, 0.795, 0.781}}, false},
     {{"three_cation_655_k", "three_cation_quadruplets.dat", 655.0, 0.5835, {1.530, 0.795, 0.781}}, false},
     {{"three_cation_685_k", "three_cation_quadruplets.dat", 685.0, 0.5835, {1.530, 0.795, 0.781}}, false},
