@@ -83,6 +83,23 @@ bool absent_phase_would_form()
     return false;
 }
 
+// Whether the minimiser's state holds every system component's incoming amount, within `share`
+// of the incoming total: the rows may combine components and so hide one short of its amount.
+bool components_keep_incoming_amounts(double share)
+{
+    double total = 0.0;
+    for (int i = 1; i <= condition_list.condition_count; ++i) {
+        if (is_amount_condition(i)) total += std::fabs(condition_list.saved_value[i]);
+    }
+    for (int k = 1; k <= system_counts.component_count; ++k) {
+        double held = 0.0;
+        double incoming = 0.0;
+        component_sums(k, held, incoming);
+        if (!(std::fabs(held - incoming) <= share * total)) return false;
+    }
+    return true;
+}
+
 // The previous assemblage is continued unless a component appeared or vanished.
 void solve_continued()
 {
@@ -115,11 +132,10 @@ void solve_continued()
 // A given-volume equilibrium straight from the minimiser: its amounts keep the incoming amounts
 // and its volume is the given one. The pressure follows the gas between the steps, and a state that
 // ended between two pressures misses one of the two.
-bool given_volume_state_holds()
+bool given_volume_state_holds(bool balanced)
 {
     const CalculationControl& control = calculation_control;
-    if (!rows_keep_incoming_amounts(reported_results.species_amount, kGivenVolumeMassTolerance)) return false;
-    return std::fabs(control.total_volume - control.volume) <= kGivenVolumeTolerance * control.volume;
+    return balanced && std::fabs(control.total_volume - control.volume) <= kGivenVolumeTolerance * control.volume;
 }
 
 CalculationOutcome finish_calculation(CalculationOutcome outcome)
@@ -244,19 +260,29 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
         control.calculation_code = kCalcNotObtained;
         return unreported();
     }
+    const bool balanced = given_volume && !control.calculation_code.failed() && p > 0.0 &&
+                          rows_keep_incoming_amounts(reported_results.species_amount, kGivenVolumeMassTolerance);
+    // A solved state that holds every component's incoming amount stands for the search's first
+    // trial where the given volume is shown out of reach. Not in a map's first call, whose trial
+    // at the first pressure can fail where that state held (705).
+    const auto before = [&](bool rows_kept) {
+        const bool held = rows_kept && !control.target.is(TargetKind::map_end_points) &&
+                          components_keep_incoming_amounts(kGivenVolumeMassTolerance);
+        return held ? GivenVolumeBefore::balanced : GivenVolumeBefore::solved;
+    };
     if (control.calculation_code.failed() && given_volume) {
         control.calculation_code = kCalcDone;
         control.pressure = 1.0;
-        search_constant_volume_pressure(false);
-    } else if (!control.calculation_code.failed() && p > 0.0 && given_volume && !given_volume_state_holds()) {
+        search_constant_volume_pressure(GivenVolumeBefore::unsolved);
+    } else if (!control.calculation_code.failed() && p > 0.0 && given_volume && !given_volume_state_holds(balanced)) {
         control.calculation_code = kCalcDone;
-        search_constant_volume_pressure();
+        search_constant_volume_pressure(before(balanced));
     } else if (!control.calculation_code.failed() && p <= 0.0) {
         if (control.potential_condition_count != 0 || control.volume <= control.total_volume) {
             control.calculation_code = kCalcVolumeFailed;
             return unreported();
         }
-        search_constant_volume_pressure();
+        search_constant_volume_pressure(before(true));
     }
     return finish_calculation(outcome);
 }

@@ -124,7 +124,7 @@ void solve_trial_equilibrium(bool full)
     }
     const TargetSearchState map_state = state();
     const double target = c.target_value;
-    search_constant_volume_pressure(false);
+    search_constant_volume_pressure(GivenVolumeBefore::unsolved);
     c.target_value = target;
     TargetSearchState& s = state();
     PhaseSet stable;

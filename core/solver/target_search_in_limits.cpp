@@ -1093,9 +1093,10 @@ bool limit_misses_volume()
 
 // Where the volume never rises with the pressure: whether the given volume exceeds a bound on
 // the volume of every state of the incoming amounts at the lowest pressure, and so at every
-// pressure within the limits. The search's first trial is still solved, so that amounts no
-// equilibrium holds fail as they do there. The pressure is left as it was.
-bool beyond_every_state()
+// pressure within the limits. Unless the state solved before holds the incoming amounts, the
+// search's first trial is still solved, so that amounts no equilibrium holds fail as they do
+// there. The pressure is left as it was.
+bool beyond_every_state(bool balanced)
 {
     CalculationControl& c = calculation_control;
     TargetSearchState& s = target_search_state;
@@ -1113,6 +1114,7 @@ bool beyond_every_state()
     if (!(c.target_value > volume_bound(default_model_records(), c.temperature, std::exp(range.lower), incoming.data()))) {
         return false;
     }
+    if (balanced) return true;
     const double pressure = c.pressure;
     s.lower_limit = range.lower;
     s.upper_limit = range.upper;
@@ -1133,7 +1135,7 @@ bool beyond_every_state()
 
 }  // namespace
 
-void search_constant_volume_pressure(bool state_solved)
+void search_constant_volume_pressure(GivenVolumeBefore before)
 {
     CalculationControl& control = calculation_control;
     TargetSearchState& s = target_search_state;
@@ -1144,8 +1146,9 @@ void search_constant_volume_pressure(bool state_solved)
     control.volume = 0.0;
     s.miss_at_lower_limit = 0.0;
     s.miss_at_upper_limit = 0.0;
-    const bool falls = state_solved && volume_never_rises_with_pressure(default_model_records(), control.temperature);
-    if (falls && beyond_every_state()) {
+    const bool falls =
+        before != GivenVolumeBefore::unsolved && volume_never_rises_with_pressure(default_model_records(), control.temperature);
+    if (falls && beyond_every_state(before == GivenVolumeBefore::balanced)) {
         control.calculation_code = kCalcNoSolution;
     } else {
         target_search_in_limits();

@@ -26,10 +26,12 @@ inline constexpr double kGivenVolumeMetShare = 1e-7;
 // given one by more than kGivenVolumeTolerance is refused with kCalcVolumeFailed; a volume that
 // no pressure within the limits reaches, or that the volume jumps across, fails with
 // kCalcNoSolution. The volume, the variable and the input mode are as before afterwards.
-// `state_solved`: an equilibrium at the given volume was solved before (no gas formed, or its
-// state missed); only then may a volume shown out of reach end the search before its trials
-// fail on amounts that no equilibrium holds.
-void search_constant_volume_pressure(bool state_solved = true);
+// `before`: what the equilibrium at the given volume solved before left (no gas formed, or its
+// state missed). Only after a solved one may a volume shown out of reach end the search before its
+// trials fail on amounts that no equilibrium holds; one whose state holds the incoming amounts
+// already shows that some equilibrium holds them, so no trial is solved for that.
+enum class GivenVolumeBefore { unsolved, solved, balanced };
+void search_constant_volume_pressure(GivenVolumeBefore before = GivenVolumeBefore::solved);
 
 // Offers `phase` as the candidate of a precipitation target or of a phase boundary: best_phase
 // and best_value take it (or its alike order/disorder partner) with its ln activity, in one of

@@ -150,8 +150,8 @@ TEST(GivenVolumeOnAMonotoneSystem, MetAboveTheSolidsVolumeAndRefusedBelow)
 }
 
 // The speed suite's unreachable volume (1e60 dm3, which the gas fills only below 1e-50 bar):
-// still 711, now within four times the evaluations of a successful calculation (17 and 22 times
-// before).
+// still 711, within two times the evaluations of a successful calculation: the state solved at
+// the given volume holds the amounts, so no trial at 1 bar is solved beside it.
 TEST(GivenVolumeOnAMonotoneSystem, AVolumeBeyondTheLowestPressureFailsCheaply)
 {
     struct Case {
@@ -174,7 +174,76 @@ TEST(GivenVolumeOnAMonotoneSystem, AVolumeBeyondTheLowestPressureFailsCheaply)
         ASSERT_EQ(set_condition("VT", 0, 0, 1e60), 0);
         before = solution_evaluations;
         EXPECT_EQ(calculate(), 711);
-        EXPECT_LE(solution_evaluations - before, 4 * success);
+        EXPECT_LE(solution_evaluations - before, 2 * success);
+    }
+}
+
+// Volumes a hair inside and outside the bound at the lowest pressure, 1e-50 bar. The polynomial
+// system's gas is monatomic there, so its volume at 1e-50 bar is n R T / (100 P) on all the moles,
+// the bound itself: a hair inside is met at P = n R T / (100 V) (hand value), a hair outside is
+// no pressure within the limits (711) and costs at most two successes. Argon, whose state at the
+// given volume the minimiser meets below the lowest pressure, keeps that state (P = n R T / V by
+// hand): the bound must not refuse a volume the plain calculation reaches.
+TEST(GivenVolumeOnAMonotoneSystem, AHairInsideAndOutsideTheBound)
+{
+    constexpr double kLowest = 1e-50;
+    const std::string argon = write_fixture("hair.dat", "6 1 2 3 4 5 6", "6000.0 0.0 -150.0 0.0 0.0 0.0 0.0");
+    const std::string argon_relative = "../../../../../../../../../../.." + argon;
+    const std::string polynomial = kBench + "speed_polynomial_liquid.dat";
+    struct Case {
+        const std::string& file;
+        const char* relative;
+        double t;
+        std::vector<double> amounts;
+        double gas;          // mol of gas atoms (monatomic gas)
+        double share;        // the given volume over n R T / (100 kLowest)
+        std::int32_t info;
+    };
+    const Case cases[] = {
+        // The compound A2B3's composition, a join, each element alone.
+        {polynomial, "../../bench/data/speed_polynomial_liquid.dat", 1050.0, {0.4, 0.6}, 1.0, 1.0 - 1e-3, 0},
+        {polynomial, "../../bench/data/speed_polynomial_liquid.dat", 1050.0, {0.4, 0.6}, 1.0, 1.0 + 1e-3, 711},
+        // At AB the minimiser forms the gas at the given volume and meets it below the lowest
+        // pressure: a volume the plain calculation reaches is kept.
+        {polynomial, "../../bench/data/speed_polynomial_liquid.dat", 1050.0, {0.5, 0.5}, 1.0, 1.0 + 1e-3, 0},
+        {polynomial, "../../bench/data/speed_polynomial_liquid.dat", 1050.0, {1.0, 0.0}, 1.0, 1.0 - 1e-3, 0},
+        {polynomial, "../../bench/data/speed_polynomial_liquid.dat", 1050.0, {1.0, 0.0}, 1.0, 1.0 + 1e-3, 711},
+        {polynomial, "../../bench/data/speed_polynomial_liquid.dat", 1050.0, {0.0, 2.0}, 2.0, 1.0 + 1e-3, 711},
+        {polynomial, "../../bench/data/speed_polynomial_liquid.dat", 1500.0, {0.0, 2.0}, 2.0, 1.0 - 1e-3, 0},
+        // Argon alone and beside the solid, a hundred times past the bound (V of the solid aside).
+        {argon, argon_relative.c_str(), 1000.0, {0.5, 0.0}, 0.5, 100.0, 0},
+        {argon, argon_relative.c_str(), 1000.0, {0.5, 2.0}, 0.5, 100.0 * 2.5 / 0.5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.file << " " << c.amounts[0] << " " << c.amounts[1] << " " << c.share);
+        testing::start_clean();
+        ASSERT_EQ(testing::read_file(c.file, false), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+        testing::set_incoming_amounts(c.amounts);
+        std::uint64_t before = solution_evaluations;
+        ASSERT_EQ(calculate(), 0);
+        const std::uint64_t success = solution_evaluations - before;
+        testing::expect_general_certificate(c.amounts, c.t);
+        const double solid = c.amounts[1] * 4.4e-3 * (c.file == argon ? 1.0 : 0.0);
+        const double gas_volume = c.share * c.gas * testing::kCertificateR * c.t / (100.0 * kLowest);
+        const double volume = gas_volume + solid;
+        // The bound's own figure: past it the outside cases, short of it the inside ones.
+        const double bound = volume_bound(default_model_records(), c.t, kLowest, c.amounts.data());
+        EXPECT_EQ(volume > bound, c.share > 1.0);
+        ASSERT_EQ(set_condition("VT", 0, 0, volume), 0);
+        before = solution_evaluations;
+        const std::int32_t info = calculate();
+        EXPECT_EQ(info, c.info);
+        if (info != 0) {
+            EXPECT_LE(solution_evaluations - before, 2 * success);
+            continue;
+        }
+        const double p = c.gas * testing::kCertificateR * c.t / (100.0 * gas_volume);
+        EXPECT_NEAR(testing::result("P"), p, 1e-5 * p);
+        EXPECT_NEAR(testing::result("V"), volume, 1e-5 * volume);
+        testing::expect_general_certificate(c.amounts, c.t);
+        const std::vector<double> mu = testing::component_potentials(2);
+        testing::expect_no_phase_below({"hair", c.relative, c.t, testing::result("P"), c.amounts}, mu);
     }
 }
 
