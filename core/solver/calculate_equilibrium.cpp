@@ -263,8 +263,9 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     const bool balanced = given_volume && !control.calculation_code.failed() && p > 0.0 &&
                           rows_keep_incoming_amounts(reported_results.species_amount, kGivenVolumeMassTolerance);
     // A solved state that holds every component's incoming amount stands for the search's first
-    // trial where the given volume is shown out of reach. Not in a map's first call, whose trial
-    // at the first pressure can fail where that state held (705).
+    // trial where the given volume is shown out of reach; a map's first call solves its trial as
+    // before. Where no gas formed (p <= 0) the reported amounts need not be this state's, so only
+    // the minimiser's are compared.
     const auto before = [&](bool rows_kept) {
         const bool held = rows_kept && !control.target.is(TargetKind::map_end_points) &&
                           components_keep_incoming_amounts(kGivenVolumeMassTolerance);
