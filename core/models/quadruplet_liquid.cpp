@@ -241,8 +241,9 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
         d = (ya - yb) * rs / 2.0;
         xa = 0.5 + d;
         xb = 0.5 - d;
-        const double la = xa > 0.0 ? std::log(xa) : 0.0;
-        const double lb = xb > 0.0 ? std::log(xb) : 0.0;
+        // A side of exponent 0 adds 0 (its logarithm is finite): no logarithm taken for it.
+        const double la = xa > 0.0 && e1 != 0.0 ? std::log(xa) : 0.0;
+        const double lb = xb > 0.0 && e2 != 0.0 ? std::log(xb) : 0.0;
         binary = std::exp(e1 * la + e2 * lb);
     }
     const double lp = rec.excess_parameter_values.value[q] * binary;
@@ -347,7 +348,10 @@ void reciprocal_term(const ModelRecords& rec, const ModelInputs& in, const Range
     const int j = pair_with(rec, r, index.parameter_slot(q, 1), index.parameter_slot(q, 2));
     if (j == 0 || !(x[j] > 0.0)) return;
     const double e1 = rec.excess_parameter_data.parameter_constituents(q, 5);
-    if (!(e1 * std::log(x[j]) > -kLnHuge)) return;
+    // x^e1 is far from underflow unless x is a deep trace (10 ln 1e-7 = -161 > -kLnHuge): the
+    // logarithm that tells is taken only there.
+    const bool far_from_underflow = x[j] >= 1e-7 && e1 >= 0.0 && e1 <= 10.0;
+    if (!far_from_underflow && !(e1 * std::log(x[j]) > -kLnHuge)) return;
     const double value = 0.5 * rec.excess_parameter_values.value[q] * raised_to(x[j], e1);
     const double term = x[k] * value;
     work.excess_derivatives[j] += e1 * term / x[j];
