@@ -299,18 +299,17 @@ bool own_surface_range(int p, int e, double bound, double lo, double hi, Inverse
             bc[static_cast<std::size_t>(nb++)] = -0.5 * pair.b / r;
         }
     }
-    // The sum of two maxima is the maximum of the sums.
-    std::array<double, (kMaxRegularPairs + 1) * (kMaxRegularPairs + 1)> m{}, c{};
-    int n = 0;
-    for (int i = 0; i < na; ++i) {
-        for (int k = 0; k < nb; ++k) {
-            m[static_cast<std::size_t>(n)] = am[static_cast<std::size_t>(i)] + bm[static_cast<std::size_t>(k)];
-            c[static_cast<std::size_t>(n++)] = ac[static_cast<std::size_t>(i)] + bc[static_cast<std::size_t>(k)];
-        }
-    }
     // Room for rounding in the curvature's limit.
     const double limit = largest_regular_curvature_below(bound) * (1.0 - 1e-9);
-    range = below_limit(m.data(), c.data(), n, limit, lo, hi);
+    // The sum of two maxima is the maximum of the sums: each sum cuts the range from one side.
+    range = InverseRange{lo, hi};
+    for (int i = 0; i < na; ++i) {
+        for (int k = 0; k < nb && range.lo <= range.hi; ++k) {
+            const double m = am[static_cast<std::size_t>(i)] + bm[static_cast<std::size_t>(k)];
+            const double c = ac[static_cast<std::size_t>(i)] + bc[static_cast<std::size_t>(k)];
+            range = below_limit(&m, &c, 1, limit, range.lo, range.hi);
+        }
+    }
     return true;
 }
 
@@ -344,6 +343,8 @@ bool ionic_end_member_activity_below(int j, double bound, double t_low, double t
     const SystemCounts& counts = system_counts;
     if (!(bound > 0.0) || !(t_low > 0.0) || !(t_high >= t_low) || !std::isfinite(t_high)) return false;
     if (stoichiometry_data.has_reference_constituents || j < 1 || j > counts.species_count) return false;
+    // A dormant phase may lie below the plane; its activities are bounded by neither.
+    if (status_of(j) != ' ') return false;
     const int p = phase_group_data.constituent_phase[j];
     if (p < 2 || p > counts.mixture_phase_count || j > listed_last_constituent(p)) return false;
     const ModelKind& kind = model_kind(p);
@@ -372,7 +373,8 @@ bool ionic_end_member_activity_below(int j, double bound, double t_low, double t
     double bj = 0.0;
     if (gibbs_linear_in_temperature(j, aj, bj)) {
         const double r = evaluation_state.gas_constant;
-        // A pure phase's own G is never below the plane beyond the solver's tolerance.
+        // A pure phase's own G is never below the plane beyond the solver's tolerance (per mole
+        // of the phase, t of them to the end member).
         constexpr double kPlaneTolerance = 1e-3;
         for (int k = counts.mixture_phase_count + 1; k <= counts.phase_count && k <= kMaxPhases; ++k) {
             const int jk = phase_table.pure_phase_constituent[k];
@@ -397,7 +399,7 @@ bool ionic_end_member_activity_below(int j, double bound, double t_low, double t
             // ln a <= (t G_k - G_j) / RT = (t a_k - a_j) u / R + (t b_k - b_j) / R.
             const double m = (t * ak - aj) / r;
             const double c = (t * bk - bj) / r;
-            covered[static_cast<std::size_t>(n++)] = below_limit(&m, &c, 1, bound - kPlaneTolerance, lo, hi);
+            covered[static_cast<std::size_t>(n++)] = below_limit(&m, &c, 1, bound - t * kPlaneTolerance, lo, hi);
         }
     }
     // Whether the ranges together cover [lo, hi].

@@ -73,6 +73,13 @@ TEST(LargestRegularCurvature, MeetsTheBoundOfTheRegularEndMember)
     EXPECT_GT(regular_peak(2.5), 0.0);
 }
 
+void set_status(std::int32_t p, const char* status)
+{
+    std::int32_t info = 0;
+    TQCSP(&p, status, static_cast<std::int64_t>(std::string(status).size()), &info);
+    ASSERT_EQ(info, 0);
+}
+
 void eliminate_all_but(std::int32_t kept)
 {
     for (std::int32_t q = 1; q <= testing::phase_count(); ++q) {
@@ -136,6 +143,7 @@ struct SearchCase {
     double start;      // K
     std::int32_t info;
     int most_trials;   // for a failure: the trials the search may take
+    bool dormant = false;  // the liquid dormant: it may lie below the plane
 };
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.id; }
@@ -150,6 +158,7 @@ std::int32_t search(const SearchCase& c)
     }
     const std::int32_t liquid = testing::phase_index("IONIC_LIQ");
     if (c.alone) eliminate_all_but(liquid);
+    if (c.dormant) set_status(liquid, "DORMANT");
     testing::set_incoming_amounts(c.amounts);
     std::int32_t info = 0;
     if (c.t_low > 0.0) {
@@ -174,7 +183,9 @@ protected:
 // trial with the code the whole search gave. The liquid alone at 1:0.2 reports ln a = 0.1171 at
 // 900 K, where its own surface allows 0.1184, and 0.1006 at 910 K: a target of e^0.117 or e^0.11
 // is met with the low limit at 900 K, and e^0.11 ends at once with it at 910 K. The liquid alone
-// over the whole range reaches e^4 near 300 K.
+// over the whole range reaches e^4 near 300 K. Dormant, the liquid may lie below the plane and
+// its end member's activity is bounded by A2B(s) alone: ln a = (-40000 + 35 T) / RT, met at
+// T = 40000 / (35 - R ln a) (2: 1368.1 K, 4: 1704.0 K).
 const SearchCase kCases[] = {
     {"bench_row_at_2", kBenchFile, {1.0, 1.2}, false, std::log(2.0), 0.0, 1200.0, kNoSolution, 1},
     {"salt_at_2", kFile, {1.0, 0.3}, false, std::log(2.0), 0.0, 1500.0, kNoSolution, 1},
@@ -185,6 +196,9 @@ const SearchCase kCases[] = {
     {"alone_under_its_bound_at_900", kFile, {1.0, 0.2}, true, 0.117, 900.0, 1200.0, 0, 0},
     {"alone_at_0_11_from_900", kFile, {1.0, 0.2}, true, 0.11, 900.0, 1200.0, 0, 0},
     {"alone_at_0_11_from_910", kFile, {1.0, 0.2}, true, 0.11, 910.0, 1200.0, kNoSolution, 1},
+    {"dormant_just_above_1", kFile, {1.0, 0.3}, false, std::log(1.0002), 0.0, 1000.0, 0, 0, true},
+    {"dormant_at_2", kFile, {1.0, 0.3}, false, std::log(2.0), 0.0, 1000.0, 0, 0, true},
+    {"dormant_at_4", kFile, {1.0, 0.3}, false, std::log(4.0), 0.0, 1000.0, 0, 0, true},
 };
 
 TEST_P(IonicEndMemberSearch, MeetsWhatATemperatureReachesAndEndsEarlyWhereNoneCan)
@@ -200,18 +214,40 @@ TEST_P(IonicEndMemberSearch, MeetsWhatATemperatureReachesAndEndsEarlyWhereNoneCa
     const std::int32_t liquid = testing::phase_index("IONIC_LIQ");
     const std::int32_t j = testing::constituent_index(liquid, "A+1:B-2");
     EXPECT_NEAR(std::log(result("AC", liquid, j)), c.ln_target, 1e-5);
-    EXPECT_LE(c.ln_target, own_surface_bound(t) + 1e-6);
+    if (c.dormant) {
+        const double closed_form = 40000.0 / (35.0 - kR * c.ln_target);
+        EXPECT_NEAR(t, closed_form, 1e-5 * closed_form);
+    } else {
+        EXPECT_LE(c.ln_target, own_surface_bound(t) + 1e-6);
+    }
     if (c.t_low > 0.0) {
         EXPECT_GE(t, c.t_low);
     }
-    // A plain calculation at the temperature found meets the target too, and is certified.
+    // A plain calculation at the temperature found meets the target too; its certificate with
+    // a dormant liquid eliminated (it may lie below the plane), every other phase searched.
     testing::load(c.file);
     if (c.alone) eliminate_all_but(liquid);
+    if (c.dormant) set_status(liquid, "DORMANT");
     testing::set_incoming_amounts(c.amounts);
     ASSERT_EQ(set_condition("T", 0, 0, t), 0);
     ASSERT_EQ(testing::calculate(), 0);
     EXPECT_NEAR(std::log(result("AC", liquid, j)), c.ln_target, 1e-5);
+    if (!c.dormant) {
+        testing::expect_general_certificate(c.amounts, t);
+        return;
+    }
+    testing::load(c.file);
+    set_status(liquid, "ELIMINATED");
+    testing::set_incoming_amounts(c.amounts);
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(testing::calculate(), 0);
     testing::expect_general_certificate(c.amounts, t);
+    const std::vector<double> mu = testing::component_potentials(2);
+    std::vector<std::int32_t> others;
+    for (std::int32_t q = 1; q <= testing::phase_count(); ++q) {
+        if (q != liquid) others.push_back(q);
+    }
+    testing::expect_no_phase_below({"dormant", kFile, t, 1.0, c.amounts}, mu, others);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IonicEndMemberSearch, ::testing::ValuesIn(kCases),
