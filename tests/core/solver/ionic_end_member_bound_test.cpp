@@ -142,7 +142,7 @@ struct SearchCase {
     double t_low;      // K; 0: the default limit
     double start;      // K
     std::int32_t info;
-    int most_trials;   // for a failure: the trials the search may take
+    int most_trials;   // for a failure: the trials the bracketing step may take after the first
     bool dormant = false;  // the liquid dormant: it may lie below the plane
 };
 
@@ -187,15 +187,15 @@ protected:
 // its end member's activity is bounded by A2B(s) alone: ln a = (-40000 + 35 T) / RT, met at
 // T = 40000 / (35 - R ln a) (2: 1368.1 K, 4: 1704.0 K).
 const SearchCase kCases[] = {
-    {"bench_row_at_2", kBenchFile, {1.0, 1.2}, false, std::log(2.0), 0.0, 1200.0, kNoSolution, 1},
-    {"salt_at_2", kFile, {1.0, 0.3}, false, std::log(2.0), 0.0, 1500.0, kNoSolution, 1},
-    {"salt_just_above_1", kFile, {1.0, 0.3}, false, std::log(1.0002), 0.0, 1000.0, kNoSolution, 1},
-    {"salt_at_2_from_the_low_limit", kFile, {2.0, 1.0}, false, std::log(2.0), 0.0, 298.15, kNoSolution, 1},
+    {"bench_row_at_2", kBenchFile, {1.0, 1.2}, false, std::log(2.0), 0.0, 1200.0, kNoSolution, 0},
+    {"salt_at_2", kFile, {1.0, 0.3}, false, std::log(2.0), 0.0, 1500.0, kNoSolution, 0},
+    {"salt_just_above_1", kFile, {1.0, 0.3}, false, std::log(1.0002), 0.0, 1000.0, kNoSolution, 0},
+    {"salt_at_2_from_the_low_limit", kFile, {2.0, 1.0}, false, std::log(2.0), 0.0, 298.15, kNoSolution, 0},
     {"alone_at_e4", kFile, {1.0, 0.07}, true, 4.0, 0.0, 1000.0, 0, 0},
     {"alone_at_2", kFile, {1.0, 0.1}, true, std::log(2.0), 0.0, 1000.0, 0, 0},
     {"alone_under_its_bound_at_900", kFile, {1.0, 0.2}, true, 0.117, 900.0, 1200.0, 0, 0},
     {"alone_at_0_11_from_900", kFile, {1.0, 0.2}, true, 0.11, 900.0, 1200.0, 0, 0},
-    {"alone_at_0_11_from_910", kFile, {1.0, 0.2}, true, 0.11, 910.0, 1200.0, kNoSolution, 1},
+    {"alone_at_0_11_from_910", kFile, {1.0, 0.2}, true, 0.11, 910.0, 1200.0, kNoSolution, 0},
     {"dormant_just_above_1", kFile, {1.0, 0.3}, false, std::log(1.0002), 0.0, 1000.0, 0, 0, true},
     {"dormant_at_2", kFile, {1.0, 0.3}, false, std::log(2.0), 0.0, 1000.0, 0, 0, true},
     {"dormant_at_4", kFile, {1.0, 0.3}, false, std::log(4.0), 0.0, 1000.0, 0, 0, true},
