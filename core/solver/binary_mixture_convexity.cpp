@@ -3,7 +3,9 @@
 // where RT + x (1 - x) E''(x) > 0 on [0, 1] (the ideal term's second derivative times
 // x (1 - x)). Interaction terms a + b T make that polynomial affine in T at every x: positive at
 // both ends of the range, it is positive between them. Positivity on [0, 1] is shown by the
-// Bernstein coefficients, which bound the polynomial from below on their interval.
+// Bernstein coefficients, which bound the polynomial from below on their interval. An ionic
+// liquid's end member is bounded by its own surface and by a pure phase of its proportions, each
+// affine in 1/T piece by piece, so where each holds is found exactly.
 #include "solver/binary_mixture_convexity.hpp"
 
 #include <algorithm>

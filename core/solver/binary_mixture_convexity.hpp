@@ -1,4 +1,6 @@
-// Whether a binary polynomial mixture phase can hold a composition inside its own gap.
+// Bounds on a mixture constituent's activity over a temperature range: whether a binary
+// polynomial mixture phase can hold a composition inside its own gap, and how far an ionic
+// liquid's end member can rise.
 #pragma once
 
 namespace qv {
