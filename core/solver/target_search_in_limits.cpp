@@ -5,7 +5,8 @@
 // formation target of a mixture phase is compared with a full equilibrium at its value, which may
 // lie no lower. A relative activity above 1 of a pure condensed constituent, of one in an ideal
 // mixture or of one in a binary polynomial mixture convex over the trials' temperatures ends
-// after the first trial; a search without a bracket leaves an extremum on one side of
+// after the first trial, as does one of an ionic liquid's end member bounded below the target
+// over them; a search without a bracket leaves an extremum on one side of
 // zero for the limits once three trials hold it within the spent-range width (`bracketing_step`).
 #include "solver/target_search_in_limits.hpp"
 
@@ -747,12 +748,17 @@ bool activity_bounded_by_one(int j)
 }
 
 // Whether no value of the variable can meet the target: a relative activity above 1 of a
-// constituent whose activity stays at most 1 at every trial.
+// constituent whose activity stays at most 1 at every trial, or below the target at every
+// temperature the trials take.
 bool target_out_of_reach()
 {
     const CalculationControl& c = calculation_control;
     if (c.input_mode.searching() || !c.target.is(TargetKind::relative_activity)) return false;
-    return std::log(c.target_value) > kActivityBoundMargin && activity_bounded_by_one(c.target_index);
+    const double bound = std::log(c.target_value) - kActivityBoundMargin;
+    if (!(bound > 0.0)) return false;
+    if (activity_bounded_by_one(c.target_index)) return true;
+    const auto [t_low, t_high] = searched_temperatures();
+    return ionic_end_member_activity_below(c.target_index, bound, t_low, t_high);
 }
 
 // How the next trial starts: continued from the one before when the trials continue, afresh at
