@@ -97,7 +97,7 @@ struct TrialReplay {
 
 // The kept trials, one per mixture phase. A minimisation replays only its own trials (it marks
 // every entry not kept when it begins), so a copy of the solver's state carries none: the copy's
-// entries are marked not kept and their bodies, a fifth of the solver's state, are not copied.
+// entries are marked not kept and their contents, some 24 kB, are not copied.
 struct TrialReplays {
     OneBased<TrialReplay, kMaxMixturePhases> entry;
 
