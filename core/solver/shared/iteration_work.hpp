@@ -95,6 +95,23 @@ struct TrialReplay {
     bool reseed_direction = false;
 };
 
+// The kept trials, one per mixture phase. A minimisation replays only its own trials (it marks
+// every entry not kept when it begins), so a copy of the solver's state carries none: the copy's
+// entries are marked not kept and their contents, some 24 kB, are not copied.
+struct TrialReplays {
+    OneBased<TrialReplay, kMaxMixturePhases> entry;
+
+    TrialReplays() = default;
+    TrialReplays(const TrialReplays&) {}
+    TrialReplays& operator=(const TrialReplays&)
+    {
+        for (int p = 1; p <= kMaxMixturePhases; ++p) entry[p].kept = false;
+        return *this;
+    }
+    TrialReplay& operator[](int p) { return entry[p]; }
+    const TrialReplay& operator[](int p) const { return entry[p]; }
+};
+
 // Phases with a candidate constituent in a mass-balance row: with one (IterationWork::forced_phase),
 // every trial assemblage takes it.
 enum class RowCarriers : std::int32_t { none, one, several };
@@ -174,7 +191,7 @@ struct IterationWork {
     std::int32_t balance_steps_taken = 0;
     // The last single-phase trial of each ideal mixture phase in the minimisation running, and
     // how many trials of the last minimisation ended as one kept.
-    OneBased<TrialReplay, kMaxMixturePhases> trial_replay;
+    TrialReplays trial_replay;
     std::int32_t trial_replays_taken = 0;
     bool trial_replay_off = false;  // every trial runs: the path a replay must reproduce
 
