@@ -92,6 +92,11 @@ constexpr double kHopelessShortfall = 1e-4;
 // growing for this many steps in a row, is vanishing.
 constexpr double kVanishingOvershoot = 10.0;
 constexpr int kVanishingSteps = 3;
+// A trace whose full move to the plane could lower G by less than this share of the amounts
+// held (in RT) is negligible: held still, it costs G no more than that.
+constexpr double kNegligibleTraceGain = 1e-11;
+// Damped steps the others take on after a slow end with the negligible traces held still.
+constexpr int kHeldStillSteps = 3000;
 
 // The present phase that holds the least, where that is below kNegligibleShare of all the
 // present phases hold; 0 where none does.
@@ -112,6 +117,16 @@ int negligible_phase()
     for (int i = 1; i <= as.active_count; ++i) consider(as.phase_list[i], er.phase_amount[as.phase_list[i]]);
     for (int i = 1; i <= as.pure_count; ++i) consider(pure_phase_standing_for(as.pure_list[i]), er.species_amount[as.pure_list[i]]);
     return chosen != 0 && least < kNegligibleShare * total ? chosen : 0;
+}
+
+// Whether constituent j, at distance d (RT) from the plane, is a negligible trace: moved all the
+// way to the plane (an ideal constituent by the factor e^d), it would lower G by at most
+// n (|d| + e^d - 1 - d), less than kNegligibleTraceGain of the amounts held.
+bool negligible_trace(int j, double d, double held)
+{
+    if (d < -1.0) return false;
+    const double rise = d > 0.0 ? std::exp(std::min(d, kLnHuge)) - 1.0 - d : 0.0;
+    return equilibrium_results.species_amount[j] * (std::fabs(d) + rise) < kNegligibleTraceGain * held;
 }
 
 class MinimisationRun {
@@ -158,6 +173,8 @@ private:
     bool form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered);
     bool mix_full_steps();
     bool trace_jumps(int j, double d) const;
+    double held_amount() const;
+    bool hold_negligible_traces();
     double jumped_amount(int j, double d) const;
 
     int& outer() { return iteration_work.outer.iteration; }
@@ -216,6 +233,13 @@ private:
     // Free constituents (by position) that jump this step, and whether any does.
     OneBased<bool, kMaxSlots> jumps_{};
     bool any_jump_ = false;
+    // Each free constituent's distance from the plane (RT) in the last step.
+    OneBased<double, kMaxSlots> force_{};
+    // Negligible traces held still after a slow end, while they stay negligible (see
+    // hold_negligible_traces); taken once a call.
+    OneBased<bool, kMaxSlots> held_still_{};
+    int held_still_count_ = 0;
+    bool held_still_tried_ = false;
     // The last arrival at `converged` was the slow end of a damped run: kCalcUnstable.
     bool slow_end_ = false;
     bool refresh_potentials_ = true;
@@ -724,6 +748,7 @@ Step MinimisationRun::step_factor()
         track(s, r, previous);
     }
     any_jump_ = false;
+    const double held = held_still_count_ > 0 ? held_amount() : 0.0;
     for (int i = 1; i <= w.free_constituent_count; ++i) {
         const int j = w.free_constituent[i];
         bool absent = false;
@@ -731,6 +756,16 @@ Step MinimisationRun::step_factor()
         const double d = pj - er.species_potential[j] + x(w.free_phase_unknown[i]);
         if (absent || d == -kLnHuge) {
             w.amount_change[j] = 0.0;
+            continue;
+        }
+        force_[j] = d;
+        if (held_still_[j] && !negligible_trace(j, d, held)) {
+            held_still_[j] = false;
+            --held_still_count_;
+        }
+        if (held_still_[j]) {
+            w.amount_change[j] = 0.0;
+            jumps_[i] = false;
             continue;
         }
         const double previous = w.amount_change[j];
@@ -779,6 +814,41 @@ Step MinimisationRun::step_factor()
         scaling_.reset();
     }
     return Step::apply_step;
+}
+
+// Amounts of the free constituents and the pure phases.
+double MinimisationRun::held_amount() const
+{
+    const auto& w = iteration_work;
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    double held = 0.0;
+    for (int i = 1; i <= w.free_constituent_count; ++i) held += er.species_amount[w.free_constituent[i]];
+    for (int i = 1; i <= as.pure_count; ++i) held += std::max(0.0, er.species_amount[as.pure_list[i]]);
+    return held;
+}
+
+// At a slow end: two traces of a quadruplet melt whose potentials move steeply against each
+// other swing at every step, and the step weight their swings keep halving holds every other
+// constituent back too, up to 1e-2 RT short of the plane after thousands of damped steps (G some
+// 1e-9 RT above the minimum). The negligible traces off the plane are held still and the others
+// take kHeldStillSteps more damped steps, which no swing then holds back; a held trace that stops
+// being negligible, or would leave its phase, moves again. Once a call; false where none is held.
+bool MinimisationRun::hold_negligible_traces()
+{
+    if (held_still_tried_) return false;
+    held_still_tried_ = true;
+    const auto& w = iteration_work;
+    const double held = held_amount();
+    const double tolerance = assemblage_state.tolerance;
+    for (int i = 1; i <= w.free_constituent_count; ++i) {
+        const int j = w.free_constituent[i];
+        const double d = force_[j];
+        if (!(std::fabs(d) > tolerance) || !negligible_trace(j, d, held) || held_still_[j]) continue;
+        held_still_[j] = true;
+        ++held_still_count_;
+    }
+    return held_still_count_ > 0;
 }
 
 // A trace of a plain ideal phase whose step would change it by more than e times itself takes
@@ -1147,6 +1217,10 @@ Step MinimisationRun::convergence_test()
         return Step::converged;
     }
     if (as.phase_change.damped_steps > 8998) {
+        if (hold_negligible_traces()) {
+            as.phase_change.damped_steps -= kHeldStillSteps;
+            return Step::inner_iteration;
+        }
         ++as.phase_change.damped_steps;
         sc.damping = 2;  // a step with w at c, as after a held direction
         slow_end_ = true;

@@ -452,6 +452,13 @@ const SlidingCase kSliding[] = {
     {{"three_cation_630_k", "three_cation_quadruplets.dat", 630.0, 0.5835, {1.530, 0.795, 0.781}}, false},
     {{"three_cation_655_k", "three_cation_quadruplets.dat", 655.0, 0.5835, {1.530, 0.795, 0.781}}, false},
     {{"three_cation_685_k", "three_cation_quadruplets.dat", 685.0, 0.5835, {1.530, 0.795, 0.781}}, false},
+    // At 690-750 K the minimisation seeded without BX ends slow: AX and CX, near 4e-12 and held
+    // there by terms that move steeply against each other, swing at every step, and the halved
+    // step weight left the traces near 1e-6 some 1e-2 RT short of the plane (fresh 1.1e-9 to
+    // 1.7e-9 RT above a continuation from the amounts times 3 or T +- 40 K).
+    {{"three_cation_690_k", "three_cation_quadruplets.dat", 690.0, 0.5835, {1.530, 0.795, 0.781}}, false},
+    {{"three_cation_730_k", "three_cation_quadruplets.dat", 730.0, 0.5835, {1.530, 0.795, 0.781}}, false},
+    {{"three_cation_750_k", "three_cation_quadruplets.dat", 750.0, 0.5835, {1.530, 0.795, 0.781}}, false},
     {{"three_cation_760_k", "three_cation_quadruplets.dat", 760.0, 0.5835, {1.530, 0.795, 0.781}}, false},
     {{"three_cation_770_k", "three_cation_quadruplets.dat", 770.0, 0.5835, {1.530, 0.795, 0.781}}, false},
     // The salt melt beside the gas, its NaCl corner a basin that pulls only from the exact face:
