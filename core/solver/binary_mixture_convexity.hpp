@@ -17,10 +17,6 @@ namespace qv {
 // beyond `margin`, shown through its Bernstein coefficients, subdivided where they do not show it.
 [[nodiscard]] bool polynomial_positive_on_unit_interval(const double* c, int degree, double margin);
 
-}  // namespace qv
-
-namespace qv {
-
 // The largest c for which no s in [0, 1) gives ln(1 - s) + c s^2 above `bound` (> 0), found by
 // halving, never above the true value.
 [[nodiscard]] double largest_regular_curvature_below(double bound);
