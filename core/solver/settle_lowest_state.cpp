@@ -1183,15 +1183,17 @@ bool search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool c
     return true;
 }
 
-// A present quadruplet phase held near one corner of its composition space may have a lower basin
-// on an edge or face of that corner, with the other quadruplets at none, whose pull does not reach
-// the present composition (the oxysulfide melt's copies at 1010-1460 K: the melt at 0.98 of
-// Cu2S lies some 5e-4 above the plane of the state with it on the exact Cu2S-CuO edge). Passes
-// from the exact corner keep the vanished quadruplets at the floor and run along the edges the
-// corner's potentials pull to. Where the corner screen took no corner's passes (its budget
-// spent), this corner's are taken in plain calculations whatever the budget, so that a fresh
-// result agrees with a continued one; a phase nearer the middle costs nothing.
-constexpr double kNearCorner = 0.95;
+// A quadruplet phase held near one corner of its composition space may have a lower basin on an
+// edge or face of that corner, with the other quadruplets at none, whose pull does not reach its
+// composition (the oxysulfide melt's copies at 1010-1460 K: the melt at 0.98 of Cu2S lies some
+// 5e-4 above the plane of the state with it on the exact Cu2S-CuO edge; absent beside solid
+// Cu2S at 1362.6 K, the melt on that edge replaces the solid). Passes from the exact corner keep
+// the vanished quadruplets at the floor and run along the edges the corner's potentials pull to.
+// Where the corner screen took no corner's passes (its budget spent), this corner's are taken in
+// plain calculations whatever the budget, for a phase present or absent within kNearPlane of the
+// plane, so that a fresh result agrees with a continued one: one pass, and a start's passes where
+// it came within kNearPlane. A phase nearer the middle costs nothing.
+constexpr double kNearCorner = 0.9;
 
 void search_nearest_corner(int p, ProbeList& probes, std::int64_t& budget)
 {
@@ -1214,7 +1216,9 @@ void search_nearest_corner(int p, ProbeList& probes, std::int64_t& budget)
     set_fractions(p, list, start);
     Probe here;
     PassState passed = kNoPasses;
-    run_passes(p, list, phi, here, kPassesPerStart, passed, scratch);
+    // A corner far from the plane after one pass leads nowhere below it.
+    run_passes(p, list, phi, here, 1, passed, scratch);
+    if (here.force > -kNearPlane) run_passes(p, list, phi, here, kPassesPerStart, passed, scratch);
     budget -= passed.taken;
     add_probe(probes, here);
 }

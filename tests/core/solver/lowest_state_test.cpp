@@ -196,12 +196,12 @@ TEST_P(ReciprocalFace, FreshAndContinuedHoldTheCopiesAlike)
 INSTANTIATE_TEST_SUITE_P(TwoCopies, ReciprocalFace, ::testing::ValuesIn(kFaceCases),
                          [](const auto& info) { return "at_" + std::to_string(static_cast<int>(10.0 * info.param.t)) + "_dk"; });
 
-// The oxysulfide melt's copies with their own data, the present copy at 0.97-0.999 of Cu2S: its
-// lowest state lies on the exact Cu2S-CuO edge, every other quadruplet at none, which no start
-// inside reaches. The fresh results stood inside, 1.1e-4 to 7.3e-4 RT above (-614312.29,
-// -709682.86, -404421.07, -252278.59, -269867.29 and -168604.89 J); the G given is what the
-// continuation from the seed named reached then. Fresh, it holds that edge, and so does every
-// continuation.
+// The oxysulfide melt's copies with their own data, the present copy at 0.97-0.999 of Cu2S, and
+// the melt itself: the lowest state lies on the exact Cu2S-CuO edge, every other quadruplet at
+// none, which no start inside reaches. The fresh results stood inside, 1.1e-4 to 7.3e-4 RT above
+// (-614312.29, -709682.86, -404421.07, -252278.59, -269867.29 and -168604.89 J); the G given is
+// what the continuation from the seed named reached then. Fresh, it holds that edge, and so does
+// every continuation.
 const std::vector<LowerState> kCornerEdgeStates = {
     {{"other_excess_copy", "oxysulfide_melt_other_excess_copy.dat", 1421.719844, 53.2923,
       {1.2210554325810659, 1.074760494444974, 1.0318801897491729}},
@@ -222,6 +222,11 @@ const std::vector<LowerState> kCornerEdgeStates = {
     {{"lowered_member_copy_exact_ratio", "oxysulfide_melt_lowered_member_copy.dat", 1182.420061, 37.8237,
       {0.58333333333333326, 0.33333333333333331, 0.25}},
      -168606.7385},  // from T + 150 K
+    // The melt itself at 0.93 of Cu2S beside solid Cu2S: the fresh result held 0.47 mol of it
+    // (-361725.08 J); the continuation from T + 40 K, which screens the corners, held 0.85 mol.
+    {{"melt_beside_solid_cu2s", "oxysulfide_melt.dat", 1324.040827, 67.5647,
+      {1.8453732698743004, 0.032101658548163561, 0.90797524549526443}},
+     -361772.3243},  // from T + 40 K
 };
 
 // Copies of the melt present with only their Cu2S and CuO quadruplets.
