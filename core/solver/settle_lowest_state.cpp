@@ -1152,10 +1152,11 @@ PhaseOrder search_order(const OneBased<bool, kMaxPhases>& settled)
 // step away (the salt melt's NaCl corner beside the gas alone, 40 K below where the gas held
 // everything). It takes the most stable on whatever its budget where the last corner search of
 // the phase came near the plane.
-void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool continued)
+// True where the passes of a corner were taken.
+bool search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool continued)
 {
     const ConstituentList list = taking_part(p);
-    if (!phase_attributes.quadruplet_phase[p] || list.count < 3) return;
+    if (!phase_attributes.quadruplet_phase[p] || list.count < 3) return false;
     OneBased<double, kMaxSlots> start{};
     OneBased<double, kMaxSlots> scratch{};
     OneBased<double, kMaxSlots> phi{};
@@ -1177,9 +1178,49 @@ void search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool c
         if (force > most) most = force, chosen = corner;
     }
     const bool near = continued && result_work.final_state.corner_basin_near[p];
-    if (chosen > 0 && (budget > 0 || near)) {
-        result_work.final_state.corner_basin_near[p] = run_from(chosen, kPassesPerStart) > -kNearPlane;
+    if (!(chosen > 0 && (budget > 0 || near))) return false;
+    result_work.final_state.corner_basin_near[p] = run_from(chosen, kPassesPerStart) > -kNearPlane;
+    return true;
+}
+
+// A quadruplet phase held near one corner of its composition space may have a lower basin on an
+// edge or face of that corner, with the other quadruplets at none, whose pull does not reach its
+// composition (the oxysulfide melt's copies at 1010-1460 K: the melt at 0.98 of Cu2S lies some
+// 5e-4 above the plane of the state with it on the exact Cu2S-CuO edge; absent beside solid
+// Cu2S at 1362.6 K, the melt on that edge replaces the solid). Passes from the exact corner keep
+// the vanished quadruplets at the floor and run along the edges the corner's potentials pull to.
+// Where the corner screen took no corner's passes (its budget spent), this corner's are taken in
+// plain calculations whatever the budget, for a phase present or absent within kNearPlane of the
+// plane, so that a fresh result agrees with a continued one: one pass, and a start's passes where
+// it came within kNearPlane. A phase nearer the middle costs nothing.
+constexpr double kNearCorner = 0.9;
+
+void search_nearest_corner(int p, ProbeList& probes, std::int64_t& budget)
+{
+    const EquilibriumResults& er = equilibrium_results;
+    if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain()) return;
+    if (!(er.phase_amount[p] > 0.0) && !(er.phase_activity[p] >= std::exp(-kNearPlane))) return;
+    const ConstituentList list = taking_part(p);
+    if (list.count < 3) return;
+    const auto& own = snapshot_work.searched.mole_fraction;
+    int corner = 0;
+    for (int i = 1; i <= list.count; ++i) {
+        if (own[list.j[i]] >= kNearCorner) corner = i;
     }
+    if (corner == 0) return;
+    OneBased<double, kMaxSlots> start{};
+    OneBased<double, kMaxSlots> scratch{};
+    OneBased<double, kMaxSlots> phi{};
+    plane_potentials(list, phi);
+    for (int i = 1; i <= list.count; ++i) start[list.j[i]] = i == corner ? 1.0 : 0.0;
+    set_fractions(p, list, start);
+    Probe here;
+    PassState passed = kNoPasses;
+    // A corner far from the plane after one pass leads nowhere below it.
+    run_passes(p, list, phi, here, 1, passed, scratch);
+    if (here.force > -kNearPlane) run_passes(p, list, phi, here, kPassesPerStart, passed, scratch);
+    budget -= passed.taken;
+    add_probe(probes, here);
 }
 
 // A magnetic mixture phase of few constituents, searched in a plain calculation: its magnetic
@@ -1310,7 +1351,7 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
         searched[p] = true;
     }
     for (const int p : search_order(settled)) {
-        if (searched[p]) search_exact_corners(p, probes, budget, continued);
+        if (searched[p] && !search_exact_corners(p, probes, budget, continued)) search_nearest_corner(p, probes, budget);
     }
     for (const int p : search_order(settled)) {
         if (searched[p]) search_off_face(p, probes, budget, calculation_control.plain());

@@ -196,6 +196,86 @@ TEST_P(ReciprocalFace, FreshAndContinuedHoldTheCopiesAlike)
 INSTANTIATE_TEST_SUITE_P(TwoCopies, ReciprocalFace, ::testing::ValuesIn(kFaceCases),
                          [](const auto& info) { return "at_" + std::to_string(static_cast<int>(10.0 * info.param.t)) + "_dk"; });
 
+// The oxysulfide melt's copies with their own data, the present copy at 0.97-0.999 of Cu2S, and
+// the melt itself: the lowest state lies on the exact Cu2S-CuO edge, every other quadruplet at
+// none, which no start inside reaches. The fresh results stood inside, 1.1e-4 to 7.3e-4 RT above
+// (-614312.29, -709682.86, -404421.07, -252278.59, -269867.29 and -168604.89 J); the G given is
+// what the continuation from the seed named reached then. Fresh, it holds that edge, and so does
+// every continuation.
+const std::vector<LowerState> kCornerEdgeStates = {
+    {{"other_excess_copy", "oxysulfide_melt_other_excess_copy.dat", 1421.719844, 53.2923,
+      {1.2210554325810659, 1.074760494444974, 1.0318801897491729}},
+     -614320.8640},  // from T - 150 K
+    {{"other_excess_copy_low_pressure", "oxysulfide_melt_other_excess_copy.dat", 1411.187583, 8.22074,
+      {1.5421555899286197, 1.3735283852118454, 0.97490287479174709}},
+     -709685.7049},  // from T - 40 K
+    {{"lowered_member_copy", "oxysulfide_melt_lowered_member_copy.dat", 1130.000786, 4.95185,
+      {1.3296704408330042, 0.50978184230828938, 0.91146835076175192}},
+     -404424.5627},  // from T - 40 K
+    {{"lowered_member_copy_cold", "oxysulfide_melt_lowered_member_copy.dat", 1082.896497, 9.83927,
+      {1.3853116582996763, 0.26636494807014027, 0.50824932663974098}},
+     -252281.0187},  // from T - 150 K
+    {{"lowered_member_copy_beside_cu2o", "oxysulfide_melt_lowered_member_copy.dat", 1271.811523, 43.0068,
+      {1.4108224931146518, 0.66566514490236206, 0.10600861259193398}},
+     -269868.6322},  // from T + 150 K
+    // Amounts in the ratio 7:4:3, as the sweep drew them.
+    {{"lowered_member_copy_exact_ratio", "oxysulfide_melt_lowered_member_copy.dat", 1182.420061, 37.8237,
+      {0.58333333333333326, 0.33333333333333331, 0.25}},
+     -168606.7385},  // from T + 150 K
+    // The melt itself at 0.93 of Cu2S beside solid Cu2S: the fresh result held 0.47 mol of it
+    // (-361725.08 J); the continuation from T + 40 K, which screens the corners, held 0.85 mol.
+    {{"melt_beside_solid_cu2s", "oxysulfide_melt.dat", 1324.040827, 67.5647,
+      {1.8453732698743004, 0.032101658548163561, 0.90797524549526443}},
+     -361772.3243},  // from T + 40 K
+};
+
+// Copies of the melt present with only their Cu2S and CuO quadruplets.
+int melt_copies_on_the_edge()
+{
+    int on_edge = 0;
+    for (std::int32_t p = 1; p <= phase_count(); ++p) {
+        if (constituent_count(p) != 9 || !(result("A", p) > 0.0)) continue;
+        const int first = solver::first_constituent(p);
+        const auto& x = equilibrium_results.mole_fraction;
+        const int cu2s = first + constituent_index(p, "Cu2S") - 1;
+        const int cuo = first + constituent_index(p, "CuO") - 1;
+        bool edge = x[cu2s] > 0.0 && x[cuo] > 0.0;
+        for (int j = first; j <= solver::last_constituent(p); ++j) edge = edge && (j == cu2s || j == cuo || x[j] == 0.0);
+        on_edge += edge ? 1 : 0;
+    }
+    return on_edge;
+}
+
+class CornerEdgeTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(CornerEdgeTest, FreshHoldsTheEdgeAndEveryContinuationAgrees)
+{
+    const LowerState& c = GetParam();
+    const FileState& s = c.state;
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, c.g, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+    EXPECT_EQ(melt_copies_on_the_edge(), 1);
+    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
+    const double rt = kCertificateR * s.t;
+    struct Seed {
+        double dt, factor;
+    };
+    for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0},
+                            Seed{0.0, 1.0 / 3.0}}) {
+        const double g = continued_from(s, seed.dt, seed.factor);
+        ASSERT_FALSE(std::isnan(g)) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
+        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
+        expect_general_certificate(s.amounts, s.t);
+        EXPECT_EQ(melt_copies_on_the_edge(), 1) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OxysulfideCopies, CornerEdgeTest, ::testing::ValuesIn(kCornerEdgeStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
 // The salt-rich side of the salt-melt fixture worked by hand: the melt as pure NaCl, solid Al and
 // the ideal gas at the potentials these fix. With mu_Al = G(Al(s)) and mu_Na + mu_Cl = G(NaCl
 // melt), mu_Na follows from the gas's mole fractions summing to 1, and G = sum b_k mu_k (J).

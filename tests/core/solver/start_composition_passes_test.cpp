@@ -62,8 +62,9 @@ const MeltCase kMelts[] = {
     // undamped pass leaves the major quadruplets settled: 83 evaluations, 95 when the start
     // waited for the traces to settle relative to themselves.
     {{"oxysulfide_with_gas", "oxysulfide_melt.dat", 1500.0, 1.0, {1.0, 0.5, 0.2}}, 88},
-    // On the join of CuO and CuS.
-    {{"oxysulfide_at_cuo_cus", "oxysulfide_melt.dat", 1400.0, 1.0, {2.0, 1.0, 1.0}}, 82},
+    // On the join of CuO and CuS. The melt stands within 0.1 of one corner: 5 evaluations are
+    // the passes from that exact corner (82 before them).
+    {{"oxysulfide_at_cuo_cus", "oxysulfide_melt.dat", 1400.0, 1.0, {2.0, 1.0, 1.0}}, 87},
     {{"salt_join", "salt_join_quadruplets.dat", 1000.0, 1.0, {1.0, 1.0, 1.0}}, 165},
     // At the composition of Cu2S (no oxygen), a face of the composition space: most of its
     // evaluations are the search below the plane's.
