@@ -328,8 +328,8 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
     // Derivatives by the sums, for the caller.
     if (tag == 'G') {
         *by_c = -(e1 + e2) * rs * g;
-        *by_a = *by_c + e1 * g / ya;
-        *by_b = *by_c + e2 * g / yb;
+        *by_a = e1 != 0.0 ? *by_c + e1 * g / ya : *by_c;
+        *by_b = e2 != 0.0 ? *by_c + e2 * g / yb : *by_c;
     } else {
         const double dd = xa != 0.0 && xb != 0.0 ? (e1 / xa - e2 / xb) * rs * g : 0.0;
         *by_a = xb * dd;
@@ -429,8 +429,16 @@ void binary_term(const ModelRecords& rec, const ModelInputs& in, const Range& r,
     }
     const double ya = sums[2] + 0.5 * sums[5];
     const double yb = sums[3] + 0.5 * sums[6];
-    if (!(ya > 0.0) || !(yb > 0.0)) return;
     const double yc = sums[4] + 0.5 * sums[7];
+    // A side's factor (Y/S)^e tends to 1 as its sum tends to 0 when e is 0: the term stays on
+    // there, or G would step where the side's last trace leaves. A term that groups a third pair
+    // still ends there: its limit steepens without bound where the other side and the quadruplet
+    // vanish beside a reciprocal quadruplet, and the minimiser does not settle on such faces.
+    const bool limit_kept = by_quadruplet && roles.third_ion_pair[q] == 0;
+    const auto absent = [&](double y, int exponent_column) {
+        return !(y > 0.0) && (!limit_kept || rec.excess_parameter_data.parameter_constituents(q, exponent_column) != 0);
+    };
+    if (absent(ya, 5) || absent(yb, 6) || !(ya + yb + yc > 0.0)) return;
     double derivative[8] = {};
     interpolated_terms(rec, in, r, p, q, k, s, pc, ya, yb, yc, &derivative[2], &derivative[3], &derivative[4]);
     // Roles 5 to 7 count half into the sums.

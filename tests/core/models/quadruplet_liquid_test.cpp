@@ -105,6 +105,54 @@ TEST(MeltTerms, BinaryQuadrupletEnergyAveragesItsPairsAndTakesHalfTheConstantTer
     EXPECT_NEAR(equilibrium_results.standard_potential[f + 4], 0.5 * (cu2o + cu2s) + 0.5 * 9000.0 / rt, 1e-12);
 }
 
+// A term whose side is raised to the power 0 tends to its value without that side as the side's
+// last quadruplet leaves: G and the other potentials at the side's zero are their limits from
+// inside (the quadruplet's own x ln x aside, below 1e-25 of RT at 1e-28). Cu+Cu+2/O2 over CuO
+// at 2325 K (the state a fresh sweep held with CuO at exactly 0; 9.5e-6 RT per phase stood
+// between the zero and 1e-300), Cu+/O S over Cu2O, and the same in " SUBQ", whose side sums take
+// half of the quadruplets with the common member once (Cu+2/O S and Cu+Cu+2/O are 0 there too).
+struct LeavingSide {
+    const char* id;
+    bool subq;
+    double t;
+    std::vector<double> amounts;  // the leaving quadruplet at 0
+    int leaving;                  // its place in the amounts
+};
+
+void PrintTo(const LeavingSide& c, std::ostream* os) { *os << c.id; }
+
+const LeavingSide kLeavingSides[] = {
+    {"cuo_beside_its_mixed_oxide", false, 2325.0,
+     {2.570203e-07, 3.903530e-01, 0.0, 4.150196e-03, 4.932530e-04, 7.906240e-07, 8.049948e-02, 8.602800e-05, 4.319873e-04}, 2},
+    {"cu2o_beside_cu_oxysulfide", false, 1500.0, {0.0, 0.1, 0.2, 0.05, 0.07, 0.04, 0.06, 0.03, 0.02}, 0},
+    {"cuo_in_subq", true, 1500.0, {0.3, 0.1, 0.0, 0.05, 0.07, 0.04, 0.06, 0.0, 0.02}, 2},
+    {"cu2o_in_subq", true, 2325.0, {0.0, 0.1, 0.2, 0.05, 0.07, 0.0, 0.06, 0.03, 0.02}, 0},
+};
+
+class LeavingSideTest : public ::testing::TestWithParam<LeavingSide> {};
+
+TEST_P(LeavingSideTest, GibbsEnergyAndPotentialsAreTheLimitFromInside)
+{
+    const LeavingSide& c = GetParam();
+    load_oxysulfide_melt(c.subq, c.t);
+    const PhaseValues at_zero = evaluate_phase(kMeltPhase, c.amounts);
+    ASSERT_EQ(at_zero.status, ModelStatus::ok);
+    for (const double trace : {1e-28, 1e-60, 1e-200}) {
+        std::vector<double> inside = c.amounts;
+        inside[c.leaving] = trace;
+        const PhaseValues near = evaluate_phase(kMeltPhase, inside);
+        ASSERT_EQ(near.status, ModelStatus::ok);
+        EXPECT_NEAR(near.total, at_zero.total, 1e-25) << trace;
+        for (std::size_t j = 0; j < inside.size(); ++j) {
+            if (static_cast<int>(j) == c.leaving) continue;
+            EXPECT_NEAR(near.mu[j], at_zero.mu[j], 1e-12 * (1.0 + std::fabs(at_zero.mu[j]))) << trace << " " << j;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Melt, LeavingSideTest, ::testing::ValuesIn(kLeavingSides),
+                         [](const auto& info) { return std::string(info.param.id); });
+
 // three_cation_quadruplets.dat at 1400 K, (A+, B+, C+2)(X-, Y-2): the terms that group the
 // third cation, each alone (its G less that of the phase without terms), against the model
 // equations worked out by a script of our own. Per mole of quadruplets, with x the quadruplet

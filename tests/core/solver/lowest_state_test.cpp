@@ -328,6 +328,7 @@ struct Sweep {
     double p;  // bar
     std::vector<double> amounts;
     double t_first, t_last, step;  // K
+    double rise = 0.01;            // the largest slope rise between neighbouring steps, J/K per mol of components
 };
 
 const std::vector<Sweep> kSweeps = {
@@ -345,6 +346,15 @@ const std::vector<Sweep> kSweeps = {
     // The magnetic liquid at the amounts of its short-minimisation basin above, across 301.2 K.
     {"magnetic_liquid_nickel_rich", "gas_liquid_magnetic.dat", 73.1972,
      {0.098839297009797933, 1.0092525365540765, 1.1464411963894372}, 280.0, 330.0, 2.0},
+    // The oxysulfide melt beside its gas, where fresh G stepped down by 0.81 J between 2325.0
+    // and 2325.2 K: below, CuO stood at exactly 0 and a term over Cu+Cu+2/O2 with it.
+    {"oxysulfide_melt_trace_step", "oxysulfide_melt.dat", 48.4837,
+     {0.38180422951190868, 0.57039442155057063, 0.69725732838290122}, 2320.0, 2330.0, 0.1},
+    // The copy with its own excess data beside the gas, where a side of a term emptied and filled
+    // again as the melt's traces moved: isolated slope rises from 1952 K on (0.9e-3 to 1.2e-3 J/K
+    // per mol at 1964, 1984 and 1988 K). Smooth, the slope falls by about 1e-4 J/K per mol a step.
+    {"oxysulfide_melt_other_excess_copy", "oxysulfide_melt_other_excess_copy.dat", 5.12635,
+     {1.2680045122936607, 1.1414017994832266, 1.381556680849287}, 1950.04, 2000.04, 2.0, 1e-4},
 };
 
 // Wide fresh sweeps over the two-basin fixtures at the amounts where kinks were seen.
@@ -367,7 +377,8 @@ const std::vector<Sweep> kWideSweeps = {
 };
 
 // Along a fresh sweep the slope of G never rises between neighbouring steps by more than the
-// smooth change of these systems (far less than 0.01 J/K per mol of components).
+// smooth change of these systems (far less than 0.01 J/K per mol of components, or the sweep's own
+// bound).
 void expect_no_upward_kink(const Sweep& s)
 {
     std::vector<double> g;
@@ -382,7 +393,7 @@ void expect_no_upward_kink(const Sweep& s)
     for (std::size_t i = 2; i < g.size(); ++i) {
         const double before = (g[i - 1] - g[i - 2]) / s.step;
         const double after = (g[i] - g[i - 1]) / s.step;
-        EXPECT_LE(after - before, 0.01 * total) << "at " << s.t_first + s.step * (i - 1) << " K";
+        EXPECT_LE(after - before, s.rise * total) << "at " << s.t_first + s.step * (i - 1) << " K";
     }
 }
 
@@ -476,9 +487,9 @@ TEST(TraceRaisedFromZero, FreshAndContinuedKeepTheTrace)
             expect_general_certificate(b, t);
         }
     }
-    // At 1825 K the order is the reverse: the state without that quadruplet, where Cu+Cu2+/O2
-    // rises to 2.5e-7, lies 2.6e-7 RT lower; the fresh result had both near 1e-79, which turned
-    // those parameters on, and continuations from every seed reached the lower state.
+    // At 1825 K the order is the reverse: the state where that quadruplet is a mere trace and
+    // Cu+Cu2+/O2 rises to 2.5e-7 lies 2.6e-7 RT lower; the fresh result had both near 1e-79, and
+    // continuations from every seed reached the lower state.
     {
         const double t = 1825.0;
         const FileState state{"trace_dropped", "oxysulfide_melt.dat", t, 0.438912, b};
@@ -488,7 +499,7 @@ TEST(TraceRaisedFromZero, FreshAndContinuedKeepTheTrace)
         const double fresh = result("G");
         const std::int32_t melt = phase_index("OXYSULFIDE");
         const int cuo = solver::first_constituent(melt) + constituent_index(melt, "CuO") - 1;
-        EXPECT_EQ(equilibrium_results.mole_fraction[cuo], 0.0);
+        EXPECT_LT(equilibrium_results.mole_fraction[cuo], 1e-60);
         for (const double dt : {-150.0, -40.0, 40.0, 150.0}) {
             EXPECT_NEAR(continued_from(state, dt, 1.0), fresh, 1e-9 * kCertificateR * t) << "from T + " << dt << " K";
             expect_general_certificate(b, t);
@@ -509,7 +520,7 @@ TEST(TraceRaisedFromZero, FreshAndContinuedKeepTheTrace)
 // 3.4e-11, 1.09e-6 RT lower (reached from the amounts times 3). Fresh equals every continuation.
 struct SlidingCase {
     FileState state;
-    bool cuo_absent;  // the oxysulfide melt's lower state holds no CuO
+    bool cuo_absent;  // the oxysulfide melt's lower state holds CuO at most as a trace below 1e-60
     double g = std::nan("");  // J, the lower state the continuation reached, where given
 };
 
@@ -571,7 +582,7 @@ TEST_P(SlidingTraces, FreshEqualsEveryContinuation)
     if (c.cuo_absent) {
         const std::int32_t melt = phase_index("OXYSULFIDE");
         const int cuo = solver::first_constituent(melt) + constituent_index(melt, "CuO") - 1;
-        EXPECT_EQ(equilibrium_results.mole_fraction[cuo], 0.0);
+        EXPECT_LT(equilibrium_results.mole_fraction[cuo], 1e-60);
     }
     const double rt = kCertificateR * state.t;
     struct Seed {
