@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "data/data_model.hpp"
 #include "setup/calculation_control.hpp"
@@ -153,7 +154,7 @@ void place_estimate(double x, double pmin, double pmax)
 }
 
 // Bracket rules: keeps the estimate inside the bracket, away from its ends.
-double guard_in_bracket(double x, double newest)
+double bracket_rules(double x, double newest)
 {
     const TargetSearchState& s = state();
     const double xn = s.negative_point;
@@ -196,6 +197,24 @@ double guard_in_bracket(double x, double newest)
     return x;
 }
 
+// A trial the bracket rules place 1 % of the width from the end that the trial just made moved
+// halves the bracket instead. Where the value jumps across zero (a volume at one pressure, an
+// activity that leaps) every interpolation lands on the near end, and steps of 1 % would spend
+// the step limit before the bracket closes; a zero that does lie close to that end is still
+// found by halving.
+double guard_in_bracket(double x, double newest)
+{
+    const TargetSearchState& s = state();
+    const double guarded = bracket_rules(x, newest);
+    if (s.moved_end == 0) return guarded;
+    const double width = std::fabs(s.positive_point - s.negative_point);
+    const double moved = s.moved_end < 0 ? s.negative_point : s.positive_point;
+    // 1 % and the rounding of a narrow bracket far from 0.
+    const double crawl = 0.011 * width + 8.0 * std::numeric_limits<double>::epsilon() * std::fabs(moved);
+    if (std::fabs(guarded - moved) > crawl) return guarded;
+    return 0.5 * (s.negative_point + s.positive_point);
+}
+
 // True when the middle one of the three stage points carries the smallest or largest value.
 bool middle_point_is_extreme()
 {
@@ -206,6 +225,15 @@ bool middle_point_is_extreme()
     const double f1 = s.stage_values[order[0]];
     const double f3 = s.stage_values[order[2]];
     return (fm <= f1 && fm <= f3) || (fm >= f1 && fm >= f3);
+}
+
+// Whether p lies between the bracket ends. An end taken back to an older point outside them
+// widens the bracket, and its midpoint can then be the trial just made, repeated bit for bit
+// until the step limit (a volume that jumps at one pressure).
+bool within_bracket(double p)
+{
+    const TargetSearchState& s = state();
+    return p >= std::min(s.negative_point, s.positive_point) && p <= std::max(s.negative_point, s.positive_point);
 }
 
 // Three genuine values: the parabola estimate. Returns false when the limit
@@ -246,8 +274,8 @@ bool parabola_estimate(double pmin, double pmax, double& x, bool& use_bracket_ru
             x = xv - d;
         } else {
             x = xv;
-            if (big_a <= big_b && bracket_exists()) {
-                const int kept = std::fabs(s.stage_values[1]) < std::fabs(s.stage_values[2]) ? 1 : 2;
+            const int kept = std::fabs(s.stage_values[1]) < std::fabs(s.stage_values[2]) ? 1 : 2;
+            if (big_a <= big_b && bracket_exists() && within_bracket(s.stage_points[kept])) {
                 const double v = s.stage_values[kept];
                 if (v < 0.0) {
                     s.negative_point = s.stage_points[kept];
@@ -579,6 +607,21 @@ int count_end_set_differences()
     return n;
 }
 
+namespace {
+
+// The end of a genuine bracket that a later-stage trial just moved (-1 negative, +1 positive), or 0.
+void note_moved_end(int stage, double v)
+{
+    TargetSearchState& s = state();
+    const bool bracketed =
+        s.negative_value < 0.0 && genuine(s.negative_value) && s.positive_value > 0.0 && genuine(s.positive_value);
+    const int side = v < 0.0 ? -1 : 1;
+    const bool moved = genuine(v) && s.trial_value == (side < 0 ? s.negative_point : s.positive_point);
+    s.moved_end = stage == 3 && bracketed && moved ? side : 0;
+}
+
+}  // namespace
+
 void record_trial_in_bracket(int stage)
 {
     TargetSearchState& s = state();
@@ -597,6 +640,7 @@ void record_trial_in_bracket(int stage)
         s.upper_tried = false;
         s.lower_tried = false;
         s.trial_count = 0;
+        s.moved_end = 0;
     }
     if (stage == 3 && std::fabs(s.stage_values[3]) <= 1e-10 && s.negative_value * s.positive_value == 0.0) {
         const double a = std::fabs(s.stage_points[1]);
@@ -624,6 +668,7 @@ void record_trial_in_bracket(int stage)
     if ((stage != 2 || v <= s.positive_value || positive_open) && (v >= 0.0 || (v == kFailed && positive_open))) {
         save_end(false, v);
     }
+    note_moved_end(stage, v);
 }
 
 void step_target_variable(int& stage)

@@ -6,9 +6,10 @@
 //
 // Each episode starts with TQINI and draws all its calls from its own seed, so one episode is
 // replayed alone. Episodes run in a child process; the parent restarts the child after a crash
-// or a hang and notes the episode's seed. Besides sanitizer reports, a finding is an error number
-// that has no message kept for TQERR, a number outside the catalogue's range, a call that does
-// not return within the time limit, or a non-finite result reported with INFO 0.
+// or a hang and notes the episode's seed; it also notes an episode that takes over 10 s. Besides
+// sanitizer reports, a finding is an error number that has no message kept for TQERR, a number
+// outside the catalogue's range, a call that does not return within the time limit, or a
+// non-finite result reported with INFO 0.
 //
 // Usage: call_fuzz SECONDS DATA_FILE...              random episodes for SECONDS
 //        call_fuzz --replay SEED DATA_FILE...        one episode, every call printed to stderr
@@ -43,6 +44,7 @@ namespace fs = std::filesystem;
 // One call; a call of the core takes milliseconds, a failing calculation at most a few tenths of a
 // second in the release build, tens of times that under the sanitizers.
 constexpr int kHangSeconds = 60;
+constexpr double kSlowEpisodeSeconds = 10.0;  // an episode noted for its time
 constexpr long kCallDone = -1;  // reported after each call; an episode's count is positive
 constexpr std::int32_t kResultValues = 53;  // the longest list TQGETR writes, per the header
 constexpr std::int32_t kFileUnit = 10;
@@ -720,6 +722,7 @@ int main(int argc, char** argv)
         std::uint64_t current = 0;
         bool in_episode = false;
         bool hung = false;
+        auto episode_start = std::chrono::steady_clock::now();
         while (true) {
             const auto now = std::chrono::steady_clock::now();
             if (now >= end && !in_episode) break;
@@ -736,9 +739,15 @@ int main(int argc, char** argv)
                 calls += n;
                 ++episodes;
                 in_episode = false;
+                // Far from a hang, still too slow for a user: worth a replay.
+                const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - episode_start).count();
+                if (took > kSlowEpisodeSeconds) {
+                    std::fprintf(stderr, "slow: episode seed %llu took %.0f s\n", static_cast<unsigned long long>(current), took);
+                }
             } else {
                 if (::read(channel[0], &current, sizeof current) != sizeof current) break;
                 in_episode = true;
+                episode_start = std::chrono::steady_clock::now();
             }
         }
         ::kill(child, SIGKILL);

@@ -109,6 +109,7 @@ struct TargetSearchState {
     bool reverse_first_step = false;
     std::int32_t limit_count = 0;         // 0..2
     std::int32_t failure_count = 0;       // 0..2
+    std::int32_t moved_end = 0;  // the bracket end the last trial moved: -1 negative, +1 positive, 0 none
     bool skip_loose_test = false;
     bool lower_tried = false;
     bool upper_tried = false;

@@ -23,6 +23,7 @@ void clear_target_fields()
     calculation_control.target_variable = TargetVariable::none;
     calculation_control.target_value = 0.0;
     calculation_control.calculation_code = kCalcDone;
+    calculation_control.input_mode.search_levels = 0;
     reset_in_place(target_search_state);
 }
 
@@ -36,13 +37,16 @@ struct SearchOutcome {
 // Runs one search the way the target search does: evaluate, record, step, until a code that
 // asks for no further trial.
 SearchOutcome run_search(const std::function<double(double)>& f, double lower, double upper, double step,
-                         double start, TargetKind kind = TargetKind::formation, double target_value = 1.0)
+                         double start, TargetKind kind = TargetKind::formation, double target_value = 1.0,
+                         bool given_volume = false)
 {
     std::int32_t info = 0;
     TQINI(&info);
     calculation_control.target = {.kind = kind};
-    calculation_control.target_variable = TargetVariable::temperature;
+    calculation_control.target_variable = given_volume ? TargetVariable::pressure : TargetVariable::temperature;
     calculation_control.target_value = target_value;
+    // The pressure search of a given volume, whose convergence test is its own.
+    if (given_volume) calculation_control.input_mode.search_levels = 1;
     TargetSearchState& s = target_search_state;
     s.lower_limit = lower;
     s.upper_limit = upper;
@@ -189,6 +193,51 @@ TEST(BracketingStep, FirstStepsAndTheirContinuationCodes)
     EXPECT_EQ(s.trial_value, 4.0);
     clear_target_fields();
 }
+
+// The pressure search of a given volume (ln P between the limits of 1e-50 and 1e7 bar, from
+// 1 bar) where condensed phases decompose into a gas at one pressure: below it the gas fills far
+// more than the volume, above it the solids fill far less, so the volume miss jumps across zero.
+// Interpolation lands on an end of every bracket; the search must still close the bracket to its
+// width of one pressure (1e-10 in ln P) within its step limit, and not end with code 7.
+struct JumpCase {
+    const char* id;
+    double root;   // ln P of the jump
+    double below;  // the miss below the jump
+    double above;  // and from it on
+};
+
+class GivenVolumeJump : public ::testing::TestWithParam<JumpCase> {};
+
+TEST_P(GivenVolumeJump, ClosesTheBracketOnTheJump)
+{
+    const JumpCase& c = GetParam();
+    const auto f = [&c](double u) { return u < c.root ? c.below : c.above; };
+    const double lower = std::log(1e-50);
+    const double upper = std::log(1e7);
+    const SearchOutcome out = run_search(f, lower, upper, 0.25, 0.0, TargetKind::none, 0.0098268091678619385, true);
+    ASSERT_EQ(out.code, kCalcDone) << c.id;
+    const double lo = std::min(out.negative_point, out.positive_point);
+    const double hi = std::max(out.negative_point, out.positive_point);
+    EXPECT_LE(lo, c.root) << c.id;
+    EXPECT_GE(hi, c.root) << c.id;
+    EXPECT_LT(hi - lo, 1e-10) << c.id;
+    // Halving the 131 units between the limits down to 1e-10 takes 41 trials; the search may
+    // spend up to two a halving, not the 99 steps of its limit.
+    EXPECT_LE(out.trials, 82) << c.id;
+}
+
+// The first root is ln P of 2 Cu2O(s) = 4 Cu(s) + O2(g) at 1000 K (dG = 196000 J), the
+// decomposition whose volume map found the stall; the misses are those of its search.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GivenVolumeJump,
+    ::testing::Values(JumpCase{"oxide_decomposition", -196000.0 / (8.31451 * 1000.0), 4326904401.0506353,
+                               -0.01192677325677214},
+                      JumpCase{"near_the_start", -0.7, 4326904401.0506353, -0.01192677325677214},
+                      JumpCase{"at_the_start", 0.0, 4326904401.0506353, -0.01192677325677214},
+                      JumpCase{"near_the_lower_limit", -110.3, 2.5e49, -0.0098},
+                      JumpCase{"above_one_bar", 9.1, 1.0e3, -0.5},
+                      JumpCase{"mild_jump", -23.573247236, 3.0, -1.0}),
+    [](const ::testing::TestParamInfo<JumpCase>& info) { return info.param.id; });
 
 TEST(BracketingStep, AFirstValueOfZeroCountsAsPositive)
 {

@@ -415,6 +415,72 @@ TEST(PhaseMap, RefusalsOfTheFirstCall)
     EXPECT_EQ(map_step("TF", 1000.0, -5.0).info, 507);
 }
 
+// 0.006 mol Cu2O(s) at 1000 K: 2 Cu2O(s) = 4 Cu(s) + O2(g) with dG = 4 (-50 T) - 240 T
+// - 2 (-170000 - 148 T) = 196000 J, so the gas holds O2 at P = exp(-196000 / (1000 R)) bar
+// beside both solids at any volume up to the 0.003 mol O2 that would use the oxide up (about
+// 4e14 dm3); the melt stays below activity 1. The volume falls from huge to the solids' alone
+// across that one pressure, and every pressure search of the given volume has to close its
+// bracket there within its step limit: it once repeated one trial to the limit at every point.
+constexpr double kOxideAmount = 0.006;
+constexpr double kDecompositionLnP = -196000.0 / (8.31451 * 1000.0);
+
+void set_up_oxide_decomposition()
+{
+    start_clean();
+    ASSERT_EQ(read_ascii("oxysulfide_melt_gap.dat"), 0);
+    testing::set_incoming_amounts({2.0 * kOxideAmount, kOxideAmount, 0.0});
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+}
+
+// The O2 that fills volume v (dm3) at the decomposition pressure, and the copper it leaves. Last
+// in a test, `search_below` looks for a phase below the potentials' plane (it reads the file anew).
+void expect_decomposition_state(double v, bool search_below)
+{
+    // The minimiser resolves the potentials of gas and solids to a few 1e-7 RT.
+    const double p = std::exp(kDecompositionLnP);
+    EXPECT_NEAR(result("P"), p, 1e-6 * p);
+    const double o2 = result("P") * v / (0.0831451 * 1000.0);
+    EXPECT_NEAR(result("A", phase_index("GAS"), 1), o2, 1e-6 * o2);
+    EXPECT_NEAR(result("A", phase_index("Cu(s)")), 4.0 * o2, 4e-6 * o2);
+    EXPECT_NEAR(result("A", phase_index("Cu2O(s)")), kOxideAmount - 2.0 * o2, 1e-9 * kOxideAmount);
+    const std::vector<double> amounts = {2.0 * kOxideAmount, kOxideAmount, 0.0};
+    testing::expect_general_certificate(amounts, 1000.0);
+    if (!search_below) return;
+    const std::vector<double> mu = testing::component_potentials(3);
+    testing::expect_no_phase_below({"cu2o", "oxysulfide_melt_gap.dat", 1000.0, result("P"), amounts}, mu);
+}
+
+TEST(PhaseMap, VolumeMapAlongADecompositionPressureHasNoBoundary)
+{
+    set_up_oxide_decomposition();
+    const MapStep start = map_step("VF", 0.0098268091678619385, 2374.0);
+    ASSERT_EQ(start.info, 0);
+    EXPECT_EQ(start.icont, 1);
+    expect_decomposition_state(0.0098268091678619385, false);
+    // Any continuation keyword continues the map.
+    const MapStep end = map_step("MUN", -1e-300, 0.0);
+    ASSERT_EQ(end.info, 0);
+    EXPECT_EQ(end.icont, 0);
+    expect_decomposition_state(2374.0, true);
+}
+
+// The same decomposition at given volumes: each search ends on its own convergence, before the
+// bracketing step's limit of 99 steps, with the pressure and amounts of the closed form.
+class GivenVolumeAtTheDecompositionPressure : public ::testing::TestWithParam<double> {};
+
+TEST_P(GivenVolumeAtTheDecompositionPressure, ConvergesWithinTheStepLimit)
+{
+    const double v = GetParam();
+    set_up_oxide_decomposition();
+    ASSERT_EQ(set_condition("VT", 0, 0, v), 0);
+    ASSERT_EQ(testing::calculate(), 0);
+    EXPECT_LT(target_search_state.step_count, 99) << v;
+    expect_decomposition_state(v, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, GivenVolumeAtTheDecompositionPressure,
+                         ::testing::Values(0.0098268091678619385, 0.5, 37.0, 2374.0, 1e7));
+
 // M(s) + 1/2 O2 = MO(s) with G(MO) = -200000 J and G(M) = G(O2) = 0: with 1 mol M, MO(s)
 // takes over from M(s) where the oxygen potential reaches 2 x -200000 J, at any temperature.
 TEST(PhaseMap, PotentialMapFindsWhereTheOxideTakesOver)
