@@ -655,7 +655,7 @@ void record_absent_component_potentials(const OneBased<double, kMaxComponents>& 
     absent_pure_activities_from_recorded_potentials(true);
 }
 
-// Constituents of a present ideal phase that the minimiser dropped below its floor, though the
+// Constituents of a present mixture phase that the minimiser dropped below its floor, though the
 // plane of the potentials implies amounts for them, are taken up again: the minimisation goes on
 // from the state with them at those amounts and held above its floor. A continuation that kept
 // them ends lower by about RT times their amounts, far below what the tests of a converged state

@@ -37,6 +37,9 @@ constexpr int kPolishSteps = 6;
 // below it the energy it gives is under 1e-13 RT per mole of the system.
 constexpr double kRestoredTrace = 1e-13;
 constexpr double kSpanRounding = 1e-9;  // of a composition's length
+// The fraction of its phase a dropped constituent of a non-ideal phase is evaluated at: far below
+// any amount that changes the others' potentials.
+constexpr double kTraceProbe = 1e-30;
 constexpr std::size_t kUnknowns = kMaxSlots + kMaxComponents;
 
 using Matrix = std::array<std::array<double, kUnknowns>, kUnknowns>;
@@ -292,6 +295,59 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
             implied[j] = n;
             any = true;
         }
+    }
+    // In a non-ideal phase mu = g + ln x + ln gamma: the model's own potential with the dropped
+    // constituents at a vanishing fraction gives ln gamma at x -> 0. One evaluation per phase,
+    // after which the phase is put back as it was.
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!(r.phase_amount[p] > 0.0) || model_kind(p).is_plain(ModelFamily::idmx) || has_copies(p)) continue;
+        const int first = first_constituent(p);
+        const int last = last_constituent(p);
+        const auto traced = [&](int j) {
+            return r.species_amount[j] == 0.0 && !is_eliminated(j) && !is_dormant(j) && held_elements(j);
+        };
+        bool dropped = false;
+        for (int j = first; j <= last && !dropped; ++j) dropped = traced(j);
+        if (!dropped) continue;
+        std::array<double, kMaxSlots> fraction{};
+        std::array<double, kMaxSlots> mu{};
+        std::array<double, kMaxSlots> standard{};
+        const auto at = [&](auto& v, int j) -> auto& { return v[static_cast<std::size_t>(j - first)]; };
+        for (int j = first; j <= last; ++j) {
+            at(fraction, j) = r.mole_fraction[j];
+            at(mu, j) = r.species_potential[j];
+            at(standard, j) = r.standard_potential[j];
+        }
+        const double n_phase = r.phase_amount[p];
+        const double moment = r.phase_magnetic_moment[p];
+        const double curie = r.phase_curie_temperature[p];
+        const double factor = assemblage_state.phase_factor[p];
+        const double q = assemblage_state.ionic_q_for_gibbs[p];
+        std::array<bool, kMaxSlots> trace{};
+        for (int j = first; j <= last; ++j) {
+            at(trace, j) = traced(j);
+            if (at(trace, j)) r.species_amount[j] = kTraceProbe * n_phase;
+        }
+        evaluate(p);
+        for (int j = first; j <= last; ++j) {
+            if (!at(trace, j)) continue;
+            const double ln_x = std::log(r.mole_fraction[j]) + plane(j, pi) - r.species_potential[j];
+            r.species_amount[j] = 0.0;
+            const double n = std::isfinite(ln_x) && ln_x < 0.0 ? n_phase * std::exp(ln_x) : 0.0;
+            if (!(n > kRestoredTrace * scale)) continue;
+            implied[j] = n;
+            any = true;
+        }
+        for (int j = first; j <= last; ++j) {
+            r.mole_fraction[j] = at(fraction, j);
+            r.species_potential[j] = at(mu, j);
+            r.standard_potential[j] = at(standard, j);
+        }
+        r.phase_amount[p] = n_phase;
+        r.phase_magnetic_moment[p] = moment;
+        r.phase_curie_temperature[p] = curie;
+        assemblage_state.phase_factor[p] = factor;
+        assemblage_state.ionic_q_for_gibbs[p] = q;
     }
     return any;
 }

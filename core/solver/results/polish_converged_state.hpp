@@ -20,11 +20,12 @@ struct CalculationControl;
 // whether a step was kept.
 [[nodiscard]] bool polish_converged_state();
 
-// Constituents of a present plain ideal phase that the minimiser let fall below its floor (a
+// Constituents of a present mixture phase that the minimiser let fall below its floor (a
 // fraction of the largest amount holding each of their elements) and dropped, though the plane of
 // the row potentials implies amounts for them: those above a trace that counts (1e-13 of the row
-// totals) are written to `implied` (0 elsewhere). Needs every present phase
-// polishable. Returns whether there was one.
+// totals) are written to `implied` (0 elsewhere). A non-ideal phase's activity coefficient is its
+// model's at a vanishing fraction, one evaluation per phase with such constituents. Needs every
+// present phase polishable; phases with declared copies are left out. Returns whether there was one.
 [[nodiscard]] bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied);
 
 // Whether a calculation under `conditions` is one the polish serves: incoming amounts at a given

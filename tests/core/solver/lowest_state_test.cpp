@@ -566,6 +566,16 @@ const SlidingCase kSliding[] = {
     {{"salt_gas_1624_k", "salt_metal_quadruplets.dat", 1624.0, 1.0, {1.5, 0.2, 1.0}}, false},
     {{"salt_gas_1630_k", "salt_metal_quadruplets.dat", 1630.0, 1.0, {1.5, 0.2, 1.0}}, false},
     {{"salt_gas_1640_k", "salt_metal_quadruplets.dat", 1640.0, 1.0, {1.5, 0.2, 1.0}}, false},
+    // The magnetic liquid holds its FeNi associate near 2e-8 to 6e-8 mol, under the minimiser's
+    // floor: fresh results dropped it and stood 2e-8 to 6e-8 RT above continuations that kept it
+    // (the Fe-Ni join, Cr absent, among them).
+    {{"magnetic_liquid_associate_2239_k", "gas_liquid_magnetic.dat", 2238.577573, 1.20848,
+      {0.81356136351171449, 1.2153698957907064, 0.93647444891689502}}, false},
+    {{"magnetic_liquid_associate_beside_ideal", "gas_liquid_magnetic.dat", 1655.550663, 4.67167,
+      {0.86853420579490992, 1.0234331751278649, 0.57827900510076569}}, false},
+    {{"magnetic_liquid_associate_fe_ni_join", "gas_liquid_magnetic.dat", 2307.707485, 2.6255, {1.0, 1.0, 0.0}}, false},
+    {{"magnetic_liquid_associate_2043_k", "gas_liquid_magnetic.dat", 2042.601025, 0.171348,
+      {0.8360535833504118, 1.2234202476425569, 0.61488009617828432}}, false},
 };
 
 class SlidingTraces : public ::testing::TestWithParam<SlidingCase> {};
