@@ -36,6 +36,21 @@ std::string write_fixture(const std::string& name, const std::string& terms, con
     return path;
 }
 
+// Reads `file` afresh and calculates the amounts at t (certified); the model evaluations that
+// success took, the yardstick of a failure's cost.
+std::uint64_t evaluations_of_a_success(const std::string& file, double t, const std::vector<double>& amounts)
+{
+    testing::start_clean();
+    EXPECT_EQ(testing::read_file(file, false), 0);
+    EXPECT_EQ(set_condition("T", 0, 0, t), 0);
+    testing::set_incoming_amounts(amounts);
+    const std::uint64_t before = solution_evaluations;
+    EXPECT_EQ(calculate(), 0);
+    const std::uint64_t success = solution_evaluations - before;
+    testing::expect_general_certificate(amounts, t);
+    return success;
+}
+
 TEST(VolumeNeverRisesWithPressure, ShownOnlyForConcaveForms)
 {
     struct Case {
@@ -163,16 +178,10 @@ TEST(GivenVolumeOnAMonotoneSystem, AVolumeBeyondTheLowestPressureFailsCheaply)
                           {"speed_ternary_sublattice_1.dat", 1200.0, {0.6, 0.3, 0.8}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        testing::start_clean();
-        ASSERT_EQ(testing::read_file(kBench + c.file, false), 0);
-        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
-        testing::set_incoming_amounts(c.amounts);
-        std::uint64_t before = solution_evaluations;
-        ASSERT_EQ(calculate(), 0);
-        const std::uint64_t success = solution_evaluations - before;
-        testing::expect_general_certificate(c.amounts, c.t);
+        std::uint64_t success = 0;
+        ASSERT_NO_FATAL_FAILURE(success = evaluations_of_a_success(kBench + c.file, c.t, c.amounts));
         ASSERT_EQ(set_condition("VT", 0, 0, 1e60), 0);
-        before = solution_evaluations;
+        const std::uint64_t before = solution_evaluations;
         EXPECT_EQ(calculate(), 711);
         EXPECT_LE(solution_evaluations - before, 2 * success);
     }
@@ -216,14 +225,8 @@ TEST(GivenVolumeOnAMonotoneSystem, AHairInsideAndOutsideTheBound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.file << " " << c.amounts[0] << " " << c.amounts[1] << " " << c.share);
-        testing::start_clean();
-        ASSERT_EQ(testing::read_file(c.file, false), 0);
-        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
-        testing::set_incoming_amounts(c.amounts);
-        std::uint64_t before = solution_evaluations;
-        ASSERT_EQ(calculate(), 0);
-        const std::uint64_t success = solution_evaluations - before;
-        testing::expect_general_certificate(c.amounts, c.t);
+        std::uint64_t success = 0;
+        ASSERT_NO_FATAL_FAILURE(success = evaluations_of_a_success(c.file, c.t, c.amounts));
         const double solid = c.amounts[1] * 4.4e-3 * (c.file == argon ? 1.0 : 0.0);
         const double gas_volume = c.share * c.gas * testing::kCertificateR * c.t / (100.0 * kLowest);
         const double volume = gas_volume + solid;
@@ -231,7 +234,7 @@ TEST(GivenVolumeOnAMonotoneSystem, AHairInsideAndOutsideTheBound)
         const double bound = volume_bound(default_model_records(), c.t, kLowest, c.amounts.data());
         EXPECT_EQ(volume > bound, c.share > 1.0);
         ASSERT_EQ(set_condition("VT", 0, 0, volume), 0);
-        before = solution_evaluations;
+        const std::uint64_t before = solution_evaluations;
         const std::int32_t info = calculate();
         EXPECT_EQ(info, c.info);
         if (info != 0) {
