@@ -1687,6 +1687,43 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
     return false;
 }
 
+// Fractions below this in a probe of another basin are held at zero through its first
+// minimisation.
+constexpr double kBasinTrace = 1e-4;
+
+// Whether a phase listed once, present in one basin and below the plane in another, reaches a
+// state of lower G when moved to the other basin as a whole: the balanced start with the phase at
+// the probe's composition, minimised with the constituents the probe nearly lacks held absent and
+// a mixture that empties leaving the assemblage, then freely. Otherwise the phase slides back to
+// its own basin while the rest of the system is still the old one's (a melt that leaves its
+// metal-rich branch for the salt-rich one pays off only once the metal has gone to a solid and
+// the gas into the melt).
+bool other_basin_state_lower(const Probe& probe, SolverSnapshot& kept, double& g)
+{
+    const int p = probe.phase;
+    if (seeded_phase(p) != p || !(equilibrium_results.phase_amount[p] > 0.0)) return false;
+    Probe face = probe;
+    bool any_held = false;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+        if (face.x[j] >= kBasinTrace) continue;
+        any_held = any_held || face.x[j] > 0.0;
+        face.x[j] = 0.0;
+    }
+    if (!any_held) return false;
+    face.strict_face = true;
+    calculation_control.calculation_code = kCalcDone;
+    if (!seed_combination(face)) return false;
+    hold_face(face, p, kept, true);
+    iteration_work.mixture_may_vanish = true;
+    const bool ran = within_budget(minimise_continued, false);
+    iteration_work.mixture_may_vanish = false;
+    hold_face(face, p, kept, false);
+    const bool lower = ran && !calculation_control.calculation_code.failed() && within_budget(minimise_continued, true) &&
+                       kept_if_lower(kept, g, true);
+    if (!lower) restore_after_minimisations(kept);
+    return lower;
+}
+
 // Whether a fresh minimisation at a neighbouring temperature, continued back, reaches a state of
 // lower G than `g`; entered at the kept state.
 bool neighbour_state_lower(SolverSnapshot& kept, double& g)
@@ -2241,6 +2278,9 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
         const ProbeList deeper = beyond_slack(damped);
         // The damped passes evaluated the phases since the kept state was last put back.
         for (int i = 0; i < deeper.count && !lower; ++i) lower = seeded_state_lower(deeper.probe[i], kept, g, i > 0);
+        // The damped passes evaluated the phases again where no deeper probe put the state back.
+        if (deeper.count == 0) restore_after_minimisations(kept);
+        for (int i = 0; i < probes.count && !lower; ++i) lower = other_basin_state_lower(probes.probe[i], kept, g);
         if (lower) {
             kept_on_face = false;
             continue;

@@ -177,6 +177,10 @@ struct IterationWork {
     // Whether the refresh keeps those constituents at a fraction of zero as well: a refreshed
     // trace fraction may itself switch on a quadruplet parameter formed only while it is positive.
     bool held_without_fraction = false;
+    // Whether a mixture phase that vanishes beside one other leaves the assemblage as any phase
+    // would, where it otherwise ends the trial: a seed moved to another basin of a melt empties a
+    // gas it still held, and the trial after it goes back to the state the seed was to leave.
+    bool mixture_may_vanish = false;
     // Constituents such a minimisation raised from zero keeps while their amount is above the
     // marker: a quadruplet parameter formed only while each of its role sums is positive holds its
     // full value with a trace at any amount, which the amount floor would drop with the parameter.

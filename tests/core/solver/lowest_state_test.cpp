@@ -320,6 +320,54 @@ TEST(SaltMeltTest, FreshHoldsTheSaltRichMeltWithTheGas)
     EXPECT_NEAR(result("G"), salt_rich_state_g(s.t, s.p, s.amounts), 0.05);
 }
 
+// At 64 bar the salt-rich melt with solid Al lies below the metal-rich melt with solid NaCl and
+// the gas (fresh results 0.54-0.59 RT higher: -292960.64, -293973.27, -294802.64, -296005.81 J),
+// which the continuations from T - 40 K reached. Moved alone to the salt-rich basin, the melt
+// slid back: the gas it should dissolve emptied first and ended the trial. The melt's metal corner
+// stays below the plane, which only a listed copy of the melt could hold (two melts).
+const LowerState kSaltBasinStates[] = {
+    {{"salt_basin_1150_k", "salt_metal_quadruplets.dat", 1150.0, 64.4387, {0.24753970465805497, 1.3895077854011595, 0.62724890312426473}},
+     -298605.82},
+    {{"salt_basin_1160_k", "salt_metal_quadruplets.dat", 1160.0, 64.4387, {0.24753970465805497, 1.3895077854011595, 0.62724890312426473}},
+     -299508.15},
+    {{"salt_basin_1168_k", "salt_metal_quadruplets.dat", 1168.173227, 64.4387,
+      {0.24753970465805497, 1.3895077854011595, 0.62724890312426473}},
+     -300245.69},
+    {{"salt_basin_1180_k", "salt_metal_quadruplets.dat", 1180.0, 64.4387, {0.24753970465805497, 1.3895077854011595, 0.62724890312426473}},
+     -301312.98},
+};
+
+class SaltBasinTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(SaltBasinTest, FreshAndSixContinuationsReachTheSaltRichMelt)
+{
+    const LowerState& c = GetParam();
+    const FileState& s = c.state;
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, c.g, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+    EXPECT_GT(result("A", phase_index("Al(s)")), 0.0);
+    EXPECT_EQ(result("A", phase_index("NaCl(s)")), 0.0);
+    const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
+    expect_no_phase_below(s, mu, {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("Al(s)")});
+    struct Seed {
+        double dt, factor;
+    };
+    const double rt = kCertificateR * s.t;
+    for (const Seed seed :
+         {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
+        const double g = continued_from(s, seed.dt, seed.factor);
+        ASSERT_FALSE(std::isnan(g)) << "T + " << seed.dt << ", x " << seed.factor;
+        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "T + " << seed.dt << ", x " << seed.factor;
+        expect_general_certificate(s.amounts, s.t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaltMelt, SaltBasinTest, ::testing::ValuesIn(kSaltBasinStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
 // A minimum over states can only kink downward: along a fresh sweep the slope may fall at a
 // phase change but never rise by more than the smooth change of its neighbours.
 struct Sweep {
