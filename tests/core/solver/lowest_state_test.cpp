@@ -566,6 +566,8 @@ TEST(TraceRaisedFromZero, FreshAndContinuedKeepTheTrace)
 // state with CuO absent and the partner at 5e-8 that continuations reached. The three-cation melt
 // at 800 K: three quadruplets at 1e-317 held down by a fourth at 1e-10; without it they rise to
 // 3.4e-11, 1.09e-6 RT lower (reached from the amounts times 3). Fresh equals every continuation.
+constexpr const char* kAbsentCopy = "../../bench/data/speed_quadruplet_melt_absent_copy.dat";
+
 struct SlidingCase {
     FileState state;
     bool cuo_absent;  // the oxysulfide melt's lower state holds CuO at most as a trace below 1e-60
@@ -624,6 +626,17 @@ const SlidingCase kSliding[] = {
     {{"magnetic_liquid_associate_fe_ni_join", "gas_liquid_magnetic.dat", 2307.707485, 2.6255, {1.0, 1.0, 0.0}}, false},
     {{"magnetic_liquid_associate_2043_k", "gas_liquid_magnetic.dat", 2042.601025, 0.171348,
       {0.8360535833504118, 1.2234202476425569, 0.61488009617828432}}, false},
+    // The oxysulfide melt beside its copy: two quadruplets with no amount held each other near
+    // 1e-101, 4.6e-7 RT above the state with one absent and the other at 4e-7 mol (reached from
+    // T + 40 K, -860793.3129 J); the other points of a random sweep, 4e-8 to 1.8e-7 RT apart,
+    // likewise.
+    {{"copy_pair_1724_k", kAbsentCopy, 1724.558491, 6.00993, {0.95961894413686266, 1.4994545191722475, 1.2498348640022909}},
+     false, -860793.3129},
+    {{"copy_pair_1812_k", kAbsentCopy, 1812.162412, 3.48791, {1.3693720719461198, 1.1477010638063161, 1.3925915975379717}}, false},
+    {{"copy_pair_1861_k", kAbsentCopy, 1861.487529, 0.414838, {0.44441943653543697, 1.4627691529339233, 1.2154406162758327}}, false},
+    {{"copy_pair_2148_k", kAbsentCopy, 2148.089713, 1.91649, {0.23689749689657563, 0.35807294670174755, 0.67974877460564598}}, false},
+    {{"copy_pair_2224_k", kAbsentCopy, 2224.221422, 7.56972, {0.26502000465700382, 0.70869649021555503, 0.97238660832510404}}, false},
+    {{"copy_pair_2496_k", kAbsentCopy, 2496.469017, 9.08014, {0.18109111560854227, 0.10348063749059558, 1.4567266531743732}}, false},
 };
 
 class SlidingTraces : public ::testing::TestWithParam<SlidingCase> {};
