@@ -1889,28 +1889,6 @@ double released_force(int p, const ConstituentList& list, const OneBased<double,
     return std::max(best, tangent_force(p, list, phi));
 }
 
-// Two sliding traces whose ratio switches a parameter on may hold each other down, away from a
-// state where one is absent and the other near its balanced fraction (the oxysulfide melt beside
-// its copy at 1724.6 K: both near 1e-101, 4.6e-7 RT above the state with one at 4e-7), which
-// neither reaches alone through the refresh nor the re-entry floor. Whether trace `dropped` is
-// such a one: with it absent another sliding trace rises from kReleasedTrace, and that face lies
-// below the plane of the converged potentials. (The phase's own composition is no measure here:
-// the pair's switched term leaves it off the plane by more than the face's depth.) The
-// composition of the face is left in the fractions; the minimisation it seeds is kept only
-// where G is lower.
-bool sliding_face_below_plane(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const int* traces,
-                              int trace_count, int dropped, const OneBased<double, kMaxSlots>& phi, double least_gain)
-{
-    const auto& er = equilibrium_results;
-    const double f = released_force(p, list, own, traces, trace_count, dropped, phi);
-    if (!(f * er.phase_amount[p] > least_gain)) return false;
-    for (int t = 0; t < trace_count; ++t) {
-        const int j = traces[t];
-        if (t != dropped && is_sliding(p, j, own[j]) && er.mole_fraction[j] > kReleasedTrace) return true;
-    }
-    return false;
-}
-
 // A trace with an amount may keep absent constituents out: where its presence switches on a
 // parameter that raises them (the three-cation melt's BX beside AX and CX, both at 0), the face
 // without it lets them in at balanced fractions near 1e-13, below any start's floor and below the
@@ -2121,24 +2099,12 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         // others down lets them rise to their balanced amounts, which no move at fixed other
         // fractions shows. Where the moves gained, the sliding ones first, then those with an
         // amount; else only those with an amount whose face, the sliding traces released, lies
-        // lower, and sliding ones whose partner rises on their face below the plane (each try is
-        // a minimisation).
-        ProbeSlots<kMaxTraces> sliding_released;
-        int released_sliding = 0;
+        // lower (each try is a minimisation).
         if (sliding) {
             for (int pass = 0; pass < 2; ++pass) {
                 for (int t = 0; t < trace_count; ++t) {
                     if (!(own[traces[t]] > 0.0) || is_sliding(p, traces[t], own[traces[t]]) != (pass == 0)) continue;
-                    if (!gains && pass == 0) {
-                        if (released_sliding < kMaxTraces && sliding_face_below_plane(p, list, own, traces, trace_count, t, phi, least_gain)) {
-                            Probe& probe = sliding_released[released_sliding++];
-                            probe = Probe{};
-                            probe.phase = p;
-                            probe.strict_face = true;
-                            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
-                        }
-                        continue;
-                    }
+                    if (!gains && pass == 0) continue;
                     if (!gains) {
                         const double f = released_force(p, list, own, traces, trace_count, t, phi);
                         if (!((f - here) * er.phase_amount[p] > least_gain)) continue;
@@ -2157,7 +2123,6 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
             if (found.count < kMaxFaceSeeds) found.probe[found.count++] = probe;
         }
         for (int k = 0; k < released.count && found.count < kMaxFaceSeeds; ++k) found.probe[found.count++] = released.probe[k];
-        for (int k = 0; k < released_sliding && found.count < kMaxFaceSeeds; ++k) found.probe[found.count++] = sliding_released[k];
     }
     return found;
 }

@@ -627,11 +627,11 @@ const SlidingCase kSliding[] = {
     {{"magnetic_liquid_associate_2043_k", "gas_liquid_magnetic.dat", 2042.601025, 0.171348,
       {0.8360535833504118, 1.2234202476425569, 0.61488009617828432}}, false},
     // The oxysulfide melt beside its copy: two quadruplets with no amount held each other near
-    // 1e-101, 4.6e-7 RT above the state with one absent and the other at 4e-7 mol (reached from
-    // T + 40 K, -860793.3129 J); the other points of a random sweep, 4e-8 to 1.8e-7 RT apart,
-    // likewise.
+    // 1e-101, where a term switched on by a trace left the phase off the plane, 4.6e-7 RT above
+    // the state continued from T + 40 K; the other points of a random sweep, 4e-8 to 1.8e-7 RT
+    // apart, likewise. With the terms continuous where a side empties, fresh and continued agree.
     {{"copy_pair_1724_k", kAbsentCopy, 1724.558491, 6.00993, {0.95961894413686266, 1.4994545191722475, 1.2498348640022909}},
-     false, -860793.3129},
+     false, -860793.8219},
     {{"copy_pair_1812_k", kAbsentCopy, 1812.162412, 3.48791, {1.3693720719461198, 1.1477010638063161, 1.3925915975379717}}, false},
     {{"copy_pair_1861_k", kAbsentCopy, 1861.487529, 0.414838, {0.44441943653543697, 1.4627691529339233, 1.2154406162758327}}, false},
     {{"copy_pair_2148_k", kAbsentCopy, 2148.089713, 1.91649, {0.23689749689657563, 0.35807294670174755, 0.67974877460564598}}, false},

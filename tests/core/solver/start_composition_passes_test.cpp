@@ -69,11 +69,9 @@ const MeltCase kMelts[] = {
     // At the composition of Cu2S (no oxygen), a face of the composition space: most of its
     // evaluations are the search below the plane's.
     // The melt with its miscibility-gap copy: from the old start the calculation failed (INFO 701).
-    // Some 700 of its evaluations are the minimisation seeded where two traces near 1e-233 hold
-    // each other down and the face with one absent lies below the plane, which leads no lower here.
     {{"oxysulfide_gap_at_2290_k", "oxysulfide_melt_gap.dat", 2289.953008552223, 1.0,
       {1.0043327206917112, 1.2896500709868184, 1.4716385287102887}},
-     2450},
+     1750},
     {{"oxysulfide_at_cu2s", "oxysulfide_melt.dat", 1500.0, 1.0, {2.0, 0.0, 1.0}}, 1100},
 };
 
