@@ -684,6 +684,18 @@ void take_up_dropped_traces()
     restore(before);
 }
 
+// Incoming amounts so large that the minimiser's relative cuts (a total times 1e10) overflow:
+// its tests then pass every amount and it spends its whole evaluation budget for nothing.
+bool amounts_beyond_the_cuts()
+{
+    const ConditionList& c = condition_list;
+    double sum = 0.0;
+    for (int i = 1; i <= c.condition_count; ++i) {
+        if (is_amount_condition(i)) sum += std::fabs(c.internal_value[i]);
+    }
+    return !std::isfinite(sum * 1e10);
+}
+
 }  // namespace
 
 bool set_up_rows(StartMode start_mode)
@@ -752,6 +764,10 @@ void solve_and_report(StartMode start_mode)
     // The magnetic terms of the conditions take their region at the calculation's temperature.
     evaluation_state.evaluation_temperature = control.temperature;
     convert_conditions();
+    if (amounts_beyond_the_cuts()) {
+        control.calculation_code = kCalcNotObtained;
+        return;
+    }
 
     if (!set_up_rows(start_mode)) return;
     s.first_mapping_step = control.target.is(TargetKind::boundary_search);

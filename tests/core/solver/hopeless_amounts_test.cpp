@@ -2,6 +2,7 @@
 // fails with INFO 701, as the search through every trial assemblage ends, but after the first
 // trial assemblages rather than all of them.
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/shared/iteration_work.hpp"
 #include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "support/datafile.hpp"
 
 namespace qv {
@@ -93,6 +95,76 @@ TEST(HopelessAmounts, TotalsWhoseSumOverflowsFailAsEarlyAsSmallOnes)
         EXPECT_EQ(calculate(), 701);
         // Before, up to 7e5 evaluations at 1 bar and 3e6 in the volume.
         EXPECT_LE(solution_evaluations - before, 1000U);
+    }
+}
+
+// Amounts of one melt constituent across the double range. Equilibrium is homogeneous in the
+// amounts, so a state that calculates has the G of one mole times its amount. Amounts whose
+// total the minimiser's relative cuts would overflow fail at once: before, 1e299 mol and more ran
+// the full budget of 1e6 evaluations and ended with 702, a start of 1e308 mol given by IA0 too.
+TEST(HopelessAmounts, AmountsAtTheEdgesOfTheDoubleRangeEndAtOnce)
+{
+    const char* file = "oxysulfide_melt_other_excess_copy.dat";
+    const std::int32_t melt = 3;
+    const std::int32_t constituent = 8;
+    const double t = 1000.0;
+    auto set_up = [&] {
+        testing::load(file);
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+    };
+    set_up();
+    std::int32_t components = 0;
+    std::int32_t info = 0;
+    TQNOSC(&components, &info);
+    double stoichiometry[8] = {};
+    double mass = 0.0;
+    TQSTPC(&melt, &constituent, stoichiometry, &mass, &info);
+    ASSERT_EQ(set_condition("IA", melt, constituent, 1.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    const double g_one_mole = testing::result("G");
+
+    struct Case {
+        const char* id;
+        double amount;          // mol of the melt constituent
+        bool as_varied_start;   // given as the start of IA0, then a plain calculation
+        double component_one;   // mol of system component 1 beside it
+        std::int32_t info;
+    };
+    const Case cases[] = {
+        {"one_mole", 1.0, false, 0.0, 0},
+        {"1e68", 1e68, false, 0.0, 0},
+        {"1e68_as_varied_start", 1e68, true, 0.0, 0},
+        {"1e299", 1e299, false, 0.0, 701},
+        {"1e300", 1e300, false, 0.0, 701},
+        {"1e308", 1e308, false, 0.0, 701},
+        {"1e308_as_varied_start", 1e308, true, 0.0, 701},
+        {"1e308_beside_one_mole", 1e308, false, 1.0, 701},
+        {"one_mole_beside_1e308", 1.0, false, 1e308, 701},
+        {"1e-300", 1e-300, false, 0.0, 704},
+        {"zero", 0.0, false, 0.0, 704},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        set_up();
+        if (c.as_varied_start) {
+            const double vals[2] = {c.amount, 1e7};
+            TQCE("IA0", 3, &melt, &constituent, vals, &info);
+            ASSERT_EQ(info, 0);
+        } else {
+            ASSERT_EQ(set_condition("IA", melt, constituent, c.amount), 0);
+        }
+        if (c.component_one != 0.0) ASSERT_EQ(set_condition("IA", 0, 1, c.component_one), 0);
+        const std::uint64_t before = solution_evaluations;
+        EXPECT_EQ(calculate(), c.info);
+        EXPECT_LE(solution_evaluations - before, 1000U);
+        if (c.info != 0) continue;
+        EXPECT_NEAR(testing::result("G"), c.amount * g_one_mole, 1e-9 * std::fabs(c.amount * g_one_mole));
+        std::vector<double> incoming(static_cast<std::size_t>(components));
+        for (std::size_t k = 0; k < incoming.size(); ++k) incoming[k] = c.amount * stoichiometry[k];
+        testing::expect_general_certificate(incoming, t);
+        const std::vector<double> mu = testing::component_potentials(components);
+        testing::expect_no_phase_below({c.id, file, t, 1.0, incoming}, mu);
     }
 }
 
