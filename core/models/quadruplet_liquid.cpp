@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -43,6 +44,9 @@ double raised_to(double x, double e)
     if (e == 0.0) return 1.0;
     return std::pow(x, e);
 }
+
+// The bits of constituents 1 to n.
+std::uint64_t below(int n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
 
 // A constituent the pairs formed (additional constituents and unformed slots have no members).
 bool has_members(const ModelRecords& rec, int j) { return member_slot(rec, j, 1) > 0 && member_slot(rec, j, 3) > 0; }
@@ -272,8 +276,9 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
         const int pa = member(rec, u, s.m1) == mk1 ? u : v;
         const int pb = pa == u ? v : u;
         m = pair_sum(rec, pa) * pair_sum(rec, pb) / pc;
-        for (int j = r.f; j <= r.d; ++j) {
-            if (!has_members(rec, j) || member(rec, j, s.c1) != ck) continue;
+        const std::uint64_t pairs = rec.quadruplet_model_work.fourth_members[k] & below(r.d);
+        for (std::uint64_t left = pairs; left != 0; left &= left - 1) {
+            const int j = std::countr_zero(left) + 1;
             double dj = -m;
             if (member(rec, j, s.m1) == mk1) {
                 dj = pair_sum(rec, pb) - m;
@@ -285,8 +290,9 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
     } else {
         m = 0.5 * x[k];
         work.excess_derivatives[k] += 0.5 * f * lp;
-        for (int j = r.e + 1; j <= r.b; ++j) {
-            if (!has_members(rec, j) || member(rec, j, s.m1) != mk1 || member(rec, j, s.m2) != mk2) continue;
+        const std::uint64_t reciprocal = rec.quadruplet_model_work.fourth_members[k] & ~below(r.e);
+        for (std::uint64_t left = reciprocal; left != 0; left &= left - 1) {
+            const int j = std::countr_zero(left) + 1;
             int c = 0;
             if (member(rec, j, s.c1) == ck) {
                 c = s.c1;
@@ -524,6 +530,21 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
             rec.excess_parameter_values.value[work.merged_parameter[l]] += value;
             value = 0.0;
         }
+    }
+    for (int k = r.c + 1; k <= r.e; ++k) {
+        std::uint64_t members = 0;
+        if (has_members(rec, k)) {
+            const Sides s = sides_of(rec, k);
+            const int ck = member(rec, k, s.c1);
+            for (int j = r.f; j <= r.d; ++j) {
+                if (has_members(rec, j) && member(rec, j, s.c1) == ck) members |= std::uint64_t{1} << (j - 1);
+            }
+            for (int j = r.e + 1; j <= r.b; ++j) {
+                if (!has_members(rec, j) || member(rec, j, s.m1) != member(rec, k, s.m1) || member(rec, j, s.m2) != member(rec, k, s.m2)) continue;
+                if (member(rec, j, s.c1) == ck || member(rec, j, s.c2) == ck) members |= std::uint64_t{1} << (j - 1);
+            }
+        }
+        work.fourth_members[k] = members;
     }
     for (int j = r.f; j <= r.d; ++j) {
         g[j] /= rec.species_table.charge[j];

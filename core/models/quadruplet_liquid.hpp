@@ -58,6 +58,10 @@ struct QuadrupletModelWork {
     OneBased<std::int32_t, kMaxConstituents> assignment;
     OneBased<std::int32_t, kMaxConstituents> grouped;
     OneBased<double, kMaxConstituents> group_sum;
+    static_assert(kMaxConstituents <= 64);
+    // Per binary quadruplet k, the constituents its fourth factor reads: the pairs with k's
+    // common member, and the reciprocal quadruplets that hold k's members.
+    OneBased<std::uint64_t, kMaxConstituents> fourth_members;
     QuadrupletLogs logs;
 };
 
