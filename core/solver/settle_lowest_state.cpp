@@ -680,6 +680,9 @@ constexpr int kMaxProbes = 4;
 struct ProbeList {
     int count = 0;
     ProbeSlots<kMaxProbes> probe;  // those below `count`
+    // Basins the full list pushed out, the most stable first: tried when those kept lead nowhere.
+    int spare_count = 0;
+    ProbeSlots<kMaxProbes> spare;  // those below `spare_count`
     OneBased<bool, kMaxPhases> swung{};  // phases some of whose starts' plain passes swung
     // The force at the phase's own composition, evaluated there exactly, where known.
     OneBased<bool, kMaxPhases> own_known{};
@@ -774,6 +777,29 @@ bool below_plane(const Probe& probe)
     return probe.force > kApartBelowPlane && (apart_from_present(probe) || off_present_face(probe));
 }
 
+// A basin pushed out of the full list, kept as a spare (one per basin, the most stable first).
+void add_spare(ProbeList& list, const Probe& probe)
+{
+    int at = list.spare_count;
+    for (int i = 0; i < list.spare_count; ++i) {
+        if (!same_basin(list.spare[i], probe)) continue;
+        if (!(probe.force > list.spare[i].force)) return;
+        at = i;
+        break;
+    }
+    if (at == list.spare_count) {
+        if (list.spare_count < kMaxProbes) {
+            ++list.spare_count;
+        } else if (probe.force > list.spare[kMaxProbes - 1].force) {
+            at = kMaxProbes - 1;
+        } else {
+            return;
+        }
+    }
+    list.spare[at] = probe;
+    for (int k = at; k > 0 && list.spare[k].force > list.spare[k - 1].force; --k) std::swap(list.spare[k], list.spare[k - 1]);
+}
+
 void add_probe(ProbeList& list, const Probe& probe)
 {
     if (!below_plane(probe)) return;
@@ -786,7 +812,10 @@ void add_probe(ProbeList& list, const Probe& probe)
     if (list.count < kMaxProbes) {
         list.probe[list.count++] = probe;
     } else if (probe.force > list.probe[kMaxProbes - 1].force) {
+        add_spare(list, list.probe[kMaxProbes - 1]);
         list.probe[kMaxProbes - 1] = probe;
+    } else {
+        add_spare(list, probe);
     }
     probe_order(list);
 }
@@ -1468,8 +1497,10 @@ SeedColumns seed_columns(const Probe& probe)
 // assemblage that loses a phase in its first step is abandoned by the minimisation.
 constexpr double kTraceShare = 1e-2;
 
-// The amounts of the combination as the state the minimisation continues from.
-void set_combination_amounts(const SeedColumns& columns, const Combination& c, const double* amount, const Probe& probe)
+// The amounts of the combination as the state the minimisation continues from. `traces`: the
+// absent phases keep their shares however small (the gas that takes a melt's surplus metal).
+void set_combination_amounts(const SeedColumns& columns, const Combination& c, const double* amount, const Probe& probe,
+                             bool traces)
 {
     auto& er = equilibrium_results;
     double whole = 0.0;
@@ -1477,7 +1508,7 @@ void set_combination_amounts(const SeedColumns& columns, const Combination& c, c
     OneBased<bool, kMaxPhases> touched{};
     for (int j = 0; j < c.columns; ++j) {
         const SeedColumn& column = columns.column[j];
-        const double n = amount[j] < kTraceShare * whole && c.gain[j] < 0.0 ? 0.0 : amount[j];
+        const double n = !traces && amount[j] < kTraceShare * whole && c.gain[j] < 0.0 ? 0.0 : amount[j];
         const bool mixture = column.phase > 0 || is_solution_constituent(column.species);
         if (!mixture) {
             er.species_amount[column.species] = n;
@@ -1503,7 +1534,7 @@ void set_combination_amounts(const SeedColumns& columns, const Combination& c, c
 // of fixed composition, in the combination of least Gibbs energy that holds the totals. A phase
 // listed once that takes a composition far from its own leaves the rest of the system to phases
 // the continued minimisation would never add while the seeded phase is pulled back.
-bool seed_combination(const Probe& probe)
+bool seed_combination(const Probe& probe, bool traces = false)
 {
     const auto& s = assemblage_state;
     const SeedColumns columns = seed_columns(probe);
@@ -1521,7 +1552,7 @@ bool seed_combination(const Probe& probe)
     }
     double amount[Combination::kMaxColumns + kMaxComponents] = {};
     if (probed < 0 || !solve_combination(c, amount) || !(amount[probed] > 0.0)) return false;
-    set_combination_amounts(columns, c, amount, probe);
+    set_combination_amounts(columns, c, amount, probe, traces);
     return true;
 }
 
@@ -1658,9 +1689,10 @@ void hold_face(const Probe& probe, int target, const SolverSnapshot& kept, bool 
 // absent constituents stay absent. `at_kept`: the state is the kept one already (nothing ran
 // since it was taken or put back), so it is not copied back again: a copy of the whole state
 // costs as much as a small system's search.
-bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, bool at_kept, bool on_face = false)
+bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, bool at_kept, bool on_face = false,
+                        bool balanced_only = false)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = balanced_only ? 1 : 0; attempt < 2; ++attempt) {
         if (!at_kept) restore_after_minimisations(kept);
         at_kept = true;
         calculation_control.calculation_code = kCalcDone;
@@ -1668,7 +1700,7 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
         const int target = attempt == 0 ? seeded_phase(probe.phase) : probe.phase;
         if (attempt == 0) {
             seed(probe);
-        } else if (!seed_combination(probe)) {
+        } else if (!seed_combination(probe, balanced_only)) {
             // Refused before it wrote anything but the code.
             continue;
         }
@@ -1685,6 +1717,17 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
         restore_after_minimisations(kept);
     }
     return false;
+}
+
+// Whether a basin the full list of probes pushed out leads to a state of lower G: a phase listed
+// once is pulled back from the deepest basins where the others cannot take the rest of the
+// system, while a shallow one beside a phase that is absent at the plane may be reached (the salt
+// melt held with the metal dissolved, whose NaCl corner lies below the plane once the gas takes
+// the metal). Only the balanced start, with the traces it gives absent phases: it holds the
+// totals with the phases the seed leaves out, which the continued minimisation would not add.
+bool spare_state_lower(const Probe& probe, SolverSnapshot& kept, double& g)
+{
+    return seeded_state_lower(probe, kept, g, true, false, true);
 }
 
 // Fractions below this in a probe of another basin are held at zero through its first
@@ -1756,6 +1799,15 @@ ProbeList beyond_slack(const ProbeList& found)
         const bool slack = amount > 0.0 && probe.force < kSlackBelowPlane && amount * probe.force <= margin;
         if (slack && !off_present_face(probe)) continue;
         kept.probe[kept.count++] = probe;
+    }
+    // A spare in the basin of a probe kept later adds nothing.
+    for (int i = 0; i < found.spare_count; ++i) {
+        const Probe& spare = found.spare[i];
+        bool known = false;
+        for (int k = 0; k < found.count && !known; ++k) known = same_basin(found.probe[k], spare);
+        const double amount = amount_beside(spare);
+        const bool slack = amount > 0.0 && spare.force < kSlackBelowPlane && amount * spare.force <= margin;
+        if (!known && !(slack && !off_present_face(spare))) kept.spare[kept.spare_count++] = spare;
     }
     return kept;
 }
@@ -2268,6 +2320,7 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
         take_kept(kept, !kept_on_face);
         bool lower = false;
         for (int i = 0; i < probes.count && !lower; ++i) lower = seeded_state_lower(probes.probe[i], kept, g, true);
+        for (int i = 0; i < probes.spare_count && !lower; ++i) lower = spare_state_lower(probes.spare[i], kept, g);
         if (lower || neighbour_state_lower(kept, g)) {
             kept_on_face = false;
             continue;

@@ -337,11 +337,9 @@ const LowerState kSaltBasinStates[] = {
      -301312.98},
 };
 
-class SaltBasinTest : public ::testing::TestWithParam<LowerState> {};
-
-TEST_P(SaltBasinTest, FreshAndSixContinuationsReachTheSaltRichMelt)
+// Fresh and the six continuations agree on the salt-rich melt beside solid Al, certified.
+void expect_salt_rich_melt(const LowerState& c)
 {
-    const LowerState& c = GetParam();
     const FileState& s = c.state;
     load_state(s);
     ASSERT_EQ(calculate(), 0);
@@ -365,7 +363,41 @@ TEST_P(SaltBasinTest, FreshAndSixContinuationsReachTheSaltRichMelt)
     }
 }
 
+class SaltBasinTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(SaltBasinTest, FreshAndSixContinuationsReachTheSaltRichMelt) { expect_salt_rich_melt(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(SaltMelt, SaltBasinTest, ::testing::ValuesIn(kSaltBasinStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
+// More Na than Cl: the melt held the surplus metal dissolved (fresh -93549.88 and -625614.94 J),
+// while its NaCl corner, pushed out of the search's few deepest basins by those of the metal-rich
+// side, leads below once the gas takes the metal as Na(g). The continuations from T + 40 K reached
+// these G values; the hand-worked state with the melt as pure NaCl is feasible here (the gas
+// amount it leaves is positive), so the minimum lies at or below it.
+const LowerState kGasTakesMetalStates[] = {
+    {{"gas_takes_metal_767_k", "salt_metal_quadruplets.dat", 766.767417, 14.9082,
+      {0.11339026813096391, 1.2617920143796979, 0.11183289912325693}},
+     -93558.36964},
+    {{"gas_takes_metal_1382_k", "salt_metal_quadruplets.dat", 1382.157715, 71.5391,
+      {1.4271587403862851, 1.1820454683593893, 1.0143038213596824}},
+     -626372.14747},
+};
+
+class GasTakesMetalTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(GasTakesMetalTest, FreshReachesTheSaltCornerWithTheGas)
+{
+    const LowerState& c = GetParam();
+    const FileState& s = c.state;
+    expect_salt_rich_melt(c);
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_GT(result("A", phase_index("GAS")), 0.0);
+    EXPECT_LE(result("G"), salt_rich_state_g(s.t, s.p, s.amounts) + 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaltMelt, GasTakesMetalTest, ::testing::ValuesIn(kGasTakesMetalStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
 // A minimum over states can only kink downward: along a fresh sweep the slope may fall at a
