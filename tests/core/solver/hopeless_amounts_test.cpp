@@ -1,8 +1,8 @@
 // Incoming amounts that no non-negative amounts of the phases' constituents hold: the calculation
 // fails with INFO 701, as the search through every trial assemblage ends, but after the first
 // trial assemblages rather than all of them.
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -12,8 +12,8 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/shared/iteration_work.hpp"
 #include "support/calculation.hpp"
-#include "support/equilibrium_certificate.hpp"
 #include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace qv {
 namespace {
@@ -24,11 +24,14 @@ using testing::set_condition;
 struct HopelessCase {
     const char* id;
     const char* file;
-    double t;  // K
+    double t;                     // K
     std::vector<double> amounts;  // mol of each system component, one of them negative
 };
 
-void PrintTo(const HopelessCase& c, std::ostream* os) { *os << c.id; }
+void PrintTo(const HopelessCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
 
 const HopelessCase kCases[] = {
     {"fe_ni_o_without_oxygen", "continuation_fe_ni_o.dat", 1345.0, {0.6, 0.3, -0.2}},
@@ -57,7 +60,10 @@ TEST_P(HopelessAmounts, FailAsTheFullSearchDoesAfterFewTrialAssemblages)
     EXPECT_EQ(calculate(), 0);
 }
 
-std::string case_id(const ::testing::TestParamInfo<HopelessCase>& info) { return info.param.id; }
+std::string case_id(const ::testing::TestParamInfo<HopelessCase>& info)
+{
+    return info.param.id;
+}
 
 INSTANTIATE_TEST_SUITE_P(NegativeTotals, HopelessAmounts, ::testing::ValuesIn(kCases), case_id);
 
@@ -126,9 +132,9 @@ TEST(HopelessAmounts, AmountsAtTheEdgesOfTheDoubleRangeEndAtOnce)
 
     struct Case {
         const char* id;
-        double amount;          // mol of the melt constituent
-        bool as_varied_start;   // given as the start of IA0, then a plain calculation
-        double component_one;   // mol of system component 1 beside it
+        double amount;         // mol of the melt constituent
+        bool as_varied_start;  // given as the start of IA0, then a plain calculation
+        double component_one;  // mol of system component 1 beside it
         std::int32_t info;
     };
     const Case cases[] = {
