@@ -274,7 +274,10 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     if (control.calculation_code.failed() && given_volume) {
         control.calculation_code = kCalcDone;
         control.pressure = 1.0;
-        search_constant_volume_pressure(GivenVolumeBefore::unsolved);
+        // The minimiser may fail at a given volume where a trial at a given pressure holds (no
+        // retry beside a face there); a volume out of reach is then known after that trial.
+        const bool map = control.target.is(TargetKind::map_end_points);
+        search_constant_volume_pressure(map ? GivenVolumeBefore::unsolved : GivenVolumeBefore::failed);
     } else if (!control.calculation_code.failed() && p > 0.0 && given_volume && !given_volume_state_holds(balanced)) {
         control.calculation_code = kCalcDone;
         search_constant_volume_pressure(before(balanced));

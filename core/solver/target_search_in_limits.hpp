@@ -27,10 +27,12 @@ inline constexpr double kGivenVolumeMetShare = 1e-7;
 // no pressure within the limits reaches, or that the volume jumps across, fails with
 // kCalcNoSolution. The volume, the variable and the input mode are as before afterwards.
 // `before`: what the equilibrium at the given volume solved before left (no gas formed, or its
-// state missed). Only after a solved one may a volume shown out of reach end the search before its
-// trials fail on amounts that no equilibrium holds; one whose state holds the incoming amounts
-// already shows that some equilibrium holds them, so no trial is solved for that.
-enum class GivenVolumeBefore { unsolved, solved, balanced };
+// state missed). Only after a solved one, or a failed plain one, may a volume shown out of reach
+// end the search, and then only once the search's first trial is solved, so that amounts no
+// equilibrium holds fail as they do there; one whose state holds the incoming amounts already
+// shows that some equilibrium holds them, so no trial is solved for that. A map's trials keep
+// their full search (unsolved).
+enum class GivenVolumeBefore { unsolved, failed, solved, balanced };
 void search_constant_volume_pressure(GivenVolumeBefore before = GivenVolumeBefore::solved);
 
 // Offers `phase` as the candidate of a precipitation target or of a phase boundary: best_phase

@@ -187,6 +187,39 @@ TEST(GivenVolumeOnAMonotoneSystem, AVolumeBeyondTheLowestPressureFailsCheaply)
     }
 }
 
+// A quadruplet melt beside a binary liquid, with neither a gas nor volume data: every state's
+// volume is 0 at every pressure (plain equilibria at the ends of the limits show it), so no
+// pressure fills a given volume (711). On the faces without A or B the minimiser fails at the
+// given volume while a trial at a given pressure holds; the volume is then known out of reach
+// after that one trial, the failed solve and the trial each about one success, not after a
+// search over every pressure (some 20 times a success).
+TEST(GivenVolumeOnAMonotoneSystem, AVolumeNoStateFillsAfterAFailedSolveFailsCheaply)
+{
+    const std::string file = testing::data_file("three_cation_quadruplets_after_a_phase_far_above.dat");
+    constexpr double kT = 1000.0;
+    const std::vector<double> cases[] = {{0.0, 1.348, 1.348}, {0.0, 1.0, 1.0}, {1.0, 0.0, 1.0}, {0.5, 1.0, 1.5}};
+    for (const std::vector<double>& amounts : cases) {
+        SCOPED_TRACE(::testing::Message() << amounts[0] << " " << amounts[1] << " " << amounts[2]);
+        for (const double p : {1e-50, 1e7}) {
+            testing::start_clean();
+            ASSERT_EQ(testing::read_file(file, false), 0);
+            ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+            ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+            testing::set_incoming_amounts(amounts);
+            ASSERT_EQ(calculate(), 0);
+            testing::expect_general_certificate(amounts, kT);
+            EXPECT_EQ(testing::result("V"), 0.0);
+        }
+        std::uint64_t success = 0;
+        ASSERT_NO_FATAL_FAILURE(success = evaluations_of_a_success(file, kT, amounts));
+        EXPECT_EQ(testing::result("V"), 0.0);
+        ASSERT_EQ(set_condition("VT", 0, 0, 511.86), 0);
+        const std::uint64_t before = solution_evaluations;
+        EXPECT_EQ(calculate(), 711);
+        EXPECT_LE(solution_evaluations - before, 3 * success);
+    }
+}
+
 // Volumes a hair inside and outside the bound at the lowest pressure, 1e-50 bar. The polynomial
 // system's gas is monatomic there, so its volume at 1e-50 bar is n R T / (100 P) on all the moles,
 // the bound itself: a hair inside is met at P = n R T / (100 V) (hand value), a hair outside is
