@@ -1530,11 +1530,15 @@ void set_combination_amounts(const SeedColumns& columns, const Combination& c, c
     }
 }
 
+// A share of the largest total left unheld beyond this is a combination that does not hold them:
+// far above the rounding of the simplex steps.
+constexpr double kUnheldShare = 1e-9;
+
 // Whether the combination solved holds the totals whole: no share left unheld.
 bool holds_totals(const Combination& c, double scale)
 {
     for (int i = 0; i < c.rows; ++i) {
-        if (c.basis[i] >= c.columns && c.total[i] > 1e-9 * scale) return false;
+        if (c.basis[i] >= c.columns && c.total[i] > kUnheldShare * scale) return false;
     }
     return true;
 }
