@@ -1530,11 +1530,25 @@ void set_combination_amounts(const SeedColumns& columns, const Combination& c, c
     }
 }
 
+// A share of the largest total left unheld beyond this is a combination that does not hold them:
+// far above the rounding of the simplex steps.
+constexpr double kUnheldShare = 1e-9;
+
+// Whether the combination solved holds the totals whole: no share left unheld.
+bool holds_totals(const Combination& c, double scale)
+{
+    for (int i = 0; i < c.rows; ++i) {
+        if (c.basis[i] >= c.columns && c.total[i] > kUnheldShare * scale) return false;
+    }
+    return true;
+}
+
 // The seeded start as a balanced state: the probed phase at its composition beside the phases
 // of fixed composition, in the combination of least Gibbs energy that holds the totals. A phase
 // listed once that takes a composition far from its own leaves the rest of the system to phases
-// the continued minimisation would never add while the seeded phase is pulled back.
-bool seed_combination(const Probe& probe, bool traces = false)
+// the continued minimisation would never add while the seeded phase is pulled back. `held_only`:
+// refused where a share of the totals is left unheld.
+bool seed_combination(const Probe& probe, bool traces = false, bool held_only = false)
 {
     const auto& s = assemblage_state;
     const SeedColumns columns = seed_columns(probe);
@@ -1550,8 +1564,11 @@ bool seed_combination(const Probe& probe, bool traces = false)
         c.total[i] = s.row_value[k];
         for (int j = 0; j < c.columns; ++j) c.content[i][j] = column_content(columns.column[j], probe, k);
     }
+    double scale = 0.0;
+    for (int i = 0; i < c.rows; ++i) scale = std::max(scale, std::fabs(c.total[i]));
     double amount[Combination::kMaxColumns + kMaxComponents] = {};
     if (probed < 0 || !solve_combination(c, amount) || !(amount[probed] > 0.0)) return false;
+    if (held_only && !holds_totals(c, scale)) return false;
     set_combination_amounts(columns, c, amount, probe, traces);
     return true;
 }
@@ -1684,6 +1701,32 @@ void hold_face(const Probe& probe, int target, const SolverSnapshot& kept, bool 
     }
 }
 
+// Whether p, present, is the only phase of the state: no other mixture phase and no pure species
+// holds any amount.
+bool holds_system_alone(int p)
+{
+    const auto& er = equilibrium_results;
+    if (!(er.phase_amount[p] > 0.0)) return false;
+    for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
+        if (q != p && er.phase_amount[q] > 0.0) return false;
+    }
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (!is_solution_constituent(j) && er.species_amount[j] > 0.0) return false;
+    }
+    return true;
+}
+
+// Whether the balanced start of a probe must hold the totals whole to be tried. Where the probed
+// phase, listed once, holds the system alone, a combination that leaves a share of the totals
+// unheld is no balanced state: it starts the phase at the probe's composition, as the seed alone
+// does, at another amount beside traces the minimisation drops (and a spare's start exists only
+// to hold the totals). Over the lowest-state tests none of some four thousand such starts reached
+// a lower state.
+bool balanced_start_held_only(const Probe& probe, bool on_face)
+{
+    return !on_face && seeded_phase(probe.phase) == probe.phase && holds_system_alone(probe.phase);
+}
+
 // Whether a minimisation seeded with the probe's composition (alone, then in a balanced start)
 // reaches a state of lower G than `g`; else the kept state is put back. On a face the probe's
 // absent constituents stay absent. `at_kept`: the state is the kept one already (nothing ran
@@ -1700,7 +1743,7 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
         const int target = attempt == 0 ? seeded_phase(probe.phase) : probe.phase;
         if (attempt == 0) {
             seed(probe);
-        } else if (!seed_combination(probe, balanced_only)) {
+        } else if (!seed_combination(probe, balanced_only, balanced_start_held_only(probe, on_face))) {
             // Refused before it wrote anything but the code.
             continue;
         }
