@@ -240,6 +240,19 @@ bool keeps_amounts(const Present& present, const Vector& step)
 
 bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
 {
+    // Only a present phase without copies, ideal or one the polish takes, is looked at for a
+    // dropped constituent.
+    const auto examined = [](int p) {
+        return equilibrium_results.phase_amount[p] > 0.0 && !has_copies(p) &&
+               (model_kind(p).is_plain(ModelFamily::idmx) || polishable_phase(p));
+    };
+    bool candidate = false;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count && !candidate; ++p) {
+        if (!examined(p)) continue;
+        for (int j = first_constituent(p); j <= last_constituent(p) && !candidate; ++j)
+            candidate = equilibrium_results.species_amount[j] == 0.0;
+    }
+    if (!candidate) return false;
     // Every present constituent spans the elements held, those of phases the polish does not
     // take too: an ideal gas beside a quadruplet melt drops its traces as well.
     Present present;
