@@ -240,8 +240,32 @@ bool keeps_amounts(const Present& present, const Vector& step)
 
 bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
 {
+    // Only a present phase without copies, ideal or one the polish takes, is looked at for a
+    // dropped constituent.
+    const auto examined = [](int p) {
+        return equilibrium_results.phase_amount[p] > 0.0 && !has_copies(p) &&
+               (model_kind(p).is_plain(ModelFamily::idmx) || polishable_phase(p));
+    };
+    bool candidate = false;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count && !candidate; ++p) {
+        if (!examined(p)) continue;
+        for (int j = first_constituent(p); j <= last_constituent(p) && !candidate; ++j)
+            candidate = equilibrium_results.species_amount[j] == 0.0;
+    }
+    if (!candidate) return false;
+    // Every present constituent spans the elements held, those of phases the polish does not
+    // take too: an ideal gas beside a quadruplet melt drops its traces as well.
     Present present;
-    if (!collect(present)) return false;
+    (void)collect(present, true);
+    const auto& amounts = equilibrium_results.species_amount;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (!(equilibrium_results.phase_amount[p] > 0.0) || polishable_phase(p)) continue;
+        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
+            if (amounts[j] > 0.0 && present.count < static_cast<int>(kMaxSlots))
+                present.species[static_cast<std::size_t>(present.count++)] = j;
+        }
+    }
+    if (present.count == 0) return false;
     auto& r = equilibrium_results;
     const auto& s = assemblage_state;
     auto& pi = linear_solver_work.solution;
@@ -300,7 +324,9 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
     // constituents at a vanishing fraction gives ln gamma at x -> 0. One evaluation per phase,
     // after which the phase is put back as it was.
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!(r.phase_amount[p] > 0.0) || model_kind(p).is_plain(ModelFamily::idmx) || has_copies(p)) continue;
+        if (!(r.phase_amount[p] > 0.0) || model_kind(p).is_plain(ModelFamily::idmx) || has_copies(p) ||
+            !polishable_phase(p))
+            continue;
         const int first = first_constituent(p);
         const int last = last_constituent(p);
         const auto traced = [&](int j) {

@@ -24,8 +24,9 @@ struct CalculationControl;
 // fraction of the largest amount holding each of their elements) and dropped, though the plane of
 // the row potentials implies amounts for them: those above a trace that counts (1e-13 of the row
 // totals) are written to `implied` (0 elsewhere). A non-ideal phase's activity coefficient is its
-// model's at a vanishing fraction, one evaluation per phase with such constituents. Needs every
-// present phase polishable; phases with declared copies are left out. Returns whether there was one.
+// model's at a vanishing fraction, one evaluation per phase with such constituents. Phases with
+// declared copies, and non-ideal phases the polish does not take, are left out; their present
+// constituents still count for the elements held. Returns whether there was one.
 [[nodiscard]] bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied);
 
 // Whether a calculation under `conditions` is one the polish serves: incoming amounts at a given

@@ -776,6 +776,40 @@ TEST(DroppedTraces, IdealGasHoldsTheAmountThePotentialsImply)
     }
 }
 
+// The oxysulfide melt (a quadruplet phase, which the polish does not take) beside a gas of O2, S2
+// and SO2, at 17.2671 bar: S2 lies near 2e-8 mol, below the minimiser's floor beside the melt's
+// sulphur. Fresh results dropped it and stood its own amount (in RT) above continuations that
+// kept it, 9e-9 RT at 1550 K to 2.9e-8 RT at 1650 K. Fresh now holds x(S2) = exp((2 mu_S - G)/RT)/P
+// from the data-file's G = -250 T J/mol, and equals every continuation.
+TEST(DroppedTraces, GasBesideAQuadrupletMeltHoldsItsTrace)
+{
+    struct Seed {
+        double dt, factor;
+    };
+    const Seed seeds[] = {{-150.0, 1.0}, {-40.0, 1.0}, {40.0, 1.0}, {150.0, 1.0}, {0.0, 3.0}, {0.0, 1.0 / 3.0}};
+    for (const double t : {1550.0, 1580.0, 1600.0, 1624.046391, 1650.0}) {
+        const FileState state{"melt_beside_gas", "oxysulfide_melt_lowered_member_copy.dat", t, 17.2671,
+                              {1.1794983451981291, 0.57435609382631925, 0.30724522700074486}};
+        load_state(state);
+        ASSERT_EQ(calculate(), 0) << t;
+        expect_general_certificate(state.amounts, t);
+        const double fresh = result("G");
+        const std::int32_t gas = phase_index("GAS");
+        const double n_gas = result("A", gas, 0);
+        const std::vector<double> mu = component_potentials(3);
+        const double rt = kCertificateR * t;
+        const double expected = n_gas * std::exp((2.0 * mu[2] - g_form(t, 0.0, -250.0)) / rt) / state.p;
+        EXPECT_GT(expected, 5e-9) << t;
+        EXPECT_NEAR(result("A", gas, constituent_index(gas, "S2")), expected, 1e-6 * expected) << t;
+        for (const Seed seed : seeds) {
+            const double g = continued_from(state, seed.dt, seed.factor);
+            ASSERT_FALSE(std::isnan(g)) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
+            EXPECT_NEAR(g, fresh, 1e-9 * rt) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
+            expect_general_certificate(state.amounts, t);
+        }
+    }
+}
+
 // Fresh and every continuation agree within 1e-9 RT across the salt melt's disappearance into the
 // gas, every 2 K over 1550-1700 K, each state certified.
 TEST(DroppedTraces, SaltSweepFreshEqualsEveryContinuation)
