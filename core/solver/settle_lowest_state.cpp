@@ -963,6 +963,11 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
     for (const SearchStage& stage : kStages) {
         const bool last = &stage == &kStages[std::size(kStages) - 1];
         const bool before_last = &stage == &kStages[std::size(kStages) - 2];
+        // A larger phase takes the first passes of its most stable start near the plane whatever
+        // the budget while none of its compositions lies below it: a short minimisation leaves a
+        // search no budget beyond the screening (the three-cation melt alone, its quadruplets in
+        // another basin 4.8e-3 RT lower, screened 0.022 above the plane).
+        const bool first_of_screen = &stage == &kStages[1];
         int placed = 0;
         double next[kMaxSlots + 3];
         for (int k = 0; k < starts; ++k) next[k] = -kHuge;
@@ -974,7 +979,8 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
             }
             if (top < 0) break;
             const bool floor = stage.passes == 1 && top < unbudgeted;
-            const bool near = (taken == 0 || last) && few && reached[top] > -(last ? kNearRefined : kNearPlane);
+            const bool near = few ? (taken == 0 || last) && reached[top] > -(last ? kNearRefined : kNearPlane)
+                                  : first_of_screen && taken == 0 && highest <= kBelowPlane && reached[top] > -kNearPlane;
             if ((budget <= 0 && !floor && !near) || (last && budget <= lowest)) break;
             rank[top] = -kHuge;
             here.phase = 0;

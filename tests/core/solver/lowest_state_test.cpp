@@ -276,6 +276,47 @@ TEST_P(CornerEdgeTest, FreshHoldsTheEdgeAndEveryContinuationAgrees)
 INSTANTIATE_TEST_SUITE_P(OxysulfideCopies, CornerEdgeTest, ::testing::ValuesIn(kCornerEdgeStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// The three-cation melt alone: at one overall composition its quadruplets have two basins. After
+// a short minimisation the search had no budget beyond screening its 18 starts, the nearest 0.022
+// above the plane, and the fresh result stood in the higher basin (-48278.09 J); the G given is
+// what the continuation from T - 40 K reached.
+const std::vector<LowerState> kInternalBasinStates = {
+    {{"melt_alone_725_k", "three_cation_quadruplets.dat", 724.96862, 17.8245,
+      {0.24338624338624334, 0.23578042328042323, 0.33396464646464641}},
+     -48306.9223},
+};
+
+class InternalBasinTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(InternalBasinTest, FreshReachesTheLowerBasinAndEveryContinuationAgrees)
+{
+    const LowerState& c = GetParam();
+    const FileState& s = c.state;
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, c.g, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+    // The melt is listed once and holds one composition: alone at other overall compositions it
+    // lies below this plane (its gap), so only the solid is held against it.
+    const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
+    expect_no_phase_below(s, mu, {phase_index("A(s)")});
+    const double rt = kCertificateR * s.t;
+    struct Seed {
+        double dt, factor;
+    };
+    for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0},
+                            Seed{0.0, 1.0 / 3.0}}) {
+        const double g = continued_from(s, seed.dt, seed.factor);
+        ASSERT_FALSE(std::isnan(g)) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
+        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
+        expect_general_certificate(s.amounts, s.t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeCationMelt, InternalBasinTest, ::testing::ValuesIn(kInternalBasinStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
 // The salt-rich side of the salt-melt fixture worked by hand: the melt as pure NaCl, solid Al and
 // the ideal gas at the potentials these fix. With mu_Al = G(Al(s)) and mu_Na + mu_Cl = G(NaCl
 // melt), mu_Na follows from the gas's mole fractions summing to 1, and G = sum b_k mu_k (J).
