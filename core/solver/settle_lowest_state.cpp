@@ -310,7 +310,8 @@ void take_held_step(int p, const ConstituentList& list, PassState& state, const 
     if (!state.pending) return;
     // The far test does not apply to the step after the last pass of a call.
     state.pending = false;
-    if (step_pass(list, held, held + list.count, state, state.taken, state.before, state.before, state.pending_may_end_far, next)) {
+    const double force = state.before;
+    if (step_pass(list, held, held + list.count, state, state.taken, force, force, state.pending_may_end_far, next)) {
         set_fractions(p, list, next);
     }
 }
@@ -1075,7 +1076,9 @@ void search_phase(int p, const ConstituentList& list, ProbeList& probes, std::in
         }
         for (int k = 0; k < starts; ++k) rank[k] = next[k];
     }
-    if (ran_last >= 0 && probes.swung[p]) take_held_step(p, list, state[ran_last], &resume[static_cast<std::size_t>(ran_last) * 2 * kMaxSlots], scratch);
+    if (ran_last >= 0 && probes.swung[p]) {
+        take_held_step(p, list, state[ran_last], &resume[static_cast<std::size_t>(ran_last) * 2 * kMaxSlots], scratch);
+    }
 }
 
 // Interior compositions at which two models agree only when they are one model.
