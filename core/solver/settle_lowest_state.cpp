@@ -191,16 +191,6 @@ void set_fractions(int p, const ConstituentList& list, const OneBased<double, kM
     for (int i = 1; i <= list.count; ++i) x[list.j[i]] = std::max(start[list.j[i]], kFractionFloor) / sum;
 }
 
-// Puts back the fractions of p's constituents that `set_fractions` left, in the order of the list.
-void put_fractions(int p, const ConstituentList& list, const double* fractions)
-{
-    auto& x = equilibrium_results.mole_fraction;
-    if (!list.whole) {
-        for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
-    }
-    for (int i = 1; i <= list.count; ++i) x[list.j[i]] = fractions[i - 1];
-}
-
 // Keeps x and its force in `best` when it lies lower than the best so far, with the potentials
 // where they are those of x (`evaluated`).
 void keep_if_lower(int p, const ConstituentList& list, double force, Probe& best, bool evaluated = true)
@@ -229,8 +219,11 @@ struct PassState {
     double before;  // the force of the last pass
     double spread;  // the largest ratio of a fraction's change in the last pass, where the force was far
     bool far;       // ended far from the plane: charged as taken whatever the passes asked
+    // The last pass evaluated, its step to the next composition left to a later call (`held`).
+    bool pending;
+    bool pending_may_end_far;
 };
-constexpr PassState kNoPasses{0, false, false, -kHuge, 0.0, false};
+constexpr PassState kNoPasses{0, false, false, -kHuge, 0.0, false, false, false};
 
 // A start far above the plane whose passes contract ends before all its passes are taken: the
 // force a pass gains follows the change of ln x it makes, and once that change is less than
@@ -262,16 +255,88 @@ struct LastPass {
     double x[kMaxSlots];  // in the order of the phase's constituents taking part
 };
 
+// The step of a pass from the composition it evaluated, `x`, and phi_j - mu_j there, `d` (both in
+// the order of the list): the next composition in `next`, whether the passes settled, and the
+// spread the far test reads. False where no composition follows.
+bool step_pass(const ConstituentList& list, const double* x, const double* d, PassState& state, int passes, double before,
+               double force, bool may_end_far, OneBased<double, kMaxSlots>& next)
+{
+    double largest = -kHuge;
+    for (int i = 0; i < list.count; ++i) largest = std::max(largest, d[i]);
+    double sum = 0.0;
+    for (int i = 0; i < list.count; ++i) {
+        const int j = list.j[i + 1];
+        const double step = std::clamp(d[i] - largest, -kLnHuge, 0.0);
+        // The constituent that sets `largest` keeps its fraction: exp(0) is 1 exactly.
+        next[j] = step == 0.0 ? x[i] : x[i] * std::exp(step);
+        sum += next[j];
+    }
+    if (!(sum > 0.0)) {
+        state.ended = true;
+        return false;
+    }
+    // The largest change of ln x from the extreme ratios: two logarithms a pass, not one per constituent.
+    double rise = 1.0;
+    double fall = 1.0;
+    for (int i = 0; i < list.count; ++i) {
+        const int j = list.j[i + 1];
+        const double y = std::max(next[j] / sum, kFractionFloor);
+        const double ratio = y / x[i];
+        rise = std::max(rise, ratio);
+        fall = std::min(fall, ratio);
+        next[j] = y;
+    }
+    // Far from settled the logarithms cannot decide: a ratio twice the bound off 1 passes it.
+    const bool far = rise > 1.0 + 2.0 * kPassSettled || fall < 1.0 - 2.0 * kPassSettled;
+    state.ended = !far && std::max(std::log(rise), -std::log(fall)) < kPassSettled;
+    if (may_end_far && !state.ended && force < -kFarFromPlane) {
+        const double spread = std::max(rise, 1.0 / fall);
+        if (state.taken < passes && ends_far(state, before, force, spread)) {
+            // Charged as taken, so that the budget and the later stages choose as before.
+            state.taken = passes;
+            state.ended = true;
+            state.far = true;
+        }
+        state.spread = spread;
+    } else {
+        state.spread = 0.0;
+    }
+    return true;
+}
+
+// Takes the step a call of run_passes held (see there) and sets its composition.
+void take_held_step(int p, const ConstituentList& list, PassState& state, const double* held, OneBased<double, kMaxSlots>& next)
+{
+    if (!state.pending) return;
+    // The far test does not apply to the step after the last pass of a call.
+    state.pending = false;
+    const double force = state.before;
+    if (step_pass(list, held, held + list.count, state, state.taken, force, force, state.pending_may_end_far, next)) {
+        set_fractions(p, list, next);
+    }
+}
+
 // Successive substitution x_j <- x_j exp(phi_j - mu_j(x)) / a from the composition set, until
 // `passes` are taken in all; every pass's composition is a candidate, so a start that does not
 // settle still shows a composition below the plane once it has passed one. `swung` tells of a
 // start that overshoots, whose best pass is chance. `next` is the caller's scratch.
+// With `hold`, the step after the last pass of this call is not taken: the pass's composition and
+// phi_j - mu_j are kept in `held` (2 n values) and the step taken when a later call goes on from
+// the state (with the same `held`), so that a start no later stage takes on costs no step; the
+// fractions then stay at the pass's composition.
 void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& phi, Probe& best, int passes,
-                PassState& state, OneBased<double, kMaxSlots>& next, LastPass* last = nullptr, bool may_end_far = false)
+                PassState& state, OneBased<double, kMaxSlots>& next, LastPass* last = nullptr, bool may_end_far = false,
+                double* held = nullptr, bool hold = false)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
+    if (state.pending) {
+        take_held_step(p, list, state, held, next);
+        if (state.ended) return;
+    }
     if (state.far) state.taken = std::max(state.taken, passes);
+    double at[kMaxSlots];
+    double d[kMaxSlots];
     while (state.taken < passes && !state.ended) {
         ++state.taken;
         const double force = tangent_force(p, list, phi);
@@ -283,55 +348,28 @@ void run_passes(int p, const ConstituentList& list, const OneBased<double, kMaxS
         state.swung = state.swung || force < before - kSwing;
         state.before = force;
         keep_if_lower(p, list, force, best);
-        double largest = -kHuge;
+        // A finite force has every phi_j - mu_j finite, so a held step has a composition to go to
+        // and `last` is noted as the step would leave it.
+        const bool holds = hold && state.taken >= passes;
+        double* const xs = holds ? held : at;
+        double* const ds = holds ? held + list.count : d;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
-            largest = std::max(largest, phi[j] - er.species_potential[j]);
+            xs[i - 1] = x[j];
+            ds[i - 1] = phi[j] - er.species_potential[j];
         }
-        double sum = 0.0;
-        for (int i = 1; i <= list.count; ++i) {
-            const int j = list.j[i];
-            const double step = std::clamp(phi[j] - er.species_potential[j] - largest, -kLnHuge, 0.0);
-            // The constituent that sets `largest` keeps its fraction: exp(0) is 1 exactly.
-            next[j] = step == 0.0 ? x[j] : x[j] * std::exp(step);
-            sum += next[j];
-        }
-        if (!(sum > 0.0)) {
-            state.ended = true;
+        if (holds) {
+            state.pending = true;
+            state.pending_may_end_far = may_end_far;
+        } else if (!step_pass(list, xs, ds, state, passes, before, force, may_end_far, next)) {
             return;
-        }
-        // The largest change of ln x from the extreme ratios: two logarithms a pass, not one per constituent.
-        double rise = 1.0;
-        double fall = 1.0;
-        for (int i = 1; i <= list.count; ++i) {
-            const int j = list.j[i];
-            const double y = std::max(next[j] / sum, kFractionFloor);
-            const double ratio = y / x[j];
-            rise = std::max(rise, ratio);
-            fall = std::min(fall, ratio);
-            next[j] = y;
-        }
-        // Far from settled the logarithms cannot decide: a ratio twice the bound off 1 passes it.
-        const bool far = rise > 1.0 + 2.0 * kPassSettled || fall < 1.0 - 2.0 * kPassSettled;
-        state.ended = !far && std::max(std::log(rise), -std::log(fall)) < kPassSettled;
-        if (may_end_far && !state.ended && force < -kFarFromPlane) {
-            const double spread = std::max(rise, 1.0 / fall);
-            if (state.taken < passes && ends_far(state, before, force, spread)) {
-                // Charged as taken, so that the budget and the later stages choose as before.
-                state.taken = passes;
-                state.ended = true;
-                state.far = true;
-            }
-            state.spread = spread;
-        } else {
-            state.spread = 0.0;
         }
         if (last != nullptr && (state.ended || state.taken >= passes)) {
             last->phase = p;
             last->evaluation = solution_evaluations;
             for (int i = 1; i <= list.count; ++i) last->x[i - 1] = x[list.j[i]];
         }
-        set_fractions(p, list, next);
+        if (!holds) set_fractions(p, list, next);
     }
 }
 
@@ -909,10 +947,9 @@ constexpr SearchStage kStages[] = {{kMaxSlots + 3, 1}, {kScreenedStarts, kScreen
 constexpr double kSwingRank = 1e3;
 
 // The most stable composition of each basin the starts reach is a probe; `highest` is the
-// largest force any start reached.
-void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highest)
+// largest force any start reached. `list`: p's constituents taking part.
+void search_phase(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget, double& highest)
 {
-    const ConstituentList list = taking_part(p);
     if (list.count < 2) return;
     auto keep = [&](const Probe& here) {
         highest = std::max(highest, here.force);
@@ -952,14 +989,18 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
     // The best passes of the starts the stage before the last took on, and their places there.
     ProbeSlots<kScreenedStarts> screened;
     int place[kMaxSlots + 3] = {};
-    // Each start's passes so far, the composition its next pass evaluates and its first pass's force.
+    // Each start's passes so far, its last pass's composition and phi_j - mu_j there (the step to
+    // the next is taken once a later stage goes on) and its first pass's force.
     PassState state[kMaxSlots + 3];
-    double resume[(kMaxSlots + 3) * kMaxSlots];
+    double resume[(kMaxSlots + 3) * 2 * kMaxSlots];
     double first_force[kMaxSlots + 3];
     for (int k = 0; k < starts; ++k) rank[k] = kHuge, reached[k] = -kHuge, state[k] = kNoPasses;
     // One probe for every start, cleared where a start writes: building it whole per start is a
     // measurable part of a small phase's search.
     Probe here;
+    // The start whose passes set the fractions last: the damped passes of a phase whose passes
+    // swung start from the fractions the search left, its held step taken.
+    int ran_last = -1;
     for (const SearchStage& stage : kStages) {
         const bool last = &stage == &kStages[std::size(kStages) - 1];
         const bool before_last = &stage == &kStages[std::size(kStages) - 2];
@@ -994,11 +1035,12 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
             if (last && newton) {
                 budget -= refine_from(p, list, phi, own, screened[place[top]], here, budget > 0 ? stage.passes : kNearSteps, budget - lowest,
                                       probes.last_pass);
+                ran_last = -1;
                 counts = !in_own_basin(p, list, own);
             } else {
                 const int passes = last ? kPassesPerStart : stage.passes;
                 PassState& passed = state[top];
-                double* const resumed = &resume[static_cast<std::size_t>(top) * kMaxSlots];
+                double* const resumed = &resume[static_cast<std::size_t>(top) * 2 * kMaxSlots];
                 // The best of the passes taken: the start itself after one pass, else the stage before's.
                 if (passed.taken == 1) {
                     make_start(top, list, own, start);
@@ -1016,17 +1058,13 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
                     }
                     make_start(top, list, own, start);
                     set_fractions(p, list, start);
-                } else if (!passed.ended) {
-                    put_fractions(p, list, resumed);
                 }
                 // A phase refined by Newton steps notes its last evaluation there instead.
                 run_passes(p, list, phi, here, budget > 0 || floor ? passes : std::min(passes, kNearPasses), passed, scratch,
-                           newton ? nullptr : &probes.last_pass, true);
+                           newton ? nullptr : &probes.last_pass, true, resumed, !last);
+                ran_last = top;
                 if (last) budget -= passes_on_other_face(p, list, phi, own, here, passed, scratch);
                 if (passed.taken == 1) first_force[top] = here.force;
-                if (!passed.ended) {
-                    for (int i = 1; i <= list.count; ++i) resumed[i - 1] = equilibrium_results.mole_fraction[list.j[i]];
-                }
                 swung = passed.swung;
                 probes.swung[p] = probes.swung[p] || swung;
                 budget -= passed.taken;
@@ -1043,6 +1081,9 @@ void search_phase(int p, ProbeList& probes, std::int64_t& budget, double& highes
             if (last && here.force > kClearlyBelow) break;
         }
         for (int k = 0; k < starts; ++k) rank[k] = next[k];
+    }
+    if (ran_last >= 0 && probes.swung[p]) {
+        take_held_step(p, list, state[ran_last], &resume[static_cast<std::size_t>(ran_last) * 2 * kMaxSlots], scratch);
     }
 }
 
@@ -1190,6 +1231,8 @@ PhaseOrder search_order(const OneBased<bool, kMaxPhases>& settled)
 // True where the passes of a corner were taken.
 bool search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool continued)
 {
+    // Without budget only a plain continuation screens the corners.
+    if (!(budget > 0 || continued)) return false;
     const ConstituentList list = taking_part(p);
     if (!phase_attributes.quadruplet_phase[p] || list.count < 3) return false;
     OneBased<double, kMaxSlots> start{};
@@ -1381,7 +1424,7 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
         if (bounded) continue;
         highest[p] = -kHuge;
         budget = hard_curve_budget(p, budget);
-        search_phase(p, probes, budget, highest[p]);
+        search_phase(p, list, probes, budget, highest[p]);
         damped_search_if_swung(p, probes);
         searched[p] = true;
     }
