@@ -1272,6 +1272,20 @@ std::int64_t hard_curve_budget(int p, std::int64_t budget)
     return curves_hard(p) ? std::max(budget, kHardCurveSearch) : budget;
 }
 
+// A phase too large for the joins and Newton steps has no start that goes on near the plane
+// whatever the budget, and after a short minimisation its search ends with one evaluation per
+// start. The salt melt holding the whole system alone (some 30 evaluations): its metal corners
+// lay 0.22 and 0.33 above the plane there, while their passes lead to the metal-rich melt that
+// beside solid NaCl is 0.21 RT lower. In a plain calculation such a phase may take its own
+// composition's damped passes, one evaluation per start and the screened starts' passes.
+std::int64_t screening_budget(int p, std::int64_t budget)
+{
+    const ConstituentList list = taking_part(p);
+    if (list.count <= kMaxNewtonConstituents || !calculation_control.plain()) return budget;
+    const std::int64_t screening = kOwnEvaluations + start_count(list) + kScreenedStarts * kScreenPasses;
+    return std::max(budget, screening);
+}
+
 // Damped passes of such a phase whose plain passes swung and reached no composition below the
 // plane (at 268.48 K only they reach the Fe-Ni basin, from the far side of the liquid's own
 // composition). At most this many evaluations per start and per phase; a start that reaches
@@ -1374,7 +1388,7 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
         }
         if (bounded) continue;
         highest[p] = -kHuge;
-        budget = hard_curve_budget(p, budget);
+        budget = screening_budget(p, hard_curve_budget(p, budget));
         search_phase(p, probes, budget, highest[p]);
         damped_search_if_swung(p, probes);
         searched[p] = true;
