@@ -1321,6 +1321,51 @@ std::int64_t hard_curve_budget(int p, std::int64_t budget)
     return curves_hard(p) ? std::max(budget, kHardCurveSearch) : budget;
 }
 
+// ln a within which another phase stands above the plane of a phase holding the system alone
+// for that phase's search to have its screening passes: the phase a move of it to another basin
+// brings onto the plane stands near it already (solid NaCl 0.43-0.76 above beside the salt melt,
+// where the Fe-O-S melt beside solid Fe 12.4 above leads nowhere).
+constexpr double kNearOther = 1.0;
+
+// Whether p alone holds the system while another phase listed stands within kNearOther of the plane.
+bool alone_beside_near_phase(int p)
+{
+    const auto& er = equilibrium_results;
+    if (!(er.phase_amount[p] > 0.0)) return false;
+    bool near = false;
+    for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
+        if (q == p) continue;
+        if (er.phase_amount[q] > 0.0) return false;
+        near = near || (assemblage_state.phase_active[q] && !is_left_out(q) && er.phase_activity[q] > std::exp(-kNearOther));
+    }
+    if (!has_pure_condensed()) return near;
+    const int rows = assemblage_state.row_count;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (er.species_amount[j] > 0.0) return false;
+        if (near || !is_taking_part(constituent_code(j)) || !assemblage_state.phase_active[species_table.pure_phase[j]] ||
+            contains_absent_component(j, rows)) {
+            continue;
+        }
+        bool absent = false;
+        near = row_potential(j, rows, absent) - er.standard_potential[j] > -kNearOther;
+    }
+    return near;
+}
+
+// A phase too large for the joins and Newton steps has no start that goes on near the plane
+// whatever the budget. Holding the system alone, it needs few steps, and its search ended with
+// one evaluation per start: the salt melt alone (some 30 evaluations), whose metal corners lay
+// 0.22 and 0.33 above the plane there, while their passes lead to the metal-rich melt that beside
+// solid NaCl is 0.21 RT lower. Such a phase in a plain calculation may take its own composition's
+// damped passes, one evaluation per start and the screened starts' passes.
+std::int64_t screening_budget(int p, std::int64_t budget)
+{
+    const ConstituentList list = taking_part(p);
+    if (list.count <= kMaxNewtonConstituents || !calculation_control.plain() || !alone_beside_near_phase(p)) return budget;
+    const std::int64_t screening = kOwnEvaluations + start_count(list) + kScreenedStarts * kScreenPasses;
+    return std::max(budget, screening);
+}
+
 // Damped passes of such a phase whose plain passes swung and reached no composition below the
 // plane (at 268.48 K only they reach the Fe-Ni basin, from the far side of the liquid's own
 // composition). At most this many evaluations per start and per phase; a start that reaches
@@ -1423,7 +1468,7 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
         }
         if (bounded) continue;
         highest[p] = -kHuge;
-        budget = hard_curve_budget(p, budget);
+        budget = screening_budget(p, hard_curve_budget(p, budget));
         search_phase(p, list, probes, budget, highest[p]);
         damped_search_if_swung(p, probes);
         searched[p] = true;

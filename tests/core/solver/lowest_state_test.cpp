@@ -441,6 +441,57 @@ TEST_P(GasTakesMetalTest, FreshReachesTheSaltCornerWithTheGas)
 INSTANTIATE_TEST_SUITE_P(SaltMelt, GasTakesMetalTest, ::testing::ValuesIn(kGasTakesMetalStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// More Na than Cl at 60-100 bar: the melt alone at the bulk composition was the fresh result
+// (-345480.92, -350976.13 and -364030.45 J), its search cut short after one evaluation per start
+// by the few evaluations its minimisation took; the metal-rich melt beside solid NaCl is lower,
+// which the continuations from T - 40, T - 150 and T + 40 K reached. The melt stays out of the
+// several-start check: listed once, it holds one composition, and its NaCl corner lies far below
+// solid NaCl here.
+const LowerState kMetalMeltBesideSaltStates[] = {
+    {{"metal_melt_beside_salt_1608_k", "salt_metal_quadruplets.dat", 1607.587117, 60.4339,
+      {1.4245522568178768, 0.48745473038066783, 0.38932959502635928}},
+     -348272.82},
+    {{"metal_melt_beside_salt_1650_k", "salt_metal_quadruplets.dat", 1650.0, 100.0,
+      {1.4245522568178768, 0.48745473038066783, 0.38932959502635928}},
+     -353066.10},
+    {{"metal_melt_beside_salt_1750_k", "salt_metal_quadruplets.dat", 1750.0, 100.0,
+      {1.4245522568178768, 0.48745473038066783, 0.38932959502635928}},
+     -364386.31},
+};
+
+class MetalMeltBesideSaltTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(MetalMeltBesideSaltTest, FreshAndSixContinuationsHoldSolidSaltBesideTheMetalRichMelt)
+{
+    const LowerState& c = GetParam();
+    const FileState& s = c.state;
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, c.g, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+    ASSERT_GT(result("A", phase_index("NaCl(s)")), 0.0);
+    EXPECT_GT(result("A", phase_index("SALT")), 0.0);
+    // Solid NaCl present: mu_Na + mu_Cl is its G from the data-file, -415000 - 60 T.
+    const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
+    EXPECT_NEAR(mu[0] + mu[2], -415000.0 - 60.0 * s.t, 1e-6 * kCertificateR * s.t);
+    expect_no_phase_below(s, mu, {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("Al(s)")});
+    struct Seed {
+        double dt, factor;
+    };
+    const double rt = kCertificateR * s.t;
+    for (const Seed seed :
+         {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
+        const double g = continued_from(s, seed.dt, seed.factor);
+        ASSERT_FALSE(std::isnan(g)) << "T + " << seed.dt << ", x " << seed.factor;
+        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "T + " << seed.dt << ", x " << seed.factor;
+        expect_general_certificate(s.amounts, s.t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaltMelt, MetalMeltBesideSaltTest, ::testing::ValuesIn(kMetalMeltBesideSaltStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
 // A minimum over states can only kink downward: along a fresh sweep the slope may fall at a
 // phase change but never rise by more than the smooth change of its neighbours.
 struct Sweep {
