@@ -27,6 +27,10 @@ namespace {
 constexpr double kLogExponent = 99.0;  // an extra-term exponent that stands for ln T
 constexpr double kLn2 = 0.6931471805599453;
 constexpr double kLn4 = 1.3862943611198906;
+// The least sum S of a grouped third-pair term's ratios (Y/S)^e. Below it S counts as
+// (S^2 + s^2) / (2 s), the same value and slope at s: the ratios' slopes, near 1/S, stay bounded
+// where the sides and the quadruplet vanish beside a reciprocal quadruplet that keeps the term.
+constexpr double kSideSumFloor = 1e-5;
 
 int member(const ModelRecords& rec, int j, int m) { return rec.quasichemical_pair_table.quadruplet_member(j, m); }
 int member_slot(const ModelRecords& rec, int j, int m) { return rec.quasichemical_pair_table.quadruplet_member_slot(j, m); }
@@ -219,7 +223,7 @@ double grouped_derivative(const ModelRecords& rec, const ThirdFactor& third, int
 // One binary-quadruplet parameter with its sums YA, YB, YC; leaves dG/dYA, dG/dYB, dG/dYC in
 // by_a, by_b, by_c. Nothing is added when a factor is not formed.
 void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Range& r, int p, int q, int k, const Sides& s,
-                        double pc, double ya, double yb, double yc, double* by_a, double* by_b, double* by_c)
+                        double pc, double ya, double yb, double yc, double floor, double* by_a, double* by_b, double* by_c)
 {
     auto& work = rec.excess_model_work;
     const auto& data = rec.excess_parameter_data;
@@ -229,7 +233,10 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
     const double e1 = data.parameter_constituents(q, 5);
     const double e2 = data.parameter_constituents(q, 6);
     const double e3 = data.parameter_constituents(q, 7);
-    const double rs = 1.0 / (ya + yb + yc);
+    const double sum = ya + yb + yc;
+    const bool floored = sum < floor;
+    const double rs = floored ? 2.0 * floor / (sum * sum + floor * floor) : 1.0 / sum;
+    const double slope = floored ? sum / floor : 1.0;
     const int ck = member(rec, k, s.c1);
     const int mk1 = member(rec, k, s.m1);
     const int mk2 = member(rec, k, s.m2);
@@ -333,7 +340,7 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
 
     // Derivatives by the sums, for the caller.
     if (tag == 'G') {
-        *by_c = -(e1 + e2) * rs * g;
+        *by_c = -(e1 + e2) * rs * slope * g;
         *by_a = e1 != 0.0 ? *by_c + e1 * g / ya : *by_c;
         *by_b = e2 != 0.0 ? *by_c + e2 * g / yb : *by_c;
     } else {
@@ -438,15 +445,16 @@ void binary_term(const ModelRecords& rec, const ModelInputs& in, const Range& r,
     const double yc = sums[4] + 0.5 * sums[7];
     // A side's factor (Y/S)^e tends to 1 as its sum tends to 0 when e is 0: the term stays on
     // there, or G would step where the side's last trace leaves. A term that groups a third pair
-    // still ends there: its limit steepens without bound where the other side and the quadruplet
-    // vanish beside a reciprocal quadruplet, and the minimiser does not settle on such faces.
-    const bool limit_kept = by_quadruplet && roles.third_ion_pair[q] == 0;
+    // keeps S above a floor, else its limit steepens without bound where the other side and the
+    // quadruplet vanish beside a reciprocal quadruplet, and the minimiser does not settle there.
+    const bool limit_kept = by_quadruplet;
     const auto absent = [&](double y, int exponent_column) {
         return !(y > 0.0) && (!limit_kept || rec.excess_parameter_data.parameter_constituents(q, exponent_column) != 0);
     };
     if (absent(ya, 5) || absent(yb, 6) || !(ya + yb + yc > 0.0)) return;
     double derivative[8] = {};
-    interpolated_terms(rec, in, r, p, q, k, s, pc, ya, yb, yc, &derivative[2], &derivative[3], &derivative[4]);
+    const double floor = by_quadruplet && roles.third_ion_pair[q] != 0 ? kSideSumFloor : 0.0;
+    interpolated_terms(rec, in, r, p, q, k, s, pc, ya, yb, yc, floor, &derivative[2], &derivative[3], &derivative[4]);
     // Roles 5 to 7 count half into the sums.
     for (int g = 5; g <= 7; ++g) derivative[g] = 0.5 * derivative[g - 3];
     for (int i = 0; i < recorded_count; ++i) {

@@ -184,5 +184,44 @@ TEST(ThreeCationTerms, GroupedThirdCationsMatchTheModelEquations)
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(alone(first + i) - without, expected[i], 1e-13) << "parameter " << i + 1;
 }
 
+// The A,B/X term of the same melt (C/X grouped with A by "T1") raises its B side, BX alone, to
+// the power 0: where BX leaves, G and the other potentials are the limits from inside and the
+// term stays on (its share of G stays). Two compositions: the sides' sum S well above the
+// floor, and every X quadruplet but BX near 1e-8 beside the reciprocal quadruplets, where S lies
+// below the floor and the term keeps them in M.
+TEST(ThreeCationTerms, GroupedTermIsTheLimitWhereItsZeroSideEmpties)
+{
+    constexpr int kBx = 2;
+    std::vector<double> interior = {0.02,  0.111, 0.0,   0.033, 0.124, 0.085, 0.046, 0.007, 0.098,
+                                    0.059, 0.02,  0.111, 0.072, 0.033, 0.124, 0.085, 0.046, 0.007};
+    std::vector<double> scarce_x = interior;
+    for (int j : {0, 4, 6, 7, 8, 9, 10}) scarce_x[j] = 1e-8;
+    for (const std::vector<double>& n : {interior, scarce_x}) {
+        read_at(data_file("three_cation_quadruplets.dat"), 1400.0);
+        ASSERT_EQ(compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count), ModelStatus::ok);
+        const PhaseValues at_zero = evaluate_phase(2, n);
+        ASSERT_EQ(at_zero.status, ModelStatus::ok);
+        for (const double trace : {1e-28, 1e-60, 1e-200}) {
+            std::vector<double> inside = n;
+            inside[kBx] = trace;
+            const PhaseValues near = evaluate_phase(2, inside);
+            ASSERT_EQ(near.status, ModelStatus::ok);
+            EXPECT_NEAR(near.total, at_zero.total, 1e-25) << trace;
+            for (std::size_t j = 0; j < n.size(); ++j) {
+                if (static_cast<int>(j) == kBx) continue;
+                EXPECT_NEAR(near.mu[j], at_zero.mu[j], 1e-12 * (1.0 + std::fabs(at_zero.mu[j]))) << trace << " " << j;
+            }
+        }
+        // The term's share: G without it lies apart by more than round-off.
+        auto& value = excess_parameter_values.value;
+        const int first = excess_parameter_data.first_parameter[2];
+        const double kept = value[first + 2];
+        value[first + 2] = 0.0;
+        const double without = evaluate_phase(2, n).total;
+        value[first + 2] = kept;
+        EXPECT_GT(std::fabs(at_zero.total - without), 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -54,14 +54,12 @@ const std::vector<LowerState> kLowerStates = {
     // On the face where every anion of the melt is Y, beside solid A: the fresh result came from
     // a neighbour off the face, 6.1 J above (-160160.62 J).
     {{"quadruplet_melt_on_a_face", "three_cation_quadruplets.dat", 688.0, 0.5835, {1.530, 0.795, 0.781}}, -160166.57},
-    // The same melt at 1100 K: its lowest state holds two trace quadruplets not at all and two
-    // others at 6.5e-8, where the fresh result held the first two and the others at 1e-14
-    // (-178611.93 J, 1.1e-5 RT higher, within the search's slack).
-    {{"quadruplet_melt_trace_face", "three_cation_quadruplets.dat", 1100.0, 0.5835, {1.530, 0.795, 0.781}}, -178612.03},
-    // At 1052 K the lower state has BX and a mixed quadruplet at 0 and AX, CX near 2.6e-8, where
-    // the fresh result kept AX, CX near 4e-19 (-176400.84 J, 7.2e-6 RT higher): the minimisation
-    // seeded on that face re-entered BX far below any amount that counts and abandoned the face.
-    {{"quadruplet_melt_trace_face_seeded", "three_cation_quadruplets.dat", 1052.0, 0.5835, {1.530, 0.795, 0.781}}, -176400.90},
+    // The same melt at 1100 K and 1052 K: where BX left, the A,B/X term that groups C/X switched
+    // off, and the lowest state sat on that face (BX and a mixed quadruplet at 0, AX and CX near
+    // 2.6e-8 to 6.5e-8), 1.1e-5 and 7.2e-6 RT below the fresh result (-178612.03 and -176400.90 J).
+    // The term is continuous there now and the face no lower: fresh and continued agree.
+    {{"quadruplet_melt_trace_face", "three_cation_quadruplets.dat", 1100.0, 0.5835, {1.530, 0.795, 0.781}}, -178611.93},
+    {{"quadruplet_melt_trace_face_seeded", "three_cation_quadruplets.dat", 1052.0, 0.5835, {1.530, 0.795, 0.781}}, -176400.84},
     // The magnetic liquid's Fe-Ni-rich basin beside the ideal liquid, which the plain passes from
     // every start overshoot: the fresh results stood on the liquid alone (-16595.61 and -17784.66 J).
     {{"magnetic_liquid_swinging_passes", "gas_liquid_magnetic.dat", 300.0, 1.17719336, {0.227923747, 1.17649181, 1.33401665}},
@@ -705,10 +703,11 @@ const SlidingCase kSliding[] = {
     {{"oxysulfide_1715_k", "oxysulfide_melt.dat", 1715.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
     {{"oxysulfide_1720_k", "oxysulfide_melt.dat", 1720.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
     {{"oxysulfide_1730_k", "oxysulfide_melt.dat", 1730.0, 0.438912, {0.87164187328581866, 1.4264812883277165, 1.2455484483486763}}, true},
-    {{"three_cation_800_k", "three_cation_quadruplets.dat", 800.0, 0.5835, {1.530, 0.795, 0.781}}, false, -165048.48762},
-    // The same melt at 600-770 K: BX, a trace with an amount, switches on a parameter that keeps AX
-    // and CX out; without it they enter near 1e-13 and the melt lies lower (7.7e-9 RT at 600 K to
-    // 6.2e-7 RT at 770 K), the state continuations from a third of the amounts reached.
+    // With BX at 0 the A,B/X term grouping C/X used to switch off (AX and CX then entered near
+    // 1e-13, -165048.48762 J at 800 K); it is continuous there now, and BX holds a trace.
+    {{"three_cation_800_k", "three_cation_quadruplets.dat", 800.0, 0.5835, {1.530, 0.795, 0.781}}, false, -165048.48581},
+    // The same melt at 600-770 K, where the switch at BX = 0 left fresh results 7.7e-9 RT (600 K)
+    // to 6.2e-7 RT (770 K) above the face continuations from a third of the amounts reached.
     {{"three_cation_600_k", "three_cation_quadruplets.dat", 600.0, 0.5835, {1.530, 0.795, 0.781}}, false},
     // At 615 K the fresh minimisation ends short of the balance and the state comes in from a
     // neighbour beside the face: the neighbour reached the lower state, the way in slid back to AX
@@ -926,9 +925,9 @@ TEST(DroppedTraces, SaltSweepFreshEqualsEveryContinuation)
     }
 }
 
-// The three-cation melt's lower state at 600-770 K, fresh and continued from a third of the
-// amounts: AX and CX at their balanced traces, BX not at all.
-TEST(SlidingTraces, ThreeCationMeltHoldsAxAndCxWithoutBx)
+// The three-cation melt at 600-770 K, fresh and continued from a third of the amounts: AX, CX
+// and BX all hold traces; BX at exactly 0 was the face where the A,B/X term switched off.
+TEST(SlidingTraces, ThreeCationMeltHoldsAxCxAndBx)
 {
     for (const double t : {630.0, 685.0, 770.0}) {
         const FileState state{"three_cation_face", "three_cation_quadruplets.dat", t, 0.5835, {1.530, 0.795, 0.781}};
@@ -942,7 +941,7 @@ TEST(SlidingTraces, ThreeCationMeltHoldsAxAndCxWithoutBx)
             const auto x = [&](const char* name) { return equilibrium_results.mole_fraction[first + constituent_index(melt, name) - 1]; };
             EXPECT_GT(x("AX"), 0.0) << t << " K " << how;
             EXPECT_GT(x("CX"), 0.0) << t << " K " << how;
-            EXPECT_EQ(x("BX"), 0.0) << t << " K " << how;
+            EXPECT_GT(x("BX"), 0.0) << t << " K " << how;
         };
         load_state(state);
         ASSERT_EQ(calculate(), 0) << t;
