@@ -11,13 +11,11 @@ void take_phase_state(int p, PhaseStateCopy& copy)
 {
     const auto& er = equilibrium_results;
     const auto& a = assemblage_state;
-    copy.phase_amount[p] = er.phase_amount[p];
     copy.magnetic_moment[p] = er.phase_magnetic_moment[p];
     copy.curie_temperature[p] = er.phase_curie_temperature[p];
     copy.phase_factor[p] = a.phase_factor[p];
     copy.ionic_q_for_gibbs[p] = a.ionic_q_for_gibbs[p];
-    const int last = solver::last_constituent(p);
-    for (int j = solver::first_constituent(p); j <= last; ++j) {
+    for (int j = solver::first_constituent(p); j <= solver::last_constituent(p); ++j) {
         copy.mole_fraction[j] = er.mole_fraction[j];
         copy.species_potential[j] = er.species_potential[j];
         copy.standard_potential[j] = er.standard_potential[j];
@@ -30,13 +28,11 @@ void restore_phase_state(int p, const PhaseStateCopy& copy)
 {
     auto& er = equilibrium_results;
     auto& a = assemblage_state;
-    er.phase_amount[p] = copy.phase_amount[p];
     er.phase_magnetic_moment[p] = copy.magnetic_moment[p];
     er.phase_curie_temperature[p] = copy.curie_temperature[p];
     a.phase_factor[p] = copy.phase_factor[p];
     a.ionic_q_for_gibbs[p] = copy.ionic_q_for_gibbs[p];
-    const int last = solver::last_constituent(p);
-    for (int j = solver::first_constituent(p); j <= last; ++j) {
+    for (int j = solver::first_constituent(p); j <= solver::last_constituent(p); ++j) {
         er.mole_fraction[j] = copy.mole_fraction[j];
         er.species_potential[j] = copy.species_potential[j];
         er.standard_potential[j] = copy.standard_potential[j];

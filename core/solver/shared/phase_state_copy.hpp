@@ -7,15 +7,14 @@
 namespace qv {
 
 // What setting a mixture phase's composition and evaluating its model writes into the state: its
-// constituents' fractions, amounts and potentials (standard ones too), its amount, its magnetic
-// terms, and an ionic liquid's site numbers and rows, which its model sets from its composition.
-// Indexed as the state, by slot and by phase, so that one copy holds any set of phases.
+// constituents' fractions, amounts and potentials (standard ones too), its magnetic terms, and an
+// ionic liquid's site numbers and rows, which its model sets from its composition. Indexed as the
+// state, by slot and by phase, so that one copy holds any set of phases.
 struct PhaseStateCopy {
     OneBased<double, kMaxSlots> mole_fraction;
     OneBased<double, kMaxSlots> species_potential;
     OneBased<double, kMaxSlots> standard_potential;
     OneBased<double, kMaxSlots> species_amount;
-    OneBased<double, kMaxMixturePhases> phase_amount;
     OneBased<double, kMaxMixturePhases> magnetic_moment;
     OneBased<double, kMaxMixturePhases> curie_temperature;
     OneBased<double, kMaxMixturePhases> phase_factor;
