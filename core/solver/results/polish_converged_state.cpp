@@ -20,6 +20,7 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/linear_solver.hpp"
+#include "solver/shared/phase_state_copy.hpp"
 #include "solver/shared/solver_fields.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 #include "solver/shared/solver_view.hpp"
@@ -309,20 +310,11 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
         bool dropped = false;
         for (int j = first; j <= last && !dropped; ++j) dropped = traced(j);
         if (!dropped) continue;
-        std::array<double, kMaxSlots> fraction{};
-        std::array<double, kMaxSlots> mu{};
-        std::array<double, kMaxSlots> standard{};
-        const auto at = [&](auto& v, int j) -> auto& { return v[static_cast<std::size_t>(j - first)]; };
-        for (int j = first; j <= last; ++j) {
-            at(fraction, j) = r.mole_fraction[j];
-            at(mu, j) = r.species_potential[j];
-            at(standard, j) = r.standard_potential[j];
-        }
+        PhaseStateCopy before;
+        take_phase_state(p, before);
+        // The phase amount is this file's own: evaluate() sets it from the probed amounts.
         const double n_phase = r.phase_amount[p];
-        const double moment = r.phase_magnetic_moment[p];
-        const double curie = r.phase_curie_temperature[p];
-        const double factor = assemblage_state.phase_factor[p];
-        const double q = assemblage_state.ionic_q_for_gibbs[p];
+        const auto at = [&](auto& v, int j) -> auto& { return v[static_cast<std::size_t>(j - first)]; };
         std::array<bool, kMaxSlots> trace{};
         for (int j = first; j <= last; ++j) {
             at(trace, j) = traced(j);
@@ -332,22 +324,13 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
         for (int j = first; j <= last; ++j) {
             if (!at(trace, j)) continue;
             const double ln_x = std::log(r.mole_fraction[j]) + plane(j, pi) - r.species_potential[j];
-            r.species_amount[j] = 0.0;
             const double n = std::isfinite(ln_x) && ln_x < 0.0 ? n_phase * std::exp(ln_x) : 0.0;
             if (!(n > kRestoredTrace * scale)) continue;
             implied[j] = n;
             any = true;
         }
-        for (int j = first; j <= last; ++j) {
-            r.mole_fraction[j] = at(fraction, j);
-            r.species_potential[j] = at(mu, j);
-            r.standard_potential[j] = at(standard, j);
-        }
+        restore_phase_state(p, before);
         r.phase_amount[p] = n_phase;
-        r.phase_magnetic_moment[p] = moment;
-        r.phase_curie_temperature[p] = curie;
-        assemblage_state.phase_factor[p] = factor;
-        assemblage_state.ionic_q_for_gibbs[p] = q;
     }
     return any;
 }
