@@ -18,6 +18,7 @@
 #include "platform/small_linear_system.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/composition_span.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/linear_solver.hpp"
 #include "solver/shared/phase_state_copy.hpp"
@@ -250,39 +251,15 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
     for (int k = 1; k <= s.row_count; ++k) scale += std::fabs(s.row_value[k]);
     // The potentials fix an implied amount only for a constituent whose composition the present
     // constituents span (not one of a component the system holds none of, whose row is gone).
-    const int n_comp = system_counts.component_count;
-    double basis[kMaxComponents][kMaxComponents] = {};
-    int rank = 0;
-    const auto residual_of = [&](double* v) {
-        for (int b = 0; b < rank; ++b) {
-            double dot = 0.0;
-            for (int m = 0; m < n_comp; ++m) dot += basis[b][m] * v[m];
-            for (int m = 0; m < n_comp; ++m) v[m] -= dot * basis[b][m];
-        }
-        double norm = 0.0;
-        for (int m = 0; m < n_comp; ++m) norm += v[m] * v[m];
-        return std::sqrt(norm);
-    };
-    const auto composition = [&](int j, double* v) {
-        double length = 0.0;
-        for (int m = 0; m < n_comp; ++m) {
-            v[m] = basis_stoichiometry(m + 1, j);
-            length += v[m] * v[m];
-        }
-        return std::sqrt(length);
-    };
-    for (int i = 0; i < present.count && rank < n_comp; ++i) {
-        double v[kMaxComponents] = {};
-        const double length = composition(present.species[static_cast<std::size_t>(i)], v);
-        const double left = residual_of(v);
-        if (!(left > kSpanRounding * length)) continue;
-        for (int m = 0; m < n_comp; ++m) basis[rank][m] = v[m] / left;
-        ++rank;
+    CompositionSpan span;
+    span.n = system_counts.component_count;
+    for (int i = 0; i < present.count && span.rank < span.n; ++i) {
+        span.add(present.species[static_cast<std::size_t>(i)], kSpanRounding);
     }
     const auto held_elements = [&](int j) {
         double v[kMaxComponents] = {};
-        const double length = composition(j, v);
-        return length > 0.0 && residual_of(v) <= kSpanRounding * length;
+        const double length = span.composition(j, v);
+        return length > 0.0 && span.residual(v) <= kSpanRounding * length;
     };
     // In a plain ideal phase mu = g + ln x: the implied fraction is read off the plane.
     bool any = false;
