@@ -22,6 +22,7 @@
 #include "solver/shared/solver_records.hpp"
 #include "solver/solver_snapshot.hpp"
 #include "solver/shared/known_states.hpp"
+#include "solver/shared/phase_state_copy.hpp"
 #include "solver/shared/row_potential.hpp"
 #include "solver/shared/solver_fields.hpp"
 #include "solver/shared/solver_view.hpp"
@@ -82,41 +83,15 @@ bool needs_search(int p)
 // in a copy of the state's inputs).
 void take(SearchSnapshot& s)
 {
-    const auto& er = equilibrium_results;
-    const auto& a = assemblage_state;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!needs_search(p)) continue;
-        s.magnetic_moment[p] = er.phase_magnetic_moment[p];
-        s.curie_temperature[p] = er.phase_curie_temperature[p];
-        s.phase_factor[p] = a.phase_factor[p];
-        s.ionic_q_for_gibbs[p] = a.ionic_q_for_gibbs[p];
-        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            s.mole_fraction[j] = er.mole_fraction[j];
-            s.species_potential[j] = er.species_potential[j];
-            s.standard_potential[j] = er.standard_potential[j];
-            s.species_amount[j] = er.species_amount[j];
-            for (int k = 1; k <= a.row_count; ++k) s.row_stoichiometry(k, j) = a.row_stoichiometry(k, j);
-        }
+        if (needs_search(p)) take_phase_state(p, s);
     }
 }
 
 void restore(const SearchSnapshot& s)
 {
-    auto& er = equilibrium_results;
-    auto& a = assemblage_state;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (!needs_search(p)) continue;
-        er.phase_magnetic_moment[p] = s.magnetic_moment[p];
-        er.phase_curie_temperature[p] = s.curie_temperature[p];
-        a.phase_factor[p] = s.phase_factor[p];
-        a.ionic_q_for_gibbs[p] = s.ionic_q_for_gibbs[p];
-        for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
-            er.mole_fraction[j] = s.mole_fraction[j];
-            er.species_potential[j] = s.species_potential[j];
-            er.standard_potential[j] = s.standard_potential[j];
-            er.species_amount[j] = s.species_amount[j];
-            for (int k = 1; k <= a.row_count; ++k) a.row_stoichiometry(k, j) = s.row_stoichiometry(k, j);
-        }
+        if (needs_search(p)) restore_phase_state(p, s);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "setup/conditions.hpp"
 #include "models/solution_gibbs_energy.hpp"
 #include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/composition_span.hpp"
 #include "solver/results/absent_quadruplet_starts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
@@ -352,39 +353,19 @@ bool traces_fix_a_face_direction()
     if (n < 2) return false;
     const EquilibriumResults& r = equilibrium_results;
     // An orthonormal basis of the stoichiometries of the constituents with amounts.
-    double basis[kMaxComponents][kMaxComponents] = {};
-    int rank = 0;
-    auto residual = [&](double* v) {
-        for (int b = 0; b < rank; ++b) {
-            double dot = 0.0;
-            for (int m = 0; m < n; ++m) dot += basis[b][m] * v[m];
-            for (int m = 0; m < n; ++m) v[m] -= dot * basis[b][m];
-        }
-        double norm = 0.0;
-        for (int m = 0; m < n; ++m) norm += v[m] * v[m];
-        return std::sqrt(norm);
-    };
-    for (int j = 1; j <= system_counts.species_count && rank < n; ++j) {
-        if (!(r.species_amount[j] > kHeldShare * scale)) continue;
-        double v[kMaxComponents] = {};
-        double length = 0.0;
-        for (int m = 0; m < n; ++m) {
-            v[m] = basis_stoichiometry(m + 1, j);
-            length += v[m] * v[m];
-        }
-        const double left = residual(v);
-        if (!(left > kStoichiometryRounding * std::sqrt(length))) continue;
-        for (int m = 0; m < n; ++m) basis[rank][m] = v[m] / left;
-        ++rank;
+    CompositionSpan span;
+    span.n = n;
+    for (int j = 1; j <= system_counts.species_count && span.rank < n; ++j) {
+        if (r.species_amount[j] > kHeldShare * scale) span.add(j, kStoichiometryRounding);
     }
-    if (rank != n - 1) return false;
+    if (span.rank != n - 1) return false;
     // The direction they leave: the unit vector the farthest from their span, projected out.
     double y[kMaxComponents] = {};
     double best = 0.0;
     for (int k = 0; k < n; ++k) {
         double v[kMaxComponents] = {};
         v[k] = 1.0;
-        const double left = residual(v);
+        const double left = span.residual(v);
         if (left <= best) continue;
         best = left;
         for (int m = 0; m < n; ++m) y[m] = v[m] / left;

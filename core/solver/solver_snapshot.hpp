@@ -7,6 +7,7 @@
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "solver/shared/known_states.hpp"
+#include "solver/shared/phase_state_copy.hpp"
 #include "solver/shared/solver_records.hpp"
 
 namespace qv {
@@ -20,22 +21,10 @@ struct SolverSnapshot {
     ConditionList conditions;
 };
 
-// What settle_lowest_state's search of the phases writes beside the models' own scratch: the
-// compositions, potentials (standard ones too) and amounts of the phases searched,
-// their magnetic terms, and an ionic liquid's site numbers and rows, which its model sets from its
-// composition. Only these are kept: the whole records are some 30 kB, a copy of them a tenth of a
-// small system's search.
-struct SearchSnapshot {
-    OneBased<double, kMaxSlots> mole_fraction;
-    OneBased<double, kMaxSlots> species_potential;
-    OneBased<double, kMaxSlots> standard_potential;
-    OneBased<double, kMaxSlots> species_amount;
-    OneBased<double, kMaxMixturePhases> magnetic_moment;
-    OneBased<double, kMaxMixturePhases> curie_temperature;
-    OneBased<double, kMaxMixturePhases> phase_factor;
-    OneBased<double, kMaxMixturePhases> ionic_q_for_gibbs;
-    OneBased2<double, kMaxComponents, kMaxSlots> row_stoichiometry;
-};
+// What settle_lowest_state's search of the phases writes beside the models' own scratch, kept for
+// the phases searched only: the whole records are some 30 kB, a copy of them a tenth of a small
+// system's search.
+using SearchSnapshot = PhaseStateCopy;
 
 // A search of one calculation whose compositions below the plane led to no lower state: the
 // trials of a target that meet the same assemblage with the same basins below its plane

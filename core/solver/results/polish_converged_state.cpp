@@ -18,8 +18,10 @@
 #include "platform/small_linear_system.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/composition_span.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/linear_solver.hpp"
+#include "solver/shared/phase_state_copy.hpp"
 #include "solver/shared/solver_fields.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 #include "solver/shared/solver_view.hpp"
@@ -273,39 +275,15 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
     for (int k = 1; k <= s.row_count; ++k) scale += std::fabs(s.row_value[k]);
     // The potentials fix an implied amount only for a constituent whose composition the present
     // constituents span (not one of a component the system holds none of, whose row is gone).
-    const int n_comp = system_counts.component_count;
-    double basis[kMaxComponents][kMaxComponents] = {};
-    int rank = 0;
-    const auto residual_of = [&](double* v) {
-        for (int b = 0; b < rank; ++b) {
-            double dot = 0.0;
-            for (int m = 0; m < n_comp; ++m) dot += basis[b][m] * v[m];
-            for (int m = 0; m < n_comp; ++m) v[m] -= dot * basis[b][m];
-        }
-        double norm = 0.0;
-        for (int m = 0; m < n_comp; ++m) norm += v[m] * v[m];
-        return std::sqrt(norm);
-    };
-    const auto composition = [&](int j, double* v) {
-        double length = 0.0;
-        for (int m = 0; m < n_comp; ++m) {
-            v[m] = basis_stoichiometry(m + 1, j);
-            length += v[m] * v[m];
-        }
-        return std::sqrt(length);
-    };
-    for (int i = 0; i < present.count && rank < n_comp; ++i) {
-        double v[kMaxComponents] = {};
-        const double length = composition(present.species[static_cast<std::size_t>(i)], v);
-        const double left = residual_of(v);
-        if (!(left > kSpanRounding * length)) continue;
-        for (int m = 0; m < n_comp; ++m) basis[rank][m] = v[m] / left;
-        ++rank;
+    CompositionSpan span;
+    span.n = system_counts.component_count;
+    for (int i = 0; i < present.count && span.rank < span.n; ++i) {
+        span.add(present.species[static_cast<std::size_t>(i)], kSpanRounding);
     }
     const auto held_elements = [&](int j) {
         double v[kMaxComponents] = {};
-        const double length = composition(j, v);
-        return length > 0.0 && residual_of(v) <= kSpanRounding * length;
+        const double length = span.composition(j, v);
+        return length > 0.0 && span.residual(v) <= kSpanRounding * length;
     };
     // In a plain ideal phase mu = g + ln x: the implied fraction is read off the plane.
     bool any = false;
@@ -335,20 +313,11 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
         bool dropped = false;
         for (int j = first; j <= last && !dropped; ++j) dropped = traced(j);
         if (!dropped) continue;
-        std::array<double, kMaxSlots> fraction{};
-        std::array<double, kMaxSlots> mu{};
-        std::array<double, kMaxSlots> standard{};
-        const auto at = [&](auto& v, int j) -> auto& { return v[static_cast<std::size_t>(j - first)]; };
-        for (int j = first; j <= last; ++j) {
-            at(fraction, j) = r.mole_fraction[j];
-            at(mu, j) = r.species_potential[j];
-            at(standard, j) = r.standard_potential[j];
-        }
+        PhaseStateCopy before;
+        take_phase_state(p, before);
+        // The phase amount is this file's own: evaluate() sets it from the probed amounts.
         const double n_phase = r.phase_amount[p];
-        const double moment = r.phase_magnetic_moment[p];
-        const double curie = r.phase_curie_temperature[p];
-        const double factor = assemblage_state.phase_factor[p];
-        const double q = assemblage_state.ionic_q_for_gibbs[p];
+        const auto at = [&](auto& v, int j) -> auto& { return v[static_cast<std::size_t>(j - first)]; };
         std::array<bool, kMaxSlots> trace{};
         for (int j = first; j <= last; ++j) {
             at(trace, j) = traced(j);
@@ -358,22 +327,13 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
         for (int j = first; j <= last; ++j) {
             if (!at(trace, j)) continue;
             const double ln_x = std::log(r.mole_fraction[j]) + plane(j, pi) - r.species_potential[j];
-            r.species_amount[j] = 0.0;
             const double n = std::isfinite(ln_x) && ln_x < 0.0 ? n_phase * std::exp(ln_x) : 0.0;
             if (!(n > kRestoredTrace * scale)) continue;
             implied[j] = n;
             any = true;
         }
-        for (int j = first; j <= last; ++j) {
-            r.mole_fraction[j] = at(fraction, j);
-            r.species_potential[j] = at(mu, j);
-            r.standard_potential[j] = at(standard, j);
-        }
+        restore_phase_state(p, before);
         r.phase_amount[p] = n_phase;
-        r.phase_magnetic_moment[p] = moment;
-        r.phase_curie_temperature[p] = curie;
-        assemblage_state.phase_factor[p] = factor;
-        assemblage_state.ionic_q_for_gibbs[p] = q;
     }
     return any;
 }

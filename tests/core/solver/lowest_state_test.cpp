@@ -93,6 +93,33 @@ double continued_from(const FileState& s, double dt, double amount_factor)
     return result("G");
 }
 
+// The seeds a continuation starts from: T - 150, - 40, + 40 and + 150 K, and the amounts times 3
+// and 1/3.
+struct Seed {
+    double dt, factor;
+};
+constexpr Seed kSixSeeds[] = {{-150.0, 1.0}, {-40.0, 1.0}, {40.0, 1.0}, {150.0, 1.0}, {0.0, 3.0}, {0.0, 1.0 / 3.0}};
+
+// Every continuation from the six seeds reaches the fresh result's G within 1e-9 RT, certified;
+// `also()` checks what else each must hold.
+template <class Also>
+void expect_continuations_reach(const FileState& s, double fresh, Also also)
+{
+    for (const Seed seed : kSixSeeds) {
+        SCOPED_TRACE(::testing::Message() << "from T + " << seed.dt << " K, amounts x " << seed.factor);
+        const double g = continued_from(s, seed.dt, seed.factor);
+        ASSERT_FALSE(std::isnan(g));
+        EXPECT_NEAR(g, fresh, 1e-9 * kCertificateR * s.t);
+        expect_general_certificate(s.amounts, s.t);
+        also();
+    }
+}
+
+void expect_continuations_reach(const FileState& s, double fresh)
+{
+    expect_continuations_reach(s, fresh, [] {});
+}
+
 class LowerStateTest : public ::testing::TestWithParam<LowerState> {};
 
 TEST_P(LowerStateTest, FreshReachesTheLowerState)
@@ -116,6 +143,24 @@ TEST_P(LowerStateTest, ContinuationsFromBothSidesAgree)
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, LowerStateTest, ::testing::ValuesIn(kLowerStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
+
+// Copies of the oxysulfide melt present with only their Cu2S and CuO quadruplets. The reported
+// amounts are of the end members; the quadruplets' fractions are the solver's.
+int melt_copies_on_the_edge()
+{
+    int on_edge = 0;
+    for (std::int32_t p = 1; p <= phase_count(); ++p) {
+        if (constituent_count(p) != 9 || !(result("A", p) > 0.0)) continue;
+        const int first = solver::first_constituent(p);
+        const auto& x = equilibrium_results.mole_fraction;
+        const int cu2s = first + constituent_index(p, "Cu2S") - 1;
+        const int cuo = first + constituent_index(p, "CuO") - 1;
+        bool edge = x[cu2s] > 0.0 && x[cuo] > 0.0;
+        for (int j = first; j <= solver::last_constituent(p); ++j) edge = edge && (j == cu2s || j == cuo || x[j] == 0.0);
+        on_edge += edge ? 1 : 0;
+    }
+    return on_edge;
+}
 
 // A copy of the oxysulfide melt on the face that holds only its Cu2S and CuO quadruplets: the
 // others' potentials rise without bound as they vanish, so that basin pulls only from fractions
@@ -152,21 +197,6 @@ TEST_P(ReciprocalFace, FreshAndContinuedHoldTheCopiesAlike)
     const FaceCase& c = GetParam();
     const FileState s{"reciprocal_face", "oxysulfide_melt_gap.dat", c.t, 17.62,
                       {1.1107913914127066, 0.35435578628615078, 0.31602681706966373}};
-    // The reported amounts are of the end members; the quadruplets' fractions are the solver's.
-    const auto expect_copies_on_face = [&c](const char* from) {
-        int on_face = 0;
-        for (std::int32_t p = 1; p <= phase_count(); ++p) {
-            if (constituent_count(p) != 9 || !(result("A", p) > 0.0)) continue;
-            const int first = solver::first_constituent(p);
-            const auto& x = equilibrium_results.mole_fraction;
-            const int cu2s = first + constituent_index(p, "Cu2S") - 1;
-            const int cuo = first + constituent_index(p, "CuO") - 1;
-            bool face = x[cu2s] > 0.0 && x[cuo] > 0.0;
-            for (int j = first; j <= solver::last_constituent(p); ++j) face = face && (j == cu2s || j == cuo || x[j] == 0.0);
-            on_face += face ? 1 : 0;
-        }
-        EXPECT_EQ(on_face, c.copies_on_face) << from;
-    };
     load_state(s);
     ASSERT_EQ(calculate(), 0);
     const double fresh = result("G");
@@ -174,21 +204,10 @@ TEST_P(ReciprocalFace, FreshAndContinuedHoldTheCopiesAlike)
         EXPECT_NEAR(fresh, c.g, 0.01);
     }
     expect_general_certificate(s.amounts, s.t);
-    expect_copies_on_face("fresh");
+    EXPECT_EQ(melt_copies_on_the_edge(), c.copies_on_face) << "fresh";
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
     expect_no_phase_below(s, mu);
-    struct Seed {
-        double dt, factor;
-    };
-    const double rt = kCertificateR * s.t;
-    for (const Seed seed :
-         {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
-        const double g = continued_from(s, seed.dt, seed.factor);
-        ASSERT_FALSE(std::isnan(g)) << "T + " << seed.dt << ", x " << seed.factor;
-        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "T + " << seed.dt << ", x " << seed.factor;
-        expect_general_certificate(s.amounts, s.t);
-        expect_copies_on_face("continued");
-    }
+    expect_continuations_reach(s, fresh, [&c] { EXPECT_EQ(melt_copies_on_the_edge(), c.copies_on_face); });
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoCopies, ReciprocalFace, ::testing::ValuesIn(kFaceCases),
@@ -227,23 +246,6 @@ const std::vector<LowerState> kCornerEdgeStates = {
      -361772.3243},  // from T + 40 K
 };
 
-// Copies of the melt present with only their Cu2S and CuO quadruplets.
-int melt_copies_on_the_edge()
-{
-    int on_edge = 0;
-    for (std::int32_t p = 1; p <= phase_count(); ++p) {
-        if (constituent_count(p) != 9 || !(result("A", p) > 0.0)) continue;
-        const int first = solver::first_constituent(p);
-        const auto& x = equilibrium_results.mole_fraction;
-        const int cu2s = first + constituent_index(p, "Cu2S") - 1;
-        const int cuo = first + constituent_index(p, "CuO") - 1;
-        bool edge = x[cu2s] > 0.0 && x[cuo] > 0.0;
-        for (int j = first; j <= solver::last_constituent(p); ++j) edge = edge && (j == cu2s || j == cuo || x[j] == 0.0);
-        on_edge += edge ? 1 : 0;
-    }
-    return on_edge;
-}
-
 class CornerEdgeTest : public ::testing::TestWithParam<LowerState> {};
 
 TEST_P(CornerEdgeTest, FreshHoldsTheEdgeAndEveryContinuationAgrees)
@@ -257,18 +259,7 @@ TEST_P(CornerEdgeTest, FreshHoldsTheEdgeAndEveryContinuationAgrees)
     expect_general_certificate(s.amounts, s.t);
     EXPECT_EQ(melt_copies_on_the_edge(), 1);
     expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
-    const double rt = kCertificateR * s.t;
-    struct Seed {
-        double dt, factor;
-    };
-    for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0},
-                            Seed{0.0, 1.0 / 3.0}}) {
-        const double g = continued_from(s, seed.dt, seed.factor);
-        ASSERT_FALSE(std::isnan(g)) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
-        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
-        expect_general_certificate(s.amounts, s.t);
-        EXPECT_EQ(melt_copies_on_the_edge(), 1) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
-    }
+    expect_continuations_reach(s, fresh, [] { EXPECT_EQ(melt_copies_on_the_edge(), 1); });
 }
 
 INSTANTIATE_TEST_SUITE_P(OxysulfideCopies, CornerEdgeTest, ::testing::ValuesIn(kCornerEdgeStates),
@@ -389,17 +380,7 @@ void expect_salt_rich_melt(const LowerState& c)
     EXPECT_EQ(result("A", phase_index("NaCl(s)")), 0.0);
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
     expect_no_phase_below(s, mu, {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("Al(s)")});
-    struct Seed {
-        double dt, factor;
-    };
-    const double rt = kCertificateR * s.t;
-    for (const Seed seed :
-         {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
-        const double g = continued_from(s, seed.dt, seed.factor);
-        ASSERT_FALSE(std::isnan(g)) << "T + " << seed.dt << ", x " << seed.factor;
-        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "T + " << seed.dt << ", x " << seed.factor;
-        expect_general_certificate(s.amounts, s.t);
-    }
+    expect_continuations_reach(s, fresh);
 }
 
 class SaltBasinTest : public ::testing::TestWithParam<LowerState> {};
@@ -581,11 +562,7 @@ TEST_P(FreshSweepTest, NoSeedReachesALowerState)
         ASSERT_EQ(calculate(), 0) << t;
         const double fresh = result("G");
         const double rt = kCertificateR * t;
-        struct Seed {
-            double dt, factor;
-        };
-        for (const Seed seed : {Seed{40.0, 1.0}, Seed{-40.0, 1.0}, Seed{150.0, 1.0}, Seed{-150.0, 1.0}, Seed{0.0, 3.0},
-                                Seed{0.0, 1.0 / 3.0}}) {
+        for (const Seed seed : kSixSeeds) {
             const double g = continued_from(state, seed.dt, seed.factor);
             if (std::isnan(g)) continue;
             EXPECT_GE(g, fresh - 1e-6 * rt) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
@@ -645,17 +622,8 @@ TEST(TraceRaisedFromZero, FreshAndContinuedKeepTheTrace)
         const int cuo = solver::first_constituent(melt) + constituent_index(melt, "CuO") - 1;
         EXPECT_GT(equilibrium_results.mole_fraction[cuo], 0.0) << t;
         if (t == 1859.0) EXPECT_NEAR(fresh, -897714.94188, 1e-3);
-        const double rt = kCertificateR * t;
-        struct Seed {
-            double dt, factor;
-        };
-        for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0},
-                                Seed{0.0, 1.0 / 3.0}}) {
-            const double g = continued_from(state, seed.dt, seed.factor);
-            ASSERT_FALSE(std::isnan(g)) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
-            EXPECT_NEAR(g, fresh, 1e-9 * rt) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
-            expect_general_certificate(b, t);
-        }
+        SCOPED_TRACE(::testing::Message() << t << " K");
+        expect_continuations_reach(state, fresh);
     }
     // At 1825 K the order is the reverse: the state where that quadruplet is a mere trace and
     // Cu+Cu2+/O2 rises to 2.5e-7 lies 2.6e-7 RT lower; the fresh result had both near 1e-79, and
@@ -778,17 +746,7 @@ TEST_P(SlidingTraces, FreshEqualsEveryContinuation)
         const int cuo = solver::first_constituent(melt) + constituent_index(melt, "CuO") - 1;
         EXPECT_LT(equilibrium_results.mole_fraction[cuo], 1e-60);
     }
-    const double rt = kCertificateR * state.t;
-    struct Seed {
-        double dt, factor;
-    };
-    for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0},
-                            Seed{0.0, 1.0 / 3.0}}) {
-        const double g = continued_from(state, seed.dt, seed.factor);
-        ASSERT_FALSE(std::isnan(g)) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
-        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
-        expect_general_certificate(state.amounts, state.t);
-    }
+    expect_continuations_reach(state, fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(HeldDown, SlidingTraces, ::testing::ValuesIn(kSliding),
@@ -831,17 +789,7 @@ TEST_P(MagneticBasinTest, FreshHoldsTheBasinAndEveryContinuationAgrees)
     EXPECT_GT(result("A", phase_index("LIQUID")), 0.0);
     EXPECT_GT(result("A", phase_index("IDEAL_LIQUID")), 0.0);
     expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
-    const double rt = kCertificateR * s.t;
-    struct Seed {
-        double dt, factor;
-    };
-    for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0},
-                            Seed{0.0, 1.0 / 3.0}}) {
-        const double g = continued_from(s, seed.dt, seed.factor);
-        ASSERT_FALSE(std::isnan(g)) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
-        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
-        expect_general_certificate(s.amounts, s.t);
-    }
+    expect_continuations_reach(s, fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(MagneticLiquid, MagneticBasinTest, ::testing::ValuesIn(kMagneticBasins),
@@ -905,10 +853,6 @@ TEST(DroppedTraces, GasBesideAQuadrupletMeltHoldsItsTrace)
 // gas, every 2 K over 1550-1700 K, each state certified.
 TEST(DroppedTraces, SaltSweepFreshEqualsEveryContinuation)
 {
-    struct Seed {
-        double dt, factor;
-    };
-    const Seed seeds[] = {{-150.0, 1.0}, {-40.0, 1.0}, {40.0, 1.0}, {150.0, 1.0}, {0.0, 3.0}, {0.0, 1.0 / 3.0}};
     for (int i = 0; i <= 75; ++i) {
         const double t = 1550.0 + 2.0 * i;
         const FileState state{"salt_sweep", "salt_metal_quadruplets.dat", t, 1.0, {1.5, 0.2, 1.0}};
@@ -916,12 +860,8 @@ TEST(DroppedTraces, SaltSweepFreshEqualsEveryContinuation)
         ASSERT_EQ(calculate(), 0) << t;
         expect_general_certificate(state.amounts, t);
         const double fresh = result("G");
-        for (const Seed seed : seeds) {
-            const double g = continued_from(state, seed.dt, seed.factor);
-            ASSERT_FALSE(std::isnan(g)) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
-            EXPECT_NEAR(g, fresh, 1e-9 * kCertificateR * t) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
-            expect_general_certificate(state.amounts, t);
-        }
+        SCOPED_TRACE(::testing::Message() << t << " K");
+        expect_continuations_reach(state, fresh);
     }
 }
 
