@@ -621,7 +621,9 @@ TEST(TraceRaisedFromZero, FreshAndContinuedKeepTheTrace)
         const std::int32_t melt = phase_index("OXYSULFIDE");
         const int cuo = solver::first_constituent(melt) + constituent_index(melt, "CuO") - 1;
         EXPECT_GT(equilibrium_results.mole_fraction[cuo], 0.0) << t;
-        if (t == 1859.0) EXPECT_NEAR(fresh, -897714.94188, 1e-3);
+        if (t == 1859.0) {
+            EXPECT_NEAR(fresh, -897714.94188, 1e-3);
+        }
         SCOPED_TRACE(::testing::Message() << t << " K");
         expect_continuations_reach(state, fresh);
     }
@@ -740,7 +742,9 @@ TEST_P(SlidingTraces, FreshEqualsEveryContinuation)
     ASSERT_EQ(calculate(), 0);
     expect_general_certificate(state.amounts, state.t);
     const double fresh = result("G");
-    if (!std::isnan(c.g)) EXPECT_NEAR(fresh, c.g, 1e-4);
+    if (!std::isnan(c.g)) {
+        EXPECT_NEAR(fresh, c.g, 1e-4);
+    }
     if (c.cuo_absent) {
         const std::int32_t melt = phase_index("OXYSULFIDE");
         const int cuo = solver::first_constituent(melt) + constituent_index(melt, "CuO") - 1;
