@@ -188,6 +188,7 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     snapshot_work.first_evaluation = solution_evaluations;
     snapshot_work.search_evaluations = 0;
     snapshot_work.searches = 0;
+    snapshot_work.untried_seed_end = 0;
     snapshot_work.settled.count = 0;
     snapshot_work.settled.next = 0;
     snapshot_work.settled.reused = 0;

@@ -1658,7 +1658,8 @@ std::uint64_t search_evaluations_left()
     const std::uint64_t spent = w.search_evaluations + (solution_evaluations - w.search_entry);
     const std::uint64_t plain = solution_evaluations - w.first_evaluation - spent;
     const std::uint64_t allowed = kSearchEvaluationFloor * w.searches + kSearchEvaluationsPerPlain * plain;
-    return spent < allowed ? allowed - spent : 0;
+    const std::uint64_t untried = w.untried_seed_end > solution_evaluations ? w.untried_seed_end - solution_evaluations : 0;
+    return std::max(spent < allowed ? allowed - spent : 0, untried);
 }
 
 // Counts the evaluations of a search, the probes' and the minimisations', as the search's.
@@ -1840,6 +1841,26 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
 bool spare_state_lower(const Probe& probe, SolverSnapshot& kept, double& g)
 {
     return seeded_state_lower(probe, kept, g, true, false, true);
+}
+
+// Evaluations the seeds of each probe that the search's budget left untried may still spend. A
+// seeded minimisation that swings in a hard-curved surface (the magnetic liquid moved to its
+// iron-rich basin beside the ideal liquid and solid iron) runs some 25,000 steps to the end of the
+// budget, while the next probe's balanced start reaches the lower state in a few dozen
+// evaluations.
+constexpr std::uint64_t kUntriedSeedEvaluations = 2000;
+
+// Whether the probes from `first` on, which the seeds before them left without evaluations,
+// reach a state of lower G, each within its own bounded allowance; entered at the kept state.
+bool untried_state_lower(const ProbeList& probes, int first, SolverSnapshot& kept, double& g)
+{
+    bool lower = false;
+    for (int i = first; i < probes.count && !lower; ++i) {
+        snapshot_work.untried_seed_end = solution_evaluations + kUntriedSeedEvaluations;
+        lower = seeded_state_lower(probes.probe[i], kept, g, true);
+    }
+    snapshot_work.untried_seed_end = 0;
+    return lower;
 }
 
 // Fractions below this in a probe of another basin are held at zero through its first
@@ -2431,7 +2452,13 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
         }
         take_kept(kept, !kept_on_face);
         bool lower = false;
-        for (int i = 0; i < probes.count && !lower; ++i) lower = seeded_state_lower(probes.probe[i], kept, g, true);
+        // The first probe the seeds before it left without evaluations.
+        int untried = probes.count;
+        for (int i = 0; i < probes.count && !lower; ++i) {
+            if (untried == probes.count && search_evaluations_left() == 0) untried = i;
+            lower = seeded_state_lower(probes.probe[i], kept, g, true);
+        }
+        if (!lower) lower = untried_state_lower(probes, untried, kept, g);
         for (int i = 0; i < probes.spare_count && !lower; ++i) lower = spare_state_lower(probes.spare[i], kept, g);
         if (lower || neighbour_state_lower(kept, g)) {
             kept_on_face = false;

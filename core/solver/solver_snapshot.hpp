@@ -68,6 +68,8 @@ struct SnapshotWork {
     std::uint64_t search_evaluations = 0;
     std::uint64_t search_entry = 0;
     std::uint64_t searches = 0;
+    // While not 0, the evaluation at which the seeds of a probe the search's budget left untried end.
+    std::uint64_t untried_seed_end = 0;
     SettledSearches settled;
     KnownStates known;  // where the restarts of settle_lowest_state's search running may stop
 };

@@ -760,7 +760,8 @@ INSTANTIATE_TEST_SUITE_P(HeldDown, SlidingTraces, ::testing::ValuesIn(kSliding),
 // liquid alone (with Fe(s) at 466.7 K), 0.005 to 0.27 RT above the state the continuation from
 // the seed named reached, whose G is given: after a minimisation of a few steps the search screened
 // each start by one pass and stopped (301.2 K and the copy far above), or every start's plain passes
-// swung past the basin (268.5 K).
+// swung past the basin (268.5 K), or the seeds of the first probes swung until no evaluations were
+// left for the next (260.5 K).
 const std::vector<LowerState> kMagneticBasins = {
     {{"short_minimisation", "gas_liquid_magnetic.dat", 301.207758, 73.1972,
       {0.098839297009797933, 1.0092525365540765, 1.1464411963894372}},
@@ -777,6 +778,11 @@ const std::vector<LowerState> kMagneticBasins = {
     {{"ideal_liquid_with_iron", "gas_liquid_magnetic_after_a_copy_far_above.dat", 466.703406, 61.7051,
       {0.82503106912370272, 0.53109955013959453, 0.5418922088154724}},
      -23316.7626},  // from T - 40 K
+    // The magnetic liquid Fe-rich beside the Cr-rich ideal liquid and Fe(s): the balanced starts of
+    // the first probes swing to the end of the search's budget, the last one's reaches the state.
+    {{"seeds_swing_to_the_budget_end", "gas_liquid_magnetic_after_a_copy_far_above.dat", 260.50, 11.35,
+      {1.2363542629070081, 0.14755722677402017, 0.27961005724324361}},
+     -11608.9633},  // from T - 40 K
 };
 
 class MagneticBasinTest : public ::testing::TestWithParam<LowerState> {};
