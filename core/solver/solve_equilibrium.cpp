@@ -484,6 +484,30 @@ bool solve_with_merged_rows()
     return converged;
 }
 
+// A neighbour raised along a component with amount 0 holds a trace of it, which the amounts given
+// do not: reported for them, its constituents that hold such a component are cleared, so that
+// the component's balance is exact, and the other rows closed again to rounding.
+void clear_absent_component_traces(const OneBased<double, kMaxComponents>& total)
+{
+    EquilibriumResults& r = equilibrium_results;
+    const int components = system_counts.component_count;
+    bool cleared = false;
+    for (int j = 1; j <= system_counts.species_count; ++j) {
+        if (r.species_amount[j] == 0.0) continue;
+        bool holds_absent = false;
+        for (int c = 1; c <= components && !holds_absent; ++c) holds_absent = total[c] == 0.0 && basis_stoichiometry(c, j) != 0.0;
+        if (!holds_absent) continue;
+        r.species_amount[j] = 0.0;
+        r.remembered_amount[j] = 0.0;
+        cleared = true;
+    }
+    if (!cleared) return;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (r.phase_amount[p] > 0.0) sum_phase_amount(p);
+    }
+    (void)balance_free_rows(0.0);
+}
+
 // On a face of what the phases can hold (a compound's own composition, a join, an end member, a
 // component with amount 0) some component potential has no finite value: every trial assemblage
 // may fail, or the one that converges leaves a potential open, which the absent phases then
@@ -539,7 +563,10 @@ bool solve_beside_the_face(CalculationCode failure, OneBased<double, kMaxCompone
             absent_pure_activities_from_recorded_potentials();
             return true;
         }
-        if (minimise_neighbour(m, total, scale, offset)) return true;
+        if (minimise_neighbour(m, total, scale, offset)) {
+            if (total[m] == 0.0) clear_absent_component_traces(total);
+            return true;
+        }
         break;
     }
     if (failed && first_converged == 0) {
@@ -549,6 +576,7 @@ bool solve_beside_the_face(CalculationCode failure, OneBased<double, kMaxCompone
     const int m = failed ? first_converged : 0;
     neighbour_offset(m, total, scale, offset);
     if (!minimise_with_offset(offset, m > 0, kStartFresh) && failed) calculation_control.calculation_code = failure;
+    if (m > 0 && total[m] == 0.0) clear_absent_component_traces(total);
     return false;
 }
 
@@ -589,6 +617,37 @@ bool fits_recorded_potentials(const OneBased<double, kMaxComponents>& total, con
         if (of_absent && v > kAbsentAgreement) return false;
     }
     return true;
+}
+
+// The neighbour's potential of an absent component goes with its own potentials of the others,
+// which on a face that traces fix (a compound's own composition) differ from the state's by a
+// hair: with the state's, a pure constituent of that component may come out above the plane. As
+// the component comes in, its potential rises no higher than where the first of them forms, so
+// it is lowered to that.
+void cap_absent_potentials_at_pure_constituents(const OneBased<double, kMaxComponents>& total)
+{
+    EquilibriumResults& r = equilibrium_results;
+    const int components = system_counts.component_count;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (r.species_amount[j] != 0.0 || is_eliminated(j)) continue;
+        int absent = 0;
+        bool known = true;
+        double rest = r.standard_potential[j];
+        for (int c = 1; c <= components && known; ++c) {
+            const double a = basis_stoichiometry(c, j);
+            if (a == 0.0) continue;
+            if (total[c] == 0.0) {
+                known = absent == 0 && a > 0.0;
+                absent = c;
+            } else {
+                known = r.minimiser_potential_set[c];
+                rest -= a * r.minimiser_potential[c];
+            }
+        }
+        if (!known || absent == 0 || !r.minimiser_potential_set[absent]) continue;
+        const double highest = rest / basis_stoichiometry(absent, j);
+        if (r.minimiser_potential[absent] > highest) r.minimiser_potential[absent] = highest;
+    }
 }
 
 // A component with amount 0 is in no row of a state, so the state fixes no potential for it; its
@@ -633,6 +692,7 @@ void record_absent_component_potentials(const OneBased<double, kMaxComponents>& 
         r.minimiser_potential[m] = mu[m];
         r.minimiser_potential_set[m] = true;
     }
+    cap_absent_potentials_at_pure_constituents(total);
     absent_pure_activities_from_recorded_potentials(true);
 }
 

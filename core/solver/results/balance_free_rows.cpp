@@ -20,9 +20,7 @@ namespace {
 
 using namespace qv::solver;
 
-// Defects relative to the sum of the free rows' totals: the minimiser's own convergence, above
-// which a state is balanced here, and the rounding the steps stop at.
-constexpr double kConvergedDefect = 1e-9;
+// Defect relative to the sum of the free rows' totals of the rounding the steps stop at.
 constexpr double kRoundingDefect = 1e-14;
 constexpr int kBalanceSteps = 3;
 // A step may change no present amount by more than this share of it.
@@ -75,7 +73,11 @@ bool balance_step(Vector& defect)
         }
     }
     for (int k = 0; k < rows; ++k) largest = std::max(largest, std::fabs(at(at(m, k), k)));
-    // A row no present amount holds cannot be balanced by them.
+    // A row that no present amount holds and that holds nothing (a component with amount 0) keeps
+    // its multiplier at 0; any other row no present amount holds cannot be balanced by them.
+    for (int k = 0; k < rows; ++k) {
+        if (at(at(m, k), k) == 0.0 && at(defect, k) == 0.0) at(at(m, k), k) = std::max(largest, 1.0);
+    }
     if (!solve_small_system(m, defect, rows, 1e-14 * largest)) return false;
     OneBased<double, kMaxSlots> next = n;
     for (int j = first_slot(); j <= last_slot(); ++j) {
@@ -110,7 +112,7 @@ void follow_amounts()
 
 }  // namespace
 
-bool balance_free_rows()
+bool balance_free_rows(double from_defect)
 {
     auto& r = equilibrium_results;
     if (first_slot() > last_slot() || assemblage_state.row_count < assemblage_state.first_free_row) return false;
@@ -119,7 +121,7 @@ bool balance_free_rows()
     for (int k = s.first_free_row; k <= s.row_count; ++k) total[static_cast<std::size_t>(k - s.first_free_row)] = condition_row_total(k);
     Vector defect;
     const double before = row_defects(total, defect);
-    if (!(before > kConvergedDefect)) return false;
+    if (!(before > from_defect)) return false;
     const auto amounts = r.species_amount;
     double now = before;
     for (int step = 0; step < kBalanceSteps && now > kRoundingDefect; ++step) {

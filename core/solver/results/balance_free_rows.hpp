@@ -11,7 +11,8 @@ namespace qv {
 // minimiser's own step for the balance at fixed potentials (the curvature of ideal mixing). The
 // change is of the order of the defect, so the potentials move by as little. A few steps take
 // the defect to rounding; the amounts are kept only where they hold the rows closer and stay
-// positive. Returns whether they changed.
-[[nodiscard]] bool balance_free_rows();
+// positive. Returns whether they changed. A state whose defects all lie below `from_defect` of
+// the sum of the totals (by default the minimiser's own convergence) is left as it is.
+[[nodiscard]] bool balance_free_rows(double from_defect = 1e-9);
 
 }  // namespace qv

@@ -1,0 +1,106 @@
+// A component with incoming amount exactly 0, fresh or continued: every constituent that holds it
+// ends at exactly 0, and no pure phase of it is reported above activity 1. The salt melt with no Na and equal Al and Cl sits on a face the
+// minimiser leaves open (the gas as AlCl(g) alone): the state comes from a neighbour with a trace
+// of Na added, whose Na constituents (about 2e-10 mol of NaCl(g) and Na(g)) it used to keep.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv::testing {
+namespace {
+
+struct AbsentCase {
+    const char* label;
+    double t;
+    double p;
+    double seed_dt;  // 0: fresh; else TQCE at T + seed_dt, then TQCEN at T
+};
+
+const AbsentCase kAbsentCases[] = {
+    {"fresh_1350_k", 1350.0, 2.0, 0.0},         {"fresh_1403_k", 1403.0, 2.0, 0.0},
+    {"fresh_1500_k", 1500.0, 2.0, 0.0},         {"fresh_1450_k_5_bar", 1450.0, 5.0, 0.0},
+    {"fresh_1550_k_half_bar", 1550.0, 0.5, 0.0}, {"from_above_1350_k", 1350.0, 2.0, 150.0},
+    {"from_above_1403_k", 1403.0, 2.0, 150.0},  {"from_above_1450_k", 1450.0, 2.0, 150.0},
+    {"from_above_1403_k_6_bar", 1403.0, 6.0, 150.0}, {"from_below_1500_k", 1500.0, 2.0, -150.0},
+};
+
+class AbsentComponentTest : public ::testing::TestWithParam<AbsentCase> {};
+
+TEST_P(AbsentComponentTest, ConstituentsOfTheAbsentComponentHoldExactlyZero)
+{
+    const AbsentCase& c = GetParam();
+    const FileState s{c.label, "salt_metal_quadruplets.dat", c.t, c.p, {0.0, 1.0, 1.0}};
+    load_state(s);
+    if (c.seed_dt != 0.0) {
+        ASSERT_EQ(set_condition("T", 0, 0, c.t + c.seed_dt), 0);
+        ASSERT_EQ(calculate(), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    }
+    ASSERT_EQ(calculate(c.seed_dt != 0.0), 0);
+    const auto components = static_cast<std::size_t>(component_count());
+    std::vector<double> held(components, 0.0);
+    for (std::int32_t p = 1; p <= phase_count(); ++p) {
+        for (std::int32_t k = 1; k <= constituent_count(p); ++k) {
+            const std::vector<double> st = constituent_stoichiometry(p, k, components);
+            const double n = result("A", p, k);
+            if (st[0] != 0.0) EXPECT_EQ(n, 0.0) << "phase " << p << " constituent " << k;
+            for (std::size_t m = 0; m < components; ++m) held[m] += n * st[m];
+        }
+    }
+    EXPECT_EQ(held[0], 0.0);
+    EXPECT_NEAR(held[1], 1.0, 1e-13);
+    EXPECT_NEAR(held[2], 1.0, 1e-13);
+    expect_general_certificate(s.amounts, s.t);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaltMelt, AbsentComponentTest, ::testing::ValuesIn(kAbsentCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Pure NaCl on the salt join (no Al): the Al potential, the limit as Al comes in, was the
+// neighbour's with a hair of Al, taken with the state's Na and Cl potentials, which on NaCl's own
+// composition only traces fix; NaAlCl4(s) came out at activity up to 1 + 3.4e-5 (820 K, 0.1 bar).
+// The first Al phase to form is NaAlCl4(s) at activity 1, so AlCl3(s) = NaAlCl4(s) - NaCl(s)
+// stands at exp(-(G NaCl + G AlCl3 - G NaAlCl4) / RT), from the data-file's G = a + b T.
+struct JoinCase {
+    double t;
+    double p;
+    double seed_dt;
+};
+
+class AbsentAluminiumTest : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(AbsentAluminiumTest, NaAlCl4FormsFirstAtActivityOne)
+{
+    const JoinCase& c = GetParam();
+    const FileState s{"join", "salt_join_quadruplets.dat", c.t, c.p, {1.0, 0.0, 1.0}};
+    load_state(s);
+    if (c.seed_dt != 0.0) {
+        ASSERT_EQ(set_condition("T", 0, 0, c.t + c.seed_dt), 0);
+        ASSERT_EQ(calculate(), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    }
+    ASSERT_EQ(calculate(c.seed_dt != 0.0), 0);
+    const double rt = kCertificateR * c.t;
+    const double g_nacl = -411000.0 + 80.0 * c.t;
+    const double g_alcl3 = -760000.0 + 150.0 * c.t;
+    const double g_naalcl4 = -1200000.0 + 240.0 * c.t;
+    EXPECT_NEAR(result("G"), g_nacl, 1e-6);
+    EXPECT_EQ(result("A", phase_index("NaCl(s)")), 1.0);
+    EXPECT_NEAR(result("AC", phase_index("NaAlCl4(s)")), 1.0, 1e-9);
+    EXPECT_NEAR(result("AC", phase_index("AlCl3(s)")), std::exp((g_naalcl4 - g_nacl - g_alcl3) / rt), 1e-9);
+    expect_general_certificate(s.amounts, s.t);
+}
+
+const JoinCase kJoinCases[] = {{700.0, 1.0, 0.0},   {780.0, 0.1, 0.0},  {800.0, 0.1, 0.0},
+                               {820.0, 0.1, 0.0},   {820.0, 1.0, 0.0},  {820.0, 0.1, 150.0},
+                               {800.0, 0.1, -150.0}};
+
+INSTANTIATE_TEST_SUITE_P(SaltJoin, AbsentAluminiumTest, ::testing::ValuesIn(kJoinCases));
+
+}  // namespace
+}  // namespace qv::testing
