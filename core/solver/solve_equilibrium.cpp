@@ -148,6 +148,8 @@ bool has_equation_of_state_phase()
 constexpr double kFaceDistance = 1e-10;
 // The state on the face holds the G of its neighbour to this share of the terms of G.
 constexpr double kFaceGibbsTolerance = 1e-8;
+// Agreement, in RT, of the potentials the state on the face fixes itself with its neighbour's.
+constexpr double kFacePotentialAgreement = 1e-2;
 
 // Incoming amounts that no non-negative amounts of the species hold, by far more than a
 // neighbour's offset: a component total of one sign that every species holds with the other sign
@@ -508,18 +510,36 @@ void clear_absent_component_traces(const OneBased<double, kMaxComponents>& total
     (void)balance_free_rows(0.0);
 }
 
+// Whether the potentials the state's rows fix agree with those recorded. Where the potential
+// along the face's direction has no finite limit though entered constituents lie on both sides of
+// it, the state on the face holds the neighbour's G but its traces sit on a plane of their own,
+// several RT from the neighbour's along that direction: reported with the neighbour's potentials,
+// its present constituents would lie off them.
+bool own_potentials_fit_recorded()
+{
+    const EquilibriumResults& r = equilibrium_results;
+    OneBased<double, kMaxComponents> mu{};
+    OneBased<bool, kMaxComponents> set{};
+    minimiser_potentials(mu, set);
+    for (int m = 1; m <= system_counts.component_count; ++m) {
+        if (set[m] != r.minimiser_potential_set[m]) return false;
+        if (set[m] && !(std::fabs(mu[m] - r.minimiser_potential[m]) <= kFacePotentialAgreement)) return false;
+    }
+    return true;
+}
+
 // On a face of what the phases can hold (a compound's own composition, a join, an end member, a
-// component with amount 0) some component potential has no finite value: every trial assemblage
-// may fail, or the one that converges leaves a potential open, which the absent phases then
-// contradict. The calculations beside the face succeed with every potential fixed, and G is
-// continuous there. The neighbours are tried in turn; the first that converges with its
-// potentials fixed gives the reported potentials, the limit of the calculations approaching the
-// face. The state reported is the one on the face continued from that neighbour when it holds the
-// neighbour's G; otherwise the neighbour's (its amounts miss the given ones by 1e-10 to 4e-10 of
-// them, within the balance any converged state keeps). On a face whose direction only traces fix,
-// which has no finite limit, both are those of the neighbour at 1e-9, where the minimiser still
-// resolves them. Without such a neighbour: the first that converged at all, or the calculation on
-// the face as it was. Returns whether the potentials are recorded.
+// component with amount 0) some component potential has no finite value: every trial assemblage may
+// fail, or the one that converges leaves a potential open, which the absent phases then contradict.
+// The calculations beside the face succeed with every potential fixed, and G is continuous there.
+// The neighbours are tried in turn; the first that converges with its potentials fixed gives the
+// reported potentials, the limit of the calculations approaching the face. The state reported is
+// the one on the face continued from that neighbour when it holds the neighbour's G and, where its
+// rows fix them, potentials; otherwise the neighbour's (its amounts miss the given ones by 1e-10 to
+// 4e-10 of them, within the balance any converged state keeps). On a face whose direction only
+// traces fix, which has no finite limit, both are those of the neighbour at 1e-9, where the
+// minimiser still resolves them. Without such a neighbour: the first that converged at all, or the
+// calculation on the face as it was. Returns whether the potentials are recorded.
 bool solve_beside_the_face(CalculationCode failure, OneBased<double, kMaxComponents>& used)
 {
     const bool failed = failure.failed();
@@ -560,8 +580,10 @@ bool solve_beside_the_face(CalculationCode failure, OneBased<double, kMaxCompone
             // basin on the way: searched again on the amounts given.
             OneBased<bool, kMaxPhases> left_out{};
             if (row_potentials_determined() && lowest_state_test_applies(left_out)) settle_lowest_state(left_out, false);
-            absent_pure_activities_from_recorded_potentials();
-            return true;
+            if (!row_potentials_determined() || own_potentials_fit_recorded()) {
+                absent_pure_activities_from_recorded_potentials();
+                return true;
+            }
         }
         if (minimise_neighbour(m, total, scale, offset)) {
             if (total[m] == 0.0) clear_absent_component_traces(total);

@@ -280,6 +280,13 @@ const DegenerateCase kCases[] = {
     // A quadruplet melt at a pure salt, with its solid and alone.
     {"melt_pure_salt", "three_cation_quadruplets.dat", 887.14, 1.0, {1.01816, 0.0, 1.01816}, {}, {}, 3},
     {"melt_alone_pure_salt", "three_cation_quadruplets.dat", 887.14, 1.0, {1.01816, 0.0, 1.01816}, {"MELT"}, {}, 3},
+    // The melt on the AX-CY join (A = X), beside solid A. Along A - X the potentials have no
+    // limit there, and the state on the face continued from its neighbour set its traces on a
+    // plane of their own, 1.5 to 4.7 RT from the neighbour's: AY was reported off the plane.
+    {"melt_ax_cy_join_250K", "three_cation_quadruplets.dat", 250.0, 69.4033, {0.41319444444444431, 0.17013888888888884, 0.41319444444444431}, {}, {}, 1},
+    {"melt_ax_cy_join_261K", "three_cation_quadruplets.dat", 261.298699, 69.4033, {0.41319444444444431, 0.17013888888888884, 0.41319444444444431}, {}, {}, 1},
+    {"melt_ax_cy_join_275K", "three_cation_quadruplets.dat", 275.0, 69.4033, {0.41319444444444431, 0.17013888888888884, 0.41319444444444431}, {}, {}, 1},
+    {"melt_ax_cy_join_ax_rich", "three_cation_quadruplets.dat", 261.298699, 69.4033, {0.9, 0.1, 0.9}, {}, {}, 1},
     // The gas alone at C:O = 1:1.
     {"gas_alone_co_800K", "cho_gas_graphite.dat", 800.0, 1.0, {1.0, 0.0, 1.0}, {"GAS"}, {}, 1},
     {"gas_alone_co_1500K", "cho_gas_graphite.dat", 1500.0, 1.0, {1.0, 0.0, 1.0}, {"GAS"}, {}, 1},
@@ -302,6 +309,36 @@ const DegenerateCase kCases[] = {
     // O 0.775022, beyond Fe3O4 towards the gas.
     {"changed_components_negative_total", "iron_oxides.dat", 1019.57, 1.0, {-0.457597, 0.193755}, {}, {"Fe(s)", "Fe3O4(s)"}, 1},
 };
+
+// On the melt's AX-CY join the potentials along the join are slopes of G: moving the amounts by
+// h times AX (A + X) or CY (A + B + X) keeps them on the join, and the central difference of G
+// must equal that salt's row times the reported potentials.
+TEST(AxCyJoin, ReportedPotentialsAreTheSlopesOfGAlongTheJoin)
+{
+    constexpr double kStep = 1e-4;        // mol
+    constexpr double kSlopeRT = 1e-3;     // the difference's rounding and curvature, in RT
+    const std::vector<double> b = {0.41319444444444431, 0.17013888888888884, 0.41319444444444431};
+    const std::vector<std::vector<double>> rows = {{1.0, 0.0, 1.0}, {1.0, 1.0, 1.0}};
+    for (double t : {250.0, 261.298699, 275.0}) {
+        const DegenerateCase c{"join", "three_cation_quadruplets.dat", t, 69.4033, b, {}, {}, 1};
+        set_up(c, {}, b);
+        ASSERT_EQ(calculate(), 0) << t;
+        const std::vector<double> mu = testing::component_potentials(3);
+        for (const std::vector<double>& v : rows) {
+            double g[2] = {};
+            for (int side = 0; side < 2; ++side) {
+                std::vector<double> moved = b;
+                for (std::size_t k = 0; k < 3; ++k) moved[k] += (side == 0 ? kStep : -kStep) * v[k];
+                set_up(c, {}, moved);
+                ASSERT_EQ(calculate(), 0) << t;
+                g[side] = result("G");
+            }
+            double field = 0.0;
+            for (std::size_t k = 0; k < 3; ++k) field += v[k] * mu[k];
+            EXPECT_NEAR((g[0] - g[1]) / (2.0 * kStep), field, kSlopeRT * kCertificateR * t) << t << " K, row " << v[1];
+        }
+    }
+}
 
 // In components changed to compounds the incoming amounts of one may be negative: the equilibrium
 // is the one of the same amounts in the data-file's components, and so are the potentials of the
