@@ -1446,6 +1446,52 @@ void search_off_face(int p, ProbeList& probes, std::int64_t& budget, bool plain)
     add_probe(probes, here);
 }
 
+// A quadruplet phase may have a basin at about the composition that holds the system's totals,
+// inside a face of its composition space and away from every corner and from its own composition:
+// the salt melt on the NaCl-AlCl3 join beside solid NaAlCl4, where fresh results held a trace of
+// a metal-rich melt beside solid NaCl and NaAlCl4 (the join's melt 0.072 below that plane at
+// 916.9 K), while the corner starts all lead to the metal-rich basins. The start is the
+// combination of the phase's own constituents, the most stable against the plane, that holds the
+// totals: one pass, and a start's passes where it came within kTotalsNearPlane (from that vertex
+// of the constituents the first pass may still lie 0.4-0.6 above). In plain calculations, for a
+// phase present or within kNearPlane of the plane.
+constexpr double kTotalsNearPlane = 1.0;
+
+void search_at_totals(int p, ProbeList& probes, std::int64_t& budget)
+{
+    const EquilibriumResults& er = equilibrium_results;
+    if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain()) return;
+    if (!(er.phase_amount[p] > 0.0) && !(er.phase_activity[p] >= std::exp(-kNearPlane))) return;
+    const ConstituentList list = taking_part(p);
+    if (list.count < 3 || list.count > Combination::kMaxColumns) return;
+    const AssemblageState& s = assemblage_state;
+    OneBased<double, kMaxSlots> phi{};
+    plane_potentials(list, phi);
+    Combination c;
+    c.columns = list.count;
+    for (int i = 1; i <= list.count; ++i) c.gain[i - 1] = phi[list.j[i]] - er.standard_potential[list.j[i]];
+    for (int k = s.first_free_row; k <= s.row_count && c.rows < kMaxComponents; ++k) {
+        const int r = c.rows++;
+        c.total[r] = s.row_value[k];
+        for (int i = 1; i <= list.count; ++i) c.content[r][i - 1] = s.a(list.j[i], k);
+    }
+    double amount[Combination::kMaxColumns + kMaxComponents] = {};
+    if (!solve_combination(c, amount)) return;
+    double held = 0.0;
+    for (int i = 0; i < c.columns; ++i) held += std::max(amount[i], 0.0);
+    if (!(held > 0.0)) return;
+    OneBased<double, kMaxSlots> start{};
+    OneBased<double, kMaxSlots> scratch{};
+    for (int i = 1; i <= list.count; ++i) start[list.j[i]] = std::max(amount[i - 1], 0.0) / held;
+    set_fractions(p, list, start);
+    Probe here;
+    PassState passed = kNoPasses;
+    run_passes(p, list, phi, here, 1, passed, scratch);
+    if (here.force > -kTotalsNearPlane) run_passes(p, list, phi, here, kPassesPerStart, passed, scratch);
+    budget -= passed.taken;
+    add_probe(probes, here);
+}
+
 // The compositions below the plane over the mixture phases not yet settled. A phase that is an
 // earlier searched phase raised by more than the highest force that phase's starts reached has
 // no composition below the plane where its twin has none, and is not searched.
@@ -1477,7 +1523,9 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
         if (searched[p] && !search_exact_corners(p, probes, budget, continued)) search_nearest_corner(p, probes, budget);
     }
     for (const int p : search_order(settled)) {
-        if (searched[p]) search_off_face(p, probes, budget, calculation_control.plain());
+        if (!searched[p]) continue;
+        search_off_face(p, probes, budget, calculation_control.plain());
+        search_at_totals(p, probes, budget);
     }
     return probes;
 }
