@@ -492,6 +492,30 @@ TEST_P(MetalMeltBesideSaltTest, FreshAndSixContinuationsHoldSolidSaltBesideTheMe
 INSTANTIATE_TEST_SUITE_P(SaltMelt, MetalMeltBesideSaltTest, ::testing::ValuesIn(kMetalMeltBesideSaltStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// More Al than Cl: the lower state holds the melt with the surplus Na dissolved beside solid Al,
+// where the fresh result held it as pure NaCl beside Na(g) (-228233.01 J, 0.044 RT higher): at
+// that state's plane the dissolved composition lies on the slope towards the Na corner, and the
+// seeds of the metal-rich basins all failed. The G given is what the continuation from T - 40 K
+// reached then.
+const LowerState kDissolvedMetalStates[] = {
+    {{"dissolved_na_935_k", "salt_metal_quadruplets.dat", 934.96, 23.53, {0.4679, 0.8188, 0.4033}}, -228575.516361},
+};
+
+class DissolvedMetalTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(DissolvedMetalTest, FreshHoldsTheNaRichMeltBesideSolidAl)
+{
+    const LowerState& c = GetParam();
+    const FileState& s = c.state;
+    expect_salt_rich_melt(c);
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_EQ(result("A", phase_index("GAS")), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaltMelt, DissolvedMetalTest, ::testing::ValuesIn(kDissolvedMetalStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
 // Na-Al-Cl amounts on or near the NaCl-AlCl3 join: the melt's basin on the join lies near the
 // composition that holds the totals, where no corner start leads. The fresh results held a trace
 // of a metal-rich melt beside the solids (-365082.28, -159497.53, -158076.78 and -410912.51 J,
