@@ -1421,6 +1421,79 @@ void search_off_face(int p, ProbeList& probes, std::int64_t& budget, bool plain)
     add_probe(probes, here);
 }
 
+// The combination of p's own constituents, the most stable against the plane `phi`, that holds
+// the system's totals, or with `leave_pure` what the pure phases present leave of them, as mole
+// fractions in `start`; false where none holds any.
+bool totals_composition(const ConstituentList& list, const OneBased<double, kMaxSlots>& phi, bool leave_pure,
+                        OneBased<double, kMaxSlots>& start)
+{
+    const EquilibriumResults& er = equilibrium_results;
+    const AssemblageState& s = assemblage_state;
+    if (list.count > Combination::kMaxColumns) return false;
+    Combination c;
+    c.columns = list.count;
+    for (int i = 1; i <= list.count; ++i) c.gain[i - 1] = phi[list.j[i]] - er.standard_potential[list.j[i]];
+    for (int k = s.first_free_row; k <= s.row_count && c.rows < kMaxComponents; ++k) {
+        const int r = c.rows++;
+        c.total[r] = s.row_value[k];
+        for (int i = 1; i <= list.count; ++i) c.content[r][i - 1] = s.a(list.j[i], k);
+        if (!leave_pure) continue;
+        for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+            if (!is_solution_constituent(j) && er.species_amount[j] > 0.0) c.total[r] -= er.species_amount[j] * s.a(j, k);
+        }
+        c.total[r] = std::max(c.total[r], 0.0);
+    }
+    double amount[Combination::kMaxColumns + kMaxComponents] = {};
+    if (!solve_combination(c, amount)) return false;
+    double held = 0.0;
+    for (int i = 0; i < c.columns; ++i) held += std::max(amount[i], 0.0);
+    if (!(held > 0.0)) return false;
+    for (int i = 1; i <= list.count; ++i) start[list.j[i]] = std::max(amount[i - 1], 0.0) / held;
+    return true;
+}
+
+bool holds_system_alone(int p);
+
+// A quadruplet phase may have a basin at about the composition that holds the system's totals,
+// inside a face of its composition space and away from every corner and from its own composition:
+// the salt melt on the NaCl-AlCl3 join beside solid NaAlCl4, where fresh results held a trace of
+// a metal-rich melt beside solid NaCl and NaAlCl4 (the join's melt 0.072 below that plane at
+// 916.9 K), while the corner starts all lead to the metal-rich basins. The start is the
+// combination of the phase's own constituents, the most stable against the plane, that holds the
+// totals: one pass, and a start's passes where it came within kTotalsNearPlane (from that vertex
+// of the constituents the first pass may still lie 0.4-0.6 above) away from the basin of its own
+// composition (the Fe-O-S melt beside its gas and Cu(s)). In plain calculations, for a
+// phase present or within kNearPlane of the plane, not for one that holds the system alone (its
+// own composition holds the totals).
+constexpr double kTotalsNearPlane = 1.0;
+
+void search_at_totals(int p, ProbeList& probes, std::int64_t& budget)
+{
+    const EquilibriumResults& er = equilibrium_results;
+    if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain() || holds_system_alone(p)) return;
+    if (!(er.phase_amount[p] > 0.0) && !(er.phase_activity[p] >= std::exp(-kNearPlane))) return;
+    const ConstituentList list = taking_part(p);
+    if (list.count < 3) return;
+    OneBased<double, kMaxSlots> phi{};
+    plane_potentials(list, phi);
+    OneBased<double, kMaxSlots> start{};
+    if (!totals_composition(list, phi, false, start)) return;
+    OneBased<double, kMaxSlots> scratch{};
+    set_fractions(p, list, start);
+    Probe here;
+    PassState passed = kNoPasses;
+    run_passes(p, list, phi, here, 1, passed, scratch);
+    // A first pass in the basin of the phase's own composition leads back there.
+    double apart_from_own = 0.0;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        apart_from_own = std::max(apart_from_own, std::fabs(here.x[j] - snapshot_work.searched.mole_fraction[j]));
+    }
+    if (here.force > -kTotalsNearPlane && apart_from_own > kSameBasin) run_passes(p, list, phi, here, kPassesPerStart, passed, scratch);
+    budget -= passed.taken;
+    add_probe(probes, here);
+}
+
 // The compositions below the plane over the mixture phases not yet settled. A phase that is an
 // earlier searched phase raised by more than the highest force that phase's starts reached has
 // no composition below the plane where its twin has none, and is not searched.
@@ -1452,7 +1525,9 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
         if (searched[p] && !search_exact_corners(p, probes, budget, continued)) search_nearest_corner(p, probes, budget);
     }
     for (const int p : search_order(settled)) {
-        if (searched[p]) search_off_face(p, probes, budget, calculation_control.plain());
+        if (!searched[p]) continue;
+        search_off_face(p, probes, budget, calculation_control.plain());
+        search_at_totals(p, probes, budget);
     }
     return probes;
 }
@@ -1898,6 +1973,39 @@ bool other_basin_state_lower(const Probe& probe, SolverSnapshot& kept, double& g
                        kept_if_lower(kept, g, true);
     if (!lower) restore_after_minimisations(kept);
     return lower;
+}
+
+// Whether a present quadruplet phase beside pure phases reaches a state of lower G when it takes
+// what those pure phases leave of the totals: the salt melt as pure NaCl beside Na(g) and solid
+// Al, whose state with the surplus Na dissolved and the gas gone lies 0.044 RT lower. At the
+// plane of the higher state that composition lies on the slope towards the melt's Na corner, not
+// in a basin of its own, so no start settles there and the seeds of the metal-rich basins fail.
+// The phase seeded at that composition (then the balanced start), minimised freely; entered and
+// left at the kept state. Only after every other seed of the round failed.
+bool pure_left_state_lower(int p, SolverSnapshot& kept, double& g)
+{
+    const EquilibriumResults& er = equilibrium_results;
+    if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain() || seeded_phase(p) != p) return false;
+    if (!(er.phase_amount[p] > 0.0)) return false;
+    bool beside_pure = false;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        beside_pure = beside_pure || (!is_solution_constituent(j) && er.species_amount[j] > 0.0);
+    }
+    const ConstituentList list = taking_part(p);
+    if (!beside_pure || list.count < 3) return false;
+    OneBased<double, kMaxSlots> phi{};
+    plane_potentials(list, phi);
+    OneBased<double, kMaxSlots> start{};
+    if (!totals_composition(list, phi, true, start)) return false;
+    Probe probe;
+    probe.phase = p;
+    set_fractions(p, list, start);
+    probe.force = tangent_force(p, list, phi);
+    for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+    // The evaluation changed the phase's live values.
+    restore_after_minimisations(kept);
+    if (!(probe.force > -kHuge)) return false;
+    return seeded_state_lower(probe, kept, g, true);
 }
 
 // Whether a fresh minimisation at a neighbouring temperature, continued back, reaches a state of
@@ -2473,6 +2581,12 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
         // The damped passes evaluated the phases again where no deeper probe put the state back.
         if (deeper.count == 0) restore_after_minimisations(kept);
         for (int i = 0; i < probes.count && !lower; ++i) lower = other_basin_state_lower(probes.probe[i], kept, g);
+        for (int i = 0; i < probes.count && !lower; ++i) {
+            const int p = probes.probe[i].phase;
+            bool first = true;
+            for (int k = 0; k < i; ++k) first = first && probes.probe[k].phase != p;
+            if (first) lower = pure_left_state_lower(p, kept, g);
+        }
         if (lower) {
             kept_on_face = false;
             continue;

@@ -471,6 +471,83 @@ TEST_P(MetalMeltBesideSaltTest, FreshAndSixContinuationsHoldSolidSaltBesideTheMe
 INSTANTIATE_TEST_SUITE_P(SaltMelt, MetalMeltBesideSaltTest, ::testing::ValuesIn(kMetalMeltBesideSaltStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// More Al than Cl: the lower state holds the melt with the surplus Na dissolved beside solid Al,
+// where the fresh result held it as pure NaCl beside Na(g) (-228233.01 J, 0.044 RT higher): at
+// that state's plane the dissolved composition lies on the slope towards the Na corner, and the
+// seeds of the metal-rich basins all failed. The G given is what the continuation from T - 40 K
+// reached then.
+const LowerState kDissolvedMetalStates[] = {
+    {{"dissolved_na_935_k", "salt_metal_quadruplets.dat", 934.96, 23.53, {0.4679, 0.8188, 0.4033}}, -228575.516361},
+};
+
+class DissolvedMetalTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(DissolvedMetalTest, FreshHoldsTheNaRichMeltBesideSolidAl)
+{
+    const LowerState& c = GetParam();
+    const FileState& s = c.state;
+    expect_salt_rich_melt(c);
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_EQ(result("A", phase_index("GAS")), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaltMelt, DissolvedMetalTest, ::testing::ValuesIn(kDissolvedMetalStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
+// Na-Al-Cl amounts on or near the NaCl-AlCl3 join: the melt's basin on the join lies near the
+// composition that holds the totals, where no corner start leads. The fresh results held a trace
+// of a metal-rich melt beside the solids (-365082.28, -159497.53, -158076.78 and -410912.51 J,
+// 0.007-0.18 RT higher); the G given is what the continuation from T + 40 K reached then.
+const LowerState kJoinMeltStates[] = {
+    {{"join_melt_917_k", "salt_join_dimer_quadruplets.dat", 916.926132, 18.6785,
+      {0.45974655114036372, 0.32697510444424965, 1.439902362267502}},
+     -365725.418223},
+    {{"join_melt_940_k", "salt_join_dimer_quadruplets.dat", 940.018795, 86.7658,
+      {0.16666666666666666, 0.16666666666666666, 0.65284049792390297}},
+     -159550.804278},
+    {{"join_melt_964_k", "salt_join_dimer_quadruplets.dat", 963.700689, 0.581567,
+      {0.1555570697208026, 0.19999545750425879, 0.65555706972080252}},
+     -158311.704614},
+    {{"join_melt_938_k", "salt_join_dimer_quadruplets.dat", 938.142830, 0.0435633,
+      {0.74631575705347553, 0.33532797521196839, 1.4949112137910772}},
+     -412349.084221},
+};
+
+class JoinMeltTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(JoinMeltTest, FreshHoldsTheJoinMeltAndSixContinuationsAgree)
+{
+    const LowerState& c = GetParam();
+    const FileState& s = c.state;
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, c.g, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+    // Solid NaCl is never beside the join's melt here.
+    EXPECT_EQ(result("A", phase_index("NaCl(s)")), 0.0);
+    // The melt is listed once and holds one composition: only the gas and the solids are held
+    // against the plane from several starts.
+    const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
+    expect_no_phase_below(s, mu,
+                          {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("AlCl3(s)"), phase_index("NaAlCl4(s)")});
+    struct Seed {
+        double dt, factor;
+    };
+    const double rt = kCertificateR * s.t;
+    for (const Seed seed :
+         {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
+        const double g = continued_from(s, seed.dt, seed.factor);
+        ASSERT_FALSE(std::isnan(g)) << "T + " << seed.dt << ", x " << seed.factor;
+        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "T + " << seed.dt << ", x " << seed.factor;
+        expect_general_certificate(s.amounts, s.t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaltJoin, JoinMeltTest, ::testing::ValuesIn(kJoinMeltStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
 // A minimum over states can only kink downward: along a fresh sweep the slope may fall at a
 // phase change but never rise by more than the smooth change of its neighbours.
 struct Sweep {

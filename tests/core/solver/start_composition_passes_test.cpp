@@ -63,9 +63,10 @@ const MeltCase kMelts[] = {
     // waited for the traces to settle relative to themselves.
     {{"oxysulfide_with_gas", "oxysulfide_melt.dat", 1500.0, 1.0, {1.0, 0.5, 0.2}}, 88},
     // On the join of CuO and CuS. The melt stands within 0.1 of one corner: 5 evaluations are
-    // the passes from that exact corner (82 before them).
-    {{"oxysulfide_at_cuo_cus", "oxysulfide_melt.dat", 1400.0, 1.0, {2.0, 1.0, 1.0}}, 87},
-    {{"salt_join", "salt_join_quadruplets.dat", 1000.0, 1.0, {1.0, 1.0, 1.0}}, 165},
+    // the passes from that exact corner (82 before them), one the start at the totals (87 before it).
+    {{"oxysulfide_at_cuo_cus", "oxysulfide_melt.dat", 1400.0, 1.0, {2.0, 1.0, 1.0}}, 88},
+    // 9 evaluations are the passes of the melt's start at the totals (165 before them).
+    {{"salt_join", "salt_join_quadruplets.dat", 1000.0, 1.0, {1.0, 1.0, 1.0}}, 174},
     // At the composition of Cu2S (no oxygen), a face of the composition space: most of its
     // evaluations are the search below the plane's.
     // The melt with its miscibility-gap copy: from the old start the calculation failed (INFO 701).
