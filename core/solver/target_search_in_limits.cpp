@@ -1139,6 +1139,34 @@ bool beyond_every_state(bool balanced)
     return out_of_reach;
 }
 
+// Where the volume never rises with the pressure and the state solved before is short of the
+// given volume, the search can only descend; an equilibrium at the lowest pressure still short of
+// it puts every pressure there, known after that one trial instead of a descent through the range
+// (each trial with its search below the plane). Otherwise the state is put back as it was, so the
+// search runs as without the probe. The pressure is left as it was.
+bool short_at_lowest_pressure()
+{
+    CalculationControl& c = calculation_control;
+    TargetSearchState& s = target_search_state;
+    const SearchRange range = search_range(TargetVariable::pressure);
+    if (range.code != kCalcDone || !std::isfinite(range.lower) || !std::isfinite(range.upper)) return false;
+    SolverSnapshot& kept = snapshot_work.formation_end;
+    take(kept);
+    const TargetSearchState search = s;
+    const SettledSearches settled = snapshot_work.settled;
+    const double pressure = c.pressure;
+    s.lower_limit = range.lower;
+    s.upper_limit = range.upper;
+    s.step = range.step;
+    const double miss = volume_miss_at(range.lower, 1);
+    c.pressure = pressure;
+    if (miss < 0.0 && miss != kFailed) return true;
+    restore(kept);
+    s = search;
+    snapshot_work.settled = settled;
+    return false;
+}
+
 }  // namespace
 
 void search_constant_volume_pressure(GivenVolumeBefore before)
@@ -1154,7 +1182,12 @@ void search_constant_volume_pressure(GivenVolumeBefore before)
     s.miss_at_upper_limit = 0.0;
     const bool falls =
         before != GivenVolumeBefore::unsolved && volume_never_rises_with_pressure(default_model_records(), control.temperature);
+    // After a failed plain solve the side of the start is unknown, and the probe is tried anyway.
+    const bool short_before = before == GivenVolumeBefore::failed ||
+                              (control.total_volume >= 0.0 && control.total_volume < control.target_value);
     if (falls && beyond_every_state(before == GivenVolumeBefore::balanced)) {
+        control.calculation_code = kCalcNoSolution;
+    } else if (falls && short_before && short_at_lowest_pressure()) {
         control.calculation_code = kCalcNoSolution;
     } else {
         target_search_in_limits();

@@ -220,6 +220,48 @@ TEST(GivenVolumeOnAMonotoneSystem, AVolumeNoStateFillsAfterAFailedSolveFailsChea
     }
 }
 
+// A salt melt and metals at 0.5 K, its gas so far above the condensed phases that no pressure
+// within the limits forms any: the volume of every state is the condensed phases' (none in the
+// data), 0 at the lowest pressure (a certified plain equilibrium there shows it), so a given
+// volume is out of reach (711). With the solid metal eliminated the minimiser fails at the given
+// volume; one trial at the lowest pressure then shows the volume out of reach, about one
+// success, where a descent through the pressures took some four.
+TEST(GivenVolumeOnAMonotoneSystem, AVolumeShortAtTheLowestPressureFailsAfterThatTrial)
+{
+    const std::string file = testing::data_file("salt_metal_quadruplets.dat");
+    constexpr double kT = 0.5;
+    const std::vector<double> amounts{2500.0, 50.8201904296875, 2500.0};
+    for (const bool eliminated : {false, true}) {
+        SCOPED_TRACE(eliminated ? "Al(s) eliminated" : "all phases entered");
+        const auto start = [&]() {
+            testing::start_clean();
+            ASSERT_EQ(testing::read_file(file, false), 0);
+            if (eliminated) {
+                const std::int32_t metal = 4;
+                std::int32_t info = 0;
+                TQCSP(&metal, "ELIMINATED", 10, &info);
+                ASSERT_EQ(info, 0);
+            }
+            ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+            testing::set_incoming_amounts(amounts);
+        };
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_EQ(set_condition("P", 0, 0, 1e-50), 0);
+        std::uint64_t before = solution_evaluations;
+        ASSERT_EQ(calculate(), 0);
+        const std::uint64_t success = solution_evaluations - before;
+        testing::expect_general_certificate(amounts, kT);
+        EXPECT_EQ(testing::result("V"), 0.0);
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_EQ(set_condition("VT", 0, 0, 2970.0), 0);
+        before = solution_evaluations;
+        EXPECT_EQ(calculate(), 711);
+        if (eliminated) {
+            EXPECT_LE(solution_evaluations - before, 2 * success);
+        }
+    }
+}
+
 // Volumes a hair inside and outside the bound at the lowest pressure, 1e-50 bar. The polynomial
 // system's gas is monatomic there, so its volume at 1e-50 bar is n R T / (100 P) on all the moles,
 // the bound itself: a hair inside is met at P = n R T / (100 V) (hand value), a hair outside is
