@@ -659,22 +659,25 @@ void make_start(int index, const ConstituentList& list, const OneBased<double, k
                 OneBased<double, kMaxSlots>& start)
 {
     const double n = list.count;
-    for (int i = 1; i <= list.count; ++i) {
-        const int j = list.j[i];
-        if (index == 0) {
-            start[j] = std::max(2.0 / n - own[j], 0.0);
-        } else if (index == 1) {
-            start[j] = 1.0 / n;
-        } else if (index <= list.count + 1) {
-            start[j] = i == index - 1 ? kCornerFraction : (1.0 - kCornerFraction) / (n - 1.0);
-        } else {
-            int first = 0;
-            int second = 0;
-            join_members(index - list.count - 2, list.count, first, second);
-            const double rest = n > 2.0 ? (1.0 - kCornerFraction) / (n - 2.0) : 0.0;
-            start[j] = i == first || i == second ? 0.5 * (1.0 - rest * (n - 2.0)) : rest;
-        }
+    if (index == 0) {
+        for (int i = 1; i <= list.count; ++i) start[list.j[i]] = std::max(2.0 / n - own[list.j[i]], 0.0);
+        return;
     }
+    if (index == 1) {
+        for (int i = 1; i <= list.count; ++i) start[list.j[i]] = 1.0 / n;
+        return;
+    }
+    // A corner or a join: the others share the rest evenly.
+    int first = index - 1;
+    int second = first;
+    double rest = n > 1.0 ? (1.0 - kCornerFraction) / (n - 1.0) : 0.0;
+    double member = kCornerFraction;
+    if (index > list.count + 1) {
+        join_members(index - list.count - 2, list.count, first, second);
+        rest = n > 2.0 ? (1.0 - kCornerFraction) / (n - 2.0) : 0.0;
+        member = 0.5 * (1.0 - rest * (n - 2.0));
+    }
+    for (int i = 1; i <= list.count; ++i) start[list.j[i]] = i == first || i == second ? member : rest;
 }
 
 // Storage of probes that is not cleared first (a union's member is not constructed): each is
@@ -685,6 +688,14 @@ union ProbeSlots {
     Probe at[N];
     Probe& operator[](int i) { return at[i]; }
     const Probe& operator[](int i) const { return at[i]; }
+};
+
+// Storage of constituent lists that is not cleared first, as ProbeSlots.
+template <int N>
+union ListSlots {
+    ListSlots() {}
+    ConstituentList at[N];
+    ConstituentList& operator[](int i) { return at[i]; }
 };
 
 // Compositions below the plane, the most stable first: one per basin the starts reached.
@@ -987,18 +998,25 @@ void search_phase(int p, const ConstituentList& list, ProbeList& probes, std::in
         int placed = 0;
         double next[kMaxSlots + 3];
         for (int k = 0; k < starts; ++k) next[k] = -kHuge;
+        // The ranked starts, the highest first and the earlier of equal ones first: the ranks
+        // stay as they are through a stage, so one ordering serves all its picks.
+        int order[kMaxSlots + 3];
+        int ranked = 0;
+        for (int k = 0; k < starts; ++k) {
+            if (!(rank[k] > -kHuge)) continue;
+            int at = ranked++;
+            for (; at > 0 && rank[k] > rank[order[at - 1]]; --at) order[at] = order[at - 1];
+            order[at] = k;
+        }
+        int picked = 0;
         // A refinement that ends in the basin of the phase's own composition does not count.
         for (int taken = 0; taken < stage.starts;) {
-            int top = -1;
-            for (int k = 0; k < starts; ++k) {
-                if (rank[k] > -kHuge && (top < 0 || rank[k] > rank[top])) top = k;
-            }
-            if (top < 0) break;
+            if (picked == ranked) break;
+            const int top = order[picked++];
             const bool floor = stage.passes == 1 && top < unbudgeted;
             const bool near = few ? (taken == 0 || last) && reached[top] > -(last ? kNearRefined : kNearPlane)
                                   : first_of_screen && taken == 0 && highest <= kBelowPlane && reached[top] > -kNearPlane;
             if ((budget <= 0 && !floor && !near) || (last && budget <= lowest)) break;
-            rank[top] = -kHuge;
             here.phase = 0;
             here.force = -kHuge;
             here.evaluated = false;
@@ -1204,11 +1222,10 @@ PhaseOrder search_order(const OneBased<bool, kMaxPhases>& settled)
 // everything). It takes the most stable on whatever its budget where the last corner search of
 // the phase came near the plane.
 // True where the passes of a corner were taken.
-bool search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool continued)
+bool search_exact_corners(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget, bool continued)
 {
     // Without budget only a plain continuation screens the corners.
     if (!(budget > 0 || continued)) return false;
-    const ConstituentList list = taking_part(p);
     if (!phase_attributes.quadruplet_phase[p] || list.count < 3) return false;
     OneBased<double, kMaxSlots> start{};
     OneBased<double, kMaxSlots> scratch{};
@@ -1248,12 +1265,11 @@ bool search_exact_corners(int p, ProbeList& probes, std::int64_t& budget, bool c
 // it came within kNearPlane. A phase nearer the middle costs nothing.
 constexpr double kNearCorner = 0.9;
 
-void search_nearest_corner(int p, ProbeList& probes, std::int64_t& budget)
+void search_nearest_corner(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget)
 {
     const EquilibriumResults& er = equilibrium_results;
     if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain()) return;
     if (!(er.phase_amount[p] > 0.0) && !(er.phase_activity[p] >= std::exp(-kNearPlane))) return;
-    const ConstituentList list = taking_part(p);
     if (list.count < 3) return;
     const auto& own = snapshot_work.searched.mole_fraction;
     int corner = 0;
@@ -1333,9 +1349,8 @@ bool alone_beside_near_phase(int p)
 // 0.22 and 0.33 above the plane there, while their passes lead to the metal-rich melt that beside
 // solid NaCl is 0.21 RT lower. Such a phase in a plain calculation may take its own composition's
 // damped passes, one evaluation per start and the screened starts' passes.
-std::int64_t screening_budget(int p, std::int64_t budget)
+std::int64_t screening_budget(int p, const ConstituentList& list, std::int64_t budget)
 {
-    const ConstituentList list = taking_part(p);
     if (list.count <= kMaxNewtonConstituents || !calculation_control.plain() || !alone_beside_near_phase(p)) return budget;
     const std::int64_t screening = kOwnEvaluations + start_count(list) + kScreenedStarts * kScreenPasses;
     return std::max(budget, screening);
@@ -1348,10 +1363,9 @@ std::int64_t screening_budget(int p, std::int64_t budget)
 constexpr int kSwungDampedPerStart = 40;
 constexpr int kSwungDampedPerPhase = 80;
 
-void damped_search_if_swung(int p, ProbeList& probes)
+void damped_search_if_swung(int p, const ConstituentList& list, ProbeList& probes)
 {
     if (!probes.swung[p] || !curves_hard(p)) return;
-    const ConstituentList list = taking_part(p);
     if (list.count < 2) return;
     for (int i = 0; i < probes.count; ++i) {
         if (probes.probe[i].phase == p) return;
@@ -1396,10 +1410,9 @@ bool on_a_face(const ConstituentList& list)
     return face && inside;
 }
 
-void search_off_face(int p, ProbeList& probes, std::int64_t& budget, bool plain)
+void search_off_face(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget, bool plain)
 {
     if (!(equilibrium_results.phase_amount[p] > 0.0) || (budget <= 0 && !plain)) return;
-    const ConstituentList list = taking_part(p);
     if (list.count < 3 || !on_a_face(list)) return;
     OneBased<double, kMaxSlots> start{};
     OneBased<double, kMaxSlots> scratch{};
@@ -1506,8 +1519,11 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
     std::int64_t budget = static_cast<std::int64_t>(kSearchShare * static_cast<double>(spent));
     OneBased<bool, kMaxPhases> searched{};
     OneBased<double, kMaxPhases> highest{};
+    // The lists of the phases searched, for the corners and faces after: the passes change no
+    // phase's list, and clearing the store would cost more than it holds.
+    ListSlots<kMaxPhases + 1> lists;
     for (const int p : search_order(settled)) {
-        const ConstituentList list = taking_part(p);
+        const ConstituentList& list = lists[p] = taking_part(p);
         bool bounded = false;
         for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count && !bounded && list.count >= 2; ++q) {
             if (!searched[q]) continue;
@@ -1516,17 +1532,17 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
         }
         if (bounded) continue;
         highest[p] = -kHuge;
-        budget = screening_budget(p, hard_curve_budget(p, budget));
+        budget = screening_budget(p, list, hard_curve_budget(p, budget));
         search_phase(p, list, probes, budget, highest[p]);
-        damped_search_if_swung(p, probes);
+        damped_search_if_swung(p, list, probes);
         searched[p] = true;
     }
     for (const int p : search_order(settled)) {
-        if (searched[p] && !search_exact_corners(p, probes, budget, continued)) search_nearest_corner(p, probes, budget);
+        if (searched[p] && !search_exact_corners(p, lists[p], probes, budget, continued)) search_nearest_corner(p, lists[p], probes, budget);
     }
     for (const int p : search_order(settled)) {
         if (!searched[p]) continue;
-        search_off_face(p, probes, budget, calculation_control.plain());
+        search_off_face(p, lists[p], probes, budget, calculation_control.plain());
         search_at_totals(p, probes, budget);
     }
     return probes;

@@ -25,9 +25,11 @@ inline double row_potential(int j, int rows, bool& absent)
 // Whether species j has a non-zero coefficient in a row whose potential is the absent marker.
 inline bool contains_absent_component(int j, int rows)
 {
-    bool absent = false;
-    (void)row_potential(j, rows, absent);
-    return absent;
+    // The marker alone decides: no sum, and the first marked row ends the look.
+    for (int k = 1; k <= rows; ++k) {
+        if (assemblage_state.a(j, k) != 0.0 && linear_solver_work.solution[k] == 1e-75) return true;
+    }
+    return false;
 }
 
 }  // namespace qv::solver
