@@ -1,7 +1,7 @@
 // A component with incoming amount exactly 0, fresh or continued: every constituent that holds it
-// ends at exactly 0, and no pure phase of it is reported above activity 1. The salt melt with no Na and equal Al and Cl sits on a face the
-// minimiser leaves open (the gas as AlCl(g) alone): the state comes from a neighbour with a trace
-// of Na added, whose Na constituents (about 2e-10 mol of NaCl(g) and Na(g)) it used to keep.
+// ends at exactly 0, and no pure phase of it is reported above activity 1. The salt melt with no
+// Na and equal Al and Cl sits on a face the minimiser leaves open (the gas as AlCl(g) alone): the state comes from a neighbour
+// with a trace of Na added, whose Na constituents (about 2e-10 mol of NaCl(g) and Na(g)) it used to keep.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +14,18 @@
 namespace qv::testing {
 namespace {
 
+// A fresh calculation (seed_dt 0), or one continued from a calculation at T + seed_dt.
+void calculate_from(const FileState& s, double seed_dt)
+{
+    load_state(s);
+    if (seed_dt != 0.0) {
+        ASSERT_EQ(set_condition("T", 0, 0, s.t + seed_dt), 0);
+        ASSERT_EQ(calculate(), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, s.t), 0);
+    }
+    ASSERT_EQ(calculate(seed_dt != 0.0), 0);
+}
+
 struct AbsentCase {
     const char* label;
     double t;
@@ -22,11 +34,16 @@ struct AbsentCase {
 };
 
 const AbsentCase kAbsentCases[] = {
-    {"fresh_1350_k", 1350.0, 2.0, 0.0},         {"fresh_1403_k", 1403.0, 2.0, 0.0},
-    {"fresh_1500_k", 1500.0, 2.0, 0.0},         {"fresh_1450_k_5_bar", 1450.0, 5.0, 0.0},
-    {"fresh_1550_k_half_bar", 1550.0, 0.5, 0.0}, {"from_above_1350_k", 1350.0, 2.0, 150.0},
-    {"from_above_1403_k", 1403.0, 2.0, 150.0},  {"from_above_1450_k", 1450.0, 2.0, 150.0},
-    {"from_above_1403_k_6_bar", 1403.0, 6.0, 150.0}, {"from_below_1500_k", 1500.0, 2.0, -150.0},
+    {"fresh_1350_k", 1350.0, 2.0, 0.0},
+    {"fresh_1403_k", 1403.0, 2.0, 0.0},
+    {"fresh_1500_k", 1500.0, 2.0, 0.0},
+    {"fresh_1450_k_5_bar", 1450.0, 5.0, 0.0},
+    {"fresh_1550_k_half_bar", 1550.0, 0.5, 0.0},
+    {"from_above_1350_k", 1350.0, 2.0, 150.0},
+    {"from_above_1403_k", 1403.0, 2.0, 150.0},
+    {"from_above_1450_k", 1450.0, 2.0, 150.0},
+    {"from_above_1403_k_6_bar", 1403.0, 6.0, 150.0},
+    {"from_below_1500_k", 1500.0, 2.0, -150.0},
 };
 
 class AbsentComponentTest : public ::testing::TestWithParam<AbsentCase> {};
@@ -35,20 +52,16 @@ TEST_P(AbsentComponentTest, ConstituentsOfTheAbsentComponentHoldExactlyZero)
 {
     const AbsentCase& c = GetParam();
     const FileState s{c.label, "salt_metal_quadruplets.dat", c.t, c.p, {0.0, 1.0, 1.0}};
-    load_state(s);
-    if (c.seed_dt != 0.0) {
-        ASSERT_EQ(set_condition("T", 0, 0, c.t + c.seed_dt), 0);
-        ASSERT_EQ(calculate(), 0);
-        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
-    }
-    ASSERT_EQ(calculate(c.seed_dt != 0.0), 0);
+    ASSERT_NO_FATAL_FAILURE(calculate_from(s, c.seed_dt));
     const auto components = static_cast<std::size_t>(component_count());
     std::vector<double> held(components, 0.0);
     for (std::int32_t p = 1; p <= phase_count(); ++p) {
         for (std::int32_t k = 1; k <= constituent_count(p); ++k) {
             const std::vector<double> st = constituent_stoichiometry(p, k, components);
             const double n = result("A", p, k);
-            if (st[0] != 0.0) EXPECT_EQ(n, 0.0) << "phase " << p << " constituent " << k;
+            if (st[0] != 0.0) {
+                EXPECT_EQ(n, 0.0) << "phase " << p << " constituent " << k;
+            }
             for (std::size_t m = 0; m < components; ++m) held[m] += n * st[m];
         }
     }
@@ -78,13 +91,7 @@ TEST_P(AbsentAluminiumTest, NaAlCl4FormsFirstAtActivityOne)
 {
     const JoinCase& c = GetParam();
     const FileState s{"join", "salt_join_quadruplets.dat", c.t, c.p, {1.0, 0.0, 1.0}};
-    load_state(s);
-    if (c.seed_dt != 0.0) {
-        ASSERT_EQ(set_condition("T", 0, 0, c.t + c.seed_dt), 0);
-        ASSERT_EQ(calculate(), 0);
-        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
-    }
-    ASSERT_EQ(calculate(c.seed_dt != 0.0), 0);
+    ASSERT_NO_FATAL_FAILURE(calculate_from(s, c.seed_dt));
     const double rt = kCertificateR * c.t;
     const double g_nacl = -411000.0 + 80.0 * c.t;
     const double g_alcl3 = -760000.0 + 150.0 * c.t;
@@ -96,9 +103,8 @@ TEST_P(AbsentAluminiumTest, NaAlCl4FormsFirstAtActivityOne)
     expect_general_certificate(s.amounts, s.t);
 }
 
-const JoinCase kJoinCases[] = {{700.0, 1.0, 0.0},   {780.0, 0.1, 0.0},  {800.0, 0.1, 0.0},
-                               {820.0, 0.1, 0.0},   {820.0, 1.0, 0.0},  {820.0, 0.1, 150.0},
-                               {800.0, 0.1, -150.0}};
+const JoinCase kJoinCases[] = {{700.0, 1.0, 0.0}, {780.0, 0.1, 0.0},   {800.0, 0.1, 0.0},   {820.0, 0.1, 0.0},
+                               {820.0, 1.0, 0.0}, {820.0, 0.1, 150.0}, {800.0, 0.1, -150.0}};
 
 INSTANTIATE_TEST_SUITE_P(SaltJoin, AbsentAluminiumTest, ::testing::ValuesIn(kJoinCases));
 

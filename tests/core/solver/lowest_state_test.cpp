@@ -290,17 +290,7 @@ TEST_P(InternalBasinTest, FreshReachesTheLowerBasinAndEveryContinuationAgrees)
     // lies below this plane (its gap), so only the solid is held against it.
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
     expect_no_phase_below(s, mu, {phase_index("A(s)")});
-    const double rt = kCertificateR * s.t;
-    struct Seed {
-        double dt, factor;
-    };
-    for (const Seed seed : {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0},
-                            Seed{0.0, 1.0 / 3.0}}) {
-        const double g = continued_from(s, seed.dt, seed.factor);
-        ASSERT_FALSE(std::isnan(g)) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
-        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "from T + " << seed.dt << " K, amounts x " << seed.factor;
-        expect_general_certificate(s.amounts, s.t);
-    }
+    expect_continuations_reach(s, fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeCationMelt, InternalBasinTest, ::testing::ValuesIn(kInternalBasinStates),
@@ -455,17 +445,7 @@ TEST_P(MetalMeltBesideSaltTest, FreshAndSixContinuationsHoldSolidSaltBesideTheMe
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
     EXPECT_NEAR(mu[0] + mu[2], -415000.0 - 60.0 * s.t, 1e-6 * kCertificateR * s.t);
     expect_no_phase_below(s, mu, {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("Al(s)")});
-    struct Seed {
-        double dt, factor;
-    };
-    const double rt = kCertificateR * s.t;
-    for (const Seed seed :
-         {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
-        const double g = continued_from(s, seed.dt, seed.factor);
-        ASSERT_FALSE(std::isnan(g)) << "T + " << seed.dt << ", x " << seed.factor;
-        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "T + " << seed.dt << ", x " << seed.factor;
-        expect_general_certificate(s.amounts, s.t);
-    }
+    expect_continuations_reach(s, fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(SaltMelt, MetalMeltBesideSaltTest, ::testing::ValuesIn(kMetalMeltBesideSaltStates),
@@ -532,17 +512,7 @@ TEST_P(JoinMeltTest, FreshHoldsTheJoinMeltAndSixContinuationsAgree)
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
     expect_no_phase_below(s, mu,
                           {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("AlCl3(s)"), phase_index("NaAlCl4(s)")});
-    struct Seed {
-        double dt, factor;
-    };
-    const double rt = kCertificateR * s.t;
-    for (const Seed seed :
-         {Seed{-150.0, 1.0}, Seed{-40.0, 1.0}, Seed{40.0, 1.0}, Seed{150.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
-        const double g = continued_from(s, seed.dt, seed.factor);
-        ASSERT_FALSE(std::isnan(g)) << "T + " << seed.dt << ", x " << seed.factor;
-        EXPECT_NEAR(g, fresh, 1e-9 * rt) << "T + " << seed.dt << ", x " << seed.factor;
-        expect_general_certificate(s.amounts, s.t);
-    }
+    expect_continuations_reach(s, fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(SaltJoin, JoinMeltTest, ::testing::ValuesIn(kJoinMeltStates),
@@ -909,10 +879,6 @@ TEST(DroppedTraces, IdealGasHoldsTheAmountThePotentialsImply)
 // from the data-file's G = -250 T J/mol, and equals every continuation.
 TEST(DroppedTraces, GasBesideAQuadrupletMeltHoldsItsTrace)
 {
-    struct Seed {
-        double dt, factor;
-    };
-    const Seed seeds[] = {{-150.0, 1.0}, {-40.0, 1.0}, {40.0, 1.0}, {150.0, 1.0}, {0.0, 3.0}, {0.0, 1.0 / 3.0}};
     for (const double t : {1550.0, 1580.0, 1600.0, 1624.046391, 1650.0}) {
         const FileState state{"melt_beside_gas", "oxysulfide_melt_lowered_member_copy.dat", t, 17.2671,
                               {1.1794983451981291, 0.57435609382631925, 0.30724522700074486}};
@@ -927,12 +893,8 @@ TEST(DroppedTraces, GasBesideAQuadrupletMeltHoldsItsTrace)
         const double expected = n_gas * std::exp((2.0 * mu[2] - g_form(t, 0.0, -250.0)) / rt) / state.p;
         EXPECT_GT(expected, 5e-9) << t;
         EXPECT_NEAR(result("A", gas, constituent_index(gas, "S2")), expected, 1e-6 * expected) << t;
-        for (const Seed seed : seeds) {
-            const double g = continued_from(state, seed.dt, seed.factor);
-            ASSERT_FALSE(std::isnan(g)) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
-            EXPECT_NEAR(g, fresh, 1e-9 * rt) << t << " K from T + " << seed.dt << " K, amounts x " << seed.factor;
-            expect_general_certificate(state.amounts, t);
-        }
+        SCOPED_TRACE(::testing::Message() << t << " K");
+        expect_continuations_reach(state, fresh);
     }
 }
 
