@@ -489,16 +489,31 @@ bool solve_with_merged_rows()
 // A neighbour raised along a component with amount 0 holds a trace of it, which the amounts given
 // do not: reported for them, its constituents that hold such a component are cleared, so that
 // the component's balance is exact, and the other rows closed again to rounding.
+constexpr double kClearedShare = 1e-9;
+
 void clear_absent_component_traces(const OneBased<double, kMaxComponents>& total)
 {
     EquilibriumResults& r = equilibrium_results;
     const int components = system_counts.component_count;
+    const auto holds_absent = [&](int j) {
+        for (int c = 1; c <= components; ++c) {
+            if (total[c] == 0.0 && basis_stoichiometry(c, j) != 0.0) return true;
+        }
+        return false;
+    };
+    // Where such traces are more than a hair of a mixture phase, clearing them would move the
+    // rest of it off the plane (a trace phase made of the absent component): kept as solved.
+    OneBased<double, kMaxPhases> share{};
+    for (int j = 1; j <= system_counts.species_count; ++j) {
+        const int p = solver::phase_of_species(j);
+        if (r.species_amount[j] != 0.0 && p <= system_counts.mixture_phase_count && holds_absent(j)) share[p] += r.species_amount[j];
+    }
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        if (share[p] > kClearedShare * r.phase_amount[p]) return;
+    }
     bool cleared = false;
     for (int j = 1; j <= system_counts.species_count; ++j) {
-        if (r.species_amount[j] == 0.0) continue;
-        bool holds_absent = false;
-        for (int c = 1; c <= components && !holds_absent; ++c) holds_absent = total[c] == 0.0 && basis_stoichiometry(c, j) != 0.0;
-        if (!holds_absent) continue;
+        if (r.species_amount[j] == 0.0 || !holds_absent(j)) continue;
         r.species_amount[j] = 0.0;
         r.remembered_amount[j] = 0.0;
         cleared = true;

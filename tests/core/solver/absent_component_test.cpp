@@ -108,5 +108,18 @@ const JoinCase kJoinCases[] = {{700.0, 1.0, 0.0}, {780.0, 0.1, 0.0},   {800.0, 0
 
 INSTANTIATE_TEST_SUITE_P(SaltJoin, AbsentAluminiumTest, ::testing::ValuesIn(kJoinCases));
 
+// Fe at 0 beside NiO: the state comes from a neighbour with a trace of Fe, whose spinel of some
+// 6e-10 mol is mostly Fe end members. Clearing those left the spinel as a trace of Ni+2:Va alone,
+// 120 kJ off the plane; where the absent component's traces are more than a hair of a phase they
+// stay as solved, and the state is certified.
+TEST(AbsentIron, ATracePhaseMadeOfTheAbsentComponentIsNotTornApart)
+{
+    const FileState s{"spinel", "sublattices.dat", 1735.035757522037, 0.0036752268230299885, {0.0, 3.0, 3.0}};
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    expect_general_certificate(s.amounts, s.t);
+    EXPECT_NEAR(result("A", phase_index("NiO")), 3.0, 1e-8);
+}
+
 }  // namespace
 }  // namespace qv::testing
