@@ -1480,12 +1480,11 @@ bool holds_system_alone(int p);
 // own composition holds the totals).
 constexpr double kTotalsNearPlane = 1.0;
 
-void search_at_totals(int p, ProbeList& probes, std::int64_t& budget)
+void search_at_totals(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget)
 {
     const EquilibriumResults& er = equilibrium_results;
     if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain() || holds_system_alone(p)) return;
     if (!(er.phase_amount[p] > 0.0) && !(er.phase_activity[p] >= std::exp(-kNearPlane))) return;
-    const ConstituentList list = taking_part(p);
     if (list.count < 3) return;
     OneBased<double, kMaxSlots> phi{};
     plane_potentials(list, phi);
@@ -1543,7 +1542,7 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
     for (const int p : search_order(settled)) {
         if (!searched[p]) continue;
         search_off_face(p, lists[p], probes, budget, calculation_control.plain());
-        search_at_totals(p, probes, budget);
+        search_at_totals(p, lists[p], probes, budget);
     }
     return probes;
 }

@@ -494,13 +494,7 @@ constexpr double kClearedShare = 1e-9;
 void clear_absent_component_traces(const OneBased<double, kMaxComponents>& total)
 {
     EquilibriumResults& r = equilibrium_results;
-    const int components = system_counts.component_count;
-    const auto holds_absent = [&](int j) {
-        for (int c = 1; c <= components; ++c) {
-            if (total[c] == 0.0 && basis_stoichiometry(c, j) != 0.0) return true;
-        }
-        return false;
-    };
+    const auto holds_absent = [&](int j) { return holds_component_at_zero(j, total); };
     // Where such traces are more than a hair of a mixture phase, clearing them would move the
     // rest of it off the plane (a trace phase made of the absent component): kept as solved.
     OneBased<double, kMaxPhases> share{};

@@ -35,6 +35,14 @@ void component_totals(OneBased<double, kMaxComponents>& total)
     }
 }
 
+bool holds_component_at_zero(int j, const OneBased<double, kMaxComponents>& total)
+{
+    for (int m = 1; m <= system_counts.component_count; ++m) {
+        if (total[m] == 0.0 && basis_stoichiometry(m, j) != 0.0) return true;
+    }
+    return false;
+}
+
 namespace {
 
 // Columns of K species (K the component count) with the incoming amounts b a combination of them

@@ -13,6 +13,9 @@ namespace qv {
 // Incoming amount of every system component in the minimiser's units, without the face offset.
 void component_totals(OneBased<double, kMaxComponents>& total);
 
+// Whether constituent j holds a component whose total in `total` is exactly 0.
+[[nodiscard]] bool holds_component_at_zero(int j, const OneBased<double, kMaxComponents>& total);
+
 // The component rows of a fresh start: the system components, or, where one of them has a
 // negative incoming amount (components changed to compounds), the basis of species whose
 // combination with non-negative amounts gives the incoming amounts.

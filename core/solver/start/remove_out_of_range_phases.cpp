@@ -57,10 +57,7 @@ bool solvent_absent_from_totals(int j)
     if (!assemblage_state.face_offset_set) return false;
     OneBased<double, kMaxComponents> total{};
     component_totals(total);
-    for (int m = 1; m <= system_counts.component_count; ++m) {
-        if (total[m] == 0.0 && basis_stoichiometry(m, j) != 0.0) return true;
-    }
-    return false;
+    return holds_component_at_zero(j, total);
 }
 
 }  // namespace
