@@ -2024,13 +2024,12 @@ bool pure_left_state_lower(int p, SolverSnapshot& kept, double& g)
 }
 
 // Whether a fresh minimisation at a neighbouring temperature, continued back, reaches a state of
-// lower G than `g`; entered at the kept state.
+// lower G than `g`; entered at the kept state. The kept state is put back once, at the end: a
+// fresh start sets up everything it reads (a first calculation after a read repeats bit for bit),
+// so a copy back before each neighbour would only be overwritten.
 bool neighbour_state_lower(SolverSnapshot& kept, double& g)
 {
-    bool at_kept = true;
     for (const double dt : kNeighbourSteps) {
-        if (!at_kept) restore_after_minimisations(kept);
-        at_kept = false;
         calculation_control.calculation_code = kCalcDone;
         if (!within_budget([dt] { minimise_from_neighbour(dt); }, true)) break;
         if (kept_if_lower(kept, g, true)) return true;
