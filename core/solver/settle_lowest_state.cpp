@@ -2586,14 +2586,20 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
             kept_on_face = false;
             continue;
         }
-        take(searched);
-        const ProbeList damped = damped_below_plane(probes);
-        restore(searched);
-        const ProbeList deeper = beyond_slack(damped);
-        // The damped passes evaluated the phases since the kept state was last put back.
-        for (int i = 0; i < deeper.count && !lower; ++i) lower = seeded_state_lower(deeper.probe[i], kept, g, i > 0);
-        // The damped passes evaluated the phases again where no deeper probe put the state back.
-        if (deeper.count == 0) restore_after_minimisations(kept);
+        // Damped passes run only in a probed phase whose plain passes swung; where none did, the
+        // state is still the kept one the neighbours put back, and no copy of it is taken.
+        bool any_swung = false;
+        for (int i = 0; i < probes.count; ++i) any_swung = any_swung || probes.swung[probes.probe[i].phase];
+        if (any_swung) {
+            take(searched);
+            const ProbeList damped = damped_below_plane(probes);
+            restore(searched);
+            const ProbeList deeper = beyond_slack(damped);
+            // The damped passes evaluated the phases since the kept state was last put back.
+            for (int i = 0; i < deeper.count && !lower; ++i) lower = seeded_state_lower(deeper.probe[i], kept, g, i > 0);
+            // The damped passes evaluated the phases again where no deeper probe put the state back.
+            if (deeper.count == 0) restore_after_minimisations(kept);
+        }
         for (int i = 0; i < probes.count && !lower; ++i) lower = other_basin_state_lower(probes.probe[i], kept, g);
         for (int i = 0; i < probes.count && !lower; ++i) {
             const int p = probes.probe[i].phase;
