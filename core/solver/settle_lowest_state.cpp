@@ -929,6 +929,18 @@ struct SearchStage {
     int starts;
     int passes;  // Newton steps in the last stage
 };
+// ln a within which a larger phase's start, after the screening passes, stands near the plane.
+constexpr double kNearOtherBasin = 1e-2;
+
+// Whether a probe's composition lies within kSameBasin of p's own.
+bool near_own(const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const Probe& probe)
+{
+    for (int i = 1; i <= list.count; ++i) {
+        if (std::fabs(probe.x[list.j[i]] - own[list.j[i]]) > kSameBasin) return false;
+    }
+    return true;
+}
+
 constexpr SearchStage kStages[] = {{kMaxSlots + 3, 1}, {kScreenedStarts, kScreenPasses}, {kRefinedStarts, kNewtonSteps}};
 constexpr double kSwingRank = 1e3;
 
@@ -995,6 +1007,9 @@ void search_phase(int p, const ConstituentList& list, ProbeList& probes, std::in
         // search no budget beyond the screening (the three-cation melt alone, its quadruplets in
         // another basin 4.8e-3 RT lower, screened 0.022 above the plane).
         const bool first_of_screen = &stage == &kStages[1];
+        // And the last stage's passes of its most stable start where the screening passes took
+        // it near the plane in another basin than its own composition's (the melt alone at 545 K,
+        // 0.0157 bar: 1.2e-3 above after three passes, 0.035 below after eight).
         int placed = 0;
         double next[kMaxSlots + 3];
         for (int k = 0; k < starts; ++k) next[k] = -kHuge;
@@ -1015,7 +1030,9 @@ void search_phase(int p, const ConstituentList& list, ProbeList& probes, std::in
             const int top = order[picked++];
             const bool floor = stage.passes == 1 && top < unbudgeted;
             const bool near = few ? (taken == 0 || last) && reached[top] > -(last ? kNearRefined : kNearPlane)
-                                  : first_of_screen && taken == 0 && highest <= kBelowPlane && reached[top] > -kNearPlane;
+                                  : taken == 0 && highest <= kBelowPlane &&
+                                        ((first_of_screen && reached[top] > -kNearPlane) ||
+                                         (last && reached[top] > -kNearOtherBasin && !near_own(list, own, screened[place[top]])));
             if ((budget <= 0 && !floor && !near) || (last && budget <= lowest)) break;
             here.phase = 0;
             here.force = -kHuge;

@@ -273,6 +273,17 @@ const std::vector<LowerState> kInternalBasinStates = {
     {{"melt_alone_725_k", "three_cation_quadruplets.dat", 724.96862, 17.8245,
       {0.24338624338624334, 0.23578042328042323, 0.33396464646464641}},
      -48306.9223},
+    // At 542-570 K, 0.0157 bar, the lower basin holds the composition the melt has at every
+    // temperature below (G linear in T). Its nearest start, taken on past the screening, stopped
+    // 1.2e-3 above the plane after three passes and the fresh result stood in the higher basin,
+    // 6.8e-3 and 6.3e-3 RT above (-48524.01 and -48543.79 J, a kink at 546 K); the G given is what
+    // the continuation from T - 40 K reached then.
+    {{"melt_alone_542_k_thin", "three_cation_quadruplets.dat", 542.470539, 0.0156757,
+      {0.21311746397422768, 0.30714689887685664, 0.31727649104430705}},
+     -48554.7469},
+    {{"melt_alone_545_k_after_a_phase_far_above", "three_cation_quadruplets_after_a_phase_far_above.dat", 545.0, 0.0156757,
+      {0.21311746397422768, 0.30714689887685664, 0.31727649104430705}},
+     -48572.4671},
 };
 
 class InternalBasinTest : public ::testing::TestWithParam<LowerState> {};
@@ -541,6 +552,9 @@ const std::vector<Sweep> kSweeps = {
     // the fresh minimisation fails there and the state comes from a neighbour off the face, whose
     // slow end sat 6.1 J above a continuation at 684-688 K.
     {"three_cation_quadruplets_on_a_face", "three_cation_quadruplets.dat", 0.5835, {1.530, 0.795, 0.781}, 600.0, 800.0, 2.0},
+    // The melt alone across the crossing of its two quadruplet basins near 572 K (the kink at 546 K above).
+    {"three_cation_quadruplets_melt_alone_thin", "three_cation_quadruplets.dat", 0.0156757,
+     {0.21311746397422768, 0.30714689887685664, 0.31727649104430705}, 530.0, 590.0, 4.0},
     // The magnetic liquid at the amounts of its short-minimisation basin above, across 301.2 K.
     {"magnetic_liquid_nickel_rich", "gas_liquid_magnetic.dat", 73.1972,
      {0.098839297009797933, 1.0092525365540765, 1.1464411963894372}, 280.0, 330.0, 2.0},
