@@ -1231,25 +1231,37 @@ bool search_exact_corners(int p, const ConstituentList& list, ProbeList& probes,
     OneBased<double, kMaxSlots> scratch{};
     OneBased<double, kMaxSlots> phi{};
     plane_potentials(list, phi);
-    const auto run_from = [&](int corner, int passes) {
+    // Each corner's pass with its step held; the most stable corner's passes go on from its own
+    // rather than taking that pass again (the same composition and potentials, so the same passes).
+    Probe chosen_probe;
+    PassState chosen_state = kNoPasses;
+    double chosen_held[2 * kMaxSlots];
+    int chosen = 0;
+    double most = -kHuge;
+    for (int corner = 1; corner <= list.count && (budget > 0 || continued); ++corner) {
         for (int i = 1; i <= list.count; ++i) start[list.j[i]] = i == corner ? 1.0 : 0.0;
         set_fractions(p, list, start);
         Probe here;
         PassState passed = kNoPasses;
-        run_passes(p, list, phi, here, passes, passed, scratch);
+        double held[2 * kMaxSlots];
+        run_passes(p, list, phi, here, 1, passed, scratch, nullptr, false, held, true);
         budget -= passed.taken;
         add_probe(probes, here);
-        return here.force;
-    };
-    int chosen = 0;
-    double most = -kHuge;
-    for (int corner = 1; corner <= list.count && (budget > 0 || continued); ++corner) {
-        const double force = run_from(corner, 1);
-        if (force > most) most = force, chosen = corner;
+        if (here.force > most) {
+            most = here.force;
+            chosen = corner;
+            chosen_probe = here;
+            chosen_state = passed;
+            std::copy_n(held, 2 * list.count, chosen_held);
+        }
     }
     const bool near = continued && result_work.final_state.corner_basin_near[p];
     if (!(chosen > 0 && (budget > 0 || near))) return false;
-    result_work.final_state.corner_basin_near[p] = run_from(chosen, kPassesPerStart) > -kNearPlane;
+    // Charged as the passes of a fresh start, the first one again, so that the budget chooses as before.
+    run_passes(p, list, phi, chosen_probe, kPassesPerStart, chosen_state, scratch, nullptr, false, chosen_held);
+    budget -= chosen_state.taken;
+    add_probe(probes, chosen_probe);
+    result_work.final_state.corner_basin_near[p] = chosen_probe.force > -kNearPlane;
     return true;
 }
 
@@ -1285,9 +1297,11 @@ void search_nearest_corner(int p, const ConstituentList& list, ProbeList& probes
     set_fractions(p, list, start);
     Probe here;
     PassState passed = kNoPasses;
-    // A corner far from the plane after one pass leads nowhere below it.
-    run_passes(p, list, phi, here, 1, passed, scratch);
-    if (here.force > -kNearPlane) run_passes(p, list, phi, here, kPassesPerStart, passed, scratch);
+    // A corner far from the plane after one pass leads nowhere below it; the step after that
+    // pass is taken only where the passes go on.
+    double held[2 * kMaxSlots];
+    run_passes(p, list, phi, here, 1, passed, scratch, nullptr, false, held, true);
+    if (here.force > -kNearPlane) run_passes(p, list, phi, here, kPassesPerStart, passed, scratch, nullptr, false, held);
     budget -= passed.taken;
     add_probe(probes, here);
 }
@@ -1494,14 +1508,18 @@ void search_at_totals(int p, const ConstituentList& list, ProbeList& probes, std
     set_fractions(p, list, start);
     Probe here;
     PassState passed = kNoPasses;
-    run_passes(p, list, phi, here, 1, passed, scratch);
+    // The step after the first pass is taken only where the passes go on.
+    double held[2 * kMaxSlots];
+    run_passes(p, list, phi, here, 1, passed, scratch, nullptr, false, held, true);
     // A first pass in the basin of the phase's own composition leads back there.
     double apart_from_own = 0.0;
     for (int i = 1; i <= list.count; ++i) {
         const int j = list.j[i];
         apart_from_own = std::max(apart_from_own, std::fabs(here.x[j] - snapshot_work.searched.mole_fraction[j]));
     }
-    if (here.force > -kTotalsNearPlane && apart_from_own > kSameBasin) run_passes(p, list, phi, here, kPassesPerStart, passed, scratch);
+    if (here.force > -kTotalsNearPlane && apart_from_own > kSameBasin) {
+        run_passes(p, list, phi, here, kPassesPerStart, passed, scratch, nullptr, false, held);
+    }
     budget -= passed.taken;
     add_probe(probes, here);
 }
