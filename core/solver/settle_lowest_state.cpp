@@ -1227,6 +1227,28 @@ PhaseOrder search_order(const OneBased<bool, kMaxPhases>& settled)
     return order;
 }
 
+// A quadruplet phase's composition at least this near an end member (its fraction) is held near
+// that corner; corner_near_own gives the corner (1-based in the list), 0 where none.
+constexpr double kNearCorner = 0.9;
+
+int corner_near_own(const ConstituentList& list)
+{
+    const auto& own = snapshot_work.searched.mole_fraction;
+    int corner = 0;
+    for (int i = 1; i <= list.count; ++i) {
+        if (own[list.j[i]] >= kNearCorner) corner = i;
+    }
+    return corner;
+}
+
+// A corner's screening pass, its step held (run_passes), for a later search of that corner.
+struct CornerPass {
+    int corner = 0;  // 0 where no pass is kept
+    Probe probe;
+    PassState state = kNoPasses;
+    double held[2 * kMaxSlots];
+};
+
 // In a quadruplet phase a quadruplet's potential may rise without bound as it vanishes (where the
 // entropy of its pairs outweighs its own), so a face of the composition space can hold a basin
 // whose pull reaches only fractions near 1e-7, far inside the corners the starts take. With the
@@ -1238,8 +1260,10 @@ PhaseOrder search_order(const OneBased<bool, kMaxPhases>& settled)
 // step away (the salt melt's NaCl corner beside the gas alone, 40 K below where the gas held
 // everything). It takes the most stable on whatever its budget where the last corner search of
 // the phase came near the plane.
-// True where the passes of a corner were taken.
-bool search_exact_corners(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget, bool continued)
+// True where the passes of a corner were taken. The screening pass of the corner the phase's
+// composition lies nearest (see search_nearest_corner) is kept in `nearest` for that search.
+bool search_exact_corners(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget, bool continued,
+                          CornerPass& nearest)
 {
     // Without budget only a plain continuation screens the corners.
     if (!(budget > 0 || continued)) return false;
@@ -1248,25 +1272,44 @@ bool search_exact_corners(int p, const ConstituentList& list, ProbeList& probes,
     OneBased<double, kMaxSlots> scratch{};
     OneBased<double, kMaxSlots> phi{};
     plane_potentials(list, phi);
-    const auto run_from = [&](int corner, int passes) {
+    // Each corner's pass with its step held; the most stable corner's passes go on from its own
+    // rather than taking that pass again (the same composition and potentials, so the same passes).
+    Probe chosen_probe;
+    PassState chosen_state = kNoPasses;
+    double chosen_held[2 * kMaxSlots];
+    const int nearest_corner = corner_near_own(list);
+    int chosen = 0;
+    double most = -kHuge;
+    for (int corner = 1; corner <= list.count && (budget > 0 || continued); ++corner) {
         for (int i = 1; i <= list.count; ++i) start[list.j[i]] = i == corner ? 1.0 : 0.0;
         set_fractions(p, list, start);
         Probe here;
         PassState passed = kNoPasses;
-        run_passes(p, list, phi, here, passes, passed, scratch);
+        double held[2 * kMaxSlots];
+        run_passes(p, list, phi, here, 1, passed, scratch, nullptr, false, held, true);
         budget -= passed.taken;
         add_probe(probes, here);
-        return here.force;
-    };
-    int chosen = 0;
-    double most = -kHuge;
-    for (int corner = 1; corner <= list.count && (budget > 0 || continued); ++corner) {
-        const double force = run_from(corner, 1);
-        if (force > most) most = force, chosen = corner;
+        if (corner == nearest_corner) {
+            nearest.corner = corner;
+            nearest.probe = here;
+            nearest.state = passed;
+            std::copy_n(held, 2 * list.count, nearest.held);
+        }
+        if (here.force > most) {
+            most = here.force;
+            chosen = corner;
+            chosen_probe = here;
+            chosen_state = passed;
+            std::copy_n(held, 2 * list.count, chosen_held);
+        }
     }
     const bool near = continued && result_work.final_state.corner_basin_near[p];
     if (!(chosen > 0 && (budget > 0 || near))) return false;
-    result_work.final_state.corner_basin_near[p] = run_from(chosen, kPassesPerStart) > -kNearPlane;
+    // Charged as the passes of a fresh start, the first one again, so that the budget chooses as before.
+    run_passes(p, list, phi, chosen_probe, kPassesPerStart, chosen_state, scratch, nullptr, false, chosen_held);
+    budget -= chosen_state.taken;
+    add_probe(probes, chosen_probe);
+    result_work.final_state.corner_basin_near[p] = chosen_probe.force > -kNearPlane;
     return true;
 }
 
@@ -1279,32 +1322,32 @@ bool search_exact_corners(int p, const ConstituentList& list, ProbeList& probes,
 // Where the corner screen took no corner's passes (its budget spent), this corner's are taken in
 // plain calculations whatever the budget, for a phase present or absent within kNearPlane of the
 // plane, so that a fresh result agrees with a continued one: one pass, and a start's passes where
-// it came within kNearPlane. A phase nearer the middle costs nothing.
-constexpr double kNearCorner = 0.9;
-
-void search_nearest_corner(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget)
+// it came within kNearPlane. A phase nearer the middle costs nothing. Where the corner screen
+// took this corner's pass, the passes go on from it: the same composition and potentials.
+void search_nearest_corner(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget, CornerPass& screened)
 {
     const EquilibriumResults& er = equilibrium_results;
     if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain()) return;
     if (!(er.phase_amount[p] > 0.0) && !(er.phase_activity[p] >= std::exp(-kNearPlane))) return;
     if (list.count < 3) return;
-    const auto& own = snapshot_work.searched.mole_fraction;
-    int corner = 0;
-    for (int i = 1; i <= list.count; ++i) {
-        if (own[list.j[i]] >= kNearCorner) corner = i;
-    }
+    const int corner = corner_near_own(list);
     if (corner == 0) return;
-    OneBased<double, kMaxSlots> start{};
     OneBased<double, kMaxSlots> scratch{};
     OneBased<double, kMaxSlots> phi{};
     plane_potentials(list, phi);
-    for (int i = 1; i <= list.count; ++i) start[list.j[i]] = i == corner ? 1.0 : 0.0;
-    set_fractions(p, list, start);
-    Probe here;
-    PassState passed = kNoPasses;
-    // A corner far from the plane after one pass leads nowhere below it.
-    run_passes(p, list, phi, here, 1, passed, scratch);
-    if (here.force > -kNearPlane) run_passes(p, list, phi, here, kPassesPerStart, passed, scratch);
+    // A pass not kept leaves the record as constructed, a fresh start's.
+    Probe& here = screened.probe;
+    PassState& passed = screened.state;
+    if (screened.corner != corner) {
+        OneBased<double, kMaxSlots> start{};
+        for (int i = 1; i <= list.count; ++i) start[list.j[i]] = i == corner ? 1.0 : 0.0;
+        set_fractions(p, list, start);
+        run_passes(p, list, phi, here, 1, passed, scratch, nullptr, false, screened.held, true);
+    }
+    // A corner far from the plane after one pass leads nowhere below it; the step after that
+    // pass is taken only where the passes go on. Charged as a fresh start's passes, so that the
+    // budget chooses as before.
+    if (here.force > -kNearPlane) run_passes(p, list, phi, here, kPassesPerStart, passed, scratch, nullptr, false, screened.held);
     budget -= passed.taken;
     add_probe(probes, here);
 }
@@ -1511,14 +1554,18 @@ void search_at_totals(int p, const ConstituentList& list, ProbeList& probes, std
     set_fractions(p, list, start);
     Probe here;
     PassState passed = kNoPasses;
-    run_passes(p, list, phi, here, 1, passed, scratch);
+    // The step after the first pass is taken only where the passes go on.
+    double held[2 * kMaxSlots];
+    run_passes(p, list, phi, here, 1, passed, scratch, nullptr, false, held, true);
     // A first pass in the basin of the phase's own composition leads back there.
     double apart_from_own = 0.0;
     for (int i = 1; i <= list.count; ++i) {
         const int j = list.j[i];
         apart_from_own = std::max(apart_from_own, std::fabs(here.x[j] - snapshot_work.searched.mole_fraction[j]));
     }
-    if (here.force > -kTotalsNearPlane && apart_from_own > kSameBasin) run_passes(p, list, phi, here, kPassesPerStart, passed, scratch);
+    if (here.force > -kTotalsNearPlane && apart_from_own > kSameBasin) {
+        run_passes(p, list, phi, here, kPassesPerStart, passed, scratch, nullptr, false, held);
+    }
     budget -= passed.taken;
     add_probe(probes, here);
 }
@@ -1554,7 +1601,10 @@ ProbeList search_below_plane(const OneBased<bool, kMaxPhases>& settled, bool con
         searched[p] = true;
     }
     for (const int p : search_order(settled)) {
-        if (searched[p] && !search_exact_corners(p, lists[p], probes, budget, continued)) search_nearest_corner(p, lists[p], probes, budget);
+        // Both searches are of quadruplet phases alone.
+        if (!searched[p] || !phase_attributes.quadruplet_phase[p]) continue;
+        CornerPass nearest;
+        if (!search_exact_corners(p, lists[p], probes, budget, continued, nearest)) search_nearest_corner(p, lists[p], probes, budget, nearest);
     }
     for (const int p : search_order(settled)) {
         if (!searched[p]) continue;
