@@ -826,7 +826,8 @@ const std::vector<LowerState> kMagneticBasins = {
       {0.82503106912370272, 0.53109955013959453, 0.5418922088154724}},
      -23316.7626},  // from T - 40 K
     // The magnetic liquid Fe-rich beside the Cr-rich ideal liquid and Fe(s): the balanced starts of
-    // the first probes swing to the end of the search's budget, the last one's reaches the state.
+    // the first probes swung to the end of the search's budget, the last one's reached the state
+    // (the swing itself below, SeedsInsideTheSpinodalSettle).
     {{"seeds_swing_to_the_budget_end", "gas_liquid_magnetic_after_a_copy_far_above.dat", 260.50, 11.35,
       {1.2363542629070081, 0.14755722677402017, 0.27961005724324361}},
      -11608.9633},  // from T - 40 K
