@@ -920,28 +920,23 @@ bool MinimisationRun::mix_descends(int free) const
 {
     const auto& w = iteration_work;
     const auto& er = equilibrium_results;
+    OneBased<double, kMaxPhases> amount{};
+    OneBased<double, kMaxPhases> full{};
+    OneBased<double, kMaxPhases> mixed{};
     double along = 0.0;
     for (int i = 1; i <= free; ++i) {
         const int j = w.free_constituent[i];
         const int p = phase_group_data.constituent_phase[j];
         if (model_kind(p).in(ModelGroup::sub)) return true;
         const double n = er.species_amount[j];
-        along += (-w.amount_change[j] * n) * mixed_change_[i] / n;
+        const double f = -w.amount_change[j] * n;
+        along += f * mixed_change_[i] / n;
+        amount[p] += n;
+        full[p] += f;
+        mixed[p] += mixed_change_[i];
     }
-    for (int i = 1; i <= free; ++i) {
-        const int p = phase_group_data.constituent_phase[w.free_constituent[i]];
-        bool first = true;
-        for (int k = 1; k < i && first; ++k) first = phase_group_data.constituent_phase[w.free_constituent[k]] != p;
-        if (!first) continue;
-        double amount = 0.0, full = 0.0, mixed = 0.0;
-        for (int k = i; k <= free; ++k) {
-            const int j = w.free_constituent[k];
-            if (phase_group_data.constituent_phase[j] != p) continue;
-            amount += er.species_amount[j];
-            full += -w.amount_change[j] * er.species_amount[j];
-            mixed += mixed_change_[k];
-        }
-        if (amount > 0.0) along -= full * mixed / amount;
+    for (int p = 1; p <= kMaxPhases; ++p) {
+        if (amount[p] > 0.0) along -= full[p] * mixed[p] / amount[p];
     }
     return along > 0.0;
 }
