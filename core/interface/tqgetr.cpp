@@ -26,6 +26,7 @@
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/results/partial_property.hpp"
+#include "solver/shared/component_rows.hpp"
 #include "solver/shared/result_work.hpp"
 #include "solver/shared/solver_model_calls.hpp"
 #include "solver/shared/system_totals.hpp"
@@ -596,6 +597,14 @@ bool compute_component_potentials(OneBased<double, kMaxComponents>& potential)
         }
         potential[c] = r.minimiser_potential[c];
         any = true;
+    }
+    // A component of the amounts that neither fixes has no potential of its own (a compound alone
+    // in a mixture phase beside a component of amount 0, whose potential the minimiser has): its
+    // potential is only in the compound's combination, as where no component has one.
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    for (int c = 1; c <= n; ++c) {
+        if (total[c] != 0.0 && potential[c] == -kLnHuge) return false;
     }
     return any;
 }

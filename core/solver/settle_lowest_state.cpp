@@ -2001,10 +2001,10 @@ bool spare_state_lower(const Probe& probe, SolverSnapshot& kept, double& g)
 }
 
 // Evaluations the seeds of each probe that the search's budget left untried may still spend. A
-// seeded minimisation that swings in a hard-curved surface (the magnetic liquid moved to its
-// iron-rich basin beside the ideal liquid and solid iron) runs some 25,000 steps to the end of the
-// budget, while the next probe's balanced start reaches the lower state in a few dozen
-// evaluations.
+// seeded minimisation that swings runs to the end of the budget (the magnetic liquid moved to its
+// iron-rich basin beside the ideal liquid and solid iron ran some 25,000 steps, until mixed steps
+// that go up G were refused), while the next probe's balanced start may reach the lower state in a
+// few dozen evaluations.
 constexpr std::uint64_t kUntriedSeedEvaluations = 2000;
 
 // Whether the probes from `first` on, which the seeds before them left without evaluations,

@@ -172,6 +172,7 @@ private:
     PhaseChangeState reset_phase_change() const;
     bool form_from_basis(int p, const OneBased<bool, kMaxSlots>& reentered);
     bool mix_full_steps();
+    bool mix_descends(int free) const;
     bool trace_jumps(int j, double d) const;
     double held_amount() const;
     bool hold_negligible_traces();
@@ -904,7 +905,40 @@ bool MinimisationRun::mix_full_steps()
         if (!(n + mixed_change_[i] > 0.0) || !std::isfinite(r)) return false;
         if (r != 0.0) limit = control_.limit_step(limit, r);
     }
-    return limit == 1.0;
+    return limit == 1.0 && mix_descends(free);
+}
+
+// Whether the mixed change goes down G as the full one does. The full step solves the step
+// equations with ideal mixing's curvature H, so G's slope along any change m that holds the
+// balance is -(full)' H m. Where the model's curvature is negative in some direction (a magnetic
+// liquid inside its spinodal), the full steps leave the stationary point there by a growing
+// share each, and the mixing, which fits the forces' zero, leads back against them to that
+// saddle: the run swings between the two for its whole allowance of steps. Phases of one lattice
+// only, where H is known (sum of dn_j dm_j / n_j less the phase's dN dM / N); pure phases add
+// nothing to it.
+bool MinimisationRun::mix_descends(int free) const
+{
+    const auto& w = iteration_work;
+    const auto& er = equilibrium_results;
+    OneBased<double, kMaxPhases> amount{};
+    OneBased<double, kMaxPhases> full{};
+    OneBased<double, kMaxPhases> mixed{};
+    double along = 0.0;
+    for (int i = 1; i <= free; ++i) {
+        const int j = w.free_constituent[i];
+        const int p = phase_group_data.constituent_phase[j];
+        if (model_kind(p).in(ModelGroup::sub)) return true;
+        const double n = er.species_amount[j];
+        const double f = -w.amount_change[j] * n;
+        along += f * mixed_change_[i] / n;
+        amount[p] += n;
+        full[p] += f;
+        mixed[p] += mixed_change_[i];
+    }
+    for (int p = 1; p <= kMaxPhases; ++p) {
+        if (amount[p] > 0.0) along -= full[p] * mixed[p] / amount[p];
+    }
+    return along > 0.0;
 }
 
 Step MinimisationRun::apply_step()

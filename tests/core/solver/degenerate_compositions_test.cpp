@@ -466,6 +466,33 @@ TEST_P(CompoundAlone, HoldsTheAmountsWithTheSplitOfItsPotentialsOpen)
 INSTANTIATE_TEST_SUITE_P(Faces, CompoundAlone, ::testing::ValuesIn(kCompoundAloneCases),
                          [](const ::testing::TestParamInfo<CompoundAloneCase>& info) { return std::string(info.param.id); });
 
+// The same face held by one constituent of a mixture phase, beside a component of amount 0 whose
+// potential the minimiser keeps: SiO2 alone in the ionic liquid without Ca. The potentials of Si
+// and O are fixed only in SiO2's combination, so none is reported (606), where before they came
+// out as the undetermined marker, -172.7 RT each, with G = sum b mu off by 3.4 MJ. G is that of
+// SiO2 in the data-file, -900000 + 150 T - 30 T ln T J/mol.
+TEST(CompoundAloneInAMixture, ReportsNoPotentialOfItsComponents)
+{
+    for (const double t : {300.0, 1000.0, 2500.0}) {
+        testing::load("ionic_liquid.dat");
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, 1.0), 0);
+        testing::set_incoming_amounts({0.0, 1.0, 2.0});
+        ASSERT_EQ(calculate(), 0) << t;
+        const double g = -900000.0 + 150.0 * t - 30.0 * t * std::log(t);
+        EXPECT_NEAR(result("G"), g, 1e-9 * std::fabs(g)) << t;
+        const std::int32_t liquid = testing::phase_index("IONIC_LIQ");
+        EXPECT_NEAR(result("A", liquid, 3), 1.0, 1e-12) << t;
+        for (std::int32_t m = 1; m <= 3; ++m) {
+            double mu = 0.0;
+            std::int32_t info = 0;
+            const std::int32_t system = 0;
+            TQGETR("MU", 2, &system, &m, &mu, &info);
+            EXPECT_EQ(info, 606) << "component " << m << " at " << t << " K";
+        }
+    }
+}
+
 std::string case_id(const ::testing::TestParamInfo<DegenerateCase>& info) { return info.param.id; }
 
 std::vector<DegenerateCase> cases_with_an_absent_component()

@@ -840,7 +840,8 @@ const std::vector<LowerState> kMagneticBasins = {
       {0.82503106912370272, 0.53109955013959453, 0.5418922088154724}},
      -23316.7626},  // from T - 40 K
     // The magnetic liquid Fe-rich beside the Cr-rich ideal liquid and Fe(s): the balanced starts of
-    // the first probes swing to the end of the search's budget, the last one's reaches the state.
+    // the first probes swung to the end of the search's budget, the last one's reached the state
+    // (the swing itself below, SeedsInsideTheSpinodalSettle).
     {{"seeds_swing_to_the_budget_end", "gas_liquid_magnetic_after_a_copy_far_above.dat", 260.50, 11.35,
       {1.2363542629070081, 0.14755722677402017, 0.27961005724324361}},
      -11608.9633},  // from T - 40 K
@@ -865,6 +866,25 @@ TEST_P(MagneticBasinTest, FreshHoldsTheBasinAndEveryContinuationAgrees)
 
 INSTANTIATE_TEST_SUITE_P(MagneticLiquid, MagneticBasinTest, ::testing::ValuesIn(kMagneticBasins),
                          [](const auto& info) { return std::string(info.param.state.label); });
+
+// Inside the magnetic liquid's spinodal the plain steps leave the stationary point of an
+// assemblage by a growing share each, while the mixing of the last steps led back to it: seeded
+// starts swung between the two for 24,000 steps each, and the call spent the search's whole
+// budget (102,357 evaluations; 685 once mixed steps that go up G are not taken). The state is
+// the one a continuation from T - 40 K reaches.
+TEST(MagneticLiquid, SeedsInsideTheSpinodalSettle)
+{
+    const FileState s{"seeds_inside_the_spinodal", "gas_liquid_magnetic_after_a_copy_far_above.dat", 260.50, 11.35,
+                      {1.2363542629070081, 0.14755722677402017, 0.27961005724324361}};
+    load_state(s);
+    const std::uint64_t first = solution_evaluations;
+    ASSERT_EQ(calculate(), 0);
+    const std::uint64_t total = solution_evaluations - first;
+    EXPECT_NEAR(result("G"), -11608.9633, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+    EXPECT_LT(total, 10000U);
+    expect_continuations_reach(s, result("G"));
+}
 
 // The salt system's gas alone at 1600-1640 K: AlCl3(g) holds the amount the component potentials
 // imply, x = exp((mu_Al + 3 mu_Cl - G)/RT) at 1 bar from the data-file's G = -600000 - 300 T J/mol
