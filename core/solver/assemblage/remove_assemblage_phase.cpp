@@ -197,7 +197,10 @@ int choose_phase(int protected_phase)
             bool qualifies = true;
             if (!independent && as.pure_count > 2)
                 qualifies = species_rank(as.pure_list, as.pure_count, 1, as.row_count, i) >= as.pure_count - 1;
-            if (would_repeat_assemblage(ph, PhaseInSignature::absent)) qualifies = false;
+            // An assemblage whose earlier trials all collapsed was not tried: the pure phase that
+            // a mixture phase replaces may leave for it (a trace of liquid metal beside a gas on
+            // its own end member, first tried from amounts where one of them shrank away).
+            if (removal_repeats_tried_assemblage(ph)) qualifies = false;
             const double value = er.species_amount[s] * er.standard_potential[s];
             if (qualifies && value > best) {
                 best = value;

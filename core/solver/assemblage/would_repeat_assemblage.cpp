@@ -34,4 +34,18 @@ bool removal_repeats_collapsed_trial(int p)
     return false;
 }
 
+bool removal_repeats_tried_assemblage(int p)
+{
+    auto& w = iteration_work;
+    const int n = w.outer.iteration;
+    if (n < 2 || n > kMaxOuterIterations) return false;
+    AssemblageSignature& probe = w.assemblage_signature(0);
+    probe = w.assemblage_signature(n);
+    probe[p] = ' ';
+    for (int m = 1; m < n; ++m) {
+        if (w.assemblage_signature(m) == probe && !w.outer.collapsed[m]) return true;
+    }
+    return false;
+}
+
 }  // namespace qv

@@ -12,4 +12,8 @@ enum class PhaseInSignature { present, absent };
 // Whether removing phase p gives the signature of an earlier outer iteration whose step collapsed.
 [[nodiscard]] bool removal_repeats_collapsed_trial(int p);
 
+// Whether removing phase p gives the signature of an earlier outer iteration that ended other
+// than by a collapse: one that truly tried that assemblage.
+[[nodiscard]] bool removal_repeats_tried_assemblage(int p);
+
 }  // namespace qv

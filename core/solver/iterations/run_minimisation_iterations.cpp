@@ -1075,7 +1075,10 @@ Step MinimisationRun::phase_amounts()
     for (int i = 1; i <= as.active_count; ++i) {
         int p = as.phase_list[i];
         if (er.phase_amount[p] != 0.0) continue;
-        if (minimiser_work.active_mixture_count == 2 && !w.mixture_may_vanish) return Step::abandon;
+        if (minimiser_work.active_mixture_count == 2 && !w.mixture_may_vanish) {
+            w.outer.collapsed[outer()] = true;
+            return Step::abandon;
+        }
         if (as.assemblage_size == 1 && w.assemblage_signature(outer())[p] == 'T') p = 0;
         if (p == vanished_phase_ && p != 0) return Step::next_trial;
         vanished_phase_ = p;
@@ -1543,7 +1546,10 @@ Step MinimisationRun::remove_phase()
         probe = w.assemblage_signature(n);
         probe[q] = ' ';
         for (int m = 1; m < n; ++m) {
-            if (w.assemblage_signature(m) == probe) return Step::abandon;
+            if (w.assemblage_signature(m) == probe) {
+                w.outer.collapsed[n] = true;
+                return Step::abandon;
+            }
         }
     }
     remove_assemblage_phase(p);

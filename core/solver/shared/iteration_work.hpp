@@ -36,8 +36,10 @@ using AssemblageSignature = FixedText<kSignatureWidth>;
 struct OuterHistory {
     std::int32_t iteration = 0;  // the outer iteration running
     OneBased<AssemblageSignature, kMaxOuterIterations> signature;  // entry n: outer iteration n's assemblage
-    // Whether outer iteration n ended with its step collapsing: a mixture phase that starts at
-    // the floor can shrink to nothing there, so that assemblage was not truly tried.
+    // Whether outer iteration n ended with a phase shrinking to nothing from where it started:
+    // its step collapsing (a mixture phase that starts at the floor), or one of two mixture
+    // phases vanishing, or a vanishing phase whose removal repeats an earlier assemblage. The
+    // start decided the outcome, so that assemblage was not truly tried.
     OneBased<bool, kMaxOuterIterations> collapsed;
 
     OuterHistory() = default;

@@ -1,7 +1,8 @@
 // A component with incoming amount exactly 0, fresh or continued: every constituent that holds it
 // ends at exactly 0, and no pure phase of it is reported above activity 1. The salt melt with no
-// Na and equal Al and Cl sits on a face the minimiser leaves open (the gas as AlCl(g) alone): the state comes from a neighbour
-// with a trace of Na added, whose Na constituents (about 2e-10 mol of NaCl(g) and Na(g)) it used to keep.
+// Na and equal Al and Cl lies on AlCl(g)'s own composition; the minimiser settles it as the gas
+// with a trace of AlCl3(g) beside a little Al melt. It once took the state from a neighbour with a
+// trace of Na added, whose Na constituents (about 2e-10 mol of NaCl(g) and Na(g)) it used to keep.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -72,6 +73,58 @@ TEST_P(AbsentComponentTest, ConstituentsOfTheAbsentComponentHoldExactlyZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(SaltMelt, AbsentComponentTest, ::testing::ValuesIn(kAbsentCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The same face settled by the minimiser itself. AlCl(g) alone holds the amounts, but a trace of
+// 3 AlCl(g) = AlCl3(g) + 2 Al(melt) always lowers G (its RT ln x term): the gas holds x of AlCl3(g)
+// beside 2x of an almost pure Al melt, where x solves
+//   ln(y3 P) - 3 ln(y1 P) = -(G AlCl3(g) + 2 G Al(melt) - 3 G AlCl(g)) / RT,
+// y3 = x / (1 - 2x), y1 = (1 - 3x) / (1 - 2x), from the data-file's G = a + b T, the melt's Al at
+// activity 1: its chloride quadruplets move x by 1.7e-3 of itself at 1350 K, less higher up.
+// From 1800 K the calculation used to end as AlCl(g) alone, the trace and the melt at 0.
+double closed_form_trichloride(double t, double p)
+{
+    const double rt = kCertificateR * t;
+    const double dg = (-600000.0 - 300.0 * t) + 2.0 * (-40.0 * t) - 3.0 * (-51000.0 - 260.0 * t);
+    double lo = 1e-300;
+    double hi = 0.3;
+    for (int i = 0; i < 400; ++i) {
+        const double x = std::sqrt(lo * hi);
+        const double y3 = x / (1.0 - 2.0 * x);
+        const double y1 = (1.0 - 3.0 * x) / (1.0 - 2.0 * x);
+        (std::log(y3 * p) - 3.0 * std::log(y1 * p) + dg / rt > 0.0 ? hi : lo) = x;
+    }
+    return std::sqrt(lo * hi);
+}
+
+const AbsentCase kTraceCases[] = {
+    {"fresh_1350_k", 1350.0, 2.0, 0.0},
+    {"fresh_1500_k", 1500.0, 2.0, 0.0},
+    {"fresh_1800_k", 1800.0, 2.0, 0.0},
+    {"fresh_2200_k", 2200.0, 2.0, 0.0},
+    {"fresh_1900_k_20_bar", 1900.0, 20.0, 0.0},
+    {"fresh_2000_k_tenth_bar", 2000.0, 0.1, 0.0},
+    {"from_1500_k_at_1800_k", 1800.0, 2.0, -300.0},
+    {"from_2200_k_at_2000_k", 2000.0, 6.0, 200.0},
+};
+
+class AbsentSodiumTraceTest : public ::testing::TestWithParam<AbsentCase> {};
+
+TEST_P(AbsentSodiumTraceTest, GasHoldsTheTrichlorideOfTheClosedForm)
+{
+    const AbsentCase& c = GetParam();
+    const FileState s{c.label, "salt_metal_quadruplets.dat", c.t, c.p, {0.0, 1.0, 1.0}};
+    ASSERT_NO_FATAL_FAILURE(calculate_from(s, c.seed_dt));
+    const double x = closed_form_trichloride(c.t, c.p);
+    const std::int32_t gas = phase_index("GAS");
+    EXPECT_NEAR(result("A", gas, constituent_index(gas, "AlCl3(g)")), x, 3e-3 * x);
+    EXPECT_GT(result("A", phase_index("SALT")), 0.0);
+    EXPECT_EQ(result("A", phase_index("Al(s)")), 0.0);
+    expect_general_certificate(s.amounts, s.t);
+    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(SaltMelt, AbsentSodiumTraceTest, ::testing::ValuesIn(kTraceCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // Pure NaCl on the salt join (no Al): the Al potential, the limit as Al comes in, was the
