@@ -128,6 +128,7 @@ ComponentVector pair_content(int p)
 
 constexpr double kContentTolerance = 1e-14;  // relative to the content: rounding of the sums
 constexpr int kTiltSteps = 100;
+constexpr double kSpanRounding = 1e-9;  // of a composition's length
 
 // The pair amounts n_i (i = f..L1) summed with their stoichiometries s_i, less the content b.
 ComponentVector content_residual(int f, int l1, const OneBased<double, kMaxSlots>& n, const ComponentVector& b)
@@ -374,8 +375,42 @@ double listed_standard_potential(const PropertyScope& scope, int j)
     return result_work.listed_standard_potential[j];
 }
 
+// Whether the end members of present phase p that hold amounts span fewer directions than
+// the components. Its projection then rests along the others on the fractions of end members
+// the minimiser holds at zero (a vacancy at 1e-26 on a phase of 1e-51 mol), which no balance
+// fixes: GM of a listed constituent came out 100 RT off the plane.
+bool present_end_members_leave_directions(int p)
+{
+    const int nc = system_counts.component_count;
+    double basis[kMaxComponents][kMaxComponents] = {};
+    int rank = 0;
+    for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p) && rank < nc; ++j) {
+        if (!(equilibrium_results.species_amount[j] > 0.0)) continue;
+        double v[kMaxComponents] = {};
+        double length = 0.0;
+        for (int c = 0; c < nc; ++c) {
+            v[c] = derived_composition_data.model_composition(j, c + 1);
+            length += v[c] * v[c];
+        }
+        for (int b = 0; b < rank; ++b) {
+            double dot = 0.0;
+            for (int c = 0; c < nc; ++c) dot += basis[b][c] * v[c];
+            for (int c = 0; c < nc; ++c) v[c] -= dot * basis[b][c];
+        }
+        double left = 0.0;
+        for (int c = 0; c < nc; ++c) left += v[c] * v[c];
+        left = std::sqrt(left);
+        if (!(left > kSpanRounding * std::sqrt(length))) continue;
+        for (int c = 0; c < nc; ++c) basis[rank][c] = v[c] / left;
+        ++rank;
+    }
+    return rank < nc;
+}
+
 // A " SUBS " phase is minimised over its end members and reported by the constituents of its
-// sublattices: fractions summed over the sites, potentials from the component potentials.
+// sublattices: fractions summed over the sites, potentials from the component potentials. A
+// present phase whose end members with amounts leave directions open takes the potentials the
+// final state records: its end members with amounts lie on their plane.
 void convert_site_phase(const PropertyScope& scope, int p)
 {
     auto& results = equilibrium_results;
@@ -403,6 +438,19 @@ void convert_site_phase(const PropertyScope& scope, int p)
     project_onto_components(p, kPropertyG);
     OneBased<double, kMaxComponents> y{};
     for (int c = 1; c <= nc; ++c) y[c] = linear_solver_work.solution[c];
+    bool recorded = results.phase_amount[p] > 0.0;
+    for (int c = 1; c <= nc && recorded; ++c) recorded = results.minimiser_potential_set[c];
+    if (recorded && present_end_members_leave_directions(p)) {
+        for (int c = 1; c <= nc; ++c) {
+            y[c] = results.minimiser_potential[c];
+            linear_solver_work.solution[c] = y[c];
+        }
+        for (int j = f; j <= l2; ++j) {
+            double sum = 0.0;
+            for (int c = 1; c <= nc; ++c) sum += stoichiometry_data.stoichiometry(j, c) * y[c];
+            partial_property(kPropertyG, j) = sum;
+        }
+    }
     // The slots f..L2 hold the minimiser's end members, whose rows a continuation keeps: the
     // reported constituents take their stoichiometry from the data, not from those rows, and
     // their codes in the reported record.

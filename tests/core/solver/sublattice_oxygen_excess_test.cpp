@@ -100,5 +100,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, SublatticeOxygenExcess,
                                            OxygenExcessCase{2500.0, 0.01993899799617206, 0.305136602042587,
                                                             0.4073352448272793, 0.7159812140812957}));
 
+// Metal and oxygen one to one, so that the oxygen potential is fixed only by traces: the
+// spinel's metal:Va end members on one side, a trace of SUBST (one Fe to two O, at 1e-46 to 1e-62
+// mol) on the other. The minimiser holds SUBST's own metal:Va end members at zero; its listed
+// constituents' potentials, once projected from those, lay 100 RT off the plane. Every present
+// constituent must sit on the plane, whatever its amount.
+class OneToOneFace : public ::testing::TestWithParam<OxygenExcessCase> {};
+
+TEST_P(OneToOneFace, PresentConstituentsOnThePlaneWhateverTheirAmount)
+{
+    const OxygenExcessCase c = GetParam();
+    ASSERT_EQ(calculate_case(c), 0);
+    const std::vector<double> incoming{c.fe, c.ni, c.o};
+    testing::expect_general_certificate(incoming, c.t);
+    const std::vector<double> mu = testing::component_potentials(3);
+    testing::expect_no_phase_below({"one to one", "sublattices.dat", c.t, c.p, incoming}, mu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneToOneFace,
+                         ::testing::Values(OxygenExcessCase{477.748688, 36.9765, 1.0, 0.0, 1.0},
+                                           OxygenExcessCase{636.428271, 3.57247, 1.0, 0.0, 1.0},
+                                           OxygenExcessCase{574.558927, 2.01558, 0.34255631681475152,
+                                                            0.65744368318524848, 1.0},
+                                           OxygenExcessCase{480.748455, 22.8392, 0.017792597784743545,
+                                                            0.98220740221525649, 1.0},
+                                           OxygenExcessCase{586.621561, 1.18587, 0.65208604960828864,
+                                                            0.34791395039171136, 1.0}));
+
 }  // namespace
 }  // namespace qv
