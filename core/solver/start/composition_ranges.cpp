@@ -22,6 +22,11 @@ using Column = std::array<double, kMaxComponents>;
 // Relative size below which a reduced cost or a pivot counts as 0.
 constexpr double kFeasibilityCut = 1e-11;
 
+// The amount of a constituent taken from the totals, over their size, to ask whether they hold
+// some of it: far above the cut, so that an exact face's shortfall stands clear of rounding, and
+// far below any amount a calculation would resolve as more than a trace.
+constexpr double kRoomShare = 1e-9;
+
 bool entered(int j)
 {
     const char c = shown_status(j);
@@ -168,6 +173,20 @@ bool amounts_far_beyond_composition_ranges(const OneBased<double, kMaxComponents
     if (rows < 1 || rows > kMaxComponents) return false;
     const Column b = column_of(total, rows);
     return cone_shortfall(offered_columns(), b, rows) > share * size_of(b, rows);
+}
+
+bool amounts_leave_no_room_for(int j, const OneBased<double, kMaxComponents>& total)
+{
+    const int rows = system_counts.component_count;
+    if (rows < 1 || rows > kMaxComponents) return false;
+    Column b = column_of(total, rows);
+    const Column s = stoichiometry(j);
+    const double size = size_of(b, rows);
+    const double own = size_of(s, rows);
+    if (!(size > 0.0 && own > 0.0)) return false;
+    const double taken = kRoomShare * size / own;
+    for (int r = 0; r < rows; ++r) b[r] -= taken * s[r];
+    return cone_shortfall(offered_columns(), b, rows) > kFeasibilityCut * size;
 }
 
 bool defect_phase_beyond_its_range()

@@ -18,6 +18,11 @@ namespace qv {
 // that far off have no equilibrium, nor has any state the minimiser's balance tolerance admits.
 [[nodiscard]] bool amounts_far_beyond_composition_ranges(const OneBased<double, kMaxComponents>& total, double share);
 
+// Whether the incoming amounts `total` leave constituent j no room: less a little of j (1e-9
+// of their size, along j's composition) they are no non-negative combination of the entered
+// constituents, j among them. On such a face every state holds j only as the minimiser's trace.
+[[nodiscard]] bool amounts_leave_no_room_for(int j, const OneBased<double, kMaxComponents>& total);
+
 // Whether a defect phase is present at a composition outside its range (its pure ends
 // included), where its energy is that large value rather than a state of the phase.
 [[nodiscard]] bool defect_phase_beyond_its_range();

@@ -11,6 +11,7 @@
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/solver_fields.hpp"
 #include "solver/shared/solver_model_calls.hpp"
+#include "solver/start/composition_ranges.hpp"
 
 namespace qv {
 namespace {
@@ -60,6 +61,18 @@ bool solvent_absent_from_totals(int j)
     return holds_component_at_zero(j, total);
 }
 
+// Whether the incoming amounts leave the solvent j of an aqueous phase no room: OH- alone, say,
+// in water and its ions. Every state then holds the solvent as the minimiser's trace only, its
+// solutes at molalities without bound, and such a phase has no state of its own to offer. Given
+// potentials open rows that the amounts alone do not describe.
+bool solvent_without_room(int j)
+{
+    if (calculation_control.potential_condition_count != 0) return false;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    return amounts_leave_no_room_for(j, total);
+}
+
 }  // namespace
 
 void remove_out_of_range_phases()
@@ -84,6 +97,10 @@ void remove_out_of_range_phases()
         if (!(wagner || is_aqueous_phase(p)) || note[p] == PhaseNote::out_of_range) continue;
         const int f = phase_table.first_constituent[p];
         if (f > phase_table.last_constituent[p]) continue;
+        if (!wagner && solvent_without_room(f)) {
+            if (exclude_from(p, f)) note[p] = PhaseNote::no_solvent;
+            continue;
+        }
         if (!wagner && solvent_absent_from_totals(f)) {
             if (exclude_from(p, f)) note[p] = PhaseNote::no_solvent;
             continue;

@@ -247,6 +247,7 @@ struct DryCase {
 double holder_gibbs_energy(const std::string& holder, double t)
 {
     if (holder == "NaCl") return -410000.0 + 70.0 * t - 50.0 * t * std::log(t);
+    if (holder == "e-(s)") return -0.5 * 1e6;  // the electron carrier counts -1/2 of its datum
     return -394360.0;  // CO2(g) at 1 bar
 }
 
@@ -314,14 +315,112 @@ TEST_P(WithoutWater, AnAqueousPhaseHoldsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Dry, WithoutWater,
-    ::testing::Values(DryCase{"salt_beyond_its_compound", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.5}, nullptr, 705},
-                      DryCase{"salt_beyond_its_compound_eliminated", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.5}, "AQUEOUS", 705},
-                      DryCase{"salt_alone", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.0}, nullptr, 0, "NaCl", 1.0, true},
-                      DryCase{"salt_alone_twice", "aqueous_water.dat", 331.05, {0.0, 2.0, 2.0}, nullptr, 0, "NaCl", 2.0, true},
-                      DryCase{"salt_alone_eliminated", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.0}, "AQUEOUS", 0, "NaCl", 1.0, true},
-                      DryCase{"dissolved_gas_alone", "aqueous_gas_solubility.dat", 298.15, {0.0, 0.5}, "GAS", 704},
-                      DryCase{"gas_beside", "aqueous_gas_solubility.dat", 298.15, {0.0, 0.5}, nullptr, 0, "GAS", 0.5}),
+    ::testing::Values(
+        DryCase{"salt_beyond_its_compound", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.5}, nullptr, 705},
+        DryCase{"salt_beyond_its_compound_eliminated", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.5}, "AQUEOUS", 705},
+        DryCase{"salt_alone", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.0}, nullptr, 0, "NaCl", 1.0, true},
+        DryCase{"salt_alone_twice", "aqueous_water.dat", 331.05, {0.0, 2.0, 2.0}, nullptr, 0, "NaCl", 2.0, true},
+        DryCase{"salt_alone_eliminated", "aqueous_water.dat", 331.05, {0.0, 1.0, 1.0}, "AQUEOUS", 0, "NaCl", 1.0, true},
+        DryCase{"dissolved_gas_alone", "aqueous_gas_solubility.dat", 298.15, {0.0, 0.5}, "GAS", 704},
+        DryCase{"gas_beside", "aqueous_gas_solubility.dat", 298.15, {0.0, 0.5}, nullptr, 0, "GAS", 0.5},
+        // H, O and charge: amounts of OH- alone, or beside the electron carrier,
+        // leave water no room though no component is at 0.
+        DryCase{"hydroxide_alone", "aqueous_water_ions.dat", 298.15, {1.0, 1.0, 1.0}, nullptr, 705},
+        DryCase{"hydroxide_hot", "aqueous_water_ions.dat", 900.0, {1.0, 1.0, 1.0}, nullptr, 705},
+        DryCase{"hydroxide_beside_the_carrier", "aqueous_water_ions.dat", 298.15, {0.585, 0.585, 1.0}, nullptr, 705},
+        DryCase{"hydrogen_ion_alone", "aqueous_water_ions.dat", 298.15, {1.0, 0.0, -1.0}, nullptr, 705},
+        DryCase{"carrier_alone", "aqueous_water_ions.dat", 298.15, {0.0, 0.0, 1.0}, nullptr, 0, "e-(s)", 1.0}),
     [](const ::testing::TestParamInfo<DryCase>& info) { return std::string(info.param.name); });
+
+// Water with H+ and OH- from amounts H = 2 O - E (E the charge component), which hold no
+// electron carrier: n(OH-) = E + n(H+), n(H2O) = O - E - n(H+). Ideal on the molality scale,
+// m(H+) m(OH-) = K a_w with K = exp(-(g_OH - g_w)/RT) and ln a_w = -(m(H+) + m(OH-)) / F_s, F_s
+// from the file's masses; G = sum n mu, mu of a solute g + RT ln m.
+struct IonAmounts {
+    double water = 0.0;
+    double hydrogen = 0.0;
+    double hydroxide = 0.0;
+    double g = 0.0;
+};
+
+IonAmounts water_and_its_ions(const std::vector<double>& b, double t)
+{
+    const double f = 1000.0 / (2.0 * 1.00794 + 15.9994);
+    const double rt = kR * t;
+    const double k = std::exp(-(-157220.0 + 237140.0) / rt);
+    IonAmounts n;
+    double ln_water = 0.0;
+    for (int i = 0; i < 100; ++i) {
+        n.water = b[1] - b[2] - n.hydrogen;
+        const double c = b[2] * f / n.water;  // m(OH-) less m(H+)
+        ln_water = -(2.0 * n.hydrogen * f / n.water + c) / f;
+        const double ka = k * std::exp(ln_water);
+        n.hydrogen = 2.0 * ka / (c + std::sqrt(c * c + 4.0 * ka)) * n.water / f;
+    }
+    n.water = b[1] - b[2] - n.hydrogen;
+    n.hydroxide = b[2] + n.hydrogen;
+    n.g = n.water * (-237140.0 + rt * ln_water) + n.hydroxide * (-157220.0 + rt * std::log(n.hydroxide * f / n.water));
+    if (n.hydrogen > 0.0) n.g += n.hydrogen * rt * std::log(n.hydrogen * f / n.water);
+    return n;
+}
+
+void expect_water_and_its_ions(const std::vector<double>& b, double t)
+{
+    const IonAmounts n = water_and_its_ions(b, t);
+    const std::int32_t aqueous = testing::phase_index("AQUEOUS");
+    EXPECT_NEAR(result("A", aqueous, 1), n.water, 1e-9 * n.water);
+    EXPECT_NEAR(result("A", aqueous, 2), n.hydrogen, 1e-6 * n.hydrogen);
+    EXPECT_NEAR(result("A", aqueous, 3), n.hydroxide, 1e-9 * n.hydroxide + 1e-12);
+    EXPECT_NEAR(result("G"), n.g, 1e-9 * std::fabs(n.g));
+    testing::expect_general_certificate(b, t);
+}
+
+struct RoomCase {
+    const char* name;
+    std::vector<double> amounts;
+};
+
+class WaterWithRoom : public ::testing::TestWithParam<RoomCase> {};
+
+// Pure water, and amounts a hair and a little off the face of OH- alone: the water they leave
+// room for holds the phase, at the closed form, with no phase below the plane.
+TEST_P(WaterWithRoom, HoldsTheWaterTheAmountsLeave)
+{
+    const RoomCase& c = GetParam();
+    const double t = 298.15;
+    load("aqueous_water_ions.dat");
+    set_incoming_amounts(c.amounts);
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(calculate(), 0);
+    expect_water_and_its_ions(c.amounts, t);
+    const std::vector<double> mu = testing::component_potentials(3);
+    testing::expect_no_phase_below({c.name, "aqueous_water_ions.dat", t, 1.0, c.amounts}, mu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ions, WaterWithRoom,
+                         ::testing::Values(RoomCase{"water", {2.0, 1.0, 0.0}}, RoomCase{"one_percent_water", {1.01, 1.0, 0.99}},
+                                           RoomCase{"ten_percent_water", {1.1, 1.0, 0.9}},
+                                           RoomCase{"a_millionth_of_water", {1.000001, 1.0, 0.999999}}),
+                         [](const ::testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
+
+// A continuation from a state with water onto the face of OH- alone once carried the aqueous
+// phase on (INFO 0, off the plane): it ends as the fresh calculation does, and continued off the
+// face again it takes the phase back.
+TEST(AqueousEquilibria, AContinuationOntoTheFaceOfHydroxideAloneEndsWithNoEquilibrium)
+{
+    const double t = 298.15;
+    const std::vector<double> near = {1.01, 1.0, 0.99};
+    const std::vector<double> further = {1.1, 1.0, 0.9};
+    load("aqueous_water_ions.dat");
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    set_incoming_amounts(near);
+    ASSERT_EQ(calculate(), 0);
+    set_incoming_amounts({1.0, 1.0, 1.0});
+    EXPECT_EQ(calculate(true), 705);
+    set_incoming_amounts(further);
+    ASSERT_EQ(calculate(true), 0);
+    expect_water_and_its_ions(further, t);
+}
 
 }  // namespace
 }  // namespace qv
