@@ -19,6 +19,7 @@
 #include "solver/results/compute_partial_properties.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 #include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/composition_span.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/shared/linear_solver.hpp"
@@ -382,9 +383,9 @@ double listed_standard_potential(const PropertyScope& scope, int j)
 bool present_end_members_leave_directions(int p)
 {
     const int nc = system_counts.component_count;
-    double basis[kMaxComponents][kMaxComponents] = {};
-    int rank = 0;
-    for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p) && rank < nc; ++j) {
+    CompositionSpan span;
+    span.n = nc;
+    for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p) && span.rank < nc; ++j) {
         if (!(equilibrium_results.species_amount[j] > 0.0)) continue;
         double v[kMaxComponents] = {};
         double length = 0.0;
@@ -392,19 +393,9 @@ bool present_end_members_leave_directions(int p)
             v[c] = derived_composition_data.model_composition(j, c + 1);
             length += v[c] * v[c];
         }
-        for (int b = 0; b < rank; ++b) {
-            double dot = 0.0;
-            for (int c = 0; c < nc; ++c) dot += basis[b][c] * v[c];
-            for (int c = 0; c < nc; ++c) v[c] -= dot * basis[b][c];
-        }
-        double left = 0.0;
-        for (int c = 0; c < nc; ++c) left += v[c] * v[c];
-        left = std::sqrt(left);
-        if (!(left > kSpanRounding * std::sqrt(length))) continue;
-        for (int c = 0; c < nc; ++c) basis[rank][c] = v[c] / left;
-        ++rank;
+        span.add(v, std::sqrt(length), kSpanRounding);
     }
-    return rank < nc;
+    return span.rank < nc;
 }
 
 // A " SUBS " phase is minimised over its end members and reported by the constituents of its

@@ -38,15 +38,22 @@ struct CompositionSpan {
         return std::sqrt(length);
     }
 
+    // Adds v, of length `length`, where more than `rounding` of that length lies outside the
+    // span; v is left as its part outside.
+    void add(double* v, double length, double rounding)
+    {
+        const double left = residual(v);
+        if (!(left > rounding * length)) return;
+        for (int m = 0; m < n; ++m) basis[rank][m] = v[m] / left;
+        ++rank;
+    }
+
     // Adds j's composition where more than `rounding` of its length lies outside the span.
     void add(int j, double rounding)
     {
         double v[kMaxComponents] = {};
         const double length = composition(j, v);
-        const double left = residual(v);
-        if (!(left > rounding * length)) return;
-        for (int m = 0; m < n; ++m) basis[rank][m] = v[m] / left;
-        ++rank;
+        add(v, length, rounding);
     }
 };
 
