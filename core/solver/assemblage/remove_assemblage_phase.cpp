@@ -1,16 +1,19 @@
 // Removal of one phase from the minimiser's assemblage.
-#include "platform/codes.hpp"
 #include "solver/assemblage/remove_assemblage_phase.hpp"
+#include "platform/codes.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 #include "setup/calculation_control.hpp"
+#include "solver/assemblage/swap_phases.hpp"
+#include "solver/assemblage/would_repeat_assemblage.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/linear_solver.hpp"
 #include "solver/shared/minimiser_work.hpp"
 #include "solver/shared/solver_view.hpp"
 #include "solver/start/constituent_rank.hpp"
-#include "solver/assemblage/swap_phases.hpp"
-#include "solver/assemblage/would_repeat_assemblage.hpp"
 
 namespace qv {
 
@@ -181,11 +184,95 @@ int choose_after_collapsed_trials()
     return candidate;
 }
 
+// The phase the added one displaces when the others form a basis of the free rows: taking on
+// the added phase uses them up in the ratios of its composition expressed in that basis, and the
+// first to reach zero leaves, as in an exchange step of the simplex method. Any other removal
+// leaves amounts the balance can only meet with a negative one (a gas added beside a salt melt
+// and two metals displaced a metal, and every trial after it failed). 0 when the rule does not
+// apply.
+int first_used_up(int added)
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    auto& lw = linear_solver_work;
+    const int first = as.first_free_row;
+    const int last = as.determined_rows;
+    const int rows = last - first + 1;
+    if (rows < 1 || calculation_control.volume != 0.0 || has_copies(added)) return 0;
+    const bool added_mixture = added >= 1 && is_mixture_phase(added);
+    const int added_species = added_mixture ? 0 : species_standing_for(added);
+    OneBased<std::int32_t, kMaxGroups> phase{};
+    OneBased<double, kMaxGroups> amount{};
+    int n = 0;
+    for (int i = 1; i <= as.active_count; ++i) {
+        const int p = as.phase_list[i];
+        if (p == added || er.phase_amount[p] == 0.0) continue;
+        if (has_copies(p) || n == rows) return 0;
+        phase[++n] = p;
+        amount[n] = 1.0;  // the column holds the phase's present amounts
+    }
+    for (int i = 1; i <= as.pure_count; ++i) {
+        const int s = as.pure_list[i];
+        if (s == added_species) continue;
+        if (n == rows) return 0;
+        phase[++n] = -s;
+        amount[n] = er.species_amount[s];
+    }
+    if (n != rows) return 0;
+    const auto fill = [&]() {
+        for (int k = first; k <= last; ++k) {
+            for (int c = 1; c <= n; ++c) {
+                double v = 0.0;
+                if (phase[c] > 0) {
+                    for (int j = first_constituent(phase[c]); j <= last_constituent(phase[c]); ++j)
+                        v += er.species_amount[j] * as.a(j, k);
+                } else {
+                    v = as.a(-phase[c], k);
+                }
+                lw.a(k - first + 1, c) = v;
+            }
+            double b = 0.0;
+            if (added_mixture) {
+                for (int j = first_constituent(added); j <= last_constituent(added); ++j) b += er.species_amount[j] * as.a(j, k);
+            } else {
+                b = as.a(added_species, k);
+            }
+            lw.b(k - first + 1) = b;
+        }
+    };
+    fill();
+    if (test_matrix_rank(rows, n) != n) return 0;
+    fill();
+    solve_linear_system(1, rows, n);
+    double largest = 0.0;
+    for (int c = 1; c <= n; ++c) largest = std::max(largest, std::fabs(lw.solution[c]));
+    double least = kHuge;
+    int candidate = 0;
+    for (int c = 1; c <= n; ++c) {
+        const double used = lw.solution[c];
+        if (!(used > 1e-12 * largest) || !(amount[c] > 0.0)) continue;
+        const double ratio = amount[c] / used;
+        if (ratio < least) {
+            least = ratio;
+            candidate = phase[c] > 0 ? phase[c] : pure_phase_standing_for(-phase[c]);
+        }
+    }
+    // Only a mixture other than the gas is taken this way: the rule below weighs a mixture's whole
+    // Gibbs energy against a pure phase's n mu and so keeps a melt the added phase uses up, while
+    // between pure phases, and for the gas it takes out last, it stays as it was.
+    if (candidate <= 1 || !is_mixture_phase(candidate) || minimiser_work.removal_excluded[candidate]) return 0;
+    if (would_repeat_assemblage(candidate, PhaseInSignature::absent)) return 0;
+    return candidate;
+}
+
 int choose_phase(int protected_phase)
 {
     auto& as = assemblage_state;
     auto& excluded = minimiser_work.removal_excluded;
     const auto& er = equilibrium_results;
+    if (protected_phase > 0) {
+        if (const int c = first_used_up(protected_phase); c != 0 && others_supply_rows(c)) return c;
+    }
     for (;;) {
         const bool independent = pure_phases_independent();
         double best = -kHuge;
