@@ -431,7 +431,8 @@ void convert_site_phase(const PropertyScope& scope, int p)
     for (int c = 1; c <= nc; ++c) y[c] = linear_solver_work.solution[c];
     bool recorded = results.phase_amount[p] > 0.0;
     for (int c = 1; c <= nc && recorded; ++c) recorded = results.minimiser_potential_set[c];
-    if (recorded && present_end_members_leave_directions(p)) {
+    recorded = recorded && present_end_members_leave_directions(p);
+    if (recorded) {
         for (int c = 1; c <= nc; ++c) {
             y[c] = results.minimiser_potential[c];
             linear_solver_work.solution[c] = y[c];
@@ -445,7 +446,12 @@ void convert_site_phase(const PropertyScope& scope, int p)
     // The slots f..L2 hold the minimiser's end members, whose rows a continuation keeps: the
     // reported constituents take their stoichiometry from the data, not from those rows, and
     // their codes in the reported record.
-    const int rows = scope.assemblage.row_count;
+    // Every component counts in the activity, as in the partial G: on a face the minimiser's
+    // rows are fewer than the components (one at zero amount), and cut at their count the
+    // activity missed the later components' potentials (oxygen's, 2.7e5 J).
+    // Taken from the recorded plane, a constituent the phase holds none of has no activity:
+    // at that plane a vacancy's is exp(-G/RT), above 1, although no composition of the phase
+    // lies below the plane.
     for (int j = f; j <= l2; ++j) {
         shown.constituent_code[j] = code[j];
         if (is_excluded(code[j])) {
@@ -454,8 +460,8 @@ void convert_site_phase(const PropertyScope& scope, int p)
             continue;
         }
         double l = -listed_standard_potential(scope, j);
-        bool absent = false;
-        for (int c = 1; c <= rows && c <= nc; ++c) {
+        bool absent = recorded && w[j] == 0.0;
+        for (int c = 1; c <= nc; ++c) {
             const double a = stoichiometry_data.stoichiometry(j, c);
             l += a * y[c];
             absent = absent || (a != 0.0 && y[c] == kSmallestKept);

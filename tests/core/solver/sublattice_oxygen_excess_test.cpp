@@ -117,6 +117,46 @@ TEST_P(OneToOneFace, PresentConstituentsOnThePlaneWhateverTheirAmount)
     testing::expect_no_phase_below({"one to one", "sublattices.dat", c.t, c.p, incoming}, mu);
 }
 
+// The listed constituents of both site phases, from the data-file by hand: a potential MU is RT ln AC,
+// the partial G is G + MU, and the partial G of one the phase holds lies on the plane. One it holds
+// none of may not have an activity above 1 (it would form); one with no activity reports AC and MU
+// 0. On the face SUBST's oxygen came out with MU -G(O), the oxygen potential left out, and its
+// vacancy, held at zero, with AC exp(-G(Va)/RT) of 1.4.
+TEST_P(OneToOneFace, ListedConstituentsPotentialActivityAndPartialGAgree)
+{
+    const OxygenExcessCase c = GetParam();
+    ASSERT_EQ(calculate_case(c), 0);
+    const double rt = testing::kCertificateR * c.t;
+    const double tolerance = testing::kCertificatePotential * rt;
+    const std::vector<double> mu = testing::component_potentials(3);
+    for (const CertifiedConstituent& k : system_at(c.t)) {
+        if (k.phase == "NiO") continue;
+        const std::int32_t p = testing::phase_index(k.phase);
+        const std::int32_t j = testing::constituent_index(p, k.name);
+        const double g = k.g_a + k.g_b * c.t;
+        double plane = 0.0;
+        for (std::size_t i = 0; i < mu.size(); ++i) plane += k.stoichiometry[i] * mu[i];
+        const double amount = testing::result("A", p, j);
+        const double activity = testing::result("AC", p, j);
+        const double potential = testing::result("MU", p, j);
+        const double partial = testing::result("GM", p, j);
+        if (amount > 0.0) {
+            EXPECT_NEAR(partial, plane, tolerance) << k.name;
+            ASSERT_GT(activity, 0.0) << k.name;
+        } else {
+            EXPECT_LE(activity, 1.0 + testing::kCertificateActivity) << k.name;
+        }
+        if (activity == 0.0) {
+            EXPECT_EQ(potential, 0.0) << k.name;
+            continue;
+        }
+        EXPECT_NEAR(potential, rt * std::log(activity), tolerance) << k.name;
+        EXPECT_NEAR(partial, g + potential, tolerance) << k.name;
+    }
+    // The hand model of the phases with SUBST's listed constituents as species.
+    testing::expect_certificate(system_at(c.t), {c.fe, c.ni, c.o}, c.t);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, OneToOneFace,
                          ::testing::Values(OxygenExcessCase{477.748688, 36.9765, 1.0, 0.0, 1.0},
                                            OxygenExcessCase{636.428271, 3.57247, 1.0, 0.0, 1.0},
