@@ -23,7 +23,10 @@ namespace {
 constexpr double kR = 8.31451;
 std::int32_t zero = 0;
 
-bool load(const char* path) { return qv::tools::load_quietly(path); }
+bool load(const char* path)
+{
+    return qv::tools::load_quietly(path);
+}
 
 double get(const char* option, std::int32_t p = 0, std::int32_t c = 0)
 {
@@ -178,17 +181,19 @@ std::vector<double> scaled(const std::vector<double>& b, double f)
 }
 
 struct Counts {
-    long fresh = 0, fresh_ok = 0, continued = 0, lower = 0, kinks = 0, uncertified = 0;
+    long fresh = 0, fresh_ok = 0, failed = 0, continued = 0, lower = 0, kinks = 0, uncertified = 0;
 };
 
 // A fresh calculation and its six continuations; prints what violates.
-void check_point(const char* path, const std::string& file, const System& s, double t, double p,
-                 const std::vector<double>& b, Counts& counts, double* fresh_g)
+void check_point(const char* path, const std::string& file, const System& s, double t, double p, const std::vector<double>& b,
+                 Counts& counts, double* fresh_g)
 {
     if (!load(path)) return;
     set_conditions(t, p, b);
     ++counts.fresh;
-    if (calculate(false) != 0) {
+    if (const std::int32_t info = calculate(false); info != 0) {
+        ++counts.failed;
+        std::printf("FAIL %s INFO %d T %.6f P %.6g b %s\n", file.c_str(), info, t, p, amounts_text(b).c_str());
         if (fresh_g) *fresh_g = std::nan("");
         return;
     }
@@ -199,8 +204,8 @@ void check_point(const char* path, const std::string& file, const System& s, dou
     const std::string why = uncertified(s, b, t);
     if (!why.empty()) {
         ++counts.uncertified;
-        std::printf("UNCERT %s T %.6f P %.6g b %s G %.6f (%s) %s\n", file.c_str(), t, p, amounts_text(b).c_str(),
-                    fresh, why.c_str(), fresh_state.c_str());
+        std::printf("UNCERT %s T %.6f P %.6g b %s G %.6f (%s) %s\n", file.c_str(), t, p, amounts_text(b).c_str(), fresh,
+                    why.c_str(), fresh_state.c_str());
     }
     const double rt = kR * t;
     struct Seed {
@@ -211,8 +216,8 @@ void check_point(const char* path, const std::string& file, const System& s, dou
     const char* lowest_seed = "";
     static const char* names[] = {"T+40", "T-40", "T+150", "T-150", "x3", "x1/3"};
     int i = 0;
-    for (const Seed seed : {Seed{40.0, 1.0}, Seed{-40.0, 1.0}, Seed{150.0, 1.0}, Seed{-150.0, 1.0}, Seed{0.0, 3.0},
-                            Seed{0.0, 1.0 / 3.0}}) {
+    for (const Seed seed :
+         {Seed{40.0, 1.0}, Seed{-40.0, 1.0}, Seed{150.0, 1.0}, Seed{-150.0, 1.0}, Seed{0.0, 3.0}, Seed{0.0, 1.0 / 3.0}}) {
         const char* seed_name = names[i++];
         if (t + seed.dt < 1.0) continue;
         if (!load(path)) return;
@@ -230,9 +235,9 @@ void check_point(const char* path, const std::string& file, const System& s, dou
     }
     if (lowest < fresh - 1e-9 * rt) {
         ++counts.lower;
-        std::printf("LOWER %s T %.6f P %.6g b %s fresh %.6f cont %.6f (%s) gap %.3e RT | fresh: %s | cont: %s\n",
-                    file.c_str(), t, p, amounts_text(b).c_str(), fresh, lowest, lowest_seed, (fresh - lowest) / rt,
-                    fresh_state.c_str(), lowest_state.c_str());
+        std::printf("LOWER %s T %.6f P %.6g b %s fresh %.6f cont %.6f (%s) gap %.3e RT | fresh: %s | cont: %s\n", file.c_str(), t,
+                    p, amounts_text(b).c_str(), fresh, lowest, lowest_seed, (fresh - lowest) / rt, fresh_state.c_str(),
+                    lowest_state.c_str());
     }
     std::fflush(stdout);
 }
@@ -259,27 +264,64 @@ void sweep_file(const char* path, std::uint64_t seed, double seconds)
             if (any) compounds.push_back(b);
         }
     }
+    // Random amounts hold every composition only where each component is some constituent alone
+    // (or a stoichiometry is negative, as a charge's). Elsewhere, as on an ionic melt whose anions
+    // all carry a cation, most random amounts have no state and end with 704/705; there the
+    // random amounts are drawn as combinations of the constituents instead, so that they have one.
+    bool every_amount = false;
+    for (std::int32_t p = 1; p <= s.phases; ++p) {
+        for (const auto& st : s.stoichiometry[p]) every_amount = every_amount || *std::min_element(st.begin(), st.end()) < 0.0;
+    }
+    if (!every_amount) {
+        every_amount = true;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(s.components); ++k) {
+            bool alone = false;
+            for (const auto& c : compounds) {
+                double others = 0.0;
+                for (std::size_t i = 0; i < c.size(); ++i) others += i == k ? 0.0 : c[i];
+                alone = alone || (c[k] > 0.0 && others == 0.0);
+            }
+            every_amount = every_amount && alone;
+        }
+    }
     std::uint64_t h = seed;
     for (char ch : file) h = h * 1099511628211ULL + static_cast<unsigned char>(ch);
     std::mt19937_64 rng(h);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     const auto amounts = [&]() {
         std::vector<double> b(static_cast<std::size_t>(s.components), 0.0);
-        switch (rng() % 6) {
-        case 0:
-            for (double& a : b) a = u(rng) < 0.3 ? 0.0 : u(rng);
-            break;
-        case 1: b[rng() % b.size()] = 0.5 + u(rng); break;
-        case 2: b = compounds[rng() % compounds.size()]; break;
-        case 3: {  // a join of two compounds
-            const auto& x = compounds[rng() % compounds.size()];
-            const auto& y = compounds[rng() % compounds.size()];
-            const double f = u(rng);
-            for (std::size_t k = 0; k < b.size(); ++k) b[k] = f * x[k] + (1.0 - f) * y[k];
-            break;
-        }
-        default:
-            for (double& a : b) a = 0.05 + 1.5 * u(rng);
+        const auto combination = [&](auto weight) {
+            for (const auto& c : compounds) {
+                const double w = weight();
+                for (std::size_t k = 0; k < b.size(); ++k) b[k] += w * c[k];
+            }
+        };
+        const std::uint64_t kind = rng() % 6;
+        if (!every_amount && kind != 2 && kind != 3) {
+            if (kind == 0) {
+                combination([&]() { return u(rng) < 0.3 ? 0.0 : u(rng); });
+            } else if (kind == 1) {
+                b = scaled(compounds[rng() % compounds.size()], 0.5 + u(rng));
+            } else {
+                combination([&]() { return 0.05 + 1.5 * u(rng); });
+            }
+        } else {
+            switch (kind) {
+            case 0:
+                for (double& a : b) a = u(rng) < 0.3 ? 0.0 : u(rng);
+                break;
+            case 1: b[rng() % b.size()] = 0.5 + u(rng); break;
+            case 2: b = compounds[rng() % compounds.size()]; break;
+            case 3: {  // a join of two compounds
+                const auto& x = compounds[rng() % compounds.size()];
+                const auto& y = compounds[rng() % compounds.size()];
+                const double f = u(rng);
+                for (std::size_t k = 0; k < b.size(); ++k) b[k] = f * x[k] + (1.0 - f) * y[k];
+                break;
+            }
+            default:
+                for (double& a : b) a = 0.05 + 1.5 * u(rng);
+            }
         }
         double total = 0.0;
         for (double a : b) total += a;
@@ -289,9 +331,7 @@ void sweep_file(const char* path, std::uint64_t seed, double seconds)
     const auto temperature = [&]() { return 250.0 + 2750.0 * std::pow(u(rng), 1.3); };
     const auto pressure = [&]() { return std::exp(std::log(0.01) + u(rng) * std::log(1e4)); };
     const auto start = std::chrono::steady_clock::now();
-    const auto elapsed = [&]() {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
+    const auto elapsed = [&]() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     Counts counts;
     // Fresh temperature sweeps at a few amount sets, each point with its continuations.
     for (int sweep = 0; sweep < 4 && elapsed() < 0.5 * seconds; ++sweep) {
@@ -335,14 +375,13 @@ void sweep_file(const char* path, std::uint64_t seed, double seconds)
             if (rise[i] > 1e-6 * total && excess > 1e-6 * total) {
                 ++counts.kinks;
                 std::printf("KINK %s T %.6f P %.6g b %s step %.0f jump %.4e J/K (per mol %.3e, over neighbours %.3e)\n",
-                            file.c_str(), ts[i], p, amounts_text(b).c_str(), step, rise[i], rise[i] / total,
-                            excess / total);
+                            file.c_str(), ts[i], p, amounts_text(b).c_str(), step, rise[i], rise[i] / total, excess / total);
             }
         }
     }
     while (elapsed() < seconds) check_point(path, file, s, temperature(), pressure(), amounts(), counts, nullptr);
-    std::printf("FILE %s fresh %ld ok %ld continued %ld lower %ld kinks %ld uncertified %ld\n", file.c_str(),
-                counts.fresh, counts.fresh_ok, counts.continued, counts.lower, counts.kinks, counts.uncertified);
+    std::printf("FILE %s fresh %ld ok %ld failed %ld continued %ld lower %ld kinks %ld uncertified %ld\n", file.c_str(),
+                counts.fresh, counts.fresh_ok, counts.failed, counts.continued, counts.lower, counts.kinks, counts.uncertified);
     std::fflush(stdout);
 }
 

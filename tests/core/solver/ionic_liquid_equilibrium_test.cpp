@@ -4,14 +4,16 @@
 // the calculation started afresh or from the previous result.
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/file_units.hpp"
 #include "support/datafile.hpp"
 #include "support/equilibrium_certificate.hpp"
-#include "platform/file_units.hpp"
 
 namespace qv::testing {
 namespace {
@@ -20,13 +22,15 @@ constexpr double kT = 2000.0;
 const std::vector<double> kIncoming = {1.0, 0.1, 0.8};  // Ca, Si, O
 
 // G = a + b T + c T lnT per formula unit, as the data-files give it.
-double gibbs(double a, double b, double c) { return testing::g_form(kT, a, b, c); }
+double gibbs(double a, double b, double c)
+{
+    return testing::g_form(kT, a, b, c);
+}
 
-const std::vector<CertifiedConstituent> kSystem = {
-    {"IONIC_LIQ", "Ca+2:O-2", {1.0, 0.0, 1.0}, gibbs(-600000.0, 150.0, -30.0)},
-    {"IONIC_LIQ", "Ca+2:Va", {1.0, 0.0, 0.0}, gibbs(10000.0, 150.0, -30.0)},
-    {"IONIC_LIQ", "SiO2", {0.0, 1.0, 2.0}, gibbs(-900000.0, 150.0, -30.0)},
-    {"CaO", "CaO", {1.0, 0.0, 1.0}, gibbs(-650000.0, 200.0, -50.0)}};
+const std::vector<CertifiedConstituent> kSystem = {{"IONIC_LIQ", "Ca+2:O-2", {1.0, 0.0, 1.0}, gibbs(-600000.0, 150.0, -30.0)},
+                                                   {"IONIC_LIQ", "Ca+2:Va", {1.0, 0.0, 0.0}, gibbs(10000.0, 150.0, -30.0)},
+                                                   {"IONIC_LIQ", "SiO2", {0.0, 1.0, 2.0}, gibbs(-900000.0, 150.0, -30.0)},
+                                                   {"CaO", "CaO", {1.0, 0.0, 1.0}, gibbs(-650000.0, 200.0, -50.0)}};
 
 class IonicLiquidEquilibrium : public ::testing::TestWithParam<const char*> {
 protected:
@@ -96,6 +100,83 @@ TEST_P(IonicLiquidEquilibrium, ActivityConditionOnAnEndMember)
 
 INSTANTIATE_TEST_SUITE_P(AnionOrders, IonicLiquidEquilibrium,
                          ::testing::Values("ionic_liquid.dat", "ionic_liquid_vacancy_first.dat"));
+
+// The melt's constituents hold only amounts with 2 Si <= O <= Ca + 2 Si (Ca-Si-O files) or
+// B <= A/2 (A-B file): every anion comes with its cation. Amounts on those faces are states; a
+// step past them has none and ends with 705, and a component no constituent holds alone with 704.
+struct FaceCase {
+    const char* label;
+    const char* file;
+    double t;  // K
+    std::vector<double> amounts;
+    std::int32_t info;
+    double g = std::numeric_limits<double>::quiet_NaN();  // hand-worked G, J; NaN: by continuation
+    std::vector<double> neighbour = {};                   // inside amounts the continuation starts from
+};
+
+void PrintTo(const FaceCase& c, std::ostream* os)
+{
+    *os << c.label << " " << c.file;
+}
+
+double g_at(double t, double a, double b, double c)
+{
+    return testing::g_form(t, a, b, c);
+}
+
+std::vector<FaceCase> face_cases()
+{
+    std::vector<FaceCase> out;
+    for (const char* f : {"ionic_liquid.dat", "ionic_liquid_vacancy_first.dat"}) {
+        const std::vector<FaceCase> ca_si_o = {
+            {"lime_silica_join", f, 2000.0, {1.0, 0.3, 1.6}, 0, std::nan(""), {1.0, 0.3, 1.55}},
+            {"calcium_silica_join", f, 2000.0, {1.0, 0.3, 0.6}, 0, std::nan(""), {1.0, 0.3, 0.65}},
+            {"calcium_alone", f, 2000.0, {1.0, 0.0, 0.0}, 0, g_at(2000.0, 10000.0, 150.0, -30.0)},
+            {"silica_alone", f, 2000.0, {0.0, 1.0, 2.0}, 0, g_at(2000.0, -900000.0, 150.0, -30.0)},
+            {"lime_alone", f, 2000.0, {1.0, 0.0, 1.0}, 0, g_at(2000.0, -650000.0, 200.0, -50.0)},
+            {"oxygen_past_lime_silica", f, 2000.0, {1.0, 0.3, 1.61}, 705},
+            {"oxygen_short_of_silica", f, 2000.0, {1.0, 0.3, 0.59}, 705},
+            {"silicon_alone", f, 2000.0, {0.0, 1.0, 0.0}, 704},
+            {"oxygen_alone", f, 2000.0, {0.0, 0.0, 1.0}, 704}};
+        out.insert(out.end(), ca_si_o.begin(), ca_si_o.end());
+    }
+    const char* ab = "ionic_liquid_two_boundaries.dat";
+    const std::vector<FaceCase> a_b = {{"melt_at_a2b", ab, 1200.0, {2.0, 1.0}, 0, g_at(1200.0, -330000.0, -10.0, 0.0)},
+                                       {"a_a2b_join", ab, 1200.0, {1.5, 0.5}, 0, std::nan(""), {1.5, 0.45}},
+                                       {"b_past_a2b", ab, 1200.0, {2.0, 1.01}, 705},
+                                       {"b_alone", ab, 1200.0, {0.0, 1.0}, 704}};
+    out.insert(out.end(), a_b.begin(), a_b.end());
+    return out;
+}
+
+class IonicLiquidFaces : public ::testing::TestWithParam<FaceCase> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(IonicLiquidFaces, StateOnTheFaceNoneBeyond)
+{
+    const FaceCase& c = GetParam();
+    const FileState state{c.label, c.file, c.t, 1.0, c.amounts};
+    load_state(state);
+    ASSERT_EQ(calculate(), c.info);
+    if (c.info != 0) return;
+    const double g = result("G");
+    if (!std::isnan(c.g)) {
+        EXPECT_NEAR(g, c.g, 1e-9 * std::fabs(c.g));
+        return;  // one compound alone: its components' potentials are fixed only in sum
+    }
+    expect_general_certificate(c.amounts, c.t);
+    expect_no_phase_below(state, component_potentials(static_cast<int>(c.amounts.size())));
+    load_state(FileState{c.label, c.file, c.t, 1.0, c.neighbour});
+    ASSERT_EQ(calculate(), 0);
+    set_incoming_amounts(c.amounts);
+    ASSERT_EQ(calculate(true), 0);
+    expect_general_certificate(c.amounts, c.t);
+    EXPECT_NEAR(result("G"), g, 1e-9 * std::fabs(g));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, IonicLiquidFaces, ::testing::ValuesIn(face_cases()));
 
 }  // namespace
 }  // namespace qv::testing
