@@ -13,6 +13,8 @@
 //
 // Usage: call_fuzz SECONDS DATA_FILE...              random episodes for SECONDS
 //        call_fuzz --replay SEED DATA_FILE...        one episode, every call printed to stderr
+// With QV_FUZZ_SHOW_BEFORE=N a replay lists the settings (TQSHOW) on stderr before its call N, so
+// that the conditions of a call found slow or failing can be rebuilt as a test.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -57,6 +59,7 @@ bool printing = false;
 FILE* findings = nullptr;
 std::uint64_t episode_seed = 0;
 int report_channel = -1;  // the child's end of the pipe to the parent; -1 when replaying
+int show_before = 0;      // the replayed call before which the settings are listed; 0 for none
 
 struct Episode {
     std::mt19937_64 random;
@@ -623,6 +626,23 @@ void start_episode()
     TQCIO("ERROR", 5, &zero, &info);
 }
 
+// Listed to a file of the scratch folder, on a unit the episodes do not draw, then copied to
+// stderr; the LIST unit is then set back.
+void show_settings()
+{
+    const std::string path = scratch + "/settings.txt";
+    std::int32_t unit = 77, info = 0, list = 0;
+    TQGIO("LIST", 4, &list, &info);
+    TQOPEN(path.data(), static_cast<std::int64_t>(path.size()), &unit, &info);
+    TQCIO("LIST", 4, &unit, &info);
+    TQSHOW(&info);
+    std::fprintf(stderr, "   settings (TQSHOW INFO %d):\n", info);
+    TQCIO("LIST", 4, &list, &info);
+    TQCLOS(&unit, &info);
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) std::fprintf(stderr, "   | %s\n", line.c_str());
+}
+
 bool write_all(int fd, const void* data, std::size_t n) { return ::write(fd, data, n) == static_cast<ssize_t>(n); }
 
 long run_episode(std::uint64_t seed, const std::vector<Routine>& table, int total_weight)
@@ -648,6 +668,7 @@ long run_episode(std::uint64_t seed, const std::vector<Routine>& table, int tota
             }
         }
         if (printing) std::fprintf(stderr, "%d: %s ...\n", i + 1, chosen->name);
+        if (printing && i + 1 == show_before) show_settings();
         const auto started = std::chrono::steady_clock::now();
         const std::string text = chosen->call(e);
         if (printing) {
@@ -685,6 +706,7 @@ int main(int argc, char** argv)
 
     if (replay) {
         printing = true;
+        if (const char* n = std::getenv("QV_FUZZ_SHOW_BEFORE")) show_before = std::atoi(n);
         const long calls = run_episode(std::strtoull(argv[2], nullptr, 10), table, total_weight);
         std::fprintf(stderr, "episode done: %ld calls\n", calls);
         fs::remove_all(scratch);
