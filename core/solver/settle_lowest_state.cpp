@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "data/excess_parameters.hpp"
 #include "data/model_names.hpp"
 #include "data/phase_status.hpp"
 #include "data/quasichemical_tables.hpp"
@@ -2188,6 +2189,28 @@ constexpr int kMaxFaceRounds = 2;        // states of lower G reached on faces i
 // A trace below kDeepTrace may be raised to kRaisedTrace, the far side of its ratio's basin.
 constexpr double kRaisedTrace = 1e-7;
 constexpr double kDeepTrace = 0.1 * kRaisedTrace;
+// Two small quadruplets that both take a role in one quadruplet-grouped interpolated term weigh
+// it by their ratios, which do not vanish with them: dropping one alone gains nothing, dropping
+// both lies lower, a basin behind a barrier (the three-cation melt at 2535 K, 1.9e-5 RT lower
+// with two such quadruplets near 1e-5 gone). Only in plain calculations, one evaluation a pair.
+constexpr double kSmallFraction = 1e-4;
+constexpr int kMaxSmall = 6;
+
+// Whether constituents a and b of quadruplet phase p both take a role in one term grouped by
+// quadruplets.
+bool share_grouped_term(int p, int a, int b)
+{
+    const int limit = subq_model_data.interpolation_limit[p];
+    if (a > limit || b > limit) return false;
+    const auto takes_role = [](int q, int j) {
+        const int role = subq_model_data.interpolation_role(q, j);
+        return role >= 2 && role <= 7;
+    };
+    for (int q = excess_parameter_data.first_parameter[p]; q >= 1 && q <= excess_parameter_data.last_parameter[p]; ++q) {
+        if (parameter_index_tables.quadruplet_parameter_tag[q] == 'G' && takes_role(q, a) && takes_role(q, b)) return true;
+    }
+    return false;
+}
 
 struct TraceMoves {
     unsigned dropped = 0U;
@@ -2371,9 +2394,12 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         OneBased<double, kMaxSlots> own{};
         int traces[kMaxTraces] = {};
         int trace_count = 0;
+        int small[kMaxSmall] = {};
+        int small_count = 0;
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             own[j] = er.mole_fraction[j];
+            if (own[j] >= kTraceFraction && own[j] < kSmallFraction && small_count < kMaxSmall) small[small_count++] = j;
             if (!(own[j] > 0.0) || own[j] >= kTraceFraction) continue;
             // The smallest traces are kept.
             int at = trace_count < kMaxTraces ? trace_count++ : kMaxTraces;
@@ -2388,7 +2414,8 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         for (int i = 1; i <= list.count && trace_count < kMaxTraces; ++i) {
             if (own[list.j[i]] == 0.0) traces[trace_count++] = list.j[i];
         }
-        if (trace_count == 0) continue;
+        const bool pairs = calculation_control.plain() && small_count >= 2;
+        if (trace_count == 0 && !pairs) continue;
         OneBased<double, kMaxSlots> phi{};
         plane_potentials(list, phi);
         const double here = searched.own_known[p] ? searched.own_force[p] : face_force(p, list, own, traces, trace_count, TraceMoves{}, phi);
@@ -2436,7 +2463,23 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         const ReleasedFaces released =
             calculation_control.plain() ? faces_releasing_absent(p, list, own, traces, trace_count, phi, here,
                                                        kReleasedGain / kLowerStateMargin * lower_state_margin()) : ReleasedFaces{};
-        if (!gains && !sliding && released.count == 0) continue;
+        // The pair whose face lies lowest at the other fractions kept.
+        int pair[2] = {};
+        double pair_best = here;
+        for (int a = 0; pairs && a < small_count; ++a) {
+            for (int b = a + 1; b < small_count; ++b) {
+                if (!share_grouped_term(p, small[a], small[b])) continue;
+                const int two[2] = {small[a], small[b]};
+                const double f = face_force(p, list, own, two, 2, TraceMoves{3U, 0U}, phi);
+                if (f > pair_best) {
+                    pair_best = f;
+                    pair[0] = two[0];
+                    pair[1] = two[1];
+                }
+            }
+        }
+        const bool pair_gains = pair[0] != 0 && (pair_best - here) * er.phase_amount[p] > least_gain;
+        if (!gains && !sliding && released.count == 0 && !pair_gains) continue;
         TraceMoves seeds[kMaxFaceSeeds];
         bool strict_seed[kMaxFaceSeeds] = {};
         int seed_count = 0;
@@ -2497,6 +2540,14 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
             if (found.count < kMaxFaceSeeds) found.probe[found.count++] = probe;
         }
         for (int k = 0; k < released.count && found.count < kMaxFaceSeeds; ++k) found.probe[found.count++] = released.probe[k];
+        if (pair_gains && found.count < kMaxFaceSeeds) {
+            Probe& probe = found.probe[found.count++];
+            probe = Probe{};
+            probe.phase = p;
+            probe.strict_face = true;
+            probe.force = face_force(p, list, own, pair, 2, TraceMoves{3U, 0U}, phi) - here;
+            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+        }
     }
     return found;
 }

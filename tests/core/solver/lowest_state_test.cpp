@@ -60,6 +60,10 @@ const std::vector<LowerState> kLowerStates = {
     // The term is continuous there now and the face no lower: fresh and continued agree.
     {{"quadruplet_melt_trace_face", "three_cation_quadruplets.dat", 1100.0, 0.5835, {1.530, 0.795, 0.781}}, -178611.93},
     {{"quadruplet_melt_trace_face_seeded", "three_cation_quadruplets.dat", 1052.0, 0.5835, {1.530, 0.795, 0.781}}, -176400.84},
+    // Near 2535 K two quadruplets near 1e-5 that share a quadruplet-grouped term lie lower both
+    // gone (about 3e-14), a basin neither alone reaches: the fresh result stayed beside them,
+    // 0.39 J above (-145578.63 J).
+    {{"quadruplet_melt_small_pair_face", "three_cation_quadruplets.dat", 2535.18, 0.1946, {0.1976, 0.7474, 0.9175}}, -145579.02},
     // The magnetic liquid's Fe-Ni-rich basin beside the ideal liquid, which the plain passes from
     // every start overshoot: the fresh results stood on the liquid alone (-16595.61 and -17784.66 J).
     {{"magnetic_liquid_swinging_passes", "gas_liquid_magnetic.dat", 300.0, 1.17719336, {0.227923747, 1.17649181, 1.33401665}},
