@@ -1559,12 +1559,7 @@ void search_at_totals(int p, const ConstituentList& list, ProbeList& probes, std
     double held[2 * kMaxSlots];
     run_passes(p, list, phi, here, 1, passed, scratch, nullptr, false, held, true);
     // A first pass in the basin of the phase's own composition leads back there.
-    double apart_from_own = 0.0;
-    for (int i = 1; i <= list.count; ++i) {
-        const int j = list.j[i];
-        apart_from_own = std::max(apart_from_own, std::fabs(here.x[j] - snapshot_work.searched.mole_fraction[j]));
-    }
-    if (here.force > -kTotalsNearPlane && apart_from_own > kSameBasin) {
+    if (here.force > -kTotalsNearPlane && !near_own(list, snapshot_work.searched.mole_fraction, here)) {
         run_passes(p, list, phi, here, kPassesPerStart, passed, scratch, nullptr, false, held);
     }
     budget -= passed.taken;
