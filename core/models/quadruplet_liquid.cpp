@@ -325,6 +325,7 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
         const double by_slot = 0.5 * third.by_slot * n;
         for (int j = r.f; j <= r.b; ++j) {
             if (!has_members(rec, j)) continue;
+#pragma GCC unroll 2
             for (int position = first_position; position <= first_position + 1; ++position) {
                 const int slot = member_slot(rec, j, position);
                 if (slot == common_slot) work.excess_derivatives[j] += by_common;
@@ -599,6 +600,7 @@ void compute_pair_sums(const ModelRecords& rec, const ModelInputs& in, int p)
     for (int k = r.f; k <= r.d; ++k) work.pair_sum[k] = 0.0;
     for (int j = r.f; j <= r.b; ++j) {
         if (!(x[j] > 0.0) || !has_members(rec, j)) continue;
+#pragma GCC unroll 4
         for (int m = 1; m <= 4; ++m) {
             const int k = pair_of(rec, j, m);
             if (k >= r.f && k <= r.d) work.pair_sum[k] += x[j];
@@ -689,6 +691,9 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
     for (int j = r.f; j <= r.b; ++j) {
         mu[j] += g[j];
         if (!(x[j] > 0.0) || !has_members(rec, j)) continue;
+        // The four positions unrolled: an evaluation spends more on the loops' counting than on
+        // their bodies (-O2 does not unroll them); the arithmetic and its order stay as written.
+#pragma GCC unroll 4
         for (int m = 1; m <= 4; ++m) {
             const int slot = member_slot(rec, j, m);
             const double ym = y(slot, sublattice_of(m));
@@ -698,6 +703,7 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
         double ln_pp = 0.0;
         double ln_qq = 0.0;
         bool formed = true;
+#pragma GCC unroll 4
         for (int m = 1; m <= 4 && formed; ++m) {
             const int slot = member_slot(rec, j, m);
             const int k = pair_of(rec, j, m);
@@ -714,6 +720,7 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
         const double ln_x = std::log(x[j]);
         if (subq) {
             double pairs = 0.0;
+#pragma GCC unroll 4
             for (int m = 1; m <= 4; ++m) {
                 const int k = pair_of(rec, j, m);
                 const int first = member_slot(rec, k, 1);
