@@ -490,6 +490,7 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
         const int b = rec.phase_table.last_constituent[p];
         for (int j = f; j <= b; ++j) {
             if (!ordinary[j] || t.quadruplet_member_slot(j, 1) == 0) continue;
+            // Unrolled: at -O2 the counting of the four positions costs more than their sums.
 #pragma GCC unroll 4
             for (int m = 1; m <= 4; ++m) {
                 const int s = m <= 2 ? 1 : 2;
