@@ -452,6 +452,15 @@ void convert_site_phase(const PropertyScope& scope, int p)
     // Taken from the recorded plane, a constituent the phase holds none of has no activity:
     // at that plane a vacancy's is exp(-G/RT), above 1, although no composition of the phase
     // lies below the plane.
+    // An absent phase's constituents take their activities against the plane the phase was
+    // checked against, as those of every other absent phase do. Against its own projected plane,
+    // which gives a vacancy the potential 0, oxygen beside vacancies showed exp(-G(Va)/RT) times
+    // its fraction over theirs, 1.5 to 2, although no composition of the phase lay below.
+    // Its vacancy has no activity: holding no component, its potential is 0 on any plane and
+    // exp(-G/RT) says nothing of whether the phase forms; the phase's own activity tells that.
+    const bool phase_absent = !(results.phase_amount[p] > 0.0);
+    bool against_recorded = phase_absent;
+    for (int c = 1; c <= nc && against_recorded; ++c) against_recorded = results.minimiser_potential_set[c];
     for (int j = f; j <= l2; ++j) {
         shown.constituent_code[j] = code[j];
         if (is_excluded(code[j])) {
@@ -461,11 +470,14 @@ void convert_site_phase(const PropertyScope& scope, int p)
         }
         double l = -listed_standard_potential(scope, j);
         bool absent = recorded && w[j] == 0.0;
+        bool holds_component = false;
         for (int c = 1; c <= nc; ++c) {
             const double a = stoichiometry_data.stoichiometry(j, c);
-            l += a * y[c];
+            l += a * (against_recorded ? results.minimiser_potential[c] : y[c]);
             absent = absent || (a != 0.0 && y[c] == kSmallestKept);
+            holds_component = holds_component || a != 0.0;
         }
+        absent = absent || (phase_absent && !holds_component);
         shown.ln_activity[j] = absent ? -kLnHuge : l;
         shown.mole_fraction[j] = w[j];
     }

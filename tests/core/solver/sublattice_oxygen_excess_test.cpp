@@ -118,14 +118,12 @@ TEST_P(OneToOneFace, PresentConstituentsOnThePlaneWhateverTheirAmount)
 }
 
 // The listed constituents of both site phases, from the data-file by hand: a potential MU is RT ln AC,
-// the partial G is G + MU, and the partial G of one the phase holds lies on the plane. One it holds
-// none of may not have an activity above 1 (it would form); one with no activity reports AC and MU
-// 0. On the face SUBST's oxygen came out with MU -G(O), the oxygen potential left out, and its
+// in a present phase the partial G is G + MU, and the partial G of one the phase holds lies on the
+// plane. One it holds none of may not have an activity above 1 (it would form); one with no activity
+// reports AC and MU 0. On the face SUBST's oxygen came out with MU -G(O), the oxygen potential left out, and its
 // vacancy, held at zero, with AC exp(-G(Va)/RT) of 1.4.
-TEST_P(OneToOneFace, ListedConstituentsPotentialActivityAndPartialGAgree)
+void expect_listed_constituents_agree(const OxygenExcessCase& c)
 {
-    const OxygenExcessCase c = GetParam();
-    ASSERT_EQ(calculate_case(c), 0);
     const double rt = testing::kCertificateR * c.t;
     const double tolerance = testing::kCertificatePotential * rt;
     const std::vector<double> mu = testing::component_potentials(3);
@@ -151,10 +149,21 @@ TEST_P(OneToOneFace, ListedConstituentsPotentialActivityAndPartialGAgree)
             continue;
         }
         EXPECT_NEAR(potential, rt * std::log(activity), tolerance) << k.name;
-        EXPECT_NEAR(partial, g + potential, tolerance) << k.name;
+        // An absent phase's partial G is its own at its composition, its activity against the
+        // plane of the potentials: the two agree only in a present phase.
+        if (testing::result("A", p, 0) > 0.0) {
+            EXPECT_NEAR(partial, g + potential, tolerance) << k.name;
+        }
     }
     // The hand model of the phases with SUBST's listed constituents as species.
     testing::expect_certificate(system_at(c.t), {c.fe, c.ni, c.o}, c.t);
+}
+
+TEST_P(OneToOneFace, ListedConstituentsPotentialActivityAndPartialGAgree)
+{
+    const OxygenExcessCase c = GetParam();
+    ASSERT_EQ(calculate_case(c), 0);
+    expect_listed_constituents_agree(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OneToOneFace,
@@ -166,6 +175,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, OneToOneFace,
                                                             0.98220740221525649, 1.0},
                                            OxygenExcessCase{586.621561, 1.18587, 0.65208604960828864,
                                                             0.34791395039171136, 1.0}));
+
+// SUBST absent, on faces and inside: its vacancy, which holds no component, showed the activity
+// exp(-G(Va)/RT) of 1.2 to 2.1 whatever the state, as if the phase would form, although its own
+// activity is below 1 and none of its compositions lies below the plane.
+class AbsentSubst : public ::testing::TestWithParam<OxygenExcessCase> {};
+
+TEST_P(AbsentSubst, ListedConstituentsAtMostOneAndAgreeWithTheirPotentials)
+{
+    const OxygenExcessCase c = GetParam();
+    ASSERT_EQ(calculate_case(c), 0);
+    const std::int32_t subst = testing::phase_index("SUBST");
+    ASSERT_EQ(testing::result("A", subst, 0), 0.0);
+    EXPECT_EQ(testing::result("AC", subst, testing::constituent_index(subst, "Va")), 0.0);
+    expect_listed_constituents_agree(c);
+    const std::vector<double> incoming{c.fe, c.ni, c.o};
+    testing::expect_general_certificate(incoming, c.t);
+    testing::expect_no_phase_below({"absent SUBST", "sublattices.dat", c.t, c.p, incoming}, testing::component_potentials(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AbsentSubst,
+                         ::testing::Values(OxygenExcessCase{2059.3, 1.0, 0.0, 0.48785665652414756, 0.0},
+                                           OxygenExcessCase{2259.8, 1.0, 0.5276294143623982, 0.0, 0.0},
+                                           OxygenExcessCase{626.4, 1.0, 0.3326951853601291, 0.0, 0.3033685109329176},
+                                           OxygenExcessCase{1300.41, 1.0, 0.7327658089218658, 0.04348729035652743, 0.0},
+                                           OxygenExcessCase{1019.65, 1.0, 0.09640510259345969, 0.9321874718936273,
+                                                            0.9144446394025773},
+                                           OxygenExcessCase{547.54, 1.0, 0.0, 0.18792209207738453, 0.16201983478336168},
+                                           OxygenExcessCase{1500.0, 1.0, 1.0, 1.0, 1.0},
+                                           OxygenExcessCase{900.0, 1.0, 0.0, 1.0, 1.0}));
 
 }  // namespace
 }  // namespace qv
