@@ -273,12 +273,21 @@ AttractionTerms kerrick_jacobs_terms(int k, double t)
             -233220000000.0 + 673800000.0 * t + 317900.0 * t * t};
 }
 
-void kerrick_jacobs(const ModelRecords& rec, int k, const FluidState& s)
+// Below these temperatures (K) the isotherms of CO2 and CH4 have a loop: a gas and a dense root
+// may both exist, and where the gas root has ended (CO2 near 250 K and 64 bar) only the dense one.
+constexpr double kLoopTemperatureCarbonDioxide = 326.3;
+constexpr double kLoopTemperatureMethane = 213.0;
+
+struct KerrickJacobsRoot {
+    double v = 0.0;    // cm3/mol
+    double lnf = 0.0;  // ln of the fugacity in bar
+    bool solved = false;
+};
+
+// The root the iteration from volume v0 reaches at T and P, with its ln f; not solved where the
+// iteration did not settle or the hard spheres fill the whole volume (y = 1).
+KerrickJacobsRoot kerrick_jacobs_root(const AttractionTerms& a, double t, double p, double rt, double v0)
 {
-    const double t = s.temperature;
-    const double p = s.pressure;
-    const double rt = s.rt;
-    const AttractionTerms a = kerrick_jacobs_terms(k, t);
     const double scale = 0.1 / (rt * std::sqrt(t));
     auto z_of = [&](double v) {
         const double y = a.b / (4.0 * v);
@@ -289,7 +298,7 @@ void kerrick_jacobs(const ModelRecords& rec, int k, const FluidState& s)
     const double target = 0.1 * p / rt;
     auto f = [&](double v) { return z_of(v) / v - target; };
 
-    double v = std::fmax(10.0 * rt / p, 50.0);
+    double v = v0;
     ShrinkStep control(0.1, 1.0 / 11.0, 8.0);
     bool solved = false;
     for (int step = 1; step <= kMaxSteps; ++step) {
@@ -302,10 +311,7 @@ void kerrick_jacobs(const ModelRecords& rec, int k, const FluidState& s)
             break;
         }
     }
-    // The hard spheres fill the whole volume at y = 1: no fluid state there.
     const double y = a.b / (4.0 * v);
-    if (!solved || !(y < 1.0)) count_unsolved(rec);
-
     const double z = z_of(v);
     const double cp = a.c * scale;
     const double dp = a.d * scale;
@@ -317,8 +323,49 @@ void kerrick_jacobs(const ModelRecords& rec, int k, const FluidState& s)
     if (z > 0.0) lnf -= std::log(z);
     lnf += -(cp + dp / v + ep / (v * v)) / (v + b) + (cp / b) * ln_ratio - dp / (b * v) - (dp / (b * b)) * ln_ratio -
            ep / (2.0 * b * v * v) + ep / (b * b * v) + (ep / (b * b * b)) * ln_ratio;
-    rec.fluid_eos_work.fluid_log_fugacity[k] = lnf;
-    rec.fluid_eos_work.fluid_volume[k] = 0.001 * v / rt;
+    return {v, lnf, solved && y < 1.0};
+}
+
+double gas_start(double p, double rt)
+{
+    return std::fmax(10.0 * rt / p, 50.0);
+}
+double dense_start(const AttractionTerms& a)
+{
+    return 0.3 * a.b;
+}
+
+// Whether fluid k takes its dense root: where that root lies below the gas root in ln f, or the
+// gas root is gone. Decided at the evaluation state, so that its neighbours take the same root.
+bool dense_branch(int k, const FluidState& s)
+{
+    const double loop = k == kFluidCarbonDioxide ? kLoopTemperatureCarbonDioxide : kLoopTemperatureMethane;
+    const double t = s.evaluation_temperature;
+    if (!(t < loop)) return false;
+    const double p = s.evaluation_pressure;
+    const double rt = s.gas_constant * t;
+    const AttractionTerms a = kerrick_jacobs_terms(k, t);
+    const KerrickJacobsRoot dense = kerrick_jacobs_root(a, t, p, rt, dense_start(a));
+    if (!dense.solved) return false;
+    const KerrickJacobsRoot gas = kerrick_jacobs_root(a, t, p, rt, gas_start(p, rt));
+    // The two starts may reach one root; only a distinct dense root of lower ln f counts.
+    return !gas.solved || (dense.v < (1.0 - 1e-6) * gas.v && dense.lnf < gas.lnf);
+}
+
+void kerrick_jacobs(const ModelRecords& rec, int k, const FluidState& s)
+{
+    const double t = s.temperature;
+    const double p = s.pressure;
+    const double rt = s.rt;
+    const AttractionTerms a = kerrick_jacobs_terms(k, t);
+    KerrickJacobsRoot root = kerrick_jacobs_root(a, t, p, rt, gas_start(p, rt));
+    if (dense_branch(k, s)) {
+        const KerrickJacobsRoot dense = kerrick_jacobs_root(a, t, p, rt, dense_start(a));
+        if (dense.solved) root = dense;
+    }
+    if (!root.solved) count_unsolved(rec);
+    rec.fluid_eos_work.fluid_log_fugacity[k] = root.lnf;
+    rec.fluid_eos_work.fluid_volume[k] = 0.001 * root.v / rt;
 }
 
 // ---- corresponding states ----------------------------------------------------------------

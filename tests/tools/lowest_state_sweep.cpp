@@ -4,6 +4,7 @@
 // Prints one line per violation (LOWER: a certified continuation below the fresh result; KINK: an
 // upward jump of the slope; UNCERT: a fresh INFO 0 result failing the certificate's checks).
 // Usage: qv_lowest_state_sweep SEED SECONDS_PER_FILE DATA_FILE...
+//        qv_lowest_state_sweep near T P SEED SECONDS_PER_FILE DATA_FILE...
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -242,7 +243,8 @@ void check_point(const char* path, const std::string& file, const System& s, dou
     std::fflush(stdout);
 }
 
-void sweep_file(const char* path, std::uint64_t seed, double seconds)
+// near_t > 0 draws every temperature within 2 K of it, near_p > 0 holds the pressure at it.
+void sweep_file(const char* path, std::uint64_t seed, double seconds, double near_t = 0.0, double near_p = 0.0)
 {
     const char* slash = std::strrchr(path, '/');
     const std::string file = slash ? slash + 1 : path;
@@ -328,13 +330,15 @@ void sweep_file(const char* path, std::uint64_t seed, double seconds)
         if (total == 0.0) b[0] = 1.0;
         return b;
     };
-    const auto temperature = [&]() { return 250.0 + 2750.0 * std::pow(u(rng), 1.3); };
-    const auto pressure = [&]() { return std::exp(std::log(0.01) + u(rng) * std::log(1e4)); };
+    const auto temperature = [&]() {
+        return near_t > 0.0 ? near_t - 2.0 + 4.0 * u(rng) : 250.0 + 2750.0 * std::pow(u(rng), 1.3);
+    };
+    const auto pressure = [&]() { return near_p > 0.0 ? near_p : std::exp(std::log(0.01) + u(rng) * std::log(1e4)); };
     const auto start = std::chrono::steady_clock::now();
     const auto elapsed = [&]() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     Counts counts;
     // Fresh temperature sweeps at a few amount sets, each point with its continuations.
-    for (int sweep = 0; sweep < 4 && elapsed() < 0.5 * seconds; ++sweep) {
+    for (int sweep = 0; sweep < (near_t > 0.0 ? 0 : 4) && elapsed() < 0.5 * seconds; ++sweep) {
         const std::vector<double> b = amounts();
         const double p = pressure();
         const double step = 2.0 + static_cast<double>(rng() % 4);
@@ -409,6 +413,31 @@ int main(int argc, char** argv)
                 std::printf(" %.6e", get("A", p, static_cast<std::int32_t>(c + 1)));
             std::printf("\n");
         }
+        // Each continuation's state, constituent by constituent.
+        const double t = std::atof(argv[3]);
+        const double pr = std::atof(argv[4]);
+        for (const double dt : {-150.0, -40.0, 40.0, 150.0}) {
+            load(argv[2]);
+            set_conditions(t + dt, pr, b);
+            if (calculate(false) != 0) continue;
+            set_conditions(t, pr, b);
+            const std::int32_t cinfo = calculate(true);
+            std::printf("from T%+.0f INFO %d G %.9f %s\n", dt, cinfo, get("G"), state_text(s).c_str());
+            for (std::int32_t p = 1; p <= s.phases; ++p) {
+                if (!(get("A", p, 0) > 0.0) || !s.mixture[p]) continue;
+                std::printf("  %s", s.name[p].c_str());
+                for (std::size_t c = 0; c < s.stoichiometry[p].size(); ++c)
+                    std::printf(" %.6e", get("A", p, static_cast<std::int32_t>(c + 1)));
+                std::printf("\n");
+            }
+        }
+        return 0;
+    }
+    // Random points within 2 K of T (P 0: random pressures): qv_lowest_state_sweep near T P SEED
+    // SECONDS_PER_FILE DATA_FILE...
+    if (argc >= 7 && std::strcmp(argv[1], "near") == 0) {
+        for (int i = 6; i < argc; ++i)
+            sweep_file(argv[i], std::strtoull(argv[4], nullptr, 10), std::atof(argv[5]), std::atof(argv[2]), std::atof(argv[3]));
         return 0;
     }
     if (argc < 4) {

@@ -15,6 +15,7 @@
 #include "solver/shared/solver_model_calls.hpp"
 #include "support/calculation.hpp"
 #include "support/datafile.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "support/property_fixture.hpp"
 
 namespace qv {
@@ -294,16 +295,75 @@ TEST(FluidMixing, UsesThePureTermsOfItsOwnState)
     EXPECT_EQ(equilibrium_results.species_potential[1], fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide]);
 }
 
-// Outside the range where its equation has a fluid root, the CO2 volume iteration does not
-// meet its tolerance: the evaluation counts it, so that the calculation fails instead of
-// using the last iterate.
+// Where the pressure series reach no positive volume (CO at 300 K and 1e6 bar, below the
+// high-pressure extension's temperatures) the fluid has no state: the evaluation counts it, so
+// that the calculation fails instead of using the last iterate. CO2 there has its dense root.
 TEST(FluidFailures, AnUnsolvedVolumeIsCounted)
 {
-    build_fluid_phase({" CO2"});
-    evaluate_at(310.0, 100.0);
+    build_fluid_phase({" CO"});
+    evaluate_at(300.0, 1e6);
     EXPECT_GT(fluid_eos_work.unsolved_iterations, 0);
     evaluate_at(600.0, 100.0);
     EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    build_fluid_phase({" CO2"});
+    evaluate_at(300.0, 1e6);
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    EXPECT_GT(fluid_eos_work.fluid_volume[kFluidCarbonDioxide], 0.0);
+}
+
+// Below 326 K the CO2 isotherms of the hard-sphere equation have a loop. The volume taken is
+// the root of lower ln f; where the gas root has ended (above the loop's pressure) only the
+// dense one is left, which the iteration from the gas side never reached and so failed. The
+// volumes are roots of Z(v) = P v / RT found by bisection; at 280 K the two roots' ln f agree
+// at 40.2588764503 bar, the pressure of equal areas under P(v) (Maxwell's construction).
+struct RootCase {
+    double t, p;  // K, bar
+    double v;     // cm3/mol, the root of lower ln f
+};
+
+const RootCase kRootCases[] = {
+    {250.929682, 64.2275, 49.967384155},                            // the gas root gone
+    {278.294253, 55.8399, 56.93046433},                             // the gas root gone
+    {310.0, 100.0, 66.374017745},                                   // one root, the iteration from the gas side stalled
+    {250.0, 30.0, 50.859844965},                                    // both roots, the dense one lower
+    {290.0, 40.0, 484.506435608},                                   // both roots, the gas one lower
+    {280.0, 40.258876450281605 * (1.0 - 1e-4), 445.6649546597098},  // just below saturation
+    {280.0, 40.258876450281605 * (1.0 + 1e-4), 58.74444179974028},  // just above it
+    {300.0, 10.0, 2408.977919365},                                  // the gas root alone
+};
+
+class CarbonDioxideRoot : public ::testing::TestWithParam<RootCase> {};
+
+TEST_P(CarbonDioxideRoot, TakesTheRootOfLowerFugacity)
+{
+    const RootCase& c = GetParam();
+    build_fluid_phase({" CO2"});
+    evaluate_at(c.t, c.p);
+    EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    const double v = 1000.0 * fluid_eos_work.fluid_volume[kFluidCarbonDioxide] * kR * c.t;  // cm3/mol
+    EXPECT_NEAR(v, c.v, 1e-6 * c.v);
+    // A neighbour of the evaluation state takes the same root.
+    evaluate_shifted(c.t + 1e-4, c.p * (1.0 + 1e-6), c.t, c.p);
+    const double shifted = 1000.0 * fluid_eos_work.fluid_volume[kFluidCarbonDioxide] * kR * (c.t + 1e-4);
+    EXPECT_NEAR(shifted, c.v, 1e-3 * c.v);
+}
+
+INSTANTIATE_TEST_SUITE_P(BelowTheLoopTemperature, CarbonDioxideRoot, ::testing::ValuesIn(kRootCases));
+
+// Across the saturation pressure the volume jumps from the gas root to the dense one while ln f
+// goes on continuously (its slope V/RT changes).
+TEST(CarbonDioxideRoot, LogFugacityIsContinuousAtSaturation)
+{
+    build_fluid_phase({" CO2"});
+    const double saturation = 40.258876450281605;  // bar at 280 K
+    evaluate_at(280.0, saturation * (1.0 - 1e-7));
+    const double below = fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide];
+    const double v_below = fluid_eos_work.fluid_volume[kFluidCarbonDioxide];
+    evaluate_at(280.0, saturation * (1.0 + 1e-7));
+    const double above = fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide];
+    const double v_above = fluid_eos_work.fluid_volume[kFluidCarbonDioxide];
+    EXPECT_NEAR(above, below, 1e-7);
+    EXPECT_GT(v_below, 7.0 * v_above);
 }
 
 // At the interface: a calculation whose fluid could not be evaluated is a failure (error 701 and
@@ -315,13 +375,46 @@ TEST(FluidFailures, AnUnsolvedFluidFailsTheCalculation)
     ASSERT_EQ(read_ascii("fluid_carbon_oxides.dat"), 0);
     ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
     ASSERT_EQ(set_condition("IA", 0, 2, 2.0), 0);
-    ASSERT_EQ(set_condition("P", 0, 0, 100.0), 0);
-    ASSERT_EQ(set_condition("T", 0, 0, 310.0), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 1e6), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 300.0), 0);
     EXPECT_EQ(calculate(), 701);
     EXPECT_EQ(interface_state.result_state, qv::ResultState::none_valid);
+    ASSERT_EQ(set_condition("P", 0, 0, 100.0), 0);
     ASSERT_EQ(set_condition("T", 0, 0, 600.0), 0);
     EXPECT_EQ(calculate(), 0);
     EXPECT_NEAR(result("A", 1, 1), 1.0, 1e-6);  // the carbon dioxide
+}
+
+// CO2 on its dense root beside graphite, where the iteration from the gas side failed (701).
+// With no oxygen graphite stands alone (G = 0); with oxygen the fluid is CO2 with a trace of CO,
+// G = (b_O / 2) (G(CO2, 1 bar) + RT ln f), ln f = 3.520449269684 of the dense root at 278.29 K
+// and 55.84 bar (the root found by bisection; the data-file's G(CO2, 1 bar) = -393500 - 3 T).
+TEST(DenseCarbonDioxide, BesideGraphiteIsAnEquilibrium)
+{
+    struct Case {
+        double t, p;
+        std::vector<double> b;
+        double g;  // J
+    };
+    const double t = 278.294253;
+    const Case cases[] = {
+        {250.929682, 64.2275, {1.0, 0.0}, 0.0},
+        {t,
+         55.8399,
+         {1.1630342643054068, 1.2972967934208599},
+         0.5 * 1.2972967934208599 * (-393500.0 - 3.0 * t + kR * t * 3.520449269684)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.t << " K, " << c.p << " bar");
+        start_clean();
+        ASSERT_EQ(read_ascii("fluid_carbon_oxides.dat"), 0);
+        set_incoming_amounts(c.b);
+        ASSERT_EQ(set_condition("P", 0, 0, c.p), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+        ASSERT_EQ(calculate(), 0);
+        EXPECT_NEAR(result("G"), c.g, 1e-3);
+        if (c.b[1] > 0.0) expect_general_certificate(c.b, c.t);
+    }
 }
 
 // The vapour-pressure equation at the normal boiling point and below the critical point.
