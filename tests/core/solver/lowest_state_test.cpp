@@ -303,6 +303,11 @@ const std::vector<LowerState> kInternalBasinStates = {
     {{"oxysulfide_pair_face_2519_k", "oxysulfide_melt_gap.dat", 2519.390964, 0.141669,
       {1.4906249375455434, 0.16251701755519893, 0.13725068401666474}},
      -301664.0699},
+    // The same at 2560 K, 3.4e-8 RT above (-305952.6588 J): with the two quadruplets gone the
+    // others, let move, settle no lower; the basin is reached with the two kept as traces.
+    {{"oxysulfide_pair_face_2560_k", "oxysulfide_melt_gap.dat", 2560.0, 0.141669,
+      {1.4906249375455434, 0.16251701755519893, 0.13725068401666474}},
+     -305952.6595},
 };
 
 class InternalBasinTest : public ::testing::TestWithParam<LowerState> {};
