@@ -2249,6 +2249,53 @@ double face_force(int p, const ConstituentList& list, const OneBased<double, kMa
     return tangent_force(p, list, phi);
 }
 
+// The force of p with the pair `two` absent at the other fractions kept, or with the pair
+// lowered to kPairLowered of its own and kPairPasses passes x_j exp(phi_j - mu_j) of the others,
+// whichever lies lower; the fractions of that one are left in mole_fraction. The pair's ratios
+// hold the others where they are: the face alone may lie above while the others, let move, settle
+// below it (the oxysulfide melt's CuO and Cu+Cu2+/O2 quadruplets near 1e-5 at 2519-2560 K: both
+// gone 7e-7 RT higher at the others kept, at 1e-7 and the others moved 2e-7 RT lower).
+constexpr double kPairLowered = 0.01;
+constexpr int kPairPasses = 4;
+
+double pair_face_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const int* two,
+                       const OneBased<double, kMaxSlots>& phi)
+{
+    auto& er = equilibrium_results;
+    auto& x = er.mole_fraction;
+    const double kept = face_force(p, list, own, two, 2, TraceMoves{3U, 0U}, phi);
+    OneBased<double, kMaxSlots> at_kept{};
+    for (int i = 1; i <= list.count; ++i) at_kept[list.j[i]] = x[list.j[i]];
+    const auto held = [&](int j) { return j == two[0] || j == two[1]; };
+    double lowered = 0.0;
+    for (int i = 1; i <= list.count; ++i) {
+        x[list.j[i]] = own[list.j[i]] * (held(list.j[i]) ? kPairLowered : 1.0);
+        lowered += x[list.j[i]];
+    }
+    for (int i = 1; i <= list.count; ++i) x[list.j[i]] /= lowered;
+    // The first pass starts from the potentials of the lowered composition.
+    bool evaluated = evaluate(p) == ModelStatus::ok;
+    double passed = -kHuge;
+    for (int pass = 0; pass < kPairPasses && evaluated; ++pass) {
+        double sum = 0.0;
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            if (!held(j) && x[j] > 0.0) x[j] = std::exp(std::min(std::log(x[j]) + phi[j] - er.species_potential[j], 0.0));
+            sum += x[j];
+        }
+        if (!(sum > 0.0) || !std::isfinite(sum)) {
+            passed = -kHuge;
+            break;
+        }
+        for (int i = 1; i <= list.count; ++i) x[list.j[i]] /= sum;
+        passed = tangent_force(p, list, phi);
+        evaluated = passed > -kHuge;
+    }
+    if (passed > kept) return passed;
+    for (int i = 1; i <= list.count; ++i) x[list.j[i]] = at_kept[list.j[i]];
+    return kept;
+}
+
 // The force of p with trace `dropped` absent and the sliding traces released: from kReleasedTrace
 // each takes one pass of x_j exp(phi_j - mu_j) on that face, at most to kRaisedTrace, which
 // brings a trace held down only by the dropped one's ratio towards its balanced fraction.
@@ -2458,18 +2505,21 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         const ReleasedFaces released =
             calculation_control.plain() ? faces_releasing_absent(p, list, own, traces, trace_count, phi, here,
                                                        kReleasedGain / kLowerStateMargin * lower_state_margin()) : ReleasedFaces{};
-        // The pair whose face lies lowest at the other fractions kept.
+        // The pair whose face lies lowest at the other fractions kept, or after one pass of
+        // theirs on that face.
         int pair[2] = {};
         double pair_best = here;
+        OneBased<double, kMaxSlots> pair_x{};
         for (int a = 0; pairs && a < small_count; ++a) {
             for (int b = a + 1; b < small_count; ++b) {
                 if (!share_grouped_term(p, small[a], small[b])) continue;
                 const int two[2] = {small[a], small[b]};
-                const double f = face_force(p, list, own, two, 2, TraceMoves{3U, 0U}, phi);
+                const double f = pair_face_force(p, list, own, two, phi);
                 if (f > pair_best) {
                     pair_best = f;
                     pair[0] = two[0];
                     pair[1] = two[1];
+                    for (int i = 1; i <= list.count; ++i) pair_x[list.j[i]] = er.mole_fraction[list.j[i]];
                 }
             }
         }
@@ -2540,8 +2590,8 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
             probe = Probe{};
             probe.phase = p;
             probe.strict_face = true;
-            probe.force = face_force(p, list, own, pair, 2, TraceMoves{3U, 0U}, phi) - here;
-            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+            probe.force = pair_best - here;
+            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = pair_x[list.j[i]];
         }
     }
     return found;

@@ -24,6 +24,9 @@ namespace {
 struct LowerState {
     FileState state;
     double g;  // J, the lower state a continuation from a neighbour reaches
+    // The one phase held against the plane where the others may lie below it elsewhere; none:
+    // every phase.
+    const char* held_phase = nullptr;
 };
 
 // The G values are those the continuations from T - 150 K (or T + 150 K for the magnetic liquid)
@@ -269,14 +272,15 @@ TEST_P(CornerEdgeTest, FreshHoldsTheEdgeAndEveryContinuationAgrees)
 INSTANTIATE_TEST_SUITE_P(OxysulfideCopies, CornerEdgeTest, ::testing::ValuesIn(kCornerEdgeStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
-// The three-cation melt alone: at one overall composition its quadruplets have two basins. After
-// a short minimisation the search had no budget beyond screening its 18 starts, the nearest 0.022
-// above the plane, and the fresh result stood in the higher basin (-48278.09 J); the G given is
-// what the continuation from T - 40 K reached.
+// A quadruplet melt whose quadruplets have two basins at one overall composition. The
+// three-cation melt alone: after a short minimisation the search had no budget beyond screening
+// its 18 starts, the nearest 0.022 above the plane, and the fresh result stood in the higher
+// basin (-48278.09 J); the G given is what the continuation from T - 40 K reached.
 const std::vector<LowerState> kInternalBasinStates = {
     {{"melt_alone_725_k", "three_cation_quadruplets.dat", 724.96862, 17.8245,
       {0.24338624338624334, 0.23578042328042323, 0.33396464646464641}},
-     -48306.9223},
+     -48306.9223,
+     "A(s)"},
     // At 542-570 K, 0.0157 bar, the lower basin holds the composition the melt has at every
     // temperature below (G linear in T). Its nearest start, taken on past the screening, stopped
     // 1.2e-3 above the plane after three passes and the fresh result stood in the higher basin,
@@ -284,10 +288,26 @@ const std::vector<LowerState> kInternalBasinStates = {
     // the continuation from T - 40 K reached then.
     {{"melt_alone_542_k_thin", "three_cation_quadruplets.dat", 542.470539, 0.0156757,
       {0.21311746397422768, 0.30714689887685664, 0.31727649104430705}},
-     -48554.7469},
+     -48554.7469,
+     "A(s)"},
     {{"melt_alone_545_k_after_a_phase_far_above", "three_cation_quadruplets_after_a_phase_far_above.dat", 545.0, 0.0156757,
       {0.21311746397422768, 0.30714689887685664, 0.31727649104430705}},
-     -48572.4671},
+     -48572.4671,
+     "A(s)"},
+    // The oxysulfide melt at 0.97 of Cu2S beside the gas and solid Cu: its CuO and Cu+Cu2+/O2
+    // quadruplets, near 5e-6 and 1.2e-5, share a quadruplet-grouped term. Both gone at the other
+    // fractions kept lies higher, but the others, let move, settle lower, and the basin where the
+    // two stay near 4e-8 and 1e-7 lies 2.7e-7 RT below the one the fresh result stood in
+    // (-301664.0643 J), across a rise between them; the G given is what the continuation from
+    // T - 40 K reached.
+    {{"oxysulfide_pair_face_2519_k", "oxysulfide_melt_gap.dat", 2519.390964, 0.141669,
+      {1.4906249375455434, 0.16251701755519893, 0.13725068401666474}},
+     -301664.0699},
+    // The same at 2560 K, 3.4e-8 RT above (-305952.6588 J): with the two quadruplets gone the
+    // others, let move, settle no lower; the basin is reached with the two kept as traces.
+    {{"oxysulfide_pair_face_2560_k", "oxysulfide_melt_gap.dat", 2560.0, 0.141669,
+      {1.4906249375455434, 0.16251701755519893, 0.13725068401666474}},
+     -305952.6595},
 };
 
 class InternalBasinTest : public ::testing::TestWithParam<LowerState> {};
@@ -301,14 +321,18 @@ TEST_P(InternalBasinTest, FreshReachesTheLowerBasinAndEveryContinuationAgrees)
     const double fresh = result("G");
     EXPECT_NEAR(fresh, c.g, 0.01);
     expect_general_certificate(s.amounts, s.t);
-    // The melt is listed once and holds one composition: alone at other overall compositions it
-    // lies below this plane (its gap), so only the solid is held against it.
+    // The three-cation melt is listed once and holds one composition: alone at other overall
+    // compositions it lies below this plane (its gap), so only the solid is held against it.
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
-    expect_no_phase_below(s, mu, {phase_index("A(s)")});
+    if (c.held_phase != nullptr) {
+        expect_no_phase_below(s, mu, {phase_index(c.held_phase)});
+    } else {
+        expect_no_phase_below(s, mu);
+    }
     expect_continuations_reach(s, fresh);
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreeCationMelt, InternalBasinTest, ::testing::ValuesIn(kInternalBasinStates),
+INSTANTIATE_TEST_SUITE_P(QuadrupletMelt, InternalBasinTest, ::testing::ValuesIn(kInternalBasinStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
 // The salt-rich side of the salt-melt fixture worked by hand: the melt as pure NaCl, solid Al and
