@@ -3,6 +3,7 @@
 // reached before, continuations from either side agree with it, a fresh temperature sweep never
 // kinks upward in dG/dT, and no continuation from a seed (T +-40 and +-150 K, the amounts times
 // 3 and 1/3) reaches a state of lower G than a fresh result.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -142,6 +143,34 @@ TEST_P(LowerStateTest, ContinuationsFromBothSidesAgree)
         const double g = continued_from(c.state, dt, 1.0);
         EXPECT_NEAR(g, c.g, 0.01) << "from T + " << dt;
         expect_general_certificate(c.state.amounts, c.state.t);
+    }
+}
+
+// A given enthalpy, that of the fresh result, searched from T - 150 and T + 150 K: each trial of
+// the temperature search settles as a fresh calculation would, so the target ends at the state's
+// own temperature on the lower state. Where a trial settled in the upper basin the search met
+// the enthalpy elsewhere: the small-pair melt's heat capacity is near 0.06 J/K and its state
+// beside the pair 3 J higher in enthalpy, so the target ended at 2482.44 K, 0.46 J above the
+// lowest state there.
+TEST_P(LowerStateTest, EnthalpyTargetEndsOnTheLowerState)
+{
+    const LowerState& c = GetParam();
+    load_state(c.state);
+    ASSERT_EQ(calculate(), 0);
+    const double h = result("H");
+    const double cp = result("CP");
+    for (double dt : {-150.0, 150.0}) {
+        SCOPED_TRACE(::testing::Message() << "from T + " << dt << " K");
+        load_state(c.state);
+        ASSERT_EQ(set_condition("H", 0, 0, h), 0);
+        const double vals[2] = {c.state.t + dt, 0.0};
+        const std::int32_t zero = 0;
+        std::int32_t info = 0;
+        TQCE("T", 1, &zero, &zero, vals, &info);
+        ASSERT_EQ(info, 0);
+        EXPECT_NEAR(result("T"), c.state.t, 1e-6 * std::fabs(h) / std::max(cp, 1.0) + 1e-6 * c.state.t);
+        EXPECT_NEAR(result("G"), c.g, 0.01);
+        expect_general_certificate(c.state.amounts, result("T"));
     }
 }
 
