@@ -302,6 +302,26 @@ TEST_P(GivenVolumeBesideSmallPairs, ThePressureAndStateOfTheFreshResult)
 INSTANTIATE_TEST_SUITE_P(SmallPairs, GivenVolumeBesideSmallPairs, ::testing::ValuesIn(kVolumesBesideSmallPairs),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The X2 gas forming beside the same melt at 4746 K, searched from 2063 K: the trials left
+// beside the small pair ended 0.68 J above the fresh state at the temperature reported. The
+// target ends with the gas at activity 1 on the fresh state there, which continuations reach.
+TEST(FormationBesideSmallPairs, EndsOnTheFreshState)
+{
+    const FileState start{
+        "gas_forms", "three_cation_quadruplets_gas.dat", 2063.029619, 2.8239262, {0.123821, 1.454789, 1.492103}};
+    load_state(start);
+    const std::int32_t gas = phase_index("GAS");
+    ASSERT_EQ(set_condition("A", gas, 0, 0.0), 0);
+    ASSERT_EQ(target_calculation("T", start.t), 0);
+    const double t = result("T");
+    const double g = result("G");
+    EXPECT_NEAR(result("AC", gas, 0), 1.0, 1e-5);
+    expect_general_certificate(start.amounts, t);
+    const FileState at{start.label, start.file, t, start.p, start.amounts};
+    EXPECT_NEAR(fresh_g(at), g, 0.01) << t << " K";
+    EXPECT_NEAR(lowest_continued_g(at), g, 0.01) << t << " K";
+}
+
 // A temperature map: every boundary it reports is certified and is the lowest state there. The
 // first boundaries of these maps used to lie 0.06 to 0.9 RT above it (phases of the upper
 // basin, found by trials restricted to the near side's phases or by full trials alike). No
