@@ -2187,7 +2187,10 @@ constexpr double kDeepTrace = 0.1 * kRaisedTrace;
 // Two small quadruplets that both take a role in one quadruplet-grouped interpolated term weigh
 // it by their ratios, which do not vanish with them: dropping one alone gains nothing, dropping
 // both lies lower, a basin behind a barrier (the three-cation melt at 2535 K, 1.9e-5 RT lower
-// with two such quadruplets near 1e-5 gone). Only in plain calculations, one evaluation a pair.
+// with two such quadruplets near 1e-5 gone). In every kind of calculation: a target's, a given
+// volume's or a map's trials cost one evaluation a sharing pair and seed a minimisation only where
+// a pair's face lies lower, and a trial left beside the pair shifts what the search reports (the
+// enthalpy of the melt's upper state is met 53 K away).
 constexpr double kSmallFraction = 1e-4;
 constexpr int kMaxSmall = 6;
 
@@ -2456,7 +2459,7 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         for (int i = 1; i <= list.count && trace_count < kMaxTraces; ++i) {
             if (own[list.j[i]] == 0.0) traces[trace_count++] = list.j[i];
         }
-        const bool pairs = calculation_control.plain() && small_count >= 2;
+        const bool pairs = small_count >= 2;
         if (trace_count == 0 && !pairs) continue;
         OneBased<double, kMaxSlots> phi{};
         plane_potentials(list, phi);

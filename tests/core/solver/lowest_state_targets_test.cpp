@@ -262,6 +262,66 @@ TEST_P(GivenVolumeTest, TheEquilibriumAtThePressureItReports)
 INSTANTIATE_TEST_SUITE_P(TwoBasins, GivenVolumeTest, ::testing::ValuesIn(kVolumes),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The three-cation melt beside an X2 gas, with quadruplets near 1e-5 that share a
+// quadruplet-grouped term: the state without a pair of them lies lower, behind a barrier neither
+// alone crosses. Given the volume of the fresh result at (T, P), the pressure search reports P
+// and the fresh state, which continuations from either side reach. Its trials used to settle
+// beside the pair: the volume was met at another pressure (2.8e-6 to 5.2e-4 of P off) or at the
+// same one in the upper state, 0.14 to 0.45 J above.
+const std::vector<FileState> kVolumesBesideSmallPairs = {
+    {"hot_chloride_rich", "three_cation_quadruplets_gas.dat", 2384.892695, 1.1737387, {0.270951, 0.934338, 1.199473}},
+    {"hotter_a_poor", "three_cation_quadruplets_gas.dat", 2674.231707, 1.1342531, {0.111266, 0.469499, 1.302158}},
+    {"same_pressure_upper_state", "three_cation_quadruplets_gas.dat", 1959.599543, 2.0909966, {0.263975, 0.820188, 1.401055}},
+    {"low_pressure", "three_cation_quadruplets_gas.dat", 1752.309094, 0.20746627, {0.686532, 0.669205, 1.534143}},
+};
+
+class GivenVolumeBesideSmallPairs : public ::testing::TestWithParam<FileState> {};
+
+TEST_P(GivenVolumeBesideSmallPairs, ThePressureAndStateOfTheFreshResult)
+{
+    const FileState& s = GetParam();
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double v = result("V");
+    const double g = result("G");
+    ASSERT_GT(v, 0.0);
+    // The fresh state is the one continuations from either side reach.
+    EXPECT_NEAR(lowest_continued_g(s), g, 0.01);
+    start_clean();
+    ASSERT_EQ(read_ascii(s.file), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, s.t), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, v), 0);
+    set_incoming_amounts(s.amounts);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("P"), s.p, 1e-6 * s.p);
+    EXPECT_NEAR(result("V"), v, 1e-6 * v);
+    EXPECT_NEAR(result("G"), g, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallPairs, GivenVolumeBesideSmallPairs, ::testing::ValuesIn(kVolumesBesideSmallPairs),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The X2 gas forming beside the same melt at 4746 K, searched from 2063 K: the trials left
+// beside the small pair ended 0.68 J above the fresh state at the temperature reported. The
+// target ends with the gas at activity 1 on the fresh state there, which continuations reach.
+TEST(FormationBesideSmallPairs, EndsOnTheFreshState)
+{
+    const FileState start{
+        "gas_forms", "three_cation_quadruplets_gas.dat", 2063.029619, 2.8239262, {0.123821, 1.454789, 1.492103}};
+    load_state(start);
+    const std::int32_t gas = phase_index("GAS");
+    ASSERT_EQ(set_condition("A", gas, 0, 0.0), 0);
+    ASSERT_EQ(target_calculation("T", start.t), 0);
+    const double t = result("T");
+    const double g = result("G");
+    EXPECT_NEAR(result("AC", gas, 0), 1.0, 1e-5);
+    expect_general_certificate(start.amounts, t);
+    const FileState at{start.label, start.file, t, start.p, start.amounts};
+    EXPECT_NEAR(fresh_g(at), g, 0.01) << t << " K";
+    EXPECT_NEAR(lowest_continued_g(at), g, 0.01) << t << " K";
+}
+
 // A temperature map: every boundary it reports is certified and is the lowest state there. The
 // first boundaries of these maps used to lie 0.06 to 0.9 RT above it (phases of the upper
 // basin, found by trials restricted to the near side's phases or by full trials alike). No

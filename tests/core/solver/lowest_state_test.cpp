@@ -3,6 +3,7 @@
 // reached before, continuations from either side agree with it, a fresh temperature sweep never
 // kinks upward in dG/dT, and no continuation from a seed (T +-40 and +-150 K, the amounts times
 // 3 and 1/3) reaches a state of lower G than a fresh result.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -145,6 +146,42 @@ TEST_P(LowerStateTest, ContinuationsFromBothSidesAgree)
         const double g = continued_from(c.state, dt, 1.0);
         EXPECT_NEAR(g, c.g, 0.01) << "from T + " << dt;
         expect_general_certificate(c.state.amounts, c.state.t);
+    }
+}
+
+// A given enthalpy or entropy, that of the fresh result, searched from T - 150 and T + 150 K:
+// each trial of the temperature search settles as a fresh calculation would, so the target ends
+// at the state's own temperature on the lower state. Where a trial settled in the upper basin the
+// search met the value elsewhere: the small-pair melt's heat capacity is near 0.06 J/K and its
+// state beside the pair 3 J higher in enthalpy, so the enthalpy was met at 2482.44 K and the
+// entropy at 2488.77 K, 0.46 J above the lowest state at the former.
+TEST_P(LowerStateTest, PropertyTargetsEndOnTheLowerState)
+{
+    const LowerState& c = GetParam();
+    load_state(c.state);
+    ASSERT_EQ(calculate(), 0);
+    const double cp = std::max(result("CP"), 1.0);
+    // The property, its value and its slope in T.
+    struct Aim {
+        const char* property;
+        double value, slope;
+    };
+    const Aim aims[] = {{"H", result("H"), cp}, {"S", result("S"), cp / c.state.t}};
+    for (const Aim& aim : aims) {
+        for (double dt : {-150.0, 150.0}) {
+            SCOPED_TRACE(::testing::Message() << aim.property << " from T + " << dt << " K");
+            load_state(c.state);
+            ASSERT_EQ(set_condition(aim.property, 0, 0, aim.value), 0);
+            const double vals[2] = {c.state.t + dt, 0.0};
+            const std::int32_t zero = 0;
+            std::int32_t info = 0;
+            TQCE("T", 1, &zero, &zero, vals, &info);
+            ASSERT_EQ(info, 0);
+            // The search meets the value to 1e-6 of itself.
+            EXPECT_NEAR(result("T"), c.state.t, 1e-6 * std::fabs(aim.value) / aim.slope + 1e-6 * c.state.t);
+            EXPECT_NEAR(result("G"), c.g, 0.01);
+            expect_general_certificate(c.state.amounts, result("T"));
+        }
     }
 }
 
