@@ -1,12 +1,12 @@
 // Fresh repeats: a fresh calculation (conditions set anew, TQCE) must give the same result, bit for
 // bit, whatever the process computed before. Per data-file, random points (faces of the
-// composition space included) are each computed alone after a read of their own, and compared
-// with the same point computed in a shuffled sequence after other calls (fresh and continued
-// calculations, a target search, a map, a given volume, property queries), after those and a read
-// again, and for a sample in a new process. Prints one DIFF line per disagreement, naming the
-// calls before it (by kind and point number).
+// composition space included; a quarter search a phase's formation temperature) are each
+// computed alone after a read of their own, and compared with the same point computed in a
+// shuffled sequence after other calls (fresh and continued calculations, a target search, a map, a
+// given volume, property queries), after those and a read again, and for a sample in a new
+// process. Prints one DIFF line per disagreement, naming the calls before it (kind, point number).
 // Usage: qv_fresh_repeat SEED POINTS_PER_FILE NEW_PROCESS_SAMPLE DATA_FILE...
-//        qv_fresh_repeat point DATA_FILE T P AMOUNT...   (prints the result's signature)
+//        qv_fresh_repeat point DATA_FILE TARGET_PHASE T P AMOUNT...   (prints the result's signature)
 //        qv_fresh_repeat pair SEED POINTS_PER_FILE DATA_FILE FIRST SECOND   (two points of a run)
 #include <algorithm>
 #include <cmath>
@@ -42,15 +42,17 @@ std::int32_t set(const char* option, std::int32_t p, std::int32_t c, double v)
 }
 
 struct Point {
+    std::int32_t target = 0;  // a phase whose formation temperature is searched from t; 0: none
     double t = 0.0;
     double p = 1.0;
     std::vector<double> b;
 };
 
-// Conditions set anew: the previous ones (and a target) removed, then T, P and every amount.
+// Conditions set anew: the previous ones and streams removed, then T, P and every amount.
 void set_anew(const Point& x)
 {
     std::int32_t info = 0;
+    TQSTRM(" ", 1, &info);
     TQREMC(&zero, &info);
     set("T", 0, 0, x.t);
     set("P", 0, 0, x.p);
@@ -63,6 +65,15 @@ std::int32_t calculate(const char* option = " ", double start = 0.0)
     std::int32_t info = 0;
     TQCE(option, static_cast<std::int64_t>(std::strlen(option)), &zero, &zero, vals, &info);
     return info;
+}
+
+// The point's own calculation, its conditions set anew.
+std::int32_t measure(const Point& x)
+{
+    set_anew(x);
+    if (x.target == 0) return calculate();
+    set("A", x.target, 0, 0.0);
+    return calculate("T", x.t);
 }
 
 struct System {
@@ -127,7 +138,7 @@ std::string signature(std::int32_t info, const System& s)
 std::string point_text(const Point& x)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g %.17g", x.t, x.p);
+    std::snprintf(buf, sizeof buf, "%d %.17g %.17g", x.target, x.t, x.p);
     std::string out = buf;
     for (double a : x.b) {
         std::snprintf(buf, sizeof buf, " %.17g", a);
@@ -188,6 +199,7 @@ struct Generator {
         x.t = 300.0 + 2500.0 * std::pow(u(rng), 1.3);
         x.p = rng() % 3 == 0 ? 1.0 : std::exp(std::log(0.01) + u(rng) * std::log(1e4));
         x.b = amounts();
+        if (rng() % 4 == 0) x.target = 1 + static_cast<std::int32_t>(rng() % static_cast<std::uint64_t>(s.phases));
         return x;
     }
 };
@@ -199,7 +211,7 @@ std::string disturb(const System& s, Generator& g, const std::vector<Point>& poi
     const std::string at = " at " + std::to_string(*which);
     const Point& x = points[*which];
     std::int32_t info = 0;
-    switch (g.rng() % 8) {
+    switch (g.rng() % 9) {
     case 0:
         set_anew(x);
         calculate();
@@ -263,6 +275,19 @@ std::string disturb(const System& s, Generator& g, const std::vector<Point>& poi
         }
         return "properties" + at;
     }
+    case 8: {  // a stream of one constituent as the incoming amounts
+        set_anew(x);
+        std::int32_t p = 1 + static_cast<std::int32_t>(g.rng() % static_cast<std::uint64_t>(s.phases));
+        if (s.constituents[p] == 0) return "fresh" + at;
+        const std::int32_t c = 1 + static_cast<std::int32_t>(g.rng() % static_cast<std::uint64_t>(s.constituents[p]));
+        TQREMC(&zero, &info);
+        const double tp[2] = {x.t - 100.0 * g.u(g.rng), x.p};
+        TQSTTP("FEED", 4, tp, &info);
+        const double amount = 0.2 + g.u(g.rng);
+        TQSTCA("FEED", 4, &p, &c, &amount, &info);
+        calculate();
+        return "stream" + at;
+    }
     default: {
         set_anew(x);
         if (calculate() != 0) return "fresh" + at;
@@ -281,22 +306,21 @@ std::string disturb(const System& s, Generator& g, const std::vector<Point>& poi
 std::string alone(const char* path, const System& s, const Point& x)
 {
     if (!qv::tools::load_quietly(path)) return "unread";
-    set_anew(x);
-    return signature(calculate(), s);
+    return signature(measure(x), s);
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 6 && std::strcmp(argv[1], "point") == 0) {
+    if (argc >= 7 && std::strcmp(argv[1], "point") == 0) {
         if (!qv::tools::load_quietly(argv[2])) return 1;
         const System s = describe();
         Point x;
-        x.t = std::strtod(argv[3], nullptr);
-        x.p = std::strtod(argv[4], nullptr);
-        for (int i = 5; i < argc; ++i) x.b.push_back(std::strtod(argv[i], nullptr));
-        set_anew(x);
-        std::printf("%s\n", signature(calculate(), s).c_str());
+        x.target = std::atoi(argv[3]);
+        x.t = std::strtod(argv[4], nullptr);
+        x.p = std::strtod(argv[5], nullptr);
+        for (int i = 6; i < argc; ++i) x.b.push_back(std::strtod(argv[i], nullptr));
+        std::printf("%s\n", signature(measure(x), s).c_str());
         return 0;
     }
     // Two fresh calculations in a row against the second alone:
@@ -315,10 +339,8 @@ int main(int argc, char** argv)
         const Point& first = points[static_cast<std::size_t>(std::atoi(argv[5]))];
         const Point& second = points[static_cast<std::size_t>(std::atoi(argv[6]))];
         std::printf("first  %s\nsecond %s\n", point_text(first).c_str(), point_text(second).c_str());
-        set_anew(first);
-        std::printf("first: %s\n", signature(calculate(), s).substr(0, 40).c_str());
-        set_anew(second);
-        const std::string after = signature(calculate(), s);
+        std::printf("first: %s\n", signature(measure(first), s).substr(0, 40).c_str());
+        const std::string after = signature(measure(second), s);
         const std::string by_itself = alone(path, s, second);
         std::printf("second after first: %s\nsecond alone:       %s\n", after.substr(0, 40).c_str(),
                     by_itself.substr(0, 40).c_str());
@@ -371,13 +393,11 @@ int main(int argc, char** argv)
             std::size_t last = 0;
             const int n = 1 + static_cast<int>(g.rng() % 3);
             for (int k = 0; k < n; ++k) after += std::string(k ? ", " : "") + disturb(s, g, points, &last);
-            set_anew(points[i]);
-            compare(i, signature(calculate(), s), "after " + after);
+            compare(i, signature(measure(points[i]), s), "after " + after);
             if (g.rng() % 4 == 0) {
                 disturb(s, g, points, &last);
                 qv::tools::load_quietly(path);
-                set_anew(points[i]);
-                compare(i, signature(calculate(), s), "after a read again");
+                compare(i, signature(measure(points[i]), s), "after a read again");
             }
         }
         // A sample in a new process each.
