@@ -3,8 +3,10 @@
 // composition space included; a quarter search a phase's formation temperature) are each
 // computed alone after a read of their own, and compared with the same point computed in a
 // shuffled sequence after other calls (fresh and continued calculations, a target search, a map, a
-// given volume, property queries), after those and a read again, and for a sample in a new
-// process. Prints one DIFF line per disagreement, naming the calls before it (kind, point number).
+// given volume, a stream, a phase status changed and put back, property queries), after those and
+// a read again, and for a sample in a new process. Prints one DIFF line per disagreement, naming
+// the calls before it (kind, point number).
+//
 // Usage: qv_fresh_repeat SEED POINTS_PER_FILE NEW_PROCESS_SAMPLE DATA_FILE...
 //        qv_fresh_repeat point DATA_FILE TARGET_PHASE T P AMOUNT...   (prints the result's signature)
 //        qv_fresh_repeat pair SEED POINTS_PER_FILE DATA_FILE FIRST SECOND   (two points of a run)
@@ -211,7 +213,7 @@ std::string disturb(const System& s, Generator& g, const std::vector<Point>& poi
     const std::string at = " at " + std::to_string(*which);
     const Point& x = points[*which];
     std::int32_t info = 0;
-    switch (g.rng() % 9) {
+    switch (g.rng() % 10) {
     case 0:
         set_anew(x);
         calculate();
@@ -287,6 +289,29 @@ std::string disturb(const System& s, Generator& g, const std::vector<Point>& poi
         TQSTCA("FEED", 4, &p, &c, &amount, &info);
         calculate();
         return "stream" + at;
+    }
+    case 9: {  // a phase made dormant or eliminated for one calculation, then its statuses put back
+        std::int32_t p = 1 + static_cast<std::int32_t>(g.rng() % static_cast<std::uint64_t>(s.phases));
+        // Per constituent: a phase's ENTERED enters them all, also those the data-file left dormant.
+        char phase_status[32] = {};
+        TQGSP(&p, phase_status, 24, &info);
+        std::vector<std::string> kept;
+        for (std::int32_t c = 1; c <= s.constituents[p]; ++c) {
+            char status[32] = {};
+            TQGSPC(&p, &c, status, 24, &info);
+            kept.emplace_back(status, std::strcspn(status, " "));
+        }
+        const char* changed = g.rng() % 2 == 0 ? "DORMANT" : "ELIMINATED";
+        TQCSP(&p, changed, static_cast<std::int64_t>(std::strlen(changed)), &info);
+        set_anew(x);
+        calculate();
+        // The phase's first (some models refuse a constituent's), then each constituent's.
+        TQCSP(&p, phase_status, static_cast<std::int64_t>(std::strcspn(phase_status, " ")), &info);
+        for (std::int32_t c = 1; c <= s.constituents[p]; ++c) {
+            const std::string& status = kept[static_cast<std::size_t>(c - 1)];
+            TQCSPC(&p, &c, status.c_str(), static_cast<std::int64_t>(status.size()), &info);
+        }
+        return "status" + at;
     }
     default: {
         set_anew(x);
