@@ -68,12 +68,7 @@ void report_read_failure(ReadOutcome outcome, std::int32_t* info)
 // What a new system needs beyond the loaded data, in this order, after a successful read.
 AmountUnit prepare_read_system()
 {
-    // A component slot is no phase constituent: its energy stays far above any real one until
-    // the minimiser gives it a potential.
-    for (int j = system_counts.first_component_slot; j <= system_counts.last_component_slot; ++j) {
-        equilibrium_results.standard_potential[j] = 1e11;
-        equilibrium_results.species_potential[j] = 1e11;
-    }
+    reset_equilibrium_results();
     // Electron marks belong to the components of the file read before; a new file starts
     // without any.
     calculation_options.electron_component.fill(false);

@@ -199,6 +199,11 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
         return outcome;
     };
 
+    // A fresh calculation starts from the minimiser's records as a read leaves them. It never
+    // writes those of constituents it does not reach (a phase whose components are all absent),
+    // and a value the calculation before left there (an undefined potential, say) reached its
+    // results. A map's end point goes on from its start; a refused calculation leaves the records.
+    const bool fresh = !mode.continues() && entry_code != kCalcMapEndPoint;
     if (entry_code.searches_boundaries()) {
         outcome.reported = continue_phase_map(entry_code);
         if (outcome.reported) outcome.after_table = AfterTable::map_boundary;
@@ -239,6 +244,7 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
                 }
             }
         }
+        if (fresh) reset_equilibrium_results();
         target_search_in_limits();
         return finish_calculation(outcome);
     }
@@ -246,6 +252,7 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     if (mode.continues()) {
         solve_continued();
     } else {
+        if (fresh) reset_equilibrium_results();
         solve_equilibrium(kStartFresh);
     }
     const double p = control.pressure;

@@ -59,6 +59,10 @@ struct EquilibriumResults {
 
 extern EquilibriumResults& equilibrium_results;
 
+// Puts the records back as a read of the loaded system leaves them, for a calculation that reads
+// nothing of the one before.
+void reset_equilibrium_results();
+
 // The composition the models read of a state, for an evaluation in a copy of it.
 inline void copy_composition(const EquilibriumResults& from, EquilibriumResults& to)
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
 #include "quorvin/tq.h"
 #include "solver/shared/iteration_work.hpp"
 
@@ -200,6 +201,89 @@ TEST(HistoryIndependence, ModelFamiliesMatchTheirFreshTwins)
         for (std::size_t p = 0; p < twin.size(); ++p) EXPECT_NEAR(here[p], twin[p], 1e-7 * total) << at << " phase " << p + 1;
     }
     EXPECT_GT(compared, 200);
+}
+
+// INFO, then G, the component potentials and every amount where the calculation succeeded.
+std::vector<double> every_reported_value(std::int32_t info, std::size_t components)
+{
+    std::vector<double> v{static_cast<double>(info)};
+    if (info != 0) return v;
+    v.push_back(qv::testing::result("G"));
+    for (std::size_t k = 1; k <= components; ++k) v.push_back(qv::testing::result("MU", 0, static_cast<std::int32_t>(k)));
+    for (std::int32_t p = 1; p <= qv::testing::phase_count(); ++p) {
+        v.push_back(qv::testing::result("A", p, 0));
+        for (std::int32_t c = 1; c <= qv::testing::constituent_count(p); ++c) v.push_back(qv::testing::result("A", p, c));
+    }
+    return v;
+}
+
+// Conditions set anew: the previous ones removed, then T, P and the amounts.
+void set_point(double t, double p, const std::vector<double>& amounts)
+{
+    std::int32_t info = 0;
+    const std::int32_t all = 0;
+    TQREMC(&all, &info);
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+    qv::testing::set_incoming_amounts(amounts);
+}
+
+// A fresh calculation that leaves a phase out (its components all absent) once found in the
+// records of the calculation before an undefined potential of that phase's constituents, and
+// failed with 701 where the same call after a read holds 1 mol of A(s). After each history it
+// must repeat the call alone bit for bit: INFO, G, every amount and the component potentials.
+TEST(HistoryIndependence, AFreshCalculationReadsNothingOfTheOneBefore)
+{
+    const char* file = "three_cation_quadruplets.dat";
+    const std::vector<double> before = {2.664, 2.475, 3.397};   // A, B, X: the melt and its neighbours
+    const std::vector<double> alone_amounts = {1.0, 0.0, 0.0};  // A alone: only A(s) holds it
+    const double t = 518.0;
+    const double p = 50.0;
+    struct History {
+        const char* name;
+        void (*run)(const std::vector<double>&);
+    };
+    const History histories[] = {
+        {"a calculation",
+         [](const std::vector<double>& b) {
+             set_point(650.0, 0.0336, b);
+             ASSERT_EQ(qv::testing::calculate(), 0);
+             qv::testing::expect_general_certificate(b, 650.0);
+         }},
+        {"a calculation and its continuation",
+         [](const std::vector<double>& b) {
+             set_point(900.0, 0.0336, b);
+             ASSERT_EQ(qv::testing::calculate(), 0);
+             qv::testing::expect_general_certificate(b, 900.0);
+             ASSERT_EQ(set_condition("T", 0, 0, 650.0), 0);
+             ASSERT_EQ(qv::testing::calculate(true), 0);
+             qv::testing::expect_general_certificate(b, 650.0);
+         }},
+        {"a temperature map",
+         [](const std::vector<double>& b) {
+             set_point(650.0, 0.0336, b);
+             qv::testing::MapStep step = qv::testing::map_step("TF", 650.0, 700.0);
+             for (int calls = 0; step.info == 0 && step.icont > 0 && calls < 20; ++calls) {
+                 step = qv::testing::map_step("TN", 650.0, 700.0);
+             }
+         }},
+    };
+    qv::testing::load(file);
+    set_point(t, p, alone_amounts);
+    const std::vector<double> alone = every_reported_value(qv::testing::calculate(), alone_amounts.size());
+    ASSERT_EQ(alone[0], 0.0);
+    // G of 1 mol of A(s), -30 T J/mol in the data-file.
+    EXPECT_NEAR(alone[1], -30.0 * t, 1e-9 * 30.0 * t);
+    qv::testing::expect_general_certificate(alone_amounts, t);
+    // The calls after each history repeat this state bit for bit: certified once.
+    qv::testing::expect_no_phase_below({"A alone", file, t, p, alone_amounts}, qv::testing::component_potentials(3));
+    for (const History& h : histories) {
+        SCOPED_TRACE(h.name);
+        qv::testing::load(file);
+        h.run(before);
+        set_point(t, p, alone_amounts);
+        EXPECT_EQ(every_reported_value(qv::testing::calculate(), alone_amounts.size()), alone);
+    }
 }
 
 // The cycle flag of the minimiser is the state another calculation (of any system) leaves behind:
