@@ -843,7 +843,11 @@ bool held_potential_above_pure_constituent()
     const int rows = system_counts.component_count;
     if (npot < 1 || npot > kMaxComponents || npot >= rows) return false;
     for (int k = 1; k <= npot; ++k) {
-        if (s.basis_species[k] != condition_list.slot[s.potential_conditions[k]]) return false;
+        const int slot = condition_list.slot[s.potential_conditions[k]];
+        if (s.basis_species[k] != slot) return false;
+        // A potential per site or per charge is on another scale than the species' formula.
+        const int g = group_of(slot);
+        if (per_site_factor(slot) != 1.0 || (g >= 1 && scales_condition_amounts(g))) return false;
     }
     const EquilibriumResults& r = equilibrium_results;
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
