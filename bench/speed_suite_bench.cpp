@@ -171,8 +171,8 @@ const FailingCase kUnreachableIonic{kIonicLiquid, "AT", 2, 1, 2.0, 0.0, {}, "T"}
 // A volume of 1e60 dm3: the gas fills it only below the lowest pressure permitted (1e-50 bar).
 const FailingCase kVolumePolynomial{kPolynomialLiquid, nullptr, 0, 0, 0.0, 0.0, {}, " ", 1e60};
 const FailingCase kVolumeTernary{kTernarySublattice, nullptr, 0, 0, 0.0, 0.0, {}, " ", 1e60};
-// Cu2S(s) held 325 kJ/mol above its own energy, at a given volume of 1714 dm3 over Cu2O: Cu2S(s)
-// forms without bound at every pressure, and no state fills the volume.
+// Cu2S(s) held 0.0424 J/mol above its own energy (activity 1 + 5.1e-6), at a given volume of
+// 1714 dm3 over Cu2O: Cu2S(s) forms without bound at every pressure, and no state fills the volume.
 const SpeedSystem kOxysulfideOverCu2O{"../../tests/data/oxysulfide_melt_lowered_member_copy.dat", {0.0777, 0.0388, 0.0}, 1000.0};
 const FailingCase kVolumeHeldOxysulfide{kOxysulfideOverCu2O, "MU", 7, 1, 0.0424, 0.0, {}, " ", 1714.0};
 

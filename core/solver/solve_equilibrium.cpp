@@ -826,30 +826,35 @@ double lower_state_margin()
 
 namespace {
 
-// Excess, in RT, of the held potentials over a pure constituent's energy that counts as forming:
-// far above rounding of the conditions, which a caller may set at the energy itself.
-constexpr double kHeldExcess = 1e-6;
+// Excess, in RT, of the held potentials over a pure constituent's energy that counts as forming,
+// relative to the size of the terms: far above their rounding.
+constexpr double kHeldExcess = 1e-9;
 
 // Whether the held potentials alone fix the potential of a pure condensed constituent that may
-// form, above its own energy at every pressure (no pressure term): it then forms without bound,
-// so no state holds the conditions, at a given pressure or volume. Its composition lies in the
-// span of the held species (the held species itself, a multiple, a combination), on which the
-// rows' other potentials have no part. Read from the rows of a fresh start, which hold every
-// component with the held species first.
+// form, above its own energy at every pressure: it then forms without bound, so no state holds
+// the conditions, at a given pressure or volume. Its composition lies in the span of the held
+// species (the held species itself, a multiple, a combination), on which the rows' other
+// potentials have no part. A held potential is relative to its species' standard energy; only
+// pure condensed species without a pressure term are read, whose potential then has none either
+// (a gas's holds ln P, a mixture constituent's stands on its model's scale). Read from the rows
+// of a fresh start, which hold every component with the held species first.
 bool held_potential_above_pure_constituent()
 {
     const AssemblageState& s = assemblage_state;
+    const EquilibriumResults& r = equilibrium_results;
+    const ModelRecords& rec = default_model_records();
     const int npot = calculation_control.potential_condition_count;
     const int rows = system_counts.component_count;
     if (npot < 1 || npot > kMaxComponents || npot >= rows) return false;
+    OneBased<double, kMaxComponents> held{};
     for (int k = 1; k <= npot; ++k) {
         const int slot = condition_list.slot[s.potential_conditions[k]];
-        if (s.basis_species[k] != slot) return false;
-        // A potential per site or per charge is on another scale than the species' formula.
-        const int g = group_of(slot);
-        if (per_site_factor(slot) != 1.0 || (g >= 1 && scales_condition_amounts(g))) return false;
+        if (s.basis_species[k] != slot || slot < system_counts.first_condensed_constituent || slot > system_counts.species_count ||
+            !standard_energy_pressure_free(rec, slot)) {
+            return false;
+        }
+        held[k] = s.row_value[k] + r.standard_potential[slot];
     }
-    const EquilibriumResults& r = equilibrium_results;
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
         // By status: the constituent codes are classified later in the fresh start.
         if (is_dormant(j) || is_eliminated(j)) continue;
@@ -858,11 +863,14 @@ bool held_potential_above_pure_constituent()
         bool spanned = size > 0.0;
         for (int k = npot + 1; k <= rows && spanned; ++k) spanned = std::fabs(s.a(j, k)) <= 1e-12 * size;
         if (!spanned) continue;
-        double plane = 0.0;
-        for (int k = 1; k <= npot; ++k) plane += s.a(j, k) * s.row_value[k];
         const double mu0 = r.standard_potential[j];
-        if (std::isfinite(plane) && std::isfinite(mu0) && plane - mu0 > kHeldExcess * std::max(1.0, std::fabs(mu0)) &&
-            standard_energy_pressure_free(default_model_records(), j)) {
+        double plane = 0.0;
+        double scale = std::max(1.0, std::fabs(mu0));
+        for (int k = 1; k <= npot; ++k) {
+            plane += s.a(j, k) * held[k];
+            scale += std::fabs(s.a(j, k) * held[k]);
+        }
+        if (std::isfinite(plane) && std::isfinite(mu0) && plane - mu0 > kHeldExcess * scale && standard_energy_pressure_free(rec, j)) {
             return true;
         }
     }

@@ -123,8 +123,8 @@ TEST(GivenVolumeOnAFace, TheCompoundGasFillsItAtTheIdealPressure)
     }
 }
 
-// Cu2S(s) held at a potential of 0.04 J/mol, far above its own Gibbs energy at 1000 K
-// (-131000 - 194 T = -325 kJ/mol, no volume data): the open Cu2S would form without bound at
+// Cu2S(s) held at a potential of 0.0424 J/mol relative to its own energy (no volume data), an
+// activity of exp(0.0424 / (R 1000)) = 1 + 5.1e-6: the open Cu2S would form without bound at
 // every pressure, so no state has any volume. Every pressure fails, and the given volume fails
 // with 706 rather than reporting a state, be it one with a trace of gas.
 TEST(UnreachableVolume, PotentialAboveAPureSolidHasNoStateAtAnyVolume)
