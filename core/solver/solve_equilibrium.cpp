@@ -849,8 +849,8 @@ bool held_potential_above_pure_constituent()
     OneBased<double, kMaxComponents> held{};
     for (int k = 1; k <= npot; ++k) {
         const int slot = condition_list.slot[s.potential_conditions[k]];
-        if (s.basis_species[k] != slot || slot < system_counts.first_condensed_constituent || slot > system_counts.species_count ||
-            !standard_energy_pressure_free(rec, slot)) {
+        if (s.basis_species[k] != slot || slot < system_counts.first_condensed_constituent ||
+            slot > system_counts.species_count || !standard_energy_pressure_free(rec, slot)) {
             return false;
         }
         held[k] = s.row_value[k] + r.standard_potential[slot];
@@ -870,7 +870,8 @@ bool held_potential_above_pure_constituent()
             plane += s.a(j, k) * held[k];
             scale += std::fabs(s.a(j, k) * held[k]);
         }
-        if (std::isfinite(plane) && std::isfinite(mu0) && plane - mu0 > kHeldExcess * scale && standard_energy_pressure_free(rec, j)) {
+        if (std::isfinite(plane) && std::isfinite(mu0) && plane - mu0 > kHeldExcess * scale &&
+            standard_energy_pressure_free(rec, j)) {
             return true;
         }
     }
