@@ -171,6 +171,10 @@ const FailingCase kUnreachableIonic{kIonicLiquid, "AT", 2, 1, 2.0, 0.0, {}, "T"}
 // A volume of 1e60 dm3: the gas fills it only below the lowest pressure permitted (1e-50 bar).
 const FailingCase kVolumePolynomial{kPolynomialLiquid, nullptr, 0, 0, 0.0, 0.0, {}, " ", 1e60};
 const FailingCase kVolumeTernary{kTernarySublattice, nullptr, 0, 0, 0.0, 0.0, {}, " ", 1e60};
+// Cu2S(s) held 0.0424 J/mol above its own energy (activity 1 + 5.1e-6), at a given volume of
+// 1714 dm3 over Cu2O: Cu2S(s) forms without bound at every pressure, and no state fills the volume.
+const SpeedSystem kOxysulfideOverCu2O{"../../tests/data/oxysulfide_melt_lowered_member_copy.dat", {0.0777, 0.0388, 0.0}, 1000.0};
+const FailingCase kVolumeHeldOxysulfide{kOxysulfideOverCu2O, "MU", 7, 1, 0.0424, 0.0, {}, " ", 1714.0};
 
 double seconds_per_success(const SpeedSystem& system, int rounds)
 {
@@ -233,6 +237,7 @@ BENCHMARK_CAPTURE(failing, polynomial_liquid_unreachable, kUnreachablePolynomial
 BENCHMARK_CAPTURE(failing, ionic_liquid_unreachable, kUnreachableIonic);
 BENCHMARK_CAPTURE(failing, polynomial_liquid_volume_unreachable, kVolumePolynomial);
 BENCHMARK_CAPTURE(failing, ternary_sublattice_volume_unreachable, kVolumeTernary);
+BENCHMARK_CAPTURE(failing, oxysulfide_volume_held_potential, kVolumeHeldOxysulfide);
 
 // Incoming amounts in the exact proportion of a compound beside a liquid: these must succeed.
 const SpeedSystem kPolynomialAtAB{"speed_polynomial_liquid.dat", {0.5, 0.5}, 1050.0};

@@ -169,6 +169,18 @@ double volume_bound(const ModelRecords& rec, double t, double p, const double* b
     return total * per_amount * (1.0 + kBoundSlack);
 }
 
+bool standard_energy_pressure_free(const ModelRecords& rec, int j)
+{
+    const SpeciesThermoData& d = rec.species_thermo_data;
+    for (int r = d.first_range[j]; r >= 1 && r < d.first_range[j] + d.range_count[j]; ++r) {
+        for (int k = 1; k <= d.term_count; ++k) {
+            const bool pressure_term = d.term_basis[k] == kPressureBasis || d.term_basis[k] == kPressureSquaredBasis;
+            if (pressure_term && d.gibbs_coefficient(r, k) != 0.0) return false;
+        }
+    }
+    return d.volume_class[j] <= 1 || d.molar_volume[j] == 0.0;
+}
+
 bool volume_never_rises_with_pressure(const ModelRecords& rec, double t)
 {
     const SystemCounts& n = rec.system_counts;

@@ -21,4 +21,8 @@ struct ModelRecords;
 // stoichiometry, a constituent with a volume and no amount).
 [[nodiscard]] double volume_bound(const ModelRecords& rec, double t, double p, const double* b);
 
+// Whether constituent j's standard energy holds no pressure term: no coefficient of P or P^2 in
+// any range, and no volume data (none, or a molar volume of 0, which the volume sets multiply).
+[[nodiscard]] bool standard_energy_pressure_free(const ModelRecords& rec, int j);
+
 }  // namespace qv

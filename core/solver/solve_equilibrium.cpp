@@ -11,6 +11,7 @@
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "models/solution_gibbs_energy.hpp"
+#include "properties/pressure_concavity.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/composition_span.hpp"
 #include "solver/results/absent_quadruplet_starts.hpp"
@@ -825,6 +826,58 @@ double lower_state_margin()
 
 namespace {
 
+// Excess, in RT, of the held potentials over a pure constituent's energy that counts as forming,
+// relative to the size of the terms: far above their rounding.
+constexpr double kHeldExcess = 1e-9;
+
+// Whether the held potentials alone fix the potential of a pure condensed constituent that may
+// form, above its own energy at every pressure: it then forms without bound, so no state holds
+// the conditions, at a given pressure or volume. Its composition lies in the span of the held
+// species (the held species itself, a multiple, a combination), on which the rows' other
+// potentials have no part. A held potential is relative to its species' standard energy; only
+// pure condensed species without a pressure term are read, whose potential then has none either
+// (a gas's holds ln P, a mixture constituent's stands on its model's scale). Read from the rows
+// of a fresh start, which hold every component with the held species first.
+bool held_potential_above_pure_constituent()
+{
+    const AssemblageState& s = assemblage_state;
+    const EquilibriumResults& r = equilibrium_results;
+    const ModelRecords& rec = default_model_records();
+    const int npot = calculation_control.potential_condition_count;
+    const int rows = system_counts.component_count;
+    if (npot < 1 || npot > kMaxComponents || npot >= rows) return false;
+    OneBased<double, kMaxComponents> held{};
+    for (int k = 1; k <= npot; ++k) {
+        const int slot = condition_list.slot[s.potential_conditions[k]];
+        if (s.basis_species[k] != slot || slot < system_counts.first_condensed_constituent ||
+            slot > system_counts.species_count || !standard_energy_pressure_free(rec, slot)) {
+            return false;
+        }
+        held[k] = s.row_value[k] + r.standard_potential[slot];
+    }
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        // By status: the constituent codes are classified later in the fresh start.
+        if (is_dormant(j) || is_eliminated(j)) continue;
+        double size = 0.0;
+        for (int k = 1; k <= rows; ++k) size += std::fabs(s.a(j, k));
+        bool spanned = size > 0.0;
+        for (int k = npot + 1; k <= rows && spanned; ++k) spanned = std::fabs(s.a(j, k)) <= 1e-12 * size;
+        if (!spanned) continue;
+        const double mu0 = r.standard_potential[j];
+        double plane = 0.0;
+        double scale = std::max(1.0, std::fabs(mu0));
+        for (int k = 1; k <= npot; ++k) {
+            plane += s.a(j, k) * held[k];
+            scale += std::fabs(s.a(j, k) * held[k]);
+        }
+        if (std::isfinite(plane) && std::isfinite(mu0) && plane - mu0 > kHeldExcess * scale &&
+            standard_energy_pressure_free(rec, j)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void solve_and_report(StartMode start_mode)
 {
     AssemblageState& s = assemblage_state;
@@ -843,6 +896,19 @@ void solve_and_report(StartMode start_mode)
 
     if (!set_up_rows(start_mode)) return;
     s.first_mapping_step = control.target.is(TargetKind::boundary_search);
+
+    // At a given volume the minimiser would follow the pressure through thousands of steps before
+    // its bound ends it; no pressure holds such a state, so the volume fails at once.
+    if (start_mode == kStartFresh && control.volume > 0.0 && control.potential_condition_count > 0) {
+        evaluation_state.evaluation_pressure = control.pressure;
+        evaluation_state.evaluation_temperature = control.temperature;
+        (void)compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count);
+        if (held_potential_above_pure_constituent()) {
+            control.calculation_code = kCalcVolumeFailed;
+            clear_minimiser_potentials();
+            return;
+        }
+    }
 
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;

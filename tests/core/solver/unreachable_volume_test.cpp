@@ -123,5 +123,28 @@ TEST(GivenVolumeOnAFace, TheCompoundGasFillsItAtTheIdealPressure)
     }
 }
 
+// Cu2S(s) held at a potential of 0.0424 J/mol relative to its own energy (no volume data), an
+// activity of exp(0.0424 / (R 1000)) = 1 + 5.1e-6: the open Cu2S would form without bound at
+// every pressure, so no state has any volume. Every pressure fails, and the given volume fails
+// with 706 rather than reporting a state, be it one with a trace of gas.
+TEST(UnreachableVolume, PotentialAboveAPureSolidHasNoStateAtAnyVolume)
+{
+    testing::load("oxysulfide_melt_lowered_member_copy.dat");
+    const int cu2o = testing::phase_index("Cu2O(s)");
+    const int cu2s = testing::phase_index("Cu2S(s)");
+    ASSERT_GT(cu2o, 0);
+    ASSERT_GT(cu2s, 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    ASSERT_EQ(set_condition("IA", cu2o, 1, 0.038849472999572754), 0);
+    ASSERT_EQ(set_condition("MU", cu2s, 1, 0.042433023452758789), 0);
+    for (double p : {1e-12, 1e-5, 1.0, 100.0}) {
+        SCOPED_TRACE(p);
+        ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+        EXPECT_EQ(calculate(), 701);
+    }
+    ASSERT_EQ(set_condition("VT", 0, 0, 1714.0), 0);
+    EXPECT_EQ(calculate(), 706);
+}
+
 }  // namespace
 }  // namespace qv
