@@ -400,19 +400,23 @@ int main(int argc, char** argv)
         std::vector<double> b;
         for (int i = 5; i < argc; ++i) b.push_back(std::atof(argv[i]));
         Counts counts;
+        // The amounts of each present mixture's constituents.
+        const auto print_mixtures = [&s]() {
+            for (std::int32_t p = 1; p <= s.phases; ++p) {
+                if (!(get("A", p, 0) > 0.0) || !s.mixture[p]) continue;
+                std::printf("  %s", s.name[p].c_str());
+                for (std::size_t c = 0; c < s.stoichiometry[p].size(); ++c)
+                    std::printf(" %.6e", get("A", p, static_cast<std::int32_t>(c + 1)));
+                std::printf("\n");
+            }
+        };
         std::printf("%s\n", "fresh, then the six continuations (a LOWER line if one is below):");
         check_point(argv[2], argv[2], s, std::atof(argv[3]), std::atof(argv[4]), b, counts, nullptr);
         load(argv[2]);
         set_conditions(std::atof(argv[3]), std::atof(argv[4]), b);
         const std::int32_t info = calculate(false);
         std::printf("fresh INFO %d G %.9f %s\n", info, get("G"), state_text(s).c_str());
-        for (std::int32_t p = 1; p <= s.phases; ++p) {
-            if (!(get("A", p, 0) > 0.0) || !s.mixture[p]) continue;
-            std::printf("  %s", s.name[p].c_str());
-            for (std::size_t c = 0; c < s.stoichiometry[p].size(); ++c)
-                std::printf(" %.6e", get("A", p, static_cast<std::int32_t>(c + 1)));
-            std::printf("\n");
-        }
+        print_mixtures();
         // Each continuation's state, constituent by constituent.
         const double t = std::atof(argv[3]);
         const double pr = std::atof(argv[4]);
@@ -423,13 +427,7 @@ int main(int argc, char** argv)
             set_conditions(t, pr, b);
             const std::int32_t cinfo = calculate(true);
             std::printf("from T%+.0f INFO %d G %.9f %s\n", dt, cinfo, get("G"), state_text(s).c_str());
-            for (std::int32_t p = 1; p <= s.phases; ++p) {
-                if (!(get("A", p, 0) > 0.0) || !s.mixture[p]) continue;
-                std::printf("  %s", s.name[p].c_str());
-                for (std::size_t c = 0; c < s.stoichiometry[p].size(); ++c)
-                    std::printf(" %.6e", get("A", p, static_cast<std::int32_t>(c + 1)));
-                std::printf("\n");
-            }
+            print_mixtures();
         }
         return 0;
     }

@@ -225,6 +225,17 @@ TEST_P(EnthalpyTargetTest, FromEitherSideAtTheFreshState)
 INSTANTIATE_TEST_SUITE_P(TwoBasins, EnthalpyTargetTest, ::testing::ValuesIn(kEnthalpies),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The file read again, T and the volume v given with the state's amounts; the INFO.
+std::int32_t calculate_at_volume(const FileState& s, double v)
+{
+    start_clean();
+    EXPECT_EQ(read_ascii(s.file), 0);
+    EXPECT_EQ(set_condition("T", 0, 0, s.t), 0);
+    EXPECT_EQ(set_condition("VT", 0, 0, v), 0);
+    set_incoming_amounts(s.amounts);
+    return calculate();
+}
+
 // A given volume, that of the lowest state at (T, P): the calculation reports P and that state.
 // At these conditions it used to report a state of the upper basin at another pressure, 0.1 to
 // 2.2 RT above the equilibrium at the pressure it reported.
@@ -245,12 +256,7 @@ TEST_P(GivenVolumeTest, TheEquilibriumAtThePressureItReports)
     ASSERT_EQ(calculate(), 0);
     const double v = result("V");
     const double g = result("G");
-    start_clean();
-    ASSERT_EQ(read_ascii(s.file), 0);
-    ASSERT_EQ(set_condition("T", 0, 0, s.t), 0);
-    ASSERT_EQ(set_condition("VT", 0, 0, v), 0);
-    set_incoming_amounts(s.amounts);
-    ASSERT_EQ(calculate(), 0);
+    ASSERT_EQ(calculate_at_volume(s, v), 0);
     const double p = result("P");
     EXPECT_NEAR(p, s.p, 1e-4 * s.p);
     EXPECT_NEAR(result("V"), v, 1e-6 * v);
@@ -287,12 +293,7 @@ TEST_P(GivenVolumeBesideSmallPairs, ThePressureAndStateOfTheFreshResult)
     ASSERT_GT(v, 0.0);
     // The fresh state is the one continuations from either side reach.
     EXPECT_NEAR(lowest_continued_g(s), g, 0.01);
-    start_clean();
-    ASSERT_EQ(read_ascii(s.file), 0);
-    ASSERT_EQ(set_condition("T", 0, 0, s.t), 0);
-    ASSERT_EQ(set_condition("VT", 0, 0, v), 0);
-    set_incoming_amounts(s.amounts);
-    ASSERT_EQ(calculate(), 0);
+    ASSERT_EQ(calculate_at_volume(s, v), 0);
     EXPECT_NEAR(result("P"), s.p, 1e-6 * s.p);
     EXPECT_NEAR(result("V"), v, 1e-6 * v);
     EXPECT_NEAR(result("G"), g, 0.01);
