@@ -2444,7 +2444,17 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         for (int i = 1; i <= list.count; ++i) {
             const int j = list.j[i];
             own[j] = er.mole_fraction[j];
-            if (own[j] >= kTraceFraction && own[j] < kSmallFraction && small_count < kMaxSmall) small[small_count++] = j;
+            if (own[j] >= kTraceFraction && own[j] < kSmallFraction) {
+                // The smallest are kept: a pair's basin lies behind the least fractions.
+                int at = small_count < kMaxSmall ? small_count++ : kMaxSmall;
+                if (at == kMaxSmall) {
+                    at = 0;
+                    for (int t = 1; t < kMaxSmall; ++t) at = own[small[t]] > own[small[at]] ? t : at;
+                    if (own[small[at]] > own[j]) small[at] = j;
+                } else {
+                    small[at] = j;
+                }
+            }
             if (!(own[j] > 0.0) || own[j] >= kTraceFraction) continue;
             // The smallest traces are kept.
             int at = trace_count < kMaxTraces ? trace_count++ : kMaxTraces;

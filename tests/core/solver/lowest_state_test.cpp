@@ -68,6 +68,10 @@ const std::vector<LowerState> kLowerStates = {
     // gone (about 3e-14), a basin neither alone reaches: the fresh result stayed beside them,
     // 0.39 J above (-145578.63 J).
     {{"quadruplet_melt_small_pair_face", "three_cation_quadruplets.dat", 2535.18, 0.1946, {0.1976, 0.7474, 0.9175}}, -145579.02},
+    // The same at 1686 K with seven fractions between 1e-6 and 1e-4: the sharing pair (CX near
+    // 6.7e-6 and a mixed quadruplet near 3.9e-6) came last, past the first six the search looks
+    // at, and the fresh result stayed beside it, 0.24 J above (-234772.09 J).
+    {{"quadruplet_melt_small_pair_past_six", "three_cation_quadruplets.dat", 1686.006, 1.0, {0.8018, 0.8926, 1.6697}}, -234772.33},
     // The magnetic liquid's Fe-Ni-rich basin beside the ideal liquid, which the plain passes from
     // every start overshoot: the fresh results stood on the liquid alone (-16595.61 and -17784.66 J).
     {{"magnetic_liquid_swinging_passes", "gas_liquid_magnetic.dat", 300.0, 1.17719336, {0.227923747, 1.17649181, 1.33401665}},
