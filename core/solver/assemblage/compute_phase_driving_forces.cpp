@@ -52,13 +52,25 @@ int mixed_sublattices(int p)
     return s;
 }
 
+// A real gas of one constituent has one composition, but its virial terms still add to that
+// constituent's potential there: the test weighs the potential the gas has when present, else
+// an absent gas and a present one disagree on which of the gas and a condensed phase is stable.
+double single_constituent_potential(int p, int j)
+{
+    auto& er = equilibrium_results;
+    if (p != 1 || !(model_kind(p).in(ModelGroup::idv) || model_kind(p).in(ModelGroup::usg))) return er.standard_potential[j];
+    er.mole_fraction[j] = 1.0;
+    return compute_solution_gibbs_energy(p, kEvalIteration) == ModelStatus::ok ? er.species_potential[j] : er.standard_potential[j];
+}
+
 void evaluate_single_constituent(int p, int rows)
 {
     auto& er = equilibrium_results;
     const int j = first_constituent(p);
+    const double own = single_constituent_potential(p, j);
     bool absent = false;
     const double phi = row_potential(j, rows, absent);
-    const double d = absent ? -kLnHuge : phi - er.standard_potential[j];
+    const double d = absent ? -kLnHuge : phi - own;
     er.phase_driving_force[p] = d;
     // Clamped so that a strongly stable phase cannot overflow the activity.
     er.phase_activity[p] = std::exp(std::clamp(d, -kLnHuge, kLnHuge));

@@ -662,5 +662,63 @@ TEST(ConstituentData, TermListNamingPressureIsRefused)
     expect_values(data_of(p, 1, "TT"), {6000.0}, "upper temperature");
 }
 
+// ---------------------------------------------------------------------------------------------
+// The one-component real gas beside B(c), where the two cross at high pressure
+
+// G (J) of the calculation with every phase but `keep` eliminated; 0 and INFO when it fails.
+double one_phase_gibbs_energy(const FileState& s, const std::string& keep, std::int32_t& info)
+{
+    load_state(s);
+    for (std::int32_t q = 1; q <= phase_count(); ++q) {
+        std::int32_t i = 0;
+        if (q != phase_index(keep)) TQCSP(&q, "ELIMINATED", 10, &i);
+    }
+    info = calculate();
+    return info == 0 ? result("G") : 0.0;
+}
+
+class RealGasCrossing : public ::testing::TestWithParam<FileState> {};
+
+// Near the crossings of the virial gas and B(c) (and at points beside them) the absent gas's test
+// once left out its virial terms: each phase then found the other below it, no assemblage was left. The equilibrium is
+// the lower of the two one-phase calculations, and the absent phase's activity is the ratio of
+// their energies (per A2, two moles of A, for the gas).
+TEST_P(RealGasCrossing, TakesTheLowerPhase)
+{
+    const FileState& s = GetParam();
+    std::int32_t info = 0;
+    const double g_gas = one_phase_gibbs_energy(s, "GAS", info);
+    ASSERT_EQ(info, 0);
+    const double g_solid = one_phase_gibbs_energy(s, "B(c)", info);
+    ASSERT_EQ(info, 0);
+    const double rt = kR * s.t;
+
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("G"), std::min(g_gas, g_solid), 1e-7 * rt);
+    const bool gas_stable = g_gas < g_solid;
+    EXPECT_EQ(result("A", phase_index("GAS"), 0) > 0.0, gas_stable);
+    EXPECT_EQ(result("A", phase_index("B(c)"), 0) > 0.0, !gas_stable);
+    const double absent_activity = gas_stable ? result("AC", phase_index("B(c)"), 0) : result("AC", phase_index("GAS"), 0);
+    const double expected = gas_stable ? std::exp((g_gas - g_solid) / rt) : std::exp(2.0 * (g_solid - g_gas) / rt);
+    EXPECT_NEAR(absent_activity, expected, 1e-7);
+    expect_general_certificate(s.amounts, s.t);
+    const std::vector<double> mu = component_potentials(1);
+    expect_no_phase_below(s, mu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, RealGasCrossing,
+                         ::testing::Values(FileState{"t575_5_p30", "constituent_data.dat", 575.5, 30.0, {1.0}},
+                                           FileState{"t586_5_p30", "constituent_data.dat", 586.5, 30.0, {1.0}},
+                                           FileState{"t608_p30", "constituent_data.dat", 608.0, 30.0, {1.0}},
+                                           FileState{"t628_5_p30", "constituent_data.dat", 628.5, 30.0, {1.0}},
+                                           FileState{"t569_p40", "constituent_data.dat", 569.0, 40.0, {1.0}},
+                                           FileState{"t599_5_p40", "constituent_data.dat", 599.5, 40.0, {1.0}},
+                                           FileState{"t594_p48_6834", "constituent_data.dat", 594.0, 48.6834, {1.0}},
+                                           FileState{"t586_5_p60", "constituent_data.dat", 586.5, 60.0, {1.0}},
+                                           FileState{"t568_5_p80", "constituent_data.dat", 568.5, 80.0, {1.0}},
+                                           FileState{"t580_p80", "constituent_data.dat", 580.0, 80.0, {1.0}}),
+                         [](const ::testing::TestParamInfo<FileState>& info) { return info.param.label; });
+
 }  // namespace
 }  // namespace qv::testing
