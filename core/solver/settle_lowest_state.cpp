@@ -1950,13 +1950,16 @@ bool balanced_start_held_only(const Probe& probe, bool on_face)
     return !on_face && seeded_phase(probe.phase) == probe.phase && holds_system_alone(probe.phase);
 }
 
+bool pure_left_of_reached(int p, SolverSnapshot& kept, double& g);
+
 // Whether a minimisation seeded with the probe's composition (alone, then in a balanced start)
 // reaches a state of lower G than `g`; else the kept state is put back. On a face the probe's
 // absent constituents stay absent. `at_kept`: the state is the kept one already (nothing ran
 // since it was taken or put back), so it is not copied back again: a copy of the whole state
-// costs as much as a small system's search.
+// costs as much as a small system's search. `follow_reached`: a balanced start that ends higher
+// is followed once by the phase taking what that state's pure phases leave.
 bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, bool at_kept, bool on_face = false,
-                        bool balanced_only = false)
+                        bool balanced_only = false, bool follow_reached = true)
 {
     for (int attempt = balanced_only ? 1 : 0; attempt < 2; ++attempt) {
         if (!at_kept) restore_after_minimisations(kept);
@@ -1976,6 +1979,7 @@ bool seeded_state_lower(const Probe& probe, SolverSnapshot& kept, double& g, boo
         if (on_face) hold_face(probe, target, kept, false);
         if (!ran) break;
         if (kept_if_lower(kept, g, !on_face)) return true;
+        if (attempt == 1 && !on_face && follow_reached && pure_left_of_reached(probe.phase, kept, g)) return true;
     }
     if (at_kept) {
         calculation_control.calculation_code = kept.control.calculation_code;
@@ -2084,6 +2088,41 @@ bool pure_left_state_lower(int p, SolverSnapshot& kept, double& g)
     restore_after_minimisations(kept);
     if (!(probe.force > -kHuge)) return false;
     return seeded_state_lower(probe, kept, g, true);
+}
+
+// Whether the state a balanced start reached, higher than `g`, leads lower once the probed
+// quadruplet phase takes what the pure phases of that state leave of the totals: the salt melt
+// seeded at its NaCl corner beside solid NaCl and the metal-rich melt ends as pure NaCl beside
+// solid Al and the surplus Na in a gas far above the plane at 95 bar, while the melt holding that
+// Na lies 0.18 RT below the state seeded from. Entered at the state reached; left at the lower
+// state, or anywhere where false (the caller puts the kept state back).
+bool pure_left_of_reached(int p, SolverSnapshot& kept, double& g)
+{
+    const EquilibriumResults& er = equilibrium_results;
+    if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain() || seeded_phase(p) != p) return false;
+    if (calculation_control.calculation_code.failed() || !(er.phase_amount[p] > 0.0)) return false;
+    // Only where the state reached holds a pure phase the kept one lacks: otherwise the kept
+    // state's own search has tried what that pure phase leaves.
+    bool new_pure = false;
+    const auto& kept_amount = kept.results.equilibrium_results.species_amount;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        new_pure = new_pure || (!is_solution_constituent(j) && er.species_amount[j] > 0.0 && !(kept_amount[j] > 0.0));
+    }
+    const ConstituentList list = taking_part(p);
+    if (!new_pure || list.count < 3) return false;
+    OneBased<double, kMaxSlots> phi{};
+    plane_potentials(list, phi);
+    OneBased<double, kMaxSlots> start{};
+    if (!totals_composition(list, phi, true, start)) return false;
+    Probe probe;
+    probe.phase = p;
+    set_fractions(p, list, start);
+    probe.force = tangent_force(p, list, phi);
+    for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+    if (!(probe.force > 0.0)) return false;
+    // The evaluation changed the phase's live values; the seed starts from the kept state.
+    restore_after_minimisations(kept);
+    return seeded_state_lower(probe, kept, g, true, false, false, false);
 }
 
 // Whether a fresh minimisation at a neighbouring temperature, continued back, reaches a state of

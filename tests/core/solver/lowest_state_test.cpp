@@ -555,6 +555,37 @@ TEST_P(DissolvedMetalTest, FreshHoldsTheNaRichMeltBesideSolidAl)
 INSTANTIATE_TEST_SUITE_P(SaltMelt, DissolvedMetalTest, ::testing::ValuesIn(kDissolvedMetalStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// The same at 95.5 bar, 1053.95 K: the fresh result held the metal-rich melt beside solid NaCl
+// (-418606.75 J, 0.18 RT higher); seeded at its NaCl corner the melt ended as pure NaCl beside
+// solid Al with the surplus Na in the gas, higher again. The G is what the continuation from
+// T + 40 K reached then. (From T + 150 K the continuation still ends on the metal-rich melt: at
+// 1203.95 K the fresh result is the gas state, 0.066 RT above the melt holding the Na.)
+TEST(SaltMeltTest, FreshDissolvesTheSurplusNaBesideSolidAlAtPressure)
+{
+    const FileState s{"dissolved_na_at_pressure",
+                      "salt_metal_quadruplets.dat",
+                      1053.946575,
+                      95.5071,
+                      {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}};
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, -420204.12, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+    EXPECT_GT(result("A", phase_index("SALT")), 0.0);
+    ASSERT_GT(result("A", phase_index("Al(s)")), 0.0);
+    EXPECT_EQ(result("A", phase_index("NaCl(s)")), 0.0);
+    EXPECT_EQ(result("A", phase_index("GAS")), 0.0);
+    // Solid Al present: mu_Al is its G from the data-file, -10700 - 28.5 T.
+    const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
+    EXPECT_NEAR(mu[1], -10700.0 - 28.5 * s.t, 1e-6 * kCertificateR * s.t);
+    expect_no_phase_below(s, mu, {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("Al(s)")});
+    for (double dt : {-150.0, -40.0, 40.0}) {
+        EXPECT_NEAR(continued_from(s, dt, 1.0), fresh, 1e-9 * kCertificateR * s.t) << "from T + " << dt;
+        expect_general_certificate(s.amounts, s.t);
+    }
+}
+
 // Na-Al-Cl amounts on or near the NaCl-AlCl3 join: the melt's basin on the join lies near the
 // composition that holds the totals, where no corner start leads. The fresh results held a trace
 // of a metal-rich melt beside the solids (-365082.28, -159497.53, -158076.78 and -410912.51 J,
