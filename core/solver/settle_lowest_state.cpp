@@ -2057,6 +2057,22 @@ bool other_basin_state_lower(const Probe& probe, SolverSnapshot& kept, double& g
     return lower;
 }
 
+// The probe of quadruplet phase p at the composition the pure phases of the live state leave of
+// the totals, with its force at the live plane; false where no such composition exists. Changes
+// the phase's live values.
+bool pure_left_probe(int p, const ConstituentList& list, Probe& probe)
+{
+    OneBased<double, kMaxSlots> phi{};
+    plane_potentials(list, phi);
+    OneBased<double, kMaxSlots> start{};
+    if (!totals_composition(list, phi, true, start)) return false;
+    probe.phase = p;
+    set_fractions(p, list, start);
+    probe.force = tangent_force(p, list, phi);
+    for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
+    return true;
+}
+
 // Whether a present quadruplet phase beside pure phases reaches a state of lower G when it takes
 // what those pure phases leave of the totals: the salt melt as pure NaCl beside Na(g) and solid
 // Al, whose state with the surplus Na dissolved and the gas gone lies 0.044 RT lower. At the
@@ -2075,15 +2091,8 @@ bool pure_left_state_lower(int p, SolverSnapshot& kept, double& g)
     }
     const ConstituentList list = taking_part(p);
     if (!beside_pure || list.count < 3) return false;
-    OneBased<double, kMaxSlots> phi{};
-    plane_potentials(list, phi);
-    OneBased<double, kMaxSlots> start{};
-    if (!totals_composition(list, phi, true, start)) return false;
     Probe probe;
-    probe.phase = p;
-    set_fractions(p, list, start);
-    probe.force = tangent_force(p, list, phi);
-    for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+    if (!pure_left_probe(p, list, probe)) return false;
     // The evaluation changed the phase's live values.
     restore_after_minimisations(kept);
     if (!(probe.force > -kHuge)) return false;
@@ -2110,15 +2119,8 @@ bool pure_left_of_reached(int p, SolverSnapshot& kept, double& g)
     }
     const ConstituentList list = taking_part(p);
     if (!new_pure || list.count < 3) return false;
-    OneBased<double, kMaxSlots> phi{};
-    plane_potentials(list, phi);
-    OneBased<double, kMaxSlots> start{};
-    if (!totals_composition(list, phi, true, start)) return false;
     Probe probe;
-    probe.phase = p;
-    set_fractions(p, list, start);
-    probe.force = tangent_force(p, list, phi);
-    for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
+    if (!pure_left_probe(p, list, probe)) return false;
     if (!(probe.force > 0.0)) return false;
     // The evaluation changed the phase's live values; the seed starts from the kept state.
     restore_after_minimisations(kept);
