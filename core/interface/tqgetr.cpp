@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "data/data_model.hpp"
@@ -183,6 +184,23 @@ void get_amount(int keyword, std::int32_t indexp, std::int32_t indexc, double* v
     }
 }
 
+// Activity of constituent j as read. The result record holds 1e-75 for every activity below it
+// (and 1e75 above), markers the listing shows with "<" and ">"; read as values they left AC at
+// 1e-75 beside an MU of RT ln 1e-100. The activity read is exp(MU/RT) wherever that is a normal
+// double, and 0 below, as the potential keeps its finite value; beyond the largest double it
+// stays 1e75.
+double read_activity(int j)
+{
+    const double a = reported_results.activity[j];
+    const double l = reported_results.ln_activity[j];
+    const bool floored = a == kSmallestKept && l < -kLnHuge;
+    const bool capped = a == kHuge && l > kLnHuge;
+    if (!floored && !capped) return a;
+    const double e = std::exp(l);
+    if (capped) return std::isfinite(e) ? e : a;
+    return e >= std::numeric_limits<double>::min() ? e : 0.0;
+}
+
 // Chemical potentials (MU) or activities (AC) of the items.
 void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double* val, std::int32_t* info)
 {
@@ -211,11 +229,12 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
         if (potential) return results.ln_activity[j] == -kLnHuge ? 0.0 : factor * results.ln_activity[j];
         // The activity of a gas constituent is its fugacity in the user pressure unit; that of a
         // real fluid is one already, in bar.
+        const double a = read_activity(j);
         if (system_counts.first_phase == 1 && j <= system_counts.gas_constituent_count) {
             const double p = is_named_fluid(default_model_records(), j) ? 1.0 : calculation_control.pressure;
-            return results.activity[j] * p * internal_to_user(UnitKind::pressure);
+            return a * p * internal_to_user(UnitKind::pressure);
         }
-        return results.activity[j];
+        return a;
     };
     auto phase_value = [&](int p) {
         const double v = results.phase_activity[p];
