@@ -4,6 +4,7 @@
 // activity is no normal double, AC is 0 and MU keeps its finite value. A constituent of a mixture
 // phase stands on the plane of the equilibrium's potentials, MU = sum S mu - G, whether its
 // phase is present or absent, and whether it is an end member or a constituent of a site.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
