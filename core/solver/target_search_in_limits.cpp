@@ -1022,8 +1022,13 @@ VolumeBracket bracket_given_volume(const SearchRange& range, double& below, doub
         below = s.negative_point;
         above = s.positive_point;
         const double f_below = volume_miss_at(below, 1);
-        const double f_above = f_below < 0.0 && f_below != kFailed ? volume_miss_at(above, 3) : kFailed;
-        return f_above > 0.0 && f_above != kFailed ? VolumeBracket::found : VolumeBracket::failed;
+        if (f_below == kFailed) return VolumeBracket::failed;
+        const double f_above = f_below < 0.0 ? volume_miss_at(above, 3) : 0.0;
+        if (f_above == kFailed) return VolumeBracket::failed;
+        if (f_below < 0.0 && f_above > 0.0) return VolumeBracket::found;
+        // The ends were continued trials, which may hold a state fresh ones do not reach (a
+        // quadruplet melt's nearly even basins, whose gas amounts differ by 0.3 %): fresh trials
+        // there keep one sign, and the bracket is searched again by fresh trials alone.
     }
     // Limits at or below 0 have no logarithm to step towards.
     if (!std::isfinite(range.lower) || !std::isfinite(range.upper)) return VolumeBracket::failed;

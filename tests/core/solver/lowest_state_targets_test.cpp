@@ -273,12 +273,19 @@ INSTANTIATE_TEST_SUITE_P(TwoBasins, GivenVolumeTest, ::testing::ValuesIn(kVolume
 // alone crosses. Given the volume of the fresh result at (T, P), the pressure search reports P
 // and the fresh state, which continuations from either side reach. Its trials used to settle
 // beside the pair: the volume was met at another pressure (2.8e-6 to 5.2e-4 of P off) or at the
-// same one in the upper state, 0.14 to 0.45 J above.
+// same one in the upper state, 0.14 to 0.45 J above. Two faults of the search failed others:
+// continued trials that met the volume in a state 3.7e-7 RT below the fresh one (its gas 0.3 %
+// larger) left bracket ends on which fresh trials keep one sign (INFO 706); and a first solve at
+// the given volume that used up its evaluations left every trial at a given pressure failing
+// at once (INFO 702).
 const std::vector<FileState> kVolumesBesideSmallPairs = {
     {"hot_chloride_rich", "three_cation_quadruplets_gas.dat", 2384.892695, 1.1737387, {0.270951, 0.934338, 1.199473}},
     {"hotter_a_poor", "three_cation_quadruplets_gas.dat", 2674.231707, 1.1342531, {0.111266, 0.469499, 1.302158}},
     {"same_pressure_upper_state", "three_cation_quadruplets_gas.dat", 1959.599543, 2.0909966, {0.263975, 0.820188, 1.401055}},
     {"low_pressure", "three_cation_quadruplets_gas.dat", 1752.309094, 0.20746627, {0.686532, 0.669205, 1.534143}},
+    {"continued_ends_below_fresh", "three_cation_quadruplets_gas.dat", 1502.358530, 0.41125695, {0.896092, 0.331754, 1.217933}},
+    {"first_solve_spent", "three_cation_quadruplets_gas.dat", 1729.118946, 0.1094779, {0.606621, 0.551343, 1.451323}},
+    {"first_solve_spent_a_rich", "three_cation_quadruplets_gas.dat", 1525.015712, 0.07799314, {0.856986, 0.336156, 1.346993}},
 };
 
 class GivenVolumeBesideSmallPairs : public ::testing::TestWithParam<FileState> {};
