@@ -2565,8 +2565,8 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         double pair_best = here;
         OneBased<double, kMaxSlots> pair_x{};
         // A small one's partner may also be a trace with an amount: the three-cation melt's pair
-        // straddled kTraceFraction near 1308 K (a mixed quadruplet near 1.7e-6 and one near
-        // 4.7e-7), and the fresh result stayed beside it, 8.6e-6 RT above the face.
+        // straddled kTraceFraction near 1308 K (C-C/X-X near 1.7e-6, C-C/X-Y near 4.7e-7), and
+        // the fresh result stayed beside it, 8.6e-6 RT above the face where both are gone.
         int partner[kMaxSmall + kMaxTraces] = {};
         int partner_count = 0;
         for (int a = 0; a < small_count; ++a) partner[partner_count++] = small[a];
