@@ -2564,10 +2564,19 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         int pair[2] = {};
         double pair_best = here;
         OneBased<double, kMaxSlots> pair_x{};
-        for (int a = 0; pairs && a < small_count; ++a) {
-            for (int b = a + 1; b < small_count; ++b) {
-                if (!share_grouped_term(p, small[a], small[b])) continue;
-                const int two[2] = {small[a], small[b]};
+        // A small one's partner may also be a trace with an amount: the three-cation melt's pair
+        // straddled kTraceFraction near 1308 K (C-C/X-X near 1.7e-6, C-C/X-Y near 4.7e-7), and
+        // the fresh result stayed beside it, 8.6e-6 RT above the face where both are gone.
+        int partner[kMaxSmall + kMaxTraces] = {};
+        int partner_count = 0;
+        for (int a = 0; a < small_count; ++a) partner[partner_count++] = small[a];
+        for (int t = 0; t < trace_count; ++t) {
+            if (er.species_amount[traces[t]] > 0.0) partner[partner_count++] = traces[t];
+        }
+        for (int a = 0; a < small_count; ++a) {
+            for (int b = a + 1; b < partner_count; ++b) {
+                if (!share_grouped_term(p, partner[a], partner[b])) continue;
+                const int two[2] = {partner[a], partner[b]};
                 const double f = pair_face_force(p, list, own, two, phi);
                 if (f > pair_best) {
                     pair_best = f;

@@ -72,6 +72,13 @@ const std::vector<LowerState> kLowerStates = {
     // 6.7e-6 and a mixed quadruplet near 3.9e-6) came last, past the first six the search looks
     // at, and the fresh result stayed beside it, 0.24 J above (-234772.09 J).
     {{"quadruplet_melt_small_pair_past_six", "three_cation_quadruplets.dat", 1686.006, 1.0, {0.8018, 0.8926, 1.6697}}, -234772.33},
+    // The same near 1308 K, the melt alone: of the sharing pair C-C/X-X lay above 1e-6 (near
+    // 1.7e-6) and C-C/X-Y below (near 4.7e-7), and the fresh result stayed beside both, 8.6e-6
+    // RT above the face where both are gone (-248827.4647 J). Along the line between the two
+    // states G rises 5.7e-6 RT before it falls, and each reruns to itself.
+    {{"quadruplet_melt_small_pair_beside_a_trace", "three_cation_quadruplets.dat", 1308.76671, 1.0,
+      {0.97503696938405815, 0.9500739387681163, 1.9167898979468605}},
+     -248827.5584},
     // The magnetic liquid's Fe-Ni-rich basin beside the ideal liquid, which the plain passes from
     // every start overshoot: the fresh results stood on the liquid alone (-16595.61 and -17784.66 J).
     {{"magnetic_liquid_swinging_passes", "gas_liquid_magnetic.dat", 300.0, 1.17719336, {0.227923747, 1.17649181, 1.33401665}},
