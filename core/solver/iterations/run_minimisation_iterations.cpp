@@ -92,6 +92,7 @@ constexpr double kHopelessShortfall = 1e-4;
 // growing for this many steps in a row, is vanishing.
 constexpr double kVanishingOvershoot = 10.0;
 constexpr int kVanishingSteps = 3;
+constexpr double kHeldShare = 0.01;
 // A trace whose full move to the plane could lower G by less than this share of the amounts
 // held (in RT) is negligible: held still, it costs G no more than that.
 constexpr double kNegligibleTraceGain = 1e-11;
@@ -151,6 +152,7 @@ private:
     Step phase_amounts();
     Step step_control();
     bool vanishing_pure_collapses();
+    Step remove_collapsed_pure(int s);
     bool amounts_fixed_by_balance();
     Step convergence_test();
     Step converged();
@@ -229,6 +231,10 @@ private:
     int vanishing_pure_ = 0;
     double vanishing_overshoot_ = 0.0;
     int vanishing_steps_ = 0;
+    // Every one of those steps was held back by another constituent (see
+    // vanishing_pure_collapses), and the step weight the last step was limited with.
+    bool vanishing_held_ = false;
+    double step_weight_ = 0.0;
     OneBased<std::int32_t, kMaxSlots> mixed_ids_{};
     OneBased<double, kMaxSlots> mixed_change_{};
     // Free constituents (by position) that jump this step, and whether any does.
@@ -713,6 +719,7 @@ Step MinimisationRun::step_factor()
     w.cycle_detected = 0;
     const RowField field;
     control_.previous_step = w.trial_step;
+    step_weight_ = control_.w;
     double lambda = 1.0;
     const double tolerance = as.tolerance;
     double tracked = tolerance;
@@ -1126,6 +1133,11 @@ Step MinimisationRun::step_control()
     }
 
     if (vanishing_pure_collapses()) {
+        // Steps held back by another constituent, the pure phase not moved: the collapse this
+        // foresees, with the phase tests pending, takes the pure phase out and goes on with the
+        // mixtures, which have not moved either; ending the trial would give up an assemblage
+        // that holds the equilibrium once the pure phase is gone.
+        if (vanishing_held_ && as.phase_change.tests_pending) return remove_collapsed_pure(vanishing_pure_);
         w.outer.collapsed[outer()] = true;
         return Step::abandon;
     }
@@ -1137,12 +1149,7 @@ Step MinimisationRun::step_control()
             }
             const int s = as.pure_list[smallest];
             w.phase_to_add = s;
-            if (er.species_amount[s] <= 1e-15) {
-                er.species_amount[s] = 0.0;
-                ++calculation_control.input_mode.search_levels;
-                one_shot_reentry_ = false;
-                return Step::outer_head;
-            }
+            if (er.species_amount[s] <= 1e-15) return remove_collapsed_pure(s);
         }
         w.outer.collapsed[outer()] = true;
         return Step::abandon;
@@ -1156,6 +1163,17 @@ Step MinimisationRun::step_control()
     case StepControl::Progress::abandon: return Step::abandon;
     }
     return convergence_test();
+}
+
+// The pure constituent s leaves after a step collapse; the next outer iteration goes on
+// without it, one search level deeper.
+Step MinimisationRun::remove_collapsed_pure(int s)
+{
+    iteration_work.phase_to_add = s;
+    equilibrium_results.species_amount[s] = 0.0;
+    ++calculation_control.input_mode.search_levels;
+    one_shot_reentry_ = false;
+    return Step::outer_head;
 }
 
 // Whether the assemblage holds as many amounts as the mass balance has rows, so that the full
@@ -1189,7 +1207,8 @@ bool MinimisationRun::amounts_fixed_by_balance()
 
 // A pure constituent whose full step would take it below zero by many times its amount, more
 // so each step, leaves the assemblage: the limited steps only shrink it by a share each, and the
-// step collapse that would end the trial comes a dozen steps later at the same place.
+// step collapse that would take it out (or end the trial) comes a dozen steps later at the same
+// place.
 bool MinimisationRun::vanishing_pure_collapses()
 {
     const auto& as = assemblage_state;
@@ -1203,10 +1222,15 @@ bool MinimisationRun::vanishing_pure_collapses()
             overshoot = change[s];
         }
     }
+    // Held: the step shrank the pure by less than kHeldShare of what its own limit allows.
+    const double own_share = step_weight_ / (step_weight_ + 1.0);
+    const bool held = iteration_work.trial_step * scale_ * overshoot < kHeldShare * own_share;
     if (pure != 0 && pure == vanishing_pure_ && overshoot > vanishing_overshoot_) {
         ++vanishing_steps_;
+        vanishing_held_ = vanishing_held_ && held;
     } else {
         vanishing_steps_ = pure != 0 ? 1 : 0;
+        vanishing_held_ = held;
     }
     vanishing_pure_ = pure;
     vanishing_overshoot_ = overshoot;

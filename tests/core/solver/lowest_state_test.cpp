@@ -383,6 +383,40 @@ TEST_P(InternalBasinTest, FreshReachesTheLowerBasinAndEveryContinuationAgrees)
 INSTANTIATE_TEST_SUITE_P(QuadrupletMelt, InternalBasinTest, ::testing::ValuesIn(kInternalBasinStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// The oxysulfide melt at 0.98-0.995 of Cu2S beside the gas and a little solid Cu. The first
+// trial holds this assemblage, but its full steps ask Cu(s) far below zero while a melt trace
+// holds every step to 2e-10, before anything has moved; Cu(s) comes back once the melt has.
+// The fresh calculations ended INFO 701, having given up the whole assemblage with the solid;
+// the G given is what the continuations from T - 150 to T + 150 K reach.
+const std::vector<LowerState> kMeltBesideSolidCu = {
+    {{"cu_rich_sulfur_rich", "oxysulfide_melt_gap.dat", 1811.239877, 0.0244791,
+      {0.54240029680603163, 1.3937089970861656, 0.96616809394967995}},
+     -792237.0994},
+    {{"copper_rich_hot", "oxysulfide_melt_gap.dat", 2137.147592, 0.0197226,
+      {1.6516951250349199, 0.081954088227077698, 0.81560330148907523}},
+     -481801.2083},
+};
+
+class MeltBesideSolidCuTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(MeltBesideSolidCuTest, FreshHoldsGasMeltAndSolidCuAsEveryContinuation)
+{
+    const LowerState& c = GetParam();
+    const FileState& s = c.state;
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, c.g, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+    EXPECT_GT(result("A", phase_index("GAS")), 0.0);
+    EXPECT_GT(result("A", phase_index("Cu(s)")), 0.0);
+    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
+    expect_continuations_reach(s, fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(OxysulfideGap, MeltBesideSolidCuTest, ::testing::ValuesIn(kMeltBesideSolidCu),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
 // The salt-rich side of the salt-melt fixture worked by hand: the melt as pure NaCl, solid Al and
 // the ideal gas at the potentials these fix. With mu_Al = G(Al(s)) and mu_Na + mu_Cl = G(NaCl
 // melt), mu_Na follows from the gas's mole fractions summing to 1, and G = sum b_k mu_k (J).
