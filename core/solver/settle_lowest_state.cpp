@@ -2061,11 +2061,12 @@ bool other_basin_state_lower(const Probe& probe, SolverSnapshot& kept, double& g
 // the totals, with its force at the live plane; false where no such composition exists. Changes
 // the phase's live values.
 // The combination holds the totals with as many quadruplets as rows, the rest at the floor, where
-// the mixed quadruplets that composition needs lie far below the plane (the salt melt's Na and
-// NaCl with no Na2/ClVa quadruplet: 20.8 below, the probe 0.071 above the plane the melt holding
-// the Na lies 0.076 below); from there the minimisation dissolves solid Al into the melt and
-// ends on the metal-rich branch. One substitution step raises the quadruplets the combination
-// left out to their amounts against the plane while those it holds keep theirs.
+// the mixed quadruplets that composition needs lie far below the plane: the salt melt's Na and
+// NaCl with no Na2/ClVa quadruplet (20.8 RT below) lay 0.071 RT above the plane of the gas state,
+// and the minimisations from it dissolved solid Al into the melt and ended on the metal-rich
+// branch. One substitution step x_j exp(phi_j - mu_j) raises the quadruplets the combination left
+// out while those it holds keep theirs (that probe: 0.045 RT below the plane); the balanced start
+// refits the amounts to the totals.
 bool pure_left_probe(int p, const ConstituentList& list, Probe& probe)
 {
     const EquilibriumResults& er = equilibrium_results;
