@@ -2060,8 +2060,16 @@ bool other_basin_state_lower(const Probe& probe, SolverSnapshot& kept, double& g
 // The probe of quadruplet phase p at the composition the pure phases of the live state leave of
 // the totals, with its force at the live plane; false where no such composition exists. Changes
 // the phase's live values.
+// The combination holds the totals with as many quadruplets as rows, the rest at the floor, where
+// the mixed quadruplets that composition needs lie far below the plane: the salt melt's Na and
+// NaCl with no Na2/ClVa quadruplet (20.8 RT below) lay 0.071 RT above the plane of the gas state,
+// and the minimisations from it dissolved solid Al into the melt and ended on the metal-rich
+// branch. One substitution step x_j exp(phi_j - mu_j) raises the quadruplets the combination left
+// out while those it holds keep theirs (that probe: 0.045 RT below the plane); the balanced start
+// refits the amounts to the totals.
 bool pure_left_probe(int p, const ConstituentList& list, Probe& probe)
 {
+    const EquilibriumResults& er = equilibrium_results;
     OneBased<double, kMaxSlots> phi{};
     plane_potentials(list, phi);
     OneBased<double, kMaxSlots> start{};
@@ -2069,7 +2077,17 @@ bool pure_left_probe(int p, const ConstituentList& list, Probe& probe)
     probe.phase = p;
     set_fractions(p, list, start);
     probe.force = tangent_force(p, list, phi);
-    for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = equilibrium_results.mole_fraction[list.j[i]];
+    if (probe.force > -kHuge) {
+        OneBased<double, kMaxSlots> raised{};
+        for (int i = 1; i <= list.count; ++i) {
+            const int j = list.j[i];
+            const double step = std::clamp(phi[j] - er.species_potential[j], -kLnHuge, kLnHuge);
+            raised[j] = start[j] > 0.0 ? er.mole_fraction[j] : er.mole_fraction[j] * std::exp(step);
+        }
+        set_fractions(p, list, raised);
+        probe.force = tangent_force(p, list, phi);
+    }
+    for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = er.mole_fraction[list.j[i]];
     return true;
 }
 

@@ -577,8 +577,24 @@ INSTANTIATE_TEST_SUITE_P(SaltMelt, MetalMeltBesideSaltTest, ::testing::ValuesIn(
 // that state's plane the dissolved composition lies on the slope towards the Na corner, and the
 // seeds of the metal-rich basins all failed. The G given is what the continuation from T - 40 K
 // reached then.
+//
+// The same at 95.5 and 50 bar: fresh results ended on the gas beside a nearly pure NaCl melt
+// (-438805.16 and -424635.73 J, 0.066 and 0.076 RT higher) and at 1053.95 K the continuation from
+// T + 150 K on the metal-rich melt beside solid NaCl (-418606.75 J): the melt seeded at what solid
+// Al leaves held none of the Na2/ClVa quadruplet that composition needs. The G values are what
+// the continuations from T - 150 K reached then. (Not in the two-basin table: a given enthalpy
+// near 1004-1064 K at 95.5 bar finds no temperature, error 711, even from its own.)
 const LowerState kDissolvedMetalStates[] = {
     {{"dissolved_na_935_k", "salt_metal_quadruplets.dat", 934.96, 23.53, {0.4679, 0.8188, 0.4033}}, -228575.516361},
+    {{"dissolved_na_1054_k", "salt_metal_quadruplets.dat", 1053.946575, 95.5071,
+      {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}},
+     -420204.12},
+    {{"dissolved_na_1094_k", "salt_metal_quadruplets.dat", 1093.946575, 50.0,
+      {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}},
+     -425328.39},
+    {{"dissolved_na_1204_k", "salt_metal_quadruplets.dat", 1203.946575, 95.5071,
+      {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}},
+     -439470.14},
 };
 
 class DissolvedMetalTest : public ::testing::TestWithParam<LowerState> {};
@@ -599,8 +615,7 @@ INSTANTIATE_TEST_SUITE_P(SaltMelt, DissolvedMetalTest, ::testing::ValuesIn(kDiss
 // The same at 95.5 bar, 1053.95 K: the fresh result held the metal-rich melt beside solid NaCl
 // (-418606.75 J, 0.18 RT higher); seeded at its NaCl corner the melt ended as pure NaCl beside
 // solid Al with the surplus Na in the gas, higher again. The G is what the continuation from
-// T + 40 K reached then. (From T + 150 K the continuation still ends on the metal-rich melt: at
-// 1203.95 K the fresh result is the gas state, 0.066 RT above the melt holding the Na.)
+// T + 40 K reached then.
 TEST(SaltMeltTest, FreshDissolvesTheSurplusNaBesideSolidAlAtPressure)
 {
     const FileState s{"dissolved_na_at_pressure",
@@ -621,7 +636,7 @@ TEST(SaltMeltTest, FreshDissolvesTheSurplusNaBesideSolidAlAtPressure)
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
     EXPECT_NEAR(mu[1], -10700.0 - 28.5 * s.t, 1e-6 * kCertificateR * s.t);
     expect_no_phase_below(s, mu, {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("Al(s)")});
-    for (double dt : {-150.0, -40.0, 40.0}) {
+    for (double dt : {-150.0, -40.0, 40.0, 150.0}) {
         EXPECT_NEAR(continued_from(s, dt, 1.0), fresh, 1e-9 * kCertificateR * s.t) << "from T + " << dt;
         expect_general_certificate(s.amounts, s.t);
     }
