@@ -177,6 +177,8 @@ private:
     double held_amount() const;
     bool hold_negligible_traces();
     double jumped_amount(int j, double d) const;
+    bool weigh_stiff_phases();
+    double stiffness(int j) const;
 
     int& outer() { return iteration_work.outer.iteration; }
     double& x(int i) { return linear_solver_work.solution[i]; }
@@ -247,6 +249,10 @@ private:
     bool reentered_ = false;
     double floor_ = 1e-68;
     double solved_pressure_ = 0.0;  // the pressure the last step equations were solved at
+    // Per mixture phase, its curvature over ideal mixing's in the last step (see
+    // weigh_stiff_phases); read only while stiff_ is set.
+    OneBased<double, kMaxMixturePhases> stiffness_{};
+    bool stiff_ = false;
 };
 
 void MinimisationRun::run()
@@ -608,7 +614,8 @@ Step MinimisationRun::inner_iteration()
         return Step::exit;
     }
     for (int k = as.first_free_row; k <= as.determined_rows; ++k) w.previous_potential[k] = x(k);
-    if (!solve_assemblage_system(as.first_free_row, unknowns_)) return Step::abandon;
+    const bool stiff = weigh_stiff_phases();
+    if (!solve_assemblage_system(as.first_free_row, unknowns_, stiff ? &stiffness_ : nullptr)) return Step::abandon;
     solved_pressure_ = calculation_control.pressure;
     as.tolerance = change_tolerance(as.inner_iteration);
 
@@ -754,7 +761,9 @@ Step MinimisationRun::step_factor()
         const int j = w.free_constituent[i];
         bool absent = false;
         const double pj = field.potential(j, absent);
-        const double d = pj - er.species_potential[j] + x(w.free_phase_unknown[i]);
+        const double s = stiffness(j);
+        const double d = s == 1.0 ? pj - er.species_potential[j] + x(w.free_phase_unknown[i])
+                                  : (pj - er.species_potential[j]) / s + x(w.free_phase_unknown[i]);
         if (absent || d == -kLnHuge) {
             w.amount_change[j] = 0.0;
             continue;
@@ -815,6 +824,46 @@ Step MinimisationRun::step_factor()
         scaling_.reset();
     }
     return Step::apply_step;
+}
+
+// A defect compound's curvature along its composition is far above ideal mixing's near its
+// reference composition (some 1e5 times at 350 K): the steps, taken with ideal mixing's, would
+// overshoot there by as much and swing in sign, the step limits would hold every step to a
+// thousandth, and the run would end without converging. A phase of two amounts has a curvature
+// that is a multiple of ideal mixing's, so its model's own is taken exactly. False, and nothing
+// set, where no listed phase is such.
+bool MinimisationRun::weigh_stiff_phases()
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    if (stiff_) {
+        for (int p = 1; p <= kMaxMixturePhases; ++p) stiffness_[p] = 1.0;
+        stiff_ = false;
+    }
+    for (int i = 1; i <= as.active_count; ++i) {
+        const int p = as.phase_list[i];
+        if (p > kMaxMixturePhases || !model_kind(p).is_plain(ModelFamily::bdef)) continue;
+        const int j1 = first_constituent(p);
+        const double n1 = er.species_amount[j1];
+        const double n2 = er.species_amount[j1 + 1];
+        const double n = n1 + n2;
+        const double s = bdef_composition_curvature(p, n1, n2) * (n1 / n) * (n2 / n);
+        if (!(s > 1.0 && std::isfinite(s))) continue;
+        if (!stiff_) {
+            for (int q = 1; q <= kMaxMixturePhases; ++q) stiffness_[q] = 1.0;
+            stiff_ = true;
+        }
+        stiffness_[p] = s;
+    }
+    return stiff_;
+}
+
+// The curvature factor of constituent j's phase in the last step.
+double MinimisationRun::stiffness(int j) const
+{
+    if (!stiff_) return 1.0;
+    const int p = phase_group_data.constituent_phase[j];
+    return p >= 1 && p <= kMaxMixturePhases ? stiffness_[p] : 1.0;
 }
 
 // Amounts of the free constituents and the pure phases.
@@ -930,13 +979,17 @@ bool MinimisationRun::mix_descends(int free) const
         if (model_kind(p).in(ModelGroup::sub)) return true;
         const double n = er.species_amount[j];
         const double f = -w.amount_change[j] * n;
-        along += f * mixed_change_[i] / n;
+        // A stiff phase's curvature is s times ideal mixing's.
+        const double s = stiffness(j);
+        along += s == 1.0 ? f * mixed_change_[i] / n : s * (f * mixed_change_[i] / n);
         amount[p] += n;
         full[p] += f;
         mixed[p] += mixed_change_[i];
     }
     for (int p = 1; p <= kMaxPhases; ++p) {
-        if (amount[p] > 0.0) along -= full[p] * mixed[p] / amount[p];
+        if (!(amount[p] > 0.0)) continue;
+        const double s = stiff_ && p <= kMaxMixturePhases ? stiffness_[p] : 1.0;
+        along -= s == 1.0 ? full[p] * mixed[p] / amount[p] : s * (full[p] * mixed[p] / amount[p]);
     }
     return along > 0.0;
 }

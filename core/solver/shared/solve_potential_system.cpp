@@ -55,7 +55,15 @@ struct PhaseTermSums {
     std::array<std::array<double, kMaxComponents + 1>, kMaxComponents + 1> row_block{};
     std::array<double, kMaxComponents + 1> row_rhs{};
     int free = 0;
+    // Phases (by list position) weighed by n / s: their columns do not hold the amounts the
+    // right-hand sides take off, which were taken off in the sums.
+    std::array<bool, kNewtonSize + 1> weighed{};
 };
+
+double stiffness_of(const AssemblageSystem& sys, int p)
+{
+    return sys.stiffness != nullptr && p <= kMaxMixturePhases ? (*sys.stiffness)[p] : 1.0;
+}
 
 // The sums are taken in small local records, which the compiler keeps apart from the records it
 // reads; each element takes its terms in the same order as when summed in place from the cleared
@@ -72,6 +80,30 @@ void sum_phase_terms(const AssemblageSystem& sys, int first, PhaseTermSums& t)
         const int c = rows + q;
         std::array<double, kMaxComponents + 1> column{};
         double phase_rhs = 0.0;
+        const double stiffness = stiffness_of(sys, p);
+        if (stiffness != 1.0) {
+            t.weighed[q] = true;
+            for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+                const double n = r.species_amount[j];
+                if (!(n > 0.0)) continue;
+                ++t.free;
+                sys.free_constituent[t.free] = j;
+                sys.free_phase_unknown[t.free] = c;
+                const double mu = r.species_potential[j];
+                const double weight = n / stiffness;
+                phase_rhs += mu * weight;
+                for (int k = 1; k <= rows; ++k) {
+                    if (s.a(j, k) == 0.0) continue;
+                    const double a = s.a(j, k) * weight;
+                    column[k] += a;
+                    if (k >= first) t.row_rhs[k] += a * mu - s.a(j, k) * n;
+                    for (int l = k; l <= rows; ++l) t.row_block[k][l] += s.a(j, l) * a;
+                }
+            }
+            for (int k = 1; k <= rows; ++k) element(k, c) = column[k];
+            rhs(c) = phase_rhs;
+            continue;
+        }
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
             const double n = r.species_amount[j];
             if (!(n > 0.0)) continue;
@@ -115,7 +147,9 @@ void assemble_assemblage(const AssemblageSystem& sys, int first, int last)
     // b(k) = row_value(k) + sum a_jk n_j (mu_j - 1)
     if (s.active_count >= 1) {
         for (int k = first; k <= rows; ++k) {
-            for (int c = rows + 1; c <= sys.pure_unknown_base; ++c) rhs(k) -= element(k, c);
+            for (int c = rows + 1; c <= sys.pure_unknown_base; ++c) {
+                if (!t.weighed[c - rows]) rhs(k) -= element(k, c);
+            }
         }
     }
     for (int i = 1; i <= s.pure_count; ++i) {
@@ -322,10 +356,19 @@ bool solve_assemblage_system(const AssemblageSystem& system, int first, int last
     clear_system(last);
     assemble_assemblage(system, first, last);
     if (first < 1 || last < first) return true;
-    return solve_unknowns(&system, system.solution, first, last);
+    if (!solve_unknowns(&system, system.solution, first, last)) return false;
+    if (system.stiffness != nullptr) {
+        // The unknown of a phase weighed by n / s came out as s times its relative change.
+        const AssemblageState& s = system.assemblage;
+        for (int q = 1; q <= s.active_count; ++q) {
+            const double stiffness = stiffness_of(system, s.phase_list[q]);
+            if (stiffness != 1.0) system.solution[system.determined_rows + q] /= stiffness;
+        }
+    }
+    return true;
 }
 
-bool solve_assemblage_system(int first, int last)
+bool solve_assemblage_system(int first, int last, const OneBased<double, kMaxMixturePhases>* stiffness)
 {
     AssemblageState& s = assemblage_state;
     IterationWork& w = iteration_work;
@@ -338,7 +381,8 @@ bool solve_assemblage_system(int first, int last)
                                .solution = linear_solver_work.solution,
                                .free_constituent = w.free_constituent,
                                .free_phase_unknown = w.free_phase_unknown,
-                               .free_constituent_count = w.free_constituent_count};
+                               .free_constituent_count = w.free_constituent_count,
+                               .stiffness = stiffness};
     return solve_assemblage_system(own, first, last);
 }
 
