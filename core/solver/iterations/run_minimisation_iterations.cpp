@@ -253,6 +253,7 @@ private:
     // weigh_stiff_phases); read only while stiff_ is set.
     OneBased<double, kMaxMixturePhases> stiffness_{};
     bool stiff_ = false;
+    int defect_phases_ = -1;  // mixture phases of the defect model; -1: not yet counted
 };
 
 void MinimisationRun::run()
@@ -761,9 +762,8 @@ Step MinimisationRun::step_factor()
         const int j = w.free_constituent[i];
         bool absent = false;
         const double pj = field.potential(j, absent);
-        const double s = stiffness(j);
-        const double d = s == 1.0 ? pj - er.species_potential[j] + x(w.free_phase_unknown[i])
-                                  : (pj - er.species_potential[j]) / s + x(w.free_phase_unknown[i]);
+        const double d = stiff_ ? (pj - er.species_potential[j]) / stiffness(j) + x(w.free_phase_unknown[i])
+                                : pj - er.species_potential[j] + x(w.free_phase_unknown[i]);
         if (absent || d == -kLnHuge) {
             w.amount_change[j] = 0.0;
             continue;
@@ -836,14 +836,22 @@ bool MinimisationRun::weigh_stiff_phases()
 {
     const auto& as = assemblage_state;
     const auto& er = equilibrium_results;
-    if (stiff_) {
-        for (int p = 1; p <= kMaxMixturePhases; ++p) stiffness_[p] = 1.0;
-        stiff_ = false;
+    stiff_ = false;
+    if (defect_phases_ < 0) {
+        defect_phases_ = 0;
+        for (int p = 1; p <= std::min(system_counts.mixture_phase_count, kMaxMixturePhases); ++p) {
+            if (model_kind(p).is_plain(ModelFamily::bdef)) ++defect_phases_;
+        }
     }
+    if (defect_phases_ == 0) return false;
     for (int i = 1; i <= as.active_count; ++i) {
         const int p = as.phase_list[i];
         if (p > kMaxMixturePhases || !model_kind(p).is_plain(ModelFamily::bdef)) continue;
         const int j1 = first_constituent(p);
+        // Only the two amounts the model reads vary; the reference species holds none.
+        bool two = true;
+        for (int j = j1 + 2; j <= last_constituent(p); ++j) two = two && !(er.species_amount[j] > 0.0);
+        if (!two) continue;
         const double n1 = er.species_amount[j1];
         const double n2 = er.species_amount[j1 + 1];
         const double n = n1 + n2;
@@ -858,10 +866,9 @@ bool MinimisationRun::weigh_stiff_phases()
     return stiff_;
 }
 
-// The curvature factor of constituent j's phase in the last step.
+// The curvature factor of constituent j's phase in the last step, while stiff_ is set.
 double MinimisationRun::stiffness(int j) const
 {
-    if (!stiff_) return 1.0;
     const int p = phase_group_data.constituent_phase[j];
     return p >= 1 && p <= kMaxMixturePhases ? stiffness_[p] : 1.0;
 }
@@ -980,16 +987,17 @@ bool MinimisationRun::mix_descends(int free) const
         const double n = er.species_amount[j];
         const double f = -w.amount_change[j] * n;
         // A stiff phase's curvature is s times ideal mixing's.
-        const double s = stiffness(j);
-        along += s == 1.0 ? f * mixed_change_[i] / n : s * (f * mixed_change_[i] / n);
+        along += stiff_ ? stiffness(j) * (f * mixed_change_[i] / n) : f * mixed_change_[i] / n;
         amount[p] += n;
         full[p] += f;
         mixed[p] += mixed_change_[i];
     }
     for (int p = 1; p <= kMaxPhases; ++p) {
         if (!(amount[p] > 0.0)) continue;
-        const double s = stiff_ && p <= kMaxMixturePhases ? stiffness_[p] : 1.0;
-        along -= s == 1.0 ? full[p] * mixed[p] / amount[p] : s * (full[p] * mixed[p] / amount[p]);
+        if (stiff_ && p <= kMaxMixturePhases)
+            along -= stiffness_[p] * (full[p] * mixed[p] / amount[p]);
+        else
+            along -= full[p] * mixed[p] / amount[p];
     }
     return along > 0.0;
 }
