@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
@@ -107,6 +108,18 @@ DefectFractions solve_defect_fractions(double d, double k, double start1, double
     return y;
 }
 
+// The formation energies / RT of the two defect kinds: the phase's first two parameters, 0 for one
+// the phase does not have.
+std::pair<double, double> formation_energies(const ModelRecords& rec, int p)
+{
+    const auto& data = rec.excess_parameter_data;
+    const int first = data.first_parameter[p];
+    const int last = data.last_parameter[p];
+    const double a = first >= 1 && first <= last ? rec.excess_parameter_values.value[first] : 0.0;
+    const double b = first >= 1 && first + 1 <= last ? rec.excess_parameter_values.value[first + 1] : 0.0;
+    return {a, b};
+}
+
 }  // namespace
 
 double solve_bdef_defect_fraction(double t, double k, double start)
@@ -147,11 +160,7 @@ void compute_bdef_model(const ModelRecords& rec, const ModelInputs& in, int p)
     }
     // The formation energies of the two defect kinds: the phase's first two parameters, 0 for
     // one the phase does not have.
-    const auto& data = rec.excess_parameter_data;
-    const int first = data.first_parameter[p];
-    const int last = data.last_parameter[p];
-    const double a = first >= 1 && first <= last ? rec.excess_parameter_values.value[first] : 0.0;
-    const double b = first >= 1 && first + 1 <= last ? rec.excess_parameter_values.value[first + 1] : 0.0;
+    const auto [a, b] = formation_energies(rec, p);
     const double s = a + b;
     const double k = s < kLnHuge ? std::exp(-s) : 0.0;
 
@@ -199,6 +208,26 @@ void compute_bdef_model(const ModelRecords& rec, const ModelInputs& in, int p)
     const double g = e * f / c + in.standard_potential[j3] - x2 * slope;
     if (x1 > 0.0) mu[j1] += g - (std::log(x1) + in.standard_potential[j1]);
     if (x2 > 0.0) mu[j2] += g + slope - (std::log(x2) + in.standard_potential[j2]);
+}
+
+// With u_i = 1 / (y_i (1 - y_i)), the mass-action law gives y1' u1 + y2' u2 = 0 and y2' = y1' + 1
+// along d, so F'' = (L2 - L1)' / 2 = u1 u2 / (u1 + u2) = 1 / (1 / u1 + 1 / u2), and G'' = e c F''
+// in x2.
+double bdef_composition_curvature(const ModelRecords& rec, int p, double n1, double n2)
+{
+    if (!(n1 > 0.0 && n2 > 0.0)) return 0.0;
+    const double c = rec.species_thermo_data.bdef_phase_value(p, 1);
+    const double e = rec.species_thermo_data.bdef_phase_value(p, 2);
+    const double x0 = rec.species_thermo_data.bdef_phase_value(p, 3);
+    const double d = c * (n2 / (n1 + n2) - x0);
+    if (!(std::fabs(d) < 1.0)) return 0.0;
+    const auto [a, b] = formation_energies(rec, p);
+    const double s = a + b;
+    const double k = s < kLnHuge ? std::exp(-s) : 0.0;
+    const auto& stored = rec.bdef_start_fractions.fraction;
+    const DefectFractions y = solve_defect_fractions(d, k, stored(p, 1), stored(p, 2));
+    if (!(y.y1 > 0.0 && y.y2 > 0.0 && y.rest1 > 0.0 && y.rest2 > 0.0)) return 0.0;
+    return e * c / (y.y1 * y.rest1 + y.y2 * y.rest2);
 }
 
 void reset_bdef_start_fractions(const ModelRecords& rec)

@@ -179,6 +179,8 @@ private:
     double held_amount() const;
     bool hold_negligible_traces();
     double jumped_amount(int j, double d) const;
+    bool weigh_stiff_phases();
+    double stiffness(int j) const;
 
     int& outer() { return iteration_work.outer.iteration; }
     double& x(int i) { return linear_solver_work.solution[i]; }
@@ -253,6 +255,11 @@ private:
     bool reentered_ = false;
     double floor_ = 1e-68;
     double solved_pressure_ = 0.0;  // the pressure the last step equations were solved at
+    // Per mixture phase, its curvature over ideal mixing's in the last step (see
+    // weigh_stiff_phases); read only while stiff_ is set.
+    OneBased<double, kMaxMixturePhases> stiffness_{};
+    bool stiff_ = false;
+    int defect_phases_ = -1;  // mixture phases of the defect model; -1: not yet counted
 };
 
 void MinimisationRun::run()
@@ -614,7 +621,8 @@ Step MinimisationRun::inner_iteration()
         return Step::exit;
     }
     for (int k = as.first_free_row; k <= as.determined_rows; ++k) w.previous_potential[k] = x(k);
-    if (!solve_assemblage_system(as.first_free_row, unknowns_)) return Step::abandon;
+    const bool stiff = weigh_stiff_phases();
+    if (!solve_assemblage_system(as.first_free_row, unknowns_, stiff ? &stiffness_ : nullptr)) return Step::abandon;
     solved_pressure_ = calculation_control.pressure;
     as.tolerance = change_tolerance(as.inner_iteration);
 
@@ -761,7 +769,8 @@ Step MinimisationRun::step_factor()
         const int j = w.free_constituent[i];
         bool absent = false;
         const double pj = field.potential(j, absent);
-        const double d = pj - er.species_potential[j] + x(w.free_phase_unknown[i]);
+        const double d = stiff_ ? (pj - er.species_potential[j]) / stiffness(j) + x(w.free_phase_unknown[i])
+                                : pj - er.species_potential[j] + x(w.free_phase_unknown[i]);
         if (absent || d == -kLnHuge) {
             w.amount_change[j] = 0.0;
             continue;
@@ -822,6 +831,53 @@ Step MinimisationRun::step_factor()
         scaling_.reset();
     }
     return Step::apply_step;
+}
+
+// A defect compound's curvature along its composition is far above ideal mixing's near its
+// reference composition (some 1e5 times at 350 K): the steps, taken with ideal mixing's, would
+// overshoot there by as much and swing in sign, the step limits would hold every step to a
+// thousandth, and the run would end without converging. A phase of two amounts has a curvature
+// that is a multiple of ideal mixing's, so its model's own is taken exactly. False, and nothing
+// set, where no listed phase is such.
+bool MinimisationRun::weigh_stiff_phases()
+{
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    stiff_ = false;
+    if (defect_phases_ < 0) {
+        defect_phases_ = 0;
+        for (int p = 1; p <= std::min(system_counts.mixture_phase_count, kMaxMixturePhases); ++p) {
+            if (model_kind(p).is_plain(ModelFamily::bdef)) ++defect_phases_;
+        }
+    }
+    if (defect_phases_ == 0) return false;
+    for (int i = 1; i <= as.active_count; ++i) {
+        const int p = as.phase_list[i];
+        if (p > kMaxMixturePhases || !model_kind(p).is_plain(ModelFamily::bdef)) continue;
+        const int j1 = first_constituent(p);
+        // Only the two amounts the model reads vary; the reference species holds none.
+        bool two = true;
+        for (int j = j1 + 2; j <= last_constituent(p); ++j) two = two && !(er.species_amount[j] > 0.0);
+        if (!two) continue;
+        const double n1 = er.species_amount[j1];
+        const double n2 = er.species_amount[j1 + 1];
+        const double n = n1 + n2;
+        const double s = bdef_composition_curvature(p, n1, n2) * (n1 / n) * (n2 / n);
+        if (!(s > 1.0 && std::isfinite(s))) continue;
+        if (!stiff_) {
+            for (int q = 1; q <= kMaxMixturePhases; ++q) stiffness_[q] = 1.0;
+            stiff_ = true;
+        }
+        stiffness_[p] = s;
+    }
+    return stiff_;
+}
+
+// The curvature factor of constituent j's phase in the last step, while stiff_ is set.
+double MinimisationRun::stiffness(int j) const
+{
+    const int p = phase_group_data.constituent_phase[j];
+    return p >= 1 && p <= kMaxMixturePhases ? stiffness_[p] : 1.0;
 }
 
 // Amounts of the free constituents and the pure phases.
@@ -937,13 +993,18 @@ bool MinimisationRun::mix_descends(int free) const
         if (model_kind(p).in(ModelGroup::sub)) return true;
         const double n = er.species_amount[j];
         const double f = -w.amount_change[j] * n;
-        along += f * mixed_change_[i] / n;
+        // A stiff phase's curvature is s times ideal mixing's.
+        along += stiff_ ? stiffness(j) * (f * mixed_change_[i] / n) : f * mixed_change_[i] / n;
         amount[p] += n;
         full[p] += f;
         mixed[p] += mixed_change_[i];
     }
     for (int p = 1; p <= kMaxPhases; ++p) {
-        if (amount[p] > 0.0) along -= full[p] * mixed[p] / amount[p];
+        if (!(amount[p] > 0.0)) continue;
+        if (stiff_ && p <= kMaxMixturePhases)
+            along -= stiffness_[p] * (full[p] * mixed[p] / amount[p]);
+        else
+            along -= full[p] * mixed[p] / amount[p];
     }
     return along > 0.0;
 }

@@ -60,8 +60,10 @@ struct PhaseTermSums {
 // The sums are taken in small local records, which the compiler keeps apart from the records it
 // reads; each element takes its terms in the same order as when summed in place from the cleared
 // system, so the sums are the same to the last bit. Rows is the row count where the compiler is
-// to know it (the loops over the rows then unroll), else 0.
-template <int Rows>
+// to know it (the loops over the rows then unroll), else 0. Weighed: the system has stiffness
+// factors, each phase's constituents weigh n / s, and the amounts the rows' right-hand sides take
+// off are taken off here, as the columns no longer hold them.
+template <int Rows, bool Weighed>
 void sum_phase_terms(const AssemblageSystem& sys, int first, PhaseTermSums& t)
 {
     const AssemblageState& s = sys.assemblage;
@@ -72,6 +74,7 @@ void sum_phase_terms(const AssemblageSystem& sys, int first, PhaseTermSums& t)
         const int c = rows + q;
         std::array<double, kMaxComponents + 1> column{};
         double phase_rhs = 0.0;
+        [[maybe_unused]] const double stiffness = Weighed && p <= kMaxMixturePhases ? (*sys.stiffness)[p] : 1.0;
         for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
             const double n = r.species_amount[j];
             if (!(n > 0.0)) continue;
@@ -79,12 +82,17 @@ void sum_phase_terms(const AssemblageSystem& sys, int first, PhaseTermSums& t)
             sys.free_constituent[t.free] = j;
             sys.free_phase_unknown[t.free] = c;
             const double mu = r.species_potential[j];
-            phase_rhs += mu * n;
+            const double weight = Weighed ? n / stiffness : n;
+            phase_rhs += mu * weight;
             for (int k = 1; k <= rows; ++k) {
                 if (s.a(j, k) == 0.0) continue;
-                const double a = s.a(j, k) * n;
+                const double a = s.a(j, k) * weight;
                 column[k] += a;
-                if (k >= first) t.row_rhs[k] += a * mu;
+                if constexpr (Weighed) {
+                    if (k >= first) t.row_rhs[k] += a * mu - s.a(j, k) * n;
+                } else {
+                    if (k >= first) t.row_rhs[k] += a * mu;
+                }
                 for (int l = k; l <= rows; ++l) t.row_block[k][l] += s.a(j, l) * a;
             }
         }
@@ -101,11 +109,16 @@ void assemble_assemblage(const AssemblageSystem& sys, int first, int last)
     PhaseTermSums t;
     for (int k = first; k <= rows; ++k) t.row_rhs[k] = sys.row_value[k];
     static_assert(kMaxComponents >= 3, "the cases below hold up to three rows");
-    switch (rows) {
-    case 1: sum_phase_terms<1>(sys, first, t); break;
-    case 2: sum_phase_terms<2>(sys, first, t); break;
-    case 3: sum_phase_terms<3>(sys, first, t); break;
-    default: sum_phase_terms<0>(sys, first, t); break;
+    const bool weighed = sys.stiffness != nullptr;
+    if (weighed) {
+        sum_phase_terms<0, true>(sys, first, t);
+    } else {
+        switch (rows) {
+        case 1: sum_phase_terms<1, false>(sys, first, t); break;
+        case 2: sum_phase_terms<2, false>(sys, first, t); break;
+        case 3: sum_phase_terms<3, false>(sys, first, t); break;
+        default: sum_phase_terms<0, false>(sys, first, t); break;
+        }
     }
     sys.free_constituent_count = t.free;
     for (int k = 1; k <= rows; ++k) {
@@ -113,7 +126,7 @@ void assemble_assemblage(const AssemblageSystem& sys, int first, int last)
     }
     for (int k = first; k <= rows; ++k) rhs(k) = t.row_rhs[k];
     // b(k) = row_value(k) + sum a_jk n_j (mu_j - 1)
-    if (s.active_count >= 1) {
+    if (s.active_count >= 1 && !weighed) {
         for (int k = first; k <= rows; ++k) {
             for (int c = rows + 1; c <= sys.pure_unknown_base; ++c) rhs(k) -= element(k, c);
         }
@@ -322,10 +335,19 @@ bool solve_assemblage_system(const AssemblageSystem& system, int first, int last
     clear_system(last);
     assemble_assemblage(system, first, last);
     if (first < 1 || last < first) return true;
-    return solve_unknowns(&system, system.solution, first, last);
+    if (!solve_unknowns(&system, system.solution, first, last)) return false;
+    if (system.stiffness != nullptr) {
+        // The unknown of a phase weighed by n / s came out as s times its relative change.
+        const AssemblageState& s = system.assemblage;
+        for (int q = 1; q <= s.active_count; ++q) {
+            const int p = s.phase_list[q];
+            if (p <= kMaxMixturePhases) system.solution[system.determined_rows + q] /= (*system.stiffness)[p];
+        }
+    }
+    return true;
 }
 
-bool solve_assemblage_system(int first, int last)
+bool solve_assemblage_system(int first, int last, const OneBased<double, kMaxMixturePhases>* stiffness)
 {
     AssemblageState& s = assemblage_state;
     IterationWork& w = iteration_work;
@@ -338,7 +360,8 @@ bool solve_assemblage_system(int first, int last)
                                .solution = linear_solver_work.solution,
                                .free_constituent = w.free_constituent,
                                .free_phase_unknown = w.free_phase_unknown,
-                               .free_constituent_count = w.free_constituent_count};
+                               .free_constituent_count = w.free_constituent_count,
+                               .stiffness = stiffness};
     return solve_assemblage_system(own, first, last);
 }
 

@@ -27,6 +27,9 @@ struct AssemblageSystem {
     OneBased<std::int32_t, kMaxConstituents>& free_constituent;
     OneBased<std::int32_t, kMaxConstituents>& free_phase_unknown;
     std::int32_t& free_constituent_count;
+    // Per mixture phase, its curvature over that of ideal mixing where a binary phase's model
+    // gives it (1 elsewhere); none: ideal mixing's curvature throughout.
+    const OneBased<double, kMaxMixturePhases>* stiffness = nullptr;
 };
 
 // Potential of potential row i, fixed by its condition: the condition's value plus the basis
@@ -37,7 +40,11 @@ struct AssemblageSystem {
 // into LinearSolverWork::solution by unknown number. A negligible or huge pivot of a phase
 // unknown, or of a row with a non-zero value, stops the solve and returns false, as do more
 // unknowns than the system holds.
-[[nodiscard]] bool solve_assemblage_system(int first, int last);
+// With `stiffness`, a listed phase of two amounts whose entry s is not 1 takes s times ideal
+// mixing's curvature (its exact curvature, as a binary phase's is a multiple of the ideal one):
+// its constituents weigh n / s in the system, and a constituent's relative change is
+// (row potential - mu) / s + its phase's unknown, which stays the phase's relative change.
+[[nodiscard]] bool solve_assemblage_system(int first, int last, const OneBased<double, kMaxMixturePhases>* stiffness = nullptr);
 // The same on the rows of `system`, into its answer.
 [[nodiscard]] bool solve_assemblage_system(const AssemblageSystem& system, int first, int last);
 // The same for the system of the single phase p, which is never refused: an unknown whose pivot

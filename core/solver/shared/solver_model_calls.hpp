@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/data_model.hpp"
+#include "models/bdef_model.hpp"
 #include "models/composition_range_terms.hpp"
 #include "models/excess_dispatcher.hpp"
 #include "models/excess_parameter_values.hpp"
@@ -57,6 +58,11 @@ inline ModelInputs solver_model_inputs()
 [[nodiscard]] inline ModelStatus compute_solution_gibbs_energy(int phase, EvalMode mode)
 {
     return compute_solution_gibbs_energy(default_model_records(), solver_model_inputs(), phase, mode);
+}
+
+[[nodiscard]] inline double bdef_composition_curvature(int phase, double n1, double n2)
+{
+    return bdef_composition_curvature(default_model_records(), phase, n1, n2);
 }
 
 inline void update_site_fractions(int phase)

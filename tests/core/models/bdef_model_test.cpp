@@ -3,6 +3,7 @@
 #include "models/bdef_model.hpp"
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,41 @@ TEST(DefectModelStrong, PotentialsFollowTheClosedFormFarFromTheReference)
         const double g = molar_gibbs(x2, a, b);
         EXPECT_NEAR(v.mu[0], g - x2 * slope, 1e-6) << x2;
         EXPECT_NEAR(v.mu[1], g + (1.0 - x2) * slope, 1e-6) << x2;
+    }
+}
+
+// The slope in x2 of the closed-form molar Gibbs energy / RT: e (L2 - L1) / 2, L the defect
+// kinds' ln(y / (1 - y)) + energy.
+double molar_slope(double x2, double a, double b)
+{
+    const double k = std::exp(-(a + b));
+    const double d = kC * (x2 - kX0);
+    const double y1 = defect_root(d, k);
+    const double y2 = defect_root(-d, k);
+    return kE * ((std::log(y2 / (1.0 - y2)) + b) - (std::log(y1 / (1.0 - y1)) + a)) / 2.0;
+}
+
+// The curvature the minimiser's step takes is the derivative of the closed-form slope in x2 (a
+// central difference), near the reference where it is far above ideal mixing's and far off it;
+// the phase's amounts, not its fractions, are given. Where the phase does not extend it is 0.
+TEST(DefectCurvature, IsTheDerivativeOfTheClosedFormSlope)
+{
+    struct Case {
+        double a, b, x2, h;
+    };
+    for (const Case& c : {Case{kA, kB, kX0, 1e-6}, Case{kA, kB, 0.47, 1e-6}, Case{kA, kB, 0.3, 1e-6}, Case{kA, kB, 0.7, 1e-6},
+                          Case{9.0, 16.3, kX0, 1e-9}, Case{9.0, 16.3, 0.4815, 1e-9}, Case{9.0, 16.3, 0.6, 1e-7}}) {
+        const int p = add_defect_phase(c.a, c.b);
+        const double expected = (molar_slope(c.x2 + c.h, c.a, c.b) - molar_slope(c.x2 - c.h, c.a, c.b)) / (2.0 * c.h);
+        const double n = 2.5;
+        EXPECT_NEAR(bdef_composition_curvature(default_model_records(), p, n * (1.0 - c.x2), n * c.x2), expected, 1e-4 * expected)
+            << c.a << " " << c.x2;
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(bdef_start_fractions.fraction(p, i), 0.01);
+    }
+    const int p = add_defect_phase(kA, kB);
+    for (const auto& n : {std::vector<double>{1.0, 0.0}, std::vector<double>{0.0, 1.0},
+                          std::vector<double>{1.0 - (kX0 + 1.0 / kC), kX0 + 1.0 / kC}, std::vector<double>{0.9, 0.1}}) {
+        EXPECT_EQ(bdef_composition_curvature(default_model_records(), p, n[0], n[1]), 0.0) << n[1];
     }
 }
 

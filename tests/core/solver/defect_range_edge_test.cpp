@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,69 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{{"alone_next_to_the_upper_edge", "defect_compound.dat", 500.0, 1.0, {0.250001, 0.749999}}, false},
         EdgeCase{{"alone_a_billionth_inside", "defect_compound.dat", 700.0, 1.0, {0.749999999, 0.250000001}}, false}),
     [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.state.label); });
+
+// Just off the reference composition, beside A(s), the phase's curvature along its composition is
+// some 1e5 times ideal mixing's. Fresh calculations once ended INFO 701 at these points while a
+// continuation from 40 K below reached the equilibrium: the steps, taken with ideal mixing's
+// curvature, overshot in composition and changed sign, and the step limits held them to a
+// thousandth. Each point is calculated fresh and continued from T - 40 K; both must give the
+// hand-worked G, pass the certificate, and leave the phase nowhere in its range below the plane.
+struct NearReference {
+    double t;  // K
+    double x;  // incoming x_B
+};
+
+class DefectNearReference : public ::testing::TestWithParam<NearReference> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(DefectNearReference, ConvergesFreshToTheContinuedEquilibrium)
+{
+    const NearReference& c = GetParam();
+    constexpr double kPressure = 5.19;
+    const std::vector<double> amounts{1.0 - c.x, c.x};
+    const double rt = kCertificateR * c.t;
+    const double expected = equilibrium_gibbs(c.t, amounts[0], amounts[1], true);
+
+    ASSERT_NO_FATAL_FAILURE(load_state({"continued", "defect_compound.dat", c.t - 40.0, kPressure, amounts}));
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    ASSERT_EQ(calculate(true), 0);
+    const double continued = result("G");
+    EXPECT_NEAR(continued, expected, 1e-9 * rt);
+    expect_general_certificate(amounts, c.t);
+
+    ASSERT_NO_FATAL_FAILURE(load_state({"fresh", "defect_compound.dat", c.t, kPressure, amounts}));
+    ASSERT_EQ(calculate(), 0);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, continued, 1e-7 * std::fabs(continued));
+    EXPECT_NEAR(fresh, expected, 1e-9 * rt);
+    expect_general_certificate(amounts, c.t);
+
+    // Below the plane: A(s), or the phase on a fine grid over its range up to |d| = 0.95, where
+    // the closed-form roots still keep their digits at 290 K (beyond, 1 - y of the large root
+    // does not).
+    const std::vector<double> mu = component_potentials(2);
+    EXPECT_GE(kSolid, mu[0] - kCertificatePotential * rt);
+    constexpr double kSpan = 0.95 / kScale;
+    constexpr int kSteps = 20000;
+    for (int i = 0; i <= kSteps; ++i) {
+        const double x = kReference - kSpan + 2.0 * kSpan * i / kSteps;
+        const double plane = (1.0 - x) * mu[0] + x * mu[1];
+        EXPECT_GE(defect_phase(x, c.t).g * rt, plane - kCertificatePotential * rt) << "x_B " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, DefectNearReference,
+                         ::testing::Values(NearReference{290.0, 0.4995}, NearReference{290.0, 0.47}, NearReference{320.0, 0.49},
+                                           NearReference{350.0, 0.495}, NearReference{380.0, 0.48}, NearReference{410.0, 0.497},
+                                           NearReference{440.0, 0.492}, NearReference{500.0, 0.491}, NearReference{507.0, 0.494}),
+                         [](const ::testing::TestParamInfo<NearReference>& info) {
+                             const auto& p = info.param;
+                             return "T" + std::to_string(static_cast<int>(p.t)) + "_xB" +
+                                    std::to_string(static_cast<int>(std::lround(p.x * 10000.0)));
+                         });
 
 }  // namespace
 }  // namespace qv::testing
