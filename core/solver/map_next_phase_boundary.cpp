@@ -151,13 +151,15 @@ void solve_map_trial(bool full)
 
 // A trial that succeeded: its results and stable set. A trial of a temperature or pressure map
 // that is not the reported state needs only its phases and activities, not the properties,
-// whose stencil of relaxations costs more than the trial's minimisation.
+// whose stencil of relaxations costs more than the trial's minimisation; so does a scan's trial.
 void settle_trial(bool reported)
 {
     if (control().pressure == 0.0) control().pressure = 1.0;
     const TargetVariable variable = control().target_variable;
     keep_absent_quadruplet_starts();
-    if (!reported && (variable == TargetVariable::pressure || variable == TargetVariable::temperature)) {
+    const bool set_only =
+        state().set_only_trials || variable == TargetVariable::pressure || variable == TargetVariable::temperature;
+    if (!reported && set_only) {
         compute_trial_results();
     } else {
         compute_equilibrium_results();
@@ -437,20 +439,21 @@ constexpr double kScanNearShare = 1e-7;
 // (and at least kScanNearShare of the interval, for a value near 0).
 constexpr double kNearSideCheck = 1e-5;
 
-// A full equilibrium at u, started afresh; its stable set is in stable_now. False when it fails.
+// A full equilibrium at u, started afresh; its stable set is in stable_now, and nothing else of
+// it is reported: a caller that reports a state at u solves it again. False when it fails.
 bool full_equilibrium_at(double u)
 {
     TargetSearchState& s = state();
     s.trial_value = u;
     apply_trial_value();
     s.trial_held = false;
+    s.set_only_trials = true;
     solve_map_trial(true);
-    if (control().calculation_code.failed()) {
-        control().calculation_code = kCalcDone;
-        return false;
-    }
-    settle_trial(false);
-    return true;
+    const bool solved = !control().calculation_code.failed();
+    if (solved) settle_trial(false);
+    s.set_only_trials = false;
+    if (!solved) control().calculation_code = kCalcDone;
+    return solved;
 }
 
 enum class ReportEnd { reported, repeated, failed, overshot, behind };

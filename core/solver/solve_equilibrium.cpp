@@ -985,7 +985,10 @@ void solve_and_report(StartMode start_mode)
         keep_absent_quadruplet_starts();
         compute_results_deferring_properties();
         reset_phase_factors();
-    } else if (control.target_variable == TargetVariable::none || control.target.is(TargetKind::map_end_points)) {
+    } else if (control.target_variable == TargetVariable::none ||
+               (control.target.is(TargetKind::map_end_points) && !control.input_mode.searching())) {
+        // A given volume's pressure search, a map's full trial included, forms each trial's
+        // results itself; a second stencil of relaxations here would double what a trial costs.
         keep_absent_quadruplet_starts();
         compute_equilibrium_results();
         reset_phase_factors();

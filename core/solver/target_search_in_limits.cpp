@@ -417,7 +417,11 @@ bool property_target()
 double evaluate_trial()
 {
     keep_absent_quadruplet_starts();
-    if (needs_properties()) {
+    CalculationControl& c = calculation_control;
+    if (c.input_mode.searching() && target_search_state.set_only_trials) {
+        compute_trial_results();
+        c.total_volume = compute_trial_volume();
+    } else if (needs_properties()) {
         compute_equilibrium_results();
     } else {
         compute_trial_results();

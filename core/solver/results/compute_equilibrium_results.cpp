@@ -276,6 +276,35 @@ void compute_phase_volumes()
     calculation_control.total_volume = total;
 }
 
+double compute_trial_volume()
+{
+    CalculationControl& c = calculation_control;
+    double t = c.temperature;
+    double p = c.pressure;
+    double rt = c.rt;
+    const PropertyScope scope = result_step_scope(c, t, p, rt);
+    const auto& results = equilibrium_results;
+    double total = 0.0;
+    if (has_solution_constituents()) {
+        for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
+            const double amount = results.phase_amount[q];
+            if (!(amount > 0.0)) continue;
+            evaluate_partials(scope, PropertyList::volume_only, phase_table.first_constituent[q], phase_table.last_constituent[q],
+                              CompositionMode::relaxed);
+            total += amount * rt * phase_molar_sum(q, kPropertyV);
+        }
+    }
+    if (has_pure_condensed()) {
+        for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+            const double amount = results.species_amount[j];
+            if (!(amount > 0.0)) continue;
+            evaluate_partials(scope, PropertyList::volume_only, j, j, CompositionMode::standard_state);
+            total += partial_property(kPropertyV, j) * amount * rt;
+        }
+    }
+    return total;
+}
+
 void compute_reported_totals(const PropertyScope& scope)
 {
     auto& totals = system_totals;

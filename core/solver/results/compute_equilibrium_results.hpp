@@ -50,6 +50,12 @@ void complete_deferred_properties();
 // Forgets owed properties: a calculation replaces the state they describe.
 void drop_deferred_properties();
 
+// The total volume of the current state from the volumes alone of its present phases, evaluated
+// in the result step's copy (the final state is left as it is); only the partial volumes are
+// written. What a trial of a given volume's pressure search needs where its caller uses only the
+// stable set.
+[[nodiscard]] double compute_trial_volume();
+
 // What a trial of a phase-boundary search looks at: the phase composition results and the
 // activities, without the partial properties (left as they were) and the values that need them.
 void compute_trial_results();

@@ -61,6 +61,9 @@ struct TargetSearchState {
     // is restricted to the same phases: whether it was full, and its near-side set and marks.
     bool trial_held = false;
     bool trial_full = false;
+    // The full trials of a map's point scans, which give only their stable set: a given volume's
+    // pressure search weighs their trials by their volume alone, not by the stencil of every property.
+    bool set_only_trials = false;
     OneBased<bool, kMaxPhases> trial_stable_previous;
     OneBased<BoundaryMark, kMaxPhases> trial_boundary_mark;
 

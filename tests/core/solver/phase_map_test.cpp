@@ -415,6 +415,41 @@ TEST(PhaseMap, RefusalsOfTheFirstCall)
     EXPECT_EQ(map_step("TF", 1000.0, -5.0).info, 507);
 }
 
+// 2664 mol of the liquid's A-B pair at 1000 K, its volume mapped from 684 dm3 down to
+// 0.077 dm3: gas and liquid at both ends, so the end call scans the volumes between them, each a
+// pressure search. It ends without a boundary, in the state a plain calculation at the end volume
+// gives. (Each scanned trial once formed every property twice, some 30 minimisations' worth.)
+TEST(PhaseMap, VolumeMapOfGasAndPairLiquidEndsAtThePlainEndState)
+{
+    constexpr double kEndVolume = 0.077225565910339355;
+    const auto set_up = [] {
+        start_clean();
+        ASSERT_EQ(read_ascii("pair_liquid_binary.dat"), 0);
+        ASSERT_EQ(set_condition("IA", 2, 3, 2664.0), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+    };
+    set_up();
+    ASSERT_EQ(set_condition("VT", 0, 0, kEndVolume), 0);
+    ASSERT_EQ(testing::calculate(), 0);
+    const double p_plain = result("P");
+    const double gas_plain = result("A", 1);
+    const double liquid_plain = result("A", 2);
+
+    set_up();
+    ASSERT_EQ(map_step("VF", 684.0, kEndVolume).icont, 1);
+    const MapStep end = map_step("VN");
+    ASSERT_EQ(end.info, 0);
+    EXPECT_EQ(end.icont, 0);
+    EXPECT_NEAR(result("VT"), kEndVolume, 1e-9 * kEndVolume);
+    EXPECT_NEAR(result("P"), p_plain, 1e-6 * p_plain);
+    EXPECT_NEAR(result("A", 1), gas_plain, 1e-5 * gas_plain);
+    EXPECT_NEAR(result("A", 2), liquid_plain, 1e-9 * liquid_plain);
+    // The ideal gas fills the volume: P V = n R T.
+    EXPECT_NEAR(result("P") * kEndVolume, result("A", 1) * 0.0831451 * 1000.0, 1e-6 * result("P") * kEndVolume);
+    // The third constituent is the A-B pair, 1/(2 Z) of each end member: Z(A) = 1, Z(B) = 1.5.
+    testing::expect_general_certificate({2664.0 / 2.0, 2664.0 / 3.0}, 1000.0);
+}
+
 // 0.006 mol Cu2O(s) at 1000 K: 2 Cu2O(s) = 4 Cu(s) + O2(g) with dG = 4 (-50 T) - 240 T
 // - 2 (-170000 - 148 T) = 196000 J, so the gas holds O2 at P = exp(-196000 / (1000 R)) bar
 // beside both solids at any volume up to the 0.003 mol O2 that would use the oxide up (about
