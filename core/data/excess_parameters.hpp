@@ -58,6 +58,9 @@ struct ExcessParameterValues {
     OneBased<double, kMaxExcessCoefficients> value;  // term / RT
     // Second extra value / RT of the constituents of a phase with extra values.
     OneBased<double, kMaxConstituents> extra_value_2_over_rt;
+    // Per parameter of a quadruplet liquid's binary quadruplet, the constituents its interpolated
+    // sums may count (their roles in range), as bits: the sums read no other role.
+    OneBased<std::uint64_t, kMaxExcessCoefficients> role_members;
 };
 
 struct ParameterIndexTables {

@@ -428,12 +428,11 @@ void binary_term(const ModelRecords& rec, const ModelInputs& in, const Range& r,
     int recorded_role[kMaxConstituents];
     int recorded_count = 0;
     const bool by_quadruplet = rec.parameter_index_tables.quadruplet_parameter_tag[q] == 'G';
-    const int last = by_quadruplet ? std::min(roles.interpolation_limit[p], r.b) : r.d;
-    const int highest_role = by_quadruplet ? 7 : 4;
     const auto& pair_sums = rec.quadruplet_model_work.pair_sum;
-    for (int j = r.f; j <= last; ++j) {
+    // The constituents of r.f to `last` whose roles lie in 2 to highest_role, ascending.
+    for (std::uint64_t left = rec.excess_parameter_values.role_members[q]; left != 0; left &= left - 1) {
+        const int j = std::countr_zero(left) + 1;
         const int g = roles.interpolation_role(q, j);
-        if (g < 2 || g > highest_role) continue;
         const double fraction = by_quadruplet ? x[j] : pair_sums[j];
         if (!(fraction > 0.0)) continue;
         recorded[recorded_count] = j;
@@ -502,6 +501,22 @@ void end_member_correction(const ModelRecords& rec, const Range& r)
     }
 }
 
+// The constituents a binary-quadruplet parameter q's sums may count: by quadruplet (tag G) those
+// up to the phase's interpolation limit with roles 2 to 7, else the pairs with roles 2 to 4.
+std::uint64_t role_members(const ModelRecords& rec, const Range& r, int p, int q)
+{
+    const auto& roles = rec.subq_model_data;
+    const bool by_quadruplet = rec.parameter_index_tables.quadruplet_parameter_tag[q] == 'G';
+    const int last = by_quadruplet ? std::min(roles.interpolation_limit[p], r.b) : r.d;
+    const int highest_role = by_quadruplet ? 7 : 4;
+    std::uint64_t members = 0;
+    for (int j = r.f; j <= last; ++j) {
+        const int g = roles.interpolation_role(q, j);
+        if (g >= 2 && g <= highest_role) members |= std::uint64_t{1} << (j - 1);
+    }
+    return members;
+}
+
 }  // namespace
 
 void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in, int p)
@@ -517,6 +532,7 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
     const double basis[4] = {0.0, inverse_rt, t * inverse_rt, t * std::log(t) * inverse_rt};
     for (int j = r.c + 1; j <= r.b; ++j) work.merged_parameter[j] = 0;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
+        rec.excess_parameter_values.role_members[k] = role_members(rec, r, p, k);
         double& value = rec.excess_parameter_values.value[k];
         value +=
             (in.pressure - 1.0) * (data.parameter_coefficient(k, 7) * basis[1] + data.parameter_coefficient(k, 8) * basis[2] +
