@@ -501,6 +501,9 @@ void end_member_correction(const ModelRecords& rec, const Range& r)
     }
 }
 
+// One bit per constituent of the whole system.
+static_assert(kMaxConstituents <= 64, "role_members holds a bit per constituent");
+
 // The constituents a binary-quadruplet parameter q's sums may count: by quadruplet (tag G) those
 // up to the phase's interpolation limit with roles 2 to 7, else the pairs with roles 2 to 4.
 std::uint64_t role_members(const ModelRecords& rec, const Range& r, int p, int q)
