@@ -628,5 +628,26 @@ TEST(AddParameter, ReachesEveryCopyAndTheNextEquilibrium)
     testing::expect_certificate(kGapSystem, {1.0, 1.0}, t);
 }
 
+TEST(AddParameter, BeforeAQuadrupletMeltMovesItsParametersIntact)
+{
+    // The new term opens a slot in the phase before the melt, so every parameter of the melt
+    // moves one slot up, with what its sums read; the term's zero values change nothing.
+    load("three_cation_quadruplets_after_a_phase_far_above.dat");
+    set_incoming_amounts({1.0, 1.0, 1.0});
+    ASSERT_EQ(set_condition("T", 0, 0, 1500.0), 0);
+    ASSERT_EQ(calculate(), 0);
+    const double before = result("G");
+    const double melt = result("A", phase_index("MELT"), 0);
+    ASSERT_GT(melt, 0.0);
+    ASSERT_EQ(add_parameter(phase_index("AB_HIGH"), "BG", 2, {1, 2}, 1), 0) << testing::kept_message();
+    for (const double t : {1500.0, 1300.0, 1500.0}) {
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        ASSERT_EQ(calculate(), 0);
+    }
+    EXPECT_NEAR(result("G"), before, 1e-9 * kR * 1500.0);
+    EXPECT_NEAR(result("A", phase_index("MELT"), 0), melt, 1e-9);
+    testing::expect_general_certificate({1.0, 1.0, 1.0}, 1500.0);
+}
+
 }  // namespace
 }  // namespace qv
