@@ -642,6 +642,38 @@ TEST(SaltMeltTest, FreshDissolvesTheSurplusNaBesideSolidAlAtPressure)
     }
 }
 
+// An enthalpy given at 95.5 bar, that of the plain calculation at each temperature here (the melt
+// holding the surplus Na beside solid Al), searched from that temperature and from 150 K either
+// side: the trials of the search missed the seeds that reach that basin and settled on the
+// metal-rich melt beside solid NaCl, 11 kJ lower in enthalpy, so the search bracketed the jump
+// back near 1330 K and found no temperature (711) between about 1004 and 1064 K.
+TEST(SaltMeltTest, EnthalpyTargetAtPressureEndsAtThePlainCalculationsTemperature)
+{
+    for (double t : {993.95, 1004.0, 1030.0, 1053.946575, 1064.0}) {
+        const FileState s{"dissolved_na_enthalpy", "salt_metal_quadruplets.dat", t, 95.5071,
+                          {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}};
+        load_state(s);
+        ASSERT_EQ(calculate(), 0);
+        const double h = result("H");
+        const double g = result("G");
+        ASSERT_GT(result("A", phase_index("Al(s)")), 0.0);
+        for (double dt : {0.0, -150.0, 150.0}) {
+            SCOPED_TRACE(::testing::Message() << t << " K, from T + " << dt << " K");
+            load_state(s);
+            ASSERT_EQ(set_condition("H", 0, 0, h), 0);
+            const double vals[2] = {t + dt, 0.0};
+            const std::int32_t zero = 0;
+            std::int32_t info = 0;
+            TQCE("T", 1, &zero, &zero, vals, &info);
+            ASSERT_EQ(info, 0);
+            // The heat capacity here is near 7 J/K: 1e-6 of H is 0.04 K.
+            EXPECT_NEAR(result("T"), t, 0.05);
+            EXPECT_NEAR(result("G"), g, 0.01 + 1e-9 * std::fabs(g));
+            expect_general_certificate(s.amounts, result("T"));
+        }
+    }
+}
+
 // Na-Al-Cl amounts on or near the NaCl-AlCl3 join: the melt's basin on the join lies near the
 // composition that holds the totals, where no corner start leads. The fresh results held a trace
 // of a metal-rich melt beside the solids (-365082.28, -159497.53, -158076.78 and -410912.51 J,
