@@ -90,6 +90,17 @@ const std::vector<LowerState> kLowerStates = {
     // result (-615984.25 J); continuations from T - 150 K reached the salt-rich melt with the gas.
     {{"salt_melt_beside_metal_branch", "salt_metal_quadruplets.dat", 1158.479, 0.32032, {1.541177, 0.136705, 1.196288}},
      -647293.09},
+    // The melt holding the surplus Na beside solid Al at 95.5 and 50 bar (see the salt melt's
+    // dissolved-metal rows below, which also hold the phases it stands beside).
+    {{"dissolved_na_1054_k", "salt_metal_quadruplets.dat", 1053.946575, 95.5071,
+      {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}},
+     -420204.12},
+    {{"dissolved_na_1094_k", "salt_metal_quadruplets.dat", 1093.946575, 50.0,
+      {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}},
+     -425328.39},
+    {{"dissolved_na_1204_k", "salt_metal_quadruplets.dat", 1203.946575, 95.5071,
+      {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}},
+     -439470.14},
 };
 
 std::vector<double> scaled(const std::vector<double>& v, double f)
@@ -582,8 +593,7 @@ INSTANTIATE_TEST_SUITE_P(SaltMelt, MetalMeltBesideSaltTest, ::testing::ValuesIn(
 // (-438805.16 and -424635.73 J, 0.066 and 0.076 RT higher) and at 1053.95 K the continuation from
 // T + 150 K on the metal-rich melt beside solid NaCl (-418606.75 J): the melt seeded at what solid
 // Al leaves held none of the Na2/ClVa quadruplet that composition needs. The G values are what
-// the continuations from T - 150 K reached then. (Not in the two-basin table: a given enthalpy
-// near 1004-1064 K at 95.5 bar finds no temperature, error 711, even from its own.)
+// the continuations from T - 150 K reached then.
 const LowerState kDissolvedMetalStates[] = {
     {{"dissolved_na_935_k", "salt_metal_quadruplets.dat", 934.96, 23.53, {0.4679, 0.8188, 0.4033}}, -228575.516361},
     {{"dissolved_na_1054_k", "salt_metal_quadruplets.dat", 1053.946575, 95.5071,
