@@ -1314,6 +1314,15 @@ bool search_exact_corners(int p, const ConstituentList& list, ProbeList& probes,
     return true;
 }
 
+// The quadruplet melt's seeds at its nearest corner, at the totals and where a pure phase left it:
+// in a plain calculation, and in each trial of a target searched in temperature, which must
+// settle as the plain calculation at its value would, or a property met by the lower state is
+// bracketed across the jump to the upper one and never met.
+bool seeds_melt_basins()
+{
+    return calculation_control.plain() || calculation_control.target_variable == TargetVariable::temperature;
+}
+
 // A quadruplet phase held near one corner of its composition space may have a lower basin on an
 // edge or face of that corner, with the other quadruplets at none, whose pull does not reach its
 // composition (the oxysulfide melt's copies at 1010-1460 K: the melt at 0.98 of Cu2S lies some
@@ -1328,7 +1337,7 @@ bool search_exact_corners(int p, const ConstituentList& list, ProbeList& probes,
 void search_nearest_corner(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget, CornerPass& screened)
 {
     const EquilibriumResults& er = equilibrium_results;
-    if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain()) return;
+    if (!phase_attributes.quadruplet_phase[p] || !seeds_melt_basins()) return;
     if (!(er.phase_amount[p] > 0.0) && !(er.phase_activity[p] >= std::exp(-kNearPlane))) return;
     if (list.count < 3) return;
     const int corner = corner_near_own(list);
@@ -1544,7 +1553,7 @@ constexpr double kTotalsNearPlane = 1.0;
 void search_at_totals(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget)
 {
     const EquilibriumResults& er = equilibrium_results;
-    if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain() || holds_system_alone(p)) return;
+    if (!phase_attributes.quadruplet_phase[p] || !seeds_melt_basins() || holds_system_alone(p)) return;
     if (!(er.phase_amount[p] > 0.0) && !(er.phase_activity[p] >= std::exp(-kNearPlane))) return;
     if (list.count < 3) return;
     OneBased<double, kMaxSlots> phi{};
@@ -2101,7 +2110,7 @@ bool pure_left_probe(int p, const ConstituentList& list, Probe& probe)
 bool pure_left_state_lower(int p, SolverSnapshot& kept, double& g)
 {
     const EquilibriumResults& er = equilibrium_results;
-    if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain() || seeded_phase(p) != p) return false;
+    if (!phase_attributes.quadruplet_phase[p] || !seeds_melt_basins() || seeded_phase(p) != p) return false;
     if (!(er.phase_amount[p] > 0.0)) return false;
     bool beside_pure = false;
     for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
@@ -2126,7 +2135,7 @@ bool pure_left_state_lower(int p, SolverSnapshot& kept, double& g)
 bool pure_left_of_reached(int p, SolverSnapshot& kept, double& g)
 {
     const EquilibriumResults& er = equilibrium_results;
-    if (!phase_attributes.quadruplet_phase[p] || !calculation_control.plain() || seeded_phase(p) != p) return false;
+    if (!phase_attributes.quadruplet_phase[p] || !seeds_melt_basins() || seeded_phase(p) != p) return false;
     if (calculation_control.calculation_code.failed() || !(er.phase_amount[p] > 0.0)) return false;
     // Only where the state reached holds a pure phase the kept one lacks: otherwise the kept
     // state's own search has tried what that pure phase leaves.

@@ -90,6 +90,17 @@ const std::vector<LowerState> kLowerStates = {
     // result (-615984.25 J); continuations from T - 150 K reached the salt-rich melt with the gas.
     {{"salt_melt_beside_metal_branch", "salt_metal_quadruplets.dat", 1158.479, 0.32032, {1.541177, 0.136705, 1.196288}},
      -647293.09},
+    // The melt holding the surplus Na beside solid Al at 95.5 and 50 bar (see the salt melt's
+    // dissolved-metal rows below, which also hold the phases it stands beside).
+    {{"dissolved_na_1054_k", "salt_metal_quadruplets.dat", 1053.946575, 95.5071,
+      {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}},
+     -420204.12},
+    {{"dissolved_na_1094_k", "salt_metal_quadruplets.dat", 1093.946575, 50.0,
+      {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}},
+     -425328.39},
+    {{"dissolved_na_1204_k", "salt_metal_quadruplets.dat", 1203.946575, 95.5071,
+      {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}},
+     -439470.14},
 };
 
 std::vector<double> scaled(const std::vector<double>& v, double f)
@@ -582,8 +593,7 @@ INSTANTIATE_TEST_SUITE_P(SaltMelt, MetalMeltBesideSaltTest, ::testing::ValuesIn(
 // (-438805.16 and -424635.73 J, 0.066 and 0.076 RT higher) and at 1053.95 K the continuation from
 // T + 150 K on the metal-rich melt beside solid NaCl (-418606.75 J): the melt seeded at what solid
 // Al leaves held none of the Na2/ClVa quadruplet that composition needs. The G values are what
-// the continuations from T - 150 K reached then. (Not in the two-basin table: a given enthalpy
-// near 1004-1064 K at 95.5 bar finds no temperature, error 711, even from its own.)
+// the continuations from T - 150 K reached then.
 const LowerState kDissolvedMetalStates[] = {
     {{"dissolved_na_935_k", "salt_metal_quadruplets.dat", 934.96, 23.53, {0.4679, 0.8188, 0.4033}}, -228575.516361},
     {{"dissolved_na_1054_k", "salt_metal_quadruplets.dat", 1053.946575, 95.5071,
@@ -639,6 +649,38 @@ TEST(SaltMeltTest, FreshDissolvesTheSurplusNaBesideSolidAlAtPressure)
     for (double dt : {-150.0, -40.0, 40.0, 150.0}) {
         EXPECT_NEAR(continued_from(s, dt, 1.0), fresh, 1e-9 * kCertificateR * s.t) << "from T + " << dt;
         expect_general_certificate(s.amounts, s.t);
+    }
+}
+
+// An enthalpy given at 95.5 bar, that of the plain calculation at each temperature here (the melt
+// holding the surplus Na beside solid Al), searched from that temperature and from 150 K either
+// side: the trials of the search missed the seeds that reach that basin and settled on the
+// metal-rich melt beside solid NaCl, 11 kJ lower in enthalpy, so the search bracketed the jump
+// back near 1330 K and found no temperature (711) between about 1004 and 1064 K.
+TEST(SaltMeltTest, EnthalpyTargetAtPressureEndsAtThePlainCalculationsTemperature)
+{
+    for (double t : {993.95, 1004.0, 1030.0, 1053.946575, 1064.0}) {
+        const FileState s{"dissolved_na_enthalpy", "salt_metal_quadruplets.dat", t, 95.5071,
+                          {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}};
+        load_state(s);
+        ASSERT_EQ(calculate(), 0);
+        const double h = result("H");
+        const double g = result("G");
+        ASSERT_GT(result("A", phase_index("Al(s)")), 0.0);
+        for (double dt : {0.0, -150.0, 150.0}) {
+            SCOPED_TRACE(::testing::Message() << t << " K, from T + " << dt << " K");
+            load_state(s);
+            ASSERT_EQ(set_condition("H", 0, 0, h), 0);
+            const double vals[2] = {t + dt, 0.0};
+            const std::int32_t zero = 0;
+            std::int32_t info = 0;
+            TQCE("T", 1, &zero, &zero, vals, &info);
+            ASSERT_EQ(info, 0);
+            // The heat capacity here is near 7 J/K: 1e-6 of H is 0.04 K.
+            EXPECT_NEAR(result("T"), t, 0.05);
+            EXPECT_NEAR(result("G"), g, 0.01 + 1e-9 * std::fabs(g));
+            expect_general_certificate(s.amounts, result("T"));
+        }
     }
 }
 
