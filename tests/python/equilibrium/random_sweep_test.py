@@ -307,13 +307,8 @@ KNOWN_CASES = [
         21.657060997047612,
         [0.7734795095561553, 0.001085510351804666, 0.9911898033620642],
     ),
-]
-
-
-# Calculations still known to end with 701 (an error, never a wrong result): the defect phase
-# beside A(s) taking a small share of A, where the minimiser's steps, which take the phase's
-# curvature as that of ideal mixing, overshoot A(s) through zero until the assemblage is dropped.
-OPEN_CASES = [
+    # The defect phase beside A(s) taking a small share of A ended 701: the steps took the
+    # phase's curvature as ideal mixing's and overshot A(s) through zero.
     (
         Fixture(DATA / "defect_compound.dat", 1, reference=None),
         403.78016612229885,
@@ -321,6 +316,11 @@ OPEN_CASES = [
         [0.9538422450553138, 0.943848732904395],
     ),
 ]
+
+
+# Calculations still known to end with an error where a state exists (never a wrong result),
+# each marked as an expected failure until it converges.
+OPEN_CASES: list[tuple[Fixture, float, float, list[float]]] = []
 
 
 def is_open_case(fixture, temperature, pressure, amounts):
