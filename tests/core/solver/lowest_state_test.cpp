@@ -150,6 +150,20 @@ void expect_continuations_reach(const FileState& s, double fresh)
     expect_continuations_reach(s, fresh, [] {});
 }
 
+// The state calculated fresh: its G the table's within 0.01 J, certified. NaN where the
+// calculation failed.
+double fresh_certified(const LowerState& c)
+{
+    load_state(c.state);
+    const int info = calculate();
+    EXPECT_EQ(info, 0);
+    if (info != 0) return std::nan("");
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, c.g, 0.01);
+    expect_general_certificate(c.state.amounts, c.state.t);
+    return fresh;
+}
+
 class LowerStateTest : public ::testing::TestWithParam<LowerState> {};
 
 TEST_P(LowerStateTest, FreshReachesTheLowerState)
@@ -318,11 +332,8 @@ TEST_P(CornerEdgeTest, FreshHoldsTheEdgeAndEveryContinuationAgrees)
 {
     const LowerState& c = GetParam();
     const FileState& s = c.state;
-    load_state(s);
-    ASSERT_EQ(calculate(), 0);
-    const double fresh = result("G");
-    EXPECT_NEAR(fresh, c.g, 0.01);
-    expect_general_certificate(s.amounts, s.t);
+    const double fresh = fresh_certified(c);
+    ASSERT_FALSE(std::isnan(fresh));
     EXPECT_EQ(melt_copies_on_the_edge(), 1);
     expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
     expect_continuations_reach(s, fresh, [] { EXPECT_EQ(melt_copies_on_the_edge(), 1); });
@@ -375,11 +386,8 @@ TEST_P(InternalBasinTest, FreshReachesTheLowerBasinAndEveryContinuationAgrees)
 {
     const LowerState& c = GetParam();
     const FileState& s = c.state;
-    load_state(s);
-    ASSERT_EQ(calculate(), 0);
-    const double fresh = result("G");
-    EXPECT_NEAR(fresh, c.g, 0.01);
-    expect_general_certificate(s.amounts, s.t);
+    const double fresh = fresh_certified(c);
+    ASSERT_FALSE(std::isnan(fresh));
     // The three-cation melt is listed once and holds one composition: alone at other overall
     // compositions it lies below this plane (its gap), so only the solid is held against it.
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
@@ -414,11 +422,8 @@ TEST_P(MeltBesideSolidCuTest, FreshHoldsGasMeltAndSolidCuAsEveryContinuation)
 {
     const LowerState& c = GetParam();
     const FileState& s = c.state;
-    load_state(s);
-    ASSERT_EQ(calculate(), 0);
-    const double fresh = result("G");
-    EXPECT_NEAR(fresh, c.g, 0.01);
-    expect_general_certificate(s.amounts, s.t);
+    const double fresh = fresh_certified(c);
+    ASSERT_FALSE(std::isnan(fresh));
     EXPECT_GT(result("A", phase_index("GAS")), 0.0);
     EXPECT_GT(result("A", phase_index("Cu(s)")), 0.0);
     expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
@@ -493,11 +498,8 @@ const LowerState kSaltBasinStates[] = {
 void expect_salt_rich_melt(const LowerState& c)
 {
     const FileState& s = c.state;
-    load_state(s);
-    ASSERT_EQ(calculate(), 0);
-    const double fresh = result("G");
-    EXPECT_NEAR(fresh, c.g, 0.01);
-    expect_general_certificate(s.amounts, s.t);
+    const double fresh = fresh_certified(c);
+    ASSERT_FALSE(std::isnan(fresh));
     EXPECT_GT(result("A", phase_index("Al(s)")), 0.0);
     EXPECT_EQ(result("A", phase_index("NaCl(s)")), 0.0);
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
@@ -566,11 +568,8 @@ TEST_P(MetalMeltBesideSaltTest, FreshAndSixContinuationsHoldSolidSaltBesideTheMe
 {
     const LowerState& c = GetParam();
     const FileState& s = c.state;
-    load_state(s);
-    ASSERT_EQ(calculate(), 0);
-    const double fresh = result("G");
-    EXPECT_NEAR(fresh, c.g, 0.01);
-    expect_general_certificate(s.amounts, s.t);
+    const double fresh = fresh_certified(c);
+    ASSERT_FALSE(std::isnan(fresh));
     ASSERT_GT(result("A", phase_index("NaCl(s)")), 0.0);
     EXPECT_GT(result("A", phase_index("SALT")), 0.0);
     // Solid NaCl present: mu_Na + mu_Cl is its G from the data-file, -415000 - 60 T.
@@ -709,11 +708,8 @@ TEST_P(JoinMeltTest, FreshHoldsTheJoinMeltAndSixContinuationsAgree)
 {
     const LowerState& c = GetParam();
     const FileState& s = c.state;
-    load_state(s);
-    ASSERT_EQ(calculate(), 0);
-    const double fresh = result("G");
-    EXPECT_NEAR(fresh, c.g, 0.01);
-    expect_general_certificate(s.amounts, s.t);
+    const double fresh = fresh_certified(c);
+    ASSERT_FALSE(std::isnan(fresh));
     // Solid NaCl is never beside the join's melt here.
     EXPECT_EQ(result("A", phase_index("NaCl(s)")), 0.0);
     // The melt is listed once and holds one composition: only the gas and the solids are held
@@ -1051,11 +1047,8 @@ TEST_P(MagneticBasinTest, FreshHoldsTheBasinAndEveryContinuationAgrees)
 {
     const LowerState& c = GetParam();
     const FileState& s = c.state;
-    load_state(s);
-    ASSERT_EQ(calculate(), 0);
-    const double fresh = result("G");
-    EXPECT_NEAR(fresh, c.g, 0.01);
-    expect_general_certificate(s.amounts, s.t);
+    const double fresh = fresh_certified(c);
+    ASSERT_FALSE(std::isnan(fresh));
     EXPECT_GT(result("A", phase_index("LIQUID")), 0.0);
     EXPECT_GT(result("A", phase_index("IDEAL_LIQUID")), 0.0);
     expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
