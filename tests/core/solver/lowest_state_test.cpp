@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,6 +163,18 @@ double fresh_certified(const LowerState& c)
     EXPECT_NEAR(fresh, c.g, 0.01);
     expect_general_certificate(c.state.amounts, c.state.t);
     return fresh;
+}
+
+// Fresh, the state holds the phases named, no phase lies below its plane, and every
+// continuation reaches it.
+void expect_fresh_holds(const LowerState& c, std::initializer_list<const char*> present)
+{
+    const FileState& s = c.state;
+    const double fresh = fresh_certified(c);
+    ASSERT_FALSE(std::isnan(fresh));
+    for (const char* phase : present) EXPECT_GT(result("A", phase_index(phase)), 0.0) << phase;
+    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
+    expect_continuations_reach(s, fresh);
 }
 
 class LowerStateTest : public ::testing::TestWithParam<LowerState> {};
@@ -420,14 +433,7 @@ class MeltBesideSolidCuTest : public ::testing::TestWithParam<LowerState> {};
 
 TEST_P(MeltBesideSolidCuTest, FreshHoldsGasMeltAndSolidCuAsEveryContinuation)
 {
-    const LowerState& c = GetParam();
-    const FileState& s = c.state;
-    const double fresh = fresh_certified(c);
-    ASSERT_FALSE(std::isnan(fresh));
-    EXPECT_GT(result("A", phase_index("GAS")), 0.0);
-    EXPECT_GT(result("A", phase_index("Cu(s)")), 0.0);
-    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
-    expect_continuations_reach(s, fresh);
+    expect_fresh_holds(GetParam(), {"GAS", "Cu(s)"});
 }
 
 INSTANTIATE_TEST_SUITE_P(OxysulfideGap, MeltBesideSolidCuTest, ::testing::ValuesIn(kMeltBesideSolidCu),
@@ -1045,14 +1051,7 @@ class MagneticBasinTest : public ::testing::TestWithParam<LowerState> {};
 
 TEST_P(MagneticBasinTest, FreshHoldsTheBasinAndEveryContinuationAgrees)
 {
-    const LowerState& c = GetParam();
-    const FileState& s = c.state;
-    const double fresh = fresh_certified(c);
-    ASSERT_FALSE(std::isnan(fresh));
-    EXPECT_GT(result("A", phase_index("LIQUID")), 0.0);
-    EXPECT_GT(result("A", phase_index("IDEAL_LIQUID")), 0.0);
-    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
-    expect_continuations_reach(s, fresh);
+    expect_fresh_holds(GetParam(), {"LIQUID", "IDEAL_LIQUID"});
 }
 
 INSTANTIATE_TEST_SUITE_P(MagneticLiquid, MagneticBasinTest, ::testing::ValuesIn(kMagneticBasins),
