@@ -242,23 +242,22 @@ void compute_phase_integral_properties()
     calculation_control.total_volume = sum_phase_integral_properties(scope);
 }
 
-// The pressure steps of each present phase and pure constituent, without the temperature stencil
-// or the absent phases: a given-volume minimisation asks for the volumes at every pressure update.
-void compute_phase_volumes()
+namespace {
+
+// The volumes of the present phases and pure constituents in `scope`, each phase's also into
+// `phase_volume` where given; their total.
+double present_volumes(const PropertyScope& scope, double rt, OneBased<double, kMaxPhases>* phase_volume)
 {
     const auto& results = equilibrium_results;
-    auto& work = result_work;
-    const double rt = calculation_control.rt;
     double total = 0.0;
     if (has_solution_constituents()) {
-        work.phase_volume[1] = 0.0;
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             const double amount = results.phase_amount[p];
             if (!(amount > 0.0)) continue;
-            evaluate_partials(solver_property_scope(), PropertyList::volume_only, phase_table.first_constituent[p],
-                              phase_table.last_constituent[p], CompositionMode::relaxed);
+            evaluate_partials(scope, PropertyList::volume_only, phase_table.first_constituent[p], phase_table.last_constituent[p],
+                              CompositionMode::relaxed);
             const double v = amount * rt * phase_molar_sum(p, kPropertyV);
-            work.phase_volume[p] = v;
+            if (phase_volume != nullptr) (*phase_volume)[p] = v;
             total += v;
         }
     }
@@ -266,12 +265,23 @@ void compute_phase_volumes()
         for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
             const double amount = results.species_amount[j];
             if (!(amount > 0.0)) continue;
-            evaluate_partials(solver_property_scope(), PropertyList::volume_only, j, j, CompositionMode::standard_state);
+            evaluate_partials(scope, PropertyList::volume_only, j, j, CompositionMode::standard_state);
             const double v = partial_property(kPropertyV, j) * amount * rt;
-            work.phase_volume[species_table.pure_phase[j]] = v;
+            if (phase_volume != nullptr) (*phase_volume)[species_table.pure_phase[j]] = v;
             total += v;
         }
     }
+    return total;
+}
+
+}  // namespace
+
+// The pressure steps of each present phase and pure constituent, without the temperature stencil
+// or the absent phases: a given-volume minimisation asks for the volumes at every pressure update.
+void compute_phase_volumes()
+{
+    if (has_solution_constituents()) result_work.phase_volume[1] = 0.0;
+    const double total = present_volumes(solver_property_scope(), calculation_control.rt, &result_work.phase_volume);
     system_totals.equilibrium[kPropertyV] = total;
     calculation_control.total_volume = total;
 }
@@ -283,26 +293,7 @@ double compute_trial_volume()
     double p = c.pressure;
     double rt = c.rt;
     const PropertyScope scope = result_step_scope(c, t, p, rt);
-    const auto& results = equilibrium_results;
-    double total = 0.0;
-    if (has_solution_constituents()) {
-        for (int q = system_counts.first_phase; q <= system_counts.mixture_phase_count; ++q) {
-            const double amount = results.phase_amount[q];
-            if (!(amount > 0.0)) continue;
-            evaluate_partials(scope, PropertyList::volume_only, phase_table.first_constituent[q], phase_table.last_constituent[q],
-                              CompositionMode::relaxed);
-            total += amount * rt * phase_molar_sum(q, kPropertyV);
-        }
-    }
-    if (has_pure_condensed()) {
-        for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
-            const double amount = results.species_amount[j];
-            if (!(amount > 0.0)) continue;
-            evaluate_partials(scope, PropertyList::volume_only, j, j, CompositionMode::standard_state);
-            total += partial_property(kPropertyV, j) * amount * rt;
-        }
-    }
-    return total;
+    return present_volumes(scope, rt, nullptr);
 }
 
 void compute_reported_totals(const PropertyScope& scope)
