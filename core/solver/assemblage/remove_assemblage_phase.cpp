@@ -198,7 +198,17 @@ int first_used_up(int added)
     const int first = as.first_free_row;
     const int last = as.determined_rows;
     const int rows = last - first + 1;
-    if (rows < 1 || calculation_control.volume != 0.0 || has_copies(added)) return 0;
+    if (rows < 1 || calculation_control.volume != 0.0) return 0;
+    // A copy added beside its parent, the other side of the parent's composition: where the
+    // parent is used up first, the parent's amounts move over to the copy's basin.
+    int parent = 0;
+    if (has_copies(added)) {
+        for (int i = 1; i <= as.active_count; ++i) {
+            const int p = as.phase_list[i];
+            if (p != added && er.phase_amount[p] > 0.0 && (linked_phase_1(added) == p || linked_phase_2(added) == p)) parent = p;
+        }
+        if (parent == 0) return 0;
+    }
     const bool added_mixture = added >= 1 && is_mixture_phase(added);
     const int added_species = added_mixture ? 0 : species_standing_for(added);
     OneBased<std::int32_t, kMaxGroups> phase{};
@@ -207,7 +217,7 @@ int first_used_up(int added)
     for (int i = 1; i <= as.active_count; ++i) {
         const int p = as.phase_list[i];
         if (p == added || er.phase_amount[p] == 0.0) continue;
-        if (has_copies(p) || n == rows) return 0;
+        if ((has_copies(p) && p != parent) || n == rows) return 0;
         phase[++n] = p;
         amount[n] = 1.0;  // the column holds the phase's present amounts
     }
@@ -261,6 +271,7 @@ int first_used_up(int added)
     // Gibbs energy against a pure phase's n mu and so keeps a melt the added phase uses up, while
     // between pure phases, and for the gas it takes out last, it stays as it was.
     if (candidate <= 1 || !is_mixture_phase(candidate) || minimiser_work.removal_excluded[candidate]) return 0;
+    if (parent != 0 && candidate != parent) return 0;
     if (would_repeat_assemblage(candidate, PhaseInSignature::absent)) return 0;
     return candidate;
 }

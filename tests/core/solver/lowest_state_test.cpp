@@ -427,6 +427,14 @@ const std::vector<LowerState> kMeltBesideSolidCu = {
     {{"copper_rich_hot", "oxysulfide_melt_gap.dat", 2137.147592, 0.0197226,
       {1.6516951250349199, 0.081954088227077698, 0.81560330148907523}},
      -481801.2083},
+    // Oxygen-poor: the assemblage settles with the melt in its higher basin and the copy comes
+    // in on the lower one. Of the four phases Cu(s) was taken out (the melt and its copy both
+    // kept), the copy vanished, Cu(s) came back, and the search went round that cycle until
+    // every trial was spent (INFO 701); the melt, used up first as the copy is taken on, leaves.
+    // The G given is what the continuation from T + 150 K reached then.
+    {{"copy_beside_melt_oxygen_poor", "oxysulfide_melt_gap.dat", 2081.600011, 0.0263201,
+      {0.72563347200765005, 0.073708506676229121, 0.36988312532185846}},
+     -224390.5081},
 };
 
 class MeltBesideSolidCuTest : public ::testing::TestWithParam<LowerState> {};
