@@ -289,7 +289,7 @@ void check_state(const Point& at, const System& s)
     }
     // Derivatives from continuations of the same phases: Cp = dH/dT, S = -dG/dT, V = dG/dP.
     const std::string phases = present(s);
-    const double dt = 1e-3 * t;
+    const double dt = 1e-4 * t;
     double g_t[2], h_t[2];
     bool same = true;
     for (int side = 0; side < 2 && same; ++side) {
@@ -307,7 +307,7 @@ void check_state(const Point& at, const System& s)
         expect(at, "system CP against dH/dT", sys.cp, cp, 1e-3 * (std::fabs(sys.cp) + total * kR) + 1e-6 * rt * total / dt);
         expect(at, "system S against -dG/dT", sys.s, entropy, 1e-4 * (std::fabs(sys.s) + total * kR) + 1e-6 * rt * total / dt);
     }
-    const double dp = 1e-3 * at.p;
+    const double dp = 1e-4 * at.p;
     double g_p[2];
     same = true;
     for (int side = 0; side < 2 && same; ++side) {
