@@ -80,6 +80,12 @@ const std::vector<LowerState> kLowerStates = {
     {{"quadruplet_melt_small_pair_beside_a_trace", "three_cation_quadruplets.dat", 1308.76671, 1.0,
       {0.97503696938405815, 0.9500739387681163, 1.9167898979468605}},
      -248827.5584},
+    // The same beside its gas: C-C/X-X stood near 4.7e-7 on a saddle of how the cations share
+    // the small X/X quadruplets, which plain passes leave only after some 30, 4.7e-6 RT above the
+    // state with it near 5.9e-6 (-101485.966 J).
+    {{"quadruplet_melt_small_anion_group", "three_cation_quadruplets_gas.dat", 1702.0518202661958, 0.69839119977607733,
+      {0.41345894915091858, 0.20284548465142482, 1.3835107667442785}},
+     -101486.03},
     // The magnetic liquid's Fe-Ni-rich basin beside the ideal liquid, which the plain passes from
     // every start overshoot: the fresh results stood on the liquid alone (-16595.61 and -17784.66 J).
     {{"magnetic_liquid_swinging_passes", "gas_liquid_magnetic.dat", 300.0, 1.17719336, {0.227923747, 1.17649181, 1.33401665}},
