@@ -29,6 +29,9 @@ struct LowerState {
     // The one phase held against the plane where the others may lie below it elsewhere; none:
     // every phase.
     const char* held_phase = nullptr;
+    // J, within which the fresh result and the continuations meet `g`: a lower state 1e-6 RT
+    // below the upper one needs less than the default.
+    double tolerance = 0.01;
 };
 
 // The G values are those the continuations from T - 150 K (or T + 150 K for the magnetic liquid)
@@ -80,12 +83,18 @@ const std::vector<LowerState> kLowerStates = {
     {{"quadruplet_melt_small_pair_beside_a_trace", "three_cation_quadruplets.dat", 1308.76671, 1.0,
       {0.97503696938405815, 0.9500739387681163, 1.9167898979468605}},
      -248827.5584},
-    // The same beside its gas: C-C/X-X stood near 4.7e-7 on a saddle of how the cations share
-    // the small X/X quadruplets, which plain passes leave only after some 30, 4.7e-6 RT above the
-    // state with it near 5.9e-6 (-101485.966 J).
-    {{"quadruplet_melt_small_anion_group", "three_cation_quadruplets_gas.dat", 1702.0518202661958, 0.69839119977607733,
+    // The same beside its gas: the dilute C-C pair's quadruplets stood on a saddle of how it
+    // shares the anion pairs (C-C/X-X near 4.7e-7), which plain passes leave only after some 30,
+    // 4.7e-6 RT above the state with C-C/X-X near 5.9e-6 (-101485.966 J).
+    {{"quadruplet_melt_dilute_pair_saddle", "three_cation_quadruplets_gas.dat", 1702.0518202661958, 0.69839119977607733,
       {0.41345894915091858, 0.20284548465142482, 1.3835107667442785}},
      -101486.03},
+    // The same the other way round at 1560.07 K: C-C/X-X and C-C/X-Y near 5.0e-6 and 1.3e-6 lay
+    // 7.1e-7 RT above the face holding the pair by C-C/Y-Y alone (-271529.8322 J).
+    {{"quadruplet_melt_dilute_pair_face", "three_cation_quadruplets_gas.dat", 1560.0739788954234, 1.99, {1.0, 1.0, 2.0}},
+     -271529.8414,
+     nullptr,
+     0.002},
     // The magnetic liquid's Fe-Ni-rich basin beside the ideal liquid, which the plain passes from
     // every start overshoot: the fresh results stood on the liquid alone (-16595.61 and -17784.66 J).
     {{"magnetic_liquid_swinging_passes", "gas_liquid_magnetic.dat", 300.0, 1.17719336, {0.227923747, 1.17649181, 1.33401665}},
@@ -190,7 +199,7 @@ TEST_P(LowerStateTest, FreshReachesTheLowerState)
     const LowerState& c = GetParam();
     load_state(c.state);
     ASSERT_EQ(calculate(), 0);
-    EXPECT_NEAR(result("G"), c.g, 0.01);
+    EXPECT_NEAR(result("G"), c.g, c.tolerance);
     expect_general_certificate(c.state.amounts, c.state.t);
 }
 
@@ -199,7 +208,7 @@ TEST_P(LowerStateTest, ContinuationsFromBothSidesAgree)
     const LowerState& c = GetParam();
     for (double dt : {-150.0, -40.0, 40.0, 150.0}) {
         const double g = continued_from(c.state, dt, 1.0);
-        EXPECT_NEAR(g, c.g, 0.01) << "from T + " << dt;
+        EXPECT_NEAR(g, c.g, c.tolerance) << "from T + " << dt;
         expect_general_certificate(c.state.amounts, c.state.t);
     }
 }
