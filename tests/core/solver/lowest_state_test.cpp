@@ -89,12 +89,6 @@ const std::vector<LowerState> kLowerStates = {
     {{"quadruplet_melt_dilute_pair_saddle", "three_cation_quadruplets_gas.dat", 1702.0518202661958, 0.69839119977607733,
       {0.41345894915091858, 0.20284548465142482, 1.3835107667442785}},
      -101486.03},
-    // The same the other way round at 1560.07 K: C-C/X-X and C-C/X-Y near 5.0e-6 and 1.3e-6 lay
-    // 7.1e-7 RT above the face holding the pair by C-C/Y-Y alone (-271529.8322 J).
-    {{"quadruplet_melt_dilute_pair_face", "three_cation_quadruplets_gas.dat", 1560.0739788954234, 1.99, {1.0, 1.0, 2.0}},
-     -271529.8414,
-     nullptr,
-     0.002},
     // The magnetic liquid's Fe-Ni-rich basin beside the ideal liquid, which the plain passes from
     // every start overshoot: the fresh results stood on the liquid alone (-16595.61 and -17784.66 J).
     {{"magnetic_liquid_swinging_passes", "gas_liquid_magnetic.dat", 300.0, 1.17719336, {0.227923747, 1.17649181, 1.33401665}},
@@ -250,6 +244,38 @@ TEST_P(LowerStateTest, PropertyTargetsEndOnTheLowerState)
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, LowerStateTest, ::testing::ValuesIn(kLowerStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
+// Lower states within 1e-6 RT of the upper one, where a property target meets its value at another
+// temperature far off (the melt beside its gas at 1.99 bar meets its enthalpy near 5300 K, before
+// and after the lower state was reached): the fresh result and the continuations from both sides.
+const std::vector<LowerState> kCloseLowerStates = {
+    // The melt beside its gas, the other way round from the saddle above: C-C/X-X and C-C/X-Y near
+    // 5.0e-6 and 1.3e-6 lay 7.1e-7 RT above the face holding the C-C pair by C-C/Y-Y alone
+    // (-271529.8322 J).
+    {{"quadruplet_melt_dilute_pair_face", "three_cation_quadruplets_gas.dat", 1560.0739788954234, 1.99, {1.0, 1.0, 2.0}},
+     -271529.8414,
+     nullptr,
+     0.002},
+};
+
+class CloseLowerStateTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(CloseLowerStateTest, FreshAndContinuationsReachTheLowerState)
+{
+    const LowerState& c = GetParam();
+    load_state(c.state);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("G"), c.g, c.tolerance);
+    expect_general_certificate(c.state.amounts, c.state.t);
+    for (double dt : {-150.0, -40.0, 40.0, 150.0}) {
+        const double g = continued_from(c.state, dt, 1.0);
+        EXPECT_NEAR(g, c.g, c.tolerance) << "from T + " << dt;
+        expect_general_certificate(c.state.amounts, c.state.t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoBasins, CloseLowerStateTest, ::testing::ValuesIn(kCloseLowerStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
 // Copies of the oxysulfide melt present with only their Cu2S and CuO quadruplets. The reported
