@@ -2367,6 +2367,125 @@ double pair_face_force(int p, const ConstituentList& list, const OneBased<double
     return kept;
 }
 
+// A cation pair whose quadruplets are all small (a dilute pair) shares itself among the anion
+// pairs by ratios that the grouped terms weigh, and a present phase may hold two such sharings a
+// few 1e-6 RT apart, its own on a saddle that plain passes leave only after some 30 (the
+// three-cation melt beside its gas at 1702.05 K, 0.698 bar: C-C/X-X, C-C/Y-Y and C-C/X-Y near
+// 4.7e-7, 1.3e-6 and 2.2e-7, 4.7e-6 RT above the state with them near 5.9e-6, 7.5e-7 and 2.7e-6).
+// The pair's quadruplets but its largest raised together by kShareRaise lie below the saddle's
+// plane at once: one evaluation per dilute pair (three with the face below), in every kind of
+// calculation as the sharing pairs of small quadruplets, and none where no cation pair is dilute.
+constexpr double kShareRaise = 10.0;
+constexpr int kMaxDilutePairs = 4;
+
+bool same_cation_pair(int j, int k)
+{
+    const auto& t = quasichemical_pair_table;
+    return t.quadruplet_member(j, 1) == t.quadruplet_member(k, 1) && t.quadruplet_member(j, 2) == t.quadruplet_member(k, 2);
+}
+
+// The force of p at its own composition with the quadruplets of the cation pair of `first` but
+// the largest raised; -kHuge where the pair is not dilute or holds fewer than two. The fractions
+// are left in mole_fraction.
+double dilute_pair_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, int first,
+                         const OneBased<double, kMaxSlots>& phi)
+{
+    int largest = 0;
+    int held = 0;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        if (!same_cation_pair(j, first)) continue;
+        if (own[j] >= kSmallFraction) return -kHuge;
+        if (!(own[j] > 0.0)) continue;
+        ++held;
+        largest = largest == 0 || own[j] > own[largest] ? j : largest;
+    }
+    if (held < 2) return -kHuge;
+    auto& f = equilibrium_results.mole_fraction;
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) f[j] = 0.0;
+    double sum = 0.0;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        f[j] = own[j] * (j != largest && same_cation_pair(j, first) ? kShareRaise : 1.0);
+        sum += f[j];
+    }
+    for (int i = 1; i <= list.count; ++i) f[list.j[i]] /= sum;
+    return tangent_force(p, list, phi);
+}
+
+// The other way round, a dilute pair may lie lower held by its smallest quadruplet alone (the
+// same melt at 1560.07 K, 1.99 bar, b {1, 1, 2}: C-C/X-X and C-C/X-Y near 5.0e-6 and 1.3e-6 gone
+// and C-C/Y-Y near 9.8e-8, 7.1e-7 RT lower). The face without the pair's other quadruplets lies
+// above at the other fractions kept; one pass of the rest on that face brings it below.
+double dilute_face_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, int first,
+                         const OneBased<double, kMaxSlots>& phi)
+{
+    int smallest = 0;
+    int held = 0;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        if (!same_cation_pair(j, first)) continue;
+        if (own[j] >= kSmallFraction) return -kHuge;
+        if (!(own[j] > 0.0)) continue;
+        ++held;
+        smallest = smallest == 0 || own[j] < own[smallest] ? j : smallest;
+    }
+    if (held < 2) return -kHuge;
+    auto& er = equilibrium_results;
+    auto& f = er.mole_fraction;
+    const auto normalise = [&]() {
+        double sum = 0.0;
+        for (int i = 1; i <= list.count; ++i) sum += f[list.j[i]];
+        for (int i = 1; i <= list.count; ++i) f[list.j[i]] /= sum;
+    };
+    for (int j = first_constituent(p); j <= last_constituent(p); ++j) f[j] = 0.0;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        f[j] = j != smallest && same_cation_pair(j, first) ? 0.0 : own[j];
+    }
+    normalise();
+    const double dropped = tangent_force(p, list, phi);
+    if (!(dropped > -kHuge)) return -kHuge;
+    OneBased<double, kMaxSlots> at_dropped{};
+    for (int i = 1; i <= list.count; ++i) at_dropped[list.j[i]] = f[list.j[i]];
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        if (f[j] > 0.0) f[j] = std::exp(std::min(std::log(f[j]) + phi[j] - er.species_potential[j], 0.0));
+    }
+    normalise();
+    const double passed = tangent_force(p, list, phi);
+    if (passed > dropped) return passed;
+    for (int i = 1; i <= list.count; ++i) f[list.j[i]] = at_dropped[list.j[i]];
+    return dropped;
+}
+
+// The highest force of dilute_pair_force and dilute_face_force over p's cation pairs, at least
+// `here`; the fractions of the start that reached it in `best_x`, whether it is a face in `face`.
+double raised_dilute_pairs(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own,
+                           const OneBased<double, kMaxSlots>& phi, double here, OneBased<double, kMaxSlots>& best_x, bool& face)
+{
+    double best = here;
+    int tried[kMaxDilutePairs] = {};
+    int tried_count = 0;
+    for (int i = 1; i <= list.count && tried_count < kMaxDilutePairs; ++i) {
+        const int j = list.j[i];
+        if (!(own[j] > 0.0) || own[j] >= kSmallFraction || quasichemical_pair_table.quadruplet_member(j, 1) == 0) continue;
+        bool seen = false;
+        for (int k = 0; k < tried_count && !seen; ++k) seen = same_cation_pair(tried[k], j);
+        if (seen) continue;
+        tried[tried_count++] = j;
+        for (const bool on_face : {false, true}) {
+            const double f = on_face ? dilute_face_force(p, list, own, j, phi) : dilute_pair_force(p, list, own, j, phi);
+            if (f > best) {
+                best = f;
+                face = on_face;
+                for (int k = 1; k <= list.count; ++k) best_x[list.j[k]] = equilibrium_results.mole_fraction[list.j[k]];
+            }
+        }
+    }
+    return best;
+}
+
 // The force of p with trace `dropped` absent and the sliding traces released: from kReleasedTrace
 // each takes one pass of x_j exp(phi_j - mu_j) on that face, at most to kRaisedTrace, which
 // brings a trace held down only by the dropped one's ratio towards its balanced fraction.
@@ -2614,7 +2733,12 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
             }
         }
         const bool pair_gains = pair[0] != 0 && (pair_best - here) * er.phase_amount[p] > least_gain;
-        if (!gains && !sliding && released.count == 0 && !pair_gains) continue;
+        // The other sharing of each dilute cation pair.
+        OneBased<double, kMaxSlots> group_x{};
+        bool group_face = false;
+        const double group_best = raised_dilute_pairs(p, list, own, phi, here, group_x, group_face);
+        const bool group_gains = (group_best - here) * er.phase_amount[p] > least_gain;
+        if (!gains && !sliding && released.count == 0 && !pair_gains && !group_gains) continue;
         TraceMoves seeds[kMaxFaceSeeds];
         bool strict_seed[kMaxFaceSeeds] = {};
         int seed_count = 0;
@@ -2682,6 +2806,14 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
             probe.strict_face = true;
             probe.force = pair_best - here;
             for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = pair_x[list.j[i]];
+        }
+        if (group_gains && found.count < kMaxFaceSeeds) {
+            Probe& probe = found.probe[found.count++];
+            probe = Probe{};
+            probe.phase = p;
+            probe.strict_face = group_face;
+            probe.force = group_best - here;
+            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = group_x[list.j[i]];
         }
     }
     return found;

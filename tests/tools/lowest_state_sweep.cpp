@@ -236,7 +236,7 @@ void check_point(const char* path, const std::string& file, const System& s, dou
     }
     if (lowest < fresh - 1e-9 * rt) {
         ++counts.lower;
-        std::printf("LOWER %s T %.6f P %.6g b %s fresh %.6f cont %.6f (%s) gap %.3e RT | fresh: %s | cont: %s\n", file.c_str(), t,
+        std::printf("LOWER %s T %.17g P %.17g b %s fresh %.6f cont %.6f (%s) gap %.3e RT | fresh: %s | cont: %s\n", file.c_str(), t,
                     p, amounts_text(b).c_str(), fresh, lowest, lowest_seed, (fresh - lowest) / rt, fresh_state.c_str(),
                     lowest_state.c_str());
     }

@@ -29,6 +29,9 @@ struct LowerState {
     // The one phase held against the plane where the others may lie below it elsewhere; none:
     // every phase.
     const char* held_phase = nullptr;
+    // J, within which the fresh result and the continuations meet `g`: a lower state 1e-6 RT
+    // below the upper one needs less than the default.
+    double tolerance = 0.01;
 };
 
 // The G values are those the continuations from T - 150 K (or T + 150 K for the magnetic liquid)
@@ -80,6 +83,12 @@ const std::vector<LowerState> kLowerStates = {
     {{"quadruplet_melt_small_pair_beside_a_trace", "three_cation_quadruplets.dat", 1308.76671, 1.0,
       {0.97503696938405815, 0.9500739387681163, 1.9167898979468605}},
      -248827.5584},
+    // The same beside its gas: the dilute C-C pair's quadruplets stood on a saddle of how it
+    // shares the anion pairs (C-C/X-X near 4.7e-7), which plain passes leave only after some 30,
+    // 4.7e-6 RT above the state with C-C/X-X near 5.9e-6 (-101485.966 J).
+    {{"quadruplet_melt_dilute_pair_saddle", "three_cation_quadruplets_gas.dat", 1702.0518202661958, 0.69839119977607733,
+      {0.41345894915091858, 0.20284548465142482, 1.3835107667442785}},
+     -101486.03},
     // The magnetic liquid's Fe-Ni-rich basin beside the ideal liquid, which the plain passes from
     // every start overshoot: the fresh results stood on the liquid alone (-16595.61 and -17784.66 J).
     {{"magnetic_liquid_swinging_passes", "gas_liquid_magnetic.dat", 300.0, 1.17719336, {0.227923747, 1.17649181, 1.33401665}},
@@ -184,7 +193,7 @@ TEST_P(LowerStateTest, FreshReachesTheLowerState)
     const LowerState& c = GetParam();
     load_state(c.state);
     ASSERT_EQ(calculate(), 0);
-    EXPECT_NEAR(result("G"), c.g, 0.01);
+    EXPECT_NEAR(result("G"), c.g, c.tolerance);
     expect_general_certificate(c.state.amounts, c.state.t);
 }
 
@@ -193,7 +202,7 @@ TEST_P(LowerStateTest, ContinuationsFromBothSidesAgree)
     const LowerState& c = GetParam();
     for (double dt : {-150.0, -40.0, 40.0, 150.0}) {
         const double g = continued_from(c.state, dt, 1.0);
-        EXPECT_NEAR(g, c.g, 0.01) << "from T + " << dt;
+        EXPECT_NEAR(g, c.g, c.tolerance) << "from T + " << dt;
         expect_general_certificate(c.state.amounts, c.state.t);
     }
 }
@@ -235,6 +244,38 @@ TEST_P(LowerStateTest, PropertyTargetsEndOnTheLowerState)
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, LowerStateTest, ::testing::ValuesIn(kLowerStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
+// Lower states within 1e-6 RT of the upper one, where a property target meets its value at another
+// temperature far off (the melt beside its gas at 1.99 bar meets its enthalpy near 5300 K, before
+// and after the lower state was reached): the fresh result and the continuations from both sides.
+const std::vector<LowerState> kCloseLowerStates = {
+    // The melt beside its gas, the other way round from the saddle above: C-C/X-X and C-C/X-Y near
+    // 5.0e-6 and 1.3e-6 lay 7.1e-7 RT above the face holding the C-C pair by C-C/Y-Y alone
+    // (-271529.8322 J).
+    {{"quadruplet_melt_dilute_pair_face", "three_cation_quadruplets_gas.dat", 1560.0739788954234, 1.99, {1.0, 1.0, 2.0}},
+     -271529.8414,
+     nullptr,
+     0.002},
+};
+
+class CloseLowerStateTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(CloseLowerStateTest, FreshAndContinuationsReachTheLowerState)
+{
+    const LowerState& c = GetParam();
+    load_state(c.state);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("G"), c.g, c.tolerance);
+    expect_general_certificate(c.state.amounts, c.state.t);
+    for (double dt : {-150.0, -40.0, 40.0, 150.0}) {
+        const double g = continued_from(c.state, dt, 1.0);
+        EXPECT_NEAR(g, c.g, c.tolerance) << "from T + " << dt;
+        expect_general_certificate(c.state.amounts, c.state.t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoBasins, CloseLowerStateTest, ::testing::ValuesIn(kCloseLowerStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
 // Copies of the oxysulfide melt present with only their Cu2S and CuO quadruplets. The reported
