@@ -1315,12 +1315,14 @@ bool search_exact_corners(int p, const ConstituentList& list, ProbeList& probes,
 }
 
 // The quadruplet melt's seeds at its nearest corner, at the totals and where a pure phase left it:
-// in a plain calculation, and in each trial of a target searched in temperature, which must
-// settle as the plain calculation at its value would, or a property met by the lower state is
-// bracketed across the jump to the upper one and never met.
+// in a plain calculation, and in each trial of a search in temperature, pressure or volume (a
+// target's, a given volume's or a map's), which must settle as the plain calculation at its
+// value would, or a property met by the lower state is bracketed across the jump to the upper one
+// and never met (the salt melt holding the surplus Na beside solid Al above some 25 bar: pressure
+// maps reported boundaries 0.01-0.06 RT above it). Not in searches of the amounts.
 bool seeds_melt_basins()
 {
-    return calculation_control.plain() || calculation_control.target_variable == TargetVariable::temperature;
+    return calculation_control.plain() || is_state_variable(calculation_control.target_variable);
 }
 
 // A quadruplet phase held near one corner of its composition space may have a lower basin on an

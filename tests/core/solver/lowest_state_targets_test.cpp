@@ -385,6 +385,75 @@ TEST_P(MapBoundaryTest, EveryBoundaryIsTheLowestState)
 INSTANTIATE_TEST_SUITE_P(TwoBasins, MapBoundaryTest, ::testing::ValuesIn(kMaps),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The salt melt with the surplus Na beside solid Al: below some 20-40 bar the gas holds that Na,
+// above it the melt dissolves it (the lower basin, reached only from the melt's seeds). Pressure
+// maps over 1-200 bar: their boundaries used to lie 0.012 to 0.055 RT above the lowest state (the
+// metal-rich melt beside solid NaCl) or the map stopped after its first boundary (INFO 711). An
+// enthalpy given as that of the fresh state at P0, searched in pressure from 2 P0: the trials
+// settled in the upper basin and reported another pressure 0.002 to 0.03 RT above the lowest
+// state there. Every boundary and target state must be the lowest state at its T and P.
+struct PressureCase {
+    const char* label;
+    double t;   // K
+    double p0;  // bar: the enthalpy's pressure; 0 for a map
+};
+
+const std::vector<double> kSurplusNa = {0.86971501622475267, 1.4797423686171565, 0.70941716062592652};
+
+const std::vector<PressureCase> kSurplusNaPressureCases = {
+    {"map_945_k", 944.564609, 0.0},
+    {"map_1006_k", 1005.79591, 0.0},
+    {"map_1028_k", 1027.61706, 0.0},
+    {"map_1042_k", 1042.20134, 0.0},
+    {"enthalpy_1006_k", 1005.79591, 8.07993037},
+    {"enthalpy_1016_k", 1015.61033, 7.15932623},
+    {"enthalpy_1155_k", 1155.29854, 35.0953622},
+};
+
+class SurplusNaInPressure : public ::testing::TestWithParam<PressureCase> {};
+
+TEST_P(SurplusNaInPressure, EveryReportedStateIsTheLowestState)
+{
+    const PressureCase& c = GetParam();
+    const char* file = "salt_metal_quadruplets.dat";
+    if (c.p0 > 0.0) {
+        load_state({c.label, file, c.t, c.p0, kSurplusNa});
+        ASSERT_EQ(calculate(), 0);
+        const double h = result("H");
+        load_state({c.label, file, c.t, c.p0, kSurplusNa});
+        ASSERT_EQ(set_condition("H", 0, 0, h), 0);
+        ASSERT_EQ(target_calculation("P", 2.0 * c.p0), 0);
+        const double p = result("P");
+        EXPECT_NEAR(result("H"), h, 1e-6 * std::fabs(h));
+        expect_general_certificate(kSurplusNa, c.t);
+        expect_lowest_state({c.label, file, c.t, p, kSurplusNa}, result("G"));
+        return;
+    }
+    std::vector<double> boundary_p;
+    std::vector<double> boundary_g;
+    load_state({c.label, file, c.t, 1.0, kSurplusNa});
+    MapStep step = map_step("PF", 1.0, 200.0);
+    ASSERT_EQ(step.info, 0);
+    step = map_step("PN");
+    ASSERT_EQ(step.info, 0);
+    for (int calls = 0; step.icont > 0 && calls < 30; ++calls) {
+        step = map_step("PN");
+        ASSERT_EQ(step.info, 0) << "after " << boundary_p.size() << " boundaries";
+        boundary_p.push_back(result("P"));
+        boundary_g.push_back(result("G"));
+        expect_general_certificate(kSurplusNa, c.t);
+    }
+    EXPECT_EQ(step.icont, 0);
+    ASSERT_FALSE(boundary_p.empty());
+    for (std::size_t i = 0; i < boundary_p.size(); ++i) {
+        SCOPED_TRACE("the boundary at " + std::to_string(boundary_p[i]) + " bar");
+        expect_lowest_state({c.label, file, c.t, boundary_p[i], kSurplusNa}, boundary_g[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaltMelt, SurplusNaInPressure, ::testing::ValuesIn(kSurplusNaPressureCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // Random maps and enthalpy targets over the four two-basin fixtures, a third of them with one
 // component at zero (a face of the composition space): every boundary and every target state is
 // certified and no higher than a fresh calculation or a continuation at its value.
