@@ -1523,10 +1523,12 @@ bool totals_composition(const ConstituentList& list, const OneBased<double, kMax
         c.total[r] = s.row_value[k];
         for (int i = 1; i <= list.count; ++i) c.content[r][i - 1] = s.a(list.j[i], k);
         if (!leave_pure) continue;
+        // Not clipped at zero: in the rows of a basis other than the elements (the salt melt's,
+        // whose quadruplets count -1 in one row) a share the melt holds may be negative, and a
+        // clipped row asked it for Al that solid Al had taken.
         for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
             if (!is_solution_constituent(j) && er.species_amount[j] > 0.0) c.total[r] -= er.species_amount[j] * s.a(j, k);
         }
-        c.total[r] = std::max(c.total[r], 0.0);
     }
     double amount[Combination::kMaxColumns + kMaxComponents] = {};
     if (!solve_combination(c, amount)) return false;

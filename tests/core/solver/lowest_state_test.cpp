@@ -111,6 +111,9 @@ const std::vector<LowerState> kLowerStates = {
     {{"dissolved_na_1204_k", "salt_metal_quadruplets.dat", 1203.946575, 95.5071,
       {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}},
      -439470.14},
+    // The same melt at 200 bar (see the salt melt's dissolved-metal rows below).
+    {{"dissolved_na_1056_k_200_bar", "salt_metal_quadruplets.dat", 1055.76, 200.0, {0.2147, 1.1292, 0.1901}}, -141882.53},
+    {{"dissolved_na_1096_k_200_bar", "salt_metal_quadruplets.dat", 1095.76, 200.0, {0.2147, 1.1292, 0.1901}}, -144055.64},
 };
 
 std::vector<double> scaled(const std::vector<double>& v, double f)
@@ -659,6 +662,14 @@ const LowerState kDissolvedMetalStates[] = {
     {{"dissolved_na_1204_k", "salt_metal_quadruplets.dat", 1203.946575, 95.5071,
       {0.86971501622475267, 1.4797423686171565, 0.70941716062592652}},
      -439470.14},
+    // At 200 bar, with little Na beyond the Cl, fresh results held the Al-rich metal melt beside
+    // solid NaCl (-141585.91 and -143947.44 J, 0.034 and 0.012 RT higher). The balanced start from
+    // the melt's NaCl corner ended on the melt as NaCl beside solid Al and Na(g); what solid Al
+    // leaves of the totals, taken in the rows of the solver's basis, lies below zero in one row,
+    // and clipped there it asked the melt for Al. The G values are what the continuations from
+    // T - 40 and T - 150 K reached then.
+    {{"dissolved_na_1056_k_200_bar", "salt_metal_quadruplets.dat", 1055.76, 200.0, {0.2147, 1.1292, 0.1901}}, -141882.53},
+    {{"dissolved_na_1096_k_200_bar", "salt_metal_quadruplets.dat", 1095.76, 200.0, {0.2147, 1.1292, 0.1901}}, -144055.64},
 };
 
 class DissolvedMetalTest : public ::testing::TestWithParam<LowerState> {};
