@@ -26,6 +26,13 @@ bool follow_given_volume()
 {
     auto& cc = calculation_control;
     auto& w = iteration_work;
+    // A pressure that has stopped moving around a state whose steps never settle: the solve ends
+    // as on its evaluation budget, and fails as past the bound on updates, so that the pressure
+    // search takes over at once.
+    if (solution_evaluations - w.moving_update_evaluation >= kGivenVolumeStallEvaluations) {
+        w.given_volume_updates = kMaxGivenVolumeUpdates;
+        w.evaluations_exhausted = true;
+    }
     // Past its bound the pressure stays put and the assemblage counts as a cycle; the solve
     // then fails (solve_equilibrium).
     if (w.given_volume_updates >= kMaxGivenVolumeUpdates) {
@@ -52,6 +59,7 @@ bool follow_given_volume()
     // Only updates that still move the pressure count towards the bound.
     if (!gas_has_room || !(std::fabs(cc.pressure - previous) <= kSettledPressure * std::fabs(cc.pressure))) {
         ++w.given_volume_updates;
+        w.moving_update_evaluation = solution_evaluations;
     }
     // The gas potentials refreshed next, and the component potentials solved from them, belong to
     // the new pressure; the volume differences above also left the standard potentials at a

@@ -21,6 +21,14 @@ inline constexpr int kNewtonSize = 6;               // unknowns of the potential
 // evaluates the phase volumes).
 inline constexpr int kMaxGivenVolumeUpdates = 200;
 inline constexpr double kSettledPressure = 1e-3;
+// Evaluations a given-volume solve may spend after its last update that moved the pressure by
+// more than kSettledPressure. Past them its pressure jitters below that share around a state
+// whose steps never settle (the melt's small quadruplet pairs beside the X2 gas: 1e-7 to 1e-6 of
+// P each step for a thousand steps, each step running the phase tests); the solve gives up and
+// the pressure search takes over, as at the bound on updates. Converging given-volume solves
+// spend at most 5,638 there in the differential driver (seeds 1 and 5), 14,565 in
+// qv_given_volume_sweep.
+inline constexpr std::uint64_t kGivenVolumeStallEvaluations = 100000;
 // Mixture-phase evaluations one minimisation may take over all its inner iterations. Each inner
 // iteration may run thousands (the single-phase iterations of driving forces and trials, the
 // volumes of a given-volume step), so the iteration bounds alone multiply into minutes. Nearly
@@ -161,6 +169,10 @@ struct IterationWork {
     OneBased<double, kNewtonSize> newton_rhs;
     double saved_pressure = 0.0;  // bar
     std::int32_t given_volume_updates = 0;  // of the solve running
+    // solution_evaluations at the last of those updates (or the solve's start): a given-volume
+    // solve whose pressure has stopped moving yet spends kGivenVolumeStallEvaluations past it
+    // without settling is cycling.
+    std::uint64_t moving_update_evaluation = 0;
     std::uint64_t first_evaluation = 0;     // solution_evaluations when the minimisation began
     // Of those since, the driving-force passes of absent phases started from a present twin (the
     // same form, every standard potential higher): the search's budget leaves them out.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "models/solution_gibbs_energy.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "support/calculation.hpp"
 #include "support/equilibrium_certificate.hpp"
 
@@ -300,7 +302,11 @@ TEST_P(GivenVolumeBesideSmallPairs, ThePressureAndStateOfTheFreshResult)
     ASSERT_GT(v, 0.0);
     // The fresh state is the one continuations from either side reach.
     EXPECT_NEAR(lowest_continued_g(s), g, 0.01);
+    const std::uint64_t before = solution_evaluations;
     ASSERT_EQ(calculate_at_volume(s, v), 0);
+    // A first solve whose pressure stops moving around steps that never settle hands over to the
+    // pressure search long before its evaluation budget (it once cycled through all of it).
+    EXPECT_LT(solution_evaluations - before, kMaxMinimisationEvaluations / 4);
     EXPECT_NEAR(result("P"), s.p, 1e-6 * s.p);
     EXPECT_NEAR(result("V"), v, 1e-6 * v);
     EXPECT_NEAR(result("G"), g, 0.01);
