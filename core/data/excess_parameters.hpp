@@ -52,6 +52,9 @@ struct ExcessParameterData {
     OneBased<double, kPitzerDefaults> pitzer_default;  // set when a " PI" phase is read
 };
 
+// The term a quadruplet liquid's parameter makes at each evaluation.
+enum class QuadrupletTerm : std::uint8_t { none, reciprocal, pair_product, binary };
+
 // The models' values of the interaction parameters at the point of the last evaluation
 // (EvaluationState), kept with that point; the parameters as read stay untouched.
 struct ExcessParameterValues {
@@ -61,6 +64,10 @@ struct ExcessParameterValues {
     // Per parameter of a quadruplet liquid's binary quadruplet, the constituents its interpolated
     // sums may count (their roles in range), as bits: the sums read no other role.
     OneBased<std::uint64_t, kMaxExcessCoefficients> role_members;
+    // Per such parameter with a third ion on a slot, the constituents its third factor moves.
+    OneBased<std::uint64_t, kMaxExcessCoefficients> third_slot_members;
+    // Per parameter of a quadruplet liquid, the term it makes.
+    OneBased<QuadrupletTerm, kMaxExcessCoefficients> quadruplet_term;
 };
 
 struct ParameterIndexTables {

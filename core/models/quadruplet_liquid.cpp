@@ -323,8 +323,8 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
         const int first_position = s.common == 1 ? 1 : 3;
         const double by_common = 0.5 * third.by_common * n;
         const double by_slot = 0.5 * third.by_slot * n;
-        for (int j = r.f; j <= r.b; ++j) {
-            if (!has_members(rec, j)) continue;
+        for (std::uint64_t left = rec.excess_parameter_values.third_slot_members[q]; left != 0; left &= left - 1) {
+            const int j = std::countr_zero(left) + 1;
 #pragma GCC unroll 2
             for (int position = first_position; position <= first_position + 1; ++position) {
                 const int slot = member_slot(rec, j, position);
@@ -520,6 +520,42 @@ std::uint64_t role_members(const ModelRecords& rec, const Range& r, int p, int q
     return members;
 }
 
+// The constituents a slot-kind third factor of binary-quadruplet parameter q moves: those with
+// the parameter's common member or its third ion on the common sublattice, ascending.
+std::uint64_t third_slot_members(const ModelRecords& rec, const Range& r, int q)
+{
+    const int k = rec.parameter_index_tables.parameter_kind[q];
+    const int s3 = rec.subq_model_data.third_ion_slot[q];
+    if (k <= r.c || k > r.e || !has_members(rec, k) || rec.subq_model_data.third_ion_pair[q] != 0 || !(s3 > 0)) return 0;
+    const Sides s = sides_of(rec, k);
+    const int common_slot = member_slot(rec, k, s.c1);
+    const int first_position = s.common == 1 ? 1 : 3;
+    std::uint64_t members = 0;
+    for (int j = r.f; j <= r.b; ++j) {
+        if (!has_members(rec, j)) continue;
+        for (int position = first_position; position <= first_position + 1; ++position) {
+            const int slot = member_slot(rec, j, position);
+            if (slot == common_slot || slot == s3) members |= std::uint64_t{1} << (j - 1);
+        }
+    }
+    return members;
+}
+
+// The term parameter q of phase range r makes, read from the loaded data alone.
+QuadrupletTerm quadruplet_term(const ModelRecords& rec, const Range& r, int q)
+{
+    const auto& data = rec.excess_parameter_data;
+    const auto& index = rec.parameter_index_tables;
+    const int k = index.parameter_kind[q];
+    if (k <= r.c || k > r.b || !has_members(rec, k)) return QuadrupletTerm::none;
+    if (k > r.e) return QuadrupletTerm::reciprocal;
+    const char tag = index.quadruplet_parameter_tag[q];
+    if (tag == 'H') return QuadrupletTerm::pair_product;
+    const double exponents = static_cast<double>(data.parameter_constituents(q, 5)) + data.parameter_constituents(q, 6) +
+                             data.parameter_constituents(q, 7);
+    return exponents > 0.0 || tag == 'B' ? QuadrupletTerm::binary : QuadrupletTerm::none;
+}
+
 }  // namespace
 
 void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in, int p)
@@ -536,6 +572,8 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
     for (int j = r.c + 1; j <= r.b; ++j) work.merged_parameter[j] = 0;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
         rec.excess_parameter_values.role_members[k] = role_members(rec, r, p, k);
+        rec.excess_parameter_values.third_slot_members[k] = third_slot_members(rec, r, k);
+        rec.excess_parameter_values.quadruplet_term[k] = quadruplet_term(rec, r, k);
         double& value = rec.excess_parameter_values.value[k];
         value +=
             (in.pressure - 1.0) * (data.parameter_coefficient(k, 7) * basis[1] + data.parameter_coefficient(k, 8) * basis[2] +
@@ -648,24 +686,17 @@ void compute_interpolated_excess(const ModelRecords& rec, const ModelInputs& in,
 {
     const auto& data = rec.excess_parameter_data;
     const auto& index = rec.parameter_index_tables;
+    const auto& term = rec.excess_parameter_values.quadruplet_term;
     const Range r = range_of(rec, p);
     const int first = data.first_parameter[p];
     const int last = data.last_parameter[p];
     for (int q = first; q >= 1 && q <= last; ++q) {
-        const int k = index.parameter_kind[q];
-        if (k <= r.c || k > r.b || !has_members(rec, k)) continue;
-        if (k > r.e) {
-            reciprocal_term(rec, in, r, q, k);
-            continue;
+        switch (term[q]) {
+        case QuadrupletTerm::none: break;
+        case QuadrupletTerm::reciprocal: reciprocal_term(rec, in, r, q, index.parameter_kind[q]); break;
+        case QuadrupletTerm::pair_product: pair_product_term(rec, r, q, index.parameter_kind[q]); break;
+        case QuadrupletTerm::binary: binary_term(rec, in, r, p, q, index.parameter_kind[q]); break;
         }
-        const char tag = index.quadruplet_parameter_tag[q];
-        if (tag == 'H') {
-            pair_product_term(rec, r, q, k);
-            continue;
-        }
-        const double exponents = static_cast<double>(data.parameter_constituents(q, 5)) + data.parameter_constituents(q, 6) +
-                                 data.parameter_constituents(q, 7);
-        if (exponents > 0.0 || tag == 'B') binary_term(rec, in, r, p, q, k);
     }
     if (rec.phase_model_extras.quadruplet_value_count[p] != 0) end_member_correction(rec, r);
 }
@@ -712,12 +743,14 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
         if (!(x[j] > 0.0) || !has_members(rec, j)) continue;
         // The four positions unrolled: an evaluation spends more on the loops' counting than on
         // their bodies (-O2 does not unroll them); the arithmetic and its order stay as written.
+        double muj = mu[j];
 #pragma GCC unroll 4
         for (int m = 1; m <= 4; ++m) {
             const int slot = member_slot(rec, j, m);
             const double ym = y(slot, sublattice_of(m));
-            if (ym > 0.0) mu[j] += ln_site[key(slot, sublattice_of(m))] / zeta(rec, j, m);
+            if (ym > 0.0) muj += ln_site[key(slot, sublattice_of(m))] / zeta(rec, j, m);
         }
+        mu[j] = muj;
         // Products of four fractions underflow long before their logarithms do: sums of logarithms.
         double ln_pp = 0.0;
         double ln_qq = 0.0;
