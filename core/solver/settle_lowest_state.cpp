@@ -2388,23 +2388,32 @@ bool same_cation_pair(int j, int k)
     return t.quadruplet_member(j, 1) == t.quadruplet_member(k, 1) && t.quadruplet_member(j, 2) == t.quadruplet_member(k, 2);
 }
 
+// Of the quadruplets of the cation pair of `first` that p holds, the one `before` ranks first;
+// 0 where the pair is not dilute or holds fewer than two.
+template <class Before>
+int dilute_pair_pick(const ConstituentList& list, const OneBased<double, kMaxSlots>& own, int first, Before before)
+{
+    int pick = 0;
+    int held = 0;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        if (!same_cation_pair(j, first)) continue;
+        if (own[j] >= kSmallFraction) return 0;
+        if (!(own[j] > 0.0)) continue;
+        ++held;
+        pick = pick == 0 || before(own[j], own[pick]) ? j : pick;
+    }
+    return held < 2 ? 0 : pick;
+}
+
 // The force of p at its own composition with the quadruplets of the cation pair of `first` but
 // the largest raised; -kHuge where the pair is not dilute or holds fewer than two. The fractions
 // are left in mole_fraction.
 double dilute_pair_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, int first,
                          const OneBased<double, kMaxSlots>& phi)
 {
-    int largest = 0;
-    int held = 0;
-    for (int i = 1; i <= list.count; ++i) {
-        const int j = list.j[i];
-        if (!same_cation_pair(j, first)) continue;
-        if (own[j] >= kSmallFraction) return -kHuge;
-        if (!(own[j] > 0.0)) continue;
-        ++held;
-        largest = largest == 0 || own[j] > own[largest] ? j : largest;
-    }
-    if (held < 2) return -kHuge;
+    const int largest = dilute_pair_pick(list, own, first, [](double a, double b) { return a > b; });
+    if (largest == 0) return -kHuge;
     auto& f = equilibrium_results.mole_fraction;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) f[j] = 0.0;
     double sum = 0.0;
@@ -2424,17 +2433,8 @@ double dilute_pair_force(int p, const ConstituentList& list, const OneBased<doub
 double dilute_face_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, int first,
                          const OneBased<double, kMaxSlots>& phi)
 {
-    int smallest = 0;
-    int held = 0;
-    for (int i = 1; i <= list.count; ++i) {
-        const int j = list.j[i];
-        if (!same_cation_pair(j, first)) continue;
-        if (own[j] >= kSmallFraction) return -kHuge;
-        if (!(own[j] > 0.0)) continue;
-        ++held;
-        smallest = smallest == 0 || own[j] < own[smallest] ? j : smallest;
-    }
-    if (held < 2) return -kHuge;
+    const int smallest = dilute_pair_pick(list, own, first, [](double a, double b) { return a < b; });
+    if (smallest == 0) return -kHuge;
     auto& er = equilibrium_results;
     auto& f = er.mole_fraction;
     const auto normalise = [&]() {

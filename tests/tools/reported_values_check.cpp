@@ -20,19 +20,17 @@
 
 #include "load_quietly.hpp"
 #include "quorvin/tq.h"
+#include "tq_calls.hpp"
 
 namespace {
 
+using qv::tools::calculate;
+using qv::tools::get;
+using qv::tools::set;
+using qv::tools::set_conditions;
+
 constexpr double kR = 8.31451;
 std::int32_t zero = 0;
-
-double get(const char* option, std::int32_t p = 0, std::int32_t c = 0)
-{
-    double v[64] = {};
-    std::int32_t info = 0;
-    TQGETR(option, static_cast<std::int64_t>(std::strlen(option)), &p, &c, v, &info);
-    return info == 0 ? v[0] : std::nan("");
-}
 
 double standard(const char* option, std::int32_t p, std::int32_t c)
 {
@@ -40,32 +38,6 @@ double standard(const char* option, std::int32_t p, std::int32_t c)
     std::int32_t info = 0;
     TQGDPC(option, static_cast<std::int64_t>(std::strlen(option)), &p, &c, &v, &info);
     return info == 0 ? v : std::nan("");
-}
-
-void set(const char* option, std::int32_t c, double v)
-{
-    std::int32_t number = 0;
-    std::int32_t info = 0;
-    TQSETC(option, static_cast<std::int64_t>(std::strlen(option)), &zero, &c, &v, &number, &info);
-}
-
-void set_conditions(double t, double p, const std::vector<double>& b)
-{
-    set("T", 0, t);
-    set("P", 0, p);
-    for (std::size_t k = 0; k < b.size(); ++k) set("IA", static_cast<std::int32_t>(k + 1), b[k]);
-}
-
-std::int32_t calculate(bool from_previous)
-{
-    const double vals[2] = {0.0, 0.0};
-    std::int32_t info = 0;
-    if (from_previous) {
-        TQCEN(" ", 1, &zero, &zero, vals, &info);
-    } else {
-        TQCE(" ", 1, &zero, &zero, vals, &info);
-    }
-    return info;
 }
 
 struct System {
