@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
@@ -108,16 +107,26 @@ DefectFractions solve_defect_fractions(double d, double k, double start1, double
     return y;
 }
 
-// The formation energies / RT of the two defect kinds: the phase's first two parameters, 0 for one
-// the phase does not have.
-std::pair<double, double> formation_energies(const ModelRecords& rec, int p)
+// The formation energies / RT of the two defect kinds (the phase's first two parameters, 0 for one
+// the phase does not have), their sum and the mass-action constant exp(-s).
+struct FormationEnergies {
+    double a = 0.0;
+    double b = 0.0;
+    double s = 0.0;
+    double k = 0.0;
+};
+
+FormationEnergies formation_energies(const ModelRecords& rec, int p)
 {
     const auto& data = rec.excess_parameter_data;
     const int first = data.first_parameter[p];
     const int last = data.last_parameter[p];
-    const double a = first >= 1 && first <= last ? rec.excess_parameter_values.value[first] : 0.0;
-    const double b = first >= 1 && first + 1 <= last ? rec.excess_parameter_values.value[first + 1] : 0.0;
-    return {a, b};
+    FormationEnergies f;
+    f.a = first >= 1 && first <= last ? rec.excess_parameter_values.value[first] : 0.0;
+    f.b = first >= 1 && first + 1 <= last ? rec.excess_parameter_values.value[first + 1] : 0.0;
+    f.s = f.a + f.b;
+    f.k = f.s < kLnHuge ? std::exp(-f.s) : 0.0;
+    return f;
 }
 
 }  // namespace
@@ -158,11 +167,7 @@ void compute_bdef_model(const ModelRecords& rec, const ModelInputs& in, int p)
         mu[j2] = kPureEnd;
         return;
     }
-    // The formation energies of the two defect kinds: the phase's first two parameters, 0 for
-    // one the phase does not have.
-    const auto [a, b] = formation_energies(rec, p);
-    const double s = a + b;
-    const double k = s < kLnHuge ? std::exp(-s) : 0.0;
+    const auto [a, b, s, k] = formation_energies(rec, p);
 
     const double c = rec.species_thermo_data.bdef_phase_value(p, 1);
     const double e = rec.species_thermo_data.bdef_phase_value(p, 2);
@@ -221,9 +226,7 @@ double bdef_composition_curvature(const ModelRecords& rec, int p, double n1, dou
     const double x0 = rec.species_thermo_data.bdef_phase_value(p, 3);
     const double d = c * (n2 / (n1 + n2) - x0);
     if (!(std::fabs(d) < 1.0)) return 0.0;
-    const auto [a, b] = formation_energies(rec, p);
-    const double s = a + b;
-    const double k = s < kLnHuge ? std::exp(-s) : 0.0;
+    const double k = formation_energies(rec, p).k;
     const auto& stored = rec.bdef_start_fractions.fraction;
     const DefectFractions y = solve_defect_fractions(d, k, stored(p, 1), stored(p, 2));
     if (!(y.y1 > 0.0 && y.y2 > 0.0 && y.rest1 > 0.0 && y.rest2 > 0.0)) return 0.0;

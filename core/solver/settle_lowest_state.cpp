@@ -2382,6 +2382,15 @@ double pair_face_force(int p, const ConstituentList& list, const OneBased<double
 constexpr double kShareRaise = 10.0;
 constexpr int kMaxDilutePairs = 4;
 
+// The mole fractions of the phase of `list` divided by their sum over it.
+void normalise(const ConstituentList& list)
+{
+    auto& x = equilibrium_results.mole_fraction;
+    double sum = 0.0;
+    for (int i = 1; i <= list.count; ++i) sum += x[list.j[i]];
+    for (int i = 1; i <= list.count; ++i) x[list.j[i]] /= sum;
+}
+
 bool same_cation_pair(int j, int k)
 {
     const auto& t = quasichemical_pair_table;
@@ -2416,13 +2425,11 @@ double dilute_pair_force(int p, const ConstituentList& list, const OneBased<doub
     if (largest == 0) return -kHuge;
     auto& f = equilibrium_results.mole_fraction;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) f[j] = 0.0;
-    double sum = 0.0;
     for (int i = 1; i <= list.count; ++i) {
         const int j = list.j[i];
         f[j] = own[j] * (j != largest && same_cation_pair(j, first) ? kShareRaise : 1.0);
-        sum += f[j];
     }
-    for (int i = 1; i <= list.count; ++i) f[list.j[i]] /= sum;
+    normalise(list);
     return tangent_force(p, list, phi);
 }
 
@@ -2437,17 +2444,12 @@ double dilute_face_force(int p, const ConstituentList& list, const OneBased<doub
     if (smallest == 0) return -kHuge;
     auto& er = equilibrium_results;
     auto& f = er.mole_fraction;
-    const auto normalise = [&]() {
-        double sum = 0.0;
-        for (int i = 1; i <= list.count; ++i) sum += f[list.j[i]];
-        for (int i = 1; i <= list.count; ++i) f[list.j[i]] /= sum;
-    };
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) f[j] = 0.0;
     for (int i = 1; i <= list.count; ++i) {
         const int j = list.j[i];
         f[j] = j != smallest && same_cation_pair(j, first) ? 0.0 : own[j];
     }
-    normalise();
+    normalise(list);
     const double dropped = tangent_force(p, list, phi);
     if (!(dropped > -kHuge)) return -kHuge;
     OneBased<double, kMaxSlots> at_dropped{};
@@ -2456,7 +2458,7 @@ double dilute_face_force(int p, const ConstituentList& list, const OneBased<doub
         const int j = list.j[i];
         if (f[j] > 0.0) f[j] = std::exp(std::min(std::log(f[j]) + phi[j] - er.species_potential[j], 0.0));
     }
-    normalise();
+    normalise(list);
     const double passed = tangent_force(p, list, phi);
     if (passed > dropped) return passed;
     for (int i = 1; i <= list.count; ++i) f[list.j[i]] = at_dropped[list.j[i]];
@@ -2501,15 +2503,10 @@ double released_force(int p, const ConstituentList& list, const OneBased<double,
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
     double best = face_force(p, list, own, traces, trace_count, TraceMoves{1U << dropped, 0U}, phi);
-    const auto normalise = [&]() {
-        double sum = 0.0;
-        for (int i = 1; i <= list.count; ++i) sum += x[list.j[i]];
-        for (int i = 1; i <= list.count; ++i) x[list.j[i]] /= sum;
-    };
     for (int t = 0; t < trace_count; ++t) {
         if (t != dropped && is_sliding(p, traces[t], own[traces[t]])) x[traces[t]] = kReleasedTrace;
     }
-    normalise();
+    normalise(list);
     const double released = tangent_force(p, list, phi);
     if (!(released > -kHuge)) return best;
     best = std::max(best, released);
@@ -2518,7 +2515,7 @@ double released_force(int p, const ConstituentList& list, const OneBased<double,
         if (t == dropped || !is_sliding(p, j, own[j])) continue;
         x[j] = std::exp(std::min(std::log(x[j]) + phi[j] - er.species_potential[j], std::log(kRaisedTrace)));
     }
-    normalise();
+    normalise(list);
     return std::max(best, tangent_force(p, list, phi));
 }
 
@@ -2551,17 +2548,12 @@ double absent_released_force(int p, const ConstituentList& list, const OneBased<
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
-    const auto normalise = [&]() {
-        double sum = 0.0;
-        for (int i = 1; i <= list.count; ++i) sum += x[list.j[i]];
-        for (int i = 1; i <= list.count; ++i) x[list.j[i]] /= sum;
-    };
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) x[j] = 0.0;
     for (int i = 1; i <= list.count; ++i) {
         const int j = list.j[i];
         x[j] = j == dropped ? 0.0 : (releasable(p, j, own[j]) ? kReleasedTrace : own[j]);
     }
-    normalise();
+    normalise(list);
     double force = tangent_force(p, list, phi);
     // The ratios' terms swing the passes: every pass's composition is a candidate.
     double best = -kHuge;
@@ -2578,7 +2570,7 @@ double absent_released_force(int p, const ConstituentList& list, const OneBased<
             entering = entering || x[j] > 0.0;
         }
         if (!entering) break;
-        normalise();
+        normalise(list);
         force = tangent_force(p, list, phi);
         if (force > best) {
             best = force;
