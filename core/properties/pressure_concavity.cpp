@@ -181,6 +181,21 @@ bool standard_energy_pressure_free(const ModelRecords& rec, int j)
     return d.volume_class[j] <= 1 || d.molar_volume[j] == 0.0;
 }
 
+bool gibbs_energies_pressure_free(const ModelRecords& rec)
+{
+    const SystemCounts& n = rec.system_counts;
+    if (rec.phase_model_extras.electron_constituent > 0 || rec.phase_model_extras.gas_electron_component > 0) return false;
+    if (n.gas_constituent_count > 0) return false;
+    for (int p = 2; p <= n.mixture_phase_count; ++p) {
+        if (rec.phase_table.last_constituent[p] < rec.phase_table.first_constituent[p]) continue;
+        if (!model_pressure_free(rec, p) || !parameters_pressure_free(rec, p)) return false;
+    }
+    for (int j = 1; j <= n.species_count; ++j) {
+        if (!standard_energy_pressure_free(rec, j)) return false;
+    }
+    return true;
+}
+
 bool volume_never_rises_with_pressure(const ModelRecords& rec, double t)
 {
     const SystemCounts& n = rec.system_counts;

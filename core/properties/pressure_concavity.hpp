@@ -21,6 +21,12 @@ struct ModelRecords;
 // stoichiometry, a constituent with a volume and no amount).
 [[nodiscard]] double volume_bound(const ModelRecords& rec, double t, double p, const double* b);
 
+// Whether no phase's Gibbs energy depends on the pressure: no gas constituent and no electron,
+// every model taking the pressure only through its constituents' standard energies and excess
+// parameters, and none of those holding a pressure term or volume data. Every equilibrium and
+// each of its properties is then the same at every pressure.
+[[nodiscard]] bool gibbs_energies_pressure_free(const ModelRecords& rec);
+
 // Whether constituent j's standard energy holds no pressure term: no coefficient of P or P^2 in
 // any range, and no volume data (none, or a molar volume of 0, which the volume sets multiply).
 [[nodiscard]] bool standard_energy_pressure_free(const ModelRecords& rec, int j);

@@ -178,6 +178,18 @@ bool face_retry_allowed()
     return calculation_control.potential_condition_count == 0 && calculation_control.plain();
 }
 
+// A trial of a property target searched in temperature or pressure: its value is the property of
+// the plain equilibrium at the trial's value, which on a face only the calculations beside it
+// reach. Solved on the face alone, the trials can miss a phase all along the search (a gas beside
+// a quadruplet melt, 130 J of G at 1500 K) and meet the property far from the state it came from.
+bool trial_face_retry_allowed()
+{
+    const CalculationControl& c = calculation_control;
+    if (c.potential_condition_count != 0 || c.volume > 0.0 || c.input_mode.searching()) return false;
+    const bool state_variable = c.target_variable == TargetVariable::temperature || c.target_variable == TargetVariable::pressure;
+    return state_variable && c.target.is_property();
+}
+
 // Whether the lowest-state test is sound for this solve, and the mixture phases it leaves out.
 // Every solve is tested where the phases it holds out are known: a plain one, a trial of a target
 // over a property of the system or of a phase, or over a constituent's activity or fraction, the
@@ -928,7 +940,7 @@ void solve_and_report(StartMode start_mode)
     }
     bool recorded = false;
     OneBased<double, kMaxComponents> beside{};
-    if (face_retry_allowed()) {
+    if (face_retry_allowed() || trial_face_retry_allowed()) {
         // No assemblage left, or none that held the balance: both end the trials on a face.
         const CalculationCode code = control.calculation_code;
         const bool failed = (code == kCalcNotObtained || code == kCalcMassBalanceUnsolved) && start_mode == kStartFresh &&

@@ -912,6 +912,32 @@ bool ends_are_lowest()
     return !lower;
 }
 
+// A property searched in pressure where no phase's energy depends on it: every pressure holds the
+// same equilibrium, and the search would step over a function flat but for rounding, ending on a
+// bracket of that rounding or on none, as its start fell. The equilibrium at the start decides:
+// a property met there is met at the start pressure, and otherwise at none.
+bool pressure_never_moves_the_target(TargetVariable variable)
+{
+    const CalculationControl& c = calculation_control;
+    return variable == TargetVariable::pressure && !c.input_mode.searching() && c.target.is_property() &&
+           gibbs_energies_pressure_free(default_model_records());
+}
+
+void meet_target_at_start_pressure(double start)
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    s.trial_value = start;
+    apply_trial_value();
+    const FullSearches full;
+    solve_equilibrium(kStartFresh);
+    if (c.calculation_code.failed()) return;
+    c.calculation_code = kCalcDone;
+    const double miss = evaluate_trial();
+    if (std::fabs(miss) <= kMissTolerance * std::max(std::fabs(c.target_value), 1.0)) return;
+    c.calculation_code = kCalcNoSolution;
+}
+
 }  // namespace
 
 void target_search_in_limits()
@@ -928,6 +954,14 @@ void target_search_in_limits()
     s.upper_limit = range.upper;
     s.step = range.step;
     const double current = current_search_value(variable);
+    if (pressure_never_moves_the_target(variable)) {
+        const double start = std::min(std::max(current, range.lower), range.upper);
+        meet_target_at_start_pressure(start);
+        if (c.calculation_code == kCalcDone) return;
+        s.trial_value = start;
+        apply_trial_value();
+        return;
+    }
     double first_trial = current;
     if (current > range.upper - range.step) {
         first_trial = range.upper - range.step;

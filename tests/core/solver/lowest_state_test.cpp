@@ -249,9 +249,8 @@ TEST_P(LowerStateTest, PropertyTargetsEndOnTheLowerState)
 INSTANTIATE_TEST_SUITE_P(TwoBasins, LowerStateTest, ::testing::ValuesIn(kLowerStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
-// Lower states within 1e-6 RT of the upper one, where a property target meets its value at another
-// temperature far off (the melt beside its gas at 1.99 bar meets its enthalpy near 5300 K, before
-// and after the lower state was reached): the fresh result and the continuations from both sides.
+// Lower states within 1e-6 RT of the upper one: the fresh result, the continuations from both
+// sides, and property targets of the state's own values.
 const std::vector<LowerState> kCloseLowerStates = {
     // The melt beside its gas, the other way round from the saddle above: C-C/X-X and C-C/X-Y near
     // 5.0e-6 and 1.3e-6 lay 7.1e-7 RT above the face holding the C-C pair by C-C/Y-Y alone
@@ -276,6 +275,43 @@ TEST_P(CloseLowerStateTest, FreshAndContinuationsReachTheLowerState)
         EXPECT_NEAR(g, c.g, c.tolerance) << "from T + " << dt;
         expect_general_certificate(c.state.amounts, c.state.t);
     }
+}
+
+// The state's enthalpy and entropy, searched in T from starts on both sides, end at the state's
+// own temperature on its state. The amounts lie on a face (AX + BX): there the melt alone leaves a
+// potential open, and only the calculations beside the face bring in the gas. The trials were
+// solved on the face alone, without the gas, 130 J of G above the state at 1500 K and 490 J
+// lower in H all along: the enthalpy was met near 5307 K, 6500 J of G above the equilibrium
+// there, and the entropy ended 701 or 711.
+TEST_P(CloseLowerStateTest, PropertyTargetsEndOnTheState)
+{
+    const LowerState& c = GetParam();
+    load_state(c.state);
+    ASSERT_EQ(calculate(), 0);
+    const double cp = std::max(result("CP"), 1.0);
+    struct Aim {
+        const char* property;
+        double value, slope;  // the slope in T: J/K or J/K^2
+    };
+    const Aim aims[] = {{"H", result("H"), cp}, {"S", result("S"), cp / c.state.t}};
+    for (const Aim& aim : aims) {
+        for (double dt : {-260.0, -150.0, -60.0, 0.0, 40.0, 150.0, 440.0}) {
+            SCOPED_TRACE(::testing::Message() << aim.property << " from T + " << dt << " K");
+            load_state(c.state);
+            ASSERT_EQ(set_condition(aim.property, 0, 0, aim.value), 0);
+            const double vals[2] = {c.state.t + dt, 0.0};
+            const std::int32_t zero = 0;
+            std::int32_t info = 0;
+            TQCE("T", 1, &zero, &zero, vals, &info);
+            ASSERT_EQ(info, 0);
+            EXPECT_NEAR(result("T"), c.state.t, 1e-6 * std::fabs(aim.value) / aim.slope + 1e-6 * c.state.t);
+            EXPECT_NEAR(result("G"), c.g, c.tolerance);
+            expect_general_certificate(c.state.amounts, result("T"));
+        }
+    }
+    load_state(c.state);
+    ASSERT_EQ(calculate(), 0);
+    expect_no_phase_below(c.state, component_potentials(static_cast<int>(c.state.amounts.size())));
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, CloseLowerStateTest, ::testing::ValuesIn(kCloseLowerStates),

@@ -497,5 +497,60 @@ TEST(TargetSearch, PhasePropertyTargetLeavesTheSystemTotalsTheSystems)
     EXPECT_NEAR(result("SM"), (-2.5 + mixing) / 1.0, 1e-5);  // per mole of the 1 mol in the system
 }
 
+// A liquid of 0.3 mol A and 0.7 mol B with a pressure-free interaction of -5000 x_A x_B J/mol and
+// no volume data: every pressure holds one equilibrium, with H = -5000 x 0.21 = -1050 J,
+// S = -R (0.3 ln 0.3 + 0.7 ln 0.7), Cp = 0 and, at 1000 K, G = H - 1000 S. A property searched in
+// pressure is met at the start pressure when it holds there, and otherwise nowhere (711),
+// whatever the start. The search once ended on a bracket of rounding or on none as the start
+// fell, 0 or 711 for the same target.
+struct PressureFreeCase {
+    const char* id;
+    const char* keyword;
+    double value;  // J, J/K
+    bool met;
+};
+
+double pressure_free_entropy()
+{
+    return -kR * (0.3 * std::log(0.3) + 0.7 * std::log(0.7));
+}
+
+const PressureFreeCase kPressureFreeCases[] = {
+    {"enthalpy_met", "H", -1050.0, true},
+    {"enthalpy_one_joule_off", "H", -1049.0, false},
+    {"entropy_met", "S", pressure_free_entropy(), true},
+    {"entropy_off", "S", pressure_free_entropy() + 0.01, false},
+    {"gibbs_energy_met", "G", -1050.0 - 1000.0 * pressure_free_entropy(), true},
+    {"heat_capacity_met", "CP", 0.0, true},
+    {"heat_capacity_off", "CP", 1.0, false},
+};
+
+class PressureFreeTarget : public ::testing::TestWithParam<PressureFreeCase> {};
+
+TEST_P(PressureFreeTarget, MetAtTheStartPressureOrNowhere)
+{
+    const PressureFreeCase& c = GetParam();
+    for (const double start : {1e-30, 1e-3, 1.0, 1e3, 9e6}) {
+        SCOPED_TRACE(::testing::Message() << "from " << start << " bar");
+        load("pressure_independent_liquid.dat");
+        set_incoming_amounts({0.3, 0.7});
+        ASSERT_EQ(set_condition("T", 0, 0, 1000.0), 0);
+        ASSERT_EQ(set_condition(c.keyword, 0, 0, c.value), 0);
+        const std::int32_t info = calculate("P", start);
+        if (!c.met) {
+            EXPECT_EQ(info, 711);
+            continue;
+        }
+        ASSERT_EQ(info, 0);
+        EXPECT_NEAR(result("P"), start, 1e-12 * start);
+        EXPECT_NEAR(result("H"), -1050.0, 1e-6);
+        EXPECT_NEAR(result("S"), pressure_free_entropy(), 1e-9);
+        testing::expect_general_certificate({0.3, 0.7}, 1000.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PressureFreeTarget, ::testing::ValuesIn(kPressureFreeCases),
+                         [](const ::testing::TestParamInfo<PressureFreeCase>& info) { return info.param.id; });
+
 }  // namespace
 }  // namespace qv
