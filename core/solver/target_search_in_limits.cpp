@@ -23,6 +23,7 @@
 #include "setup/conditions.hpp"
 #include "messages/message_buffer.hpp"
 #include "setup/unit_settings.hpp"
+#include "properties/fluid_eos.hpp"
 #include "properties/partial_properties.hpp"
 #include "properties/pressure_concavity.hpp"
 #include "models/model_records.hpp"
@@ -539,10 +540,13 @@ constexpr double kVolumeTrialMassShare = 1e-6;
 // the incoming ones, with volumes of 1e58 dm3 and more: no equilibrium at all; a gas of one
 // compound's composition beside a solid that takes none of it (CO2 beside graphite) fails at every
 // pressure, as no plain calculation on a face does. Such a fresh trial is solved again as a plain
-// equilibrium at its pressure, and fails if that misses the amounts too.
+// equilibrium at its pressure, and fails if that misses the amounts too. The count of unsolved
+// fluid iterations starts again with each trial: one left unsolved at a pressure the search only
+// passed (where the dense root of a fluid ends) says nothing of the state the call reports.
 void solve_search_trial(StartMode mode)
 {
     CalculationControl& c = calculation_control;
+    fluid_eos_work.unsolved_iterations = 0;
     solve_equilibrium(mode);
     if (!c.input_mode.searching()) return;
     if (c.calculation_code.failed() ? mode != kStartFresh

@@ -7,6 +7,7 @@
 #include "models/excess_model_work.hpp"
 #include "setup/calculation_control.hpp"
 #include "models/solution_gibbs_energy.hpp"
+#include "properties/fluid_eos.hpp"
 #include "properties/standard_gibbs_energies.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
@@ -63,7 +64,9 @@ bool follow_given_volume()
     }
     // The gas potentials refreshed next, and the component potentials solved from them, belong to
     // the new pressure; the volume differences above also left the standard potentials at a
-    // stepped one.
+    // stepped one. A fluid equation of state unsolved at a pressure passed on the way (where the
+    // dense root of a fluid ends) says nothing of the state at this one: its count starts again.
+    fluid_eos_work.unsolved_iterations = 0;
     evaluation_state.evaluation_pressure = cc.pressure;
     (void)compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count);
     w.trial_last_change = last_change;

@@ -37,30 +37,47 @@ void expect_equilibrium_at(double p, double g)
 struct GivenVolumeCase {
     const char* id;
     const char* file;
-    double temperature;  // K
-    double volume;       // dm3
+    double temperature;           // K
+    double volume;                // dm3; 0: the volume of the calculation at `pressure`
     std::vector<double> amounts;  // mol of each system component
+    double pressure = 0.0;        // bar, of the calculation whose volume is given
 };
 
 class GivenVolumeReportedPhases : public ::testing::TestWithParam<GivenVolumeCase> {};
 
 // The state at the given volume fills it and is an equilibrium at the pressure it reports: the
 // Gibbs energy of a calculation at that pressure, and the sum of the component amounts times
-// their potentials.
+// their potentials. A case with a pressure gives the volume of the calculation at it: that
+// pressure and its Gibbs energy come back, with the certificate of the state.
 TEST_P(GivenVolumeReportedPhases, IsTheEquilibriumAtItsPressure)
 {
     const GivenVolumeCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(load(c.file));
     ASSERT_EQ(component_count(), static_cast<std::int32_t>(c.amounts.size()));
     ASSERT_EQ(set_condition("T", 0, 0, c.temperature), 0);
-    ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
     for (std::size_t k = 0; k < c.amounts.size(); ++k) {
         ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), c.amounts[k]), 0);
     }
+    double volume = c.volume;
+    double g_at_pressure = 0.0;
+    if (c.pressure > 0.0) {
+        ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
+        ASSERT_EQ(calculate(), 0);
+        volume = result("V");
+        g_at_pressure = result("G");
+    }
+    ASSERT_EQ(set_condition("VT", 0, 0, volume), 0);
     ASSERT_EQ(calculate(), 0);
     const double p = result("P");
     const double g = result("G");
-    EXPECT_NEAR(result("V"), c.volume, 1e-6 * c.volume);
+    EXPECT_NEAR(result("V"), volume, 1e-6 * volume);
+    const std::vector<double> mu = component_potentials(static_cast<int>(c.amounts.size()));
+    if (c.pressure > 0.0) {
+        // The pressure whose volume was given, and its Gibbs energy.
+        EXPECT_NEAR(p, c.pressure, 1e-4 * c.pressure);
+        EXPECT_NEAR(g, g_at_pressure, 1e-9 * std::fabs(g_at_pressure));
+        expect_general_certificate(c.amounts, c.temperature);
+    }
     double sum = 0.0;
     for (std::size_t k = 0; k < c.amounts.size(); ++k) {
         sum += c.amounts[k] * result("MU", 0, static_cast<std::int32_t>(k + 1));
@@ -70,6 +87,7 @@ TEST_P(GivenVolumeReportedPhases, IsTheEquilibriumAtItsPressure)
     // At a pressure where the gas coexists with two condensed phases the volume is not fixed by
     // the pressure, nor the phase amounts: the Gibbs energy is.
     expect_equilibrium_at(p, g);
+    if (c.pressure > 0.0) expect_no_phase_below({c.id, c.file, c.temperature, p, c.amounts}, mu);
 }
 
 // Each case ended in a state 16 to 97 % above the minimum before.
@@ -88,7 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         // copies by amount, so that the sulfide-rich liquid was the first copy at one end and the
         // second at the other, and the two were mixed within one copy (G 1.5 kJ above the sum).
         GivenVolumeCase{"quadruplet_melt_gap", "oxysulfide_melt_gap.dat", 1480.2790534570745, 5.4323030197737472,
-                        {1.88517, 1.54154, 0.830474}}),
+                        {1.88517, 1.54154, 0.830474}},
+        // A real fluid far below its critical temperature: pressures that the pressure search or
+        // the solve at the volume only passed on the way (tens to hundreds of bar, where the
+        // fluid's dense root ends) left its equation of state unsolved there, and a state met at
+        // 0.07 or 0.28 bar was refused with 701 as if its own fluid were unsolved. Liquid CO2
+        // beside CaCO3 (the pressure search), water vapour beside CaCO3 and Ca(OH)2 (the solve
+        // at the volume, whose pressure followed the gas from 1 bar).
+        GivenVolumeCase{"dense_fluid_search", "fluid_water_lime.dat", 125.415912, 0.0, {0.2, 1.145338, 1e-5}, 0.069140042},
+        GivenVolumeCase{"water_vapour_beside_solids", "fluid_water_lime.dat", 103.71231, 0.0, {1.405081, 0.116608, 1.290372},
+                        0.27916261}),
     [](const auto& info) { return std::string(info.param.id); });
 
 // A volume map solves its end points with their results, which the pressure search of a given
