@@ -68,6 +68,19 @@ struct ExcessParameterValues {
     OneBased<std::uint64_t, kMaxExcessCoefficients> third_slot_members;
     // Per parameter of a quadruplet liquid, the term it makes.
     OneBased<QuadrupletTerm, kMaxExcessCoefficients> quadruplet_term;
+    // Per parameter of a reciprocal or pair-product term, the pairs it names (0 none).
+    OneBased<std::int32_t, kMaxExcessCoefficients> first_term_pair;
+    OneBased<std::int32_t, kMaxExcessCoefficients> second_term_pair;
+    // Per pair of a quadruplet liquid, as bits: the other pairs with its first member, and those
+    // with its second member and another first one (the sums of its end-member correction).
+    OneBased<std::uint64_t, kMaxConstituents> first_member_pairs;
+    OneBased<std::uint64_t, kMaxConstituents> second_member_pairs;
+    // Per quadruplet liquid, its constituents that the pairs formed, as bits.
+    OneBased<std::uint64_t, kMaxMixturePhases> formed_quadruplets;
+    // Per quadruplet, its configurational constants: ln 2 times its sublattices with two members,
+    // and its neighbouring positions (1 and 2, 2 and 3) that hold different pairs.
+    OneBased<double, kMaxConstituents> mixed_log;
+    OneBased<std::int8_t, kMaxConstituents> distinct_pairs;
 };
 
 struct ParameterIndexTables {

@@ -358,6 +358,8 @@ void clear_gibbs_slot(int k)
     excess_parameter_values.role_members[k] = 0;
     excess_parameter_values.third_slot_members[k] = 0;
     excess_parameter_values.quadruplet_term[k] = QuadrupletTerm::none;
+    excess_parameter_values.first_term_pair[k] = 0;
+    excess_parameter_values.second_term_pair[k] = 0;
     d.parameter_additional_value[k] = 0.0;
     t.parameter_kind[k] = 0;
     t.parameter_term_count[k] = 0;
@@ -398,6 +400,8 @@ void move_gibbs_slot(int from, int to)
     excess_parameter_values.role_members[to] = excess_parameter_values.role_members[from];
     excess_parameter_values.third_slot_members[to] = excess_parameter_values.third_slot_members[from];
     excess_parameter_values.quadruplet_term[to] = excess_parameter_values.quadruplet_term[from];
+    excess_parameter_values.first_term_pair[to] = excess_parameter_values.first_term_pair[from];
+    excess_parameter_values.second_term_pair[to] = excess_parameter_values.second_term_pair[from];
     d.parameter_additional_value[to] = d.parameter_additional_value[from];
     t.parameter_kind[to] = t.parameter_kind[from];
     t.parameter_term_count[to] = t.parameter_term_count[from];

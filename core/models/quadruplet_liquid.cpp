@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
@@ -353,13 +354,13 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
 }
 
 // A parameter of a reciprocal quadruplet K: 1/2 L x(K) x(j)^e1 with j the pair it names.
-void reciprocal_term(const ModelRecords& rec, const ModelInputs& in, const Range& r, int q, int k)
+void reciprocal_term(const ModelRecords& rec, const ModelInputs& in, int q, int k)
 {
     auto& work = rec.excess_model_work;
     const auto& index = rec.parameter_index_tables;
     const auto& x = in.fraction;
     if (!(index.parameter_slot(q, 2) > 0) || !(x[k] > 0.0)) return;
-    const int j = pair_with(rec, r, index.parameter_slot(q, 1), index.parameter_slot(q, 2));
+    const int j = rec.excess_parameter_values.first_term_pair[q];
     if (j == 0 || !(x[j] > 0.0)) return;
     const double e1 = rec.excess_parameter_data.parameter_constituents(q, 5);
     // x^e1 is far from underflow unless x is a deep trace (10 ln 1e-7 = -161 > -kLnHuge): the
@@ -374,21 +375,16 @@ void reciprocal_term(const ModelRecords& rec, const ModelInputs& in, const Range
 }
 
 // A term in the pair fractions alone (tag "H"): L Q(u) Q(v) Q(w) (1 - Q(u) - Q(v) + 2 Q(w)) / 3
-// with one further pair w, or L Q(u) Q(v) Q(w) Q(z) with two. The further pairs join the
-// quadruplet's common member to the members the parameter names on its mixing sublattice.
+// with one further pair w, or L Q(u) Q(v) Q(w) Q(z) with two (found when the energies are
+// prepared).
 void pair_product_term(const ModelRecords& rec, const Range& r, int q, int k)
 {
     auto& work = rec.excess_model_work;
     const auto& index = rec.parameter_index_tables;
-    const Sides s = sides_of(rec, k);
     const int u = pair_of(rec, k, 1);
     const int v = pair_of(rec, k, 3);
     if (!(pair_sum(rec, u) > 0.0) || !(pair_sum(rec, v) > 0.0)) return;
-    const int common = member(rec, k, s.c1);
-    const auto further = [&](int named) {
-        return s.mixing == 2 ? pair_with(rec, r, common, named) : pair_with(rec, r, named, common);
-    };
-    const int w = further(index.parameter_slot(q, 1));
+    const int w = rec.excess_parameter_values.first_term_pair[q];
     if (w == 0 || pair_sum(rec, w) == 0.0) return;
     const double l = rec.excess_parameter_values.value[q];
     const double qu = pair_sum(rec, u), qv = pair_sum(rec, v), qw = pair_sum(rec, w);
@@ -402,7 +398,7 @@ void pair_product_term(const ModelRecords& rec, const Range& r, int q, int k)
         work.phase_excess += g;
         return;
     }
-    const int z = further(index.parameter_slot(q, 2));
+    const int z = rec.excess_parameter_values.second_term_pair[q];
     if (z == 0 || !(pair_sum(rec, z) > 0.0)) return;
     const double qz = pair_sum(rec, z);
     const double g = l * qu * qv * qw * qz;
@@ -477,28 +473,53 @@ void end_member_correction(const ModelRecords& rec, const Range& r)
     for (int j = r.f; j <= r.d; ++j) {
         const double w = extra[j];
         if (w == 0.0 || !has_members(rec, j)) continue;
+        const std::uint64_t first = rec.excess_parameter_values.first_member_pairs[j];
+        const std::uint64_t second = rec.excess_parameter_values.second_member_pairs[j];
         double ya = pair_sum(rec, j);
         double yb = pair_sum(rec, j);
-        for (int i = r.f; i <= r.d; ++i) {
-            if (i == j || !has_members(rec, i)) continue;
-            if (member(rec, i, 1) == member(rec, j, 1)) {
-                ya += pair_sum(rec, i);
-            } else if (member(rec, i, 3) == member(rec, j, 3)) {
-                yb += pair_sum(rec, i);
-            }
-        }
+        for (std::uint64_t left = first; left != 0; left &= left - 1) ya += pair_sum(rec, std::countr_zero(left) + 1);
+        for (std::uint64_t left = second; left != 0; left &= left - 1) yb += pair_sum(rec, std::countr_zero(left) + 1);
         if (!(ya > 0.0) || !(yb > 0.0)) continue;
         distribute(rec, r, j, (ya + yb - 1.0) * w);
-        for (int i = r.f; i <= r.d; ++i) {
-            if (i == j || !has_members(rec, i)) continue;
-            if (member(rec, i, 1) == member(rec, j, 1)) {
-                distribute(rec, r, i, yb * w);
-            } else if (member(rec, i, 3) == member(rec, j, 3)) {
-                distribute(rec, r, i, ya * w);
-            }
+        // Ascending over both sets: two pairs' distributions may reach one quadruplet.
+        for (std::uint64_t left = first | second; left != 0; left &= left - 1) {
+            const int i = std::countr_zero(left) + 1;
+            distribute(rec, r, i, (first & (left & -left)) != 0 ? yb * w : ya * w);
         }
         work.phase_excess += (ya * yb - pair_sum(rec, j)) * w;
     }
+}
+
+// The other pairs of range r with pair j's first member (`first`) or, with another first member,
+// its second one (`second`), as bits.
+void member_pairs(const ModelRecords& rec, const Range& r, int j, std::uint64_t& first, std::uint64_t& second)
+{
+    first = 0;
+    second = 0;
+    if (!has_members(rec, j)) return;
+    for (int i = r.f; i <= r.d; ++i) {
+        if (i == j || !has_members(rec, i)) continue;
+        if (member(rec, i, 1) == member(rec, j, 1)) {
+            first |= std::uint64_t{1} << (i - 1);
+        } else if (member(rec, i, 3) == member(rec, j, 3)) {
+            second |= std::uint64_t{1} << (i - 1);
+        }
+    }
+}
+
+// The pairs a reciprocal or pair-product parameter q names, found among the pairs of range r.
+std::pair<int, int> term_pairs(const ModelRecords& rec, const Range& r, int q, QuadrupletTerm term)
+{
+    const auto& index = rec.parameter_index_tables;
+    const int k = index.parameter_kind[q];
+    if (term == QuadrupletTerm::reciprocal) return {pair_with(rec, r, index.parameter_slot(q, 1), index.parameter_slot(q, 2)), 0};
+    if (term != QuadrupletTerm::pair_product) return {0, 0};
+    // The further pairs join the quadruplet's common member to the members named on its mixing sublattice.
+    const Sides s = sides_of(rec, k);
+    const int common = member(rec, k, s.c1);
+    const auto further = [&](int named) { return s.mixing == 2 ? pair_with(rec, r, common, named) : pair_with(rec, r, named, common); };
+    const int second = index.parameter_slot(q, 2) != 0 ? further(index.parameter_slot(q, 2)) : 0;
+    return {further(index.parameter_slot(q, 1)), second};
 }
 
 // One bit per constituent of the whole system.
@@ -574,6 +595,9 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
         rec.excess_parameter_values.role_members[k] = role_members(rec, r, p, k);
         rec.excess_parameter_values.third_slot_members[k] = third_slot_members(rec, r, k);
         rec.excess_parameter_values.quadruplet_term[k] = quadruplet_term(rec, r, k);
+        const auto [first_pair, second_pair] = term_pairs(rec, r, k, rec.excess_parameter_values.quadruplet_term[k]);
+        rec.excess_parameter_values.first_term_pair[k] = first_pair;
+        rec.excess_parameter_values.second_term_pair[k] = second_pair;
         double& value = rec.excess_parameter_values.value[k];
         value +=
             (in.pressure - 1.0) * (data.parameter_coefficient(k, 7) * basis[1] + data.parameter_coefficient(k, 8) * basis[2] +
@@ -597,6 +621,19 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
             value = 0.0;
         }
     }
+    std::uint64_t formed = 0;
+    for (int j = r.f; j <= r.b; ++j) {
+        auto& values = rec.excess_parameter_values;
+        values.mixed_log[j] = 0.0;
+        values.distinct_pairs[j] = 0;
+        if (!has_members(rec, j)) continue;
+        formed |= std::uint64_t{1} << (j - 1);
+        const int mixed = (member(rec, j, 1) != member(rec, j, 2) ? 1 : 0) + (member(rec, j, 3) != member(rec, j, 4) ? 1 : 0);
+        values.mixed_log[j] = mixed * kLn2;
+        values.distinct_pairs[j] =
+            static_cast<std::int8_t>((pair_of(rec, j, 1) != pair_of(rec, j, 2) ? 1 : 0) + (pair_of(rec, j, 2) != pair_of(rec, j, 3) ? 1 : 0));
+    }
+    rec.excess_parameter_values.formed_quadruplets[p] = formed;
     for (int k = r.c + 1; k <= r.e; ++k) {
         std::uint64_t members = 0;
         if (has_members(rec, k)) {
@@ -615,6 +652,7 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
     for (int j = r.f; j <= r.d; ++j) {
         g[j] /= rec.species_table.charge[j];
         saved[j] = g[j];
+        member_pairs(rec, r, j, rec.excess_parameter_values.first_member_pairs[j], rec.excess_parameter_values.second_member_pairs[j]);
     }
     for (int j = r.f; j <= r.d; ++j) work.extra_gibbs[j] = 0.0;
     if (rec.phase_model_extras.quadruplet_value_count[p] > 0) {
@@ -655,8 +693,9 @@ void compute_pair_sums(const ModelRecords& rec, const ModelInputs& in, int p)
     const auto& x = in.fraction;
     const Range r = range_of(rec, p);
     for (int k = r.f; k <= r.d; ++k) work.pair_sum[k] = 0.0;
-    for (int j = r.f; j <= r.b; ++j) {
-        if (!(x[j] > 0.0) || !has_members(rec, j)) continue;
+    for (std::uint64_t left = rec.excess_parameter_values.formed_quadruplets[p]; left != 0; left &= left - 1) {
+        const int j = std::countr_zero(left) + 1;
+        if (!(x[j] > 0.0)) continue;
 #pragma GCC unroll 4
         for (int m = 1; m <= 4; ++m) {
             const int k = pair_of(rec, j, m);
@@ -693,7 +732,7 @@ void compute_interpolated_excess(const ModelRecords& rec, const ModelInputs& in,
     for (int q = first; q >= 1 && q <= last; ++q) {
         switch (term[q]) {
         case QuadrupletTerm::none: break;
-        case QuadrupletTerm::reciprocal: reciprocal_term(rec, in, r, q, index.parameter_kind[q]); break;
+        case QuadrupletTerm::reciprocal: reciprocal_term(rec, in, q, index.parameter_kind[q]); break;
         case QuadrupletTerm::pair_product: pair_product_term(rec, r, q, index.parameter_kind[q]); break;
         case QuadrupletTerm::binary: binary_term(rec, in, r, p, q, index.parameter_kind[q]); break;
         }
@@ -738,9 +777,11 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
     for (int k = r.f; k <= r.d; ++k) {
         if (pair_sum(rec, k) > 0.0) ln_pair_sum[k] = std::log(pair_sum(rec, k));
     }
-    for (int j = r.f; j <= r.b; ++j) {
-        mu[j] += g[j];
-        if (!(x[j] > 0.0) || !has_members(rec, j)) continue;
+    for (int j = r.f; j <= r.b; ++j) mu[j] += g[j];
+    const auto& constants = rec.excess_parameter_values;
+    for (std::uint64_t left = rec.excess_parameter_values.formed_quadruplets[p]; left != 0; left &= left - 1) {
+        const int j = std::countr_zero(left) + 1;
+        if (!(x[j] > 0.0)) continue;
         // The four positions unrolled: an evaluation spends more on the loops' counting than on
         // their bodies (-O2 does not unroll them); the arithmetic and its order stay as written.
         double muj = mu[j];
@@ -768,7 +809,6 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
             }
         }
         if (!formed) continue;
-        const int mixed = (member(rec, j, 1) != member(rec, j, 2) ? 1 : 0) + (member(rec, j, 3) != member(rec, j, 4) ? 1 : 0);
         const double ln_x = std::log(x[j]);
         if (subq) {
             double pairs = 0.0;
@@ -782,11 +822,12 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
                           ln_work.of(key(second, 2), state.work_fraction(second, 2), now)) /
                          rec.phase_header_data.constituent_header_value[k];
             }
-            mu[j] += 0.5 * ln_pp + ln_x - 0.75 * ln_qq - mixed * kLn2 + pairs;
+            mu[j] += 0.5 * ln_pp + ln_x - 0.75 * ln_qq - constants.mixed_log[j] + pairs;
         } else {
-            ln_pp += mixed * kLn2;
-            if (pair_of(rec, j, 1) != pair_of(rec, j, 2)) ln_qq += kLn4;
-            if (pair_of(rec, j, 2) != pair_of(rec, j, 3)) ln_qq += kLn4;
+            ln_pp += constants.mixed_log[j];
+            const int distinct = constants.distinct_pairs[j];
+            if (distinct >= 1) ln_qq += kLn4;
+            if (distinct >= 2) ln_qq += kLn4;
             mu[j] += ln_x + ln_pp - ln_qq - (2.0 * ln_pp - ln_qq) / zeta_phase;
         }
     }
