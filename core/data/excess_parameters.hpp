@@ -75,8 +75,12 @@ struct ExcessParameterValues {
     // with its second member and another first one (the sums of its end-member correction).
     OneBased<std::uint64_t, kMaxConstituents> first_member_pairs;
     OneBased<std::uint64_t, kMaxConstituents> second_member_pairs;
-    // Per quadruplet liquid, its constituents that the pairs formed, as bits.
+    // Per quadruplet liquid, its constituents that the pairs formed, and of those the ones whose
+    // four pairs are pairs of the phase, as bits.
     OneBased<std::uint64_t, kMaxMixturePhases> formed_quadruplets;
+    OneBased<std::uint64_t, kMaxMixturePhases> paired_quadruplets;
+    // Per constituent of a quadruplet liquid, its related constituents, as bits.
+    OneBased<std::uint64_t, kMaxConstituents> related_members;
     // Per quadruplet, its configurational constants: ln 2 times its sublattices with two members,
     // and its neighbouring positions (1 and 2, 2 and 3) that hold different pairs.
     OneBased<double, kMaxConstituents> mixed_log;

@@ -78,20 +78,31 @@ int pair_with(const ModelRecords& rec, const Range& r, int a, int x)
 
 // A derivative d by the pair fraction Q(k) handed to the mole fractions: Q(k) holds 1/4 of a
 // constituent's fraction per position of k in it, so k takes d, a binary quadruplet holding k
-// twice d/2, a reciprocal one d/4.
-void distribute(const ModelRecords& rec, const Range& range, int k, double d)
+// twice d/2, a reciprocal one d/4. Each related constituent (k itself among them, after its
+// first half) takes one share, so they are visited by kind. Inlined: a call costs more than its loops.
+[[gnu::always_inline]] inline void distribute(const ModelRecords& rec, const Range& range, int k, double d)
 {
     auto& derivative = rec.excess_model_work.excess_derivatives;
-    const auto& related = rec.quasichemical_data;
-    const int e = range.e;
+    const std::uint64_t related = rec.excess_parameter_values.related_members[k];
+    const std::uint64_t binary = below(range.e);
     const double half = 0.5 * d;
     const double quarter = 0.25 * d;
     derivative[k] += half;
-    const int count = std::min(related.related_count[k], kMaxRelatedConstituents);
+    for (std::uint64_t left = related & binary; left != 0; left &= left - 1) derivative[std::countr_zero(left) + 1] += half;
+    for (std::uint64_t left = related & ~binary; left != 0; left &= left - 1) derivative[std::countr_zero(left) + 1] += quarter;
+}
+
+// The related constituents of j, as bits; each appears once in its list.
+std::uint64_t related_members(const ModelRecords& rec, int j)
+{
+    const auto& related = rec.quasichemical_data;
+    const int count = std::min(related.related_count[j], kMaxRelatedConstituents);
+    std::uint64_t members = 0;
     for (int i = 1; i <= count; ++i) {
-        const int r = related.related_constituent(k, i);
-        derivative[r] += r <= e ? half : quarter;
+        const int r = related.related_constituent(j, i);
+        if (r >= 1) members |= std::uint64_t{1} << (r - 1);
     }
+    return members;
 }
 
 // The sides of a binary quadruplet: the common member lies on the sublattice with one member.
@@ -622,18 +633,24 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
         }
     }
     std::uint64_t formed = 0;
+    std::uint64_t paired = 0;
     for (int j = r.f; j <= r.b; ++j) {
         auto& values = rec.excess_parameter_values;
         values.mixed_log[j] = 0.0;
         values.distinct_pairs[j] = 0;
+        values.related_members[j] = related_members(rec, j);
         if (!has_members(rec, j)) continue;
         formed |= std::uint64_t{1} << (j - 1);
+        bool pairs_of_phase = true;
+        for (int m = 1; m <= 4; ++m) pairs_of_phase = pairs_of_phase && pair_of(rec, j, m) >= r.f && pair_of(rec, j, m) <= r.d;
+        if (pairs_of_phase) paired |= std::uint64_t{1} << (j - 1);
         const int mixed = (member(rec, j, 1) != member(rec, j, 2) ? 1 : 0) + (member(rec, j, 3) != member(rec, j, 4) ? 1 : 0);
         values.mixed_log[j] = mixed * kLn2;
         values.distinct_pairs[j] =
             static_cast<std::int8_t>((pair_of(rec, j, 1) != pair_of(rec, j, 2) ? 1 : 0) + (pair_of(rec, j, 2) != pair_of(rec, j, 3) ? 1 : 0));
     }
     rec.excess_parameter_values.formed_quadruplets[p] = formed;
+    rec.excess_parameter_values.paired_quadruplets[p] = paired;
     for (int k = r.c + 1; k <= r.e; ++k) {
         std::uint64_t members = 0;
         if (has_members(rec, k)) {
@@ -693,9 +710,15 @@ void compute_pair_sums(const ModelRecords& rec, const ModelInputs& in, int p)
     const auto& x = in.fraction;
     const Range r = range_of(rec, p);
     for (int k = r.f; k <= r.d; ++k) work.pair_sum[k] = 0.0;
+    const std::uint64_t paired = rec.excess_parameter_values.paired_quadruplets[p];
     for (std::uint64_t left = rec.excess_parameter_values.formed_quadruplets[p]; left != 0; left &= left - 1) {
         const int j = std::countr_zero(left) + 1;
         if (!(x[j] > 0.0)) continue;
+        if ((paired & (left & -left)) != 0) {
+#pragma GCC unroll 4
+            for (int m = 1; m <= 4; ++m) work.pair_sum[pair_of(rec, j, m)] += x[j];
+            continue;
+        }
 #pragma GCC unroll 4
         for (int m = 1; m <= 4; ++m) {
             const int k = pair_of(rec, j, m);
