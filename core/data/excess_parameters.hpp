@@ -1,6 +1,7 @@
 // Excess Gibbs-energy and magnetic interaction parameters of the mixture phases.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/capacities.hpp"
@@ -64,8 +65,10 @@ struct ExcessParameterValues {
     // Per parameter of a quadruplet liquid's binary quadruplet, the constituents its interpolated
     // sums may count (their roles in range), as bits: the sums read no other role.
     OneBased<std::uint64_t, kMaxExcessCoefficients> role_members;
-    // Per such parameter with a third ion on a slot, the constituents its third factor moves.
-    OneBased<std::uint64_t, kMaxExcessCoefficients> third_slot_members;
+    // Per such parameter with a third ion on a slot, the constituents its third factor moves, as
+    // bits by the position on the common sublattice and what it holds: the common member at the
+    // first position, the third ion there, the common member at the second, the third ion there.
+    OneBased<std::array<std::uint64_t, 4>, kMaxExcessCoefficients> third_slot_moves;
     // Per parameter of a quadruplet liquid, the term it makes.
     OneBased<QuadrupletTerm, kMaxExcessCoefficients> quadruplet_term;
     // Per parameter of a reciprocal or pair-product term, the pairs it names (0 none).

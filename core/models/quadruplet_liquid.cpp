@@ -331,18 +331,15 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
     work.phase_excess += g;
     const double n = lp * m;
     if (n != 0.0 && third.kind == ThirdFactor::Kind::slot) {
-        const int common_slot = member_slot(rec, k, s.c1);
-        const int first_position = s.common == 1 ? 1 : 3;
         const double by_common = 0.5 * third.by_common * n;
         const double by_slot = 0.5 * third.by_slot * n;
-        for (std::uint64_t left = rec.excess_parameter_values.third_slot_members[q]; left != 0; left &= left - 1) {
-            const int j = std::countr_zero(left) + 1;
-#pragma GCC unroll 2
-            for (int position = first_position; position <= first_position + 1; ++position) {
-                const int slot = member_slot(rec, j, position);
-                if (slot == common_slot) work.excess_derivatives[j] += by_common;
-                if (slot == s3) work.excess_derivatives[j] += by_slot;
-            }
+        // A constituent takes its shares position by position, common member before third ion;
+        // the constituents are apart, so each kind of share is handed out in one pass.
+        const auto& moves = rec.excess_parameter_values.third_slot_moves[q];
+        const double share[4] = {by_common, by_slot, by_common, by_slot};
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            for (std::uint64_t left = moves[i]; left != 0; left &= left - 1) work.excess_derivatives[std::countr_zero(left) + 1] += share[i];
         }
     } else if (n != 0.0 && third.kind == ThirdFactor::Kind::pair) {
         for (int j = r.f; j <= r.d; ++j) {
@@ -553,24 +550,26 @@ std::uint64_t role_members(const ModelRecords& rec, const Range& r, int p, int q
 }
 
 // The constituents a slot-kind third factor of binary-quadruplet parameter q moves: those with
-// the parameter's common member or its third ion on the common sublattice, ascending.
-std::uint64_t third_slot_members(const ModelRecords& rec, const Range& r, int q)
+// the parameter's common member or its third ion on the common sublattice, by position and kind.
+std::array<std::uint64_t, 4> third_slot_moves(const ModelRecords& rec, const Range& r, int q)
 {
     const int k = rec.parameter_index_tables.parameter_kind[q];
     const int s3 = rec.subq_model_data.third_ion_slot[q];
-    if (k <= r.c || k > r.e || !has_members(rec, k) || rec.subq_model_data.third_ion_pair[q] != 0 || !(s3 > 0)) return 0;
+    std::array<std::uint64_t, 4> moves{};
+    if (k <= r.c || k > r.e || !has_members(rec, k) || rec.subq_model_data.third_ion_pair[q] != 0 || !(s3 > 0)) return moves;
     const Sides s = sides_of(rec, k);
     const int common_slot = member_slot(rec, k, s.c1);
     const int first_position = s.common == 1 ? 1 : 3;
-    std::uint64_t members = 0;
     for (int j = r.f; j <= r.b; ++j) {
         if (!has_members(rec, j)) continue;
-        for (int position = first_position; position <= first_position + 1; ++position) {
-            const int slot = member_slot(rec, j, position);
-            if (slot == common_slot || slot == s3) members |= std::uint64_t{1} << (j - 1);
+        const std::uint64_t bit = std::uint64_t{1} << (j - 1);
+        for (int i = 0; i < 2; ++i) {
+            const int slot = member_slot(rec, j, first_position + i);
+            if (slot == common_slot) moves[2 * i] |= bit;
+            if (slot == s3) moves[2 * i + 1] |= bit;
         }
     }
-    return members;
+    return moves;
 }
 
 // The term parameter q of phase range r makes, read from the loaded data alone.
@@ -604,7 +603,7 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
     for (int j = r.c + 1; j <= r.b; ++j) work.merged_parameter[j] = 0;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
         rec.excess_parameter_values.role_members[k] = role_members(rec, r, p, k);
-        rec.excess_parameter_values.third_slot_members[k] = third_slot_members(rec, r, k);
+        rec.excess_parameter_values.third_slot_moves[k] = third_slot_moves(rec, r, k);
         rec.excess_parameter_values.quadruplet_term[k] = quadruplet_term(rec, r, k);
         const auto [first_pair, second_pair] = term_pairs(rec, r, k, rec.excess_parameter_values.quadruplet_term[k]);
         rec.excess_parameter_values.first_term_pair[k] = first_pair;
