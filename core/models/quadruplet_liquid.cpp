@@ -58,13 +58,14 @@ bool has_members(const ModelRecords& rec, int j) { return member_slot(rec, j, 1)
 
 struct Range {
     int f, d, c, e, b;
+    std::uint64_t up_to_e;  // the bits of constituents 1 to e
 };
 
 Range range_of(const ModelRecords& rec, int p)
 {
     const auto& t = rec.phase_table;
-    return {t.first_constituent[p], t.last_model_constituent[p], t.last_gibbs_constituent[p],
-            rec.quasichemical_pair_table.last_binary_quadruplet[p], t.last_constituent[p]};
+    const int e = rec.quasichemical_pair_table.last_binary_quadruplet[p];
+    return {t.first_constituent[p], t.last_model_constituent[p], t.last_gibbs_constituent[p], e, t.last_constituent[p], below(e)};
 }
 
 // The pair of phase p whose sublattice-1 member is a and sublattice-2 member x; 0 when none.
@@ -84,7 +85,7 @@ int pair_with(const ModelRecords& rec, const Range& r, int a, int x)
 {
     auto& derivative = rec.excess_model_work.excess_derivatives;
     const std::uint64_t related = rec.excess_parameter_values.related_members[k];
-    const std::uint64_t binary = below(range.e);
+    const std::uint64_t binary = range.up_to_e;
     const double half = 0.5 * d;
     const double quarter = 0.25 * d;
     derivative[k] += half;
@@ -309,7 +310,7 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
     } else {
         m = 0.5 * x[k];
         work.excess_derivatives[k] += 0.5 * f * lp;
-        const std::uint64_t reciprocal = rec.quadruplet_model_work.fourth_members[k] & ~below(r.e);
+        const std::uint64_t reciprocal = rec.quadruplet_model_work.fourth_members[k] & ~r.up_to_e;
         for (std::uint64_t left = reciprocal; left != 0; left &= left - 1) {
             const int j = std::countr_zero(left) + 1;
             int c = 0;
