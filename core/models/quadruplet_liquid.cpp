@@ -479,9 +479,10 @@ void end_member_correction(const ModelRecords& rec, const Range& r)
 {
     auto& work = rec.excess_model_work;
     const auto& extra = rec.quadruplet_model_work.extra_gibbs;
-    for (int j = r.f; j <= r.d; ++j) {
+    const std::uint64_t phase_pairs = below(r.d) & ~below(r.f - 1);
+    for (std::uint64_t pairs = rec.quadruplet_model_work.corrected_pairs & phase_pairs; pairs != 0; pairs &= pairs - 1) {
+        const int j = std::countr_zero(pairs) + 1;
         const double w = extra[j];
-        if (w == 0.0 || !has_members(rec, j)) continue;
         const std::uint64_t first = rec.excess_parameter_values.first_member_pairs[j];
         const std::uint64_t second = rec.excess_parameter_values.second_member_pairs[j];
         double ya = pair_sum(rec, j);
@@ -679,6 +680,12 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
                                   rec.phase_header_data.constituent_header_value[j];
         }
     }
+    // The phases' pairs are apart: this phase's bits alone are set again.
+    std::uint64_t corrected = 0;
+    for (int j = r.f; j <= r.d; ++j) {
+        if (work.extra_gibbs[j] != 0.0 && has_members(rec, j)) corrected |= std::uint64_t{1} << (j - 1);
+    }
+    work.corrected_pairs = (work.corrected_pairs & ~(below(r.d) & ~below(r.f - 1))) | corrected;
     average_pair_coordination(rec, p);
     const auto merged_value = [&](int j) {
         const int k = work.merged_parameter[j];
