@@ -340,7 +340,8 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
         const double share[4] = {by_common, by_slot, by_common, by_slot};
 #pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) {
-            for (std::uint64_t left = moves[i]; left != 0; left &= left - 1) work.excess_derivatives[std::countr_zero(left) + 1] += share[i];
+            for (std::uint64_t left = moves[i]; left != 0; left &= left - 1)
+                work.excess_derivatives[std::countr_zero(left) + 1] += share[i];
         }
     } else if (n != 0.0 && third.kind == ThirdFactor::Kind::pair) {
         for (int j = r.f; j <= r.d; ++j) {
@@ -527,7 +528,9 @@ std::pair<int, int> term_pairs(const ModelRecords& rec, const Range& r, int q, Q
     // The further pairs join the quadruplet's common member to the members named on its mixing sublattice.
     const Sides s = sides_of(rec, k);
     const int common = member(rec, k, s.c1);
-    const auto further = [&](int named) { return s.mixing == 2 ? pair_with(rec, r, common, named) : pair_with(rec, r, named, common); };
+    const auto further = [&](int named) {
+        return s.mixing == 2 ? pair_with(rec, r, common, named) : pair_with(rec, r, named, common);
+    };
     const int second = index.parameter_slot(q, 2) != 0 ? further(index.parameter_slot(q, 2)) : 0;
     return {further(index.parameter_slot(q, 1)), second};
 }
@@ -647,8 +650,8 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
         if (pairs_of_phase) paired |= std::uint64_t{1} << (j - 1);
         const int mixed = (member(rec, j, 1) != member(rec, j, 2) ? 1 : 0) + (member(rec, j, 3) != member(rec, j, 4) ? 1 : 0);
         values.mixed_log[j] = mixed * kLn2;
-        values.distinct_pairs[j] =
-            static_cast<std::int8_t>((pair_of(rec, j, 1) != pair_of(rec, j, 2) ? 1 : 0) + (pair_of(rec, j, 2) != pair_of(rec, j, 3) ? 1 : 0));
+        values.distinct_pairs[j] = static_cast<std::int8_t>((pair_of(rec, j, 1) != pair_of(rec, j, 2) ? 1 : 0) +
+                                                            (pair_of(rec, j, 2) != pair_of(rec, j, 3) ? 1 : 0));
     }
     rec.excess_parameter_values.formed_quadruplets[p] = formed;
     rec.excess_parameter_values.paired_quadruplets[p] = paired;
@@ -670,7 +673,8 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
     for (int j = r.f; j <= r.d; ++j) {
         g[j] /= rec.species_table.charge[j];
         saved[j] = g[j];
-        member_pairs(rec, r, j, rec.excess_parameter_values.first_member_pairs[j], rec.excess_parameter_values.second_member_pairs[j]);
+        member_pairs(rec, r, j, rec.excess_parameter_values.first_member_pairs[j],
+                     rec.excess_parameter_values.second_member_pairs[j]);
     }
     for (int j = r.f; j <= r.d; ++j) work.extra_gibbs[j] = 0.0;
     if (rec.phase_model_extras.quadruplet_value_count[p] > 0) {
