@@ -1,6 +1,7 @@
 // Excess Gibbs-energy and magnetic interaction parameters of the mixture phases.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/capacities.hpp"
@@ -64,10 +65,29 @@ struct ExcessParameterValues {
     // Per parameter of a quadruplet liquid's binary quadruplet, the constituents its interpolated
     // sums may count (their roles in range), as bits: the sums read no other role.
     OneBased<std::uint64_t, kMaxExcessCoefficients> role_members;
-    // Per such parameter with a third ion on a slot, the constituents its third factor moves.
-    OneBased<std::uint64_t, kMaxExcessCoefficients> third_slot_members;
+    // Per such parameter with a third ion on a slot, the constituents its third factor moves, as
+    // bits by the position on the common sublattice and what it holds: the common member at the
+    // first position, the third ion there, the common member at the second, the third ion there.
+    OneBased<std::array<std::uint64_t, 4>, kMaxExcessCoefficients> third_slot_moves;
     // Per parameter of a quadruplet liquid, the term it makes.
     OneBased<QuadrupletTerm, kMaxExcessCoefficients> quadruplet_term;
+    // Per parameter of a reciprocal or pair-product term, the pairs it names (0 none).
+    OneBased<std::int32_t, kMaxExcessCoefficients> first_term_pair;
+    OneBased<std::int32_t, kMaxExcessCoefficients> second_term_pair;
+    // Per pair of a quadruplet liquid, as bits: the other pairs with its first member, and those
+    // with its second member and another first one (the sums of its end-member correction).
+    OneBased<std::uint64_t, kMaxConstituents> first_member_pairs;
+    OneBased<std::uint64_t, kMaxConstituents> second_member_pairs;
+    // Per quadruplet liquid, its constituents that the pairs formed, and of those the ones whose
+    // four pairs are pairs of the phase, as bits.
+    OneBased<std::uint64_t, kMaxMixturePhases> formed_quadruplets;
+    OneBased<std::uint64_t, kMaxMixturePhases> paired_quadruplets;
+    // Per constituent of a quadruplet liquid, its related constituents, as bits.
+    OneBased<std::uint64_t, kMaxConstituents> related_members;
+    // Per quadruplet, its configurational constants: ln 2 times its sublattices with two members,
+    // and its neighbouring positions (1 and 2, 2 and 3) that hold different pairs.
+    OneBased<double, kMaxConstituents> mixed_log;
+    OneBased<std::int8_t, kMaxConstituents> distinct_pairs;
 };
 
 struct ParameterIndexTables {

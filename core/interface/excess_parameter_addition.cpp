@@ -356,8 +356,10 @@ void clear_gibbs_slot(int k)
     for (int i = 1; i <= kMaxExtraTerms; ++i) d.parameter_exponent(k, i) = 0.0;
     excess_parameter_values.value[k] = 0.0;
     excess_parameter_values.role_members[k] = 0;
-    excess_parameter_values.third_slot_members[k] = 0;
+    excess_parameter_values.third_slot_moves[k] = {};
     excess_parameter_values.quadruplet_term[k] = QuadrupletTerm::none;
+    excess_parameter_values.first_term_pair[k] = 0;
+    excess_parameter_values.second_term_pair[k] = 0;
     d.parameter_additional_value[k] = 0.0;
     t.parameter_kind[k] = 0;
     t.parameter_term_count[k] = 0;
@@ -396,8 +398,10 @@ void move_gibbs_slot(int from, int to)
     for (int i = 1; i <= kMaxExtraTerms; ++i) d.parameter_exponent(to, i) = d.parameter_exponent(from, i);
     excess_parameter_values.value[to] = excess_parameter_values.value[from];
     excess_parameter_values.role_members[to] = excess_parameter_values.role_members[from];
-    excess_parameter_values.third_slot_members[to] = excess_parameter_values.third_slot_members[from];
+    excess_parameter_values.third_slot_moves[to] = excess_parameter_values.third_slot_moves[from];
     excess_parameter_values.quadruplet_term[to] = excess_parameter_values.quadruplet_term[from];
+    excess_parameter_values.first_term_pair[to] = excess_parameter_values.first_term_pair[from];
+    excess_parameter_values.second_term_pair[to] = excess_parameter_values.second_term_pair[from];
     d.parameter_additional_value[to] = d.parameter_additional_value[from];
     t.parameter_kind[to] = t.parameter_kind[from];
     t.parameter_term_count[to] = t.parameter_term_count[from];

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
@@ -57,13 +58,14 @@ bool has_members(const ModelRecords& rec, int j) { return member_slot(rec, j, 1)
 
 struct Range {
     int f, d, c, e, b;
+    std::uint64_t up_to_e;  // the bits of constituents 1 to e
 };
 
 Range range_of(const ModelRecords& rec, int p)
 {
     const auto& t = rec.phase_table;
-    return {t.first_constituent[p], t.last_model_constituent[p], t.last_gibbs_constituent[p],
-            rec.quasichemical_pair_table.last_binary_quadruplet[p], t.last_constituent[p]};
+    const int e = rec.quasichemical_pair_table.last_binary_quadruplet[p];
+    return {t.first_constituent[p], t.last_model_constituent[p], t.last_gibbs_constituent[p], e, t.last_constituent[p], below(e)};
 }
 
 // The pair of phase p whose sublattice-1 member is a and sublattice-2 member x; 0 when none.
@@ -77,20 +79,31 @@ int pair_with(const ModelRecords& rec, const Range& r, int a, int x)
 
 // A derivative d by the pair fraction Q(k) handed to the mole fractions: Q(k) holds 1/4 of a
 // constituent's fraction per position of k in it, so k takes d, a binary quadruplet holding k
-// twice d/2, a reciprocal one d/4.
-void distribute(const ModelRecords& rec, const Range& range, int k, double d)
+// twice d/2, a reciprocal one d/4. Each related constituent (k itself among them, after its
+// first half) takes one share, so they are visited by kind. Inlined: a call costs more than its loops.
+[[gnu::always_inline]] inline void distribute(const ModelRecords& rec, const Range& range, int k, double d)
 {
     auto& derivative = rec.excess_model_work.excess_derivatives;
-    const auto& related = rec.quasichemical_data;
-    const int e = range.e;
+    const std::uint64_t related = rec.excess_parameter_values.related_members[k];
+    const std::uint64_t binary = range.up_to_e;
     const double half = 0.5 * d;
     const double quarter = 0.25 * d;
     derivative[k] += half;
-    const int count = std::min(related.related_count[k], kMaxRelatedConstituents);
+    for (std::uint64_t left = related & binary; left != 0; left &= left - 1) derivative[std::countr_zero(left) + 1] += half;
+    for (std::uint64_t left = related & ~binary; left != 0; left &= left - 1) derivative[std::countr_zero(left) + 1] += quarter;
+}
+
+// The related constituents of j, as bits; each appears once in its list.
+std::uint64_t related_members(const ModelRecords& rec, int j)
+{
+    const auto& related = rec.quasichemical_data;
+    const int count = std::min(related.related_count[j], kMaxRelatedConstituents);
+    std::uint64_t members = 0;
     for (int i = 1; i <= count; ++i) {
-        const int r = related.related_constituent(k, i);
-        derivative[r] += r <= e ? half : quarter;
+        const int r = related.related_constituent(j, i);
+        if (r >= 1) members |= std::uint64_t{1} << (r - 1);
     }
+    return members;
 }
 
 // The sides of a binary quadruplet: the common member lies on the sublattice with one member.
@@ -297,7 +310,7 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
     } else {
         m = 0.5 * x[k];
         work.excess_derivatives[k] += 0.5 * f * lp;
-        const std::uint64_t reciprocal = rec.quadruplet_model_work.fourth_members[k] & ~below(r.e);
+        const std::uint64_t reciprocal = rec.quadruplet_model_work.fourth_members[k] & ~r.up_to_e;
         for (std::uint64_t left = reciprocal; left != 0; left &= left - 1) {
             const int j = std::countr_zero(left) + 1;
             int c = 0;
@@ -319,18 +332,16 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
     work.phase_excess += g;
     const double n = lp * m;
     if (n != 0.0 && third.kind == ThirdFactor::Kind::slot) {
-        const int common_slot = member_slot(rec, k, s.c1);
-        const int first_position = s.common == 1 ? 1 : 3;
         const double by_common = 0.5 * third.by_common * n;
         const double by_slot = 0.5 * third.by_slot * n;
-        for (std::uint64_t left = rec.excess_parameter_values.third_slot_members[q]; left != 0; left &= left - 1) {
-            const int j = std::countr_zero(left) + 1;
-#pragma GCC unroll 2
-            for (int position = first_position; position <= first_position + 1; ++position) {
-                const int slot = member_slot(rec, j, position);
-                if (slot == common_slot) work.excess_derivatives[j] += by_common;
-                if (slot == s3) work.excess_derivatives[j] += by_slot;
-            }
+        // A constituent takes its shares position by position, common member before third ion;
+        // the constituents are apart, so each kind of share is handed out in one pass.
+        const auto& moves = rec.excess_parameter_values.third_slot_moves[q];
+        const double share[4] = {by_common, by_slot, by_common, by_slot};
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            for (std::uint64_t left = moves[i]; left != 0; left &= left - 1)
+                work.excess_derivatives[std::countr_zero(left) + 1] += share[i];
         }
     } else if (n != 0.0 && third.kind == ThirdFactor::Kind::pair) {
         for (int j = r.f; j <= r.d; ++j) {
@@ -353,13 +364,13 @@ void interpolated_terms(const ModelRecords& rec, const ModelInputs& in, const Ra
 }
 
 // A parameter of a reciprocal quadruplet K: 1/2 L x(K) x(j)^e1 with j the pair it names.
-void reciprocal_term(const ModelRecords& rec, const ModelInputs& in, const Range& r, int q, int k)
+void reciprocal_term(const ModelRecords& rec, const ModelInputs& in, int q, int k)
 {
     auto& work = rec.excess_model_work;
     const auto& index = rec.parameter_index_tables;
     const auto& x = in.fraction;
     if (!(index.parameter_slot(q, 2) > 0) || !(x[k] > 0.0)) return;
-    const int j = pair_with(rec, r, index.parameter_slot(q, 1), index.parameter_slot(q, 2));
+    const int j = rec.excess_parameter_values.first_term_pair[q];
     if (j == 0 || !(x[j] > 0.0)) return;
     const double e1 = rec.excess_parameter_data.parameter_constituents(q, 5);
     // x^e1 is far from underflow unless x is a deep trace (10 ln 1e-7 = -161 > -kLnHuge): the
@@ -374,21 +385,16 @@ void reciprocal_term(const ModelRecords& rec, const ModelInputs& in, const Range
 }
 
 // A term in the pair fractions alone (tag "H"): L Q(u) Q(v) Q(w) (1 - Q(u) - Q(v) + 2 Q(w)) / 3
-// with one further pair w, or L Q(u) Q(v) Q(w) Q(z) with two. The further pairs join the
-// quadruplet's common member to the members the parameter names on its mixing sublattice.
+// with one further pair w, or L Q(u) Q(v) Q(w) Q(z) with two (found when the energies are
+// prepared).
 void pair_product_term(const ModelRecords& rec, const Range& r, int q, int k)
 {
     auto& work = rec.excess_model_work;
     const auto& index = rec.parameter_index_tables;
-    const Sides s = sides_of(rec, k);
     const int u = pair_of(rec, k, 1);
     const int v = pair_of(rec, k, 3);
     if (!(pair_sum(rec, u) > 0.0) || !(pair_sum(rec, v) > 0.0)) return;
-    const int common = member(rec, k, s.c1);
-    const auto further = [&](int named) {
-        return s.mixing == 2 ? pair_with(rec, r, common, named) : pair_with(rec, r, named, common);
-    };
-    const int w = further(index.parameter_slot(q, 1));
+    const int w = rec.excess_parameter_values.first_term_pair[q];
     if (w == 0 || pair_sum(rec, w) == 0.0) return;
     const double l = rec.excess_parameter_values.value[q];
     const double qu = pair_sum(rec, u), qv = pair_sum(rec, v), qw = pair_sum(rec, w);
@@ -402,7 +408,7 @@ void pair_product_term(const ModelRecords& rec, const Range& r, int q, int k)
         work.phase_excess += g;
         return;
     }
-    const int z = further(index.parameter_slot(q, 2));
+    const int z = rec.excess_parameter_values.second_term_pair[q];
     if (z == 0 || !(pair_sum(rec, z) > 0.0)) return;
     const double qz = pair_sum(rec, z);
     const double g = l * qu * qv * qw * qz;
@@ -474,31 +480,59 @@ void end_member_correction(const ModelRecords& rec, const Range& r)
 {
     auto& work = rec.excess_model_work;
     const auto& extra = rec.quadruplet_model_work.extra_gibbs;
-    for (int j = r.f; j <= r.d; ++j) {
+    const std::uint64_t phase_pairs = below(r.d) & ~below(r.f - 1);
+    for (std::uint64_t pairs = rec.quadruplet_model_work.corrected_pairs & phase_pairs; pairs != 0; pairs &= pairs - 1) {
+        const int j = std::countr_zero(pairs) + 1;
         const double w = extra[j];
-        if (w == 0.0 || !has_members(rec, j)) continue;
+        const std::uint64_t first = rec.excess_parameter_values.first_member_pairs[j];
+        const std::uint64_t second = rec.excess_parameter_values.second_member_pairs[j];
         double ya = pair_sum(rec, j);
         double yb = pair_sum(rec, j);
-        for (int i = r.f; i <= r.d; ++i) {
-            if (i == j || !has_members(rec, i)) continue;
-            if (member(rec, i, 1) == member(rec, j, 1)) {
-                ya += pair_sum(rec, i);
-            } else if (member(rec, i, 3) == member(rec, j, 3)) {
-                yb += pair_sum(rec, i);
-            }
-        }
+        for (std::uint64_t left = first; left != 0; left &= left - 1) ya += pair_sum(rec, std::countr_zero(left) + 1);
+        for (std::uint64_t left = second; left != 0; left &= left - 1) yb += pair_sum(rec, std::countr_zero(left) + 1);
         if (!(ya > 0.0) || !(yb > 0.0)) continue;
         distribute(rec, r, j, (ya + yb - 1.0) * w);
-        for (int i = r.f; i <= r.d; ++i) {
-            if (i == j || !has_members(rec, i)) continue;
-            if (member(rec, i, 1) == member(rec, j, 1)) {
-                distribute(rec, r, i, yb * w);
-            } else if (member(rec, i, 3) == member(rec, j, 3)) {
-                distribute(rec, r, i, ya * w);
-            }
+        // Ascending over both sets: two pairs' distributions may reach one quadruplet.
+        for (std::uint64_t left = first | second; left != 0; left &= left - 1) {
+            const int i = std::countr_zero(left) + 1;
+            distribute(rec, r, i, (first & (left & -left)) != 0 ? yb * w : ya * w);
         }
         work.phase_excess += (ya * yb - pair_sum(rec, j)) * w;
     }
+}
+
+// The other pairs of range r with pair j's first member (`first`) or, with another first member,
+// its second one (`second`), as bits.
+void member_pairs(const ModelRecords& rec, const Range& r, int j, std::uint64_t& first, std::uint64_t& second)
+{
+    first = 0;
+    second = 0;
+    if (!has_members(rec, j)) return;
+    for (int i = r.f; i <= r.d; ++i) {
+        if (i == j || !has_members(rec, i)) continue;
+        if (member(rec, i, 1) == member(rec, j, 1)) {
+            first |= std::uint64_t{1} << (i - 1);
+        } else if (member(rec, i, 3) == member(rec, j, 3)) {
+            second |= std::uint64_t{1} << (i - 1);
+        }
+    }
+}
+
+// The pairs a reciprocal or pair-product parameter q names, found among the pairs of range r.
+std::pair<int, int> term_pairs(const ModelRecords& rec, const Range& r, int q, QuadrupletTerm term)
+{
+    const auto& index = rec.parameter_index_tables;
+    const int k = index.parameter_kind[q];
+    if (term == QuadrupletTerm::reciprocal) return {pair_with(rec, r, index.parameter_slot(q, 1), index.parameter_slot(q, 2)), 0};
+    if (term != QuadrupletTerm::pair_product) return {0, 0};
+    // The further pairs join the quadruplet's common member to the members named on its mixing sublattice.
+    const Sides s = sides_of(rec, k);
+    const int common = member(rec, k, s.c1);
+    const auto further = [&](int named) {
+        return s.mixing == 2 ? pair_with(rec, r, common, named) : pair_with(rec, r, named, common);
+    };
+    const int second = index.parameter_slot(q, 2) != 0 ? further(index.parameter_slot(q, 2)) : 0;
+    return {further(index.parameter_slot(q, 1)), second};
 }
 
 // One bit per constituent of the whole system.
@@ -521,24 +555,26 @@ std::uint64_t role_members(const ModelRecords& rec, const Range& r, int p, int q
 }
 
 // The constituents a slot-kind third factor of binary-quadruplet parameter q moves: those with
-// the parameter's common member or its third ion on the common sublattice, ascending.
-std::uint64_t third_slot_members(const ModelRecords& rec, const Range& r, int q)
+// the parameter's common member or its third ion on the common sublattice, by position and kind.
+std::array<std::uint64_t, 4> third_slot_moves(const ModelRecords& rec, const Range& r, int q)
 {
     const int k = rec.parameter_index_tables.parameter_kind[q];
     const int s3 = rec.subq_model_data.third_ion_slot[q];
-    if (k <= r.c || k > r.e || !has_members(rec, k) || rec.subq_model_data.third_ion_pair[q] != 0 || !(s3 > 0)) return 0;
+    std::array<std::uint64_t, 4> moves{};
+    if (k <= r.c || k > r.e || !has_members(rec, k) || rec.subq_model_data.third_ion_pair[q] != 0 || !(s3 > 0)) return moves;
     const Sides s = sides_of(rec, k);
     const int common_slot = member_slot(rec, k, s.c1);
     const int first_position = s.common == 1 ? 1 : 3;
-    std::uint64_t members = 0;
     for (int j = r.f; j <= r.b; ++j) {
         if (!has_members(rec, j)) continue;
-        for (int position = first_position; position <= first_position + 1; ++position) {
-            const int slot = member_slot(rec, j, position);
-            if (slot == common_slot || slot == s3) members |= std::uint64_t{1} << (j - 1);
+        const std::uint64_t bit = std::uint64_t{1} << (j - 1);
+        for (int i = 0; i < 2; ++i) {
+            const int slot = member_slot(rec, j, first_position + i);
+            if (slot == common_slot) moves[2 * i] |= bit;
+            if (slot == s3) moves[2 * i + 1] |= bit;
         }
     }
-    return members;
+    return moves;
 }
 
 // The term parameter q of phase range r makes, read from the loaded data alone.
@@ -572,8 +608,11 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
     for (int j = r.c + 1; j <= r.b; ++j) work.merged_parameter[j] = 0;
     for (int k = data.first_parameter[p]; k >= 1 && k <= data.last_parameter[p]; ++k) {
         rec.excess_parameter_values.role_members[k] = role_members(rec, r, p, k);
-        rec.excess_parameter_values.third_slot_members[k] = third_slot_members(rec, r, k);
+        rec.excess_parameter_values.third_slot_moves[k] = third_slot_moves(rec, r, k);
         rec.excess_parameter_values.quadruplet_term[k] = quadruplet_term(rec, r, k);
+        const auto [first_pair, second_pair] = term_pairs(rec, r, k, rec.excess_parameter_values.quadruplet_term[k]);
+        rec.excess_parameter_values.first_term_pair[k] = first_pair;
+        rec.excess_parameter_values.second_term_pair[k] = second_pair;
         double& value = rec.excess_parameter_values.value[k];
         value +=
             (in.pressure - 1.0) * (data.parameter_coefficient(k, 7) * basis[1] + data.parameter_coefficient(k, 8) * basis[2] +
@@ -597,6 +636,25 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
             value = 0.0;
         }
     }
+    std::uint64_t formed = 0;
+    std::uint64_t paired = 0;
+    for (int j = r.f; j <= r.b; ++j) {
+        auto& values = rec.excess_parameter_values;
+        values.mixed_log[j] = 0.0;
+        values.distinct_pairs[j] = 0;
+        values.related_members[j] = related_members(rec, j);
+        if (!has_members(rec, j)) continue;
+        formed |= std::uint64_t{1} << (j - 1);
+        bool pairs_of_phase = true;
+        for (int m = 1; m <= 4; ++m) pairs_of_phase = pairs_of_phase && pair_of(rec, j, m) >= r.f && pair_of(rec, j, m) <= r.d;
+        if (pairs_of_phase) paired |= std::uint64_t{1} << (j - 1);
+        const int mixed = (member(rec, j, 1) != member(rec, j, 2) ? 1 : 0) + (member(rec, j, 3) != member(rec, j, 4) ? 1 : 0);
+        values.mixed_log[j] = mixed * kLn2;
+        values.distinct_pairs[j] = static_cast<std::int8_t>((pair_of(rec, j, 1) != pair_of(rec, j, 2) ? 1 : 0) +
+                                                            (pair_of(rec, j, 2) != pair_of(rec, j, 3) ? 1 : 0));
+    }
+    rec.excess_parameter_values.formed_quadruplets[p] = formed;
+    rec.excess_parameter_values.paired_quadruplets[p] = paired;
     for (int k = r.c + 1; k <= r.e; ++k) {
         std::uint64_t members = 0;
         if (has_members(rec, k)) {
@@ -615,6 +673,8 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
     for (int j = r.f; j <= r.d; ++j) {
         g[j] /= rec.species_table.charge[j];
         saved[j] = g[j];
+        member_pairs(rec, r, j, rec.excess_parameter_values.first_member_pairs[j],
+                     rec.excess_parameter_values.second_member_pairs[j]);
     }
     for (int j = r.f; j <= r.d; ++j) work.extra_gibbs[j] = 0.0;
     if (rec.phase_model_extras.quadruplet_value_count[p] > 0) {
@@ -624,6 +684,12 @@ void prepare_quadruplet_energies(const ModelRecords& rec, const ModelInputs& in,
                                   rec.phase_header_data.constituent_header_value[j];
         }
     }
+    // The phases' pairs are apart: this phase's bits alone are set again.
+    std::uint64_t corrected = 0;
+    for (int j = r.f; j <= r.d; ++j) {
+        if (work.extra_gibbs[j] != 0.0 && has_members(rec, j)) corrected |= std::uint64_t{1} << (j - 1);
+    }
+    work.corrected_pairs = (work.corrected_pairs & ~(below(r.d) & ~below(r.f - 1))) | corrected;
     average_pair_coordination(rec, p);
     const auto merged_value = [&](int j) {
         const int k = work.merged_parameter[j];
@@ -655,8 +721,15 @@ void compute_pair_sums(const ModelRecords& rec, const ModelInputs& in, int p)
     const auto& x = in.fraction;
     const Range r = range_of(rec, p);
     for (int k = r.f; k <= r.d; ++k) work.pair_sum[k] = 0.0;
-    for (int j = r.f; j <= r.b; ++j) {
-        if (!(x[j] > 0.0) || !has_members(rec, j)) continue;
+    const std::uint64_t paired = rec.excess_parameter_values.paired_quadruplets[p];
+    for (std::uint64_t left = rec.excess_parameter_values.formed_quadruplets[p]; left != 0; left &= left - 1) {
+        const int j = std::countr_zero(left) + 1;
+        if (!(x[j] > 0.0)) continue;
+        if ((paired & (left & -left)) != 0) {
+#pragma GCC unroll 4
+            for (int m = 1; m <= 4; ++m) work.pair_sum[pair_of(rec, j, m)] += x[j];
+            continue;
+        }
 #pragma GCC unroll 4
         for (int m = 1; m <= 4; ++m) {
             const int k = pair_of(rec, j, m);
@@ -693,7 +766,7 @@ void compute_interpolated_excess(const ModelRecords& rec, const ModelInputs& in,
     for (int q = first; q >= 1 && q <= last; ++q) {
         switch (term[q]) {
         case QuadrupletTerm::none: break;
-        case QuadrupletTerm::reciprocal: reciprocal_term(rec, in, r, q, index.parameter_kind[q]); break;
+        case QuadrupletTerm::reciprocal: reciprocal_term(rec, in, q, index.parameter_kind[q]); break;
         case QuadrupletTerm::pair_product: pair_product_term(rec, r, q, index.parameter_kind[q]); break;
         case QuadrupletTerm::binary: binary_term(rec, in, r, p, q, index.parameter_kind[q]); break;
         }
@@ -738,9 +811,11 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
     for (int k = r.f; k <= r.d; ++k) {
         if (pair_sum(rec, k) > 0.0) ln_pair_sum[k] = std::log(pair_sum(rec, k));
     }
-    for (int j = r.f; j <= r.b; ++j) {
-        mu[j] += g[j];
-        if (!(x[j] > 0.0) || !has_members(rec, j)) continue;
+    for (int j = r.f; j <= r.b; ++j) mu[j] += g[j];
+    const auto& constants = rec.excess_parameter_values;
+    for (std::uint64_t left = rec.excess_parameter_values.formed_quadruplets[p]; left != 0; left &= left - 1) {
+        const int j = std::countr_zero(left) + 1;
+        if (!(x[j] > 0.0)) continue;
         // The four positions unrolled: an evaluation spends more on the loops' counting than on
         // their bodies (-O2 does not unroll them); the arithmetic and its order stay as written.
         double muj = mu[j];
@@ -768,7 +843,6 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
             }
         }
         if (!formed) continue;
-        const int mixed = (member(rec, j, 1) != member(rec, j, 2) ? 1 : 0) + (member(rec, j, 3) != member(rec, j, 4) ? 1 : 0);
         const double ln_x = std::log(x[j]);
         if (subq) {
             double pairs = 0.0;
@@ -782,11 +856,12 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
                           ln_work.of(key(second, 2), state.work_fraction(second, 2), now)) /
                          rec.phase_header_data.constituent_header_value[k];
             }
-            mu[j] += 0.5 * ln_pp + ln_x - 0.75 * ln_qq - mixed * kLn2 + pairs;
+            mu[j] += 0.5 * ln_pp + ln_x - 0.75 * ln_qq - constants.mixed_log[j] + pairs;
         } else {
-            ln_pp += mixed * kLn2;
-            if (pair_of(rec, j, 1) != pair_of(rec, j, 2)) ln_qq += kLn4;
-            if (pair_of(rec, j, 2) != pair_of(rec, j, 3)) ln_qq += kLn4;
+            ln_pp += constants.mixed_log[j];
+            const int distinct = constants.distinct_pairs[j];
+            if (distinct >= 1) ln_qq += kLn4;
+            if (distinct >= 2) ln_qq += kLn4;
             mu[j] += ln_x + ln_pp - ln_qq - (2.0 * ln_pp - ln_qq) / zeta_phase;
         }
     }

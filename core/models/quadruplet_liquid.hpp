@@ -52,6 +52,7 @@ struct QuadrupletModelWork {
     OneBased<std::int32_t, kMaxConstituents> merged_parameter;
     // Per pair, its end-member correction 4 (a + b T + c T ln T) / (RT zeta).
     OneBased<double, kMaxConstituents> extra_gibbs;
+    std::uint64_t corrected_pairs = 0;            // the formed pairs whose correction is not 0, as bits
     OneBased<double, kMaxConstituents> pair_sum;  // Q(k) of the pairs
     // Third-species grouping of the current parameter: the constituent each pair is grouped
     // with (0 none), whether it is counted at all, and the group sums.

@@ -4,6 +4,7 @@
 #include "models/quadruplet_liquid.hpp"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,22 @@ TEST(MeltTerms, PairProductTermDoesNotDependOnWhatWasEvaluatedBefore)
         EXPECT_EQ(potentials[0][j], potentials[2][j]) << j;
     }
     EXPECT_NEAR(evaluate_phase(kMeltPhase, kMixed).total, -12.018150761730743, 1e-11 * 12.0);
+}
+
+// What a quadruplet phase finds of its constituents when its energies are prepared (the pairs its
+// terms name, its end-member corrections, its formed quadruplets) stays its own: the melt beside
+// a copy of itself, both prepared, has the values worked out for the melt alone.
+TEST(MeltTerms, MeltBesideItsCopyKeepsItsValuesOnceBothArePrepared)
+{
+    read_at(data_file("oxysulfide_melt_raised_copy.dat"), 1500.0);
+    ASSERT_EQ(compute_standard_gibbs_energies(kEvalIteration, 1, system_counts.species_count), ModelStatus::ok);
+    ASSERT_TRUE(phase_attributes.quadruplet_phase[kMeltPhase + 1]);
+    const std::pair<std::vector<double>, double> cases[] = {{kMixed, -12.018150761730743}, {kSulfideRich, -12.983269804579809}};
+    for (const auto& [amounts, expected] : cases) {
+        const PhaseValues values = evaluate_phase(kMeltPhase, amounts);
+        ASSERT_EQ(values.status, ModelStatus::ok);
+        EXPECT_NEAR(values.total, expected, 1e-11 * std::fabs(expected));
+    }
 }
 
 // A quadruplet's standard energy in the model's form: Cu+Cu+/O S averages its pairs' energies
