@@ -495,6 +495,54 @@ TEST_P(InternalBasinTest, FreshReachesTheLowerBasinAndEveryContinuationAgrees)
 INSTANTIATE_TEST_SUITE_P(QuadrupletMelt, InternalBasinTest, ::testing::ValuesIn(kInternalBasinStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// The same melt with solid A eliminated: nothing but the melt holds A, B or X, so the totals fix
+// its composition and a lower state can only be another distribution at them. Its probes below
+// the plane lie at other compositions; the restarts they start must still carry the fresh result
+// into the lower basin (with the neighbours left out it stood in the upper one, -48278.09 J at
+// 725 K and -48524.01 J at 542 K), and every continuation with the solid eliminated agrees.
+const std::vector<LowerState> kFixedCompositionStates = {
+    {{"melt_alone_725_k", "three_cation_quadruplets.dat", 724.96862, 17.8245,
+      {0.24338624338624334, 0.23578042328042323, 0.33396464646464641}},
+     -48306.9223},
+    {{"melt_alone_542_k_thin", "three_cation_quadruplets.dat", 542.470539, 0.0156757,
+      {0.21311746397422768, 0.30714689887685664, 0.31727649104430705}},
+     -48554.7469},
+};
+
+class FixedCompositionBasinTest : public ::testing::TestWithParam<LowerState> {};
+
+void load_without_solid(const FileState& s)
+{
+    load_state(s);
+    std::int32_t solid = phase_index("A(s)");
+    std::int32_t info = 0;
+    TQCSP(&solid, "ELIMINATED", 10, &info);
+    ASSERT_EQ(info, 0);
+}
+
+TEST_P(FixedCompositionBasinTest, FreshReachesTheLowerDistribution)
+{
+    const LowerState& c = GetParam();
+    const FileState& s = c.state;
+    load_without_solid(s);
+    ASSERT_EQ(calculate(), 0);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, c.g, 0.01);
+    expect_general_certificate(s.amounts, s.t);
+    for (const double dt : {-150.0, -40.0, 40.0, 150.0}) {
+        SCOPED_TRACE(::testing::Message() << "from T + " << dt << " K");
+        load_without_solid(s);
+        ASSERT_EQ(set_condition("T", 0, 0, s.t + dt), 0);
+        ASSERT_EQ(calculate(), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, s.t), 0);
+        ASSERT_EQ(calculate(true), 0);
+        EXPECT_NEAR(result("G"), fresh, 1e-9 * kCertificateR * s.t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuadrupletMelt, FixedCompositionBasinTest, ::testing::ValuesIn(kFixedCompositionStates),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
 // The oxysulfide melt at 0.98-0.995 of Cu2S beside the gas and a little solid Cu. The first
 // trial holds this assemblage, but its full steps ask Cu(s) far below zero while a melt trace
 // holds every step to 2e-10, before anything has moved; Cu(s) comes back once the melt has.
