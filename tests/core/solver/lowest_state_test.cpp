@@ -487,6 +487,11 @@ const std::vector<LowerState> kMeltBesideSolidCu = {
     {{"copy_displacing_melt_hot", "oxysulfide_melt_gap.dat", 2601.196339, 0.5,
       {0.62849849523214019, 0.35458752716806596, 0.24202967731197525}},
      -308728.3700},
+    // The same on the Cu2O-Cu2S join (Cu = 2 (O + S)); the G given is what the continuation from
+    // T - 150 K reached.
+    {{"copy_displacing_melt_on_the_join", "oxysulfide_melt_gap.dat", 2427.942143, 1.12693,
+      {2.0, 0.59208463835170555, 0.40791536164829445}},
+     -601074.1156},
 };
 
 class MeltBesideSolidCuTest : public ::testing::TestWithParam<LowerState> {};
