@@ -99,6 +99,17 @@ constexpr double kNegligibleTraceGain = 1e-11;
 // Damped steps the others take on after a slow end with the negligible traces held still.
 constexpr int kHeldStillSteps = 3000;
 
+// The present phase listed with c, a phase with copies (its parent, or its copy): the phase c
+// may displace when it is taken on (see first_used_up); 0 where none is present.
+int present_parent(int c)
+{
+    if (c < 1 || !is_mixture_phase(c) || !has_copies(c)) return 0;
+    for (const int p : {linked_phase_1(c), linked_phase_2(c)}) {
+        if (p >= 1 && p != c && equilibrium_results.phase_amount[p] > 0.0) return p;
+    }
+    return 0;
+}
+
 // The present phase that holds the least, where that is below kNegligibleShare of all the
 // present phases hold; 0 where none does.
 int negligible_phase()
@@ -525,7 +536,14 @@ Step MinimisationRun::outer_head()
         basis_exchanged_ = false;
         return Step::prepare;
     }
+    const int parent = present_parent(w.phase_to_add);
     remove_assemblage_phase(-w.phase_to_add);
+    // A copy that displaced its parent (see first_used_up) starts from its own composition, as a
+    // fresh preparation takes it: its absent constituents refreshed at the potentials of the state
+    // it was found below, which lie in the parent's basin, pulled it back there, off the face its
+    // composition lay on (the gap melt's Cu2S-CuO edge beside gas and Cu(s)), and the copy, below
+    // the plane again, was taken on and pulled back until every trial was spent.
+    if (shared_flag() && parent != 0 && er.phase_amount[parent] == 0.0) step_start_ = StepStart::fresh;
     return shared_flag() ? Step::outer_head : Step::next_trial;
 }
 

@@ -563,6 +563,19 @@ const std::vector<LowerState> kMeltBesideSolidCu = {
     {{"copy_beside_melt_oxygen_poor", "oxysulfide_melt_gap.dat", 2081.600011, 0.0263201,
       {0.72563347200765005, 0.073708506676229121, 0.36988312532185846}},
      -224390.5081},
+    // Hot and thin, the melt's lowest state on its Cu2S-CuO edge: the copy came in on that edge
+    // and displaced the melt, but its absent quadruplets were refreshed at the potentials of the
+    // interior state it was found below, the copy went back into that basin, was found below the
+    // plane again, and the trials were spent (INFO 701, fresh and from every seed but T - 200 K
+    // and below). The G given is what the continuation from T - 200 K reached then.
+    {{"copy_displacing_melt_hot", "oxysulfide_melt_gap.dat", 2601.196339, 0.5,
+      {0.62849849523214019, 0.35458752716806596, 0.24202967731197525}},
+     -308728.3700},
+    // The same on the Cu2O-Cu2S join (Cu = 2 (O + S)); the G given is what the continuation from
+    // T - 150 K reached.
+    {{"copy_displacing_melt_on_the_join", "oxysulfide_melt_gap.dat", 2427.942143, 1.12693,
+      {2.0, 0.59208463835170555, 0.40791536164829445}},
+     -601074.1156},
 };
 
 class MeltBesideSolidCuTest : public ::testing::TestWithParam<LowerState> {};
