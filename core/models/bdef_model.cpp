@@ -23,6 +23,11 @@ constexpr double kSmallestFraction = 1e-75;
 // Far beyond what a converging iteration needs; reaching it is a failed iteration.
 constexpr int kFractionSteps = 2000;
 
+// Closer to the end of the range than this (in 1 - |d|), a failed iteration still leaves the
+// limiting slope: there d keeps few digits, and with the root's slope the minimiser ended INFO 0
+// far off the plane more often where the equilibrium lies within 1e-14 of the end.
+constexpr double kRootedEdgeDistance = 1e-6;
+
 constexpr double kRootResidual = 1e-3;   // relative; a settled run off any root misses by far more
 
 bool inside_unit(double v) { return v > 0.0 && v < 1.0; }
@@ -78,6 +83,17 @@ struct DefectFractions {
     double rest2 = 1.0;
 };
 
+// The root in (0, 1) of the small kind's quadratic (1 - K) y^2 + (t + K (2 - t)) y - K (1 - t) = 0
+// at t >= 0, in the form that keeps its digits; 0 where there is none (K = 0).
+double small_defect_root(double t, double k)
+{
+    const double b = t + k * (2.0 - t);
+    const double c = -k * (1.0 - t);
+    if (!(b > 0.0)) return 0.0;
+    const double q = -0.5 * (b + std::sqrt(b * b - 4.0 * (1.0 - k) * c));
+    return c / q;
+}
+
 // The two kinds are tied, y2 = y1 + d: the kind the deviation does not feed has the small root,
 // the other that root plus |d|. The small root alone is iterated: the large one, iterated on its
 // own, runs its partner y + t through zero when K is small and fails well inside the range (from
@@ -88,7 +104,19 @@ DefectFractions solve_defect_fractions(double d, double k, double start1, double
 {
     const double deviation = std::fabs(d);
     const bool second_small = d < 0.0;
-    const double small = solve_bdef_defect_fraction(deviation, k, second_small ? start2 : start1);
+    double small = solve_bdef_defect_fraction(deviation, k, second_small ? start2 : start1);
+    if (small == 0.0) {
+        // Next to the end of the range the steps shrink with 1 - y - t: from |d| = 0.985 on they
+        // need more than the iteration's bound from any start off the root, and the limiting
+        // slope that then stands belongs to a vanishing fraction, not to one of about K (1 - |d|)
+        // / |d| (at K = 5e-4 a G 0.03 J/mol high, potentials 4e-4 RT off the plane). From the
+        // quadratic's root the iteration settles at once.
+        const double root = small_defect_root(deviation, k);
+        if (1.0 - deviation >= kRootedEdgeDistance && !(root < kSmallestFraction) && inside_unit(root) &&
+            inside_unit(root + deviation)) {
+            small = solve_bdef_defect_fraction(deviation, k, root);
+        }
+    }
     DefectFractions y;
     double& y_small = second_small ? y.y2 : y.y1;
     double& rest_small = second_small ? y.rest2 : y.rest1;

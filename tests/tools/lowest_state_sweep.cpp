@@ -341,11 +341,20 @@ void sweep_file(const char* path, std::uint64_t seed, double seconds, double nea
         // rises smoothly, a kink alone.
         std::vector<double> rise(g.size(), std::nan(""));
         for (std::size_t i = 1; i + 1 < g.size(); ++i) rise[i] = ((g[i + 1] - g[i]) - (g[i] - g[i - 1])) / step;
+        const auto known = [&rise](std::size_t j) { return j >= 1 && j < rise.size() && !std::isnan(rise[j]); };
         for (std::size_t i = 1; i + 1 < g.size(); ++i) {
             if (std::isnan(rise[i])) continue;
             double smooth = -1e300;
             for (std::size_t j : {i - 1, i + 1}) {
-                if (j >= 1 && j + 1 < g.size() && !std::isnan(rise[j])) smooth = std::max(smooth, rise[j]);
+                if (known(j)) smooth = std::max(smooth, rise[j]);
+            }
+            // With a neighbour on one side only (an end of the sweep, a failed point), that side's
+            // trend continued to i stands too: a rise that falls steadily along the sweep, as where
+            // a model's Cp is negative, is otherwise above its one neighbour at the first point.
+            if (known(i - 1) != known(i + 1)) {
+                const std::size_t j = known(i - 1) ? i - 1 : i + 1;
+                const std::size_t beyond = known(i - 1) ? i - 2 : i + 2;
+                if (known(beyond)) smooth = std::max(smooth, 2.0 * rise[j] - rise[beyond]);
             }
             const double excess = rise[i] - std::max(0.0, smooth);
             if (rise[i] > 1e-6 * total && excess > 1e-6 * total) {

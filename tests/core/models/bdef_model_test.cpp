@@ -157,6 +157,24 @@ double molar_slope(double x2, double a, double b)
     return kE * ((std::log(y2 / (1.0 - y2)) + b) - (std::log(y1 / (1.0 - y1)) + a)) / 2.0;
 }
 
+// From |d| = 0.985 on the small fraction's steps shrink with 1 - y - t and outrun the
+// iteration's bound from any start; the phase still follows its closed form there, on both sides
+// and after a start kept at the reference composition.
+TEST_F(DefectModel, PotentialsFollowTheClosedFormNextToTheEdges)
+{
+    for (double d : {0.99, 0.999, -0.99, -0.9995}) {
+        evaluate_phase(p_, {1.0 - kX0, kX0});
+        const double x2 = kX0 + d / kC;
+        const PhaseValues v = evaluate_phase(p_, {1.0 - x2, x2});
+        const double g = molar_gibbs(x2);
+        const double slope = molar_slope(x2, kA, kB);
+        EXPECT_NEAR(v.mu[0], g - x2 * slope, 1e-9) << d;
+        EXPECT_NEAR(v.mu[1], g + (1.0 - x2) * slope, 1e-9) << d;
+        const double small = defect_root(std::fabs(d), std::exp(-(kA + kB)));
+        EXPECT_NEAR(bdef_start_fractions.fraction(p_, d > 0.0 ? 1 : 2), small, 1e-12 * small) << d;
+    }
+}
+
 // The curvature the minimiser's step takes is the derivative of the closed-form slope in x2 (a
 // central difference), near the reference where it is far above ideal mixing's and far off it;
 // the phase's amounts, not its fractions, are given. Where the phase does not extend it is 0.

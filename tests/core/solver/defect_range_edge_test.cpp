@@ -154,7 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{{"alone_far_off_the_reference", "defect_compound.dat", 397.41, 1.0, {0.7, 0.3}}, false},
         EdgeCase{{"alone_next_to_the_lower_edge", "defect_compound.dat", 500.0, 1.0, {0.749999, 0.250001}}, false},
         EdgeCase{{"alone_next_to_the_upper_edge", "defect_compound.dat", 500.0, 1.0, {0.250001, 0.749999}}, false},
-        EdgeCase{{"alone_a_billionth_inside", "defect_compound.dat", 700.0, 1.0, {0.749999999, 0.250000001}}, false}),
+        EdgeCase{{"alone_a_billionth_inside", "defect_compound.dat", 700.0, 1.0, {0.749999999, 0.250000001}}, false},
+        // Hot, the small defect fraction next to the edges is some 1e-5: its iteration, slow
+        // there, once gave up and left a limiting slope, G 0.03 J/mol high and the potentials
+        // 4e-4 RT off the plane.
+        EdgeCase{{"alone_near_the_upper_edge_hot", "defect_compound.dat", 1267.896332, 95.2958,
+                  {0.25550175348674886, 0.74449824651325114}},
+                 false},
+        EdgeCase{{"alone_near_the_lower_edge_hot", "defect_compound.dat", 2032.0, 1.0, {0.7478, 0.2522}}, false}),
     [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.state.label); });
 
 // Just off the reference composition, beside A(s), the phase's curvature along its composition is
