@@ -2607,6 +2607,65 @@ ReleasedFaces faces_releasing_absent(int p, const ConstituentList& list, const O
     return found;
 }
 
+// The quadruplets of one anion pair, all small, may share it in two ways of nearly equal G: the
+// three-cation melt beside solid A near 1308 K, b {1, 1, 1}, held its X/X quadruplets (1e-7 to
+// 1e-5) with B-B/X-X leading, 4e-7 to 2.1e-6 RT above the sharing where A-A/X-X and C-C/X-X lead
+// and B-B/X-X falls tenfold. Each is a minimum of the minimiser's steps, and the other lies above
+// the plane at every composition between them, so no pass or move at fixed other fractions shows
+// it; from the pair's fractions mirrored about their mean in ln x the minimiser's own steps reach
+// it. Only where at least kLeastMirrored of them are held (three cations or more: on the
+// oxysulfide melt's two the seed took some 1100 evaluations and reached no lower state), spread
+// over a factor of kMirroredSpread, and only in plain calculations: the seed is a minimisation
+// every time.
+constexpr int kLeastMirrored = 4;
+constexpr double kMirroredSpread = 10.0;
+
+bool same_anion_pair(int j, int k)
+{
+    const auto& t = quasichemical_pair_table;
+    return t.quadruplet_member(j, 3) == t.quadruplet_member(k, 3) && t.quadruplet_member(j, 4) == t.quadruplet_member(k, 4);
+}
+
+// The phase's composition with the fractions of each anion pair whose quadruplets are all small
+// mirrored, in `x`; false where no pair is.
+bool mirrored_small_pairs(const ConstituentList& list, const OneBased<double, kMaxSlots>& own, OneBased<double, kMaxSlots>& x)
+{
+    bool any = false;
+    for (int i = 1; i <= list.count; ++i) x[list.j[i]] = own[list.j[i]];
+    for (int i = 1; i <= list.count; ++i) {
+        const int first = list.j[i];
+        bool seen = false;
+        for (int k = 1; k < i && !seen; ++k) seen = same_anion_pair(list.j[k], first);
+        if (seen) continue;
+        int held = 0;
+        bool small = true;
+        double mean = 0.0;
+        double least = kSmallFraction;
+        double most = 0.0;
+        for (int k = i; k <= list.count && small; ++k) {
+            const int j = list.j[k];
+            if (!same_anion_pair(j, first) || !(own[j] > 0.0)) continue;
+            small = own[j] < kSmallFraction;
+            ++held;
+            mean += std::log(own[j]);
+            least = std::min(least, own[j]);
+            most = std::max(most, own[j]);
+        }
+        if (!small || held < kLeastMirrored || most < kMirroredSpread * least) continue;
+        mean /= held;
+        for (int k = i; k <= list.count; ++k) {
+            const int j = list.j[k];
+            if (same_anion_pair(j, first) && own[j] > 0.0) x[j] = std::exp(2.0 * mean - std::log(own[j]));
+        }
+        any = true;
+    }
+    if (!any) return false;
+    double sum = 0.0;
+    for (int i = 1; i <= list.count; ++i) sum += x[list.j[i]];
+    for (int i = 1; i <= list.count; ++i) x[list.j[i]] /= sum;
+    return true;
+}
+
 // `searched` tells the forces its search found at the phases' own compositions.
 FaceSeeds trace_faces_below_plane(const ProbeList& searched)
 {
@@ -2734,7 +2793,9 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         bool group_face = false;
         const double group_best = raised_dilute_pairs(p, list, own, phi, here, group_x, group_face);
         const bool group_gains = (group_best - here) * er.phase_amount[p] > least_gain;
-        if (!gains && !sliding && released.count == 0 && !pair_gains && !group_gains) continue;
+        OneBased<double, kMaxSlots> mirror_x{};
+        const bool mirrored = calculation_control.plain() && mirrored_small_pairs(list, own, mirror_x);
+        if (!gains && !sliding && released.count == 0 && !pair_gains && !group_gains && !mirrored) continue;
         TraceMoves seeds[kMaxFaceSeeds];
         bool strict_seed[kMaxFaceSeeds] = {};
         int seed_count = 0;
@@ -2810,6 +2871,13 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
             probe.strict_face = group_face;
             probe.force = group_best - here;
             for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = group_x[list.j[i]];
+        }
+        // Last: the seeds before it are tried as they were.
+        if (mirrored && found.count < kMaxFaceSeeds) {
+            Probe& probe = found.probe[found.count++];
+            probe = Probe{};
+            probe.phase = p;
+            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = mirror_x[list.j[i]];
         }
     }
     return found;
