@@ -2615,8 +2615,9 @@ ReleasedFaces faces_releasing_absent(int p, const ConstituentList& list, const O
 // it; from the pair's fractions mirrored about their mean in ln x the minimiser's own steps reach
 // it. Only where at least kLeastMirrored of them are held (three cations or more: on the
 // oxysulfide melt's two the seed took some 1100 evaluations and reached no lower state), spread
-// over a factor of kMirroredSpread, and only in plain calculations: the seed is a minimisation
-// every time.
+// over a factor of kMirroredSpread, and only where the melt's basins are seeded (a plain
+// calculation, a search of T or P: an enthalpy searched in T otherwise met its value 0.47 K off,
+// in the upper sharing): the seed is a minimisation every time.
 constexpr int kLeastMirrored = 4;
 constexpr double kMirroredSpread = 10.0;
 
@@ -2794,7 +2795,7 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         const double group_best = raised_dilute_pairs(p, list, own, phi, here, group_x, group_face);
         const bool group_gains = (group_best - here) * er.phase_amount[p] > least_gain;
         OneBased<double, kMaxSlots> mirror_x{};
-        const bool mirrored = calculation_control.plain() && mirrored_small_pairs(list, own, mirror_x);
+        const bool mirrored = seeds_melt_basins() && mirrored_small_pairs(list, own, mirror_x);
         if (!gains && !sliding && released.count == 0 && !pair_gains && !group_gains && !mirrored) continue;
         TraceMoves seeds[kMaxFaceSeeds];
         bool strict_seed[kMaxFaceSeeds] = {};

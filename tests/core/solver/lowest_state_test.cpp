@@ -262,8 +262,8 @@ const std::vector<LowerState> kCloseLowerStates = {
     // The melt beside solid A near b {1, 1, 1}: the fresh result held the X/X quadruplets with
     // B-B/X-X leading (A-A and C-C near 3e-7 and 2e-7), 2.1e-6 RT above the state where A-A/X-X
     // and C-C/X-X lead and B-B/X-X is ten times smaller (-202567.4651 J); each is a minimum of the
-    // minimiser's steps. Its entropy is met 0.47 K higher, where the search's trials stay in the
-    // upper sharing.
+    // minimiser's steps. Its entropy was met 0.47 K higher, where the search's trials stayed in
+    // the upper sharing.
     {{"quadruplet_melt_x_pairs_shared_beside_a", "three_cation_quadruplets.dat", 1307.6762975400989, 1.0,
       {0.9977174113537155, 0.99834404121291809, 0.9983985056632112}},
      -202567.4875,
