@@ -336,12 +336,13 @@ void compute_phase_results(const PropertyScope& scope)
     if (!has_solution_constituents()) return;
     auto& shown = reported_results;
     const double rt = scope.rt;
+    const ComponentPartials state = fit_state_component_partials();
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         shown.phase_eh[p] = kHuge;
         shown.phase_ph[p] = kHuge;
         const int f = phase_table.first_constituent[p];
         for (int j = f; j <= phase_table.last_constituent[p]; ++j) shown.pair_fraction[j] = 0.0;
-        if (shown.phase_activity[p] > 0.0) compute_phase_composition_results(scope, p);
+        if (shown.phase_activity[p] > 0.0) compute_phase_composition_results(scope, p, state);
         compute_phase_component_composition(p);
         if (is_magnetic_phase(p)) {
             // The reported activity excludes the constituent's magnetic term.

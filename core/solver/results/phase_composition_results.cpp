@@ -35,7 +35,9 @@ using solver::listed_last_constituent;
 
 namespace {
 
-constexpr double kComponentCut = 1e6;  // cancellation cut of the component content sums
+constexpr double kComponentCut = 1e6;       // cancellation cut of the component content sums
+constexpr double kSpanRounding = 1e-9;      // of a composition's length
+constexpr double kLeastFitWeight = 1e-100;  // relative to the heaviest row of a fit
 
 // Multiplies the ln activity (unless absent) and the partial properties of constituent j by s.
 void scale_constituent(int j, double s)
@@ -43,6 +45,197 @@ void scale_constituent(int j, double s)
     auto& l = reported_results.ln_activity[j];
     if (l != -kLnHuge) l *= s;
     for (int k = 1; k <= kPropertyCount; ++k) partial_property(k, j) *= s;
+}
+
+using SmallMatrix = std::array<std::array<double, kMaxComponents>, kMaxComponents>;
+
+std::size_t at(int c)
+{
+    return static_cast<std::size_t>(c);
+}
+
+// The slots a fit rests on, heaviest first, with the coordinates of their minimiser's rows in the
+// span they build in that order. A row's coordinates along the directions that lighter rows add
+// later are 0, as they are exactly: the rounding of the heavy rows there swamped what only the
+// light ones determine (quadruplets at 1e-20 beside others at 0.4), and the fit failed.
+struct HeldRows {
+    int count = 0;
+    std::array<int, kMaxSlots> slot{};
+    std::array<double, kMaxSlots> weight{};
+    std::array<std::array<double, kMaxComponents>, kMaxSlots> coordinates{};
+};
+
+template <class ForEachHeld> HeldRows order_held_rows(ForEachHeld for_each_held, CompositionSpan& span)
+{
+    HeldRows rows;
+    std::array<int, kMaxSlots> order{};
+    for_each_held([&](int j, double w) {
+        if (rows.count >= kMaxSlots) return;
+        rows.slot[at(rows.count)] = j;
+        rows.weight[at(rows.count)] = w;
+        order[at(rows.count)] = rows.count;
+        ++rows.count;
+    });
+    const auto first = order.begin();
+    std::stable_sort(first, first + rows.count, [&](int a, int b) { return rows.weight[at(a)] > rows.weight[at(b)]; });
+    HeldRows sorted;
+    sorted.count = rows.count;
+    for (int i = 0; i < rows.count; ++i) {
+        const int j = rows.slot[at(order[at(i)])];
+        sorted.slot[at(i)] = j;
+        sorted.weight[at(i)] = rows.weight[at(order[at(i)])];
+        double v[kMaxComponents] = {};
+        const double length = span.composition(j, v);
+        span.add(v, length, kSpanRounding);
+        for (int b = 0; b < span.rank; ++b) {
+            double dot = 0.0;
+            for (int m = 0; m < span.n; ++m) dot += span.basis[b][m] * basis_stoichiometry(m + 1, j);
+            sorted.coordinates[at(i)][at(b)] = dot;
+        }
+    }
+    return sorted;
+}
+
+// Values y per system component of property k over the span of the held rows a_j with weights
+// w_j: the least squares of sum_j w_j (a_j . y - P_j)^2. With `exact_total` y is then moved along
+// c = sum_j w_j a_j until c . y = sum_j w_j P_j exactly. False where the fit fails.
+bool fit_component_values(const HeldRows& rows, const CompositionSpan& span, int k, bool exact_total,
+                          std::array<double, kMaxComponents>& y)
+{
+    const int r = span.rank;
+    SmallMatrix normal{};
+    std::array<double, kMaxComponents> alpha{};
+    std::array<double, kMaxComponents> content{};
+    double total = 0.0;
+    // The normal equations weigh each row relative to the heaviest, at least kLeastFitWeight, so
+    // that the weights' products stay normal numbers: a quadruplet at 5e-324 beside others at 1
+    // gave its direction a pivot of 0.
+    const double heaviest = rows.count > 0 ? rows.weight[0] : 0.0;
+    for (int i = 0; i < rows.count; ++i) {
+        const auto& c = rows.coordinates[at(i)];
+        const double x = rows.weight[at(i)];
+        const double w = std::max(x / heaviest, kLeastFitWeight);
+        const double v = partial_property(k, rows.slot[at(i)]);
+        total += x * v;
+        for (int a = 0; a < r; ++a) {
+            content[at(a)] += x * c[at(a)];
+            alpha[at(a)] += w * v * c[at(a)];
+            for (int b = 0; b < r; ++b) normal[at(a)][at(b)] += w * c[at(a)] * c[at(b)];
+        }
+    }
+    if (!solve_small_system(normal, alpha, r, 0.0)) return false;
+    double along = 0.0;
+    double length = 0.0;
+    for (int a = 0; a < r; ++a) {
+        along += content[at(a)] * alpha[at(a)];
+        length += content[at(a)] * content[at(a)];
+    }
+    if (exact_total && length > 0.0) {
+        for (int a = 0; a < r; ++a) alpha[at(a)] += (total - along) / length * content[at(a)];
+    }
+    y.fill(0.0);
+    for (int b = 0; b < r; ++b) {
+        for (int m = 0; m < span.n; ++m) y[at(m)] += alpha[at(b)] * span.basis[b][m];
+    }
+    for (double v : y) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+template <class ForEachHeld> ComponentPartials fit_component_partials(ForEachHeld for_each_held, bool exact_total)
+{
+    ComponentPartials fit;
+    fit.span.n = system_counts.component_count;
+    const HeldRows rows = order_held_rows(for_each_held, fit.span);
+    if (fit.span.rank < 1) return fit;
+    fit.fitted = fit_component_values(rows, fit.span, kPropertyCp, exact_total, fit.cp) &&
+                 fit_component_values(rows, fit.span, kPropertyH, exact_total, fit.enthalpy);
+    return fit;
+}
+
+// The minimiser's constituents present phase p holds, weighted by their fractions.
+ComponentPartials fit_phase_component_partials(int p)
+{
+    if (!(reported_results.phase_amount[p] > 0.0)) return {};
+    // Those with amounts, as the relaxation moves them: a fraction can be left at 5e-324 where
+    // the amount is 0, and its slot's values are the model's at no composition.
+    const auto for_each_held = [p](auto f) {
+        const auto& x = equilibrium_results.mole_fraction;
+        const auto& n = equilibrium_results.species_amount;
+        for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+            if (x[j] > 0.0 && n[j] > 0.0) f(j, x[j]);
+        }
+    };
+    return fit_component_partials(for_each_held, true);
+}
+
+// A present phase's component values: its own over the span of what it holds, the state's
+// beyond it.
+ComponentPartials extend_by_state(ComponentPartials phase, const ComponentPartials& state)
+{
+    if (!phase.fitted || !state.fitted) return phase;
+    double cp[kMaxComponents] = {};
+    double h[kMaxComponents] = {};
+    for (int c = 0; c < phase.span.n; ++c) {
+        cp[c] = state.cp[at(c)];
+        h[c] = state.enthalpy[at(c)];
+    }
+    static_cast<void>(phase.span.residual(cp));
+    static_cast<void>(phase.span.residual(h));
+    for (int c = 0; c < phase.span.n; ++c) {
+        phase.cp[at(c)] += cp[c];
+        phase.enthalpy[at(c)] += h[c];
+    }
+    phase.span = state.span;
+    return phase;
+}
+
+// The constituents reported in place of the minimiser's (a pair liquid's end members, a
+// quadruplet phase's pairs, a site phase's sublattice constituents) take their partial
+// enthalpy and heat capacity from the component values of the constituents the phase holds,
+// so that they sum to the phase's: a pair liquid's end members took the like pairs' values,
+// which the unlike pairs match only to the relaxation's rounding (0.4 % of Cp), and a
+// quadruplet phase's pair whose own quadruplet holds nothing took that quadruplet's
+// standard-state values. Only a constituent whose potential lies on the plane of the component
+// potentials (`on_plane`) and whose composition lies in the fitted span; one whose potential is
+// its model's keeps the model's enthalpy and heat capacity with it.
+template <class OnPlane> void take_component_partials(int p, const ComponentPartials& fit, OnPlane on_plane)
+{
+    if (!fit.fitted) return;
+    const int nc = system_counts.component_count;
+    for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
+        if (!on_plane(j)) continue;
+        double v[kMaxComponents] = {};
+        double length = 0.0;
+        for (int c = 0; c < nc; ++c) {
+            v[c] = stoichiometry_data.stoichiometry(j, c + 1);
+            length += v[c] * v[c];
+        }
+        if (fit.span.residual(v) > kSpanRounding * std::sqrt(length)) continue;
+        double cp = 0.0;
+        double h = 0.0;
+        for (int c = 0; c < nc; ++c) {
+            const double s = stoichiometry_data.stoichiometry(j, c + 1);
+            cp += s * fit.cp[at(c)];
+            h += s * fit.enthalpy[at(c)];
+        }
+        partial_property(kPropertyCp, j) = cp;
+        partial_property(kPropertyH, j) = h;
+    }
+}
+
+// S = (H - G) / T for the reported constituents of a present phase, once their G is final. Where
+// G was taken from elsewhere than the stencil (the plane of the component potentials, which holds
+// a constituent at the floor fraction at the floor's logarithm), S takes the same logarithm: GM
+// beside HM - T SM differed by RT ln of the floor (2.7e5 J).
+void settle_entropies(const PropertyScope& scope, int p)
+{
+    if (!(reported_results.phase_amount[p] > 0.0)) return;
+    const double t = scope.temperature;
+    for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
+        partial_property(kPropertyS, j) = (partial_property(kPropertyH, j) - partial_property(kPropertyG, j)) / t;
+    }
 }
 
 // The phase's extensive properties stay those of the minimiser's state.
@@ -105,8 +298,6 @@ void take_pair_potentials_from_field(int p)
 
 using ComponentVector = std::array<double, kMaxComponents>;
 
-std::size_t at(int c) { return static_cast<std::size_t>(c); }
-
 // What the pairs f..L1 of a present quadruplet phase must hold: the content of the minimiser's
 // quadruplets (their rows) less that of the listed constituents after the pairs, which keep
 // their own amounts.
@@ -129,7 +320,6 @@ ComponentVector pair_content(int p)
 
 constexpr double kContentTolerance = 1e-14;  // relative to the content: rounding of the sums
 constexpr int kTiltSteps = 100;
-constexpr double kSpanRounding = 1e-9;  // of a composition's length
 
 // The pair amounts n_i (i = f..L1) summed with their stoichiometries s_i, less the content b.
 ComponentVector content_residual(int f, int l1, const OneBased<double, kMaxSlots>& n, const ComponentVector& b)
@@ -260,7 +450,7 @@ void convert_quadruplet_phase(int p)
 
 // A quasichemical phase reported by its end members: each takes half of every pair it
 // belongs to, per equivalent (the factor q kept in the charge field).
-void convert_pair_phase(int p)
+void convert_pair_fractions(int p)
 {
     auto& shown = reported_results;
     const int f = phase_table.first_constituent[p];
@@ -288,6 +478,22 @@ void convert_pair_phase(int p)
     for (int j = l2 + 1; j <= l3; ++j) shown.species_amount[j] = 0.0;
     shown.phase_amount[p] = sum * amount;
     finish_present_phase(p);
+}
+
+void convert_pair_phase(const PropertyScope& scope, int p, const ComponentPartials& state)
+{
+    const ComponentPartials fit = extend_by_state(fit_phase_component_partials(p), state);
+    convert_pair_fractions(p);
+    const auto& shown = reported_results;
+    const bool quadruplets = phase_attributes.quadruplet_phase[p];
+    const int l1 = last_species_constituent(p);
+    // A quadruplet phase's pairs have the potentials of the field wherever they have an activity;
+    // every other reported constituent has it where the phase holds it.
+    take_component_partials(p, fit, [&](int j) {
+        if (quadruplets && j <= l1) return shown.ln_activity[j] != -kLnHuge;
+        return shown.species_amount[j] > 0.0;
+    });
+    settle_entropies(scope, p);
 }
 
 // A " SUBI " phase counts the constituents of its scaled sublattice per site of the other: they
@@ -402,8 +608,9 @@ bool present_end_members_leave_directions(int p)
 // sublattices: fractions summed over the sites, potentials from the component potentials. A
 // present phase whose end members with amounts leave directions open takes the potentials the
 // final state records: its end members with amounts lie on their plane.
-void convert_site_phase(const PropertyScope& scope, int p)
+void convert_site_phase(const PropertyScope& scope, int p, const ComponentPartials& state)
 {
+    const ComponentPartials fit = extend_by_state(fit_phase_component_partials(p), state);
     auto& results = equilibrium_results;
     auto& shown = reported_results;
     const int f = phase_table.first_constituent[p];
@@ -487,6 +694,9 @@ void convert_site_phase(const PropertyScope& scope, int p)
     for (int j = f; j <= l2; ++j) shown.species_amount[j] = shown.mole_fraction[j] * amount;
     for (int j = l2 + 1; j <= l3; ++j) shown.species_amount[j] = 0.0;
     finish_present_phase(p);
+    // Every listed constituent's potential lies on the projected or the recorded plane.
+    take_component_partials(p, fit, [](int) { return true; });
+    settle_entropies(scope, p);
 }
 
 // Reports a per-site phase per formula unit: amounts times h, ln activities and partial
@@ -519,7 +729,30 @@ void convert_per_site_phase(int p)
 
 }  // namespace
 
+ComponentPartials fit_state_component_partials()
+{
+    const auto for_each_held = [](auto f) {
+        const auto& n = equilibrium_results.species_amount;
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            if (!(equilibrium_results.phase_amount[p] > 0.0)) continue;
+            for (int j = phase_table.first_constituent[p]; j <= phase_table.last_constituent[p]; ++j) {
+                if (n[j] > 0.0) f(j, n[j]);
+            }
+        }
+        if (!has_pure_condensed()) return;
+        for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+            if (n[j] > 0.0) f(j, n[j]);
+        }
+    };
+    return fit_component_partials(for_each_held, false);
+}
+
 void compute_phase_composition_results(const PropertyScope& scope, int p)
+{
+    compute_phase_composition_results(scope, p, fit_state_component_partials());
+}
+
+void compute_phase_composition_results(const PropertyScope& scope, int p, const ComponentPartials& state)
 {
     result_work.saved_phase_amount[p] = equilibrium_results.phase_amount[p];
     const ModelKind& model = model_kind(p);
@@ -527,9 +760,9 @@ void compute_phase_composition_results(const PropertyScope& scope, int p)
     const bool converted = model.is_plain(ModelFamily::subs) || model.is_plain(ModelFamily::subi) || pairs || counted_per_site(p);
     // Every other phase is described per mole of its listed constituents already.
     if (!converted) return;
-    if (model.is_plain(ModelFamily::subs)) return convert_site_phase(scope, p);
+    if (model.is_plain(ModelFamily::subs)) return convert_site_phase(scope, p, state);
     if (model.is_plain(ModelFamily::subi)) return convert_scaled_sublattice_phase(scope, p);
-    if (pairs) return convert_pair_phase(p);
+    if (pairs) return convert_pair_phase(scope, p, state);
     convert_per_site_phase(p);
 }
 

@@ -1,0 +1,147 @@
+// The partial properties reported for the constituents of pair, quadruplet and site phases,
+// against values formed without them: the phase's own G, H, S and Cp (the amounts times the
+// constituents' molar values must sum to them), GM = HM - T SM, and the partial enthalpy and heat
+// capacity of a constituent on the plane of the potentials as its stoichiometry times the
+// components' -T^2 d(mu/T)/dT from continuations at T +- dT.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "quorvin/tq.h"
+#include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
+
+namespace qv {
+namespace {
+
+using testing::calculate;
+using testing::constituent_count;
+using testing::constituent_stoichiometry;
+using testing::FileState;
+using testing::load_state;
+using testing::phase_count;
+using testing::result;
+using testing::set_condition;
+
+constexpr double kR = 8.31451;  // J/(mol K), the gas constant of the core
+
+bool is_mixture(std::int32_t p)
+{
+    return !testing::is_pure_phase(p);
+}
+
+struct ConstituentValues {
+    std::int32_t p = 0;
+    std::int32_t c = 0;
+    double amount = 0.0;
+    double gm = 0.0, hm = 0.0, sm = 0.0, cpm = 0.0;
+    std::vector<double> stoichiometry;
+};
+
+// The constituents the present mixture phases hold, with their molar values.
+std::vector<ConstituentValues> held_constituents(std::size_t components)
+{
+    std::vector<ConstituentValues> out;
+    for (std::int32_t p = 1; p <= phase_count(); ++p) {
+        if (!is_mixture(p) || !(result("A", p, 0) > 0.0)) continue;
+        for (std::int32_t c = 1; c <= constituent_count(p); ++c) {
+            const double n = result("A", p, c);
+            if (!(n > 0.0)) continue;
+            out.push_back({p, c, n, result("GM", p, c), result("HM", p, c), result("SM", p, c), result("CPM", p, c),
+                           constituent_stoichiometry(p, c, components)});
+        }
+    }
+    return out;
+}
+
+class ReportedPartialProperties : public ::testing::TestWithParam<FileState> {};
+
+// A pair liquid beside B(s), whose unlike pairs matched the like pairs' Cp only to the
+// relaxation's rounding; the oxysulfide quadruplet melt with gas, whose pairs Cu2O and CuS hold
+// amounts outside the span of what the melt holds; a site phase with a component absent from
+// the system, whose oxygen stands at the floor.
+INSTANTIATE_TEST_SUITE_P(States, ReportedPartialProperties,
+                         ::testing::Values(FileState{"pair_liquid_and_solid",
+                                                     "pair_liquid_binary.dat",
+                                                     510.833774,
+                                                     0.0755595,
+                                                     {0.95752429994544752, 0.99533849327276835}},
+                                           FileState{"oxysulfide_melt_with_gas",
+                                                     "oxysulfide_melt.dat",
+                                                     1430.85714,
+                                                     25.9433,
+                                                     {1.3756207218862522, 0.61899822458980569, 0.97771111006440259}},
+                                           FileState{"site_phase_without_oxygen",
+                                                     "sublattices.dat",
+                                                     352.068473,
+                                                     28.7604,
+                                                     {0.58133130994704696, 0.41866869005295304, 0.0}}),
+                         [](const ::testing::TestParamInfo<FileState>& info) { return std::string(info.param.label); });
+
+TEST_P(ReportedPartialProperties, SumToThePhaseAndAgreeWithTheComponentPotentials)
+{
+    const FileState& s = GetParam();
+    const std::size_t n = s.amounts.size();
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    testing::expect_general_certificate(s.amounts, s.t);
+    const std::vector<double> mu = testing::component_potentials(static_cast<int>(n));
+    const double rt = kR * s.t;
+
+    // Amounts times molar values against the phase, and GM = HM - T SM for every constituent.
+    const char* names[] = {"G", "H", "S", "CP"};
+    const char* molar[] = {"GM", "HM", "SM", "CPM"};
+    for (std::int32_t p = 1; p <= phase_count(); ++p) {
+        if (!is_mixture(p) || !(result("A", p, 0) > 0.0)) continue;
+        for (int k = 0; k < 4; ++k) {
+            double sum = 0.0;
+            double scale = 0.0;
+            for (std::int32_t c = 1; c <= constituent_count(p); ++c) {
+                const double term = result("A", p, c) * result(molar[k], p, c);
+                sum += term;
+                scale += std::fabs(term);
+            }
+            EXPECT_NEAR(sum, result(names[k], p, 0), 1e-9 * (scale + rt)) << names[k] << " of phase " << p;
+        }
+        for (std::int32_t c = 1; c <= constituent_count(p); ++c) {
+            const double gm = result("GM", p, c);
+            const double hm = result("HM", p, c);
+            EXPECT_NEAR(gm, hm - s.t * result("SM", p, c), 1e-9 * (std::fabs(gm) + std::fabs(hm) + rt))
+                << "phase " << p << " constituent " << c;
+        }
+    }
+
+    // The continuations: H of each component from its potential, and each held constituent's HM.
+    const std::vector<ConstituentValues> held = held_constituents(n);
+    const double dt = 1e-4 * s.t;
+    std::vector<std::vector<double>> mu_at(2);
+    std::vector<std::vector<double>> hm_at(2);
+    for (int side = 0; side < 2; ++side) {
+        ASSERT_EQ(set_condition("T", 0, 0, s.t + (side ? dt : -dt)), 0);
+        ASSERT_EQ(calculate(true), 0);
+        mu_at[side] = testing::component_potentials(static_cast<int>(n));
+        for (const ConstituentValues& v : held) hm_at[side].push_back(result("HM", v.p, v.c));
+    }
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const ConstituentValues& v = held[i];
+        double h = 0.0;
+        double size = 0.0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const double h_component = mu[k] - s.t * (mu_at[1][k] - mu_at[0][k]) / (2.0 * dt);
+            h += v.stoichiometry[k] * h_component;
+            size += std::fabs(v.stoichiometry[k]);
+        }
+        EXPECT_NEAR(v.hm, h, 1e-4 * rt * size) << "HM of phase " << v.p << " constituent " << v.c;
+        // The stencil's Cp of a relaxed phase carries the relaxation's rounding (0.5 % of the phase's).
+        const double cp = (hm_at[1][i] - hm_at[0][i]) / (2.0 * dt);
+        EXPECT_NEAR(v.cpm, cp, 1e-2 * (kR * size + std::fabs(cp))) << "CPM of phase " << v.p << " constituent " << v.c;
+    }
+
+    testing::expect_no_phase_below(s, mu);
+}
+
+}  // namespace
+}  // namespace qv
