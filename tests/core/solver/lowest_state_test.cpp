@@ -210,26 +210,20 @@ TEST_P(LowerStateTest, ContinuationsFromBothSidesAgree)
     }
 }
 
-// A given enthalpy or entropy, that of the fresh result, searched from T - 150 and T + 150 K:
-// each trial of the temperature search settles as a fresh calculation would, so the target ends
-// at the state's own temperature on the lower state. Where a trial settled in the upper basin the
-// search met the value elsewhere: the small-pair melt's heat capacity is near 0.06 J/K and its
-// state beside the pair 3 J higher in enthalpy, so the enthalpy was met at 2482.44 K and the
-// entropy at 2488.77 K, 0.46 J above the lowest state at the former.
-TEST_P(LowerStateTest, PropertyTargetsEndOnTheLowerState)
+// The state's enthalpy and entropy searched in T from each start T + dt: INFO 0 at the state's
+// own temperature (the search meets the value to 1e-6 of itself) and on its G, certified.
+void expect_property_targets_meet(const LowerState& c, std::initializer_list<double> starts, double g_tolerance)
 {
-    const LowerState& c = GetParam();
     load_state(c.state);
     ASSERT_EQ(calculate(), 0);
     const double cp = std::max(result("CP"), 1.0);
-    // The property, its value and its slope in T.
     struct Aim {
         const char* property;
-        double value, slope;
+        double value, slope;  // the slope in T: J/K or J/K^2
     };
     const Aim aims[] = {{"H", result("H"), cp}, {"S", result("S"), cp / c.state.t}};
     for (const Aim& aim : aims) {
-        for (double dt : {-150.0, 150.0}) {
+        for (double dt : starts) {
             SCOPED_TRACE(::testing::Message() << aim.property << " from T + " << dt << " K");
             load_state(c.state);
             ASSERT_EQ(set_condition(aim.property, 0, 0, aim.value), 0);
@@ -238,12 +232,22 @@ TEST_P(LowerStateTest, PropertyTargetsEndOnTheLowerState)
             std::int32_t info = 0;
             TQCE("T", 1, &zero, &zero, vals, &info);
             ASSERT_EQ(info, 0);
-            // The search meets the value to 1e-6 of itself.
             EXPECT_NEAR(result("T"), c.state.t, 1e-6 * std::fabs(aim.value) / aim.slope + 1e-6 * c.state.t);
-            EXPECT_NEAR(result("G"), c.g, 0.01);
+            EXPECT_NEAR(result("G"), c.g, g_tolerance);
             expect_general_certificate(c.state.amounts, result("T"));
         }
     }
+}
+
+// A given enthalpy or entropy, that of the fresh result, searched from T - 150 and T + 150 K:
+// each trial of the temperature search settles as a fresh calculation would, so the target ends
+// at the state's own temperature on the lower state. Where a trial settled in the upper basin the
+// search met the value elsewhere: the small-pair melt's heat capacity is near 0.06 J/K and its
+// state beside the pair 3 J higher in enthalpy, so the enthalpy was met at 2482.44 K and the
+// entropy at 2488.77 K, 0.46 J above the lowest state at the former.
+TEST_P(LowerStateTest, PropertyTargetsEndOnTheLowerState)
+{
+    expect_property_targets_meet(GetParam(), {-150.0, 150.0}, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, LowerStateTest, ::testing::ValuesIn(kLowerStates),
@@ -296,29 +300,7 @@ TEST_P(CloseLowerStateTest, FreshAndContinuationsReachTheLowerState)
 TEST_P(CloseLowerStateTest, PropertyTargetsEndOnTheState)
 {
     const LowerState& c = GetParam();
-    load_state(c.state);
-    ASSERT_EQ(calculate(), 0);
-    const double cp = std::max(result("CP"), 1.0);
-    struct Aim {
-        const char* property;
-        double value, slope;  // the slope in T: J/K or J/K^2
-    };
-    const Aim aims[] = {{"H", result("H"), cp}, {"S", result("S"), cp / c.state.t}};
-    for (const Aim& aim : aims) {
-        for (double dt : {-260.0, -150.0, -60.0, 0.0, 40.0, 150.0, 440.0}) {
-            SCOPED_TRACE(::testing::Message() << aim.property << " from T + " << dt << " K");
-            load_state(c.state);
-            ASSERT_EQ(set_condition(aim.property, 0, 0, aim.value), 0);
-            const double vals[2] = {c.state.t + dt, 0.0};
-            const std::int32_t zero = 0;
-            std::int32_t info = 0;
-            TQCE("T", 1, &zero, &zero, vals, &info);
-            ASSERT_EQ(info, 0);
-            EXPECT_NEAR(result("T"), c.state.t, 1e-6 * std::fabs(aim.value) / aim.slope + 1e-6 * c.state.t);
-            EXPECT_NEAR(result("G"), c.g, c.tolerance);
-            expect_general_certificate(c.state.amounts, result("T"));
-        }
-    }
+    expect_property_targets_meet(c, {-260.0, -150.0, -60.0, 0.0, 40.0, 150.0, 440.0}, c.tolerance);
     load_state(c.state);
     ASSERT_EQ(calculate(), 0);
     expect_no_phase_below(c.state, component_potentials(static_cast<int>(c.state.amounts.size())));
