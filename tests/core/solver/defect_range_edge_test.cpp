@@ -227,5 +227,50 @@ INSTANTIATE_TEST_SUITE_P(Points, DefectNearReference,
                                     std::to_string(static_cast<int>(std::lround(p.x * 10000.0)));
                          });
 
+// With the compound's S298 raised to 60 J/K (as a caller may through TQCDAT) the compound lies so
+// far below A(s) that, beside it, the phase sits within 1e-6 to 1e-12 of the lower end of its
+// range, where its potentials change by RT / 4 per e-fold change of that distance. The minimiser
+// and the calculations beside a face once ended there INFO 0 with the present constituents 1.6 to
+// 3.2 RT off the plane of the potentials. A result must pass the certificate; where none is found,
+// the calculation fails with 701.
+struct EdgeWithEntropy {
+    double t;  // K
+    double x;  // incoming x_B
+};
+
+class DefectEdgeWithEntropy : public ::testing::TestWithParam<EdgeWithEntropy> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(DefectEdgeWithEntropy, CertifiedOrFailed)
+{
+    const EdgeWithEntropy& c = GetParam();
+    const std::vector<double> amounts{1.0 - c.x, c.x};
+    ASSERT_NO_FATAL_FAILURE(load_state({"entropy_60", "defect_compound.dat", c.t, 1.0, amounts}));
+    std::int32_t item = 1;  // the H298/S298 data of a constituent
+    std::int32_t range = 0;
+    std::int32_t entropy = 1;   // S298
+    std::int32_t compound = 3;  // AB
+    std::int32_t phase = phase_index("DEFECT");
+    const double s298 = 60.0;  // J/K
+    std::int32_t info = 0;
+    TQCDAT(&item, &range, &entropy, &compound, &phase, &s298, &info);
+    ASSERT_EQ(info, 0);
+    const std::int32_t code = calculate();
+    ASSERT_TRUE(code == 0 || code == 701) << code;
+    if (code == 0) expect_general_certificate(amounts, c.t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, DefectEdgeWithEntropy,
+                         ::testing::Values(EdgeWithEntropy{480.13245, 0.2}, EdgeWithEntropy{536.423841, 0.2},
+                                           EdgeWithEntropy{806.622517, 0.2}, EdgeWithEntropy{1662.251656, 0.2},
+                                           EdgeWithEntropy{1752.317881, 0.2}),
+                         [](const ::testing::TestParamInfo<EdgeWithEntropy>& info) {
+                             const auto& p = info.param;
+                             return "T" + std::to_string(static_cast<int>(p.t)) + "_xB" +
+                                    std::to_string(static_cast<int>(std::lround(p.x * 100.0)));
+                         });
+
 }  // namespace
 }  // namespace qv::testing
