@@ -23,11 +23,6 @@ constexpr double kSmallestFraction = 1e-75;
 // Far beyond what a converging iteration needs; reaching it is a failed iteration.
 constexpr int kFractionSteps = 2000;
 
-// Closer to the end of the range than this (in 1 - |d|), a failed iteration still leaves the
-// limiting slope: there d keeps few digits, and with the root's slope the minimiser ended INFO 0
-// far off the plane more often where the equilibrium lies within 1e-14 of the end.
-constexpr double kRootedEdgeDistance = 1e-6;
-
 constexpr double kRootResidual = 1e-3;   // relative; a settled run off any root misses by far more
 
 bool inside_unit(double v) { return v > 0.0 && v < 1.0; }
@@ -112,8 +107,7 @@ DefectFractions solve_defect_fractions(double d, double k, double start1, double
         // / |d| (at K = 5e-4 a G 0.03 J/mol high, potentials 4e-4 RT off the plane). From the
         // quadratic's root the iteration settles at once.
         const double root = small_defect_root(deviation, k);
-        if (1.0 - deviation >= kRootedEdgeDistance && !(root < kSmallestFraction) && inside_unit(root) &&
-            inside_unit(root + deviation)) {
+        if (!(root < kSmallestFraction) && inside_unit(root) && inside_unit(root + deviation)) {
             small = solve_bdef_defect_fraction(deviation, k, root);
         }
     }

@@ -890,6 +890,10 @@ bool held_potential_above_pure_constituent()
     return false;
 }
 
+// Distance (RT) from the plane of the potentials beyond which a converged state with a defect
+// phase present, after the polish, is not reported: a tenth of what a result may show.
+constexpr double kDefectOffPlane = 1e-6;
+
 void solve_and_report(StartMode start_mode)
 {
     AssemblageState& s = assemblage_state;
@@ -963,6 +967,12 @@ void solve_and_report(StartMode start_mode)
         const bool converged = !control.calculation_code.failed();
         if (converged ? defect_phase_beyond_its_range() : !amounts_fit_composition_ranges(total)) {
             control.calculation_code = kCalcMassBalanceUnsolved;
+        } else if (converged && polish_applies() && row_potentials_determined() && defect_phase_present() &&
+                   plane_distance() > kDefectOffPlane) {
+            // Next to an end of its range a defect phase's potentials change with the logarithm of
+            // the distance to that end: the minimiser, or a state beside a face, may stop there
+            // with them RT off the plane, where the polish does not reach. No equilibrium.
+            control.calculation_code = kCalcNotObtained;
         }
     }
     // A plain equilibrium whose amounts miss the incoming ones is no result: a continued one that

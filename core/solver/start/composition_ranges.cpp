@@ -159,6 +159,14 @@ bool has_defect_phase()
     return false;
 }
 
+bool defect_phase_present()
+{
+    for (int p = 1; p <= system_counts.mixture_phase_count; ++p) {
+        if (model_kind(p).is_plain(ModelFamily::bdef) && equilibrium_results.phase_amount[p] > 0.0) return true;
+    }
+    return false;
+}
+
 bool amounts_fit_composition_ranges(const OneBased<double, kMaxComponents>& total)
 {
     const int rows = system_counts.component_count;

@@ -29,5 +29,7 @@ namespace qv {
 
 // Whether the system has a defect phase.
 [[nodiscard]] bool has_defect_phase();
+// Whether a defect phase is present in the minimiser's state.
+[[nodiscard]] bool defect_phase_present();
 
 }  // namespace qv

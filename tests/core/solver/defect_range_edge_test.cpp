@@ -34,6 +34,12 @@ struct Root {
 
 Root defect_root(double t, double k)
 {
+    // The large root is the small one of -t plus |t|; taken directly it keeps no digits near
+    // t = -1 when K is small.
+    if (t < 0.0) {
+        const Root small = defect_root(-t, k);
+        return {small.y - t, (1.0 + t) - small.y};
+    }
     const double a = 1.0 - k;
     const double b = t + k * (2.0 - t);
     const double c = -k * (1.0 - t);
@@ -50,7 +56,7 @@ struct Molar {
     double slope = 0.0;
 };
 
-Molar defect_phase(double x, double t)
+Molar defect_phase(double x, double t, double compound = kCompound)
 {
     const double rt = kCertificateR * t;
     const double a = kFirstEnergy / rt;
@@ -67,21 +73,21 @@ Molar defect_phase(double x, double t)
         -2.0 * (y3 * std::log(y3) + (1.0 - y3) * std::log(1.0 - y3)) - y3 * (a + b) + term(y1, a) + term(y2, b);
     const double l1 = std::log(y1.y) + a - std::log(y1.rest);
     const double l2 = std::log(y2.y) + b - std::log(y2.rest);
-    return {kCompound / rt + kFactor * f / kScale, kFactor * (l2 - l1) / 2.0};
+    return {compound / rt + kFactor * f / kScale, kFactor * (l2 - l1) / 2.0};
 }
 
 // The equilibrium G (J) of the incoming A and B: the phase alone at their composition, or, where
 // its A lies above A(s) there and A(s) may form, the phase at the composition where its A has the
 // potential of A(s) (by bisection: that potential falls as x_B grows) and A(s) with the rest.
-double equilibrium_gibbs(double t, double a, double b, bool solid_forms)
+double equilibrium_gibbs(double t, double a, double b, bool solid_forms, double compound = kCompound)
 {
     const double rt = kCertificateR * t;
     const auto potential_a = [&](double x) {
-        const Molar m = defect_phase(x, t);
+        const Molar m = defect_phase(x, t, compound);
         return m.g - x * m.slope;
     };
     const double x_in = b / (a + b);
-    if (!solid_forms || potential_a(x_in) <= kSolid / rt) return (a + b) * defect_phase(x_in, t).g * rt;
+    if (!solid_forms || potential_a(x_in) <= kSolid / rt) return (a + b) * defect_phase(x_in, t, compound).g * rt;
     double low = std::max(x_in, kReference - 1.0 / kScale);
     double high = kReference + 1.0 / kScale;
     for (int i = 0; i < 200; ++i) {
@@ -90,7 +96,7 @@ double equilibrium_gibbs(double t, double a, double b, bool solid_forms)
     }
     const double x = 0.5 * (low + high);
     const double phase = b / x;
-    return phase * defect_phase(x, t).g * rt + (a + b - phase) * kSolid;
+    return phase * defect_phase(x, t, compound).g * rt + (a + b - phase) * kSolid;
 }
 
 struct EdgeCase {
@@ -225,6 +231,56 @@ INSTANTIATE_TEST_SUITE_P(Points, DefectNearReference,
                              const auto& p = info.param;
                              return "T" + std::to_string(static_cast<int>(p.t)) + "_xB" +
                                     std::to_string(static_cast<int>(std::lround(p.x * 10000.0)));
+                         });
+
+// With the compound's S298 raised to 60 J/K (as a caller may through TQCDAT) the compound lies so
+// far below A(s) that, beside it, the phase sits within 1e-6 to 1e-12 of the lower end of its
+// range, where its potentials change by RT / 4 per e-fold change of that distance. The minimiser
+// and the calculations beside a face once ended there INFO 0 with the present constituents 1.6 to
+// 3.2 RT off the plane of the potentials. A result must pass the certificate; where none is found,
+// the calculation fails with 701.
+struct EdgeWithEntropy {
+    double t;  // K
+    double x;  // incoming x_B
+};
+
+class DefectEdgeWithEntropy : public ::testing::TestWithParam<EdgeWithEntropy> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(DefectEdgeWithEntropy, CertifiedOrFailed)
+{
+    const EdgeWithEntropy& c = GetParam();
+    const std::vector<double> amounts{1.0 - c.x, c.x};
+    ASSERT_NO_FATAL_FAILURE(load_state({"entropy_60", "defect_compound.dat", c.t, 1.0, amounts}));
+    std::int32_t item = 1;  // the H298/S298 data of a constituent
+    std::int32_t range = 0;
+    std::int32_t entropy = 1;   // S298
+    std::int32_t compound = 3;  // AB
+    std::int32_t phase = phase_index("DEFECT");
+    const double s298 = 60.0;  // J/K
+    std::int32_t info = 0;
+    TQCDAT(&item, &range, &entropy, &compound, &phase, &s298, &info);
+    ASSERT_EQ(info, 0);
+    const std::int32_t code = calculate();
+    ASSERT_TRUE(code == 0 || code == 701) << code;
+    if (code != 0) return;
+    expect_general_certificate(amounts, c.t);
+    const double compound_gibbs = kCompound - s298 * c.t;  // H298 unchanged, no heat capacity
+    EXPECT_NEAR(result("G"), equilibrium_gibbs(c.t, amounts[0], amounts[1], true, compound_gibbs),
+                1e-6 * kCertificateR * c.t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, DefectEdgeWithEntropy,
+                         ::testing::Values(EdgeWithEntropy{480.13245, 0.2}, EdgeWithEntropy{536.423841, 0.2},
+                                           EdgeWithEntropy{806.622517, 0.2}, EdgeWithEntropy{1662.251656, 0.2},
+                                           EdgeWithEntropy{1752.317881, 0.2}, EdgeWithEntropy{300.0, 0.2},
+                                           EdgeWithEntropy{300.0, 0.05}),
+                         [](const ::testing::TestParamInfo<EdgeWithEntropy>& info) {
+                             const auto& p = info.param;
+                             return "T" + std::to_string(static_cast<int>(p.t)) + "_xB" +
+                                    std::to_string(static_cast<int>(std::lround(p.x * 100.0)));
                          });
 
 }  // namespace
