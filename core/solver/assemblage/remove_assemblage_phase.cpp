@@ -267,11 +267,16 @@ int first_used_up(int added)
             candidate = phase[c] > 0 ? phase[c] : pure_phase_standing_for(-phase[c]);
         }
     }
-    // Only a mixture other than the gas is taken this way: the rule below weighs a mixture's whole
-    // Gibbs energy against a pure phase's n mu and so keeps a melt the added phase uses up, while
-    // between pure phases, and for the gas it takes out last, it stays as it was.
-    if (candidate <= 1 || !is_mixture_phase(candidate) || minimiser_work.removal_excluded[candidate]) return 0;
-    if (parent != 0 && candidate != parent) return 0;
+    // Only a mixture is taken this way: the rule below weighs a mixture's whole Gibbs energy
+    // against a pure phase's n mu and so keeps a melt the added phase uses up, while between pure
+    // phases it stays as it was. The gas goes this way only for an added melt: the rule below
+    // takes the gas out last, and took out the solid metal that held most of the balance instead
+    // (a second oxysulfide melt added beside gas, a melt and Cu(s)), or the melt just added.
+    const bool gas_used_up = candidate == 1 && added_mixture && added > 1 && is_mixture_phase(1);
+    if (candidate < 1 || (candidate == 1 && !gas_used_up) || !is_mixture_phase(candidate) ||
+        minimiser_work.removal_excluded[candidate])
+        return 0;
+    if (parent != 0 && candidate != parent && !gas_used_up) return 0;
     if (would_repeat_assemblage(candidate, PhaseInSignature::absent)) return 0;
     return candidate;
 }
@@ -284,6 +289,7 @@ int choose_phase(int protected_phase)
     if (protected_phase > 0) {
         if (const int c = first_used_up(protected_phase); c != 0 && others_supply_rows(c)) return c;
     }
+    const bool added_has_copies = protected_phase > 1 && is_mixture_phase(protected_phase) && has_copies(protected_phase);
     for (;;) {
         const bool independent = pure_phases_independent();
         double best = -kHuge;
@@ -298,7 +304,9 @@ int choose_phase(int protected_phase)
             // An assemblage whose earlier trials all collapsed was not tried: the pure phase that
             // a mixture phase replaces may leave for it (a trace of liquid metal beside a gas on
             // its own end member, first tried from amounts where one of them shrank away).
-            if (removal_repeats_tried_assemblage(ph)) qualifies = false;
+            // Not when the added phase is a melt with copies: the tried assemblage may have held
+            // it in its other basin, and keeping the pure phase out took the metal away instead.
+            if (removal_repeats_tried_assemblage(ph) && !added_has_copies) qualifies = false;
             const double value = er.species_amount[s] * er.standard_potential[s];
             if (qualifies && value > best) {
                 best = value;

@@ -538,12 +538,13 @@ Step MinimisationRun::outer_head()
     }
     const int parent = present_parent(w.phase_to_add);
     remove_assemblage_phase(-w.phase_to_add);
-    // A copy that displaced its parent (see first_used_up) starts from its own composition, as a
-    // fresh preparation takes it: its absent constituents refreshed at the potentials of the state
-    // it was found below, which lie in the parent's basin, pulled it back there, off the face its
-    // composition lay on (the gap melt's Cu2S-CuO edge beside gas and Cu(s)), and the copy, below
-    // the plane again, was taken on and pulled back until every trial was spent.
-    if (shared_flag() && parent != 0 && er.phase_amount[parent] == 0.0) step_start_ = StepStart::fresh;
+    // A copy taken on beside its parent starts from its own composition, as a fresh preparation
+    // takes it, whether it displaced the parent (see first_used_up) or a pure phase: its absent
+    // constituents refreshed at the potentials of the state it was found below, which lie in the
+    // parent's basin, pulled it back there, off the face its composition lay on (the gap melt's
+    // Cu2S-CuO edge beside gas and Cu(s)), and the copy, below the plane again, was taken on and
+    // pulled back until every trial was spent.
+    if (shared_flag() && parent != 0) step_start_ = StepStart::fresh;
     return shared_flag() ? Step::outer_head : Step::next_trial;
 }
 

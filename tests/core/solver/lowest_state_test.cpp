@@ -580,6 +580,52 @@ TEST_P(MeltBesideSolidCuTest, FreshHoldsGasMeltAndSolidCuAsEveryContinuation)
 INSTANTIATE_TEST_SUITE_P(OxysulfideGap, MeltBesideSolidCuTest, ::testing::ValuesIn(kMeltBesideSolidCu),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// A second melt taken on beside the gas, a melt and Cu(s) uses up the gas first, and the gas
+// leaves; the metal holds most of the copper. The gas was kept to the last and Cu(s) taken out
+// instead (or, for the other excess melt, the melt just taken on), and every trial after that was
+// spent (INFO 701). The G given is what the continuation from T - 150 K reached then.
+const std::vector<LowerState> kGasUsedUpBesideSolidCu = {
+    {{"copy_uses_up_the_gas", "oxysulfide_melt_gap.dat", 2500.115122, 6.5365,
+      {1.4802811043483268, 0.41325742168137131, 0.2082508757976298}},
+     -403965.3696},
+    {{"other_melt_uses_up_the_gas", "oxysulfide_melt_other_excess_copy.dat", 2168.554929, 0.882786,
+      {1.4511867650319079, 0.43588667005314502, 0.22591261495433246}},
+     -377977.9737},
+};
+
+class GasUsedUpBesideSolidCuTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(GasUsedUpBesideSolidCuTest, FreshHoldsTwoMeltsAndSolidCuAsEveryContinuation)
+{
+    expect_fresh_holds(GetParam(), {"Cu(s)"});
+    EXPECT_EQ(result("A", phase_index("GAS")), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OxysulfideGap, GasUsedUpBesideSolidCuTest, ::testing::ValuesIn(kGasUsedUpBesideSolidCu),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
+// The melt on its Cu2S-CuO edge beside the gas, hot: the copy came in on that edge beside the melt
+// and Cu(s) and, Cu(s) used up first, beside the melt still present; its absent quadruplets were
+// refreshed at the potentials of the melt's interior state, the copy went back into that basin
+// and vanished, Cu(s) came back below the plane, and the trials went round that cycle until spent
+// (INFO 701). The G given is what the continuation from T - 150 K reached then.
+const std::vector<LowerState> kCopyBesideItsParent = {
+    {{"copy_beside_present_melt_hot", "oxysulfide_melt_gap.dat", 2699.696233, 2.81735,
+      {1.2242008895524765, 1.300678552978481, 1.2322001205369373}},
+     -1130887.9329},
+};
+
+class CopyBesideItsParentTest : public ::testing::TestWithParam<LowerState> {};
+
+TEST_P(CopyBesideItsParentTest, FreshHoldsGasAndTheEdgeMeltAsEveryContinuation)
+{
+    expect_fresh_holds(GetParam(), {"GAS"});
+    EXPECT_EQ(result("A", phase_index("Cu(s)")), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OxysulfideGap, CopyBesideItsParentTest, ::testing::ValuesIn(kCopyBesideItsParent),
+                         [](const auto& info) { return std::string(info.param.state.label); });
+
 // The salt-rich side of the salt-melt fixture worked by hand: the melt as pure NaCl, solid Al and
 // the ideal gas at the potentials these fix. With mu_Al = G(Al(s)) and mu_Na + mu_Cl = G(NaCl
 // melt), mu_Na follows from the gas's mole fractions summing to 1, and G = sum b_k mu_k (J).
