@@ -2,8 +2,9 @@
 // composition space included) whose values read by TQGETR must agree: H = G + T S for the system,
 // each phase and each constituent; the totals are the sums of the phases' and the phases' the sums
 // of their constituents'; per-amount values times amounts; constituent fractions summing to 1;
-// AC = exp(MU/RT) (times P for a gas); a present constituent's GM = G + MU (G from TQGDPC); and
-// Cp, S and V against differences of H and G from continuations at T +- dT and P +- dP.
+// AC = exp(MU/RT) (times P for a gas constituent other than a real-fluid one); a present
+// constituent's GM = G + MU (G from TQGDPC); and Cp, S and V against differences of H and G from
+// continuations at T +- dT and P +- dP.
 // Prints one line per disagreement (BAD), and per file a count.
 // Usage: qv_reported_values_check SEED SECONDS_PER_FILE DATA_FILE...
 #include <algorithm>
@@ -234,9 +235,13 @@ void check_state(const Point& at, const System& s)
             // An activity beyond the largest double reads 1e75 beside its finite MU.
             const bool capped = ac == 1e75 && mu / rt > std::log(std::numeric_limits<double>::max());
             if (ac > 0.0 && std::isfinite(ac) && !capped) {
-                const double reference = s.gas && p == 1 ? at.p : 1.0;
-                expect(at, pn + " constituent " + std::to_string(c) + " ln(AC) - MU/RT", std::log(ac / reference) - mu / rt, 0.0,
-                       1e-9 * (1.0 + std::fabs(mu / rt)));
+                // A gas constituent's AC is relative to P, but a real-fluid one keeps its G at 1 bar
+                // and its AC is the fugacity in bar: MU = RT ln AC. Which one a constituent is does
+                // not show through the calls, so a gas constituent may meet either.
+                const double tol = 1e-9 * (1.0 + std::fabs(mu / rt));
+                double miss = std::log(ac) - mu / rt;
+                if (s.gas && p == 1 && std::fabs(miss) > tol) miss -= std::log(at.p);
+                expect(at, pn + " constituent " + std::to_string(c) + " ln(AC) - MU/RT", miss, 0.0, tol);
             }
         }
         for (int i = 0; i < 5; ++i) {
