@@ -336,7 +336,11 @@ void compute_phase_results(const PropertyScope& scope)
     if (!has_solution_constituents()) return;
     auto& shown = reported_results;
     const double rt = scope.rt;
-    const ComponentPartials state = fit_state_component_partials();
+    bool needs_state = false;
+    for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+        needs_state = needs_state || (shown.phase_activity[p] > 0.0 && takes_component_partials(p));
+    }
+    const ComponentPartials state = needs_state ? fit_state_component_partials() : ComponentPartials{};
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         shown.phase_eh[p] = kHuge;
         shown.phase_ph[p] = kHuge;

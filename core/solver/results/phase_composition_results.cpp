@@ -752,6 +752,13 @@ void compute_phase_composition_results(const PropertyScope& scope, int p)
     compute_phase_composition_results(scope, p, fit_state_component_partials());
 }
 
+bool takes_component_partials(int p)
+{
+    const ModelKind& model = model_kind(p);
+    const bool pairs = model.in(ModelGroup::qu) || phase_attributes.quadruplet_phase[p];
+    return reported_results.phase_amount[p] > 0.0 && (pairs || model.is_plain(ModelFamily::subs));
+}
+
 void compute_phase_composition_results(const PropertyScope& scope, int p, const ComponentPartials& state)
 {
     result_work.saved_phase_amount[p] = equilibrium_results.phase_amount[p];

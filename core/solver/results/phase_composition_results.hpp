@@ -23,6 +23,10 @@ struct ComponentPartials {
 // constituents are converted.
 [[nodiscard]] ComponentPartials fit_state_component_partials();
 
+// Whether mixture phase p, present, reports constituents whose partial values come from the
+// component values (a pair, quadruplet or site phase): the state's are fitted only where one is.
+[[nodiscard]] bool takes_component_partials(int p);
+
 // Converts the fractions, amounts, ln activities, partial properties and phase amount of
 // mixture phase p into its reported constituents (ReportedResults, taken from the minimiser's
 // state before), keeping the phase's extensive properties. The ionic phase factors, rows and
