@@ -178,16 +178,17 @@ bool face_retry_allowed()
     return calculation_control.potential_condition_count == 0 && calculation_control.plain();
 }
 
-// A trial of a property target searched in temperature or pressure: its value is the property of
-// the plain equilibrium at the trial's value, which on a face only the calculations beside it
-// reach. Solved on the face alone, the trials can miss a phase all along the search (a gas beside
-// a quadruplet melt, 130 J of G at 1500 K) and meet the property far from the state it came from.
+// A trial of a property, activity or fraction target searched in temperature or pressure: its
+// value is that of the plain equilibrium at the trial's value, which on a face only the
+// calculations beside it reach. Solved on the face alone, the trials can miss a phase all along
+// the search (a gas beside a quadruplet melt, 130 J of G at 1500 K) and meet the target far from
+// the state it came from, or on a state without the constituent at all.
 bool trial_face_retry_allowed()
 {
     const CalculationControl& c = calculation_control;
     if (c.potential_condition_count != 0 || c.volume > 0.0 || c.input_mode.searching()) return false;
     const bool state_variable = c.target_variable == TargetVariable::temperature || c.target_variable == TargetVariable::pressure;
-    return state_variable && c.target.is_property();
+    return state_variable && (c.target.is_property() || c.target.is_constituent_target());
 }
 
 // Whether the lowest-state test is sound for this solve, and the mixture phases it leaves out.

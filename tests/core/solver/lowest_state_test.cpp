@@ -309,6 +309,57 @@ TEST_P(CloseLowerStateTest, PropertyTargetsEndOnTheState)
 INSTANTIATE_TEST_SUITE_P(TwoBasins, CloseLowerStateTest, ::testing::ValuesIn(kCloseLowerStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// An activity and a mole fraction of the melt beside its gas on the face AX + BX, each the
+// state's own value, searched in T from starts on both sides: each ends at the state's own
+// temperature on its state, certified, and the plain calculation there reads the value back.
+// The trials were solved on the face alone: the melt without the gas or its Y quadruplets,
+// 156.6 J of G above the state, its potentials open; the searches ended there with the
+// constituent at activity and fraction 0, and from T + 440 K at 1900.07 K.
+struct ConstituentAim {
+    const char* option;   // AT or XT
+    const char* keyword;  // the result that reads it back
+    const char* constituent;
+};
+const ConstituentAim kMeltAims[] = {{"AT", "AC", "BY"}, {"AT", "AC", "AY"}, {"XT", "XC", "AY"}};
+
+TEST(ConstituentTargetsBesideAFace, EndOnTheState)
+{
+    const LowerState& c = kCloseLowerStates.front();
+    load_state(c.state);
+    const std::int32_t melt = phase_index("MELT");
+    for (const ConstituentAim& aim : kMeltAims) {
+        const std::int32_t j = constituent_index(melt, aim.constituent);
+        load_state(c.state);
+        ASSERT_EQ(calculate(), 0);
+        const double value = result(aim.keyword, melt, j);
+        std::vector<double> mu;
+        for (double dt : {-260.0, -60.0, 0.0, 40.0, 440.0}) {
+            SCOPED_TRACE(::testing::Message() << aim.option << " " << aim.constituent << " from T + " << dt << " K");
+            load_state(c.state);
+            ASSERT_EQ(set_condition(aim.option, melt, j, value), 0);
+            const double vals[2] = {c.state.t + dt, 0.0};
+            const std::int32_t zero = 0;
+            std::int32_t info = 0;
+            TQCE("T", 1, &zero, &zero, vals, &info);
+            ASSERT_EQ(info, 0);
+            const double t = result("T");
+            EXPECT_NEAR(t, c.state.t, 1e-6 * c.state.t);
+            EXPECT_NEAR(result("G"), c.g, c.tolerance);
+            EXPECT_NEAR(result(aim.keyword, melt, j), value, 1e-6 * value);
+            expect_general_certificate(c.state.amounts, t);
+            mu = component_potentials(static_cast<int>(c.state.amounts.size()));
+            // The plain equilibrium at the temperature found.
+            FileState plain = c.state;
+            plain.t = t;
+            load_state(plain);
+            ASSERT_EQ(calculate(), 0);
+            EXPECT_NEAR(result(aim.keyword, melt, j), value, 1e-6 * value);
+            EXPECT_GT(result("A", 1), 0.0) << "the gas";
+        }
+        expect_no_phase_below(c.state, mu);
+    }
+}
+
 // Copies of the oxysulfide melt present with only their Cu2S and CuO quadruplets. The reported
 // amounts are of the end members; the quadruplets' fractions are the solver's.
 int melt_copies_on_the_edge()
