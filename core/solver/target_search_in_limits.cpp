@@ -572,9 +572,6 @@ void solve_search_trial(StartMode mode)
 // moved in to where both sets coexist, to this share of the value (a few nK there).
 constexpr double kCoexistenceWidth = 1e-12;
 constexpr int kCoexistenceTrials = 60;
-// Share of the lengths by which a direction must separate a composition from a face of the
-// incoming amounts, and by which the constituents on that face may fall short of it (rounding).
-constexpr double kFaceSeparation = 1e-12;
 
 // ln activity of phase p in the latest equilibrium: 0 when present, -kLnHuge when unknown.
 double phase_ln_activity(int p)
@@ -618,9 +615,9 @@ CoexistenceTrial coexistence_trial(double u, const OneBased<bool, kMaxPhases>& n
         const bool of_negative = negative_set[p];
         negative = negative && present == of_negative;
         positive = positive && present != of_negative;
-        if (!present)
-            (of_negative ? below_positive : below_negative) =
-                std::max(of_negative ? below_positive : below_negative, phase_ln_activity(p));
+        if (present) continue;
+        double& below = of_negative ? below_positive : below_negative;
+        below = std::max(below, phase_ln_activity(p));
     }
     if (negative && f < 0.0 && f != kFailed) {
         save_bracket_end(true, f);
@@ -1041,6 +1038,10 @@ bool pressure_never_moves_the_target(TargetVariable variable)
     return variable == TargetVariable::pressure && !c.input_mode.searching() && c.target.is_property() &&
            gibbs_energies_pressure_free(default_model_records());
 }
+
+// Share of the lengths by which a direction must separate a composition from a face of the
+// incoming amounts, and by which the constituents on that face may fall short of it (rounding).
+constexpr double kFaceSeparation = 1e-12;
 
 // Whether composition a (per system component) lies off the face of what the constituents can
 // hold that holds the incoming amounts b, so that no state of b holds it: a direction w with
