@@ -196,6 +196,18 @@ bool gibbs_energies_pressure_free(const ModelRecords& rec)
     return true;
 }
 
+bool constituent_volume_free(const ModelRecords& rec, int j)
+{
+    const SystemCounts& n = rec.system_counts;
+    if (rec.phase_model_extras.electron_constituent > 0 || rec.phase_model_extras.gas_electron_component > 0) return false;
+    if (j <= n.gas_constituent_count || !standard_energy_pressure_free(rec, j)) return false;
+    for (int p = 1; p <= n.mixture_phase_count; ++p) {
+        if (j < rec.phase_table.first_constituent[p] || j > rec.phase_table.last_constituent[p]) continue;
+        return p != 1 && model_pressure_free(rec, p) && parameters_pressure_free(rec, p);
+    }
+    return true;
+}
+
 bool volume_never_rises_with_pressure(const ModelRecords& rec, double t)
 {
     const SystemCounts& n = rec.system_counts;

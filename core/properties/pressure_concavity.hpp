@@ -27,6 +27,11 @@ struct ModelRecords;
 // each of its properties is then the same at every pressure.
 [[nodiscard]] bool gibbs_energies_pressure_free(const ModelRecords& rec);
 
+// Whether constituent j's molar volume is 0 in every state: no gas constituent, its standard
+// energy free of the pressure, and its mixture phase's model and excess parameters too. False
+// with an electron constituent anywhere.
+[[nodiscard]] bool constituent_volume_free(const ModelRecords& rec, int j);
+
 // Whether constituent j's standard energy holds no pressure term: no coefficient of P or P^2 in
 // any range, and no volume data (none, or a molar volume of 0, which the volume sets multiply).
 [[nodiscard]] bool standard_energy_pressure_free(const ModelRecords& rec, int j);

@@ -596,6 +596,8 @@ bool bracket_jumps()
     return fp > kActivityJump && (!genuine(fn) || fn < -kActivityJump);
 }
 
+void save_bracket_end(bool negative, double v) { save_end(negative, v); }
+
 int count_end_set_differences()
 {
     const TargetSearchState& s = state();

@@ -14,6 +14,10 @@ void record_trial_in_bracket(int stage);
 // asks for another trial, 0 converged, 7, 11, 12 or 13 failed. Moves `stage` from 1 to 3.
 void step_target_variable(int& stage);
 
+// Saves the latest equilibrium, with target-function value v at TargetSearchState::trial_value,
+// as the negative or the positive end of the bracket.
+void save_bracket_end(bool negative, double v);
+
 // Phases whose stability differs between the two bracket ends.
 [[nodiscard]] int count_end_set_differences();
 

@@ -565,6 +565,117 @@ void solve_search_trial(StartMode mode)
     }
 }
 
+// The bracket that closes on a property's jump at a phase change is as wide as the search's
+// tolerance of the variable (a millionth of it), and a value inside it leaves the phases of one
+// end off the plane of the other's potentials: at 0.052 bar graphite and C5 coexist at
+// 4044.752 K, and 0.001 K off it graphite stands 6e-6 in ln activity below the gas. The ends are
+// moved in to where both sets coexist, to this share of the value (a few nK there).
+constexpr double kCoexistenceWidth = 1e-12;
+constexpr int kCoexistenceTrials = 60;
+
+// ln activity of phase p in the latest equilibrium: 0 when present, -kLnHuge when unknown.
+double phase_ln_activity(int p)
+{
+    const ReportedResults& r = reported_results;
+    if (is_pure_phase(p)) {
+        const int j = pure_constituent(p);
+        if (r.species_amount[j] > 0.0) return 0.0;
+        return r.activity[j] > 0.0 ? std::log(r.activity[j]) : -kLnHuge;
+    }
+    if (r.phase_amount[p] > 0.0) return 0.0;
+    return r.phase_activity[p] > 0.0 ? std::log(r.phase_activity[p]) : -kLnHuge;
+}
+
+// A fresh equilibrium at trial value u, taken as the bracket end of its side when it holds that
+// end's phases (of those in which the ends differ) and that end's sign of the target function.
+// Its distance from the coexistence is the largest ln activity of the other end's phases, negated
+// on the positive side, so that it rises through 0 from the negative end to the positive one.
+struct CoexistenceTrial {
+    int side = 0;  // -1 the negative end's phases, +1 the positive end's, 0 neither
+    double distance = 0.0;
+};
+
+CoexistenceTrial coexistence_trial(double u, const OneBased<bool, kMaxPhases>& negative_set,
+                                   const OneBased<bool, kMaxPhases>& positive_set)
+{
+    TargetSearchState& s = target_search_state;
+    CalculationControl& c = calculation_control;
+    s.trial_value = u;
+    apply_trial_value();
+    solve_equilibrium(kStartFresh);
+    if (c.calculation_code.failed()) return {};
+    const double f = evaluate_trial();
+    bool negative = true;
+    bool positive = true;
+    double below_negative = -kLnHuge;  // the positive end's phases, absent on the negative side
+    double below_positive = -kLnHuge;
+    for (int p = std::max(system_counts.first_phase, 1); p <= std::min(system_counts.phase_count, kMaxPhases); ++p) {
+        if (negative_set[p] == positive_set[p]) continue;
+        const bool present = s.stable_now[p];
+        const bool of_negative = negative_set[p];
+        negative = negative && present == of_negative;
+        positive = positive && present != of_negative;
+        if (present) continue;
+        double& below = of_negative ? below_positive : below_negative;
+        below = std::max(below, phase_ln_activity(p));
+    }
+    if (negative && f < 0.0 && f != kFailed) {
+        save_bracket_end(true, f);
+        return {-1, below_negative};
+    }
+    if (positive && f > 0.0) {
+        save_bracket_end(false, f);
+        return {1, -below_positive};
+    }
+    return {};
+}
+
+// Where a target inside a jump of a property of the system or of a phase closed the bracket
+// (ends of different phases, each missing the target by far more than the search's tolerance,
+// in temperature or pressure), the ends are moved in to the value at which both sets coexist by
+// false position on their distance from it. The ends are left as they were where a fresh
+// equilibrium between them holds neither end's phases or not its end's sign: no jump lies there.
+void close_on_coexistence()
+{
+    TargetSearchState& s = target_search_state;
+    const CalculationControl& c = calculation_control;
+    const bool state_variable = c.target_variable == TargetVariable::temperature || c.target_variable == TargetVariable::pressure;
+    if (!state_variable || !property_target()) return;
+    const double tolerance = kMissTolerance * std::max(std::fabs(c.target_value), 1.0);
+    if (!(s.negative_value < -tolerance) || !(s.positive_value > tolerance)) return;
+    const TargetSearchState kept = s;
+    const OneBased<bool, kMaxPhases> negative_set = s.stable_negative;
+    const OneBased<bool, kMaxPhases> positive_set = s.stable_positive;
+    double xa = s.negative_point;
+    double xb = s.positive_point;
+    const CoexistenceTrial a = coexistence_trial(xa, negative_set, positive_set);
+    const CoexistenceTrial b = a.side < 0 ? coexistence_trial(xb, negative_set, positive_set) : CoexistenceTrial{};
+    bool found = a.side < 0 && b.side > 0;
+    double ga = a.distance;
+    double gb = b.distance;
+    int last_side = 0;
+    for (int i = 0; found && i < kCoexistenceTrials; ++i) {
+        if (std::fabs(xb - xa) <= kCoexistenceWidth * std::max({std::fabs(xa), std::fabs(xb), 1.0})) break;
+        double x = xa - ga * (xb - xa) / (gb - ga);
+        if (!(std::min(xa, xb) < x && x < std::max(xa, xb))) x = 0.5 * (xa + xb);
+        const CoexistenceTrial t = coexistence_trial(x, negative_set, positive_set);
+        if (t.side == 0) {
+            found = false;
+        } else if (t.side < 0) {
+            xa = x;
+            ga = t.distance;
+            // Illinois: an end kept twice counts half, so that false position keeps closing in.
+            if (last_side < 0) gb *= 0.5;
+        } else {
+            xb = x;
+            gb = t.distance;
+            if (last_side > 0) ga *= 0.5;
+        }
+        last_side = t.side;
+    }
+    if (!found) s = kept;
+}
+
 // The final state between the bracket ends: the equilibrium at the interpolated value gives the
 // potentials; where the ends hold different assemblages (a phase boundary, a volume that a
 // coexisting gas fills), the amounts are interpolated between the two ends. False when the state
@@ -587,6 +698,7 @@ bool settle_between_ends()
     if (both_genuine && !volume_target && formation_jumps()) return false;
     // The ends of a given volume lie at one pressure and were met by the volume itself.
     if (mixed && !volume_target && !ends_keep_their_signs()) return false;
+    if (mixed && !volume_target) close_on_coexistence();
     const double t = bracket_weight();
     s.trial_value = s.negative_point + (s.positive_point - s.negative_point) * t;
     if (s.negative_value == kFailed) s.trial_value = s.positive_point;
@@ -927,7 +1039,110 @@ bool pressure_never_moves_the_target(TargetVariable variable)
            gibbs_energies_pressure_free(default_model_records());
 }
 
-void meet_target_at_start_pressure(double start)
+// Share of the lengths by which a direction must separate a composition from a face of the
+// incoming amounts, and by which the constituents on that face may fall short of it (rounding).
+constexpr double kFaceSeparation = 1e-12;
+
+// Whether composition a (per system component) lies off the face of what the constituents can
+// hold that holds the incoming amounts b, so that no state of b holds it: a direction w with
+// w.b = 0, w.a > 0 and w at or above 0 on every entered constituent. With at most three
+// components, w lies in the plane normal to b and, if anywhere, on a ray normal to a
+// constituent's projection there, on such a projection or on a's own.
+bool off_the_incoming_face(const std::array<double, kMaxComponents>& a, const OneBased<double, kMaxComponents>& b)
+{
+    const int n = system_counts.component_count;
+    if (n < 2 || n > 3) return false;
+    std::array<double, 3> bv{};
+    double bb = 0.0;
+    for (int m = 0; m < n; ++m) {
+        bv[static_cast<std::size_t>(m)] = b[m + 1];
+        bb += b[m + 1] * b[m + 1];
+    }
+    if (!(bb > 0.0)) return false;
+    // An orthonormal pair normal to b (the second 0 with two components).
+    std::array<double, 3> u1{};
+    std::array<double, 3> u2{};
+    if (n == 2) {
+        u1 = {-bv[1], bv[0], 0.0};
+    } else {
+        std::size_t least = 0;
+        for (std::size_t m = 1; m < 3; ++m) least = std::fabs(bv[m]) < std::fabs(bv[least]) ? m : least;
+        std::array<double, 3> e{};
+        e[least] = 1.0;
+        u1 = {bv[1] * e[2] - bv[2] * e[1], bv[2] * e[0] - bv[0] * e[2], bv[0] * e[1] - bv[1] * e[0]};
+        u2 = {bv[1] * u1[2] - bv[2] * u1[1], bv[2] * u1[0] - bv[0] * u1[2], bv[0] * u1[1] - bv[1] * u1[0]};
+    }
+    const auto normalise = [](std::array<double, 3>& v) {
+        const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (l > 0.0) {
+            for (double& x : v) x /= l;
+        }
+    };
+    normalise(u1);
+    normalise(u2);
+    using Plane = std::array<double, 2>;
+    const auto project = [&](const auto& v) {
+        Plane q{};
+        for (std::size_t m = 0; m < static_cast<std::size_t>(n); ++m) {
+            q[0] += u1[m] * v[m];
+            q[1] += u2[m] * v[m];
+        }
+        return q;
+    };
+    const auto length = [](const Plane& q) { return std::hypot(q[0], q[1]); };
+    const auto dot = [](const Plane& x, const Plane& y) { return x[0] * y[0] + x[1] * y[1]; };
+    std::array<Plane, kMaxSlots> held{};
+    int count = 0;
+    for (int k = 1; k <= system_counts.species_count && count < kMaxSlots; ++k) {
+        if (is_eliminated(k)) continue;
+        std::array<double, 3> v{};
+        for (int m = 0; m < n; ++m) v[static_cast<std::size_t>(m)] = basis_stoichiometry(m + 1, k);
+        held[static_cast<std::size_t>(count++)] = project(v);
+    }
+    const Plane target = project(a);
+    if (!(length(target) > 0.0)) return false;
+    const auto separates = [&](const Plane& w) {
+        const double lw = length(w);
+        if (!(lw > 0.0) || !(dot(w, target) > kFaceSeparation * lw * length(target))) return false;
+        for (int i = 0; i < count; ++i) {
+            const Plane& q = held[static_cast<std::size_t>(i)];
+            if (dot(w, q) < -kFaceSeparation * lw * length(q)) return false;
+        }
+        return true;
+    };
+    if (separates(target)) return true;
+    for (int i = 0; i < count; ++i) {
+        const Plane& q = held[static_cast<std::size_t>(i)];
+        if (separates(q) || separates({-q[1], q[0]}) || separates({q[1], -q[0]})) return true;
+    }
+    return false;
+}
+
+// A volume searched in temperature where the volume is 0 in every state the incoming amounts
+// can take: every constituent that would give it one (a gas's, one with volume data or a
+// pressure term, one of a phase whose model or parameters take the pressure) is eliminated or
+// off the face of the compositions that holds the incoming amounts (a gas of A beside a melt
+// and a compound of A2B, with A and B as 2 to 1). The search would step over a function flat
+// at its value: the equilibrium at the start decides, as for a property free of the pressure.
+bool temperature_never_moves_the_target(TargetVariable variable)
+{
+    const CalculationControl& c = calculation_control;
+    if (variable != TargetVariable::temperature || c.input_mode.searching() || c.potential_condition_count > 0) return false;
+    if (!c.target.is_property() || c.target.property != kPropertyV) return false;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    for (int j = 1; j <= system_counts.species_count; ++j) {
+        if (is_eliminated(j) || constituent_volume_free(default_model_records(), j)) continue;
+        std::array<double, kMaxComponents> a{};
+        for (int m = 1; m <= system_counts.component_count && m <= kMaxComponents; ++m) {
+            a[static_cast<std::size_t>(m - 1)] = basis_stoichiometry(m, j);
+        }
+        if (!off_the_incoming_face(a, total)) return false;
+    }
+    return true;
+}
+
+void meet_target_at_start(double start)
 {
     TargetSearchState& s = target_search_state;
     CalculationControl& c = calculation_control;
@@ -958,9 +1173,9 @@ void target_search_in_limits()
     s.upper_limit = range.upper;
     s.step = range.step;
     const double current = current_search_value(variable);
-    if (pressure_never_moves_the_target(variable)) {
+    if (pressure_never_moves_the_target(variable) || temperature_never_moves_the_target(variable)) {
         const double start = std::min(std::max(current, range.lower), range.upper);
-        meet_target_at_start_pressure(start);
+        meet_target_at_start(start);
         if (c.calculation_code == kCalcDone) return;
         s.trial_value = start;
         apply_trial_value();

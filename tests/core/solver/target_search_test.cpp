@@ -552,5 +552,127 @@ TEST_P(PressureFreeTarget, MetAtTheStartPressureOrNowhere)
 INSTANTIATE_TEST_SUITE_P(Cases, PressureFreeTarget, ::testing::ValuesIn(kPressureFreeCases),
                          [](const ::testing::TestParamInfo<PressureFreeCase>& info) { return info.param.id; });
 
+// A target the system meets only at one value, or at every value, of the variable searched. Graphite
+// (G = -5.74 T J/mol) and a gas of C5 (G = 1018800 - 256 T J/mol) hold 1 mol of C at 0.052 bar:
+// they coexist where 1018800 - 256 T + R T ln 0.052 = -5 x 5.74 T, T = 4044.751997872183 K, and
+// H jumps there from 0 (graphite) to 1018800 / 5 J (gas). H = 65752 J lies inside the jump: met
+// at that T by the two phases beside each other, with 65752 / 1018800 mol of C5. The search once
+// closed its bracket up to a millionth of T away, where the mixed state stood off the plane,
+// and ended 711 from most starts.
+// The ionic liquid (A+)(B-2, Va), the compound A2B and a gas of A hold A and B as 2 to 1: no
+// state holds the gas, and no phase has volume data, so V = 0 at every T. A volume target is met
+// at the start temperature (kept inside the limits) or at none. The search once stepped over the
+// flat function and ended 711 for V = 0 too.
+struct MetOnceCase {
+    const char* id;
+    const char* file;
+    std::vector<double> amounts;
+    double compound;  // mol of A2B(s) added, 0 for none
+    const char* variable;
+    const char* keyword;
+    double value;
+    std::vector<double> starts;
+    bool met;
+    double expected;  // the variable at the solution; 0: the start (kept inside the limits)
+};
+
+void PrintTo(const MetOnceCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
+
+const double kGraphiteGasCoexistence = 1018800.0 / (256.0 - 5.0 * 5.74 - kR * std::log(0.052));
+
+const MetOnceCase kMetOnceCases[] = {
+    {"enthalpy_inside_the_jump",
+     "carbon_cluster_gas.dat",
+     {1.0, 0.0},
+     0.0,
+     "T",
+     "H",
+     65752.0,
+     {300.0, 2000.0, 3990.0, 4044.0, 4050.0, 4100.0, 5000.0, 5990.0},
+     true,
+     kGraphiteGasCoexistence},
+    {"enthalpy_near_the_gas_end",
+     "carbon_cluster_gas.dat",
+     {1.0, 0.0},
+     0.0,
+     "T",
+     "H",
+     203000.0,
+     {1000.0, 4100.0, 5990.0},
+     true,
+     kGraphiteGasCoexistence},
+    {"volume_zero_everywhere",
+     "ionic_liquid_two_boundaries.dat",
+     {2.0, 1.0},
+     0.6969770582706266,
+     "T",
+     "V",
+     0.0,
+     {200.0, 300.0, 1310.2, 3000.0, 5990.0, 7000.0},
+     true,
+     0.0},
+    {"volume_nowhere",
+     "ionic_liquid_two_boundaries.dat",
+     {2.0, 1.0},
+     0.6969770582706266,
+     "T",
+     "V",
+     0.5,
+     {300.0, 1310.2, 5990.0},
+     false,
+     0.0},
+};
+
+class MetOnceOrEverywhere : public ::testing::TestWithParam<MetOnceCase> {};
+
+TEST_P(MetOnceOrEverywhere, SameAnswerFromEveryStart)
+{
+    const MetOnceCase& c = GetParam();
+    for (const double start : c.starts) {
+        SCOPED_TRACE(::testing::Message() << "from " << start);
+        load(c.file);
+        set_incoming_amounts(c.amounts);
+        ASSERT_EQ(set_condition("P", 0, 0, c.file == std::string("carbon_cluster_gas.dat") ? 0.052 : 1.0), 0);
+        std::vector<double> incoming = c.amounts;
+        if (c.compound > 0.0) {
+            ASSERT_EQ(set_condition("IA", phase_index("A2B(s)"), 1, c.compound), 0);
+            incoming = {c.amounts[0] + 2.0 * c.compound, c.amounts[1] + c.compound};
+        }
+        ASSERT_EQ(set_condition(c.keyword, 0, 0, c.value), 0);
+        const std::int32_t info = calculate(c.variable, start);
+        if (!c.met) {
+            EXPECT_EQ(info, 711);
+            continue;
+        }
+        ASSERT_EQ(info, 0);
+        const double t = result("T");
+        EXPECT_NEAR(t, c.expected > 0.0 ? c.expected : std::min(std::max(start, 298.15), 6000.0), 1e-9 * t);
+        EXPECT_NEAR(result(c.keyword), c.value, 1e-6 * std::max(std::fabs(c.value), 1.0));
+        testing::expect_general_certificate(incoming, t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MetOnceOrEverywhere, ::testing::ValuesIn(kMetOnceCases),
+                         [](const ::testing::TestParamInfo<MetOnceCase>& info) { return info.param.id; });
+
+// Inside the jump the two phases share the carbon: 65752 / 1018800 mol of C5 and the rest as
+// graphite, both at activity 1.
+TEST(TargetSearch, EnthalpyInsideAJumpSharesTheSystemBetweenBothPhases)
+{
+    load("carbon_cluster_gas.dat");
+    set_incoming_amounts({1.0, 0.0});
+    ASSERT_EQ(set_condition("P", 0, 0, 0.052), 0);
+    ASSERT_EQ(set_condition("H", 0, 0, 65752.0), 0);
+    ASSERT_EQ(calculate("T", 1000.0), 0);
+    const double gas = 65752.0 / 1018800.0;
+    EXPECT_NEAR(result("A", phase_index("GAS"), 0), gas, 1e-9);
+    EXPECT_NEAR(result("A", phase_index("C(graphite)"), 0), 1.0 - 5.0 * gas, 1e-9);
+    EXPECT_NEAR(result("AC", phase_index("C(graphite)"), 0), 1.0, 1e-9);
+    EXPECT_NEAR(result("AC", phase_index("GAS"), 0), 1.0, 1e-9);
+}
+
 }  // namespace
 }  // namespace qv
