@@ -724,16 +724,18 @@ void compute_pair_sums(const ModelRecords& rec, const ModelInputs& in, int p)
     const std::uint64_t paired = rec.excess_parameter_values.paired_quadruplets[p];
     for (std::uint64_t left = rec.excess_parameter_values.formed_quadruplets[p]; left != 0; left &= left - 1) {
         const int j = std::countr_zero(left) + 1;
-        if (!(x[j] > 0.0)) continue;
+        // Read once: the stores into the pair sums might otherwise alias it.
+        const double xj = x[j];
+        if (!(xj > 0.0)) continue;
         if ((paired & (left & -left)) != 0) {
 #pragma GCC unroll 4
-            for (int m = 1; m <= 4; ++m) work.pair_sum[pair_of(rec, j, m)] += x[j];
+            for (int m = 1; m <= 4; ++m) work.pair_sum[pair_of(rec, j, m)] += xj;
             continue;
         }
 #pragma GCC unroll 4
         for (int m = 1; m <= 4; ++m) {
             const int k = pair_of(rec, j, m);
-            if (k >= r.f && k <= r.d) work.pair_sum[k] += x[j];
+            if (k >= r.f && k <= r.d) work.pair_sum[k] += xj;
         }
     }
     for (int k = r.f; k <= r.d; ++k) work.pair_sum[k] *= 0.25;
@@ -813,6 +815,10 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
     }
     for (int j = r.f; j <= r.b; ++j) mu[j] += g[j];
     const auto& constants = rec.excess_parameter_values;
+    // The logarithm of the last fraction taken: the uniform and corner compositions the search
+    // below the plane starts from hold most quadruplets at one fraction.
+    double last_x = 0.0;
+    double last_ln_x = 0.0;
     for (std::uint64_t left = rec.excess_parameter_values.formed_quadruplets[p]; left != 0; left &= left - 1) {
         const int j = std::countr_zero(left) + 1;
         if (!(x[j] > 0.0)) continue;
@@ -843,7 +849,11 @@ void add_quadruplet_configuration(const ModelRecords& rec, const ModelInputs& in
             }
         }
         if (!formed) continue;
-        const double ln_x = std::log(x[j]);
+        if (x[j] != last_x) {
+            last_x = x[j];
+            last_ln_x = std::log(last_x);
+        }
+        const double ln_x = last_ln_x;
         if (subq) {
             double pairs = 0.0;
 #pragma GCC unroll 4

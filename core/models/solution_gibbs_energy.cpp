@@ -490,13 +490,15 @@ void compute_site_fractions(const ModelRecords& rec, OneBased<double, kMaxSlots>
         const int b = rec.phase_table.last_constituent[p];
         for (int j = f; j <= b; ++j) {
             if (!ordinary[j] || t.quadruplet_member_slot(j, 1) == 0) continue;
+            // Read once: the stores into y and eq might otherwise alias it.
+            const double xj = x[j];
             // Unrolled: at -O2 the counting of the four positions costs more than their sums.
 #pragma GCC unroll 4
             for (int m = 1; m <= 4; ++m) {
                 const int s = m <= 2 ? 1 : 2;
                 const int k = t.quadruplet_member_slot(j, m);
-                eq(k, s) += x[j];
-                y(k, s) += x[j] / t.coordination_number(j, m);
+                eq(k, s) += xj;
+                y(k, s) += xj / t.coordination_number(j, m);
             }
         }
         for (int s = 1; s <= 2; ++s) {

@@ -994,7 +994,7 @@ void search_phase(int p, const ConstituentList& list, ProbeList& probes, std::in
     double resume[(kMaxSlots + 3) * 2 * kMaxSlots];
     double first_force[kMaxSlots + 3];
     for (int k = 0; k < starts; ++k) rank[k] = kHuge, reached[k] = -kHuge, state[k] = kNoPasses;
-    // One probe for every start, cleared where a start writes: building it whole per start is a
+    // One probe for every start, its force reset per start: building it whole per start is a
     // measurable part of a small phase's search.
     Probe here;
     // The start whose passes set the fractions last: the damped passes of a phase whose passes
@@ -1035,12 +1035,11 @@ void search_phase(int p, const ConstituentList& list, ProbeList& probes, std::in
                                         ((first_of_screen && reached[top] > -kNearPlane) ||
                                          (last && reached[top] > -kNearOtherBasin && !near_own(list, own, screened[place[top]])));
             if ((budget <= 0 && !floor && !near) || (last && budget <= lowest)) break;
+            // Its composition and potentials are read only where a force was kept, which writes them.
             here.phase = 0;
             here.force = -kHuge;
             here.evaluated = false;
             here.strict_face = false;
-            for (int i = 1; i <= list.count; ++i) here.x[list.j[i]] = 0.0;
-            here.mu = {};
             bool swung = false;
             bool counts = true;
             if (last && newton) {

@@ -91,6 +91,35 @@ TEST(MeltTerms, PairProductTermDoesNotDependOnWhatWasEvaluatedBefore)
     EXPECT_NEAR(evaluate_phase(kMeltPhase, kMixed).total, -12.018150761730743, 1e-11 * 12.0);
 }
 
+// Quadruplets that hold one fraction share its logarithm (the search below the plane starts the
+// melt from its uniform composition and its corners): G and the potentials there are the limit
+// of those at fractions pulled apart by a few 1e-9, where each logarithm is taken on its own.
+TEST(MeltTerms, RepeatedFractionsGiveTheLimitOfDistinctOnes)
+{
+    const std::vector<double> cases[] = {
+        {1, 1, 1, 1, 1, 1, 1, 1, 1},
+        {0.98, 0.0025, 0.0025, 0.0025, 0.0025, 0.0025, 0.0025, 0.0025, 0.0025},
+        {0.0025, 0.0025, 0.0025, 0.0025, 0.98, 0.0025, 0.0025, 0.0025, 0.0025},
+        {0.1, 0.1, 0.2, 0.2, 0.1, 0.1, 0.05, 0.05, 0.1},
+    };
+    for (const bool subq : {false, true}) {
+        load_oxysulfide_melt(subq, 1500.0);
+        for (const std::vector<double>& amounts : cases) {
+            const PhaseValues shared = evaluate_phase(kMeltPhase, amounts);
+            std::vector<double> apart = amounts;
+            for (std::size_t j = 0; j < apart.size(); ++j) apart[j] *= 1.0 + 3e-9 * static_cast<double>(j + 1);
+            const PhaseValues distinct = evaluate_phase(kMeltPhase, apart);
+            ASSERT_EQ(shared.status, ModelStatus::ok);
+            ASSERT_EQ(distinct.status, ModelStatus::ok);
+            EXPECT_NEAR(shared.total, distinct.total, 1e-7 * std::fabs(distinct.total)) << subq << " " << amounts[0];
+            for (std::size_t j = 0; j < amounts.size(); ++j) {
+                EXPECT_NEAR(shared.mu[j], distinct.mu[j], 1e-7 * (1.0 + std::fabs(distinct.mu[j])))
+                    << subq << " " << amounts[0] << " " << j;
+            }
+        }
+    }
+}
+
 // What a quadruplet phase finds of its constituents when its energies are prepared (the pairs its
 // terms name, its end-member corrections, its formed quadruplets) stays its own: the melt beside
 // a copy of itself, both prepared, has the values worked out for the melt alone.
