@@ -111,6 +111,11 @@ std::string uncertified(const System& s, const std::vector<double>& b, double t)
     return "";
 }
 
+// The gap (RT) below the fresh G at the totals that a continuation must reach to count: four
+// orders above the rounding of that G, so a state a lowest-state search leaves 1e-8 RT per mole
+// above another still shows.
+constexpr double kLowerGap = 1e-9;
+
 // G at the incoming amounts `b`: the state's G less what its own amounts' defect from `b` is
 // worth at its potentials, G - sum_k (held_k - b_k) mu_k. A converged state holds the totals to
 // 1e-9 of their sum, not to rounding, and at low T the potentials reach hundreds of RT: a defect
@@ -223,13 +228,13 @@ void check_point(const char* path, const std::string& file, const System& s, dou
         if (calculate(true) != 0) continue;
         ++counts.continued;
         const double g = gibbs_at_totals(s, b);
-        if (g < lowest - 1e-9 * rt && uncertified(s, b, t).empty()) {
+        if (g < lowest - kLowerGap * rt && uncertified(s, b, t).empty()) {
             lowest = g;
             lowest_state = state_text(s);
             lowest_seed = seed_name;
         }
     }
-    if (lowest < fresh - 1e-9 * rt) {
+    if (lowest < fresh - kLowerGap * rt) {
         ++counts.lower;
         std::printf("LOWER %s T %.17g P %.17g b %s fresh %.6f cont %.6f (%s) gap %.3e RT | fresh: %s | cont: %s\n", file.c_str(),
                     t, p, amounts_text(b).c_str(), fresh, lowest, lowest_seed, (fresh - lowest) / rt, fresh_state.c_str(),
