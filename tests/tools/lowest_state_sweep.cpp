@@ -1,8 +1,9 @@
 // Lowest-state sweep: on each data-file with a mixture phase, random fresh calculations (faces of
 // the composition space included) each tried again by continuations from six seeds (T +-40,
 // +-150 K, amounts x3 and x1/3), and fresh temperature sweeps checked for upward jumps of dG/dT.
-// Prints one line per violation (LOWER: a certified continuation below the fresh result; KINK: an
-// upward jump of the slope; UNCERT: a fresh INFO 0 result failing the certificate's checks).
+// Prints one line per violation (LOWER: a certified continuation below the fresh result, G taken
+// at the incoming amounts; KINK: an upward jump of the slope; UNCERT: a fresh INFO 0 result
+// failing the certificate's checks).
 // Usage: qv_lowest_state_sweep SEED SECONDS_PER_FILE DATA_FILE...
 //        qv_lowest_state_sweep near T P SEED SECONDS_PER_FILE DATA_FILE...
 #include <algorithm>
@@ -110,6 +111,33 @@ std::string uncertified(const System& s, const std::vector<double>& b, double t)
     return "";
 }
 
+// The gap (RT) below the fresh G at the totals that a continuation must reach to count: four
+// orders above the rounding of that G, so a state a lowest-state search leaves 1e-8 RT per mole
+// above another still shows.
+constexpr double kLowerGap = 1e-9;
+
+// G at the incoming amounts `b`: the state's G less what its own amounts' defect from `b` is
+// worth at its potentials, G - sum_k (held_k - b_k) mu_k. A converged state holds the totals to
+// 1e-9 of their sum, not to rounding, and at low T the potentials reach hundreds of RT: a defect
+// of 5e-12 of the totals moves G itself by 1e-8 RT, while two states of the same G at the totals
+// agree on this value to its rounding (about 1e-13 RT), the defect's second-order share and the
+// present constituents' distance from the plane times it lying far below that.
+double gibbs_at_totals(const System& s, const std::vector<double>& b)
+{
+    std::vector<double> held(b.size(), 0.0);
+    for (std::int32_t p = 1; p <= s.phases; ++p) {
+        if (!(get("A", p, 0) > 0.0)) continue;
+        for (std::size_t c = 0; c < s.stoichiometry[p].size(); ++c) {
+            const double n = get("A", p, static_cast<std::int32_t>(c + 1));
+            if (!(n > 0.0)) continue;
+            for (std::size_t k = 0; k < b.size(); ++k) held[k] += n * s.stoichiometry[p][c][k];
+        }
+    }
+    double g = get("G");
+    for (std::size_t k = 0; k < b.size(); ++k) g -= (held[k] - b[k]) * get("MU", 0, static_cast<std::int32_t>(k + 1));
+    return g;
+}
+
 // The present phases with their amounts and, for mixtures, the leading constituent's fraction.
 std::string state_text(const System& s)
 {
@@ -171,7 +199,7 @@ void check_point(const char* path, const std::string& file, const System& s, dou
         return;
     }
     ++counts.fresh_ok;
-    const double fresh = get("G");
+    const double fresh = gibbs_at_totals(s, b);
     if (fresh_g) *fresh_g = fresh;
     const std::string fresh_state = state_text(s);
     const std::string why = uncertified(s, b, t);
@@ -199,17 +227,17 @@ void check_point(const char* path, const std::string& file, const System& s, dou
         set_conditions(t, p, b);
         if (calculate(true) != 0) continue;
         ++counts.continued;
-        const double g = get("G");
-        if (g < lowest - 1e-9 * rt && uncertified(s, b, t).empty()) {
+        const double g = gibbs_at_totals(s, b);
+        if (g < lowest - kLowerGap * rt && uncertified(s, b, t).empty()) {
             lowest = g;
             lowest_state = state_text(s);
             lowest_seed = seed_name;
         }
     }
-    if (lowest < fresh - 1e-9 * rt) {
+    if (lowest < fresh - kLowerGap * rt) {
         ++counts.lower;
-        std::printf("LOWER %s T %.17g P %.17g b %s fresh %.6f cont %.6f (%s) gap %.3e RT | fresh: %s | cont: %s\n", file.c_str(), t,
-                    p, amounts_text(b).c_str(), fresh, lowest, lowest_seed, (fresh - lowest) / rt, fresh_state.c_str(),
+        std::printf("LOWER %s T %.17g P %.17g b %s fresh %.6f cont %.6f (%s) gap %.3e RT | fresh: %s | cont: %s\n", file.c_str(),
+                    t, p, amounts_text(b).c_str(), fresh, lowest, lowest_seed, (fresh - lowest) / rt, fresh_state.c_str(),
                     lowest_state.c_str());
     }
     std::fflush(stdout);
@@ -396,7 +424,7 @@ int main(int argc, char** argv)
         load(argv[2]);
         set_conditions(std::atof(argv[3]), std::atof(argv[4]), b);
         const std::int32_t info = calculate(false);
-        std::printf("fresh INFO %d G %.9f %s\n", info, get("G"), state_text(s).c_str());
+        std::printf("fresh INFO %d G %.9f at the totals %.9f %s\n", info, get("G"), gibbs_at_totals(s, b), state_text(s).c_str());
         print_mixtures();
         // Each continuation's state, constituent by constituent.
         const double t = std::atof(argv[3]);
@@ -407,7 +435,8 @@ int main(int argc, char** argv)
             if (calculate(false) != 0) continue;
             set_conditions(t, pr, b);
             const std::int32_t cinfo = calculate(true);
-            std::printf("from T%+.0f INFO %d G %.9f %s\n", dt, cinfo, get("G"), state_text(s).c_str());
+            std::printf("from T%+.0f INFO %d G %.9f at the totals %.9f %s\n", dt, cinfo, get("G"), gibbs_at_totals(s, b),
+                        state_text(s).c_str());
             print_mixtures();
         }
         return 0;
