@@ -21,7 +21,10 @@ namespace {
 constexpr int kMaxSteps = 100;
 constexpr double kConverged = 1e-12;
 constexpr double kCriticalTemperatureWater = 647.073;
-constexpr double kHighTemperature = 1273.15;  // K: above it the series replace the equations
+// K: above it the series replace the equations. The two do not meet there, so G steps: CO2 at
+// 2.12 bar has ln f - ln P = 3.65e-4 on the hard-sphere equation and 3.0e-4 on the series, a step
+// of -0.68 J/mol that a fresh temperature sweep shows as an upward jump of dG/dT.
+constexpr double kHighTemperature = 1273.15;
 constexpr double kSeriesSwitch = 1000.0;      // bar
 constexpr double kSecondSeries = 5000.0;      // bar
 constexpr double kHighPressureStartSwitch = 50000.0;  // bar

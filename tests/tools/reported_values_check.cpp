@@ -4,7 +4,8 @@
 // of their constituents'; per-amount values times amounts; constituent fractions summing to 1;
 // AC = exp(MU/RT) (times P for a gas constituent other than a real-fluid one); a present
 // constituent's GM = G + MU (G from TQGDPC); and Cp, S and V against differences of H and G from
-// continuations at T +- dT and P +- dP.
+// continuations at T +- dT and P +- dP, within the truncation error that the same differences at
+// twice the step show.
 // Prints one line per disagreement (BAD), and per file a count.
 // Usage: qv_reported_values_check SEED SECONDS_PER_FILE DATA_FILE...
 #include <algorithm>
@@ -257,47 +258,69 @@ void check_state(const Point& at, const System& s)
             expect(at, pn + " sum XC", x_sum, 1.0, 1e-9);
             expect(at, pn + " sum of constituent amounts", amount_sum, ph.a, 1e-10 * ph.a);
         }
+        // A phase with a negative content of some component (an aqueous phase of net positive
+        // charge holds a negative amount of the charge component) has no component fractions:
+        // the core refuses XP there (605).
         double xp_sum = 0.0;
         for (std::int32_t k = 1; k <= s.components; ++k) xp_sum += get("XP", p, k);
-        expect(at, pn + " sum XP", xp_sum, 1.0, 1e-9);
+        if (!std::isnan(xp_sum)) expect(at, pn + " sum XP", xp_sum, 1.0, 1e-9);
     }
     for (int i = 0; i < 5; ++i) {
         expect(at, std::string("system ") + names[i] + " against the phases", phase_sum[i], field(sys, i), 1e-8 * scale[i]);
     }
     // Derivatives from continuations of the same phases: Cp = dH/dT, S = -dG/dT, V = dG/dP.
+    // Each is the central difference at a step h and again at 2h. Both the tool's difference and
+    // the core's own stencil carry a truncation error that grows as the step squared; the two
+    // differences estimate the tool's (a third of their gap) and, scaled by the square of the
+    // step ratio, the core's. Where a model curves fast (an aqueous phase far above its range,
+    // Cp changing by a tenth over 0.05 K) that error passes any fixed tolerance.
     const std::string phases = present(s);
+    struct Differences {
+        bool same = true;
+        double g = 0.0, h = 0.0;  // (X(+step) - X(-step)) / (2 step)
+    };
+    const auto difference = [&](const char* variable, double centre, double step) {
+        Differences d;
+        double g[2], h[2];
+        for (int side = 0; side < 2 && d.same; ++side) {
+            set(variable, 0, centre + (side ? step : -step));
+            d.same = calculate(true) == 0 && present(s) == phases;
+            g[side] = get("G");
+            h[side] = get("H");
+            set(variable, 0, centre);
+            d.same = d.same && calculate(true) == 0 && present(s) == phases;
+        }
+        d.g = (g[1] - g[0]) / (2.0 * step);
+        d.h = (h[1] - h[0]) / (2.0 * step);
+        return d;
+    };
+    // The error bound of a difference at step h from its value at 2h: the tool's own, and the
+    // core's at its step (0.2 K in T, 0.001 P in P for a gas; a condensed phase's coarser steps
+    // are left to show).
+    const auto truncation = [](double at_h, double at_2h, double step, double core_step) {
+        const double gap = std::fabs(at_h - at_2h) / 3.0;
+        return gap * (1.0 + (core_step / step) * (core_step / step));
+    };
     const double dt = 1e-4 * t;
-    double g_t[2], h_t[2];
-    bool same = true;
-    for (int side = 0; side < 2 && same; ++side) {
-        set("T", 0, t + (side ? dt : -dt));
-        same = calculate(true) == 0 && present(s) == phases;
-        g_t[side] = get("G");
-        h_t[side] = get("H");
-        set("T", 0, t);
-        same = same && calculate(true) == 0 && present(s) == phases;
-    }
-    if (same) {
-        const double cp = (h_t[1] - h_t[0]) / (2.0 * dt);
-        const double entropy = -(g_t[1] - g_t[0]) / (2.0 * dt);
+    const Differences t1 = difference("T", t, dt);
+    const Differences t2 = t1.same ? difference("T", t, 2.0 * dt) : Differences{false};
+    if (t1.same && t2.same) {
+        const double cp = t1.h;
+        const double entropy = -t1.g;
         // The differences' error: second order in dT, and the solver's tolerance over dT.
-        expect(at, "system CP against dH/dT", sys.cp, cp, 1e-3 * (std::fabs(sys.cp) + total * kR) + 1e-6 * rt * total / dt);
-        expect(at, "system S against -dG/dT", sys.s, entropy, 1e-4 * (std::fabs(sys.s) + total * kR) + 1e-6 * rt * total / dt);
+        expect(at, "system CP against dH/dT", sys.cp, cp,
+               1e-3 * (std::fabs(sys.cp) + total * kR) + 1e-6 * rt * total / dt + truncation(t1.h, t2.h, dt, 0.2));
+        expect(at, "system S against -dG/dT", sys.s, entropy,
+               1e-4 * (std::fabs(sys.s) + total * kR) + 1e-6 * rt * total / dt + truncation(t1.g, t2.g, dt, 0.2));
     }
     const double dp = 1e-4 * at.p;
-    double g_p[2];
-    same = true;
-    for (int side = 0; side < 2 && same; ++side) {
-        set("P", 0, at.p + (side ? dp : -dp));
-        same = calculate(true) == 0 && present(s) == phases;
-        g_p[side] = get("G");
-        set("P", 0, at.p);
-        same = same && calculate(true) == 0 && present(s) == phases;
-    }
-    if (same) {
+    const Differences p1 = difference("P", at.p, dp);
+    const Differences p2 = p1.same ? difference("P", at.p, 2.0 * dp) : Differences{false};
+    if (p1.same && p2.same) {
         // J/bar in dm3: 1 J/bar = 1e-2 dm3.
-        const double v = (g_p[1] - g_p[0]) / (2.0 * dp) * 1e-2;
-        expect(at, "system V against dG/dP", sys.v, v, 1e-4 * std::fabs(sys.v) + 1e-6 * rt * total / dp * 1e-2);
+        const double v = p1.g * 1e-2;
+        expect(at, "system V against dG/dP", sys.v, v,
+               1e-4 * std::fabs(sys.v) + 1e-6 * rt * total / dp * 1e-2 + truncation(p1.g, p2.g, dp, 1e-3 * at.p) * 1e-2);
     }
 }
 

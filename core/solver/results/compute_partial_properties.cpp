@@ -182,7 +182,12 @@ ModelStatus entry_volume_difference(const PropertyScope& s, CompositionMode comp
     if (fluid_phase && last <= phase_table.last_model_constituent[phase]) return ModelStatus::ok;
 
     const double p0 = s.pressure;
-    const bool gas_like = phase == 1 || fluid_phase;
+    // The electron constituent of an aqueous system carries -RT ln P / 2, a gas's pressure term:
+    // the condensed phases' steps (half of P below 20 bar, from 0.01 bar up) overstate its volume
+    // by 10 % and take it at 0.01 bar below that.
+    const int electron = s.rec.phase_model_extras.electron_constituent;
+    const bool electron_entry = electron > 0 && w.entry_first_constituent[1] == electron && last == electron;
+    const bool gas_like = phase == 1 || fluid_phase || electron_entry;
     const double centre = gas_like || !(p0 > 0.0) ? p0 : std::max(p0, kLowestCondensedVolumePressure);
     const double step = gas_like ? 0.001 * p0 : pressure_step(centre);
     // At P = 0 there is no step to divide by; the volumes keep their initial values.

@@ -366,6 +366,22 @@ TEST(CarbonDioxideRoot, LogFugacityIsContinuousAtSaturation)
     EXPECT_GT(v_below, 7.0 * v_above);
 }
 
+// CO2 takes the hard-sphere equation up to 1273.15 K of the evaluation state and the series
+// above it, and the two do not meet: at 2.12 bar ln f steps by -6.43e-5 (the hard-sphere root
+// by bisection, Z = 1.000365; the series in closed form), which is the whole of the step of G
+// that a temperature sweep of the C-O fluid meets there.
+TEST(CarbonDioxideRoot, SeriesTakeOverAbove1273K)
+{
+    build_fluid_phase({" CO2"});
+    const double t = 1273.15;
+    const double p = 2.12;
+    evaluate_at(t, p);
+    EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide], 0.7517803355716445, 1e-10);
+    EXPECT_NEAR(compressibility(kFluidCarbonDioxide, p), 1.0003650395778425, 1e-9);
+    evaluate_shifted(t, p, std::nextafter(t, 2000.0), p);
+    EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidCarbonDioxide], 0.7517160241752459, 1e-10);
+}
+
 // At the interface: a calculation whose fluid could not be evaluated is a failure (error 701 and
 // no valid result), not an equilibrium of the last iterates; the same input where the fluid
 // equation is solved is one.

@@ -332,6 +332,30 @@ INSTANTIATE_TEST_SUITE_P(
         DryCase{"carrier_alone", "aqueous_water_ions.dat", 298.15, {0.0, 0.0, 1.0}, nullptr, 0, "e-(s)", 1.0}),
     [](const ::testing::TestParamInfo<DryCase>& info) { return std::string(info.param.name); });
 
+// The electron carrier counts -(G + RT ln P)/2: its volume is dG/dP = -RT/(2P), a gas's term,
+// at every pressure, though a condensed phase's difference steps by half of P below 20 bar and by
+// 10 bar below 1000 bar (which gave ln 3 / 1 and ln(34.05/14.05) 24.05/20 times the volume).
+TEST(ElectronCarrier, VolumeIsThePressureDerivativeOfItsLogarithm)
+{
+    const double t = 557.2;
+    const std::vector<double> amounts = {0.0, 0.0, 0.85};
+    for (double p : {0.2, 1.0, 24.05, 400.0, 2000.0}) {
+        SCOPED_TRACE(::testing::Message() << p << " bar");
+        load("aqueous_water_ions.dat");
+        set_incoming_amounts(amounts);
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+        ASSERT_EQ(calculate(), 0);
+        testing::expect_general_certificate(amounts, t);
+        const double molar_g = -0.5 * (1e6 + kR * t * std::log(p));  // J/mol
+        const double molar_v = -0.5 * kR * t / p * 0.01;             // dm3/mol: 1 J/bar = 0.01 dm3
+        EXPECT_NEAR(result("G"), 0.85 * molar_g, 1e-9 * std::fabs(molar_g));
+        const std::int32_t carrier = testing::phase_index("e-(s)");
+        EXPECT_NEAR(result("VM", carrier, 1), molar_v, 1e-6 * std::fabs(molar_v));
+        EXPECT_NEAR(result("V"), 0.85 * molar_v, 1e-6 * std::fabs(molar_v));
+    }
+}
+
 // Water with H+ and OH- from amounts H = 2 O - E (E the charge component), which hold no
 // electron carrier: n(OH-) = E + n(H+), n(H2O) = O - E - n(H+). Ideal on the molality scale,
 // m(H+) m(OH-) = K a_w with K = exp(-(g_OH - g_w)/RT) and ln a_w = -(m(H+) + m(OH-)) / F_s, F_s
