@@ -35,6 +35,7 @@ constexpr double kPotentialTarget = 1e-9;  // RT
 constexpr double kBalanceTarget = 1e-12;   // of the sum of the row totals
 constexpr double kDifferenceStep = 1e-6;   // relative change of an amount in the differences
 constexpr int kPolishSteps = 6;
+constexpr double kCurvedBalance = 1e-6;  // of the sum of the row totals, after a curved step
 // A dropped trace is put back where its implied amount exceeds this share of the row totals:
 // below it the energy it gives is under 1e-13 RT per mole of the system.
 constexpr double kRestoredTrace = 1e-13;
@@ -108,6 +109,20 @@ void evaluate(int p)
 
 int phase_of(int j) { return phase_group_data.constituent_phase[j]; }
 
+// A defect phase holding only the two amounts its model reads: its composition is the one
+// variable x2, or the distance delta = 1 - |d| from the nearer end of its range.
+bool defect_pair(int p)
+{
+    if (p < 1 || p > system_counts.mixture_phase_count || !model_kind(p).is_plain(ModelFamily::bdef)) return false;
+    const auto& n = equilibrium_results.species_amount;
+    const int j1 = first_constituent(p);
+    if (j1 + 1 > last_constituent(p) || !(n[j1] > 0.0 && n[j1 + 1] > 0.0)) return false;
+    for (int j = j1 + 2; j <= last_constituent(p); ++j) {
+        if (n[j] > 0.0) return false;
+    }
+    return true;
+}
+
 double potential(const Present& present, int i)
 {
     const int j = present.species[static_cast<std::size_t>(i)];
@@ -151,6 +166,8 @@ Residual residual(const Present& present, const OneBased<double, kSolverOrderSlo
 
 bool settled(const Residual& r) { return r.potential <= kPotentialTarget && r.balance <= kBalanceTarget; }
 
+double merit(const Residual& r) { return std::max(r.potential / kPotentialTarget, r.balance / kBalanceTarget); }
+
 // The Newton system in the relative changes u of the mixture amounts, the changes of the pure
 // amounts and the new row potentials; false when it is singular.
 bool newton_step(const Present& present, Vector& step)
@@ -177,6 +194,26 @@ bool newton_step(const Present& present, Vector& step)
                 at(at(a, i), c) = (i == c ? 1.0 : 0.0) - n / r.phase_amount[p];
             }
             continue;
+        }
+        // A defect pair's potentials follow its composition alone, with the model's own
+        // curvature G'' along x2: mu1' = -x2 G'', mu2' = x1 G''. Differences would step out of
+        // its range next to an end, where 1 - |d| is far below the relative step.
+        if (defect_pair(p)) {
+            const int j1 = first_constituent(p);
+            const double n1 = r.species_amount[j1];
+            const double n2 = r.species_amount[j1 + 1];
+            const double curvature = bdef_composition_curvature(p, n1, n2);
+            if (curvature > 0.0 && std::isfinite(curvature)) {
+                const double x1 = n1 / (n1 + n2);
+                const double x2 = n2 / (n1 + n2);
+                const double dx2 = (j == j1 ? -1.0 : 1.0) * x1 * x2;  // per relative change of n_j
+                for (int i = 0; i < m; ++i) {
+                    const int ji = present.species[static_cast<std::size_t>(i)];
+                    if (ji == j1) at(at(a, i), c) = -x2 * curvature * dx2;
+                    if (ji == j1 + 1) at(at(a, i), c) = x1 * curvature * dx2;
+                }
+                continue;
+            }
         }
         const double h = kDifferenceStep * n;
         std::array<double, kMaxSlots> above{};
@@ -210,6 +247,47 @@ bool newton_step(const Present& present, Vector& step)
         at(step, present.count + k - 1) = s.row_value[k] - held;
     }
     return solve_small_system(a, step, size, 1e-300);
+}
+
+// Next to an end of its range a defect pair's potentials go with ln delta, delta = 1 - |d|: a
+// step linear in the amounts overshoots through the end from a few times the root's delta, and
+// crawls up to it from below. Its composition steps in ln delta instead, by the linear step's
+// change of delta over delta, which Newton's step for a logarithm takes in one; its amount
+// takes the linear step. Returns whether a step was so changed (the rows then miss their totals
+// by the second-order rest, which the next step takes up).
+constexpr double kCurvedDistance = 0.5;  // delta below which the composition steps in ln delta
+
+bool curve_defect_steps(const Present& present, Vector& step)
+{
+    const auto& r = equilibrium_results;
+    bool curved = false;
+    for (int i = 0; i + 1 < present.mixture_count; ++i) {
+        const int j1 = present.species[static_cast<std::size_t>(i)];
+        const int p = phase_of(j1);
+        if (j1 != first_constituent(p) || present.species[static_cast<std::size_t>(i + 1)] != j1 + 1) continue;
+        if (!defect_pair(p)) continue;
+        double& u1 = step[static_cast<std::size_t>(i)];
+        double& u2 = step[static_cast<std::size_t>(i + 1)];
+        const double n1 = r.species_amount[j1];
+        const double n2 = r.species_amount[j1 + 1];
+        const double x1 = n1 / (n1 + n2);
+        const double x2 = n2 / (n1 + n2);
+        const double c = species_thermo_data.bdef_phase_value(p, 1);
+        const double x0 = species_thermo_data.bdef_phase_value(p, 3);
+        const double d = c * (x2 - x0);  // as the model forms it
+        const double delta = 1.0 - std::fabs(d);
+        if (!(delta > 0.0 && delta < kCurvedDistance)) continue;
+        const double side = d < 0.0 ? -1.0 : 1.0;
+        const double z = -side * c * x1 * x2 * (u2 - u1) / delta;  // the linear change of ln delta
+        const double next = delta * std::exp(z);
+        const double total = n1 * (1.0 + u1) + n2 * (1.0 + u2);
+        const double x2_next = x0 + side * (1.0 - next) / c;
+        if (!(next > 0.0 && next < 1.0 && x2_next > 0.0 && x2_next < 1.0 && total > 0.0)) continue;
+        u1 = total * (1.0 - x2_next) / n1 - 1.0;
+        u2 = total * x2_next / n2 - 1.0;
+        curved = true;
+    }
+    return curved;
 }
 
 void apply(const Present& present, const Vector& step, double lambda, OneBased<double, kSolverOrderSlots>& pi)
@@ -353,6 +431,10 @@ bool polish_converged_state()
     auto& pi = linear_solver_work.solution;
     Residual now = residual(present, pi);
     bool polished = false;
+    bool pairs = false;
+    for (int i = 0; i < present.mixture_count && !pairs; ++i) {
+        pairs = defect_pair(phase_of(present.species[static_cast<std::size_t>(i)]));
+    }
     for (int step_count = 0; step_count < kPolishSteps && !settled(now); ++step_count) {
         const auto amounts = r.species_amount;
         const auto fractions = r.mole_fraction;
@@ -360,10 +442,20 @@ bool polish_converged_state()
         const auto potentials = r.species_potential;
         const auto row_potentials = pi;
         Vector step{};
-        if (!newton_step(present, step) || !keeps_amounts(present, step)) break;
+        if (!newton_step(present, step)) break;
+        const bool curved = curve_defect_steps(present, step);
+        if (!keeps_amounts(present, step)) break;
         apply(present, step, 1.0, pi);
         const Residual next = residual(present, pi);
-        if (!(next.potential <= now.potential && next.balance <= std::max(now.balance, kBalanceTarget)) ||
+        // A curved step may leave the rows short by its second-order rest; the next one, linear
+        // in the amounts, closes them. Beside a defect pair a step is taken on the measure of
+        // both against their targets: next to an end of its range the distance to the plane
+        // rests at the resolution of its composition, and a step that closes the rows there may
+        // leave it a rounding further.
+        const double balance_bound = std::max(now.balance, curved ? kCurvedBalance : kBalanceTarget);
+        const bool better = pairs ? merit(next) < merit(now) && next.balance <= balance_bound
+                                  : next.potential <= now.potential && next.balance <= balance_bound;
+        if (!better ||
             (next.potential == now.potential && next.balance == now.balance)) {
             r.species_amount = amounts;
             r.mole_fraction = fractions;

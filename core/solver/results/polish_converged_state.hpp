@@ -15,9 +15,10 @@ struct CalculationControl;
 // converged plain state whose present constituents miss the plane by more than 1e-9 RT, or whose
 // rows miss their totals by more than 1e-12 of them, takes a few Newton steps of the present
 // amounts and the row potentials with each mixture phase's curvature from its own potentials
-// (central differences); a step is kept only where it brings both closer. Phases described
-// per site or by pairs, and ordered phases with partners, are left to the minimiser. Returns
-// whether a step was kept.
+// (central differences; a defect phase's from its model, its composition stepping in the log of
+// the distance to the end of its range); a step is kept only where it brings both closer.
+// Phases described per site or by pairs, and ordered phases with partners, are left to the
+// minimiser. Returns whether a step was kept.
 [[nodiscard]] bool polish_converged_state();
 
 // Constituents of a present mixture phase that the minimiser let fall below its floor (a

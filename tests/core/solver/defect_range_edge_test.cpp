@@ -238,10 +238,13 @@ INSTANTIATE_TEST_SUITE_P(Points, DefectNearReference,
 // range, where its potentials change by RT / 4 per e-fold change of that distance. The minimiser
 // and the calculations beside a face once ended there INFO 0 with the present constituents 1.6 to
 // 3.2 RT off the plane of the potentials. A result must pass the certificate; where none is found,
-// the calculation fails with 701.
+// the calculation fails with 701. Up to some 800 K, where 1 - |d| is still above 3e-11, the
+// state is found: the polish's Newton steps, once taken with differences that stepped out of the
+// range, left these points 0.05 to 2 RT off the plane and 701.
 struct EdgeWithEntropy {
-    double t;  // K
-    double x;  // incoming x_B
+    double t;            // K
+    double x;            // incoming x_B
+    bool found = false;  // must end INFO 0
 };
 
 class DefectEdgeWithEntropy : public ::testing::TestWithParam<EdgeWithEntropy> {
@@ -264,8 +267,12 @@ TEST_P(DefectEdgeWithEntropy, CertifiedOrFailed)
     TQCDAT(&item, &range, &entropy, &compound, &phase, &s298, &info);
     ASSERT_EQ(info, 0);
     const std::int32_t code = calculate();
-    ASSERT_TRUE(code == 0 || code == 701) << code;
-    if (code != 0) return;
+    if (c.found) {
+        ASSERT_EQ(code, 0);
+    } else {
+        ASSERT_TRUE(code == 0 || code == 701) << code;
+        if (code != 0) return;
+    }
     expect_general_certificate(amounts, c.t);
     const double compound_gibbs = kCompound - s298 * c.t;  // H298 unchanged, no heat capacity
     EXPECT_NEAR(result("G"), equilibrium_gibbs(c.t, amounts[0], amounts[1], true, compound_gibbs),
@@ -273,10 +280,12 @@ TEST_P(DefectEdgeWithEntropy, CertifiedOrFailed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, DefectEdgeWithEntropy,
-                         ::testing::Values(EdgeWithEntropy{480.13245, 0.2}, EdgeWithEntropy{536.423841, 0.2},
+                         ::testing::Values(EdgeWithEntropy{480.13245, 0.2, true}, EdgeWithEntropy{536.423841, 0.2, true},
                                            EdgeWithEntropy{806.622517, 0.2}, EdgeWithEntropy{1662.251656, 0.2},
-                                           EdgeWithEntropy{1752.317881, 0.2}, EdgeWithEntropy{300.0, 0.2},
-                                           EdgeWithEntropy{300.0, 0.05}),
+                                           EdgeWithEntropy{1752.317881, 0.2}, EdgeWithEntropy{300.0, 0.2, true},
+                                           EdgeWithEntropy{300.0, 0.05, true}, EdgeWithEntropy{525.165563, 0.05, true},
+                                           EdgeWithEntropy{603.973510, 0.1, true}, EdgeWithEntropy{650.0, 0.15, true},
+                                           EdgeWithEntropy{739.072848, 0.22, true}, EdgeWithEntropy{772.847682, 0.245, true}),
                          [](const ::testing::TestParamInfo<EdgeWithEntropy>& info) {
                              const auto& p = info.param;
                              return "T" + std::to_string(static_cast<int>(p.t)) + "_xB" +
