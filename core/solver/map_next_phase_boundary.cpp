@@ -799,13 +799,16 @@ bool changes_before_end()
 }
 
 // Whether the stable set changes between the two ends of a map whose ends hold the same phases
-// (a phase that forms and leaves again in between). The end point's results are calculated
-// again after the scan.
+// (a phase that forms and leaves again in between). The end point's state is kept through the
+// scan and taken back after it: solved again as a map's trial, a given volume's end point had no
+// lowest-state search and no pressure search after it, and reported a pressure and amounts of
+// another state (16 kJ above the end point's G on the three-cation melt with its gas).
 bool changes_between_ends()
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
-    const ConditionList kept_list = condition_list;
+    SolverSnapshot& end_point = snapshot_work.map_side;
+    take(end_point);
     double a = 0.0;
     double b = 0.0;
     switch (c.target_variable) {
@@ -821,19 +824,10 @@ bool changes_between_ends()
     if (!(std::isfinite(a) && std::isfinite(b)) || a == b) return false;
     PhaseSet ends;
     copy_set(ends, s.stable_now);
-    const TargetSearchState kept = s;
-    const CalculationControl kept_control = c;
     double inside = a;
     double changed_at = b;
     const bool changes = scan_for_set_change(ends, a, b, inside, changed_at);
-    s = kept;
-    c = kept_control;
-    condition_list = kept_list;
-    s.trial_held = false;
-    solve_map_trial(true);
-    if (!c.calculation_code.failed()) settle_trial(true);
-    s = kept;
-    c.calculation_code = kept_control.calculation_code;
+    restore(end_point);
     return changes;
 }
 

@@ -529,5 +529,58 @@ TEST(PhaseMap, PotentialMapFindsWhereTheOxideTakesOver)
     EXPECT_NEAR(mu[0], -400000.0, 1.0);
 }
 
+// A temperature map at a given volume on the three-cation melt with its X2 gas, both ends holding
+// the gas and the melt: the end point reported is the given-volume equilibrium at the end
+// temperature, as a plain calculation there finds it, with the volume met. Solved again after
+// the scan between the ends, its pressure and amounts were another state's (at 2000 K from 800 K:
+// 0.58 bar and 16 kJ above; from 1900 K: the right G beside a pressure 4 % off).
+struct GivenVolumeMapEnd {
+    double from;
+    double to;
+};
+
+class GivenVolumeMapEndPoint : public ::testing::TestWithParam<GivenVolumeMapEnd> {};
+
+TEST_P(GivenVolumeMapEndPoint, IsThePlainEquilibriumAtTheEndTemperature)
+{
+    const std::vector<double> b = {0.097602119574006913, 0.16639653304032381, 1.4035991914767054};
+    const double v = 169.803979;
+    const auto set_up = [&](double t) {
+        start_clean();
+        ASSERT_EQ(read_ascii("three_cation_quadruplets_gas.dat"), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        ASSERT_EQ(set_condition("VT", 0, 0, v), 0);
+        testing::set_incoming_amounts(b);
+    };
+    const GivenVolumeMapEnd& c = GetParam();
+    set_up(c.to);
+    ASSERT_EQ(testing::calculate(), 0);
+    const double g = result("G");
+    const double p = result("P");
+    const double gas = result("A", phase_index("GAS"));
+    const double melt = result("A", phase_index("MELT"));
+    ASSERT_GT(gas, 0.0);
+    ASSERT_GT(melt, 0.0);
+
+    set_up(c.from);
+    MapStep step = map_step("TF", c.from, c.to);
+    ASSERT_EQ(step.info, 0);
+    ASSERT_EQ(step.icont, 1);
+    step = map_step("TN", c.from, c.to);
+    ASSERT_EQ(step.info, 0);
+    EXPECT_EQ(step.icont, 0);  // the same phases all along: no boundary
+    EXPECT_NEAR(result("T"), c.to, 1e-9 * c.to);
+    EXPECT_NEAR(result("G"), g, 1e-9 * std::fabs(g));
+    EXPECT_NEAR(result("P"), p, 1e-8 * p);
+    EXPECT_NEAR(result("VT"), v, 1e-6 * v);
+    EXPECT_NEAR(result("A", phase_index("GAS")), gas, 1e-8);
+    EXPECT_NEAR(result("A", phase_index("MELT")), melt, 1e-8);
+    testing::expect_general_certificate(b, c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeCationMelt, GivenVolumeMapEndPoint,
+                         ::testing::Values(GivenVolumeMapEnd{800.0, 2000.0}, GivenVolumeMapEnd{1900.0, 2000.0},
+                                           GivenVolumeMapEnd{2000.0, 800.0}, GivenVolumeMapEnd{1999.0, 2000.0}));
+
 }  // namespace
 }  // namespace qv
