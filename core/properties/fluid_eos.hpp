@@ -2,6 +2,7 @@
 // non-ideal mixing of their pairs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "models/model_inputs.hpp"
@@ -44,6 +45,22 @@ struct FluidState {
 // What the last critical-region evaluation of water left of its pressure slope.
 enum class CriticalSlope : std::int8_t { unset, computed, on_coexistence };
 
+// A density solve of the water equation that ended unsolved at every start: its inputs and what
+// it left. Each such solve runs every start to its step limit, and a calculation asks for the
+// same state again and again (a given-volume update evaluates the pressure the last one left, a
+// result step the stencil of the one before), so the values are given back instead.
+struct UnsolvedWaterRoot {
+    std::int32_t root_choice = 0;  // WaterRootChoice
+    double pressure = 0.0;         // MPa
+    double temperature = 0.0;      // K
+    double rt = 0.0;               // J/mol
+    double start = 0.0;            // g/cm3, for a solve from the present density
+    double density = 0.0;          // g/cm3
+    double gibbs = 0.0;            // over R_w T, without the reference constant
+    double water_function = 0.0;   // what the last density solve left in the water block
+};
+inline constexpr int kUnsolvedWaterRootsKept = 8;
+
 // One instance, overwritten by every evaluation of a fluid phase.
 struct FluidEosWork {
     // Near-critical water: the last evaluation of the scaled critical-region equation.
@@ -70,6 +87,10 @@ struct FluidEosWork {
     // Bounded iterations that ended without meeting their tolerance since the count was last
     // cleared: the calculation reports them as a failure instead of using their values.
     std::int32_t unsolved_iterations = 0;
+    // The unsolved water solves kept, the oldest replaced first.
+    std::array<UnsolvedWaterRoot, kUnsolvedWaterRootsKept> unsolved_roots{};
+    std::int32_t unsolved_roots_kept = 0;
+    std::int32_t next_unsolved_root = 0;
 };
 
 extern FluidEosWork& fluid_eos_work;

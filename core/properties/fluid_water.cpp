@@ -274,6 +274,29 @@ WaterRoot solve_water(const ModelRecords& rec, double p, double t, double start,
     return root;
 }
 
+// The kept unsolved solve of these inputs; none when there is none. Compared exactly: the solve
+// is a function of them alone (the water block is prepared from T and RT), so what it gives back
+// is what the solve would give.
+const UnsolvedWaterRoot* find_unsolved_root(const FluidEosWork& w, WaterRootChoice mode, double p, double t, double rt,
+                                            double start)
+{
+    for (int i = 0; i < w.unsolved_roots_kept; ++i) {
+        const UnsolvedWaterRoot& k = w.unsolved_roots[static_cast<std::size_t>(i)];
+        if (k.root_choice == static_cast<std::int32_t>(mode) && k.pressure == p && k.temperature == t && k.rt == rt &&
+            k.start == start) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+void keep_unsolved_root(FluidEosWork& w, const UnsolvedWaterRoot& root)
+{
+    const int i = w.unsolved_roots_kept < kUnsolvedWaterRootsKept ? w.unsolved_roots_kept++ : w.next_unsolved_root;
+    w.unsolved_roots[static_cast<std::size_t>(i)] = root;
+    if (i == w.next_unsolved_root) w.next_unsolved_root = (w.next_unsolved_root + 1) % kUnsolvedWaterRootsKept;
+}
+
 // The density equation of state: one root from the present density, or the lower or higher of
 // two roots found from a dense and a dilute start (then from starts stepping through the range).
 void hgk_branch(const ModelRecords& rec, WaterRootChoice mode, double p, double t, double rt, double g0)
@@ -281,6 +304,18 @@ void hgk_branch(const ModelRecords& rec, WaterRootChoice mode, double p, double 
     FluidEosWork& w = rec.fluid_eos_work;
     prepare_water_block(rec, t, rt);
     const double specific_rt = rec.water_block.specific_rt;
+    const double start = mode == kWaterFromStart ? w.water_density : 0.0;
+    const auto finish = [&](double density, double gibbs) {
+        w.water_density = density;
+        w.water_gibbs = g0 / specific_rt + gibbs;
+        w.water_volume = (density > 0.0) ? 0.001 / (density * specific_rt) : 0.0;
+    };
+    if (const UnsolvedWaterRoot* kept = find_unsolved_root(w, mode, p, t, rt, start)) {
+        ++w.unsolved_iterations;
+        rec.water_block.water_function = kept->water_function;
+        finish(kept->density, kept->gibbs);
+        return;
+    }
     const double added = water_ideal_gas_gibbs(t) + 4328.455039 / t + 6.6180802;
     const double dense_start = std::fmax(1.11 - 0.0004 * t, 0.5);
     WaterRoot root = solve_water(rec, p, t, (mode == kWaterFromStart) ? w.water_density : dense_start, added);
@@ -298,10 +333,18 @@ void hgk_branch(const ModelRecords& rec, WaterRootChoice mode, double p, double 
             if ((mode == kWaterLowDensity) == other_lower) root = other;
         }
     }
-    if (!root.solved) ++w.unsolved_iterations;
-    w.water_density = root.density;
-    w.water_gibbs = g0 / specific_rt + root.gibbs;
-    w.water_volume = (root.density > 0.0) ? 0.001 / (root.density * specific_rt) : 0.0;
+    if (!root.solved) {
+        ++w.unsolved_iterations;
+        keep_unsolved_root(w, {.root_choice = static_cast<std::int32_t>(mode),
+                               .pressure = p,
+                               .temperature = t,
+                               .rt = rt,
+                               .start = start,
+                               .density = root.density,
+                               .gibbs = root.gibbs,
+                               .water_function = rec.water_block.water_function});
+    }
+    finish(root.density, root.gibbs);
 }
 
 bool in_critical_region(const ModelRecords& rec, double p, double t, const FluidState& s)

@@ -138,6 +138,64 @@ bool given_volume_state_holds(bool balanced)
     return balanced && std::fabs(control.total_volume - control.volume) <= kGivenVolumeTolerance * control.volume;
 }
 
+// A component of amount 0 is in no row of a state, so the state fixes no potential for it; a
+// plain calculation records the limit its neighbour approaches, but a given volume's pressure
+// search solves its trials as targets, which record none. The plain calculation at the pressure
+// found gives them: its potentials and the activities of the absent pure constituents made of
+// those components are taken over, and the state found stays as it is.
+void take_absent_component_potentials_at_found_pressure()
+{
+    const int components = system_counts.component_count;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    bool absent = false;
+    bool present = false;
+    for (int m = 1; m <= components; ++m) {
+        absent = absent || total[m] == 0.0;
+        present = present || total[m] != 0.0;
+    }
+    // Without any component given an amount there is no neighbour to approach.
+    if (!absent || !present) return;
+    const auto of_absent_component = [&total, components](int j) {
+        for (int m = 1; m <= components; ++m) {
+            if (total[m] == 0.0 && basis_stoichiometry(m, j) != 0.0) return true;
+        }
+        return false;
+    };
+    EquilibriumResults& r = equilibrium_results;
+    OneBased<double, kMaxComponents> mu{};
+    OneBased<bool, kMaxComponents> set{};
+    OneBased<double, kMaxSlots> ln_activity{};
+    SolverSnapshot& kept = snapshot_work.formation_end;
+    take(kept);
+    {
+        const FullSearches full;
+        calculation_control.volume = 0.0;
+        solve_equilibrium(kStartFresh);
+    }
+    const bool solved = !calculation_control.calculation_code.failed();
+    if (solved) {
+        mu = r.minimiser_potential;
+        set = r.minimiser_potential_set;
+        ln_activity = r.ln_activity;
+    }
+    restore(kept);
+    if (!solved) return;
+    // The present components take its potentials too: where the phases present fix only some of
+    // them, the activities taken over would otherwise enter the potentials formed from those phases.
+    r.minimiser_potential = mu;
+    r.minimiser_potential_set = set;
+    ReportedResults& shown = reported_results;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (r.species_amount[j] != 0.0 || is_eliminated(j) || !of_absent_component(j)) continue;
+        const double l = ln_activity[j];
+        r.ln_activity[j] = l;
+        shown.ln_activity[j] = l;
+        // As the result step forms the activities.
+        shown.activity[j] = l == -kLnHuge ? 0.0 : l > kLnHuge ? kHuge : l < -kLnHuge ? kSmallestKept : std::exp(l);
+    }
+}
+
 CalculationOutcome finish_calculation(CalculationOutcome outcome)
 {
     outcome.code = calculation_control.calculation_code;
@@ -298,6 +356,9 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
             return unreported();
         }
         search_constant_volume_pressure(before(true));
+    }
+    if (given_volume && control.calculation_code == kCalcDone && control.target.is(TargetKind::none)) {
+        take_absent_component_potentials_at_found_pressure();
     }
     return finish_calculation(outcome);
 }

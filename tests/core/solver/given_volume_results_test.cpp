@@ -1,0 +1,113 @@
+// Results of calculations at a given volume compared with the calculation at the pressure they
+// found: the potentials of components with no amount, and a volume no pressure reaches with a
+// fluid whose equation has no root at most pressures.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/calculation.hpp"
+
+namespace qv {
+namespace {
+
+using testing::calculate;
+using testing::result;
+using testing::set_condition;
+
+struct ZeroComponentCase {
+    const char* label;
+    const char* file;
+    double t;  // K
+    std::vector<double> amounts;
+};
+
+// Start the file's state at 10 bar, then ask for the volume it reported.
+class AbsentComponentAtGivenVolume : public ::testing::TestWithParam<ZeroComponentCase> {};
+
+// A component of amount 0 has no row in the state; the plain calculation reports the potential
+// its neighbour approaches, and the same state found at a given volume must report that too, as
+// must the absent pure phases made of it.
+TEST_P(AbsentComponentAtGivenVolume, ReportsWhatThePlainCalculationAtTheFoundPressureReports)
+{
+    const ZeroComponentCase& c = GetParam();
+    testing::start_clean();
+    ASSERT_EQ(testing::read_ascii(c.file), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    ASSERT_EQ(set_condition("P", 0, 0, 10.0), 0);
+    const int n = static_cast<int>(c.amounts.size());
+    for (int k = 1; k <= n; ++k) ASSERT_EQ(set_condition("IA", 0, k, c.amounts[static_cast<std::size_t>(k - 1)]), 0);
+    ASSERT_EQ(calculate(), 0);
+    const double v = result("V");
+    ASSERT_EQ(set_condition("VT", 0, 0, v), 0);
+    ASSERT_EQ(calculate(), 0);
+    const double p = result("P");
+    EXPECT_NEAR(result("V"), v, 1e-6 * v);
+    std::int32_t phases = 0;
+    std::int32_t info = 0;
+    TQNOP(&phases, &info);
+    ASSERT_EQ(info, 0);
+    std::vector<double> mu;
+    std::vector<double> ac;
+    std::vector<double> phase_ac;
+    for (int k = 1; k <= n; ++k) {
+        mu.push_back(result("MU", 0, k));
+        ac.push_back(result("AC", 0, k));
+    }
+    for (int q = 1; q <= phases; ++q) phase_ac.push_back(result("AC", q, 0));
+
+    ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+    ASSERT_EQ(calculate(), 0);
+    const double rt = 8.31451 * c.t;
+    for (int k = 1; k <= n; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        // Within the tolerance of the two states' potentials (1e-9 RT).
+        EXPECT_NEAR(mu[i], result("MU", 0, k), 1e-9 * rt) << c.label << " component " << k;
+        EXPECT_NEAR(ac[i], result("AC", 0, k), 1e-9 * result("AC", 0, k)) << c.label << " component " << k;
+        if (c.amounts[i] == 0.0) EXPECT_GT(ac[i], 0.0) << c.label << " component " << k;
+    }
+    for (int q = 1; q <= phases; ++q) {
+        const double a = result("AC", q, 0);
+        EXPECT_NEAR(phase_ac[static_cast<std::size_t>(q - 1)], a, 1e-9 * a) << c.label << " phase " << q;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZeroAmounts, AbsentComponentAtGivenVolume,
+    ::testing::Values(ZeroComponentCase{"lime_without_carbon_dioxide", "fluid_water_lime.dat", 900.0, {1.0, 0.0, 2.0}},
+                      ZeroComponentCase{"lime_without_water", "fluid_water_lime.dat", 900.0, {1.0, 2.0, 0.0}},
+                      ZeroComponentCase{"fluid_without_lime", "fluid_water_lime.dat", 900.0, {0.0, 2.0, 1.0}},
+                      ZeroComponentCase{"gas_without_hydrogen", "cho_gas_graphite.dat", 1200.0, {1.0, 0.0, 1.0}},
+                      ZeroComponentCase{"gas_without_carbon", "cho_gas_graphite.dat", 1200.0, {0.0, 1.0, 1.0}},
+                      ZeroComponentCase{"gas_without_oxygen", "cho_gas_graphite.dat", 1200.0, {1.0, 1.0, 0.0}},
+                      ZeroComponentCase{"graphite_without_oxygen", "fluid_carbon_oxides.dat", 1200.0, {1.0, 0.0}}),
+    [](const ::testing::TestParamInfo<ZeroComponentCase>& info) { return std::string(info.param.label); });
+
+// At 18.3 K the water of the fluid has no root below some 3e6 bar, so every calculation there
+// fails; up to 1e7 bar the lime, calcite and portlandite still fill more than 1 cm3. No pressure
+// within the limits gives that volume (711). The failing density solves are given back when the
+// same state is asked for again, which must leave every outcome as it was.
+TEST(GivenVolumeBeyondTheFluid, NoPressureIsFoundAtTheCostOfAFewCalculations)
+{
+    const auto start = [](double t) {
+        testing::start_clean();
+        ASSERT_EQ(testing::read_ascii("fluid_water_lime.dat"), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        for (int k = 1; k <= 3; ++k) ASSERT_EQ(set_condition("IA", 0, k, 1.0), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(start(18.3));
+    for (const double p : {1e-50, 1.0, 1e3, 1e6}) {
+        ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+        EXPECT_EQ(calculate(), 701) << p << " bar";
+    }
+    ASSERT_EQ(set_condition("P", 0, 0, 1e7), 0);
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_GT(result("V"), 1e-3);
+    ASSERT_EQ(set_condition("VT", 0, 0, 1e-3), 0);
+    EXPECT_EQ(calculate(), 711);
+}
+
+}  // namespace
+}  // namespace qv
