@@ -36,7 +36,7 @@ constexpr int kMaxUpdates = 1000;
 // ordering bcc a kelvin below its critical temperature) the phase's curvature along its order
 // parameter falls to a few thousandths of the ideal step's, and its forces, some tens of the
 // tolerance, settle by a fraction of a per cent an update; read as rounding, they left the
-// stencil's potentials that far off and its Cp a sixth low.
+// stencil's potentials that far off and its Cp up to a fifth low.
 constexpr double kRoundingForce = 1.0;
 constexpr int kRoundingReversals = 3;
 // Forces within that multiple that set no new least for this many updates in a row stand at
