@@ -32,8 +32,12 @@ namespace {
 
 constexpr int kMaxUpdates = 1000;
 // A force within this multiple of the tolerance that changes sign this many updates in a row is
-// taken as rounding.
-constexpr double kRoundingForce = 100.0;
+// taken as rounding. Not more than the tolerance itself: near a second-order transition (an
+// ordering bcc a kelvin below its critical temperature) the phase's curvature along its order
+// parameter falls to a few thousandths of the ideal step's, and its forces, some tens of the
+// tolerance, settle by a fraction of a per cent an update; read as rounding, they left the
+// stencil's potentials that far off and its Cp up to a fifth low.
+constexpr double kRoundingForce = 1.0;
 constexpr int kRoundingReversals = 3;
 // Forces within that multiple that set no new least for this many updates in a row stand at
 // the rounding too: every settling, however slow, sets one each update.

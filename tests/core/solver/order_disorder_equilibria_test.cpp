@@ -161,6 +161,71 @@ TEST(OrderDisorderContinuations, EveryPointOfASweepLiesOnTheCommonTangent)
     }
 }
 
+// The heat capacity per mole of atoms at x: 5 J/K from the -5 T lnT every end member shares (the
+// mixing and excess terms are linear in T), and, while the ordered form orders, what its order
+// parameter adds as it moves with T. With F(y1) = sublattice_model(y1, 2x - y1) at the least
+// point F_y = 0, the relaxed G(T) has G'' = F_TT - F_yT^2 / F_yy, so the ordering adds
+// T F_yT^2 / F_yy. The form orders while F_yy < 0 at the disordered point y1 = x.
+double heat_capacity(double x, double t)
+{
+    // End members Fe:Fe, Fe:Al and Al:Fe, Al:Al of sublattice_model.
+    constexpr double g_fe = -1000.0;
+    constexpr double g_mixed = -30000.0;
+    constexpr double g_al = -2000.0;
+    constexpr double exchange = g_fe - 2.0 * g_mixed + g_al;  // along y2 = 2x - y1: g'' = -2 exchange
+    const auto ideal = [&](double y1) {
+        const double y2 = 2.0 * x - y1;
+        return 0.5 * kR * t * (1.0 / (y1 * (1.0 - y1)) + 1.0 / (y2 * (1.0 - y2)));
+    };
+    if (ideal(x) - 2.0 * exchange >= 0.0) return 5.0;
+    const auto ordering_entropy_slope = [&](double y1) {
+        const double y2 = 2.0 * x - y1;
+        return 0.5 * kR * (std::log(y1 / (1.0 - y1)) - std::log(y2 / (1.0 - y2)));
+    };
+    // F_y = (g'(y1) along the join) + T F_yT, negative towards y1 = 0, positive just below x.
+    const auto slope = [&](double y1) {
+        const double y2 = 2.0 * x - y1;
+        const auto h = [&](double y) { return (1.0 - y) * (g_mixed - g_fe) + y * (g_al - g_mixed); };
+        const double dg = h(y2) - h(y1);
+        return dg + t * ordering_entropy_slope(y1);
+    };
+    double lo = std::max(0.0, 2.0 * x - 1.0);
+    double hi = x * (1.0 - 1e-12);
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (slope(mid) < 0.0 ? lo : hi) = mid;
+    }
+    const double y1 = 0.5 * (lo + hi);
+    const double f_yt = ordering_entropy_slope(y1);
+    return 5.0 + t * f_yt * f_yt / (ideal(y1) - 2.0 * exchange);
+}
+
+class OrderDisorderHeatCapacity : public ::testing::TestWithParam<double> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+// At x_Al = 0.0912 the ordered bcc orders below about 1136.8 K, the order parameter falling to 0
+// there. Just below it the form's curvature along the order parameter is a few thousandths of
+// ideal mixing's, and the relaxations behind the stencil of the reported Cp settle slowly; ended
+// early they left Cp up to a fifth low and scattered by a kelvin. Above it Cp is 5 J/K.
+TEST_P(OrderDisorderHeatCapacity, IsThatOfTheRelaxedOrdering)
+{
+    const Case c{GetParam(), 0.90876466806820144, 0.091235331931798572};
+    start_clean();
+    ASSERT_EQ(read_ascii("order_disorder.dat"), 0);
+    set_point(c);
+    ASSERT_EQ(calculate(), 0);
+    expect_on_the_common_tangent(c);
+    ASSERT_EQ(result("A", phase_index("Fe(s)"), 0), 0.0) << "the bcc alone";
+    const double total = c.iron_amount + c.aluminium_amount;
+    const double expected = total * heat_capacity(c.aluminium_amount / total, c.t);
+    EXPECT_NEAR(result("CP", 0, 0), expected, 1e-4 * expected) << c.t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Temperatures, OrderDisorderHeatCapacity,
+                         ::testing::Values(1100.0, 1130.0, 1133.25, 1133.79, 1134.0, 1135.0, 1140.0, 1200.0));
+
 // The first two order fully at x = 0.5 (the disordered form is 8 to 10 kJ higher); 641 K and
 // 1340 K order off the equiatomic composition; 3600 K lies above the ordering; the last ones run
 // into Fe(s) on the iron side and across the compositions at 900 K.
