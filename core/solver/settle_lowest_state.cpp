@@ -2491,6 +2491,64 @@ double raised_dilute_pairs(int p, const ConstituentList& list, const OneBased<do
     return best;
 }
 
+// A dilute cation and a dilute anion may lie lower held together by their own quadruplet alone,
+// every other quadruplet of either gone (the three-cation melt near the AX corner at 266-300 K,
+// b {0.968, 0.0158, 0.976}: Y held by A-A/X-Y with C-C/Y-Y near 2.5e-9, 6.3e-3 RT above the
+// face where C-C/Y-Y holds all of it at 8e-3). Dropping the others switches their terms off; the
+// quadruplet, raised to the larger of the two species' shares, lies below the plane at once,
+// where passes from its own small fraction climb only twofold a pass. One evaluation per such
+// quadruplet, none where no pure quadruplet's species are both dilute.
+constexpr double kDiluteSpecies = 0.05;  // share of the quadruplets' places a species takes
+
+// How many of quadruplet k's four places species s takes.
+int places_of(int k, int s)
+{
+    const auto& t = quasichemical_pair_table;
+    int n = 0;
+    for (int m = 1; m <= 4; ++m) n += t.quadruplet_member(k, m) == s ? 1 : 0;
+    return n;
+}
+
+// The highest force over p's small pure quadruplets of two dilute species, each held alone at the
+// larger species' share; -kHuge where none is. The fractions of the highest in `best_x`.
+double held_alone_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own,
+                        const OneBased<double, kMaxSlots>& phi, OneBased<double, kMaxSlots>& best_x)
+{
+    auto& x = equilibrium_results.mole_fraction;
+    const auto& t = quasichemical_pair_table;
+    double best = -kHuge;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        const int c = t.quadruplet_member(j, 1);
+        const int a = t.quadruplet_member(j, 3);
+        if (c == 0 || c != t.quadruplet_member(j, 2) || a != t.quadruplet_member(j, 4)) continue;
+        if (!(own[j] > 0.0) || own[j] >= kSmallFraction) continue;
+        double c_share = 0.0;
+        double a_share = 0.0;
+        bool others = false;
+        for (int k = 1; k <= list.count; ++k) {
+            const int q = list.j[k];
+            c_share += 0.25 * places_of(q, c) * own[q];
+            a_share += 0.25 * places_of(q, a) * own[q];
+            others = others || (q != j && own[q] > 0.0 && places_of(q, c) + places_of(q, a) > 0);
+        }
+        if (!(c_share < kDiluteSpecies && a_share < kDiluteSpecies && others)) continue;
+        for (int q = first_constituent(p); q <= last_constituent(p); ++q) x[q] = 0.0;
+        for (int k = 1; k <= list.count; ++k) {
+            const int q = list.j[k];
+            x[q] = q != j && places_of(q, c) + places_of(q, a) > 0 ? 0.0 : own[q];
+        }
+        x[j] = 2.0 * std::max(c_share, a_share);
+        normalise(list);
+        const double f = tangent_force(p, list, phi);
+        if (f > best) {
+            best = f;
+            for (int k = 1; k <= list.count; ++k) best_x[list.j[k]] = x[list.j[k]];
+        }
+    }
+    return best;
+}
+
 // The force of p with trace `dropped` absent and the sliding traces released: from kReleasedTrace
 // each takes one pass of x_j exp(phi_j - mu_j) on that face, at most to kRaisedTrace, which
 // brings a trace held down only by the dropped one's ratio towards its balanced fraction.
@@ -2793,9 +2851,13 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         bool group_face = false;
         const double group_best = raised_dilute_pairs(p, list, own, phi, here, group_x, group_face);
         const bool group_gains = (group_best - here) * er.phase_amount[p] > least_gain;
+        // The dilute species held by their own quadruplet alone.
+        OneBased<double, kMaxSlots> alone_x{};
+        const double alone_best = held_alone_force(p, list, own, phi, alone_x);
+        const bool alone_gains = (alone_best - here) * er.phase_amount[p] > least_gain;
         OneBased<double, kMaxSlots> mirror_x{};
         const bool mirrored = seeds_melt_basins() && mirrored_small_pairs(list, own, mirror_x);
-        if (!gains && !sliding && released.count == 0 && !pair_gains && !group_gains && !mirrored) continue;
+        if (!gains && !sliding && released.count == 0 && !pair_gains && !group_gains && !alone_gains && !mirrored) continue;
         TraceMoves seeds[kMaxFaceSeeds];
         bool strict_seed[kMaxFaceSeeds] = {};
         int seed_count = 0;
@@ -2871,6 +2933,14 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
             probe.strict_face = group_face;
             probe.force = group_best - here;
             for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = group_x[list.j[i]];
+        }
+        if (alone_gains && found.count < kMaxFaceSeeds) {
+            Probe& probe = found.probe[found.count++];
+            probe = Probe{};
+            probe.phase = p;
+            probe.strict_face = true;
+            probe.force = alone_best - here;
+            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = alone_x[list.j[i]];
         }
         // Last: the seeds before it are tried as they were.
         if (mirrored && found.count < kMaxFaceSeeds) {
