@@ -326,6 +326,17 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
         control.calculation_code = kCalcNotObtained;
         return unreported();
     }
+    if (!fill_given_volume(p)) return unreported();
+    if (given_volume && control.calculation_code == kCalcDone && control.target.is(TargetKind::none)) {
+        take_absent_component_potentials_at_found_pressure();
+    }
+    return finish_calculation(outcome);
+}
+
+bool fill_given_volume(double p)
+{
+    CalculationControl& control = calculation_control;
+    const bool given_volume = control.volume > 0.0 && control.potential_condition_count == 0;
     const bool balanced = given_volume && !control.calculation_code.failed() && p > 0.0 &&
                           rows_keep_incoming_amounts(reported_results.species_amount, kGivenVolumeMassTolerance);
     // A solved state that holds every component's incoming amount stands for the search's first
@@ -353,14 +364,11 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     } else if (!control.calculation_code.failed() && p <= 0.0) {
         if (control.potential_condition_count != 0 || control.volume <= control.total_volume) {
             control.calculation_code = kCalcVolumeFailed;
-            return unreported();
+            return false;
         }
         search_constant_volume_pressure(before(true));
     }
-    if (given_volume && control.calculation_code == kCalcDone && control.target.is(TargetKind::none)) {
-        take_absent_component_potentials_at_found_pressure();
-    }
-    return finish_calculation(outcome);
+    return true;
 }
 
 void complete_calculation(const CalculationOutcome& outcome)

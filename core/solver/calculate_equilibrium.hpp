@@ -25,6 +25,12 @@ struct CalculationOutcome {
 // mode: a calculation mode kRun... of codes.hpp, as the calling routine.
 [[nodiscard]] CalculationOutcome calculate_equilibrium(RunMode mode);
 
+// The given volume's state after its solve at the given temperature, p the pressure that solve
+// left (0 where no gas formed): where it failed, misses the volume or holds no gas, the pressure
+// that fills the volume is searched over equilibria at given pressures. False, with the code
+// set, where the condensed phases alone already fill the volume.
+[[nodiscard]] bool fill_given_volume(double p);
+
 // The rest of a reported calculation, after its table. The outcome is then
 // CalculationControl::calculation_code.
 void complete_calculation(const CalculationOutcome& outcome);

@@ -197,15 +197,19 @@ bool trial_face_retry_allowed()
 // pressure search of a given volume and the trials of a map, full or restricted to its near
 // side (the phases outside it are measured, not admitted: they are left out). A formation
 // target holds its phase out at activity 1 by design: that phase and its copies are left out.
-// Not tested: a precipitation target's trials (the target phase alone, the rest measured); a
-// given volume's state only in a plain calculation.
+// Not tested: a precipitation target's trials (the target phase alone, the rest measured). A
+// given volume's state is tested where the pressure is searched again when the lower state no
+// longer fills the volume: a plain calculation and a target's trial in temperature.
 bool lowest_state_test_applies(OneBased<bool, kMaxPhases>& left_out)
 {
     const CalculationControl& c = calculation_control;
     const TargetKind kind = c.target.kind;
     const SystemCounts& n = system_counts;
     for (int p = 1; p <= kMaxPhases; ++p) left_out[p] = false;
-    if (c.volume > 0.0 && (c.target_variable != TargetVariable::none || kind != TargetKind::none)) return false;
+    const bool searched_again = given_volume_target_trial();
+    if (c.volume > 0.0 && (c.target_variable != TargetVariable::none || kind != TargetKind::none) && !searched_again) {
+        return false;
+    }
     if (kind == TargetKind::none || kind == TargetKind::map_end_points) return true;
     if (kind == TargetKind::system_property) return true;
     if (kind == TargetKind::boundary_search) {
@@ -1020,6 +1024,13 @@ void solve_and_report(StartMode start_mode)
 }
 
 }  // namespace
+
+bool given_volume_target_trial()
+{
+    const CalculationControl& c = calculation_control;
+    if (!(c.volume > 0.0) || c.potential_condition_count != 0 || c.input_mode.searching()) return false;
+    return c.target_variable == TargetVariable::temperature && (c.target.is_property() || c.target.is_constituent_target());
+}
 
 void solve_equilibrium(StartMode start_mode)
 {

@@ -27,6 +27,10 @@ void solve_equilibrium(StartMode start_mode);
 inline constexpr double kLowerStateMargin = 1e-5;
 [[nodiscard]] double lower_state_margin();
 
+// A trial of a property, activity or fraction target searched in temperature at a given volume:
+// its value is that of the plain given-volume equilibrium at the trial's temperature.
+[[nodiscard]] bool given_volume_target_trial();
+
 // Whether the amounts the minimiser left hold the incoming amounts in its free rows.
 [[nodiscard]] bool free_rows_balanced();
 

@@ -30,6 +30,7 @@
 #include "solver/apply_trial_value.hpp"
 #include "solver/binary_mixture_convexity.hpp"
 #include "solver/bracketing_step.hpp"
+#include "solver/calculate_equilibrium.hpp"
 #include "solver/results/absent_quadruplet_starts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
@@ -543,10 +544,46 @@ constexpr double kVolumeTrialMassShare = 1e-6;
 // equilibrium at its pressure, and fails if that misses the amounts too. The count of unsolved
 // fluid iterations starts again with each trial: one left unsolved at a pressure the search only
 // passed (where the dense root of a fluid ends) says nothing of the state the call reports.
+// A trial of a target at a given volume is the plain given-volume equilibrium at its temperature:
+// the state the minimiser reaches, following the pressure, is tested for a lower one at that
+// pressure, and where the state then misses the volume (or failed, or holds no gas) the pressure
+// that fills it is searched. Without that the trials met the target on states 5e-6 RT above the
+// plain one, a degree and more off, or failed where the plain calculation holds (INFO 702). The
+// pressure search runs as the plain calculation's, without the target, and leaves this search's
+// own state as it was.
+void solve_given_volume_trial(StartMode mode)
+{
+    CalculationControl& c = calculation_control;
+    solve_equilibrium(mode);
+    if (!c.calculation_code.failed()) {
+        keep_absent_quadruplet_starts();
+        compute_trial_results();
+        c.total_volume = compute_trial_volume();
+        reset_phase_factors();
+    }
+    const double p = c.pressure;
+    if (p == 0.0) c.pressure = 1.0;
+    const Target target = c.target;
+    const int index = c.target_index;
+    const double value = c.target_value;
+    const TargetSearchState search = target_search_state;
+    c.target = {};
+    c.target_index = 0;
+    if (!fill_given_volume(p) && !c.calculation_code.failed()) c.calculation_code = kCalcVolumeFailed;
+    c.target = target;
+    c.target_index = index;
+    c.target_value = value;
+    target_search_state = search;
+}
+
 void solve_search_trial(StartMode mode)
 {
     CalculationControl& c = calculation_control;
     fluid_eos_work.unsolved_iterations = 0;
+    if (given_volume_target_trial()) {
+        solve_given_volume_trial(mode);
+        return;
+    }
     solve_equilibrium(mode);
     if (!c.input_mode.searching()) return;
     if (c.calculation_code.failed() ? mode != kStartFresh

@@ -316,6 +316,78 @@ TEST_P(GivenVolumeBesideSmallPairs, ThePressureAndStateOfTheFreshResult)
 INSTANTIATE_TEST_SUITE_P(SmallPairs, GivenVolumeBesideSmallPairs, ::testing::ValuesIn(kVolumesBesideSmallPairs),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// An enthalpy or entropy given at a given volume: that of the given-volume equilibrium at T0,
+// searched in T from T0 and from 40 K on either side. Each search ends near T0 on the state the
+// given-volume calculation reports at the temperature found: its pressure, and no state at that
+// pressure lower. Its trials used to skip the search below the plane and the pressure search
+// after it: they met the target 0.19 to 2.7 K off, 2e-6 to 1.2e-5 RT above the plain state, or
+// failed (INFO 702) where the plain calculation holds. The case's pressure is the one the
+// volume was taken at.
+const std::vector<FileState> kGivenVolumeTargets = {
+    {"melt_beside_gas",
+     "three_cation_quadruplets_gas.dat",
+     1449.45029,
+     27.6888922,
+     {0.77833622407804537, 0.4190789782757634, 2.0908554036136358}},
+    {"hot",
+     "three_cation_quadruplets_gas.dat",
+     1918.54399,
+     73.0307491,
+     {0.36546582528981736, 0.5343500872775363, 1.292736190052127}},
+    {"small_volume",
+     "three_cation_quadruplets_gas.dat",
+     947.5051,
+     0.23412089,
+     {1.0087501929249729, 1.3694268814481763, 2.3867059283613257}},
+    {"b_rich_failed",
+     "three_cation_quadruplets_gas.dat",
+     924.859992,
+     14.0212283,
+     {0.13332338771058477, 0.75740656214941904, 1.5622666668198109}},
+    {"even_failed",
+     "three_cation_quadruplets_gas.dat",
+     1134.56162,
+     380.051072,
+     {0.45828609739694609, 0.72867984738524749, 1.4904808078861274}},
+};
+
+class GivenVolumeTargetTest : public ::testing::TestWithParam<FileState> {};
+
+TEST_P(GivenVolumeTargetTest, EnthalpyAndEntropyEndOnThePlainState)
+{
+    const FileState& s = GetParam();
+    const double v = s.p;  // dm3
+    ASSERT_EQ(calculate_at_volume(s, v), 0);
+    const double n = total_amount(s.amounts);
+    for (const char* property : {"H", "S"}) {
+        ASSERT_EQ(calculate_at_volume(s, v), 0);
+        const double given = result(property);
+        for (double side : {0.0, -40.0, 40.0}) {
+            SCOPED_TRACE(std::string(property) + " from " + std::to_string(s.t + side) + " K");
+            ASSERT_EQ(calculate_at_volume(s, v), 0);
+            ASSERT_EQ(set_condition(property, 0, 0, given), 0);
+            ASSERT_EQ(target_calculation("T", s.t + side), 0);
+            const double t = result("T");
+            const double p = result("P");
+            const double g = result("G");
+            EXPECT_NEAR(result(property), given, 1e-6 * std::fabs(given));
+            EXPECT_NEAR(t, s.t, 1e-5 * s.t);
+            EXPECT_NEAR(result("V"), v, 1e-6 * v);
+            expect_general_certificate(s.amounts, t);
+            // The plain given-volume calculation at the temperature found: the same pressure.
+            ASSERT_EQ(calculate_at_volume({s.label, s.file, t, 0.0, s.amounts}, v), 0);
+            EXPECT_NEAR(p, result("P"), 2e-6 * p);
+            // And at that pressure no lower state: a fresh calculation and continuations agree.
+            const FileState at{s.label, s.file, t, p, s.amounts};
+            EXPECT_LE(g, fresh_g(at) + 1e-7 * kCertificateR * t * n);
+            EXPECT_GE(lowest_continued_g(at), g - kSameState * kCertificateR * t * n);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallPairs, GivenVolumeTargetTest, ::testing::ValuesIn(kGivenVolumeTargets),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // The X2 gas forming beside the same melt at 4746 K, searched from 2063 K: the trials left
 // beside the small pair ended 0.68 J above the fresh state at the temperature reported. The
 // target ends with the gas at activity 1 on the fresh state there, which continuations reach.
