@@ -1,6 +1,8 @@
 // Cycle test on assemblage signatures.
 #include "solver/assemblage/would_repeat_assemblage.hpp"
 
+#include <algorithm>
+
 #include "data/data_model.hpp"
 #include "solver/shared/iteration_work.hpp"
 
@@ -21,7 +23,7 @@ bool signature_repeats(int p, char mark, EarlierTrial which)
     AssemblageSignature& probe = w.assemblage_signature(0);
     probe = w.assemblage_signature(n);
     probe[p] = mark;
-    for (int m = 1; m < n; ++m) {
+    for (int m = std::max(w.outer.basin_start, 1); m < n; ++m) {
         if (!(w.assemblage_signature(m) == probe)) continue;
         if (which == EarlierTrial::any || w.outer.collapsed[m] == (which == EarlierTrial::collapsed)) return true;
     }

@@ -434,6 +434,7 @@ Step MinimisationRun::start(bool first_entry)
     w.pair_trial_limit = n * (n + 1) / 2;
     w.triple_trial_limit = n * (n + 1) / 2 + n * (n - 1) * (n - 2) / 6;
     outer() = 0;
+    w.outer.basin_start = 1;
     if (solution_constituent_count() > 0) {
         for (int p = 1; p <= system_counts.mixture_phase_count; ++p) as.copy_reference_force[p] = kHuge;
     }
@@ -528,6 +529,7 @@ Step MinimisationRun::outer_head()
     const int free = minimiser_work.free_component_count;
     if (n == 2 && (as.assemblage_size > free || (as.assemblage_size == 1 && w.gas_skip_repeat_flag))) {
         outer() = 1;
+        w.outer.basin_start = 1;
         w.assemblage_signature(1) = w.assemblage_signature(2);
         w.gas_skip_repeat_flag = false;
     }
@@ -538,6 +540,8 @@ Step MinimisationRun::outer_head()
     }
     const int parent = present_parent(w.phase_to_add);
     remove_assemblage_phase(-w.phase_to_add);
+    // The copy displaced its parent: the state moves into the copy's basin (see remove_phase).
+    if (parent != 0 && er.phase_amount[parent] == 0.0 && er.phase_amount[w.phase_to_add] > 0.0) w.outer.basin_start = n;
     // A copy taken on beside its parent starts from its own composition, as a fresh preparation
     // takes it, whether it displaced the parent (see first_used_up) or a pure phase: its absent
     // constituents refreshed at the potentials of the state it was found below, which lie in the
@@ -1649,7 +1653,13 @@ Step MinimisationRun::remove_phase()
         AssemblageSignature& probe = w.assemblage_signature(0);
         probe = w.assemblage_signature(n);
         probe[q] = ' ';
-        for (int m = 1; m < n; ++m) {
+        // A copy taken on in the last outer iteration that leaves its parent with nothing has
+        // displaced it: the assemblage it leaves has the signature it was taken on from, but holds
+        // the copy's composition, in another basin (the gap melt beside gas above 2400 K went back
+        // to the parent's, which every trial then missed). A true cycle repeats the copy's
+        // addition, which the addition's own signature test refuses.
+        if (q != p && q == added_phase_ && w.assemblage_signature(n - 1) == probe) w.outer.basin_start = n;
+        for (int m = std::max(w.outer.basin_start, 1); m < n; ++m) {
             if (w.assemblage_signature(m) == probe) {
                 w.outer.collapsed[n] = true;
                 return Step::abandon;
@@ -1768,6 +1778,7 @@ Step MinimisationRun::exit()
             er.phase_amount[p] = sum;
         }
         outer() = 0;
+        iteration_work.outer.basin_start = 1;
         step_start_ = StepStart::continued;
         phase_added_mark_ = true;
         saved_restored_ = true;

@@ -49,12 +49,17 @@ struct OuterHistory {
     // phases vanishing, or a vanishing phase whose removal repeats an earlier assemblage. The
     // start decided the outcome, so that assemblage was not truly tried.
     OneBased<bool, kMaxOuterIterations> collapsed;
+    // First outer iteration whose assemblage a removal is compared with: a miscibility-gap copy
+    // that displaced its parent took the state into the copy's basin, and the signatures before
+    // it, the same phases in the parent's basin, are no repeat of what follows.
+    std::int32_t basin_start = 1;
 
     OuterHistory() = default;
     OuterHistory(const OuterHistory& other) { *this = other; }
     OuterHistory& operator=(const OuterHistory& other)
     {
         iteration = other.iteration;
+        basin_start = other.basin_start;
         const int n = other.iteration < kMaxOuterIterations ? other.iteration : kMaxOuterIterations;
         for (int i = 1; i <= n; ++i) {
             signature[i] = other.signature[i];

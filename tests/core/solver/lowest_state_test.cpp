@@ -680,6 +680,22 @@ const std::vector<LowerState> kCopyBesideItsParent = {
     {{"copy_beside_present_melt_hot", "oxysulfide_melt_gap.dat", 2699.696233, 2.81735,
       {1.2242008895524765, 1.300678552978481, 1.2322001205369373}},
      -1130887.9329},
+    // Gas and one melt, no solid, above 2400 K at higher pressures: the start holds the melt in
+    // its own basin, the copy comes in on the Cu2S-rich side and the melt leaves it alone. The
+    // assemblage left, gas and a melt, has the signature of the one the copy was taken on from,
+    // and was given up as a repeat (here at its removal; beside Cu(s), at the solid's removal
+    // once the copy had displaced the melt), after which every trial was spent (INFO 701, and
+    // from T + 40 and T + 150 K as well). The G given is what the continuation from T - 150 K
+    // reached then.
+    {{"copy_displaces_melt_95_bar", "oxysulfide_melt_gap.dat", 2961.908141, 95.59,
+      {0.43153424395112017, 0.60016162885516733, 0.53591437832518651}},
+     -498214.1756},
+    {{"copy_displaces_melt_3_bar", "oxysulfide_melt_gap.dat", 2762.445818, 2.82,
+      {0.29891070630054245, 0.35404476451979533, 0.3171737008991512}},
+     -300976.0259},
+    {{"copy_displaces_melt_48_bar", "oxysulfide_melt_gap.dat", 2497.542041, 47.67,
+      {0.96033768418200782, 0.16211202157329413, 0.56923718468727091}},
+     -385127.9535},
 };
 
 class CopyBesideItsParentTest : public ::testing::TestWithParam<LowerState> {};
