@@ -172,7 +172,7 @@ bool totals_beyond_every_species()
     return false;
 }
 
-// A plain calculation of incoming amounts: the only kind solved beside a face.
+// A plain calculation of incoming amounts: solved beside a face, as are the trials below.
 bool face_retry_allowed()
 {
     return calculation_control.potential_condition_count == 0 && calculation_control.plain();
@@ -188,7 +188,10 @@ bool trial_face_retry_allowed()
     const CalculationControl& c = calculation_control;
     if (c.potential_condition_count != 0 || c.volume > 0.0 || c.input_mode.searching()) return false;
     const bool state_variable = c.target_variable == TargetVariable::temperature || c.target_variable == TargetVariable::pressure;
-    return state_variable && (c.target.is_property() || c.target.is_constituent_target());
+    if (state_variable && (c.target.is_property() || c.target.is_constituent_target())) return true;
+    // A map's ends and trials likewise: each record is the plain equilibrium at its value.
+    const bool map = c.target.is(TargetKind::map_end_points) || c.target.is(TargetKind::boundary_search);
+    return map && (state_variable || c.target_variable == TargetVariable::amounts);
 }
 
 // Whether the lowest-state test is sound for this solve, and the mixture phases it leaves out.
@@ -462,8 +465,9 @@ bool settled_beside(const OneBased<double, kMaxComponents>& offset)
     const int components = system_counts.component_count;
     for (int k = 1; k <= components; ++k) s.face_offset[k] = offset[k];
     s.face_offset_set = true;
-    const OneBased<bool, kMaxPhases> none_left_out{};  // the face is retried for plain calculations only
-    settle_lowest_state(none_left_out, false);
+    // A map's trial restricted to its near side leaves the phases outside it out here too.
+    OneBased<bool, kMaxPhases> left_out{};
+    if (lowest_state_test_applies(left_out)) settle_lowest_state(left_out, false);
     if (calculation_control.calculation_code == kCalcNotObtained) calculation_control.calculation_code = kCalcDone;
     for (int k = 1; k <= components; ++k) s.face_offset[k] = 0.0;
     s.face_offset_set = false;

@@ -582,5 +582,189 @@ INSTANTIATE_TEST_SUITE_P(ThreeCationMelt, GivenVolumeMapEndPoint,
                          ::testing::Values(GivenVolumeMapEnd{800.0, 2000.0}, GivenVolumeMapEnd{1900.0, 2000.0},
                                            GivenVolumeMapEnd{2000.0, 800.0}, GivenVolumeMapEnd{1999.0, 2000.0}));
 
+// Maps on a face of the composition space: a join of two salts, a compound's own composition, a
+// single cation. Solved on the face alone, the melt leaves a potential open and the gas beside it
+// stays out; a plain calculation there is solved beside the face. Every record of the map (start,
+// end, boundaries) is the plain equilibrium at its value of the variable, and no set change of the
+// plain equilibria along the map falls between two records: on the AX-BX join the map once
+// reported the melt alone 840 J above the plain state at 2000 K, and on the NaCl-AlCl3 join it
+// ended with 711 before the boundaries where the gas comes in.
+struct FaceMapCase {
+    const char* id;
+    const char* file;
+    std::vector<double> amounts;  // mol of each system component
+    const char* variable;         // "T" or "P"
+    double start;
+    double end;
+    double fixed;  // the other of T (K) and P (bar)
+};
+
+struct FaceMapRecord {
+    double value;
+    double g;
+    std::vector<double> phase_amounts;
+    std::vector<double> mu;
+};
+
+class FaceMap : public ::testing::TestWithParam<FaceMapCase> {
+protected:
+    void set_up(const FaceMapCase& c)
+    {
+        start_clean();
+        ASSERT_EQ(read_ascii(c.file), 0);
+        ASSERT_EQ(set_condition(std::string(c.variable) == "T" ? "P" : "T", 0, 0, c.fixed), 0);
+        testing::set_incoming_amounts(c.amounts);
+    }
+    static double temperature(const FaceMapCase& c, double value) { return std::string(c.variable) == "T" ? value : c.fixed; }
+    static double pressure(const FaceMapCase& c, double value) { return std::string(c.variable) == "P" ? value : c.fixed; }
+
+    // The plain equilibrium at `value`: its phase amounts, or none when it fails.
+    std::vector<double> plain_phase_amounts(const FaceMapCase& c, double value)
+    {
+        set_up(c);
+        EXPECT_EQ(set_condition(c.variable, 0, 0, value), 0);
+        std::vector<double> a;
+        if (testing::calculate() != 0) return a;
+        for (std::int32_t p = 1; p <= testing::phase_count(); ++p) a.push_back(result("A", p));
+        return a;
+    }
+};
+
+TEST_P(FaceMap, EveryRecordIsThePlainEquilibrium)
+{
+    const FaceMapCase& c = GetParam();
+    const std::string v = c.variable;
+    set_up(c);
+    const std::int32_t phases = testing::phase_count();
+    const std::int32_t components = testing::component_count();
+    std::vector<FaceMapRecord> records;
+    const auto take_record = [&] {
+        const double value = result(v);
+        testing::expect_general_certificate(c.amounts, temperature(c, value));
+        FaceMapRecord r{value, result("G"), {}, testing::component_potentials(components)};
+        for (std::int32_t p = 1; p <= phases; ++p) r.phase_amounts.push_back(result("A", p));
+        records.push_back(r);
+    };
+    MapStep step = map_step(v + "F", c.start, c.end);
+    ASSERT_EQ(step.info, 0);
+    take_record();
+    int calls = 0;
+    while (step.icont > 0 && ++calls < 20) {
+        step = map_step(v + "N");
+        ASSERT_EQ(step.info, 0) << "call " << calls;
+        take_record();
+    }
+    ASSERT_EQ(step.icont, 0);
+
+    for (const FaceMapRecord& r : records) {
+        set_up(c);
+        ASSERT_EQ(set_condition(c.variable, 0, 0, r.value), 0);
+        ASSERT_EQ(testing::calculate(), 0) << r.value;
+        EXPECT_NEAR(r.g, result("G"), 1e-8 * std::fabs(r.g)) << r.value;
+        for (std::int32_t p = 1; p <= phases; ++p) {
+            EXPECT_NEAR(r.phase_amounts[p - 1], result("A", p), 1e-7) << r.value << " phase " << p;
+        }
+    }
+    // Plain equilibria along the map: each change of their phase set lies across a record.
+    constexpr int kPoints = 40;
+    std::vector<double> before;
+    double before_value = c.start;
+    for (int k = 0; k <= kPoints; ++k) {
+        const double u = v == "P" ? c.start * std::pow(c.end / c.start, static_cast<double>(k) / kPoints)
+                                  : c.start + (c.end - c.start) * k / kPoints;
+        const std::vector<double> a = plain_phase_amounts(c, u);
+        ASSERT_FALSE(a.empty()) << u;
+        if (k > 0) {
+            bool same = true;
+            for (std::int32_t p = 0; p < phases; ++p) same = same && (a[p] > 0.0) == (before[p] > 0.0);
+            bool recorded = false;
+            for (const FaceMapRecord& r : records) recorded = recorded || (r.value - u) * (r.value - before_value) <= 0.0;
+            EXPECT_TRUE(same || recorded) << "a boundary between " << before_value << " and " << u;
+        }
+        before = a;
+        before_value = u;
+    }
+    for (const FaceMapRecord& r : records) {
+        testing::expect_no_phase_below({c.id, c.file, temperature(c, r.value), pressure(c, r.value), c.amounts}, r.mu);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Joins, FaceMap,
+    ::testing::Values(
+        FaceMapCase{"ax_bx_join_up",
+                    "three_cation_quadruplets_gas.dat",
+                    {0.92531710011540791, 0.074682899884592091, 1.0},
+                    "T",
+                    800.0,
+                    2000.0,
+                    0.080845802},
+        FaceMapCase{"ax_bx_join_down",
+                    "three_cation_quadruplets_gas.dat",
+                    {0.92531710011540791, 0.074682899884592091, 1.0},
+                    "T",
+                    2000.0,
+                    800.0,
+                    0.080845802},
+        FaceMapCase{"ax_bx_join_pressure",
+                    "three_cation_quadruplets_gas.dat",
+                    {0.92531710011540791, 0.074682899884592091, 1.0},
+                    "P",
+                    1e-4,
+                    100.0,
+                    1800.0},
+        FaceMapCase{"cx_compound", "three_cation_quadruplets_gas.dat", {1.0, 1.0, 2.0}, "T", 800.0, 2000.0, 3.0},
+        FaceMapCase{"b_cation_alone", "three_cation_quadruplets_gas.dat", {0.0, 2.0, 1.0}, "T", 2000.0, 800.0, 0.08},
+        FaceMapCase{"salt_join_gas_comes_in", "salt_join_quadruplets.dat", {0.5, 0.5, 2.0}, "T", 500.0, 1500.0, 1.0}),
+    [](const ::testing::TestParamInfo<FaceMapCase>& info) { return info.param.id; });
+
+// An amount map along the AX-BX join of the three-cation melt: BX from 0.1 to 2 mol beside 1 mol
+// AX at 1500 K. Every amount on the way lies on the join, where the gas comes in beside the melt;
+// the map once held the melt alone, 270 J above the plain state at the start and 1090 J at the
+// end, and ended with 711. No phase comes or goes: both ends are the plain equilibria there (the
+// map moves its ends by 1e-8 of the amounts).
+class AmountMapOnAJoin : public ::testing::TestWithParam<double> {};
+
+TEST_P(AmountMapOnAJoin, EndsAreThePlainEquilibria)
+{
+    const double p = GetParam();
+    const auto set_up = [p] {
+        start_clean();
+        ASSERT_EQ(read_ascii("three_cation_quadruplets_gas.dat"), 0);
+        ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, 1500.0), 0);
+        ASSERT_EQ(set_condition("IA", phase_index("MELT"), 1, 1.0), 0);
+    };
+    set_up();
+    const std::int32_t melt = phase_index("MELT");
+    const std::vector<double> bx = {0.1, 2.0};
+    std::vector<double> g;
+    std::vector<std::vector<double>> mu;
+    MapStep step = map_step("IAF", bx[0], bx[1], melt, 3);
+    ASSERT_EQ(step.info, 0);
+    ASSERT_EQ(step.icont, 1);
+    for (int k = 0; k < 2; ++k) {
+        if (k == 1) {
+            step = map_step("IAN");
+            ASSERT_EQ(step.info, 0);
+            EXPECT_EQ(step.icont, 0);
+        }
+        testing::expect_general_certificate({1.0, bx[k], 1.0 + bx[k]}, 1500.0);
+        g.push_back(result("G"));
+        mu.push_back(testing::component_potentials(3));
+    }
+    for (int k = 0; k < 2; ++k) {
+        set_up();
+        ASSERT_EQ(set_condition("IA", melt, 3, bx[k]), 0);
+        ASSERT_EQ(testing::calculate(), 0);
+        EXPECT_GT(result("A", phase_index("GAS")), 0.0);
+        EXPECT_NEAR(g[k], result("G"), 1e-8 * std::fabs(g[k])) << bx[k];
+        testing::expect_no_phase_below(
+            {"ax_bx_amount_map", "three_cation_quadruplets_gas.dat", 1500.0, p, {1.0, bx[k], 1.0 + bx[k]}}, mu[k]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pressures, AmountMapOnAJoin, ::testing::Values(0.08, 3.0));
+
 }  // namespace
 }  // namespace qv
