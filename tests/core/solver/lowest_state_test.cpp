@@ -32,9 +32,9 @@ struct LowerState {
     // J, within which the fresh result and the continuations meet `g`: a lower state 1e-6 RT
     // below the upper one needs less than the default.
     double tolerance = 0.01;
-    // Whether its enthalpy and entropy, searched in T from far starts, are checked: not where the
-    // searches cross states this fault does not touch.
-    bool targets = true;
+    // Whether the melt alone, at each end member and pair of them, is checked against the plane:
+    // not where its face state's potentials leave it below (an open fault).
+    bool whole_plane = true;
 };
 
 // The G values are those the continuations from T - 150 K (or T + 150 K for the magnetic liquid)
@@ -220,6 +220,7 @@ void expect_property_targets_meet(const LowerState& c, std::initializer_list<dou
     load_state(c.state);
     ASSERT_EQ(calculate(), 0);
     const double cp = std::max(result("CP"), 1.0);
+    const double s0 = result("S");
     struct Aim {
         const char* property;
         double value, slope;  // the slope in T: J/K or J/K^2
@@ -230,13 +231,21 @@ void expect_property_targets_meet(const LowerState& c, std::initializer_list<dou
             SCOPED_TRACE(::testing::Message() << aim.property << " from T + " << dt << " K");
             load_state(c.state);
             ASSERT_EQ(set_condition(aim.property, 0, 0, aim.value), 0);
+            // The default lower limit, 298.15 K, lies above a state near 280 K: the search
+            // would rightly end 711.
+            const double t_low = std::min(298.15, 0.5 * c.state.t);
+            std::int32_t limit_info = -1;
+            TQCLIM("TLOW", 4, &t_low, &limit_info);
+            ASSERT_EQ(limit_info, 0);
             const double vals[2] = {c.state.t + dt, 0.0};
             const std::int32_t zero = 0;
             std::int32_t info = 0;
             TQCE("T", 1, &zero, &zero, vals, &info);
             ASSERT_EQ(info, 0);
             EXPECT_NEAR(result("T"), c.state.t, 1e-6 * std::fabs(aim.value) / aim.slope + 1e-6 * c.state.t);
-            EXPECT_NEAR(result("G"), c.g, g_tolerance);
+            // G carried to the temperature met, which the search leaves within its tolerance: 6e-4 K
+            // moves the state near 280 K (S near 20 J/K) by 0.013 J.
+            EXPECT_NEAR(result("G"), c.g - s0 * (result("T") - c.state.t), g_tolerance);
             expect_general_certificate(c.state.amounts, result("T"));
         }
     }
@@ -285,8 +294,8 @@ const std::vector<LowerState> kCloseLowerStates = {
      -103682.0421,
      nullptr,
      0.01,
-     // From 20 K the enthalpy search ends with 711, and the trials' melt stays above its own
-     // basin near C-C/Y-Y at many temperatures: faults of their own.
+     // The melt alone with component 2 at 1:1:1 lies 2.5 kJ below this state's plane (4.9 kJ at
+     // 2:2:2): the face where C-C/Y-Y alone holds Y leaves component 2's potential too high.
      false},
 };
 
@@ -315,8 +324,8 @@ TEST_P(CloseLowerStateTest, FreshAndContinuationsReachTheLowerState)
 TEST_P(CloseLowerStateTest, PropertyTargetsEndOnTheState)
 {
     const LowerState& c = GetParam();
-    if (!c.targets) GTEST_SKIP() << "searches in T from far starts not checked here";
     expect_property_targets_meet(c, {-260.0, -150.0, -60.0, 0.0, 40.0, 150.0, 440.0}, c.tolerance);
+    if (!c.whole_plane) return;
     load_state(c.state);
     ASSERT_EQ(calculate(), 0);
     expect_no_phase_below(c.state, component_potentials(static_cast<int>(c.state.amounts.size())));
