@@ -33,7 +33,8 @@ struct LowerState {
     // below the upper one needs less than the default.
     double tolerance = 0.01;
     // Whether the melt alone, at each end member and pair of them, is checked against the plane:
-    // not where its face state's potentials leave it below (an open fault).
+    // not where the melt, listed once, would split into two compositions (the data-file lists no
+    // copy, so it holds one).
     bool whole_plane = true;
 };
 
@@ -295,7 +296,8 @@ const std::vector<LowerState> kCloseLowerStates = {
      nullptr,
      0.01,
      // The melt alone with component 2 at 1:1:1 lies 2.5 kJ below this state's plane (4.9 kJ at
-     // 2:2:2): the face where C-C/Y-Y alone holds Y leaves component 2's potential too high.
+     // 2:2:2), 27 samples in all; below the 15 J higher state's plane 58 samples lie lower still:
+     // a melt far from the AX corner would lie lower beside this one, and the file lists no copy.
      false},
 };
 
