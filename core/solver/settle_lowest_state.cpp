@@ -2918,30 +2918,19 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
             if (found.count < kMaxFaceSeeds) found.probe[found.count++] = probe;
         }
         for (int k = 0; k < released.count && found.count < kMaxFaceSeeds; ++k) found.probe[found.count++] = released.probe[k];
-        if (pair_gains && found.count < kMaxFaceSeeds) {
+        // A composition the phase's own starts gave: a seed where it gains.
+        const auto add_probe = [&](bool strict, double force, const OneBased<double, kMaxSlots>& x) {
+            if (found.count >= kMaxFaceSeeds) return;
             Probe& probe = found.probe[found.count++];
             probe = Probe{};
             probe.phase = p;
-            probe.strict_face = true;
-            probe.force = pair_best - here;
-            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = pair_x[list.j[i]];
-        }
-        if (group_gains && found.count < kMaxFaceSeeds) {
-            Probe& probe = found.probe[found.count++];
-            probe = Probe{};
-            probe.phase = p;
-            probe.strict_face = group_face;
-            probe.force = group_best - here;
-            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = group_x[list.j[i]];
-        }
-        if (alone_gains && found.count < kMaxFaceSeeds) {
-            Probe& probe = found.probe[found.count++];
-            probe = Probe{};
-            probe.phase = p;
-            probe.strict_face = true;
-            probe.force = alone_best - here;
-            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = alone_x[list.j[i]];
-        }
+            probe.strict_face = strict;
+            probe.force = force;
+            for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = x[list.j[i]];
+        };
+        if (pair_gains) add_probe(true, pair_best - here, pair_x);
+        if (group_gains) add_probe(group_face, group_best - here, group_x);
+        if (alone_gains) add_probe(true, alone_best - here, alone_x);
         // Last: the seeds before it are tried as they were.
         if (mirrored && found.count < kMaxFaceSeeds) {
             Probe& probe = found.probe[found.count++];
