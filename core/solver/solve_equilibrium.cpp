@@ -1033,7 +1033,8 @@ bool given_volume_target_trial()
 {
     const CalculationControl& c = calculation_control;
     if (!(c.volume > 0.0) || c.potential_condition_count != 0 || c.input_mode.searching()) return false;
-    return c.target_variable == TargetVariable::temperature && (c.target.is_property() || c.target.is_constituent_target());
+    return c.target_variable == TargetVariable::temperature &&
+           (c.target.is_property() || c.target.is_constituent_target() || c.target.is(TargetKind::formation));
 }
 
 void solve_equilibrium(StartMode start_mode)

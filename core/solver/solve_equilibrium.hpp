@@ -27,8 +27,9 @@ void solve_equilibrium(StartMode start_mode);
 inline constexpr double kLowerStateMargin = 1e-5;
 [[nodiscard]] double lower_state_margin();
 
-// A trial of a property, activity or fraction target searched in temperature at a given volume:
-// its value is that of the plain given-volume equilibrium at the trial's temperature.
+// A trial of a property, activity, fraction or formation target searched in temperature at a
+// given volume: its value is that of the plain given-volume equilibrium at the trial's
+// temperature.
 [[nodiscard]] bool given_volume_target_trial();
 
 // Whether the amounts the minimiser left hold the incoming amounts in its free rows.

@@ -536,6 +536,13 @@ constexpr double kCoexistingVolumeShare = 1e-5;
 // A share of the incoming amounts that a trial of a given volume's pressure search may miss.
 constexpr double kVolumeTrialMassShare = 1e-6;
 
+// A formation target at activity 1: its phase is measured held out of the state.
+bool holds_target_phase_out()
+{
+    const CalculationControl& c = calculation_control;
+    return c.target.is(TargetKind::formation) && c.target_value == 0.0;
+}
+
 // Each trial is an equilibrium at the trial's pressure. Solved with the settings of the pressure
 // search, a system on the water model can end where that model has no liquid on amounts that miss
 // the incoming ones, with volumes of 1e58 dm3 and more: no equilibrium at all; a gas of one
@@ -550,11 +557,18 @@ constexpr double kVolumeTrialMassShare = 1e-6;
 // that fills it is searched. Without that the trials met the target on states 5e-6 RT above the
 // plain one, a degree and more off, or failed where the plain calculation holds (INFO 702). The
 // pressure search runs as the plain calculation's, without the target, and leaves this search's
-// own state as it was.
+// own state as it was. A formation target at activity 1 measures its phase held out: that state
+// is solved again at the pressure found, continued from the plain state. Where the phase is
+// absent from the plain state the two are one, so the phase's value changes sign where the plain
+// calculation forms it; the minimiser following the pressure with the phase held out failed there
+// (INFO 706, 711). A precipitation target keeps that path: its trials hold every other phase out,
+// which the plain pressure search would let in.
 void solve_given_volume_trial(StartMode mode)
 {
     CalculationControl& c = calculation_control;
     solve_equilibrium(mode);
+    // A target phase that cannot form is so at every pressure.
+    if (c.calculation_code == kCalcTargetCannotForm) return;
     if (!c.calculation_code.failed()) {
         keep_absent_quadruplet_starts();
         compute_trial_results();
@@ -574,6 +588,17 @@ void solve_given_volume_trial(StartMode mode)
     c.target_index = index;
     c.target_value = value;
     target_search_state = search;
+    if (c.calculation_code.failed() || !holds_target_phase_out()) return;
+    const double volume = c.volume;
+    c.volume = 0.0;
+    solve_equilibrium(kStartContinue);
+    c.volume = volume;
+    if (!c.calculation_code.failed()) {
+        keep_absent_quadruplet_starts();
+        compute_trial_results();
+        c.total_volume = compute_trial_volume();
+        reset_phase_factors();
+    }
 }
 
 void solve_search_trial(StartMode mode)

@@ -388,6 +388,85 @@ TEST_P(GivenVolumeTargetTest, EnthalpyAndEntropyEndOnThePlainState)
 INSTANTIATE_TEST_SUITE_P(SmallPairs, GivenVolumeTargetTest, ::testing::ValuesIn(kGivenVolumeTargets),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A phase that forms at a given volume, searched in T from several starts: every start ends on
+// one temperature, where the plain given-volume calculation has the phase appear (absent below
+// activity 1 a tenth of a degree to one side, present to the other), on that calculation's state;
+// with an amount given, where that calculation holds that amount. The trials used to let the
+// minimiser follow the pressure with the phase held out; they failed (INFO 706, 711) where the
+// plain calculations show the phase forming.
+struct VolumeFormation {
+    const char* label;
+    const char* phase;
+    double amount;               // mol; 0 where the phase forms
+    double v;                    // dm3
+    std::vector<double> starts;  // K
+};
+
+const std::vector<double> kIronRich = {1.23447795, 0.382450511, 0.678002794};
+
+const std::vector<VolumeFormation> kVolumeFormations = {
+    {"iron", "Fe(s)", 0.0, 5.2297401, {316.7, 416.7, 716.7}},
+    {"ideal_liquid", "IDEAL_LIQUID", 0.0, 5.2297401, {516.7, 716.7}},
+    {"magnetic_liquid", "LIQUID", 0.0, 5.2297401, {416.7, 516.7, 716.7}},
+    {"tenth_of_iron", "Fe(s)", 0.1, 5.2297401, {416.7, 716.7}},
+    {"tenth_of_ideal_liquid", "IDEAL_LIQUID", 0.1, 5.2297401, {416.7, 716.7, 1016.7}},
+};
+
+class VolumeFormationTest : public ::testing::TestWithParam<VolumeFormation> {};
+
+TEST_P(VolumeFormationTest, EndsWhereThePlainCalculationFormsThePhase)
+{
+    const VolumeFormation& c = GetParam();
+    const char* file = "gas_liquid_magnetic.dat";
+    const double n = total_amount(kIronRich);
+    std::vector<double> found;
+    for (double start : c.starts) {
+        SCOPED_TRACE(std::string(c.phase) + " from " + std::to_string(start) + " K");
+        // The search starts from the conditions alone: at 316.7 K no state fills the volume.
+        start_clean();
+        ASSERT_EQ(read_ascii(file), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, start), 0);
+        ASSERT_EQ(set_condition("VT", 0, 0, c.v), 0);
+        set_incoming_amounts(kIronRich);
+        const std::int32_t p = phase_index(c.phase);
+        ASSERT_EQ(set_condition("A", p, 0, c.amount), 0);
+        ASSERT_EQ(target_calculation("T", start), 0);
+        const double t = result("T");
+        const double pressure = result("P");
+        const double g = result("G");
+        EXPECT_NEAR(result("V"), c.v, 1e-6 * c.v);
+        EXPECT_NEAR(result("AC", p, 0), 1.0, 1e-5);
+        if (c.amount > 0.0) {
+            EXPECT_NEAR(result("A", p, 0), c.amount, 1e-6);
+        }
+        expect_general_certificate(kIronRich, t);
+        found.push_back(t);
+        // The plain given-volume calculation at the temperature found: the same state.
+        ASSERT_EQ(calculate_at_volume({c.label, file, t, 0.0, kIronRich}, c.v), 0);
+        EXPECT_NEAR(result("P"), pressure, 1e-6 * pressure);
+        EXPECT_NEAR(result("G"), g, 1e-7 * kCertificateR * t * n);
+        expect_general_certificate(kIronRich, t);
+        if (c.amount > 0.0) {
+            EXPECT_NEAR(result("A", p, 0), c.amount, 1e-6);
+            continue;
+        }
+        // And the phase forms there: present on one side, absent below activity 1 on the other.
+        bool present[2] = {};
+        for (int side = 0; side < 2; ++side) {
+            ASSERT_EQ(calculate_at_volume({c.label, file, t + (side == 0 ? -0.1 : 0.1), 0.0, kIronRich}, c.v), 0);
+            present[side] = result("A", p, 0) > 0.0;
+            if (!present[side]) {
+                EXPECT_LT(result("AC", p, 0), 1.0);
+            }
+        }
+        EXPECT_NE(present[0], present[1]);
+    }
+    for (double t : found) EXPECT_NEAR(t, found.front(), 1e-5 * t);
+}
+
+INSTANTIATE_TEST_SUITE_P(GivenVolume, VolumeFormationTest, ::testing::ValuesIn(kVolumeFormations),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // The X2 gas forming beside the same melt at 4746 K, searched from 2063 K: the trials left
 // beside the small pair ended 0.68 J above the fresh state at the temperature reported. The
 // target ends with the gas at activity 1 on the fresh state there, which continuations reach.
