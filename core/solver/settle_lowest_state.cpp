@@ -2325,19 +2325,20 @@ double face_force(int p, const ConstituentList& list, const OneBased<double, kMa
 
 // The force of p with the pair `two` absent at the other fractions kept, or with the pair
 // lowered to kPairLowered of its own and kPairPasses passes x_j exp(phi_j - mu_j) of the others,
-// whichever lies lower; the fractions of that one are left in mole_fraction. The pair's ratios
-// hold the others where they are: the face alone may lie above while the others, let move, settle
-// below it (the oxysulfide melt's CuO and Cu+Cu2+/O2 quadruplets near 1e-5 at 2519-2560 K: both
-// gone 7e-7 RT higher at the others kept, at 1e-7 and the others moved 2e-7 RT lower).
+// whichever lies lower; the fractions of that one are left in mole_fraction, the force at the
+// others kept in `kept`. The pair's ratios hold the others where they are: the face alone may lie
+// above while the others, let move, settle below it (the oxysulfide melt's CuO and Cu+Cu2+/O2
+// quadruplets near 1e-5 at 2519-2560 K: both gone 7e-7 RT higher at the others kept, at 1e-7 and
+// the others moved 2e-7 RT lower).
 constexpr double kPairLowered = 0.01;
 constexpr int kPairPasses = 4;
 
 double pair_face_force(int p, const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const int* two,
-                       const OneBased<double, kMaxSlots>& phi)
+                       const OneBased<double, kMaxSlots>& phi, double& kept)
 {
     auto& er = equilibrium_results;
     auto& x = er.mole_fraction;
-    const double kept = face_force(p, list, own, two, 2, TraceMoves{3U, 0U}, phi);
+    kept = face_force(p, list, own, two, 2, TraceMoves{3U, 0U}, phi);
     OneBased<double, kMaxSlots> at_kept{};
     for (int i = 1; i <= list.count; ++i) at_kept[list.j[i]] = x[list.j[i]];
     const auto held = [&](int j) { return j == two[0] || j == two[1]; };
@@ -2368,6 +2369,27 @@ double pair_face_force(int p, const ConstituentList& list, const OneBased<double
     if (passed > kept) return passed;
     for (int i = 1; i <= list.count; ++i) x[list.j[i]] = at_kept[list.j[i]];
     return kept;
+}
+
+// A sharing pair whose face, the other fractions kept, lies above the plane by less than the
+// search's slack may still lead to a lower basin once the others move, which the passes of
+// pair_face_force do not show where they swing: the three-cation melt beside solid A at 1364.5 K,
+// 0.197 bar, b {1/3, 1/4, 7/24}, held B-B/X-X and A-C/X-X near 8e-6 and 1e-5, their face 7.5e-6
+// RT above, the state with both near 3e-8 2.4e-7 RT lower (the passes swing with period four). The
+// pair nearest its face, lowered to kPairLowered of its own with the others kept, seeds a free
+// minimisation: one where no sharing pair lies that close.
+bool near_pair_face(const ConstituentList& list, const OneBased<double, kMaxSlots>& own, const int* two, double gain,
+                    OneBased<double, kMaxSlots>& x)
+{
+    if (two[0] == 0 || !(gain > -lower_state_margin())) return false;
+    double sum = 0.0;
+    for (int i = 1; i <= list.count; ++i) {
+        const int j = list.j[i];
+        x[j] = own[j] * (j == two[0] || j == two[1] ? kPairLowered : 1.0);
+        sum += x[j];
+    }
+    for (int i = 1; i <= list.count; ++i) x[list.j[i]] /= sum;
+    return true;
 }
 
 // A cation pair whose quadruplets are all small (a dilute pair) shares itself among the anion
@@ -2832,11 +2854,19 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
         for (int t = 0; t < trace_count; ++t) {
             if (er.species_amount[traces[t]] > 0.0) partner[partner_count++] = traces[t];
         }
+        int nearest[2] = {};
+        double nearest_face = -kHuge;
         for (int a = 0; a < small_count; ++a) {
             for (int b = a + 1; b < partner_count; ++b) {
                 if (!share_grouped_term(p, partner[a], partner[b])) continue;
                 const int two[2] = {partner[a], partner[b]};
-                const double f = pair_face_force(p, list, own, two, phi);
+                double kept = 0.0;
+                const double f = pair_face_force(p, list, own, two, phi, kept);
+                if (kept > nearest_face) {
+                    nearest_face = kept;
+                    nearest[0] = two[0];
+                    nearest[1] = two[1];
+                }
                 if (f > pair_best) {
                     pair_best = f;
                     pair[0] = two[0];
@@ -2845,7 +2875,9 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
                 }
             }
         }
-        const bool pair_gains = pair[0] != 0 && (pair_best - here) * er.phase_amount[p] > least_gain;
+        bool pair_gains = pair[0] != 0 && (pair_best - here) * er.phase_amount[p] > least_gain;
+        if (!pair_gains && seeds_melt_basins())
+            pair_gains = near_pair_face(list, own, nearest, (nearest_face - here) * er.phase_amount[p], pair_x);
         // The other sharing of each dilute cation pair.
         OneBased<double, kMaxSlots> group_x{};
         bool group_face = false;
@@ -2928,7 +2960,7 @@ FaceSeeds trace_faces_below_plane(const ProbeList& searched)
             probe.force = force;
             for (int i = 1; i <= list.count; ++i) probe.x[list.j[i]] = x[list.j[i]];
         };
-        if (pair_gains) add_probe(true, pair_best - here, pair_x);
+        if (pair_gains) add_probe(pair[0] != 0, pair_best - here, pair_x);
         if (group_gains) add_probe(group_face, group_best - here, group_x);
         if (alone_gains) add_probe(true, alone_best - here, alone_x);
         // Last: the seeds before it are tried as they were.

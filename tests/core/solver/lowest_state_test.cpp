@@ -336,6 +336,25 @@ TEST_P(CloseLowerStateTest, PropertyTargetsEndOnTheState)
 INSTANTIATE_TEST_SUITE_P(TwoBasins, CloseLowerStateTest, ::testing::ValuesIn(kCloseLowerStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// The melt beside solid A held B-B/X-X and A-C/X-X near 8e-6 and 1e-5, 2.4e-7 RT above the state
+// with both near 3e-8 (-59710.16245 J, the continuation from T - 40 K, which reran to itself);
+// along the line between the two G rises 2.2e-6 RT before it falls. The fresh result and the
+// continuations from T + 40 and T + 150 K stayed in the upper state (-59710.15977 J).
+TEST(SharingPairNearItsFace, FreshAndSixContinuationsReachTheLowerState)
+{
+    const FileState s{
+        "sharing_pair_near_its_face", "three_cation_quadruplets_gas.dat", 1364.507, 0.19747, {1.0 / 3.0, 0.25, 7.0 / 24.0}};
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double fresh = result("G");
+    EXPECT_NEAR(fresh, -59710.16245, 1e-9 * kCertificateR * s.t);
+    EXPECT_GT(result("A", phase_index("MELT")), 0.0);
+    EXPECT_GT(result("A", phase_index("A(s)")), 0.0);
+    expect_general_certificate(s.amounts, s.t);
+    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
+    expect_continuations_reach(s, fresh);
+}
+
 // An activity and a mole fraction of the melt beside its gas on the face AX + BX, each the
 // state's own value, searched in T from starts on both sides: each ends at the state's own
 // temperature on its state, certified, and the plain calculation there reads the value back.
