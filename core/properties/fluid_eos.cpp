@@ -125,6 +125,16 @@ bool is_named_fluid(const ModelRecords& rec, int j)
     return fluid_of_name(rec.species_table.species_name[j].view().substr(0, 28)) != 0;
 }
 
+bool is_gas_constituent(const ModelRecords& rec, int j)
+{
+    return rec.system_counts.first_phase == 1 && j >= 1 && j <= rec.system_counts.gas_constituent_count;
+}
+
+bool activity_relative_to_pressure(const ModelRecords& rec, int j)
+{
+    return is_gas_constituent(rec, j) && !is_named_fluid(rec, j);
+}
+
 void compute_fluid_eos(const ModelRecords& rec, const FluidState& s, const OneBased<double, kMaxSlots>& standard_potential,
                        int phase)
 {
