@@ -12,6 +12,8 @@
 #include "setup/interface_state.hpp"
 #include "messages/message_buffer.hpp"
 #include "interface/name_lookup.hpp"
+#include "models/model_records.hpp"
+#include "properties/fluid_eos.hpp"
 #include "setup/unit_settings.hpp"
 #include "quorvin/tq.h"
 
@@ -146,6 +148,11 @@ bool constituent_target(std::int32_t k, std::string_view option, std::int32_t in
     }
     target->aim = {.kind = k == kActivityOfConstituent ? TargetKind::relative_activity : TargetKind::mole_fraction};
     target->value = val;
+    // A gas constituent's activity target is the fugacity that AC reports, in the user pressure
+    // unit: a value read back and set as a target returns the state it was read at.
+    if (k == kActivityOfConstituent && is_gas_constituent(default_model_records(), target->index)) {
+        target->value = val * user_to_internal(UnitKind::pressure);
+    }
     return true;
 }
 

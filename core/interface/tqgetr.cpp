@@ -230,8 +230,8 @@ void get_potential(int keyword, std::int32_t indexp, std::int32_t indexc, double
         // The activity of a gas constituent is its fugacity in the user pressure unit; that of a
         // real fluid is one already, in bar.
         const double a = read_activity(j);
-        if (system_counts.first_phase == 1 && j <= system_counts.gas_constituent_count) {
-            const double p = is_named_fluid(default_model_records(), j) ? 1.0 : calculation_control.pressure;
+        if (is_gas_constituent(default_model_records(), j)) {
+            const double p = activity_relative_to_pressure(default_model_records(), j) ? calculation_control.pressure : 1.0;
             return a * p * internal_to_user(UnitKind::pressure);
         }
         return a;

@@ -16,6 +16,8 @@
 #include "messages/io_settings.hpp"
 #include "messages/message_buffer.hpp"
 #include "listings/number_formatting.hpp"
+#include "models/model_records.hpp"
+#include "properties/fluid_eos.hpp"
 #include "setup/unit_settings.hpp"
 #include "platform/file_units.hpp"
 #include "platform/number_edit.hpp"
@@ -475,8 +477,8 @@ void write_target(ListingWriter& out)
         write_extensive_target(out, target);
         return;
     }
-    const auto value_line = [&](std::string_view what) {
-        out.text(" EQUILIBRIUM ").text(what).text(amount_label()).text(" =").exponent(11, 4, control.target_value);
+    const auto value_line = [&](std::string_view what, double factor = 1.0) {
+        out.text(" EQUILIBRIUM ").text(what).text(amount_label()).text(" =").exponent(11, 4, control.target_value * factor);
         out.end_line();
     };
     if (k == TargetKind::precipitation || k == TargetKind::formation) {
@@ -490,7 +492,10 @@ void write_target(ListingWriter& out)
         if (!valid_slot(x)) return;
         out.empty_line();
         out.text(" FORMATION TARGET SPECIES: ").text(listing_name(x)).end_line();
-        value_line(k == TargetKind::relative_activity ? "ACTIVITY/" : "MOLE FRACTION/");
+        // A gas constituent's activity target is held as a fugacity in bar; it is shown as given.
+        const bool fugacity = k == TargetKind::relative_activity && is_gas_constituent(default_model_records(), x);
+        value_line(k == TargetKind::relative_activity ? "ACTIVITY/" : "MOLE FRACTION/",
+                   fugacity ? internal_to_user(UnitKind::pressure) : 1.0);
     } else if (k == TargetKind::component_fraction) {
         const std::int32_t slot = system_counts.species_count + name_work_buffer.target_component;
         if (!valid_phase(x) || !valid_slot(slot)) return;

@@ -125,6 +125,16 @@ bool is_named_fluid(const ModelRecords& rec, int j)
     return fluid_of_name(rec.species_table.species_name[j].view().substr(0, 28)) != 0;
 }
 
+bool is_gas_constituent(const ModelRecords& rec, int j)
+{
+    return rec.system_counts.first_phase == 1 && j >= 1 && j <= rec.system_counts.gas_constituent_count;
+}
+
+bool activity_relative_to_pressure(const ModelRecords& rec, int j)
+{
+    return is_gas_constituent(rec, j) && !is_named_fluid(rec, j);
+}
+
 void compute_fluid_eos(const ModelRecords& rec, const FluidState& s, const OneBased<double, kMaxSlots>& standard_potential,
                        int phase)
 {
@@ -208,17 +218,10 @@ void compute_fluid_eos(const ModelRecords& rec, const FluidState& s, const OneBa
     w.evaluated_evaluation_pressure = s.evaluation_pressure;
 }
 
-void compute_fluid_mixing(const ModelRecords& rec, const ModelInputs& in, int phase)
+void fluid_mixing_terms(const ModelRecords& rec, const OneBased<double, kMaxSlots>& x, int phase,
+                        OneBased<double, kMaxSlots>& term)
 {
-    FluidEosWork& w = rec.fluid_eos_work;
-    const FluidState s = fluid_state(rec, in);
-    if (w.evaluated_phase != phase || w.evaluated_temperature != s.temperature || w.evaluated_pressure != s.pressure ||
-        w.evaluated_evaluation_temperature != s.evaluation_temperature ||
-        w.evaluated_evaluation_pressure != s.evaluation_pressure) {
-        if (!(s.pressure > 0.0)) return;
-        compute_fluid_eos(rec, s, in.standard_potential, phase);
-    }
-    const auto& x = in.fraction;
+    const FluidEosWork& w = rec.fluid_eos_work;
     const auto& v = w.fluid_volume;
     const auto& m = w.interaction_matrix;
     auto present = [&](int k) { return w.fluid_species[k] != 0 && x[w.fluid_species[k]] > 0.0; };
@@ -247,7 +250,7 @@ void compute_fluid_mixing(const ModelRecords& rec, const ModelInputs& in, int ph
                 sum -= x2 * x2 * m(a_index, n) * p2 * s2 / (s2 + p2);
             }
         }
-        in.potential[w.fluid_species[k]] = sum + w.fluid_log_fugacity[k];
+        term[w.fluid_species[k]] = sum;
     }
     // A constituent that is none of the fluids still dilutes the pairs: its partial value is the
     // derivative of n G_mix/RT at fixed pair amounts, minus the pair sum.
@@ -267,7 +270,24 @@ void compute_fluid_mixing(const ModelRecords& rec, const ModelInputs& in, int ph
         }
     }
     for (int j = rec.phase_table.first_constituent[phase]; j <= rec.phase_table.last_model_constituent[phase]; ++j) {
-        if (!is_fluid_constituent(rec, j)) in.potential[j] = -pairs;
+        if (!is_fluid_constituent(rec, j)) term[j] = -pairs;
+    }
+}
+
+void compute_fluid_mixing(const ModelRecords& rec, const ModelInputs& in, int phase)
+{
+    FluidEosWork& w = rec.fluid_eos_work;
+    const FluidState s = fluid_state(rec, in);
+    if (w.evaluated_phase != phase || w.evaluated_temperature != s.temperature || w.evaluated_pressure != s.pressure ||
+        w.evaluated_evaluation_temperature != s.evaluation_temperature ||
+        w.evaluated_evaluation_pressure != s.evaluation_pressure) {
+        if (!(s.pressure > 0.0)) return;
+        compute_fluid_eos(rec, s, in.standard_potential, phase);
+    }
+    fluid_mixing_terms(rec, in.fraction, phase, in.potential);
+    for (int k = 1; k <= kFluidCount; ++k) {
+        const int j = w.fluid_species[k];
+        if (j != 0 && in.fraction[j] > 0.0) in.potential[j] += w.fluid_log_fugacity[k];
     }
 }
 

@@ -112,8 +112,23 @@ void compute_fluid_eos(const ModelRecords& rec, const FluidState& s, const OneBa
 // its fugacity in bar.
 [[nodiscard]] bool is_named_fluid(const ModelRecords& rec, int j);
 
+// Whether constituent j is a gas constituent whose activity is relative to the pressure (its G
+// carries ln P), so that its fugacity in bar is the activity times P; a real fluid's activity is
+// its fugacity already. AC reports, and an AT target takes, the fugacity of every gas constituent.
+[[nodiscard]] bool activity_relative_to_pressure(const ModelRecords& rec, int j);
+
+// Whether constituent j belongs to the gas slot, whose AC and AT are fugacities.
+[[nodiscard]] bool is_gas_constituent(const ModelRecords& rec, int j);
+
 // The state of `in` with the evaluation state of the loaded system.
 [[nodiscard]] FluidState fluid_state(const ModelRecords& rec, const ModelInputs& in);
+
+// The mixing part of the partial excess G/RT at fractions x, from the pure volumes and the pair
+// matrix that the last evaluation of phase left: the pair term of each present fluid, and minus
+// the pair sum for each constituent of the phase's own model that is none of the fluids. Other
+// slots of `term` are left as they are.
+void fluid_mixing_terms(const ModelRecords& rec, const OneBased<double, kMaxSlots>& x, int phase,
+                        OneBased<double, kMaxSlots>& term);
 
 // Partial excess G/RT of the present fluids of phase at in.fraction: the mixing term plus the
 // pure-fluid term. Re-evaluates the fluids first when the last evaluation was of another phase

@@ -250,7 +250,10 @@ double constituent_value()
     const int j = c.target_index;
     if (c.target.is(TargetKind::mole_fraction)) return mole_fraction_value(j);
     if (r.ln_activity[j] == -kLnHuge || !(r.activity[j] > 0.0)) return kFailed;
-    return std::log(r.activity[j]) - std::log(c.target_value);
+    // A gas constituent's target is its fugacity in bar, as AC reports it.
+    const double ln_pressure =
+        activity_relative_to_pressure(default_model_records(), j) && c.pressure > 0.0 ? std::log(c.pressure) : 0.0;
+    return std::log(r.activity[j]) + ln_pressure - std::log(c.target_value);
 }
 
 // Whether a trial's target value needs the properties of the result step (a property, a

@@ -7,6 +7,7 @@
 
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
+#include "properties/fluid_eos.hpp"
 #include "properties/property_work.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/results/relaxed_gibbs_energies.hpp"
@@ -170,6 +171,16 @@ bool potentials_ignore_pressure(const PropertyScope& s, int first, int last, dou
     return true;
 }
 
+// Whether a fluid phase's mixing term is there to move with the pressure: two fluids present.
+bool fluids_mix(const PropertyScope& s, int phase)
+{
+    int present = 0;
+    for (int j = phase_table.first_constituent[phase]; j <= phase_table.last_model_constituent[phase]; ++j) {
+        if (s.results.mole_fraction[j] > 0.0 && is_named_fluid(s.rec, j)) ++present;
+    }
+    return present >= 2;
+}
+
 // Central pressure difference of the one entry left on the list (a one-entry list of G alone, so
 // that a relaxation takes the entry's phase by itself).
 ModelStatus entry_volume_difference(const PropertyScope& s, CompositionMode composition)
@@ -179,7 +190,10 @@ ModelStatus entry_volume_difference(const PropertyScope& s, CompositionMode comp
     const int phase = w.entry_phase[1];
     const int last = w.entry_last_constituent[1];
     const bool fluid_phase = is_fluid_phase(phase);
-    if (fluid_phase && last <= phase_table.last_model_constituent[phase]) return ModelStatus::ok;
+    // A fluid's pure volume is the equation of state's own; the pair mixing energy, which the
+    // pure volumes weight, adds the rest of dG/dP, differenced here.
+    const bool mixing = fluid_phase && fluids_mix(s, phase);
+    if (fluid_phase && last <= phase_table.last_model_constituent[phase] && !mixing) return ModelStatus::ok;
 
     const double p0 = s.pressure;
     // The electron constituent of an aqueous system carries -RT ln P / 2, a gas's pressure term:
@@ -198,13 +212,19 @@ ModelStatus entry_volume_difference(const PropertyScope& s, CompositionMode comp
         for (int j = first; j <= last; ++j) pp.volume[j] = 0.0;
         return ModelStatus::ok;
     }
+    const int first_mixing = phase_table.first_constituent[phase];
+    const int last_mixing = mixing ? phase_table.last_model_constituent[phase] : first_mixing - 1;
+    OneBased<double, kMaxSlots> mixing_below{};
+    OneBased<double, kMaxSlots> mixing_above{};
     s.pressure = centre - step;
     ModelStatus status = compute_constituent_gibbs_energies(s, PropertyList::no_volume, composition, StencilPoint::offset);
     if (status == ModelStatus::ok) {
         // The fluid volumes are not needed any more; their slots hold g(P0 - step).
         for (int j = first; j <= last; ++j) w.constituent_fluid_volume[j] = s.results.species_potential[j];
+        if (mixing) fluid_mixing_terms(s.rec, s.results.mole_fraction, phase, mixing_below);
         s.pressure = centre + step;
         status = compute_constituent_gibbs_energies(s, PropertyList::no_volume, composition, StencilPoint::offset);
+        if (status == ModelStatus::ok && mixing) fluid_mixing_terms(s.rec, s.results.mole_fraction, phase, mixing_above);
     }
     s.pressure = p0;
     if (status != ModelStatus::ok) return status;
@@ -214,6 +234,9 @@ ModelStatus entry_volume_difference(const PropertyScope& s, CompositionMode comp
         double diff = s.results.species_potential[j] - g_below;
         if (std::fabs(g_below) > 1e13 * std::fabs(diff)) diff = 0.0;
         pp.volume[j] = diff * 0.005 / step;  // d(G/RT)/dP per bar in dm3/J
+    }
+    for (int j = first_mixing; j <= last_mixing; ++j) {
+        if (s.results.mole_fraction[j] > 0.0) pp.volume[j] += (mixing_above[j] - mixing_below[j]) * 0.005 / step;
     }
     return ModelStatus::ok;
 }

@@ -103,6 +103,56 @@ TEST(RealFluidFugacity, CarbonDioxideNearItsIndependentValue)
     EXPECT_LT(phi, 1.05);
 }
 
+// The volume of a real-fluid mixture is dG/dP of the equilibrium (at a minimum of G over the
+// amounts, dG/dP is the volume at the amounts held): the pure fluids' volumes and the pressure
+// term of their pair mixing energy, which the pure volumes weight. Checked against a central
+// difference of G from calculations at P +- dP, for mixtures of two and three fluids, beside
+// graphite or alone, from dense CO2 with O2 to supercritical water with CO2.
+struct FluidVolumeCase {
+    FileState state;
+};
+
+class FluidMixtureVolume : public ::testing::TestWithParam<FluidVolumeCase> {};
+
+void PrintTo(const FluidVolumeCase& c, std::ostream* os)
+{
+    *os << c.state.label;
+}
+
+TEST_P(FluidMixtureVolume, IsThePressureDerivativeOfG)
+{
+    const FileState& s = GetParam().state;
+    const double dp = 1e-3 * s.p;
+    double g[2] = {0.0, 0.0};
+    for (int i = 0; i < 2; ++i) {
+        load_state({s.label, s.file, s.t, i == 0 ? s.p - dp : s.p + dp, s.amounts});
+        ASSERT_EQ(calculate(), 0);
+        g[i] = result("G");
+    }
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    expect_general_certificate(s.amounts, s.t);
+    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())));
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const double v = result("V");
+    const double derivative = 0.01 * (g[1] - g[0]) / (2.0 * dp);  // J/bar to dm3
+    EXPECT_NEAR(v, derivative, 2e-5 * std::fabs(derivative));
+    // The gas phase's volume against the same, less the condensed phases' (their own molar
+    // volumes, which the data-files leave at 0 here).
+    EXPECT_NEAR(result("V", 1, 0), v, 1e-12 * std::fabs(v));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(States, FluidMixtureVolume, ::testing::Values(
+    FluidVolumeCase{{"water_co2_700K_200bar", "fluid_water_lime.dat", 700.0, 200.0, {0.0, 0.5, 0.5}}},
+    FluidVolumeCase{{"water_co2_1000K_2kbar", "fluid_water_lime.dat", 1000.0, 2000.0, {0.0, 0.3, 0.7}}},
+    FluidVolumeCase{{"water_co2_1200K_1kbar", "fluid_water_lime.dat", 1200.0, 1000.0, {0.0, 0.8, 0.2}}},
+    FluidVolumeCase{{"co2_o2_255K_77bar", "fluid_carbon_oxides.dat", 255.0, 77.0, {1.0, 3.0}}},
+    FluidVolumeCase{{"co_co2_graphite_1000K_50bar", "fluid_carbon_oxides.dat", 1000.0, 50.0, {3.0, 2.0}}}),
+    [](const ::testing::TestParamInfo<FluidVolumeCase>& info) { return info.param.state.label; });
+// clang-format on
+
 // --- An aqueous solvent outside the water model's liquid range ------------------------------------
 
 // aqueous_water.dat, the aqueous phase alone: 55.5 mol H2O, 0.5 mol Na and Cl. Where the model has

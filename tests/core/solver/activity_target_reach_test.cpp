@@ -58,8 +58,8 @@ const double kDormantAt12 = 1.0 / (1.0 / 1000.0 - kR * std::log(1.2) / 10000.0);
 // The polynomial liquid (convex at every temperature) dormant beside A(s) of G = -12000 + 10 T
 // with no B: ln a_A(l) = (-12000 + 10 T) / RT reaches ln 1.2 above 1200 K.
 const double kDormantPolynomialAt12 = 12000.0 / (10.0 - kR * std::log(1.2));
-// A2 = 2 A, dG = 20000 J, at 0.1 bar: the gas species' activity is its mole fraction, so
-// a_A = 0.5 where 0.1 x_A^2 / x_A2 = 0.05 = exp(-20000 / RT).
+// A2 = 2 A, dG = 20000 J, at 0.1 bar: a gas species' target is its fugacity, as AC reads it, so
+// the target 0.05 bar is x_A = 0.5, where 0.1 x_A^2 / x_A2 = 0.05 = exp(-20000 / RT).
 const double kDimerAtHalf = 20000.0 / (kR * std::log(20.0));
 
 // clang-format off
@@ -68,7 +68,7 @@ const ActivityTarget kCases[] = {
     {"eutectic_liquid_at_085", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 0.85, 850.0, 0, kLiquidAt085},
     {"dormant_liquid_at_1_2", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 1.2, 900.0, 0, kDormantAt12, "LIQUID"},
     {"dormant_polynomial_liquid_at_1_2", "continuation_binary_liquid.dat", {1.0, 0.0}, 1.0, "LIQUID", "A(l)", 1.2, 1300.0, 0, kDormantPolynomialAt12, "LIQUID"},
-    {"dimer_gas_at_half", "minimiser_dimer_gas.dat", {1.0}, 0.1, "GAS", "A", 0.5, 1500.0, 0, kDimerAtHalf},
+    {"dimer_gas_at_half", "minimiser_dimer_gas.dat", {1.0}, 0.1, "GAS", "A", 0.05, 1500.0, 0, kDimerAtHalf},
     {"polynomial_liquid", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "LIQUID", "A(l)", 0.1, 1050.0, 0, 0.0},
     {"ionic_liquid_metal", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:Va", 0.5, 1500.0, 0, 0.0},
     // Near the peak of the activity over T (A(l) a little above 0.31 near 2240 K, the salt about
@@ -83,7 +83,7 @@ const ActivityTarget kCases[] = {
     {"polynomial_compound_at_2", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "AB(s)", "AB(s)", 2.0, 1050.0, kNoSolution, 0.0},
     {"ionic_liquid_salt_at_2", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 2.0, 1500.0, kNoSolution, 0.0},
     {"ionic_liquid_salt_above_its_peak", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.999, 1500.0, kNoSolution, 0.0},
-    {"dimer_gas_at_2", "minimiser_dimer_gas.dat", {1.0}, 10.0, "GAS", "A", 2.0, 3000.0, kNoSolution, 0.0},
+    {"dimer_gas_at_2", "minimiser_dimer_gas.dat", {1.0}, 10.0, "GAS", "A", 20.0, 3000.0, kNoSolution, 0.0},
 };
 // clang-format on
 
@@ -197,8 +197,8 @@ TEST_P(ActivityTargetReach, FindsAReachableTargetAndRefusesAnUnreachableOne)
     }
     const std::int32_t p = testing::phase_index(c.phase);
     const std::int32_t j = testing::constituent_index(p, c.constituent);
-    // A gas species' activity reads as its fugacity in bar, the target takes its mole fraction.
-    const double read_as = std::string(c.phase) == "GAS" ? c.activity * c.pressure : c.activity;
+    // A gas species' activity reads as its fugacity in bar, which is what its target gives.
+    const double read_as = c.activity;
     EXPECT_NEAR(std::log(result("AC", p, j)), std::log(read_as), 1e-5);
     // A plain calculation from a fresh start at the temperature found: the same activity,
     // and the certificate of that equilibrium.
@@ -329,6 +329,91 @@ TEST(ActivityTarget, ATargetMetInsideTheRangeOfOneUnchangedPhase)
         testing::expect_general_certificate({0.5, 0.5}, t);
     }
 }
+
+// A gas constituent's AC read at one state and set as its AT target from another start: the
+// temperature search returns to that state. Graphite beside CO and CO2 (3 mol C, 2 mol O; all CO
+// would take 2 mol C, so graphite stays) fixes the fugacity of CO at each T and P, rising with T
+// (CO2 + C = 2 CO takes up heat), so that one temperature meets the target. AC is a fugacity in the
+// user pressure unit for the ideal gas and the real fluid alike; the target must mean the same at
+// every pressure and in every unit.
+struct GasRoundTrip {
+    const char* id;
+    const char* file;
+    double pressure;      // in `unit`
+    const char* unit;     // user pressure unit
+    const char* species;  // the constituent whose AC becomes the target
+};
+
+void PrintTo(const GasRoundTrip& c, std::ostream* os)
+{
+    *os << c.id;
+}
+
+// clang-format off
+const GasRoundTrip kRoundTrips[] = {
+    {"ideal_gas_at_0_1_bar", "gas_carbon_oxides.dat", 0.1, "bar", "CO"},
+    {"ideal_gas_at_1_bar", "gas_carbon_oxides.dat", 1.0, "bar", "CO"},
+    {"ideal_gas_at_30_bar", "gas_carbon_oxides.dat", 30.0, "bar", "CO"},
+    {"ideal_gas_co2_at_30_bar", "gas_carbon_oxides.dat", 30.0, "bar", "CO2"},
+    {"ideal_gas_at_30_atm", "gas_carbon_oxides.dat", 30.0, "atm", "CO"},
+    {"real_fluid_at_0_1_bar", "fluid_carbon_oxides.dat", 0.1, "bar", "CO"},
+    {"real_fluid_at_1_bar", "fluid_carbon_oxides.dat", 1.0, "bar", "CO"},
+    {"real_fluid_at_30_bar", "fluid_carbon_oxides.dat", 30.0, "bar", "CO"},
+    {"real_fluid_co2_at_30_bar", "fluid_carbon_oxides.dat", 30.0, "bar", "CO2"},
+    {"real_fluid_at_30_atm", "fluid_carbon_oxides.dat", 30.0, "atm", "CO"},
+};
+// clang-format on
+
+class GasActivityRoundTrip : public ::testing::TestWithParam<GasRoundTrip> {
+protected:
+    void TearDown() override { close_all_units(); }
+};
+
+TEST_P(GasActivityRoundTrip, ReadACSetAsTargetReturnsToItsState)
+{
+    const GasRoundTrip& c = GetParam();
+    const std::vector<double> amounts = {3.0, 2.0};
+    constexpr double kStateT = 1000.0;
+    const auto set_up_at = [&](double t) {
+        testing::load(c.file);
+        ASSERT_EQ(testing::change_unit("PRESSURE", c.unit), 0);
+        testing::set_incoming_amounts(amounts);
+        ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    };
+    set_up_at(kStateT);
+    ASSERT_EQ(testing::calculate(), 0);
+    const std::int32_t gas = testing::phase_index("GAS");
+    const std::int32_t j = testing::constituent_index(gas, c.species);
+    const double fugacity = result("AC", gas, j);
+    std::vector<double> state;
+    for (std::int32_t p = 1; p <= testing::phase_count(); ++p) state.push_back(result("A", p, 0));
+    for (std::int32_t k = 1; k <= testing::constituent_count(gas); ++k) state.push_back(result("A", gas, k));
+
+    set_up_at(800.0);
+    ASSERT_EQ(set_condition("AT", gas, j, fugacity), 0);
+    const std::int32_t zero = 0;
+    const double vals[2] = {800.0, 0.0};
+    std::int32_t info = 0;
+    TQCE("T", 1, &zero, &zero, vals, &info);
+    ASSERT_EQ(info, 0);
+    const double t = result("T");
+    EXPECT_NEAR(t, kStateT, 1e-3);
+    EXPECT_NEAR(std::log(result("AC", gas, j)), std::log(fugacity), 1e-6);
+    std::size_t i = 0;
+    for (std::int32_t p = 1; p <= testing::phase_count(); ++p, ++i)
+        EXPECT_NEAR(result("A", p, 0), state[i], 1e-6) << "phase " << p;
+    for (std::int32_t k = 1; k <= testing::constituent_count(gas); ++k, ++i) {
+        EXPECT_NEAR(result("A", gas, k), state[i], 1e-6 * amounts[0]) << "constituent " << k;
+    }
+    testing::expect_general_certificate(amounts, t);
+    const std::vector<double> mu = testing::component_potentials(static_cast<int>(amounts.size()));
+    const double bar = c.pressure * (std::string(c.unit) == "atm" ? 1.01325 : 1.0);
+    testing::expect_no_phase_below({c.id, c.file, t, bar, amounts}, mu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gases, GasActivityRoundTrip, ::testing::ValuesIn(kRoundTrips),
+                         [](const ::testing::TestParamInfo<GasRoundTrip>& info) { return info.param.id; });
 
 }  // namespace
 }  // namespace qv
