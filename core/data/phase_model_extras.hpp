@@ -24,9 +24,12 @@ struct PhaseModelExtras {
 };
 
 // The defect fractions each " BDEF " phase's model iterates from: set by a read, then left by
-// each evaluation for the next.
+// each evaluation for the next. Beside them, the distance 1 - |d| of a phase held next to an end
+// of its range (0 none), carried with its amounts by the solver's polish: the mole fraction x2
+// resolves it to some 2e-16 only, far too coarse for potentials that go with its logarithm.
 struct BdefStartFractions {
     OneBased2<double, kMaxGroups, 3> fraction;
+    OneBased<double, kMaxGroups> edge_distance;
 };
 
 extern const PhaseModelExtras& phase_model_extras;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "data/data_model.hpp"
 #include "data/excess_parameters.hpp"
@@ -129,6 +130,51 @@ DefectFractions solve_defect_fractions(double d, double k, double start1, double
     return y;
 }
 
+// Next to an end of its range, at the distance w = 1 - |d| carried beside the amounts: the small
+// kind's root of (1 - K) y^2 + ((1 - w) + K (1 + w)) y - K w = 0 and the large kind's complement
+// w - y, both formed from w so that they keep its digits. A fraction 0 where the root is none.
+DefectFractions defect_fractions_near_end(double d, double w, double k)
+{
+    const double b = (1.0 - w) + k * (1.0 + w);
+    const double c = -k * w;
+    const double q = -0.5 * (b + std::sqrt(b * b - 4.0 * (1.0 - k) * c));
+    const double small = q < 0.0 ? c / q : 0.0;
+    DefectFractions y;
+    if (!(small > 0.0 && small < w)) return y;
+    const bool second_small = d < 0.0;
+    (second_small ? y.y2 : y.y1) = small;
+    (second_small ? y.rest2 : y.rest1) = 1.0 - small;
+    (second_small ? y.y1 : y.y2) = (1.0 - w) + small;
+    (second_small ? y.rest1 : y.rest2) = w - small;
+    return y;
+}
+
+// The carried distance to the end of the range where x2 agrees with it to rounding (a few ulps
+// of x2, scaled by c), else 0: a phase evaluated anywhere else takes its distance from x2.
+constexpr double kCarriedAgreement = 64.0 * std::numeric_limits<double>::epsilon();
+
+double carried_edge_distance(const ModelRecords& rec, int p, double d)
+{
+    const double carried = rec.bdef_start_fractions.edge_distance[p];
+    if (!(carried > 0.0)) return 0.0;
+    const double c = rec.species_thermo_data.bdef_phase_value(p, 1);
+    const double from_fraction = 1.0 - std::fabs(d);
+    return std::fabs(carried - from_fraction) <= kCarriedAgreement * std::fabs(c) ? carried : 0.0;
+}
+
+// The defect fractions at d: from the carried distance to the end of the range where it holds,
+// else from d.
+DefectFractions defect_fractions(const ModelRecords& rec, int p, double d, double k)
+{
+    const double w = carried_edge_distance(rec, p, d);
+    if (w > 0.0) {
+        const DefectFractions y = defect_fractions_near_end(d, w, k);
+        if (y.y1 > 0.0 && y.y2 > 0.0) return y;
+    }
+    const auto& stored = rec.bdef_start_fractions.fraction;
+    return solve_defect_fractions(d, k, stored(p, 1), stored(p, 2));
+}
+
 // The formation energies / RT of the two defect kinds (the phase's first two parameters, 0 for one
 // the phase does not have), their sum and the mass-action constant exp(-s).
 struct FormationEnergies {
@@ -205,7 +251,7 @@ void compute_bdef_model(const ModelRecords& rec, const ModelInputs& in, int p)
     }
     auto& stored = rec.bdef_start_fractions.fraction;
 
-    const DefectFractions y = solve_defect_fractions(d, k, stored(p, 1), stored(p, 2));
+    const DefectFractions y = defect_fractions(rec, p, d, k);
     const double y3 = solve_intrinsic_fraction(k, stored(p, 3));
     stored(p, 3) = y3;
     const double r = 1.0 - y3;
@@ -249,10 +295,23 @@ double bdef_composition_curvature(const ModelRecords& rec, int p, double n1, dou
     const double d = c * (n2 / (n1 + n2) - x0);
     if (!(std::fabs(d) < 1.0)) return 0.0;
     const double k = formation_energies(rec, p).k;
-    const auto& stored = rec.bdef_start_fractions.fraction;
-    const DefectFractions y = solve_defect_fractions(d, k, stored(p, 1), stored(p, 2));
+    const DefectFractions y = defect_fractions(rec, p, d, k);
     if (!(y.y1 > 0.0 && y.y2 > 0.0 && y.rest1 > 0.0 && y.rest2 > 0.0)) return 0.0;
     return e * c / (y.y1 * y.rest1 + y.y2 * y.rest2);
+}
+
+double bdef_edge_distance(const ModelRecords& rec, int p, double x2)
+{
+    const double c = rec.species_thermo_data.bdef_phase_value(p, 1);
+    const double x0 = rec.species_thermo_data.bdef_phase_value(p, 3);
+    const double d = c * (x2 - x0);
+    const double carried = carried_edge_distance(rec, p, d);
+    return carried > 0.0 ? carried : 1.0 - std::fabs(d);
+}
+
+void carry_bdef_edge_distance(const ModelRecords& rec, int p, double distance)
+{
+    rec.bdef_start_fractions.edge_distance[p] = distance > 0.0 ? distance : 0.0;
 }
 
 void reset_bdef_start_fractions(const ModelRecords& rec)
@@ -260,6 +319,7 @@ void reset_bdef_start_fractions(const ModelRecords& rec)
     for (int p = 1; p <= rec.system_counts.mixture_phase_count; ++p) {
         if (!model_kind(rec.phase_table, p).is_plain(ModelFamily::bdef)) continue;
         for (int i = 1; i <= 3; ++i) rec.bdef_start_fractions.fraction(p, i) = kBdefStartFraction;
+        rec.bdef_start_fractions.edge_distance[p] = 0.0;
     }
 }
 

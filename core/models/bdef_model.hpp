@@ -22,8 +22,18 @@ void compute_bdef_model(const ModelRecords& rec, const ModelInputs& in, int p);
 // 1 / (x1 x2). Reads the kept defect fractions as start values and writes nothing.
 [[nodiscard]] double bdef_composition_curvature(const ModelRecords& rec, int p, double n1, double n2);
 
+// The distance 1 - |d| of the phase at x2 from the nearer end of its range: the one carried for
+// it where x2 agrees with that to rounding, else formed from x2.
+[[nodiscard]] double bdef_edge_distance(const ModelRecords& rec, int p, double x2);
+
+// Carries `distance` (0 none) as the phase's distance from the end of its range for the
+// evaluations at the x2 it agrees with: next to an end x2 resolves it to some 2e-16 only, and the
+// potentials go with its logarithm.
+void carry_bdef_edge_distance(const ModelRecords& rec, int p, double distance);
+
 // Puts the kept defect fractions of every " BDEF " phase back to their start values, so that a
-// fresh calculation iterates from where the first one after the read did.
+// fresh calculation iterates from where the first one after the read did, and carries no
+// distance from an end of its range.
 void reset_bdef_start_fractions(const ModelRecords& rec);
 
 }  // namespace qv

@@ -35,7 +35,9 @@ constexpr double kPotentialTarget = 1e-9;  // RT
 constexpr double kBalanceTarget = 1e-12;   // of the sum of the row totals
 constexpr double kDifferenceStep = 1e-6;   // relative change of an amount in the differences
 constexpr int kPolishSteps = 6;
-constexpr double kCurvedBalance = 1e-6;  // of the sum of the row totals, after a curved step
+// Of the sum of the row totals, after a curved step: one that takes delta from 1.5e-6 to its root
+// at 2e-11 leaves the rows 3e-6 short, which the next step closes.
+constexpr double kCurvedBalance = 1e-3;
 // A dropped trace is put back where its implied amount exceeds this share of the row totals:
 // below it the energy it gives is under 1e-13 RT per mole of the system.
 constexpr double kRestoredTrace = 1e-13;
@@ -256,6 +258,9 @@ bool newton_step(const Present& present, Vector& step)
 // takes the linear step. Returns whether a step was so changed (the rows then miss their totals
 // by the second-order rest, which the next step takes up).
 constexpr double kCurvedDistance = 0.5;  // delta below which the composition steps in ln delta
+// Below this delta the step's own value is carried beside the amounts for the model: x2 resolves
+// delta to some 2e-16, 2e-10 of it here, and the potentials go with RT ln delta.
+constexpr double kCarriedDistance = 1e-6;
 
 bool curve_defect_steps(const Present& present, Vector& step)
 {
@@ -275,7 +280,7 @@ bool curve_defect_steps(const Present& present, Vector& step)
         const double c = species_thermo_data.bdef_phase_value(p, 1);
         const double x0 = species_thermo_data.bdef_phase_value(p, 3);
         const double d = c * (x2 - x0);  // as the model forms it
-        const double delta = 1.0 - std::fabs(d);
+        const double delta = bdef_edge_distance(p, x2);
         if (!(delta > 0.0 && delta < kCurvedDistance)) continue;
         const double side = d < 0.0 ? -1.0 : 1.0;
         const double z = -side * c * x1 * x2 * (u2 - u1) / delta;  // the linear change of ln delta
@@ -285,6 +290,7 @@ bool curve_defect_steps(const Present& present, Vector& step)
         if (!(next > 0.0 && next < 1.0 && x2_next > 0.0 && x2_next < 1.0 && total > 0.0)) continue;
         u1 = total * (1.0 - x2_next) / n1 - 1.0;
         u2 = total * x2_next / n2 - 1.0;
+        carry_bdef_edge_distance(p, next < kCarriedDistance ? next : 0.0);
         curved = true;
     }
     return curved;
@@ -441,10 +447,14 @@ bool polish_converged_state()
         const auto phase_amounts = r.phase_amount;
         const auto potentials = r.species_potential;
         const auto row_potentials = pi;
+        const auto carried = bdef_start_fractions.edge_distance;
         Vector step{};
         if (!newton_step(present, step)) break;
         const bool curved = curve_defect_steps(present, step);
-        if (!keeps_amounts(present, step)) break;
+        if (!keeps_amounts(present, step)) {
+            bdef_start_fractions.edge_distance = carried;
+            break;
+        }
         apply(present, step, 1.0, pi);
         const Residual next = residual(present, pi);
         // A curved step may leave the rows short by its second-order rest; the next one, linear
@@ -462,6 +472,7 @@ bool polish_converged_state()
             r.phase_amount = phase_amounts;
             r.species_potential = potentials;
             pi = row_potentials;
+            bdef_start_fractions.edge_distance = carried;
             break;
         }
         now = next;

@@ -65,6 +65,16 @@ inline ModelInputs solver_model_inputs()
     return bdef_composition_curvature(default_model_records(), phase, n1, n2);
 }
 
+[[nodiscard]] inline double bdef_edge_distance(int phase, double x2)
+{
+    return bdef_edge_distance(default_model_records(), phase, x2);
+}
+
+inline void carry_bdef_edge_distance(int phase, double distance)
+{
+    carry_bdef_edge_distance(default_model_records(), phase, distance);
+}
+
 inline void update_site_fractions(int phase)
 {
     update_site_fractions(default_model_records(), equilibrium_results.mole_fraction, phase);

@@ -238,9 +238,10 @@ INSTANTIATE_TEST_SUITE_P(Points, DefectNearReference,
 // range, where its potentials change by RT / 4 per e-fold change of that distance. The minimiser
 // and the calculations beside a face once ended there INFO 0 with the present constituents 1.6 to
 // 3.2 RT off the plane of the potentials. A result must pass the certificate; where none is found,
-// the calculation fails with 701. Up to some 800 K, where 1 - |d| is still above 3e-11, the
-// state is found: the polish's Newton steps, once taken with differences that stepped out of the
-// range, left these points 0.05 to 2 RT off the plane and 701.
+// the calculation fails with 701. The state is found: the polish's Newton steps, once taken with
+// differences that stepped out of the range, left these points 0.05 to 2 RT off the plane and
+// 701; above some 800 K, where 1 - |d| is 3e-11 to 2e-12, its distance taken from the mole
+// fraction (resolved to 2e-16) left them 1e-6 to 1.3e-5 RT off it and 701 as well.
 struct EdgeWithEntropy {
     double t;            // K
     double x;            // incoming x_B
@@ -274,15 +275,29 @@ TEST_P(DefectEdgeWithEntropy, CertifiedOrFailed)
         if (code != 0) return;
     }
     expect_general_certificate(amounts, c.t);
+    const double rt = kCertificateR * c.t;
     const double compound_gibbs = kCompound - s298 * c.t;  // H298 unchanged, no heat capacity
-    EXPECT_NEAR(result("G"), equilibrium_gibbs(c.t, amounts[0], amounts[1], true, compound_gibbs),
-                1e-6 * kCertificateR * c.t);
+    EXPECT_NEAR(result("G"), equilibrium_gibbs(c.t, amounts[0], amounts[1], true, compound_gibbs), 1e-6 * rt);
+
+    // Nothing below the plane: A(s), or the phase on a grid over its range up to |d| = 0.95.
+    const std::vector<double> mu = component_potentials(2);
+    EXPECT_GE(kSolid, mu[0] - kCertificatePotential * rt);
+    constexpr double kSpan = 0.95 / kScale;
+    constexpr int kSteps = 2000;
+    for (int i = 0; i <= kSteps; ++i) {
+        const double x = kReference - kSpan + 2.0 * kSpan * i / kSteps;
+        const double plane = (1.0 - x) * mu[0] + x * mu[1];
+        EXPECT_GE(defect_phase(x, c.t, compound_gibbs).g * rt, plane - kCertificatePotential * rt) << "x_B " << x;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, DefectEdgeWithEntropy,
                          ::testing::Values(EdgeWithEntropy{480.13245, 0.2, true}, EdgeWithEntropy{536.423841, 0.2, true},
-                                           EdgeWithEntropy{806.622517, 0.2}, EdgeWithEntropy{1662.251656, 0.2},
-                                           EdgeWithEntropy{1752.317881, 0.2}, EdgeWithEntropy{300.0, 0.2, true},
+                                           EdgeWithEntropy{806.622517, 0.2, true}, EdgeWithEntropy{1000.0, 0.2, true},
+                                           EdgeWithEntropy{1100.37, 0.02, true}, EdgeWithEntropy{1200.0, 0.1, true},
+                                           EdgeWithEntropy{1300.37, 0.245, true}, EdgeWithEntropy{1500.37, 0.1, true},
+                                           EdgeWithEntropy{1662.251656, 0.2, true}, EdgeWithEntropy{1752.317881, 0.2, true},
+                                           EdgeWithEntropy{2000.37, 0.2, true}, EdgeWithEntropy{300.0, 0.2, true},
                                            EdgeWithEntropy{300.0, 0.05, true}, EdgeWithEntropy{525.165563, 0.05, true},
                                            EdgeWithEntropy{603.973510, 0.1, true}, EdgeWithEntropy{650.0, 0.15, true},
                                            EdgeWithEntropy{739.072848, 0.22, true}, EdgeWithEntropy{772.847682, 0.245, true}),
