@@ -99,6 +99,39 @@ void hold_trial(bool full)
     }
 }
 
+// A trial of a map over the temperature or the amounts at a given volume, just solved: the plain
+// given-volume equilibrium at its value, as a target's trial in temperature is. The state the
+// minimiser reached, following the pressure, has had its lowest-state test; where it misses the
+// volume then (or failed, or holds no gas) the pressure that fills it is searched, under the
+// trial's own target (a restricted trial stays restricted). Without that, a trial whose gas left
+// stood at 1 bar, and boundaries were reported there 0.15 to 1.8 kJ in G off the plain state on
+// the magnetic liquid beside its gas, or the map ended with 706 or 711 where the plain
+// calculations hold.
+void fill_trial_volume()
+{
+    CalculationControl& c = control();
+    if (!c.calculation_code.failed()) {
+        keep_absent_quadruplet_starts();
+        compute_trial_results();
+        c.total_volume = compute_trial_volume();
+        reset_phase_factors();
+    }
+    const double p = c.pressure;
+    if (p == 0.0) c.pressure = 1.0;
+    const TargetSearchState map_state = state();
+    const double target = c.target_value;
+    if (!fill_given_volume(p) && !c.calculation_code.failed()) c.calculation_code = kCalcVolumeFailed;
+    c.target_value = target;
+    TargetSearchState& s = state();
+    PhaseSet stable;
+    copy_set(stable, s.stable_now);
+    OneBased<double, kMaxPhases> values;
+    for (int q = 1; q <= kMaxPhases; ++q) values[q] = s.phase_value[q];
+    s = map_state;
+    copy_set(s.stable_now, stable);
+    for (int q = 1; q <= kMaxPhases; ++q) s.phase_value[q] = values[q];
+}
+
 // The trial of solve_map_trial under the target kind it set: continued from the last trial
 // where that was restricted alike, afresh when not or when the continuation fails.
 void solve_trial_equilibrium(bool full)
@@ -113,6 +146,10 @@ void solve_trial_equilibrium(bool full)
         solve_equilibrium(kStartFresh);
     }
     if (!c.calculation_code.failed() && c.pressure != 0.0) hold_trial(full);
+    if (given_volume_map_trial()) {
+        fill_trial_volume();
+        return;
+    }
     if (c.calculation_code.failed() || c.pressure != 0.0) return;
     c.pressure = 1.0;
     // A restricted trial skips the result step, so the total volume is still that of an earlier
@@ -476,6 +513,18 @@ bool near_side_holds_before(double u, const PhaseSet& near)
     return holds;
 }
 
+// The energy the solved state minimises, over RT: its Gibbs energy, less PV at a given volume,
+// where the two states compared fill the volume at pressures of their own: at a boundary of the
+// magnetic liquid the near side's state stood 4.5e-4 RT above the full one in G, at 5.3e-3 bar
+// more, and 2e-6 RT in G - PV; compared in G, the boundary was refused and the map ended with 711.
+double trial_energy()
+{
+    const CalculationControl& c = control();
+    const double g = solved_state_energy();
+    // 100 J per bar dm3.
+    return given_volume_map_trial() ? g - 100.0 * c.pressure * c.volume / c.rt : g;
+}
+
 // Whether the near side's state at the boundary, just solved, is the lowest state there: a full
 // trial at the same value, every phase free to enter and searched from several starts, may lie
 // no lower. A search that follows the phases outside the near side from the compositions they
@@ -487,10 +536,10 @@ bool near_side_is_lowest()
     take(kept);
     TargetSearchState& s = state();
     const TargetSearchState search = s;
-    const double g = solved_state_energy();
+    const double g = trial_energy();
     s.trial_held = false;
     solve_map_trial(true);
-    const bool lower = !control().calculation_code.failed() && solved_state_energy() < g - lower_state_margin();
+    const bool lower = !control().calculation_code.failed() && trial_energy() < g - lower_state_margin();
     restore(kept);
     s = search;
     return !lower;

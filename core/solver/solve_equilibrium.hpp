@@ -32,6 +32,10 @@ inline constexpr double kLowerStateMargin = 1e-5;
 // temperature.
 [[nodiscard]] bool given_volume_target_trial();
 
+// An end or a trial of a map over the temperature or the amounts at a given volume: each record
+// is the plain given-volume equilibrium at its value.
+[[nodiscard]] bool given_volume_map_trial();
+
 // Whether the amounts the minimiser left hold the incoming amounts in its free rows.
 [[nodiscard]] bool free_rows_balanced();
 

@@ -582,6 +582,149 @@ INSTANTIATE_TEST_SUITE_P(ThreeCationMelt, GivenVolumeMapEndPoint,
                          ::testing::Values(GivenVolumeMapEnd{800.0, 2000.0}, GivenVolumeMapEnd{1900.0, 2000.0},
                                            GivenVolumeMapEnd{2000.0, 800.0}, GivenVolumeMapEnd{1999.0, 2000.0}));
 
+// Maps over the temperature and over the gas's first constituent at a given volume. Every record
+// (start, end, boundaries) is the plain given-volume equilibrium at its value: the same
+// G - PV (and at the ends the same phase amounts), and no phase below the plane of its
+// potentials at the pressure it reports. The map's trials had no lowest-state test and no pressure search where
+// the gas left: on the magnetic liquid boundaries were reported at 1 bar, short of the volume,
+// 0.5 to 1.8 kJ in G off the plain state, or the map ended with 711; on the oxysulfide melt
+// with its gap it ended with 706 where the plain calculations hold.
+struct GivenVolumeMapCase {
+    const char* id;
+    const char* file;
+    std::vector<double> amounts;  // mol of each system component besides the mapped constituent
+    bool amount_map;              // the gas's first constituent mapped, else the temperature
+    std::int32_t gas_component;   // the component of that constituent, and its amount in it
+    double gas_stoichiometry;
+    double start;
+    double end;
+    double t;       // K, of an amount map
+    double volume;  // dm3
+};
+
+class GivenVolumeMap : public ::testing::TestWithParam<GivenVolumeMapCase> {
+protected:
+    // The case's conditions at temperature t with x mol of the mapped constituent (none: -1).
+    static void set_up(const GivenVolumeMapCase& c, double t, double x)
+    {
+        start_clean();
+        ASSERT_EQ(read_ascii(c.file), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+        ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
+        testing::set_incoming_amounts(c.amounts);
+        if (x >= 0.0) {
+            ASSERT_EQ(set_condition("IA", 1, 1, x), 0);
+        }
+    }
+    // The incoming amounts of the components with x mol of the mapped constituent.
+    static std::vector<double> totals(const GivenVolumeMapCase& c, double x)
+    {
+        std::vector<double> b = c.amounts;
+        if (c.amount_map) b[c.gas_component - 1] += c.gas_stoichiometry * x;
+        return b;
+    }
+};
+
+struct GivenVolumeMapRecord {
+    double t;
+    double x;  // mol of the mapped constituent; -1 in a temperature map
+    double g;
+    double p;
+    std::vector<double> phase_amounts;
+    std::vector<double> mu;
+};
+
+TEST_P(GivenVolumeMap, EveryRecordIsThePlainGivenVolumeEquilibrium)
+{
+    const GivenVolumeMapCase& c = GetParam();
+    set_up(c, c.amount_map ? c.t : c.start, c.amount_map ? c.start : -1.0);
+    const std::int32_t phases = testing::phase_count();
+    const std::int32_t components = testing::component_count();
+    const std::string first = c.amount_map ? "IAF" : "TF";
+    const std::string next = c.amount_map ? "IAN" : "TN";
+    const std::int32_t indexp = c.amount_map ? 1 : 0;
+    const std::int32_t indexc = c.amount_map ? 1 : 0;
+    std::vector<GivenVolumeMapRecord> records;
+    const auto take_record = [&] {
+        GivenVolumeMapRecord r{result("T"), c.amount_map ? result("IA", 1, 1) : -1.0, result("G"), result("P"), {}, {}};
+        r.mu = testing::component_potentials(components);
+        for (std::int32_t p = 1; p <= phases; ++p) r.phase_amounts.push_back(result("A", p));
+        EXPECT_NEAR(result("VT"), c.volume, 1e-5 * c.volume);
+        testing::expect_general_certificate(totals(c, std::max(r.x, 0.0)), r.t);
+        records.push_back(r);
+    };
+    MapStep step = map_step(first, c.start, c.end, indexp, indexc);
+    ASSERT_EQ(step.info, 0);
+    take_record();
+    int calls = 0;
+    while (step.icont > 0 && ++calls < 20) {
+        step = map_step(next, c.start, c.end, indexp, indexc);
+        ASSERT_EQ(step.info, 0) << "call " << calls;
+        take_record();
+    }
+    ASSERT_EQ(step.icont, 0);
+    EXPECT_GE(records.size(), 3u);  // a boundary at least
+
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const GivenVolumeMapRecord& r = records[i];
+        SCOPED_TRACE("record at " + std::to_string(r.t) + " K, " + std::to_string(r.x) + " mol");
+        const std::vector<double> b = totals(c, std::max(r.x, 0.0));
+        double n = 0.0;
+        for (double v : b) n += v;
+        const double rt = testing::kCertificateR * r.t;
+        set_up(c, r.t, r.x);
+        ASSERT_EQ(testing::calculate(), 0);
+        // 100 J per bar dm3: the state of least G - PV at the volume.
+        const double a_plain = result("G") - 100.0 * result("P") * c.volume;
+        EXPECT_NEAR(r.g - 100.0 * r.p * c.volume, a_plain, 1e-7 * rt * n);
+        // At a boundary the amounts can jump (a fourth phase of three components at one temperature
+        // of the volume): there the plain state may hold either side.
+        for (std::int32_t p = 1; p <= phases && i < 2; ++p) {
+            EXPECT_NEAR(r.phase_amounts[p - 1], result("A", p), 1e-7 * n) << "phase " << p;
+        }
+        testing::expect_no_phase_below({c.id, c.file, r.t, r.p, b}, r.mu);
+    }
+}
+
+// The magnetic liquid: Fe, Ni, Cr; the oxysulfide melt: Cu, O, S. The amount maps add Fe(g) or
+// O2(g) to the amounts given.
+INSTANTIATE_TEST_SUITE_P(
+    GasBesideLiquids, GivenVolumeMap,
+    ::testing::Values(
+        GivenVolumeMapCase{"magnetic_gas_comes_in",
+                           "gas_liquid_magnetic.dat",
+                           {1.4147, 1.4965, 0.454},
+                           false,
+                           1,
+                           1.0,
+                           1740.9,
+                           2493.6,
+                           0.0,
+                           7.0267},
+        GivenVolumeMapCase{"magnetic_from_the_liquid_alone",
+                           "gas_liquid_magnetic.dat",
+                           {0.2538, 1.2357, 1.7279},
+                           false,
+                           1,
+                           1.0,
+                           850.62,
+                           1865.58,
+                           0.0,
+                           2.5906},
+        GivenVolumeMapCase{
+            "oxysulfide_down", "oxysulfide_melt_gap.dat", {1.9282, 1.8901, 1.7894}, false, 2, 2.0, 1556.83, 1030.2, 0.0, 8363.38},
+        GivenVolumeMapCase{"oxysulfide_amount_of_o2",
+                           "oxysulfide_melt_gap.dat",
+                           {1.9593, 0.2416, 0.1090},
+                           true,
+                           2,
+                           2.0,
+                           0.0206,
+                           0.9854,
+                           1396.14,
+                           241.03}),
+    [](const ::testing::TestParamInfo<GivenVolumeMapCase>& info) { return std::string(info.param.id); });
+
 // Maps on a face of the composition space: a join of two salts, a compound's own composition, a
 // single cation. Solved on the face alone, the melt leaves a potential open and the gas beside it
 // stays out; a plain calculation there is solved beside the face. Every record of the map (start,
