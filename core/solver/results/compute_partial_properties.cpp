@@ -3,12 +3,14 @@
 // or the minimiser's assemblage, optionally after a relaxation of the listed phases.
 #include "solver/results/compute_partial_properties.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "data/data_model.hpp"
 #include "data/model_names.hpp"
 #include "properties/fluid_eos.hpp"
 #include "properties/property_work.hpp"
+#include "properties/water_properties.hpp"
 #include "setup/calculation_control.hpp"
 #include "solver/results/relaxed_gibbs_energies.hpp"
 #include "solver/shared/assemblage_state.hpp"
@@ -103,21 +105,22 @@ ModelStatus add_stencil_point(const PropertyScope& s, const EvaluationList& list
     return ModelStatus::ok;
 }
 
-ModelStatus temperature_stencil(const PropertyScope& s, const EvaluationList& list, PropertyList properties, CompositionMode composition, double t0)
+ModelStatus temperature_stencil(const PropertyScope& s, const EvaluationList& list, PropertyList properties,
+                                CompositionMode composition, double t0)
 {
     const double below = t0 - kTemperatureStep;
     const double above = t0 + kTemperatureStep;
     ModelStatus status = add_stencil_point(s, list, properties, composition, below, -5.0 * below / t0, 5.0 * below);
     if (status == ModelStatus::ok) {
-        status =
-            add_stencil_point(s, list, properties, composition, t0 - 2.0 * kTemperatureStep, -25.0 * below + 5.0 * below / t0, 0.0);
+        status = add_stencil_point(s, list, properties, composition, t0 - 2.0 * kTemperatureStep,
+                                   -25.0 * below + 5.0 * below / t0, 0.0);
     }
     if (status == ModelStatus::ok) {
         status = add_stencil_point(s, list, properties, composition, above, 5.0 * above / t0, -5.0 * above);
     }
     if (status == ModelStatus::ok) {
-        status =
-            add_stencil_point(s, list, properties, composition, t0 + 2.0 * kTemperatureStep, -25.0 * above - 5.0 * above / t0, 0.0);
+        status = add_stencil_point(s, list, properties, composition, t0 + 2.0 * kTemperatureStep,
+                                   -25.0 * above - 5.0 * above / t0, 0.0);
     }
     return status;
 }
@@ -181,6 +184,84 @@ bool fluids_mix(const PropertyScope& s, int phase)
     return present >= 2;
 }
 
+// A phase on the water model: near water's critical point the solvent's volume changes fast with
+// the pressure, and below it the liquid ends at its spinodal, where the solver's density falls to
+// the vapour. Steps of 1e-3 P keep the difference on the curve of the central state; where a
+// point on one side finds the solvent in the other state, two steps on the far side give the
+// one-sided difference of the same order.
+constexpr double kWaterModelStep = 1e-3;  // share of P
+
+// The list's potentials at the points P + k step, k = -2..2, each evaluated once when first asked.
+class SolventPoints {
+public:
+    SolventPoints(const PropertyScope& s, CompositionMode composition, double centre, double step, int first, int last)
+        : s_(s), composition_(composition), centre_(centre), step_(step), first_(first), last_(last)
+    {
+    }
+    // Whether point k was evaluated; its solvent's state in `liquid`.
+    ModelStatus evaluate(int k)
+    {
+        Point& pt = points_[static_cast<std::size_t>(k + 2)];
+        if (pt.done) return ModelStatus::ok;
+        s_.pressure = centre_ + k * step_;
+        const ModelStatus status =
+            compute_constituent_gibbs_energies(s_, PropertyList::no_volume, composition_, StencilPoint::offset);
+        if (status != ModelStatus::ok) return status;
+        pt.done = true;
+        pt.liquid = solvent_is_liquid(s_.rec, s_.rec.water_block.density_status);
+        for (int j = first_; j <= last_; ++j) pt.g[j] = s_.results.species_potential[j];
+        return status;
+    }
+    bool liquid(int k) const { return points_[static_cast<std::size_t>(k + 2)].liquid; }
+    double g(int k, int j) const { return points_[static_cast<std::size_t>(k + 2)].g[j]; }
+
+private:
+    struct Point {
+        bool done = false;
+        bool liquid = false;
+        OneBased<double, kMaxConstituents> g{};
+    };
+    const PropertyScope& s_;
+    CompositionMode composition_;
+    double centre_;
+    double step_;
+    int first_;
+    int last_;
+    std::array<Point, 5> points_{};
+};
+
+ModelStatus water_model_volume_difference(const PropertyScope& s, CompositionMode composition, double centre)
+{
+    SpeciesPropertyWork& w = s.rec.species_property_work;
+    PartialProperties& pp = s.rec.partial_properties;
+    const int first = w.entry_first_nonfluid[1];
+    const int last = w.entry_last_constituent[1];
+    const double p0 = s.pressure;
+    const double step = kWaterModelStep * centre;
+    SolventPoints points(s, composition, centre, step, first, last);
+    // The side whose two points keep the centre's state; 0: both near points keep it.
+    int side = 0;
+    ModelStatus status = ModelStatus::ok;
+    for (const int k : {0, -1, 1}) {
+        if (status == ModelStatus::ok) status = points.evaluate(k);
+    }
+    if (status == ModelStatus::ok && (points.liquid(-1) != points.liquid(0) || points.liquid(1) != points.liquid(0))) {
+        side = points.liquid(1) == points.liquid(0) ? 1 : -1;
+        status = points.evaluate(2 * side);
+        if (status == ModelStatus::ok && points.liquid(2 * side) != points.liquid(0)) side = 0;
+    }
+    s.pressure = p0;
+    if (status != ModelStatus::ok) return status;
+    for (int j = first; j <= last; ++j) {
+        // d(G/RT)/dP per bar: central, or second order from the centre and two points on one side.
+        const double slope = side == 0
+                                 ? (points.g(1, j) - points.g(-1, j)) / (2.0 * step)
+                                 : side * (4.0 * points.g(side, j) - 3.0 * points.g(0, j) - points.g(2 * side, j)) / (2.0 * step);
+        pp.volume[j] = slope * 0.01;  // dm3/J
+    }
+    return ModelStatus::ok;
+}
+
 // Central pressure difference of the one entry left on the list (a one-entry list of G alone, so
 // that a relaxation takes the entry's phase by itself).
 ModelStatus entry_volume_difference(const PropertyScope& s, CompositionMode composition)
@@ -206,6 +287,7 @@ ModelStatus entry_volume_difference(const PropertyScope& s, CompositionMode comp
     const double step = gas_like ? 0.001 * p0 : pressure_step(centre);
     // At P = 0 there is no step to divide by; the volumes keep their initial values.
     if (!(step > 0.0)) return ModelStatus::ok;
+    if (!gas_like && uses_water_model(phase)) return water_model_volume_difference(s, composition, centre);
 
     const int first = w.entry_first_nonfluid[1];
     if (composition == CompositionMode::relaxed && !gas_like && potentials_ignore_pressure(s, first, last, centre, step)) {

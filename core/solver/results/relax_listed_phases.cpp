@@ -458,6 +458,13 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
     // Per listed entry: its force, then the change of its amount the update made.
     OneBased<double, kMaxSlots> entry_change{};
     double last_largest_force = 0.0;
+    // Multiplier of the plain step while the forces keep their direction without falling: along
+    // a direction whose curvature the ideal step overstates many times (an order parameter near
+    // its second-order transition) each update moves the amounts by the same small amount, and a
+    // thousand updates stopped a small part of the way. The multiplier doubles on every such
+    // update, a line search along the drift, and falls back to a quarter where the forces turn.
+    double drift = 1.0;
+    bool not_falling = false;
     int mixing_decided = 0;
     double least_force = kHuge;
     int rounding_stalls = 0;
@@ -500,6 +507,7 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
             limits = StepLimits{};
             scaling.reset();
             mixing.reset();
+            drift = 1.0;
             last_largest_force = 0.0;
             // Known to settle linearly, the relaxation needs no plain updates to decide: its
             // forces start below the level that would read as rounding at its tolerance.
@@ -589,6 +597,7 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
             mixing_decided = linear ? 1 : -1;
         }
         const bool settling = mixing_decided == 1;
+        not_falling = last_largest_force > 0.0 && largest_force >= 0.999 * last_largest_force;
         last_largest_force = largest_force;
         if (largest_force < least_force) {
             least_force = largest_force;
@@ -598,9 +607,18 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
         }
         const bool mixed =
             !small && mixing_decided >= 0 && mix_update(r, entry_change, list, limits, w, mixing, mixed_change) && settling;
+        // The drift moves no amount by more than 5 % of itself.
+        double drift_step = t.step;
+        if (drift > 1.0) {
+            drift_step = t.step * drift;
+            for (int i = 1; i <= list.active; ++i) {
+                const double f = std::fabs(entry_change[list.constituent[i]]);
+                if (f > 0.0) drift_step = std::min(drift_step, std::max(t.step, 0.05 / f));
+            }
+        }
         for (int i = 1; i <= list.active; ++i) {
             const int j = list.constituent[i];
-            const double c = mixed ? -mixed_change[i] : t.step * entry_change[j] * r.species_amount[j];
+            const double c = mixed ? -mixed_change[i] : drift_step * entry_change[j] * r.species_amount[j];
             r.species_amount[j] -= c;
             entry_change[j] = c;
         }
@@ -640,6 +658,7 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
                 const double now = entry_change[list.constituent[t.item]];
                 if (t.previous * now <= 0.0) {
                     limits.reverse();
+                    drift = std::max(1.0, 0.25 * drift);
                     // Forces that keep changing sign this close to the tolerance are the linear
                     // solve's rounding: the amounts stand where it lets them.
                     if (std::fabs(t.value) <= kRoundingForce * tolerance && ++rounding_reversals >= kRoundingReversals) {
@@ -648,6 +667,7 @@ RelaxationEnd relax_listed_phases(const RelaxedState& st, PropertyList property_
                     }
                 } else {
                     limits.advance();
+                    if (not_falling && !mixed) drift *= 2.0;
                     rounding_reversals = 0;
                 }
             }

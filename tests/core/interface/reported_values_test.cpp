@@ -197,6 +197,53 @@ INSTANTIATE_TEST_SUITE_P(
                       SolventCase{"steam", 800.0, 300.0, false}),
     [](const ::testing::TestParamInfo<SolventCase>& info) { return info.param.id; });
 
+// The volume is dG/dP of the model. Between 600 and 785 K the solvent's volume changes fast with
+// the pressure near water's critical point, and below it the liquid ends at its spinodal a few
+// bar below the state; a 10 bar difference reported V up to 5 % off there, and where its lower
+// point found no liquid, a volume of another sign. The reference: continuations at P + h and
+// P + 2h (h = 1e-5 P, on the liquid's side), second order in h.
+struct VolumeCase {
+    const char* id;
+    double t;  // K
+    double p;  // bar
+    std::vector<double> amounts;
+};
+
+class AqueousVolume : public ::testing::TestWithParam<VolumeCase> {};
+
+TEST_P(AqueousVolume, IsThePressureDerivativeOfG)
+{
+    const VolumeCase& c = GetParam();
+    load_state({"", "aqueous_water.dat", c.t, c.p, c.amounts});
+    ASSERT_EQ(calculate(), 0);
+    expect_general_certificate(c.amounts, c.t);
+    const double v = result("V");
+    const double g0 = result("G");
+    const double h = 1e-5 * c.p;
+    double g[2] = {};
+    for (int k = 1; k <= 2; ++k) {
+        ASSERT_EQ(set_condition("P", 0, 0, c.p + k * h), 0);
+        ASSERT_EQ(calculate(true), 0) << k;
+        g[k - 1] = result("G");
+    }
+    // J/bar in dm3: 1 J/bar = 1e-2 dm3.
+    const double dg_dp = (4.0 * g[0] - 3.0 * g0 - g[1]) / (2.0 * h) * 1e-2;
+    EXPECT_NEAR(v, dg_dp, 1e-4 * std::fabs(dg_dp) + 1e-5) << c.t << " K " << c.p << " bar";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, AqueousVolume,
+    ::testing::Values(
+        VolumeCase{"near_saturation_610K", 610.0, 150.0, {55.5, 0.5, 0.5}},
+        VolumeCase{"subcritical_640K", 640.0, 250.0, {55.5, 0.5, 0.5}},
+        VolumeCase{"critical_pressure_660K", 660.0, 300.0, {55.5, 0.5, 0.5}},
+        VolumeCase{"supercritical_700K", 700.0, 500.0, {55.5, 0.5, 0.5}},
+        VolumeCase{"supercritical_740K", 740.0, 800.0, {55.5, 0.5, 0.5}},
+        VolumeCase{"dense_785K", 785.0, 1000.0, {55.5, 0.5, 0.5}},
+        VolumeCase{"superheated_611K", 610.995221, 89.1772, {0.48135936157997383, 0.44408884432397611, 1.5090096638820509}},
+        VolumeCase{"next_to_spinodal_600K", 600.306232, 23.7779, {0.31607946468079606, 0.88881355167298293, 0.1134138564212768}}),
+    [](const ::testing::TestParamInfo<VolumeCase>& info) { return info.param.id; });
+
 // A listing names the phase it left out.
 TEST(AqueousSolventRange, ListingNotesThePhaseLeftOut)
 {

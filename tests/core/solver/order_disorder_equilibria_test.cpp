@@ -200,7 +200,12 @@ double heat_capacity(double x, double t)
     return 5.0 + t * f_yt * f_yt / (ideal(y1) - 2.0 * exchange);
 }
 
-class OrderDisorderHeatCapacity : public ::testing::TestWithParam<double> {
+struct HeatCapacityCase {
+    double t;          // K
+    double tolerance;  // relative
+};
+
+class OrderDisorderHeatCapacity : public ::testing::TestWithParam<HeatCapacityCase> {
 protected:
     void TearDown() override { close_all_units(); }
 };
@@ -209,9 +214,14 @@ protected:
 // there. Just below it the form's curvature along the order parameter is a few thousandths of
 // ideal mixing's, and the relaxations behind the stencil of the reported Cp settle slowly; ended
 // early they left Cp up to a fifth low and scattered by a kelvin. Above it Cp is 5 J/K.
+// Within a kelvin of it the curvature falls towards 0 and the relaxations, moving the order
+// parameter by a steady amount each update, stopped at their update limit: Cp came out 0.4 % low
+// 1 K below and 3 % low 0.5 K below. There the centre, the minimiser's own state, settles only
+// to its tolerance along the flat order parameter, which leaves 1-2e-4.
 TEST_P(OrderDisorderHeatCapacity, IsThatOfTheRelaxedOrdering)
 {
-    const Case c{GetParam(), 0.90876466806820144, 0.091235331931798572};
+    const HeatCapacityCase& h = GetParam();
+    const Case c{h.t, 0.90876466806820144, 0.091235331931798572};
     start_clean();
     ASSERT_EQ(read_ascii("order_disorder.dat"), 0);
     set_point(c);
@@ -220,11 +230,17 @@ TEST_P(OrderDisorderHeatCapacity, IsThatOfTheRelaxedOrdering)
     ASSERT_EQ(result("A", phase_index("Fe(s)"), 0), 0.0) << "the bcc alone";
     const double total = c.iron_amount + c.aluminium_amount;
     const double expected = total * heat_capacity(c.aluminium_amount / total, c.t);
-    EXPECT_NEAR(result("CP", 0, 0), expected, 1e-4 * expected) << c.t;
+    EXPECT_NEAR(result("CP", 0, 0), expected, h.tolerance * expected) << c.t;
 }
 
+// 1137 K lies just above the ordering, its stencil's lowest point 0.004 K above it.
 INSTANTIATE_TEST_SUITE_P(Temperatures, OrderDisorderHeatCapacity,
-                         ::testing::Values(1100.0, 1130.0, 1133.25, 1133.79, 1134.0, 1135.0, 1140.0, 1200.0));
+                         ::testing::Values(HeatCapacityCase{1100.0, 1e-4}, HeatCapacityCase{1130.0, 1e-4},
+                                           HeatCapacityCase{1133.25, 1e-4}, HeatCapacityCase{1133.79, 1e-4},
+                                           HeatCapacityCase{1134.0, 1e-4}, HeatCapacityCase{1135.0, 1e-4},
+                                           HeatCapacityCase{1135.8, 2e-4}, HeatCapacityCase{1136.3, 2e-4},
+                                           HeatCapacityCase{1137.0, 1e-4}, HeatCapacityCase{1140.0, 1e-4},
+                                           HeatCapacityCase{1200.0, 1e-4}));
 
 // The first two order fully at x = 0.5 (the disordered form is 8 to 10 kJ higher); 641 K and
 // 1340 K order off the equiatomic composition; 3600 K lies above the ordering; the last ones run
