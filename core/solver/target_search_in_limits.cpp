@@ -418,14 +418,23 @@ bool property_target()
     return c.target.is_property();
 }
 
-// The target function F of a trial's equilibrium, after the part of the result step it needs.
-double evaluate_trial()
+// The target function F of a trial's equilibrium, after the part of the result step it needs. A
+// trial of a given volume's pressure search reads the volume alone; one whose volume misses the
+// given one by no more than `final_within` may end the search and gets the whole step.
+double evaluate_trial(double final_within = -1.0)
 {
     keep_absent_quadruplet_starts();
     CalculationControl& c = calculation_control;
     if (c.input_mode.searching() && target_search_state.set_only_trials) {
         compute_trial_results();
         c.total_volume = compute_trial_volume();
+    } else if (c.input_mode.searching()) {
+        c.total_volume = compute_search_trial_volume();
+        if (std::fabs(c.total_volume - c.target_value) <= final_within) {
+            compute_equilibrium_results();
+        } else {
+            compute_trial_results();
+        }
     } else if (needs_properties()) {
         compute_equilibrium_results();
     } else {
@@ -1318,7 +1327,7 @@ constexpr int kMaxBracketSteps = 12;
 
 // The given volume's miss (system volume less the given one) of a fresh equilibrium at ln P = u,
 // recorded as a bracket end of its sign; kFailed when the equilibrium fails.
-double volume_miss_at(double u, int stage)
+double volume_miss_at(double u, int stage, double final_within = -1.0)
 {
     TargetSearchState& s = target_search_state;
     CalculationControl& c = calculation_control;
@@ -1327,7 +1336,7 @@ double volume_miss_at(double u, int stage)
     solve_search_trial(kStartFresh);
     if (c.calculation_code.failed()) return kFailed;
     c.calculation_code = kCalcDone;
-    s.stage_values[stage] = evaluate_trial();
+    s.stage_values[stage] = evaluate_trial(final_within);
     record_trial_in_bracket(stage);
     return s.stage_values[stage];
 }
@@ -1394,7 +1403,7 @@ bool bisect_given_volume()
     bool found = bracket == VolumeBracket::found;
     for (int i = 0; found && i < kMaxVolumeBisections && std::fabs(below - above) >= kOnePressure; ++i) {
         const double u = 0.5 * (below + above);
-        const double f = volume_miss_at(u, 3);
+        const double f = volume_miss_at(u, 3, met);
         if (f == kFailed) {
             found = false;
         } else if (std::fabs(f) <= met) {

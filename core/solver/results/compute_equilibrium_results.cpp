@@ -99,8 +99,9 @@ bool assemblage_lists_present_phases(const AssemblageState& a)
     return true;
 }
 
-// Evaluation half of compute_phase_integral_properties, in scope s.
-void evaluate_phase_integral_partials(const PropertyScope& s)
+// The present mixture phases' partials, as the evaluation half of
+// compute_phase_integral_properties forms them first.
+void evaluate_present_phase_partials(const PropertyScope& s)
 {
     const auto& results = equilibrium_results;
     if (has_solution_constituents()) {
@@ -117,6 +118,25 @@ void evaluate_phase_integral_partials(const PropertyScope& s)
                 }
             }
         }
+    }
+}
+
+// The pure constituents' partials, of the present ones alone where `present_only`.
+void evaluate_pure_partials(const PropertyScope& s, bool present_only)
+{
+    if (!has_pure_condensed()) return;
+    for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+        if (present_only && !(equilibrium_results.species_amount[j] > 0.0)) continue;
+        evaluate_partials(s, PropertyList::all, j, j, CompositionMode::standard_state);
+    }
+}
+
+// Evaluation half of compute_phase_integral_properties, in scope s.
+void evaluate_phase_integral_partials(const PropertyScope& s)
+{
+    const auto& results = equilibrium_results;
+    evaluate_present_phase_partials(s);
+    if (has_solution_constituents()) {
         for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
             if (results.phase_amount[p] > 0.0 || !takes_part(p)) continue;
             evaluate_partials(s, PropertyList::all, phase_table.first_constituent[p], phase_table.last_constituent[p],
@@ -124,11 +144,7 @@ void evaluate_phase_integral_partials(const PropertyScope& s)
             if (is_magnetic_phase(p)) compute_magnetic_contribution(s.rec, scope_model_inputs(s), p, kMagneticForProperties);
         }
     }
-    if (has_pure_condensed()) {
-        for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
-            evaluate_partials(s, PropertyList::all, j, j, CompositionMode::standard_state);
-        }
-    }
+    evaluate_pure_partials(s, false);
 }
 
 // Changes the scope's T and RT together, as every stepped evaluation needs both.
@@ -294,6 +310,35 @@ double compute_trial_volume()
     double rt = c.rt;
     const PropertyScope scope = result_step_scope(c, t, p, rt);
     return present_volumes(scope, rt, nullptr);
+}
+
+double compute_search_trial_volume()
+{
+    CalculationControl& c = calculation_control;
+    // On the conditions' own point, as compute_equilibrium_results takes it.
+    const PropertyScope scope = result_step_scope(c, c.temperature, c.pressure, c.rt);
+    evaluate_present_phase_partials(scope);
+    evaluate_pure_partials(scope, true);
+    // Summed in the order and with the products of sum_phase_integral_properties.
+    const auto& results = equilibrium_results;
+    const double rt = scope.rt;
+    double total = 0.0;
+    if (has_solution_constituents()) {
+        for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
+            const double amount = results.phase_amount[p];
+            if (!(amount > 0.0)) continue;
+            const double t = amount * rt;
+            total += t * phase_molar_sum(p, kPropertyV);
+        }
+    }
+    if (has_pure_condensed()) {
+        for (int j = system_counts.first_condensed_constituent; j <= system_counts.species_count; ++j) {
+            const double amount = results.species_amount[j];
+            if (!(amount > 0.0)) continue;
+            total += partial_property(kPropertyV, j) * amount * rt;
+        }
+    }
+    return total;
 }
 
 void compute_reported_totals(const PropertyScope& scope)

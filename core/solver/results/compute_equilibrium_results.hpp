@@ -56,6 +56,13 @@ void drop_deferred_properties();
 // stable set.
 [[nodiscard]] double compute_trial_volume();
 
+// The total volume of the current state as compute_equilibrium_results forms it, to the last
+// digit: the present phases and pure constituents are evaluated by the same calls at the same
+// point and summed in the same order; the absent phases, the derivatives and every other result
+// are left out (only partial properties are written). What a trial of a given volume's pressure
+// search reads.
+[[nodiscard]] double compute_search_trial_volume();
+
 // What a trial of a phase-boundary search looks at: the phase composition results and the
 // activities, without the partial properties (left as they were) and the values that need them.
 void compute_trial_results();

@@ -2,6 +2,7 @@
 // found: the potentials of components with no amount, and a volume no pressure reaches with a
 // fluid whose equation has no root at most pressures.
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/calculation.hpp"
+#include "support/equilibrium_certificate.hpp"
 
 namespace qv {
 namespace {
@@ -84,6 +86,85 @@ INSTANTIATE_TEST_SUITE_P(
                       ZeroComponentCase{"gas_without_oxygen", "cho_gas_graphite.dat", 1200.0, {1.0, 1.0, 0.0}},
                       ZeroComponentCase{"graphite_without_oxygen", "fluid_carbon_oxides.dat", 1200.0, {1.0, 0.0}}),
     [](const ::testing::TestParamInfo<ZeroComponentCase>& info) { return std::string(info.param.label); });
+
+struct PressureCase {
+    const char* label;
+    const char* file;
+    double t;  // K
+    double p;  // bar, whose volume is given
+    std::vector<double> amounts;
+};
+
+class PropertiesAtGivenVolume : public ::testing::TestWithParam<PressureCase> {};
+
+// The pressure search forms only the volume of its trials; the state it reports must carry the
+// whole result step, as the calculation at the pressure it found forms it: the extensive
+// properties, and the molar ones of the phases (a phase's Cp comes from the temperature stencil
+// its trials leave out).
+TEST_P(PropertiesAtGivenVolume, AreThoseOfThePlainCalculationAtTheFoundPressure)
+{
+    const PressureCase& c = GetParam();
+    const auto start = [&c] {
+        testing::start_clean();
+        ASSERT_EQ(testing::read_ascii(c.file), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+        for (std::size_t k = 0; k < c.amounts.size(); ++k) {
+            ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), c.amounts[k]), 0);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(set_condition("P", 0, 0, c.p), 0);
+    ASSERT_EQ(calculate(), 0);
+    const double v = result("V");
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(set_condition("VT", 0, 0, v), 0);
+    ASSERT_EQ(calculate(), 0);
+    const double p = result("P");
+    EXPECT_NEAR(p, c.p, 1e-4 * c.p);
+    testing::expect_general_certificate(c.amounts, c.t);
+    const std::vector<const char*> options = {"G", "H", "S", "CP", "V"};
+    const int phases = testing::phase_count();
+    std::vector<double> at_volume;
+    for (const char* o : options) at_volume.push_back(result(o));
+    for (int ph = 1; ph <= phases; ++ph) {
+        at_volume.push_back(result("A", ph));
+        at_volume.push_back(result("CP", ph));
+        at_volume.push_back(result("H", ph));
+        at_volume.push_back(result("V", ph));
+    }
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(set_condition("P", 0, 0, p), 0);
+    ASSERT_EQ(calculate(), 0);
+    std::vector<double> at_pressure;
+    for (const char* o : options) at_pressure.push_back(result(o));
+    for (int ph = 1; ph <= phases; ++ph) {
+        at_pressure.push_back(result("A", ph));
+        at_pressure.push_back(result("CP", ph));
+        at_pressure.push_back(result("H", ph));
+        at_pressure.push_back(result("V", ph));
+    }
+    ASSERT_EQ(at_volume.size(), at_pressure.size());
+    for (std::size_t i = 0; i < at_volume.size(); ++i) {
+        // Cp is a second difference of relaxed potentials: two plain calculations of the pair
+        // melt 1e-11 bar apart differ by 4e-6 in it.
+        const bool cp = i == 3 || (i >= options.size() && (i - options.size()) % 4 == 1);
+        const double share = cp ? 2e-5 : 1e-6;
+        EXPECT_NEAR(at_volume[i], at_pressure[i], share * std::fabs(at_pressure[i]) + 1e-9) << "value " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GasBesideCondensed, PropertiesAtGivenVolume,
+                         ::testing::Values(PressureCase{"pair_melt_beside_gas",
+                                                        "three_cation_quadruplets_gas.dat",
+                                                        1449.45029,
+                                                        2.0,
+                                                        {0.77833622407804537, 0.4190789782757634, 2.0908554036136358}},
+                                           PressureCase{"hot_pair_melt_beside_gas",
+                                                        "three_cation_quadruplets_gas.dat",
+                                                        1918.54399,
+                                                        0.5,
+                                                        {0.36546582528981736, 0.5343500872775363, 1.292736190052127}}),
+                         [](const ::testing::TestParamInfo<PressureCase>& info) { return std::string(info.param.label); });
 
 // At 18.3 K the water of the fluid has no root below some 3e6 bar, so every calculation there
 // fails; up to 1e7 bar the lime, calcite and portlandite still fill more than 1 cm3. No pressure
