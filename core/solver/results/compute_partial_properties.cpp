@@ -190,14 +190,22 @@ bool fluids_mix(const PropertyScope& s, int phase)
 // point on one side finds the solvent in the other state, two steps on the far side give the
 // one-sided difference of the same order.
 constexpr double kWaterModelStep = 1e-3;  // share of P
+// The solvent's density is solved to 1e-12 of itself, so its pressure misses P by up to 1e-12 of
+// the bulk modulus K = rho dp/drho, and G carries that miss times V: a step of 1e-4 K keeps the
+// volume within 1e-8 of itself (liquid water at room temperature, K about 2e4 bar, needs 2 bar;
+// steps of 1e-3 P there once made V scatter by 1e-3 below 1 bar).
+constexpr double kWaterModelNoiseStep = 1e-4;  // share of K
 
 // The list's potentials at the points P + k step, k = -2..2, each evaluated once when first asked.
 class SolventPoints {
 public:
-    SolventPoints(const PropertyScope& s, CompositionMode composition, double centre, double step, int first, int last)
-        : s_(s), composition_(composition), centre_(centre), step_(step), first_(first), last_(last)
+    SolventPoints(const PropertyScope& s, CompositionMode composition, double centre, int first, int last)
+        : s_(s), composition_(composition), centre_(centre), first_(first), last_(last)
     {
     }
+    // Set after the centre's evaluation, before any other point's.
+    void set_step(double step) { step_ = step; }
+    double step() const { return step_; }
     // Whether point k was evaluated; its solvent's state in `liquid`.
     ModelStatus evaluate(int k)
     {
@@ -224,7 +232,7 @@ private:
     const PropertyScope& s_;
     CompositionMode composition_;
     double centre_;
-    double step_;
+    double step_ = 0.0;
     int first_;
     int last_;
     std::array<Point, 5> points_{};
@@ -237,21 +245,29 @@ ModelStatus water_model_volume_difference(const PropertyScope& s, CompositionMod
     const int first = w.entry_first_nonfluid[1];
     const int last = w.entry_last_constituent[1];
     const double p0 = s.pressure;
-    const double step = kWaterModelStep * centre;
-    SolventPoints points(s, composition, centre, step, first, last);
+    SolventPoints points(s, composition, centre, first, last);
     // The side whose two points keep the centre's state; 0: both near points keep it.
     int side = 0;
-    ModelStatus status = ModelStatus::ok;
-    for (const int k : {0, -1, 1}) {
+    ModelStatus status = points.evaluate(0);
+    if (status == ModelStatus::ok) {
+        const double rho = s.rec.water_block.solvent_density;
+        const double bulk_modulus = 10.0 * rho * water_pressure(s.rec, rho).slope;  // bar
+        const double least = std::max(kWaterModelStep * centre, kWaterModelNoiseStep * bulk_modulus);
+        points.set_step(std::min(least, pressure_step(centre)));
+    }
+    for (const int k : {-1, 1}) {
         if (status == ModelStatus::ok) status = points.evaluate(k);
     }
     if (status == ModelStatus::ok && (points.liquid(-1) != points.liquid(0) || points.liquid(1) != points.liquid(0))) {
         side = points.liquid(1) == points.liquid(0) ? 1 : -1;
-        status = points.evaluate(2 * side);
-        if (status == ModelStatus::ok && points.liquid(2 * side) != points.liquid(0)) side = 0;
+        // Two steps down must stay above P = 0.
+        if (side == -1 && !(centre - 2.0 * points.step() > 0.0)) side = 0;
+        if (side != 0) status = points.evaluate(2 * side);
+        if (status == ModelStatus::ok && side != 0 && points.liquid(2 * side) != points.liquid(0)) side = 0;
     }
     s.pressure = p0;
     if (status != ModelStatus::ok) return status;
+    const double step = points.step();
     for (int j = first; j <= last; ++j) {
         // d(G/RT)/dP per bar: central, or second order from the centre and two points on one side.
         const double slope = side == 0

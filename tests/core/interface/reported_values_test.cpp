@@ -244,6 +244,30 @@ INSTANTIATE_TEST_SUITE_P(
         VolumeCase{"next_to_spinodal_600K", 600.306232, 23.7779, {0.31607946468079606, 0.88881355167298293, 0.1134138564212768}}),
     [](const ::testing::TestParamInfo<VolumeCase>& info) { return info.param.id; });
 
+// Liquid water at low pressure: its volume falls smoothly with the pressure. The solvent's
+// density is solved to 1e-12 of itself, which leaves its G off by some 2e-8 bar times V; steps of
+// 1e-3 P turned that into a scatter of 1e-3 in V below 1 bar, and a given volume taken from a
+// calculation there found no pressure (711).
+TEST(AqueousVolume, FallsSmoothlyWithPressureInTheLiquid)
+{
+    const std::vector<double> amounts = {55.5, 0.0, 0.0};
+    double last = 0.0;
+    double last_p = 0.0;
+    for (const double p : {0.01, 0.02, 0.05, 0.1, 0.2, 0.3, 0.5, 1.0, 2.0, 5.0}) {
+        load_state({"", "aqueous_water.dat", 280.58, p, amounts});
+        ASSERT_EQ(calculate(), 0) << p;
+        expect_general_certificate(amounts, 280.58);
+        const double v = result("V");
+        // Water near 281 K: about 5e-5 of its volume per bar.
+        if (last > 0.0) {
+            EXPECT_LT(v, last) << p;
+            EXPECT_GT(v, last * (1.0 - 1e-4 * (p - last_p))) << p;
+        }
+        last = v;
+        last_p = p;
+    }
+}
+
 // A listing names the phase it left out.
 TEST(AqueousSolventRange, ListingNotesThePhaseLeftOut)
 {
