@@ -613,10 +613,80 @@ void solve_given_volume_trial(StartMode mode)
     }
 }
 
+// A precipitation target at a given volume from a condensed phase: its trials hold that phase
+// alone, which the minimiser leaves at the last pressure whatever its volume (a melt without
+// volume data reported INFO 0 at 1 bar and 0 dm3). The trial is that phase at the pressure where
+// it fills the given volume; where it fills it at no pressure within the limits, no such state
+// exists (INFO 706).
+bool condensed_precipitation_at_volume()
+{
+    const CalculationControl& c = calculation_control;
+    constexpr int kGasPhase = 1;
+    return c.volume > 0.0 && !c.input_mode.searching() && c.target.is(TargetKind::precipitation) && c.target_index != kGasPhase;
+}
+
+// Bisection steps in ln P; the limits span 131 in ln P by default, and 60 halvings leave 1e-16.
+constexpr int kHeldOutVolumeSteps = 200;
+
+// The target phase alone at ln P = u, continued from the previous trial where it can be: its
+// volume less the given one, or NaN when the solve fails.
+double held_out_volume_miss(double u, double volume, StartMode mode)
+{
+    CalculationControl& c = calculation_control;
+    c.pressure = std::exp(u);
+    solve_equilibrium(mode);
+    if (c.calculation_code.failed() && mode == kStartContinue) solve_equilibrium(kStartFresh);
+    if (c.calculation_code.failed()) return std::nan("");
+    keep_absent_quadruplet_starts();
+    compute_trial_results();
+    c.total_volume = compute_trial_volume();
+    reset_phase_factors();
+    return c.total_volume - volume;
+}
+
+void solve_held_out_volume_trial(StartMode mode)
+{
+    CalculationControl& c = calculation_control;
+    const double volume = c.volume;
+    c.volume = 0.0;
+    const auto done = [&](CalculationCode code) {
+        c.volume = volume;
+        if (code.failed()) c.calculation_code = code;
+    };
+    if (c.potential_condition_count != 0) return done(kCalcVolumeFailed);
+    const SearchRange range = search_range(TargetVariable::pressure);
+    double low = range.lower;
+    double high = range.upper;
+    const double tolerance = kGivenVolumeTolerance * volume;
+    const double f_low = held_out_volume_miss(low, volume, mode);
+    if (std::isnan(f_low)) return done(c.calculation_code);
+    if (std::fabs(f_low) <= tolerance) return done(kCalcDone);
+    const double f_high = held_out_volume_miss(high, volume, kStartContinue);
+    if (std::isnan(f_high)) return done(c.calculation_code);
+    if (std::fabs(f_high) <= tolerance) return done(kCalcDone);
+    // The phase's volume at the two pressure limits on one side of the given one: none between.
+    if ((f_low < 0.0) == (f_high < 0.0)) return done(kCalcVolumeFailed);
+    const bool low_short = f_low < 0.0;
+    for (int step = 0; step < kHeldOutVolumeSteps; ++step) {
+        const double u = 0.5 * (low + high);
+        const double f = held_out_volume_miss(u, volume, kStartContinue);
+        if (std::isnan(f)) return done(c.calculation_code);
+        if (std::fabs(f) <= tolerance) return done(kCalcDone);
+        ((f < 0.0) == low_short ? low : high) = u;
+        // The volume jumps across the given one between two neighbouring pressures.
+        if (!(high - low > 1e-14 * std::max(1.0, std::fabs(u)))) break;
+    }
+    done(kCalcVolumeFailed);
+}
+
 void solve_search_trial(StartMode mode)
 {
     CalculationControl& c = calculation_control;
     fluid_eos_work.unsolved_iterations = 0;
+    if (condensed_precipitation_at_volume()) {
+        solve_held_out_volume_trial(mode);
+        return;
+    }
     if (given_volume_target_trial()) {
         solve_given_volume_trial(mode);
         return;

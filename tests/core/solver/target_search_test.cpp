@@ -2,6 +2,7 @@
 // property reaches its value, against closed forms; constant-volume pressures; the failures.
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -673,6 +674,118 @@ TEST(TargetSearch, EnthalpyInsideAJumpSharesTheSystemBetweenBothPhases)
     EXPECT_NEAR(result("AC", phase_index("C(graphite)"), 0), 1.0, 1e-9);
     EXPECT_NEAR(result("AC", phase_index("GAS"), 0), 1.0, 1e-9);
 }
+
+// Precipitation from a phase at a given volume, searched in T from several starts: the trials hold
+// that phase alone, at the pressure where it fills the volume. A melt with no volume data fills
+// it at no pressure (INFO 706); it used to end INFO 0 at 1 bar with 0 dm3, or 8 dm3 for 5.2, at a
+// temperature that moved with the start. A compressible binary melt fills 0.009 dm3 at 5e4 bar,
+// where A(s) precipitates at the temperature the closed form gives; the Fe-Ni gas fills 500 dm3
+// at nRT/V and precipitates below the temperature found, not above it.
+std::string compressible_melt_file()
+{
+    // A(l), B(l): G = P - 1e-6 P^2 J (0.01 dm3/mol at 0 bar); A(s): G = -10000 + 8 T + 0.5 P.
+    const std::string path = ::testing::TempDir() + "compressible_melt.dat";
+    std::ofstream out(path);
+    out << "Binary melt of compressible members over a solid\n2 2 0 2 1\nA                        B\n10.0 20.0\n"
+        << "6 1 2 3 4 7 8\n2 1 2\nLIQUID\nIDMX\nA(l)\n1 1 1.0 0.0\n6000.0 0.0 0.0 0.0 0.0 1.0 -1e-6\n"
+        << "B(l)\n1 1 0.0 1.0\n6000.0 0.0 0.0 0.0 0.0 1.0 -1e-6\n"
+        << "A(s)\n1 1 1.0 0.0\n6000.0 -10000.0 8.0 0.0 0.0 0.5 0.0\n";
+    return path;
+}
+
+struct VolumePrecipitationCase {
+    const char* id;
+    std::string file;  // a path
+    const char* phase;
+    std::vector<double> amounts;
+    double volume;  // dm3
+    std::vector<double> starts;
+    std::int32_t info;
+};
+
+void PrintTo(const VolumePrecipitationCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
+
+const std::vector<double> kIronRichMelt = {1.23447795, 0.382450511, 0.678002794};
+
+class VolumePrecipitation : public ::testing::TestWithParam<VolumePrecipitationCase> {};
+
+void start_at_volume(const VolumePrecipitationCase& c, double t)
+{
+    testing::start_clean();
+    ASSERT_EQ(testing::read_file(c.file, false), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
+    set_incoming_amounts(c.amounts);
+}
+
+TEST_P(VolumePrecipitation, FillsTheVolumeWithThePhaseAloneOrFails)
+{
+    const VolumePrecipitationCase& c = GetParam();
+    double n = 0.0;
+    for (double b : c.amounts) n += b;
+    std::vector<double> found;
+    for (const double start : c.starts) {
+        SCOPED_TRACE(::testing::Message() << c.phase << " from " << start);
+        start_at_volume(c, start);
+        const std::int32_t p = phase_index(c.phase);
+        ASSERT_EQ(set_condition("A", p, 0, -1.0), 0);
+        const std::int32_t info = calculate("T", start);
+        ASSERT_EQ(info, c.info);
+        if (info != 0) continue;
+        const double t = result("T");
+        const double pressure = result("P");
+        found.push_back(t);
+        EXPECT_NEAR(result("V"), c.volume, 1e-6 * c.volume);
+        EXPECT_NEAR(result("A", p, 0), n, 1e-9 * n);
+        testing::expect_general_certificate(c.amounts, t);
+        if (c.phase == std::string("GAS")) {
+            EXPECT_NEAR(pressure, n * kR * t / (100.0 * c.volume), 1e-6 * pressure);
+            // The plain given-volume calculation holds the gas alone just above, more just below.
+            for (const double dt : {0.1, -0.1}) {
+                start_at_volume(c, t + dt);
+                ASSERT_EQ(testing::calculate(), 0);
+                EXPECT_EQ(result("A", p, 0) < n * (1.0 - 1e-9), dt < 0.0) << dt;
+            }
+        } else {
+            // 1 - 2e-6 P of the volume at 0 bar; A(s) on A's potential in the melt at that P.
+            EXPECT_NEAR(pressure, 5e4, 1.0);
+            const double expected = (10000.0 + 0.5 * pressure - 1e-6 * pressure * pressure) / (8.0 - kR * std::log(0.6));
+            EXPECT_NEAR(t, expected, 1e-9 * t);
+        }
+    }
+    for (double t : found) EXPECT_NEAR(t, found.front(), 1e-6 * t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VolumePrecipitation,
+    ::testing::Values(
+        VolumePrecipitationCase{"ideal_melt_without_volume",
+                                testing::data_file("gas_liquid_magnetic.dat"),
+                                "IDEAL_LIQUID",
+                                kIronRichMelt,
+                                5.2297401,
+                                {1000.0, 2178.56, 2500.0},
+                                706},
+        VolumePrecipitationCase{"magnetic_melt_without_volume",
+                                testing::data_file("gas_liquid_magnetic.dat"),
+                                "LIQUID",
+                                kIronRichMelt,
+                                5.2297401,
+                                {1000.0, 1877.85, 2500.0},
+                                706},
+        VolumePrecipitationCase{"iron_nickel_gas",
+                                testing::data_file("gas_liquid_magnetic.dat"),
+                                "GAS",
+                                {1.0, 1.0, 0.0},
+                                500.0,
+                                {1500.0, 2178.0, 3000.0},
+                                0},
+        VolumePrecipitationCase{
+            "compressible_melt", compressible_melt_file(), "LIQUID", {0.6, 0.4}, 0.009, {500.0, 1000.0, 1500.0, 3000.0}, 0}),
+    [](const ::testing::TestParamInfo<VolumePrecipitationCase>& info) { return info.param.id; });
 
 }  // namespace
 }  // namespace qv
