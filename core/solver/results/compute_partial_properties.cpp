@@ -252,13 +252,16 @@ ModelStatus water_model_volume_difference(const PropertyScope& s, CompositionMod
     if (status == ModelStatus::ok) {
         const double rho = s.rec.water_block.solvent_density;
         const double bulk_modulus = 10.0 * rho * water_pressure(s.rec, rho).slope;  // bar
-        const double least = std::max(kWaterModelStep * centre, kWaterModelNoiseStep * bulk_modulus);
-        points.set_step(std::min(least, pressure_step(centre)));
+        points.set_step(std::max(kWaterModelStep * centre, kWaterModelNoiseStep * bulk_modulus));
+        // A step of half the pressure or more leaves no point below: the liquid at low pressure
+        // takes its two points above, where it stays liquid.
+        if (!(points.step() < 0.5 * centre)) side = 1;
     }
-    for (const int k : {-1, 1}) {
+    for (const int k : side == 0 ? std::array<int, 2>{-1, 1} : std::array<int, 2>{1, 2}) {
         if (status == ModelStatus::ok) status = points.evaluate(k);
     }
-    if (status == ModelStatus::ok && (points.liquid(-1) != points.liquid(0) || points.liquid(1) != points.liquid(0))) {
+    if (status == ModelStatus::ok && side == 0 &&
+        (points.liquid(-1) != points.liquid(0) || points.liquid(1) != points.liquid(0))) {
         side = points.liquid(1) == points.liquid(0) ? 1 : -1;
         // Two steps down must stay above P = 0.
         if (side == -1 && !(centre - 2.0 * points.step() > 0.0)) side = 0;
