@@ -2,6 +2,7 @@
 // property reaches its value, against closed forms; constant-volume pressures; the failures.
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -681,10 +682,13 @@ TEST(TargetSearch, EnthalpyInsideAJumpSharesTheSystemBetweenBothPhases)
 // temperature that moved with the start. A compressible binary melt fills 0.009 dm3 at 5e4 bar,
 // where A(s) precipitates at the temperature the closed form gives; the Fe-Ni gas fills 500 dm3
 // at nRT/V and precipitates below the temperature found, not above it.
+// Written once per process, into a directory of its own: test processes run side by side.
 std::string compressible_melt_file()
 {
+    static const testing::ScratchDirectory directory;
+    const std::string path = directory.file("compressible_melt.dat");
+    if (std::filesystem::exists(path)) return path;
     // A(l), B(l): G = P - 1e-6 P^2 J (0.01 dm3/mol at 0 bar); A(s): G = -10000 + 8 T + 0.5 P.
-    const std::string path = ::testing::TempDir() + "compressible_melt.dat";
     std::ofstream out(path);
     out << "Binary melt of compressible members over a solid\n2 2 0 2 1\nA                        B\n10.0 20.0\n"
         << "6 1 2 3 4 7 8\n2 1 2\nLIQUID\nIDMX\nA(l)\n1 1 1.0 0.0\n6000.0 0.0 0.0 0.0 0.0 1.0 -1e-6\n"
@@ -695,7 +699,7 @@ std::string compressible_melt_file()
 
 struct VolumePrecipitationCase {
     const char* id;
-    std::string file;  // a path
+    std::string file;  // a path; empty: the compressible melt written here
     const char* phase;
     std::vector<double> amounts;
     double volume;  // dm3
@@ -715,7 +719,7 @@ class VolumePrecipitation : public ::testing::TestWithParam<VolumePrecipitationC
 void start_at_volume(const VolumePrecipitationCase& c, double t)
 {
     testing::start_clean();
-    ASSERT_EQ(testing::read_file(c.file, false), 0);
+    ASSERT_EQ(testing::read_file(c.file.empty() ? compressible_melt_file() : c.file, false), 0);
     ASSERT_EQ(set_condition("T", 0, 0, t), 0);
     ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
     set_incoming_amounts(c.amounts);
@@ -784,7 +788,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {1500.0, 2178.0, 3000.0},
                                 0},
         VolumePrecipitationCase{
-            "compressible_melt", compressible_melt_file(), "LIQUID", {0.6, 0.4}, 0.009, {500.0, 1000.0, 1500.0, 3000.0}, 0}),
+            "compressible_melt", "", "LIQUID", {0.6, 0.4}, 0.009, {500.0, 1000.0, 1500.0, 3000.0}, 0}),
     [](const ::testing::TestParamInfo<VolumePrecipitationCase>& info) { return info.param.id; });
 
 }  // namespace
