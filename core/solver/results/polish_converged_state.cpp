@@ -17,6 +17,7 @@
 #include "models/solution_gibbs_energy.hpp"
 #include "platform/small_linear_system.hpp"
 #include "setup/calculation_control.hpp"
+#include "solver/results/relax_listed_phases.hpp"
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/shared/composition_span.hpp"
 #include "solver/shared/equilibrium_results.hpp"
@@ -57,6 +58,33 @@ struct Present {
     int count = 0;
 };
 
+// What the polish works on: the minimiser's records at the calculation's conditions, or a copy of
+// them at a point of the properties' temperature stencil.
+struct Polished {
+    EquilibriumResults& r;
+    AssemblageState& s;
+    OneBased<double, kSolverOrderSlots>& pi;
+    const ModelRecords& rec;
+    double temperature = 0.0;
+    double pressure = 0.0;
+    double rt = 0.0;
+    EvalMode mode = kEvalIteration;
+    // Of the targets, at which the steps stop.
+    double target_share = 1.0;
+};
+
+Polished minimiser_records()
+{
+    return {.r = equilibrium_results,
+            .s = assemblage_state,
+            .pi = linear_solver_work.solution,
+            .rec = default_model_records(),
+            .temperature = calculation_control.temperature,
+            .pressure = calculation_control.pressure,
+            .rt = calculation_control.rt,
+            .mode = kEvalIteration};
+}
+
 }  // namespace
 
 bool polish_applies(const CalculationControl& conditions)
@@ -78,9 +106,9 @@ bool polishable_phase(int p)
 namespace {
 
 // With `skip`, the present phases the polish does not take are left out rather than ending it.
-bool collect(Present& present, bool skip = false)
+bool collect(const Polished& c, Present& present, bool skip = false)
 {
-    const auto& r = equilibrium_results;
+    const auto& r = c.r;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!(r.phase_amount[p] > 0.0)) continue;
         if (!polishable_phase(p)) {
@@ -99,24 +127,24 @@ bool collect(Present& present, bool skip = false)
 }
 
 // Evaluates mixture phase p at the amounts in species_amount.
-void evaluate(int p)
+void evaluate(const Polished& c, int p)
 {
-    auto& r = equilibrium_results;
+    auto& r = c.r;
     double n = 0.0;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) n += r.species_amount[j];
     r.phase_amount[p] = n;
     for (int j = first_constituent(p); j <= last_constituent(p); ++j) r.mole_fraction[j] = n > 0.0 ? r.species_amount[j] / n : 0.0;
-    (void)compute_solution_gibbs_energy(p, kEvalIteration);
+    (void)compute_solution_gibbs_energy(c.rec, model_inputs_of(c.r, c.s, c.temperature, c.pressure, c.rt), p, c.mode);
 }
 
 int phase_of(int j) { return phase_group_data.constituent_phase[j]; }
 
 // A defect phase holding only the two amounts its model reads: its composition is the one
 // variable x2, or the distance delta = 1 - |d| from the nearer end of its range.
-bool defect_pair(int p)
+bool defect_pair(const Polished& c, int p)
 {
     if (p < 1 || p > system_counts.mixture_phase_count || !model_kind(p).is_plain(ModelFamily::bdef)) return false;
-    const auto& n = equilibrium_results.species_amount;
+    const auto& n = c.r.species_amount;
     const int j1 = first_constituent(p);
     if (j1 + 1 > last_constituent(p) || !(n[j1] > 0.0 && n[j1 + 1] > 0.0)) return false;
     for (int j = j1 + 2; j <= last_constituent(p); ++j) {
@@ -125,16 +153,16 @@ bool defect_pair(int p)
     return true;
 }
 
-double potential(const Present& present, int i)
+double potential(const Polished& c, const Present& present, int i)
 {
     const int j = present.species[static_cast<std::size_t>(i)];
-    return i < present.mixture_count ? equilibrium_results.species_potential[j] : equilibrium_results.standard_potential[j];
+    return i < present.mixture_count ? c.r.species_potential[j] : c.r.standard_potential[j];
 }
 
-double plane(int j, const OneBased<double, kSolverOrderSlots>& pi)
+double plane(const AssemblageState& a, int j, const OneBased<double, kSolverOrderSlots>& pi)
 {
     double s = 0.0;
-    for (int k = 1; k <= assemblage_state.row_count; ++k) s += assemblage_state.a(j, k) * pi[k];
+    for (int k = 1; k <= a.row_count; ++k) s += a.a(j, k) * pi[k];
     return s;
 }
 
@@ -145,12 +173,12 @@ struct Residual {
     double balance = 0.0;
 };
 
-Residual residual(const Present& present, const OneBased<double, kSolverOrderSlots>& pi)
+Residual residual(const Polished& c, const Present& present, const OneBased<double, kSolverOrderSlots>& pi)
 {
-    const auto& s = assemblage_state;
+    const auto& s = c.s;
     Residual out;
     for (int i = 0; i < present.count; ++i) {
-        const double d = potential(present, i) - plane(present.species[static_cast<std::size_t>(i)], pi);
+        const double d = potential(c, present, i) - plane(s, present.species[static_cast<std::size_t>(i)], pi);
         out.potential = std::max(out.potential, std::isfinite(d) ? std::fabs(d) : kHuge);
     }
     double scale = 0.0;
@@ -159,23 +187,26 @@ Residual residual(const Present& present, const OneBased<double, kSolverOrderSlo
         double held = 0.0;
         for (int i = 0; i < present.count; ++i) {
             const int j = present.species[static_cast<std::size_t>(i)];
-            held += equilibrium_results.species_amount[j] * s.a(j, k);
+            held += c.r.species_amount[j] * s.a(j, k);
         }
         out.balance = std::max(out.balance, scale > 0.0 ? std::fabs(held - s.row_value[k]) / scale : 0.0);
     }
     return out;
 }
 
-bool settled(const Residual& r) { return r.potential <= kPotentialTarget && r.balance <= kBalanceTarget; }
+bool settled(const Residual& r, double share = 1.0)
+{
+    return r.potential <= share * kPotentialTarget && r.balance <= share * kBalanceTarget;
+}
 
 double merit(const Residual& r) { return std::max(r.potential / kPotentialTarget, r.balance / kBalanceTarget); }
 
 // The Newton system in the relative changes u of the mixture amounts, the changes of the pure
 // amounts and the new row potentials; false when it is singular.
-bool newton_step(const Present& present, Vector& step)
+bool newton_step(const Polished& ctx, const Present& present, Vector& step)
 {
-    auto& r = equilibrium_results;
-    const auto& s = assemblage_state;
+    auto& r = ctx.r;
+    const auto& s = ctx.s;
     const int m = present.mixture_count;
     const int size = present.count + s.row_count;
     // Only the leading size x size block is used; clearing the whole capacity cost more than
@@ -200,11 +231,11 @@ bool newton_step(const Present& present, Vector& step)
         // A defect pair's potentials follow its composition alone, with the model's own
         // curvature G'' along x2: mu1' = -x2 G'', mu2' = x1 G''. Differences would step out of
         // its range next to an end, where 1 - |d| is far below the relative step.
-        if (defect_pair(p)) {
+        if (defect_pair(ctx, p)) {
             const int j1 = first_constituent(p);
             const double n1 = r.species_amount[j1];
             const double n2 = r.species_amount[j1 + 1];
-            const double curvature = bdef_composition_curvature(p, n1, n2);
+            const double curvature = bdef_composition_curvature(ctx.rec, p, n1, n2);
             if (curvature > 0.0 && std::isfinite(curvature)) {
                 const double x1 = n1 / (n1 + n2);
                 const double x2 = n2 / (n1 + n2);
@@ -220,16 +251,16 @@ bool newton_step(const Present& present, Vector& step)
         const double h = kDifferenceStep * n;
         std::array<double, kMaxSlots> above{};
         r.species_amount[j] = n + h;
-        evaluate(p);
-        for (int i = 0; i < m; ++i) at(above, i) = phase_of(present.species[static_cast<std::size_t>(i)]) == p ? potential(present, i) : 0.0;
+        evaluate(ctx, p);
+        for (int i = 0; i < m; ++i) at(above, i) = phase_of(present.species[static_cast<std::size_t>(i)]) == p ? potential(ctx, present, i) : 0.0;
         r.species_amount[j] = n - h;
-        evaluate(p);
+        evaluate(ctx, p);
         for (int i = 0; i < m; ++i) {
             if (phase_of(present.species[static_cast<std::size_t>(i)]) != p) continue;
-            at(at(a, i), c) = (at(above, i) - potential(present, i)) * n / (2.0 * h);
+            at(at(a, i), c) = (at(above, i) - potential(ctx, present, i)) * n / (2.0 * h);
         }
         r.species_amount[j] = n;
-        evaluate(p);
+        evaluate(ctx, p);
     }
     for (int i = 0; i < present.count; ++i) {
         const int j = present.species[static_cast<std::size_t>(i)];
@@ -238,7 +269,7 @@ bool newton_step(const Present& present, Vector& step)
             at(at(a, i), present.count + k - 1) = -s.a(j, k);
             at(at(a, present.count + k - 1), i) = s.a(j, k) * scale;
         }
-        at(step, i) = -potential(present, i);
+        at(step, i) = -potential(ctx, present, i);
     }
     for (int k = 1; k <= s.row_count; ++k) {
         double held = 0.0;
@@ -262,15 +293,15 @@ constexpr double kCurvedDistance = 0.5;  // delta below which the composition st
 // delta to some 2e-16, 2e-10 of it here, and the potentials go with RT ln delta.
 constexpr double kCarriedDistance = 1e-6;
 
-bool curve_defect_steps(const Present& present, Vector& step)
+bool curve_defect_steps(const Polished& ctx, const Present& present, Vector& step)
 {
-    const auto& r = equilibrium_results;
+    const auto& r = ctx.r;
     bool curved = false;
     for (int i = 0; i + 1 < present.mixture_count; ++i) {
         const int j1 = present.species[static_cast<std::size_t>(i)];
         const int p = phase_of(j1);
         if (j1 != first_constituent(p) || present.species[static_cast<std::size_t>(i + 1)] != j1 + 1) continue;
-        if (!defect_pair(p)) continue;
+        if (!defect_pair(ctx, p)) continue;
         double& u1 = step[static_cast<std::size_t>(i)];
         double& u2 = step[static_cast<std::size_t>(i + 1)];
         const double n1 = r.species_amount[j1];
@@ -280,7 +311,7 @@ bool curve_defect_steps(const Present& present, Vector& step)
         const double c = species_thermo_data.bdef_phase_value(p, 1);
         const double x0 = species_thermo_data.bdef_phase_value(p, 3);
         const double d = c * (x2 - x0);  // as the model forms it
-        const double delta = bdef_edge_distance(p, x2);
+        const double delta = bdef_edge_distance(ctx.rec, p, x2);
         if (!(delta > 0.0 && delta < kCurvedDistance)) continue;
         const double side = d < 0.0 ? -1.0 : 1.0;
         const double z = -side * c * x1 * x2 * (u2 - u1) / delta;  // the linear change of ln delta
@@ -290,33 +321,34 @@ bool curve_defect_steps(const Present& present, Vector& step)
         if (!(next > 0.0 && next < 1.0 && x2_next > 0.0 && x2_next < 1.0 && total > 0.0)) continue;
         u1 = total * (1.0 - x2_next) / n1 - 1.0;
         u2 = total * x2_next / n2 - 1.0;
-        carry_bdef_edge_distance(p, next < kCarriedDistance ? next : 0.0);
+        carry_bdef_edge_distance(ctx.rec, p, next < kCarriedDistance ? next : 0.0);
         curved = true;
     }
     return curved;
 }
 
-void apply(const Present& present, const Vector& step, double lambda, OneBased<double, kSolverOrderSlots>& pi)
+void apply(const Polished& c, const Present& present, const Vector& step, double lambda)
 {
-    auto& r = equilibrium_results;
+    auto& r = c.r;
+    auto& pi = c.pi;
     for (int i = 0; i < present.count; ++i) {
         const int j = present.species[static_cast<std::size_t>(i)];
         const double d = step[static_cast<std::size_t>(i)];
         r.species_amount[j] += lambda * (i < present.mixture_count ? d * r.species_amount[j] : d);
     }
-    for (int k = 1; k <= assemblage_state.row_count; ++k) pi[k] = step[static_cast<std::size_t>(present.count + k - 1)];
+    for (int k = 1; k <= c.s.row_count; ++k) pi[k] = step[static_cast<std::size_t>(present.count + k - 1)];
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
-        if (r.phase_amount[p] > 0.0) evaluate(p);
+        if (r.phase_amount[p] > 0.0) evaluate(c, p);
     }
 }
 
 // Whether every amount stays positive under the step.
-bool keeps_amounts(const Present& present, const Vector& step)
+bool keeps_amounts(const Polished& c, const Present& present, const Vector& step)
 {
     for (int i = 0; i < present.count; ++i) {
         const int j = present.species[static_cast<std::size_t>(i)];
         const double d = step[static_cast<std::size_t>(i)];
-        const double n = equilibrium_results.species_amount[j];
+        const double n = c.r.species_amount[j];
         if (!(i < present.mixture_count ? d > -0.5 : n + d > 0.5 * n)) return false;
     }
     return true;
@@ -341,8 +373,9 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
     if (!candidate) return false;
     // Every present constituent spans the elements held, those of phases the polish does not
     // take too: an ideal gas beside a quadruplet melt drops its traces as well.
+    const Polished c = minimiser_records();
     Present present;
-    (void)collect(present, true);
+    (void)collect(c, present, true);
     const auto& amounts = equilibrium_results.species_amount;
     for (int p = system_counts.first_phase; p <= system_counts.mixture_phase_count; ++p) {
         if (!(equilibrium_results.phase_amount[p] > 0.0) || polishable_phase(p)) continue;
@@ -375,7 +408,7 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
         if (!(r.phase_amount[p] > 0.0) || !model_kind(p).is_plain(ModelFamily::idmx) || has_copies(p)) continue;
         for (int j = first_constituent(p); j <= last_constituent(p); ++j) {
             if (r.species_amount[j] != 0.0 || is_eliminated(j) || is_dormant(j) || !held_elements(j)) continue;
-            const double ln_x = plane(j, pi) - r.standard_potential[j];
+            const double ln_x = plane(s, j, pi) - r.standard_potential[j];
             const double n = std::isfinite(ln_x) && ln_x < 0.0 ? r.phase_amount[p] * std::exp(ln_x) : 0.0;
             if (!(n > kRestoredTrace * scale)) continue;
             implied[j] = n;
@@ -407,10 +440,10 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
             at(trace, j) = traced(j);
             if (at(trace, j)) r.species_amount[j] = kTraceProbe * n_phase;
         }
-        evaluate(p);
+        evaluate(c, p);
         for (int j = first; j <= last; ++j) {
             if (!at(trace, j)) continue;
-            const double ln_x = std::log(r.mole_fraction[j]) + plane(j, pi) - r.species_potential[j];
+            const double ln_x = std::log(r.mole_fraction[j]) + plane(s, j, pi) - r.species_potential[j];
             const double n = std::isfinite(ln_x) && ln_x < 0.0 ? n_phase * std::exp(ln_x) : 0.0;
             if (!(n > kRestoredTrace * scale)) continue;
             implied[j] = n;
@@ -424,39 +457,43 @@ bool implied_dropped_traces(OneBased<double, kMaxSlots>& implied)
 
 double plane_distance()
 {
+    const Polished c = minimiser_records();
     Present present;
-    if (!collect(present, true)) return 0.0;
-    return residual(present, linear_solver_work.solution).potential;
+    if (!collect(c, present, true)) return 0.0;
+    return residual(c, present, c.pi).potential;
 }
 
-bool polish_converged_state()
+namespace {
+
+bool polish(const Polished& c)
 {
     Present present;
-    if (!collect(present)) return false;
-    auto& r = equilibrium_results;
-    auto& pi = linear_solver_work.solution;
-    Residual now = residual(present, pi);
+    if (!collect(c, present)) return false;
+    auto& r = c.r;
+    auto& pi = c.pi;
+    auto& edge_distance = c.rec.bdef_start_fractions.edge_distance;
+    Residual now = residual(c, present, pi);
     bool polished = false;
     bool pairs = false;
     for (int i = 0; i < present.mixture_count && !pairs; ++i) {
-        pairs = defect_pair(phase_of(present.species[static_cast<std::size_t>(i)]));
+        pairs = defect_pair(c, phase_of(present.species[static_cast<std::size_t>(i)]));
     }
-    for (int step_count = 0; step_count < kPolishSteps && !settled(now); ++step_count) {
+    for (int step_count = 0; step_count < kPolishSteps && !settled(now, c.target_share); ++step_count) {
         const auto amounts = r.species_amount;
         const auto fractions = r.mole_fraction;
         const auto phase_amounts = r.phase_amount;
         const auto potentials = r.species_potential;
         const auto row_potentials = pi;
-        const auto carried = bdef_start_fractions.edge_distance;
+        const auto carried = edge_distance;
         Vector step{};
-        if (!newton_step(present, step)) break;
-        const bool curved = curve_defect_steps(present, step);
-        if (!keeps_amounts(present, step)) {
-            bdef_start_fractions.edge_distance = carried;
+        if (!newton_step(c, present, step)) break;
+        const bool curved = curve_defect_steps(c, present, step);
+        if (!keeps_amounts(c, present, step)) {
+            edge_distance = carried;
             break;
         }
-        apply(present, step, 1.0, pi);
-        const Residual next = residual(present, pi);
+        apply(c, present, step, 1.0);
+        const Residual next = residual(c, present, pi);
         // A curved step may leave the rows short by its second-order rest; the next one, linear
         // in the amounts, closes them. Beside a defect pair a step is taken on the measure of
         // both against their targets: next to an end of its range the distance to the plane
@@ -472,13 +509,55 @@ bool polish_converged_state()
             r.phase_amount = phase_amounts;
             r.species_potential = potentials;
             pi = row_potentials;
-            bdef_start_fractions.edge_distance = carried;
+            edge_distance = carried;
             break;
         }
         now = next;
         polished = true;
     }
     return polished;
+}
+
+}  // namespace
+
+bool polish_converged_state() { return polish(minimiser_records()); }
+
+namespace {
+
+// A stencil point's potentials enter the second difference of Cp times T^2 / h^2, some 5e8 at
+// 1000 K: the steps go on past the targets while they bring the point closer.
+constexpr double kStencilTargetShare = 1e-4;
+
+}  // namespace
+
+bool polish_relaxed_state(const RelaxedState& st, EvalMode mode, OneBased<double, kSolverOrderSlots>& pi)
+{
+    const Polished c{.r = st.results,
+                     .s = st.assemblage,
+                     .pi = pi,
+                     .rec = st.rec,
+                     .temperature = st.temperature,
+                     .pressure = st.pressure,
+                     .rt = st.rt,
+                     .mode = mode,
+                     .target_share = kStencilTargetShare};
+    (void)polish(c);
+    Present present;
+    return collect(c, present) && settled(residual(c, present, pi));
+}
+
+bool holds_defect_pair_near_end(const RelaxedState& st, double distance)
+{
+    const Polished c{.r = st.results, .s = st.assemblage, .pi = linear_solver_work.solution, .rec = st.rec};
+    for (int q = 1; q <= st.assemblage.active_count; ++q) {
+        const int p = st.assemblage.phase_list[q];
+        if (!defect_pair(c, p)) continue;
+        const int j1 = first_constituent(p);
+        const double n1 = st.results.species_amount[j1];
+        const double n2 = st.results.species_amount[j1 + 1];
+        if (bdef_edge_distance(st.rec, p, n2 / (n1 + n2)) < distance) return true;
+    }
+    return false;
 }
 
 }  // namespace qv

@@ -2,11 +2,14 @@
 #pragma once
 
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
+#include "platform/dense_linear_solver.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
 
 struct CalculationControl;
+struct RelaxedState;
 
 // The minimiser's steps take a mixture phase's curvature as that of ideal mixing and end on the
 // relative change of the amounts. Where a phase's true curvature is far larger (a defect phase
@@ -20,6 +23,17 @@ struct CalculationControl;
 // Phases described per site or by pairs, and ordered phases with partners, are left to the
 // minimiser. Returns whether a step was kept.
 [[nodiscard]] bool polish_converged_state();
+
+// The same polish on a relaxation's copy of the state at its own temperature and pressure, its
+// phases evaluated in `mode`, starting from and leaving the row potentials in `pi`. Next to the
+// end of a defect phase's range the relaxation's steps, taken with ideal mixing's curvature,
+// leave the range from any start; a stencil point of the properties settles here instead.
+// Returns whether the copy ends on the plane and its totals (to the polish's targets).
+[[nodiscard]] bool polish_relaxed_state(const RelaxedState& st, EvalMode mode, OneBased<double, kSolverOrderSlots>& pi);
+
+// Whether a listed phase of st is a defect phase holding its two amounts less than `distance`
+// (in 1 - |d|) from the end of its range.
+[[nodiscard]] bool holds_defect_pair_near_end(const RelaxedState& st, double distance);
 
 // Constituents of a present mixture phase that the minimiser let fall below its floor (a
 // fraction of the largest amount holding each of their elements) and dropped, though the plane of

@@ -12,6 +12,7 @@
 #include "solver/shared/assemblage_state.hpp"
 #include "solver/results/polish_converged_state.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/linear_solver.hpp"
 #include "solver/shared/relaxation_seed.hpp"
 #include "solver/results/relax_listed_phases.hpp"
 #include "solver/shared/result_work.hpp"
@@ -20,6 +21,10 @@
 namespace qv {
 
 namespace {
+
+// Below this distance of a defect phase from the end of its range (1 - |d|) the stencil's points
+// are polished rather than relaxed.
+constexpr double kEdgePolishDistance = 1e-3;
 
 // What a relaxation starts from: the listed constituents' composition as the evaluation's arrays
 // hold it (the minimiser's, or a copy of them), with the stoichiometry rows.
@@ -212,12 +217,28 @@ ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs
     const double tolerance = species_property_work.relaxation_tolerance;
     RelaxationEnd end = RelaxationEnd::stopped;
     bool extrapolated = false;
+    bool polishable = lists_assemblage(list) && polish_applies(conditions);
+    for (int q = 1; q <= a.active_count && polishable; ++q) polishable = polishable_phase(a.phase_list[q]);
+    // Next to the end of a defect phase's range a step with ideal curvature leaves the range:
+    // every point of the stencil, the state's own too, takes the polish's Newton steps from the
+    // state instead, on to well below its targets, so that the points' second difference (Cp)
+    // sees none of the rest the state was left with.
+    if (polishable && holds_defect_pair_near_end(st, kEdgePolishDistance)) {
+        const auto carried = st.rec.bdef_start_fractions.edge_distance;
+        OneBased<double, kSolverOrderSlots> pi = linear_solver_work.solution;
+        evaluate_listed_phases(st, mode);
+        const bool settled = polish_relaxed_state(st, mode, pi);
+        in.potential = copy.results.species_potential;
+        st.rec.bdef_start_fractions.edge_distance = carried;
+        if (settled) return ModelStatus::ok;
+        take_composition(copy, from.results, from.assemblage);
+        rederive_site_fractions(st);
+    }
     // At the state itself the minimiser's converged and polished amounts are the assemblage's
     // internal equilibrium: a relaxation from them would only move them within its own
     // tolerance, which, where a phase's curvature is extreme, puts the reported potentials off
     // the plane of the component potentials that the same amounts give.
-    bool central = point == StencilPoint::centre && lists_assemblage(list) && polish_applies(conditions);
-    for (int q = 1; q <= a.active_count && central; ++q) central = polishable_phase(a.phase_list[q]);
+    const bool central = point == StencilPoint::centre && polishable;
     if (central) {
         evaluate_listed_phases(st, mode);
         end = RelaxationEnd::converged;

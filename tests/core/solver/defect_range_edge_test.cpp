@@ -279,6 +279,23 @@ TEST_P(DefectEdgeWithEntropy, CertifiedOrFailed)
     const double compound_gibbs = kCompound - s298 * c.t;  // H298 unchanged, no heat capacity
     EXPECT_NEAR(result("G"), equilibrium_gibbs(c.t, amounts[0], amounts[1], true, compound_gibbs), 1e-6 * rt);
 
+    // H, S and Cp against differences of the closed-form equilibrium G in T (the phase's
+    // composition found again at each T): S = -dG/dT, H = G + T S, Cp = dH/dT = -T d2G/dT2. The
+    // stencil behind the reported values once stepped the phase out of its range (Cp -1e13 J/K,
+    // H -5e8 J), then, polished at its offsets only, left Cp 0.6 % off from the state's own rest.
+    const auto gibbs = [&](double t) {
+        return equilibrium_gibbs(t, amounts[0], amounts[1], true, kCompound - s298 * t);
+    };
+    constexpr double kStep = 0.5;  // K
+    const double g0 = gibbs(c.t);
+    const double up = gibbs(c.t + kStep);
+    const double down = gibbs(c.t - kStep);
+    const double entropy_expected = -(up - down) / (2.0 * kStep);
+    const double cp_expected = -c.t * (up - 2.0 * g0 + down) / (kStep * kStep);
+    EXPECT_NEAR(result("S"), entropy_expected, 1e-5 * std::fabs(entropy_expected) + 1e-6);
+    EXPECT_NEAR(result("H"), g0 + c.t * entropy_expected, 1e-5 * std::fabs(g0) + 1e-3);
+    EXPECT_NEAR(result("CP"), cp_expected, 1e-5 * std::fabs(cp_expected) + 2e-4);
+
     // Nothing below the plane: A(s), or the phase on a grid over its range up to |d| = 0.95.
     const std::vector<double> mu = component_potentials(2);
     EXPECT_GE(kSolid, mu[0] - kCertificatePotential * rt);
