@@ -210,7 +210,11 @@ int first_used_up(int added)
         if (parent == 0) return 0;
     }
     const bool added_mixture = added >= 1 && is_mixture_phase(added);
-    const int added_species = added_mixture ? 0 : species_standing_for(added);
+    // The rule needs the added phase's column, a mixture's amounts or a pure phase's species;
+    // with neither (a removal with no phase added) it does not apply.
+    const bool added_pure = !added_mixture && added >= 1 && pure_species_of_phase(added) >= 1;
+    const int added_species = added_pure ? species_standing_for(added) : 0;
+    if (!added_mixture && added_species < 1) return 0;
     OneBased<std::int32_t, kMaxGroups> phase{};
     OneBased<double, kMaxGroups> amount{};
     int n = 0;

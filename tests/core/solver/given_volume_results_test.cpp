@@ -190,5 +190,20 @@ TEST(GivenVolumeBeyondTheFluid, NoPressureIsFoundAtTheCostOfAFewCalculations)
     EXPECT_EQ(calculate(), 711);
 }
 
+// A trace of one constituent at 5.5 K in a volume no state fills: the pressure search's trials
+// beside the face removed a phase with none added, and the exchange rule then read the species
+// of phase 0 (an index outside its array). It ends with a numbered error.
+TEST(TraceAtGivenVolume, EndsWithANumberedError)
+{
+    testing::start_clean();
+    ASSERT_EQ(testing::read_ascii("sublattices.dat"), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, 5.51834869), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, 0.0050337761640548706), 0);
+    ASSERT_EQ(set_condition("IA", 3, 1, 1e-7), 0);
+    const std::int32_t info = calculate();
+    EXPECT_NE(info, 0);
+    EXPECT_GT(info, 100);
+}
+
 }  // namespace
 }  // namespace qv
