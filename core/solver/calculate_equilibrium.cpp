@@ -7,7 +7,10 @@
 #include "data/phase_status.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
+#include "solver/results/absent_quadruplet_starts.hpp"
+#include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/assemblage_state.hpp"
+#include "solver/shared/reset_phase_factors.hpp"
 #include "solver/shared/equilibrium_results.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
@@ -331,6 +334,20 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
         take_absent_component_potentials_at_found_pressure();
     }
     return finish_calculation(outcome);
+}
+
+double take_trial_volume()
+{
+    CalculationControl& c = calculation_control;
+    if (!c.calculation_code.failed()) {
+        keep_absent_quadruplet_starts();
+        compute_trial_results();
+        c.total_volume = compute_trial_volume();
+        reset_phase_factors();
+    }
+    const double p = c.pressure;
+    if (p == 0.0) c.pressure = 1.0;
+    return p;
 }
 
 bool fill_given_volume(double p)

@@ -99,6 +99,26 @@ void hold_trial(bool full)
     }
 }
 
+// Runs a pressure search, which works through a search state of its own, and gives the map its
+// state back, with the stable set and the phases' values the search left.
+template <class Search>
+void keeping_map_state(Search search)
+{
+    CalculationControl& c = control();
+    const TargetSearchState map_state = state();
+    const double target = c.target_value;
+    search();
+    c.target_value = target;
+    TargetSearchState& s = state();
+    PhaseSet stable;
+    copy_set(stable, s.stable_now);
+    OneBased<double, kMaxPhases> values;
+    for (int p = 1; p <= kMaxPhases; ++p) values[p] = s.phase_value[p];
+    s = map_state;
+    copy_set(s.stable_now, stable);
+    for (int p = 1; p <= kMaxPhases; ++p) s.phase_value[p] = values[p];
+}
+
 // A trial of a map over the temperature or the amounts at a given volume, just solved: the plain
 // given-volume equilibrium at its value, as a target's trial in temperature is. The state the
 // minimiser reached, following the pressure, has had its lowest-state test; where it misses the
@@ -110,26 +130,10 @@ void hold_trial(bool full)
 void fill_trial_volume()
 {
     CalculationControl& c = control();
-    if (!c.calculation_code.failed()) {
-        keep_absent_quadruplet_starts();
-        compute_trial_results();
-        c.total_volume = compute_trial_volume();
-        reset_phase_factors();
-    }
-    const double p = c.pressure;
-    if (p == 0.0) c.pressure = 1.0;
-    const TargetSearchState map_state = state();
-    const double target = c.target_value;
-    if (!fill_given_volume(p) && !c.calculation_code.failed()) c.calculation_code = kCalcVolumeFailed;
-    c.target_value = target;
-    TargetSearchState& s = state();
-    PhaseSet stable;
-    copy_set(stable, s.stable_now);
-    OneBased<double, kMaxPhases> values;
-    for (int q = 1; q <= kMaxPhases; ++q) values[q] = s.phase_value[q];
-    s = map_state;
-    copy_set(s.stable_now, stable);
-    for (int q = 1; q <= kMaxPhases; ++q) s.phase_value[q] = values[q];
+    const double p = take_trial_volume();
+    keeping_map_state([&] {
+        if (!fill_given_volume(p) && !c.calculation_code.failed()) c.calculation_code = kCalcVolumeFailed;
+    });
 }
 
 // The trial of solve_map_trial under the target kind it set: continued from the last trial
@@ -159,18 +163,7 @@ void solve_trial_equilibrium(bool full)
         c.calculation_code = kCalcVolumeFailed;
         return;
     }
-    const TargetSearchState map_state = state();
-    const double target = c.target_value;
-    search_constant_volume_pressure(GivenVolumeBefore::unsolved);
-    c.target_value = target;
-    TargetSearchState& s = state();
-    PhaseSet stable;
-    copy_set(stable, s.stable_now);
-    OneBased<double, kMaxPhases> values;
-    for (int p = 1; p <= kMaxPhases; ++p) values[p] = s.phase_value[p];
-    s = map_state;
-    copy_set(s.stable_now, stable);
-    for (int p = 1; p <= kMaxPhases; ++p) s.phase_value[p] = values[p];
+    keeping_map_state([] { search_constant_volume_pressure(GivenVolumeBefore::unsolved); });
 }
 
 // One equilibrium of a map at the applied value, restricted to the near-side set (full, when

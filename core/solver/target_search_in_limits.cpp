@@ -581,14 +581,7 @@ void solve_given_volume_trial(StartMode mode)
     solve_equilibrium(mode);
     // A target phase that cannot form is so at every pressure.
     if (c.calculation_code == kCalcTargetCannotForm) return;
-    if (!c.calculation_code.failed()) {
-        keep_absent_quadruplet_starts();
-        compute_trial_results();
-        c.total_volume = compute_trial_volume();
-        reset_phase_factors();
-    }
-    const double p = c.pressure;
-    if (p == 0.0) c.pressure = 1.0;
+    const double p = take_trial_volume();
     const Target target = c.target;
     const int index = c.target_index;
     const double value = c.target_value;
