@@ -308,9 +308,10 @@ const std::vector<LowerState> kCloseLowerStates = {
      -1459773.4448,
      nullptr,
      0.002,
-     // On the face the melt holds X with A and B and Y with C apart: the melt at the end members
-     // and their pairs lies 0.03-1.8 kJ below this plane, where a second melt would stand beside
-     // it, and the file lists no copy.
+     // On the face the melt holds X with A and B and Y with C apart: the melt alone at the end
+     // members and their pairs lies up to 1.8 kJ below this plane (50 samples; below the 97 J
+     // higher state's plane 75, up to 3.9 kJ): a second melt would stand beside it, and the file
+     // lists no copy.
      false},
 };
 
