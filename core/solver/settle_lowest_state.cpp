@@ -1538,8 +1538,6 @@ bool totals_composition(const ConstituentList& list, const OneBased<double, kMax
     return true;
 }
 
-bool holds_system_alone(int p);
-
 // A quadruplet phase may have a basin at about the composition that holds the system's totals,
 // inside a face of its composition space and away from every corner and from its own composition:
 // the salt melt on the NaCl-AlCl3 join beside solid NaAlCl4, where fresh results held a trace of
@@ -1549,14 +1547,17 @@ bool holds_system_alone(int p);
 // totals: one pass, and a start's passes where it came within kTotalsNearPlane (from that vertex
 // of the constituents the first pass may still lie 0.4-0.6 above) away from the basin of its own
 // composition (the Fe-O-S melt beside its gas and Cu(s)). In plain calculations, for a
-// phase present or within kNearPlane of the plane, not for one that holds the system alone (its
-// own composition holds the totals).
+// phase present or within kNearPlane of the plane. Also for one that holds the system alone: its
+// own composition holds the totals inside, but the vertex lies on a face whose passes stay there,
+// at the floor of the others (the three-cation melt alone at 675-677.6 K, 47 bar: the face of
+// A-A/X-X, B-B/X-X, A-B/X-X and C-C/Y-Y lay 0.069 below the plane of the inside state, which
+// stood 97 J above it at 676 K).
 constexpr double kTotalsNearPlane = 1.0;
 
 void search_at_totals(int p, const ConstituentList& list, ProbeList& probes, std::int64_t& budget)
 {
     const EquilibriumResults& er = equilibrium_results;
-    if (!phase_attributes.quadruplet_phase[p] || !seeds_melt_basins() || holds_system_alone(p)) return;
+    if (!phase_attributes.quadruplet_phase[p] || !seeds_melt_basins()) return;
     if (!(er.phase_amount[p] > 0.0) && !(er.phase_activity[p] >= std::exp(-kNearPlane))) return;
     if (list.count < 3) return;
     OneBased<double, kMaxSlots> phi{};

@@ -299,6 +299,20 @@ const std::vector<LowerState> kCloseLowerStates = {
      // 2:2:2), 27 samples in all; below the 15 J higher state's plane 58 samples lie lower still:
      // a melt far from the AX corner would lie lower beside this one, and the file lists no copy.
      false},
+    // The melt alone near 676 K: the fresh result held every quadruplet (-1459676.4200 J), 97 J
+    // (1.7e-2 RT) above the face where A-A/X-X, B-B/X-X, A-B/X-X and C-C/Y-Y alone hold the
+    // system, which the continuations from below reach. Its inside composition lay within the
+    // pull of its own basin from every start but the vertex at the totals on that face.
+    {{"quadruplet_melt_on_a_face_alone", "three_cation_quadruplets.dat", 676.0, 47.327,
+      {6.9481323360909197, 8.1628125470553918, 9.4564894858389827}},
+     -1459773.4448,
+     nullptr,
+     0.002,
+     // On the face the melt holds X with A and B and Y with C apart: the melt alone at the end
+     // members and their pairs lies up to 1.8 kJ below this plane (50 samples; below the 97 J
+     // higher state's plane 75, up to 3.9 kJ): a second melt would stand beside it, and the file
+     // lists no copy.
+     false},
 };
 
 class CloseLowerStateTest : public ::testing::TestWithParam<LowerState> {};
