@@ -195,7 +195,7 @@ void take_absent_component_potentials_at_found_pressure()
         r.ln_activity[j] = l;
         shown.ln_activity[j] = l;
         // As the result step forms the activities.
-        shown.activity[j] = l == -kLnHuge ? 0.0 : l > kLnHuge ? kHuge : l < -kLnHuge ? kSmallestKept : std::exp(l);
+        shown.activity[j] = reported_activity(l);
     }
 }
 
@@ -336,15 +336,18 @@ CalculationOutcome calculate_equilibrium(RunMode mode)
     return finish_calculation(outcome);
 }
 
+void form_trial_volume()
+{
+    keep_absent_quadruplet_starts();
+    compute_trial_results();
+    calculation_control.total_volume = compute_trial_volume();
+    reset_phase_factors();
+}
+
 double take_trial_volume()
 {
     CalculationControl& c = calculation_control;
-    if (!c.calculation_code.failed()) {
-        keep_absent_quadruplet_starts();
-        compute_trial_results();
-        c.total_volume = compute_trial_volume();
-        reset_phase_factors();
-    }
+    if (!c.calculation_code.failed()) form_trial_volume();
     const double p = c.pressure;
     if (p == 0.0) c.pressure = 1.0;
     return p;

@@ -31,9 +31,12 @@ struct CalculationOutcome {
 // set, where the condensed phases alone already fill the volume.
 [[nodiscard]] bool fill_given_volume(double p);
 
-// A given-volume trial after its solve: where it succeeded, its volume alone (the search reads no
-// other result). Returns the pressure the solve left for fill_given_volume, and stands at 1 bar
-// where that was 0.
+// The volume of a trial just solved without failing, alone (a search reads no other result), into
+// CalculationControl::total_volume.
+void form_trial_volume();
+
+// A given-volume trial after its solve: where it succeeded, its volume alone. Returns the pressure
+// the solve left for fill_given_volume, and stands at 1 bar where that was 0.
 [[nodiscard]] double take_trial_volume();
 
 // The rest of a reported calculation, after its table. The outcome is then

@@ -598,12 +598,7 @@ void solve_given_volume_trial(StartMode mode)
     c.volume = 0.0;
     solve_equilibrium(kStartContinue);
     c.volume = volume;
-    if (!c.calculation_code.failed()) {
-        keep_absent_quadruplet_starts();
-        compute_trial_results();
-        c.total_volume = compute_trial_volume();
-        reset_phase_factors();
-    }
+    if (!c.calculation_code.failed()) form_trial_volume();
 }
 
 // A precipitation target at a given volume from a condensed phase: its trials hold that phase
@@ -630,10 +625,7 @@ double held_out_volume_miss(double u, double volume, StartMode mode)
     solve_equilibrium(mode);
     if (c.calculation_code.failed() && mode == kStartContinue) solve_equilibrium(kStartFresh);
     if (c.calculation_code.failed()) return std::nan("");
-    keep_absent_quadruplet_starts();
-    compute_trial_results();
-    c.total_volume = compute_trial_volume();
-    reset_phase_factors();
+    form_trial_volume();
     return c.total_volume - volume;
 }
 

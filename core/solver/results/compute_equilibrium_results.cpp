@@ -412,18 +412,20 @@ void compute_phase_results(const PropertyScope& scope)
     }
 }
 
+double reported_activity(double l)
+{
+    if (l == -kLnHuge) return 0.0;
+    if (l > kLnHuge) return kHuge;
+    if (l < -kLnHuge) return kSmallestKept;
+    return std::exp(l);
+}
+
 void compute_activities()
 {
     auto& results = reported_results;
     for (int p = system_counts.first_phase; p <= last_phase_group(); ++p) {
         for (int j = phase_table.first_constituent[p]; j <= listed_last_constituent(p); ++j) {
-            const double l = results.ln_activity[j];
-            double a = 0.0;
-            if (l == -kLnHuge) a = 0.0;
-            else if (l > kLnHuge) a = kHuge;
-            else if (l < -kLnHuge) a = kSmallestKept;
-            else a = std::exp(l);
-            results.activity[j] = a;
+            results.activity[j] = reported_activity(results.ln_activity[j]);
         }
         // The pairs and quadruplets derived from the listed constituents have no activity of their
         // own.

@@ -63,6 +63,10 @@ void drop_deferred_properties();
 // search reads.
 [[nodiscard]] double compute_search_trial_volume();
 
+// The activity reported for a ln activity: 0 at the absent marker, the largest or smallest kept
+// value beyond the range, else its exponential.
+[[nodiscard]] double reported_activity(double ln_activity);
+
 // What a trial of a phase-boundary search looks at: the phase composition results and the
 // activities, without the partial properties (left as they were) and the values that need them.
 void compute_trial_results();
