@@ -308,8 +308,8 @@ bool curve_defect_steps(const Polished& ctx, const Present& present, Vector& ste
         const double n2 = r.species_amount[j1 + 1];
         const double x1 = n1 / (n1 + n2);
         const double x2 = n2 / (n1 + n2);
-        const double c = species_thermo_data.bdef_phase_value(p, 1);
-        const double x0 = species_thermo_data.bdef_phase_value(p, 3);
+        const double c = ctx.rec.species_thermo_data.bdef_phase_value(p, 1);
+        const double x0 = ctx.rec.species_thermo_data.bdef_phase_value(p, 3);
         const double d = c * (x2 - x0);  // as the model forms it
         const double delta = bdef_edge_distance(ctx.rec, p, x2);
         if (!(delta > 0.0 && delta < kCurvedDistance)) continue;
