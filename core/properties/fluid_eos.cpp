@@ -176,7 +176,7 @@ void compute_fluid_eos(const ModelRecords& rec, const FluidState& s, const OneBa
     for (int k = 1; k <= kFluidCount; ++k) {
         const int j = w.fluid_species[k];
         if (j != 0) {
-            spw.constituent_fluid_volume[j] = w.fluid_volume[k];
+            spw.constituent_fluid_volume[j] = w.fluid_volume[k] + (k == kFluidWater ? w.water_damping_volume : 0.0);
             // A correlation taken beyond its range can give no positive volume: no fluid state.
             if (!(w.fluid_volume[k] > 0.0) || !std::isfinite(w.fluid_log_fugacity[k])) ++w.unsolved_iterations;
         }

@@ -76,6 +76,10 @@ struct FluidEosWork {
     // Per fluid: G(T, P) of the pure fluid minus its G at 1 bar, over RT; V/RT in dm3/J.
     OneBased<double, kFluidCount> fluid_log_fugacity;
     OneBased<double, kFluidCount> fluid_volume;
+    // What water's damped terms beside saturation add to the pressure slope of its log fugacity
+    // term, V/RT in dm3/J (0 elsewhere). Its fluid_volume, which sizes the molecule in the
+    // mixing terms, leaves that out; the volume reported for water includes it.
+    double water_damping_volume = 0.0;
     OneBased2<double, kFluidCount, kFluidCount> interaction_matrix;  // -W_ij/T, i != j
     OneBased<std::int32_t, kFluidCount> fluid_species;  // constituent of each fluid; 0: absent
     // What the per-fluid slots describe, so that the mixing never uses those of another state.

@@ -120,6 +120,19 @@ void set_ideal(const ModelRecords& rec, int k, double p)
 
 // ---- water -------------------------------------------------------------------------------
 
+// d ln p_sat/dT (1/K) of the vapour-pressure equation at reduced temperature tr < 1.
+double saturation_log_pressure_slope(double tr)
+{
+    const double tau = 1.0 - tr;
+    double sum = 0.0;
+    double slope = 0.0;  // d sum/d tau
+    for (int i = 0; i < 6; ++i) {
+        sum += kSaturationCoefficient[i] * std::pow(tau, kSaturationExponent[i]);
+        slope += kSaturationCoefficient[i] * kSaturationExponent[i] * std::pow(tau, kSaturationExponent[i] - 1.0);
+    }
+    return (-slope / tr - sum / (tr * tr)) / kCriticalTemperatureWater;
+}
+
 // The temperature at which the saturation pressure equals p_mpa: a secant search kept between
 // points of opposite sign where it can be.
 double saturation_temperature(const ModelRecords& rec, double p_bar)
@@ -229,6 +242,7 @@ void water_terms(const ModelRecords& rec, const FluidState& s, double water_stan
     FluidEosWork& w = rec.fluid_eos_work;
     const double t = s.temperature;
     const double p = s.pressure;
+    w.water_damping_volume = 0.0;
     if (s.evaluation_temperature > kHighTemperature) {
         water_above_high_temperature(rec, s);
         return;
@@ -250,6 +264,10 @@ void water_terms(const ModelRecords& rec, const FluidState& s, double water_stan
         w.fluid_log_fugacity[kFluidWater] = 0.5 * (t - kCriticalTemperatureWater) * (t - ts) / (s.rt * (t - ts + 1.0)) +
                                             w.water_gibbs - water_standard;
         w.fluid_volume[kFluidWater] = w.water_volume;
+        // The small term moves with P through T_s: dT_s/dP = 1/(P d ln p_sat/dT at T_s).
+        const double ts_slope = 1.0 / (p * saturation_log_pressure_slope(ts / kCriticalTemperatureWater));
+        w.water_damping_volume =
+            -0.01 * 0.5 * (t - kCriticalTemperatureWater) * ts_slope / (s.rt * (t - ts + 1.0) * (t - ts + 1.0));
         return;
     }
     // Liquid side: the saturated vapour, extended to P as a damped ideal gas.
@@ -258,6 +276,8 @@ void water_terms(const ModelRecords& rec, const FluidState& s, double water_stan
     w.fluid_log_fugacity[kFluidWater] =
         std::log(0.1 * p / ps) * (220.64 - p) / (221.64 - p) + w.water_gibbs - water_standard;
     w.fluid_volume[kFluidWater] = 0.01 / p;
+    // The damping factor takes 1/(P (221.64 - P)) off the ideal 1/P and its own slope the rest.
+    w.water_damping_volume = -0.01 * (1.0 / (p * (221.64 - p)) + std::log(0.1 * p / ps) / ((221.64 - p) * (221.64 - p)));
 }
 
 // ---- CO2 and CH4: hard-sphere modified Redlich-Kwong -------------------------------------

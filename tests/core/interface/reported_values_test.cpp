@@ -107,7 +107,8 @@ TEST(RealFluidFugacity, CarbonDioxideNearItsIndependentValue)
 // amounts, dG/dP is the volume at the amounts held): the pure fluids' volumes and the pressure
 // term of their pair mixing energy, which the pure volumes weight. Checked against a central
 // difference of G from calculations at P +- dP, for mixtures of two and three fluids, beside
-// graphite or alone, from dense CO2 with O2 to supercritical water with CO2.
+// graphite or alone, from dense CO2 with O2 to supercritical water with CO2, and water below
+// its critical point on either side of saturation, where its term is damped.
 struct FluidVolumeCase {
     FileState state;
 };
@@ -148,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(States, FluidMixtureVolume, ::testing::Values(
     FluidVolumeCase{{"water_co2_700K_200bar", "fluid_water_lime.dat", 700.0, 200.0, {0.0, 0.5, 0.5}}},
     FluidVolumeCase{{"water_co2_1000K_2kbar", "fluid_water_lime.dat", 1000.0, 2000.0, {0.0, 0.3, 0.7}}},
     FluidVolumeCase{{"water_co2_1200K_1kbar", "fluid_water_lime.dat", 1200.0, 1000.0, {0.0, 0.8, 0.2}}},
+    FluidVolumeCase{{"water_liquid_side_600K_150bar", "fluid_water_lime.dat", 600.0, 150.0, {0.0, 0.0, 1.0}}},
+    FluidVolumeCase{{"water_co2_liquid_side_600K_150bar", "fluid_water_lime.dat", 600.0, 150.0, {0.0, 0.2, 0.8}}},
+    FluidVolumeCase{{"water_liquid_side_296K_51bar", "fluid_water_lime.dat", 295.6, 51.2, {0.0, 0.0, 1.0}}},
+    FluidVolumeCase{{"water_vapour_side_293K_17mbar", "fluid_water_lime.dat", 293.44, 0.0168, {0.0, 0.0, 1.0}}},
+    FluidVolumeCase{{"water_co2_vapour_side_460K_10bar", "fluid_water_lime.dat", 460.0, 10.0, {0.0, 0.1, 0.9}}},
     FluidVolumeCase{{"co2_o2_255K_77bar", "fluid_carbon_oxides.dat", 255.0, 77.0, {1.0, 3.0}}},
     FluidVolumeCase{{"co_co2_graphite_1000K_50bar", "fluid_carbon_oxides.dat", 1000.0, 50.0, {3.0, 2.0}}}),
     [](const ::testing::TestParamInfo<FluidVolumeCase>& info) { return info.param.state.label; });

@@ -557,6 +557,32 @@ TEST(FluidWater, LiquidSideIsTheSaturatedVapourCarriedToP)
     EXPECT_NEAR(fluid_eos_work.fluid_log_fugacity[kFluidWater] - at_1, expected, 1e-9);
 }
 
+// Beside saturation water's term is damped: the liquid side carries the saturated vapour to P,
+// the vapour side adds a term that vanishes at T_s(P). The volume the constituent reports is the
+// pressure derivative of the whole term, while fluid_volume, which sizes the molecule in the
+// mixing, stays the ideal gas's or the equation's. It once reported 0.01/P on the liquid side,
+// 34 % above the derivative at 600 K and 200 bar.
+TEST(FluidWater, ReportedVolumeBesideSaturationIsThePressureDerivative)
+{
+    build_fluid_phase({" H2O"});
+    // Liquid side (T below T_s(P)), then vapour side, some a few kelvin from saturation.
+    const double states[][2] = {{300.0, 1.0},     {600.0, 200.0}, {295.6, 51.2}, {452.9, 10.0},
+                                {293.44, 0.0168}, {453.2, 10.0},  {380.0, 1.0},  {630.0, 150.0}};
+    for (const auto& st : states) {
+        const double t = st[0];
+        const double p = st[1];
+        const double h = 1e-5 * p;
+        evaluate_shifted(t, p + h, t, p);
+        const double above = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+        evaluate_shifted(t, p - h, t, p);
+        const double below = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+        evaluate_at(t, p);
+        const double volume = 100.0 * species_property_work.constituent_fluid_volume[1];  // 1/bar
+        EXPECT_NEAR((above - below) / (2.0 * h), volume, 1e-6 * volume) << t << " K, " << p << " bar";
+        EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    }
+}
+
 // The roots: below the saturation pressure (600 K: 123.4 bar) the low-density root is the
 // stable one, above it the dense one; at the saturation pressure of the vapour-pressure
 // equation both have the same G; above the critical temperature there is one root.
