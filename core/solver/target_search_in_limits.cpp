@@ -615,6 +615,12 @@ bool condensed_precipitation_at_volume()
 
 // Bisection steps in ln P; the limits span 131 in ln P by default, and 60 halvings leave 1e-16.
 constexpr int kHeldOutVolumeSteps = 200;
+// Share of the given volume to which the phase fills it. The pressure that fills a volume within
+// the given-volume tolerance alone is loose where the phase is stiff (0.5 bar in 5e4 for the
+// compressible melt's 2e-6 per bar), and the pressure moves the phase's energy: a search in the
+// volume then met its target only to 1e-5 in the activity. Where rounding of the volume keeps it
+// from this share, the given-volume tolerance is met when the bisection closes on one pressure.
+constexpr double kHeldOutVolumeShare = 1e-13;
 
 // The target phase alone at ln P = u, continued from the previous trial where it can be: its
 // volume less the given one, or NaN when the solve fails.
@@ -632,8 +638,10 @@ double held_out_volume_miss(double u, double volume, StartMode mode)
 void solve_held_out_volume_trial(StartMode mode)
 {
     CalculationControl& c = calculation_control;
+    TargetSearchState& s = target_search_state;
     const double volume = c.volume;
     c.volume = 0.0;
+    s.volume_beyond_reach = 0;
     const auto done = [&](CalculationCode code) {
         c.volume = volume;
         if (code.failed()) c.calculation_code = code;
@@ -646,20 +654,29 @@ void solve_held_out_volume_trial(StartMode mode)
     const double f_low = held_out_volume_miss(low, volume, mode);
     if (std::isnan(f_low)) return done(c.calculation_code);
     if (std::fabs(f_low) <= tolerance) return done(kCalcDone);
+    // Taken as it is: a given volume of 1e50 dm3 less the miss leaves nothing of it.
+    const double v_low = c.total_volume;
     const double f_high = held_out_volume_miss(high, volume, kStartContinue);
     if (std::isnan(f_high)) return done(c.calculation_code);
     if (std::fabs(f_high) <= tolerance) return done(kCalcDone);
+    const double v_high = c.total_volume;
     // The phase's volume at the two pressure limits on one side of the given one: none between.
-    if ((f_low < 0.0) == (f_high < 0.0)) return done(kCalcVolumeFailed);
+    if ((f_low < 0.0) == (f_high < 0.0)) {
+        s.volume_beyond_reach = f_low < 0.0 ? 1 : -1;
+        s.reachable_volume = f_low < 0.0 ? std::max(v_low, v_high) : std::min(v_low, v_high);
+        return done(kCalcVolumeFailed);
+    }
     const bool low_short = f_low < 0.0;
     for (int step = 0; step < kHeldOutVolumeSteps; ++step) {
         const double u = 0.5 * (low + high);
         const double f = held_out_volume_miss(u, volume, kStartContinue);
         if (std::isnan(f)) return done(c.calculation_code);
-        if (std::fabs(f) <= tolerance) return done(kCalcDone);
+        if (std::fabs(f) <= kHeldOutVolumeShare * volume) return done(kCalcDone);
         ((f < 0.0) == low_short ? low : high) = u;
-        // The volume jumps across the given one between two neighbouring pressures.
-        if (!(high - low > 1e-14 * std::max(1.0, std::fabs(u)))) break;
+        // One pressure: the volume met to its rounding, or jumping across the given one.
+        if (!(high - low > 1e-14 * std::max(1.0, std::fabs(u)))) {
+            return done(std::fabs(f) <= tolerance ? kCalcDone : kCalcVolumeFailed);
+        }
     }
     done(kCalcVolumeFailed);
 }
@@ -1010,6 +1027,35 @@ bool target_out_of_reach()
     return ionic_end_member_activity_below(c.target_index, bound, t_low, t_high);
 }
 
+// A search in the volume whose trial lay beyond the volumes that the phase held alone by a
+// precipitation target fills at any pressure within the limits: no state exists there, and the
+// nearest volume it fills bounds the search on that side, the trial moved onto it. False where
+// the trial was no such one, or already on that bound, or no volume within the limits is filled.
+bool steer_into_reach()
+{
+    TargetSearchState& s = target_search_state;
+    const CalculationControl& c = calculation_control;
+    if (c.target_variable != TargetVariable::volume || c.calculation_code != kCalcVolumeFailed || s.volume_beyond_reach == 0) {
+        return false;
+    }
+    const bool above = s.volume_beyond_reach > 0;
+    s.volume_beyond_reach = 0;
+    if (!(s.reachable_volume > 0.0)) return false;
+    const double edge = std::log(s.reachable_volume);
+    if (above) {
+        if (!(s.trial_value > edge) || !(edge > s.lower_limit)) return false;
+        s.upper_limit = std::min(s.upper_limit, edge);
+        s.search_upper = std::min(s.search_upper, s.upper_limit);
+        s.trial_value = s.upper_limit;
+    } else {
+        if (!(s.trial_value < edge) || !(edge < s.upper_limit)) return false;
+        s.lower_limit = std::max(s.lower_limit, edge);
+        s.search_lower = std::max(s.search_lower, s.lower_limit);
+        s.trial_value = s.lower_limit;
+    }
+    return true;
+}
+
 // How the next trial starts: continued from the one before when the trials continue, afresh at
 // a limit.
 StartMode next_start_mode(bool continued)
@@ -1056,6 +1102,10 @@ void search_from(double first_trial, bool continued)
         s.trial_settled = reused != snapshot_work.settled.reused;
         s.stage_values[stage] = kFailed;
         if (c.calculation_code.failed()) {
+            if (steer_into_reach()) {
+                start_mode = kStartFresh;
+                continue;
+            }
             if (start_mode == kStartContinue) {
                 start_mode = kStartFresh;
                 continue;
@@ -1355,6 +1405,13 @@ void target_search_in_limits()
         c.calculation_code = kCalcDone;
         c.target_variable = variable;
         s.step = first_step;
+    }
+    // Volumes beyond those the phase fills bounded the search: no volume it fills precipitates.
+    const bool reach_bounded = variable == TargetVariable::volume && condensed_precipitation_at_volume() &&
+                               (s.lower_limit != range.lower || s.upper_limit != range.upper);
+    if (reach_bounded && (c.calculation_code == kCalcNoSolution || c.calculation_code == kCalcBelowLowest ||
+                          c.calculation_code == kCalcAboveHighest)) {
+        c.calculation_code = kCalcVolumeFailed;
     }
     if (c.calculation_code == kCalcDone) {
         if (variable == TargetVariable::amounts) {

@@ -46,6 +46,11 @@ struct TargetSearchState {
     std::int32_t change_count = 0;
     OneBased<double, kMaxPhases> phase_value;  // ln activity of the phase: 0 stable, < 0 not, -1e6 not evaluated
     std::int32_t target_phase = 0;
+    // A precipitation trial at a given volume holds its phase alone. Where no pressure within the
+    // limits lets it fill the volume, the side the volume lies on (+1 above every volume the phase
+    // fills, -1 below) and the nearest volume it fills (dm3); 0 after a trial it filled.
+    std::int32_t volume_beyond_reach = 0;
+    double reachable_volume = 0.0;
     // A formation bracket over T, P or V whose ends differ in one pure condensed phase: the next
     // step closes it tightly and takes the flag off.
     bool tight_bracket = false;

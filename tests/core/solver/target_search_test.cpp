@@ -791,5 +791,74 @@ INSTANTIATE_TEST_SUITE_P(
             "compressible_melt", "", "LIQUID", {0.6, 0.4}, 0.009, {500.0, 1000.0, 1500.0, 3000.0}, 0}),
     [](const ::testing::TestParamInfo<VolumePrecipitationCase>& info) { return info.param.id; });
 
+// Precipitation from the compressible melt searched in its volume at a fixed temperature. The
+// melt alone fills 0.01 (1 - 2e-6 P) dm3 per mole, so no pressure within the limits fills more
+// than 0.01 dm3; A(s) stands on A's potential in the melt where
+// 1e-6 P^2 - 0.5 P + (8 - R ln 0.6) T - 10000 = 0, at the volume of either root that lies
+// within reach. A trial beyond 0.01 dm3 holds no state (nor one below 0.004 dm3 with the
+// pressure limited to 3e5 bar), and the search, stepping there or starting there, used to end
+// with INFO 706 at that trial. No reachable volume precipitates A(s) at 800 K (stable beside the
+// melt at every one) or above 5920 K (at none): INFO 706.
+struct VolumeSearchCase {
+    const char* id;
+    double t;      // K
+    double start;  // dm3
+    std::int32_t info;
+    double p_high = 1e7;  // bar; 3e5 leaves the melt no volume below 0.004 dm3
+};
+
+void PrintTo(const VolumeSearchCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
+
+class VolumePrecipitationInVolume : public ::testing::TestWithParam<VolumeSearchCase> {};
+
+TEST_P(VolumePrecipitationInVolume, StaysWithinTheVolumesThePhaseFills)
+{
+    const VolumeSearchCase& c = GetParam();
+    const std::vector<double> amounts = {0.6, 0.4};
+    testing::start_clean();
+    ASSERT_EQ(testing::read_file(compressible_melt_file(), false), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, c.t), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, c.start), 0);
+    std::int32_t limit_info = 0;
+    TQCLIM("PHIGH", 5, &c.p_high, &limit_info);
+    ASSERT_EQ(limit_info, 0);
+    set_incoming_amounts(amounts);
+    const std::int32_t liquid = phase_index("LIQUID");
+    ASSERT_EQ(set_condition("A", liquid, 0, -1.0), 0);
+    const std::int32_t info = calculate("V", c.start);
+    ASSERT_EQ(info, c.info);
+    if (info != 0) return;
+    const double v = result("V");
+    const double pressure = result("P");
+    const double free = (8.0 - kR * std::log(0.6)) * c.t - 10000.0;
+    const double root = std::sqrt(0.25 - 4e-6 * free);
+    bool on_a_root = false;
+    for (const double p : {(0.5 - root) / 2e-6, (0.5 + root) / 2e-6}) {
+        if (std::fabs(pressure - p) <= 1e-8 * p) on_a_root = true;
+    }
+    EXPECT_TRUE(on_a_root) << pressure;
+    EXPECT_NEAR(v, 0.01 * (1.0 - 2e-6 * pressure), 1e-12 * v);
+    EXPECT_NEAR(result("A", liquid, 0), 1.0, 1e-9);
+    EXPECT_NEAR(result("AC", phase_index("A(s)"), 0), 1.0, 1e-9);
+    testing::expect_general_certificate(amounts, c.t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VolumePrecipitationInVolume,
+                         ::testing::Values(VolumeSearchCase{"step_beyond_reach", 1000.0, 0.009, 0},
+                                           VolumeSearchCase{"start_beyond_reach", 1000.0, 0.02, 0},
+                                           VolumeSearchCase{"start_far_beyond_reach", 1000.0, 5.0, 0},
+                                           VolumeSearchCase{"start_near_the_root", 1000.0, 0.0099, 0},
+                                           VolumeSearchCase{"start_small", 1000.0, 1e-5, 0},
+                                           VolumeSearchCase{"start_below_reach", 1000.0, 0.001, 0, 3e5},
+                                           VolumeSearchCase{"start_far_below_reach", 1000.0, 1e-6, 0, 3e5},
+                                           VolumeSearchCase{"cooler", 900.0, 0.009, 0},
+                                           VolumeSearchCase{"stable_in_reach", 800.0, 0.009, 706},
+                                           VolumeSearchCase{"none_in_reach", 5990.0, 0.009, 706},
+                                           VolumeSearchCase{"none_in_reach_from_beyond", 5990.0, 0.02, 706}),
+                         [](const ::testing::TestParamInfo<VolumeSearchCase>& info) { return info.param.id; });
+
 }  // namespace
 }  // namespace qv
