@@ -300,6 +300,13 @@ double bdef_composition_curvature(const ModelRecords& rec, int p, double n1, dou
     return e * c / (y.y1 * y.rest1 + y.y2 * y.rest2);
 }
 
+BdefRange bdef_composition_range(const ModelRecords& rec, int p)
+{
+    const double c = std::fabs(rec.species_thermo_data.bdef_phase_value(p, 1));
+    const double x0 = rec.species_thermo_data.bdef_phase_value(p, 3);
+    return {x0 - 1.0 / c, x0 + 1.0 / c};
+}
+
 double bdef_edge_distance(const ModelRecords& rec, int p, double x2)
 {
     const double c = rec.species_thermo_data.bdef_phase_value(p, 1);

@@ -22,6 +22,13 @@ void compute_bdef_model(const ModelRecords& rec, const ModelInputs& in, int p);
 // 1 / (x1 x2). Reads the kept defect fractions as start values and writes nothing.
 [[nodiscard]] double bdef_composition_curvature(const ModelRecords& rec, int p, double n1, double n2);
 
+// The ends x0 -+ 1 / |c| of the phase's range in x2; it does not reach them.
+struct BdefRange {
+    double low = 0.0;
+    double high = 1.0;
+};
+[[nodiscard]] BdefRange bdef_composition_range(const ModelRecords& rec, int p);
+
 // The distance 1 - |d| of the phase at x2 from the nearer end of its range: the one carried for
 // it where x2 agrees with that to rounding, else formed from x2.
 [[nodiscard]] double bdef_edge_distance(const ModelRecords& rec, int p, double x2);

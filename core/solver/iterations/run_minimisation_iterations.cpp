@@ -192,6 +192,7 @@ private:
     double jumped_amount(int j, double d) const;
     bool weigh_stiff_phases();
     double stiffness(int j) const;
+    template <class Change> double limit_at_range_ends(double lambda, Change change, bool* end_reached);
 
     int& outer() { return iteration_work.outer.iteration; }
     double& x(int i) { return linear_solver_work.solution[i]; }
@@ -271,6 +272,9 @@ private:
     OneBased<double, kMaxMixturePhases> stiffness_{};
     bool stiff_ = false;
     int defect_phases_ = -1;  // mixture phases of the defect model; -1: not yet counted
+    // The last step's full step took a defect phase to or through an end of its range (see
+    // limit_at_range_ends).
+    bool range_end_reached_ = false;
 };
 
 void MinimisationRun::run()
@@ -823,6 +827,11 @@ Step MinimisationRun::step_factor()
         track(j, -d, previous);
     }
     if (lambda < 1.0 && amounts_fixed_by_balance()) lambda = 1.0;
+    const auto full_change = [&](int i) {
+        const int j = w.free_constituent[i];
+        return -w.amount_change[j] * er.species_amount[j];
+    };
+    lambda = limit_at_range_ends(lambda, full_change, &range_end_reached_);
     w.trial_step = control_.settle_step(lambda, as.inner_iteration);
     // A full step may grow or shrink by the scaling, a limited one only shrink; the step control
     // sees the step it chose.
@@ -842,6 +851,7 @@ Step MinimisationRun::step_factor()
             const double r = w.amount_change[as.pure_list[i]];
             if (r != 0.0) applied = control_.limit_step(applied, r);
         }
+        applied = limit_at_range_ends(applied, full_change, nullptr);
         applied = std::max(applied, w.trial_step);
     }
     if (applied != w.trial_step && !balance_holds_closely()) applied = w.trial_step;
@@ -901,6 +911,52 @@ double MinimisationRun::stiffness(int j) const
 {
     const int p = phase_group_data.constituent_phase[j];
     return p >= 1 && p <= kMaxMixturePhases ? stiffness_[p] : 1.0;
+}
+
+// A defect phase's potentials rise without bound towards either end of its composition range
+// (by RT / 4 per e-fold of the distance next to it), which the step equations, quadratic in the
+// amounts, do not see: beside a pure phase their full step takes the phase through the end,
+// where it does not extend, and asks the pure phase to vanish. The distances of a listed phase
+// of two amounts from its ends are linear in its amounts, so they are limited as an amount is:
+// the step weight, at most lambda, that shrinks neither by more than the step control lets an
+// amount shrink, for the full-step changes change(i) of the free constituents by position.
+// *end_reached (where given) tells whether a full step reaches an end.
+template <class Change> double MinimisationRun::limit_at_range_ends(double lambda, Change change, bool* end_reached)
+{
+    const auto& w = iteration_work;
+    const auto& as = assemblage_state;
+    const auto& er = equilibrium_results;
+    if (end_reached != nullptr) *end_reached = false;
+    if (defect_phases_ == 0) return lambda;
+    for (int q = 1; q <= as.active_count; ++q) {
+        const int p = as.phase_list[q];
+        if (p > kMaxMixturePhases || !model_kind(p).is_plain(ModelFamily::bdef)) continue;
+        const int j1 = first_constituent(p);
+        const double n1 = er.species_amount[j1];
+        const double n2 = er.species_amount[j1 + 1];
+        bool two = n1 > 0.0 && n2 > 0.0;
+        for (int j = j1 + 2; j <= last_constituent(p); ++j) two = two && !(er.species_amount[j] > 0.0);
+        if (!two) continue;
+        double d1 = 0.0;
+        double d2 = 0.0;
+        for (int i = 1; i <= w.free_constituent_count; ++i) {
+            const int j = w.free_constituent[i];
+            if (j == j1) d1 = change(i);
+            if (j == j1 + 1) d2 = change(i);
+        }
+        const BdefRange range = bdef_composition_range(p);
+        const double n = n1 + n2;
+        const double dn = d1 + d2;
+        const std::array<std::array<double, 2>, 2> margins{
+            {{n2 - range.low * n, d2 - range.low * dn}, {range.high * n - n2, range.high * dn - d2}}};
+        for (const auto& [m, dm] : margins) {
+            if (!(m > 0.0 && dm < 0.0)) continue;
+            const double r = -dm / m;
+            if (end_reached != nullptr && r >= 1.0) *end_reached = true;
+            lambda = control_.limit_step(lambda, r);
+        }
+    }
+    return lambda;
 }
 
 // Amounts of the free constituents and the pure phases.
@@ -991,6 +1047,7 @@ bool MinimisationRun::mix_full_steps()
         if (!(n + mixed_change_[i] > 0.0) || !std::isfinite(r)) return false;
         if (r != 0.0) limit = control_.limit_step(limit, r);
     }
+    limit = limit_at_range_ends(limit, [&](int i) { return mixed_change_[i]; }, nullptr);
     return limit == 1.0 && mix_descends(free);
 }
 
@@ -1296,6 +1353,13 @@ bool MinimisationRun::amounts_fixed_by_balance()
 bool MinimisationRun::vanishing_pure_collapses()
 {
     const auto& as = assemblage_state;
+    // A full step through a defect phase's range end foresees nothing: the phase cannot hold
+    // what the pure phase would give up.
+    if (range_end_reached_) {
+        vanishing_pure_ = 0;
+        vanishing_steps_ = 0;
+        return false;
+    }
     const auto& change = iteration_work.amount_change;
     int pure = 0;
     double overshoot = kVanishingOvershoot;

@@ -65,6 +65,11 @@ inline ModelInputs solver_model_inputs()
     return bdef_composition_curvature(default_model_records(), phase, n1, n2);
 }
 
+[[nodiscard]] inline BdefRange bdef_composition_range(int phase)
+{
+    return bdef_composition_range(default_model_records(), phase);
+}
+
 [[nodiscard]] inline double bdef_edge_distance(int phase, double x2)
 {
     return bdef_edge_distance(default_model_records(), phase, x2);

@@ -324,5 +324,25 @@ INSTANTIATE_TEST_SUITE_P(Points, DefectEdgeWithEntropy,
                                     std::to_string(static_cast<int>(std::lround(p.x * 100.0)));
                          });
 
+// Fresh calculations from 800 to 2400 K once ended 701 at x_B 0.2499, where A(s) holds a
+// 2500th of the A, and at many points of x_B 0.1 and 0.02: the step equations, blind to the
+// steep rise of the phase's potentials at the end of its range, took it through that end and
+// asked A(s) to vanish, and the minimiser gave the assemblage up.
+std::vector<EdgeWithEntropy> across_the_temperatures()
+{
+    std::vector<EdgeWithEntropy> rows;
+    for (const double x : {0.2499, 0.1, 0.02}) {
+        for (int t = 800; t <= 2400; t += 50) rows.push_back({static_cast<double>(t), x, true});
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Across, DefectEdgeWithEntropy, ::testing::ValuesIn(across_the_temperatures()),
+                         [](const ::testing::TestParamInfo<EdgeWithEntropy>& info) {
+                             const auto& p = info.param;
+                             return "T" + std::to_string(static_cast<int>(p.t)) + "_xB" +
+                                    std::to_string(static_cast<int>(std::lround(p.x * 10000.0)));
+                         });
+
 }  // namespace
 }  // namespace qv::testing
