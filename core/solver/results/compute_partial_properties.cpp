@@ -28,9 +28,10 @@ constexpr double kTemperatureStep = 0.1;  // K
 // without Cp, an element at its reference) and cut, a phase entry as a whole: a relaxed phase's
 // partials carry the relaxation's noise, which cancels only in the phase's sum, so there a partial
 // below the floor may hold a real share of a small sum. The values below the floor go where all of
-// the entry's are below it, or where they weigh less than kNegligibleShare of its molar value.
+// the entry's are below it, or where they weigh less than kNegligibleShare of its molar value: the
+// stencil's own accuracy, which the rounding of a 0 (about 1e-10 in Cp/RT) stays below.
 constexpr double kPropertyFloor = 1e-6;
-constexpr double kNegligibleShare = 1e-9;
+constexpr double kNegligibleShare = 1e-6;
 // The lowest pressure at which a condensed phase's volume is differenced, bar. Below it the
 // steps, a share of the pressure, move the potentials by less than their last digits, and the
 // volume would come out as noise or 0; a condensed phase's volume hardly changes below it.
