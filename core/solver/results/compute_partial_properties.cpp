@@ -24,7 +24,14 @@ namespace {
 
 constexpr double kTemperatureStep = 0.1;  // K
 
+// Cp/RT and H/RT below the floor are taken for the stencil's rounding of a 0 (a constituent
+// without Cp, an element at its reference) and cut, a phase entry as a whole: a relaxed phase's
+// partials carry the relaxation's noise, which cancels only in the phase's sum, so there a partial
+// below the floor may hold a real share of a small sum. The values below the floor go where all of
+// the entry's are below it, or where they weigh less than kNegligibleShare of its molar value: the
+// stencil's own accuracy, which the rounding of a 0 (about 1e-10 in Cp/RT) stays below.
 constexpr double kPropertyFloor = 1e-6;
+constexpr double kNegligibleShare = 1e-6;
 // The lowest pressure at which a condensed phase's volume is differenced, bar. Below it the
 // steps, a share of the pressure, move the potentials by less than their last digits, and the
 // volume would come out as noise or 0; a condensed phase's volume hardly changes below it.
@@ -123,6 +130,26 @@ ModelStatus temperature_stencil(const PropertyScope& s, const EvaluationList& li
                                    -25.0 * above - 5.0 * above / t0, 0.0);
     }
     return status;
+}
+
+// The floor's cut of constituents first..last of one phase entry, x their mole fractions.
+void cut_below_floor(OneBased<double, kMaxConstituents>& values, const OneBased<double, kMaxSlots>& x, int first, int last)
+{
+    bool all_below = true;
+    double molar_value = 0.0;
+    double cut_share = 0.0;
+    for (int j = first; j <= last; ++j) {
+        molar_value += x[j] * values[j];
+        if (std::fabs(values[j]) < kPropertyFloor) {
+            cut_share += x[j] * std::fabs(values[j]);
+        } else {
+            all_below = false;
+        }
+    }
+    if (!all_below && cut_share > kNegligibleShare * std::fabs(molar_value)) return;
+    for (int j = first; j <= last; ++j) {
+        if (std::fabs(values[j]) < kPropertyFloor) values[j] = 0.0;
+    }
 }
 
 // Whether the standard-state evaluation already carries constituent j's magnetic term.
@@ -430,11 +457,11 @@ ModelStatus evaluate_partial_properties(const PropertyScope& s, PropertyList pro
         if (status != ModelStatus::ok) return status;
 
         for (int k = 1; k <= list.phase_entries; ++k) {
-            for (int j = w.entry_first_constituent[k]; j <= w.entry_last_constituent[k]; ++j) {
-                if (std::fabs(pp.cp[j]) < kPropertyFloor) pp.cp[j] = 0.0;
-                if (std::fabs(pp.enthalpy[j]) < kPropertyFloor) pp.enthalpy[j] = 0.0;
-                pp.entropy[j] = (pp.enthalpy[j] - pp.gibbs_energy[j]) / t0;
-            }
+            const int first = w.entry_first_constituent[k];
+            const int last = w.entry_last_constituent[k];
+            cut_below_floor(pp.cp, s.results.mole_fraction, first, last);
+            cut_below_floor(pp.enthalpy, s.results.mole_fraction, first, last);
+            for (int j = first; j <= last; ++j) pp.entropy[j] = (pp.enthalpy[j] - pp.gibbs_energy[j]) / t0;
         }
         const int phase = w.entry_phase[1];
         if (phase <= system_counts.mixture_phase_count && is_magnetic_phase(phase) &&

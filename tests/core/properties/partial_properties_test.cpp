@@ -24,10 +24,7 @@ struct GibbsFunction {
     double extra_d2(double t) const { return (n == 0.0) ? -x / (t * t) : n * (n - 1.0) * x * std::pow(t, n - 2.0); }
 
     double g(double t) const { return a + b * t + c * t * std::log(t) + d * t * t + e * t * t * t + f / t + extra(t); }
-    double dg(double t) const
-    {
-        return b + c * (std::log(t) + 1.0) + 2.0 * d * t + 3.0 * e * t * t - f / (t * t) + extra_d(t);
-    }
+    double dg(double t) const { return b + c * (std::log(t) + 1.0) + 2.0 * d * t + 3.0 * e * t * t - f / (t * t) + extra_d(t); }
     double d2g(double t) const { return c / t + 2.0 * d + 6.0 * e * t + 2.0 * f / (t * t * t) + extra_d2(t); }
 };
 
@@ -83,6 +80,55 @@ TEST(PartialProperties, TinyHeatCapacityIsReportedAsZero)
     EXPECT_NE(partial_properties.enthalpy[1], 0.0);
 }
 
+// The floor takes a phase entry as a whole. Ideal mixtures at their composition, whose partial Cp
+// are the pure ones, per R: c1 T lnT for the first, c2 T lnT for the second (Cp/RT = -c/T).
+struct FloorCase {
+    const char* id;
+    double c1, c2;  // per R
+    double x2;      // fraction of the second
+    bool second_cut;
+};
+
+class PhaseEntryFloor : public ::testing::TestWithParam<FloorCase> {};
+
+TEST_P(PhaseEntryFloor, CutsOnlyWhatThePhasesSumDoesNotNeed)
+{
+    const FloorCase& c = GetParam();
+    const double t = 1000.0;
+    build_system({{" IDMX ", 0}, {" IDMX ", 2}}, 0);
+    set_ranges(1, {{6000.0, {-30000.0 * kR, 20.0 * kR, c.c1 * kR}}});
+    set_ranges(2, {{6000.0, {-10000.0 * kR, 15.0 * kR, c.c2 * kR}}});
+    equilibrium_results.mole_fraction[1] = 1.0 - c.x2;
+    equilibrium_results.mole_fraction[2] = c.x2;
+    equilibrium_results.species_amount[1] = 1.0 - c.x2;
+    equilibrium_results.species_amount[2] = c.x2;
+    equilibrium_results.phase_amount[1] = 1.0;
+    set_state(t, 1.0);
+    ASSERT_EQ(compute_partial_properties(PropertyList::no_volume, 1, 2, CompositionMode::current), ModelStatus::ok);
+    const double cp1 = -c.c1 / t;
+    if (std::fabs(cp1) < 1e-6) {
+        EXPECT_EQ(partial_properties.cp[1], 0.0);
+    } else {
+        EXPECT_NEAR(partial_properties.cp[1], cp1, 1e-6 * std::fabs(cp1));
+    }
+    if (c.second_cut) {
+        EXPECT_EQ(partial_properties.cp[2], 0.0);
+    } else {
+        EXPECT_NEAR(partial_properties.cp[2], -c.c2 / t, 1e-3 * std::fabs(c.c2 / t));
+    }
+}
+
+// Cp/RT of 4e-7 beside 2e-3 at half the phase is a share of 2e-4 of its sum, and stays; where
+// only a trace holds it, its share is 2e-10, and it goes. A constituent without Cp leaves only the
+// stencil's rounding (7e-11), which goes; an entry whose every value is below the floor is cut
+// whole, as a pure constituent is.
+INSTANTIATE_TEST_SUITE_P(PartialProperties, PhaseEntryFloor,
+                         ::testing::Values(FloorCase{"small_share_of_the_sum", -2.0, -4e-4, 0.5, false},
+                                           FloorCase{"share_of_a_trace", -2.0, -4e-4, 1e-6, true},
+                                           FloorCase{"no_heat_capacity_beside_one", -2.0, 0.0, 0.5, true},
+                                           FloorCase{"all_below_the_floor", -2e-4, -4e-4, 0.5, true}),
+                         [](const ::testing::TestParamInfo<FloorCase>& info) { return std::string(info.param.id); });
+
 TEST(PartialProperties, PressureStepRule)
 {
     EXPECT_EQ(pressure_step(10.0), 5.0);
@@ -121,8 +167,8 @@ TEST(PartialProperties, CondensedVolumeFromItsVolumeClass)
 {
     build_system({{" IDMX ", 0}}, 3);
     for (int j = 1; j <= 3; ++j) set_ranges(j, {{6000.0, {-1000.0, 5.0}}});
-    set_volume(1, 2, 2, 12.0);                                              // constant 12 cm3/mol
-    set_volume(2, 3, 3, 10.0, {0, 0, 0, 0, 10.0, 0, 0, 0, 4.0, 0});         // K = 1e5 bar, K' = 4
+    set_volume(1, 2, 2, 12.0);                                       // constant 12 cm3/mol
+    set_volume(2, 3, 3, 10.0, {0, 0, 0, 0, 10.0, 0, 0, 0, 4.0, 0});  // K = 1e5 bar, K' = 4
     set_state(298.15, 10.0);
     partial_properties.volume.fill(-1.0);
     ASSERT_EQ(compute_partial_properties(PropertyList::all, 1, 3, CompositionMode::standard_state), ModelStatus::ok);

@@ -2,7 +2,8 @@
 // against values formed without them: the phase's own G, H, S and Cp (the amounts times the
 // constituents' molar values must sum to them), GM = HM - T SM, and the partial enthalpy and heat
 // capacity of a constituent on the plane of the potentials as its stoichiometry times the
-// components' -T^2 d(mu/T)/dT from continuations at T +- dT.
+// components' -T^2 d(mu/T)/dT from continuations at T +- dT; the system's Cp as the slope of its H
+// between calculations at T +- dT.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -63,22 +64,18 @@ class ReportedPartialProperties : public ::testing::TestWithParam<FileState> {};
 // relaxation's rounding; the oxysulfide quadruplet melt with gas, whose pairs Cu2O and CuS hold
 // amounts outside the span of what the melt holds; a site phase with a component absent from
 // the system, whose oxygen stands at the floor.
+const FileState kPairLiquidAndSolid{
+    "pair_liquid_and_solid", "pair_liquid_binary.dat", 510.833774, 0.0755595, {0.95752429994544752, 0.99533849327276835}};
+const FileState kOxysulfideMeltWithGas{"oxysulfide_melt_with_gas",
+                                       "oxysulfide_melt.dat",
+                                       1430.85714,
+                                       25.9433,
+                                       {1.3756207218862522, 0.61899822458980569, 0.97771111006440259}};
+const FileState kSitePhaseWithoutOxygen{
+    "site_phase_without_oxygen", "sublattices.dat", 352.068473, 28.7604, {0.58133130994704696, 0.41866869005295304, 0.0}};
+
 INSTANTIATE_TEST_SUITE_P(States, ReportedPartialProperties,
-                         ::testing::Values(FileState{"pair_liquid_and_solid",
-                                                     "pair_liquid_binary.dat",
-                                                     510.833774,
-                                                     0.0755595,
-                                                     {0.95752429994544752, 0.99533849327276835}},
-                                           FileState{"oxysulfide_melt_with_gas",
-                                                     "oxysulfide_melt.dat",
-                                                     1430.85714,
-                                                     25.9433,
-                                                     {1.3756207218862522, 0.61899822458980569, 0.97771111006440259}},
-                                           FileState{"site_phase_without_oxygen",
-                                                     "sublattices.dat",
-                                                     352.068473,
-                                                     28.7604,
-                                                     {0.58133130994704696, 0.41866869005295304, 0.0}}),
+                         ::testing::Values(kPairLiquidAndSolid, kOxysulfideMeltWithGas, kSitePhaseWithoutOxygen),
                          [](const ::testing::TestParamInfo<FileState>& info) { return std::string(info.param.label); });
 
 TEST_P(ReportedPartialProperties, SumToThePhaseAndAgreeWithTheComponentPotentials)
@@ -142,6 +139,68 @@ TEST_P(ReportedPartialProperties, SumToThePhaseAndAgreeWithTheComponentPotential
 
     testing::expect_no_phase_below(s, mu);
 }
+
+// A state and the calls that make it: its incoming amounts, then, where `phase` is not 0, the
+// potential of constituent `constituent` of phase `phase` (J/mol) in place of an amount, and TQCE
+// twice.
+struct HeatCapacityState {
+    FileState state;
+    std::int32_t phase = 0;
+    std::int32_t constituent = 0;
+    double mu = 0.0;
+};
+
+class SystemHeatCapacity : public ::testing::TestWithParam<HeatCapacityState> {};
+
+// The system's Cp is that of its amounts held: the slope of H between calculations of the state's
+// component amounts, closed, at T +- dT.
+TEST_P(SystemHeatCapacity, IsTheSlopeOfTheEnthalpyAtTheAmountsHeld)
+{
+    const HeatCapacityState& c = GetParam();
+    const std::size_t n = c.state.amounts.size();
+    load_state(c.state);
+    if (c.phase != 0) ASSERT_EQ(set_condition("MU", c.phase, c.constituent, c.mu), 0);
+    ASSERT_EQ(calculate(), 0);
+    ASSERT_EQ(calculate(), 0);
+    const double cp = result("CP", 0, 0);
+    std::vector<double> held(n, 0.0);
+    for (std::size_t k = 0; k < n; ++k) held[k] = result("IA", 0, static_cast<std::int32_t>(k + 1));
+    testing::expect_general_certificate(held, c.state.t);
+    const std::vector<double> mu = testing::component_potentials(static_cast<int>(n));
+
+    const double dt = 1e-4 * c.state.t;
+    double h_at[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        load_state({c.state.label, c.state.file, c.state.t + (side ? dt : -dt), c.state.p, held});
+        ASSERT_EQ(calculate(), 0);
+        h_at[side] = result("H", 0, 0);
+    }
+    const double slope = (h_at[1] - h_at[0]) / (2.0 * dt);
+    EXPECT_NEAR(cp, slope, 1e-3 * std::fabs(slope) + 1e-6 * kR);
+
+    testing::expect_no_phase_below(c.state, mu);
+}
+
+// The floor of 1e-6 on Cp/RT, taken constituent by constituent, cut what the phases' sums needed:
+// the oxysulfide melt with gas, of Cp 3.8e-4 J/K, came out 1e-9. The three-cation quadruplet melt has no
+// Cp in its data: its Cp/RT, 4e-6 per mole, is the quadruplets' shift alone, and the floor cut
+// the share of its most abundant quadruplet (x 0.44, Cp/RT 3e-7) and left Cp 10 % low. It is made
+// as it was found, with a potential of A(s) in place of the amount of A; it holds 0.0532 A,
+// 1.2401 B and 1 X.
+INSTANTIATE_TEST_SUITE_P(States, SystemHeatCapacity,
+                         ::testing::Values(HeatCapacityState{kPairLiquidAndSolid}, HeatCapacityState{kOxysulfideMeltWithGas},
+                                           HeatCapacityState{kSitePhaseWithoutOxygen},
+                                           HeatCapacityState{{"quadruplet_melt_without_cp_data",
+                                                              "three_cation_quadruplets_gas.dat",
+                                                              0x1.d0048e70c1c6dp+10,
+                                                              0x1.2b2c5dfd1851ep+1,
+                                                              {0x1.670cdbeca7d8fp-2, 0x1.3d7a784f6908cp+0, 1.0}},
+                                                             3,
+                                                             1,
+                                                             -0x1.1330b74f03efdp+16}),
+                         [](const ::testing::TestParamInfo<HeatCapacityState>& info) {
+                             return std::string(info.param.state.label);
+                         });
 
 }  // namespace
 }  // namespace qv
