@@ -371,3 +371,78 @@ void per_absent_ionic_copy(benchmark::State& state)
 BENCHMARK(per_absent_ionic_copy);
 
 }  // namespace
+
+namespace {
+
+// A formation target searched in temperature and a map over the temperature, both at a given
+// volume, on the oxysulfide melt with its gap: each trial is the plain given-volume calculation
+// (the minimiser following the pressure, then the pressure search where its state misses the
+// volume). Seconds per call and the solution evaluations it spends.
+const SpeedSystem kOxysulfideGap{"../../tests/data/oxysulfide_melt_gap.dat", {1.88517, 1.54154, 0.830474}, 1900.0};
+constexpr double kOxysulfideGapVolume = 10.0;  // dm3
+
+bool load_at_volume(const SpeedSystem& c)
+{
+    if (!load(c)) return false;
+    const std::int32_t zero = 0;
+    std::int32_t number = 0;
+    std::int32_t info = 0;
+    TQSETC("T", 1, &zero, &zero, &c.temperature, &number, &info);
+    if (info == 0) TQSETC("VT", 2, &zero, &zero, &kOxysulfideGapVolume, &number, &info);
+    return info == 0;
+}
+
+// Cu2O(s) forming, searched from 1900 K: most trials' minimiser fails to settle the pressure
+// before the pressure search finds the state.
+void given_volume_formation_target(benchmark::State& state)
+{
+    double evaluations = 0.0;
+    double calls = 0.0;
+    for (auto _ : state) {
+        if (!load_at_volume(kOxysulfideGap)) return state.SkipWithError(kOxysulfideGap.file);
+        const std::string phase = "Cu2O(s)";
+        std::int32_t p = 0;
+        std::int32_t info = 0;
+        TQINP(phase.data(), static_cast<std::int64_t>(phase.size()), &p, &info);
+        const std::int32_t zero = 0;
+        std::int32_t number = 0;
+        const double amount = 0.0;
+        TQSETC("A", 1, &p, &zero, &amount, &number, &info);
+        const double vals[2] = {kOxysulfideGap.temperature, 0.0};
+        const std::uint64_t before = qv::solution_evaluations;
+        TQCE("T", 1, &zero, &zero, vals, &info);
+        evaluations += static_cast<double>(qv::solution_evaluations - before);
+        if (info != 0) return state.SkipWithError("the target failed");
+        calls += 1.0;
+    }
+    if (calls > 0.0) state.counters["evaluations_per_call"] = evaluations / calls;
+}
+BENCHMARK(given_volume_formation_target)->Unit(benchmark::kMillisecond);
+
+// The map from 1000 K to 1600 K, every step read to its end.
+void given_volume_temperature_map(benchmark::State& state)
+{
+    double evaluations = 0.0;
+    double calls = 0.0;
+    for (auto _ : state) {
+        SpeedSystem start = kOxysulfideGap;
+        start.temperature = 1000.0;
+        if (!load_at_volume(start)) return state.SkipWithError(start.file);
+        double vals[2] = {1000.0, 1600.0};
+        const std::int32_t zero = 0;
+        std::int32_t icont = 0;
+        std::int32_t info = 0;
+        const std::uint64_t before = qv::solution_evaluations;
+        for (int i = 0; i < 100; ++i) {
+            TQMAP(i == 0 ? "TF" : "TN", 2, &zero, &zero, vals, &icont, &info);
+            if (info != 0) return state.SkipWithError("the map failed");
+            if (i > 0 && icont <= 0) break;
+        }
+        evaluations += static_cast<double>(qv::solution_evaluations - before);
+        calls += 1.0;
+    }
+    if (calls > 0.0) state.counters["evaluations_per_call"] = evaluations / calls;
+}
+BENCHMARK(given_volume_temperature_map)->Unit(benchmark::kMillisecond);
+
+}  // namespace
