@@ -641,7 +641,7 @@ void solve_held_out_volume_trial(StartMode mode)
     TargetSearchState& s = target_search_state;
     const double volume = c.volume;
     c.volume = 0.0;
-    s.volume_beyond_reach = 0;
+    s.volume_beyond_reach = VolumeReach::within;
     const auto done = [&](CalculationCode code) {
         c.volume = volume;
         if (code.failed()) c.calculation_code = code;
@@ -662,7 +662,7 @@ void solve_held_out_volume_trial(StartMode mode)
     const double v_high = c.total_volume;
     // The phase's volume at the two pressure limits on one side of the given one: none between.
     if ((f_low < 0.0) == (f_high < 0.0)) {
-        s.volume_beyond_reach = f_low < 0.0 ? 1 : -1;
+        s.volume_beyond_reach = f_low < 0.0 ? VolumeReach::above : VolumeReach::below;
         s.reachable_volume = f_low < 0.0 ? std::max(v_low, v_high) : std::min(v_low, v_high);
         return done(kCalcVolumeFailed);
     }
@@ -1035,11 +1035,11 @@ bool steer_into_reach()
 {
     TargetSearchState& s = target_search_state;
     const CalculationControl& c = calculation_control;
-    if (c.target_variable != TargetVariable::volume || c.calculation_code != kCalcVolumeFailed || s.volume_beyond_reach == 0) {
+    if (c.target_variable != TargetVariable::volume || c.calculation_code != kCalcVolumeFailed || s.volume_beyond_reach == VolumeReach::within) {
         return false;
     }
-    const bool above = s.volume_beyond_reach > 0;
-    s.volume_beyond_reach = 0;
+    const bool above = s.volume_beyond_reach == VolumeReach::above;
+    s.volume_beyond_reach = VolumeReach::within;
     if (!(s.reachable_volume > 0.0)) return false;
     const double edge = std::log(s.reachable_volume);
     if (above) {

@@ -18,6 +18,13 @@ enum class BoundaryMark : std::int32_t {
 
 constexpr bool is_held_out(BoundaryMark m) { return m == BoundaryMark::held_out || m == BoundaryMark::left_held_out; }
 
+// Where a given volume lies against the volumes a phase held alone fills within the pressure limits.
+enum class VolumeReach : std::int32_t {
+    within,
+    above,  // above every volume the phase fills
+    below,  // below every volume the phase fills
+};
+
 // The integer stable sets hold -1 true, 0 false, and tests look at bit 0. Per-phase arrays by
 // phase number.
 struct TargetSearchState {
@@ -47,9 +54,9 @@ struct TargetSearchState {
     OneBased<double, kMaxPhases> phase_value;  // ln activity of the phase: 0 stable, < 0 not, -1e6 not evaluated
     std::int32_t target_phase = 0;
     // A precipitation trial at a given volume holds its phase alone. Where no pressure within the
-    // limits lets it fill the volume, the side the volume lies on (+1 above every volume the phase
-    // fills, -1 below) and the nearest volume it fills (dm3); 0 after a trial it filled.
-    std::int32_t volume_beyond_reach = 0;
+    // limits lets it fill the volume, the side the volume lies on (above every volume the phase
+    // fills, below) and the nearest volume it fills (dm3); within after a trial it filled.
+    VolumeReach volume_beyond_reach = VolumeReach::within;
     double reachable_volume = 0.0;
     // A formation bracket over T, P or V whose ends differ in one pure condensed phase: the next
     // step closes it tightly and takes the flag off.
