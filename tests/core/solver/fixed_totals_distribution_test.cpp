@@ -192,9 +192,9 @@ TEST_P(FixedTotalsDistributionTest, NoDistributionAtTheTotalsLiesLower)
     load_state(s);
     ASSERT_EQ(calculate(), 0);
     expect_general_certificate(s.amounts, s.t);
-    // Listed once, the melt lies below this plane at other compositions (its gap): only the solid
-    // is held against it.
-    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())), {solid});
+    // Listed once, the melt lies below this plane at other compositions (its gap): the
+    // equilibrium restarted from there must end no lower.
+    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())), {}, ListedOnce::may_split);
 }
 
 INSTANTIATE_TEST_SUITE_P(FeOSMelt, FixedTotalsDistributionTest, ::testing::ValuesIn(kMeltAloneStates),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "models/solution_gibbs_energy.hpp"
@@ -26,16 +27,13 @@ namespace {
 struct LowerState {
     FileState state;
     double g;  // J, the lower state a continuation from a neighbour reaches
-    // The one phase held against the plane where the others may lie below it elsewhere; none:
-    // every phase.
-    const char* held_phase = nullptr;
+    // How the melt, where the data-file lists it once, is held against the plane: with
+    // ListedOnce::may_split its samples below the plane, where it would split into two
+    // compositions, restart the equilibrium, and none may end lower.
+    ListedOnce listed = ListedOnce::above_plane;
     // J, within which the fresh result and the continuations meet `g`: a lower state 1e-6 RT
     // below the upper one needs less than the default.
     double tolerance = 0.01;
-    // Whether the melt alone, at each end member and pair of them, is checked against the plane:
-    // not where the melt, listed once, would split into two compositions (the data-file lists no
-    // copy, so it holds one).
-    bool whole_plane = true;
 };
 
 // The G values are those the continuations from T - 150 K (or T + 150 K for the magnetic liquid)
@@ -274,7 +272,7 @@ const std::vector<LowerState> kCloseLowerStates = {
     // (-271529.8322 J).
     {{"quadruplet_melt_dilute_pair_face", "three_cation_quadruplets_gas.dat", 1560.0739788954234, 1.99, {1.0, 1.0, 2.0}},
      -271529.8414,
-     nullptr,
+     ListedOnce::above_plane,
      0.002},
     // The melt beside solid A near b {1, 1, 1}: the fresh result held the X/X quadruplets with
     // B-B/X-X leading (A-A and C-C near 3e-7 and 2e-7), 2.1e-6 RT above the state where A-A/X-X
@@ -284,7 +282,7 @@ const std::vector<LowerState> kCloseLowerStates = {
     {{"quadruplet_melt_x_pairs_shared_beside_a", "three_cation_quadruplets.dat", 1307.6762975400989, 1.0,
       {0.9977174113537155, 0.99834404121291809, 0.9983985056632112}},
      -202567.4875,
-     nullptr,
+     ListedOnce::above_plane,
      0.002},
     // The melt near its AX corner: the fresh result held Y by A-A/X-Y (C-C/Y-Y near 2.5e-9),
     // 15 J (6.3e-3 RT) above the face where C-C/Y-Y alone holds Y and C, every X/Y quadruplet gone
@@ -293,12 +291,11 @@ const std::vector<LowerState> kCloseLowerStates = {
     {{"quadruplet_melt_dilute_species_held_alone", "three_cation_quadruplets.dat", 280.81809108243397, 7.0298418591653231,
       {0.96830346670030365, 0.015848266649848178, 0.97622760002522779}},
      -103682.0421,
-     nullptr,
-     0.01,
      // The melt alone with component 2 at 1:1:1 lies 2.5 kJ below this state's plane (4.9 kJ at
      // 2:2:2), 27 samples in all; below the 15 J higher state's plane 58 samples lie lower still:
      // a melt far from the AX corner would lie lower beside this one, and the file lists no copy.
-     false},
+     ListedOnce::may_split,
+     0.01},
     // The melt alone near 676 K: the fresh result held every quadruplet (-1459676.4200 J), 97 J
     // (1.7e-2 RT) above the face where A-A/X-X, B-B/X-X, A-B/X-X and C-C/Y-Y alone hold the
     // system, which the continuations from below reach. Its inside composition lay within the
@@ -306,13 +303,12 @@ const std::vector<LowerState> kCloseLowerStates = {
     {{"quadruplet_melt_on_a_face_alone", "three_cation_quadruplets.dat", 676.0, 47.327,
       {6.9481323360909197, 8.1628125470553918, 9.4564894858389827}},
      -1459773.4448,
-     nullptr,
-     0.002,
      // On the face the melt holds X with A and B and Y with C apart: the melt alone at the end
      // members and their pairs lies up to 1.8 kJ below this plane (50 samples; below the 97 J
      // higher state's plane 75, up to 3.9 kJ): a second melt would stand beside it, and the file
      // lists no copy.
-     false},
+     ListedOnce::may_split,
+     0.002},
 };
 
 class CloseLowerStateTest : public ::testing::TestWithParam<LowerState> {};
@@ -341,14 +337,44 @@ TEST_P(CloseLowerStateTest, PropertyTargetsEndOnTheState)
 {
     const LowerState& c = GetParam();
     expect_property_targets_meet(c, {-260.0, -150.0, -60.0, 0.0, 40.0, 150.0, 440.0}, c.tolerance);
-    if (!c.whole_plane) return;
     load_state(c.state);
     ASSERT_EQ(calculate(), 0);
-    expect_no_phase_below(c.state, component_potentials(static_cast<int>(c.state.amounts.size())));
+    expect_no_phase_below(c.state, component_potentials(static_cast<int>(c.state.amounts.size())), {}, c.listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoBasins, CloseLowerStateTest, ::testing::ValuesIn(kCloseLowerStates),
                          [](const auto& info) { return std::string(info.param.state.label); });
+
+// The melt near its AX corner, listed once, lies below the plane at other compositions both at
+// its lowest state and at the state 15 J above it that fresh results once held: its samples alone
+// cannot tell the two apart. The restarts from its deepest samples can: at the state's own plane
+// each ends on the state, and at a plane raised by those 15 J (the same samples below it, deeper)
+// they end 15 J below it.
+TEST(SplitMeltRestarts, TellTheLowestStateFromOneAboveIt)
+{
+    const LowerState& c = kCloseLowerStates[2];
+    ASSERT_EQ(std::string(c.state.label), "quadruplet_melt_dilute_species_held_alone");
+    load_state(c.state);
+    ASSERT_EQ(calculate(), 0);
+    const std::vector<double> mu = component_potentials(static_cast<int>(c.state.amounts.size()));
+    const std::int32_t melt = phase_index("MELT");
+    const auto failures_of = [&](const std::vector<double>& plane, ListedOnce listed) {
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            expect_no_phase_below(c.state, plane, {melt}, listed);
+        }
+        return failures.size();
+    };
+    EXPECT_GT(failures_of(mu, ListedOnce::above_plane), 0) << "the melt's samples lie below its plane";
+    EXPECT_EQ(failures_of(mu, ListedOnce::may_split), 0);
+    double total = 0.0;
+    for (double b : c.state.amounts) total += b;
+    std::vector<double> raised = mu;
+    for (double& m : raised) m += 15.0 / total;
+    EXPECT_GT(failures_of(raised, ListedOnce::may_split), 0) << "a state 15 J above the lowest";
+}
 
 // The melt beside solid A held B-B/X-X and A-C/X-X near 8e-6 and 1e-5, 2.4e-7 RT above the state
 // with both near 3e-8 (-59710.16245 J, the continuation from T - 40 K, which reran to itself);
@@ -546,7 +572,7 @@ const std::vector<LowerState> kInternalBasinStates = {
     {{"melt_alone_725_k", "three_cation_quadruplets.dat", 724.96862, 17.8245,
       {0.24338624338624334, 0.23578042328042323, 0.33396464646464641}},
      -48306.9223,
-     "A(s)"},
+     ListedOnce::may_split},
     // At 542-570 K, 0.0157 bar, the lower basin holds the composition the melt has at every
     // temperature below (G linear in T). Its nearest start, taken on past the screening, stopped
     // 1.2e-3 above the plane after three passes and the fresh result stood in the higher basin,
@@ -555,11 +581,11 @@ const std::vector<LowerState> kInternalBasinStates = {
     {{"melt_alone_542_k_thin", "three_cation_quadruplets.dat", 542.470539, 0.0156757,
       {0.21311746397422768, 0.30714689887685664, 0.31727649104430705}},
      -48554.7469,
-     "A(s)"},
+     ListedOnce::may_split},
     {{"melt_alone_545_k_after_a_phase_far_above", "three_cation_quadruplets_after_a_phase_far_above.dat", 545.0, 0.0156757,
       {0.21311746397422768, 0.30714689887685664, 0.31727649104430705}},
      -48572.4671,
-     "A(s)"},
+     ListedOnce::may_split},
     // The oxysulfide melt at 0.97 of Cu2S beside the gas and solid Cu: its CuO and Cu+Cu2+/O2
     // quadruplets, near 5e-6 and 1.2e-5, share a quadruplet-grouped term. Both gone at the other
     // fractions kept lies higher, but the others, let move, settle lower, and the basin where the
@@ -585,13 +611,9 @@ TEST_P(InternalBasinTest, FreshReachesTheLowerBasinAndEveryContinuationAgrees)
     const double fresh = fresh_certified(c);
     ASSERT_FALSE(std::isnan(fresh));
     // The three-cation melt is listed once and holds one composition: alone at other overall
-    // compositions it lies below this plane (its gap), so only the solid is held against it.
-    const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
-    if (c.held_phase != nullptr) {
-        expect_no_phase_below(s, mu, {phase_index(c.held_phase)});
-    } else {
-        expect_no_phase_below(s, mu);
-    }
+    // compositions it lies below this plane (its gap), and the equilibrium restarted from there
+    // must end no lower.
+    expect_no_phase_below(s, component_potentials(static_cast<int>(s.amounts.size())), {}, c.listed);
     expect_continuations_reach(s, fresh);
 }
 
@@ -823,7 +845,7 @@ void expect_salt_rich_melt(const LowerState& c)
     EXPECT_GT(result("A", phase_index("Al(s)")), 0.0);
     EXPECT_EQ(result("A", phase_index("NaCl(s)")), 0.0);
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
-    expect_no_phase_below(s, mu, {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("Al(s)")});
+    expect_no_phase_below(s, mu, {}, ListedOnce::may_split);
     expect_continuations_reach(s, fresh);
 }
 
@@ -895,7 +917,7 @@ TEST_P(MetalMeltBesideSaltTest, FreshAndSixContinuationsHoldSolidSaltBesideTheMe
     // Solid NaCl present: mu_Na + mu_Cl is its G from the data-file, -415000 - 60 T.
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
     EXPECT_NEAR(mu[0] + mu[2], -415000.0 - 60.0 * s.t, 1e-6 * kCertificateR * s.t);
-    expect_no_phase_below(s, mu, {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("Al(s)")});
+    expect_no_phase_below(s, mu, {}, ListedOnce::may_split);
     expect_continuations_reach(s, fresh);
 }
 
@@ -972,7 +994,7 @@ TEST(SaltMeltTest, FreshDissolvesTheSurplusNaBesideSolidAlAtPressure)
     // Solid Al present: mu_Al is its G from the data-file, -10700 - 28.5 T.
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
     EXPECT_NEAR(mu[1], -10700.0 - 28.5 * s.t, 1e-6 * kCertificateR * s.t);
-    expect_no_phase_below(s, mu, {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("Al(s)")});
+    expect_no_phase_below(s, mu, {}, ListedOnce::may_split);
     for (double dt : {-150.0, -40.0, 40.0, 150.0}) {
         EXPECT_NEAR(continued_from(s, dt, 1.0), fresh, 1e-9 * kCertificateR * s.t) << "from T + " << dt;
         expect_general_certificate(s.amounts, s.t);
@@ -1043,8 +1065,7 @@ TEST_P(JoinMeltTest, FreshHoldsTheJoinMeltAndSixContinuationsAgree)
     // The melt is listed once and holds one composition: only the gas and the solids are held
     // against the plane from several starts.
     const std::vector<double> mu = component_potentials(static_cast<int>(s.amounts.size()));
-    expect_no_phase_below(s, mu,
-                          {phase_index("GAS"), phase_index("NaCl(s)"), phase_index("AlCl3(s)"), phase_index("NaAlCl4(s)")});
+    expect_no_phase_below(s, mu, {}, ListedOnce::may_split);
     expect_continuations_reach(s, fresh);
 }
 

@@ -164,16 +164,92 @@ inline double pure_phase_gibbs_energy(const FileState& s, std::int32_t p)
     return g * kCertificateR * s.t;
 }
 
+// How a mixture phase that the data-file lists once (no copy) is held against the plane. Listed
+// once it holds one composition: where it would split into two, some of its compositions lie below
+// the plane even at its lowest single-composition state, so a sample below the plane proves
+// nothing by itself; a state of lower G reached from there would.
+enum class ListedOnce {
+    above_plane,  // every sample at or above the plane
+    may_split,    // samples below the plane restart the equilibrium from there, none ending lower
+};
+
+// A composition of one phase alone and how far its G lies below the plane (RT per mole of
+// components).
+struct PlaneSample {
+    std::int32_t phase = 0;
+    std::vector<double> amounts;
+    double depth = 0.0;
+};
+
+// The deepest samples restarted, and the weight of the sample's composition in the amounts each
+// restart starts from (the rest: the state's own amounts).
+inline constexpr std::size_t kSplitRestarts = 3;
+inline constexpr double kSplitRestartWeights[] = {0.9, 0.5};
+
+inline bool listed_once(std::int32_t p)
+{
+    char name[29] = {};
+    std::int32_t info = 0;
+    TQGNP(&p, name, 28, &info);
+    int same = 0;
+    for (std::int32_t q = 1; q <= phase_count(); ++q) {
+        char other[29] = {};
+        TQGNP(&q, other, 28, &info);
+        same += std::string(name, 28) == std::string(other, 28) ? 1 : 0;
+    }
+    return same == 1;
+}
+
+// The equilibrium at s started where the samples lie: a TQCE at amounts leaning to each sample's
+// composition (same total as s), then a TQCEN back at s's own amounts, which sets out with the
+// phase near that composition. None may end below the state's G, sum b mu, by more than the
+// certificate's tolerance; each restart that ends is certified.
+inline void expect_no_lower_restart(const FileState& s, const std::vector<double>& mu, std::vector<PlaneSample> samples)
+{
+    const double rt = kCertificateR * s.t;
+    double total = 0.0;
+    double g_state = 0.0;
+    for (std::size_t k = 0; k < mu.size(); ++k) {
+        total += std::fabs(s.amounts[k]);
+        g_state += s.amounts[k] * mu[k];
+    }
+    std::sort(samples.begin(), samples.end(), [](const PlaneSample& a, const PlaneSample& b) { return a.depth > b.depth; });
+    if (samples.size() > kSplitRestarts) samples.resize(kSplitRestarts);
+    for (const PlaneSample& sample : samples) {
+        double sample_total = 0.0;
+        for (double x : sample.amounts) sample_total += std::fabs(x);
+        for (const double w : kSplitRestartWeights) {
+            SCOPED_TRACE(::testing::Message()
+                         << "restart from phase " << sample.phase << " " << sample.depth << " RT below the plane, weight " << w);
+            std::vector<double> start(mu.size());
+            for (std::size_t k = 0; k < mu.size(); ++k) {
+                start[k] = (1.0 - w) * s.amounts[k] + w * total / sample_total * sample.amounts[k];
+            }
+            load_state(s);
+            set_incoming_amounts(start);
+            if (calculate() != 0) continue;  // no state there to set out from
+            expect_general_certificate(start, s.t);
+            set_incoming_amounts(s.amounts);
+            if (calculate(true) != 0) continue;
+            EXPECT_GE(result("G"), g_state - kCertificatePotential * rt * std::max(total, 1.0));
+            expect_general_certificate(s.amounts, s.t);
+        }
+    }
+}
+
 // Each phase alone at its constituents' compositions and their pairwise mixtures: its least G
 // there must not lie below the plane of the potentials mu. A pure phase's is its own molar G. `only`:
-// the phases a calculation with the others eliminated may hold (empty: all).
-inline void expect_no_phase_below(const FileState& s, const std::vector<double>& mu,
-                                  const std::vector<std::int32_t>& only = {})
+// the phases a calculation with the others eliminated may hold (empty: all). With
+// ListedOnce::may_split a phase listed once may lie below at a sample, which then restarts the
+// equilibrium (expect_no_lower_restart).
+inline void expect_no_phase_below(const FileState& s, const std::vector<double>& mu, const std::vector<std::int32_t>& only = {},
+                                  ListedOnce listed = ListedOnce::above_plane)
 {
     const double rt = kCertificateR * s.t;
     const std::size_t n = mu.size();
     load(s.file);
     const std::int32_t phases = phase_count();
+    std::vector<PlaneSample> below;
     for (std::int32_t p = 1; p <= phases; ++p) {
         if (!only.empty() && std::find(only.begin(), only.end(), p) == only.end()) continue;
         if (is_pure_phase(p)) {
@@ -187,6 +263,7 @@ inline void expect_no_phase_below(const FileState& s, const std::vector<double>&
             EXPECT_GE(pure_phase_gibbs_energy(s, p), plane - kCertificatePotential * rt * total) << "pure phase " << p;
             continue;
         }
+        const bool may_split = listed == ListedOnce::may_split && listed_once(p);
         std::vector<std::vector<double>> rows;
         for (std::int32_t c = 1; c <= constituent_count(p); ++c) rows.push_back(constituent_stoichiometry(p, c, n));
         std::vector<std::vector<double>> samples = rows;
@@ -214,9 +291,15 @@ inline void expect_no_phase_below(const FileState& s, const std::vector<double>&
                 plane += b[k] * mu[k];
                 total += std::fabs(b[k]);
             }
-            EXPECT_GE(result("G"), plane - kCertificatePotential * rt * total) << "phase " << p;
+            const double g = result("G");
+            if (may_split) {
+                if (g < plane - kCertificatePotential * rt * total) below.push_back({p, b, (plane - g) / (rt * total)});
+                continue;
+            }
+            EXPECT_GE(g, plane - kCertificatePotential * rt * total) << "phase " << p;
         }
     }
+    if (!below.empty()) expect_no_lower_restart(s, mu, below);
 }
 
 }  // namespace qv::testing
