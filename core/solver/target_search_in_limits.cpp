@@ -445,6 +445,8 @@ double evaluate_trial(double final_within = -1.0)
     return target_value_of_trial();
 }
 
+void solve_fresh_check();
+
 // Whether a fresh equilibrium at each end of the bracket gives the target function the sign that
 // end recorded. An end of a continued trial may have held phases gone at its value, and a
 // mixture of it is then no state at all.
@@ -458,7 +460,7 @@ bool ends_keep_their_signs()
     for (const bool negative : {true, false}) {
         s.trial_value = negative ? negative_point : positive_point;
         apply_trial_value();
-        solve_equilibrium(kStartFresh);
+        solve_fresh_check();
         if (c.calculation_code.failed()) return false;
         const double f = evaluate_trial();
         const double recorded = negative ? s.negative_value : s.positive_value;
@@ -563,7 +565,7 @@ bool holds_target_phase_out()
 // equilibrium at its pressure, and fails if that misses the amounts too. The count of unsolved
 // fluid iterations starts again with each trial: one left unsolved at a pressure the search only
 // passed (where the dense root of a fluid ends) says nothing of the state the call reports.
-// A trial of a target at a given volume is the plain given-volume equilibrium at its temperature:
+// A trial of a target at a given volume is the plain given-volume equilibrium at its value:
 // the state the minimiser reaches, following the pressure, is tested for a lower one at that
 // pressure, and where the state then misses the volume (or failed, or holds no gas) the pressure
 // that fills it is searched. Without that the trials met the target on states 5e-6 RT above the
@@ -573,8 +575,10 @@ bool holds_target_phase_out()
 // is solved again at the pressure found, continued from the plain state. Where the phase is
 // absent from the plain state the two are one, so the phase's value changes sign where the plain
 // calculation forms it; the minimiser following the pressure with the phase held out failed there
-// (INFO 706, 711). A precipitation target keeps that path: its trials hold every other phase out,
-// which the plain pressure search would let in.
+// (INFO 706, 711). So does a formation target searched in an amount: its search ended with 711 on
+// 25 of 30 random formations beside the magnetic liquid's gas that the plain calculations show.
+// A precipitation target keeps that path: its trials hold every other phase out, which the plain
+// pressure search would let in.
 void solve_given_volume_trial(StartMode mode)
 {
     CalculationControl& c = calculation_control;
@@ -599,6 +603,17 @@ void solve_given_volume_trial(StartMode mode)
     solve_equilibrium(kStartContinue);
     c.volume = volume;
     if (!c.calculation_code.failed()) form_trial_volume();
+}
+
+// A fresh equilibrium that checks a bracket end, solved as the search's trials were: at a given
+// volume, the plain given-volume equilibrium at the value.
+void solve_fresh_check()
+{
+    if (given_volume_target_trial()) {
+        solve_given_volume_trial(kStartFresh);
+    } else {
+        solve_equilibrium(kStartFresh);
+    }
 }
 
 // A precipitation target at a given volume from a condensed phase: its trials hold that phase
@@ -731,7 +746,7 @@ CoexistenceTrial coexistence_trial(double u, const OneBased<bool, kMaxPhases>& n
     CalculationControl& c = calculation_control;
     s.trial_value = u;
     apply_trial_value();
-    solve_equilibrium(kStartFresh);
+    solve_fresh_check();
     if (c.calculation_code.failed()) return {};
     const double f = evaluate_trial();
     bool negative = true;
