@@ -445,8 +445,6 @@ double evaluate_trial(double final_within = -1.0)
     return target_value_of_trial();
 }
 
-void solve_fresh_check();
-
 // Whether a fresh equilibrium at each end of the bracket gives the target function the sign that
 // end recorded. An end of a continued trial may have held phases gone at its value, and a
 // mixture of it is then no state at all.
@@ -460,7 +458,7 @@ bool ends_keep_their_signs()
     for (const bool negative : {true, false}) {
         s.trial_value = negative ? negative_point : positive_point;
         apply_trial_value();
-        solve_fresh_check();
+        solve_equilibrium(kStartFresh);
         if (c.calculation_code.failed()) return false;
         const double f = evaluate_trial();
         const double recorded = negative ? s.negative_value : s.positive_value;
@@ -576,7 +574,7 @@ bool holds_target_phase_out()
 // absent from the plain state the two are one, so the phase's value changes sign where the plain
 // calculation forms it; the minimiser following the pressure with the phase held out failed there
 // (INFO 706, 711). So does a formation target searched in an amount: its search ended with 711 on
-// 25 of 30 random formations beside the magnetic liquid's gas that the plain calculations show.
+// 26 of 30 random formations beside the magnetic liquid's gas that the plain calculations show.
 // A precipitation target keeps that path: its trials hold every other phase out, which the plain
 // pressure search would let in.
 void solve_given_volume_trial(StartMode mode)
@@ -603,17 +601,6 @@ void solve_given_volume_trial(StartMode mode)
     solve_equilibrium(kStartContinue);
     c.volume = volume;
     if (!c.calculation_code.failed()) form_trial_volume();
-}
-
-// A fresh equilibrium that checks a bracket end, solved as the search's trials were: at a given
-// volume, the plain given-volume equilibrium at the value.
-void solve_fresh_check()
-{
-    if (given_volume_target_trial()) {
-        solve_given_volume_trial(kStartFresh);
-    } else {
-        solve_equilibrium(kStartFresh);
-    }
 }
 
 // A precipitation target at a given volume from a condensed phase: its trials hold that phase
@@ -746,7 +733,7 @@ CoexistenceTrial coexistence_trial(double u, const OneBased<bool, kMaxPhases>& n
     CalculationControl& c = calculation_control;
     s.trial_value = u;
     apply_trial_value();
-    solve_fresh_check();
+    solve_equilibrium(kStartFresh);
     if (c.calculation_code.failed()) return {};
     const double f = evaluate_trial();
     bool negative = true;
