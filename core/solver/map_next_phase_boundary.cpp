@@ -119,14 +119,15 @@ void keeping_map_state(Search search)
     for (int p = 1; p <= kMaxPhases; ++p) s.phase_value[p] = values[p];
 }
 
-// A trial of a map over the temperature or the amounts at a given volume, just solved: the plain
-// given-volume equilibrium at its value, as a target's trial in temperature is. The state the
-// minimiser reached, following the pressure, has had its lowest-state test; where it misses the
-// volume then (or failed, or holds no gas) the pressure that fills it is searched, under the
-// trial's own target (a restricted trial stays restricted). Without that, a trial whose gas left
-// stood at 1 bar, and boundaries were reported there 0.15 to 1.8 kJ in G off the plain state on
-// the magnetic liquid beside its gas, or the map ended with 706 or 711 where the plain
-// calculations hold.
+// A trial of a map over the temperature, the volume or the amounts at a given volume, just
+// solved: the plain given-volume equilibrium at its value, as a target's trial in temperature is.
+// The state the minimiser reached, following the pressure, has had its lowest-state test; where it
+// misses the volume then (or failed, or holds no gas) the pressure that fills it is searched, under
+// the trial's own target (a restricted trial stays restricted). Without that, a trial whose gas
+// left stood at 1 bar, and boundaries were reported there 0.15 to 1.8 kJ in G off the plain state
+// on the magnetic liquid beside its gas, or the map ended with 706 or 711 where the plain
+// calculations hold; a map over the volume ended so (706, 711, 705) on 11 of 80 random maps of
+// the magnetic liquid and the oxysulfide melt where the plain calculations at both ends hold.
 void fill_trial_volume()
 {
     CalculationControl& c = control();

@@ -202,8 +202,9 @@ bool trial_face_retry_allowed()
 // target holds its phase out at activity 1 by design: that phase and its copies are left out.
 // Not tested: a precipitation target's trials (the target phase alone, the rest measured). A
 // given volume's state is tested where the pressure is searched again when the lower state no
-// longer fills the volume: a plain calculation, a target's trial in temperature and a map's
-// ends and trials over the temperature or the amounts.
+// longer fills the volume: a plain calculation, a target's trial in temperature (a formation
+// target's in an amount too) and a map's ends and trials over the temperature, the volume or the
+// amounts.
 bool lowest_state_test_applies(OneBased<bool, kMaxPhases>& left_out)
 {
     const CalculationControl& c = calculation_control;
@@ -1034,6 +1035,7 @@ bool given_volume_target_trial()
 {
     const CalculationControl& c = calculation_control;
     if (!(c.volume > 0.0) || c.potential_condition_count != 0 || c.input_mode.searching()) return false;
+    if (c.target_variable == TargetVariable::amounts) return c.target.is(TargetKind::formation);
     return c.target_variable == TargetVariable::temperature &&
            (c.target.is_property() || c.target.is_constituent_target() || c.target.is(TargetKind::formation));
 }
@@ -1043,7 +1045,8 @@ bool given_volume_map_trial()
     const CalculationControl& c = calculation_control;
     if (!(c.volume > 0.0) || c.potential_condition_count != 0 || c.input_mode.searching()) return false;
     const bool map = c.target.is(TargetKind::map_end_points) || c.target.is(TargetKind::boundary_search);
-    return map && (c.target_variable == TargetVariable::temperature || c.target_variable == TargetVariable::amounts);
+    return map && (c.target_variable == TargetVariable::temperature || c.target_variable == TargetVariable::volume ||
+                   c.target_variable == TargetVariable::amounts);
 }
 
 void solve_equilibrium(StartMode start_mode)

@@ -27,13 +27,13 @@ void solve_equilibrium(StartMode start_mode);
 inline constexpr double kLowerStateMargin = 1e-5;
 [[nodiscard]] double lower_state_margin();
 
-// A trial of a property, activity, fraction or formation target searched in temperature at a
-// given volume: its value is that of the plain given-volume equilibrium at the trial's
-// temperature.
+// A trial of a property, activity, fraction or formation target searched in temperature, or of a
+// formation target searched in an amount, at a given volume: its value is that of the plain
+// given-volume equilibrium at the trial's value.
 [[nodiscard]] bool given_volume_target_trial();
 
-// An end or a trial of a map over the temperature or the amounts at a given volume: each record
-// is the plain given-volume equilibrium at its value.
+// An end or a trial of a map over the temperature, the volume or the amounts at a given volume:
+// each record is the plain given-volume equilibrium at its value.
 [[nodiscard]] bool given_volume_map_trial();
 
 // Whether the amounts the minimiser left hold the incoming amounts in its free rows.

@@ -563,7 +563,7 @@ bool holds_target_phase_out()
 // equilibrium at its pressure, and fails if that misses the amounts too. The count of unsolved
 // fluid iterations starts again with each trial: one left unsolved at a pressure the search only
 // passed (where the dense root of a fluid ends) says nothing of the state the call reports.
-// A trial of a target at a given volume is the plain given-volume equilibrium at its temperature:
+// A trial of a target at a given volume is the plain given-volume equilibrium at its value:
 // the state the minimiser reaches, following the pressure, is tested for a lower one at that
 // pressure, and where the state then misses the volume (or failed, or holds no gas) the pressure
 // that fills it is searched. Without that the trials met the target on states 5e-6 RT above the
@@ -573,8 +573,10 @@ bool holds_target_phase_out()
 // is solved again at the pressure found, continued from the plain state. Where the phase is
 // absent from the plain state the two are one, so the phase's value changes sign where the plain
 // calculation forms it; the minimiser following the pressure with the phase held out failed there
-// (INFO 706, 711). A precipitation target keeps that path: its trials hold every other phase out,
-// which the plain pressure search would let in.
+// (INFO 706, 711). So does a formation target searched in an amount: its search ended with 711 on
+// 26 of 30 random formations beside the magnetic liquid's gas that the plain calculations show.
+// A precipitation target keeps that path: its trials hold every other phase out, which the plain
+// pressure search would let in.
 void solve_given_volume_trial(StartMode mode)
 {
     CalculationControl& c = calculation_control;

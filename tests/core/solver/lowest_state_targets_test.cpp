@@ -388,18 +388,21 @@ TEST_P(GivenVolumeTargetTest, EnthalpyAndEntropyEndOnThePlainState)
 INSTANTIATE_TEST_SUITE_P(SmallPairs, GivenVolumeTargetTest, ::testing::ValuesIn(kGivenVolumeTargets),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// A phase that forms at a given volume, searched in T from several starts: every start ends on
-// one temperature, where the plain given-volume calculation has the phase appear (absent below
-// activity 1 a tenth of a degree to one side, present to the other), on that calculation's state;
-// with an amount given, where that calculation holds that amount. The trials used to let the
-// minimiser follow the pressure with the phase held out; they failed (INFO 706, 711) where the
-// plain calculations show the phase forming.
+// A phase that forms at a given volume, searched in T from several starts, or in the amount of a
+// gas constituent over several ranges: every search ends on one value, where the plain
+// given-volume calculation has the phase appear (absent below activity 1 a tenth of a degree or a
+// thousandth of a mol to one side, present to the other), on that calculation's state; with an
+// amount given, where that calculation holds that amount. The trials used to let the minimiser
+// follow the pressure with the phase held out; they failed (INFO 706, 711) where the plain
+// calculations show the phase forming.
 struct VolumeFormation {
     const char* label;
     const char* phase;
     double amount;               // mol; 0 where the phase forms
     double v;                    // dm3
-    std::vector<double> starts;  // K
+    std::vector<double> starts;  // K; in an amount search, the ends (mol) of ranges from 0
+    double t = 0.0;              // K of a search in the amount of the gas's constituent below; 0: in T
+    std::int32_t gas_constituent = 0;
 };
 
 const std::vector<double> kIronRich = {1.23447795, 0.382450511, 0.678002794};
@@ -410,6 +413,12 @@ const std::vector<VolumeFormation> kVolumeFormations = {
     {"magnetic_liquid", "LIQUID", 0.0, 5.2297401, {416.7, 516.7, 716.7}},
     {"tenth_of_iron", "Fe(s)", 0.1, 5.2297401, {416.7, 716.7}},
     {"tenth_of_ideal_liquid", "IDEAL_LIQUID", 0.1, 5.2297401, {416.7, 716.7, 1016.7}},
+    // Searched in Ni(g) or Fe(g): Fe(s) and the ideal liquid form as nickel comes in, and iron
+    // as iron does.
+    {"iron_by_nickel", "Fe(s)", 0.0, 5.2297401, {3.0, 1.5}, 900.0, 2},
+    {"tenth_of_iron_by_iron", "Fe(s)", 0.1, 5.2297401, {3.0, 0.8}, 1100.0, 1},
+    {"ideal_liquid_by_nickel", "IDEAL_LIQUID", 0.0, 5.2297401, {3.0, 2.0}, 1100.0, 2},
+    {"tenth_of_ideal_liquid_by_nickel", "IDEAL_LIQUID", 0.1, 5.2297401, {3.0, 4.0}, 1400.0, 2},
 };
 
 class VolumeFormationTest : public ::testing::TestWithParam<VolumeFormation> {};
@@ -418,20 +427,40 @@ TEST_P(VolumeFormationTest, EndsWhereThePlainCalculationFormsThePhase)
 {
     const VolumeFormation& c = GetParam();
     const char* file = "gas_liquid_magnetic.dat";
-    const double n = total_amount(kIronRich);
+    const bool in_amount = c.t > 0.0;
+    const std::int32_t gc = c.gas_constituent;
+    // The incoming amounts of the components with x mol of the searched gas constituent (one atom
+    // of component gc).
+    const auto totals = [&](double x) {
+        std::vector<double> b = kIronRich;
+        if (in_amount) b[static_cast<std::size_t>(gc - 1)] += x;
+        return b;
+    };
     std::vector<double> found;
     for (double start : c.starts) {
-        SCOPED_TRACE(std::string(c.phase) + " from " + std::to_string(start) + " K");
+        SCOPED_TRACE(std::string(c.phase) + " from " + std::to_string(start) + (in_amount ? " mol" : " K"));
         // The search starts from the conditions alone: at 316.7 K no state fills the volume.
         start_clean();
         ASSERT_EQ(read_ascii(file), 0);
-        ASSERT_EQ(set_condition("T", 0, 0, start), 0);
+        ASSERT_EQ(set_condition("T", 0, 0, in_amount ? c.t : start), 0);
         ASSERT_EQ(set_condition("VT", 0, 0, c.v), 0);
         set_incoming_amounts(kIronRich);
         const std::int32_t p = phase_index(c.phase);
+        const std::int32_t gas = phase_index("GAS");
         ASSERT_EQ(set_condition("A", p, 0, c.amount), 0);
-        ASSERT_EQ(target_calculation("T", start), 0);
+        if (in_amount) {
+            ASSERT_EQ(set_condition("IA", gas, gc, 0.5 * start), 0);
+            const double range[2] = {0.0, start};
+            std::int32_t info = 0;
+            TQCE("IA", 2, &gas, &gc, range, &info);
+            ASSERT_EQ(info, 0);
+        } else {
+            ASSERT_EQ(target_calculation("T", start), 0);
+        }
         const double t = result("T");
+        const double x = in_amount ? result("IA", gas, gc) : 0.0;
+        const std::vector<double> b = totals(x);
+        const double n = total_amount(b);
         const double pressure = result("P");
         const double g = result("G");
         EXPECT_NEAR(result("V"), c.v, 1e-6 * c.v);
@@ -439,13 +468,13 @@ TEST_P(VolumeFormationTest, EndsWhereThePlainCalculationFormsThePhase)
         if (c.amount > 0.0) {
             EXPECT_NEAR(result("A", p, 0), c.amount, 1e-6);
         }
-        expect_general_certificate(kIronRich, t);
-        found.push_back(t);
-        // The plain given-volume calculation at the temperature found: the same state.
-        ASSERT_EQ(calculate_at_volume({c.label, file, t, 0.0, kIronRich}, c.v), 0);
+        expect_general_certificate(b, t);
+        found.push_back(in_amount ? x : t);
+        // The plain given-volume calculation at the value found: the same state.
+        ASSERT_EQ(calculate_at_volume({c.label, file, t, 0.0, b}, c.v), 0);
         EXPECT_NEAR(result("P"), pressure, 1e-6 * pressure);
         EXPECT_NEAR(result("G"), g, 1e-7 * kCertificateR * t * n);
-        expect_general_certificate(kIronRich, t);
+        expect_general_certificate(b, t);
         if (c.amount > 0.0) {
             EXPECT_NEAR(result("A", p, 0), c.amount, 1e-6);
             continue;
@@ -453,7 +482,10 @@ TEST_P(VolumeFormationTest, EndsWhereThePlainCalculationFormsThePhase)
         // And the phase forms there: present on one side, absent below activity 1 on the other.
         bool present[2] = {};
         for (int side = 0; side < 2; ++side) {
-            ASSERT_EQ(calculate_at_volume({c.label, file, t + (side == 0 ? -0.1 : 0.1), 0.0, kIronRich}, c.v), 0);
+            const double sign = side == 0 ? -1.0 : 1.0;
+            const FileState at = in_amount ? FileState{c.label, file, t, 0.0, totals(x + sign * 1e-3)}
+                                           : FileState{c.label, file, t + sign * 0.1, 0.0, kIronRich};
+            ASSERT_EQ(calculate_at_volume(at, c.v), 0);
             present[side] = result("A", p, 0) > 0.0;
             if (!present[side]) {
                 EXPECT_LT(result("AC", p, 0), 1.0);

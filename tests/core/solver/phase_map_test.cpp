@@ -582,13 +582,14 @@ INSTANTIATE_TEST_SUITE_P(ThreeCationMelt, GivenVolumeMapEndPoint,
                          ::testing::Values(GivenVolumeMapEnd{800.0, 2000.0}, GivenVolumeMapEnd{1900.0, 2000.0},
                                            GivenVolumeMapEnd{2000.0, 800.0}, GivenVolumeMapEnd{1999.0, 2000.0}));
 
-// Maps over the temperature and over the gas's first constituent at a given volume. Every record
-// (start, end, boundaries) is the plain given-volume equilibrium at its value: the same
-// G - PV (and at the ends the same phase amounts), and no phase below the plane of its
-// potentials at the pressure it reports. The map's trials had no lowest-state test and no pressure search where
-// the gas left: on the magnetic liquid boundaries were reported at 1 bar, short of the volume,
-// 0.5 to 1.8 kJ in G off the plain state, or the map ended with 711; on the oxysulfide melt
-// with its gap it ended with 706 where the plain calculations hold.
+// Maps over the temperature, over the gas's first constituent and over the volume itself at a
+// given volume. Every record (start, end, boundaries) is the plain given-volume equilibrium at its
+// value: the same G - PV (and at the ends the same phase amounts), and no phase below the plane
+// of its potentials at the pressure it reports. The map's trials had no lowest-state test and no
+// pressure search where the gas left: on the magnetic liquid boundaries were reported at 1 bar,
+// short of the volume, 0.5 to 1.8 kJ in G off the plain state, or the map ended with 711; on the
+// oxysulfide melt with its gap it ended with 706 where the plain calculations hold. Maps over the
+// volume ended so (706, 711, 705) before their first boundary.
 struct GivenVolumeMapCase {
     const char* id;
     const char* file;
@@ -598,19 +599,21 @@ struct GivenVolumeMapCase {
     double gas_stoichiometry;
     double start;
     double end;
-    double t;       // K, of an amount map
+    double t;       // K, of an amount or volume map
     double volume;  // dm3
+    bool volume_map = false;  // the volume mapped from start to end (dm3), else as amount_map says
 };
 
 class GivenVolumeMap : public ::testing::TestWithParam<GivenVolumeMapCase> {
 protected:
-    // The case's conditions at temperature t with x mol of the mapped constituent (none: -1).
-    static void set_up(const GivenVolumeMapCase& c, double t, double x)
+    // The case's conditions at temperature t and volume v with x mol of the mapped constituent
+    // (none: -1).
+    static void set_up(const GivenVolumeMapCase& c, double t, double x, double v)
     {
         start_clean();
         ASSERT_EQ(read_ascii(c.file), 0);
         ASSERT_EQ(set_condition("T", 0, 0, t), 0);
-        ASSERT_EQ(set_condition("VT", 0, 0, c.volume), 0);
+        ASSERT_EQ(set_condition("VT", 0, 0, v), 0);
         testing::set_incoming_amounts(c.amounts);
         if (x >= 0.0) {
             ASSERT_EQ(set_condition("IA", 1, 1, x), 0);
@@ -627,7 +630,8 @@ protected:
 
 struct GivenVolumeMapRecord {
     double t;
-    double x;  // mol of the mapped constituent; -1 in a temperature map
+    double v;
+    double x;  // mol of the mapped constituent; -1 in a temperature or volume map
     double g;
     double p;
     std::vector<double> phase_amounts;
@@ -637,19 +641,26 @@ struct GivenVolumeMapRecord {
 TEST_P(GivenVolumeMap, EveryRecordIsThePlainGivenVolumeEquilibrium)
 {
     const GivenVolumeMapCase& c = GetParam();
-    set_up(c, c.amount_map ? c.t : c.start, c.amount_map ? c.start : -1.0);
+    const bool temperature_map = !c.amount_map && !c.volume_map;
+    set_up(c, temperature_map ? c.start : c.t, c.amount_map ? c.start : -1.0, c.volume_map ? c.start : c.volume);
     const std::int32_t phases = testing::phase_count();
     const std::int32_t components = testing::component_count();
-    const std::string first = c.amount_map ? "IAF" : "TF";
-    const std::string next = c.amount_map ? "IAN" : "TN";
+    const std::string first = c.amount_map ? "IAF" : c.volume_map ? "VF" : "TF";
+    const std::string next = c.amount_map ? "IAN" : c.volume_map ? "VN" : "TN";
     const std::int32_t indexp = c.amount_map ? 1 : 0;
     const std::int32_t indexc = c.amount_map ? 1 : 0;
     std::vector<GivenVolumeMapRecord> records;
     const auto take_record = [&] {
-        GivenVolumeMapRecord r{result("T"), c.amount_map ? result("IA", 1, 1) : -1.0, result("G"), result("P"), {}, {}};
+        GivenVolumeMapRecord r{
+            result("T"), result("VT"), c.amount_map ? result("IA", 1, 1) : -1.0, result("G"), result("P"), {}, {}};
         r.mu = testing::component_potentials(components);
         for (std::int32_t p = 1; p <= phases; ++p) r.phase_amounts.push_back(result("A", p));
-        EXPECT_NEAR(result("VT"), c.volume, 1e-5 * c.volume);
+        if (c.volume_map) {
+            EXPECT_GE(r.v, (1.0 - 1e-6) * std::min(c.start, c.end));
+            EXPECT_LE(r.v, (1.0 + 1e-6) * std::max(c.start, c.end));
+        } else {
+            EXPECT_NEAR(r.v, c.volume, 1e-5 * c.volume);
+        }
         testing::expect_general_certificate(totals(c, std::max(r.x, 0.0)), r.t);
         records.push_back(r);
     };
@@ -667,16 +678,17 @@ TEST_P(GivenVolumeMap, EveryRecordIsThePlainGivenVolumeEquilibrium)
 
     for (std::size_t i = 0; i < records.size(); ++i) {
         const GivenVolumeMapRecord& r = records[i];
-        SCOPED_TRACE("record at " + std::to_string(r.t) + " K, " + std::to_string(r.x) + " mol");
+        SCOPED_TRACE("record at " + std::to_string(r.t) + " K, " + std::to_string(r.v) + " dm3, " + std::to_string(r.x) +
+                     " mol");
         const std::vector<double> b = totals(c, std::max(r.x, 0.0));
         double n = 0.0;
         for (double v : b) n += v;
         const double rt = testing::kCertificateR * r.t;
-        set_up(c, r.t, r.x);
+        set_up(c, r.t, r.x, r.v);
         ASSERT_EQ(testing::calculate(), 0);
         // 100 J per bar dm3: the state of least G - PV at the volume.
-        const double a_plain = result("G") - 100.0 * result("P") * c.volume;
-        EXPECT_NEAR(r.g - 100.0 * r.p * c.volume, a_plain, 1e-7 * rt * n);
+        const double a_plain = result("G") - 100.0 * result("P") * r.v;
+        EXPECT_NEAR(r.g - 100.0 * r.p * r.v, a_plain, 1e-7 * rt * n);
         // At a boundary the amounts can jump (a fourth phase of three components at one temperature
         // of the volume): there the plain state may hold either side.
         for (std::int32_t p = 1; p <= phases && i < 2; ++p) {
@@ -722,7 +734,53 @@ INSTANTIATE_TEST_SUITE_P(
                            0.0206,
                            0.9854,
                            1396.14,
-                           241.03}),
+                           241.03},
+        // Over the volume: the magnetic liquid at 699 K down to its liquids beside a thin gas, and
+        // from a small volume up at 1295 K; the oxysulfide melt up at 1806 K and down at 2274 K.
+        GivenVolumeMapCase{"magnetic_volume_down",
+                           "gas_liquid_magnetic.dat",
+                           {2.03538, 0.314064, 0.861334},
+                           false,
+                           1,
+                           1.0,
+                           6.81921453,
+                           2.44312296,
+                           699.055,
+                           0.0,
+                           true},
+        GivenVolumeMapCase{"magnetic_volume_up",
+                           "gas_liquid_magnetic.dat",
+                           {0.79933, 0.05672, 1.743},
+                           false,
+                           1,
+                           1.0,
+                           0.888828801,
+                           48.6704835,
+                           1295.06,
+                           0.0,
+                           true},
+        GivenVolumeMapCase{"oxysulfide_volume_up",
+                           "oxysulfide_melt_gap.dat",
+                           {0.159499, 1.71548, 0.852939},
+                           false,
+                           2,
+                           2.0,
+                           3.11748494,
+                           16.2845082,
+                           1806.4,
+                           0.0,
+                           true},
+        GivenVolumeMapCase{"oxysulfide_volume_down",
+                           "oxysulfide_melt_gap.dat",
+                           {1.77287, 0.723579, 1.03843},
+                           false,
+                           2,
+                           2.0,
+                           0.073907971,
+                           0.00166011649,
+                           2273.56,
+                           0.0,
+                           true}),
     [](const ::testing::TestParamInfo<GivenVolumeMapCase>& info) { return std::string(info.param.id); });
 
 // Maps on a face of the composition space: a join of two salts, a compound's own composition, a
