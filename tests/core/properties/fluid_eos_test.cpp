@@ -49,6 +49,16 @@ void evaluate_shifted(double t, double p, double t_e, double p_e)
 
 void evaluate_at(double t, double p) { evaluate_shifted(t, p, t, p); }
 
+// Central difference of water's ln f over P at (t, p), steps +-h, the state held at (t, p).
+double water_log_fugacity_slope(double t, double p, double h)
+{
+    evaluate_shifted(t, p + h, t, p);
+    const double above = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+    evaluate_shifted(t, p - h, t, p);
+    const double below = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+    return (above - below) / (2.0 * h);
+}
+
 int fluid_number(const std::string& name)
 {
     for (std::size_t k = 0; k < kAllButWater.size(); ++k) {
@@ -502,14 +512,10 @@ TEST(FluidWater, IdealGasLimitAndVolumeAsPressureDerivative)
     for (const auto& st : states) {
         const double t = st[0];
         const double p = st[1];
-        const double h = 1e-4 * p;
-        evaluate_shifted(t, p + h, t, p);
-        const double above = fluid_eos_work.fluid_log_fugacity[kFluidWater];
-        evaluate_shifted(t, p - h, t, p);
-        const double below = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+        const double slope = water_log_fugacity_slope(t, p, 1e-4 * p);
         evaluate_at(t, p);
         const double volume = 100.0 * fluid_eos_work.fluid_volume[kFluidWater];
-        EXPECT_NEAR((above - below) / (2.0 * h), volume, 1e-5 * volume) << t << " K, " << p << " bar";
+        EXPECT_NEAR(slope, volume, 1e-5 * volume) << t << " K, " << p << " bar";
         EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
     }
 }
@@ -571,14 +577,10 @@ TEST(FluidWater, ReportedVolumeBesideSaturationIsThePressureDerivative)
     for (const auto& st : states) {
         const double t = st[0];
         const double p = st[1];
-        const double h = 1e-5 * p;
-        evaluate_shifted(t, p + h, t, p);
-        const double above = fluid_eos_work.fluid_log_fugacity[kFluidWater];
-        evaluate_shifted(t, p - h, t, p);
-        const double below = fluid_eos_work.fluid_log_fugacity[kFluidWater];
+        const double slope = water_log_fugacity_slope(t, p, 1e-5 * p);
         evaluate_at(t, p);
         const double volume = 100.0 * species_property_work.constituent_fluid_volume[1];  // 1/bar
-        EXPECT_NEAR((above - below) / (2.0 * h), volume, 1e-6 * volume) << t << " K, " << p << " bar";
+        EXPECT_NEAR(slope, volume, 1e-6 * volume) << t << " K, " << p << " bar";
         EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
     }
 }
