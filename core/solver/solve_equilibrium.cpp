@@ -940,6 +940,8 @@ void solve_and_report(StartMode start_mode)
     iteration_work.given_volume_updates = 0;
     iteration_work.first_evaluation = solution_evaluations;
     iteration_work.moving_update_evaluation = solution_evaluations;
+    iteration_work.rest_count = 0;
+    iteration_work.pressure_at_rest = false;
     iteration_work.twin_evaluations = 0;
     minimise_gibbs_energy(start_mode);
     // Fresh and continued alike: a converged state is final only when no mixture phase has a

@@ -21,6 +21,30 @@ namespace qv {
 
 namespace {
 
+// Whether the pressure, just updated from previous, came to rest where it rested before with
+// moving updates between; a new rest is kept.
+bool returned_to_earlier_rest(double previous)
+{
+    auto& w = iteration_work;
+    const double pressure = calculation_control.pressure;
+    const bool at_rest = std::fabs(pressure - previous) <= kGivenVolumeRestShare * std::fabs(pressure);
+    const bool arrived = at_rest && !w.pressure_at_rest;
+    w.pressure_at_rest = at_rest;
+    if (!arrived) return false;
+    const bool late = solution_evaluations - w.first_evaluation >= kGivenVolumeRevisitEvaluations;
+    for (int i = 1; i <= w.rest_count; ++i) {
+        const bool moved_since = w.rest_updates[i] < w.given_volume_updates;
+        const bool same = std::fabs(pressure - w.rest_pressure[i]) <= kGivenVolumeRevisitShare * std::fabs(pressure);
+        if (late && moved_since && same) return true;
+    }
+    if (w.rest_count < kGivenVolumeRestCapacity) {
+        ++w.rest_count;
+        w.rest_pressure[w.rest_count] = pressure;
+        w.rest_updates[w.rest_count] = w.given_volume_updates;
+    }
+    return false;
+}
+
 // The pressure of a given-volume calculation from the gas amount and the condensed volume;
 // whether it set the ideal-gas pressure of the gas amount in the free volume.
 bool follow_given_volume()
@@ -62,6 +86,7 @@ bool follow_given_volume()
         ++w.given_volume_updates;
         w.moving_update_evaluation = solution_evaluations;
     }
+    if (gas_has_room && returned_to_earlier_rest(previous)) w.given_volume_updates = kMaxGivenVolumeUpdates;
     // The gas potentials refreshed next, and the component potentials solved from them, belong to
     // the new pressure; the volume differences above also left the standard potentials at a
     // stepped one. A fluid equation of state unsolved at a pressure passed on the way (where the

@@ -29,6 +29,18 @@ inline constexpr double kSettledPressure = 1e-3;
 // spend at most 5,638 there in the differential driver (seeds 1 and 5), 14,565 in
 // qv_given_volume_sweep.
 inline constexpr std::uint64_t kGivenVolumeStallEvaluations = 100000;
+// A given-volume solve's pressure comes to rest where one update moves it by at most the share
+// kGivenVolumeRestShare. Coming to rest again within kGivenVolumeRevisitShare of a pressure it
+// rested at before, with moving updates between, the solve left a state and came back to it.
+// Past kGivenVolumeRevisitEvaluations such a solve cycles (between the two basins of a melt's
+// gap, neither of which holds the volume: 50,000 to 230,000 evaluations until the bound on
+// updates) and gives up as at that bound. Earlier a return may still settle (a fluid beside
+// lime at 18.3 K comes back to its rest four times and settles at 2,116 evaluations), so it is
+// left alone. The first kGivenVolumeRestCapacity rests of a solve are kept.
+inline constexpr std::uint64_t kGivenVolumeRevisitEvaluations = 20000;
+inline constexpr double kGivenVolumeRestShare = 1e-9;
+inline constexpr double kGivenVolumeRevisitShare = 1e-6;
+inline constexpr int kGivenVolumeRestCapacity = 32;
 // Mixture-phase evaluations one minimisation may take over all its inner iterations. Each inner
 // iteration may run thousands (the single-phase iterations of driving forces and trials, the
 // volumes of a given-volume step), so the iteration bounds alone multiply into minutes. Nearly
@@ -178,6 +190,12 @@ struct IterationWork {
     // solve whose pressure has stopped moving yet spends kGivenVolumeStallEvaluations past it
     // without settling is cycling.
     std::uint64_t moving_update_evaluation = 0;
+    // The pressures the running given-volume solve came to rest at, each with the count of moving
+    // updates before it, and whether its last update left the pressure at rest.
+    OneBased<double, kGivenVolumeRestCapacity> rest_pressure{};
+    OneBased<std::int32_t, kGivenVolumeRestCapacity> rest_updates{};
+    std::int32_t rest_count = 0;
+    bool pressure_at_rest = false;
     std::uint64_t first_evaluation = 0;     // solution_evaluations when the minimisation began
     // Of those since, the driving-force passes of absent phases started from a present twin (the
     // same form, every standard potential higher): the search's budget leaves them out.

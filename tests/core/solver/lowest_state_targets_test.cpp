@@ -316,6 +316,53 @@ TEST_P(GivenVolumeBesideSmallPairs, ThePressureAndStateOfTheFreshResult)
 INSTANTIATE_TEST_SUITE_P(SmallPairs, GivenVolumeBesideSmallPairs, ::testing::ValuesIn(kVolumesBesideSmallPairs),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The oxysulfide melt with its gap beside the gas at 10 dm3. Following the pressure, the first
+// solve settled in one basin of the gap, was moved to the other, settled there and came back,
+// neither basin filling the volume: it cycled so through its 200 updates (some 173,000
+// evaluations here) before the pressure search found the state. Coming back to a pressure it
+// rested at, past its first 20,000 evaluations, it now hands over at once. The state lies in the
+// gap at the pressure reported: a fresh calculation there has its G, and the volumes on either
+// side of that pressure bracket it.
+struct GapVolume {
+    const char* label;
+    double t;                        // K
+    std::uint64_t most_evaluations;  // of the whole call; 213,360 and 207,732 when it cycled on
+};
+
+const std::vector<GapVolume> kGapVolumes = {
+    {"at_1800_k", 1800.0, 150000},
+    {"at_1950_k", 1950.0, 150000},
+};
+
+class GivenVolumeAcrossMeltGap : public ::testing::TestWithParam<GapVolume> {};
+
+TEST_P(GivenVolumeAcrossMeltGap, HandsOverOnceTheSolveCyclesBetweenBasins)
+{
+    const GapVolume& c = GetParam();
+    const FileState s{c.label, "oxysulfide_melt_gap.dat", c.t, 0.0, {1.88517, 1.54154, 0.830474}};
+    const double v = 10.0;  // dm3
+    const std::uint64_t before = solution_evaluations;
+    ASSERT_EQ(calculate_at_volume(s, v), 0);
+    EXPECT_LT(solution_evaluations - before, c.most_evaluations);
+    const double p = result("P");
+    const double g = result("G");
+    EXPECT_NEAR(result("V"), v, 1e-6 * v);
+    expect_general_certificate(s.amounts, s.t);
+    load_state({s.label, s.file, s.t, p, s.amounts});
+    ASSERT_EQ(calculate(), 0);
+    EXPECT_NEAR(result("G"), g, kSameState * kCertificateR * s.t * total_amount(s.amounts));
+    // The volume jumps across the gap at that pressure: just below it the state is larger than
+    // the given volume, just above it smaller.
+    for (const double side : {-1.0, 1.0}) {
+        load_state({s.label, s.file, s.t, p * (1.0 + side * 1e-4), s.amounts});
+        ASSERT_EQ(calculate(), 0);
+        EXPECT_LT(side * (result("V") - v), 0.0) << "at " << side << "e-4 of P";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OxysulfideGap, GivenVolumeAcrossMeltGap, ::testing::ValuesIn(kGapVolumes),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // An enthalpy or entropy given at a given volume: that of the given-volume equilibrium at T0,
 // searched in T from T0 and from 40 K on either side. Each search ends near T0 on the state the
 // given-volume calculation reports at the temperature found: its pressure, and no state at that
