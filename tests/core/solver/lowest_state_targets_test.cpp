@@ -423,8 +423,17 @@ const std::vector<VolumeFormation> kVolumeFormations = {
     {"ideal_liquid_by_nickel", "IDEAL_LIQUID", 0.0, 5.2297401, {3.0, 2.0}, 1100.0, 2},
     {"tenth_of_ideal_liquid_by_nickel", "IDEAL_LIQUID", 0.1, 5.2297401, {3.0, 4.0}, 1400.0, 2},
     // A trace of gas at 7e-12 bar fills the volume: the state that measures iron held out has lost
-    // it (12.8 dm3 reported for 44.6).
+    // it (12.8 dm3 reported for 44.6), searched in Fe(g) and, at the amounts found, in T.
     {"iron_in_a_trace_of_gas", "Fe(s)", 0.0, 44.6292, {2.79}, 989.97, 1, "gas_liquid_magnetic.dat", {1.61793, 0.804035, 1.0755}},
+    {"iron_in_a_trace_of_gas_by_t",
+     "Fe(s)",
+     0.0,
+     44.6292,
+     {950.0, 1000.0, 1050.0},
+     0.0,
+     0,
+     "gas_liquid_magnetic.dat",
+     {2.264158436, 0.804035, 1.0755}},
     // Searched in S2: the state with Cu2S held out lay 78 J above the plain one, 1.3 % short of
     // the volume.
     {"copper_sulfide_by_sulfur",
