@@ -555,6 +555,28 @@ bool holds_target_phase_out()
     return c.target.is(TargetKind::formation) && c.target_value == 0.0;
 }
 
+// The plain given-volume equilibrium at the trial's value: the minimiser's state at the
+// pressure it followed, then the pressure that fills the volume searched without the target.
+void solve_plain_given_volume(StartMode mode)
+{
+    CalculationControl& c = calculation_control;
+    solve_equilibrium(mode);
+    // A target phase that cannot form is so at every pressure.
+    if (c.calculation_code == kCalcTargetCannotForm) return;
+    const double p = take_trial_volume();
+    const Target target = c.target;
+    const int index = c.target_index;
+    const double value = c.target_value;
+    const TargetSearchState search = target_search_state;
+    c.target = {};
+    c.target_index = 0;
+    if (!fill_given_volume(p) && !c.calculation_code.failed()) c.calculation_code = kCalcVolumeFailed;
+    c.target = target;
+    c.target_index = index;
+    c.target_value = value;
+    target_search_state = search;
+}
+
 // Each trial is an equilibrium at the trial's pressure. Solved with the settings of the pressure
 // search, a system on the water model can end where that model has no liquid on amounts that miss
 // the incoming ones, with volumes of 1e58 dm3 and more: no equilibrium at all; a gas of one
@@ -580,21 +602,7 @@ bool holds_target_phase_out()
 void solve_given_volume_trial(StartMode mode)
 {
     CalculationControl& c = calculation_control;
-    solve_equilibrium(mode);
-    // A target phase that cannot form is so at every pressure.
-    if (c.calculation_code == kCalcTargetCannotForm) return;
-    const double p = take_trial_volume();
-    const Target target = c.target;
-    const int index = c.target_index;
-    const double value = c.target_value;
-    const TargetSearchState search = target_search_state;
-    c.target = {};
-    c.target_index = 0;
-    if (!fill_given_volume(p) && !c.calculation_code.failed()) c.calculation_code = kCalcVolumeFailed;
-    c.target = target;
-    c.target_index = index;
-    c.target_value = value;
-    target_search_state = search;
+    solve_plain_given_volume(mode);
     if (c.calculation_code.failed() || !holds_target_phase_out()) return;
     const double volume = c.volume;
     c.volume = 0.0;
@@ -824,6 +832,10 @@ void close_on_coexistence()
     if (!found) s = kept;
 }
 
+// How far below activity 1 the target phase of a formation at a given volume may stand in the
+// plain state at the value found: the search closes on the value to a millionth of it.
+constexpr double kPlainEndLnActivity = 1e-5;
+
 // The final state between the bracket ends: the equilibrium at the interpolated value gives the
 // potentials; where the ends hold different assemblages (a phase boundary, a volume that a
 // coexisting gas fills), the amounts are interpolated between the two ends. False when the state
@@ -842,7 +854,11 @@ bool settle_between_ends()
     // equilibrium at the final pressure is the answer then.
     const bool one_pressure = std::fabs(s.negative_point - s.positive_point) < 1e-10;
     const bool volume_target = c.input_mode.searching();
-    const bool mixed = both_genuine && (volume_target ? one_pressure : count_end_set_differences() > 0);
+    // A formation target at a given volume measured its phase held out, a state that need not
+    // fill the volume (a trace of gas lost) nor be the lowest one at its pressure: the value found
+    // reports the plain given-volume equilibrium there, no mixture of the ends.
+    const bool plain_end = given_volume_target_trial() && holds_target_phase_out();
+    const bool mixed = both_genuine && !plain_end && (volume_target ? one_pressure : count_end_set_differences() > 0);
     if (both_genuine && !volume_target && formation_jumps()) return false;
     // The ends of a given volume lie at one pressure and were met by the volume itself.
     if (mixed && !volume_target && !ends_keep_their_signs()) return false;
@@ -852,7 +868,12 @@ bool settle_between_ends()
     if (s.negative_value == kFailed) s.trial_value = s.positive_point;
     if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
     apply_trial_value();
-    solve_search_trial(kStartFresh);
+    if (plain_end) {
+        fluid_eos_work.unsolved_iterations = 0;
+        solve_plain_given_volume(kStartFresh);
+    } else {
+        solve_search_trial(kStartFresh);
+    }
     if (c.calculation_code.failed()) return true;
     // A converged minimiser may leave a negative code of its own; the search has converged.
     c.calculation_code = kCalcDone;
@@ -880,6 +901,8 @@ bool settle_between_ends()
     place_absent_mixture_phases(t);
     keep_absent_quadruplet_starts();
     compute_equilibrium_results();
+    // Formed in full here: what a trial's solve deferred describes another state.
+    if (plain_end) drop_deferred_properties();
     reset_phase_factors();
     record_stable_phases();
     // The volume of a mixture of two states at one pressure is the mixture of their volumes; the
@@ -892,6 +915,15 @@ bool settle_between_ends()
         c.total_volume = volume;
     }
     if (mixed) return mixed_state_holds();
+    if (plain_end) {
+        // The phase measured at activity 1 held out stands at it in the plain state too, unless
+        // the held-out state was another basin than the plain one: then the value is no answer.
+        if (!(std::fabs(c.total_volume - c.volume) <= kGivenVolumeTolerance * c.volume)) {
+            c.calculation_code = kCalcVolumeFailed;
+            return true;
+        }
+        return phase_ln_activity(c.target_index) >= -kPlainEndLnActivity;
+    }
     if (!both_genuine || !property_target()) return true;
     const double missed = std::max(std::fabs(s.negative_value), std::fabs(s.positive_value));
     return std::fabs(target_value_of_trial()) <= kMissFactor * missed + kMissTolerance * std::max(std::fabs(c.target_value), 1.0);

@@ -435,6 +435,8 @@ TEST_P(GivenVolumeTargetTest, EnthalpyAndEntropyEndOnThePlainState)
 INSTANTIATE_TEST_SUITE_P(SmallPairs, GivenVolumeTargetTest, ::testing::ValuesIn(kGivenVolumeTargets),
                          [](const auto& info) { return std::string(info.param.label); });
 
+const std::vector<double> kIronRich = {1.23447795, 0.382450511, 0.678002794};
+
 // A phase that forms at a given volume, searched in T from several starts, or in the amount of a
 // gas constituent over several ranges: every search ends on one value, where the plain
 // given-volume calculation has the phase appear (absent below activity 1 a tenth of a degree or a
@@ -450,9 +452,10 @@ struct VolumeFormation {
     std::vector<double> starts;  // K; in an amount search, the ends (mol) of ranges from 0
     double t = 0.0;              // K of a search in the amount of the gas's constituent below; 0: in T
     std::int32_t gas_constituent = 0;
+    const char* file = "gas_liquid_magnetic.dat";
+    std::vector<double> amounts = kIronRich;
+    std::vector<double> per_mol = {};  // components in a mol of that constituent; none: one of its own
 };
-
-const std::vector<double> kIronRich = {1.23447795, 0.382450511, 0.678002794};
 
 const std::vector<VolumeFormation> kVolumeFormations = {
     {"iron", "Fe(s)", 0.0, 5.2297401, {316.7, 416.7, 716.7}},
@@ -466,6 +469,30 @@ const std::vector<VolumeFormation> kVolumeFormations = {
     {"tenth_of_iron_by_iron", "Fe(s)", 0.1, 5.2297401, {3.0, 0.8}, 1100.0, 1},
     {"ideal_liquid_by_nickel", "IDEAL_LIQUID", 0.0, 5.2297401, {3.0, 2.0}, 1100.0, 2},
     {"tenth_of_ideal_liquid_by_nickel", "IDEAL_LIQUID", 0.1, 5.2297401, {3.0, 4.0}, 1400.0, 2},
+    // A trace of gas at 7e-12 bar fills the volume: the state that measures iron held out has lost
+    // it (12.8 dm3 reported for 44.6), searched in Fe(g) and, at the amounts found, in T.
+    {"iron_in_a_trace_of_gas", "Fe(s)", 0.0, 44.6292, {2.79}, 989.97, 1, "gas_liquid_magnetic.dat", {1.61793, 0.804035, 1.0755}},
+    {"iron_in_a_trace_of_gas_by_t",
+     "Fe(s)",
+     0.0,
+     44.6292,
+     {950.0, 1000.0, 1050.0},
+     0.0,
+     0,
+     "gas_liquid_magnetic.dat",
+     {2.264158436, 0.804035, 1.0755}},
+    // Searched in S2: the state with Cu2S held out lay 78 J above the plain one, 1.3 % short of
+    // the volume.
+    {"copper_sulfide_by_sulfur",
+     "Cu2S(s)",
+     0.0,
+     0.0484556,
+     {0.894},
+     1246.71,
+     2,
+     "oxysulfide_melt_gap.dat",
+     {1.66134, 1.18072, 0.508322},
+     {0.0, 0.0, 2.0}},
 };
 
 class VolumeFormationTest : public ::testing::TestWithParam<VolumeFormation> {};
@@ -473,14 +500,16 @@ class VolumeFormationTest : public ::testing::TestWithParam<VolumeFormation> {};
 TEST_P(VolumeFormationTest, EndsWhereThePlainCalculationFormsThePhase)
 {
     const VolumeFormation& c = GetParam();
-    const char* file = "gas_liquid_magnetic.dat";
+    const char* file = c.file;
     const bool in_amount = c.t > 0.0;
     const std::int32_t gc = c.gas_constituent;
     // The incoming amounts of the components with x mol of the searched gas constituent (one atom
-    // of component gc).
+    // of component gc unless the row says otherwise).
     const auto totals = [&](double x) {
-        std::vector<double> b = kIronRich;
-        if (in_amount) b[static_cast<std::size_t>(gc - 1)] += x;
+        std::vector<double> b = c.amounts;
+        if (!in_amount) return b;
+        if (c.per_mol.empty()) b[static_cast<std::size_t>(gc - 1)] += x;
+        for (std::size_t k = 0; k < c.per_mol.size(); ++k) b[k] += c.per_mol[k] * x;
         return b;
     };
     std::vector<double> found;
@@ -491,7 +520,7 @@ TEST_P(VolumeFormationTest, EndsWhereThePlainCalculationFormsThePhase)
         ASSERT_EQ(read_ascii(file), 0);
         ASSERT_EQ(set_condition("T", 0, 0, in_amount ? c.t : start), 0);
         ASSERT_EQ(set_condition("VT", 0, 0, c.v), 0);
-        set_incoming_amounts(kIronRich);
+        set_incoming_amounts(c.amounts);
         const std::int32_t p = phase_index(c.phase);
         const std::int32_t gas = phase_index("GAS");
         ASSERT_EQ(set_condition("A", p, 0, c.amount), 0);
@@ -531,7 +560,7 @@ TEST_P(VolumeFormationTest, EndsWhereThePlainCalculationFormsThePhase)
         for (int side = 0; side < 2; ++side) {
             const double sign = side == 0 ? -1.0 : 1.0;
             const FileState at = in_amount ? FileState{c.label, file, t, 0.0, totals(x + sign * 1e-3)}
-                                           : FileState{c.label, file, t + sign * 0.1, 0.0, kIronRich};
+                                           : FileState{c.label, file, t + sign * 0.1, 0.0, c.amounts};
             ASSERT_EQ(calculate_at_volume(at, c.v), 0);
             present[side] = result("A", p, 0) > 0.0;
             if (!present[side]) {
