@@ -901,8 +901,6 @@ bool settle_between_ends()
     place_absent_mixture_phases(t);
     keep_absent_quadruplet_starts();
     compute_equilibrium_results();
-    // Formed in full here: what a trial's solve deferred describes another state.
-    if (plain_end) drop_deferred_properties();
     reset_phase_factors();
     record_stable_phases();
     // The volume of a mixture of two states at one pressure is the mixture of their volumes; the

@@ -653,6 +653,8 @@ void compute_equilibrium_results()
 {
     CalculationControl& c = calculation_control;
     c.total_volume = compute_results_in(result_step_scope(c, c.temperature, c.pressure, c.rt));
+    // The current state's properties are formed: those a deferred step owed described another.
+    drop_deferred_properties();
 }
 
 double compute_results_in(const PropertyScope& scope)

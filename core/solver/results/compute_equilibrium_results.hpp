@@ -20,6 +20,7 @@ void compute_phase_volumes();
 
 // Every result quantity of the current state: reported totals, phase composition results,
 // pH and Eh, activities, masses and densities, thermophysical derivatives of present phases.
+// Properties a deferred result step still owed are forgotten: they described an earlier state.
 void compute_equilibrium_results();
 
 // The same from the final state that `scope`, a copy of what the models read of it, holds, at the
