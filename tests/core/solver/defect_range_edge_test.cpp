@@ -99,6 +99,21 @@ double equilibrium_gibbs(double t, double a, double b, bool solid_forms, double 
     return phase * defect_phase(x, t, compound).g * rt + (a + b - phase) * kSolid;
 }
 
+// Nothing below the plane of the potentials mu: A(s), or the phase on a grid of `steps` over its
+// range up to |d| = 0.95, where the closed-form roots still keep their digits (beyond, 1 - y of
+// the large root does not at 290 K).
+void expect_nothing_below_plane(const std::vector<double>& mu, double t, int steps, double compound = kCompound)
+{
+    const double rt = kCertificateR * t;
+    EXPECT_GE(kSolid, mu[0] - kCertificatePotential * rt);
+    constexpr double kSpan = 0.95 / kScale;
+    for (int i = 0; i <= steps; ++i) {
+        const double x = kReference - kSpan + 2.0 * kSpan * i / steps;
+        const double plane = (1.0 - x) * mu[0] + x * mu[1];
+        EXPECT_GE(defect_phase(x, t, compound).g * rt, plane - kCertificatePotential * rt) << "x_B " << x;
+    }
+}
+
 struct EdgeCase {
     FileState state;
     bool solid_forms;  // A(s) entered, else eliminated
@@ -209,18 +224,7 @@ TEST_P(DefectNearReference, ConvergesFreshToTheContinuedEquilibrium)
     EXPECT_NEAR(fresh, expected, 1e-9 * rt);
     expect_general_certificate(amounts, c.t);
 
-    // Below the plane: A(s), or the phase on a fine grid over its range up to |d| = 0.95, where
-    // the closed-form roots still keep their digits at 290 K (beyond, 1 - y of the large root
-    // does not).
-    const std::vector<double> mu = component_potentials(2);
-    EXPECT_GE(kSolid, mu[0] - kCertificatePotential * rt);
-    constexpr double kSpan = 0.95 / kScale;
-    constexpr int kSteps = 20000;
-    for (int i = 0; i <= kSteps; ++i) {
-        const double x = kReference - kSpan + 2.0 * kSpan * i / kSteps;
-        const double plane = (1.0 - x) * mu[0] + x * mu[1];
-        EXPECT_GE(defect_phase(x, c.t).g * rt, plane - kCertificatePotential * rt) << "x_B " << x;
-    }
+    expect_nothing_below_plane(component_potentials(2), c.t, 20000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, DefectNearReference,
@@ -296,16 +300,7 @@ TEST_P(DefectEdgeWithEntropy, CertifiedOrFailed)
     EXPECT_NEAR(result("H"), g0 + c.t * entropy_expected, 1e-5 * std::fabs(g0) + 1e-3);
     EXPECT_NEAR(result("CP"), cp_expected, 1e-5 * std::fabs(cp_expected) + 2e-4);
 
-    // Nothing below the plane: A(s), or the phase on a grid over its range up to |d| = 0.95.
-    const std::vector<double> mu = component_potentials(2);
-    EXPECT_GE(kSolid, mu[0] - kCertificatePotential * rt);
-    constexpr double kSpan = 0.95 / kScale;
-    constexpr int kSteps = 2000;
-    for (int i = 0; i <= kSteps; ++i) {
-        const double x = kReference - kSpan + 2.0 * kSpan * i / kSteps;
-        const double plane = (1.0 - x) * mu[0] + x * mu[1];
-        EXPECT_GE(defect_phase(x, c.t, compound_gibbs).g * rt, plane - kCertificatePotential * rt) << "x_B " << x;
-    }
+    expect_nothing_below_plane(component_potentials(2), c.t, 2000, compound_gibbs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, DefectEdgeWithEntropy,
