@@ -370,7 +370,9 @@ bool fill_given_volume(double p)
     };
     if (control.calculation_code.failed() && given_volume) {
         control.calculation_code = kCalcDone;
-        control.pressure = 1.0;
+        // A solve handed over to the search (its pressure creeping) left a pressure near the one
+        // sought; the search starts there.
+        if (!iteration_work.handed_over) control.pressure = 1.0;
         // The minimiser may fail at a given volume where a trial at a given pressure holds (no
         // retry beside a face there); a volume out of reach is then known after that trial.
         // Trials at given pressures are another problem than the one that used up its

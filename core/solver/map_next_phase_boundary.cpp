@@ -16,6 +16,7 @@
 #include "solver/results/absent_quadruplet_starts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/solver_snapshot.hpp"
 #include "solver/shared/reset_phase_factors.hpp"
@@ -146,7 +147,9 @@ void solve_trial_equilibrium(bool full)
     state().trial_held = false;
     if (continued) {
         solve_equilibrium(kStartContinue);
-        if (c.calculation_code.failed()) solve_equilibrium(kStartFresh);
+        // A solve that handed over to the pressure search is not started afresh: the search
+        // takes it from the pressure reached.
+        if (c.calculation_code.failed() && !iteration_work.handed_over) solve_equilibrium(kStartFresh);
     } else {
         solve_equilibrium(kStartFresh);
     }

@@ -942,6 +942,10 @@ void solve_and_report(StartMode start_mode)
     iteration_work.moving_update_evaluation = solution_evaluations;
     iteration_work.rest_count = 0;
     iteration_work.pressure_at_rest = false;
+    iteration_work.creep_hands_over = given_volume_map_trial();
+    iteration_work.last_pressure_move = 0.0;
+    iteration_work.creep_updates = 0;
+    iteration_work.handed_over = false;
     iteration_work.twin_evaluations = 0;
     minimise_gibbs_energy(start_mode);
     // Fresh and continued alike: a converged state is final only when no mixture phase has a

@@ -45,6 +45,20 @@ bool returned_to_earlier_rest(double previous)
     return false;
 }
 
+// Whether the pressure, just updated from previous, moved the same way as the update before, by
+// a share of that move between kGivenVolumeCreepRatio and 1, for the kGivenVolumeCreepUpdates-th
+// time in a row.
+bool pressure_creeps(double previous)
+{
+    auto& w = iteration_work;
+    const double move = calculation_control.pressure - previous;
+    if (move == 0.0) return false;
+    const double ratio = w.last_pressure_move != 0.0 ? move / w.last_pressure_move : 0.0;
+    w.creep_updates = ratio >= kGivenVolumeCreepRatio && ratio < 1.0 ? w.creep_updates + 1 : 0;
+    w.last_pressure_move = move;
+    return w.creep_updates >= kGivenVolumeCreepUpdates;
+}
+
 // The pressure of a given-volume calculation from the gas amount and the condensed volume;
 // whether it set the ideal-gas pressure of the gas amount in the free volume.
 bool follow_given_volume()
@@ -87,6 +101,10 @@ bool follow_given_volume()
         w.moving_update_evaluation = solution_evaluations;
     }
     if (gas_has_room && returned_to_earlier_rest(previous)) w.given_volume_updates = kMaxGivenVolumeUpdates;
+    if (gas_has_room && w.creep_hands_over && pressure_creeps(previous)) {
+        w.handed_over = true;
+        w.given_volume_updates = kMaxGivenVolumeUpdates;
+    }
     // The gas potentials refreshed next, and the component potentials solved from them, belong to
     // the new pressure; the volume differences above also left the standard potentials at a
     // stepped one. A fluid equation of state unsolved at a pressure passed on the way (where the

@@ -41,6 +41,13 @@ inline constexpr std::uint64_t kGivenVolumeRevisitEvaluations = 20000;
 inline constexpr double kGivenVolumeRestShare = 1e-9;
 inline constexpr double kGivenVolumeRevisitShare = 1e-6;
 inline constexpr int kGivenVolumeRestCapacity = 32;
+// A map trial's given-volume solve whose pressure creeps: kGivenVolumeCreepUpdates updates in a
+// row, each moving it the same way by kGivenVolumeCreepRatio to 1 of the one before. On the
+// oxysulfide melt such a solve follows the pressure for 12,000 to 26,000 evaluations, a step
+// shrinking by 0.95 to 0.98 an update, and still misses the volume, where the pressure search
+// from the pressure reached finds the state in some 4,000; the solve hands over to the search.
+inline constexpr int kGivenVolumeCreepUpdates = 20;
+inline constexpr double kGivenVolumeCreepRatio = 0.85;
 // Mixture-phase evaluations one minimisation may take over all its inner iterations. Each inner
 // iteration may run thousands (the single-phase iterations of driving forces and trials, the
 // volumes of a given-volume step), so the iteration bounds alone multiply into minutes. Nearly
@@ -196,6 +203,13 @@ struct IterationWork {
     OneBased<std::int32_t, kGivenVolumeRestCapacity> rest_updates{};
     std::int32_t rest_count = 0;
     bool pressure_at_rest = false;
+    // Whether a creeping pressure hands the running solve over to the pressure search (a map
+    // trial's), the last update's move (bar), the updates in a row that crept, and whether the
+    // solve handed over: it then fails as past the bound on updates, at the pressure it reached.
+    bool creep_hands_over = false;
+    double last_pressure_move = 0.0;
+    std::int32_t creep_updates = 0;
+    bool handed_over = false;
     std::uint64_t first_evaluation = 0;     // solution_evaluations when the minimisation began
     // Of those since, the driving-force passes of absent phases started from a present twin (the
     // same form, every standard potential higher): the search's budget leaves them out.

@@ -725,6 +725,18 @@ INSTANTIATE_TEST_SUITE_P(
                            2.5906},
         GivenVolumeMapCase{
             "oxysulfide_down", "oxysulfide_melt_gap.dat", {1.9282, 1.8901, 1.7894}, false, 2, 2.0, 1556.83, 1030.2, 0.0, 8363.38},
+        // Up from 1000 K at 10 dm3: past 1306 K most trials' solves, following the pressure, creep
+        // towards a state that misses the volume and hand over to the pressure search.
+        GivenVolumeMapCase{"oxysulfide_up_creeping",
+                           "oxysulfide_melt_gap.dat",
+                           {1.88517, 1.54154, 0.830474},
+                           false,
+                           2,
+                           2.0,
+                           1000.0,
+                           1600.0,
+                           0.0,
+                           10.0},
         GivenVolumeMapCase{"oxysulfide_amount_of_o2",
                            "oxysulfide_melt_gap.dat",
                            {1.9593, 0.2416, 0.1090},
