@@ -836,6 +836,103 @@ void close_on_coexistence()
 // plain state at the value found: the search closes on the value to a millionth of it.
 constexpr double kPlainEndLnActivity = 1e-5;
 
+// A formation at a given volume whose held-out activity jumps across 1 between the bracket ends
+// may still be formed by the plain calculation there. Where the incoming amounts pass a
+// compound's composition, the plain state's amount of the phase falls to nothing at one value
+// while its activity on the other side swings by orders of magnitude within 1e-8 of the value,
+// or jumps to 1 only at its rounding (Cu2O at 667.8 K and 114 dm3: ln activity -11.7, then -2.9
+// at the rounding, beside 6e-9 mol present 2e-8 further); held out, the phase stands on another
+// invariant beside it (ln activity +3.0). The plain state decides: halved between the ends until
+// it holds the phase absent within kPlainEndLnActivity of activity 1, or present by no more than
+// this share of the system's amount: there the phase forms. A plain state that still holds
+// more of it on one side and has it absent below 1 on the other when the halving reaches the
+// rounding of the value jumps between two basins: no value forms the phase at nothing.
+constexpr double kPlainFormationAmount = 1e-12;
+constexpr int kPlainFormationSteps = 200;
+
+struct PlainFormation {
+    bool solved = false;
+    bool present = false;
+    double amount = 0.0;       // the target phase's amount as a share of the system's
+    double ln_activity = 0.0;  // of the target phase while absent
+};
+
+// The given-volume equilibrium at the applied value with nothing held out, as a calculation
+// without the target gives it. The target and the search's state are left as they were.
+void solve_without_target()
+{
+    CalculationControl& c = calculation_control;
+    const Target target = c.target;
+    const int index = c.target_index;
+    const double value = c.target_value;
+    const TargetVariable variable = c.target_variable;
+    const TargetSearchState search = target_search_state;
+    c.target = {};
+    c.target_index = 0;
+    c.target_variable = TargetVariable::none;
+    fluid_eos_work.unsolved_iterations = 0;
+    solve_equilibrium(kStartFresh);
+    const double p = take_trial_volume();
+    if (!fill_given_volume(p) && !c.calculation_code.failed()) c.calculation_code = kCalcVolumeFailed;
+    c.target = target;
+    c.target_index = index;
+    c.target_value = value;
+    c.target_variable = variable;
+    target_search_state = search;
+}
+
+PlainFormation plain_formation_at(double u)
+{
+    CalculationControl& c = calculation_control;
+    target_search_state.trial_value = u;
+    apply_trial_value();
+    solve_without_target();
+    PlainFormation out;
+    if (c.calculation_code.failed()) return out;
+    keep_absent_quadruplet_starts();
+    compute_trial_results();
+    reset_phase_factors();
+    const ReportedResults& r = reported_results;
+    const int p = c.target_index;
+    const double amount = is_pure_phase(p) ? r.species_amount[pure_constituent(p)] : r.phase_amount[p];
+    out.solved = true;
+    out.present = amount > 0.0;
+    if (out.present) {
+        double total = 0.0;
+        for (int j = 1; j <= system_counts.species_count; ++j) total += std::max(r.species_amount[j], 0.0);
+        out.amount = total > 0.0 ? amount / total : amount;
+    } else {
+        out.ln_activity = phase_ln_activity(p);
+    }
+    return out;
+}
+
+// The value found by halving the bracket on the plain state, or NaN where the plain state does
+// not form the phase at nothing between the ends.
+double plain_formation_value()
+{
+    const TargetSearchState kept = target_search_state;
+    double absent_at = kept.negative_point;
+    double present_at = kept.positive_point;
+    const PlainFormation a = plain_formation_at(absent_at);
+    const PlainFormation b = plain_formation_at(present_at);
+    double found = std::nan("");
+    if (a.solved && !a.present && b.solved && b.present) {
+        if (a.ln_activity >= -kPlainEndLnActivity) found = absent_at;
+        if (b.amount <= kPlainFormationAmount) found = present_at;
+        for (int step = 0; std::isnan(found) && step < kPlainFormationSteps; ++step) {
+            const double u = 0.5 * (absent_at + present_at);
+            if (u == absent_at || u == present_at) break;
+            const PlainFormation m = plain_formation_at(u);
+            if (!m.solved) break;
+            (m.present ? present_at : absent_at) = u;
+            if (m.present ? m.amount <= kPlainFormationAmount : m.ln_activity >= -kPlainEndLnActivity) found = u;
+        }
+    }
+    target_search_state = kept;
+    return found;
+}
+
 // The final state between the bracket ends: the equilibrium at the interpolated value gives the
 // potentials; where the ends hold different assemblages (a phase boundary, a volume that a
 // coexisting gas fills), the amounts are interpolated between the two ends. False when the state
@@ -859,7 +956,14 @@ bool settle_between_ends()
     // reports the plain given-volume equilibrium there, no mixture of the ends.
     const bool plain_end = given_volume_target_trial() && holds_target_phase_out();
     const bool mixed = both_genuine && !plain_end && (volume_target ? one_pressure : count_end_set_differences() > 0);
-    if (both_genuine && !volume_target && formation_jumps()) return false;
+    bool plain_formation = false;
+    if (both_genuine && !volume_target && formation_jumps()) {
+        const double u = plain_end ? plain_formation_value() : std::nan("");
+        if (std::isnan(u)) return false;
+        s.negative_point = u;
+        s.positive_point = u;
+        plain_formation = true;
+    }
     // The ends of a given volume lie at one pressure and were met by the volume itself.
     if (mixed && !volume_target && !ends_keep_their_signs()) return false;
     if (mixed && !volume_target) close_on_coexistence();
@@ -868,7 +972,10 @@ bool settle_between_ends()
     if (s.negative_value == kFailed) s.trial_value = s.positive_point;
     if (std::fabs(s.positive_value) == 1e6 || s.positive_value == kFailed) s.trial_value = s.negative_point;
     apply_trial_value();
-    if (plain_end) {
+    if (plain_formation) {
+        // Held out, the phase would take the other invariant again: the plain state is the answer.
+        solve_without_target();
+    } else if (plain_end) {
         fluid_eos_work.unsolved_iterations = 0;
         solve_plain_given_volume(kStartFresh);
     } else {
@@ -898,7 +1005,8 @@ bool settle_between_ends()
             }
         }
     }
-    place_absent_mixture_phases(t);
+    // The plain state's absent phases are its own, not those of the held-out ends.
+    if (!plain_formation) place_absent_mixture_phases(t);
     keep_absent_quadruplet_starts();
     compute_equilibrium_results();
     reset_phase_factors();
