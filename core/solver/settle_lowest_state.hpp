@@ -13,8 +13,11 @@ namespace qv {
 // (its end members, the uniform composition, the far side of its present composition). A
 // composition found below the plane is seeded (into a free copy of the phase where the
 // data-file lists one, else into the phase itself), the minimisation continued from there,
-// and the state of lower Gibbs energy kept. A state that still holds such a composition is no
-// equilibrium: the calculation code becomes kCalcNotObtained. The mixture phases marked in
+// and the state of lower Gibbs energy kept. A phase listed once holds one composition: where its
+// seeds lead to no lower state it stays as it is (two compositions of it would lie lower, which
+// only a listed copy holds). A state that still holds such a composition where a free copy is
+// listed, or after the last round, is no equilibrium: the calculation code becomes
+// kCalcNotObtained. The mixture phases marked in
 // `left_out` are neither searched nor seeded: a target or a map step that measures their
 // activities holds them out of the assemblage by design. `continued`: the minimisation continued
 // from the state of the calculation before.
