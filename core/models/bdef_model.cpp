@@ -25,6 +25,9 @@ constexpr double kSmallestFraction = 1e-75;
 constexpr int kFractionSteps = 2000;
 
 constexpr double kRootResidual = 1e-3;   // relative; a settled run off any root misses by far more
+// The distance 1 - |d| from the end of the range below which the defect fractions are the
+// quadratic's root rather than iterated: above it the iteration settles within 1e-11 of it.
+constexpr double kIteratedDistance = 1e-3;
 
 bool inside_unit(double v) { return v > 0.0 && v < 1.0; }
 
@@ -90,6 +93,26 @@ double small_defect_root(double t, double k)
     return c / q;
 }
 
+// Next to an end of its range, at the distance w = 1 - |d| (carried beside the amounts, or formed
+// from d): the small kind's root of (1 - K) y^2 + ((1 - w) + K (1 + w)) y - K w = 0 and the large
+// kind's complement w - y, both formed from w so that they keep its digits. A fraction 0 where the
+// root is none.
+DefectFractions defect_fractions_near_end(double d, double w, double k)
+{
+    const double b = (1.0 - w) + k * (1.0 + w);
+    const double c = -k * w;
+    const double q = -0.5 * (b + std::sqrt(b * b - 4.0 * (1.0 - k) * c));
+    const double small = q < 0.0 ? c / q : 0.0;
+    DefectFractions y;
+    if (!(small > 0.0 && small < w)) return y;
+    const bool second_small = d < 0.0;
+    (second_small ? y.y2 : y.y1) = small;
+    (second_small ? y.rest2 : y.rest1) = 1.0 - small;
+    (second_small ? y.y1 : y.y2) = (1.0 - w) + small;
+    (second_small ? y.rest1 : y.rest2) = w - small;
+    return y;
+}
+
 // The two kinds are tied, y2 = y1 + d: the kind the deviation does not feed has the small root,
 // the other that root plus |d|. The small root alone is iterated: the large one, iterated on its
 // own, runs its partner y + t through zero when K is small and fails well inside the range (from
@@ -99,6 +122,16 @@ double small_defect_root(double t, double k)
 DefectFractions solve_defect_fractions(double d, double k, double start1, double start2)
 {
     const double deviation = std::fabs(d);
+    // Next to the end of the range the iteration's corrections shrink with 1 - |d| while its
+    // test does not: it stops within some 1e-14 / (1 - |d|) of the root from wherever it
+    // starts, and the start kept from the last evaluation passes for the root (at 1 - |d| = 4e-12
+    // a root 1e-3 off, the potentials 6e-5 RT off those of the same composition evaluated
+    // afresh). There the quadratic's root, formed from 1 - |d| (exact from |d| = 0.5 on).
+    const double w = 1.0 - deviation;
+    if (w < kIteratedDistance) {
+        const DefectFractions y = defect_fractions_near_end(d, w, k);
+        if (y.y1 > 0.0 && y.y2 > 0.0) return y;
+    }
     const bool second_small = d < 0.0;
     double small = solve_bdef_defect_fraction(deviation, k, second_small ? start2 : start1);
     if (small == 0.0) {
@@ -127,25 +160,6 @@ DefectFractions solve_defect_fractions(double d, double k, double start1, double
         y_large = deviation > 0.0 ? deviation : 0.0;
         rest_large = 1.0 - deviation;
     }
-    return y;
-}
-
-// Next to an end of its range, at the distance w = 1 - |d| carried beside the amounts: the small
-// kind's root of (1 - K) y^2 + ((1 - w) + K (1 + w)) y - K w = 0 and the large kind's complement
-// w - y, both formed from w so that they keep its digits. A fraction 0 where the root is none.
-DefectFractions defect_fractions_near_end(double d, double w, double k)
-{
-    const double b = (1.0 - w) + k * (1.0 + w);
-    const double c = -k * w;
-    const double q = -0.5 * (b + std::sqrt(b * b - 4.0 * (1.0 - k) * c));
-    const double small = q < 0.0 ? c / q : 0.0;
-    DefectFractions y;
-    if (!(small > 0.0 && small < w)) return y;
-    const bool second_small = d < 0.0;
-    (second_small ? y.y2 : y.y1) = small;
-    (second_small ? y.rest2 : y.rest1) = 1.0 - small;
-    (second_small ? y.y1 : y.y2) = (1.0 - w) + small;
-    (second_small ? y.rest1 : y.rest2) = w - small;
     return y;
 }
 

@@ -308,6 +308,18 @@ ModelStatus water_model_volume_difference(const PropertyScope& s, CompositionMod
     return ModelStatus::ok;
 }
 
+// An aqueous phase whose Debye-Hueckel slope follows the pressure through liquid water's density
+// and dielectric constant. Above some 600 K, below water's saturation pressure, that density's
+// formula nears its pole and its kink: the slope changes by a factor of 50 over the 10 bar or
+// P / 2 of a condensed phase's step (at 630 K and 16 bar a volume of 5900 dm3 against
+// dG/dP = 1020 dm3). Its volume is differenced over 1e-3 P, as a gas's; where the slope
+// is smooth both steps agree to some 1e-6.
+bool slope_follows_pressure(int phase)
+{
+    if (!(phase >= 1 && phase <= system_counts.mixture_phase_count) || !is_aqueous_phase(phase)) return false;
+    return !model_kind(phase).is_plain(ModelFamily::idwz) && !model_kind(phase).is_plain(ModelFamily::htsz);
+}
+
 // Central pressure difference of the one entry left on the list (a one-entry list of G alone, so
 // that a relaxation takes the entry's phase by itself).
 ModelStatus entry_volume_difference(const PropertyScope& s, CompositionMode composition)
@@ -330,7 +342,7 @@ ModelStatus entry_volume_difference(const PropertyScope& s, CompositionMode comp
     const bool electron_entry = electron > 0 && w.entry_first_constituent[1] == electron && last == electron;
     const bool gas_like = phase == 1 || fluid_phase || electron_entry;
     const double centre = gas_like || !(p0 > 0.0) ? p0 : std::max(p0, kLowestCondensedVolumePressure);
-    const double step = gas_like ? 0.001 * p0 : pressure_step(centre);
+    const double step = gas_like ? 0.001 * p0 : slope_follows_pressure(phase) ? 0.001 * centre : pressure_step(centre);
     // At P = 0 there is no step to divide by; the volumes keep their initial values.
     if (!(step > 0.0)) return ModelStatus::ok;
     if (!gas_like && uses_water_model(phase)) return water_model_volume_difference(s, composition, centre);

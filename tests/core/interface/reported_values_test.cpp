@@ -108,7 +108,10 @@ TEST(RealFluidFugacity, CarbonDioxideNearItsIndependentValue)
 // term of their pair mixing energy, which the pure volumes weight. Checked against a central
 // difference of G from calculations at P +- dP, for mixtures of two and three fluids, beside
 // graphite or alone, from dense CO2 with O2 to supercritical water with CO2, and water below
-// its critical point on either side of saturation, where its term is damped.
+// its critical point on either side of saturation, where its term is damped. An aqueous phase's
+// Debye-Hueckel slope follows the pressure through liquid water's density, whose formula above
+// some 600 K below saturation nears its pole and kink: the slope changes by a factor of 50 over a
+// condensed phase's step of 10 bar or P / 2, which once reported 5 times dG/dP or its double.
 struct FluidVolumeCase {
     FileState state;
 };
@@ -155,7 +158,12 @@ INSTANTIATE_TEST_SUITE_P(States, FluidMixtureVolume, ::testing::Values(
     FluidVolumeCase{{"water_vapour_side_293K_17mbar", "fluid_water_lime.dat", 293.44, 0.0168, {0.0, 0.0, 1.0}}},
     FluidVolumeCase{{"water_co2_vapour_side_460K_10bar", "fluid_water_lime.dat", 460.0, 10.0, {0.0, 0.1, 0.9}}},
     FluidVolumeCase{{"co2_o2_255K_77bar", "fluid_carbon_oxides.dat", 255.0, 77.0, {1.0, 3.0}}},
-    FluidVolumeCase{{"co_co2_graphite_1000K_50bar", "fluid_carbon_oxides.dat", 1000.0, 50.0, {3.0, 2.0}}}),
+    FluidVolumeCase{{"co_co2_graphite_1000K_50bar", "fluid_carbon_oxides.dat", 1000.0, 50.0, {3.0, 2.0}}},
+    FluidVolumeCase{{"aqueous_salt_626K_34bar", "aqueous_salt_saturation.dat", 625.894076, 33.6338, {1.0051794519955433, 1.36993636017128, 1.3727496998687607}}},
+    FluidVolumeCase{{"aqueous_salt_627K_19bar", "aqueous_salt_saturation.dat", 627.156561, 18.9265, {0.70883984672913392, 0.87313327733206769, 0.78189144451675385}}},
+    FluidVolumeCase{{"aqueous_salt_605K_57bar", "aqueous_salt_saturation.dat", 605.03, 57.2, {1.0, 0.05, 0.05}}},
+    FluidVolumeCase{{"aqueous_salt_785K_53bar", "aqueous_salt_saturation.dat", 784.9, 52.8, {1.0, 0.2, 0.2}}},
+    FluidVolumeCase{{"aqueous_salt_500K_10bar", "aqueous_salt_saturation.dat", 500.0, 10.0, {1.0, 0.1, 0.1}}}),
     [](const ::testing::TestParamInfo<FluidVolumeCase>& info) { return info.param.state.label; });
 // clang-format on
 

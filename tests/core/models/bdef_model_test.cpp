@@ -175,6 +175,31 @@ TEST_F(DefectModel, PotentialsFollowTheClosedFormNextToTheEdges)
     }
 }
 
+// Next to the edges the small fraction's corrections shrink with 1 - |d| while the iteration's
+// test does not, and the start kept from a composition close by once passed for the root: at
+// 1 - |d| = 4e-12, 1e-3 of it away, the potentials at x2 followed that composition, 1e-4 off those
+// of x2 evaluated afresh. Whatever was evaluated before, they are x2's own.
+TEST_F(DefectModel, PotentialsNextToTheEdgesKeepNoTraceOfTheCompositionBefore)
+{
+    const auto fresh = [&](double x2) {
+        for (int i = 1; i <= 3; ++i) bdef_start_fractions.fraction(p_, i) = 0.01;
+        return evaluate_phase(p_, {1.0 - x2, x2});
+    };
+    for (double w : {4e-12, 1e-9, 1e-7, 1e-5, 5e-4}) {
+        for (double side : {-1.0, 1.0}) {
+            const double x2 = kX0 + side * (1.0 - w) / kC;
+            const PhaseValues alone = fresh(x2);
+            for (double neighbour : {1.0 + 1e-3, 1.0 - 1e-3}) {
+                const double before = kX0 + side * (1.0 - w * neighbour) / kC;
+                (void)fresh(before);
+                const PhaseValues after = evaluate_phase(p_, {1.0 - x2, x2});
+                EXPECT_NEAR(after.mu[0], alone.mu[0], 1e-11) << w << " " << side << " " << neighbour;
+                EXPECT_NEAR(after.mu[1], alone.mu[1], 1e-11) << w << " " << side << " " << neighbour;
+            }
+        }
+    }
+}
+
 // The curvature the minimiser's step takes is the derivative of the closed-form slope in x2 (a
 // central difference), near the reference where it is far above ideal mixing's and far off it;
 // the phase's amounts, not its fractions, are given. Where the phase does not extend it is 0.

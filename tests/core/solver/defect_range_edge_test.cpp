@@ -312,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(Points, DefectEdgeWithEntropy,
                                            EdgeWithEntropy{2000.37, 0.2, true}, EdgeWithEntropy{300.0, 0.2, true},
                                            EdgeWithEntropy{300.0, 0.05, true}, EdgeWithEntropy{525.165563, 0.05, true},
                                            EdgeWithEntropy{603.973510, 0.1, true}, EdgeWithEntropy{650.0, 0.15, true},
-                                           EdgeWithEntropy{739.072848, 0.22, true}, EdgeWithEntropy{772.847682, 0.245, true}),
+                                           EdgeWithEntropy{739.072848, 0.22, true}, EdgeWithEntropy{772.847682, 0.245, true},
+                                           EdgeWithEntropy{1750.0, 0.2499999, true}),
                          [](const ::testing::TestParamInfo<EdgeWithEntropy>& info) {
                              const auto& p = info.param;
                              return "T" + std::to_string(static_cast<int>(p.t)) + "_xB" +
