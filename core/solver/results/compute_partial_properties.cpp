@@ -23,6 +23,8 @@ namespace qv {
 namespace {
 
 constexpr double kTemperatureStep = 0.1;  // K
+// Largest force, in RT, the relaxation leaves at a point of the temperature stencil.
+constexpr double kStencilRelaxationTolerance = 1e-13;
 
 // Cp/RT and H/RT below the floor are taken for the stencil's rounding of a 0 (a constituent
 // without Cp, an element at its reference) and cut, a phase entry as a whole: a relaxed phase's
@@ -437,7 +439,12 @@ ModelStatus evaluate_partial_properties(const PropertyScope& s, PropertyList pro
     if (list.refused) return ModelStatus::model_not_built;
     if (list.phase_entries < 1) return ModelStatus::ok;
 
-    w.relaxation_tolerance = 1e-7;
+    // The temperature stencil weighs the potentials of its points by about T^2 / step^2 (2e8 at
+    // 1400 K) in Cp: a point relaxed to forces of 1e-7 put R times several into a constituent's
+    // Cp (a quadruplet melt's trace pairs came out 40 J/(mol K) off), while the phase's sum, which
+    // the relaxation leaves stationary, kept its digits. Forces of 1e-13 leave 3e-4 J/(mol K).
+    // The volumes alone need no more than the pressure difference's own tolerance.
+    w.relaxation_tolerance = properties == PropertyList::volume_only ? 1e-7 : kStencilRelaxationTolerance;
     ModelStatus status = compute_constituent_gibbs_energies(s, properties, composition, StencilPoint::centre);
     if (status != ModelStatus::ok) return status;
     const AqueousValuesGuard aqueous_values(s.rec.reference_state_data);

@@ -25,6 +25,8 @@ namespace {
 // Below this distance of a defect phase from the end of its range (1 - |d|) the stencil's points
 // are polished rather than relaxed.
 constexpr double kEdgePolishDistance = 1e-3;
+// The least force, in RT, a relaxation from an extrapolated start is taken to.
+constexpr double kLeastLinearTolerance = 1e-14;
 
 // What a relaxation starts from: the listed constituents' composition as the evaluation's arrays
 // hold it (the minimiser's, or a copy of them), with the stoichiometry rows.
@@ -247,9 +249,11 @@ ModelStatus compute_relaxed_gibbs_energies(const RelaxedState& from, ModelInputs
     if (seeded) {
         // A linearly settling relaxation from an extrapolated start goes a hundred times closer:
         // its residue then depends on the start, and the stencil's second difference must not
-        // see it.
+        // see it. Not below kLeastLinearTolerance: forces there are the potentials' rounding,
+        // which only the stall and reversal rules end, after a hundred updates or more.
         const bool linear = extrapolated && relaxation_seed.linear;
-        end = relax_listed_phases(st, list, mode, linear ? 0.01 * tolerance : tolerance, linear);
+        const double linear_tolerance = std::max(0.01 * tolerance, kLeastLinearTolerance);
+        end = relax_listed_phases(st, list, mode, linear ? linear_tolerance : tolerance, linear);
         // A seeded start that does not converge is retried from the equilibrium state.
         if (end != RelaxationEnd::converged) {
             take_composition(copy, from.results, from.assemblage);

@@ -140,6 +140,65 @@ TEST_P(ReportedPartialProperties, SumToThePhaseAndAgreeWithTheComponentPotential
     testing::expect_no_phase_below(s, mu);
 }
 
+// A melt's state, and whether the melt, listed once, may lie below the plane at a sample (the
+// salt-metal melt's metal corner, which only two melts could hold).
+struct MeltState {
+    FileState state;
+    testing::ListedOnce listed = testing::ListedOnce::above_plane;
+};
+
+class QuadrupletMeltPartialHeatCapacity : public ::testing::TestWithParam<MeltState> {};
+
+// Quadruplet melts whose trace constituents' Cp came out of the stencil with its side points
+// relaxed to forces of 1e-7 RT only: 0.1 to 40 J/(mol K) off, where the phase's Cp held its digits.
+// The melt beside an X2 gas rich in A; the melt alone, with 0.9 % of one pair; the oxysulfide
+// melt with gas, with Cu2O at 3e-4; the salt melt beside the metal.
+INSTANTIATE_TEST_SUITE_P(
+    States, QuadrupletMeltPartialHeatCapacity,
+    ::testing::Values(
+        MeltState{{"melt_beside_gas_rich_in_a", "three_cation_quadruplets_gas.dat", 1671.65, 1.0, {0.6642, 0.009737, 0.01663}}},
+        MeltState{{"melt_alone_with_a_trace_pair", "three_cation_quadruplets.dat", 1669.75, 1.0, {0.1958, 0.0646, 0.06859}}},
+        MeltState{{"oxysulfide_melt_rich_in_copper", "oxysulfide_melt.dat", 1468.79, 1.0, {0.8139, 0.002242, 0.02386}}},
+        MeltState{{"salt_melt_beside_metal", "salt_metal_quadruplets.dat", 1158.479, 0.32032, {1.541177, 0.136705, 1.196288}},
+                  testing::ListedOnce::may_split}),
+    [](const ::testing::TestParamInfo<MeltState>& info) { return std::string(info.param.state.label); });
+
+// Each held constituent's CPM against the slope of its HM between calculations of the same
+// amounts at T +- 0.5 K and T +- 1 K (fourth order), to the stencil's accuracy: 1e-4 of the
+// phase's molar Cp and of R.
+TEST_P(QuadrupletMeltPartialHeatCapacity, IsTheSlopeOfThePartialEnthalpy)
+{
+    const FileState& s = GetParam().state;
+    const testing::ListedOnce listed = GetParam().listed;
+    const std::size_t n = s.amounts.size();
+    load_state(s);
+    ASSERT_EQ(calculate(), 0);
+    const std::vector<ConstituentValues> held = held_constituents(n);
+    std::vector<double> phase_cp(static_cast<std::size_t>(phase_count()) + 1, 0.0);
+    for (const ConstituentValues& v : held) phase_cp[static_cast<std::size_t>(v.p)] = result("CPM", v.p, 0);
+    // The search below the plane calculates other states.
+    testing::expect_general_certificate(s.amounts, s.t);
+    testing::expect_no_phase_below(s, testing::component_potentials(static_cast<int>(n)), {}, listed);
+
+    const double dt = 0.5;
+    const double steps[4] = {-2.0 * dt, -dt, dt, 2.0 * dt};
+    std::vector<std::vector<double>> hm_at(4);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const FileState stepped{s.label, s.file, s.t + steps[k], s.p, s.amounts};
+        load_state(stepped);
+        ASSERT_EQ(calculate(), 0);
+        for (const ConstituentValues& v : held) hm_at[k].push_back(result("HM", v.p, v.c));
+        testing::expect_general_certificate(s.amounts, stepped.t);
+        testing::expect_no_phase_below(stepped, testing::component_potentials(static_cast<int>(n)), {}, listed);
+    }
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const ConstituentValues& v = held[i];
+        const double slope = (8.0 * (hm_at[2][i] - hm_at[1][i]) - (hm_at[3][i] - hm_at[0][i])) / (12.0 * dt);
+        EXPECT_NEAR(v.cpm, slope, 1e-4 * (std::fabs(phase_cp[static_cast<std::size_t>(v.p)]) + kR))
+            << "CPM of phase " << v.p << " constituent " << v.c << " of amount " << v.amount;
+    }
+}
+
 // A state and the calls that make it: its incoming amounts, then, where `phase` is not 0, the
 // potential of constituent `constituent` of phase `phase` (J/mol) in place of an amount, and TQCE
 // twice.
