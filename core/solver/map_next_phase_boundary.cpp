@@ -464,6 +464,8 @@ double interpolated_boundary()
 // leaves first; the stable sets of point equilibria show each of them.
 constexpr int kScanPoints = 64;
 constexpr int kMaxBisections = 200;
+// Points tried between a failed point of the bisection and its far end.
+constexpr int kFailedPointProbes = 4;
 constexpr double kScanEdgeValue = 1e-12;  // the bracket ends' values: a boundary between them
 // How far past the near end the near-side set is taken: beyond the tolerance of a boundary
 // reported there, relative to the value and to the interval.
@@ -634,6 +636,18 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
     s.trial_value = u;
     apply_trial_value();
     solve_map_trial(false);
+    if (c.calculation_code.failed() && !check_near_side && u != s.negative_point) {
+        // A scan's bracket: its near end is a full equilibrium of the near set, a step of the
+        // bracket's width from u, where past the boundary even the near side's state can fail.
+        s.trial_value = s.negative_point;
+        apply_trial_value();
+        s.trial_held = false;
+        solve_map_trial(true);
+        if (!c.calculation_code.failed()) {
+            settle_trial(false);
+            if (!same_sets(s.stable_now, near)) c.calculation_code = kCalcVolumeFailed;
+        }
+    }
     if (c.calculation_code.failed()) return ReportEnd::failed;
     if (!near_side_is_lowest()) return ReportEnd::overshot;
     settle_trial(true);
@@ -642,7 +656,7 @@ ReportEnd report_boundary(const PhaseSet& near, bool check_near_side)
         s.stable_reference[p] = past[p] || near[p];
     }
     copy_set(s.stable_now, past);
-    s.last_reported_value = u;
+    s.last_reported_value = s.trial_value;
     s.previous_boundary_phase = bp;
     s.map_end = s.map_end_saved;
     // The boundary's own incoming amounts, for an amount map, in its results and its table. The
@@ -692,7 +706,27 @@ bool bracket_first_set_change(const PhaseSet& near, double a, double b)
     const double width = 1e-9 * std::max({1.0, std::fabs(inside), std::fabs(past)});
     for (int i = 0; i < kMaxBisections && std::fabs(past - inside) > width; ++i) {
         const double m = 0.5 * (inside + past);
-        if (!full_equilibrium_at(m)) return false;
+        if (!full_equilibrium_at(m)) {
+            // Where a phase starts to form its first traces can defeat a fresh equilibrium (a
+            // melt's second copy at 1e-6 mol beside the first): the points between the failed one
+            // and the far side tell whether the change lies before it. Failing up to the far
+            // side's state, the change lies before those failures or at their near edge.
+            double beyond = m;
+            bool solved = false;
+            for (int k = 0; k < kFailedPointProbes && !solved && std::fabs(past - beyond) > width; ++k) {
+                beyond = 0.5 * (beyond + past);
+                solved = full_equilibrium_at(beyond);
+            }
+            if (!solved) {
+                past = m;
+            } else if (same_sets(s.stable_now, near)) {
+                inside = beyond;
+            } else {
+                past = beyond;
+                copy_set(far, s.stable_now);
+            }
+            continue;
+        }
         if (same_sets(s.stable_now, near)) {
             inside = m;
         } else {
@@ -831,6 +865,10 @@ bool changes_before_end()
     PhaseSet past;
     copy_set(past, s.stable_now);
     const TargetSearchState kept = s;
+    // The boundary's state as reported, for where solving it again fails: just past a boundary
+    // where a melt's second copy forms, the near side's state at a given volume may fail.
+    SolverSnapshot& boundary = snapshot_work.map_side;
+    take(boundary);
     double inside = a;
     double changed_at = b;
     const bool changes = scan_for_set_change(past, a, b, inside, changed_at);
@@ -838,7 +876,11 @@ bool changes_before_end()
     s.trial_held = false;
     apply_trial_value();
     solve_map_trial(false);
-    if (!control().calculation_code.failed()) settle_trial(true);
+    if (!control().calculation_code.failed()) {
+        settle_trial(true);
+    } else {
+        restore(boundary);
+    }
     record_incoming_amounts();
     copy_set(s.stable_now, past);
     return changes;

@@ -589,7 +589,8 @@ INSTANTIATE_TEST_SUITE_P(ThreeCationMelt, GivenVolumeMapEndPoint,
 // pressure search where the gas left: on the magnetic liquid boundaries were reported at 1 bar,
 // short of the volume, 0.5 to 1.8 kJ in G off the plain state, or the map ended with 711; on the
 // oxysulfide melt with its gap it ended with 706 where the plain calculations hold. Maps over the
-// volume ended so (706, 711, 705) before their first boundary.
+// volume ended so (706, 711, 705) before their first boundary, and with 711 where fresh equilibria
+// fail just past the boundary at which the melt's second copy forms.
 struct GivenVolumeMapCase {
     const char* id;
     const char* file;
@@ -791,6 +792,19 @@ INSTANTIATE_TEST_SUITE_P(
                            0.073907971,
                            0.00166011649,
                            2273.56,
+                           0.0,
+                           true},
+        // The melt's second copy forms at 671.35 bar; fresh equilibria fail just past it, while
+        // its first traces are below 1e-5 mol (both at a given pressure and at a given volume).
+        GivenVolumeMapCase{"oxysulfide_volume_down_past_a_copy",
+                           "oxysulfide_melt_gap.dat",
+                           {0.867859045, 1.79912820, 1.33873074},
+                           false,
+                           2,
+                           2.0,
+                           15.9944937,
+                           0.00138600468,
+                           1865.56217946,
                            0.0,
                            true}),
     [](const ::testing::TestParamInfo<GivenVolumeMapCase>& info) { return std::string(info.param.id); });
