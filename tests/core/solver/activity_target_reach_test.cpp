@@ -62,6 +62,11 @@ const double kDormantPolynomialAt12 = 12000.0 / (10.0 - kR * std::log(1.2));
 // the target 0.05 bar is x_A = 0.5, where 0.1 x_A^2 / x_A2 = 0.05 = exp(-20000 / RT).
 const double kDimerAtHalf = 20000.0 / (kR * std::log(20.0));
 
+// Oxygen alone beside iron and its oxides (G = a + b T): with no iron, iron's potential is its
+// limit as iron comes in, 0 (Fe(s)) above about 1675 K, and ln a(Fe3O4) = 2 ln P +
+// (1118000 - 710 T) / RT. The search once read the oxide as absent at every trial and ended 711.
+const double kMagnetiteWithoutIron = 1118000.0 / (710.0 + kR * std::log(1e-3));
+
 // clang-format off
 const ActivityTarget kCases[] = {
     {"eutectic_solid_at_half", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 0.5, 1200.0, 0, kSolidAtHalf},
@@ -76,6 +81,7 @@ const ActivityTarget kCases[] = {
     {"polynomial_liquid_near_its_peak", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "LIQUID", "A(l)", 0.31, 1050.0, 0, 0.0},
     {"ionic_liquid_salt_near_its_peak", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.9988, 1000.0, 0, 0.0},
     {"ionic_liquid_salt_near_its_peak_from_above", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.9988, 2500.0, 0, 0.0},
+    {"magnetite_without_iron", "iron_oxides.dat", {0.0, 1.0}, 1.0, "Fe3O4(s)", "Fe3O4(s)", 1e-3, 1600.0, 0, kMagnetiteWithoutIron},
     {"eutectic_solid_at_2", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 2.0, 1200.0, kNoSolution, 0.0},
     {"eutectic_solid_just_above_1", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 1.00001, 1200.0, kNoSolution, 0.0},
     {"eutectic_liquid_at_1_5", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 1.5, 1200.0, kNoSolution, 0.0},
