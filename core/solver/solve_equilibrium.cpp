@@ -194,6 +194,21 @@ bool trial_face_retry_allowed()
     return map && (state_variable || c.target_variable == TargetVariable::amounts);
 }
 
+// A trial of an activity target on amounts with a component at 0: the constituents of that
+// component take their activities from its potential as it comes in, as the plain equilibrium at
+// the trial's value reports them. Without it they read as absent at every trial, and the search
+// found no crossing where the plain activity passes the target.
+bool activity_trial_with_absent_component()
+{
+    if (!trial_face_retry_allowed() || !calculation_control.target.is(TargetKind::relative_activity)) return false;
+    OneBased<double, kMaxComponents> total{};
+    component_totals(total);
+    for (int m = 1; m <= system_counts.component_count; ++m) {
+        if (total[m] == 0.0) return true;
+    }
+    return false;
+}
+
 // Whether the lowest-state test is sound for this solve, and the mixture phases it leaves out.
 // Every solve is tested where the phases it holds out are known: a plain one, a trial of a target
 // over a property of the system or of a phase, or over a constituent's activity or fraction, the
@@ -1016,8 +1031,9 @@ void solve_and_report(StartMode start_mode)
     // only relaxes towards one, often at the full cost of every relaxation.
     if (control.calculation_code.failed() || !recorded) clear_minimiser_potentials();
     if (control.calculation_code.failed()) return;
-    if (!recorded && plain) record_minimiser_potentials();
-    if (face_retry_allowed() && (recorded || row_potentials_determined())) {
+    const bool absent_trial = activity_trial_with_absent_component();
+    if (!recorded && (plain || absent_trial)) record_minimiser_potentials();
+    if ((face_retry_allowed() || absent_trial) && (recorded || row_potentials_determined())) {
         record_absent_component_potentials(beside, recorded ? kAbsentBesideRaise : kAbsentRaise);
     }
     if (plain && control.volume <= 0.0 && result_work.property_cache.allowed && !has_equation_of_state_phase() &&

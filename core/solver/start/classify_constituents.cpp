@@ -154,7 +154,12 @@ bool forms_beside_first_copy(int t)
 void set_single_constituents_and_copy_order()
 {
     const SystemCounts& c = system_counts;
-    const bool keep_target = forms_beside_first_copy(calculation_control.target_index);
+    // An activity or fraction target of a constituent holds that constituent's index, not a
+    // phase's: moved as a phase onto a copy, it named another constituent (SO2's target searched
+    // on S2's activity, beside a melt in two copies).
+    const Target& target = calculation_control.target;
+    const bool constituent_index = target.is(TargetKind::relative_activity) || target.is(TargetKind::mole_fraction);
+    const bool keep_target = constituent_index || forms_beside_first_copy(calculation_control.target_index);
     for (int p = c.first_phase; p <= c.mixture_phase_count; ++p) {
         int only = 0;
         int count = 0;

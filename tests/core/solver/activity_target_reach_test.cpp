@@ -40,6 +40,7 @@ struct ActivityTarget {
     std::int32_t info;              // 0, or the code of an unreachable target
     double expected;                // K from a closed form; 0: checked by a fresh calculation at the T found
     const char* dormant = nullptr;  // a phase set dormant: it may lie below the plane
+    const char* variable = "T";     // searched: T, or P (start in bar, at 1000 K)
 };
 
 void PrintTo(const ActivityTarget& c, std::ostream* os)
@@ -62,6 +63,17 @@ const double kDormantPolynomialAt12 = 12000.0 / (10.0 - kR * std::log(1.2));
 // the target 0.05 bar is x_A = 0.5, where 0.1 x_A^2 / x_A2 = 0.05 = exp(-20000 / RT).
 const double kDimerAtHalf = 20000.0 / (kR * std::log(20.0));
 
+// Oxygen alone beside iron and its oxides (G = a + b T): with no iron, iron's potential is its
+// limit as iron comes in, 0 (Fe(s)) above about 1675 K, and ln a(Fe3O4) = 2 ln P +
+// (1118000 - 710 T) / RT. The search once read the oxide as absent at every trial and ended 711.
+const double kMagnetiteWithoutIron = 1118000.0 / (710.0 + kR * std::log(1e-3));
+
+// Cu, O and S in equal amounts at 1000 K: Cu2S and a gas of SO2 with traces of O2 and S2, so
+// that SO2's fugacity is P to 1e-9. SO2 is the gas's third constituent and the melt's second
+// copy is phase 3: the search once took the constituent's index for that phase, moved it onto
+// the first copy and searched S2's activity instead, 711.
+const double kSulfurDioxideAtHalf = 0.5;
+
 // clang-format off
 const ActivityTarget kCases[] = {
     {"eutectic_solid_at_half", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 0.5, 1200.0, 0, kSolidAtHalf},
@@ -76,6 +88,8 @@ const ActivityTarget kCases[] = {
     {"polynomial_liquid_near_its_peak", "continuation_binary_liquid.dat", {0.4, 0.6}, 1.0, "LIQUID", "A(l)", 0.31, 1050.0, 0, 0.0},
     {"ionic_liquid_salt_near_its_peak", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.9988, 1000.0, 0, 0.0},
     {"ionic_liquid_salt_near_its_peak_from_above", "ionic_liquid_compounds.dat", {1.0, 0.3}, 1.0, "IONIC_LIQ", "A+1:B-2", 0.9988, 2500.0, 0, 0.0},
+    {"magnetite_without_iron", "iron_oxides.dat", {0.0, 1.0}, 1.0, "Fe3O4(s)", "Fe3O4(s)", 1e-3, 1600.0, 0, kMagnetiteWithoutIron},
+    {"sulfur_dioxide_beside_a_melt_in_two_copies", "oxysulfide_melt_gap.dat", {1.0, 1.0, 1.0}, 1.0, "GAS", "SO2", 0.5, 1.0, 0, kSulfurDioxideAtHalf, nullptr, "P"},
     {"eutectic_solid_at_2", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 2.0, 1200.0, kNoSolution, 0.0},
     {"eutectic_solid_just_above_1", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "A(s)", "A(s)", 1.00001, 1200.0, kNoSolution, 0.0},
     {"eutectic_liquid_at_1_5", "minimiser_eutectic.dat", {0.9, 0.1}, 1.0, "LIQUID", "A(l)", 1.5, 1200.0, kNoSolution, 0.0},
@@ -114,7 +128,7 @@ std::int32_t search_temperature(const ActivityTarget& c)
     const std::int32_t zero = 0;
     const double vals[2] = {c.start, 0.0};
     std::int32_t info = 0;
-    TQCE("T", 1, &zero, &zero, vals, &info);
+    TQCE(c.variable, 1, &zero, &zero, vals, &info);
     return info;
 }
 
@@ -131,10 +145,11 @@ double stoichiometry_sum(std::int32_t p, std::int32_t k, const std::vector<doubl
     return sum;
 }
 
-// No mixture phase lies below the plane of the potentials mu at temperature t: each calculated
-// alone at compositions over its constituents (each end member, each pair in equal parts, all
-// together), from fresh starts; a composition the phase cannot hold fails and is passed over.
-void expect_no_phase_below(const ActivityTarget& c, double t, const std::vector<double>& mu)
+// No mixture phase lies below the plane of the potentials mu at temperature t and the pressure:
+// each calculated alone at compositions over its constituents (each end member, each pair in equal
+// parts, all together), from fresh starts; a composition the phase cannot hold fails and is passed
+// over.
+void expect_no_phase_below(const ActivityTarget& c, double t, double pressure, const std::vector<double>& mu)
 {
     testing::load(c.file);
     const std::int32_t phases = testing::phase_count();
@@ -167,7 +182,7 @@ void expect_no_phase_below(const ActivityTarget& c, double t, const std::vector<
             for (std::size_t k = 0; k < n; ++k) b[k] = stoichiometry_sum(p, static_cast<std::int32_t>(k), w);
             for (std::size_t k = 0; k < n; ++k) ASSERT_EQ(set_condition("IA", 0, static_cast<std::int32_t>(k + 1), b[k]), 0);
             ASSERT_EQ(set_condition("T", 0, 0, t), 0);
-            ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
+            ASSERT_EQ(set_condition("P", 0, 0, pressure), 0);
             if (testing::calculate() != 0) continue;
             double plane = 0.0;
             double total = 0.0;
@@ -192,8 +207,9 @@ TEST_P(ActivityTargetReach, FindsAReachableTargetAndRefusesAnUnreachableOne)
     ASSERT_EQ(info, c.info);
     if (info != 0) return;
     const double t = result("T");
+    const double found = result(c.variable);
     if (c.expected > 0.0) {
-        EXPECT_NEAR(t, c.expected, 1e-5 * c.expected);
+        EXPECT_NEAR(found, c.expected, 1e-5 * c.expected);
     }
     const std::int32_t p = testing::phase_index(c.phase);
     const std::int32_t j = testing::constituent_index(p, c.constituent);
@@ -203,14 +219,14 @@ TEST_P(ActivityTargetReach, FindsAReachableTargetAndRefusesAnUnreachableOne)
     // A plain calculation from a fresh start at the temperature found: the same activity,
     // and the certificate of that equilibrium.
     set_up(c, "ELIMINATED");
-    ASSERT_EQ(set_condition("T", 0, 0, t), 0);
+    ASSERT_EQ(set_condition(c.variable, 0, 0, found), 0);
     ASSERT_EQ(testing::calculate(), 0);
     if (c.dormant == nullptr) {
         EXPECT_NEAR(std::log(result("AC", p, j)), std::log(read_as), 1e-5);
     }
     testing::expect_general_certificate(c.amounts, t);
     const std::vector<double> mu = testing::component_potentials(static_cast<int>(c.amounts.size()));
-    expect_no_phase_below(c, t, mu);
+    expect_no_phase_below(c, t, result("P"), mu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ActivityTargetReach, ::testing::ValuesIn(kCases),
