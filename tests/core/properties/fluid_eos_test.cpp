@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -581,6 +582,63 @@ TEST(FluidWater, ReportedVolumeBesideSaturationIsThePressureDerivative)
         evaluate_at(t, p);
         const double volume = 100.0 * species_property_work.constituent_fluid_volume[1];  // 1/bar
         EXPECT_NEAR(slope, volume, 1e-6 * volume) << t << " K, " << p << " bar";
+        EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
+    }
+}
+
+// Just above T_s(P) water's G is the vapour's plus 0.5 (T - 647.073) x/(x + 1) J/mol, x = T - T_s.
+// Its slope at T_s is 0.5 (T_s - 647.073), a drop of dG/dT there, and its curvature
+// (647.073 - T_s + 1)/(x + 1)^3 makes G convex in T for a few kelvin: a sweep that steps across
+// that window sees dG/dT rise fast (0.195 bar: T_s 332.66 K; 47.25 bar: 533.56 K). The liquid
+// side's slope at T_s is the saturated vapour's, -S + V dp_s/dT, plus RT ln(P/p_s) damped by
+// f = (220.64 - P)/(221.64 - P): -S + RT (d ln p_s/dT)(Z - f). Where Z - f is negative enough
+// the liquid side's slope lies below the vapour side's and G kinks upward at T_s itself.
+TEST(FluidWater, VapourSideTermAndTheSlopesAtSaturation)
+{
+    build_fluid_phase({" H2O"});
+    constexpr double kTc = 647.073;
+    // Pressure (bar) and the sign of the jump of dG/dT at T_s: down at low P, up from about 121 bar,
+    // where the saturated vapour's Z is far enough below f.
+    const std::pair<double, int> cases[] = {{0.195143, -1}, {10.0, -1}, {47.2514, -1}, {150.0, 1}, {200.0, 1}};
+    for (const auto& [p, sign] : cases) {
+        // T_s by bisection on the vapour-pressure equation.
+        double low = 250.0;
+        double high = kTc;
+        for (int i = 0; i < 200; ++i) {
+            const double mid = 0.5 * (low + high);
+            (water_saturation_pressure(mid / kTc) < 0.1 * p ? low : high) = mid;
+        }
+        const double ts = 0.5 * (low + high);
+        const auto gibbs = [p](double t) {  // J/mol, G = 0 at 1 bar
+            evaluate_at(t, p);
+            return kR * t * fluid_eos_work.fluid_log_fugacity[kFluidWater];
+        };
+        for (const double x : {0.5, 3.0, 8.2, 40.0}) {
+            const double t = ts + x;
+            if (t >= kTc) continue;
+            const double g = gibbs(t);
+            const double vapour = kR * t * fluid_eos_work.water_gibbs;
+            EXPECT_LT(compressibility(kFluidWater, p), 1.0);  // the equation-of-state vapour
+            EXPECT_NEAR(g - vapour, 0.5 * (t - kTc) * x / (x + 1.0), 1e-6) << p << " bar, T_s + " << x;
+        }
+
+        // One-sided slopes at T_s, second order, from 1e-7 K off it.
+        const double h = 1e-3;
+        const double above = ts + 1e-7;
+        const double below = ts - 1e-7;
+        const double slope_above = (-3.0 * gibbs(above) + 4.0 * gibbs(above + h) - gibbs(above + 2.0 * h)) / (2.0 * h);
+        gibbs(above);
+        const double z = compressibility(kFluidWater, p);
+        const double slope_below = (3.0 * gibbs(below) - 4.0 * gibbs(below - h) + gibbs(below - 2.0 * h)) / (2.0 * h);
+        EXPECT_EQ(compressibility(kFluidWater, p), 1.0);  // the extension below saturation
+        const double d = 1e-3;
+        const double log_ps_slope =
+            (std::log(water_saturation_pressure((ts + d) / kTc)) - std::log(water_saturation_pressure((ts - d) / kTc))) /
+            (2.0 * d);
+        const double f = (220.64 - p) / (221.64 - p);
+        const double jump = 0.5 * (ts - kTc) - kR * ts * log_ps_slope * (z - f);
+        EXPECT_NEAR(slope_above - slope_below, jump, 0.02) << p << " bar";
+        EXPECT_GT(sign * (slope_above - slope_below), 10.0) << p << " bar";
         EXPECT_EQ(fluid_eos_work.unsolved_iterations, 0);
     }
 }
