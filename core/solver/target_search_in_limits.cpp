@@ -832,7 +832,7 @@ void close_on_coexistence()
     if (!found) s = kept;
 }
 
-// How far below activity 1 the target phase of a formation at a given volume may stand in the
+// How far from activity 1 the target phase of a formation at a given volume may stand in the
 // plain state at the value found: the search closes on the value to a millionth of it.
 constexpr double kPlainEndLnActivity = 1e-5;
 
@@ -1028,7 +1028,8 @@ bool settle_between_ends()
             c.calculation_code = kCalcVolumeFailed;
             return true;
         }
-        return phase_ln_activity(c.target_index) >= -kPlainEndLnActivity;
+        // Absent above activity 1, the phase marks a plain state short of the lowest one.
+        return std::fabs(phase_ln_activity(c.target_index)) <= kPlainEndLnActivity;
     }
     if (!both_genuine || !property_target()) return true;
     const double missed = std::max(std::fabs(s.negative_value), std::fabs(s.positive_value));

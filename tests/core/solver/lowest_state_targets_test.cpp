@@ -538,6 +538,18 @@ const std::vector<VolumeFormation> kVolumeFormations = {
      "oxysulfide_melt_gap.dat",
      {0.263921007, 0.853036358, 0.365168402},
      {0.0, 0.0, 2.0}},
+    // Cu2O forming in a 10 dm3 melt, which the plain calculations form below about 1274.3 K:
+    // searched from 1900 K, the search reported INFO 0 at 1256.8 K on a state with Cu2O at
+    // activity 1.07 and none formed, 1,039 J above the plain one.
+    {"copper_oxide",
+     "Cu2O(s)",
+     0.0,
+     10.0,
+     {1900.0, 1500.0, 1100.0},
+     0.0,
+     0,
+     "oxysulfide_melt_gap.dat",
+     {1.88517, 1.54154, 0.830474}},
 };
 
 class VolumeFormationTest : public ::testing::TestWithParam<VolumeFormation> {};
