@@ -555,6 +555,41 @@ bool holds_target_phase_out()
     return c.target.is(TargetKind::formation) && c.target_value == 0.0;
 }
 
+// Sets the target and the search's state aside while a calculation runs without the target (the
+// plain equilibrium at the value applied); puts them back as they were.
+class TargetSetAside {
+public:
+    enum Variable : bool { kKeepVariable = false, kClearVariable = true };
+
+    explicit TargetSetAside(Variable variable)
+        : target_(calculation_control.target), index_(calculation_control.target_index), value_(calculation_control.target_value),
+          variable_(calculation_control.target_variable), search_(target_search_state)
+    {
+        CalculationControl& c = calculation_control;
+        c.target = {};
+        c.target_index = 0;
+        if (variable == kClearVariable) c.target_variable = TargetVariable::none;
+    }
+    ~TargetSetAside()
+    {
+        CalculationControl& c = calculation_control;
+        c.target = target_;
+        c.target_index = index_;
+        c.target_value = value_;
+        c.target_variable = variable_;
+        target_search_state = search_;
+    }
+    TargetSetAside(const TargetSetAside&) = delete;
+    TargetSetAside& operator=(const TargetSetAside&) = delete;
+
+private:
+    Target target_;
+    int index_;
+    double value_;
+    TargetVariable variable_;
+    TargetSearchState search_;
+};
+
 // The plain given-volume equilibrium at the trial's value: the minimiser's state at the
 // pressure it followed, then the pressure that fills the volume searched without the target.
 void solve_plain_given_volume(StartMode mode)
@@ -564,17 +599,8 @@ void solve_plain_given_volume(StartMode mode)
     // A target phase that cannot form is so at every pressure.
     if (c.calculation_code == kCalcTargetCannotForm) return;
     const double p = take_trial_volume();
-    const Target target = c.target;
-    const int index = c.target_index;
-    const double value = c.target_value;
-    const TargetSearchState search = target_search_state;
-    c.target = {};
-    c.target_index = 0;
+    const TargetSetAside aside(TargetSetAside::kKeepVariable);
     if (!fill_given_volume(p) && !c.calculation_code.failed()) c.calculation_code = kCalcVolumeFailed;
-    c.target = target;
-    c.target_index = index;
-    c.target_value = value;
-    target_search_state = search;
 }
 
 // Each trial is an equilibrium at the trial's pressure. Solved with the settings of the pressure
@@ -862,23 +888,11 @@ struct PlainFormation {
 void solve_without_target()
 {
     CalculationControl& c = calculation_control;
-    const Target target = c.target;
-    const int index = c.target_index;
-    const double value = c.target_value;
-    const TargetVariable variable = c.target_variable;
-    const TargetSearchState search = target_search_state;
-    c.target = {};
-    c.target_index = 0;
-    c.target_variable = TargetVariable::none;
+    const TargetSetAside aside(TargetSetAside::kClearVariable);
     fluid_eos_work.unsolved_iterations = 0;
     solve_equilibrium(kStartFresh);
     const double p = take_trial_volume();
     if (!fill_given_volume(p) && !c.calculation_code.failed()) c.calculation_code = kCalcVolumeFailed;
-    c.target = target;
-    c.target_index = index;
-    c.target_value = value;
-    c.target_variable = variable;
-    target_search_state = search;
 }
 
 PlainFormation plain_formation_at(double u)
