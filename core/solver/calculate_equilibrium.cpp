@@ -375,9 +375,6 @@ bool fill_given_volume(double p)
         if (!iteration_work.handed_over) control.pressure = 1.0;
         // The minimiser may fail at a given volume where a trial at a given pressure holds (no
         // retry beside a face there); a volume out of reach is then known after that trial.
-        // Trials at given pressures are another problem than the one that used up its
-        // evaluations (the pressure following the gas between steps), so they get their own.
-        iteration_work.evaluations_exhausted = false;
         const bool map = control.target.is(TargetKind::map_end_points);
         search_constant_volume_pressure(map ? GivenVolumeBefore::unsolved : GivenVolumeBefore::failed);
     } else if (!control.calculation_code.failed() && p > 0.0 && given_volume && !given_volume_state_holds(balanced)) {

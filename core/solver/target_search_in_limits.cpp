@@ -34,6 +34,7 @@
 #include "solver/results/absent_quadruplet_starts.hpp"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/shared/reported_results.hpp"
 #include "solver/results/phase_composition_results.hpp"
 #include "solver/assemblage/is_disordered_order_phase.hpp"
@@ -1783,6 +1784,11 @@ void search_constant_volume_pressure(GivenVolumeBefore before)
     control.volume = 0.0;
     s.miss_at_lower_limit = 0.0;
     s.miss_at_upper_limit = 0.0;
+    // Trials at given pressures are another problem than any solve before them that used up its
+    // evaluations (a given-volume solve, the pressure following the gas; a map's earlier trial
+    // and its search), so every search starts with evaluations of its own. Left set, one failed
+    // search failed each later trial of a map at once.
+    iteration_work.evaluations_exhausted = false;
     const bool falls =
         before != GivenVolumeBefore::unsolved && volume_never_rises_with_pressure(default_model_records(), control.temperature);
     // After a failed plain solve the side of the start is unknown, and the probe is tried anyway.

@@ -13,6 +13,7 @@
 #include "quorvin/tq.h"
 #include "solver/results/compute_equilibrium_results.hpp"
 #include "solver/shared/equilibrium_results.hpp"
+#include "solver/shared/iteration_work.hpp"
 #include "solver/solve_equilibrium.hpp"
 #include "solver/target_search_in_limits.hpp"
 #include "solver/shared/target_search_state.hpp"
@@ -118,6 +119,48 @@ TEST_P(FullEquilibriumAtGivenVolume, TakesUpOrDropsTheSolidAsTheClosedFormSays)
 
 INSTANTIATE_TEST_SUITE_P(AroundTheBoundary, FullEquilibriumAtGivenVolume,
                          ::testing::Values(1.05, 1.001, 0.999, 0.99, 0.5));
+
+// A pressure search has evaluations of its own, whatever a solve before it in the same
+// calculation used up: left spent by one map trial whose search ran out of them (7), every later
+// trial's search failed at once, stepped down to the lowest pressure and ended the map with 711,
+// even at the map's start volume. The search here starts from the equilibrium at another volume
+// with the budget spent and must reach the closed form at its own.
+struct SpentBudgetCase {
+    double from;  // of Vb, the volume solved before
+    double to;    // of Vb, the volume searched
+};
+
+class PressureSearchAfterSpentBudget : public ::testing::TestWithParam<SpentBudgetCase> {};
+
+TEST_P(PressureSearchAfterSpentBudget, ReachesTheClosedForm)
+{
+    const SpentBudgetCase& c = GetParam();
+    testing::start_clean();
+    ASSERT_EQ(testing::read_ascii("decomposition.dat"), 0);
+    ASSERT_EQ(set_condition("IA", 0, 1, 1.0), 0);
+    ASSERT_EQ(set_condition("IA", 0, 2, 1.0), 0);
+    ASSERT_EQ(set_condition("T", 0, 0, kT), 0);
+    ASSERT_EQ(set_condition("VT", 0, 0, c.from * boundary_volume()), 0);
+    const double vals[2] = {0.0, 0.0};
+    const std::int32_t zero = 0;
+    std::int32_t info = 0;
+    TQCE(" ", 1, &zero, &zero, vals, &info);
+    ASSERT_EQ(info, 0);
+
+    CalculationControl& control = calculation_control;
+    const double v = c.to * boundary_volume();
+    control.volume = v;
+    iteration_work.evaluations_exhausted = true;
+    search_constant_volume_pressure(GivenVolumeBefore::solved);
+    ASSERT_FALSE(control.calculation_code.failed()) << control.calculation_code.number();
+    const double p = c.to > 1.0 ? kR * kT / (100.0 * v) : decomposition_pressure();
+    EXPECT_NEAR(control.pressure, p, 1e-6 * p);
+    EXPECT_NEAR(control.total_volume, v, 1e-6 * v);
+}
+
+INSTANTIATE_TEST_SUITE_P(AcrossTheBoundary, PressureSearchAfterSpentBudget,
+                         ::testing::Values(SpentBudgetCase{2.0, 0.5}, SpentBudgetCase{0.5, 2.0},
+                                           SpentBudgetCase{4.0, 1.5}));
 
 }  // namespace
 }  // namespace qv

@@ -806,6 +806,19 @@ INSTANTIATE_TEST_SUITE_P(
                            0.00138600468,
                            1865.56217946,
                            0.0,
+                           true},
+        // Down across the melt's gap at 1545 K: a trial's pressure search that ran out of
+        // evaluations left the budget spent, and every later trial's search failed (711).
+        GivenVolumeMapCase{"oxysulfide_volume_down_across_the_gap",
+                           "oxysulfide_melt_gap.dat",
+                           {0.48884169526075372, 1.8792405653760462, 0.90619837577811357},
+                           false,
+                           2,
+                           2.0,
+                           25.893591058494717,
+                           0.49814030583609942,
+                           1544.8171544630027,
+                           0.0,
                            true}),
     [](const ::testing::TestParamInfo<GivenVolumeMapCase>& info) { return std::string(info.param.id); });
 
