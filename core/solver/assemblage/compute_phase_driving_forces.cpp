@@ -501,17 +501,22 @@ void PhaseIteration::restore_coincident_copy()
 }
 
 // Whether the next pass would cut one of the phase's first two constituents (a defect phase's
-// end members) to nothing.
+// end members) to nothing while another keeps an amount: a phase whose amounts all fall below the
+// cut has an activity below the smallest kept, and goes to 0 as any other.
 bool PhaseIteration::end_member_vanishes(double activity) const
 {
     const auto& n = equilibrium_results.trial_amount;
     const auto& mw = minimiser_work;
     const int first = first_constituent(p_);
+    const double cut = std::max(activity, 1.0) * 1e-75;
+    bool vanishes = false;
+    bool kept = false;
     for (int i = 1; i <= mw.constituent_list_count; ++i) {
         const int j = mw.constituent_list[i];
-        if (j <= first + 1 && n[j] > 0.0 && n[j] <= std::max(activity, 1.0) * 1e-75) return true;
+        if (n[j] > cut) kept = true;
+        if (j <= first + 1 && n[j] > 0.0 && n[j] <= cut) vanishes = true;
     }
-    return false;
+    return vanishes && kept;
 }
 
 bool PhaseIteration::repeats_last_pass()
