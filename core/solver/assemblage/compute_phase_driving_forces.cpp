@@ -150,6 +150,7 @@ private:
     template <bool Logarithms>
     Outcome pass();
     Outcome converged_pass();
+    bool end_member_vanishes(double activity) const;
     bool repeats_last_pass();
     void count_standing_pass(double activity_before);
     void finish_at_limit();
@@ -302,6 +303,11 @@ PhaseIteration::Outcome PhaseIteration::pass()
             for (int i = 1; i <= count; ++i) n[mw.constituent_list[i]] = x[mw.constituent_list[i]] * a;
         }
     }
+    // A defect phase does not extend to the pure ends of its two end members, so its stablest
+    // composition beyond the range lies at that end: an end member cut to nothing would leave it
+    // where it cannot be evaluated, and the passes after would take its activity down to 0
+    // ("cannot form") one halving at a time. It finishes where it stands instead.
+    if (model_kind(p_).is_plain(ModelFamily::bdef) && end_member_vanishes(a)) return converged_pass();
     const bool quadruplet = phase_attributes.quadruplet_phase[p_];
     const double log_activity = Logarithms ? std::log(a) : 0.0;
     double r = eps_;
@@ -492,6 +498,25 @@ void PhaseIteration::restore_coincident_copy()
     mw.reseed_count = coincident_.reseed_count;
     mw.reseed_corner = coincident_.reseed_corner;
     mw.reseed_direction = coincident_.reseed_direction;
+}
+
+// Whether the next pass would cut one of the phase's first two constituents (a defect phase's
+// end members) to nothing while another keeps an amount: a phase whose amounts all fall below the
+// cut has an activity below the smallest kept, and goes to 0 as any other.
+bool PhaseIteration::end_member_vanishes(double activity) const
+{
+    const auto& n = equilibrium_results.trial_amount;
+    const auto& mw = minimiser_work;
+    const int first = first_constituent(p_);
+    const double cut = std::max(activity, 1.0) * 1e-75;
+    bool vanishes = false;
+    bool kept = false;
+    for (int i = 1; i <= mw.constituent_list_count; ++i) {
+        const int j = mw.constituent_list[i];
+        if (n[j] > cut) kept = true;
+        if (j <= first + 1 && n[j] > 0.0 && n[j] <= cut) vanishes = true;
+    }
+    return vanishes && kept;
 }
 
 bool PhaseIteration::repeats_last_pass()

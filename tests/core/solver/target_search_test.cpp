@@ -359,6 +359,70 @@ INSTANTIATE_TEST_SUITE_P(
                             {0.85114821332683055, 0.69761693180769491, 0.64357239188533399}, 627.77534148963332}),
     [](const ::testing::TestParamInfo<SpinelFormationCase>& info) { return info.param.id; });
 
+// Formation targets that no temperature up to the limit reaches: the phase stays below activity 1
+// over the whole range, so the search ends with "no solution" (711), and a plain calculation
+// reads the same activity, below 1 and above 0, wherever it is taken. The defect phase's
+// stablest composition runs into the NiAl end, which the model does not reach: the driving-force
+// passes cut FeAl to nothing at some temperatures (5990 K, 6000 K) and then halved the phase's
+// activity down to 0, read as "cannot form"; beside such a trial the search reported the phase
+// formed at 5999.63 K, at activity 0.31.
+struct UnreachedFormationCase {
+    const char* id;
+    const char* file;
+    const char* phase;
+    std::vector<double> amounts;
+    double pressure;               // bar
+    double start;                  // K
+    std::vector<double> plain_at;  // K, each continued from 2.5 K and 5 K below
+};
+
+void PrintTo(const UnreachedFormationCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
+
+class UnreachedFormationTarget : public ::testing::TestWithParam<UnreachedFormationCase> {};
+
+TEST_P(UnreachedFormationTarget, FailsAndThePlainActivityStaysBelowOne)
+{
+    const UnreachedFormationCase& c = GetParam();
+    const auto plain_activity = [&](double t) {
+        load(c.file);
+        set_incoming_amounts(c.amounts);
+        EXPECT_EQ(set_condition("P", 0, 0, c.pressure), 0);
+        EXPECT_EQ(set_condition("T", 0, 0, t), 0);
+        EXPECT_EQ(calculate(" ", 0.0), 0);
+        testing::expect_general_certificate(c.amounts, t);
+        const std::int32_t p = phase_index(c.phase);
+        EXPECT_EQ(result("A", p), 0.0) << t;
+        return result("AC", p);
+    };
+    for (const double t : c.plain_at) {
+        SCOPED_TRACE(::testing::Message() << "at " << t << " K");
+        const double at = plain_activity(t);
+        EXPECT_GT(at, 0.0);
+        EXPECT_LT(at, 1.0);
+        // Smooth in T: continued from the two calculations below it.
+        EXPECT_NEAR(at, 2.0 * plain_activity(t - 2.5) - plain_activity(t - 5.0), 1e-4 * at);
+    }
+    load(c.file);
+    set_incoming_amounts(c.amounts);
+    ASSERT_EQ(set_condition("P", 0, 0, c.pressure), 0);
+    ASSERT_EQ(set_condition("A", phase_index(c.phase), 0, 0.0), 0);
+    EXPECT_EQ(calculate("T", c.start), 711);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreachedFormationTarget,
+    ::testing::Values(UnreachedFormationCase{"defect_phase_at_its_end",
+                                             "defect_dilute.dat",
+                                             "B2_DEFECT",
+                                             {0.56562216649969776, 0.89350898794527023, 0.97942403145263413},
+                                             0.040704166243534935,
+                                             784.0642904566937,
+                                             {784.0642904566937, 5990.0, 5999.6270231739745, 6000.0}}),
+    [](const ::testing::TestParamInfo<UnreachedFormationCase>& info) { return info.param.id; });
+
 // The water model of this file has no liquid at 1 bar above about 600 K: there the aqueous
 // phase takes no part (it once changed to the vapour root at about 636.979 K and turned up
 // present, a gigajoule below the gas). At 1 bar it boils off between 350 and 370 K, where a
