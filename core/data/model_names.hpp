@@ -31,6 +31,18 @@ inline bool uses_water_model(const PhaseTable& phases, int g)
 }
 inline bool uses_water_model(int g) { return uses_water_model(phase_table, g); }
 
+// Aqueous models whose Debye-Hueckel slope follows T and P through water's dielectric constant:
+// all but " IDWZ " and " HTSZ ".
+inline bool has_debye_hueckel_slope(const PhaseTable& phases, int g)
+{
+    const ModelKind& kind = model_kind(phases, g);
+    return kind.aqueous && !kind.is_plain(ModelFamily::idwz) && !kind.is_plain(ModelFamily::htsz);
+}
+inline bool has_debye_hueckel_slope(int g)
+{
+    return has_debye_hueckel_slope(phase_table, g);
+}
+
 // Ideal-family and aqueous models carry no extra reals on the name records.
 inline bool is_ideal_family(const PhaseTable& phases, int g)
 {

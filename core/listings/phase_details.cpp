@@ -192,7 +192,7 @@ void write_aqueous_summary(int p, std::int32_t unit)
     write_labelled("    Total solute molality =", 28, a.total_molality[p], unit);
     write_labelled("    Ionic strength =", 21, a.ionic_strength[p], unit);
     write_labelled("    Osmotic coefficient =", 26, a.osmotic_coefficient[p], unit);
-    if (!model_kind(p).is_plain(ModelFamily::idwz) && !model_kind(p).is_plain(ModelFamily::htsz)) {
+    if (has_debye_hueckel_slope(p)) {
         write_labelled("    Debye-Hueckel slope =", 26, a.debye_hueckel_slope, unit);
     }
 }

@@ -199,8 +199,7 @@ void evaluate_excess_parameters(const ModelRecords& rec, const ModelInputs& in, 
             rec.excess_parameter_values.extra_value_2_over_rt[j] = rec.phase_header_data.constituent_extra_value_2[j] / in.rt;
         }
     }
-    if (is_aqueous_phase(rec.phase_table, p) && !model_kind(rec.phase_table, p).is_plain(ModelFamily::idwz) &&
-        !model_kind(rec.phase_table, p).is_plain(ModelFamily::htsz)) {
+    if (has_debye_hueckel_slope(rec.phase_table, p)) {
         rec.reference_state_data.debye_hueckel_slope =
             compute_water_dielectric_constant(in.pressure, in.temperature);
     }

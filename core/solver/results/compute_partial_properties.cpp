@@ -318,8 +318,7 @@ ModelStatus water_model_volume_difference(const PropertyScope& s, CompositionMod
 // is smooth both steps agree to some 1e-6.
 bool slope_follows_pressure(int phase)
 {
-    if (!(phase >= 1 && phase <= system_counts.mixture_phase_count) || !is_aqueous_phase(phase)) return false;
-    return !model_kind(phase).is_plain(ModelFamily::idwz) && !model_kind(phase).is_plain(ModelFamily::htsz);
+    return phase >= 1 && phase <= system_counts.mixture_phase_count && has_debye_hueckel_slope(phase);
 }
 
 // Central pressure difference of the one entry left on the list (a one-entry list of G alone, so
