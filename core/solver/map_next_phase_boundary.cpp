@@ -7,6 +7,7 @@
 
 #include "data/data_model.hpp"
 #include "data/phase_status.hpp"
+#include "models/solution_gibbs_energy.hpp"
 #include "setup/calculation_control.hpp"
 #include "setup/conditions.hpp"
 #include "solver/apply_trial_value.hpp"
@@ -138,6 +139,69 @@ void fill_trial_volume()
     });
 }
 
+// A given-volume map trial as it is about to be solved.
+FailedVolumeTrial volume_trial_asked(bool full, bool continued)
+{
+    const CalculationControl& c = control();
+    const TargetSearchState& s = state();
+    FailedVolumeTrial t;
+    t.temperature = c.temperature;
+    t.volume = c.volume;
+    t.target_parameter = c.target_parameter;
+    t.start_pressure = c.pressure;
+    t.full = full;
+    t.continued = continued;
+    t.set_only = s.set_only_trials;
+    copy_set(t.stable_previous, s.stable_previous);
+    for (int p = 1; p <= kMaxPhases; ++p) t.boundary_mark[p] = s.boundary_mark[p];
+    return t;
+}
+
+bool same_volume_trial(const FailedVolumeTrial& a, const FailedVolumeTrial& b)
+{
+    if (a.temperature != b.temperature || a.volume != b.volume || a.target_parameter != b.target_parameter ||
+        a.start_pressure != b.start_pressure || a.full != b.full || a.continued != b.continued || a.set_only != b.set_only) {
+        return false;
+    }
+    for (int p = 1; p <= kMaxPhases; ++p) {
+        if (a.stable_previous[p] != b.stable_previous[p] || a.boundary_mark[p] != b.boundary_mark[p]) return false;
+    }
+    return true;
+}
+
+// Whether the trial asked is the given-volume trial that failed last, with nothing solved since:
+// a bracketing step can propose a failed far end again and again (36 times in a row on the
+// oxysulfide melt beside its second copy, each a first solve and a pressure search of 170
+// thousand evaluations). It then fails as that one did, leaving what that one left.
+bool repeats_failed_volume_trial(const FailedVolumeTrial& asked)
+{
+    CalculationControl& c = control();
+    TargetSearchState& s = state();
+    const FailedVolumeTrial& failed = s.failed_volume_trial;
+    if (!failed.held || failed.evaluations != solution_evaluations || !same_volume_trial(failed, asked)) return false;
+    c.calculation_code = failed.code;
+    c.pressure = failed.end_pressure;
+    copy_set(s.stable_now, failed.stable_now);
+    for (int p = 1; p <= kMaxPhases; ++p) s.phase_value[p] = failed.phase_value[p];
+    return true;
+}
+
+void hold_failed_volume_trial(const FailedVolumeTrial& asked)
+{
+    const CalculationControl& c = control();
+    TargetSearchState& s = state();
+    FailedVolumeTrial& failed = s.failed_volume_trial;
+    failed.held = c.calculation_code.failed();
+    if (!failed.held) return;
+    failed = asked;
+    failed.held = true;
+    failed.evaluations = solution_evaluations;
+    failed.code = c.calculation_code;
+    failed.end_pressure = c.pressure;
+    copy_set(failed.stable_now, s.stable_now);
+    for (int p = 1; p <= kMaxPhases; ++p) failed.phase_value[p] = s.phase_value[p];
+}
+
 // The trial of solve_map_trial under the target kind it set: continued from the last trial
 // where that was restricted alike, afresh when not or when the continuation fails.
 void solve_trial_equilibrium(bool full)
@@ -145,6 +209,13 @@ void solve_trial_equilibrium(bool full)
     CalculationControl& c = control();
     const bool continued = continues_last_trial(full);
     state().trial_held = false;
+    const bool given_volume = given_volume_map_trial();
+    const FailedVolumeTrial asked = given_volume ? volume_trial_asked(full, continued) : FailedVolumeTrial{};
+    if (given_volume && repeats_failed_volume_trial(asked)) return;
+    // A given volume's trial is another problem than the last trial's pressure search: a search
+    // that used up its evaluations would otherwise fail this trial's solves at once, and the
+    // search would start again from 1 bar instead of the pressure the solve reaches.
+    if (given_volume) iteration_work.evaluations_exhausted = false;
     if (continued) {
         solve_equilibrium(kStartContinue);
         // A solve that handed over to the pressure search is not started afresh: the search
@@ -154,8 +225,9 @@ void solve_trial_equilibrium(bool full)
         solve_equilibrium(kStartFresh);
     }
     if (!c.calculation_code.failed() && c.pressure != 0.0) hold_trial(full);
-    if (given_volume_map_trial()) {
+    if (given_volume) {
         fill_trial_volume();
+        hold_failed_volume_trial(asked);
         return;
     }
     if (c.calculation_code.failed() || c.pressure != 0.0) return;
@@ -998,8 +1070,9 @@ bool continue_phase_map(CalculationCode entry_code)
 {
     TargetSearchState& s = state();
     CalculationControl& c = control();
-    // Each call's first trial starts afresh.
+    // Each call's first trial starts afresh, and solves again what an earlier call saw fail.
     s.trial_held = false;
+    s.failed_volume_trial.held = false;
     if (entry_code == kCalcMapFirstBoundary) {
         begin_boundary_searches();
     } else {

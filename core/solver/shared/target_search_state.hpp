@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/capacities.hpp"
+#include "platform/codes.hpp"
 #include "platform/one_based.hpp"
 
 namespace qv {
@@ -23,6 +24,27 @@ enum class VolumeReach : std::int32_t {
     within,
     above,  // above every volume the phase fills
     below,  // below every volume the phase fills
+};
+
+// A given-volume map trial that failed: what it was solved from (the map's value, the pressure
+// it started at, full or restricted and to which phases) and what it left. Nothing solved since
+// (the evaluation count unchanged), the same trial asked again fails alike.
+struct FailedVolumeTrial {
+    bool held = false;
+    std::uint64_t evaluations = 0;  // solution_evaluations when it ended
+    double temperature = 0.0;       // K
+    double volume = 0.0;            // dm3
+    double target_parameter = 0.0;  // an amount map's x
+    double start_pressure = 0.0;    // bar
+    bool full = false;
+    bool continued = false;
+    bool set_only = false;
+    OneBased<bool, kMaxPhases> stable_previous;
+    OneBased<BoundaryMark, kMaxPhases> boundary_mark;
+    CalculationCode code;
+    double end_pressure = 0.0;  // bar
+    OneBased<bool, kMaxPhases> stable_now;
+    OneBased<double, kMaxPhases> phase_value;
 };
 
 // The integer stable sets hold -1 true, 0 false, and tests look at bit 0. Per-phase arrays by
@@ -78,6 +100,7 @@ struct TargetSearchState {
     bool set_only_trials = false;
     OneBased<bool, kMaxPhases> trial_stable_previous;
     OneBased<BoundaryMark, kMaxPhases> trial_boundary_mark;
+    FailedVolumeTrial failed_volume_trial;
 
     // The bracket of the bracketing step, in search units.
     double lower_limit = 0.0;  // the interval the search may use
