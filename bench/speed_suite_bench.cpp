@@ -445,4 +445,35 @@ void given_volume_temperature_map(benchmark::State& state)
 }
 BENCHMARK(given_volume_temperature_map)->Unit(benchmark::kMillisecond);
 
+// Down over the volume from 16 dm3 at 1865.56 K, past the pressure where the melt's second copy
+// forms: the boundary searches there propose the same failing trial again and again.
+void given_volume_volume_map_past_a_copy(benchmark::State& state)
+{
+    const SpeedSystem start{"../../tests/data/oxysulfide_melt_gap.dat", {0.867859045, 1.79912820, 1.33873074}, 1865.56217946};
+    const double volumes[2] = {15.9944937, 0.00138600468};  // dm3
+    double evaluations = 0.0;
+    double calls = 0.0;
+    for (auto _ : state) {
+        if (!load(start)) return state.SkipWithError(start.file);
+        const std::int32_t zero = 0;
+        std::int32_t number = 0;
+        std::int32_t info = 0;
+        TQSETC("T", 1, &zero, &zero, &start.temperature, &number, &info);
+        if (info == 0) TQSETC("VT", 2, &zero, &zero, &volumes[0], &number, &info);
+        if (info != 0) return state.SkipWithError("the conditions were refused");
+        double vals[2] = {volumes[0], volumes[1]};
+        std::int32_t icont = 0;
+        const std::uint64_t before = qv::solution_evaluations;
+        for (int i = 0; i < 100; ++i) {
+            TQMAP(i == 0 ? "VF" : "VN", 2, &zero, &zero, vals, &icont, &info);
+            if (info != 0) return state.SkipWithError("the map failed");
+            if (i > 0 && icont <= 0) break;
+        }
+        evaluations += static_cast<double>(qv::solution_evaluations - before);
+        calls += 1.0;
+    }
+    if (calls > 0.0) state.counters["evaluations_per_call"] = evaluations / calls;
+}
+BENCHMARK(given_volume_volume_map_past_a_copy)->Unit(benchmark::kMillisecond);
+
 }  // namespace
