@@ -3204,12 +3204,13 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
         for (int i = 0; i < probes.count; ++i) {
             const int p = probes.probe[i].phase;
             copy_left = copy_left || seeded_phase(p) != p;
-            settled[p] = true;
         }
+        // The state with the copy's trace is searched again as any state of lower G.
         if (copy_left && copy_trace_state(probes, kept, g)) {
             kept_on_face = false;
             continue;
         }
+        for (int i = 0; i < probes.count; ++i) settled[probes.probe[i].phase] = true;
         if (copy_left) break;
         record_settled(probes);
     }
