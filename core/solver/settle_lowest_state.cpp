@@ -1902,6 +1902,9 @@ void take_kept(SolverSnapshot& kept, bool known)
     if (known) remember_known_state();
 }
 
+// Share of G within which two states' energies count as one.
+constexpr double kEnergyResolution = 1e-12;
+
 // Whether `g` is beaten by a state that is an equilibrium: the state reached is then kept (and
 // `g` lowered). Where it is not, the converged state a free minimisation reached is remembered
 // (`free`), so that the later restarts that come back to it stop there.
@@ -1909,7 +1912,7 @@ bool kept_if_lower(SolverSnapshot& kept, double& g, bool free)
 {
     if (calculation_control.calculation_code.failed() || !free_rows_balanced()) return false;
     const double g_found = solved_state_energy();
-    if (!(g_found < g - 1e-12 * std::fabs(g))) {
+    if (!(g_found < g - kEnergyResolution * std::fabs(g))) {
         if (free) remember_known_state();
         return false;
     }
@@ -2170,6 +2173,51 @@ bool neighbour_state_lower(SolverSnapshot& kept, double& g)
         if (kept_if_lower(kept, g, true)) return true;
     }
     restore_after_minimisations(kept);
+    return false;
+}
+
+// Phases of p's group (p and its listed copies) holding an amount.
+int present_in_group(int p)
+{
+    const auto& er = equilibrium_results;
+    int count = er.phase_amount[p] > 0.0 ? 1 : 0;
+    for (int e = 1; e <= copy_count(p); ++e) {
+        const int c = copy_entry(p, e);
+        if (c != p && er.phase_amount[c] > 0.0) ++count;
+    }
+    return count;
+}
+
+// Just past where a copy forms, its basin lies below the plane by so little (some 1e-7 RT) that
+// the trace it takes gains less than kEnergyResolution of G: the seed reaches the state with the
+// copy in that trace and on the plane, which counts as no lower, and the probe, left below the
+// plane with a copy listed, failed the calculation (701 over 0.5 bar past the oxysulfide melt's
+// copy at 1865.6 K). The state reached that holds one more phase of the probe's group, no higher
+// than `g` within that resolution, balanced and on its plane, is kept: it is the equilibrium, the
+// kept one is not. Left at the kept state where false.
+bool copy_trace_state(const ProbeList& probes, SolverSnapshot& kept, double& g)
+{
+    restore_after_minimisations(kept);
+    for (int i = 0; i < probes.count; ++i) {
+        const Probe& probe = probes.probe[i];
+        const int held = present_in_group(probe.phase);
+        if (seeded_phase(probe.phase) == probe.phase) continue;
+        calculation_control.calculation_code = kCalcDone;
+        seed(probe);
+        // Not stopped at a known state: the seeds before reached this one and held it no lower.
+        const bool ran = within_budget(minimise_continued, false);
+        const bool tie = ran && !calculation_control.calculation_code.failed() && free_rows_balanced() &&
+                         present_in_group(probe.phase) > held && solved_state_energy() <= g + kEnergyResolution * std::fabs(g) &&
+                         on_plane();
+        if (tie) {
+            g = solved_state_energy();
+            take_kept(kept, true);
+            return true;
+        }
+        restore_after_minimisations(kept);
+        if (!ran) break;
+    }
+    calculation_control.calculation_code = kept.control.calculation_code;
     return false;
 }
 
@@ -3156,8 +3204,13 @@ void settle_lowest_state(const OneBased<bool, kMaxPhases>& left_out, bool contin
         for (int i = 0; i < probes.count; ++i) {
             const int p = probes.probe[i].phase;
             copy_left = copy_left || seeded_phase(p) != p;
-            settled[p] = true;
         }
+        // The state with the copy's trace is searched again as any state of lower G.
+        if (copy_left && copy_trace_state(probes, kept, g)) {
+            kept_on_face = false;
+            continue;
+        }
+        for (int i = 0; i < probes.count; ++i) settled[probes.probe[i].phase] = true;
         if (copy_left) break;
         record_settled(probes);
     }

@@ -239,14 +239,19 @@ std::int32_t calculate_at_volume(const FileState& s, double v)
 }
 
 // A given volume, that of the lowest state at (T, P): the calculation reports P and that state.
-// At these conditions it used to report a state of the upper basin at another pressure, 0.1 to
-// 2.2 RT above the equilibrium at the pressure it reported.
+// At the first five conditions it used to report a state of the upper basin at another pressure,
+// 0.1 to 2.2 RT above the equilibrium at the pressure it reported.
 const std::vector<FileState> kVolumes = {
     {"magnetic_iron_rich", "gas_liquid_magnetic.dat", 416.745864, 5.2297401, {1.23447795, 0.382450511, 0.678002794}},
     {"magnetic_even", "gas_liquid_magnetic.dat", 479.809278, 4.38424843, {0.413281292, 0.822290938, 0.810339631}},
     {"salt_aluminium_rich", "salt_metal_quadruplets.dat", 1229.840309, 1.73975972, {0.791529333, 1.11818558, 1.14998016}},
     {"salt_chloride_poor", "salt_metal_quadruplets.dat", 1170.20706, 1.50638533, {0.250151592, 0.732432971, 0.520261281}},
     {"salt_hot", "salt_metal_quadruplets.dat", 1648.031729, 5.39423905, {0.827895122, 0.561537793, 1.37732462}},
+    // The oxysulfide melt's copy in a trace just past where it forms beside the melt and the gas
+    // (see the copy in pressure in the lowest-state tests): the fresh calculation at (T, P) and
+    // the given volume's trials there ended INFO 701.
+    {"oxysulfide_copy_trace", "oxysulfide_melt_gap.dat", 1865.56217946, 671.5, {0.867859045, 1.79912820, 1.33873074}},
+    {"oxysulfide_copy_trace_colder", "oxysulfide_melt_gap.dat", 1855.0, 732.8, {0.867859045, 1.79912820, 1.33873074}},
 };
 
 class GivenVolumeTest : public ::testing::TestWithParam<FileState> {};

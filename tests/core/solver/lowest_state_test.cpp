@@ -775,6 +775,85 @@ TEST_P(CopyBesideItsParentTest, FreshHoldsGasAndTheEdgeMeltAsEveryContinuation)
 INSTANTIATE_TEST_SUITE_P(OxysulfideGap, CopyBesideItsParentTest, ::testing::ValuesIn(kCopyBesideItsParent),
                          [](const auto& info) { return std::string(info.param.state.label); });
 
+// The oxysulfide melt beside its gas at 1865.56 K, across the pressure where the melt's copy
+// forms (near 671.35 bar, on the melt's Cu2S-CuO face) and takes up some 3e-5 mol a bar. Just past
+// it the copy's basin lay 1e-7 to 1e-6 RT below the plane and the state with the copy's trace
+// lower by less than the search tells two energies apart: the search held that state no lower,
+// and fresh calculations failed (INFO 701) over 671.35-671.85 bar. Every fresh result is
+// certified with no phase below its plane, the copy's trace grows from none, and G is smooth in P:
+// its central difference over +-0.01 bar is 100 V (J per bar dm3) and its step between
+// neighbouring pressures the trapezoid of their volumes.
+struct CopyInPressure {
+    const char* label;
+    double t;  // K
+    std::vector<double> amounts;
+    double p_first, p_last, step;  // bar
+};
+
+const std::vector<CopyInPressure> kCopyInPressure = {
+    {"copy_forms_1865_k", 1865.56217946, {0.867859045, 1.79912820, 1.33873074}, 671.2, 672.0, 0.05},
+    // The same amounts 10 K colder, where the copy forms near 732.5 bar (701 over 732.5-733.05).
+    {"copy_forms_1855_k", 1855.0, {0.867859045, 1.79912820, 1.33873074}, 732.3, 733.3, 0.05},
+};
+
+class CopyInPressureTest : public ::testing::TestWithParam<CopyInPressure> {};
+
+TEST_P(CopyInPressureTest, FreshResultsAreCertifiedAndGIsSmoothInP)
+{
+    const CopyInPressure& c = GetParam();
+    const double rt = kCertificateR * c.t;
+    const auto state_at = [&](double p) { return FileState{c.label, "oxysulfide_melt_gap.dat", c.t, p, c.amounts}; };
+    // The smallest amount of a phase present, and how many are.
+    const auto smallest_present = [](int& present) {
+        double smallest = 0.0;
+        present = 0;
+        for (std::int32_t p = 1; p <= phase_count(); ++p) {
+            const double a = result("A", p);
+            if (!(a > 0.0)) continue;
+            smallest = present == 0 ? a : std::min(smallest, a);
+            ++present;
+        }
+        return smallest;
+    };
+    const double h = 0.01;
+    const int steps = static_cast<int>(std::lround((c.p_last - c.p_first) / c.step));
+    double previous_g = 0.0, previous_v = 0.0, previous_trace = 0.0;
+    bool formed = false;
+    for (int i = 0; i <= steps; ++i) {
+        const double p = c.p_first + i * c.step;
+        SCOPED_TRACE(::testing::Message() << p << " bar");
+        load_state(state_at(p));
+        ASSERT_EQ(calculate(), 0);
+        const double g = result("G");
+        const double v = result("V");
+        expect_general_certificate(c.amounts, c.t);
+        int present = 0;
+        const double trace = smallest_present(present);
+        expect_no_phase_below(state_at(p), component_potentials(static_cast<int>(c.amounts.size())));
+        // Gas and melt, then the copy beside them from where it forms on, growing.
+        EXPECT_GE(present, formed ? 3 : 2);
+        if (present == 3) {
+            EXPECT_GE(trace, formed ? previous_trace : 0.0);
+            formed = true;
+            previous_trace = trace;
+        }
+        double g_side[2] = {};
+        for (int side = 0; side < 2; ++side) {
+            load_state(state_at(p + (side == 0 ? -h : h)));
+            ASSERT_EQ(calculate(), 0);
+            g_side[side] = result("G");
+        }
+        EXPECT_NEAR((g_side[1] - g_side[0]) / (2.0 * h), 100.0 * v, 1e-5 * 100.0 * v);
+        if (i > 0) EXPECT_NEAR(g - previous_g, 100.0 * c.step * 0.5 * (v + previous_v), 1e-9 * rt);
+        previous_g = g;
+        previous_v = v;
+    }
+    EXPECT_TRUE(formed);
+}
+
+INSTANTIATE_TEST_SUITE_P(OxysulfideGap, CopyInPressureTest, ::testing::ValuesIn(kCopyInPressure),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // The salt-rich side of the salt-melt fixture worked by hand: the melt as pure NaCl, solid Al and
 // the ideal gas at the potentials these fix. With mu_Al = G(Al(s)) and mu_Na + mu_Cl = G(NaCl
 // melt), mu_Na follows from the gas's mole fractions summing to 1, and G = sum b_k mu_k (J).

@@ -794,8 +794,8 @@ INSTANTIATE_TEST_SUITE_P(
                            2273.56,
                            0.0,
                            true},
-        // The melt's second copy forms at 671.35 bar; fresh equilibria fail just past it, while
-        // its first traces are below 1e-5 mol (both at a given pressure and at a given volume).
+        // The melt's second copy forms at 671.35 bar, its first traces below 1e-5 mol: fresh
+        // equilibria just past it failed (INFO 701), at a given pressure and at a given volume.
         GivenVolumeMapCase{"oxysulfide_volume_down_past_a_copy",
                            "oxysulfide_melt_gap.dat",
                            {0.867859045, 1.79912820, 1.33873074},
