@@ -3,10 +3,11 @@
 // +-150 K, amounts x3 and x1/3), and fresh temperature sweeps checked for upward jumps of dG/dT.
 // Prints one line per violation (LOWER: a certified continuation below the fresh result, G taken
 // at the incoming amounts; KINK: an upward jump of the slope; UNCERT: a fresh INFO 0 result
-// failing the certificate's checks) and a NOMIN line where the model has no lowest state to find:
-// an aqueous phase alone, holding the amounts with all but a thousandth of their solvent taken
-// out, lies below the fresh result's plane (its pair terms' G falls like 1/x(solvent) without
-// bound); no continuation is judged there, as none is an equilibrium either.
+// failing the certificate's checks) and a NOMIN line where no state passes the plane check: an
+// aqueous phase alone, holding the amounts with all but a thousandth of their solvent taken out,
+// lies below the fresh result's plane (its G falls without bound as the solvent's fraction x goes
+// to 0, like -1/x through a negative pair term or like ln x through a large Debye-Hueckel slope);
+// no continuation is judged there, as none passes either.
 // Usage: qv_lowest_state_sweep SEED SECONDS_PER_FILE DATA_FILE...
 //        qv_lowest_state_sweep near T P SEED SECONDS_PER_FILE DATA_FILE...
 #include <algorithm>
@@ -120,8 +121,8 @@ std::string uncertified(const System& s, const std::vector<double>& b, double t)
 // How far (RT per mole of the sample) an aqueous phase alone lies below the plane of the potentials
 // `mu` at the amounts `b` less all but a thousandth of the solvent they hold; 0 where no aqueous
 // phase holds such a sample. An aqueous model whose pair terms are negative has G of order
-// -1/x(solvent) there: no state of it is then an equilibrium, and a continuation that reaches a
-// lower brine has found only a point further down a descent with no end.
+// -1/x(solvent) there: no state of it then passes, and a continuation that reaches a lower brine
+// has found only a point further down a descent with no end.
 double aqueous_depth(const char* path, const System& s, const std::vector<double>& b, const std::vector<double>& mu, double t,
                      double p)
 {
